@@ -1,0 +1,11 @@
+# Source files that include CGAL are named cgal_*.cpp (only in src/mesh/). They
+# compile slowly and need a lot of memory with debug info, so they are always
+# built at -O2 without -g, whatever the build type.
+function(fendro_cgal_sources)
+  foreach(f IN LISTS ARGN)
+    get_filename_component(name "${f}" NAME)
+    if(name MATCHES "^cgal_.*\\.cpp$")
+      set_source_files_properties("${f}" PROPERTIES COMPILE_OPTIONS "-O2;-g0")
+    endif()
+  endforeach()
+endfunction()

@@ -1,0 +1,11 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds Fendro with AddressSanitizer and
+# UndefinedBehaviorSanitizer and runs every test: unit, interop and window.
+set -euo pipefail
+cd "$(dirname "$0")"
+scripts/install-deps.sh
+cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DFENDRO_SANITIZE=ON >/dev/null
+cmake --build build/test
+export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
+export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+ctest --test-dir build/test --output-on-failure -j "$(nproc)" "$@"
