@@ -15,6 +15,8 @@
 #include "model/vecmath.h"
 #include "model/vp_data.h"
 
+struct SpiralParams;
+
 // An extra snap point with its kind: 'c' centre, 'q' quadrant, 'e' end,
 // 'm' midpoint.
 struct SnapPoint {
@@ -107,6 +109,24 @@ struct Object {
     std::vector<int32_t> featureEdges;  // pairs of vertex indices
     std::vector<int32_t> smoothEdges;   // pairs of vertex indices
     bool solidClosed = false;
+
+    // --- spirals and helices (spiral.h) --------------------------------------
+    // The four numbers of a spiral or helix. Other types: false, out untouched.
+    // A spiral or helix: out filled; true when the numbers are valid.
+    bool spiralParams(SpiralParams& out) const;
+    // Rebuilds points, closed and snapPoints of a spiral or helix; anything
+    // else, or invalid numbers, keeps the object as it is.
+    void tessellateSpiral();
+    // Angle (radians) of the frame's u axis from referenceAxis(normal).
+    double startAngle() const;
+    // Sets the frame axes for start angle a about the current normal, then
+    // tessellateSpiral.
+    void rotateFrame(double a);
+    // rotateFrame for a finite angle; otherwise nothing.
+    void setStartAngle(double a);
+    // New normal (the unit axis) keeping the start angle; an axis not longer
+    // than 1e-12 is ignored.
+    void setAxis(Vec3 axis);
 };
 
 // View kinds of a viewport window: every kind but 8 (perspective) has a true scale.
