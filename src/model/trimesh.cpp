@@ -39,16 +39,14 @@ int64_t exactCoord(double c) {
 // (in insertion order). Sized once for the worst case, so it never rehashes.
 class CellMap {
 public:
-    explicit CellMap(size_t expected) {
-        size_t cap = 16;
-        while (cap < expected * 2) cap <<= 1;
-        slots_.assign(cap, Slot{});
-        mask_ = cap - 1;
-    }
+    CellMap() { resize(1024); }
 
     // Head of the chain of cell c, or -1.
     int32_t find(const Cell& c) const {
-        for (size_t i = index(c);; i = (i + 1) & mask_) {
+        uint64_t h = hash(c);
+        size_t f = static_cast<size_t>(h >> 20) & filterMask_;
+        if (!(filter_[f >> 6] >> (f & 63) & 1)) return -1;
+        for (size_t i = static_cast<size_t>(h) & mask_;; i = (i + 1) & mask_) {
             const Slot& s = slots_[i];
             if (s.head < 0) return -1;
             if (s.cell == c) return s.head;
@@ -57,19 +55,17 @@ public:
 
     // Adds welded vertex w at the end of cell c's chain.
     void add(const Cell& c, int32_t w, std::vector<int32_t>& next) {
-        for (size_t i = index(c);; i = (i + 1) & mask_) {
-            Slot& s = slots_[i];
-            if (s.head < 0) {
-                s.cell = c;
-                s.head = s.tail = w;
-                return;
-            }
-            if (s.cell == c) {
-                next[s.tail] = w;
-                s.tail = w;
-                return;
-            }
+        Slot& s = slotFor(c);
+        if (s.head < 0) {
+            s.cell = c;
+            s.head = s.tail = w;
+            // Keep the table at most half full; the chains live in `next` and
+            // in the slots themselves, so they survive the move.
+            if (++used_ * 2 > slots_.size()) resize(slots_.size() * 2);
+            return;
         }
+        next[s.tail] = w;
+        s.tail = w;
     }
 
 private:
@@ -78,19 +74,74 @@ private:
         int32_t head = -1, tail = -1;
     };
 
-    size_t index(const Cell& c) const {
+    Slot& slotFor(const Cell& c) {
+        uint64_t h = hash(c);
+        size_t f = static_cast<size_t>(h >> 20) & filterMask_;
+        filter_[f >> 6] |= uint64_t{1} << (f & 63);
+        for (size_t i = static_cast<size_t>(h) & mask_;; i = (i + 1) & mask_) {
+            Slot& s = slots_[i];
+            if (s.head < 0 || s.cell == c) return s;
+        }
+    }
+
+    void resize(size_t cap) {
+        std::vector<Slot> old = std::move(slots_);
+        slots_.assign(cap, Slot{});
+        mask_ = cap - 1;
+        // Most neighbour cells are empty: a bit filter (16 bits per slot, a
+        // sixteenth of the table's size) answers those without touching the table.
+        filter_.assign(cap * 16 / 64, 0);
+        filterMask_ = cap * 16 - 1;
+        for (const Slot& s : old)
+            if (s.head >= 0) slotFor(s.cell) = s;
+    }
+
+    static uint64_t hash(const Cell& c) {
         uint64_t h = static_cast<uint64_t>(c.x) * 73856093ULL ^ static_cast<uint64_t>(c.y) * 19349663ULL ^
                      static_cast<uint64_t>(c.z) * 83492791ULL;
         // The classic spatial hash leaves the low bits poorly mixed.
         h ^= h >> 29;
         h *= 0xbf58476d1ce4e5b9ULL;
         h ^= h >> 32;
-        return static_cast<size_t>(h) & mask_;
+        h *= 0x94d049bb133111ebULL;
+        h ^= h >> 31;
+        return h;
     }
 
     std::vector<Slot> slots_;
     size_t mask_ = 0;
+    size_t used_ = 0;
+    std::vector<uint64_t> filter_;
+    size_t filterMask_ = 0;
 };
+
+// LSD radix sort with 11-bit digits; digits that every key shares are skipped,
+// so small vertex counts cost few passes. Far faster than a comparison sort
+// on the millions of edge keys of a large mesh.
+void radixSort(std::vector<uint64_t>& keys, std::vector<uint64_t>& tmp) {
+    constexpr int kBits = 11, kPasses = 6, kBuckets = 1 << kBits;
+    const size_t n = keys.size();
+    if (n < 256) {
+        std::sort(keys.begin(), keys.end());
+        return;
+    }
+    std::vector<size_t> hist(kPasses * kBuckets, 0);
+    for (uint64_t k : keys)
+        for (int p = 0; p < kPasses; ++p) ++hist[p * kBuckets + ((k >> (p * kBits)) & (kBuckets - 1))];
+    tmp.resize(n);
+    for (int p = 0; p < kPasses; ++p) {
+        size_t* h = &hist[p * kBuckets];
+        if (h[(keys[0] >> (p * kBits)) & (kBuckets - 1)] == n) continue;
+        size_t sum = 0;
+        for (int b = 0; b < kBuckets; ++b) {
+            size_t c = h[b];
+            h[b] = sum;
+            sum += c;
+        }
+        for (uint64_t k : keys) tmp[h[(k >> (p * kBits)) & (kBuckets - 1)]++] = k;
+        keys.swap(tmp);
+    }
+}
 
 }  // namespace
 
@@ -133,7 +184,7 @@ void weldVertices(TriMesh& mesh, double tol) {
     std::vector<int32_t> next;
     welded.reserve(nv);
     next.reserve(nv);
-    CellMap cells(nv);
+    CellMap cells;
     for (size_t i = 0; i < nv; ++i) {
         const Vec3& p = mesh.vertices[i];
         Cell c = cellOf(p);
@@ -197,26 +248,66 @@ void weldVertices(TriMesh& mesh, double tol) {
     mesh.seams = std::move(seams);
 }
 
-bool isClosedMesh(const TriMesh& mesh) {
-    const size_t nt = mesh.triangles.size() / 3 * 3;
-    if (nt == 0) return false;
-    std::vector<uint64_t> keys;
+namespace {
+
+// Closedness through the sorted directed edges. Used when indices fall outside
+// the vertex list, where per-vertex buckets cannot be laid out.
+bool isClosedBySorting(const TriMesh& mesh, size_t nt) {
+    std::vector<uint64_t> keys, reversed, tmp;
     keys.reserve(nt);
+    reversed.reserve(nt);
     auto key = [](int32_t from, int32_t to) {
         return (static_cast<uint64_t>(static_cast<uint32_t>(from)) << 32) | static_cast<uint32_t>(to);
     };
     for (size_t t = 0; t < nt; t += 3) {
         int32_t i = mesh.triangles[t], j = mesh.triangles[t + 1], k = mesh.triangles[t + 2];
-        keys.push_back(key(i, j));
-        keys.push_back(key(j, k));
-        keys.push_back(key(k, i));
+        keys.insert(keys.end(), {key(i, j), key(j, k), key(k, i)});
+        reversed.insert(reversed.end(), {key(j, i), key(k, j), key(i, k)});
     }
-    std::sort(keys.begin(), keys.end());
-    for (size_t e = 0; e < keys.size(); ++e) {
-        if (e + 1 < keys.size() && keys[e] == keys[e + 1]) return false;
-        uint64_t rev = (keys[e] << 32) | (keys[e] >> 32);
-        if (!std::binary_search(keys.begin(), keys.end(), rev)) return false;
+    radixSort(keys, tmp);
+    for (size_t e = 0; e + 1 < keys.size(); ++e)
+        if (keys[e] == keys[e + 1]) return false;
+    // With no directed edge twice, every edge has its reverse exactly when the
+    // sorted reversed edges are the same list.
+    radixSort(reversed, tmp);
+    return keys == reversed;
+}
+
+}  // namespace
+
+bool isClosedMesh(const TriMesh& mesh) {
+    const size_t nt = mesh.triangles.size() / 3 * 3;
+    if (nt == 0) return false;
+    const size_t nv = mesh.vertices.size();
+    for (size_t t = 0; t < nt; ++t) {
+        int32_t i = mesh.triangles[t];
+        if (i < 0 || static_cast<size_t>(i) >= nv) return isClosedBySorting(mesh, nt);
     }
+    // The directed edges bucketed by their start vertex, each bucket sorted by
+    // end vertex: the same answer as sorting all edge keys, in linear passes
+    // and small local sorts.
+    std::vector<uint32_t> start(nv + 1, 0);
+    for (size_t t = 0; t < nt; ++t) ++start[mesh.triangles[t] + 1];
+    for (size_t v = 0; v < nv; ++v) start[v + 1] += start[v];
+    std::vector<int32_t> to(nt);
+    std::vector<uint32_t> fill(start.begin(), start.end() - 1);
+    for (size_t t = 0; t < nt; t += 3) {
+        int32_t i = mesh.triangles[t], j = mesh.triangles[t + 1], k = mesh.triangles[t + 2];
+        to[fill[i]++] = j;
+        to[fill[j]++] = k;
+        to[fill[k]++] = i;
+    }
+    for (size_t v = 0; v < nv; ++v) {
+        auto b = to.begin() + start[v], e = to.begin() + start[v + 1];
+        std::sort(b, e);
+        if (std::adjacent_find(b, e) != e) return false;
+    }
+    for (size_t v = 0; v < nv; ++v)
+        for (uint32_t x = start[v]; x < start[v + 1]; ++x) {
+            int32_t w = to[x];
+            if (!std::binary_search(to.begin() + start[w], to.begin() + start[w + 1], static_cast<int32_t>(v)))
+                return false;
+        }
     return true;
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "model/primitives.h"
 #include "model/trimesh.h"
 
 namespace {
@@ -150,4 +151,35 @@ TEST(TriMesh, WeldedTetrahedronSoupIsClosed) {
     EXPECT_EQ(soup.vertices.size(), 4u);
     EXPECT_TRUE(isClosedMesh(soup));
     EXPECT_NEAR(meshVolume(soup), 1.0 / 6.0, 1e-9);
+}
+
+TEST(TriMesh, LargeSoupWeldsBackIntoTheSameSolid) {
+    TriMesh sphere = sphereMesh(Plane{}, {5, -3, 2}, 7);
+    TriMesh soup;
+    for (int32_t i : sphere.triangles) {
+        soup.triangles.push_back(static_cast<int32_t>(soup.vertices.size()));
+        soup.vertices.push_back(sphere.vertices[i]);
+    }
+    weldVertices(soup, 1e-9);
+    EXPECT_EQ(soup.vertices.size(), sphere.vertices.size());
+    EXPECT_EQ(soup.triangles.size(), sphere.triangles.size());
+    EXPECT_NEAR(meshVolume(soup), meshVolume(sphere), 1e-9);
+    EXPECT_TRUE(isClosedMesh(soup));
+}
+
+TEST(TriMesh, ClosednessWithIndicesOutsideTheVertexList) {
+    // Closedness is a matter of the triangles alone, even when the indices do
+    // not fit the vertex list (a damaged mesh must not be read out of bounds).
+    TriMesh sphere = sphereMesh(Plane{}, {0, 0, 0}, 1);
+    sphere.vertices.resize(10);
+    EXPECT_TRUE(isClosedMesh(sphere));
+    std::swap(sphere.triangles[30], sphere.triangles[31]);
+    EXPECT_FALSE(isClosedMesh(sphere));
+
+    TriMesh t = tetrahedron();
+    t.triangles[0] = -5;
+    EXPECT_FALSE(isClosedMesh(t));
+    EXPECT_NO_FATAL_FAILURE(meshVolume(t));
+    weldVertices(t, 1e-6);  // the triangle with the bad index is dropped
+    EXPECT_EQ(t.triangles.size(), 9u);
 }
