@@ -1,0 +1,115 @@
+#include "model/bulge.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+#include "model/object.h"
+#include "model/sampling.h"
+
+namespace {
+
+constexpr double kPi = std::numbers::pi;
+constexpr double kTwoPi = 2 * kPi;
+
+Polyline2 objectPolyline(const Object& obj) {
+    Polyline2 pl;
+    pl.points.reserve(obj.controlPoints.size());
+    for (const Vec3& p : obj.controlPoints) pl.points.push_back(planeCoords(obj.frame, p));
+    pl.bulges = obj.bulges;
+    pl.closed = obj.closed;
+    size_t n = static_cast<size_t>(pl.segmentCount());
+    if (pl.bulges.size() < n) pl.bulges.resize(n, 0.0);
+    return pl;
+}
+
+}  // namespace
+
+int Polyline2::segmentCount() const {
+    int n = static_cast<int>(points.size());
+    return closed ? n : std::max(0, n - 1);
+}
+
+CurveSegment polylineSegment(const Polyline2& pl, int i) {
+    CurveSegment s;
+    const int n = static_cast<int>(pl.points.size());
+    if (n == 0) return s;
+    s.start = pl.points[((i % n) + n) % n];
+    s.end = pl.points[(((i + 1) % n) + n) % n];
+    if (i < 0 || static_cast<size_t>(i) >= pl.bulges.size()) return s;
+    double bulge = pl.bulges[i];
+    Vec2 chord = s.end - s.start;
+    double len = std::hypot(chord.x, chord.y);
+    if (std::fabs(bulge) < 1e-12 || len < 1e-300) return s;
+    s.isArc = true;
+    s.sweep = 4 * std::atan(bulge);
+    s.radius = len / (2 * std::sin(std::fabs(s.sweep) / 2));
+    Vec2 d = chord / len;
+    Vec2 left{-d.y, d.x};
+    Vec2 mid = (s.start + s.end) * 0.5;
+    double sigma = bulge > 0 ? 1.0 : -1.0;
+    // For |bulge| > 1 the cosine is negative: the centre crosses the chord.
+    s.centre = mid + left * (sigma * s.radius * std::cos(s.sweep / 2));
+    s.startAngle = std::atan2(s.start.y - s.centre.y, s.start.x - s.centre.x);
+    return s;
+}
+
+Vec2 segmentPointAt(const CurveSegment& s, double t) {
+    if (s.isArc) {
+        double a = s.startAngle + t * s.sweep;
+        return s.centre + Vec2{std::cos(a), std::sin(a)} * s.radius;
+    }
+    return s.start + (s.end - s.start) * t;
+}
+
+double arcParamOfAngle(double a0, double sweep, double angle) {
+    if (!(sweep != 0) || std::isnan(sweep)) return 0;
+    double d = sweep >= 0 ? std::fmod(angle - a0, kTwoPi) : std::fmod(a0 - angle, kTwoPi);
+    if (d < 0) d += kTwoPi;
+    double s = std::fabs(sweep);
+    double t = d / s;
+    if (t <= 1) return t;
+    if (kTwoPi - d > d - s) return t;
+    return -(kTwoPi - d) / s;
+}
+
+void tessellateBulgePolyline(Object& obj) {
+    Polyline2 pl = objectPolyline(obj);
+    obj.points.clear();
+    obj.snapPoints.clear();
+    auto to3 = [&](Vec2 q) { return planePoint(obj.frame, q); };
+    const int count = pl.segmentCount();
+    for (int i = 0; i < count; ++i) {
+        CurveSegment s = polylineSegment(pl, i);
+        obj.points.push_back(to3(s.start));
+        if (s.isArc) {
+            double pieces = std::ceil(std::fabs(s.sweep) / kTwoPi * 72);
+            // NaN gives 2; the cap only matters for broken input.
+            long k = std::isnan(pieces) ? 2 : static_cast<long>(std::clamp(pieces, 2.0, 2e9));
+            for (long j = 1; j < k; ++j) obj.points.push_back(to3(segmentPointAt(s, double(j) / k)));
+            obj.snapPoints.push_back({to3(s.centre), 'c'});
+            for (double a : {0.0, kPi / 2, kPi, 3 * kPi / 2}) {
+                double t = arcParamOfAngle(s.startAngle, s.sweep, a);
+                if (t > 1e-9 && t < 0.999999999) obj.snapPoints.push_back({to3(segmentPointAt(s, t)), 'q'});
+            }
+        }
+        obj.snapPoints.push_back({to3(segmentPointAt(s, 0.5)), 'm'});
+    }
+    if (!pl.closed && !pl.points.empty()) obj.points.push_back(to3(pl.points.back()));
+    for (const Vec2& p : pl.points) obj.snapPoints.push_back({to3(p), 'e'});
+}
+
+void sampleBulgePolyline(const Object& obj, double tolerance, std::vector<Vec3>& out) {
+    Polyline2 pl = objectPolyline(obj);
+    out.clear();
+    auto to3 = [&](Vec2 q) { return planePoint(obj.frame, q); };
+    const int count = pl.segmentCount();
+    for (int i = 0; i < count; ++i) {
+        CurveSegment s = polylineSegment(pl, i);
+        out.push_back(to3(s.start));
+        if (!s.isArc) continue;
+        int k = arcSegments(s.radius, s.sweep, tolerance);
+        for (int j = 1; j < k; ++j) out.push_back(to3(segmentPointAt(s, double(j) / k)));
+    }
+    if (!pl.closed && !pl.points.empty()) out.push_back(to3(pl.points.back()));
+}

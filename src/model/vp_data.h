@@ -1,0 +1,43 @@
+#pragma once
+
+// The record of a viewport window on a sheet. Every Object carries one (it
+// means something only for a viewport-window annotation); what windows do
+// with it lives in the sheet code.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "model/vecmath.h"
+
+struct VpData {
+    // View kind 0..9: "Planta", "Alzado", "Perfil derecho", "Perfil izquierdo",
+    // "Sección", "Corte", "Alzado posterior", "Axonometría", "Perspectiva",
+    // "Planta (corte)".
+    int32_t kind = 0;
+    Vec3 target{0, 0, 0};
+    // Millimetres of paper per model millimetre (0.02 is 1:50).
+    double scale = 0.02;
+    Vec3 sectionStart{0, 0, 0};
+    Vec3 sectionEnd{0, 0, 0};
+    Vec3 sectionUp{0, 0, 1};
+    // A negative side reverses the viewing direction of a section or cut.
+    int32_t sectionSide = 1;
+    // Model height of the horizontal cut of kind 9.
+    double cutHeight = 1000;
+    double yaw = -0.9;
+    double pitch = 0.5;
+    // Eye distance of a perspective (kind 8); it needs to be positive there.
+    double distance = 0;
+    bool showHidden = false;
+    bool locked = false;
+    bool showFrame = false;
+    bool showTitle = true;
+    bool showScale = true;
+    bool showNorth = true;
+    // 0 "Bloques alternos", 1 "Línea con marcas", 2 "Regla doble".
+    int32_t scaleBarStyle = 0;
+    // Model layers this window does not show, by exact name.
+    std::vector<std::string> hiddenLayers;
+    std::string name;
+};

@@ -1,0 +1,76 @@
+#include <gtest/gtest.h>
+
+#include "model/object.h"
+
+TEST(Object, DefaultsOfANewObject) {
+    Object o;
+    EXPECT_EQ(o.id, 0);
+    EXPECT_TRUE(boxIsEmpty(o.bounds));
+    EXPECT_EQ(o.bounds.min.x, 1e300);
+    EXPECT_EQ(o.bounds.max.z, -1e300);
+    EXPECT_EQ(o.lineWeight, -1.0);
+    EXPECT_EQ(o.lineType, -1);
+    EXPECT_EQ(o.textHeight, 3.5);
+    EXPECT_EQ(o.annotScale, 1.0);
+    EXPECT_EQ(o.decimals, -1);
+    EXPECT_EQ(o.decimalSep, 0);
+    EXPECT_EQ(o.prim, 0);
+    EXPECT_EQ(o.annot, 0);
+    for (int i = 0; i < 16; ++i) EXPECT_EQ(o.linkTransform[i], i % 5 == 0 ? 1.0 : 0.0);
+    EXPECT_EQ(o.frame.origin, (Vec3{0, 0, 0}));
+    EXPECT_EQ(o.frame.u, (Vec3{1, 0, 0}));
+    EXPECT_EQ(o.frame.v, (Vec3{0, 1, 0}));
+    EXPECT_EQ(o.frame.normal, (Vec3{0, 0, 1}));
+    EXPECT_FALSE(o.hasColor);
+    EXPECT_EQ(o.color, (Color3{0, 0, 0}));
+    EXPECT_EQ(o.genKey, 0u);
+    EXPECT_FALSE(o.solidClosed);
+}
+
+TEST(Object, DefaultViewportRecord) {
+    VpData vp = Object{}.vp;
+    EXPECT_EQ(vp.kind, 0);
+    EXPECT_EQ(vp.scale, 0.02);
+    EXPECT_EQ(vp.sectionUp, (Vec3{0, 0, 1}));
+    EXPECT_EQ(vp.sectionSide, 1);
+    EXPECT_EQ(vp.cutHeight, 1000);
+    EXPECT_EQ(vp.yaw, -0.9);
+    EXPECT_EQ(vp.pitch, 0.5);
+    EXPECT_EQ(vp.distance, 0);
+    bool flags[6] = {vp.showHidden, vp.locked, vp.showFrame, vp.showTitle, vp.showScale, vp.showNorth};
+    bool expected[6] = {false, false, false, true, true, true};
+    for (int i = 0; i < 6; ++i) EXPECT_EQ(flags[i], expected[i]) << i;
+    EXPECT_EQ(vp.scaleBarStyle, 0);
+    EXPECT_TRUE(vp.hiddenLayers.empty());
+    EXPECT_TRUE(vp.name.empty());
+}
+
+TEST(Object, CopySharesNothingWithItsSource) {
+    Object src;
+    src.points = {{1, 2, 3}};
+    src.mesh.vertices = {{0, 0, 0}};
+    src.mesh.triangles = {0, 0, 0};
+    src.bindings = {{0, "ancho"}};
+    src.vp.hiddenLayers = {"Capa 01"};
+    src.hatchLoops = {{{0, 0, 0}}};
+
+    Object copy = src;
+    copy.points[0].x = 9;
+    copy.mesh.vertices[0].y = 9;
+    copy.bindings[0].text = "alto";
+    copy.vp.hiddenLayers[0] = "Capa 02";
+    copy.hatchLoops[0][0].z = 9;
+
+    EXPECT_EQ(src.points[0].x, 1);
+    EXPECT_EQ(src.mesh.vertices[0].y, 0);
+    EXPECT_EQ(src.bindings[0].text, "ancho");
+    EXPECT_EQ(src.vp.hiddenLayers[0], "Capa 01");
+    EXPECT_EQ(src.hatchLoops[0][0].z, 0);
+}
+
+TEST(Object, ViewKindPredicates) {
+    for (int k = -1; k <= 10; ++k) {
+        EXPECT_EQ(isScaledViewKind(k), k != 8) << k;
+        EXPECT_EQ(isPlanViewKind(k), k == 0 || k == 9) << k;
+    }
+}

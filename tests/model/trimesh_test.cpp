@@ -1,0 +1,185 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "model/primitives.h"
+#include "model/trimesh.h"
+
+namespace {
+
+// A tetrahedron with consistently ordered, outward faces.
+TriMesh tetrahedron() {
+    TriMesh m;
+    m.vertices = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
+    m.triangles = {0, 2, 1, 0, 1, 3, 1, 2, 3, 0, 3, 2};
+    return m;
+}
+
+void reverseAll(TriMesh& m) {
+    for (size_t t = 0; t + 2 < m.triangles.size(); t += 3) std::swap(m.triangles[t + 1], m.triangles[t + 2]);
+}
+
+}  // namespace
+
+TEST(TriMesh, VolumeAndOrientation) {
+    TriMesh m = tetrahedron();
+    EXPECT_NEAR(meshVolume(m), 1.0 / 6.0, 1e-15);
+    EXPECT_TRUE(isClosedMesh(m));
+
+    reverseAll(m);
+    EXPECT_TRUE(isClosedMesh(m));
+    EXPECT_NEAR(meshVolume(m), -1.0 / 6.0, 1e-15);
+    orientOutward(m);
+    EXPECT_NEAR(meshVolume(m), 1.0 / 6.0, 1e-15);
+    EXPECT_TRUE(isClosedMesh(m));
+
+    EXPECT_EQ(meshVolume(TriMesh{}), 0);
+}
+
+TEST(TriMesh, OpenMeshIsNeverFlipped) {
+    TriMesh m = tetrahedron();
+    reverseAll(m);
+    m.triangles.resize(9);  // drop one face: open, still negative volume
+    ASSERT_LT(meshVolume(m), 0);
+    auto before = m.triangles;
+    orientOutward(m);
+    EXPECT_EQ(m.triangles, before);
+}
+
+TEST(TriMesh, Closedness) {
+    EXPECT_FALSE(isClosedMesh(TriMesh{}));
+    TriMesh one;
+    one.vertices = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}};
+    one.triangles = {0, 1, 2};
+    EXPECT_FALSE(isClosedMesh(one));
+
+    // One face reversed: its edges now run the same way as their neighbours'.
+    TriMesh bad = tetrahedron();
+    std::swap(bad.triangles[4], bad.triangles[5]);
+    EXPECT_FALSE(isClosedMesh(bad));
+    auto before = bad.triangles;
+    orientOutward(bad);
+    EXPECT_EQ(bad.triangles, before);
+}
+
+TEST(TriMesh, AppendShiftsIndicesAndDropsSeams) {
+    TriMesh src = tetrahedron();
+    src.seams = {0, 1};
+    TriMesh dst;
+    appendMesh(dst, src);
+    EXPECT_EQ(dst.vertices.size(), 4u);
+    EXPECT_EQ(dst.triangles, src.triangles);
+    EXPECT_TRUE(dst.seams.empty());
+    appendMesh(dst, src);
+    EXPECT_EQ(dst.vertices.size(), 8u);
+    EXPECT_EQ(dst.triangles[12], 4);
+    EXPECT_NEAR(meshVolume(dst), 2.0 / 6.0, 1e-15);
+}
+
+TEST(TriMesh, WeldAtExactlyTolerance) {
+    const double tol = 0.001;
+    for (auto [gap, expected] : {std::pair{tol, 1u}, std::pair{1.000001 * tol, 2u}}) {
+        TriMesh m;
+        m.vertices = {{0, 0, 0}, {gap, 0, 0}, {5, 0, 0}, {5, 5, 0}};
+        // Two triangles share the corner at 0 (or near it).
+        m.triangles = {0, 2, 3, 1, 3, 2};
+        weldVertices(m, tol);
+        size_t nearOrigin = std::count_if(m.vertices.begin(), m.vertices.end(),
+                                          [](const Vec3& v) { return v.x < 1; });
+        EXPECT_EQ(nearOrigin, expected) << gap;
+    }
+}
+
+TEST(TriMesh, WeldIsNotTransitive) {
+    const double tol = 1.0;
+    TriMesh m;
+    m.vertices = {{0, 0, 0}, {0.6, 0, 0}, {1.2, 0, 0}, {0, 9, 0}, {9, 0, 9}};
+    m.triangles = {0, 3, 4, 1, 4, 3, 2, 3, 4};
+    weldVertices(m, tol);
+    EXPECT_EQ(m.vertices.size(), 4u);  // 0 and 0.6 merge, 1.2 stays apart
+    EXPECT_EQ(m.triangles.size(), 9u);  // nothing collapsed: repeated triangles are kept
+}
+
+TEST(TriMesh, WeldDropsCollapsedTrianglesAndUnusedVertices) {
+    TriMesh m;
+    m.vertices = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {1e-9, 0, 0}, {0, 0, 7}, {3, 3, 3}};
+    // Triangle 2 collapses (0 and 3 weld); vertex 4 is used only by it; 5 is used by nothing.
+    m.triangles = {0, 1, 2, 0, 3, 4};
+    m.seams = {0, 1, 0, 3, 1, 99, -1, 2, 2, 1};
+    weldVertices(m, 1e-6);
+    EXPECT_EQ(m.vertices.size(), 3u);
+    EXPECT_EQ(m.triangles, (std::vector<int32_t>{0, 1, 2}));
+    // The pair whose ends welded and the pairs out of range are gone; order kept.
+    EXPECT_EQ(m.seams, (std::vector<int32_t>{0, 1, 2, 1}));
+
+    TriMesh empty;
+    weldVertices(empty, 1e-6);
+    EXPECT_TRUE(empty.vertices.empty());
+    TriMesh noTriangles;
+    noTriangles.vertices = {{1, 2, 3}};
+    weldVertices(noTriangles, 1e-6);
+    EXPECT_TRUE(noTriangles.vertices.empty());
+}
+
+TEST(TriMesh, WeldWithoutToleranceMatchesOnlyIdenticalPoints) {
+    // A tolerance of 0 (or below, or NaN) would put every point into one cell
+    // and weld nothing sensible; it means exact matching.
+    for (double tol : {0.0, -1.0, std::nan("")}) {
+        TriMesh m;
+        m.vertices = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {-0.0, 0, 0}, {1e-300, 0, 0}, {0, 0, 1}};
+        m.triangles = {0, 1, 2, 3, 2, 5, 4, 5, 1};
+        weldVertices(m, tol);
+        EXPECT_EQ(m.vertices.size(), 5u) << tol;  // only -0 joins 0
+        EXPECT_EQ(m.triangles.size(), 9u) << tol;
+        EXPECT_EQ(m.triangles[3], 0) << tol;
+    }
+}
+
+TEST(TriMesh, WeldedTetrahedronSoupIsClosed) {
+    // A triangle soup (every triangle with its own corners) welds back into a
+    // closed solid.
+    TriMesh t = tetrahedron();
+    TriMesh soup;
+    for (size_t i = 0; i < t.triangles.size(); ++i) {
+        Vec3 p = t.vertices[t.triangles[i]];
+        soup.vertices.push_back({p.x + 1e-10 * (i % 3), p.y, p.z});
+        soup.triangles.push_back(static_cast<int32_t>(i));
+    }
+    EXPECT_FALSE(isClosedMesh(soup));
+    weldVertices(soup, 1e-8);
+    EXPECT_EQ(soup.vertices.size(), 4u);
+    EXPECT_TRUE(isClosedMesh(soup));
+    EXPECT_NEAR(meshVolume(soup), 1.0 / 6.0, 1e-9);
+}
+
+TEST(TriMesh, LargeSoupWeldsBackIntoTheSameSolid) {
+    TriMesh sphere = sphereMesh(Plane{}, {5, -3, 2}, 7);
+    TriMesh soup;
+    for (int32_t i : sphere.triangles) {
+        soup.triangles.push_back(static_cast<int32_t>(soup.vertices.size()));
+        soup.vertices.push_back(sphere.vertices[i]);
+    }
+    weldVertices(soup, 1e-9);
+    EXPECT_EQ(soup.vertices.size(), sphere.vertices.size());
+    EXPECT_EQ(soup.triangles.size(), sphere.triangles.size());
+    EXPECT_NEAR(meshVolume(soup), meshVolume(sphere), 1e-9);
+    EXPECT_TRUE(isClosedMesh(soup));
+}
+
+TEST(TriMesh, ClosednessWithIndicesOutsideTheVertexList) {
+    // Closedness is a matter of the triangles alone, even when the indices do
+    // not fit the vertex list (a damaged mesh must not be read out of bounds).
+    TriMesh sphere = sphereMesh(Plane{}, {0, 0, 0}, 1);
+    sphere.vertices.resize(10);
+    EXPECT_TRUE(isClosedMesh(sphere));
+    std::swap(sphere.triangles[30], sphere.triangles[31]);
+    EXPECT_FALSE(isClosedMesh(sphere));
+
+    TriMesh t = tetrahedron();
+    t.triangles[0] = -5;
+    EXPECT_FALSE(isClosedMesh(t));
+    EXPECT_NO_FATAL_FAILURE(meshVolume(t));
+    weldVertices(t, 1e-6);  // the triangle with the bad index is dropped
+    EXPECT_EQ(t.triangles.size(), 9u);
+}
