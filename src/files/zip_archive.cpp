@@ -13,6 +13,11 @@ constexpr uint32_t kLocalSig = 0x04034B50;
 constexpr uint32_t kCentralSig = 0x02014B50;
 constexpr uint32_t kEndSig = 0x06054B50;
 constexpr uint16_t kVersion = 20;
+// Made on Unix: unzip honours the UTF-8 name flag only for archives that do
+// not come from MS-DOS, and then reads Unix rights from the attributes.
+constexpr uint16_t kMadeBy = (3 << 8) | kVersion;
+constexpr uint32_t kFileAttributes = 0100644u << 16;
+constexpr uint32_t kFolderAttributes = (040755u << 16) | 0x10;
 constexpr uint16_t kUtf8Flag = 0x0800;
 constexpr size_t kLocalSize = 30;
 constexpr size_t kCentralSize = 46;
@@ -119,7 +124,7 @@ bool writeZip(const std::vector<ZipEntry>& entries, std::string& out, std::strin
         out += stored;
 
         appendU32Le(central, kCentralSig);
-        appendU16Le(central, kVersion);  // made by: MS-DOS/FAT attributes, version 2.0
+        appendU16Le(central, kMadeBy);
         appendU16Le(central, kVersion);
         appendU16Le(central, kUtf8Flag);
         appendU16Le(central, method);
@@ -133,7 +138,7 @@ bool writeZip(const std::vector<ZipEntry>& entries, std::string& out, std::strin
         appendU16Le(central, 0);  // comment
         appendU16Le(central, 0);  // disk
         appendU16Le(central, 0);  // internal attributes
-        appendU32Le(central, 0);  // external attributes
+        appendU32Le(central, !e.name.empty() && e.name.back() == '/' ? kFolderAttributes : kFileAttributes);
         appendU32Le(central, uint32_t(offset));
         central += e.name;
     }
