@@ -61,9 +61,12 @@ TEST_F(LogTest, RepeatsAreLoggedOnceAndEmptyTextsNever) {
     appendLog("");
     EXPECT_EQ(lastLogText(), "B");
     appendLog("A");
-    appendLog("Herramienta: Línea");
-    EXPECT_EQ(texts(log()), (std::vector<std::string>{"A", "B", "A", "Herramienta: Línea"}));
+    EXPECT_EQ(texts(log()), (std::vector<std::string>{"A", "B", "A"}));
     EXPECT_EQ(log().back(), '\n');
+    // A text with a line break spans two lines, written unchanged.
+    appendLog("Herramienta: Línea\nsegunda");
+    EXPECT_EQ(texts(log()).size(), 5u);
+    EXPECT_EQ(splitLines(log()).back(), "segunda");
 }
 
 TEST_F(LogTest, CutsOnlyPastTheLimitAtALineStartAfterTheMiddle) {
@@ -101,11 +104,9 @@ TEST(LogTrim, KeepsWhatFollowsTheFirstLineFeedFromTheMiddle) {
     EXPECT_EQ(trimmedLogContent("a\nbcdefgh"), "");
 }
 
-// Nine instances log at once while the file keeps crossing the limit: every
-// line must stay whole and each instance's lines keep their order.
-TEST_F(LogTest, NineInstancesShareTheLogWithoutTearingLines) {
-    const std::string pad(1500, '=');
-    const int instances = 9, perInstance = 120;  // about three times the limit
+// Starts `instances` processes that each log `perInstance` numbered lines
+// padded with `pad`, and waits for them.
+void logFromInstances(int instances, int perInstance, const std::string& pad) {
     std::vector<pid_t> kids;
     for (int k = 0; k < instances; ++k) {
         pid_t pid = ::fork();
@@ -122,18 +123,40 @@ TEST_F(LogTest, NineInstancesShareTheLogWithoutTearingLines) {
         ::waitpid(pid, &status, 0);
         EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
     }
-    const std::string all = log();
-    EXPECT_LE(all.size(), kLogSizeLimit + size_t(instances) * 1600);
-    std::vector<int> lastSeen(instances, -1);
-    size_t lines = 0;
-    for (const std::string& t : texts(all)) {
+}
+
+// Checks that every line is whole and each instance's lines keep their
+// order; returns how many lines each instance has in the log.
+std::vector<int> checkInstanceLines(const std::string& log, int instances, const std::string& pad) {
+    std::vector<int> lastSeen(instances, -1), count(instances, 0);
+    for (const std::string& t : texts(log)) {
         int k = -1, i = -1, used = 0;
-        ASSERT_EQ(std::sscanf(t.c_str(), "inst %d line %d %n", &k, &i, &used), 2) << t.substr(0, 60);
-        ASSERT_TRUE(k >= 0 && k < instances) << t.substr(0, 60);
+        EXPECT_EQ(std::sscanf(t.c_str(), "inst %d line %d %n", &k, &i, &used), 2) << t.substr(0, 60);
+        if (k < 0 || k >= instances) {
+            ADD_FAILURE() << t.substr(0, 60);
+            continue;
+        }
         EXPECT_EQ(t.substr(size_t(used)), pad) << t.substr(0, 60);
         EXPECT_GT(i, lastSeen[k]);
         lastSeen[k] = i;
-        ++lines;
+        ++count[k];
     }
-    EXPECT_GT(lines, 100u);
+    return count;
+}
+
+// Nine instances log at once. Below the limit every line arrives; while the
+// file keeps crossing the limit, lines stay whole and in order.
+TEST_F(LogTest, NineInstancesShareTheLogWithoutLosingOrTearingLines) {
+    const std::string shortPad(60, '-');
+    logFromInstances(9, 200, shortPad);
+    EXPECT_EQ(checkInstanceLines(log(), 9, shortPad), std::vector<int>(9, 200));
+
+    deleteFile(dir.file("Fendro.log"));
+    const std::string longPad(1500, '=');
+    logFromInstances(9, 120, longPad);  // about three times the limit
+    const std::string all = log();
+    EXPECT_LE(all.size(), kLogSizeLimit + 9 * 1600);
+    int lines = 0;
+    for (int n : checkInstanceLines(all, 9, longPad)) lines += n;
+    EXPECT_GT(lines, 100);
 }
