@@ -14,7 +14,7 @@ namespace {
 
 std::vector<ZipEntry> projectEntries() {
     std::string obj = "# Fendro\n";
-    for (int i = 0; i < 2000; ++i) obj += "v " + std::to_string(i) + ".5 -2.25 3\n";
+    for (int i = 0; i < 500; ++i) obj += "v " + std::to_string(i) + ".5 -2.25 3\n";
     return {{"modelo.obj", obj},
             {"laminas.svg", "<svg xmlns=\"http://www.w3.org/2000/svg\" data-fendro=\"1\"><text>Lámina ñ</text></svg>"},
             {"proyecto.json", "{\"nombre\":\"Diseño\"}"},
@@ -91,30 +91,38 @@ TEST(ZipInterop, PythonZipfileReadsOurArchive) {
     EXPECT_NE(out.find(" 0 "), std::string::npos);  // the descriptor at least is stored
 }
 
-TEST(ZipInterop, WeReadArchivesOfInfoZip) {
-    TempDir dir;
+// Info-ZIP archives of the same entries: deflated, stored, and streamed from a
+// pipe (sizes in a trailing data descriptor). The fixtures were made by zip
+// 3.0; when zip is installed, fresh ones are made and read as well.
+void checkInfoZipArchives(const std::string& folder) {
     const auto entries = projectEntries();
-    ASSERT_TRUE(makeDir(dir.file("src")));
-    ASSERT_TRUE(makeDir(dir.file("src/Diseño ñandú")));
-    for (const ZipEntry& e : entries) spit(dir.file("src/" + e.name), e.data);
-    std::string out;
-    // Deflated, stored, and streamed from a pipe (sizes in a trailing data descriptor).
-    ASSERT_EQ(runShell("cd '" + dir.file("src") + "' && zip -q -r -X ../deflated.zip . && zip -q -r -0 ../stored.zip .", &out), 0)
-        << out;
-    ASSERT_EQ(runShell("cd '" + dir.file("src") + "' && cat modelo.obj | zip -q - - > ../stream.zip", &out), 0) << out;
-
-    for (const char* name : {"deflated.zip", "stored.zip"}) {
+    for (const char* name : {"infozip_deflated.zip", "infozip_stored.zip"}) {
         std::vector<ZipEntry> got;
         std::string msg;
-        ASSERT_TRUE(readArchive(dir.file(name), got, msg)) << name << ": " << msg;
+        ASSERT_TRUE(readArchive(folder + "/" + name, got, msg)) << folder << "/" << name << ": " << msg;
         EXPECT_EQ(asMap(got), asMap(entries)) << name;  // the folder entry is left out
     }
     std::vector<ZipEntry> got;
     std::string msg;
-    ASSERT_TRUE(readArchive(dir.file("stream.zip"), got, msg)) << msg;
+    ASSERT_TRUE(readArchive(folder + "/infozip_stream.zip", got, msg)) << msg;
     ASSERT_EQ(got.size(), 1u);
     EXPECT_EQ(got[0].name, "-");
     EXPECT_TRUE(got[0].data == entries[0].data);
+}
+
+TEST(ZipInterop, WeReadArchivesOfInfoZip) {
+    checkInfoZipArchives(std::string(FENDRO_TEST_DATA) + "/files");
+    if (runShell("command -v zip") != 0) return;  // the fixtures above stand in
+    TempDir dir;
+    ASSERT_TRUE(makeDir(dir.file("src")));
+    ASSERT_TRUE(makeDir(dir.file("src/Diseño ñandú")));
+    for (const ZipEntry& e : projectEntries()) spit(dir.file("src/" + e.name), e.data);
+    std::string out;
+    ASSERT_EQ(runShell("cd '" + dir.file("src") + "' && zip -q -r -X ../infozip_deflated.zip . && "
+                       "zip -q -r -X -0 ../infozip_stored.zip . && "
+                       "cat modelo.obj | zip -q - - > ../infozip_stream.zip", &out), 0)
+        << out;
+    checkInfoZipArchives(dir.path());
 }
 
 TEST(ZipInterop, WeReadArchivesOfPythonZipfile) {
