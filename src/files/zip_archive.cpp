@@ -1,0 +1,277 @@
+#include "files/zip_archive.h"
+
+#include <time.h>
+
+#include <algorithm>
+#include <cstdint>
+
+#include "files/deflate.h"
+
+namespace {
+
+constexpr uint32_t kLocalSig = 0x04034B50;
+constexpr uint32_t kCentralSig = 0x02014B50;
+constexpr uint32_t kEndSig = 0x06054B50;
+constexpr uint16_t kVersion = 20;
+// Made on Unix: unzip honours the UTF-8 name flag only for archives that do
+// not come from MS-DOS, and then reads Unix rights from the attributes.
+constexpr uint16_t kMadeBy = (3 << 8) | kVersion;
+constexpr uint32_t kFileAttributes = 0100644u << 16;
+constexpr uint32_t kFolderAttributes = (040755u << 16) | 0x10;
+constexpr uint16_t kUtf8Flag = 0x0800;
+constexpr size_t kLocalSize = 30;
+constexpr size_t kCentralSize = 46;
+constexpr size_t kEndSize = 22;
+constexpr size_t kEndSearch = 69999;  // end record plus the longest comment we look through
+constexpr size_t kStoreUpTo = 64;
+
+const char* const kMsgEmpty = "El archivo está vacío o dañado.";
+const char* const kMsgNoIndex = "No es un archivo de proyecto válido (no se encuentra su índice).";
+const char* const kMsgCut = "El archivo de proyecto está cortado.";
+const char* const kMsgIndex = "El índice del proyecto está dañado.";
+const char* const kMsgPart = "Una parte del proyecto está dañada: ";
+const char* const kMsgInflate = "No se ha podido descomprimir: ";
+const char* const kMsgMethod = "Compresión no admitida en ";
+const char* const kMsgCheck = "Una parte del proyecto no pasa la comprobación: ";
+const char* const kMsgTooBig = "El proyecto es demasiado grande para abrirlo.";
+const char* const kMsgWriteTooBig = "El proyecto es demasiado grande para guardarlo en un solo archivo.";
+
+void appendU16Le(std::string& s, uint16_t v) {
+    s += char(v & 0xFF);
+    s += char(v >> 8);
+}
+
+void appendU32Le(std::string& s, uint32_t v) {
+    for (int i = 0; i < 4; ++i) s += char((v >> (8 * i)) & 0xFF);
+}
+
+uint16_t readU16Le(const std::string& s, size_t at) {
+    return uint16_t(uint8_t(s[at]) | uint8_t(s[at + 1]) << 8);
+}
+
+uint32_t readU32Le(const std::string& s, size_t at) {
+    return uint32_t(uint8_t(s[at])) | uint32_t(uint8_t(s[at + 1])) << 8 |
+           uint32_t(uint8_t(s[at + 2])) << 16 | uint32_t(uint8_t(s[at + 3])) << 24;
+}
+
+void dosTimeDate(uint16_t& time, uint16_t& date) {
+    time_t now = ::time(nullptr);
+    struct tm t {};
+    if (!::localtime_r(&now, &t) || t.tm_year < 80) {
+        time = 0;
+        date = (1 << 5) | 1;  // 1980-01-01, the earliest DOS date
+        return;
+    }
+    int year = std::min(t.tm_year + 1900, 2107);
+    time = uint16_t(t.tm_hour * 2048 + t.tm_min * 32 + t.tm_sec / 2);
+    date = uint16_t((year - 1980) * 512 + (t.tm_mon + 1) * 32 + t.tm_mday);
+}
+
+// One entry as the central directory describes it, checked against the
+// archive before anything is inflated.
+struct CentralEntry {
+    std::string name;
+    uint16_t method = 0;
+    uint32_t crc = 0;
+    uint32_t packedSize = 0;
+    uint32_t size = 0;
+    size_t headerStart = 0;  // the local header
+    size_t dataStart = 0;
+    size_t dataEnd = 0;
+};
+
+}  // namespace
+
+bool writeZip(const std::vector<ZipEntry>& entries, std::string& out, std::string& msg) {
+    out.clear();
+    if (entries.size() > 0xFFFF) {
+        msg = kMsgWriteTooBig;
+        return false;
+    }
+    uint16_t dosTime, dosDate;
+    dosTimeDate(dosTime, dosDate);
+    std::string central;
+    for (const ZipEntry& e : entries) {
+        const uint32_t crc = crc32(e.data);
+        std::string packed;
+        uint16_t method = 0;
+        if (e.data.size() > kStoreUpTo) {
+            packed = deflateRaw(e.data);
+            if (!packed.empty() && packed.size() < e.data.size()) method = 8;
+        }
+        const std::string& stored = method == 8 ? packed : e.data;
+        const size_t offset = out.size();
+        if (e.name.size() > 0xFFFF || e.data.size() > 0xFFFFFFFFu || stored.size() > 0xFFFFFFFFu ||
+            offset > 0xFFFFFFFFu) {
+            out.clear();
+            msg = kMsgWriteTooBig;
+            return false;
+        }
+        std::string head;
+        appendU32Le(head, kLocalSig);
+        appendU16Le(head, kVersion);
+        appendU16Le(head, kUtf8Flag);
+        appendU16Le(head, method);
+        appendU16Le(head, dosTime);
+        appendU16Le(head, dosDate);
+        appendU32Le(head, crc);
+        appendU32Le(head, uint32_t(stored.size()));
+        appendU32Le(head, uint32_t(e.data.size()));
+        appendU16Le(head, uint16_t(e.name.size()));
+        appendU16Le(head, 0);
+        out += head;
+        out += e.name;
+        out += stored;
+
+        appendU32Le(central, kCentralSig);
+        appendU16Le(central, kMadeBy);
+        appendU16Le(central, kVersion);
+        appendU16Le(central, kUtf8Flag);
+        appendU16Le(central, method);
+        appendU16Le(central, dosTime);
+        appendU16Le(central, dosDate);
+        appendU32Le(central, crc);
+        appendU32Le(central, uint32_t(stored.size()));
+        appendU32Le(central, uint32_t(e.data.size()));
+        appendU16Le(central, uint16_t(e.name.size()));
+        appendU16Le(central, 0);  // extra
+        appendU16Le(central, 0);  // comment
+        appendU16Le(central, 0);  // disk
+        appendU16Le(central, 0);  // internal attributes
+        appendU32Le(central, !e.name.empty() && e.name.back() == '/' ? kFolderAttributes : kFileAttributes);
+        appendU32Le(central, uint32_t(offset));
+        central += e.name;
+    }
+    const size_t centralOffset = out.size();
+    if (centralOffset > 0xFFFFFFFFu || central.size() > 0xFFFFFFFFu) {
+        out.clear();
+        msg = kMsgWriteTooBig;
+        return false;
+    }
+    out += central;
+    appendU32Le(out, kEndSig);
+    appendU16Le(out, 0);
+    appendU16Le(out, 0);
+    appendU16Le(out, uint16_t(entries.size()));
+    appendU16Le(out, uint16_t(entries.size()));
+    appendU32Le(out, uint32_t(central.size()));
+    appendU32Le(out, uint32_t(centralOffset));
+    appendU16Le(out, 0);
+    return true;
+}
+
+std::string writeZip(const std::vector<ZipEntry>& entries) {
+    std::string out, msg;
+    writeZip(entries, out, msg);
+    return out;
+}
+
+bool readZip(const std::string& archive, std::vector<ZipEntry>& entries, std::string& msg) {
+    entries.clear();
+    const size_t n = archive.size();
+    if (n < kEndSize) {
+        msg = kMsgEmpty;
+        return false;
+    }
+    // The end record is sought backwards from the last place it fits.
+    const size_t lowest = n > kEndSearch ? n - kEndSearch : 0;
+    size_t endAt = SIZE_MAX;
+    for (size_t pos = n - kEndSize + 1; pos-- > lowest;) {
+        if (readU32Le(archive, pos) == kEndSig) {
+            endAt = pos;
+            break;
+        }
+    }
+    if (endAt == SIZE_MAX) {
+        msg = kMsgNoIndex;
+        return false;
+    }
+    const size_t total = readU16Le(archive, endAt + 10);
+    const uint64_t dirSize = readU32Le(archive, endAt + 12);
+    const uint64_t dirOffset = readU32Le(archive, endAt + 16);
+    if (dirOffset + dirSize > n) {
+        msg = kMsgCut;
+        return false;
+    }
+    if (total == 0) return true;
+
+    // First the whole index, checked against the archive: where each entry
+    // lies, that no two entries share bytes, and what they add up to. Only
+    // then is anything inflated, so a crafted index costs nothing.
+    std::vector<CentralEntry> index;
+    index.reserve(total);
+    uint64_t declaredTotal = 0;
+    size_t at = size_t(dirOffset);
+    for (size_t i = 0; i < total; ++i) {
+        if (at > n || n - at < kCentralSize || readU32Le(archive, at) != kCentralSig) {
+            msg = kMsgIndex;
+            return false;
+        }
+        CentralEntry e;
+        e.method = readU16Le(archive, at + 10);
+        e.crc = readU32Le(archive, at + 16);
+        e.packedSize = readU32Le(archive, at + 20);
+        e.size = readU32Le(archive, at + 24);
+        const size_t nameLen = readU16Le(archive, at + 28);
+        const size_t extraLen = readU16Le(archive, at + 30);
+        const size_t commentLen = readU16Le(archive, at + 32);
+        e.headerStart = readU32Le(archive, at + 42);
+        const size_t nameAt = at + kCentralSize;
+        e.name = archive.substr(nameAt, std::min(nameLen, n - nameAt));
+        if (e.headerStart > n || n - e.headerStart < kLocalSize ||
+            readU32Le(archive, e.headerStart) != kLocalSig) {
+            msg = kMsgPart + e.name;
+            return false;
+        }
+        const uint64_t dataStart = uint64_t(e.headerStart) + kLocalSize +
+                                   readU16Le(archive, e.headerStart + 26) +
+                                   readU16Le(archive, e.headerStart + 28);
+        if (dataStart + e.packedSize > n) {
+            msg = kMsgCut;
+            return false;
+        }
+        e.dataStart = size_t(dataStart);
+        e.dataEnd = size_t(dataStart + e.packedSize);
+        declaredTotal += e.size;
+        at = nameAt + nameLen + extraLen + commentLen;
+        index.push_back(std::move(e));
+    }
+    std::vector<std::pair<size_t, size_t>> spans;
+    spans.reserve(index.size() + 1);
+    for (const CentralEntry& e : index) spans.emplace_back(e.headerStart, e.dataEnd);
+    if (dirSize > 0) spans.emplace_back(size_t(dirOffset), size_t(dirOffset + dirSize));
+    std::sort(spans.begin(), spans.end());
+    for (size_t i = 1; i < spans.size(); ++i) {
+        if (spans[i].first < spans[i - 1].second) {
+            msg = kMsgIndex;
+            return false;
+        }
+    }
+    if (declaredTotal > kZipMaxTotalSize) {
+        msg = kMsgTooBig;
+        return false;
+    }
+
+    for (const CentralEntry& e : index) {
+        std::string data;
+        const std::string packed = archive.substr(e.dataStart, e.dataEnd - e.dataStart);
+        if (e.method == 0) {
+            data = packed;
+        } else if (e.method == 8) {
+            if (e.size > kZipMaxEntrySize ||
+                !inflateRaw(packed, data, e.size == 0 ? 1 : e.size, kZipMaxEntrySize)) {
+                msg = kMsgInflate + e.name;
+                return false;
+            }
+        } else {
+            msg = kMsgMethod + e.name;
+            return false;
+        }
+        if (data.size() != e.size || crc32(data) != e.crc) {
+            msg = kMsgCheck + e.name;
+            return false;
+        }
+        if (!e.name.empty() && e.name.back() != '/') entries.push_back(ZipEntry{e.name, std::move(data)});
+    }
+    return true;
+}

@@ -1,0 +1,38 @@
+#pragma once
+
+// The single-file project: a plain ZIP archive (stored or deflated entries,
+// UTF-8 names, no ZIP64) built and read in memory. Entry names are only
+// looked up by the caller; nothing here turns them into paths.
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+struct ZipEntry {
+    std::string name;  // UTF-8, folders separated by "/"
+    std::string data;  // the uncompressed bytes
+};
+
+// Caps of the reader: one entry and all entries together, uncompressed.
+inline constexpr size_t kZipMaxEntrySize = size_t(256) << 20;
+inline constexpr size_t kZipMaxTotalSize = size_t(512) << 20;
+
+// Builds the archive: entries in list order, each deflated when it is over
+// 64 bytes and deflating makes it smaller, otherwise stored. Returns false
+// with a Spanish sentence in `msg` when the list passes the limits of the
+// format (65,535 entries, names of 64 KiB, sizes and offsets of 4 GiB);
+// `out` is then empty.
+bool writeZip(const std::vector<ZipEntry>& entries, std::string& out, std::string& msg);
+
+// The same, returning the archive bytes, or "" past the limits of the format
+// (an archive is never empty: even no entries make 22 bytes).
+std::string writeZip(const std::vector<ZipEntry>& entries);
+
+// Reads the archive bytes into `entries` (folder entries and nameless ones
+// are checked but left out). On failure returns false with one Spanish
+// sentence in `msg` (replacing it); `entries` may then hold a part and must
+// not be used. `msg` is untouched on success. Refused, besides damage: an
+// entry over kZipMaxEntrySize, entries over kZipMaxTotalSize together, and
+// entries that share bytes of the archive. Inflating grows with the data that
+// really comes out, never with what the archive claims.
+bool readZip(const std::string& archive, std::vector<ZipEntry>& entries, std::string& msg);

@@ -1,0 +1,59 @@
+#pragma once
+
+// File-system services for the whole program. Paths are UTF-8 byte strings
+// and folders are joined with "/". Nothing here shows or logs a message: each
+// call reports failure through its result and the caller words it.
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+// Opens a stream by UTF-8 path with an fopen mode ("rb", "wb", "ab"); the
+// descriptor is not inherited by programs we start. Returns nullptr on failure.
+FILE* openFileUtf8(const std::string& path, const char* mode);
+
+// The folder of the running program with a trailing "/", or "" when it cannot
+// be found.
+std::string programDir();
+
+// True when the path names an existing file or folder (symbolic links are
+// followed).
+bool fileExists(const std::string& path);
+
+// Creates the last folder of the path. True when it was created or already
+// exists as a folder; false when a parent is missing or anything else fails.
+bool makeDir(const std::string& path);
+
+// Removes a file; the outcome is not reported.
+void deleteFile(const std::string& path);
+
+// Reads a whole file into `out`. Returns false when the file cannot be opened
+// or a read fails part-way; `out` is then left exactly as it was, so a
+// half-read file can never pass for a whole one.
+bool readFileText(const std::string& path, std::string& out);
+
+// Replaces the file at `path` by `data` atomically: the bytes go to the twin
+// path + ".guardando~" (created afresh, never through a symbolic link), are
+// flushed to disk, renamed over the target, and the folder is flushed. Returns
+// true when the target now holds exactly these bytes. On any failure the twin
+// is removed and the target keeps its old content; the target is never
+// written in place. A twin left behind by a crash is replaced by the next save.
+bool writeFileAtomic(const std::string& path, const std::string& data);
+
+// The suffix of the temporary twin used by writeFileAtomic.
+inline constexpr const char* kSaveTwinSuffix = ".guardando~";
+
+// Names (without folder) of the regular files whose names end with "." + ext
+// (ASCII case ignored), in the order the system lists them. `folder` is used
+// as a name prefix: pass it with its trailing "/" to list that folder; without
+// it, the files of the parent folder whose names begin with its last part are
+// listed. An unreadable folder gives an empty list.
+std::vector<std::string> listFiles(const std::string& folder, const std::string& ext);
+
+// The program's arguments as UTF-8 strings, the program path first; empty when
+// they cannot be read.
+std::vector<std::string> commandLineArgs();
+
+// Test seam: the call writeFileAtomic uses to put the twin in place (rename(2)
+// by default). Tests point it at a failing function to check the clean-up.
+extern int (*fileRenameForTests)(const char* from, const char* to);

@@ -1,0 +1,215 @@
+#include <gtest/gtest.h>
+
+#include <sys/resource.h>
+#include <time.h>
+
+#include "../platform/test_support.h"
+#include "files/deflate.h"
+#include "files/zip_archive.h"
+#include "zip_test_support.h"
+
+namespace {
+
+std::vector<ZipEntry> project() {
+    std::string obj;
+    while (obj.size() < 5000) obj += "v 1.5 -2.25 3\n";
+    return {{"modelo.obj", obj},
+            {"laminas.svg", "<svg xmlns=\"http://www.w3.org/2000/svg\" data-fendro=\"1\"><!-- Lámina 1 --></svg>"},
+            {"proyecto.json", "{\"nombre\":\"Diseño ñandú\"}"}};
+}
+
+std::string readError(const std::string& archive) {
+    std::vector<ZipEntry> out;
+    std::string msg = "untouched";
+    if (readZip(archive, out, msg)) return "ok";
+    return msg;
+}
+
+long peakRssKiB() {
+    struct rusage ru {};
+    getrusage(RUSAGE_SELF, &ru);
+    return ru.ru_maxrss;
+}
+
+// Offsets inside a writer's archive with the given entries.
+size_t centralOffset(const std::string& zip) { return getU32(zip, zip.size() - 22 + 16); }
+
+// An archive with one deflated entry ("bomba.obj") whose central directory
+// record is repeated `copies` times, every copy pointing at the same bytes.
+std::string overlappingArchive(const std::string& stream, uint32_t claimed, uint16_t copies) {
+    std::string zip = writeZip({ZipEntry{"bomba.obj", std::string(100, 'x')}});
+    const size_t cd = centralOffset(zip);
+    std::string local = zip.substr(0, cd);
+    std::string record = zip.substr(cd, zip.size() - 22 - cd);
+    // Put the hand-made stream in place of the entry's data.
+    const size_t dataAt = 30 + 9;
+    local = local.substr(0, dataAt) + stream;
+    putU16(local, 8, 8);
+    putU32(local, 18, uint32_t(stream.size()));
+    putU32(local, 22, claimed);
+    putU16(record, 10, 8);
+    putU32(record, 20, uint32_t(stream.size()));
+    putU32(record, 24, claimed);
+    std::string archive = local;
+    for (int i = 0; i < copies; ++i) archive += record;
+    std::string end = zip.substr(zip.size() - 22);
+    putU16(end, 8, copies);
+    putU16(end, 10, copies);
+    putU32(end, 12, uint32_t(record.size() * copies));
+    putU32(end, 16, uint32_t(local.size()));
+    return archive + end;
+}
+
+}  // namespace
+
+TEST(ZipArchive, EmptyListIsTheEndRecordAlone) {
+    const std::string zip = writeZip({});
+    EXPECT_EQ(zip, std::string("PK\x05\x06", 4) + std::string(18, '\0'));
+    std::vector<ZipEntry> out = {{"old", "x"}};
+    std::string msg = "untouched";
+    EXPECT_TRUE(readZip(zip, out, msg));
+    EXPECT_TRUE(out.empty());
+    EXPECT_EQ(msg, "untouched");
+    EXPECT_EQ(readError(zip.substr(1)), "El archivo está vacío o dañado.");
+    EXPECT_EQ(readError(""), "El archivo está vacío o dañado.");
+}
+
+TEST(ZipArchive, RoundTripKeepsOrderNamesAndBytes) {
+    std::vector<ZipEntry> in = project();
+    in.push_back({"vacío.txt", ""});
+    in.push_back({"ruido.bin", randomBytes(3000, 1)});
+    in.push_back({"sesenta y cuatro", std::string(64, 'a')});
+    in.push_back({"sesenta y cinco", std::string(65, 'a')});
+    const std::string zip = writeZip(in);
+    std::vector<ZipEntry> out;
+    std::string msg;
+    ASSERT_TRUE(readZip(zip, out, msg)) << msg;
+    ASSERT_EQ(out.size(), in.size());
+    for (size_t i = 0; i < in.size(); ++i) {
+        EXPECT_EQ(out[i].name, in[i].name);
+        EXPECT_EQ(out[i].data, in[i].data) << in[i].name;
+    }
+    // Methods as written: walk the local headers.
+    std::vector<uint16_t> methods;
+    for (size_t at = 0; getU32(zip, at) == 0x04034B50;) {
+        methods.push_back(getU16(zip, at + 8));
+        EXPECT_EQ(getU16(zip, at + 6), 0x0800);
+        at += 30 + getU16(zip, at + 26) + getU32(zip, at + 18);
+    }
+    EXPECT_EQ(methods, (std::vector<uint16_t>{8, 8, 0, 0, 0, 0, 8}));
+    // Writing the same entries again gives the same bytes but for the clock.
+    EXPECT_EQ(writeZip(in).size(), zip.size());
+}
+
+TEST(ZipArchive, DateAndTimeAreTodaysInDosForm) {
+    const std::string zip = writeZip(project());
+    time_t now = time(nullptr);
+    struct tm t {};
+    localtime_r(&now, &t);
+    const uint16_t date = getU16(zip, 12);
+    EXPECT_EQ(date >> 9, t.tm_year + 1900 - 1980);
+    EXPECT_EQ((date >> 5) & 15, t.tm_mon + 1);
+    EXPECT_EQ(getU16(zip, 10) >> 11, t.tm_hour) << "unless the hour just turned";
+}
+
+TEST(ZipArchive, FolderAndNamelessEntriesAreCheckedButNotKept) {
+    const std::string zip = writeZip({{"carpeta/", ""}, {"", "x"}, {"a", "1"}, {"a", "2"}});
+    std::vector<ZipEntry> out;
+    std::string msg;
+    ASSERT_TRUE(readZip(zip, out, msg)) << msg;
+    ASSERT_EQ(out.size(), 2u);
+    EXPECT_EQ(out[0].data, "1");
+    EXPECT_EQ(out[1].data, "2");
+}
+
+TEST(ZipArchive, EndRecordIsFoundBehindCommentsUpToItsSearchRange) {
+    const std::string zip = writeZip(project());
+    EXPECT_EQ(readError(zip + std::string(69977, 'c')), "ok");
+    EXPECT_EQ(readError(zip + std::string(69978, 'c')),
+              "No es un archivo de proyecto válido (no se encuentra su índice).");
+    EXPECT_EQ(readError(std::string(100, 'x')), "No es un archivo de proyecto válido (no se encuentra su índice).");
+}
+
+TEST(ZipArchive, EachKindOfDamageHasItsMessage) {
+    const std::string good = writeZip(project());
+    const size_t cd = centralOffset(good);
+    const size_t end = good.size() - 22;
+    // Central record of the third entry (proyecto.json, stored).
+    const size_t third = cd + 46 + 10 + 46 + 11;
+    ASSERT_EQ(good.substr(third + 46, 13), "proyecto.json");
+    const size_t thirdLocal = getU32(good, third + 42);
+    const size_t thirdData = thirdLocal + 30 + 13;
+    struct Case {
+        const char* what;
+        std::function<void(std::string&)> damage;
+        std::string message;
+    };
+    const std::vector<Case> cases = {
+        {"directory past the end", [&](std::string& z) { putU32(z, end + 16, uint32_t(cd + 1000)); },
+         "El archivo de proyecto está cortado."},
+        {"central signature", [&](std::string& z) { z[third] = 'X'; }, "El índice del proyecto está dañado."},
+        {"more entries announced", [&](std::string& z) { putU16(z, end + 10, 4); },
+         "El índice del proyecto está dañado."},
+        {"local signature", [&](std::string& z) { z[thirdLocal + 1] = 'X'; },
+         "Una parte del proyecto está dañada: proyecto.json"},
+        {"local offset past the end", [&](std::string& z) { putU32(z, third + 42, uint32_t(z.size())); },
+         "Una parte del proyecto está dañada: proyecto.json"},
+        {"data past the end", [&](std::string& z) { putU32(z, third + 20, 0x7FFFFFFF); },
+         "El archivo de proyecto está cortado."},
+        {"one byte of stored data", [&](std::string& z) { z[thirdData + 3] ^= 1; },
+         "Una parte del proyecto no pasa la comprobación: proyecto.json"},
+        {"size", [&](std::string& z) { putU32(z, third + 24, 3); },
+         "Una parte del proyecto no pasa la comprobación: proyecto.json"},
+        {"method", [&](std::string& z) { putU16(z, third + 10, 12); },
+         "Compresión no admitida en proyecto.json"},
+        {"deflated data", [&](std::string& z) { z[30 + 10] = '\xff'; z[30 + 11] = '\xff'; },
+         "No se ha podido descomprimir: modelo.obj"},
+        {"deflated size over 256 MiB", [&](std::string& z) { putU32(z, cd + 24, (256u << 20) + 1); },
+         "No se ha podido descomprimir: modelo.obj"},
+        {"entries overlap", [&](std::string& z) { putU32(z, third + 42, 0); }, "El índice del proyecto está dañado."},
+    };
+    for (const Case& c : cases) {
+        std::string z = good;
+        c.damage(z);
+        EXPECT_EQ(readError(z), c.message) << c.what;
+    }
+}
+
+TEST(ZipArchive, EntriesTogetherAreCapped) {
+    // Three honest-looking entries of 200 MiB each: over the total of 512 MiB.
+    std::vector<ZipEntry> in = {{"a", std::string(100, 'a')}, {"b", std::string(100, 'b')}, {"c", std::string(100, 'c')}};
+    std::string zip = writeZip(in);
+    size_t at = centralOffset(zip);
+    for (int i = 0; i < 3; ++i) {
+        putU32(zip, at + 24, 200u << 20);
+        at += 46 + 1;
+    }
+    EXPECT_EQ(readError(zip), "El proyecto es demasiado grande para abrirlo.");
+}
+
+// One deflated entry that really inflates to 256 MiB, listed a thousand
+// times in the index: refused before anything is inflated.
+TEST(ZipArchive, ZipBombIsRefusedQuicklyWithLittleMemory) {
+    const std::string stream = zerosStream(size_t(256) << 20);
+    const long before = peakRssKiB();
+    EXPECT_EQ(readError(overlappingArchive(stream, 256u << 20, 1000)), "El índice del proyecto está dañado.");
+    // The same entry once, claiming 256 MiB but holding a small stream: the
+    // claim costs nothing, only what really comes out is allocated.
+    EXPECT_EQ(readError(overlappingArchive(zerosStream(1000), 256u << 20, 1)),
+              "Una parte del proyecto no pasa la comprobación: bomba.obj");
+    EXPECT_LT(peakRssKiB() - before, 48 * 1024);
+}
+
+TEST(ZipArchive, WriterRefusesWhatTheFormatCannotHold) {
+    std::vector<ZipEntry> many(65536);
+    std::string out = "stale", msg;
+    EXPECT_FALSE(writeZip(many, out, msg));
+    EXPECT_TRUE(out.empty());
+    EXPECT_EQ(msg, "El proyecto es demasiado grande para guardarlo en un solo archivo.");
+    EXPECT_TRUE(writeZip(many).empty());
+    many.pop_back();
+    EXPECT_TRUE(writeZip(many, out, msg));
+    std::vector<ZipEntry> back;
+    EXPECT_TRUE(readZip(out, back, msg)) << msg;
+    EXPECT_TRUE(back.empty());  // all nameless
+}

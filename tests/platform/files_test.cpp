@@ -1,0 +1,175 @@
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <sys/stat.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+
+#include "platform/files.h"
+#include "test_support.h"
+
+namespace {
+
+int failingRename(const char*, const char*) {
+    errno = EXDEV;
+    return -1;
+}
+
+struct RenameGuard {
+    ~RenameGuard() { fileRenameForTests = &::rename; }
+};
+
+}  // namespace
+
+TEST(Files, WholeFileRoundTripsThroughAnAccentedPath) {
+    TempDir dir;
+    const std::string path = dir.file("año niño ÁÉÍ.txt");
+    // Sizes around the read chunk of 65,536 bytes, and an empty file.
+    for (size_t size : {size_t(0), size_t(1), size_t(65535), size_t(65536), size_t(65537), size_t(3 * 65536 + 5)}) {
+        const std::string data = randomBytes(size, unsigned(size));
+        ASSERT_TRUE(writeFileAtomic(path, data)) << size;
+        std::string back = "previous";
+        ASSERT_TRUE(readFileText(path, back)) << size;
+        EXPECT_EQ(back, data) << size;
+        EXPECT_FALSE(fileExists(path + kSaveTwinSuffix)) << size;
+    }
+}
+
+TEST(Files, ReadFailuresLeaveTheCallersStringAlone) {
+    TempDir dir;
+    std::string out = "keep";
+    EXPECT_FALSE(readFileText(dir.file("missing.obj"), out));
+    EXPECT_EQ(out, "keep");
+    // A folder opens but cannot be read: that is an error, not an empty file.
+    EXPECT_FALSE(readFileText(dir.path(), out));
+    EXPECT_EQ(out, "keep");
+}
+
+TEST(Files, FailedRenameKeepsTheOldContentAndRemovesTheTwin) {
+    TempDir dir;
+    const std::string path = dir.file("proyecto.json");
+    ASSERT_TRUE(writeFileAtomic(path, "old"));
+    RenameGuard guard;
+    fileRenameForTests = &failingRename;
+    EXPECT_FALSE(writeFileAtomic(path, "new content"));
+    EXPECT_EQ(slurp(path), "old");
+    EXPECT_FALSE(fileExists(path + kSaveTwinSuffix));
+}
+
+TEST(Files, NoTwinMeansNoSaveAndNeverAnInPlaceWrite) {
+    TempDir dir;
+    const std::string path = dir.file("modelo.obj");
+    spit(path, "old");
+    // Something that is not a file stands where the twin would go.
+    ASSERT_EQ(::mkdir((path + kSaveTwinSuffix).c_str(), 0755), 0);
+    ASSERT_EQ(::mkdir((path + kSaveTwinSuffix + "/x").c_str(), 0755), 0);
+    EXPECT_FALSE(writeFileAtomic(path, "new"));
+    EXPECT_EQ(slurp(path), "old");
+    // A missing folder fails too.
+    EXPECT_FALSE(writeFileAtomic(dir.file("no/such/folder.obj"), "x"));
+}
+
+TEST(Files, LinksPlantedAsTheTwinAreNeverWrittenThrough) {
+    TempDir dir;
+    const std::string victim = dir.file("victim");
+    const std::string target = dir.file("laminas.svg");
+    spit(victim, "precious");
+    ASSERT_EQ(::symlink(victim.c_str(), (target + kSaveTwinSuffix).c_str()), 0);
+    EXPECT_TRUE(writeFileAtomic(target, "svg"));
+    EXPECT_EQ(slurp(victim), "precious");
+    EXPECT_EQ(slurp(target), "svg");
+    ASSERT_EQ(::link(victim.c_str(), (target + kSaveTwinSuffix).c_str()), 0);
+    EXPECT_TRUE(writeFileAtomic(target, "svg 2"));
+    EXPECT_EQ(slurp(victim), "precious");
+    EXPECT_EQ(slurp(target), "svg 2");
+}
+
+TEST(Files, ReplacingAFileKeepsItsPermissions) {
+    TempDir dir;
+    const std::string path = dir.file("Fendro.cfg");
+    spit(path, "a=1\n");
+    ASSERT_EQ(::chmod(path.c_str(), 0640), 0);
+    ASSERT_TRUE(writeFileAtomic(path, "a=2\n"));
+    struct stat st {};
+    ASSERT_EQ(::stat(path.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0640u);
+}
+
+// A save killed at any moment leaves the old file or the new one, whole.
+TEST(Files, KillDuringALongSaveLeavesOldOrNewNeverAMixture) {
+    TempDir dir;
+    const std::string path = dir.file("grande.fendro");
+    const std::string oldData(6 * 1024 * 1024, 'a');
+    const std::string newData(9 * 1024 * 1024, 'b');
+    int sawOld = 0, sawNew = 0;
+    for (int round = 0; round < 12; ++round) {
+        ASSERT_TRUE(writeFileAtomic(path, oldData));
+        pid_t pid = ::fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            for (;;) writeFileAtomic(path, newData);
+        }
+        struct timespec wait {0, long(1 + round * 7) * 1000 * 1000};
+        nanosleep(&wait, nullptr);
+        ::kill(pid, SIGKILL);
+        int status = 0;
+        ::waitpid(pid, &status, 0);
+        const std::string now = slurp(path);
+        const bool isOld = now == oldData;
+        const bool isNew = now == newData;
+        EXPECT_TRUE(isOld || isNew) << "round " << round << ": " << now.size() << " bytes";
+        sawOld += isOld;
+        sawNew += isNew;
+    }
+    // Both outcomes are fine; the loop only has to exercise the kill.
+    EXPECT_EQ(sawOld + sawNew, 12);
+}
+
+TEST(Files, FoldersExistAndAreMadeOneLevelAtATime) {
+    TempDir dir;
+    EXPECT_TRUE(fileExists(dir.path()));
+    const std::string sub = dir.file("plantillas");
+    EXPECT_FALSE(fileExists(sub));
+    EXPECT_TRUE(makeDir(sub));
+    EXPECT_TRUE(makeDir(sub));  // already there
+    EXPECT_TRUE(fileExists(sub));
+    EXPECT_FALSE(makeDir(dir.file("falta/hija")));
+    spit(dir.file("archivo"), "x");
+    EXPECT_FALSE(makeDir(dir.file("archivo")));  // a file is not a folder
+    deleteFile(dir.file("archivo"));
+    EXPECT_FALSE(fileExists(dir.file("archivo")));
+    deleteFile(dir.file("archivo"));  // nothing to remove: no harm
+}
+
+TEST(Files, ListFilesTakesTheFolderStringAsAPrefix) {
+    TempDir dir;
+    makeDir(dir.file("plantillas"));
+    spit(dir.file("plantillas/A3 apaisado.svg"), "x");
+    spit(dir.file("plantillas/Mayúsculas.SVG"), "x");
+    spit(dir.file("plantillas/notas.txt"), "x");
+    makeDir(dir.file("plantillas/carpeta.svg"));
+    spit(dir.file("plantillas-viejas.svg"), "x");
+    spit(dir.file("otra.svg"), "x");
+
+    auto names = listFiles(dir.path() + "/plantillas/", "svg");
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"A3 apaisado.svg", "Mayúsculas.SVG"}));
+
+    // Without its trailing "/", the folder string searches the parent folder.
+    names = listFiles(dir.path() + "/plantillas", "svg");
+    EXPECT_EQ(names, (std::vector<std::string>{"plantillas-viejas.svg"}));
+    EXPECT_TRUE(listFiles(dir.file("no-existe/"), "svg").empty());
+}
+
+TEST(Files, ProgramFolderAndArguments) {
+    const std::string dir = programDir();
+    ASSERT_FALSE(dir.empty());
+    EXPECT_EQ(dir.back(), '/');
+    EXPECT_EQ(dir.front(), '/');
+    const auto args = commandLineArgs();
+    ASSERT_FALSE(args.empty());
+    EXPECT_NE(args[0].find("tests_platform_unit"), std::string::npos);
+}
