@@ -10,7 +10,7 @@ packages=(
   libglfw3-dev libepoxy-dev libfreetype-dev libstb-dev libcurl4-openssl-dev
   fonts-inter
   xvfb xauth xdotool imagemagick zenity xdg-utils
-  python3-ezdxf qpdf poppler-utils librsvg2-bin libxml2-utils unzip admesh assimp-utils
+  python3-ezdxf qpdf poppler-utils librsvg2-bin libxml2-utils zip unzip admesh assimp-utils
   openssl clang libclang-rt-14-dev
 )
 
