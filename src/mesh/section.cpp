@@ -1,0 +1,104 @@
+#include "mesh/section.h"
+
+#include <algorithm>
+#include <cmath>
+#include <unordered_map>
+
+namespace {
+
+struct KeyHash {
+    size_t operator()(const PointKey& k) const {
+        uint64_t h = (static_cast<uint64_t>(k.y) * 19349663u) ^ (static_cast<uint64_t>(k.x) * 73856093u) ^
+                     (static_cast<uint64_t>(k.z) * 83492791u);
+        return static_cast<size_t>(h);
+    }
+};
+
+int64_t keyComponent(double c, double tolerance) {
+    constexpr double kLimit = 4e18;
+    double q = c / tolerance;
+    if (std::isnan(q)) return 0;
+    if (q > kLimit) return static_cast<int64_t>(kLimit);
+    if (q < -kLimit) return -static_cast<int64_t>(kLimit);
+    return static_cast<int64_t>(std::llround(q));
+}
+
+using EndIndex = std::unordered_map<PointKey, std::vector<int>, KeyHash>;
+
+// Grows the chain at its last point with untaken segments until none meets it.
+void extendChain(std::vector<Vec3>& chain, const std::vector<Segment3>& segs, const EndIndex& index,
+                 std::vector<char>& taken, double tol) {
+    for (;;) {
+        PointKey last = pointKey(chain.back(), tol);
+        auto it = index.find(last);
+        if (it == index.end()) return;
+        auto next = std::find_if(it->second.begin(), it->second.end(), [&](int i) { return !taken[i]; });
+        if (next == it->second.end()) return;
+        const Segment3& s = segs[*next];
+        taken[*next] = 1;
+        chain.push_back(pointKey(s.start, tol) == last ? s.end : s.start);
+    }
+}
+
+bool closesOnItself(const std::vector<Vec3>& chain, double tol) {
+    return chain.size() >= 4 && pointKey(chain.back(), tol) == pointKey(chain.front(), tol);
+}
+
+}  // namespace
+
+PointKey pointKey(Vec3 p, double tolerance) {
+    return {keyComponent(p.x, tolerance), keyComponent(p.y, tolerance), keyComponent(p.z, tolerance)};
+}
+
+void meshSectionSegments(const TriMesh& mesh, Vec3 planePoint, Vec3 planeNormal, std::vector<Segment3>& segments) {
+    const size_t nv = mesh.vertices.size();
+    std::vector<double> d(nv);
+    for (size_t i = 0; i < nv; ++i) d[i] = vecDot(mesh.vertices[i] - planePoint, planeNormal);
+
+    auto cutPoint = [&](int32_t a, int32_t b) {
+        int32_t lo = std::min(a, b), hi = std::max(a, b);
+        double t = d[lo] / (d[lo] - d[hi]);
+        return mesh.vertices[lo] + (mesh.vertices[hi] - mesh.vertices[lo]) * t;
+    };
+    const size_t nt = mesh.triangles.size() / 3;
+    for (size_t t = 0; t < nt; ++t) {
+        const int32_t* tri = &mesh.triangles[3 * t];
+        if (std::any_of(tri, tri + 3, [&](int32_t i) { return i < 0 || static_cast<size_t>(i) >= nv; })) continue;
+        Vec3 cuts[3];
+        int count = 0;
+        for (int e = 0; e < 3; ++e) {
+            int32_t a = tri[e], b = tri[(e + 1) % 3];
+            if ((d[a] >= 0) != (d[b] >= 0)) cuts[count++] = cutPoint(a, b);
+        }
+        if (count == 2 && vecDistance(cuts[0], cuts[1]) > 0) segments.push_back({cuts[0], cuts[1]});
+    }
+}
+
+std::vector<Polyline3> chainSegments(const std::vector<Segment3>& segments, double tolerance) {
+    std::vector<Polyline3> result;
+    if (!(tolerance > 0) || !std::isfinite(tolerance)) return result;
+    EndIndex index;
+    index.reserve(segments.size() * 2);
+    for (size_t i = 0; i < segments.size(); ++i) {
+        index[pointKey(segments[i].start, tolerance)].push_back(static_cast<int>(i));
+        index[pointKey(segments[i].end, tolerance)].push_back(static_cast<int>(i));
+    }
+    std::vector<char> taken(segments.size(), 0);
+    for (size_t i = 0; i < segments.size(); ++i) {
+        if (taken[i]) continue;
+        taken[i] = 1;
+        Polyline3 pl;
+        pl.points = {segments[i].start, segments[i].end};
+        extendChain(pl.points, segments, index, taken, tolerance);
+        if (!closesOnItself(pl.points, tolerance)) {
+            std::reverse(pl.points.begin(), pl.points.end());
+            extendChain(pl.points, segments, index, taken, tolerance);
+        }
+        if (closesOnItself(pl.points, tolerance)) {
+            pl.closed = true;
+            pl.points.pop_back();
+        }
+        result.push_back(std::move(pl));
+    }
+    return result;
+}
