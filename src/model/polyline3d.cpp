@@ -374,7 +374,7 @@ TriMesh offsetMesh(const TriMesh& mesh, double dist, bool centred) {
     for (size_t i = 0; i < nv; ++i) out.vertices.push_back(verts[i] - normals[i] * down);
 
     out.triangles.reserve(tris.size() * 2);
-    out.triangles = tris;
+    out.triangles.assign(tris.begin(), tris.end());
     for (size_t i = 0; i < tris.size(); i += 3)
         out.triangles.insert(out.triangles.end(), {V + tris[i], V + tris[i + 2], V + tris[i + 1]});
 
