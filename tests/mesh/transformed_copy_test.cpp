@@ -458,3 +458,30 @@ TEST(TransformedCopy, PlainObjectsKeepFrameAndParameters) {
     Mat4 expected = matMul(second, m);
     for (int i = 0; i < 16; ++i) EXPECT_NEAR(twice.linkTransform[i], expected[i], 1e-12);
 }
+
+TEST(TransformedCopy, DegenerateMatricesNeverBreakTheCopy) {
+    Mat4 zero;
+    zero[0] = zero[5] = zero[10] = 0;
+    Mat4 nan;
+    nan[0] = std::nan("");
+    std::vector<Object> objects{circle(Plane{}, 5),
+                                arc(Plane{}, 5, 0, 1),
+                                helix(Plane{}, 2, 3, 2),
+                                solid(PrimBox, Plane{}, 1, 0, "Caja"),
+                                solid(PrimSphere, Plane{}, 1, 0, "Esfera"),
+                                solid(PrimCylinder, Plane{}, 1, 2, "Cilindro")};
+    Object ellipse = circle(Plane{}, 5);
+    ellipse.prim = PrimEllipse;
+    ellipse.p1 = 2;
+    objects.push_back(ellipse);
+    for (const Mat4& m : {zero, nan})
+        for (const Object& o : objects) {
+            Object out = transformedObject(o, m);
+            // Either the kind survives with a usable frame or the definition is gone.
+            if (out.prim != PrimNone) {
+                EXPECT_TRUE(std::isfinite(out.p0)) << o.name;
+            } else {
+                EXPECT_TRUE(out.controlPoints.empty());
+            }
+        }
+}
