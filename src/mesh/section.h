@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "model/polyline3d.h"
 #include "model/trimesh.h"
 #include "model/vecmath.h"
 
@@ -15,12 +16,6 @@ struct Segment3 {
     Vec3 end{0, 0, 0};
 };
 
-// A 3D polyline. When closed, the last point joins the first, which is not
-// repeated at the end.
-struct Polyline3 {
-    std::vector<Vec3> points;
-    bool closed = false;
-};
 
 // Grid cell of a point for end-point matching: each coordinate divided by the
 // tolerance and rounded (halves away from zero); NaN gives 0 and the values
