@@ -88,8 +88,14 @@ void analyseEdges(Object& obj) {
     for (uint32_t lower = 0; lower < vertCount; ++lower) {
         auto first = records.begin() + start[lower], last = records.begin() + start[lower + 1];
         if (first == last) continue;
-        if (last - first > 1)
-            std::sort(first, last, [](const EdgeRecord& x, const EdgeRecord& y) { return x.higher < y.higher; });
+        auto byHigher = [](const EdgeRecord& x, const EdgeRecord& y) { return x.higher < y.higher; };
+        if (last - first > 16) {
+            std::sort(first, last, byHigher);
+        } else {
+            // Buckets hold a handful of edges: insertion sort beats the library sort.
+            for (auto i = first + 1; i < last; ++i)
+                for (auto j = i; j != first && byHigher(*j, *(j - 1)); --j) std::iter_swap(j, j - 1);
+        }
         for (auto run = first; run != last;) {
             auto end = run;
             while (end != last && end->higher == run->higher) ++end;
