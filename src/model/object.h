@@ -110,6 +110,22 @@ struct Object {
     std::vector<int32_t> smoothEdges;   // pairs of vertex indices
     bool solidClosed = false;
 
+    // --- evaluation (object_eval.h) -------------------------------------------
+    // Turns a parametric primitive into points (curves) or a mesh (solids) and
+    // rebuilds its snap points; whoever creates or changes a primitive calls
+    // it. A type outside 1 to 12, a box with fewer than two control points and
+    // a spiral with invalid numbers keep the object as it is.
+    void tessellate();
+    // Rebuilds the annotation geometry (annotations only), the bounds, the
+    // feature and smooth edge lists and the closed-solid flag; every object
+    // that enters a document goes through it.
+    void recompute();
+    // Replaces out with the curve sampled so that no chord strays more than
+    // tolerance from it; the object is not changed. False with out empty for
+    // objects that are not curve primitives and for a free curve with fewer
+    // than three control points (or a spiral with invalid numbers).
+    bool sampleCurve(double tolerance, std::vector<Vec3>& out) const;
+
     // --- spirals and helices (spiral.h) --------------------------------------
     // The four numbers of a spiral or helix. Other types: false, out untouched.
     // A spiral or helix: out filled; true when the numbers are valid.

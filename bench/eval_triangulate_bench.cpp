@@ -1,0 +1,71 @@
+// Triangulation of a large region: an outline of 10,000 points with 100
+// holes, through the plain triangulator and through the fill of closed
+// curves (which also groups and nests the loops).
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+#include <string>
+
+#include "mesh/triangulate.h"
+#include "model/planar_fill.h"
+
+namespace {
+
+constexpr double kPi = std::numbers::pi;
+
+std::vector<Vec2> wavyCircle(Vec2 c, double r, double wave, int n) {
+    std::vector<Vec2> p;
+    for (int i = 0; i < n; ++i) {
+        double a = 2 * kPi * i / n;
+        double rr = r + wave * std::sin(37 * a);
+        p.push_back({c.x + rr * std::cos(a), c.y + rr * std::sin(a)});
+    }
+    return p;
+}
+
+std::vector<std::vector<Vec2>> region() {
+    std::vector<std::vector<Vec2>> polys{wavyCircle({0, 0}, 1000, 20, 10000)};
+    // 100 holes, clockwise, in a 10 × 10 grid well inside the outline.
+    for (int i = 0; i < 10; ++i) {
+        for (int j = 0; j < 10; ++j) {
+            auto hole = wavyCircle({-600.0 + 130 * i, -600.0 + 130 * j}, 40, 5, 64);
+            std::reverse(hole.begin(), hole.end());
+            polys.push_back(std::move(hole));
+        }
+    }
+    return polys;
+}
+
+void BM_TriangulatePolygonWithHoles(benchmark::State& state) {
+    auto polys = region();
+    std::vector<int32_t> tris;
+    for (auto _ : state) {
+        tris.clear();
+        bool ok = triangulatePolygons(polys, tris);
+        benchmark::DoNotOptimize(ok);
+    }
+    state.counters["triangles"] = static_cast<double>(tris.size() / 3);
+}
+BENCHMARK(BM_TriangulatePolygonWithHoles)->Unit(benchmark::kMillisecond);
+
+void BM_FillClosedCurvesWithHoles(benchmark::State& state) {
+    std::vector<std::vector<Vec3>> curves;
+    for (const auto& poly : region()) {
+        curves.emplace_back();
+        for (Vec2 p : poly) curves.back().push_back({p.x, p.y, 5});
+    }
+    std::size_t triangles = 0;
+    for (auto _ : state) {
+        std::string error;
+        TriMesh m = fillClosedCurves(curves, error);
+        triangles = m.triangles.size() / 3;
+        benchmark::DoNotOptimize(m.vertices.data());
+    }
+    state.counters["triangles"] = static_cast<double>(triangles);
+}
+BENCHMARK(BM_FillClosedCurvesWithHoles)->Unit(benchmark::kMillisecond);
+
+}  // namespace
