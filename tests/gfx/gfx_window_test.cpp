@@ -1,0 +1,409 @@
+// The OpenGL back end under Xvfb with Mesa: everything is checked by reading
+// the pixels back.
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <ft2build.h>
+#include FT_FREETYPE_H
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cmath>
+#include <thread>
+
+#include "gfx/gfx.h"
+#include "png_reader.h"
+
+using namespace gfx;
+
+namespace {
+
+constexpr int kW = 320, kH = 240;
+
+class GfxWindow : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        WindowConfig cfg;
+        cfg.title = "Prueba gráfica — ñ";
+        cfg.width = kW;
+        cfg.height = kH;
+        cfg.resizable = false;
+        cfg.vsync = false;
+        std::string msg;
+        opened = openWindow(cfg, msg);
+        openMsg = msg;
+    }
+    static void TearDownTestSuite() { closeWindow(); }
+
+    void SetUp() override {
+        // No display must fail the test, never skip it.
+        ASSERT_TRUE(opened) << openMsg;
+        ASSERT_EQ(windowSize(), (Size{kW, kH}));
+    }
+
+    // Draws one frame with `draw` and returns the back buffer as it was just
+    // before presenting.
+    template <class F>
+    Image frame(Color clear, F draw) {
+        beginDrawing();
+        clearBackground(clear);
+        draw();
+        flush();
+        Image img = readScreen(0, 0, kW, kH);
+        endDrawing();
+        return img;
+    }
+
+    static bool opened;
+    static std::string openMsg;
+};
+
+bool GfxWindow::opened = false;
+std::string GfxWindow::openMsg;
+
+bool near(Color a, Color b, int tol = 2) {
+    return std::abs(a.r - b.r) <= tol && std::abs(a.g - b.g) <= tol && std::abs(a.b - b.b) <= tol &&
+           std::abs(a.a - b.a) <= tol;
+}
+
+// Builds a font from Inter glyphs rasterised with FreeType at `px` pixels.
+Font interFont(int px) {
+    FT_Library lib = nullptr;
+    FT_Face face = nullptr;
+    Font font;
+    if (FT_Init_FreeType(&lib)) return font;
+    if (FT_New_Face(lib, "/usr/share/fonts/opentype/inter/Inter-Regular.otf", 0, &face)) {
+        FT_Done_FreeType(lib);
+        return font;
+    }
+    FT_Set_Pixel_Sizes(face, 0, FT_UInt(px));
+    int ascent = int(face->size->metrics.ascender >> 6);
+    std::vector<GlyphImage> glyphs;
+    for (int cp = 32; cp < 127; ++cp) {
+        GlyphImage g;
+        g.codepoint = cp;
+        if (FT_Load_Char(face, FT_ULong(cp), FT_LOAD_RENDER | FT_LOAD_TARGET_LIGHT) == 0) {
+            FT_GlyphSlot s = face->glyph;
+            g.offsetX = s->bitmap_left;
+            g.offsetY = ascent - s->bitmap_top;
+            g.advance = int((s->advance.x + 32) >> 6);
+            if (s->bitmap.width > 0 && s->bitmap.rows > 0) {
+                g.image = makeImage(int(s->bitmap.width), int(s->bitmap.rows), kBlack, PixelFormat::Grey);
+                for (unsigned y = 0; y < s->bitmap.rows; ++y)
+                    for (unsigned x = 0; x < s->bitmap.width; ++x)
+                        g.image.data[y * s->bitmap.width + x] = s->bitmap.buffer[y * s->bitmap.pitch + int(x)];
+            }
+        }
+        glyphs.push_back(std::move(g));
+    }
+    FT_Done_Face(face);
+    FT_Done_FreeType(lib);
+    return fontFromGlyphs(glyphs, px, 4, TextureFilter::Bilinear);
+}
+
+// Bounding box of the pixels darker than 128 in an image drawn on white.
+struct Ink {
+    int x0 = 1 << 30, y0 = 1 << 30, x1 = -1, y1 = -1;
+    bool any() const { return x1 >= 0; }
+};
+Ink inkBox(const Image& img) {
+    Ink k;
+    for (int y = 0; y < img.height; ++y)
+        for (int x = 0; x < img.width; ++x)
+            if (imagePixel(img, x, y).r < 128) {
+                k.x0 = std::min(k.x0, x);
+                k.x1 = std::max(k.x1, x);
+                k.y0 = std::min(k.y0, y);
+                k.y1 = std::max(k.y1, y);
+            }
+    return k;
+}
+
+}  // namespace
+
+TEST_F(GfxWindow, ContextIsCore33OrLater) {
+    int major = 0, minor = 0;
+    glVersionNumbers(major, minor);
+    EXPECT_GE(major * 10 + minor, 33);
+    EXPECT_NE(glVersionText().find("Core"), std::string::npos) << glVersionText();
+    EXPECT_GT(monitorSize().width, 0);
+    EXPECT_GT(contentScale().x, 0.0f);
+}
+
+TEST_F(GfxWindow, ThickLineCoversFourRowsWithoutCaps) {
+    Image img = frame(kBlack, [] { drawLineThick({10, 10}, {50, 10}, 4, kWhite); });
+    for (int x = 10; x < 50; ++x) {
+        for (int y = 8; y <= 11; ++y) EXPECT_TRUE(near(imagePixel(img, x, y), kWhite)) << x << "," << y;
+        EXPECT_TRUE(near(imagePixel(img, x, 7), kBlack)) << x;
+        EXPECT_TRUE(near(imagePixel(img, x, 12), kBlack)) << x;
+    }
+    for (int y = 6; y <= 13; ++y) {
+        EXPECT_TRUE(near(imagePixel(img, 9, y), kBlack)) << "cap at the start, row " << y;
+        EXPECT_TRUE(near(imagePixel(img, 50, y), kBlack)) << "cap at the end, row " << y;
+    }
+}
+
+TEST_F(GfxWindow, WideGlLinesWork) {
+    // Needs a context without forward compatibility on Mesa.
+    Image img = frame(kBlack, [] {
+        setLineWidth(5);
+        drawLine({20, 100.5f}, {200, 100.5f}, kWhite);
+        setLineWidth(1);
+    });
+    int lit = 0;
+    for (int y = 90; y < 110; ++y)
+        if (imagePixel(img, 100, y).r > 128) ++lit;
+    EXPECT_GE(lit, 4);
+}
+
+TEST_F(GfxWindow, ShapesShowInEitherWindingAndCullingState) {
+    const Color red{220, 30, 30, 255};
+    for (bool culling : {false, true}) {
+        Image img = frame(kWhite, [&] {
+            setCulling(culling);
+            drawRectRounded({10, 10, 60, 40}, 0.5f, 6, red);
+            drawDisc({120, 30}, 15, red);
+            drawTriangle({160, 10}, {200, 10}, {180, 50}, red);  // clockwise on screen
+            drawTriangle({210, 10}, {230, 50}, {250, 10}, red);  // counter-clockwise
+            drawRing({40, 120}, 10, 20, 0, 360, 0, red);
+            drawEllipse({120, 120}, 30, 12, red);
+            drawRectRoundedLines({160, 90, 80, 60}, 0.3f, 6, 3, red);
+            setCulling(false);
+        });
+        SCOPED_TRACE(culling ? "culling on" : "culling off");
+        EXPECT_TRUE(near(imagePixel(img, 40, 30), red));
+        EXPECT_TRUE(near(imagePixel(img, 11, 11), kWhite, 40)) << "rounded corner is cut";
+        EXPECT_TRUE(near(imagePixel(img, 120, 30), red));
+        EXPECT_TRUE(near(imagePixel(img, 180, 20), red));
+        EXPECT_TRUE(near(imagePixel(img, 230, 20), red));
+        EXPECT_TRUE(near(imagePixel(img, 55, 120), red)) << "ring band";
+        EXPECT_TRUE(near(imagePixel(img, 40, 120), kWhite)) << "ring hole";
+        EXPECT_TRUE(near(imagePixel(img, 145, 120), red)) << "ellipse";
+        EXPECT_TRUE(near(imagePixel(img, 120, 135), kWhite)) << "ellipse is flat";
+        EXPECT_TRUE(near(imagePixel(img, 200, 91), red)) << "outline top";
+        EXPECT_TRUE(near(imagePixel(img, 200, 120), kWhite)) << "outline inside";
+    }
+}
+
+TEST_F(GfxWindow, MultisampledEdgesAreResolvedOnRead) {
+    Image img = frame(kBlack, [] { drawTriangle({10, 10}, {300, 40}, {10, 200}, kWhite); });
+    int partial = 0;
+    for (int x = 10; x < 300; ++x)
+        for (int y = 10; y < 45; ++y) {
+            int v = imagePixel(img, x, y).r;
+            if (v > 20 && v < 235) ++partial;
+        }
+    EXPECT_GT(partial, 20) << "no anti-aliased pixels along the slanted edge";
+}
+
+TEST_F(GfxWindow, RenderTextureReadsBackHalfAlphaTheRightWayUp) {
+    RenderTexture rt = loadRenderTexture(64, 48);
+    ASSERT_NE(rt.id, 0u);
+    beginDrawing();
+    beginTextureMode(rt);
+    clearBackground({255, 255, 255, 0});
+    setBlendFactorsSeparate(BlendFactor::SrcAlpha, BlendFactor::OneMinusSrcAlpha, BlendFactor::One,
+                            BlendFactor::OneMinusSrcAlpha, BlendEquation::Add, BlendEquation::Add);
+    setBlendMode(BlendMode::Custom);
+    setCulling(false);
+    drawRect({0, 0, 64, 16}, {255, 255, 255, 128});  // top band only
+    setBlendMode(BlendMode::Alpha);
+    endTextureMode();
+    endDrawing();
+    Image img = readTexture(rt.texture);
+    ASSERT_EQ(img.width, 64);
+    ASSERT_EQ(img.height, 48);
+    for (int x : {0, 31, 63}) {
+        EXPECT_NEAR(imagePixel(img, x, 0).a, 128, 1);
+        EXPECT_NEAR(imagePixel(img, x, 15).a, 128, 1);
+        EXPECT_EQ(imagePixel(img, x, 16).a, 0);
+        EXPECT_EQ(imagePixel(img, x, 47).a, 0);
+        EXPECT_EQ(imagePixel(img, x, 0).r, 255);
+    }
+    // Drawn back as a plain texture it keeps the same orientation.
+    Image screen = frame(kBlack, [&] {
+        drawTexture(rt.texture, {0, 0, 64, 48}, {100, 100, 64, 48}, {0, 0}, 0, kWhite);
+    });
+    EXPECT_NEAR(imagePixel(screen, 130, 105).r, 128, 2);
+    EXPECT_EQ(imagePixel(screen, 130, 140).r, 0);
+    unloadRenderTexture(rt);
+}
+
+TEST_F(GfxWindow, TextIsVisibleWhereMeasured) {
+    Font font = interFont(32);
+    ASSERT_TRUE(font.valid());
+    ASSERT_NE(font.texture.id, 0u);
+    const char* text = "Hola, año";
+    Vec2 size = measureText(font, text, 32, 0);
+    ASSERT_GT(size.x, 60.0f);
+    Image img = frame(kWhite, [&] { drawText(font, text, {20, 40}, {0, 0}, 0, 32, 0, kBlack); });
+    Ink ink = inkBox(img);
+    ASSERT_TRUE(ink.any());
+    EXPECT_GE(ink.x0, 20 - 1);
+    EXPECT_LE(ink.x1, int(20 + size.x + 1));
+    EXPECT_GT(ink.x1 - ink.x0, 0.85 * size.x);
+    // Descenders (the comma) may reach below the nominal size.
+    EXPECT_GE(ink.y0, 40);
+    EXPECT_LE(ink.y1, 40 + int(32 * 1.3));
+
+    // Turned by 90 degrees about its position the text runs downwards.
+    Image turned = frame(kWhite, [&] { drawText(font, "Hola", {200, 20}, {0, 0}, 90, 32, 0, kBlack); });
+    Ink t = inkBox(turned);
+    ASSERT_TRUE(t.any());
+    EXPECT_GT(t.y1 - t.y0, t.x1 - t.x0);
+    EXPECT_LE(t.x1, 200);
+    unloadFont(font);
+}
+
+TEST_F(GfxWindow, DepthTestHidesTheFartherMesh) {
+    auto square = [](float z) {
+        std::vector<float> p = {-0.5f, -0.5f, z, 0.5f, -0.5f, z, 0.5f, 0.5f, z,
+                                -0.5f, -0.5f, z, 0.5f, 0.5f,  z, -0.5f, 0.5f, z};
+        return uploadMesh(p, std::vector<std::uint8_t>(6 * 4, 255));
+    };
+    Mesh nearMesh = square(-2), farMesh = square(-5);
+    ASSERT_NE(nearMesh.vao, 0u);
+    const Color red{255, 0, 0, 255}, green{0, 255, 0, 255};
+    for (bool depth : {true, false}) {
+        Image img = frame(kBlack, [&] {
+            matrixMode(MatrixMode::Projection);
+            pushMatrix();
+            loadMatrix(Mat4::ortho(-1, 1, -1, 1, 0.1, 10));
+            matrixMode(MatrixMode::ModelView);
+            loadIdentity();
+            setDepthTest(depth);
+            drawMesh(nearMesh, Material{Shader{}, red});
+            drawMesh(farMesh, Material{Shader{}, green});
+            setDepthTest(false);
+            matrixMode(MatrixMode::Projection);
+            popMatrix();
+            matrixMode(MatrixMode::ModelView);
+        });
+        EXPECT_TRUE(near(imagePixel(img, kW / 2, kH / 2), depth ? red : green)) << "depth test " << depth;
+    }
+    unloadMesh(nearMesh);
+    unloadMesh(farMesh);
+    EXPECT_EQ(nearMesh.vao, 0u);
+}
+
+TEST_F(GfxWindow, CustomShaderTakesItsUniform) {
+    const std::string vs = R"(#version 330
+in vec3 vertexPosition; in vec2 vertexTexCoord; in vec4 vertexColor;
+uniform mat4 mvp; out vec4 fragColor; out vec3 worldPos;
+void main() { fragColor = vertexColor; worldPos = vertexPosition; gl_Position = mvp * vec4(vertexPosition, 1.0); })";
+    const std::string fs = R"(#version 330
+in vec4 fragColor; in vec3 worldPos; uniform vec4 clipPlane; uniform vec4 colDiffuse; out vec4 finalColor;
+void main() { if (dot(vec4(worldPos, 1.0), clipPlane) < 0.0) discard; finalColor = fragColor * colDiffuse; })";
+    std::string msg;
+    Shader sh = loadShader(vs, fs, msg);
+    ASSERT_NE(sh.id, 0u) << msg;
+    int loc = shaderLocation(sh, "clipPlane");
+    ASSERT_GE(loc, 0);
+    EXPECT_EQ(shaderLocation(sh, "noExiste"), -1);
+    // Keep x >= 160: the left half of a full-window rectangle is cut away.
+    const float plane[4] = {1, 0, 0, -160};
+    Image img = frame(kBlack, [&] {
+        setShaderVec4(sh, loc, plane);
+        setShader(sh);
+        drawRect({0, 0, float(kW), float(kH)}, kWhite);
+        resetShader();
+    });
+    EXPECT_TRUE(near(imagePixel(img, 100, 100), kBlack));
+    EXPECT_TRUE(near(imagePixel(img, 220, 100), kWhite));
+    unloadShader(sh);
+
+    Shader bad = loadShader(vs, "#version 330\nvoid main() { nope; }", msg);
+    EXPECT_EQ(bad.id, 0u);
+    EXPECT_NE(msg.find("sombreador"), std::string::npos);
+}
+
+TEST_F(GfxWindow, ScissorClipsInWindowCoordinates) {
+    const Color blue{0, 0, 255, 255};
+    Image img = frame(kBlack, [&] {
+        beginScissor(10, 20, 30, 40);
+        drawRect({0, 0, float(kW), float(kH)}, blue);
+        endScissor();
+        drawRect({300, 200, 10, 10}, blue);  // after the scissor ends
+    });
+    EXPECT_TRUE(near(imagePixel(img, 15, 25), blue));
+    EXPECT_TRUE(near(imagePixel(img, 39, 59), blue));
+    EXPECT_TRUE(near(imagePixel(img, 15, 15), kBlack));
+    EXPECT_TRUE(near(imagePixel(img, 15, 65), kBlack));
+    EXPECT_TRUE(near(imagePixel(img, 45, 25), kBlack));
+    EXPECT_TRUE(near(imagePixel(img, 305, 205), blue));
+}
+
+TEST_F(GfxWindow, TexturesFilterAsAsked) {
+    // A 2 x 1 black-and-white texture stretched over 100 pixels: nearest keeps
+    // a hard step, bilinear blends, trilinear builds mipmaps.
+    Image src = makeImage(2, 1, kBlack);
+    imageSetPixel(src, 1, 0, kWhite);
+    Texture tex = loadTexture(src);
+    ASSERT_NE(tex.id, 0u);
+    for (TextureFilter f : {TextureFilter::Nearest, TextureFilter::Bilinear}) {
+        setTextureFilter(tex, f);
+        Image img = frame(kBlack, [&] { drawTexture(tex, {0, 0, 2, 1}, {0, 0, 100, 10}, {0, 0}, 0, kWhite); });
+        int mid = imagePixel(img, 45, 5).r;
+        if (f == TextureFilter::Nearest)
+            EXPECT_EQ(mid, 0);
+        else
+            EXPECT_GT(mid, 60);
+    }
+    setTextureFilter(tex, TextureFilter::Trilinear);
+    EXPECT_EQ(tex.mipmaps, 2);
+    unloadTexture(tex);
+}
+
+TEST_F(GfxWindow, EmptyEventFromAnotherThreadWakesAWaitingFrame) {
+    // Let pending window events go by first, so that only the posted one can
+    // end the wait.
+    for (int i = 0; i < 5; ++i) frame(kBlack, [] {});
+    setEventWaiting(true);
+    using Clock = std::chrono::steady_clock;
+    std::atomic<long long> posted{0};
+    bool waited = false;
+    for (int attempt = 0; attempt < 5 && !waited; ++attempt) {
+        posted = 0;
+        std::thread poster([&] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(200));
+            posted = Clock::now().time_since_epoch().count();
+            wakeUp();
+        });
+        beginDrawing();
+        clearBackground(kBlack);
+        endDrawing();
+        long long woke = Clock::now().time_since_epoch().count();
+        poster.join();
+        if (posted != 0 && woke >= posted) {
+            waited = true;
+            EXPECT_LT(std::chrono::duration<double>(Clock::duration(woke - posted)).count(), 0.1);
+        }
+    }
+    setEventWaiting(false);
+    EXPECT_TRUE(waited) << "every wait ended before the empty event was posted";
+}
+
+TEST_F(GfxWindow, ExportedPngReadsBackIdentical) {
+    Image img = frame({10, 20, 30, 255}, [] {
+        drawDisc({60, 60}, 30, {250, 200, 10, 255});
+        drawTriangle({100, 10}, {200, 100}, {120, 150}, {20, 180, 90, 200});
+    });
+    std::string path = testing::TempDir() + "gfx_ventana.png";
+    std::string msg;
+    ASSERT_TRUE(exportImagePng(img, path, msg)) << msg;
+    std::vector<std::uint8_t> back = gfxtest::readPngRgba(path);
+    EXPECT_EQ(back, img.data);
+    unlink(path.c_str());
+}
+
+TEST_F(GfxWindow, CursorsCanBeSet) {
+    for (Cursor c : {Cursor::ResizeEW, Cursor::ResizeNS, Cursor::ResizeAll, Cursor::IBeam, Cursor::Default}) {
+        setCursor(c);
+        frame(kBlack, [] {});
+    }
+    Image img = resizeAllCursorImage();
+    EXPECT_EQ(imagePixel(img, 10, 10), kBlack);
+    EXPECT_EQ(imagePixel(img, 0, 0).a, 0);
+}
