@@ -1,0 +1,38 @@
+// PNG files written by the graphics layer, read back by ImageMagick.
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "gfx/image.h"
+#include "png_reader.h"
+
+using namespace gfx;
+
+TEST(PngExport, EveryFormatReadsBackIdentical) {
+    for (PixelFormat f : {PixelFormat::Rgba8, PixelFormat::Grey, PixelFormat::GreyAlpha}) {
+        Image img = makeImage(37, 23, {40, 90, 200, 180}, f);
+        imageDrawDisc(img, {18, 11}, 9, {250, 10, 10, 255});
+        imageDrawTriangle(img, {0, 0}, {36, 5}, {4, 22}, {0, 255, 0, 100});
+        std::string path = testing::TempDir() + "gfx_formato_" + std::to_string(int(f)) + ".png";
+        std::string msg;
+        ASSERT_TRUE(exportImagePng(img, path, msg)) << msg;
+        std::vector<std::uint8_t> back = gfxtest::readPngRgba(path);
+        EXPECT_EQ(back, imageConvert(img, PixelFormat::Rgba8).data) << "format " << int(f);
+        struct stat sb;
+        EXPECT_NE(stat((path + ".guardando~").c_str(), &sb), 0) << "temporary twin left behind";
+        unlink(path.c_str());
+    }
+}
+
+TEST(PngExport, FailureLeavesNothingBehind) {
+    std::string msg;
+    std::string path = testing::TempDir() + "no-existe/dentro.png";
+    EXPECT_FALSE(exportImagePng(makeImage(2, 2, kWhite), path, msg));
+    EXPECT_NE(msg.find("dentro.png"), std::string::npos);
+    msg.clear();
+    EXPECT_FALSE(exportImagePng(Image{}, testing::TempDir() + "vacia.png", msg));
+    EXPECT_FALSE(msg.empty());
+    struct stat sb;
+    EXPECT_NE(stat((testing::TempDir() + "vacia.png").c_str(), &sb), 0);
+}
