@@ -80,6 +80,13 @@ GLuint compileStage(GLenum kind, const std::string& src, std::string& log) {
     return sh;
 }
 
+// Forgets errors left by earlier calls (a refused line width, say), so that
+// the check after a creation sees only its own.
+void clearGlErrors() {
+    for (int i = 0; i < 16 && glGetError() != GL_NO_ERROR; ++i) {
+    }
+}
+
 }  // namespace
 
 class GlBackend final : public Backend {
@@ -118,7 +125,6 @@ public:
     ~GlBackend() override {
         if (resolveFbo_) glDeleteFramebuffers(1, &resolveFbo_);
         if (resolveRb_) glDeleteRenderbuffers(1, &resolveRb_);
-        if (readFbo_) glDeleteFramebuffers(1, &readFbo_);
         glDeleteBuffers(1, &vbo_);
         glDeleteVertexArrays(1, &vao_);
         glDeleteTextures(1, &white_);
@@ -212,6 +218,7 @@ public:
         GLenum internal = GL_RGBA8, format = GL_RGBA;
         if (img.format == PixelFormat::Grey) internal = GL_R8, format = GL_RED;
         if (img.format == PixelFormat::GreyAlpha) internal = GL_RG8, format = GL_RG;
+        clearGlErrors();
         GLuint id = 0;
         glGenTextures(1, &id);
         if (!id) return {};
@@ -409,6 +416,7 @@ public:
     Shader defaultShader() override { return default_; }
 
     Mesh uploadMesh(const float* positions, const std::uint8_t* colors, int vertexCount) override {
+        clearGlErrors();
         Mesh m;
         glGenVertexArrays(1, &m.vao);
         glGenBuffers(1, &m.positionBuffer);
@@ -454,7 +462,7 @@ private:
     GLuint vao_ = 0, vbo_ = 0, white_ = 0;
     GLsizeiptr vboSize_ = 0;
     GLuint boundFbo_ = 0;
-    GLuint resolveFbo_ = 0, resolveRb_ = 0, readFbo_ = 0;
+    GLuint resolveFbo_ = 0, resolveRb_ = 0;
     int resolveW_ = 0, resolveH_ = 0;
     int fbW_ = 0, fbH_ = 0;
     bool depthWrite_ = true;

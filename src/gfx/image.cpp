@@ -57,6 +57,10 @@ void pixelSpan(float lo, float hi, int limit, int& first, int& last) {
     last = std::min(limit - 1, int(std::floor(hi - 0.5f)));
 }
 
+bool validImage(const Image& img) {
+    return !img.empty() && img.data.size() == std::size_t(img.width) * img.height * bytesPerPixel(img.format);
+}
+
 double edge(Vec2 a, Vec2 b, double px, double py) {
     return (double(b.x) - a.x) * (py - a.y) - (double(b.y) - a.y) * (px - a.x);
 }
@@ -198,17 +202,14 @@ void imageFlipVertical(Image& img) {
 }
 
 std::vector<std::uint8_t> encodePng(const Image& img) {
-    if (img.empty() || img.data.size() != std::size_t(img.width) * img.height * bytesPerPixel(img.format))
-        return {};
+    if (!validImage(img)) return {};
     return detail::stbEncodePng(img.data.data(), img.width, img.height, bytesPerPixel(img.format));
 }
 
-bool exportImagePng(const Image& img, const std::string& path, std::string& msg) {
-    std::vector<std::uint8_t> png = encodePng(img);
-    if (png.empty()) {
-        msg = "No se ha podido codificar la imagen como PNG.";
-        return false;
-    }
+namespace {
+
+// Writes the bytes under a temporary twin, then renames it over the target.
+bool writeWhole(const std::vector<std::uint8_t>& bytes, const std::string& path, std::string& msg) {
     if (path.empty()) {
         msg = "No se ha indicado dónde guardar la imagen.";
         return false;
@@ -221,8 +222,8 @@ bool exportImagePng(const Image& img, const std::string& path, std::string& msg)
     }
     std::size_t done = 0;
     bool ok = true;
-    while (done < png.size()) {
-        ssize_t n = ::write(fd, png.data() + done, png.size() - done);
+    while (done < bytes.size()) {
+        ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0) {
             ok = false;
@@ -238,13 +239,47 @@ bool exportImagePng(const Image& img, const std::string& path, std::string& msg)
         msg = "No se ha podido escribir la imagen «" + path + "».";
         return false;
     }
-    std::string dir = path.substr(0, path.find_last_of('/') == std::string::npos ? 0 : path.find_last_of('/'));
-    int dfd = ::open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    std::size_t slash = path.find_last_of('/');
+    std::string dir = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+    int dfd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dfd >= 0) {
         ::fsync(dfd);
         ::close(dfd);
     }
     return true;
+}
+
+}  // namespace
+
+bool exportImagePng(const Image& img, const std::string& path, std::string& msg) {
+    std::vector<std::uint8_t> png = encodePng(img);
+    if (png.empty()) {
+        msg = "No se ha podido codificar la imagen como PNG.";
+        return false;
+    }
+    return writeWhole(png, path, msg);
+}
+
+bool exportImage(const Image& img, const std::string& path, std::string& msg) {
+    std::size_t dot = path.find_last_of('.');
+    std::size_t slash = path.find_last_of('/');
+    std::string ext;
+    if (dot != std::string::npos && (slash == std::string::npos || dot > slash))
+        for (char ch : path.substr(dot)) ext += char(ch >= 'A' && ch <= 'Z' ? ch - 'A' + 'a' : ch);
+    if (ext == ".png") return exportImagePng(img, path, msg);
+    char kind = ext == ".bmp" ? 'b' : ext == ".tga" ? 't' : (ext == ".jpg" || ext == ".jpeg") ? 'j' : 0;
+    if (kind == 0) {
+        msg = "No sé guardar imágenes con la extensión de «" + path + "» (usa .png, .bmp, .tga o .jpg).";
+        return false;
+    }
+    std::vector<std::uint8_t> bytes;
+    if (validImage(img))
+        bytes = detail::stbEncodeOther(kind, img.data.data(), img.width, img.height, bytesPerPixel(img.format));
+    if (bytes.empty()) {
+        msg = "No se ha podido codificar la imagen.";
+        return false;
+    }
+    return writeWhole(bytes, path, msg);
 }
 
 }  // namespace gfx

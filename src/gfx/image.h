@@ -70,4 +70,9 @@ std::vector<std::uint8_t> encodePng(const Image& img);
 // half-written file. On failure returns false with one Spanish sentence in msg.
 bool exportImagePng(const Image& img, const std::string& path, std::string& msg);
 
+// Writes the image in the format its path's extension names (".png", ".bmp",
+// ".tga", ".jpg" or ".jpeg", in any case), the same way as exportImagePng.
+// Another extension fails with a message and writes nothing.
+bool exportImage(const Image& img, const std::string& path, std::string& msg);
+
 }  // namespace gfx

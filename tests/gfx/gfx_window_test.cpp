@@ -14,7 +14,7 @@
 #include <thread>
 
 #include "gfx/gfx.h"
-#include "png_reader.h"
+#include "image_reader.h"
 
 using namespace gfx;
 
@@ -393,7 +393,7 @@ TEST_F(GfxWindow, ExportedPngReadsBackIdentical) {
     std::string path = testing::TempDir() + "gfx_ventana.png";
     std::string msg;
     ASSERT_TRUE(exportImagePng(img, path, msg)) << msg;
-    std::vector<std::uint8_t> back = gfxtest::readPngRgba(path);
+    std::vector<std::uint8_t> back = gfxtest::readImageRgba(path);
     EXPECT_EQ(back, img.data);
     unlink(path.c_str());
 }

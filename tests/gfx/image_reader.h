@@ -1,6 +1,6 @@
 #pragma once
 
-// Test helper: reads a PNG back with ImageMagick (a real reader, not ours) as
+// Test helper: reads an image file back with ImageMagick (a real reader, not ours) as
 // raw RGBA bytes.
 
 #include <array>
@@ -11,9 +11,9 @@
 
 namespace gfxtest {
 
-// The RGBA bytes of the PNG at path (which the test made itself), or empty
+// The RGBA bytes of the image file at path (which the test made itself), or empty
 // when ImageMagick cannot read it.
-inline std::vector<std::uint8_t> readPngRgba(const std::string& path) {
+inline std::vector<std::uint8_t> readImageRgba(const std::string& path) {
     std::string cmd = "/usr/bin/convert '" + path + "' -depth 8 rgba:- 2>/dev/null";
     std::vector<std::uint8_t> out;
     FILE* p = popen(cmd.c_str(), "r");
