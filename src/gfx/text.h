@@ -40,6 +40,7 @@ struct Font {
     Texture texture;
     std::vector<Glyph> glyphs;
     std::unordered_map<int, int> index;  // code point → glyph position
+    bool builtIn = false;                // made by buildDefaultFont
 
     bool valid() const { return baseSize > 0 && !glyphs.empty(); }
 };
@@ -58,6 +59,11 @@ Image packGlyphAtlas(const std::vector<GlyphImage>& glyphs, int margin, std::vec
 Font fontFromGlyphs(const std::vector<GlyphImage>& glyphs, int baseSize, int margin,
                     TextureFilter filter = TextureFilter::Bilinear);
 void unloadFont(Font& font);
+
+// A plain built-in font for when no font file can be used: ASCII 32–126 on a
+// 12-pixel line, drawn in blocky strokes, nearest filtering; builtIn is set.
+// The caller owns it (unloadFont). Without a window its texture id is 0.
+Font buildDefaultFont();
 
 // Decodes one UTF-8 character at pos and moves pos past it. Malformed or
 // truncated sequences, overlong forms, surrogates and values above U+10FFFF

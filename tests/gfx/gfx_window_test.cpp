@@ -257,6 +257,19 @@ TEST_F(GfxWindow, TextIsVisibleWhereMeasured) {
     unloadFont(font);
 }
 
+TEST_F(GfxWindow, BuiltInFontDraws) {
+    Font f = buildDefaultFont();
+    ASSERT_NE(f.texture.id, 0u);
+    Vec2 size = measureText(f, "Sin letra", 24, 1);
+    Image img = frame(kWhite, [&] { drawText(f, "Sin letra", {30, 30}, {0, 0}, 0, 24, 1, kBlack); });
+    Ink ink = inkBox(img);
+    ASSERT_TRUE(ink.any());
+    EXPECT_GE(ink.x0, 30);
+    EXPECT_LE(ink.x1, int(30 + size.x));
+    EXPECT_GT(ink.x1 - ink.x0, 0.8 * size.x);
+    unloadFont(f);
+}
+
 TEST_F(GfxWindow, DepthTestHidesTheFartherMesh) {
     auto square = [](float z) {
         std::vector<float> p = {-0.5f, -0.5f, z, 0.5f, -0.5f, z, 0.5f, 0.5f, z,

@@ -123,3 +123,16 @@ TEST(Font, DrawnTextIsOneQuadPerVisibleGlyph) {
     unloadFont(f);
     resetRecording();
 }
+
+TEST(Font, BuiltInFontCoversAscii) {
+    Font f = buildDefaultFont();
+    ASSERT_TRUE(f.valid());
+    EXPECT_TRUE(f.builtIn);
+    EXPECT_EQ(f.glyphs.size(), 95u);
+    EXPECT_EQ(f.baseSize, 12);
+    Vec2 m = measureText(f, "Hola", 12, 0);
+    EXPECT_GT(m.x, 16);
+    EXPECT_LT(m.x, 40);
+    EXPECT_GT(f.glyphs[std::size_t(glyphIndex(f, 'H'))].atlasRect.height, 5);
+    EXPECT_EQ(glyphIndex(f, 0xF1), glyphIndex(f, '?'));
+}
