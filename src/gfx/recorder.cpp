@@ -160,6 +160,7 @@ Recorder& useRecordingBackend(int width, int height) {
     detail::installBackend(nullptr, width, height);
     current() = std::make_unique<Recorder>();
     detail::installBackend(current().get(), width, height);
+    detail::recordingActive = true;
     current()->calls.clear();
     return *current();
 }
@@ -176,16 +177,13 @@ Recorder* activeRecorder() {
     return (r && &backend() == r) ? r : nullptr;
 }
 
-Note::Note(const char* name, std::initializer_list<double> args, std::string_view text)
-    : active_(activeRecorder() != nullptr) {
-    if (!active_) return;
-    activeRecorder()->calls.push_back({name, std::vector<double>(args), std::string(text), noteDepth, {}});
+void Note::enter(const char* name, std::initializer_list<double> args, std::string_view text) {
+    Recorder* r = activeRecorder();
+    if (r) r->calls.push_back({name, std::vector<double>(args), std::string(text), noteDepth, {}});
     ++noteDepth;
 }
 
-Note::~Note() {
-    if (active_) --noteDepth;
-}
+void Note::leave() { --noteDepth; }
 
 }  // namespace detail
 

@@ -91,16 +91,26 @@ namespace detail {
 // The recorder in force, or nullptr.
 Recorder* activeRecorder();
 
+// True while the recorder is the back end in force.
+inline bool recordingActive = false;
+
 // Records one public call while it is in scope; nested notes get a larger
-// depth. Costs one pointer test when no recorder is installed.
+// depth. Costs one flag test when no recorder is installed.
 class Note {
 public:
-    Note(const char* name, std::initializer_list<double> args, std::string_view text = {});
-    ~Note();
+    Note(const char* name, std::initializer_list<double> args, std::string_view text = {})
+        : active_(recordingActive) {
+        if (active_) enter(name, args, text);
+    }
+    ~Note() {
+        if (active_) leave();
+    }
     Note(const Note&) = delete;
     Note& operator=(const Note&) = delete;
 
 private:
+    static void enter(const char* name, std::initializer_list<double> args, std::string_view text);
+    static void leave();
     bool active_;
 };
 }  // namespace detail

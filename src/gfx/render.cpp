@@ -142,6 +142,7 @@ Backend& backend() { return *st().be; }
 
 void installBackend(Backend* b, int width, int height) {
     State& s = st();
+    recordingActive = false;
     s.verts.clear();
     s.runs.clear();
     s.inRun = false;
@@ -159,7 +160,9 @@ void installBackend(Backend* b, int width, int height) {
 void reset2D() {
     State& s = st();
     flushBatch();
-    int orthoW = s.inTexture ? s.textureW : s.windowW, orthoH = s.inTexture ? s.textureH : s.windowH;
+    // A minimised window has no size; keep the projection finite all the same.
+    int orthoW = std::max(s.inTexture ? s.textureW : s.windowW, 1);
+    int orthoH = std::max(s.inTexture ? s.textureH : s.windowH, 1);
     s.targetW = s.inTexture ? s.textureW : s.fbW;
     s.targetH = s.inTexture ? s.textureH : s.fbH;
     s.stacks[0] = {Mat4::ortho(0, orthoW, orthoH, 0, -1, 1)};
@@ -236,8 +239,7 @@ void vertex3(float x, float y, float z) {
 
 void setTexture(const Texture& tex) {
     detail::Note n("setTexture", {double(tex.id)});
-    // Runs already keep their texture; only a pending shader or matrix change
-    // needs a flush, so switching textures just starts a new run.
+    // Each run of the batch keeps its own texture, so a switch needs no flush.
     st().texture = tex.id;
 }
 
