@@ -301,6 +301,62 @@ TEST_F(GfxWindow, DepthTestHidesTheFartherMesh) {
     EXPECT_EQ(nearMesh.vao, 0u);
 }
 
+TEST_F(GfxWindow, CullingKeepsFrontFacesOnScreenAndInRenderTextures) {
+    // One triangle, counter-clockwise as seen under a y-up projection.
+    std::vector<float> p = {-0.8f, -0.8f, -1, 0.8f, -0.8f, -1, 0.0f, 0.8f, -1};
+    Mesh tri = uploadMesh(p, std::vector<std::uint8_t>(12, 255));
+    ASSERT_NE(tri.vao, 0u);
+    RenderTexture rt = loadRenderTexture(40, 40);
+    ASSERT_NE(rt.id, 0u);
+    const Color red{255, 0, 0, 255};
+    auto scene = [&](CullFace face) {
+        clearBackground(kBlack);
+        matrixMode(MatrixMode::Projection);
+        pushMatrix();
+        loadMatrix(Mat4::ortho(-1, 1, -1, 1, 0.1, 10));
+        matrixMode(MatrixMode::ModelView);
+        setCulling(true);
+        setCullFace(face);
+        drawMesh(tri, Material{Shader{}, red});
+        // The tip of the triangle points up: a 3D projection stays upright.
+        setCulling(false);
+        matrixMode(MatrixMode::Projection);
+        popMatrix();
+        matrixMode(MatrixMode::ModelView);
+    };
+    for (CullFace face : {CullFace::Back, CullFace::Front}) {
+        bool shown = face == CullFace::Back;
+        Image img = frame(kBlack, [&] { scene(face); });
+        EXPECT_EQ(near(imagePixel(img, kW / 2, kH / 2), red), shown) << "window, face " << int(face);
+        beginDrawing();
+        beginTextureMode(rt);
+        scene(face);
+        endTextureMode();
+        endDrawing();
+        Image tex = readTexture(rt.texture);
+        EXPECT_EQ(near(imagePixel(tex, 20, 20), red), shown) << "render texture, face " << int(face);
+        if (shown) {
+            EXPECT_TRUE(near(imagePixel(tex, 20, 6), red)) << "tip at the top";
+            EXPECT_TRUE(near(imagePixel(tex, 5, 6), kBlack));
+            EXPECT_TRUE(near(imagePixel(tex, 5, 34), red)) << "wide base at the bottom";
+        }
+    }
+    unloadRenderTexture(rt);
+    unloadMesh(tri);
+}
+
+TEST_F(GfxWindow, ViewportTakesFramebufferCoordinates) {
+    const Color green{0, 200, 0, 255};
+    Image img = frame(kBlack, [&] {
+        setViewport(0, 0, kW / 2, kH / 2);  // GL's origin: bottom-left
+        drawRect({0, 0, float(kW), float(kH)}, green);
+        setViewport(0, 0, renderWidth(), renderHeight());
+    });
+    EXPECT_TRUE(near(imagePixel(img, 10, kH - 10), green));
+    EXPECT_TRUE(near(imagePixel(img, 10, 10), kBlack));
+    EXPECT_TRUE(near(imagePixel(img, kW - 10, kH - 10), kBlack));
+}
+
 TEST_F(GfxWindow, CustomShaderTakesItsUniform) {
     const std::string vs = R"(#version 330
 in vec3 vertexPosition; in vec2 vertexTexCoord; in vec4 vertexColor;
