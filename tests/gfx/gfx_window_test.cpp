@@ -11,6 +11,8 @@
 #include <atomic>
 #include <chrono>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <thread>
 
 #include "gfx/gfx.h"
@@ -465,6 +467,50 @@ TEST_F(GfxWindow, ExportedPngReadsBackIdentical) {
     std::vector<std::uint8_t> back = gfxtest::readImageRgba(path);
     EXPECT_EQ(back, img.data);
     unlink(path.c_str());
+}
+
+namespace {
+int hookedKeys = 0, hookedButtons = 0;
+KeyCallback layerKey = nullptr;
+MouseButtonCallback layerButton = nullptr;
+void countKey(int key, int scancode, int action, int mods) {
+    ++hookedKeys;
+    layerKey(key, scancode, action, mods);
+}
+void countButton(int button, int action, int mods) {
+    ++hookedButtons;
+    layerButton(button, action, mods);
+}
+}  // namespace
+
+TEST_F(GfxWindow, RealKeyboardAndMouseEventsReachTheChain) {
+    layerKey = setKeyCallback(countKey);
+    layerButton = setMouseButtonCallback(countButton);
+    std::thread driver([] {
+        int rc = std::system(
+            "xdotool search --sync --name 'Prueba gr' windowfocus --sync %1 key --window %1 a "
+            "mousemove --window %1 50 60 click 1 click 4 >/dev/null 2>&1");
+        if (rc != 0) std::fprintf(stderr, "xdotool failed: %d\n", rc);
+    });
+    bool gotChar = false, gotPress = false, gotWheel = false, gotMove = false;
+    auto start = std::chrono::steady_clock::now();
+    while (!(gotChar && gotPress && gotWheel && gotMove) &&
+           std::chrono::steady_clock::now() - start < std::chrono::seconds(10)) {
+        frame(kBlack, [] {});
+        for (std::uint32_t c; (c = popChar()) != 0;) gotChar |= c == 'a';
+        gotPress |= isMouseButtonPressed(kMouseLeft);
+        gotWheel |= mouseWheel() > 0;
+        gotMove |= mousePosition() == Vec2{50, 60};
+    }
+    driver.join();
+    setKeyCallback(nullptr);
+    setMouseButtonCallback(nullptr);
+    EXPECT_TRUE(gotChar);
+    EXPECT_TRUE(gotPress);
+    EXPECT_TRUE(gotWheel);
+    EXPECT_TRUE(gotMove);
+    EXPECT_GE(hookedKeys, 2);     // press and release of "a"
+    EXPECT_GE(hookedButtons, 2);  // press and release of the left button
 }
 
 TEST_F(GfxWindow, CursorsCanBeSet) {
