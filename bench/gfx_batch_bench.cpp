@@ -12,7 +12,7 @@ using namespace gfx;
 static void BM_ThickLines(benchmark::State& state) {
     const int n = int(state.range(0));
     for (auto _ : state) {
-        for (int i = 0; i < n; ++i) drawLineThick({float(i % 500), 10}, {float(i % 500) + 30, 40}, 2.5f, kBlack);
+        for (int i = 0; i < n; ++i) drawThickLine({float(i % 500), 10}, {float(i % 500) + 30, 40}, 2.5f, kBlack);
         flush();
     }
     state.SetItemsProcessed(state.iterations() * n);
@@ -21,7 +21,7 @@ BENCHMARK(BM_ThickLines)->Arg(1000)->Arg(20000);
 
 static void BM_RoundedRects(benchmark::State& state) {
     for (auto _ : state) {
-        for (int i = 0; i < 1000; ++i) drawRectRounded({float(i % 300), 5, 80, 24}, 0.5f, 6, kWhite);
+        for (int i = 0; i < 1000; ++i) fillRoundedRect({float(i % 300), 5, 80, 24}, 0.5f, 6, kWhite);
         flush();
     }
     state.SetItemsProcessed(state.iterations() * 1000);

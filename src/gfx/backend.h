@@ -26,7 +26,7 @@ public:
 
     virtual void clear(Color c) = 0;  // colour and depth of the bound target
     // Draws lines (pairs) or triangles (triples) with a texture (0 = white),
-    // a shader (id 0 = the default one) and its mvp and colDiffuse uniforms.
+    // a shader (id 0 = the default one) and its mvp and uDiffuse uniforms.
     virtual void draw(Primitive prim, const Vertex* v, int count, unsigned texture, const Shader& shader,
                       const Mat4& mvp) = 0;
 
@@ -34,7 +34,7 @@ public:
     virtual void setDepthWrite(bool on) = 0;
     virtual void setCulling(bool on) = 0;
     virtual void setCullFace(CullFace face) = 0;
-    // True while drawing into a render texture upside down (see render.h).
+    // True while drawing into a render target upside down (see render.h).
     virtual void setFrontFaceFlipped(bool flipped) = 0;
     virtual void setLineWidth(float width) = 0;
     virtual void setViewport(int x, int y, int w, int h) = 0;  // framebuffer pixels, y up
@@ -46,9 +46,9 @@ public:
     virtual void deleteTexture(const Texture& tex) = 0;
     virtual Image readTexture(const Texture& tex) = 0;  // RGBA8, texture row 0 first
 
-    virtual RenderTexture createRenderTexture(int w, int h) = 0;  // id 0 on failure
-    virtual void bindRenderTexture(const RenderTexture* rt) = 0;  // nullptr: the window
-    virtual void deleteRenderTexture(const RenderTexture& rt) = 0;
+    virtual RenderTarget createRenderTarget(int w, int h) = 0;  // id 0 on failure
+    virtual void bindRenderTarget(const RenderTarget* rt) = 0;  // nullptr: the window
+    virtual void deleteRenderTarget(const RenderTarget& rt) = 0;
     // RGBA8 pixels of the window's back buffer, top row first; the rectangle is
     // in framebuffer pixels with y growing downwards.
     virtual Image readScreen(int x, int y, int w, int h) = 0;
@@ -59,7 +59,7 @@ public:
     virtual void deleteShader(const Shader& s) = 0;
     virtual Shader defaultShader() = 0;
 
-    virtual Mesh uploadMesh(const float* positions, const std::uint8_t* colors, int vertexCount) = 0;
+    virtual Mesh createMesh(const float* positions, const std::uint8_t* colors, int vertexCount) = 0;
     virtual void drawMesh(const Mesh& mesh, const Shader& shader, const Mat4& mvp, Color diffuse) = 0;
     virtual void deleteMesh(const Mesh& mesh) = 0;
 };

@@ -38,7 +38,7 @@ Font buildDefaultFont() {
                     x1 = std::max(x1, v[q * 4 + k].x);
                     y1 = std::max(y1, v[q * 4 + k].y);
                 }
-                imageDrawRect(g.image, {x0, y0, x1 - x0, y1 - y0}, kWhite);
+                fillImageRect(g.image, {x0, y0, x1 - x0, y1 - y0}, kWhite);
             }
         }
         glyphs.push_back(std::move(g));

@@ -10,27 +10,27 @@ namespace gfx::detail {
 namespace {
 
 const char* kDefaultVs = R"(#version 330
-in vec3 vertexPosition;
-in vec2 vertexTexCoord;
-in vec4 vertexColor;
-uniform mat4 mvp;
-out vec2 fragTexCoord;
-out vec4 fragColor;
+in vec3 aPosition;
+in vec2 aTexCoord;
+in vec4 aColor;
+uniform mat4 uMvp;
+out vec2 vTexCoord;
+out vec4 vColor;
 void main() {
-    fragTexCoord = vertexTexCoord;
-    fragColor = vertexColor;
-    gl_Position = mvp * vec4(vertexPosition, 1.0);
+    vTexCoord = aTexCoord;
+    vColor = aColor;
+    gl_Position = uMvp * vec4(aPosition, 1.0);
 }
 )";
 
 const char* kDefaultFs = R"(#version 330
-in vec2 fragTexCoord;
-in vec4 fragColor;
-uniform sampler2D texture0;
-uniform vec4 colDiffuse;
+in vec2 vTexCoord;
+in vec4 vColor;
+uniform sampler2D uTexture;
+uniform vec4 uDiffuse;
 out vec4 finalColor;
 void main() {
-    finalColor = texture(texture0, fragTexCoord) * colDiffuse * fragColor;
+    finalColor = texture(uTexture, vTexCoord) * uDiffuse * vColor;
 }
 )";
 
@@ -284,11 +284,11 @@ public:
         glPixelStorei(GL_PACK_ALIGNMENT, 1);
         glGetTexImage(GL_TEXTURE_2D, 0, format, GL_UNSIGNED_BYTE, raw.data.data());
         glBindTexture(GL_TEXTURE_2D, 0);
-        return imageConvert(raw, PixelFormat::Rgba8);
+        return convertImage(raw, PixelFormat::Rgba8);
     }
 
-    RenderTexture createRenderTexture(int w, int h) override {
-        RenderTexture rt;
+    RenderTarget createRenderTarget(int w, int h) override {
+        RenderTarget rt;
         Image blank;
         blank.width = w;
         blank.height = h;
@@ -317,14 +317,14 @@ public:
         return rt;
     }
 
-    void bindRenderTexture(const RenderTexture* rt) override {
+    void bindRenderTarget(const RenderTarget* rt) override {
         boundFbo_ = rt ? rt->id : 0;
         glBindFramebuffer(GL_FRAMEBUFFER, boundFbo_);
     }
 
-    void deleteRenderTexture(const RenderTexture& rt) override {
+    void deleteRenderTarget(const RenderTarget& rt) override {
         GLuint fbo = rt.id, depth = rt.depth;
-        if (boundFbo_ == fbo) bindRenderTexture(nullptr);
+        if (boundFbo_ == fbo) bindRenderTarget(nullptr);
         glDeleteFramebuffers(1, &fbo);
         glDeleteRenderbuffers(1, &depth);
         deleteTexture(rt.texture);
@@ -360,7 +360,7 @@ public:
         glReadPixels(x, fbH_ - y - h, w, h, GL_RGBA, GL_UNSIGNED_BYTE, img.data.data());
         glBindFramebuffer(GL_FRAMEBUFFER, boundFbo_);
         if (scissor) glEnable(GL_SCISSOR_TEST);
-        imageFlipVertical(img);
+        flipImageVertically(img);
         return img;
     }
 
@@ -375,9 +375,9 @@ public:
         GLuint p = glCreateProgram();
         glAttachShader(p, v);
         glAttachShader(p, f);
-        glBindAttribLocation(p, 0, "vertexPosition");
-        glBindAttribLocation(p, 1, "vertexTexCoord");
-        glBindAttribLocation(p, 2, "vertexColor");
+        glBindAttribLocation(p, 0, "aPosition");
+        glBindAttribLocation(p, 1, "aTexCoord");
+        glBindAttribLocation(p, 2, "aColor");
         glLinkProgram(p);
         glDeleteShader(v);
         glDeleteShader(f);
@@ -394,9 +394,9 @@ public:
         }
         Shader s;
         s.id = p;
-        s.mvpLoc = glGetUniformLocation(p, "mvp");
-        s.diffuseLoc = glGetUniformLocation(p, "colDiffuse");
-        s.textureLoc = glGetUniformLocation(p, "texture0");
+        s.mvpLoc = glGetUniformLocation(p, "uMvp");
+        s.diffuseLoc = glGetUniformLocation(p, "uDiffuse");
+        s.textureLoc = glGetUniformLocation(p, "uTexture");
         return s;
     }
 
@@ -415,7 +415,7 @@ public:
 
     Shader defaultShader() override { return default_; }
 
-    Mesh uploadMesh(const float* positions, const std::uint8_t* colors, int vertexCount) override {
+    Mesh createMesh(const float* positions, const std::uint8_t* colors, int vertexCount) override {
         clearGlErrors();
         Mesh m;
         glGenVertexArrays(1, &m.vao);

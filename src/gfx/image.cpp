@@ -27,7 +27,7 @@ void blendPixel(Image& img, int x, int y, Color c) {
     if (x < 0 || y < 0 || x >= img.width || y >= img.height || c.a == 0) return;
     std::uint8_t* p = img.data.data() + (std::size_t(y) * img.width + x) * bytesPerPixel(img.format);
     if (c.a == 255) {
-        imageSetPixel(img, x, y, c);
+        setPixel(img, x, y, c);
         return;
     }
     double sa = c.a / 255.0;
@@ -75,11 +75,11 @@ Image makeImage(int width, int height, Color fill, PixelFormat format) {
     img.format = format;
     img.data.resize(std::size_t(width) * height * bytesPerPixel(format));
     for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x) imageSetPixel(img, x, y, fill);
+        for (int x = 0; x < width; ++x) setPixel(img, x, y, fill);
     return img;
 }
 
-Color imagePixel(const Image& img, int x, int y) {
+Color pixelAt(const Image& img, int x, int y) {
     if (img.empty() || x < 0 || y < 0 || x >= img.width || y >= img.height) return kBlank;
     const std::uint8_t* p = img.data.data() + (std::size_t(y) * img.width + x) * bytesPerPixel(img.format);
     switch (img.format) {
@@ -90,7 +90,7 @@ Color imagePixel(const Image& img, int x, int y) {
     return kBlank;
 }
 
-void imageSetPixel(Image& img, int x, int y, Color c) {
+void setPixel(Image& img, int x, int y, Color c) {
     if (img.empty() || x < 0 || y < 0 || x >= img.width || y >= img.height) return;
     std::uint8_t* p = img.data.data() + (std::size_t(y) * img.width + x) * bytesPerPixel(img.format);
     switch (img.format) {
@@ -108,7 +108,7 @@ void imageSetPixel(Image& img, int x, int y, Color c) {
     }
 }
 
-void imageDrawRect(Image& img, Rect r, Color c) {
+void fillImageRect(Image& img, Rect r, Color c) {
     if (img.empty()) return;
     int x0, x1, y0, y1;
     pixelSpan(r.x, r.x + r.width, img.width, x0, x1);
@@ -120,7 +120,7 @@ void imageDrawRect(Image& img, Rect r, Color c) {
         for (int x = x0; x <= x1; ++x) blendPixel(img, x, y, c);
 }
 
-void imageDrawDisc(Image& img, Vec2 centre, float radius, Color c) {
+void fillImageDisc(Image& img, Vec2 centre, float radius, Color c) {
     if (img.empty() || !(radius > 0)) return;
     int x0, x1, y0, y1;
     pixelSpan(centre.x - radius, centre.x + radius, img.width, x0, x1);
@@ -133,7 +133,7 @@ void imageDrawDisc(Image& img, Vec2 centre, float radius, Color c) {
         }
 }
 
-void imageDrawTriangle(Image& img, Vec2 a, Vec2 b, Vec2 c, Color col) {
+void fillImageTriangle(Image& img, Vec2 a, Vec2 b, Vec2 c, Color col) {
     if (img.empty()) return;
     double area = edge(a, b, c.x, c.y);
     if (area == 0) return;
@@ -149,7 +149,7 @@ void imageDrawTriangle(Image& img, Vec2 a, Vec2 b, Vec2 c, Color col) {
         }
 }
 
-void imageDrawLineThick(Image& img, Vec2 a, Vec2 b, float thick, Color c) {
+void strokeImageLine(Image& img, Vec2 a, Vec2 b, float thick, Color c) {
     double dx = double(b.x) - a.x, dy = double(b.y) - a.y, len = std::sqrt(dx * dx + dy * dy);
     if (len <= 0 || !(thick > 0)) return;
     float nx = float(-dy / len * thick / 2), ny = float(dx / len * thick / 2);
@@ -167,7 +167,7 @@ void imageDrawLineThick(Image& img, Vec2 a, Vec2 b, float thick, Color c) {
         }
 }
 
-Image imageResize(const Image& img, int width, int height) {
+Image resizeImage(const Image& img, int width, int height) {
     if (img.empty() || !sizeAllowed(width, height, img.format)) return {};
     Image out;
     out.width = width;
@@ -180,7 +180,7 @@ Image imageResize(const Image& img, int width, int height) {
     return out;
 }
 
-Image imageConvert(const Image& img, PixelFormat format) {
+Image convertImage(const Image& img, PixelFormat format) {
     if (img.empty()) return {};
     if (img.format == format) return img;
     Image out;
@@ -189,11 +189,11 @@ Image imageConvert(const Image& img, PixelFormat format) {
     out.format = format;
     out.data.resize(std::size_t(img.width) * img.height * bytesPerPixel(format));
     for (int y = 0; y < img.height; ++y)
-        for (int x = 0; x < img.width; ++x) imageSetPixel(out, x, y, imagePixel(img, x, y));
+        for (int x = 0; x < img.width; ++x) setPixel(out, x, y, pixelAt(img, x, y));
     return out;
 }
 
-void imageFlipVertical(Image& img) {
+void flipImageVertically(Image& img) {
     if (img.empty()) return;
     std::size_t row = std::size_t(img.width) * bytesPerPixel(img.format);
     for (int y = 0; y < img.height / 2; ++y)

@@ -33,33 +33,33 @@ Image makeImage(int width, int height, Color fill, PixelFormat format = PixelFor
 
 // The pixel as RGBA (grey g gives g,g,g,255; grey-alpha g,a gives g,g,g,a).
 // Outside the image: transparent black.
-Color imagePixel(const Image& img, int x, int y);
+Color pixelAt(const Image& img, int x, int y);
 
 // Writes the pixel without blending (converted to the image's format);
 // positions outside the image are ignored.
-void imageSetPixel(Image& img, int x, int y, Color c);
+void setPixel(Image& img, int x, int y, Color c);
 
 // Filled shapes drawn over the image with "source over" alpha blending. A pixel
 // is covered when its centre (x + 0.5, y + 0.5) lies inside the shape. Grey
 // images take the colour's luminance.
-void imageDrawRect(Image& img, Rect r, Color c);
-void imageDrawDisc(Image& img, Vec2 centre, float radius, Color c);
+void fillImageRect(Image& img, Rect r, Color c);
+void fillImageDisc(Image& img, Vec2 centre, float radius, Color c);
 // Either winding.
-void imageDrawTriangle(Image& img, Vec2 a, Vec2 b, Vec2 c, Color col);
+void fillImageTriangle(Image& img, Vec2 a, Vec2 b, Vec2 c, Color col);
 // A quadrilateral of the given thickness centred on the segment, square-cut
 // ends (no caps).
-void imageDrawLineThick(Image& img, Vec2 a, Vec2 b, float thick, Color c);
+void strokeImageLine(Image& img, Vec2 a, Vec2 b, float thick, Color c);
 
 // Resampled copy of the image at the new size (smooth filter, alpha-aware).
 // Returns an empty image for sizes outside the limits or an empty source.
-Image imageResize(const Image& img, int width, int height);
+Image resizeImage(const Image& img, int width, int height);
 
 // The image in another pixel format. RGBA to grey uses the luminance
 // 0.299 R + 0.587 G + 0.114 B, rounded; grey to RGBA repeats the grey.
-Image imageConvert(const Image& img, PixelFormat format);
+Image convertImage(const Image& img, PixelFormat format);
 
 // Turns the image upside down in place.
-void imageFlipVertical(Image& img);
+void flipImageVertically(Image& img);
 
 // The image encoded as PNG (grey, grey-alpha or RGBA as stored). Empty on
 // failure (empty image).

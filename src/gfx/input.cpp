@@ -73,7 +73,7 @@ MouseButtonCallback setMouseButtonCallback(MouseButtonCallback cb) {
 
 bool isKeyDown(int key) { return validKey(key) && in().down.test(key); }
 bool isKeyPressed(int key) { return validKey(key) && in().pressed.test(key); }
-bool isKeyPressedRepeat(int key) { return validKey(key) && in().repeated.test(key); }
+bool isKeyRepeated(int key) { return validKey(key) && in().repeated.test(key); }
 bool isKeyReleased(int key) { return validKey(key) && in().released.test(key); }
 
 bool isMouseButtonDown(int b) { return validButton(b) && in().bDown.test(b); }

@@ -5,8 +5,8 @@
 // mouse position, its movement and the wheel. Key codes, actions and modifier
 // bits are GLFW's numbers (A–Z 65–90, digits 48–57, Escape 256 ...).
 //
-// The state is gathered while endDrawing polls the window's events (window.h)
-// and stays the same until the next endDrawing. Without a window everything
+// The state is gathered while endFrame polls the window's events (window.h)
+// and stays the same until the next endFrame. Without a window everything
 // reads as idle.
 
 #include <cstdint>
@@ -42,7 +42,7 @@ MouseButtonCallback setMouseButtonCallback(MouseButtonCallback cb);
 // Keys: out-of-range codes read as false.
 bool isKeyDown(int key);
 bool isKeyPressed(int key);        // pressed since the previous frame
-bool isKeyPressedRepeat(int key);  // auto-repeated since the previous frame
+bool isKeyRepeated(int key);  // auto-repeated since the previous frame
 bool isKeyReleased(int key);
 
 // Mouse buttons 0 (left), 1 (right), 2 (middle) … 7.

@@ -96,22 +96,22 @@ Image Recorder::readTexture(const Texture& tex) {
     return makeImage(tex.width, tex.height, fill);
 }
 
-RenderTexture Recorder::createRenderTexture(int w, int h) {
-    RenderTexture rt;
+RenderTarget Recorder::createRenderTarget(int w, int h) {
+    RenderTarget rt;
     rt.id = nextId_++;
     rt.texture = {nextId_++, w, h, 1, PixelFormat::Rgba8};
     rt.depth = nextId_++;
     targetClear_.push_back({rt.texture.id, kBlank});
-    gpu("createRenderTexture", {double(rt.id), double(w), double(h)});
+    gpu("createRenderTarget", {double(rt.id), double(w), double(h)});
     return rt;
 }
 
-void Recorder::bindRenderTexture(const RenderTexture* rt) {
+void Recorder::bindRenderTarget(const RenderTarget* rt) {
     boundTexture_ = rt ? rt->texture.id : 0;
-    gpu("bindRenderTexture", {double(rt ? rt->id : 0)});
+    gpu("bindRenderTarget", {double(rt ? rt->id : 0)});
 }
 
-void Recorder::deleteRenderTexture(const RenderTexture& rt) { gpu("deleteRenderTexture", {double(rt.id)}); }
+void Recorder::deleteRenderTarget(const RenderTarget& rt) { gpu("deleteRenderTarget", {double(rt.id)}); }
 
 Image Recorder::readScreen(int x, int y, int w, int h) {
     gpu("readScreen", {double(x), double(y), double(w), double(h)});
@@ -143,9 +143,9 @@ void Recorder::deleteShader(const Shader& s) { gpu("deleteShader", {double(s.id)
 
 Shader Recorder::defaultShader() { return {}; }
 
-Mesh Recorder::uploadMesh(const float*, const std::uint8_t*, int vertexCount) {
+Mesh Recorder::createMesh(const float*, const std::uint8_t*, int vertexCount) {
     Mesh m{nextId_++, nextId_++, nextId_++, vertexCount};
-    gpu("uploadMesh", {double(m.vao), double(vertexCount)});
+    gpu("createMesh", {double(m.vao), double(vertexCount)});
     return m;
 }
 

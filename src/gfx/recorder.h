@@ -12,9 +12,9 @@
 //   "gpu.draw" (primitive, vertex count, texture id, shader id) with its
 //   vertices kept in `vertices`, "gpu.clear", "gpu.depthTest" ...
 //
-// Textures, render textures, shaders and meshes get ids counting from 1;
+// Textures, render targets, shaders and meshes get ids counting from 1;
 // readTexture gives an image of the texture's size filled with the colour of
-// the last clear of that render texture (or transparent black).
+// the last clear of that render target (or transparent black).
 
 #include <string>
 #include <vector>
@@ -58,16 +58,16 @@ public:
     void setTextureFilter(Texture& tex, TextureFilter filter) override;
     void deleteTexture(const Texture& tex) override;
     Image readTexture(const Texture& tex) override;
-    RenderTexture createRenderTexture(int w, int h) override;
-    void bindRenderTexture(const RenderTexture* rt) override;
-    void deleteRenderTexture(const RenderTexture& rt) override;
+    RenderTarget createRenderTarget(int w, int h) override;
+    void bindRenderTarget(const RenderTarget* rt) override;
+    void deleteRenderTarget(const RenderTarget& rt) override;
     Image readScreen(int x, int y, int w, int h) override;
     Shader compileShader(const std::string& vs, const std::string& fs, std::string& log) override;
     int uniformLocation(const Shader& s, const std::string& name) override;
     void setUniformVec4(const Shader& s, int loc, const float v[4]) override;
     void deleteShader(const Shader& s) override;
     Shader defaultShader() override;
-    Mesh uploadMesh(const float* positions, const std::uint8_t* colors, int vertexCount) override;
+    Mesh createMesh(const float* positions, const std::uint8_t* colors, int vertexCount) override;
     void drawMesh(const Mesh& mesh, const Shader& shader, const Mat4& mvp, Color diffuse) override;
     void deleteMesh(const Mesh& mesh) override;
 
@@ -75,7 +75,7 @@ private:
     void gpu(const std::string& name, std::vector<double> args);
     unsigned nextId_ = 1;
     Color lastClear_ = kBlank;
-    std::vector<std::pair<unsigned, Color>> targetClear_;  // render texture texture id → last clear
+    std::vector<std::pair<unsigned, Color>> targetClear_;  // render target texture id → last clear
     unsigned boundTexture_ = 0;                              // colour texture of the bound target
 };
 

@@ -27,9 +27,9 @@ public:
     void setTextureFilter(Texture&, TextureFilter) override {}
     void deleteTexture(const Texture&) override {}
     Image readTexture(const Texture&) override { return {}; }
-    RenderTexture createRenderTexture(int, int) override { return {}; }
-    void bindRenderTexture(const RenderTexture*) override {}
-    void deleteRenderTexture(const RenderTexture&) override {}
+    RenderTarget createRenderTarget(int, int) override { return {}; }
+    void bindRenderTarget(const RenderTarget*) override {}
+    void deleteRenderTarget(const RenderTarget&) override {}
     Image readScreen(int, int, int, int) override { return {}; }
     Shader compileShader(const std::string&, const std::string&, std::string& log) override {
         log = "no window";
@@ -39,7 +39,7 @@ public:
     void setUniformVec4(const Shader&, int, const float*) override {}
     void deleteShader(const Shader&) override {}
     Shader defaultShader() override { return {}; }
-    Mesh uploadMesh(const float*, const std::uint8_t*, int) override { return {}; }
+    Mesh createMesh(const float*, const std::uint8_t*, int) override { return {}; }
     void drawMesh(const Mesh&, const Shader&, const Mat4&, Color) override {}
     void deleteMesh(const Mesh&) override {}
 };
@@ -76,7 +76,7 @@ struct State {
     // Target
     int windowW = 0, windowH = 0;  // window size in screen coordinates
     int fbW = 0, fbH = 0;          // window framebuffer in pixels
-    int targetW = 0, targetH = 0;  // framebuffer or render texture pixels
+    int targetW = 0, targetH = 0;  // framebuffer or render target pixels
     int textureW = 0, textureH = 0;
     bool inTexture = false;
 
@@ -333,8 +333,8 @@ void setViewport(int x, int y, int width, int height) {
 int renderWidth() { return st().targetW; }
 int renderHeight() { return st().targetH; }
 
-void beginScissor(int x, int y, int width, int height) {
-    detail::Note n("beginScissor", {double(x), double(y), double(width), double(height)});
+void setScissor(int x, int y, int width, int height) {
+    detail::Note n("setScissor", {double(x), double(y), double(width), double(height)});
     State& s = st();
     flushBatch();
     width = std::max(width, 0);
@@ -351,8 +351,8 @@ void beginScissor(int x, int y, int width, int height) {
     s.be->setScissor(true, gx, gy, gw, gh);
 }
 
-void endScissor() {
-    detail::Note n("endScissor", {});
+void resetScissor() {
+    detail::Note n("resetScissor", {});
     flushBatch();
     st().be->setScissor(false, 0, 0, 0, 0);
 }
@@ -371,16 +371,16 @@ void setBlendFactorsSeparate(BlendFactor srcRgb, BlendFactor dstRgb, BlendFactor
     st().factors = {srcRgb, dstRgb, srcAlpha, dstAlpha, eqRgb, eqAlpha};
 }
 
-void clearBackground(Color c) {
-    detail::Note n("clearBackground", {double(c.r), double(c.g), double(c.b), double(c.a)});
+void clearTarget(Color c) {
+    detail::Note n("clearTarget", {double(c.r), double(c.g), double(c.b), double(c.a)});
     flushBatch();
     st().be->clear(c);
 }
 
 // ---- Textures ----
 
-Texture loadTexture(const Image& img) {
-    detail::Note n("loadTexture", {double(img.width), double(img.height), double(int(img.format))});
+Texture createTexture(const Image& img) {
+    detail::Note n("createTexture", {double(img.width), double(img.height), double(int(img.format))});
     if (img.empty() || img.width > kMaxImageSide || img.height > kMaxImageSide ||
         img.data.size() != std::size_t(img.width) * img.height * bytesPerPixel(img.format))
         return {};
@@ -394,8 +394,8 @@ void setTextureFilter(Texture& tex, TextureFilter filter) {
     st().be->setTextureFilter(tex, filter);
 }
 
-void unloadTexture(const Texture& tex) {
-    detail::Note n("unloadTexture", {double(tex.id)});
+void destroyTexture(const Texture& tex) {
+    detail::Note n("destroyTexture", {double(tex.id)});
     if (tex.id == 0) return;
     flushBatch();
     st().be->deleteTexture(tex);
@@ -408,37 +408,37 @@ Image readTexture(const Texture& tex) {
     return st().be->readTexture(tex);
 }
 
-RenderTexture loadRenderTexture(int width, int height) {
-    detail::Note n("loadRenderTexture", {double(width), double(height)});
+RenderTarget createRenderTarget(int width, int height) {
+    detail::Note n("createRenderTarget", {double(width), double(height)});
     if (width < 1 || height < 1 || width > kMaxImageSide || height > kMaxImageSide) return {};
-    return st().be->createRenderTexture(width, height);
+    return st().be->createRenderTarget(width, height);
 }
 
-void unloadRenderTexture(const RenderTexture& rt) {
-    detail::Note n("unloadRenderTexture", {double(rt.id)});
+void destroyRenderTarget(const RenderTarget& rt) {
+    detail::Note n("destroyRenderTarget", {double(rt.id)});
     if (rt.id == 0) return;
     flushBatch();
-    st().be->deleteRenderTexture(rt);
+    st().be->deleteRenderTarget(rt);
 }
 
-void beginTextureMode(const RenderTexture& rt) {
-    detail::Note n("beginTextureMode", {double(rt.id)});
+void beginRenderTarget(const RenderTarget& rt) {
+    detail::Note n("beginRenderTarget", {double(rt.id)});
     if (rt.id == 0) return;
     State& s = st();
     flushBatch();
-    s.be->bindRenderTexture(&rt);
+    s.be->bindRenderTarget(&rt);
     s.inTexture = true;
     s.textureW = rt.texture.width;
     s.textureH = rt.texture.height;
     detail::reset2D();
 }
 
-void endTextureMode() {
-    detail::Note n("endTextureMode", {});
+void endRenderTarget() {
+    detail::Note n("endRenderTarget", {});
     State& s = st();
     if (!s.inTexture) return;
     flushBatch();
-    s.be->bindRenderTexture(nullptr);
+    s.be->bindRenderTarget(nullptr);
     s.inTexture = false;
     detail::reset2D();
 }
@@ -452,8 +452,8 @@ Image readScreen(int x, int y, int width, int height) {
 
 // ---- Shaders ----
 
-Shader loadShader(const std::string& vertexSource, const std::string& fragmentSource, std::string& msg) {
-    detail::Note n("loadShader", {});
+Shader compileShader(const std::string& vertexSource, const std::string& fragmentSource, std::string& msg) {
+    detail::Note n("compileShader", {});
     std::string log;
     Shader s = st().be->compileShader(vertexSource, fragmentSource, log);
     if (s.id == 0) msg = "No se ha podido compilar el sombreador: " + log;
@@ -473,8 +473,8 @@ void setShaderVec4(const Shader& s, int location, const float value[4]) {
     st().be->setUniformVec4(s, location, value);
 }
 
-void unloadShader(const Shader& s) {
-    detail::Note n("unloadShader", {double(s.id)});
+void destroyShader(const Shader& s) {
+    detail::Note n("destroyShader", {double(s.id)});
     if (s.id == 0) return;
     flushBatch();
     if (st().shader.id == s.id) st().shader = {};
@@ -494,13 +494,13 @@ void resetShader() { setShader(Shader{}); }
 
 // ---- Meshes ----
 
-Mesh uploadMesh(const std::vector<float>& positions, const std::vector<std::uint8_t>& colors) {
+Mesh createMesh(const std::vector<float>& positions, const std::vector<std::uint8_t>& colors) {
     std::size_t count = positions.size() / 3;
-    detail::Note n("uploadMesh", {double(count)});
+    detail::Note n("createMesh", {double(count)});
     if (count == 0 || positions.size() != count * 3 || colors.size() != count * 4 || count % 3 != 0 ||
         count > std::size_t(1) << 28)
         return {};
-    return st().be->uploadMesh(positions.data(), colors.data(), int(count));
+    return st().be->createMesh(positions.data(), colors.data(), int(count));
 }
 
 void drawMesh(const Mesh& mesh, const Material& material) {
@@ -512,8 +512,8 @@ void drawMesh(const Mesh& mesh, const Material& material) {
     st().be->drawMesh(mesh, material.shader, currentMvp(), d);
 }
 
-void unloadMesh(Mesh& mesh) {
-    detail::Note n("unloadMesh", {double(mesh.vao)});
+void destroyMesh(Mesh& mesh) {
+    detail::Note n("destroyMesh", {double(mesh.vao)});
     if (mesh.vao == 0) return;
     flushBatch();
     st().be->deleteMesh(mesh);

@@ -71,8 +71,8 @@ float cornerRadius(Rect r, float roundness) {
 
 }  // namespace
 
-void drawLine(Vec2 a, Vec2 b, Color c) {
-    detail::Note n("drawLine", {a.x, a.y, b.x, b.y, double(c.r), double(c.g), double(c.b), double(c.a)});
+void drawHairline(Vec2 a, Vec2 b, Color c) {
+    detail::Note n("drawHairline", {a.x, a.y, b.x, b.y, double(c.r), double(c.g), double(c.b), double(c.a)});
     color(c);
     begin(Primitive::Lines);
     vertex2(a.x, a.y);
@@ -80,8 +80,8 @@ void drawLine(Vec2 a, Vec2 b, Color c) {
     end();
 }
 
-void drawLineThick(Vec2 a, Vec2 b, float thick, Color c) {
-    detail::Note n("drawLineThick", {a.x, a.y, b.x, b.y, thick, double(c.r), double(c.g), double(c.b), double(c.a)});
+void drawThickLine(Vec2 a, Vec2 b, float thick, Color c) {
+    detail::Note n("drawThickLine", {a.x, a.y, b.x, b.y, thick, double(c.r), double(c.g), double(c.b), double(c.a)});
     double dx = double(b.x) - a.x, dy = double(b.y) - a.y, len = std::sqrt(dx * dx + dy * dy);
     if (len <= 0 || !(thick > 0)) return;
     float nx = float(-dy / len * thick / 2), ny = float(dx / len * thick / 2);
@@ -91,8 +91,8 @@ void drawLineThick(Vec2 a, Vec2 b, float thick, Color c) {
     end();
 }
 
-void drawRect(Rect r, Color c) {
-    detail::Note n("drawRect", {r.x, r.y, r.width, r.height, double(c.r), double(c.g), double(c.b), double(c.a)});
+void fillRect(Rect r, Color c) {
+    detail::Note n("fillRect", {r.x, r.y, r.width, r.height, double(c.r), double(c.g), double(c.b), double(c.a)});
     if (r.width <= 0 || r.height <= 0) return;
     color(c);
     begin(Primitive::Triangles);
@@ -100,12 +100,12 @@ void drawRect(Rect r, Color c) {
     end();
 }
 
-void drawRectLines(Rect r, float thick, Color c) {
-    detail::Note n("drawRectLines",
+void strokeRect(Rect r, float thick, Color c) {
+    detail::Note n("strokeRect",
                    {r.x, r.y, r.width, r.height, thick, double(c.r), double(c.g), double(c.b), double(c.a)});
     if (r.width <= 0 || r.height <= 0 || !(thick > 0)) return;
     if (thick * 2 >= r.width || thick * 2 >= r.height) {
-        drawRect(r, c);
+        fillRect(r, c);
         return;
     }
     float x0 = r.x, y0 = r.y, x1 = r.x + r.width, y1 = r.y + r.height;
@@ -118,13 +118,13 @@ void drawRectLines(Rect r, float thick, Color c) {
     end();
 }
 
-void drawRectRounded(Rect r, float roundness, int segments, Color c) {
-    detail::Note n("drawRectRounded", {r.x, r.y, r.width, r.height, roundness, double(segments), double(c.r),
+void fillRoundedRect(Rect r, float roundness, int segments, Color c) {
+    detail::Note n("fillRoundedRect", {r.x, r.y, r.width, r.height, roundness, double(segments), double(c.r),
                                        double(c.g), double(c.b), double(c.a)});
     if (r.width <= 0 || r.height <= 0) return;
     float radius = cornerRadius(r, roundness);
     if (radius <= 0) {
-        drawRect(r, c);
+        fillRect(r, c);
         return;
     }
     segments = std::max(segments, 1);
@@ -136,12 +136,12 @@ void drawRectRounded(Rect r, float roundness, int segments, Color c) {
     fillConvex(pts, c);
 }
 
-void drawRectRoundedLines(Rect r, float roundness, int segments, float thick, Color c) {
-    detail::Note n("drawRectRoundedLines", {r.x, r.y, r.width, r.height, roundness, double(segments), thick,
+void strokeRoundedRect(Rect r, float roundness, int segments, float thick, Color c) {
+    detail::Note n("strokeRoundedRect", {r.x, r.y, r.width, r.height, roundness, double(segments), thick,
                                             double(c.r), double(c.g), double(c.b), double(c.a)});
     if (r.width <= 0 || r.height <= 0 || !(thick > 0)) return;
     if (thick * 2 >= std::min(r.width, r.height)) {
-        drawRectRounded(r, roundness, segments, c);
+        fillRoundedRect(r, roundness, segments, c);
         return;
     }
     float radius = cornerRadius(r, roundness);
@@ -169,8 +169,8 @@ void drawRectRoundedLines(Rect r, float roundness, int segments, float thick, Co
     end();
 }
 
-void drawTriangle(Vec2 a, Vec2 b, Vec2 c, Color col) {
-    detail::Note n("drawTriangle",
+void fillTriangle(Vec2 a, Vec2 b, Vec2 c, Color col) {
+    detail::Note n("fillTriangle",
                    {a.x, a.y, b.x, b.y, c.x, c.y, double(col.r), double(col.g), double(col.b), double(col.a)});
     color(col);
     begin(Primitive::Triangles);
@@ -178,8 +178,8 @@ void drawTriangle(Vec2 a, Vec2 b, Vec2 c, Color col) {
     end();
 }
 
-void drawDisc(Vec2 centre, float radius, Color c, int segments) {
-    detail::Note n("drawDisc",
+void fillDisc(Vec2 centre, float radius, Color c, int segments) {
+    detail::Note n("fillDisc",
                    {centre.x, centre.y, radius, double(c.r), double(c.g), double(c.b), double(c.a), double(segments)});
     if (!(radius > 0)) return;
     if (segments <= 0) segments = std::max(autoSegments(radius, 360), 12);
@@ -191,9 +191,9 @@ void drawDisc(Vec2 centre, float radius, Color c, int segments) {
     end();
 }
 
-void drawRing(Vec2 centre, float innerRadius, float outerRadius, float startDeg, float endDeg, int segments,
+void fillRing(Vec2 centre, float innerRadius, float outerRadius, float startDeg, float endDeg, int segments,
               Color c) {
-    detail::Note n("drawRing", {centre.x, centre.y, innerRadius, outerRadius, startDeg, endDeg, double(segments),
+    detail::Note n("fillRing", {centre.x, centre.y, innerRadius, outerRadius, startDeg, endDeg, double(segments),
                                 double(c.r), double(c.g), double(c.b), double(c.a)});
     if (innerRadius > outerRadius) std::swap(innerRadius, outerRadius);
     innerRadius = std::max(innerRadius, 0.0f);
@@ -214,8 +214,8 @@ void drawRing(Vec2 centre, float innerRadius, float outerRadius, float startDeg,
     end();
 }
 
-void drawEllipse(Vec2 centre, float radiusX, float radiusY, Color c) {
-    detail::Note n("drawEllipse", {centre.x, centre.y, radiusX, radiusY, double(c.r), double(c.g), double(c.b), double(c.a)});
+void fillEllipse(Vec2 centre, float radiusX, float radiusY, Color c) {
+    detail::Note n("fillEllipse", {centre.x, centre.y, radiusX, radiusY, double(c.r), double(c.g), double(c.b), double(c.a)});
     if (!(radiusX > 0) || !(radiusY > 0)) return;
     int segments = std::max(autoSegments(std::max(radiusX, radiusY), 360), 12);
     color(c);

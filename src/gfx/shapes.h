@@ -9,33 +9,35 @@
 
 namespace gfx {
 
-// A one-pixel line (the GPU's line primitive at the current line width).
-void drawLine(Vec2 a, Vec2 b, Color c);
+// A thin line: the GPU's line primitive at the current line width (1 unless
+// set otherwise). Coordinates are on pixel edges, so a horizontal line meant
+// to cover exactly one row runs through the row's centre (y + 0.5).
+void drawHairline(Vec2 a, Vec2 b, Color c);
 // A quadrilateral of the given thickness centred on the segment, with
 // square-cut ends (no caps). Nothing for a zero-length segment.
-void drawLineThick(Vec2 a, Vec2 b, float thick, Color c);
+void drawThickLine(Vec2 a, Vec2 b, float thick, Color c);
 
-void drawRect(Rect r, Color c);
+void fillRect(Rect r, Color c);
 // Outline lying inside the rectangle, `thick` pixels wide.
-void drawRectLines(Rect r, float thick, Color c);
+void strokeRect(Rect r, float thick, Color c);
 
 // Rounded rectangles: corner radius = roundness (0..1) x half the shorter
 // side; `segments` per corner (at least 1). Roundness 0 gives a plain
 // rectangle.
-void drawRectRounded(Rect r, float roundness, int segments, Color c);
+void fillRoundedRect(Rect r, float roundness, int segments, Color c);
 // Its outline, `thick` pixels wide, lying inside the rectangle (the outer
 // edge follows the filled shape exactly).
-void drawRectRoundedLines(Rect r, float roundness, int segments, float thick, Color c);
+void strokeRoundedRect(Rect r, float roundness, int segments, float thick, Color c);
 
 // A filled triangle given in either winding.
-void drawTriangle(Vec2 a, Vec2 b, Vec2 c, Color col);
+void fillTriangle(Vec2 a, Vec2 b, Vec2 c, Color col);
 
 // A filled circle; segments 0 chooses them from the radius.
-void drawDisc(Vec2 centre, float radius, Color c, int segments = 0);
+void fillDisc(Vec2 centre, float radius, Color c, int segments = 0);
 // The band between two radii over an angle range (start to end, either
 // order); segments 0 chooses them from the radius and angle.
-void drawRing(Vec2 centre, float innerRadius, float outerRadius, float startDeg, float endDeg, int segments, Color c);
-void drawEllipse(Vec2 centre, float radiusX, float radiusY, Color c);
+void fillRing(Vec2 centre, float innerRadius, float outerRadius, float startDeg, float endDeg, int segments, Color c);
+void fillEllipse(Vec2 centre, float radiusX, float radiusY, Color c);
 
 // Draws the texture's source rectangle (texels; a negative width or height
 // mirrors it) into a destination of dst.width x dst.height, tinted by

@@ -104,9 +104,9 @@ Image packGlyphAtlas(const std::vector<GlyphImage>& glyphs, int margin, std::vec
         for (int gy = 0; gy < g.image.height; ++gy)
             for (int gx = 0; gx < g.image.width; ++gx) {
                 // The coverage is the image's grey (or its alpha, when it has one).
-                Color p = imagePixel(g.image, gx, gy);
+                Color p = pixelAt(g.image, gx, gy);
                 std::uint8_t cov = g.image.format == PixelFormat::Grey ? p.r : p.a;
-                imageSetPixel(atlas, int(rects[i].x) + gx, int(rects[i].y) + gy, Color{255, 255, 255, cov});
+                setPixel(atlas, int(rects[i].x) + gx, int(rects[i].y) + gy, Color{255, 255, 255, cov});
             }
     }
     return atlas;
@@ -124,13 +124,13 @@ Font fontFromGlyphs(const std::vector<GlyphImage>& glyphs, int baseSize, int mar
     font.baseSize = baseSize;
     font.margin = std::clamp(margin, 0, 64);
     for (std::size_t i = 0; i < font.glyphs.size(); ++i) font.index.emplace(font.glyphs[i].codepoint, int(i));
-    font.texture = loadTexture(atlas);
+    font.texture = createTexture(atlas);
     if (font.texture.id != 0) setTextureFilter(font.texture, filter);
     return font;
 }
 
-void unloadFont(Font& font) {
-    unloadTexture(font.texture);
+void destroyFont(Font& font) {
+    destroyTexture(font.texture);
     font = Font{};
 }
 

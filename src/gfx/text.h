@@ -58,11 +58,11 @@ Image packGlyphAtlas(const std::vector<GlyphImage>& glyphs, int margin, std::vec
 // measuring works headless).
 Font fontFromGlyphs(const std::vector<GlyphImage>& glyphs, int baseSize, int margin,
                     TextureFilter filter = TextureFilter::Bilinear);
-void unloadFont(Font& font);
+void destroyFont(Font& font);
 
 // A plain built-in font for when no font file can be used: ASCII 32–126 on a
 // 12-pixel line, drawn in blocky strokes, nearest filtering; builtIn is set.
-// The caller owns it (unloadFont). Without a window its texture id is 0.
+// The caller owns it (destroyFont). Without a window its texture id is 0.
 Font buildDefaultFont();
 
 // Decodes one UTF-8 character at pos and moves pos past it. Malformed or

@@ -84,8 +84,8 @@ struct Texture {
 };
 
 // A framebuffer with a colour texture and a depth buffer to draw into. id 0
-// means the render texture could not be created.
-struct RenderTexture {
+// means the render target could not be created.
+struct RenderTarget {
     unsigned id = 0;
     Texture texture;
     unsigned depth = 0;
@@ -95,9 +95,9 @@ struct RenderTexture {
 // itself. id 0 means no shader (compilation or linking failed).
 struct Shader {
     unsigned id = 0;
-    int mvpLoc = -1;       // uniform mat4 mvp
-    int diffuseLoc = -1;   // uniform vec4 colDiffuse
-    int textureLoc = -1;   // uniform sampler2D texture0
+    int mvpLoc = -1;       // uniform mat4 uMvp
+    int diffuseLoc = -1;   // uniform vec4 uDiffuse
+    int textureLoc = -1;   // uniform sampler2D uTexture
 };
 
 // A static mesh on the GPU: unshared triangle corners, float3 positions and

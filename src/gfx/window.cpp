@@ -112,13 +112,13 @@ Image resizeAllCursorImage() {
     for (int pass = 0; pass < 2; ++pass) {
         Color col = pass == 0 ? kWhite : kBlack;
         float grow = pass == 0 ? 1.0f : 0.0f;
-        imageDrawLineThick(img, {c.x, 3.5f - grow}, {c.x, 17.5f + grow}, 1.0f + 2 * grow, col);
-        imageDrawLineThick(img, {3.5f - grow, c.y}, {17.5f + grow, c.y}, 1.0f + 2 * grow, col);
+        strokeImageLine(img, {c.x, 3.5f - grow}, {c.x, 17.5f + grow}, 1.0f + 2 * grow, col);
+        strokeImageLine(img, {3.5f - grow, c.y}, {17.5f + grow, c.y}, 1.0f + 2 * grow, col);
         float h = 4.0f + grow, w = 4.0f + grow;
-        imageDrawTriangle(img, {c.x, 0.5f - grow / 2}, {c.x - w, h}, {c.x + w, h}, col);
-        imageDrawTriangle(img, {c.x, 20.5f + grow / 2}, {c.x - w, 21 - h}, {c.x + w, 21 - h}, col);
-        imageDrawTriangle(img, {0.5f - grow / 2, c.y}, {h, c.y - w}, {h, c.y + w}, col);
-        imageDrawTriangle(img, {20.5f + grow / 2, c.y}, {21 - h, c.y - w}, {21 - h, c.y + w}, col);
+        fillImageTriangle(img, {c.x, 0.5f - grow / 2}, {c.x - w, h}, {c.x + w, h}, col);
+        fillImageTriangle(img, {c.x, 20.5f + grow / 2}, {c.x - w, 21 - h}, {c.x + w, 21 - h}, col);
+        fillImageTriangle(img, {0.5f - grow / 2, c.y}, {h, c.y - w}, {h, c.y + w}, col);
+        fillImageTriangle(img, {20.5f + grow / 2, c.y}, {21 - h, c.y - w}, {21 - h, c.y + w}, col);
     }
     return img;
 }
@@ -223,13 +223,13 @@ void setWindowIcons(const std::vector<Image>& icons) {
     std::vector<GLFWimage> list;
     for (const Image& img : icons) {
         if (img.empty()) continue;
-        rgba.push_back(imageConvert(img, PixelFormat::Rgba8));
+        rgba.push_back(convertImage(img, PixelFormat::Rgba8));
     }
     for (Image& img : rgba) list.push_back({img.width, img.height, img.data.data()});
     glfwSetWindowIcon(ws().window, int(list.size()), list.empty() ? nullptr : list.data());
 }
 
-void setWindowMinSize(int width, int height) {
+void setWindowMinimumSize(int width, int height) {
     if (ws().window) glfwSetWindowSizeLimits(ws().window, std::max(width, 1), std::max(height, 1), GLFW_DONT_CARE,
                                              GLFW_DONT_CARE);
 }
@@ -292,13 +292,13 @@ Size framebufferSize() {
 
 bool windowFocused() { return ws().window && glfwGetWindowAttrib(ws().window, GLFW_FOCUSED) == GLFW_TRUE; }
 
-void beginDrawing() {
+void beginFrame() {
     if (!ws().window) return;
     updateSizes();
     detail::reset2D();
 }
 
-void endDrawing() {
+void endFrame() {
     WindowState& s = ws();
     if (!s.window) return;
     flush();
@@ -319,7 +319,7 @@ void endDrawing() {
 }
 
 void setEventWaiting(bool on) { ws().waiting = on; }
-void setTargetFps(int fps) { ws().targetFps = std::max(fps, 0); }
+void setFrameRateLimit(int fps) { ws().targetFps = std::max(fps, 0); }
 
 double timeSeconds() { return ws().window ? glfwGetTime() - ws().openTime : 0.0; }
 double frameSeconds() { return ws().lastFrame; }

@@ -47,7 +47,7 @@ void glVersionNumbers(int& major, int& minor);
 void setWindowTitle(const std::string& utf8);
 // Icons in preferred order (any formats; converted to RGBA).
 void setWindowIcons(const std::vector<Image>& icons);
-void setWindowMinSize(int width, int height);
+void setWindowMinimumSize(int width, int height);
 void setWindowSize(int width, int height);
 void setWindowPosition(int x, int y);
 void maximizeWindow();
@@ -60,20 +60,20 @@ Size windowSize();       // screen coordinates (mouse, scissor, 2D drawing)
 Size framebufferSize();  // pixels
 bool windowFocused();
 
-// Frame: beginDrawing sets the 2D defaults over the window (render.h);
-// endDrawing flushes, presents the frame, then polls the events, or waits
+// Frame: beginFrame sets the 2D defaults over the window (render.h);
+// endFrame flushes, presents the frame, then polls the events, or waits
 // for one first when event waiting is on.
-void beginDrawing();
-void endDrawing();
+void beginFrame();
+void endFrame();
 void setEventWaiting(bool on);
-// Frames per second that endDrawing keeps to when it does not wait (0 = no
+// Frames per second that endFrame keeps to when it does not wait (0 = no
 // limit).
-void setTargetFps(int fps);
+void setFrameRateLimit(int fps);
 // Seconds since the window opened; 0 without a window.
 double timeSeconds();
 // Duration of the last frame in seconds.
 double frameSeconds();
-// Wakes an endDrawing that waits for events. Safe from any thread while the
+// Wakes an endFrame that waits for events. Safe from any thread while the
 // window is open; does nothing otherwise.
 void wakeUp();
 

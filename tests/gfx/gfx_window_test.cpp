@@ -49,12 +49,12 @@ protected:
     // before presenting.
     template <class F>
     Image frame(Color clear, F draw) {
-        beginDrawing();
-        clearBackground(clear);
+        beginFrame();
+        clearTarget(clear);
         draw();
         flush();
         Image img = readScreen(0, 0, kW, kH);
-        endDrawing();
+        endFrame();
         return img;
     }
 
@@ -114,7 +114,7 @@ Ink inkBox(const Image& img) {
     Ink k;
     for (int y = 0; y < img.height; ++y)
         for (int x = 0; x < img.width; ++x)
-            if (imagePixel(img, x, y).r < 128) {
+            if (pixelAt(img, x, y).r < 128) {
                 k.x0 = std::min(k.x0, x);
                 k.x1 = std::max(k.x1, x);
                 k.y0 = std::min(k.y0, y);
@@ -135,15 +135,15 @@ TEST_F(GfxWindow, ContextIsCore33OrLater) {
 }
 
 TEST_F(GfxWindow, ThickLineCoversFourRowsWithoutCaps) {
-    Image img = frame(kBlack, [] { drawLineThick({10, 10}, {50, 10}, 4, kWhite); });
+    Image img = frame(kBlack, [] { drawThickLine({10, 10}, {50, 10}, 4, kWhite); });
     for (int x = 10; x < 50; ++x) {
-        for (int y = 8; y <= 11; ++y) EXPECT_TRUE(near(imagePixel(img, x, y), kWhite)) << x << "," << y;
-        EXPECT_TRUE(near(imagePixel(img, x, 7), kBlack)) << x;
-        EXPECT_TRUE(near(imagePixel(img, x, 12), kBlack)) << x;
+        for (int y = 8; y <= 11; ++y) EXPECT_TRUE(near(pixelAt(img, x, y), kWhite)) << x << "," << y;
+        EXPECT_TRUE(near(pixelAt(img, x, 7), kBlack)) << x;
+        EXPECT_TRUE(near(pixelAt(img, x, 12), kBlack)) << x;
     }
     for (int y = 6; y <= 13; ++y) {
-        EXPECT_TRUE(near(imagePixel(img, 9, y), kBlack)) << "cap at the start, row " << y;
-        EXPECT_TRUE(near(imagePixel(img, 50, y), kBlack)) << "cap at the end, row " << y;
+        EXPECT_TRUE(near(pixelAt(img, 9, y), kBlack)) << "cap at the start, row " << y;
+        EXPECT_TRUE(near(pixelAt(img, 50, y), kBlack)) << "cap at the end, row " << y;
     }
 }
 
@@ -151,12 +151,12 @@ TEST_F(GfxWindow, WideGlLinesWork) {
     // Needs a context without forward compatibility on Mesa.
     Image img = frame(kBlack, [] {
         setLineWidth(5);
-        drawLine({20, 100.5f}, {200, 100.5f}, kWhite);
+        drawHairline({20, 100.5f}, {200, 100.5f}, kWhite);
         setLineWidth(1);
     });
     int lit = 0;
     for (int y = 90; y < 110; ++y)
-        if (imagePixel(img, 100, y).r > 128) ++lit;
+        if (pixelAt(img, 100, y).r > 128) ++lit;
     EXPECT_GE(lit, 4);
 }
 
@@ -165,72 +165,72 @@ TEST_F(GfxWindow, ShapesShowInEitherWindingAndCullingState) {
     for (bool culling : {false, true}) {
         Image img = frame(kWhite, [&] {
             setCulling(culling);
-            drawRectRounded({10, 10, 60, 40}, 0.5f, 6, red);
-            drawDisc({120, 30}, 15, red);
-            drawTriangle({160, 10}, {200, 10}, {180, 50}, red);  // clockwise on screen
-            drawTriangle({210, 10}, {230, 50}, {250, 10}, red);  // counter-clockwise
-            drawRing({40, 120}, 10, 20, 0, 360, 0, red);
-            drawEllipse({120, 120}, 30, 12, red);
-            drawRectRoundedLines({160, 90, 80, 60}, 0.3f, 6, 3, red);
+            fillRoundedRect({10, 10, 60, 40}, 0.5f, 6, red);
+            fillDisc({120, 30}, 15, red);
+            fillTriangle({160, 10}, {200, 10}, {180, 50}, red);  // clockwise on screen
+            fillTriangle({210, 10}, {230, 50}, {250, 10}, red);  // counter-clockwise
+            fillRing({40, 120}, 10, 20, 0, 360, 0, red);
+            fillEllipse({120, 120}, 30, 12, red);
+            strokeRoundedRect({160, 90, 80, 60}, 0.3f, 6, 3, red);
             setCulling(false);
         });
         SCOPED_TRACE(culling ? "culling on" : "culling off");
-        EXPECT_TRUE(near(imagePixel(img, 40, 30), red));
-        EXPECT_TRUE(near(imagePixel(img, 11, 11), kWhite, 40)) << "rounded corner is cut";
-        EXPECT_TRUE(near(imagePixel(img, 120, 30), red));
-        EXPECT_TRUE(near(imagePixel(img, 180, 20), red));
-        EXPECT_TRUE(near(imagePixel(img, 230, 20), red));
-        EXPECT_TRUE(near(imagePixel(img, 55, 120), red)) << "ring band";
-        EXPECT_TRUE(near(imagePixel(img, 40, 120), kWhite)) << "ring hole";
-        EXPECT_TRUE(near(imagePixel(img, 145, 120), red)) << "ellipse";
-        EXPECT_TRUE(near(imagePixel(img, 120, 135), kWhite)) << "ellipse is flat";
-        EXPECT_TRUE(near(imagePixel(img, 200, 91), red)) << "outline top";
-        EXPECT_TRUE(near(imagePixel(img, 200, 120), kWhite)) << "outline inside";
+        EXPECT_TRUE(near(pixelAt(img, 40, 30), red));
+        EXPECT_TRUE(near(pixelAt(img, 11, 11), kWhite, 40)) << "rounded corner is cut";
+        EXPECT_TRUE(near(pixelAt(img, 120, 30), red));
+        EXPECT_TRUE(near(pixelAt(img, 180, 20), red));
+        EXPECT_TRUE(near(pixelAt(img, 230, 20), red));
+        EXPECT_TRUE(near(pixelAt(img, 55, 120), red)) << "ring band";
+        EXPECT_TRUE(near(pixelAt(img, 40, 120), kWhite)) << "ring hole";
+        EXPECT_TRUE(near(pixelAt(img, 145, 120), red)) << "ellipse";
+        EXPECT_TRUE(near(pixelAt(img, 120, 135), kWhite)) << "ellipse is flat";
+        EXPECT_TRUE(near(pixelAt(img, 200, 91), red)) << "outline top";
+        EXPECT_TRUE(near(pixelAt(img, 200, 120), kWhite)) << "outline inside";
     }
 }
 
 TEST_F(GfxWindow, MultisampledEdgesAreResolvedOnRead) {
-    Image img = frame(kBlack, [] { drawTriangle({10, 10}, {300, 40}, {10, 200}, kWhite); });
+    Image img = frame(kBlack, [] { fillTriangle({10, 10}, {300, 40}, {10, 200}, kWhite); });
     int partial = 0;
     for (int x = 10; x < 300; ++x)
         for (int y = 10; y < 45; ++y) {
-            int v = imagePixel(img, x, y).r;
+            int v = pixelAt(img, x, y).r;
             if (v > 20 && v < 235) ++partial;
         }
     EXPECT_GT(partial, 20) << "no anti-aliased pixels along the slanted edge";
 }
 
-TEST_F(GfxWindow, RenderTextureReadsBackHalfAlphaTheRightWayUp) {
-    RenderTexture rt = loadRenderTexture(64, 48);
+TEST_F(GfxWindow, RenderTargetReadsBackHalfAlphaTheRightWayUp) {
+    RenderTarget rt = createRenderTarget(64, 48);
     ASSERT_NE(rt.id, 0u);
-    beginDrawing();
-    beginTextureMode(rt);
-    clearBackground({255, 255, 255, 0});
+    beginFrame();
+    beginRenderTarget(rt);
+    clearTarget({255, 255, 255, 0});
     setBlendFactorsSeparate(BlendFactor::SrcAlpha, BlendFactor::OneMinusSrcAlpha, BlendFactor::One,
                             BlendFactor::OneMinusSrcAlpha, BlendEquation::Add, BlendEquation::Add);
     setBlendMode(BlendMode::Custom);
     setCulling(false);
-    drawRect({0, 0, 64, 16}, {255, 255, 255, 128});  // top band only
+    fillRect({0, 0, 64, 16}, {255, 255, 255, 128});  // top band only
     setBlendMode(BlendMode::Alpha);
-    endTextureMode();
-    endDrawing();
+    endRenderTarget();
+    endFrame();
     Image img = readTexture(rt.texture);
     ASSERT_EQ(img.width, 64);
     ASSERT_EQ(img.height, 48);
     for (int x : {0, 31, 63}) {
-        EXPECT_NEAR(imagePixel(img, x, 0).a, 128, 1);
-        EXPECT_NEAR(imagePixel(img, x, 15).a, 128, 1);
-        EXPECT_EQ(imagePixel(img, x, 16).a, 0);
-        EXPECT_EQ(imagePixel(img, x, 47).a, 0);
-        EXPECT_EQ(imagePixel(img, x, 0).r, 255);
+        EXPECT_NEAR(pixelAt(img, x, 0).a, 128, 1);
+        EXPECT_NEAR(pixelAt(img, x, 15).a, 128, 1);
+        EXPECT_EQ(pixelAt(img, x, 16).a, 0);
+        EXPECT_EQ(pixelAt(img, x, 47).a, 0);
+        EXPECT_EQ(pixelAt(img, x, 0).r, 255);
     }
     // Drawn back as a plain texture it keeps the same orientation.
     Image screen = frame(kBlack, [&] {
         drawTexture(rt.texture, {0, 0, 64, 48}, {100, 100, 64, 48}, {0, 0}, 0, kWhite);
     });
-    EXPECT_NEAR(imagePixel(screen, 130, 105).r, 128, 2);
-    EXPECT_EQ(imagePixel(screen, 130, 140).r, 0);
-    unloadRenderTexture(rt);
+    EXPECT_NEAR(pixelAt(screen, 130, 105).r, 128, 2);
+    EXPECT_EQ(pixelAt(screen, 130, 140).r, 0);
+    destroyRenderTarget(rt);
 }
 
 TEST_F(GfxWindow, TextIsVisibleWhereMeasured) {
@@ -256,7 +256,7 @@ TEST_F(GfxWindow, TextIsVisibleWhereMeasured) {
     ASSERT_TRUE(t.any());
     EXPECT_GT(t.y1 - t.y0, t.x1 - t.x0);
     EXPECT_LE(t.x1, 200);
-    unloadFont(font);
+    destroyFont(font);
 }
 
 TEST_F(GfxWindow, BuiltInFontDraws) {
@@ -269,14 +269,14 @@ TEST_F(GfxWindow, BuiltInFontDraws) {
     EXPECT_GE(ink.x0, 30);
     EXPECT_LE(ink.x1, int(30 + size.x));
     EXPECT_GT(ink.x1 - ink.x0, 0.8 * size.x);
-    unloadFont(f);
+    destroyFont(f);
 }
 
 TEST_F(GfxWindow, DepthTestHidesTheFartherMesh) {
     auto square = [](float z) {
         std::vector<float> p = {-0.5f, -0.5f, z, 0.5f, -0.5f, z, 0.5f, 0.5f, z,
                                 -0.5f, -0.5f, z, 0.5f, 0.5f,  z, -0.5f, 0.5f, z};
-        return uploadMesh(p, std::vector<std::uint8_t>(6 * 4, 255));
+        return createMesh(p, std::vector<std::uint8_t>(6 * 4, 255));
     };
     Mesh nearMesh = square(-2), farMesh = square(-5);
     ASSERT_NE(nearMesh.vao, 0u);
@@ -296,23 +296,23 @@ TEST_F(GfxWindow, DepthTestHidesTheFartherMesh) {
             popMatrix();
             matrixMode(MatrixMode::ModelView);
         });
-        EXPECT_TRUE(near(imagePixel(img, kW / 2, kH / 2), depth ? red : green)) << "depth test " << depth;
+        EXPECT_TRUE(near(pixelAt(img, kW / 2, kH / 2), depth ? red : green)) << "depth test " << depth;
     }
-    unloadMesh(nearMesh);
-    unloadMesh(farMesh);
+    destroyMesh(nearMesh);
+    destroyMesh(farMesh);
     EXPECT_EQ(nearMesh.vao, 0u);
 }
 
-TEST_F(GfxWindow, CullingKeepsFrontFacesOnScreenAndInRenderTextures) {
+TEST_F(GfxWindow, CullingKeepsFrontFacesOnScreenAndInRenderTargets) {
     // One triangle, counter-clockwise as seen under a y-up projection.
     std::vector<float> p = {-0.8f, -0.8f, -1, 0.8f, -0.8f, -1, 0.0f, 0.8f, -1};
-    Mesh tri = uploadMesh(p, std::vector<std::uint8_t>(12, 255));
+    Mesh tri = createMesh(p, std::vector<std::uint8_t>(12, 255));
     ASSERT_NE(tri.vao, 0u);
-    RenderTexture rt = loadRenderTexture(40, 40);
+    RenderTarget rt = createRenderTarget(40, 40);
     ASSERT_NE(rt.id, 0u);
     const Color red{255, 0, 0, 255};
     auto scene = [&](CullFace face) {
-        clearBackground(kBlack);
+        clearTarget(kBlack);
         matrixMode(MatrixMode::Projection);
         pushMatrix();
         loadMatrix(Mat4::ortho(-1, 1, -1, 1, 0.1, 10));
@@ -329,46 +329,46 @@ TEST_F(GfxWindow, CullingKeepsFrontFacesOnScreenAndInRenderTextures) {
     for (CullFace face : {CullFace::Back, CullFace::Front}) {
         bool shown = face == CullFace::Back;
         Image img = frame(kBlack, [&] { scene(face); });
-        EXPECT_EQ(near(imagePixel(img, kW / 2, kH / 2), red), shown) << "window, face " << int(face);
-        beginDrawing();
-        beginTextureMode(rt);
+        EXPECT_EQ(near(pixelAt(img, kW / 2, kH / 2), red), shown) << "window, face " << int(face);
+        beginFrame();
+        beginRenderTarget(rt);
         scene(face);
-        endTextureMode();
-        endDrawing();
+        endRenderTarget();
+        endFrame();
         Image tex = readTexture(rt.texture);
-        EXPECT_EQ(near(imagePixel(tex, 20, 20), red), shown) << "render texture, face " << int(face);
+        EXPECT_EQ(near(pixelAt(tex, 20, 20), red), shown) << "render target, face " << int(face);
         if (shown) {
-            EXPECT_TRUE(near(imagePixel(tex, 20, 6), red)) << "tip at the top";
-            EXPECT_TRUE(near(imagePixel(tex, 5, 6), kBlack));
-            EXPECT_TRUE(near(imagePixel(tex, 5, 34), red)) << "wide base at the bottom";
+            EXPECT_TRUE(near(pixelAt(tex, 20, 6), red)) << "tip at the top";
+            EXPECT_TRUE(near(pixelAt(tex, 5, 6), kBlack));
+            EXPECT_TRUE(near(pixelAt(tex, 5, 34), red)) << "wide base at the bottom";
         }
     }
-    unloadRenderTexture(rt);
-    unloadMesh(tri);
+    destroyRenderTarget(rt);
+    destroyMesh(tri);
 }
 
 TEST_F(GfxWindow, ViewportTakesFramebufferCoordinates) {
     const Color green{0, 200, 0, 255};
     Image img = frame(kBlack, [&] {
         setViewport(0, 0, kW / 2, kH / 2);  // GL's origin: bottom-left
-        drawRect({0, 0, float(kW), float(kH)}, green);
+        fillRect({0, 0, float(kW), float(kH)}, green);
         setViewport(0, 0, renderWidth(), renderHeight());
     });
-    EXPECT_TRUE(near(imagePixel(img, 10, kH - 10), green));
-    EXPECT_TRUE(near(imagePixel(img, 10, 10), kBlack));
-    EXPECT_TRUE(near(imagePixel(img, kW - 10, kH - 10), kBlack));
+    EXPECT_TRUE(near(pixelAt(img, 10, kH - 10), green));
+    EXPECT_TRUE(near(pixelAt(img, 10, 10), kBlack));
+    EXPECT_TRUE(near(pixelAt(img, kW - 10, kH - 10), kBlack));
 }
 
 TEST_F(GfxWindow, CustomShaderTakesItsUniform) {
     const std::string vs = R"(#version 330
-in vec3 vertexPosition; in vec2 vertexTexCoord; in vec4 vertexColor;
-uniform mat4 mvp; out vec4 fragColor; out vec3 worldPos;
-void main() { fragColor = vertexColor; worldPos = vertexPosition; gl_Position = mvp * vec4(vertexPosition, 1.0); })";
+in vec3 aPosition; in vec2 aTexCoord; in vec4 aColor;
+uniform mat4 uMvp; out vec4 vColor; out vec3 worldPos;
+void main() { vColor = aColor; worldPos = aPosition; gl_Position = uMvp * vec4(aPosition, 1.0); })";
     const std::string fs = R"(#version 330
-in vec4 fragColor; in vec3 worldPos; uniform vec4 clipPlane; uniform vec4 colDiffuse; out vec4 finalColor;
-void main() { if (dot(vec4(worldPos, 1.0), clipPlane) < 0.0) discard; finalColor = fragColor * colDiffuse; })";
+in vec4 vColor; in vec3 worldPos; uniform vec4 clipPlane; uniform vec4 uDiffuse; out vec4 finalColor;
+void main() { if (dot(vec4(worldPos, 1.0), clipPlane) < 0.0) discard; finalColor = vColor * uDiffuse; })";
     std::string msg;
-    Shader sh = loadShader(vs, fs, msg);
+    Shader sh = compileShader(vs, fs, msg);
     ASSERT_NE(sh.id, 0u) << msg;
     int loc = shaderLocation(sh, "clipPlane");
     ASSERT_GE(loc, 0);
@@ -378,14 +378,14 @@ void main() { if (dot(vec4(worldPos, 1.0), clipPlane) < 0.0) discard; finalColor
     Image img = frame(kBlack, [&] {
         setShaderVec4(sh, loc, plane);
         setShader(sh);
-        drawRect({0, 0, float(kW), float(kH)}, kWhite);
+        fillRect({0, 0, float(kW), float(kH)}, kWhite);
         resetShader();
     });
-    EXPECT_TRUE(near(imagePixel(img, 100, 100), kBlack));
-    EXPECT_TRUE(near(imagePixel(img, 220, 100), kWhite));
-    unloadShader(sh);
+    EXPECT_TRUE(near(pixelAt(img, 100, 100), kBlack));
+    EXPECT_TRUE(near(pixelAt(img, 220, 100), kWhite));
+    destroyShader(sh);
 
-    Shader bad = loadShader(vs, "#version 330\nvoid main() { nope; }", msg);
+    Shader bad = compileShader(vs, "#version 330\nvoid main() { nope; }", msg);
     EXPECT_EQ(bad.id, 0u);
     EXPECT_NE(msg.find("sombreador"), std::string::npos);
 }
@@ -393,30 +393,30 @@ void main() { if (dot(vec4(worldPos, 1.0), clipPlane) < 0.0) discard; finalColor
 TEST_F(GfxWindow, ScissorClipsInWindowCoordinates) {
     const Color blue{0, 0, 255, 255};
     Image img = frame(kBlack, [&] {
-        beginScissor(10, 20, 30, 40);
-        drawRect({0, 0, float(kW), float(kH)}, blue);
-        endScissor();
-        drawRect({300, 200, 10, 10}, blue);  // after the scissor ends
+        setScissor(10, 20, 30, 40);
+        fillRect({0, 0, float(kW), float(kH)}, blue);
+        resetScissor();
+        fillRect({300, 200, 10, 10}, blue);  // after the scissor ends
     });
-    EXPECT_TRUE(near(imagePixel(img, 15, 25), blue));
-    EXPECT_TRUE(near(imagePixel(img, 39, 59), blue));
-    EXPECT_TRUE(near(imagePixel(img, 15, 15), kBlack));
-    EXPECT_TRUE(near(imagePixel(img, 15, 65), kBlack));
-    EXPECT_TRUE(near(imagePixel(img, 45, 25), kBlack));
-    EXPECT_TRUE(near(imagePixel(img, 305, 205), blue));
+    EXPECT_TRUE(near(pixelAt(img, 15, 25), blue));
+    EXPECT_TRUE(near(pixelAt(img, 39, 59), blue));
+    EXPECT_TRUE(near(pixelAt(img, 15, 15), kBlack));
+    EXPECT_TRUE(near(pixelAt(img, 15, 65), kBlack));
+    EXPECT_TRUE(near(pixelAt(img, 45, 25), kBlack));
+    EXPECT_TRUE(near(pixelAt(img, 305, 205), blue));
 }
 
 TEST_F(GfxWindow, TexturesFilterAsAsked) {
     // A 2 x 1 black-and-white texture stretched over 100 pixels: nearest keeps
     // a hard step, bilinear blends, trilinear builds mipmaps.
     Image src = makeImage(2, 1, kBlack);
-    imageSetPixel(src, 1, 0, kWhite);
-    Texture tex = loadTexture(src);
+    setPixel(src, 1, 0, kWhite);
+    Texture tex = createTexture(src);
     ASSERT_NE(tex.id, 0u);
     for (TextureFilter f : {TextureFilter::Nearest, TextureFilter::Bilinear}) {
         setTextureFilter(tex, f);
         Image img = frame(kBlack, [&] { drawTexture(tex, {0, 0, 2, 1}, {0, 0, 100, 10}, {0, 0}, 0, kWhite); });
-        int mid = imagePixel(img, 45, 5).r;
+        int mid = pixelAt(img, 45, 5).r;
         if (f == TextureFilter::Nearest)
             EXPECT_EQ(mid, 0);
         else
@@ -424,7 +424,7 @@ TEST_F(GfxWindow, TexturesFilterAsAsked) {
     }
     setTextureFilter(tex, TextureFilter::Trilinear);
     EXPECT_EQ(tex.mipmaps, 2);
-    unloadTexture(tex);
+    destroyTexture(tex);
 }
 
 TEST_F(GfxWindow, EmptyEventFromAnotherThreadWakesAWaitingFrame) {
@@ -442,9 +442,9 @@ TEST_F(GfxWindow, EmptyEventFromAnotherThreadWakesAWaitingFrame) {
             posted = Clock::now().time_since_epoch().count();
             wakeUp();
         });
-        beginDrawing();
-        clearBackground(kBlack);
-        endDrawing();
+        beginFrame();
+        clearTarget(kBlack);
+        endFrame();
         long long woke = Clock::now().time_since_epoch().count();
         poster.join();
         if (posted != 0 && woke >= posted) {
@@ -458,8 +458,8 @@ TEST_F(GfxWindow, EmptyEventFromAnotherThreadWakesAWaitingFrame) {
 
 TEST_F(GfxWindow, ExportedPngReadsBackIdentical) {
     Image img = frame({10, 20, 30, 255}, [] {
-        drawDisc({60, 60}, 30, {250, 200, 10, 255});
-        drawTriangle({100, 10}, {200, 100}, {120, 150}, {20, 180, 90, 200});
+        fillDisc({60, 60}, 30, {250, 200, 10, 255});
+        fillTriangle({100, 10}, {200, 100}, {120, 150}, {20, 180, 90, 200});
     });
     std::string path = testing::TempDir() + "gfx_ventana.png";
     std::string msg;
@@ -519,6 +519,6 @@ TEST_F(GfxWindow, CursorsCanBeSet) {
         frame(kBlack, [] {});
     }
     Image img = resizeAllCursorImage();
-    EXPECT_EQ(imagePixel(img, 10, 10), kBlack);
-    EXPECT_EQ(imagePixel(img, 0, 0).a, 0);
+    EXPECT_EQ(pixelAt(img, 10, 10), kBlack);
+    EXPECT_EQ(pixelAt(img, 0, 0).a, 0);
 }

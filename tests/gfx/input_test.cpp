@@ -69,14 +69,14 @@ TEST_F(Input, PerFrameFlagsLastOneFrame) {
     detail::dispatchMouseButton(kMouseLeft, kPress, 0);
     detail::dispatchMouseButton(kMouseLeft, kRelease, 0);
     EXPECT_TRUE(isKeyPressed(kKeyEnter));
-    EXPECT_TRUE(isKeyPressedRepeat(kKeyEnter));
+    EXPECT_TRUE(isKeyRepeated(kKeyEnter));
     EXPECT_TRUE(isMouseButtonPressed(kMouseLeft));
     EXPECT_TRUE(isMouseButtonReleased(kMouseLeft));
     EXPECT_FALSE(isMouseButtonDown(kMouseLeft));  // pressed and released within one frame
     detail::newInputFrame();
     EXPECT_TRUE(isKeyDown(kKeyEnter));
     EXPECT_FALSE(isKeyPressed(kKeyEnter));
-    EXPECT_FALSE(isKeyPressedRepeat(kKeyEnter));
+    EXPECT_FALSE(isKeyRepeated(kKeyEnter));
     EXPECT_FALSE(isMouseButtonPressed(kMouseLeft));
     detail::dispatchKey(kKeyEnter, 0, kRelease, 0);
     EXPECT_TRUE(isKeyReleased(kKeyEnter));

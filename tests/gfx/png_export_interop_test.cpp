@@ -14,13 +14,13 @@ using namespace gfx;
 TEST(PngExport, EveryFormatReadsBackIdentical) {
     for (PixelFormat f : {PixelFormat::Rgba8, PixelFormat::Grey, PixelFormat::GreyAlpha}) {
         Image img = makeImage(37, 23, {40, 90, 200, 180}, f);
-        imageDrawDisc(img, {18, 11}, 9, {250, 10, 10, 255});
-        imageDrawTriangle(img, {0, 0}, {36, 5}, {4, 22}, {0, 255, 0, 100});
+        fillImageDisc(img, {18, 11}, 9, {250, 10, 10, 255});
+        fillImageTriangle(img, {0, 0}, {36, 5}, {4, 22}, {0, 255, 0, 100});
         std::string path = testing::TempDir() + "gfx_formato_" + std::to_string(int(f)) + ".png";
         std::string msg;
         ASSERT_TRUE(exportImagePng(img, path, msg)) << msg;
         std::vector<std::uint8_t> back = gfxtest::readImageRgba(path);
-        EXPECT_EQ(back, imageConvert(img, PixelFormat::Rgba8).data) << "format " << int(f);
+        EXPECT_EQ(back, convertImage(img, PixelFormat::Rgba8).data) << "format " << int(f);
         struct stat sb;
         EXPECT_NE(stat((path + ".guardando~").c_str(), &sb), 0) << "temporary twin left behind";
         unlink(path.c_str());

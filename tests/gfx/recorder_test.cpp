@@ -36,17 +36,17 @@ std::vector<double> triangleAreas(const Recorder& r) {
 }  // namespace
 
 TEST_F(Recording, SmallDrawingIsRecordedInOrder) {
-    drawRect({10, 20, 30, 40}, kRed);
-    drawLineThick({0, 0}, {10, 0}, 2, kWhite);
-    beginScissor(10, 20, 30, 40);
-    drawDisc({50, 50}, 5, kRed, 8);
-    endScissor();
-    drawLine({1, 2}, {3, 4}, kBlack);
+    fillRect({10, 20, 30, 40}, kRed);
+    drawThickLine({0, 0}, {10, 0}, 2, kWhite);
+    setScissor(10, 20, 30, 40);
+    fillDisc({50, 50}, 5, kRed, 8);
+    resetScissor();
+    drawHairline({1, 2}, {3, 4}, kBlack);
     flush();
 
-    EXPECT_EQ(rec->names(0), (std::vector<std::string>{"drawRect", "drawLineThick", "beginScissor", "drawDisc",
-                                                       "endScissor", "drawLine", "flush"}));
-    auto rect = rec->find("drawRect");
+    EXPECT_EQ(rec->names(0), (std::vector<std::string>{"fillRect", "drawThickLine", "setScissor", "fillDisc",
+                                                       "resetScissor", "drawHairline", "flush"}));
+    auto rect = rec->find("fillRect");
     ASSERT_EQ(rect.size(), 1u);
     EXPECT_EQ(rect[0].args, (std::vector<double>{10, 20, 30, 40, 255, 0, 0, 255}));
 
@@ -70,13 +70,13 @@ TEST_F(Recording, SmallDrawingIsRecordedInOrder) {
 }
 
 TEST_F(Recording, HelpersEmitFrontFacingTrianglesWhateverTheWinding) {
-    drawTriangle({0, 0}, {10, 0}, {0, 10}, kRed);
-    drawTriangle({0, 0}, {0, 10}, {10, 0}, kRed);
-    drawRectRounded({0, 0, 50, 20}, 0.5f, 4, kRed);
-    drawRectRoundedLines({0, 0, 50, 20}, 0.5f, 4, 2, kRed);
-    drawRing({20, 20}, 5, 9, 90, -90, 0, kRed);
-    drawEllipse({20, 20}, 9, 4, kRed);
-    drawRectLines({0, 0, 20, 20}, 1, kRed);
+    fillTriangle({0, 0}, {10, 0}, {0, 10}, kRed);
+    fillTriangle({0, 0}, {0, 10}, {10, 0}, kRed);
+    fillRoundedRect({0, 0, 50, 20}, 0.5f, 4, kRed);
+    strokeRoundedRect({0, 0, 50, 20}, 0.5f, 4, 2, kRed);
+    fillRing({20, 20}, 5, 9, 90, -90, 0, kRed);
+    fillEllipse({20, 20}, 9, 4, kRed);
+    strokeRect({0, 0, 20, 20}, 1, kRed);
     drawTexture(Texture{7, 4, 4}, {0, 0, -4, 4}, {0, 0, -8, 8}, {0, 0}, 30, kWhite);
     flush();
     std::vector<double> areas = triangleAreas(*rec);
@@ -108,11 +108,11 @@ TEST_F(Recording, QuadsSplitAndIncompletePrimitivesDrop) {
 }
 
 TEST_F(Recording, StateChangesFlushAndTexturesSplitRuns) {
-    drawRect({0, 0, 1, 1}, kRed);
+    fillRect({0, 0, 1, 1}, kRed);
     setDepthTest(true);
-    drawRect({0, 0, 1, 1}, kRed);
+    fillRect({0, 0, 1, 1}, kRed);
     drawTexture(Texture{9, 2, 2}, {0, 0, 2, 2}, {0, 0, 2, 2}, {0, 0}, 0, kWhite);
-    drawRect({0, 0, 1, 1}, kRed);
+    fillRect({0, 0, 1, 1}, kRed);
     flush();
     std::vector<std::string> names;
     std::vector<double> textures;
@@ -144,15 +144,15 @@ TEST_F(Recording, MatrixStacksAreBounded) {
     EXPECT_NEAR(b.y, -1, 1e-6);
 }
 
-TEST_F(Recording, RenderTextureModeFlipsAndRestores) {
-    RenderTexture rt = loadRenderTexture(32, 16);
+TEST_F(Recording, RenderTargetModeFlipsAndRestores) {
+    RenderTarget rt = createRenderTarget(32, 16);
     ASSERT_NE(rt.id, 0u);
-    beginTextureMode(rt);
+    beginRenderTarget(rt);
     EXPECT_EQ(renderWidth(), 32);
-    clearBackground({255, 255, 255, 0});
-    beginScissor(0, 2, 4, 4);  // no flip inside a render texture
-    endScissor();
-    endTextureMode();
+    clearTarget({255, 255, 255, 0});
+    setScissor(0, 2, 4, 4);  // no flip inside a render target
+    resetScissor();
+    endRenderTarget();
     EXPECT_EQ(renderWidth(), 200);
     auto flips = rec->find("gpu.frontFaceFlipped");
     ASSERT_GE(flips.size(), 2u);
@@ -164,19 +164,19 @@ TEST_F(Recording, RenderTextureModeFlipsAndRestores) {
     EXPECT_TRUE(found);
     Image img = readTexture(rt.texture);
     EXPECT_EQ(img.width, 32);
-    EXPECT_EQ(imagePixel(img, 3, 3), (Color{255, 255, 255, 0}));
-    EXPECT_EQ(loadRenderTexture(0, 5).id, 0u);
+    EXPECT_EQ(pixelAt(img, 3, 3), (Color{255, 255, 255, 0}));
+    EXPECT_EQ(createRenderTarget(0, 5).id, 0u);
 }
 
 TEST_F(Recording, MeshesAndShadersAreRecorded) {
-    EXPECT_EQ(uploadMesh({0, 0, 0}, {255, 255, 255, 255}).vao, 0u);  // one vertex is no triangle
-    EXPECT_EQ(uploadMesh(std::vector<float>(9, 0), std::vector<std::uint8_t>(8, 0)).vao, 0u);
-    Mesh m = uploadMesh(std::vector<float>(9, 0), std::vector<std::uint8_t>(12, 255));
+    EXPECT_EQ(createMesh({0, 0, 0}, {255, 255, 255, 255}).vao, 0u);  // one vertex is no triangle
+    EXPECT_EQ(createMesh(std::vector<float>(9, 0), std::vector<std::uint8_t>(8, 0)).vao, 0u);
+    Mesh m = createMesh(std::vector<float>(9, 0), std::vector<std::uint8_t>(12, 255));
     ASSERT_NE(m.vao, 0u);
     std::string msg;
-    Shader s = loadShader("vs", "fs", msg);
+    Shader s = compileShader("vs", "fs", msg);
     drawMesh(m, Material{s, {10, 20, 30, 40}});
-    unloadMesh(m);
+    destroyMesh(m);
     EXPECT_EQ(m.vao, 0u);
     auto draws = rec->find("gpu.drawMesh");
     ASSERT_EQ(draws.size(), 1u);
@@ -189,17 +189,17 @@ TEST(Headless, NothingNeedsAWindow) {
     EXPECT_FALSE(windowShouldClose());
     EXPECT_EQ(timeSeconds(), 0.0);
     EXPECT_EQ(glVersionText(), "");
-    EXPECT_EQ(loadTexture(makeImage(4, 4, kWhite)).id, 0u);
-    EXPECT_EQ(loadRenderTexture(8, 8).id, 0u);
+    EXPECT_EQ(createTexture(makeImage(4, 4, kWhite)).id, 0u);
+    EXPECT_EQ(createRenderTarget(8, 8).id, 0u);
     std::string msg;
-    EXPECT_EQ(loadShader("a", "b", msg).id, 0u);
+    EXPECT_EQ(compileShader("a", "b", msg).id, 0u);
     EXPECT_FALSE(msg.empty());
     // Drawing without a window is a no-op, not a crash.
-    beginDrawing();
-    drawRect({0, 0, 10, 10}, kRed);
-    drawDisc({5, 5}, 3, kRed);
+    beginFrame();
+    fillRect({0, 0, 10, 10}, kRed);
+    fillDisc({5, 5}, 3, kRed);
     setCursor(Cursor::ResizeAll);
     wakeUp();
-    endDrawing();
+    endFrame();
     EXPECT_TRUE(readScreen(0, 0, 4, 4).empty());
 }

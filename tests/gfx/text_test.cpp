@@ -76,7 +76,7 @@ TEST(Font, AtlasKeepsGlyphsApartWithTheirCoverage) {
         if (set[i].image.empty()) continue;
         for (int y = 0; y < set[i].image.height; ++y)
             for (int x = 0; x < set[i].image.width; ++x) {
-                Color p = imagePixel(atlas, int(a.x) + x, int(a.y) + y);
+                Color p = pixelAt(atlas, int(a.x) + x, int(a.y) + y);
                 EXPECT_EQ(p.a, set[i].image.data[std::size_t(y * set[i].image.width + x)]);
                 EXPECT_EQ(p.r, 255);
             }
@@ -120,7 +120,7 @@ TEST(Font, DrawnTextIsOneQuadPerVisibleGlyph) {
     // The first glyph's quad starts at the pen minus the margin, scaled by 2.
     EXPECT_FLOAT_EQ(draws[0].vertices[0].x, 10 + (0 - 2) * 2.0f);
     EXPECT_FLOAT_EQ(draws[0].vertices[0].y, 20 + (2 - 2) * 2.0f);
-    unloadFont(f);
+    destroyFont(f);
     resetRecording();
 }
 
