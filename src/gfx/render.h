@@ -68,10 +68,10 @@ Mat4 currentMatrix(MatrixMode mode);
 
 void setDepthTest(bool on);
 void setDepthWrite(bool on);
-// Back-face culling; front faces wind counter-clockwise in GL window
-// coordinates (y up), which is clockwise on screen in the 2D y-down pixel
-// coordinates; the helpers of shapes.h always emit them so. Inside a render
-// target the same faces stay front faces.
+// Back-face culling. Front faces wind counter-clockwise as seen on screen
+// (GL's rule; in the y-down pixel coordinates of 2D drawing their signed
+// area is negative); the helpers of shapes.h always emit them so. Inside a
+// render target the same faces stay front faces.
 void setCulling(bool on);
 void setCullFace(CullFace face);
 void setLineWidth(float width);
