@@ -116,9 +116,8 @@ public:
         glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, white);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-        glEnable(GL_BLEND);
         glEnable(GL_MULTISAMPLE);
+        setBlend(BlendMode::Alpha, BlendFactors{});
         return true;
     }
 
@@ -195,8 +194,10 @@ public:
         glEnable(GL_BLEND);
         switch (mode) {
             case BlendMode::Alpha:
+                // Alpha composes as "over" too, so drawing into a transparent
+                // render target leaves the coverage that was drawn.
                 glBlendEquation(GL_FUNC_ADD);
-                glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+                glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
                 break;
             case BlendMode::Additive:
                 glBlendEquation(GL_FUNC_ADD);

@@ -125,9 +125,11 @@ enum class BlendFactor : int {
 };
 enum class BlendEquation : int { Add, Subtract, ReverseSubtract, Min, Max };
 
-// Alpha: colour = src * srcAlpha + dst * (1 - srcAlpha), alpha likewise.
-// Additive: src * srcAlpha + dst. Custom: the separate factors last set with
-// setBlendFactorsSeparate.
+// Alpha: colour = src * srcAlpha + dst * (1 - srcAlpha), alpha = srcAlpha +
+// dstAlpha * (1 - srcAlpha) (so a render target cleared transparent keeps the
+// coverage drawn into it). Additive: colour = src * srcAlpha + dst.
+// Multiplied: colour = src * dst + dst * (1 - srcAlpha). Custom: the
+// separate factors last set with setBlendFactorsSeparate.
 enum class BlendMode : int { Alpha = 0, Additive = 1, Multiplied = 2, Custom = 3 };
 
 struct BlendFactors {

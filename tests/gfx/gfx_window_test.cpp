@@ -203,26 +203,32 @@ TEST_F(GfxWindow, MultisampledEdgesAreResolvedOnRead) {
 TEST_F(GfxWindow, RenderTargetReadsBackHalfAlphaTheRightWayUp) {
     RenderTarget rt = createRenderTarget(64, 48);
     ASSERT_NE(rt.id, 0u);
-    beginFrame();
-    beginRenderTarget(rt);
-    clearTarget({255, 255, 255, 0});
-    setBlendFactorsSeparate(BlendFactor::SrcAlpha, BlendFactor::OneMinusSrcAlpha, BlendFactor::One,
-                            BlendFactor::OneMinusSrcAlpha, BlendEquation::Add, BlendEquation::Add);
-    setBlendMode(BlendMode::Custom);
-    setCulling(false);
-    fillRect({0, 0, 64, 16}, {255, 255, 255, 128});  // top band only
-    setBlendMode(BlendMode::Alpha);
-    endRenderTarget();
-    endFrame();
-    Image img = readTexture(rt.texture);
-    ASSERT_EQ(img.width, 64);
-    ASSERT_EQ(img.height, 48);
-    for (int x : {0, 31, 63}) {
-        EXPECT_NEAR(pixelAt(img, x, 0).a, 128, 1);
-        EXPECT_NEAR(pixelAt(img, x, 15).a, 128, 1);
-        EXPECT_EQ(pixelAt(img, x, 16).a, 0);
-        EXPECT_EQ(pixelAt(img, x, 47).a, 0);
-        EXPECT_EQ(pixelAt(img, x, 0).r, 255);
+    // The separate factors of the icon atlases, and the default alpha mode.
+    for (bool custom : {true, false}) {
+        SCOPED_TRACE(custom ? "custom blend" : "alpha blend");
+        beginFrame();
+        beginRenderTarget(rt);
+        clearTarget({255, 255, 255, 0});
+        if (custom) {
+            setBlendFactorsSeparate(BlendFactor::SrcAlpha, BlendFactor::OneMinusSrcAlpha, BlendFactor::One,
+                                    BlendFactor::OneMinusSrcAlpha, BlendEquation::Add, BlendEquation::Add);
+            setBlendMode(BlendMode::Custom);
+        }
+        setCulling(false);
+        fillRect({0, 0, 64, 16}, {255, 255, 255, 128});  // top band only
+        setBlendMode(BlendMode::Alpha);
+        endRenderTarget();
+        endFrame();
+        Image img = readTexture(rt.texture);
+        ASSERT_EQ(img.width, 64);
+        ASSERT_EQ(img.height, 48);
+        for (int x : {0, 31, 63}) {
+            EXPECT_NEAR(pixelAt(img, x, 0).a, 128, 1);
+            EXPECT_NEAR(pixelAt(img, x, 15).a, 128, 1);
+            EXPECT_EQ(pixelAt(img, x, 16).a, 0);
+            EXPECT_EQ(pixelAt(img, x, 47).a, 0);
+            EXPECT_EQ(pixelAt(img, x, 0).r, 255);
+        }
     }
     // Drawn back as a plain texture it keeps the same orientation.
     Image screen = frame(kBlack, [&] {
