@@ -2,8 +2,8 @@
 
 // 2D drawing helpers over the immediate-mode batch, in window pixels (y
 // downwards). Every filled shape is emitted with front-facing winding, so it
-// shows whether back-face culling is on or off; angles are in degrees, 0
-// along +x and growing clockwise on screen.
+// shows whether back-face culling (of back faces) is on or off; angles are in
+// degrees, 0 along +x and growing clockwise on screen.
 
 #include "gfx/types.h"
 
