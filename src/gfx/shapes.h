@@ -1,0 +1,50 @@
+#pragma once
+
+// 2D drawing helpers over the immediate-mode batch, in window pixels (y
+// downwards). Every filled shape is emitted with front-facing winding, so it
+// shows whether back-face culling (of back faces) is on or off; angles are in
+// degrees, 0 along +x and growing clockwise on screen.
+
+#include "gfx/types.h"
+
+namespace gfx {
+
+// A thin line: the GPU's line primitive at the current line width (1 unless
+// set otherwise). Coordinates are on pixel edges, so a horizontal line meant
+// to cover exactly one row runs through the row's centre (y + 0.5).
+void drawHairline(Vec2 a, Vec2 b, Color c);
+// A quadrilateral of the given thickness centred on the segment, with
+// square-cut ends (no caps). Nothing for a zero-length segment.
+void drawThickLine(Vec2 a, Vec2 b, float thick, Color c);
+
+void fillRect(Rect r, Color c);
+// Outline lying inside the rectangle, `thick` pixels wide.
+void strokeRect(Rect r, float thick, Color c);
+
+// Rounded rectangles: corner radius = roundness (0..1) x half the shorter
+// side; `segments` per corner (at least 1). Roundness 0 gives a plain
+// rectangle.
+void fillRoundedRect(Rect r, float roundness, int segments, Color c);
+// Its outline, `thick` pixels wide, lying inside the rectangle (the outer
+// edge follows the filled shape exactly).
+void strokeRoundedRect(Rect r, float roundness, int segments, float thick, Color c);
+
+// A filled triangle given in either winding.
+void fillTriangle(Vec2 a, Vec2 b, Vec2 c, Color col);
+
+// A filled circle; segments 0 chooses them from the radius.
+void fillDisc(Vec2 centre, float radius, Color c, int segments = 0);
+// The band between two radii over an angle range (start to end, either
+// order); segments 0 chooses them from the radius and angle.
+void fillRing(Vec2 centre, float innerRadius, float outerRadius, float startDeg, float endDeg, int segments, Color c);
+void fillEllipse(Vec2 centre, float radiusX, float radiusY, Color c);
+
+// Draws the texture's source rectangle (texels; a negative width or height
+// mirrors it) into a destination of dst.width x dst.height, tinted by
+// multiplying with `tint`. `origin` is a point of the destination relative to
+// its top-left corner: it is placed at (dst.x, dst.y) and the destination
+// turns about it by `rotationDeg`. With origin (0, 0) and no rotation the
+// texture simply fills dst.
+void drawTexture(const Texture& tex, Rect src, Rect dst, Vec2 origin, float rotationDeg, Color tint);
+
+}  // namespace gfx

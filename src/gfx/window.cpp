@@ -1,0 +1,353 @@
+#include "gfx/window.h"
+
+#include <epoxy/gl.h>
+#define GLFW_INCLUDE_NONE
+#include <GLFW/glfw3.h>
+
+#include <dlfcn.h>
+#include <link.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstring>
+#include <memory>
+#include <thread>
+
+#include "gfx/backend.h"
+#include "gfx/gl_backend.h"
+#include "gfx/input.h"
+#include "gfx/render.h"
+
+namespace gfx {
+namespace {
+
+struct WindowState {
+    GLFWwindow* window = nullptr;
+    std::unique_ptr<Backend> backend;
+    std::string glVersion;
+    bool waiting = false;
+    int targetFps = 0;
+    double openTime = 0, frameStart = 0, lastFrame = 0;
+    GLFWcursor* cursors[11] = {};
+    Cursor cursor = Cursor::Default;
+};
+
+WindowState& ws() {
+    static WindowState s;
+    return s;
+}
+
+std::atomic<bool> windowOpen{false};
+
+void keyCallback(GLFWwindow*, int key, int scancode, int action, int mods) {
+    detail::dispatchKey(key, scancode, action, mods);
+}
+void buttonCallback(GLFWwindow*, int button, int action, int mods) { detail::dispatchMouseButton(button, action, mods); }
+void charCallback(GLFWwindow*, unsigned int cp) { detail::onChar(cp); }
+void cursorCallback(GLFWwindow*, double x, double y) { detail::onCursor(x, y); }
+void scrollCallback(GLFWwindow*, double dx, double dy) { detail::onScroll(dx, dy); }
+
+void updateSizes() {
+    WindowState& s = ws();
+    int w = 0, h = 0, fw = 0, fh = 0;
+    glfwGetWindowSize(s.window, &w, &h);
+    glfwGetFramebufferSize(s.window, &fw, &fh);
+    detail::setWindowSize(w, h, fw, fh);
+    detail::glBackendFramebufferSize(*s.backend, fw, fh);
+}
+
+GLFWwindow* tryCreate(const WindowConfig& cfg, bool msaa) {
+    glfwDefaultWindowHints();
+    glfwWindowHint(GLFW_CLIENT_API, GLFW_OPENGL_API);
+    glfwWindowHint(GLFW_CONTEXT_VERSION_MAJOR, 3);
+    glfwWindowHint(GLFW_CONTEXT_VERSION_MINOR, 3);
+    glfwWindowHint(GLFW_OPENGL_PROFILE, GLFW_OPENGL_CORE_PROFILE);
+    // Without forward compatibility Mesa keeps wide lines (glLineWidth > 1).
+    glfwWindowHint(GLFW_OPENGL_FORWARD_COMPAT, GLFW_FALSE);
+    glfwWindowHint(GLFW_SAMPLES, msaa ? 4 : 0);
+    glfwWindowHint(GLFW_DEPTH_BITS, 24);
+    glfwWindowHint(GLFW_DOUBLEBUFFER, GLFW_TRUE);
+    glfwWindowHint(GLFW_RESIZABLE, cfg.resizable ? GLFW_TRUE : GLFW_FALSE);
+    glfwWindowHint(GLFW_VISIBLE, cfg.visible ? GLFW_TRUE : GLFW_FALSE);
+    glfwWindowHint(GLFW_FOCUS_ON_SHOW, GLFW_TRUE);
+    return glfwCreateWindow(std::max(cfg.width, 1), std::max(cfg.height, 1), cfg.title.c_str(), nullptr, nullptr);
+}
+
+// Standard cursors of GLFW 3.3; the others fall back to the arrow, except
+// resize-all, which is drawn here.
+int standardShape(Cursor c) {
+    switch (c) {
+        case Cursor::IBeam: return GLFW_IBEAM_CURSOR;
+        case Cursor::Crosshair: return GLFW_CROSSHAIR_CURSOR;
+        case Cursor::PointingHand: return GLFW_HAND_CURSOR;
+        case Cursor::ResizeEW: return GLFW_HRESIZE_CURSOR;
+        case Cursor::ResizeNS: return GLFW_VRESIZE_CURSOR;
+        default: return GLFW_ARROW_CURSOR;
+    }
+}
+
+// The GL driver libraries are unloaded by glfwTerminate, after which the few
+// blocks they never free show up as leaks of an unknown module in sanitizer
+// builds. Keeping them loaded until exit lets those blocks stay reachable.
+void pinDriverLibraries() {
+    dl_iterate_phdr(
+        [](dl_phdr_info* info, std::size_t, void*) {
+            const char* name = info->dlpi_name;
+            if (name && (std::strstr(name, "_dri.so") || std::strstr(name, "libGLX_mesa") ||
+                         std::strstr(name, "libglapi") || std::strstr(name, "libLLVM") ||
+                         std::strstr(name, "libGLX.so") || std::strstr(name, "libGLdispatch")))
+                dlopen(name, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
+            return 0;
+        },
+        nullptr);
+}
+
+}  // namespace
+
+Image resizeAllCursorImage() {
+    // 21 x 21, hot spot at the centre: a black four-way arrow with a white rim.
+    Image img = makeImage(21, 21, kBlank);
+    const Vec2 c{10.5f, 10.5f};
+    for (int pass = 0; pass < 2; ++pass) {
+        Color col = pass == 0 ? kWhite : kBlack;
+        float grow = pass == 0 ? 1.0f : 0.0f;
+        strokeImageLine(img, {c.x, 3.5f - grow}, {c.x, 17.5f + grow}, 1.0f + 2 * grow, col);
+        strokeImageLine(img, {3.5f - grow, c.y}, {17.5f + grow, c.y}, 1.0f + 2 * grow, col);
+        float h = 4.0f + grow, w = 4.0f + grow;
+        fillImageTriangle(img, {c.x, 0.5f - grow / 2}, {c.x - w, h}, {c.x + w, h}, col);
+        fillImageTriangle(img, {c.x, 20.5f + grow / 2}, {c.x - w, 21 - h}, {c.x + w, 21 - h}, col);
+        fillImageTriangle(img, {0.5f - grow / 2, c.y}, {h, c.y - w}, {h, c.y + w}, col);
+        fillImageTriangle(img, {20.5f + grow / 2, c.y}, {21 - h, c.y - w}, {21 - h, c.y + w}, col);
+    }
+    return img;
+}
+
+bool openWindow(const WindowConfig& cfg, std::string& msg) {
+    WindowState& s = ws();
+    if (s.window) {
+        msg = "La ventana ya está abierta.";
+        return false;
+    }
+    if (!glfwInit()) {
+        msg = "No se ha podido iniciar el sistema de ventanas (¿hay pantalla?).";
+        return false;
+    }
+    GLFWwindow* win = cfg.msaa4x ? tryCreate(cfg, true) : nullptr;
+    if (!win) win = tryCreate(cfg, false);
+    if (!win) {
+        glfwTerminate();
+        msg = "No se ha podido abrir una ventana con OpenGL 3.3.";
+        return false;
+    }
+    glfwMakeContextCurrent(win);
+    pinDriverLibraries();
+    std::string err;
+    std::unique_ptr<Backend> be = detail::makeGlBackend(err);
+    if (!be) {
+        glfwDestroyWindow(win);
+        glfwTerminate();
+        msg = "No se ha podido preparar OpenGL: " + err;
+        return false;
+    }
+    s.window = win;
+    s.backend = std::move(be);
+    const GLubyte* ver = glGetString(GL_VERSION);
+    s.glVersion = ver ? reinterpret_cast<const char*>(ver) : "";
+    glfwSwapInterval(cfg.vsync ? 1 : 0);
+    glfwSetKeyCallback(win, keyCallback);
+    glfwSetMouseButtonCallback(win, buttonCallback);
+    glfwSetCharCallback(win, charCallback);
+    glfwSetCursorPosCallback(win, cursorCallback);
+    glfwSetScrollCallback(win, scrollCallback);
+    detail::resetInput();
+    double mx = 0, my = 0;
+    glfwGetCursorPos(win, &mx, &my);
+    detail::onCursor(mx, my);
+    detail::newInputFrame();
+    int w = 0, h = 0;
+    glfwGetWindowSize(win, &w, &h);
+    detail::installBackend(s.backend.get(), w, h);
+    updateSizes();
+    detail::reset2D();
+    s.openTime = glfwGetTime();
+    s.frameStart = s.openTime;
+    s.lastFrame = 0;
+    s.cursor = Cursor::Default;
+    windowOpen = true;
+    return true;
+}
+
+void closeWindow() {
+    WindowState& s = ws();
+    if (!s.window) return;
+    windowOpen = false;
+    detail::installBackend(nullptr, 0, 0);
+    s.backend.reset();
+    for (GLFWcursor*& c : s.cursors)
+        if (c) {
+            glfwDestroyCursor(c);
+            c = nullptr;
+        }
+    glfwDestroyWindow(s.window);
+    s.window = nullptr;
+    glfwTerminate();
+    s.glVersion.clear();
+    detail::resetInput();
+}
+
+bool windowIsOpen() { return ws().window != nullptr; }
+
+bool windowShouldClose() { return ws().window && glfwWindowShouldClose(ws().window); }
+
+void setWindowShouldClose(bool close) {
+    if (ws().window) glfwSetWindowShouldClose(ws().window, close ? GLFW_TRUE : GLFW_FALSE);
+}
+
+std::string glVersionText() { return ws().glVersion; }
+
+void glVersionNumbers(int& major, int& minor) {
+    major = minor = 0;
+    if (!ws().window) return;
+    glGetIntegerv(GL_MAJOR_VERSION, &major);
+    glGetIntegerv(GL_MINOR_VERSION, &minor);
+}
+
+void setWindowTitle(const std::string& utf8) {
+    if (ws().window) glfwSetWindowTitle(ws().window, utf8.c_str());
+}
+
+void setWindowIcons(const std::vector<Image>& icons) {
+    if (!ws().window) return;
+    std::vector<Image> rgba;
+    std::vector<GLFWimage> list;
+    for (const Image& img : icons) {
+        if (img.empty()) continue;
+        rgba.push_back(convertImage(img, PixelFormat::Rgba8));
+    }
+    for (Image& img : rgba) list.push_back({img.width, img.height, img.data.data()});
+    glfwSetWindowIcon(ws().window, int(list.size()), list.empty() ? nullptr : list.data());
+}
+
+void setWindowMinimumSize(int width, int height) {
+    if (ws().window) glfwSetWindowSizeLimits(ws().window, std::max(width, 1), std::max(height, 1), GLFW_DONT_CARE,
+                                             GLFW_DONT_CARE);
+}
+
+void setWindowSize(int width, int height) {
+    if (!ws().window) return;
+    glfwSetWindowSize(ws().window, std::max(width, 1), std::max(height, 1));
+    updateSizes();
+}
+
+void setWindowPosition(int x, int y) {
+    if (ws().window) glfwSetWindowPos(ws().window, x, y);
+}
+
+void maximizeWindow() {
+    if (ws().window) glfwMaximizeWindow(ws().window);
+}
+
+Size monitorSize() {
+    if (!ws().window) return {};
+    int count = 0;
+    GLFWmonitor** monitors = glfwGetMonitors(&count);
+    if (!monitors || count <= 0) return {};
+    int wx = 0, wy = 0, ww = 0, wh = 0;
+    glfwGetWindowPos(ws().window, &wx, &wy);
+    glfwGetWindowSize(ws().window, &ww, &wh);
+    int cx = wx + ww / 2, cy = wy + wh / 2;
+    GLFWmonitor* chosen = glfwGetPrimaryMonitor();
+    for (int i = 0; i < count; ++i) {
+        int mx = 0, my = 0;
+        glfwGetMonitorPos(monitors[i], &mx, &my);
+        const GLFWvidmode* mode = glfwGetVideoMode(monitors[i]);
+        if (mode && cx >= mx && cx < mx + mode->width && cy >= my && cy < my + mode->height) {
+            chosen = monitors[i];
+            break;
+        }
+    }
+    const GLFWvidmode* mode = chosen ? glfwGetVideoMode(chosen) : nullptr;
+    return mode ? Size{mode->width, mode->height} : Size{};
+}
+
+Vec2 contentScale() {
+    if (!ws().window) return {1, 1};
+    float x = 1, y = 1;
+    glfwGetWindowContentScale(ws().window, &x, &y);
+    return {x, y};
+}
+
+Size windowSize() {
+    Size s;
+    if (ws().window) glfwGetWindowSize(ws().window, &s.width, &s.height);
+    return s;
+}
+
+Size framebufferSize() {
+    Size s;
+    if (ws().window) glfwGetFramebufferSize(ws().window, &s.width, &s.height);
+    return s;
+}
+
+bool windowFocused() { return ws().window && glfwGetWindowAttrib(ws().window, GLFW_FOCUSED) == GLFW_TRUE; }
+
+void beginFrame() {
+    if (!ws().window) return;
+    updateSizes();
+    detail::reset2D();
+}
+
+void endFrame() {
+    WindowState& s = ws();
+    if (!s.window) return;
+    flush();
+    glfwSwapBuffers(s.window);
+    if (!s.waiting && s.targetFps > 0) {
+        double budget = 1.0 / s.targetFps, spent = glfwGetTime() - s.frameStart;
+        if (spent < budget) std::this_thread::sleep_for(std::chrono::duration<double>(budget - spent));
+    }
+    detail::newInputFrame();
+    if (s.waiting)
+        glfwWaitEvents();
+    else
+        glfwPollEvents();
+    double now = glfwGetTime();
+    s.lastFrame = now - s.frameStart;
+    s.frameStart = now;
+    updateSizes();
+}
+
+void setEventWaiting(bool on) { ws().waiting = on; }
+void setFrameRateLimit(int fps) { ws().targetFps = std::max(fps, 0); }
+
+double timeSeconds() { return ws().window ? glfwGetTime() - ws().openTime : 0.0; }
+double frameSeconds() { return ws().lastFrame; }
+
+void wakeUp() {
+    if (windowOpen) glfwPostEmptyEvent();
+}
+
+void setCursor(Cursor shape) {
+    WindowState& s = ws();
+    if (!s.window) return;
+    int i = std::clamp(int(shape), 0, 10);
+    if (shape == Cursor::Default) {
+        glfwSetCursor(s.window, nullptr);
+        s.cursor = shape;
+        return;
+    }
+    if (!s.cursors[i]) {
+        if (shape == Cursor::ResizeAll) {
+            Image img = resizeAllCursorImage();
+            GLFWimage gi{img.width, img.height, img.data.data()};
+            s.cursors[i] = glfwCreateCursor(&gi, img.width / 2, img.height / 2);
+        } else {
+            s.cursors[i] = glfwCreateStandardCursor(standardShape(shape));
+        }
+    }
+    glfwSetCursor(s.window, s.cursors[i]);
+    s.cursor = shape;
+}
+
+}  // namespace gfx
