@@ -303,7 +303,7 @@ TEST(ObjectFromPolyline, RoundTripsKeepTheCurve) {
     EXPECT_NEAR(curveArea(c2), 4 * kPi, 1e-9);
 }
 
-TEST(CurveMeasures, Lengths) {
+TEST(CurveObjectMeasures, Lengths) {
     Object ellipse;
     ellipse.prim = PrimEllipse;
     ellipse.p0 = 1;
@@ -343,7 +343,7 @@ TEST(CurveMeasures, Lengths) {
     EXPECT_NEAR(curveLength(helix), 7, 1e-12);
 }
 
-TEST(CurveMeasures, Areas) {
+TEST(CurveObjectMeasures, Areas) {
     EXPECT_NEAR(curveArea(bulgePolyline({{0, 0, 0}, {2, 0, 0}}, {1, 1}, true)), kPi, 1e-12);
     EXPECT_NEAR(curveArea(bulgePolyline({{0, 0, 0}, {2, 0, 0}}, {-1, -1}, true)), kPi, 1e-12);
     // Outward and inward half circles on one side of a square.
