@@ -61,6 +61,50 @@ Vec2 onCircle(const Object& o, const Plane& F, double a) {
     return planeCoords(F, f.origin + (f.u * std::cos(a) + f.v * std::sin(a)) * o.p0);
 }
 
+// The plane a two-point line is read in: the world XY plane at the height of
+// a when the line is horizontal (or has no length), else the vertical plane
+// that holds it.
+void linePlane(Vec3 a, Vec3 b, Plane& F) {
+    const Vec3 d = b - a;
+    const double len = vecLength(d);
+    if (!(len > 1e-300) || !(std::fabs(d.z) / len >= 1e-9)) {
+        F = Plane{};
+        F.origin = {0, 0, a.z};
+        return;
+    }
+    const Vec3 dir = d / len;
+    F.origin = a;
+    F.v = {0, 0, 1};
+    if (std::fabs(dir.x) + std::fabs(dir.y) <= 1e-9) {
+        F.u = {1, 0, 0};
+        F.normal = {0, -1, 0};
+    } else {
+        F.u = vecNormalize(Vec3{d.x, d.y, 0});
+        F.normal = {F.u.y, -F.u.x, 0};
+    }
+}
+
+// Points on one straight line have no plane of their own (a polyline drawn
+// through points in a row, or two lines joined end to end): they are read
+// like the line from the first point to the farthest one. False when some
+// point strays from that line by more than the plane fit would allow.
+bool collinearPlane(const std::vector<Vec3>& pts, Plane& F) {
+    Box3 box;
+    for (const Vec3& p : pts) expandBox(box, p);
+    const double limit = 1e-6 * boxDiagonal(box) + 1e-9;
+    const Vec3 a = pts.front();
+    Vec3 b = a;
+    for (const Vec3& p : pts)
+        if (vecDistance(a, p) > vecDistance(a, b)) b = p;
+    const Vec3 dir = vecNormalize(b - a);
+    for (const Vec3& p : pts) {
+        const Vec3 w = p - a;
+        if (!(vecLength(w - dir * vecDot(w, dir)) <= limit)) return false;
+    }
+    linePlane(a, b, F);
+    return true;
+}
+
 }  // namespace
 
 bool polyline2InFrame(const Object& o, const Plane& F, Polyline2& P) {
@@ -129,32 +173,16 @@ bool curveToPolyline2(const Object& o, Plane& F, Polyline2& P) {
     const std::vector<Vec3>& pts = o.points;
     if (pts.size() < 2) return false;
     if (pts.size() == 2) {
-        const Vec3 a = pts[0], d = pts[1] - pts[0];
-        const double len = vecLength(d);
-        if (len > 1e-300 && std::fabs(d.z) / len >= 1e-9) {
-            // A sloping line is read in the vertical plane that holds it.
-            const Vec3 dir = d / len;
-            F.origin = a;
-            F.v = {0, 0, 1};
-            if (std::fabs(dir.x) + std::fabs(dir.y) <= 1e-9) {
-                F.u = {1, 0, 0};
-                F.normal = {0, -1, 0};
-            } else {
-                F.u = vecNormalize(Vec3{d.x, d.y, 0});
-                F.normal = {F.u.y, -F.u.x, 0};
-            }
-        } else {
-            F = Plane{};
-            F.origin = {0, 0, a.z};
-        }
-    } else {
-        if (!planeOfPoints(pts, F, 1e-6)) return false;
+        linePlane(pts[0], pts[1], F);
+    } else if (planeOfPoints(pts, F, 1e-6)) {
         // A horizontal curve is always read from above, in world axes.
         if (std::fabs(std::fabs(F.normal.z) - 1) < 1e-9) {
             F.u = {1, 0, 0};
             F.v = {0, 1, 0};
             F.normal = {0, 0, 1};
         }
+    } else if (!collinearPlane(pts, F)) {
+        return false;
     }
     return polyline2InFrame(o, F, P);
 }

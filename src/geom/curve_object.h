@@ -27,8 +27,8 @@ struct BulgeSegment3d {
 // Reads the curve object o as a polyline in its own plane: the object's
 // frame (made orthonormal) for circles, arcs and bulge polylines; for point
 // curves the world XY plane at their height when they are horizontal, the
-// vertical plane of a sloping two-point line, or the fitted plane of three
-// or more points. False for meshes, annotations, point curves with fewer
+// vertical plane of a sloping two-point line (or of points in a row), or the
+// fitted plane of three or more points. False for meshes, annotations, point curves with fewer
 // than two points or off their fitted plane, a circle or arc whose radius is
 // not positive, and anything not finite. plane and out are only meaningful
 // when the result is true.

@@ -137,6 +137,26 @@ TEST(CurveToPolyline, PlanarPointCurves) {
     EXPECT_FALSE(curveToPolyline2(pointCurve({{0, 0, 0}, {1, 0, 0}, {1, 1, 1}, {0, 1, -1}}), F, P));
 }
 
+TEST(CurveToPolyline, PointsInARowReadLikeALine) {
+    // Two lines joined end to end have no fitted plane; they still convert.
+    Plane F;
+    Polyline2 P;
+    ASSERT_TRUE(curveToPolyline2(pointCurve({{0, 0, 2}, {1, 1, 2}, {3, 3, 2}}), F, P));
+    expectVec(F.normal, {0, 0, 1});
+    expectPoints(P, {{0, 0}, {1, 1}, {3, 3}});
+    ASSERT_TRUE(curveToPolyline2(pointCurve({{0, 0, 0}, {3, 0, 4}, {1.5, 0, 2}}), F, P));
+    expectVec(F.u, {1, 0, 0});
+    expectVec(F.v, {0, 0, 1});
+    expectPoints(P, {{0, 0}, {3, 4}, {1.5, 2}});
+    // A joined straight result survives the trip back to an object and again.
+    Object joined = objectFromPolyline2(Object{}, F, P);
+    joined.recompute();
+    Plane F2;
+    Polyline2 P2;
+    ASSERT_TRUE(curveToPolyline2(joined, F2, P2));
+    EXPECT_EQ(P2.points.size(), 3u);
+}
+
 TEST(CurveToPolyline, OffPlaneToleranceFollowsTheBounds) {
     Plane xy;
     Polyline2 P;
