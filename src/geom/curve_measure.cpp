@@ -1,0 +1,94 @@
+#include "geom/curve_measure.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "geom/curve_object.h"
+#include "geom/polyline_ops.h"
+
+double polyline2Length(const Polyline2& P) {
+    double len = 0;
+    for (int i = 0; i < P.segmentCount(); ++i) len += segmentLength(polylineSegment(P, i));
+    return len;
+}
+
+double polyline2ParamAtLength(const Polyline2& P, double d) {
+    const int count = P.segmentCount();
+    if (count < 1 || !std::isfinite(d) || d <= 0) return 0;
+    double a = 0;
+    for (int i = 0; i < count; ++i) {
+        double b = segmentLength(polylineSegment(P, i));
+        // The small margin puts a distance that ends a segment at the start
+        // of the next one (2 + 0 rather than 1 + 1).
+        if (d < a + b - 1e-12) return b > 0 ? i + (d - a) / b : i;
+        a += b;
+    }
+    return count;
+}
+
+void polyline2PointAtLength(const Polyline2& P, double d, Vec2& point, Vec2& tangent) {
+    const int count = P.segmentCount();
+    if (count < 1) {
+        point = P.points.empty() ? Vec2{0, 0} : P.points.front();
+        tangent = {1, 0};
+        return;
+    }
+    const double t = polyline2ParamAtLength(P, d);
+    const int i = std::min(static_cast<int>(std::floor(t)), count - 1);
+    const double f = std::clamp(t - i, 0.0, 1.0);
+    const CurveSegment s = polylineSegment(P, i);
+    point = segmentPointAt(s, f);
+    if (s.isArc) {
+        double theta = s.startAngle + f * s.sweep;
+        double sense = s.sweep >= 0 ? 1.0 : -1.0;
+        tangent = Vec2{-std::sin(theta), std::cos(theta)} * sense;
+        return;
+    }
+    Vec2 chord = s.end - s.start;
+    double len = std::hypot(chord.x, chord.y);
+    tangent = len > 1e-300 ? chord / len : Vec2{1, 0};
+}
+
+std::vector<double> divisionDistances(double L, bool closed, bool bySpacing, int n, double s, int max) {
+    std::vector<double> out;
+    if (!(L > 0) || !std::isfinite(L)) return out;
+    if (!bySpacing) {
+        if (n <= 0 || static_cast<long long>(n) > static_cast<long long>(max) + 1) return out;
+        const double step = L / n;
+        for (int i = closed ? 0 : 1; i < n; ++i) out.push_back(i * step);
+        return out;
+    }
+    if (!(s > 0) || !std::isfinite(s)) return out;
+    double k = L / s + 1e-9;
+    if (std::fabs(k) < 4503599627370496.0) k = std::trunc(k);  // 2^52
+    if (k > max) return out;
+    const long long count = static_cast<long long>(k);
+    if (closed) {
+        for (long long i = 0; i < count; ++i) out.push_back(static_cast<double>(i) * s);
+    } else {
+        for (long long i = 1; i <= count; ++i) out.push_back(std::min(static_cast<double>(i) * s, L));
+    }
+    return out;
+}
+
+bool lastObjectEndTangent(const Object& o, Vec3& point, Vec3& tangent, Plane& plane, std::string& msg) {
+    Plane F;
+    Polyline2 P;
+    if (o.isMesh || !curveToPolyline2(o, F, P) || P.closed || P.points.size() < 2) {
+        msg = "El último fendro no es una línea, un arco o una polilínea abierta de la que continuar.";
+        return false;
+    }
+    const double L = polyline2Length(P);
+    if (!(L > 1e-12) || !std::isfinite(L)) {
+        msg = "El último fendro no tiene longitud.";
+        return false;
+    }
+    Vec2 p, t;
+    polyline2PointAtLength(P, L, p, t);
+    point = planePoint(F, p);
+    tangent = F.u * t.x + F.v * t.y;
+    plane = F;
+    return isFiniteVec3(point) && isFiniteVec3(tangent);
+}
+
+bool isFiniteVec3(Vec3 p) { return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z); }
