@@ -1,0 +1,179 @@
+#include "model/annotation.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+#include <string>
+
+#include "model/dimension.h"
+#include "model/number_format.h"
+#include "model/object.h"
+#include "model/planar_fill.h"
+
+namespace {
+
+enum ArrowType { ArrowFilled = 0, ArrowOpen = 1, ArrowOblique = 2, ArrowNone = 3, ArrowDot = 4 };
+
+// Width of the widest line in characters, at least 1.
+int widestLine(const std::string& text) {
+    int c = 1;
+    for (const std::string& line : splitLines(text)) c = std::max(c, utf8Length(line));
+    return c;
+}
+
+void buildText(Object& obj, double scale) {
+    if (obj.controlPoints.empty()) return;
+    double h = scale * obj.textHeight;
+    std::size_t lines = splitLines(obj.text).size();
+    double w = 0.55 * h * widestLine(obj.text);
+    double below = 1.6 * h * static_cast<double>(lines - 1);
+    double a = obj.p0;
+    Vec3 along{std::cos(a), std::sin(a), 0}, up{-std::sin(a), std::cos(a), 0};
+    Vec3 o = obj.controlPoints[0];
+    obj.points = {o - up * below, o - up * below + along * w, o + along * w + up * h, o + up * h};
+    obj.closed = true;
+    obj.textAnchor = o;
+    obj.textAngle = a;
+}
+
+void buildLeader(Object& obj, double scale) {
+    obj.hatchLoops.clear();
+    obj.points.clear();
+    const auto& cp = obj.controlPoints;
+    if (cp.size() < 2) return;
+    obj.points = cp;
+    obj.closed = false;
+    for (std::size_t i = 0; i + 1 < cp.size(); ++i) {
+        obj.segments.push_back(cp[i]);
+        obj.segments.push_back(cp[i + 1]);
+    }
+
+    double v = scale * obj.textHeight;
+    Vec3 tip = cp[0];
+    double len = vecDistance(cp[1], tip);
+    if (len > 1e-12) {
+        Vec3 d = (cp[1] - tip) / len;
+        double a = std::min(v, len / 2), w = 0.35 * a;
+        Vec3 n{-d.y, d.x, 0};
+        switch (clampToInt(obj.p0)) {
+            case ArrowOpen:
+                obj.segments.insert(obj.segments.end(), {tip, tip + d * a + n * w, tip, tip + d * a - n * w});
+                break;
+            case ArrowOblique: {
+                Vec3 k = vecNormalize({d.x - d.y, d.x + d.y, d.z}) * (0.35 * v);
+                obj.segments.insert(obj.segments.end(), {tip - k, tip + k});
+                break;
+            }
+            case ArrowNone: break;
+            case ArrowDot: {
+                double rho = std::min(0.25 * len, 0.25 * v);
+                std::vector<Vec3> dot;
+                for (int i = 0; i < 8; ++i) {
+                    double t = i * std::numbers::pi / 4;
+                    dot.push_back(tip + Vec3{std::cos(t), std::sin(t), 0} * rho);
+                }
+                obj.hatchLoops.push_back(std::move(dot));
+                break;
+            }
+            default: obj.hatchLoops.push_back({tip, tip + d * a + n * w, tip + d * a - n * w}); break;
+        }
+    }
+
+    Vec3 end = cp.back(), before = cp[cp.size() - 2];
+    int c = widestLine(obj.text);
+    if (end.x < before.x - 1e-12) obj.textAnchor = {end.x - 0.8 * v - 0.55 * v * c, end.y - 0.5 * v, end.z};
+    else obj.textAnchor = {end.x + 0.8 * v, end.y - 0.5 * v, end.z};
+    obj.textAngle = 0;
+}
+
+void buildHatch(Object& obj, double scale) {
+    obj.points.clear();
+    obj.mesh.vertices.clear();
+    obj.mesh.triangles.clear();
+    obj.mesh.seams.clear();
+    if (obj.hatchLoops.empty()) return;
+    if (obj.hatchPattern == 0) {
+        std::string unused;
+        obj.mesh = fillClosedLoops(obj.hatchLoops, unused);
+        return;
+    }
+    double spacing = (obj.p0 > 0 ? obj.p0 : 2.0) * scale;
+    if (obj.hatchPattern == 1 || obj.hatchPattern == 3)
+        hatchLines(obj.hatchLoops, std::numbers::pi / 4, spacing, obj.segments);
+    if (obj.hatchPattern == 2 || obj.hatchPattern == 3)
+        hatchLines(obj.hatchLoops, -std::numbers::pi / 4, spacing, obj.segments);
+}
+
+void buildImage(Object& obj) {
+    obj.hatchLoops.clear();
+    obj.points = obj.controlPoints;
+    obj.closed = obj.controlPoints.size() == 4;
+}
+
+}  // namespace
+
+void hatchLines(const std::vector<std::vector<Vec3>>& loops, double angle, double spacing, std::vector<Vec3>& out) {
+    if (!(spacing > 0)) return;
+    double ca = std::cos(angle), sa = std::sin(angle);
+    // Loop points turned by −angle, so that the lines run along x.
+    std::vector<std::vector<Vec2>> turned(loops.size());
+    double ymin = 1e300, ymax = -1e300;
+    for (std::size_t l = 0; l < loops.size(); ++l) {
+        for (Vec3 p : loops[l]) {
+            Vec2 q{p.x * ca + p.y * sa, -p.x * sa + p.y * ca};
+            turned[l].push_back(q);
+            ymin = std::min(ymin, q.y);
+            ymax = std::max(ymax, q.y);
+        }
+    }
+    if (!(ymin <= ymax)) return;
+    if ((ymax - ymin) / spacing > 4000) spacing = (ymax - ymin) / 4000;
+    double base = std::floor(ymin / spacing);
+    auto lineY = [&](long i) { return (base + 0.5 + static_cast<double>(i)) * spacing; };
+    long count = 0;
+    while (count < 4003 && lineY(count) < ymax) ++count;
+    if (count == 0) return;
+
+    // Every edge drops its crossings into the lines it spans, so the work is
+    // the edges plus the crossings rather than every line against every edge.
+    std::vector<std::vector<double>> crossings(static_cast<std::size_t>(count));
+    for (const auto& loop : turned) {
+        std::size_t n = loop.size();
+        for (std::size_t k = 0; k < n; ++k) {
+            Vec2 p1 = loop[k], p2 = loop[(k + 1) % n];
+            double lo = std::min(p1.y, p2.y), hi = std::max(p1.y, p2.y);
+            if (!(lo < hi)) continue;
+            long first = std::max(0L, static_cast<long>(std::floor(lo / spacing - base - 0.5)) - 1);
+            long last = std::min(count - 1, static_cast<long>(std::ceil(hi / spacing - base - 0.5)) + 1);
+            for (long i = first; i <= last; ++i) {
+                double y = lineY(i);
+                if ((p1.y > y) == (p2.y > y)) continue;
+                crossings[static_cast<std::size_t>(i)].push_back(p1.x + (p2.x - p1.x) * (y - p1.y) / (p2.y - p1.y));
+            }
+        }
+    }
+    double z = !loops.empty() && !loops[0].empty() ? loops[0][0].z : 0.0;
+    auto back = [&](double x, double y) { return Vec3{x * ca - y * sa, x * sa + y * ca, z}; };
+    for (long i = 0; i < count; ++i) {
+        auto& xs = crossings[static_cast<std::size_t>(i)];
+        std::sort(xs.begin(), xs.end());
+        double y = lineY(i);
+        for (std::size_t k = 0; k + 1 < xs.size(); k += 2) {
+            out.push_back(back(xs[k], y));
+            out.push_back(back(xs[k + 1], y));
+        }
+    }
+}
+
+void buildAnnotation(Object& obj) {
+    double scale = obj.annotScale > 0 ? obj.annotScale : 1.0;
+    obj.segments.clear();
+    switch (obj.annot) {
+        case AnnotText: buildText(obj, scale); break;
+        case AnnotLeader: buildLeader(obj, scale); break;
+        case AnnotHatch: buildHatch(obj, scale); break;
+        case AnnotImage: buildImage(obj); break;
+        case AnnotDimension: buildDimension(obj); break;
+        default: break;
+    }
+}

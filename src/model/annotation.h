@@ -1,0 +1,24 @@
+#pragma once
+
+// Geometry of annotations: texts, dimensions, hatches, leaders and reference
+// images are stored by their defining data; what is drawn, picked, bounded
+// and exported of them is rebuilt here into the derived fields segments,
+// textAnchor, textAngle, points, closed, mesh and (for leaders) hatchLoops.
+
+#include <vector>
+
+#include "model/vecmath.h"
+
+struct Object;
+
+// Rebuilds the derived annotation fields of obj by its kind (dimensions
+// through buildDimension). Viewport windows and unknown kinds only get their
+// segments emptied. Never fails: missing data leaves the geometry empty.
+void buildAnnotation(Object& obj);
+
+// Appends hatch lines at the angle (radians) and spacing to out, as pairs of
+// points: the parallel lines are clipped by all loops together under the
+// even-odd rule (so inner loops are holes), worked in the XY plane at the z
+// of the first loop's first point. Never more than 4003 lines: a spacing
+// too fine for the extent is widened. Nothing for a spacing not above 0.
+void hatchLines(const std::vector<std::vector<Vec3>>& loops, double angle, double spacing, std::vector<Vec3>& out);

@@ -1,0 +1,31 @@
+#pragma once
+
+// Geometry of dimensions (annotation kind 2): the measured value and its text,
+// the linework and the text placement, rebuilt from the control points.
+// Linear and angle dimensions end in 45° oblique strokes, radius and
+// diameter dimensions in open arrowheads; level and coordinate marks carry
+// their value on a small symbol.
+
+#include <string>
+
+#include "model/vecmath.h"
+
+struct Object;
+
+// Rebuilds text, segments, textAnchor and textAngle of a dimension from its
+// control points, type (p0), divisor (p2) and number format, and empties
+// points. Fewer than three control points build nothing (segments are left
+// as they are; a level mark still empties points).
+void buildDimension(Object& obj);
+
+// Appends the extension line from near x to a little past the foot f:
+// from x + e·min(gap, L/2) to f + e·overshoot (L = |f − x|, e its direction);
+// nothing when L < 1e-9.
+void extensionLine(Object& obj, double gap, double overshoot, Vec3 x, Vec3 f);
+
+// The value of a level or coordinate mark as shown: two decimals with a
+// decimal comma and a sign ("+", the minus sign U+2212, or "±0,00" for
+// zero). Beyond 1e12 in magnitude (no model point lies there) the value is
+// shown in exponent form, so that a degenerate scale cannot produce hundreds
+// of digits; a value that is not a number shows "—".
+std::string levelValueText(double value);

@@ -1,0 +1,295 @@
+#include "model/planar_fill.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "mesh/triangulate.h"
+#include "model/polygon_surface.h"
+#include "model/sampling.h"
+
+namespace {
+
+using Loops = std::vector<std::vector<Vec3>>;
+
+double pointsDiagonal(const std::vector<Vec3>& pts) {
+    Box3 box;
+    for (Vec3 p : pts) expandBox(box, p);
+    return boxDiagonal(box);
+}
+
+std::vector<Vec2> project(const Plane& plane, const std::vector<Vec3>& pts) {
+    std::vector<Vec2> out;
+    out.reserve(pts.size());
+    for (Vec3 p : pts) out.push_back(planeCoords(plane, p));
+    return out;
+}
+
+// A point well inside the polygon (the centroid of its largest triangle), so
+// that containment tests between nested loops do not depend on where a
+// vertex happens to lie; the vertex mean when it cannot be triangulated.
+Vec2 insidePoint(const std::vector<Vec2>& poly) {
+    if (poly.empty()) return {0, 0};
+    if (poly.size() <= 2) return poly[0];
+    std::vector<int32_t> tris;
+    double best = 0;
+    Vec2 centroid{0, 0};
+    if (triangulatePolygons({poly}, tris)) {
+        for (std::size_t t = 0; t + 2 < tris.size(); t += 3) {
+            Vec2 a = poly[tris[t]], b = poly[tris[t + 1]], c = poly[tris[t + 2]];
+            double area = 0.5 * ((b.x - a.x) * (c.y - a.y) - (b.y - a.y) * (c.x - a.x));
+            if (area > best) {
+                best = area;
+                centroid = (a + b + c) / 3.0;
+            }
+        }
+    }
+    if (best > 0) return centroid;
+    Vec2 sum{0, 0};
+    for (Vec2 p : poly) sum = sum + p;
+    return sum / static_cast<double>(poly.size());
+}
+
+// Removes spikes (a point where the outline turns straight back on itself)
+// one at a time, cleaning repeated points after each.
+std::vector<Vec3> removeSpikes(std::vector<Vec3> q, double tol) {
+    for (;;) {
+        std::size_t n = q.size();
+        if (n < 3) return q;
+        std::size_t spike = n;
+        for (std::size_t i = 0; i < n && spike == n; ++i) {
+            Vec3 a = q[i] - q[(i + n - 1) % n];
+            Vec3 b = q[(i + 1) % n] - q[i];
+            if (vecDot(a, b) < 0 && vecLength(vecCross(a, b)) <= 1e-9 * vecLength(a) * vecLength(b)) spike = i;
+        }
+        if (spike == n) return q;
+        q.erase(q.begin() + static_cast<std::ptrdiff_t>(spike));
+        q = dedupePoints(q, true, tol);
+    }
+}
+
+// The plane of a cleaned curve, or false when it is not planar. The second
+// try catches curves whose Newell area cancels out, such as a symmetric
+// figure-eight, which are flat all the same.
+bool curvePlane(const std::vector<Vec3>& q, double diag, Plane& plane) {
+    if (planeOfPoints(q, plane, 1e-5)) return true;
+    Vec3 p0 = q[0];
+    Vec3 f = p0;
+    for (Vec3 p : q)
+        if (vecDistance(p, p0) > vecDistance(f, p0)) f = p;
+    Vec3 axis = vecNormalize(f - p0);
+    auto lineDistance = [&](Vec3 p) { return vecLength(vecCross(p - p0, axis)); };
+    Vec3 g = p0;
+    for (Vec3 p : q)
+        if (lineDistance(p) > lineDistance(g)) g = p;
+    if (!(lineDistance(g) >= 1e-9 * diag)) return false;
+    Vec3 normal = vecNormalize(vecCross(f - p0, g - p0));
+    for (Vec3 p : q)
+        if (!(std::fabs(vecDot(p - p0, normal)) <= 1e-5 * diag + 1e-9)) return false;
+    plane = planeFrameFromNormal(p0, normal);
+    return true;
+}
+
+double cross2(Vec2 a, Vec2 b) { return a.x * b.y - a.y * b.x; }
+
+// Splits a planar curve that crosses itself into simple loops: crossing
+// points are inserted into both segments, then the walk closes a loop every
+// time it comes back to a point already on its path.
+void splitSelfCrossings(const std::vector<Vec3>& q, const Plane& plane, double diag, Loops& out) {
+    std::size_t n = q.size();
+    if (n < 4 || n > 4000) {
+        out.push_back(q);
+        return;
+    }
+    std::vector<Vec2> p = project(plane, q);
+    struct Cut {
+        double t;
+        Vec3 point;
+    };
+    std::vector<std::vector<Cut>> cuts(n);
+    bool crosses = false;
+    for (std::size_t j = 0; j < n; ++j) {
+        Vec2 a = p[j], da = p[(j + 1) % n] - a;
+        for (std::size_t k = j + 2; k < n; ++k) {
+            if (j == 0 && k == n - 1) continue;  // adjacent across the closing point
+            Vec2 b = p[k], db = p[(k + 1) % n] - b;
+            double den = cross2(da, db);
+            if (std::fabs(den) <= 1e-14 * std::hypot(da.x, da.y) * std::hypot(db.x, db.y)) continue;
+            double t = cross2(b - a, db) / den;
+            double s = cross2(b - a, da) / den;
+            if (!(t >= -1e-9 && t <= 1.000000001 && s >= -1e-9 && s <= 1.000000001)) continue;
+            crosses = true;
+            Vec3 x = q[j] + (q[(j + 1) % n] - q[j]) * std::clamp(t, 0.0, 1.0);
+            if (t > 1e-9 && t < 0.999999999) cuts[j].push_back({t, x});
+            if (s > 1e-9 && s < 0.999999999) cuts[k].push_back({s, x});
+        }
+    }
+    if (!crosses) {
+        out.push_back(q);
+        return;
+    }
+    std::vector<Vec3> all;
+    for (std::size_t j = 0; j < n; ++j) {
+        all.push_back(q[j]);
+        std::sort(cuts[j].begin(), cuts[j].end(), [](const Cut& a, const Cut& b) { return a.t < b.t; });
+        for (const Cut& c : cuts[j]) all.push_back(c.point);
+    }
+    double tau = diag * 1e-7 + 1e-12;
+    Loops loops;
+    std::vector<Vec3> path;
+    for (Vec3 pt : all) {
+        std::size_t m = path.size();
+        while (m > 0 && !(vecDistance(path[m - 1], pt) <= tau)) --m;
+        if (m == 0) {
+            path.push_back(pt);
+            continue;
+        }
+        std::vector<Vec3> loop(path.begin() + static_cast<std::ptrdiff_t>(m - 1), path.end());
+        if (loop.size() >= 3) loops.push_back(std::move(loop));
+        path.resize(m);
+    }
+    if (path.size() >= 3) loops.push_back(std::move(path));
+    std::size_t before = out.size();
+    for (auto& loop : loops)
+        if (std::fabs(polygonArea2d(project(plane, loop))) > 1e-12 * diag * diag) out.push_back(std::move(loop));
+    if (out.size() == before) out.push_back(q);
+}
+
+TriMesh fillCurves(const Loops& curves, std::string& error, int* count, bool loopsOnly) {
+    TriMesh result;
+    if (count) *count = 0;
+    Loops loops;
+    Loops nonPlanar;
+    for (const auto& curve : curves) {
+        double tolc = pointsDiagonal(curve) * 1e-9 + 1e-12;
+        std::vector<Vec3> q = removeSpikes(dedupePoints(curve, true, tolc), tolc);
+        if (q.size() < 3) continue;
+        double diag = pointsDiagonal(q);
+        Plane plane;
+        if (!curvePlane(q, diag, plane)) {
+            nonPlanar.push_back(std::move(q));
+            continue;
+        }
+        splitSelfCrossings(q, plane, diag, loops);
+    }
+
+    for (const PlanarRegion& region : findPlanarRegions(loops, 1e-5)) {
+        std::vector<LoopVertexRef> refs;
+        std::vector<int> starts, tris;
+        if (!triangulatePlanarRegion(region, loops, refs, starts, tris)) {
+            // Holes that cross their boundary: fill the boundary alone.
+            PlanarRegion outer{region.plane, {region.loops[0]}, {region.reversed[0]}};
+            refs.clear();
+            starts.clear();
+            tris.clear();
+            if (!triangulatePlanarRegion(outer, loops, refs, starts, tris)) continue;
+        }
+        int32_t base = static_cast<int32_t>(result.vertices.size());
+        for (const LoopVertexRef& r : refs) result.vertices.push_back(loops[r.first][r.second]);
+        for (int i : tris) result.triangles.push_back(base + i);
+    }
+
+    if (count) {
+        for (const auto& curve : nonPlanar) {
+            std::string scratch;
+            TriMesh surface = surfaceFromPoints(curve, scratch);
+            if (surface.triangles.size() < 3) continue;
+            appendMesh(result, surface);
+            ++*count;
+        }
+    }
+
+    if (result.triangles.empty()) {
+        if (curves.empty()) error = "Selecciona curvas cerradas.";
+        else if (loopsOnly && !nonPlanar.empty()) error = "Las curvas deben ser planas.";
+        else error = "No se ha podido rellenar: las curvas no encierran ninguna superficie.";
+    }
+    return result;
+}
+
+}  // namespace
+
+std::vector<PlanarRegion> findPlanarRegions(const Loops& loops, double tol) {
+    std::size_t count = loops.size();
+    std::vector<Plane> planes(count);
+    std::vector<char> planar(count, 0), used(count, 0);
+    std::vector<double> diag(count, 0);
+    for (std::size_t i = 0; i < count; ++i) {
+        planar[i] = loops[i].size() >= 3 && planeOfPoints(loops[i], planes[i], tol);
+        diag[i] = pointsDiagonal(loops[i]);
+    }
+    double parallel = 0.1 * tol > 1e-7 ? 1 - 0.1 * tol : 0.9999999;
+    std::vector<PlanarRegion> regions;
+    for (std::size_t i = 0; i < count; ++i) {
+        if (!planar[i] || used[i]) continue;
+        const Plane& pi = planes[i];
+        std::vector<std::size_t> group;
+        for (std::size_t j = i; j < count; ++j) {
+            if (!planar[j] || used[j]) continue;
+            if (!(std::fabs(vecDot(pi.normal, planes[j].normal)) >= parallel)) continue;
+            if (!(std::fabs(vecDot(planes[j].origin - pi.origin, pi.normal)) <= (diag[i] + diag[j]) * tol + 1e-9))
+                continue;
+            used[j] = 1;
+            group.push_back(j);
+        }
+        std::size_t g = group.size();
+        std::vector<std::vector<Vec2>> poly(g);
+        std::vector<double> area(g);
+        std::vector<Vec2> rep(g);
+        for (std::size_t k = 0; k < g; ++k) {
+            poly[k] = project(pi, loops[group[k]]);
+            area[k] = polygonArea2d(poly[k]);
+            rep[k] = insidePoint(poly[k]);
+        }
+        // Depth: how many larger loops of the group contain this one.
+        std::vector<int> depth(g, 0);
+        for (std::size_t k = 0; k < g; ++k)
+            for (std::size_t m = 0; m < g; ++m)
+                if (m != k && std::fabs(area[m]) * 0.999999999 > std::fabs(area[k]) && pointInPolygon(poly[m], rep[k]))
+                    ++depth[k];
+        for (std::size_t k = 0; k < g; ++k) {
+            if (depth[k] % 2 != 0) continue;
+            PlanarRegion region;
+            region.plane = pi;
+            region.loops.push_back(static_cast<uint32_t>(group[k]));
+            region.reversed.push_back(area[k] < 0);
+            for (std::size_t r = 0; r < g; ++r) {
+                if (depth[r] != depth[k] + 1) continue;
+                if (!(std::fabs(area[k]) * 0.999999999 > std::fabs(area[r])) || !pointInPolygon(poly[k], rep[r])) continue;
+                region.loops.push_back(static_cast<uint32_t>(group[r]));
+                region.reversed.push_back(area[r] > 0);
+            }
+            regions.push_back(std::move(region));
+        }
+    }
+    return regions;
+}
+
+bool triangulatePlanarRegion(const PlanarRegion& region, const Loops& loops, std::vector<LoopVertexRef>& refs,
+                             std::vector<int>& starts, std::vector<int>& tris) {
+    for (uint32_t l : region.loops)
+        if (l >= loops.size()) return !tris.empty();
+    int first = static_cast<int>(refs.size());
+    std::vector<std::vector<Vec2>> polys(region.loops.size());
+    for (std::size_t i = 0; i < region.loops.size(); ++i) {
+        starts.push_back(static_cast<int>(refs.size()));
+        const std::vector<Vec3>& loop = loops[region.loops[i]];
+        bool backwards = i < region.reversed.size() && region.reversed[i];
+        int n = static_cast<int>(loop.size());
+        for (int k = 0; k < n; ++k) {
+            int idx = backwards ? n - 1 - k : k;
+            polys[i].push_back(planeCoords(region.plane, loop[idx]));
+            refs.emplace_back(static_cast<int32_t>(region.loops[i]), idx);
+        }
+    }
+    starts.push_back(static_cast<int>(refs.size()));
+    std::vector<int32_t> out;
+    if (triangulatePolygons(polys, out))
+        for (int32_t i : out) tris.push_back(first + i);
+    return !tris.empty();
+}
+
+TriMesh fillClosedCurves(const Loops& curves, std::string& error, int* count) {
+    return fillCurves(curves, error, count, false);
+}
+
+TriMesh fillClosedLoops(const Loops& curves, std::string& error) { return fillCurves(curves, error, nullptr, true); }
