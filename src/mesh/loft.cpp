@@ -157,6 +157,8 @@ void skinSections(TriMesh& mesh, const std::vector<std::vector<Vec3>>& rings, bo
     const size_t c = rings.front().size();
     for (const auto& ring : rings)
         if (ring.size() != c) return;
+    // Triangles hold 32-bit indices: a skin they cannot number is not begun.
+    if (c != 0 && rings.size() > (static_cast<size_t>(INT32_MAX) - mesh.vertices.size()) / c) return;
     const int32_t base = static_cast<int32_t>(mesh.vertices.size());
     for (const auto& ring : rings) mesh.vertices.insert(mesh.vertices.end(), ring.begin(), ring.end());
 

@@ -57,8 +57,9 @@ std::vector<Vec3> resampleByLength(const std::vector<Vec3>& pts, bool closed, in
 // ring's count) and two triangles per quad between consecutive rings; wrap
 // also joins the last ring to the first, ringsClosed the last point of each
 // ring to its first. Meant for an empty mesh. Nothing at all is appended
-// when the rings differ in point count; only the points when there is a
-// single ring or a ring of fewer than two points.
+// when the rings differ in point count or their vertices could not be
+// numbered in 32 bits; only the points when there is a single ring or a ring
+// of fewer than two points.
 void skinSections(TriMesh& mesh, const std::vector<std::vector<Vec3>>& rings, bool ringsClosed, bool wrap);
 
 // Sum of the distances between consecutive points, plus the closing one when
