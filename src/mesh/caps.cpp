@@ -4,7 +4,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <numeric>
-#include <unordered_map>
 #include <utility>
 
 #include "model/planar_fill.h"
@@ -48,28 +47,48 @@ struct OpenEdges {
     }
 };
 
+// Edges run by the triangles in one direction only, each as often as it is
+// run. Indices are non-negative 31-bit numbers, so an undirected edge and the
+// direction of one use pack into one sortable word: smaller index, larger
+// index, and a bit set when the use runs from the larger to the smaller. An
+// edge from a vertex to itself is its own reverse and never open.
 OpenEdges collectOpenEdges(const TriMesh& mesh) {
-    std::vector<uint64_t> keys;
-    keys.reserve(mesh.triangles.size());
+    std::vector<uint64_t> uses;
+    uses.reserve(mesh.triangles.size());
     for (size_t t = 0; t < completeTriangles(mesh); ++t) {
         if (!validTriangle(mesh, t)) continue;
         const int32_t* c = &mesh.triangles[3 * t];
-        for (int k = 0; k < 3; ++k) keys.push_back(directedKey(c[k], c[(k + 1) % 3]));
-    }
-    std::sort(keys.begin(), keys.end());
-    OpenEdges open;
-    for (uint64_t key : keys) {
-        int32_t a = keyFrom(key), b = keyTo(key);
-        if (std::binary_search(keys.begin(), keys.end(), directedKey(b, a))) continue;
-        if (open.starts.empty() || open.starts.back() != a) {
-            open.starts.push_back(a);
-            open.begin.push_back(open.targets.size());
-            open.end.push_back(open.targets.size());
+        for (int k = 0; k < 3; ++k) {
+            uint64_t a = static_cast<uint32_t>(c[k]), b = static_cast<uint32_t>(c[(k + 1) % 3]);
+            uses.push_back(a < b ? (a << 33) | (b << 1) : (b << 33) | (a << 1) | 1);
         }
-        open.targets.push_back(b);
-        ++open.end.back();
     }
-    return open;
+    std::sort(uses.begin(), uses.end());
+    std::vector<uint64_t> open;
+    for (size_t i = 0; i < uses.size();) {
+        const uint64_t edge = uses[i] >> 1;
+        size_t j = i, backward = 0;
+        for (; j < uses.size() && uses[j] >> 1 == edge; ++j) backward += uses[j] & 1;
+        const size_t forward = j - i - backward;
+        const int32_t lo = static_cast<int32_t>(edge >> 32), hi = static_cast<int32_t>(edge & 0x7fffffffu);
+        if (lo != hi && backward == 0) open.insert(open.end(), forward, directedKey(lo, hi));
+        if (lo != hi && forward == 0) open.insert(open.end(), backward, directedKey(hi, lo));
+        i = j;
+    }
+    // In the order of the directed keys, so every start's ends ascend.
+    std::sort(open.begin(), open.end());
+    OpenEdges result;
+    for (uint64_t key : open) {
+        int32_t a = keyFrom(key), b = keyTo(key);
+        if (result.starts.empty() || result.starts.back() != a) {
+            result.starts.push_back(a);
+            result.begin.push_back(result.targets.size());
+            result.end.push_back(result.targets.size());
+        }
+        result.targets.push_back(b);
+        ++result.end.back();
+    }
+    return result;
 }
 
 // Walks the open edges into loops of vertex indices. A walk that runs into a
@@ -172,22 +191,41 @@ std::vector<TriMesh> explodeMesh(const Object& obj) {
         if (a != b) parent[std::max(a, b)] = std::min(a, b);
     }
 
-    std::unordered_map<int32_t, size_t> pieceOfRoot;
-    std::unordered_map<uint64_t, int32_t> localIndex;  // (piece, vertex) -> index in the piece
+    // Number the pieces in the order of their first triangles, then build
+    // them one at a time so that one vertex table serves every piece.
+    std::vector<int32_t> pieceOf(nt, -1), pieceOfRoot(nt, -1);
+    std::vector<size_t> pieceSize;
     for (size_t t = 0; t < nt; ++t) {
         if (!validTriangle(mesh, t)) continue;
         int32_t root = findRoot(parent, static_cast<int32_t>(t));
-        auto [it, fresh] = pieceOfRoot.try_emplace(root, pieces.size());
-        if (fresh) pieces.emplace_back();
-        const size_t p = it->second;
-        TriMesh& piece = pieces[p];
-        for (int k = 0; k < 3; ++k) {
-            int32_t v = mesh.triangles[3 * t + k];
-            uint64_t key = (static_cast<uint64_t>(p) << 32) | static_cast<uint32_t>(v);
-            auto [slot, added] = localIndex.try_emplace(key, static_cast<int32_t>(piece.vertices.size()));
-            if (added) piece.vertices.push_back(mesh.vertices[v]);
-            piece.triangles.push_back(slot->second);
+        if (pieceOfRoot[root] < 0) {
+            pieceOfRoot[root] = static_cast<int32_t>(pieceSize.size());
+            pieceSize.push_back(0);
         }
+        pieceOf[t] = pieceOfRoot[root];
+        ++pieceSize[pieceOf[t]];
+    }
+    std::vector<size_t> first(pieceSize.size() + 1, 0);
+    for (size_t p = 0; p < pieceSize.size(); ++p) first[p + 1] = first[p] + pieceSize[p];
+    std::vector<size_t> order(first.back()), fill(first.begin(), first.end() - 1);
+    for (size_t t = 0; t < nt; ++t)
+        if (pieceOf[t] >= 0) order[fill[pieceOf[t]]++] = t;
+
+    std::vector<int32_t> owner(mesh.vertices.size(), -1), local(mesh.vertices.size(), 0);
+    pieces.resize(pieceSize.size());
+    for (size_t p = 0; p < pieceSize.size(); ++p) {
+        TriMesh& piece = pieces[p];
+        piece.triangles.reserve(3 * pieceSize[p]);
+        for (size_t i = first[p]; i < first[p + 1]; ++i)
+            for (int k = 0; k < 3; ++k) {
+                int32_t v = mesh.triangles[3 * order[i] + k];
+                if (owner[v] != static_cast<int32_t>(p)) {
+                    owner[v] = static_cast<int32_t>(p);
+                    local[v] = static_cast<int32_t>(piece.vertices.size());
+                    piece.vertices.push_back(mesh.vertices[v]);
+                }
+                piece.triangles.push_back(local[v]);
+            }
     }
     return pieces;
 }

@@ -217,7 +217,8 @@ TriMesh loftCurves(std::vector<std::vector<Vec3>>& sections, const std::vector<b
     const bool wantCaps = endCaps && closed;
     if (wantCaps) capPlanarHoles(mesh);
     weldVertices(mesh, 1e-9);
-    if (isClosedMesh(mesh) && meshVolume(mesh) < 0) flipTriangles(mesh);
-    if (wantCaps && !isClosedMesh(mesh)) msg = "No se han podido tapar los extremos: la superficie queda abierta.";
+    const bool solid = isClosedMesh(mesh);
+    if (solid && meshVolume(mesh) < 0) flipTriangles(mesh);
+    if (wantCaps && !solid) msg = "No se han podido tapar los extremos: la superficie queda abierta.";
     return mesh;
 }

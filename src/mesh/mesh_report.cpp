@@ -33,22 +33,18 @@ double meshScale(const TriMesh& mesh) {
     return std::max(d, 1e-12);
 }
 
-// One use of an undirected edge; forward when the triangle runs it from the
-// smaller index to the larger.
-struct EdgeUse {
-    uint64_t key;
-    bool forward;
-    bool operator<(const EdgeUse& o) const { return key < o.key || (key == o.key && forward < o.forward); }
-};
-
-uint64_t undirectedKey(int32_t a, int32_t b) {
-    uint32_t lo = static_cast<uint32_t>(std::min(a, b)), hi = static_cast<uint32_t>(std::max(a, b));
-    return (static_cast<uint64_t>(lo) << 32) | hi;
+// One use of an undirected edge packed into a sortable word: the smaller
+// index, the larger, and a bit set when the triangle runs the edge from the
+// smaller to the larger (indices are non-negative 31-bit numbers).
+uint64_t edgeUse(int32_t from, int32_t to) {
+    uint64_t a = static_cast<uint32_t>(from), b = static_cast<uint32_t>(to);
+    return a < b ? (a << 33) | (b << 1) | 1 : (b << 33) | (a << 1);
 }
 
-Vec3 midpoint(const TriMesh& mesh, uint64_t key) {
-    return (mesh.vertices[key >> 32] + mesh.vertices[key & 0xffffffffu]) * 0.5;
-}
+// The ends of the undirected edge of a packed use.
+Vec3 edgeStart(const TriMesh& mesh, uint64_t use) { return mesh.vertices[use >> 33]; }
+Vec3 edgeEnd(const TriMesh& mesh, uint64_t use) { return mesh.vertices[(use >> 1) & 0x7fffffffu]; }
+Vec3 midpoint(const TriMesh& mesh, uint64_t use) { return (edgeStart(mesh, use) + edgeEnd(mesh, use)) * 0.5; }
 
 }  // namespace
 
@@ -65,7 +61,7 @@ MeshReport analyzeMesh(const TriMesh& mesh, uint64_t maxMarkers) {
     const double scale = meshScale(mesh);
     bool badIndices = false;
     size_t usable = 0;  // triangles with three distinct valid indices
-    std::vector<EdgeUse> uses;
+    std::vector<uint64_t> uses;
     uses.reserve(3 * nt);
     for (size_t t = 0; t < nt; ++t) {
         const int32_t* c = &mesh.triangles[3 * t];
@@ -87,30 +83,29 @@ MeshReport analyzeMesh(const TriMesh& mesh, uint64_t maxMarkers) {
         ++usable;
         for (int k = 0; k < 3; ++k) {
             int32_t from = c[k], to = c[(k + 1) % 3];
-            uses.push_back({undirectedKey(from, to), from < to});
+            uses.push_back(edgeUse(from, to));
         }
     }
 
     std::sort(uses.begin(), uses.end());
     const double shortLength = 1e-4 * scale;
     for (size_t i = 0; i < uses.size();) {
-        size_t j = i;
-        size_t forward = 0;
-        for (; j < uses.size() && uses[j].key == uses[i].key; ++j) forward += uses[j].forward;
+        const uint64_t edge = uses[i] >> 1;
+        size_t j = i, forward = 0;
+        for (; j < uses.size() && uses[j] >> 1 == edge; ++j) forward += uses[j] & 1;
         const size_t count = j - i;
-        const uint64_t key = uses[i].key;
         if (count == 1) {
             ++r.openEdges;
         } else if (count > 2) {
             ++r.nonManifoldEdges;
-            markers.add(midpoint(mesh, key));
+            markers.add(midpoint(mesh, uses[i]));
         } else if (forward != 1) {
             ++r.misorientedEdges;
-            markers.add(midpoint(mesh, key));
+            markers.add(midpoint(mesh, uses[i]));
         }
-        if (vecDistance(mesh.vertices[key >> 32], mesh.vertices[key & 0xffffffffu]) < shortLength) {
+        if (vecDistance(edgeStart(mesh, uses[i]), edgeEnd(mesh, uses[i])) < shortLength) {
             ++r.shortEdges;
-            markers.add(midpoint(mesh, key));
+            markers.add(midpoint(mesh, uses[i]));
         }
         i = j;
     }

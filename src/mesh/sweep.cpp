@@ -94,8 +94,9 @@ TriMesh sweepProfile(std::vector<Vec3>& rail, bool railClosed, const std::vector
     skinSections(mesh, sections, profileClosed, railClosed);
     const bool wantCaps = caps && !railClosed && profileClosed;
     if (wantCaps) capPlanarHoles(mesh);
-    if (isClosedMesh(mesh) && meshVolume(mesh) < 0) flipTriangles(mesh);
-    if (wantCaps && !isClosedMesh(mesh)) msg = kOpenEnds;
+    const bool solid = isClosedMesh(mesh);
+    if (solid && meshVolume(mesh) < 0) flipTriangles(mesh);
+    if (wantCaps && !solid) msg = kOpenEnds;
     return mesh;
 }
 
@@ -181,8 +182,9 @@ TriMesh pipeAlongCurve(const std::vector<Vec3>& path, bool closed, std::vector<R
     }
 
     if (caps) capPlanarHoles(mesh);
-    orientOutward(mesh);
-    if (caps && !isClosedMesh(mesh)) msg = kOpenEnds;
+    const bool solid = isClosedMesh(mesh);
+    if (solid && meshVolume(mesh) < 0) flipTriangles(mesh);
+    if (caps && !solid) msg = kOpenEnds;
     return mesh;
 }
 
