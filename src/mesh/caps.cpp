@@ -144,6 +144,8 @@ int capPlanarHoles(TriMesh& mesh) {
         std::vector<LoopVertexRef> refs;
         std::vector<int> starts, tris;
         if (!triangulatePlanarRegion(region, positions, refs, starts, tris)) continue;
+        // A stray index at the end would shift every triangle appended after it.
+        mesh.triangles.resize(3 * completeTriangles(mesh));
         // The triangulator winds counter-clockwise in the region's plane; an
         // outer loop that already runs that way must be closed the other way.
         const bool keepOrder = !region.reversed.empty() && region.reversed[0];

@@ -18,7 +18,8 @@
 // Non-planar openings stay open. No vertex is added or moved and the seams
 // are untouched. Returns the number of faces added; 0 for a mesh without a
 // complete triangle or without openings. Triangles with an index outside
-// the vertex list are ignored.
+// the vertex list are ignored; a stray incomplete index group at the end is
+// dropped when a face is added.
 int capPlanarHoles(TriMesh& mesh);
 
 // The faces of a mesh object: the pieces of obj.mesh that stay connected

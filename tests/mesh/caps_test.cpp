@@ -136,6 +136,13 @@ TEST(CapPlanarHoles, BadIndicesAreIgnored) {
     m.triangles.insert(m.triangles.end(), {0, 1, 99, -5, 2, 3});
     m.triangles.push_back(4);  // incomplete trailing group
     EXPECT_EQ(capPlanarHoles(m), 1);
+    // The stray index is gone and the cap is two whole triangles on the rim.
+    ASSERT_EQ(m.triangles.size(), 36u + 6);
+    for (size_t i = 36; i < 42; ++i) EXPECT_LT(m.triangles[i], 8);
+    TriMesh box = m;
+    box.triangles.erase(box.triangles.begin() + 30, box.triangles.begin() + 36);
+    EXPECT_TRUE(isClosedMesh(box));
+    EXPECT_NEAR(meshVolume(box), 1000, 1e-9);
 }
 
 TEST(ExplodeMesh, BoxFallsIntoSixFaces) {
