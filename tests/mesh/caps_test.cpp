@@ -1,0 +1,236 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <utility>
+
+#include "mesh/caps.h"
+#include "model/primitives.h"
+#include "model/trimesh.h"
+
+namespace {
+
+constexpr double kPi = 3.14159265358979323846;
+
+Vec3 normalOf(const TriMesh& m, size_t t) {
+    Vec3 a = m.vertices[m.triangles[3 * t]], b = m.vertices[m.triangles[3 * t + 1]],
+         c = m.vertices[m.triangles[3 * t + 2]];
+    return vecCross(b - a, c - a);
+}
+
+// Drops the triangles whose unit normal drop() accepts.
+TriMesh withoutTriangles(const TriMesh& m, bool (*drop)(Vec3 normal)) {
+    TriMesh out;
+    out.vertices = m.vertices;
+    for (size_t t = 0; t < m.triangles.size() / 3; ++t)
+        if (!drop(vecNormalize(normalOf(m, t))))
+            out.triangles.insert(out.triangles.end(), m.triangles.begin() + 3 * t, m.triangles.begin() + 3 * t + 3);
+    return out;
+}
+
+TriMesh openBox() {
+    return withoutTriangles(boxMesh(Plane{}, {0, 0, 0}, {10, 10, 0}, 10), [](Vec3 n) { return n.z > 0.99; });
+}
+
+// A cylinder of radius 5 and height 8 with its end discs removed.
+TriMesh openTube() {
+    return withoutTriangles(cylinderMesh(Plane{}, {0, 0, 0}, 5, 8), [](Vec3 n) { return std::fabs(n.z) > 0.99; });
+}
+
+// The edges between triangles whose normals differ: what evaluation marks
+// as feature edges of a faceted solid.
+std::vector<int32_t> sharpEdges(const TriMesh& m) {
+    std::map<std::pair<int32_t, int32_t>, std::vector<size_t>> uses;
+    for (size_t t = 0; t < m.triangles.size() / 3; ++t)
+        for (int k = 0; k < 3; ++k) {
+            int32_t a = m.triangles[3 * t + k], b = m.triangles[3 * t + (k + 1) % 3];
+            uses[{std::min(a, b), std::max(a, b)}].push_back(t);
+        }
+    std::vector<int32_t> edges;
+    for (const auto& [edge, tris] : uses) {
+        bool sharp = tris.size() != 2 ||
+                     vecDot(vecNormalize(normalOf(m, tris[0])), vecNormalize(normalOf(m, tris[1]))) < 0.999;
+        if (sharp) edges.insert(edges.end(), {edge.first, edge.second});
+    }
+    return edges;
+}
+
+}  // namespace
+
+TEST(CapPlanarHoles, OpenBoxGetsOneCapAndCloses) {
+    TriMesh m = openBox();
+    ASSERT_EQ(m.triangles.size(), 30u);
+    EXPECT_FALSE(isClosedMesh(m));
+    EXPECT_EQ(capPlanarHoles(m), 1);
+    EXPECT_EQ(m.triangles.size(), 36u);
+    EXPECT_EQ(m.vertices.size(), 8u);
+    EXPECT_TRUE(isClosedMesh(m));
+    EXPECT_NEAR(meshVolume(m), 1000, 1e-9);
+}
+
+TEST(CapPlanarHoles, CapFollowsTheFacingOfTheMesh) {
+    // An inside-out open box is closed inside out: the cap runs against the
+    // edges it closes, whatever way they turn.
+    TriMesh m = openBox();
+    flipTriangles(m);
+    EXPECT_EQ(capPlanarHoles(m), 1);
+    EXPECT_TRUE(isClosedMesh(m));
+    EXPECT_NEAR(meshVolume(m), -1000, 1e-9);
+}
+
+TEST(CapPlanarHoles, OpenTubeGetsTwoCaps) {
+    TriMesh m = openTube();
+    size_t vertices = m.vertices.size();
+    EXPECT_EQ(capPlanarHoles(m), 2);
+    EXPECT_EQ(m.vertices.size(), vertices);
+    EXPECT_TRUE(isClosedMesh(m));
+    double polygonArea = 0.5 * 64 * 25 * std::sin(2 * kPi / 64);
+    EXPECT_NEAR(meshVolume(m), polygonArea * 8, 1e-6);
+}
+
+TEST(CapPlanarHoles, ClosedMeshIsLeftAlone) {
+    TriMesh m = boxMesh(Plane{}, {0, 0, 0}, {1, 2, 0}, 3);
+    TriMesh before = m;
+    EXPECT_EQ(capPlanarHoles(m), 0);
+    EXPECT_EQ(m.triangles, before.triangles);
+    TriMesh empty;
+    EXPECT_EQ(capPlanarHoles(empty), 0);
+}
+
+TEST(CapPlanarHoles, FlatAnnulusIsFilledOnceAsFaceWithHole) {
+    const int n = 16;
+    TriMesh ring;
+    for (int i = 0; i < n; ++i) {
+        double a = 2 * kPi * i / n;
+        ring.vertices.push_back({10 * std::cos(a), 10 * std::sin(a), 0});
+        ring.vertices.push_back({4 * std::cos(a), 4 * std::sin(a), 0});
+    }
+    for (int i = 0; i < n; ++i) {
+        int o0 = 2 * i, i0 = 2 * i + 1, o1 = 2 * ((i + 1) % n), i1 = o1 + 1;
+        ring.triangles.insert(ring.triangles.end(), {o0, o1, i1, o0, i1, i0});
+    }
+    size_t before = ring.triangles.size();
+    EXPECT_EQ(capPlanarHoles(ring), 1);
+    EXPECT_EQ(ring.triangles.size(), 2 * before);
+    // The fill may choose other diagonals, so compare areas: the cap covers
+    // the ring once, facing the other way.
+    Vec3 front{0, 0, 0}, back{0, 0, 0};
+    for (size_t t = 0; t < ring.triangles.size() / 3; ++t) (t < before / 3 ? front : back) += normalOf(ring, t);
+    EXPECT_GT(front.z, 0);
+    EXPECT_NEAR(back.z, -front.z, 1e-9);
+    EXPECT_NEAR(vecLength(front + back), 0, 1e-9);
+}
+
+TEST(CapPlanarHoles, SaddleOpeningStaysOpen) {
+    TriMesh m;
+    m.vertices = {{0, 0, 0}, {1, 0, 1}, {0, 1, -1}, {-1, 0, 1}, {0, -1, -1}};
+    m.triangles = {0, 1, 2, 0, 2, 3, 0, 3, 4, 0, 4, 1};
+    TriMesh before = m;
+    EXPECT_EQ(capPlanarHoles(m), 0);
+    EXPECT_EQ(m.triangles, before.triangles);
+}
+
+TEST(CapPlanarHoles, BadIndicesAreIgnored) {
+    TriMesh m = openBox();
+    m.triangles.insert(m.triangles.end(), {0, 1, 99, -5, 2, 3});
+    m.triangles.push_back(4);  // incomplete trailing group
+    EXPECT_EQ(capPlanarHoles(m), 1);
+    // The stray index is gone and the cap is two whole triangles on the rim.
+    ASSERT_EQ(m.triangles.size(), 36u + 6);
+    for (size_t i = 36; i < 42; ++i) EXPECT_LT(m.triangles[i], 8);
+    TriMesh box = m;
+    box.triangles.erase(box.triangles.begin() + 30, box.triangles.begin() + 36);
+    EXPECT_TRUE(isClosedMesh(box));
+    EXPECT_NEAR(meshVolume(box), 1000, 1e-9);
+}
+
+TEST(ExplodeMesh, BoxFallsIntoSixFaces) {
+    Object box;
+    box.isMesh = true;
+    box.mesh = boxMesh(Plane{}, {0, 0, 0}, {2, 3, 0}, 4);
+    box.featureEdges = sharpEdges(box.mesh);
+    ASSERT_EQ(box.featureEdges.size(), 24u);
+    std::vector<TriMesh> pieces = explodeMesh(box);
+    ASSERT_EQ(pieces.size(), 6u);
+    double area = 0;
+    for (const TriMesh& p : pieces) {
+        EXPECT_EQ(p.triangles.size(), 6u);
+        EXPECT_EQ(p.vertices.size(), 4u);
+        EXPECT_TRUE(p.seams.empty());
+        for (size_t t = 0; t < 2; ++t) area += 0.5 * vecLength(normalOf(p, t));
+    }
+    EXPECT_NEAR(area, 2 * (2 * 3 + 2 * 4 + 3 * 4), 1e-9);
+}
+
+TEST(ExplodeMesh, SmoothSphereStaysWholeInFirstUseOrder) {
+    Object ball;
+    ball.isMesh = true;
+    ball.mesh = sphereMesh(Plane{}, {0, 0, 0}, 2);
+    std::vector<TriMesh> pieces = explodeMesh(ball);
+    ASSERT_EQ(pieces.size(), 1u);
+    const TriMesh& p = pieces[0];
+    EXPECT_EQ(p.triangles.size(), ball.mesh.triangles.size());
+    EXPECT_EQ(p.vertices.size(), ball.mesh.vertices.size());
+    EXPECT_NEAR(meshVolume(p), meshVolume(ball.mesh), 1e-9);
+    // Corner by corner, the piece names the same points in the same order.
+    for (size_t i = 0; i < p.triangles.size(); ++i)
+        EXPECT_EQ(p.vertices[p.triangles[i]], ball.mesh.vertices[ball.mesh.triangles[i]]);
+}
+
+TEST(ExplodeMesh, OnlySharedIndexedEdgesConnect) {
+    Object o;
+    o.isMesh = true;
+    // Triangle 0 and 1 share edge 1-2; triangle 2 touches triangle 1 only at
+    // vertex 3; triangle 3 lies on coincident copies (5, 6) of 1 and 2.
+    o.mesh.vertices = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {1, 1, 0}, {2, 2, 0}, {1, 0, 0}, {0, 1, 0}, {2, 1, 0}};
+    o.mesh.triangles = {0, 1, 2, 1, 3, 2, 3, 7, 4, 5, 7, 6};
+    std::vector<TriMesh> pieces = explodeMesh(o);
+    ASSERT_EQ(pieces.size(), 3u);
+    EXPECT_EQ(pieces[0].triangles.size(), 6u);
+    EXPECT_EQ(pieces[0].vertices.size(), 4u);
+    // An odd feature-edge list ignores its last entry; 1-2 as a feature splits.
+    o.featureEdges = {2, 1, 0};
+    EXPECT_EQ(explodeMesh(o).size(), 4u);
+    Object empty;
+    EXPECT_TRUE(explodeMesh(empty).empty());
+}
+
+TEST(FlipTriangles, ReversesFacingAndTwiceRestores) {
+    TriMesh m = boxMesh(Plane{}, {0, 0, 0}, {1, 1, 0}, 1);
+    m.seams = {0, 1};
+    TriMesh original = m;
+    flipTriangles(m);
+    EXPECT_NEAR(meshVolume(m), -1, 1e-12);
+    EXPECT_EQ(m.seams, original.seams);
+    flipTriangles(m);
+    EXPECT_EQ(m.triangles, original.triangles);
+    EXPECT_EQ(m.vertices.size(), original.vertices.size());
+}
+
+TEST(RectangleSurface, FacesAlongNormalWhenOffsetsShareSign) {
+    struct Case {
+        Vec3 a, b;
+        double facing;
+    };
+    const Case cases[] = {
+        {{0, 0, 0}, {3, 2, 5}, 1},
+        {{3, 2, 0}, {0, 0, 0}, 1},
+        {{0, 0, 0}, {-3, 2, 0}, -1},
+        {{0, 0, 0}, {3, -2, 0}, -1},
+    };
+    for (const Case& c : cases) {
+        TriMesh m = rectangleSurface(Plane{}, c.a, c.b);
+        ASSERT_EQ(m.vertices.size(), 4u);
+        ASSERT_EQ(m.triangles, (std::vector<int32_t>{0, 1, 2, 0, 2, 3}));
+        EXPECT_TRUE(m.seams.empty());
+        for (size_t t = 0; t < 2; ++t) {
+            Vec3 n = normalOf(m, t);
+            EXPECT_NEAR(n.z, c.facing * 6, 1e-12);
+        }
+        for (const Vec3& v : m.vertices) EXPECT_EQ(v.z, c.a.z);
+    }
+    TriMesh flat = rectangleSurface(Plane{}, {1, 1, 1}, {1, 1, 1});
+    for (const Vec3& v : flat.vertices) EXPECT_EQ(v, (Vec3{1, 1, 1}));
+    EXPECT_EQ(flat.triangles.size(), 6u);
+}
