@@ -1,5 +1,9 @@
 #include "mesh/boolean.h"
 
+#include <algorithm>
+#include <atomic>
+#include <exception>
+#include <thread>
 #include <utility>
 
 #include "mesh/boolean_engine.h"
@@ -29,6 +33,64 @@ std::string refusalReason(const TriMesh& piece, const std::string& name) {
     return name + " no es un sólido válido (caras degeneradas o que se cruzan).";
 }
 
+const TriMesh& pieceAt(const std::vector<const TriMesh*>& pieces, size_t k) {
+    static const TriMesh none;
+    return pieces[k] ? *pieces[k] : none;
+}
+
+struct Converted {
+    Solid solid;
+    bool ok = false;
+};
+
+// Converts every piece. The pieces are independent and the engine's check of
+// each (its self-intersection test above all) is the slow part, so they run
+// side by side on a few threads; results and messages do not depend on it.
+// An exception of any conversion is rethrown here.
+std::vector<Converted> convertPieces(const std::vector<const TriMesh*>& pieces) {
+    std::vector<Converted> out(pieces.size());
+    std::vector<std::exception_ptr> errors(pieces.size());
+    std::atomic<size_t> next{0};
+    auto work = [&] {
+        for (size_t k; (k = next.fetch_add(1)) < pieces.size();) {
+            try {
+                out[k].ok = manifoldFromMesh(pieceAt(pieces, k), out[k].solid);
+            } catch (...) {
+                errors[k] = std::current_exception();
+            }
+        }
+    };
+    const size_t workers = std::min<size_t>({pieces.size(), std::max(1u, std::thread::hardware_concurrency()), 8});
+    const size_t helpers = workers > 1 ? workers - 1 : 0;
+    std::vector<std::thread> threads;
+    try {
+        for (size_t i = 0; i < helpers; ++i) threads.emplace_back(work);
+    } catch (...) {
+        // Without more threads the remaining pieces are simply done here.
+    }
+    work();
+    for (std::thread& t : threads) t.join();
+    for (const std::exception_ptr& e : errors)
+        if (e) std::rethrow_exception(e);
+    return out;
+}
+
+// The check of one list over its converted pieces (converted[k] for piece k).
+bool reportPieces(std::string& msg, const std::vector<const TriMesh*>& pieces, std::vector<Converted>& converted,
+                  size_t first, std::vector<Solid>& solids, const std::string& label) {
+    for (size_t k = 0; k < pieces.size(); ++k) {
+        Converted& c = converted[first + k];
+        if (c.ok) {
+            solids.push_back(std::move(c.solid));
+            continue;
+        }
+        std::string name = pieces.size() == 1 ? label : label + " nº " + std::to_string(k + 1);
+        msg = refusalReason(pieceAt(pieces, k), name);
+        return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 bool solidIsEmpty(const Solid& solid) { return solid.mesh.triangles.size() < 3; }
@@ -39,7 +101,11 @@ bool manifoldFromMesh(const TriMesh& mesh, Solid& solid) {
     weldVertices(copy, 1e-8);
     if (meshVolume(copy) < 0) reverseAll(copy);
     solid.mesh = std::move(copy);
-    solid.valid = !solidIsEmpty(solid) && engineAcceptsSolid(solid.mesh);
+    // Coordinates that are not finite (or absurdly large) would break the
+    // engine's arithmetic: such a piece is refused like a degenerate one.
+    bool sane = true;
+    for (const Vec3& v : solid.mesh.vertices) sane = sane && isSanePoint(v);
+    solid.valid = sane && !solidIsEmpty(solid) && engineAcceptsSolid(solid.mesh);
     return solid.valid;
 }
 
@@ -52,19 +118,8 @@ TriMesh meshFromManifold(const Solid& solid) {
 
 bool checkBooleanPieces(std::string& msg, const std::vector<const TriMesh*>& pieces, std::vector<Solid>& solids,
                         const std::string& label) {
-    static const TriMesh none;
-    for (size_t k = 0; k < pieces.size(); ++k) {
-        const TriMesh& piece = pieces[k] ? *pieces[k] : none;
-        Solid solid;
-        if (manifoldFromMesh(piece, solid)) {
-            solids.push_back(std::move(solid));
-            continue;
-        }
-        std::string name = pieces.size() == 1 ? label : label + " nº " + std::to_string(k + 1);
-        msg = refusalReason(piece, name);
-        return false;
-    }
-    return true;
+    std::vector<Converted> converted = convertPieces(pieces);
+    return reportPieces(msg, pieces, converted, 0, solids, label);
 }
 
 bool combineSolids(const std::vector<Solid>& a, const std::vector<Solid>& b, int32_t op, Solid& out) {
@@ -87,10 +142,15 @@ bool booleanSolids(const std::vector<const TriMesh*>& a, const std::vector<const
                    TriMesh& result, std::string& msg) {
     try {
         const bool difference = op == BoolDifference;
+        // Both lists are converted together; B is reported only when A passes.
+        std::vector<const TriMesh*> all = a;
+        all.insert(all.end(), b.begin(), b.end());
+        std::vector<Converted> converted = convertPieces(all);
         std::vector<Solid> sa, sb;
-        if (!checkBooleanPieces(msg, a, sa, difference ? "El sólido del que se resta" : "Uno de los sólidos"))
+        if (!reportPieces(msg, a, converted, 0, sa, difference ? "El sólido del que se resta" : "Uno de los sólidos"))
             return false;
-        if (!checkBooleanPieces(msg, b, sb, difference ? "El sólido que se resta" : "Uno de los sólidos")) return false;
+        if (!reportPieces(msg, b, converted, a.size(), sb, difference ? "El sólido que se resta" : "Uno de los sólidos"))
+            return false;
         Solid out;
         if (!combineSolids(sa, sb, op, out)) {
             msg = "La operación booleana ha fallado.";

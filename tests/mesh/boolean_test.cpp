@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 
 #include "mesh/boolean.h"
@@ -64,6 +65,10 @@ TEST(Boolean, RefusedPiecesAreNamed) {
     doubled.triangles.insert(doubled.triangles.end(), {cube.triangles[0], cube.triangles[1], cube.triangles[2]});
     TriMesh crossing = unitCube();  // closed, but its two shells cut each other
     appendMesh(crossing, unitCube({0.5, 0.5, 0.5}));
+    TriMesh flat = unitCube();  // closed, but squashed to no volume
+    for (Vec3& v : flat.vertices) v.z = 0;
+    TriMesh nan = unitCube();
+    nan.vertices[6].z = std::nan("");
 
     const std::string open3 = " no es un sólido cerrado (tiene 3 aristas abiertas): ciérralo con Tapar o Coser "
                               "antes de la operación.";
@@ -84,6 +89,8 @@ TEST(Boolean, RefusedPiecesAreNamed) {
          "la operación."},
         {{&crossing}, {}, 0, "Uno de los sólidos no es un sólido válido (caras degeneradas o que se cruzan)."},
         {{nullptr}, {}, 0, "Uno de los sólidos está vacío."},
+        {{&cube}, {&flat}, 1, "El sólido que se resta no es un sólido válido (caras degeneradas o que se cruzan)."},
+        {{&nan, &cube}, {}, 2, "Uno de los sólidos nº 1 no es un sólido válido (caras degeneradas o que se cruzan)."},
     };
     for (const Case& c : cases) {
         TriMesh result = unitCube({5, 5, 5});
