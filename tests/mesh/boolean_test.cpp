@@ -124,6 +124,11 @@ TEST(Boolean, OverlappingCubes) {
     expectSolid(run({&a, &b}, {}, 2), 0.5);
     // A difference with nothing to take away is the union of A.
     expectSolid(run({&a, &b}, {}, 1), 1.5);
+    // Coincident solids.
+    const TriMesh twin = unitCube();
+    expectSolid(run({&a}, {&twin}, 0), 1.0);
+    expectSolid(run({&a}, {&twin}, 2), 1.0);
+    EXPECT_EQ(run({&a}, {&twin}, 1).msg, "El resultado está vacío.");
     Box3 bb = boundsOf(run({&a}, {&b}, 0).mesh);
     EXPECT_NEAR(bb.min.x, 0, 1e-12);
     EXPECT_NEAR(bb.max.x, 1.5, 1e-12);
@@ -181,6 +186,12 @@ TEST(Boolean, TouchingBoxes) {
     EXPECT_NEAR(meshVolume(edge.mesh), 2.0, 1e-12);
     EXPECT_TRUE(edge.mesh.seams.empty());
     EXPECT_TRUE(openEdgeLoops(edge.mesh).empty());
+    // A chain of unions where only a later step meets an edge contact is
+    // redone whole by the fallback.
+    const TriMesh d = unitCube({0.5, 0, 0}), e = unitCube({1.5, 1, 0});
+    Outcome chain = run({&a, &d, &e}, {}, 0);
+    ASSERT_TRUE(chain.ok) << chain.msg;
+    EXPECT_NEAR(meshVolume(chain.mesh), 2.5, 1e-12);
     // Their common part has no volume.
     Outcome common = run({&a}, {&c}, 2);
     EXPECT_FALSE(common.ok);
