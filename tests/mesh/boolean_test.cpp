@@ -236,6 +236,13 @@ TEST(BooleanEngine, FallbackTakesWhatCorefinementRefuses) {
     const TriMesh big = box({0, 0, 0}, {4, 4, 4}), small = box({1, 1, 1}, {2, 2, 2});
     ASSERT_EQ(engineNef({&big}, {&small}, 1, out), EngineStatus::Done);
     EXPECT_NEAR(meshVolume(out), 63, 1e-12);
+    // A block standing on a slab leaves a face with a hole in the slab's top.
+    const TriMesh slab = box({0, 0, 0}, {4, 4, 1}), block = box({1, 1, 1}, {2, 2, 2});
+    ASSERT_EQ(engineNef({&slab}, {&block}, 0, out), EngineStatus::Done);
+    EXPECT_NEAR(meshVolume(out), 17, 1e-12);
+    weldVertices(out, 1e-9);
+    EXPECT_TRUE(isClosedMesh(out));
+
     const TriMesh s1 = sphereMesh(Plane{}, {0, 0, 0}, 1), s2 = sphereMesh(Plane{}, {0.7, 0.3, 0.2}, 0.8);
     TriMesh viaNef, viaCorefine;
     for (int op : {0, 1, 2}) {
