@@ -5,6 +5,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cmath>
+#include <numbers>
 #include <string>
 #include <vector>
 
@@ -18,12 +19,12 @@ namespace {
 TriMesh uvSphere(Vec3 c, double r, int meridians, int bands) {
     std::vector<Vec3> profile(bands + 1);
     for (int i = 0; i <= bands; ++i) {
-        double phi = i * M_PI / bands;
+        double phi = i * std::numbers::pi / bands;
         profile[i] = c + Vec3{r * std::sin(phi), 0, -r * std::cos(phi)};
     }
     profile.front() = c - Vec3{0, 0, r};
     profile.back() = c + Vec3{0, 0, r};
-    return revolveProfile(profile, false, c, {0, 0, 1}, 2 * M_PI, meridians);
+    return revolveProfile(profile, false, c, {0, 0, 1}, 2 * std::numbers::pi, meridians);
 }
 
 struct SpherePair {
