@@ -90,10 +90,12 @@ void edgeTouchingBoxesUnion(benchmark::State& state) {
     }
 }
 
-// The fallback engine alone on two 2,208-triangle spheres, to show how it
-// grows with size.
+// The fallback engine alone on two spheres of 2,208 (size 0) or 20,000
+// triangles (size 1), to show how it grows with size.
 void nefSpheresUnion(benchmark::State& state) {
-    const TriMesh a = sphereMesh(Plane{}, {0, 0, 0}, 1), b = sphereMesh(Plane{}, {0.6, 0.3, 0.2}, 1);
+    const bool large = state.range(0) == 1;
+    const TriMesh a = large ? spheres(0).a : sphereMesh(Plane{}, {0, 0, 0}, 1);
+    const TriMesh b = large ? spheres(0).b : sphereMesh(Plane{}, {0.6, 0.3, 0.2}, 1);
     for (auto _ : state) {
         TriMesh result;
         if (engineNef({&a}, {&b}, 0, result) != EngineStatus::Done) state.SkipWithError("Nef failed");
@@ -115,4 +117,4 @@ BENCHMARK(spheresBoolean)
 BENCHMARK(corefineOnly)->ArgNames({"op", "size"})->Args({0, 0})->Args({0, 1})->Unit(benchmark::kMillisecond);
 BENCHMARK(pieceCheck)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(edgeTouchingBoxesUnion)->Unit(benchmark::kMillisecond);
-BENCHMARK(nefSpheresUnion)->Unit(benchmark::kMillisecond);
+BENCHMARK(nefSpheresUnion)->ArgName("size")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
