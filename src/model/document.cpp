@@ -38,7 +38,31 @@ int64_t firstGap(const std::vector<int32_t>& sorted, int64_t first) {
 
 // --- object list -------------------------------------------------------------
 
-bool Document::idTaken(int32_t id) const {
+bool Document::idBoundCurrent() const {
+    const Object* back = objects.empty() ? nullptr : objects.back().get();
+    return idBound_.data == objects.data() && idBound_.size == objects.size() && idBound_.back == back;
+}
+
+int32_t Document::maxObjectId() {
+    if (!idBoundCurrent()) {
+        idBound_.max = 0;
+        for (const auto& o : objects) idBound_.max = std::max(idBound_.max, o->id);
+        keepIdBound(0);
+    }
+    return idBound_.max;
+}
+
+// After the document's own change of the list: id joined it (0 for none);
+// ids that left it may keep the bound high, which is harmless.
+void Document::keepIdBound(int32_t id) {
+    idBound_.data = objects.data();
+    idBound_.size = objects.size();
+    idBound_.back = objects.empty() ? nullptr : objects.back().get();
+    idBound_.max = std::max(idBound_.max, id);
+}
+
+bool Document::idTaken(int32_t id) {
+    if (id > maxObjectId()) return false;
     for (const auto& o : objects)
         if (o->id == id) return true;
     return false;
@@ -77,8 +101,10 @@ std::shared_ptr<const Object> Document::add(Object obj) {
     if (obj.viewId != 0 && obj.genKey != 0 && !regenerating) obj.retouched = true;
     if (obj.layer < 0 || static_cast<size_t>(obj.layer) >= layers.size()) obj.layer = currentLayer;
     obj.recompute();
+    maxObjectId();  // the bound must describe the list before it grows
     auto stored = std::make_shared<const Object>(std::move(obj));
     objects.push_back(stored);
+    keepIdBound(stored->id);
     return stored;
 }
 
@@ -96,7 +122,9 @@ void Document::replace(int32_t id, Object obj) {
         if (!regenerating) obj.retouched = true;
     }
     obj.recompute();
+    const bool bounded = idBoundCurrent();
     objects[static_cast<size_t>(i)] = std::make_shared<const Object>(std::move(obj));
+    if (bounded) keepIdBound(0);
 }
 
 void Document::erase(int32_t id) {
@@ -110,7 +138,9 @@ void Document::erase(int32_t id) {
                     vd.suppressed.push_back(o.genKey);
             }
         }
+        const bool bounded = idBoundCurrent();
         objects.erase(objects.begin() + i);
+        if (bounded) keepIdBound(0);
     }
     auto s = std::find(selection.begin(), selection.end(), id);
     if (s != selection.end()) selection.erase(s);
@@ -146,7 +176,9 @@ int32_t Document::reorderSelection(bool toFront) {
     order.insert(order.end(), first.begin(), first.end());
     order.insert(order.end(), second.begin(), second.end());
     bool moved = order != objects;
+    const bool bounded = idBoundCurrent();
     objects = std::move(order);
+    if (bounded) keepIdBound(0);
     return moved ? static_cast<int32_t>(chosen.size()) : 0;
 }
 

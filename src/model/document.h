@@ -159,8 +159,26 @@ struct Document {
     void renumberPages();
 
 private:
+    // An upper bound of the object ids, so that checking a new id is not a
+    // scan of every object (readers add tens of thousands in a row). It
+    // belongs to the object list it was taken from: when the list's storage,
+    // length or last element changed behind the document's back (a sheet
+    // swapped in, a reader filling the list), it is taken again. Code that
+    // edits the list directly keeps the ids of the objects it replaces, as
+    // replace() does.
+    struct IdBound {
+        const void* data = nullptr;
+        size_t size = 0;
+        const Object* back = nullptr;
+        int32_t max = 0;
+    };
+    IdBound idBound_;
+
     const Layer* layerOf(const Object& obj) const;
-    bool idTaken(int32_t id) const;
+    bool idBoundCurrent() const;
+    int32_t maxObjectId();
+    void keepIdBound(int32_t id);
+    bool idTaken(int32_t id);
     int32_t takeFreshObjectId();
 };
 

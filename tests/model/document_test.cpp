@@ -134,6 +134,16 @@ TEST(Document, AddNeverStoresATakenId) {
     std::set<int32_t> unique(ids.begin(), ids.end());
     EXPECT_EQ(unique.size(), doc.objects.size());
 
+    // Lists changed behind the document's back (a sheet swapped in, a
+    // reader filling the list) are checked as well.
+    Object outside = withId(500);
+    doc.objects.push_back(std::make_shared<const Object>(outside));
+    EXPECT_EQ(doc.add(withId(500))->id, 8);
+    std::vector<std::shared_ptr<const Object>> other = {std::make_shared<const Object>(withId(900))};
+    std::swap(doc.objects, other);
+    EXPECT_EQ(doc.add(withId(900))->id, 9);
+    EXPECT_EQ(doc.add(withId(9))->id, 10);
+
     // A counter that is exhausted or invalid still yields a free id.
     Document full;
     const int32_t big = std::numeric_limits<int32_t>::max();
