@@ -68,9 +68,9 @@ bool paintCommandIcon(int id, const IconPainter& p) {
         p.polyline({{3.5f, 16}, {3.5f, 20.5f}, {8, 20.5f}}, false);
         return true;
     case 7:  // wireframe: the box with its three hidden edges dashed
-        p.dashedLine(9, 15, 4.5f, 19.5f, 3);
-        p.dashedLine(9, 15, 19.5f, 15, 4);
-        p.dashedLine(9, 15, 9, 4.5f, 4);
+        p.dashedLine(9, 15, 4.5f, 19.5f, 2);
+        p.dashedLine(9, 15, 19.5f, 15, 3);
+        p.dashedLine(9, 15, 9, 4.5f, 3);
         iconBox(p, 4.5f, 9, 14.5f, 19.5f, 4.5f, -4.5f);
         return true;
     case 8:  // shaded box
@@ -126,9 +126,9 @@ bool paintCommandIcon(int id, const IconPainter& p) {
         return true;
     case 74:  // ghost: a see-through front face and the hidden edges
         p.fillPolygon({{4.5f, 9}, {14.5f, 9}, {14.5f, 19.5f}, {4.5f, 19.5f}}, 30);
-        p.dashedLine(9, 15, 4.5f, 19.5f, 3);
-        p.dashedLine(9, 15, 19.5f, 15, 4);
-        p.dashedLine(9, 15, 9, 4.5f, 4);
+        p.dashedLine(9, 15, 4.5f, 19.5f, 2);
+        p.dashedLine(9, 15, 19.5f, 15, 3);
+        p.dashedLine(9, 15, 9, 4.5f, 3);
         iconBox(p, 4.5f, 9, 14.5f, 19.5f, 4.5f, -4.5f);
         return true;
     case 75: {  // theme: a circle with its left half filled

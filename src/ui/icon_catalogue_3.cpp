@@ -14,14 +14,16 @@ gfx::Vec2 onEllipse(float cx, float cy, float rx, float ry, double deg) {
     return {float(cx + rx * std::cos(a)), float(cy + ry * std::sin(a))};
 }
 
-// The revolution icon: the sweep around the axis stops at 115°, where it is
-// still inside the grid, and ends in an arrow head along its direction.
+// The revolution icon: a profile beside its dashed axis and an elliptic
+// arrow sweeping around the axis below it. The sweep runs from behind the
+// axis on the right, round the front, to 130° on the left, where it is still
+// well inside the grid.
 void revolution(const IconPainter& p) {
-    constexpr float kCx = 8, kCy = 13, kRx = 10.5f, kRy = 3.6f;
+    constexpr float kCx = 9, kCy = 17, kRx = 8, kRy = 3;
     p.dashedLine(kCx, 3.5f, kCx, 20.5f, 5);
-    p.polyline({{kCx, 5}, {12, 6}, {13.5f, 10}, {12, 14}, {13.5f, 18}, {kCx, 19}}, false);
-    p.arc(kCx, kCy, kRx, kRy, -30, 105, 14);
-    gfx::Vec2 from = onEllipse(kCx, kCy, kRx, kRy, 105), tip = onEllipse(kCx, kCy, kRx, kRy, 115);
+    p.polyline({{kCx, 4.5f}, {13.5f, 5.5f}, {15.5f, 9}, {13.5f, 12.5f}, {kCx, 13.5f}}, false);
+    p.arc(kCx, kCy, kRx, kRy, -60, 118, 16);
+    gfx::Vec2 from = onEllipse(kCx, kCy, kRx, kRy, 118), tip = onEllipse(kCx, kCy, kRx, kRy, 132);
     p.arrow(from.x, from.y, tip.x, tip.y, 2.6f);
 }
 
@@ -56,21 +58,22 @@ void pipe(const IconPainter& p) {
 }
 
 // Rounded (fillet) or chamfered front-top edge of an oblique box; the face
-// of the edge is shaded.
+// of the edge is shaded. The sharp edge would run from (3.5, 10) to
+// (14.5, 10); the edge face spans from the front face's top (y 13.5) to the
+// top face's front (3 units deeper).
 void edgeBox(const IconPainter& p, bool rounded) {
     constexpr int kSteps = 6;
-    // Edge face from the front face's top (y 11.5) to the top face's front
-    // (y 6.5, 2.5 units deeper); the left end as a profile.
+    constexpr float kLength = 11;
     auto profile = [&](float t) -> gfx::Vec2 {
-        if (!rounded) return {3.5f + 2.5f * t, 11.5f - 5 * t};
+        if (!rounded) return {3.5f + 3 * t, 13.5f - 6.5f * t};
         float s = 1 - t;  // quadratic Bézier with the sharp corner as control
-        return {s * s * 3.5f + 2 * s * t * 3.5f + t * t * 6, s * s * 11.5f + 2 * s * t * 9 + t * t * 6.5f};
+        return {s * s * 3.5f + 2 * s * t * 3.5f + t * t * 6.5f, s * s * 13.5f + 2 * s * t * 10 + t * t * 7};
     };
     for (int i = 0; i < kSteps; ++i) {
         gfx::Vec2 a = profile(float(i) / kSteps), b = profile(float(i + 1) / kSteps);
-        p.fillPolygon({a, b, {b.x + 11, b.y}, {a.x + 11, a.y}}, 30);
+        p.fillPolygon({a, b, {b.x + kLength, b.y}, {a.x + kLength, a.y}}, 30);
     }
-    for (float dx : {0.0f, 11.0f}) {
+    for (float dx : {0.0f, kLength}) {
         gfx::Vec2 prev = profile(0);
         for (int i = 1; i <= kSteps; ++i) {
             gfx::Vec2 cur = profile(float(i) / kSteps);
@@ -78,10 +81,10 @@ void edgeBox(const IconPainter& p, bool rounded) {
             prev = cur;
         }
     }
-    iconRect(p, 3.5f, 11.5f, 14.5f, 20);
-    p.polyline({{6, 6.5f}, {8.5f, 4}, {19.5f, 4}, {19.5f, 15}, {14.5f, 20}}, false);
-    p.line(6, 6.5f, 17, 6.5f);
-    p.line(17, 6.5f, 19.5f, 4);
+    iconRect(p, 3.5f, 13.5f, 14.5f, 20.5f);
+    p.polyline({{6.5f, 7}, {9.5f, 4}, {20.5f, 4}, {20.5f, 14.5f}, {14.5f, 20.5f}}, false);
+    p.line(6.5f, 7, 17.5f, 7);
+    p.line(17.5f, 7, 20.5f, 4);
 }
 
 // A block whose top face is offset inwards, shaded.
@@ -159,8 +162,9 @@ bool paintSolidIcon(int id, const IconPainter& p) {
         return true;
     case 29:  // torus
         iconEllipse(p, 12, 12, 9, 5.5f);
-        p.arc(12, 9.5f, 5, 3, 20, 160, 10);
-        p.arc(12, 14.2f, 3.6f, 2, 205, 335, 8);
+        // The hole: the near rim's upper edge below, the far rim above it.
+        p.arc(12, 10.5f, 5, 2.5f, 10, 170, 12);
+        p.arc(12, 12.1f, 3.8f, 1.6f, 180, 360, 10);
         return true;
     case 30:  // union
         p.vennRegion(0, 70);
@@ -244,9 +248,9 @@ bool paintSolidIcon(int id, const IconPainter& p) {
         mould(p);
         return true;
     case 108:  // shell: an open box with a thick rim
-        iconBox(p, 3.5f, 10, 15.5f, 20.5f, 5, -5);
-        p.polyline({{6.3f, 9}, {9.3f, 6}, {18.2f, 6}, {15.2f, 9}}, true);
-        p.line(9.3f, 6, 9.3f, 8);
+        iconBox(p, 3.5f, 10.5f, 15.5f, 20.5f, 5, -5);
+        p.polyline({{6.4f, 9.4f}, {9.2f, 6.6f}, {17.6f, 6.6f}, {14.8f, 9.4f}}, true);
+        p.line(9.2f, 6.6f, 9.2f, 9.4f);
         return true;
     case 109:
         drill(p);

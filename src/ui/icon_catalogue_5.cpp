@@ -159,11 +159,11 @@ bool paintAnnotationIcon(int id, const IconPainter& p) {
         p.line(14, 18, 14, 21);
         return true;
     case 99:  // edit image
-        picture(p, 3.5f, 3.5f, 16.5f, 14, false);
-        p.arrow(16.5f, 16.5f, 16.5f, 12.5f, 2);
-        p.arrow(16.5f, 16.5f, 16.5f, 20.5f, 2);
-        p.arrow(16.5f, 16.5f, 12.5f, 16.5f, 2);
-        p.arrow(16.5f, 16.5f, 20.5f, 16.5f, 2);
+        picture(p, 3.5f, 3.5f, 13.5f, 12, false);
+        p.arrow(15.5f, 15.5f, 15.5f, 10.5f, 2.2f);
+        p.arrow(15.5f, 15.5f, 15.5f, 20.5f, 2.2f);
+        p.arrow(15.5f, 15.5f, 10.5f, 15.5f, 2.2f);
+        p.arrow(15.5f, 15.5f, 20.5f, 15.5f, 2.2f);
         return true;
     case 112:  // check mesh: a grid under a magnifier
         grid(p, 3.5f, 3.5f, 11);
@@ -190,8 +190,8 @@ bool paintAnnotationIcon(int id, const IconPainter& p) {
         }
         return true;
     case 119:  // quick dimensioning: a bolt striking a box
-        iconBox(p, 3.5f, 12, 14.5f, 20.5f, 5, -5);
-        p.polyline({{14.5f, 3}, {11, 8}, {14.5f, 8}, {11, 13}}, false);
+        iconBox(p, 3.5f, 13, 13.5f, 20.5f, 4.5f, -4.5f);
+        p.polyline({{14, 3}, {10, 7}, {13.5f, 7}, {9.5f, 11.5f}}, false);
         return true;
     case 121:  // table
         iconRect(p, 3.5f, 5, 20.5f, 19);
