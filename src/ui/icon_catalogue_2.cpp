@@ -158,7 +158,7 @@ bool paintCurveIcon(int id, const IconPainter& p) {
         return true;
     case 130:  // start, end, direction
         toolArc(p);
-        p.arrow(6, 5.5f, 14, 5.5f, 2.6f);
+        p.arrow(6, 5.5f, 17, 5.5f, 2);
         arcMarker(p, 6, 5.5f);
         arcMarker(p, 19, 18.5f);
         return true;
@@ -229,7 +229,7 @@ bool paintCurveIcon(int id, const IconPainter& p) {
         iconMarker(p, 8, 17.93f);
         return true;
     case 142:  // line by length and angle
-        p.dashedLine(4.5f, 18.5f, 20.5f, 18.5f, 3);
+        p.dashedLine(6.5f, 18.5f, 20, 18.5f, 4);
         p.line(4.5f, 18.5f, 17.5f, 5.5f);
         p.arc(4.5f, 18.5f, 7, 7, -45, 0, 8);
         iconMarker(p, 4.5f, 18.5f);

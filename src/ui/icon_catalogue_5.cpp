@@ -26,26 +26,25 @@ void dimension(const IconPainter& p, Map map) {
         gfx::Vec2 a = map(x0, y0), b = map(x1, y1);
         p.line(a.x, a.y, b.x, b.y);
     };
-    line(5, 8, 5, 18);
-    line(19, 8, 19, 18);
-    line(3.5f, 14.5f, 20.5f, 14.5f);
-    line(3.6f, 15.9f, 6.4f, 13.1f);
-    line(17.6f, 15.9f, 20.4f, 13.1f);
-    line(8.5f, 10.5f, 15.5f, 10.5f);
+    line(5, 20, 5, 9.5f);
+    line(19, 20, 19, 9.5f);
+    line(3.5f, 12.5f, 20.5f, 12.5f);
+    line(3.6f, 13.9f, 6.4f, 11.1f);
+    line(17.6f, 13.9f, 20.4f, 11.1f);
+    line(8.5f, 8.5f, 15.5f, 8.5f);
 }
 
 // An angle between a horizontal ray and a rising one from (vx, vy), with an
-// arc of radius r between them.
-void angle(const IconPainter& p, float vx, float vy, float r, bool arrows) {
+// arc of radius r between them; the dimension's arc ends in slanted ticks.
+void angle(const IconPainter& p, float vx, float vy, float r, bool ticks) {
     gfx::Vec2 end = polar(vx, vy, 15.5f, -42);
     p.polyline({end, {vx, vy}, {vx + 16, vy}}, false);
     p.arc(vx, vy, r, r, -42, 0, 8);
-    if (!arrows) return;
-    gfx::Vec2 a = polar(vx, vy, r, -8), b = polar(vx, vy, r, 0);
-    p.arrow(a.x, a.y, b.x, b.y, 2.2f);
-    a = polar(vx, vy, r, -34);
-    b = polar(vx, vy, r, -42);
-    p.arrow(a.x, a.y, b.x, b.y, 2.2f);
+    if (!ticks) return;
+    for (double a : {-42.0, 0.0}) {
+        gfx::Vec2 c = polar(vx, vy, r, a), d = polar(0, 0, 1.6f, a - 45);
+        p.line(c.x - d.x, c.y - d.y, c.x + d.x, c.y + d.y);
+    }
 }
 
 // A picture frame with mountains; the sun when asked for.
@@ -182,10 +181,12 @@ bool paintAnnotationIcon(int id, const IconPainter& p) {
         p.line(14, 6.5f, 18.5f, 6.5f);
         return true;
     case 118:  // baseline dimensions
+        // Longest on top, each reaching its own extension line.
         p.line(4.5f, 3.5f, 4.5f, 20.5f);
         for (int i = 0; i < 3; ++i) {
-            float y = 7 + 5 * i, x = 11 + 4.5f * i;
+            float y = 7 + 5 * i, x = 20 - 4.5f * i;
             p.line(4.5f, y, x, y);
+            p.line(x, y - 1.5f, x, 20.5f);
             tick(p, x, y);
         }
         return true;
