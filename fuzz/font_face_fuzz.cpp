@@ -1,11 +1,13 @@
-// Opens random bytes as a font face and walks a few glyph outlines: neither
-// may crash, hang or allocate without bound, whatever the bytes.
+// Opens random bytes as a font face, walks a few glyph outlines and
+// rasterises a few glyphs as a user's font file would be: none of it may
+// crash, hang or allocate without bound, whatever the bytes.
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <vector>
 
 #include "ui/font_face.h"
+#include "ui/glyph_raster.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     // The first byte picks the tolerance, so tiny and coarse walks are both tried.
@@ -23,5 +25,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         for (const GlyphContour& c : contours)
             if (c.size() < 3) __builtin_trap();
     }
+    const std::uint32_t raster[] = {'A', 0xE9, 0x2026};
+    std::vector<GlyphBitmap> glyphs;
+    if (rasterizeGlyphsFt(bytes.data(), bytes.size(), 14, raster, 3, glyphs) && glyphs.size() != 3) __builtin_trap();
+    for (const GlyphBitmap& g : glyphs)
+        if (g.coverage.size() != std::size_t(g.width) * std::size_t(g.height)) __builtin_trap();
     return 0;
 }

@@ -114,16 +114,44 @@ TEST(GlyphOutlines, ToleranceBoundsThePiecesPerCurve) {
     EXPECT_EQ(points(-3), points(1));
 }
 
-TEST(GlyphOutlines, QuadraticOutlinesOfATrueTypeFont) {
+// tiny_quadratic.ttf (made by make_tiny_ttf.py): 'A' is (0,0) (100,0), a
+// quadratic through the control (100,100) to (0,100), and back; 'B' a
+// triangle plus a contour of two points; ' ' a blank of advance 250.
+TEST(GlyphOutlines, QuadraticCurvesAndDegenerateContours) {
     std::string ttf;
-    if (!readFileText("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", ttf)) GTEST_SKIP() << "no DejaVu Sans";
+    ASSERT_TRUE(readFileText(std::string(FENDRO_TEST_DATA) + "/ui/tiny_quadratic.ttf", ttf));
     OutlineFace face;
     ASSERT_TRUE(face.open(bytesOf(ttf), ttf.size()));
+    EXPECT_EQ(face.lineUnits(), 1000.0);
     std::vector<GlyphContour> contours;
     double advance = 0;
-    ASSERT_TRUE(glyphOutlines(face, 'o', 1e12, contours, advance));
-    ASSERT_EQ(contours.size(), 2u);
-    for (const auto& c : contours) EXPECT_GT(c.size(), 2u);
+
+    // A curve shorter than the tolerance still gives two pieces; the closing
+    // segment back to (0,0) adds no duplicate point.
+    ASSERT_TRUE(glyphOutlines(face, 'A', 1e12, contours, advance));
+    ASSERT_EQ(contours.size(), 1u);
+    const GlyphContour expected{{0, 0}, {100, 0}, {75, 75}, {0, 100}};
+    ASSERT_EQ(contours[0].size(), expected.size());
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+        EXPECT_NEAR(contours[0][i].x, expected[i].x, 1e-9) << i;
+        EXPECT_NEAR(contours[0][i].y, expected[i].y, 1e-9) << i;
+    }
+    EXPECT_EQ(advance, 600.0);
+    // Length 200 at tolerance 1: ceil(sqrt(200)) = 15 pieces; at most 24.
+    ASSERT_TRUE(glyphOutlines(face, 'A', 1, contours, advance));
+    EXPECT_EQ(contours.at(0).size(), 2u + 15u);
+    ASSERT_TRUE(glyphOutlines(face, 'A', 1e-9, contours, advance));
+    EXPECT_EQ(contours.at(0).size(), 2u + 24u);
+
+    // The contour of two points disappears; the triangle stays.
+    ASSERT_TRUE(glyphOutlines(face, 'B', 1, contours, advance));
+    ASSERT_EQ(contours.size(), 1u);
+    EXPECT_EQ(contours[0].size(), 3u);
+
+    EXPECT_TRUE(glyphOutlines(face, ' ', 1, contours, advance));
+    EXPECT_TRUE(contours.empty());
+    EXPECT_EQ(advance, 250.0);
+    EXPECT_FALSE(glyphOutlines(face, 'C', 1, contours, advance));
 }
 
 }  // namespace
