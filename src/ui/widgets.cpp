@@ -2,23 +2,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "gfx/shapes.h"
 #include "ui/theme.h"
 #include "ui/ui_fonts.h"
 
 namespace {
-
-// Length of the last whole UTF-8 character of the text (1 for a stray byte).
-std::size_t lastCharLength(std::string_view s) {
-    if (s.empty()) return 0;
-    std::size_t i = s.size() - 1, n = 1;
-    while (i > 0 && n < 4 && (static_cast<unsigned char>(s[i]) & 0xC0) == 0x80) --i, ++n;
-    // Only a lead byte that announces this many bytes makes them one character.
-    unsigned char lead = static_cast<unsigned char>(s[i]);
-    std::size_t want = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
-    return want == n ? n : 1;
-}
 
 float roundness(gfx::Rect r, float radius) {
     float shorter = std::min(r.width, r.height);
@@ -50,13 +40,22 @@ void uiText(std::string_view text, float x, float y, gfx::Color color, const gfx
 
 std::string uiFitText(std::string_view text, float width, const gfx::Font& font) {
     if (uiTextWidth(text, font) <= width) return std::string(text);
-    std::string cut(text);
-    while (!cut.empty()) {
-        std::string candidate = cut + "\u2026";
-        if (uiTextWidth(candidate, font) <= width) return candidate;
-        cut.resize(cut.size() - lastCharLength(cut));
+    // Widths grow with every character, so the longest prefix that fits with
+    // the ellipsis is found by bisection over the character starts: a long
+    // label costs a few measurements instead of one per character.
+    std::vector<std::size_t> starts;
+    for (std::size_t pos = 0; pos < text.size();) {
+        starts.push_back(pos);
+        gfx::decodeUtf8(text, pos);
     }
-    return "\u2026";
+    auto candidate = [&](std::size_t chars) { return std::string(text.substr(0, starts[chars])) + "\u2026"; };
+    std::size_t lo = 0, hi = starts.size();  // lo chars fit (0 is "…" alone); hi do not
+    while (hi - lo > 1) {
+        std::size_t mid = lo + (hi - lo) / 2;
+        if (uiTextWidth(candidate(mid), font) <= width) lo = mid;
+        else hi = mid;
+    }
+    return candidate(lo);
 }
 
 void uiTextFit(std::string_view text, gfx::Rect rect, gfx::Color color, const gfx::Font& font) {
