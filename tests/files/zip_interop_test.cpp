@@ -49,7 +49,7 @@ TEST(ZipInterop, UnzipAcceptsOurArchiveWithItsAccentedNames) {
     ASSERT_EQ(runShell("LC_ALL=C.UTF-8 unzip -Z1 '" + zip + "'", &out), 0) << out;
     std::vector<std::string> names;
     for (const ZipEntry& e : entries) names.push_back(e.name);
-    EXPECT_EQ(splitLines(out), names);
+    EXPECT_EQ(textLines(out), names);
     // Extracted by unzip, every entry holds our bytes.
     ASSERT_EQ(runShell("cd '" + dir.path() + "' && mkdir x && cd x && LC_ALL=C.UTF-8 unzip -q ../proyecto.fendro", &out), 0)
         << out;
@@ -73,7 +73,7 @@ TEST(ZipInterop, PythonZipfileReadsOurArchive) {
          "        print(i.filename, i.compress_type, hashlib.sha1(z.read(i)).hexdigest())\n");
     std::string out;
     ASSERT_EQ(runShell("PYTHONIOENCODING=utf-8 python3 " + dir.file("list.py") + " " + dir.file("p.zip"), &out), 0) << out;
-    const auto lines = splitLines(out);
+    const auto lines = textLines(out);
     ASSERT_EQ(lines.size(), entries.size()) << out;
     // What Python read, by digest; small entries are stored, the model deflated.
     const std::string zip = slurp(dir.file("p.zip"));

@@ -97,7 +97,7 @@ ChildResult runCrashChild(const std::string& mode, const TempDir& dir) {
     ::waitpid(pid, &status, 0);
     if (WIFSIGNALED(status)) r.signal = WTERMSIG(status);
     r.log = slurp(logPath);
-    auto lines = splitLines(r.log);
+    auto lines = textLines(r.log);
     if (!lines.empty()) r.lastLine = lines.back();
     return r;
 }
@@ -137,7 +137,7 @@ TEST(CrashHandler, FaultsLeaveALastLineWithTheLastAction) {
 TEST(CrashHandler, SegmentationFaultNamesTheFaultingAddress) {
     TempDir dir;
     ChildResult r = runCrashChild("segv", dir);
-    auto lines = splitLines(r.log);
+    auto lines = textLines(r.log);
     ASSERT_GE(lines.size(), 3u);
     const std::string page = afterDate(lines[lines.size() - 3]);
     ASSERT_EQ(page.rfind("pagina 0x", 0), 0u) << r.log;

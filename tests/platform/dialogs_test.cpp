@@ -159,7 +159,7 @@ TEST_F(DialogTest, ZenityGetsEachTextAsOneArgumentWithoutAShell) {
     const std::string title = "Abrir «modelo»; $(rm -rf ~) 'x' \"y\" | z";
     EXPECT_EQ(openFileDialog(title, "Modelo | OBJ", "obj"), chosen);
     EXPECT_FALSE(fileExists(dir.file("pwned")));
-    const auto args = splitLines(slurp(argsOut));
+    const auto args = textLines(slurp(argsOut));
     auto expected = zenityFileSelectionArgs(makeFileDialogRequest(false, title, "Modelo | OBJ", "obj", ""));
     ASSERT_EQ(expected.at(0), "zenity");
     expected.erase(expected.begin());

@@ -36,7 +36,7 @@ bool datedText(const std::string& line, std::string& text) {
 
 std::vector<std::string> texts(const std::string& log) {
     std::vector<std::string> out;
-    for (const std::string& line : splitLines(log)) {
+    for (const std::string& line : textLines(log)) {
         std::string t;
         out.push_back(datedText(line, t) ? t : "<malformed> " + line);
     }
@@ -66,7 +66,7 @@ TEST_F(LogTest, RepeatsAreLoggedOnceAndEmptyTextsNever) {
     // A text with a line break spans two lines, written unchanged.
     appendLog("Herramienta: Línea\nsegunda");
     EXPECT_EQ(texts(log()).size(), 5u);
-    EXPECT_EQ(splitLines(log()).back(), "segunda");
+    EXPECT_EQ(textLines(log()).back(), "segunda");
 }
 
 TEST_F(LogTest, CutsOnlyPastTheLimitAtALineStartAfterTheMiddle) {

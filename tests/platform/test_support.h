@@ -57,7 +57,8 @@ inline std::string randomBytes(size_t n, unsigned seed) {
     return s;
 }
 
-inline std::vector<std::string> splitLines(const std::string& text) {
+// The lines of a text, without a last empty line after a final line feed.
+inline std::vector<std::string> textLines(const std::string& text) {
     std::vector<std::string> lines;
     size_t start = 0;
     while (start < text.size()) {
