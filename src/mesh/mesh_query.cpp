@@ -261,30 +261,55 @@ std::vector<std::vector<Vec3>> openEdgeLoops(const TriMesh& mesh) {
         return r.second - r.first == 1;
     };
 
-    std::map<int32_t, int32_t> next;
+    // A vertex may start several open edges (two openings touching at one
+    // corner), so every outgoing open edge is kept.
+    std::map<int32_t, std::vector<int32_t>> next;
     for (int32_t t = 0; t < nt; ++t) {
         if (!goodTriangle(mesh, t)) continue;
         for (int k = 0; k < 3; ++k) {
             int32_t a = corner(mesh, t, k), b = corner(mesh, t, (k + 1) % 3);
-            if (usedOnce(edgeKey(a, b))) next[a] = b;
+            if (usedOnce(edgeKey(a, b))) next[a].push_back(b);
         }
     }
 
-    const size_t maxPoints = mesh.vertices.size() + 2;
-    while (!next.empty()) {
-        const int32_t d = next.begin()->first;
-        int32_t cur = d;
+    auto emit = [&](const std::vector<int32_t>& ids, size_t from) {
+        if (ids.size() - from < 3) return;
         std::vector<Vec3> walk;
-        while (walk.size() < maxPoints) {
+        walk.reserve(ids.size() - from);
+        for (size_t i = from; i < ids.size(); ++i) walk.push_back(mesh.vertices[ids[i]]);
+        loops.push_back(std::move(walk));
+    };
+
+    // Walk the open edges; whenever the walk comes back to a vertex it has
+    // passed, the part since then is one loop, so openings that touch at a
+    // vertex come out as separate loops.
+    while (!next.empty()) {
+        const int32_t start = next.begin()->first;
+        std::vector<int32_t> path{start};
+        std::map<int32_t, size_t> pos{{start, 0}};
+        int32_t cur = start;
+        for (;;) {
             auto it = next.find(cur);
-            if (it == next.end()) break;
-            walk.push_back(mesh.vertices[cur]);
-            int32_t nxt = it->second;
-            next.erase(it);
-            if (nxt == d) break;
+            if (it == next.end()) {  // an open chain ends here
+                emit(path, 0);
+                break;
+            }
+            const int32_t nxt = it->second.back();
+            it->second.pop_back();
+            if (it->second.empty()) next.erase(it);
+            auto seen = pos.find(nxt);
+            if (seen == pos.end()) {
+                pos[nxt] = path.size();
+                path.push_back(nxt);
+            } else {
+                const size_t from = seen->second;
+                emit(path, from);
+                for (size_t i = from + 1; i < path.size(); ++i) pos.erase(path[i]);
+                path.resize(from + 1);
+                if (path.size() == 1 && next.find(nxt) == next.end()) break;
+            }
             cur = nxt;
         }
-        if (walk.size() >= 3) loops.push_back(std::move(walk));
     }
     return loops;
 }

@@ -123,6 +123,18 @@ TEST(MeshQuery, OpenEdgeLoops) {
     ASSERT_EQ(loops.size(), 1u);
     EXPECT_EQ(loops[0].size(), 4u);
     for (const Vec3& p : loops[0]) EXPECT_EQ(p.z, 1);
+
+    // Two triangles touching only at one corner have two openings, whichever
+    // triangle comes first.
+    TriMesh bow;
+    bow.vertices = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {-1, 0, 0}, {0, -1, 0}};
+    for (auto tris : {std::vector<int32_t>{0, 1, 2, 0, 3, 4}, std::vector<int32_t>{0, 3, 4, 0, 1, 2}}) {
+        bow.triangles = tris;
+        loops = openEdgeLoops(bow);
+        ASSERT_EQ(loops.size(), 2u);
+        EXPECT_EQ(loops[0].size(), 3u);
+        EXPECT_EQ(loops[1].size(), 3u);
+    }
 }
 
 TEST(MeshQuery, BadIndicesAreSkipped) {
