@@ -2,44 +2,132 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <deque>
 #include <numbers>
+#include <optional>
+#include <unordered_map>
 
 namespace {
 
 bool meets(Vec3 p, Vec3 q, double tol) { return vecDistance(p, q) < tol; }
 
-// Grows chain at both ends with untaken pieces until a whole sweep of the
-// work list adds nothing. A piece that fits neither end now may fit one that
-// a later piece of the same sweep creates, hence the repeated sweeps.
-void growChain(std::vector<Vec3>& chain, const std::vector<const Polyline3*>& work, std::vector<char>& taken,
-               double tol) {
-    bool joined = true;
-    while (joined) {
-        joined = false;
+enum class Fit { None, Append, AppendReversed, Prepend, PrependReversed };
+
+// How a piece continues the chain from s to e: a piece whose last point meets
+// the chain's end, or whose first point meets its start, is turned round
+// first; then it goes after the end or before the start.
+Fit fitPiece(const std::vector<Vec3>& pts, Vec3 s, Vec3 e, double tol) {
+    const bool reversed = meets(e, pts.back(), tol) || meets(s, pts.front(), tol);
+    const Vec3 f = reversed ? pts.back() : pts.front();
+    const Vec3 l = reversed ? pts.front() : pts.back();
+    if (meets(e, f, tol)) return reversed ? Fit::AppendReversed : Fit::Append;
+    if (meets(s, l, tol)) return reversed ? Fit::PrependReversed : Fit::Prepend;
+    return Fit::None;
+}
+
+// Grid of the pieces' end points, so that finding the pieces that meet an end
+// of the chain does not test every piece (joining the thousands of segments
+// of an imported drawing would otherwise take quadratic time).
+class EndGrid {
+public:
+    EndGrid(const std::vector<const Polyline3*>& work, double tol) {
+        double largest = 0;
+        for (const Polyline3* pl : work)
+            for (Vec3 p : {pl->points.front(), pl->points.back()})
+                for (double c : {p.x, p.y, p.z})
+                    if (std::isfinite(c)) largest = std::max(largest, std::fabs(c));
+        // Cells of twice the tolerance keep every point that meets p in p's
+        // cell or a neighbouring one; the floor on the cell keeps the
+        // quotients exact enough for that far from the origin.
+        cell_ = std::max(2 * tol, 1e-14 * largest);
         for (size_t j = 0; j < work.size(); ++j) {
-            if (taken[j]) continue;
-            const std::vector<Vec3>& pts = work[j]->points;
-            const Vec3 s = chain.front(), e = chain.back();
-            const bool reversed = meets(e, pts.back(), tol) || meets(s, pts.front(), tol);
-            const Vec3 f = reversed ? pts.back() : pts.front();
-            const Vec3 l = reversed ? pts.front() : pts.back();
-            if (meets(e, f, tol)) {
-                // The piece's first point stands on the chain's end already.
-                if (reversed)
-                    chain.insert(chain.end(), pts.rbegin() + 1, pts.rend());
-                else
-                    chain.insert(chain.end(), pts.begin() + 1, pts.end());
-            } else if (meets(s, l, tol)) {
-                if (reversed)
-                    chain.insert(chain.begin(), pts.rbegin(), pts.rend() - 1);
-                else
-                    chain.insert(chain.begin(), pts.begin(), pts.end() - 1);
-            } else {
-                continue;
-            }
-            taken[j] = 1;
-            joined = true;
+            cells_[key(work[j]->points.front())].push_back(j);
+            cells_[key(work[j]->points.back())].push_back(j);
         }
+    }
+
+    // Calls f(j) for every piece with an end in the cells around p; a piece
+    // may come more than once.
+    template <class F>
+    void around(Vec3 p, F&& f) const {
+        const Key k = key(p);
+        for (int64_t dx = -1; dx <= 1; ++dx)
+            for (int64_t dy = -1; dy <= 1; ++dy)
+                for (int64_t dz = -1; dz <= 1; ++dz) {
+                    auto it = cells_.find({k.x + dx, k.y + dy, k.z + dz});
+                    if (it == cells_.end()) continue;
+                    for (size_t j : it->second) f(j);
+                }
+    }
+
+private:
+    struct Key {
+        int64_t x, y, z;
+        bool operator==(const Key&) const = default;
+    };
+    struct KeyHash {
+        size_t operator()(const Key& k) const {
+            uint64_t h = static_cast<uint64_t>(k.x) * 0x9E3779B97F4A7C15ull;
+            h ^= static_cast<uint64_t>(k.y) * 0xC2B2AE3D27D4EB4Full + (h << 6) + (h >> 2);
+            h ^= static_cast<uint64_t>(k.z) * 0x165667B19E3779F9ull + (h << 6) + (h >> 2);
+            return static_cast<size_t>(h);
+        }
+    };
+
+    int64_t component(double c) const {
+        constexpr double kLimit = 4e18;
+        double q = std::floor(c / cell_);
+        if (std::isnan(q)) return 0;
+        return static_cast<int64_t>(std::clamp(q, -kLimit, kLimit));
+    }
+    Key key(Vec3 p) const { return {component(p.x), component(p.y), component(p.z)}; }
+
+    double cell_ = 1;
+    std::unordered_map<Key, std::vector<size_t>, KeyHash> cells_;
+};
+
+// Grows chain at both ends with untaken pieces, sweeping the work list in
+// order, until a whole sweep adds nothing: a piece that fits neither end now
+// may fit one that a later piece creates. Within a sweep the next piece to
+// join is the first after the last one joined that fits the current ends;
+// the grid only narrows the search for it.
+void growChain(std::deque<Vec3>& chain, const std::vector<const Polyline3*>& work, std::vector<char>& taken,
+               const EndGrid& grid, double tol) {
+    size_t from = 0;
+    bool joined = false;
+    for (;;) {
+        const Vec3 s = chain.front(), e = chain.back();
+        size_t best = work.size();
+        Fit bestFit = Fit::None;
+        auto consider = [&](size_t j) {
+            if (taken[j] || j < from || j >= best) return;
+            Fit fit = fitPiece(work[j]->points, s, e, tol);
+            if (fit == Fit::None) return;
+            best = j;
+            bestFit = fit;
+        };
+        grid.around(s, consider);
+        grid.around(e, consider);
+        if (best == work.size()) {
+            if (!joined) return;
+            joined = false;  // start the next sweep
+            from = 0;
+            continue;
+        }
+        const std::vector<Vec3>& pts = work[best]->points;
+        // The first point of the (turned) piece stands on the chain's end
+        // already; its last point on the chain's start.
+        switch (bestFit) {
+            case Fit::Append: chain.insert(chain.end(), pts.begin() + 1, pts.end()); break;
+            case Fit::AppendReversed: chain.insert(chain.end(), pts.rbegin() + 1, pts.rend()); break;
+            case Fit::Prepend: chain.insert(chain.begin(), pts.begin(), pts.end() - 1); break;
+            case Fit::PrependReversed: chain.insert(chain.begin(), pts.rbegin(), pts.rend() - 1); break;
+            case Fit::None: break;
+        }
+        taken[best] = 1;
+        joined = true;
+        from = best + 1;
     }
 }
 
@@ -55,12 +143,16 @@ std::vector<Polyline3> joinPolylines3d(const std::vector<Polyline3>& lines, doub
             work.push_back(&pl);
     }
     std::vector<char> taken(work.size(), 0);
+    const bool canMeet = tolerance > 0;
+    std::optional<EndGrid> grid;
+    if (canMeet) grid.emplace(work, tolerance);
     for (size_t i = 0; i < work.size(); ++i) {
         if (taken[i]) continue;
         taken[i] = 1;
+        std::deque<Vec3> grown(work[i]->points.begin(), work[i]->points.end());
+        if (canMeet) growChain(grown, work, taken, *grid, tolerance);
         Polyline3 chain;
-        chain.points = work[i]->points;
-        growChain(chain.points, work, taken, tolerance);
+        chain.points.assign(grown.begin(), grown.end());
         if (chain.points.size() >= 3 && meets(chain.points.front(), chain.points.back(), tolerance)) {
             chain.closed = true;
             chain.points.pop_back();

@@ -99,6 +99,73 @@ TEST(JoinPolylines3d, APieceFittingOnlyALaterEndWaitsForTheNextSweep) {
     expectSame(out[0].points.back(), {3, 0, 0});
 }
 
+// The join as plainly stated: sweep the whole work list again and again,
+// testing every piece. The grid-accelerated join must give the same chains.
+std::vector<Polyline3> referenceJoin(const std::vector<Polyline3>& lines, double tol) {
+    auto meets = [&](Vec3 p, Vec3 q) { return vecDistance(p, q) < tol; };
+    std::vector<Polyline3> result, work;
+    for (const Polyline3& pl : lines)
+        (pl.closed || pl.points.size() < 2 ? result : work).push_back(pl);
+    std::vector<bool> taken(work.size(), false);
+    for (size_t i = 0; i < work.size(); ++i) {
+        if (taken[i]) continue;
+        taken[i] = true;
+        std::vector<Vec3> chain = work[i].points;
+        for (bool joined = true; joined;) {
+            joined = false;
+            for (size_t j = 0; j < work.size(); ++j) {
+                if (taken[j]) continue;
+                std::vector<Vec3> pts = work[j].points;
+                if (meets(chain.back(), pts.back()) || meets(chain.front(), pts.front()))
+                    std::reverse(pts.begin(), pts.end());
+                if (meets(chain.back(), pts.front()))
+                    chain.insert(chain.end(), pts.begin() + 1, pts.end());
+                else if (meets(chain.front(), pts.back()))
+                    chain.insert(chain.begin(), pts.begin(), pts.end() - 1);
+                else
+                    continue;
+                taken[j] = joined = true;
+            }
+        }
+        Polyline3 out{chain, false};
+        if (chain.size() >= 3 && meets(chain.front(), chain.back())) {
+            out.closed = true;
+            out.points.pop_back();
+        }
+        result.push_back(out);
+    }
+    return result;
+}
+
+TEST(JoinPolylines3d, SameChainsAsThePlainSweep) {
+    // Pieces between a few lattice points, slightly off, so that ends meet in
+    // twos, threes and more and chains branch.
+    std::mt19937 rng(1234);
+    std::uniform_int_distribution<int> lattice(0, 3), len(2, 4), coin(0, 9);
+    std::uniform_real_distribution<double> jitter(-0.01, 0.01);
+    auto point = [&] {
+        return Vec3{lattice(rng) * 1.0 + jitter(rng), lattice(rng) * 1.0 + jitter(rng), (lattice(rng) % 2) * 1e6};
+    };
+    for (int trial = 0; trial < 200; ++trial) {
+        std::vector<Polyline3> lines;
+        const int n = 1 + trial % 40;
+        for (int k = 0; k < n; ++k) {
+            Polyline3 pl;
+            const int m = coin(rng) == 0 ? 1 : len(rng);
+            for (int q = 0; q < m; ++q) pl.points.push_back(point());
+            pl.closed = coin(rng) == 0;
+            lines.push_back(pl);
+        }
+        auto got = joinPolylines3d(lines, 0.05);
+        auto want = referenceJoin(lines, 0.05);
+        ASSERT_EQ(got.size(), want.size()) << trial;
+        for (size_t k = 0; k < got.size(); ++k) {
+            EXPECT_EQ(got[k].closed, want[k].closed) << trial;
+            EXPECT_EQ(got[k].points, want[k].points) << trial;
+        }
+    }
+}
+
 TEST(CloseLoopsFromCurves, KeepsClosedCurvesAndClosesChainedOpenOnes) {
     Plane xy;
     std::vector<Vec3> circle = circlePoints(xy, {100, 0, 0}, 5, 32);
