@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <tuple>
 #include <unordered_set>
+#include <utility>
 
 #include "mesh/mesh_query.h"
 
@@ -38,13 +40,12 @@ bool pathEndEdge(const TriMesh& mesh, const EdgeTriangleMap& map, int32_t t, Can
         if (e.a < 0) return false;
         const uint64_t key = undirectedEdgeKey(e.a, e.b);
         int32_t n = -1;
-        if (auto it = map.find(key); it != map.end()) {
-            for (auto r = it->second.rbegin(); r != it->second.rend(); ++r)
-                if (*r != m && goodTriangle(mesh, *r)) {
-                    n = *r;
-                    break;
-                }
-        }
+        const std::span<const int32_t> onEdge = map.find(key);
+        for (auto r = onEdge.rbegin(); r != onEdge.rend(); ++r)
+            if (*r != m && goodTriangle(mesh, *r)) {
+                n = *r;
+                break;
+            }
         if (n < 0) {
             out = {e, key};
             return true;
@@ -76,15 +77,71 @@ uint64_t undirectedEdgeKey(int32_t a, int32_t b) {
     return (static_cast<uint64_t>(lo) << 32) | hi;
 }
 
+std::span<const int32_t> EdgeTriangleMap::find(uint64_t key) const {
+    const uint64_t lo = key >> 32, hi = key & 0xffffffffu;
+    if (lo + 1 >= rowStart_.size() || hi > 0x7fffffffu) return {};
+    const auto first = hi_.begin() + static_cast<std::ptrdiff_t>(rowStart_[lo]);
+    const auto last = hi_.begin() + static_cast<std::ptrdiff_t>(rowStart_[lo + 1]);
+    const auto [from, to] = std::equal_range(first, last, static_cast<int32_t>(hi));
+    return {tri_.data() + (from - hi_.begin()), static_cast<size_t>(to - from)};
+}
+
 void edgeTriangleMap(const TriMesh& mesh, EdgeTriangleMap& map) {
-    map.clear();
-    map.reserve(mesh.triangles.size());
+    const size_t nv = mesh.vertices.size();
     const int64_t nt = triangleCount(mesh);
+    map.rowStart_.assign(nv + 1, 0);
     for (int64_t t = 0; t < nt; ++t) {
         if (!goodTriangle(mesh, t)) continue;
         const int32_t* tri = &mesh.triangles[3 * static_cast<size_t>(t)];
-        for (int k = 0; k < 3; ++k) map[undirectedEdgeKey(tri[k], tri[(k + 1) % 3])].push_back(static_cast<int32_t>(t));
+        for (int k = 0; k < 3; ++k) ++map.rowStart_[static_cast<size_t>(std::min(tri[k], tri[(k + 1) % 3])) + 1];
     }
+    for (size_t v = 0; v < nv; ++v) map.rowStart_[v + 1] += map.rowStart_[v];
+    const size_t uses = map.rowStart_[nv];
+    map.hi_.resize(uses);
+    map.tri_.resize(uses);
+    std::vector<size_t> fill(map.rowStart_.begin(), map.rowStart_.end() - 1);
+    for (int64_t t = 0; t < nt; ++t) {
+        if (!goodTriangle(mesh, t)) continue;
+        const int32_t* tri = &mesh.triangles[3 * static_cast<size_t>(t)];
+        for (int k = 0; k < 3; ++k) {
+            const int32_t a = tri[k], b = tri[(k + 1) % 3];
+            const size_t at = fill[static_cast<size_t>(std::min(a, b))]++;
+            map.hi_[at] = std::max(a, b);
+            map.tri_[at] = static_cast<int32_t>(t);
+        }
+    }
+
+    // Rows were filled in triangle order: order each by the other end,
+    // keeping triangle order within an edge. Rows are mostly short (an
+    // insertion sort), but the apex of a large fan has a long one.
+    map.edgeKeys_.clear();
+    map.edgeStart_.clear();
+    std::vector<std::pair<int32_t, int32_t>> longRow;
+    for (size_t v = 0; v < nv; ++v) {
+        const size_t from = map.rowStart_[v], to = map.rowStart_[v + 1];
+        if (to - from > 32) {
+            longRow.clear();
+            for (size_t i = from; i < to; ++i) longRow.push_back({map.hi_[i], map.tri_[i]});
+            std::sort(longRow.begin(), longRow.end());
+            for (size_t i = from; i < to; ++i) std::tie(map.hi_[i], map.tri_[i]) = longRow[i - from];
+        }
+        for (size_t i = from + 1; i < to; ++i) {
+            const int32_t h = map.hi_[i], t = map.tri_[i];
+            size_t j = i;
+            for (; j > from && map.hi_[j - 1] > h; --j) {
+                map.hi_[j] = map.hi_[j - 1];
+                map.tri_[j] = map.tri_[j - 1];
+            }
+            map.hi_[j] = h;
+            map.tri_[j] = t;
+        }
+        for (size_t i = from; i < to; ++i) {
+            if (i > from && map.hi_[i] == map.hi_[i - 1]) continue;
+            map.edgeKeys_.push_back(undirectedEdgeKey(static_cast<int32_t>(v), map.hi_[i]));
+            map.edgeStart_.push_back(i);
+        }
+    }
+    map.edgeStart_.push_back(uses);
 }
 
 MeshEdge longestEdge(const TriMesh& mesh, int32_t t) {
@@ -131,11 +188,9 @@ int subdivideMarked(TriMesh& mesh, SculptWeights& weights, const std::vector<uin
     for (const Candidate& c : edges) {
         if (triangleCount(mesh) >= limit) break;
         if (mesh.vertices.size() >= static_cast<size_t>(std::numeric_limits<int32_t>::max())) break;
-        auto it = map.find(c.key);
-        if (it == map.end()) continue;
         onEdge.clear();
         bool blocked = false;
-        for (int32_t t : it->second) {
+        for (int32_t t : map.find(c.key)) {
             if (t < 0 || t >= nt0) continue;
             if (split[t]) {
                 blocked = true;
@@ -231,7 +286,9 @@ int refineForDisplacement(TriMesh& mesh, SculptWeights& weights, Vec3 dir, doubl
         edgeTriangleMap(mesh, map);
         const int64_t nt = triangleCount(mesh);
         marks.assign(static_cast<size_t>(nt), 0);
-        for (const auto& [key, tris] : map) {
+        for (size_t edge = 0; edge < map.size(); ++edge) {
+            const std::span<const int32_t> tris = map.triangles(edge);
+            const uint64_t key = map.key(edge);
             if (tris.size() != 2) continue;
             const auto a = static_cast<size_t>(key >> 32), b = static_cast<size_t>(key & 0xffffffffu);
             if (!(weights.weight[a] > 0 || weights.weight[b] > 0)) continue;

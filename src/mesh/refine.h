@@ -16,7 +16,7 @@
 // make refinement allocate without bound.
 
 #include <cstdint>
-#include <unordered_map>
+#include <span>
 #include <vector>
 
 #include "mesh/sculpt.h"
@@ -26,16 +26,37 @@
 // The largest triangle count refinement ever grows a mesh to.
 inline constexpr int64_t kMaxRefinedTriangles = 4'000'000;
 
-// Undirected edge (smaller index × 2^32 + larger) → the triangles using it,
-// in triangle order.
-using EdgeTriangleMap = std::unordered_map<uint64_t, std::vector<int32_t>>;
+uint64_t undirectedEdgeKey(int32_t a, int32_t b);
+
+// Undirected edge key → the triangles using that edge, in triangle order.
+// Built whole by edgeTriangleMap, as rows of edges per smaller vertex index:
+// flat arrays without an allocation per edge, since refinement rebuilds the
+// map on every pass over meshes of hundreds of thousands of triangles. Edges
+// are numbered 0 … size() − 1 in the order of their keys.
+class EdgeTriangleMap {
+public:
+    size_t size() const { return edgeKeys_.size(); }
+    uint64_t key(size_t edge) const { return edgeKeys_[edge]; }
+    std::span<const int32_t> triangles(size_t edge) const {
+        return {tri_.data() + edgeStart_[edge], edgeStart_[edge + 1] - edgeStart_[edge]};
+    }
+    // The triangles on the edge; empty when no triangle uses it.
+    std::span<const int32_t> find(uint64_t key) const;
+
+private:
+    friend void edgeTriangleMap(const TriMesh& mesh, EdgeTriangleMap& map);
+
+    std::vector<size_t> rowStart_;   // vertex count + 1, into hi_ and tri_
+    std::vector<int32_t> hi_;        // the larger index of each edge use, ascending within a row
+    std::vector<int32_t> tri_;       // its triangle, ascending within an edge
+    std::vector<uint64_t> edgeKeys_;
+    std::vector<size_t> edgeStart_;  // edge count + 1, into hi_ and tri_
+};
 
 struct MeshEdge {
     int32_t a = -1, b = -1;  // in the triangle's corner order
     double length = 0;
 };
-
-uint64_t undirectedEdgeKey(int32_t a, int32_t b);
 
 // Clears map and fills it from the mesh's triangles.
 void edgeTriangleMap(const TriMesh& mesh, EdgeTriangleMap& map);

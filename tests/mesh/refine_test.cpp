@@ -14,6 +14,19 @@ namespace {
 // their longest edge.
 TriMesh square() { return {{{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}}, {0, 1, 2, 0, 2, 3}, {}}; }
 
+// A flat n × n grid of unit squares, each split along a diagonal.
+TriMesh grid(int n) {
+    TriMesh m;
+    for (int j = 0; j <= n; ++j)
+        for (int i = 0; i <= n; ++i) m.vertices.push_back({i * 1.0, j * 1.0, 0});
+    for (int j = 0; j < n; ++j)
+        for (int i = 0; i < n; ++i) {
+            int32_t a = j * (n + 1) + i, b = a + 1, c = a + n + 2, d = a + n + 1;
+            m.triangles.insert(m.triangles.end(), {a, b, c, a, c, d});
+        }
+    return m;
+}
+
 TriMesh box() {
     Plane xy;
     return boxMesh(xy, {0, 0, 0}, {40, 20, 0}, 10);
@@ -35,13 +48,58 @@ void expectWeightsInStep(const TriMesh& m, const SculptWeights& w) {
 }
 
 TEST(EdgeTriangleMap, ListsTheTrianglesOfEachEdgeInOrder) {
+    auto list = [](const EdgeTriangleMap& map, uint64_t key) {
+        std::span<const int32_t> s = map.find(key);
+        return std::vector<int32_t>(s.begin(), s.end());
+    };
     EdgeTriangleMap map;
-    map[12345] = {7};
-    edgeTriangleMap(square(), map);
+    edgeTriangleMap(grid(30), map);
+    edgeTriangleMap(square(), map);  // cleared first
     EXPECT_EQ(map.size(), 5u);
-    EXPECT_EQ(map.at(undirectedEdgeKey(2, 0)), (std::vector<int32_t>{0, 1}));
-    EXPECT_EQ(map.at(undirectedEdgeKey(0, 1)), (std::vector<int32_t>{0}));
-    EXPECT_EQ(map.count(12345), 0u);
+    EXPECT_EQ(list(map, undirectedEdgeKey(2, 0)), (std::vector<int32_t>{0, 1}));
+    EXPECT_EQ(list(map, undirectedEdgeKey(0, 1)), (std::vector<int32_t>{0}));
+    EXPECT_TRUE(map.find(undirectedEdgeKey(1, 3)).empty());
+    EXPECT_TRUE(map.find(~uint64_t{0}).empty());
+    EXPECT_TRUE(EdgeTriangleMap{}.find(0).empty());
+
+    // A mesh with more edges than a closed one (every triangle apart) fills
+    // the table past its first size; every edge is still found, in order.
+    TriMesh soup = grid(40);
+    TriMesh apart;
+    for (int32_t i : soup.triangles) {
+        apart.triangles.push_back(static_cast<int32_t>(apart.vertices.size()));
+        apart.vertices.push_back(soup.vertices[i]);
+    }
+    apart.triangles.push_back(0);  // and a fan of three on one edge
+    apart.triangles.push_back(1);
+    apart.triangles.push_back(5);
+    apart.triangles.insert(apart.triangles.end(), {1, 0, 7});
+    edgeTriangleMap(apart, map);
+    const int32_t nt = static_cast<int32_t>(apart.triangles.size() / 3);
+    EXPECT_EQ(map.size(), 3u * (nt - 2) + 4);
+    EXPECT_EQ(list(map, undirectedEdgeKey(0, 1)), (std::vector<int32_t>{0, nt - 2, nt - 1}));
+    for (int32_t t = 0; t + 2 < nt; ++t)
+        EXPECT_EQ(list(map, undirectedEdgeKey(3 * t + 1, 3 * t + 2)), (std::vector<int32_t>{t}));
+
+    // The apex of a fan of 3000 triangles given in scrambled order.
+    TriMesh fan;
+    fan.vertices.push_back({0, 0, 1});
+    const int32_t spokes = 3000;
+    for (int32_t i = 0; i < spokes; ++i)
+        fan.vertices.push_back({std::cos(i * 2 * std::numbers::pi / spokes), std::sin(i * 2 * std::numbers::pi / spokes), 0});
+    for (int32_t k = 0; k < spokes; ++k) {
+        int32_t i = (k * 7) % spokes;  // 7 and 3000 are coprime
+        fan.triangles.insert(fan.triangles.end(), {0, 1 + i, 1 + (i + 1) % spokes});
+    }
+    edgeTriangleMap(fan, map);
+    EXPECT_EQ(map.size(), 2u * spokes);
+    std::vector<int32_t> triangleOfSpoke(spokes);  // the triangle starting at spoke i
+    for (int32_t k = 0; k < spokes; ++k) triangleOfSpoke[(k * 7) % spokes] = k;
+    for (int32_t k = 0; k < spokes; ++k) {
+        int32_t i = (k * 7) % spokes, before = triangleOfSpoke[(i + spokes - 1) % spokes];
+        std::vector<int32_t> want = {std::min(k, before), std::max(k, before)};
+        ASSERT_EQ(list(map, undirectedEdgeKey(0, 1 + i)), want) << k;
+    }
 }
 
 TEST(LongestEdge, LongestWithTiesToTheSmallerKey) {
