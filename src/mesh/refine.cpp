@@ -215,8 +215,10 @@ int subdivideMarked(TriMesh& mesh, SculptWeights& weights, const std::vector<uin
         weights.weight.push_back(sculptWeight(reach, shield));
 
         for (int32_t t : onEdge) {
-            int32_t* tri = &mesh.triangles[3 * static_cast<size_t>(t)];
+            // A degenerate triangle (a, b, a) lists the edge twice.
+            if (split[t]) continue;
             const int k = edgeCorner(mesh, t, c.edge.a, c.edge.b);
+            int32_t* tri = &mesh.triangles[3 * static_cast<size_t>(t)];
             const int32_t a = tri[k], b = tri[(k + 1) % 3], cc = tri[(k + 2) % 3];
             tri[0] = a;
             tri[1] = m;

@@ -310,6 +310,14 @@ TEST(Refine, DamagedTrianglesAreNeverSplit) {
     EXPECT_NEAR(area, 1, 1e-12);
     EXPECT_LE(longestEdgeOf(m), 0.3);
     expectWeightsInStep(m, w);
+
+    // A triangle folded onto one of its edges (a, b, a) lists that edge twice.
+    TriMesh folded = square();
+    folded.triangles.insert(folded.triangles.begin(), {0, 1, 0});
+    SculptWeights fw;
+    EXPECT_GT(refineMeshNear(folded, fw, {0, 0, 0}, -1, 0.3, 1000), 0);
+    EXPECT_NEAR(meshArea(folded), 1, 1e-12);
+    expectWeightsInStep(folded, fw);
 }
 
 }  // namespace
