@@ -24,7 +24,7 @@
 #include "model/vecmath.h"
 
 // The largest triangle count refinement ever grows a mesh to.
-inline constexpr int64_t kMaxRefinedTriangles = 4'000'000;
+inline constexpr int64_t kMaxRefinedTriangles = 2'000'000;
 
 uint64_t undirectedEdgeKey(int32_t a, int32_t b);
 

@@ -216,6 +216,25 @@ TEST(RefineMeshNear, StopsAtTheTriangleLimit) {
     EXPECT_TRUE(isClosedMesh(m));
 }
 
+TEST(RefineMeshNear, HardCapHoldsWhenTheCallerSetsNoLimit) {
+    // 1000 × 999 squares: 1,998,000 triangles, just under the cap.
+    TriMesh m;
+    const int nx = 1000, ny = 999;
+    for (int j = 0; j <= ny; ++j)
+        for (int i = 0; i <= nx; ++i) m.vertices.push_back({i * 1.0, j * 1.0, 0});
+    for (int j = 0; j < ny; ++j)
+        for (int i = 0; i < nx; ++i) {
+            int32_t a = j * (nx + 1) + i, b = a + 1, c = a + nx + 2, d = a + nx + 1;
+            m.triangles.insert(m.triangles.end(), {a, b, c, a, c, d});
+        }
+    SculptWeights w;
+    EXPECT_GT(refineMeshNear(m, w, {0, 0, 0}, -1, 1e-9, INT64_MAX), 0);
+    EXPECT_GE(triangles(m), kMaxRefinedTriangles);
+    EXPECT_LE(triangles(m), kMaxRefinedTriangles + 1);
+    EXPECT_EQ(w.weight.size(), m.vertices.size());
+    EXPECT_EQ(refineMeshNear(m, w, {0, 0, 0}, -1, 1e-9, INT64_MAX), 0);
+}
+
 TEST(RefineMeshNear, RefusesWithoutChange) {
     struct {
         double reach, target;
