@@ -1,0 +1,131 @@
+#include "geom/flatten.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "mesh/transformed_copy.h"
+#include "model/polyline3d.h"
+#include "model/sampling.h"
+
+namespace {
+
+// Planar primitives that stay what they are when they merely slide along
+// their own normal.
+bool isPlanarCurveKind(int32_t prim) {
+    return prim == PrimCircle || prim == PrimArc || prim == PrimEllipse || prim == PrimBulgePolyline ||
+           prim == PrimSpiral;
+}
+
+struct FlatPlane {
+    Vec3 origin;
+    Vec3 unit;     // the normal, unit length
+    double limit;  // not above 0: no limit
+
+    double distance(Vec3 p) const { return vecDot(p - origin, unit); }
+    bool inReach(Vec3 p) const { return limit <= 0 || std::fabs(distance(p)) <= limit; }
+    Vec3 project(Vec3 p) const { return inReach(p) ? p - unit * distance(p) : p; }
+};
+
+bool flattenMesh(const Object& source, const FlatPlane& plane, Object& out, std::string& msg) {
+    out = source;
+    out.prim = PrimNone;
+    out.controlPoints.clear();
+    out.bindings.clear();
+    // The snap points a primitive solid had (centre, quadrants) would be left
+    // floating where the object no longer is.
+    out.snapPoints.clear();
+    Box3 box;
+    for (Vec3& v : out.mesh.vertices) {
+        v = plane.project(v);
+        expandBox(box, v);
+    }
+    if (!out.mesh.vertices.empty()) {
+        const double d = boxDiagonal(box);
+        if (meshArea(out.mesh) >= 1e-12 * std::max(d * d, 1.0)) {
+            out.recompute();
+            return true;
+        }
+    }
+    msg = "Al aplanarla, la malla queda sin superficie.";
+    return false;
+}
+
+bool flattenCurve(const Object& source, const FlatPlane& plane, Object& out, bool* converted, std::string& msg) {
+    std::vector<Vec3> samples;
+    const std::vector<Vec3>* pts = &source.points;
+    if (source.prim != PrimNone) {
+        const double diag = boxIsEmpty(source.bounds) ? 0 : boxDiagonal(source.bounds);
+        const double tol = diag > 1 ? 0.001 * diag : 0.001;
+        if (source.sampleCurve(tol, samples) && samples.size() >= 2) pts = &samples;
+        if (converted) *converted = true;
+    }
+
+    out = source;
+    out.prim = PrimNone;
+    out.controlPoints.clear();
+    out.bulges.clear();
+    out.bindings.clear();
+    out.points.clear();
+    out.snapPoints.clear();
+    out.points.reserve(pts->size());
+    for (const Vec3& p : *pts) out.points.push_back(plane.project(p));
+    out.points = dedupePoints(out.points, out.closed, 1e-9);
+
+    Box3 box;
+    for (const Vec3& p : out.points) expandBox(box, p);
+    if (out.points.size() < 2 || boxDiagonal(box) < 1e-9) {
+        msg = "Al aplanarla, la curva se reduce a un punto.";
+        return false;
+    }
+    out.recompute();
+    return true;
+}
+
+}  // namespace
+
+Vec3 projectPointToPlane(Vec3 p, Vec3 o, Vec3 n) {
+    Vec3 u = vecNormalize(n);
+    return p - u * vecDot(p - o, u);
+}
+
+bool flattenToPlane(const Object& source, Vec3 planePoint, Vec3 normal, double limit, Object& out, bool* converted,
+                    std::string& msg) {
+    if (converted) *converted = false;
+    const double c = vecLength(normal);
+    // A plane point out of range would turn every projected coordinate into
+    // garbage or NaN.
+    if (!(c >= 1e-12) || !std::isfinite(c) || !isSanePoint(planePoint)) {
+        msg = "Plano no válido.";
+        return false;
+    }
+    if (std::isnan(limit)) {
+        msg = "La distancia límite no es válida.";
+        return false;
+    }
+    const FlatPlane plane{planePoint, normal / c, limit};
+
+    if (source.isMesh) return flattenMesh(source, plane, out, msg);
+    if (source.annot != AnnotNone) {
+        msg = "Las anotaciones no se aplanan.";
+        return false;
+    }
+    if (isPlanarCurveKind(source.prim)) {
+        const Vec3 fn = source.frame.normal;
+        const double fl = vecLength(fn);
+        if (fl > 1e-300 && std::fabs(vecDot(fn / fl, plane.unit)) > 0.999999999) {
+            const double t = plane.distance(source.frame.origin);
+            if (limit > 0 && std::fabs(t) > limit) {
+                out = source;
+                return true;
+            }
+            Mat4 move;
+            move[3] = -t * plane.unit.x;
+            move[7] = -t * plane.unit.y;
+            move[11] = -t * plane.unit.z;
+            out = transformedObject(source, move);
+            out.recompute();
+            return true;
+        }
+    }
+    return flattenCurve(source, plane, out, converted, msg);
+}

@@ -1,0 +1,33 @@
+#pragma once
+
+// Flattening of one curve or mesh object onto a plane (the flatten tool):
+// an orthogonal projection, optionally of only the parts already within a
+// given distance of the plane.
+
+#include <string>
+
+#include "model/object.h"
+#include "model/vecmath.h"
+
+// p moved along the unit normal onto the plane through o: p − ((p − o)·n̂) n̂.
+// p itself when the normal is zero.
+Vec3 projectPointToPlane(Vec3 p, Vec3 o, Vec3 n);
+
+// The source flattened onto the plane through planePoint with the given
+// normal (any length). Only points within limit of the plane move, unless
+// limit is not above 0 (no limit).
+//   - A mesh keeps its triangles and has its vertices projected; it becomes a
+//     plain mesh (no primitive, control points, bindings or snap points).
+//   - A circle, arc, ellipse, bulge polyline or spiral lying parallel to the
+//     plane slides onto it keeping its kind (or, beyond the limit, comes out
+//     unchanged).
+//   - Any other curve becomes a plain polyline of projected sample points;
+//     *converted (when given) tells that a parametric curve was converted.
+// On success writes out (derived data recomputed) and returns true, leaving
+// msg alone. On failure returns false with one Spanish sentence in msg
+// (replacing its text); out must then not be used. The source is never
+// changed. Refused: a zero, non-finite or oversized plane, a limit that is
+// not a number, annotations, and results that collapse to no area (meshes)
+// or to a point (curves).
+bool flattenToPlane(const Object& source, Vec3 planePoint, Vec3 normal, double limit, Object& out, bool* converted,
+                    std::string& msg);

@@ -1,0 +1,309 @@
+#include "mesh/refine.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <tuple>
+#include <unordered_set>
+#include <utility>
+
+#include "mesh/mesh_query.h"
+
+namespace {
+
+bool goodTriangle(const TriMesh& mesh, int64_t t) {
+    if (t < 0 || static_cast<size_t>(t) >= mesh.triangles.size() / 3) return false;
+    const size_t nv = mesh.vertices.size();
+    for (int k = 0; k < 3; ++k) {
+        int32_t i = mesh.triangles[3 * static_cast<size_t>(t) + k];
+        if (i < 0 || static_cast<size_t>(i) >= nv) return false;
+    }
+    return true;
+}
+
+int64_t triangleCount(const TriMesh& mesh) { return static_cast<int64_t>(mesh.triangles.size() / 3); }
+
+int64_t cappedLimit(int64_t limit) { return std::min(limit, kMaxRefinedTriangles); }
+
+struct Candidate {
+    MeshEdge edge;
+    uint64_t key = 0;
+};
+
+// The edge where the longest-edge path from triangle t ends: the first edge
+// on the path that is the longest of both its triangles, or a boundary edge.
+// False for a path that runs on (only possible on a damaged mesh).
+bool pathEndEdge(const TriMesh& mesh, const EdgeTriangleMap& map, int32_t t, Candidate& out) {
+    int32_t m = t;
+    for (int step = 0; step < 64; ++step) {
+        MeshEdge e = longestEdge(mesh, m);
+        if (e.a < 0) return false;
+        const uint64_t key = undirectedEdgeKey(e.a, e.b);
+        int32_t n = -1;
+        const std::span<const int32_t> onEdge = map.find(key);
+        for (auto r = onEdge.rbegin(); r != onEdge.rend(); ++r)
+            if (*r != m && goodTriangle(mesh, *r)) {
+                n = *r;
+                break;
+            }
+        if (n < 0) {
+            out = {e, key};
+            return true;
+        }
+        MeshEdge en = longestEdge(mesh, n);
+        if (undirectedEdgeKey(en.a, en.b) == key) {
+            out = {e, key};
+            return true;
+        }
+        m = n;
+    }
+    return false;
+}
+
+// Corner k of triangle t where the edge {a, b} starts, or −1.
+int edgeCorner(const TriMesh& mesh, int32_t t, int32_t a, int32_t b) {
+    const int32_t* tri = &mesh.triangles[3 * static_cast<size_t>(t)];
+    for (int k = 0; k < 3; ++k) {
+        int32_t p = tri[k], q = tri[(k + 1) % 3];
+        if ((p == a && q == b) || (p == b && q == a)) return k;
+    }
+    return -1;
+}
+
+}  // namespace
+
+uint64_t undirectedEdgeKey(int32_t a, int32_t b) {
+    uint32_t lo = static_cast<uint32_t>(std::min(a, b)), hi = static_cast<uint32_t>(std::max(a, b));
+    return (static_cast<uint64_t>(lo) << 32) | hi;
+}
+
+std::span<const int32_t> EdgeTriangleMap::find(uint64_t key) const {
+    const uint64_t lo = key >> 32, hi = key & 0xffffffffu;
+    if (lo + 1 >= rowStart_.size() || hi > 0x7fffffffu) return {};
+    const auto first = hi_.begin() + static_cast<std::ptrdiff_t>(rowStart_[lo]);
+    const auto last = hi_.begin() + static_cast<std::ptrdiff_t>(rowStart_[lo + 1]);
+    const auto [from, to] = std::equal_range(first, last, static_cast<int32_t>(hi));
+    return {tri_.data() + (from - hi_.begin()), static_cast<size_t>(to - from)};
+}
+
+void edgeTriangleMap(const TriMesh& mesh, EdgeTriangleMap& map) {
+    const size_t nv = mesh.vertices.size();
+    const int64_t nt = triangleCount(mesh);
+    map.rowStart_.assign(nv + 1, 0);
+    for (int64_t t = 0; t < nt; ++t) {
+        if (!goodTriangle(mesh, t)) continue;
+        const int32_t* tri = &mesh.triangles[3 * static_cast<size_t>(t)];
+        for (int k = 0; k < 3; ++k) ++map.rowStart_[static_cast<size_t>(std::min(tri[k], tri[(k + 1) % 3])) + 1];
+    }
+    for (size_t v = 0; v < nv; ++v) map.rowStart_[v + 1] += map.rowStart_[v];
+    const size_t uses = map.rowStart_[nv];
+    map.hi_.resize(uses);
+    map.tri_.resize(uses);
+    std::vector<size_t> fill(map.rowStart_.begin(), map.rowStart_.end() - 1);
+    for (int64_t t = 0; t < nt; ++t) {
+        if (!goodTriangle(mesh, t)) continue;
+        const int32_t* tri = &mesh.triangles[3 * static_cast<size_t>(t)];
+        for (int k = 0; k < 3; ++k) {
+            const int32_t a = tri[k], b = tri[(k + 1) % 3];
+            const size_t at = fill[static_cast<size_t>(std::min(a, b))]++;
+            map.hi_[at] = std::max(a, b);
+            map.tri_[at] = static_cast<int32_t>(t);
+        }
+    }
+
+    // Rows were filled in triangle order: order each by the other end,
+    // keeping triangle order within an edge. Rows are mostly short (an
+    // insertion sort), but the apex of a large fan has a long one.
+    map.edgeKeys_.clear();
+    map.edgeStart_.clear();
+    std::vector<std::pair<int32_t, int32_t>> longRow;
+    for (size_t v = 0; v < nv; ++v) {
+        const size_t from = map.rowStart_[v], to = map.rowStart_[v + 1];
+        if (to - from > 32) {
+            longRow.clear();
+            for (size_t i = from; i < to; ++i) longRow.push_back({map.hi_[i], map.tri_[i]});
+            std::sort(longRow.begin(), longRow.end());
+            for (size_t i = from; i < to; ++i) std::tie(map.hi_[i], map.tri_[i]) = longRow[i - from];
+        }
+        for (size_t i = from + 1; i < to; ++i) {
+            const int32_t h = map.hi_[i], t = map.tri_[i];
+            size_t j = i;
+            for (; j > from && map.hi_[j - 1] > h; --j) {
+                map.hi_[j] = map.hi_[j - 1];
+                map.tri_[j] = map.tri_[j - 1];
+            }
+            map.hi_[j] = h;
+            map.tri_[j] = t;
+        }
+        for (size_t i = from; i < to; ++i) {
+            if (i > from && map.hi_[i] == map.hi_[i - 1]) continue;
+            map.edgeKeys_.push_back(undirectedEdgeKey(static_cast<int32_t>(v), map.hi_[i]));
+            map.edgeStart_.push_back(i);
+        }
+    }
+    map.edgeStart_.push_back(uses);
+}
+
+MeshEdge longestEdge(const TriMesh& mesh, int32_t t) {
+    MeshEdge best;
+    if (!goodTriangle(mesh, t)) return best;
+    const int32_t* tri = &mesh.triangles[3 * static_cast<size_t>(t)];
+    uint64_t bestKey = 0;
+    for (int k = 0; k < 3; ++k) {
+        int32_t a = tri[k], b = tri[(k + 1) % 3];
+        double len = vecDistance(mesh.vertices[a], mesh.vertices[b]);
+        uint64_t key = undirectedEdgeKey(a, b);
+        // Near-ties go to the smaller key, so both triangles of an edge pick
+        // the same one whatever rounding their own corner order brings.
+        bool better = k == 0 || len > best.length * 1.000000000001 ||
+                      (len >= best.length * 0.999999999999 && key < bestKey);
+        if (better) {
+            best = {a, b, len};
+            bestKey = key;
+        }
+    }
+    return best;
+}
+
+int subdivideMarked(TriMesh& mesh, SculptWeights& weights, const std::vector<uint8_t>& marks,
+                    const EdgeTriangleMap& map, int64_t triangleLimit) {
+    resizeWeightArrays(weights, mesh.vertices.size());
+    const int64_t limit = cappedLimit(triangleLimit);
+    const int64_t nt0 = triangleCount(mesh);
+
+    std::vector<Candidate> edges;
+    std::unordered_set<uint64_t> recorded;
+    const int64_t nMarks = std::min<int64_t>(nt0, static_cast<int64_t>(marks.size()));
+    for (int64_t t = 0; t < nMarks; ++t) {
+        if (!marks[t]) continue;
+        Candidate c;
+        if (pathEndEdge(mesh, map, static_cast<int32_t>(t), c) && recorded.insert(c.key).second) edges.push_back(c);
+    }
+    std::stable_sort(edges.begin(), edges.end(),
+                     [](const Candidate& x, const Candidate& y) { return x.edge.length > y.edge.length; });
+
+    std::vector<char> split(static_cast<size_t>(nt0), 0);
+    std::vector<int32_t> onEdge;
+    int count = 0;
+    for (const Candidate& c : edges) {
+        if (triangleCount(mesh) >= limit) break;
+        if (mesh.vertices.size() >= static_cast<size_t>(std::numeric_limits<int32_t>::max())) break;
+        onEdge.clear();
+        bool blocked = false;
+        for (int32_t t : map.find(c.key)) {
+            if (t < 0 || t >= nt0) continue;
+            if (split[t]) {
+                blocked = true;
+                break;
+            }
+            if (edgeCorner(mesh, t, c.edge.a, c.edge.b) >= 0) onEdge.push_back(t);
+        }
+        if (blocked || onEdge.empty()) continue;
+
+        // A loose trailing index would shift every triangle appended after it.
+        mesh.triangles.resize(3 * static_cast<size_t>(triangleCount(mesh)));
+        const int32_t m = static_cast<int32_t>(mesh.vertices.size());
+        mesh.vertices.push_back((mesh.vertices[c.edge.a] + mesh.vertices[c.edge.b]) * 0.5);
+        // Far-off ends (4 = no influence) must not drag the midpoint's value
+        // further than just outside the zone.
+        auto mean = [&](const std::vector<float>& v) {
+            return (std::min(v[c.edge.a], 2.0f) + std::min(v[c.edge.b], 2.0f)) / 2;
+        };
+        const float reach = mean(weights.reach), shield = mean(weights.shield);
+        weights.reach.push_back(reach);
+        weights.shield.push_back(shield);
+        weights.weight.push_back(sculptWeight(reach, shield));
+
+        for (int32_t t : onEdge) {
+            // A degenerate triangle (a, b, a) lists the edge twice.
+            if (split[t]) continue;
+            const int k = edgeCorner(mesh, t, c.edge.a, c.edge.b);
+            int32_t* tri = &mesh.triangles[3 * static_cast<size_t>(t)];
+            const int32_t a = tri[k], b = tri[(k + 1) % 3], cc = tri[(k + 2) % 3];
+            tri[0] = a;
+            tri[1] = m;
+            tri[2] = cc;
+            mesh.triangles.insert(mesh.triangles.end(), {m, b, cc});
+            split[t] = 1;
+        }
+        ++count;
+    }
+    return count;
+}
+
+int refineMeshNear(TriMesh& mesh, SculptWeights& weights, Vec3 point, double reach, double targetLength,
+                   int64_t triangleLimit) {
+    if (!(targetLength > 0) || std::isnan(reach)) return 0;
+    const bool local = reach >= 0;
+    if (local && !(std::isfinite(point.x) && std::isfinite(point.y) && std::isfinite(point.z))) return 0;
+    resizeWeightArrays(weights, mesh.vertices.size());
+    const int64_t limit = cappedLimit(triangleLimit);
+
+    int total = 0;
+    EdgeTriangleMap map;
+    std::vector<uint8_t> marks;
+    for (int iter = 0; iter < 40 && triangleCount(mesh) < limit; ++iter) {
+        edgeTriangleMap(mesh, map);
+        const int64_t nt = triangleCount(mesh);
+        marks.assign(static_cast<size_t>(nt), 0);
+        bool any = false;
+        for (int64_t t = 0; t < nt; ++t) {
+            MeshEdge e = longestEdge(mesh, static_cast<int32_t>(t));
+            if (e.a < 0 || !(e.length > targetLength)) continue;
+            if (local) {
+                const int32_t* tri = &mesh.triangles[3 * static_cast<size_t>(t)];
+                bool near = false;
+                for (int k = 0; k < 3 && !near; ++k)
+                    near = pointSegmentDistance(point, mesh.vertices[tri[k]], mesh.vertices[tri[(k + 1) % 3]]) <= reach;
+                if (!near) continue;
+            }
+            marks[t] = 1;
+            any = true;
+        }
+        if (!any) break;
+        int n = subdivideMarked(mesh, weights, marks, map, limit);
+        if (n == 0) break;
+        total += n;
+    }
+    return total;
+}
+
+int refineForDisplacement(TriMesh& mesh, SculptWeights& weights, Vec3 dir, double amount, bool alongNormals,
+                          int64_t triangleLimit) {
+    if (!(std::fabs(amount) >= 1e-12)) return 0;
+    resizeWeightArrays(weights, mesh.vertices.size());
+    const double size = meshDiagonal(mesh);
+    const int64_t limit = cappedLimit(triangleLimit);
+    constexpr double kSmoothCos = 0.9063077870366499;  // cos 25°: sharper is a crease, left alone
+    constexpr double kBentCos = 0.9876883405951378;    // cos 9°: the most one edge may bend
+
+    int total = 0;
+    EdgeTriangleMap map;
+    std::vector<uint8_t> marks;
+    for (int iter = 0; iter < 14 && triangleCount(mesh) < limit; ++iter) {
+        std::vector<Vec3> normals;
+        if (alongNormals) normals = vertexNormals(mesh);
+        const TriMesh trial = displaceByWeights(mesh, normals, weights.weight, dir, amount, alongNormals);
+
+        edgeTriangleMap(mesh, map);
+        const int64_t nt = triangleCount(mesh);
+        marks.assign(static_cast<size_t>(nt), 0);
+        for (size_t edge = 0; edge < map.size(); ++edge) {
+            const std::span<const int32_t> tris = map.triangles(edge);
+            const uint64_t key = map.key(edge);
+            if (tris.size() != 2) continue;
+            const auto a = static_cast<size_t>(key >> 32), b = static_cast<size_t>(key & 0xffffffffu);
+            if (!(weights.weight[a] > 0 || weights.weight[b] > 0)) continue;
+            if (vecDot(triangleUnitNormal(mesh, tris[0]), triangleUnitNormal(mesh, tris[1])) < kSmoothCos) continue;
+            if (vecDot(triangleUnitNormal(trial, tris[0]), triangleUnitNormal(trial, tris[1])) < kBentCos)
+                marks[tris[0]] = marks[tris[1]] = 1;
+        }
+        for (int64_t t = 0; t < nt; ++t)
+            if (marks[t] && longestEdge(mesh, static_cast<int32_t>(t)).length < 1e-5 * size) marks[t] = 0;
+
+        int n = subdivideMarked(mesh, weights, marks, map, limit);
+        if (n == 0) break;
+        total += n;
+    }
+    return total;
+}
