@@ -11,9 +11,8 @@ constexpr double kPi = std::numbers::pi;
 constexpr double kFullTurn = 6.283185306179586;
 
 double cross(Vec2 a, Vec2 b) { return a.x * b.y - a.y * b.x; }
-double len(Vec2 a) { return std::hypot(a.x, a.y); }
 Vec2 unit(Vec2 a) {
-    double l = len(a);
+    double l = vecLength(a);
     return l > 0 ? a / l : Vec2{0, 0};
 }
 
@@ -22,7 +21,7 @@ bool equalChords(double t, double c, double tol) { return std::fabs(t - c) <= 1e
 
 Vec2 ontoCircle(Vec2 q, Vec2 g, double r) {
     Vec2 d = q - g;
-    double l = len(d);
+    double l = vecLength(d);
     return l > 0 ? g + d * (r / l) : q;
 }
 
@@ -61,13 +60,13 @@ private:
     bool startsRun(size_t s, Run& r) const {
         CircleFit c = circleThroughPoints(p_[s], p_[s + 1], p_[s + 2]);
         if (!c.valid) return false;
-        double t = len(p_[s + 1] - p_[s]);
+        double t = vecLength(p_[s + 1] - p_[s]);
         if (!(t > 10 * x_)) return false;
-        if (!equalChords(t, len(p_[s + 2] - p_[s + 1]), x_) || !equalChords(t, len(p_[s + 3] - p_[s + 2]), x_))
+        if (!equalChords(t, vecLength(p_[s + 2] - p_[s + 1]), x_) || !equalChords(t, vecLength(p_[s + 3] - p_[s + 2]), x_))
             return false;
         if (!(t <= std::sin(theta_ / 2) * 2 * c.radius * 1.000001)) return false;
         double d = 1e-6 * c.radius + x_;
-        if (!(std::fabs(len(p_[s + 3] - c.centre) - c.radius) <= d)) return false;
+        if (!(std::fabs(vecLength(p_[s + 3] - c.centre) - c.radius) <= d)) return false;
         double turn = cross(p_[s + 1] - p_[s], p_[s + 2] - p_[s + 1]);
         if (turn == 0 || !(cross(p_[s + 2] - p_[s + 1], p_[s + 3] - p_[s + 2]) * turn > 0)) return false;
         r = {s, c.centre, c.radius, t, d, turn};
@@ -87,7 +86,7 @@ private:
     static bool withinOneTurn(double sweep) { return std::fabs(sweep) <= 2 * kPi + 1e-9; }
 
     bool inBand(Vec2 q, const Run& r, double a) const {
-        double dist = len(q - r.g);
+        double dist = vecLength(q - r.g);
         return dist <= r.e + x_ && r.e - dist <= a;
     }
 
@@ -109,8 +108,8 @@ private:
         // (a bulge arc cannot wind more than once).
         size_t e = s + 3;
         double sweep = sweepOf(r, s, e);
-        while (e + 1 < n_ && equalChords(r.t, len(p_[e + 1] - p_[e]), x_) &&
-               std::fabs(len(p_[e + 1] - r.g) - r.e) <= r.d && sameTurn(e, r)) {
+        while (e + 1 < n_ && equalChords(r.t, vecLength(p_[e + 1] - p_[e]), x_) &&
+               std::fabs(vecLength(p_[e + 1] - r.g) - r.e) <= r.d && sameTurn(e, r)) {
             double next = sweep + turnAbout(r.g, p_[e], p_[e + 1]);
             if (!withinOneTurn(next)) break;
             sweep = next;
@@ -125,11 +124,11 @@ private:
         const double a = (1 - std::cos(std::asin(std::min(r.t / (2 * r.e), 1.0)))) * r.e + x_;
 
         // A shorter piece on the circle just before or after the run joins it.
-        if (s == i + 1 && inBand(p_[i], r, a) && len(p_[i] - p_[s]) < r.t &&
+        if (s == i + 1 && inBand(p_[i], r, a) && vecLength(p_[i] - p_[s]) < r.t &&
             cross(p_[s] - p_[i], p_[s + 1] - p_[s]) * r.turn > 0 && withinOneTurn(sweepOf(r, i, e)))
             s = i;
         if (s == i + 1) append(p_[s], 0);
-        if (e + 1 < n_ && inBand(p_[e + 1], r, a) && len(p_[e + 1] - p_[e]) < r.t && sameTurn(e, r) &&
+        if (e + 1 < n_ && inBand(p_[e + 1], r, a) && vecLength(p_[e + 1] - p_[e]) < r.t && sameTurn(e, r) &&
             withinOneTurn(sweepOf(r, s, e + 1)))
             ++e;
 
@@ -158,7 +157,7 @@ private:
 
 CircleFit circleThroughPoints(Vec2 p1, Vec2 p2, Vec2 p3) {
     CircleFit c;
-    double h = len(p3 - p1) + len(p2 - p3) + len(p1 - p2);
+    double h = vecLength(p3 - p1) + vecLength(p2 - p3) + vecLength(p1 - p2);
     // Worked relative to p1: the same circle, without the cancellation that
     // squares of large coordinates would bring.
     Vec2 b = p2 - p1, q = p3 - p1;
@@ -167,7 +166,7 @@ CircleFit circleThroughPoints(Vec2 p1, Vec2 p2, Vec2 p3) {
     double sb = vecDot(b, b), sq = vecDot(q, q);
     Vec2 rel{(sb * q.y - sq * b.y) / l, (sq * b.x - sb * q.x) / l};
     c.centre = p1 + rel;
-    c.radius = len(rel);
+    c.radius = vecLength(rel);
     c.valid = std::isfinite(c.radius) && std::isfinite(c.centre.x) && std::isfinite(c.centre.y);
     return c;
 }

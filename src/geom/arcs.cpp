@@ -13,8 +13,6 @@ constexpr double kTwoPi = 2 * kPi;
 bool isFinite(double v) { return std::fabs(v) <= 1.7976931348623157e308; }
 bool isFinite(Vec3 p) { return isFinite(p.x) && isFinite(p.y) && isFinite(p.z); }
 
-double len(Vec2 a) { return std::hypot(a.x, a.y); }
-double angleOf(Vec2 a) { return std::atan2(a.y, a.x); }
 double cross(Vec2 a, Vec2 b) { return a.x * b.y - a.y * b.x; }
 Vec2 leftNormal(Vec2 a) { return {-a.y, a.x}; }
 
@@ -78,7 +76,7 @@ bool arcThreePoints(const Plane& plane, Vec3 p1, Vec3 p2, Vec3 p3, PlaneArc& out
     if (!checkPlane(plane, msg)) return false;
     if (!isFinite(p1) || !isFinite(p2) || !isFinite(p3)) return fail(msg, kBadPoint);
     Vec2 a = planeCoords(plane, p1), b = planeCoords(plane, p2), c = planeCoords(plane, p3);
-    double D = std::max({len(b - a), len(c - b), len(c - a)});
+    double D = std::max({vecLength(b - a), vecLength(c - b), vecLength(c - a)});
     if (!(D >= 1e-12)) return fail(msg, "Los tres puntos coinciden.");
     double k = cross(b - a, c - b);
     if (!(std::fabs(k) >= 1e-9 * D * D)) return fail(msg, "Los tres puntos están en línea recta: no definen un arco.");
@@ -88,9 +86,9 @@ bool arcThreePoints(const Plane& plane, Vec3 p1, Vec3 p2, Vec3 p3, PlaneArc& out
     double den = 2 * cross(ab, ac);
     double ab2 = vecDot(ab, ab), ac2 = vecDot(ac, ac);
     Vec2 centre = a + Vec2{(ac.y * ab2 - ab.y * ac2) / den, (ab.x * ac2 - ac.x * ab2) / den};
-    double radius = len(a - centre);
-    double a0 = angleOf(a - centre);
-    double s = normalisedTurn(angleOf(c - centre) - a0);
+    double radius = vecLength(a - centre);
+    double a0 = vecAngle(a - centre);
+    double s = normalisedTurn(vecAngle(c - centre) - a0);
     return finishAt(plane, centre, radius, a0, signedSweep(s, k < 0), out, msg);
 }
 
@@ -99,11 +97,11 @@ bool arcStartCenterEnd(const Plane& plane, Vec3 start, Vec3 centre, Vec3 endPoin
     if (!checkPlane(plane, msg)) return false;
     if (!isFinite(start) || !isFinite(centre) || !isFinite(endPoint)) return fail(msg, kBadPoint);
     Vec2 s = planeCoords(plane, start), c = planeCoords(plane, centre), e = planeCoords(plane, endPoint);
-    double r = len(s - c);
+    double r = vecLength(s - c);
     if (!(r >= 1e-9)) return fail(msg, kStartAtCentre);
-    if (!(len(e - c) >= 1e-9)) return fail(msg, "El final coincide con el centro: no define ángulo.");
-    double a0 = angleOf(s - c);
-    double turn = normalisedTurn(angleOf(e - c) - a0);
+    if (!(vecLength(e - c) >= 1e-9)) return fail(msg, "El final coincide con el centro: no define ángulo.");
+    double a0 = vecAngle(s - c);
+    double turn = normalisedTurn(vecAngle(e - c) - a0);
     if (turn < 1e-9) return fail(msg, "El final está en la misma dirección que el inicio: el arco tendría 0°.");
     return finishAt(plane, c, r, a0, ccw ? turn : turn - kTwoPi, out, msg);
 }
@@ -114,9 +112,9 @@ bool arcCenterStartAngle(const Plane& plane, Vec3 start, Vec3 centre, double swe
     if (!isFinite(start) || !isFinite(centre) || !isFinite(sweep)) return fail(msg, kBadData);
     if (std::fabs(sweep) < 1e-9) return fail(msg, "El ángulo no puede ser 0.");
     Vec2 s = planeCoords(plane, start), c = planeCoords(plane, centre);
-    double r = len(s - c);
+    double r = vecLength(s - c);
     if (!(r >= 1e-9)) return fail(msg, kStartAtCentre);
-    return finishAt(plane, c, r, angleOf(s - c), sweep, out, msg);
+    return finishAt(plane, c, r, vecAngle(s - c), sweep, out, msg);
 }
 
 bool arcStartEndRadius(const Plane& plane, Vec3 start, Vec3 end, double radius, bool otherSolution,
@@ -125,7 +123,7 @@ bool arcStartEndRadius(const Plane& plane, Vec3 start, Vec3 end, double radius, 
     if (!isFinite(start) || !isFinite(end) || !isFinite(radius)) return fail(msg, kBadData);
     Vec2 s = planeCoords(plane, start), e = planeCoords(plane, end);
     double r = std::fabs(radius);
-    double w = len(e - s);
+    double w = vecLength(e - s);
     if (!(w >= 1e-9)) return fail(msg, kSameEnds);
     if (r < 1e-9) return fail(msg, "El radio no puede ser 0.");
     if (r < 0.5 * w * 0.999999999999)
@@ -134,8 +132,8 @@ bool arcStartEndRadius(const Plane& plane, Vec3 start, Vec3 end, double radius, 
     double h = h2 > 0 ? std::sqrt(h2) : 0;
     Vec2 n = leftNormal(e - s) / w;
     Vec2 c = (s + e) * 0.5 + n * (otherSolution ? -h : h);
-    double a0 = angleOf(s - c);
-    double turn = normalisedTurn(angleOf(e - c) - a0);
+    double a0 = vecAngle(s - c);
+    double turn = normalisedTurn(vecAngle(e - c) - a0);
     if (turn < 1e-9) turn = kTwoPi;
     return finishAt(plane, c, r, a0, turn, out, msg);
 }
@@ -146,13 +144,13 @@ bool arcCenterStartChord(const Plane& plane, Vec3 start, Vec3 centre, double cho
     if (!isFinite(start) || !isFinite(centre) || !isFinite(chord)) return fail(msg, kBadData);
     Vec2 s = planeCoords(plane, start), c = planeCoords(plane, centre);
     double ch = std::fabs(chord);
-    double r = len(s - c);
+    double r = vecLength(s - c);
     if (!(r >= 1e-9)) return fail(msg, kStartAtCentre);
     if (ch < 1e-9) return fail(msg, "La longitud de la cuerda no puede ser 0.");
     if (ch > 1.000000000001 * 2 * r) return fail(msg, "La cuerda es mayor que el diámetro del arco.");
     double sweep = 2 * std::asin(std::min(ch / (2 * r), 1.0));
     if (largeArc) sweep = kTwoPi - sweep;
-    return finishAt(plane, c, r, angleOf(s - c), sweep, out, msg);
+    return finishAt(plane, c, r, vecAngle(s - c), sweep, out, msg);
 }
 
 bool arcStartEndAngle(const Plane& plane, Vec3 start, Vec3 end, double angle, PlaneArc& out, std::string& msg) {
@@ -161,12 +159,12 @@ bool arcStartEndAngle(const Plane& plane, Vec3 start, Vec3 end, double angle, Pl
     if (std::fabs(angle) < 1e-9 || std::fabs(angle) >= 6.283185306179586)
         return fail(msg, "El ángulo debe estar entre 0° y 360° (sin incluirlos).");
     Vec2 s = planeCoords(plane, start), e = planeCoords(plane, end);
-    double w = len(e - s);
+    double w = vecLength(e - s);
     if (!(w >= 1e-9)) return fail(msg, kSameEnds);
     double d = (w / 2) / std::tan(angle / 2);
     if (!isFinite(d) || std::fabs(angle - kPi) < 1e-12) d = 0;
     Vec2 c = (s + e) * 0.5 + leftNormal(e - s) / w * d;
-    return finishAt(plane, c, len(s - c), angleOf(s - c), angle, out, msg);
+    return finishAt(plane, c, vecLength(s - c), vecAngle(s - c), angle, out, msg);
 }
 
 bool arcStartEndTangent(const Plane& plane, Vec3 start, Vec3 end, Vec3 direction, PlaneArc& out,
@@ -174,18 +172,18 @@ bool arcStartEndTangent(const Plane& plane, Vec3 start, Vec3 end, Vec3 direction
     if (!checkPlane(plane, msg)) return false;
     if (!isFinite(start) || !isFinite(end) || !isFinite(direction)) return fail(msg, kBadData);
     Vec2 t{vecDot(direction, plane.u), vecDot(direction, plane.v)};
-    double tl = len(t);
+    double tl = vecLength(t);
     if (!(tl > 1e-9)) return fail(msg, "La dirección no es válida (es nula o perpendicular al plano).");
     t = t / tl;
     Vec2 s = planeCoords(plane, start), e = planeCoords(plane, end);
-    double el = len(e - s);
+    double el = vecLength(e - s);
     if (!(el >= 1e-9)) return fail(msg, kSameEnds);
     Vec2 n = leftNormal(t);
     double g = vecDot(e - s, n);
     if (!(1e-9 * el <= std::fabs(g))) return fail(msg, "El final está sobre la tangente: eso es una recta, no un arco.");
     double k = el * el / (2 * g);
     Vec2 c = s + n * k;
-    double a0 = angleOf(s - c);
-    double turn = normalisedTurn(angleOf(e - c) - a0);
+    double a0 = vecAngle(s - c);
+    double turn = normalisedTurn(vecAngle(e - c) - a0);
     return finishAt(plane, c, std::fabs(k), a0, signedSweep(turn, k < 0), out, msg);
 }

@@ -13,15 +13,6 @@ constexpr double kParamSlack = 1e-9;
 
 const char* const kTooLarge = "El valor es demasiado grande para esos tramos.";
 
-double len(Vec2 a) { return std::hypot(a.x, a.y); }
-double angleOf(Vec2 a) { return std::atan2(a.y, a.x); }
-
-double normalisedAngle(double a) {
-    double r = std::fmod(a, kTwoPi);
-    if (r < 0) r += kTwoPi;
-    if (r > kPi) r -= kTwoPi;
-    return r;
-}
 
 bool fail(std::string& msg, const char* text) {
     msg = text;
@@ -53,7 +44,7 @@ void appendPiece(Polyline2& P, const Polyline2& Q) {
     }
     P.bulges.resize(P.points.size() - 1, 0.0);
     Vec2 q0 = Q.points.front();
-    if (!(len(q0 - P.points.back()) <= (1 + len(q0)) * 1e-9)) {
+    if (!(vecLength(q0 - P.points.back()) <= (1 + vecLength(q0)) * 1e-9)) {
         P.bulges.push_back(0.0);
         P.points.push_back(q0);
     }
@@ -85,8 +76,8 @@ bool findFillet(const CurveCarrier& CA, const CurveCarrier& CB, Vec2 pA, Vec2 pB
             if (!shiftedCarrier(CA, sa * r, oa) || !shiftedCarrier(CB, sb * r, ob)) continue;
             for (Vec2 X : intersectCarriers(oa, ob)) {
                 Vec2 L = carrierNearestPoint(CA, X), N = carrierNearestPoint(CB, X);
-                if (!(std::fabs(len(L - X) - r) <= tol) || !(std::fabs(len(N - X) - r) <= tol)) continue;
-                double score = len(L - pA) + len(N - pB);
+                if (!(std::fabs(vecLength(L - X) - r) <= tol) || !(std::fabs(vecLength(N - X) - r) <= tol)) continue;
+                double score = vecLength(L - pA) + vecLength(N - pB);
                 if (!found || score < best) {
                     found = true;
                     best = score;
@@ -102,7 +93,7 @@ bool findCorner(const CurveCarrier& CA, const CurveCarrier& CB, Vec2 pA, Vec2 pB
     bool found = false;
     double best = 0;
     for (Vec2 X : intersectCarriers(CA, CB)) {
-        double score = len(X - pB) + len(X - pA);
+        double score = vecLength(X - pB) + vecLength(X - pA);
         if (!found || score < best) {
             found = true;
             best = score;
@@ -121,7 +112,7 @@ Polyline2 filletOneCurve(const Polyline2& A, int iA, int iB, double tA, double t
         res = subCurve(A, iB + tB, iA + tA);
         if (res.points.empty()) res.points.push_back(c.N);
         appendJoinSegment(c.L, c.N, c.isArc, c.X, res);
-        if (res.points.size() > 1 && len(res.points.back() - res.points.front()) <= (1 + len(res.points.front())) * 1e-9)
+        if (res.points.size() > 1 && vecLength(res.points.back() - res.points.front()) <= (1 + vecLength(res.points.front())) * 1e-9)
             res.points.pop_back();
         res.closed = true;
         res.bulges.resize(static_cast<size_t>(res.segmentCount()), 0.0);
@@ -140,7 +131,7 @@ bool chamferPoint(Vec2 K, double s, const CurveCarrier& G, Vec2 pick, Vec2& out)
     Vec2 f = carrierNearestPoint(G, pick);
     if (!G.isCircle) {
         Vec2 w = f - K;
-        double l = len(w);
+        double l = vecLength(w);
         if (!(l > 1e-300)) return false;
         Vec2 u = w / l;
         if (!std::isfinite(u.x) || !std::isfinite(u.y)) return false;
@@ -154,14 +145,14 @@ bool chamferPoint(Vec2 K, double s, const CurveCarrier& G, Vec2 pick, Vec2& out)
     around.radius = s;
     std::vector<Vec2> xs = intersectCarriers(G, around);
     if (xs.empty()) return false;
-    out = *std::min_element(xs.begin(), xs.end(), [&](Vec2 a, Vec2 b) { return len(a - f) < len(b - f); });
-    return len(f - K) > (1 + s) * 1e-9;
+    out = *std::min_element(xs.begin(), xs.end(), [&](Vec2 a, Vec2 b) { return vecLength(a - f) < vecLength(b - f); });
+    return vecLength(f - K) > (1 + s) * 1e-9;
 }
 
 void appendJoinSegment(Vec2 L, Vec2 N, bool isArc, Vec2 X, Polyline2& P) {
-    if (!(len(L - N) >= 1e-12)) return;
+    if (!(vecLength(L - N) >= 1e-12)) return;
     double bulge = 0;
-    if (isArc) bulge = std::tan(normalisedAngle(angleOf(N - X) - angleOf(L - X)) / 4);
+    if (isArc) bulge = std::tan(normalisedAngle(vecAngle(N - X) - vecAngle(L - X)) / 4);
     if (!P.points.empty()) P.bulges.resize(P.points.size() - 1, 0.0);
     P.bulges.push_back(bulge);
     P.points.push_back(N);

@@ -13,16 +13,6 @@ constexpr double kPi = std::numbers::pi;
 constexpr double kTwoPi = 2 * kPi;
 constexpr int kMaxLoopCuts = 200;
 
-double len(Vec2 a) { return std::hypot(a.x, a.y); }
-double angleOf(Vec2 a) { return std::atan2(a.y, a.x); }
-
-// Into (−π, π].
-double normalisedAngle(double a) {
-    double r = std::fmod(a, kTwoPi);
-    if (r < 0) r += kTwoPi;
-    if (r > kPi) r -= kTwoPi;
-    return r;
-}
 
 // An arc piece is defined by its centre, radius and angles; its end points
 // follow them after every change.
@@ -50,7 +40,7 @@ void setEnd(CurveSegment& s, Vec2 X) {
         s.end = X;
         return;
     }
-    s.sweep += normalisedAngle(angleOf(X - s.centre) - angleOf(s.end - s.centre));
+    s.sweep += normalisedAngle(vecAngle(X - s.centre) - vecAngle(s.end - s.centre));
     refreshEnds(s);
 }
 
@@ -60,7 +50,7 @@ void setStart(CurveSegment& s, Vec2 X) {
         s.start = X;
         return;
     }
-    double delta = normalisedAngle(angleOf(X - s.centre) - angleOf(s.start - s.centre));
+    double delta = normalisedAngle(vecAngle(X - s.centre) - vecAngle(s.start - s.centre));
     s.startAngle += delta;
     s.sweep -= delta;
     refreshEnds(s);
@@ -123,7 +113,7 @@ void offsetPieces(const Polyline2& P, double d, std::vector<CurveSegment>& piece
             pieces.push_back(arcPiece(s.centre, r, s.startAngle, s.sweep));
         } else {
             Vec2 dir = s.end - s.start;
-            double l = len(dir);
+            double l = vecLength(dir);
             // A repeated vertex has no side to move to; left in, it would sit
             // on the source curve and pull the joins onto it.
             if (!(l > 1e-300)) continue;
@@ -151,13 +141,13 @@ std::vector<CurveSegment> closeJunctions(std::vector<CurveSegment>& pieces, cons
         CurveSegment& a = pieces[i];
         CurveSegment& b = pieces[(i + 1) % n];
         Vec2 E = a.end, S = b.start;
-        double gap = len(E - S);
+        double gap = vecLength(E - S);
         if (gap < (1 + ad) * 1e-9) continue;
         double bestSum = 0;
         Vec2 X;
         bool found = false;
         for (Vec2 c : intersectCarriers(segmentCarrier(a), segmentCarrier(b))) {
-            double sum = len(c - E) + len(c - S);
+            double sum = vecLength(c - E) + vecLength(c - S);
             if (!found || sum < bestSum) {
                 found = true;
                 bestSum = sum;
@@ -170,8 +160,8 @@ std::vector<CurveSegment> closeJunctions(std::vector<CurveSegment>& pieces, cons
             continue;
         }
         Vec2 jc = joinCentres[i];
-        double a0 = angleOf(E - jc);
-        double sweep = normalisedAngle(angleOf(S - jc) - a0);
+        double a0 = vecAngle(E - jc);
+        double sweep = normalisedAngle(vecAngle(S - jc) - a0);
         // An exact reversal leaves the sense open: go round the outside, past
         // the direction of travel (clockwise for a left offset).
         if (std::fabs(std::fabs(sweep) - kPi) < 1e-12) sweep = d > 0 ? -kPi : kPi;

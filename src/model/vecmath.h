@@ -5,6 +5,7 @@
 // Every function here is pure: no state, no allocation, no exceptions.
 
 #include <array>
+#include <cmath>
 #include <vector>
 
 struct Vec3 {
@@ -37,6 +38,17 @@ inline Vec2 operator*(double s, Vec2 a) { return {a.x * s, a.y * s}; }
 inline Vec2 operator/(Vec2 a, double s) { return {a.x / s, a.y / s}; }
 inline bool operator==(Vec2 a, Vec2 b) { return a.x == b.x && a.y == b.y; }
 inline double vecDot(Vec2 a, Vec2 b) { return a.x * b.x + a.y * b.y; }
+inline double vecLength(Vec2 a) { return std::hypot(a.x, a.y); }
+// Direction of a in radians, counter-clockwise from +x, in (−π, π].
+inline double vecAngle(Vec2 a) { return std::atan2(a.y, a.x); }
+// An angle (radians) brought into (−π, π].
+inline double normalisedAngle(double a) {
+    constexpr double pi = 3.14159265358979323846, twoPi = 2 * pi;
+    double r = std::fmod(a, twoPi);
+    if (r < 0) r += twoPi;
+    if (r > pi) r -= twoPi;
+    return r;
+}
 
 // 16 doubles, row-major (row r, column c at 4r + c), applied to column
 // vectors. An affine transform has the last row (0, 0, 0, 1) and its
