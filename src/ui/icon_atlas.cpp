@@ -46,7 +46,8 @@ const std::vector<IconAtlas>& iconAtlasList() { return atlases(); }
 
 gfx::Image reduceIconSheet(const gfx::Image& sheet) {
     if (sheet.empty() || sheet.width % kOversample != 0 || sheet.height % kOversample != 0) return {};
-    gfx::Image src = sheet.format == gfx::PixelFormat::Rgba8 ? sheet : gfx::convertImage(sheet, gfx::PixelFormat::Rgba8);
+    gfx::Image src =
+        sheet.format == gfx::PixelFormat::Rgba8 ? sheet : gfx::convertImage(sheet, gfx::PixelFormat::Rgba8);
     if (src.data.size() != std::size_t(src.width) * src.height * 4) return {};
     const int w = src.width / kOversample, h = src.height / kOversample;
     gfx::Image out = gfx::makeImage(w, h, {255, 255, 255, 0});
@@ -55,7 +56,8 @@ gfx::Image reduceIconSheet(const gfx::Image& sheet) {
         for (int x = 0; x < w; ++x) {
             int sum = 0;
             for (int k = 0; k < kOversample; ++k) {
-                const std::uint8_t* row = src.data.data() + (std::size_t(kOversample * y + k) * src.width + kOversample * x) * 4;
+                const std::size_t first = std::size_t(kOversample * y + k) * src.width + std::size_t(kOversample * x);
+                const std::uint8_t* row = src.data.data() + first * 4;
                 for (int j = 0; j < kOversample; ++j) sum += row[j * 4 + 3];
             }
             out.data[(std::size_t(y) * w + x) * 4 + 3] = std::uint8_t((sum + 8) / 16);
@@ -95,7 +97,9 @@ void buildIconAtlas(int pixelSize) {
 }
 
 void drawIcon(int id, gfx::Rect box, gfx::Color tint) {
-    if (id >= 1 && id <= kIconCount && !atlases().empty()) {
+    // The width is checked before the conversion: a NaN or huge width has no
+    // integer size (and no atlas).
+    if (id >= 1 && id <= kIconCount && !atlases().empty() && box.width >= 0 && box.width < 65536) {
         const int s = int(box.width + 0.5f);
         if (const IconAtlas* a = findAtlas(s)) {
             const float fs = float(s);

@@ -215,6 +215,15 @@ TEST_F(IconAtlasTest, DrawIconPicksTheAtlasByTheRoundedWidth) {
     }
 }
 
+TEST_F(IconAtlasTest, WidthsWithoutAnIntegerSizeUseNoAtlas) {
+    buildIconAtlas(22);
+    for (float w : {std::nanf(""), 1e30f, -1e30f}) {
+        rec->clearCalls();
+        drawIcon(20, {0, 0, w, 22}, gfx::kBlack);
+        EXPECT_TRUE(rec->find("drawTexture").empty()) << w;
+    }
+}
+
 TEST_F(IconAtlasTest, IdsOutsideTheSetDrawNothing) {
     for (bool withAtlas : {false, true}) {
         if (withAtlas) buildIconAtlas(22);
