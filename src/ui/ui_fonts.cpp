@@ -7,7 +7,9 @@
 #include "gfx/render.h"
 #include "platform/files.h"
 #include "ui/font_face.h"
+#include "ui/icon_atlas.h"
 #include "ui/theme.h"
+#include "ui/widgets.h"
 
 namespace {
 
@@ -160,6 +162,9 @@ void loadDefaultFonts() {
     releaseFont(s.large);
     releaseFont(s.largeBold);
     s.large = loadLarge(false);
+    // The icon sizes of drop-down marks, menu checks, lists, buttons and
+    // large toolbars.
+    for (int size : {16, 17, 18, 22, 28}) buildIconAtlas(uiPx(float(size)));
     s.largeBold = loadLarge(true);
 }
 

@@ -1,0 +1,36 @@
+#include "ui/icon_button.h"
+
+#include <string>
+
+#include "app/shell_services.h"
+#include "ui/icon_atlas.h"
+#include "ui/theme.h"
+#include "ui/widgets.h"
+
+bool iconButton(gfx::Rect box, int iconId, bool active, std::string_view tooltip, bool enabled, bool tooltipBelow,
+                bool dimmed, float iconSize) {
+    const Theme& t = theme();
+    FrameInput& in = frameInput();
+    const bool hovered = uiHover(box);
+    const float radius = float(uiPx(6));
+    if (active) uiRoundRect(box, radius, t.accentTint);
+    else if (hovered && enabled) uiRoundRect(box, radius, in.leftDown ? t.active : t.hover);
+
+    // Centred but not rounded: drawIcon puts atlas cells on whole pixels.
+    const float d = iconSize > 0 ? iconSize : float(uiPx(22));
+    const gfx::Rect iconBox{box.x + (box.width - d) / 2, box.y + (box.height - d) / 2, d, d};
+    const gfx::Color color = (dimmed || !enabled) ? t.textFaint : active ? t.accent : t.text;
+    drawIcon(iconId, iconBox, color);
+
+    if (hovered && !tooltip.empty()) {
+        in.tooltip = std::string(tooltip);
+        in.tooltipX = box.x;
+        in.tooltipY = box.y;
+        in.tooltipWidth = box.width;
+        in.tooltipHeight = box.height;
+        in.tooltipBelow = tooltipBelow;
+    }
+    if (!hovered || !enabled || !in.leftPressed || in.clickTaken) return false;
+    in.clickTaken = true;
+    return true;
+}
