@@ -151,6 +151,12 @@ struct Document {
     // have a box; the empty box when there is none.
     Box3 bounds(bool onlySelected) const;
 
+    // --- categories (categories.h) -------------------------------------------
+    // Removes from the selection every entry (duplicates included) naming an
+    // object of the current list whose category bit is in mask; returns how
+    // many entries went.
+    int32_t deselectCategories(uint32_t mask);
+
     // --- sheets --------------------------------------------------------------
     // The sheet's own name, or "Lámina " and its number when it has none (also
     // for an index outside the list).
