@@ -163,6 +163,24 @@ struct Document {
     std::string pageName(int32_t index) const;
     // Numbers the sheets 1, 2, … in list order and sets every sheet's count.
     void renumberPages();
+    // (sheet_ops.h) Makes sheet index current: the current sheet's data goes
+    // to its entry of pages, the new one's comes into the document, the
+    // selection is cleared. Nothing happens without pages, for an index out
+    // of range or already current, or when activePage itself is out of range.
+    void setActivePage(int32_t index);
+    // Inserts a sheet after the current one, with its paper, scale, text
+    // height, template and fields but "TITULO" and "LAMINA", makes it current
+    // and returns its index (the current index, unchanged, when activePage is
+    // out of range).
+    int32_t addPage(const std::string& name);
+    // Removes a sheet, first leaving it for its neighbour when it is current;
+    // the only sheet and indices out of range are kept.
+    void erasePage(int32_t index);
+    // Moves a sheet to position to (counted after its removal); the current
+    // sheet stays current. Invalid or equal indices change nothing.
+    void movePage(int32_t from, int32_t to);
+    // Objects of all sheets (the current entry of pages is not counted).
+    uint64_t totalObjectCount() const;
 
 private:
     // An upper bound of the object ids, so that checking a new id is not a
