@@ -151,6 +151,20 @@ struct Document {
     // have a box; the empty box when there is none.
     Box3 bounds(bool onlySelected) const;
 
+    // --- groups (groups.h) ---------------------------------------------------
+    // Appends a group with the record's defaults, the given name and
+    // component flag, and an id from nextGroupId; returns that id. Callers
+    // making an array set its fields through findGroup.
+    int32_t addGroup(const std::string& name, bool isComponent);
+    // The group with that id, or null.
+    Group* findGroup(int32_t id);
+    const Group* findGroup(int32_t id) const;
+    // The only ways to change an object's group (0: none) and hidden flag:
+    // the object is copied with the new value into the same place, nothing
+    // else of it changes. An id that no object has changes nothing.
+    void setObjectGroup(int32_t objectId, int32_t groupId);
+    void setObjectHidden(int32_t objectId, bool hidden);
+
     // --- categories (categories.h) -------------------------------------------
     // Removes from the selection every entry (duplicates included) naming an
     // object of the current list whose category bit is in mask; returns how
@@ -199,6 +213,8 @@ private:
     IdBound idBound_;
 
     const Layer* layerOf(const Object& obj) const;
+    // Stores obj in objects[index], whose id it keeps, as is.
+    void putInSlot(size_t index, Object obj);
     bool idBoundCurrent() const;
     int32_t maxObjectId();
     void keepIdBound(int32_t id);
