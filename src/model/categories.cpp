@@ -104,7 +104,7 @@ std::vector<int32_t> idsByCategory(const Document& doc, uint32_t include, uint32
 
 Document filterByCategory(const Document& doc, uint32_t hiddenMask) {
     Document copy = doc;
-    if ((hiddenMask & kAllCategoriesMask) == 0) return copy;
+    if (hiddenMask == 0) return copy;
     auto& objs = copy.objects;
     objs.erase(std::remove_if(objs.begin(), objs.end(),
                               [&](const auto& o) { return (hiddenMask & categoryBit(*o)) != 0; }),

@@ -59,5 +59,5 @@ std::vector<int32_t> idsByCategory(const Document& doc, uint32_t include, uint32
 
 // A copy of the document without the objects of the hidden categories (other
 // sheets untouched). A zero mask returns a plain copy; any other mask also
-// clears the copy's selection, since it may name objects that are gone.
+// clears the copy's selection, whether or not anything was removed.
 Document filterByCategory(const Document& doc, uint32_t hiddenMask);

@@ -1,5 +1,6 @@
 #include "model/groups.h"
 
+#include <algorithm>
 #include <limits>
 #include <memory>
 #include <utility>
@@ -10,10 +11,35 @@ void Document::putInSlot(size_t index, Object obj) {
     if (bounded) keepIdBound(0);
 }
 
+namespace {
+
+constexpr int32_t kMaxId = std::numeric_limits<int32_t>::max();
+
+// The counter normally points past every group id; after a damaged file it
+// may not, and a repeated id would merge two groups.
+int32_t freshGroupId(const std::vector<Group>& groups, int32_t next) {
+    int32_t id = std::max(next, 1);
+    int32_t highest = 0;
+    for (const Group& g : groups) highest = std::max(highest, g.id);
+    if (id > highest) return id;
+    if (highest < kMaxId) return highest + 1;
+    std::vector<int32_t> used;
+    for (const Group& g : groups) used.push_back(g.id);
+    std::sort(used.begin(), used.end());
+    id = 1;
+    for (int32_t u : used) {
+        if (u == id) ++id;
+        else if (u > id) break;
+    }
+    return id;
+}
+
+}  // namespace
+
 int32_t Document::addGroup(const std::string& name, bool isComponent) {
     Group g;
-    g.id = nextGroupId;
-    if (nextGroupId < std::numeric_limits<int32_t>::max()) ++nextGroupId;
+    g.id = freshGroupId(groups, nextGroupId);
+    if (g.id >= nextGroupId) nextGroupId = g.id < kMaxId ? g.id + 1 : kMaxId;
     g.name = name;
     g.isComponent = isComponent;
     groups.push_back(std::move(g));
@@ -62,7 +88,7 @@ int32_t makeGroup(Document& doc, const std::vector<int32_t>& ids, const std::str
         if (isComponent && stored.linkId == 0) {
             Object linked = stored;
             linked.linkId = doc.nextLinkId;
-            if (doc.nextLinkId < std::numeric_limits<int32_t>::max()) ++doc.nextLinkId;
+            if (doc.nextLinkId < kMaxId) ++doc.nextLinkId;
             linked.linkTransform = Mat4{};
             doc.replace(id, std::move(linked));
         }

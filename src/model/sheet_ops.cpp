@@ -18,13 +18,13 @@ void Document::setActivePage(int32_t index) {
     if (!validIndex(*this, activePage)) return;
 
     Page& stored = pages[static_cast<size_t>(activePage)];
-    stored.info = page;
+    stored.info = std::move(page);
     std::swap(objects, stored.objects);
     std::swap(viewDefs, stored.viewDefs);
     std::swap(sheetImages, stored.images);
 
     Page& next = pages[static_cast<size_t>(index)];
-    page = next.info;
+    page = std::move(next.info);
     // What the document holds now is the placeholder's stale content.
     objects.clear();
     viewDefs.clear();

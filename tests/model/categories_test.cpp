@@ -177,9 +177,11 @@ TEST(Categories, FilterKeepsOrderAndClearsSelectionOnlyWhenMasked) {
     EXPECT_EQ(same.selection, doc.selection);
     EXPECT_EQ(same.objects[0], doc.objects[0]);  // shared, not copied
 
-    Document noText = filterByCategory(doc, 1u << CategoryTexts);
-    EXPECT_EQ(noText.objects.size(), 4u);
-    EXPECT_TRUE(noText.selection.empty());
+    for (uint32_t mask : {1u << CategoryTexts, 1u << 12}) {
+        Document kept = filterByCategory(doc, mask);
+        EXPECT_EQ(kept.objects.size(), 4u);
+        EXPECT_TRUE(kept.selection.empty());
+    }
 
     Document noLines = filterByCategory(doc, 1u << CategoryLines);
     ASSERT_EQ(noLines.objects.size(), 2u);

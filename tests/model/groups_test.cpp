@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "model/document.h"
 #include "model/groups.h"
 
@@ -51,6 +53,27 @@ TEST(Groups, AddGroupGivesIdsAndDefaults) {
     EXPECT_EQ(cdoc.findGroup(0), nullptr);
     EXPECT_EQ(doc.findGroup(3), nullptr);
     EXPECT_EQ(doc.findGroup(-1), nullptr);
+}
+
+TEST(Groups, AddGroupNeverRepeatsAnId) {
+    // A counter that lags behind the groups of a damaged file.
+    Document doc;
+    doc.groups.resize(2);
+    doc.groups[0].id = 1;
+    doc.groups[1].id = 4;
+    doc.nextGroupId = 2;
+    EXPECT_EQ(doc.addGroup("A", false), 5);
+    EXPECT_EQ(doc.nextGroupId, 6);
+
+    doc.nextGroupId = -3;
+    EXPECT_EQ(doc.addGroup("B", false), 6);
+
+    // With the highest id taken, the lowest free one.
+    doc.groups.back().id = std::numeric_limits<int32_t>::max();
+    doc.nextGroupId = std::numeric_limits<int32_t>::max();
+    EXPECT_EQ(doc.addGroup("C", false), 2);
+    for (size_t i = 0; i < doc.groups.size(); ++i)
+        for (size_t j = i + 1; j < doc.groups.size(); ++j) EXPECT_NE(doc.groups[i].id, doc.groups[j].id);
 }
 
 TEST(Groups, SettersChangeOnlyTheirFlag) {
