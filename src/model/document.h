@@ -151,12 +151,50 @@ struct Document {
     // have a box; the empty box when there is none.
     Box3 bounds(bool onlySelected) const;
 
+    // --- groups (groups.h) ---------------------------------------------------
+    // Appends a group with the record's defaults, the given name and
+    // component flag, and an id from nextGroupId; returns that id. Callers
+    // making an array set its fields through findGroup.
+    int32_t addGroup(const std::string& name, bool isComponent);
+    // The group with that id, or null.
+    Group* findGroup(int32_t id);
+    const Group* findGroup(int32_t id) const;
+    // The only ways to change an object's group (0: none) and hidden flag:
+    // the object is copied with the new value into the same place, nothing
+    // else of it changes. An id that no object has changes nothing.
+    void setObjectGroup(int32_t objectId, int32_t groupId);
+    void setObjectHidden(int32_t objectId, bool hidden);
+
+    // --- categories (categories.h) -------------------------------------------
+    // Removes from the selection every entry (duplicates included) naming an
+    // object of the current list whose category bit is in mask; returns how
+    // many entries went.
+    int32_t deselectCategories(uint32_t mask);
+
     // --- sheets --------------------------------------------------------------
     // The sheet's own name, or "Lámina " and its number when it has none (also
     // for an index outside the list).
     std::string pageName(int32_t index) const;
     // Numbers the sheets 1, 2, … in list order and sets every sheet's count.
     void renumberPages();
+    // (sheet_ops.h) Makes sheet index current: the current sheet's data goes
+    // to its entry of pages, the new one's comes into the document, the
+    // selection is cleared. Nothing happens without pages, for an index out
+    // of range or already current, or when activePage itself is out of range.
+    void setActivePage(int32_t index);
+    // Inserts a sheet after the current one, with its paper, scale, text
+    // height, template and fields but "TITULO" and "LAMINA", makes it current
+    // and returns its index (the current index, unchanged, when activePage is
+    // out of range).
+    int32_t addPage(const std::string& name);
+    // Removes a sheet, first leaving it for its neighbour when it is current;
+    // the only sheet and indices out of range are kept.
+    void erasePage(int32_t index);
+    // Moves a sheet to position to (counted after its removal); the current
+    // sheet stays current. Invalid or equal indices change nothing.
+    void movePage(int32_t from, int32_t to);
+    // Objects of all sheets (the current entry of pages is not counted).
+    uint64_t totalObjectCount() const;
 
 private:
     // An upper bound of the object ids, so that checking a new id is not a
@@ -175,6 +213,8 @@ private:
     IdBound idBound_;
 
     const Layer* layerOf(const Object& obj) const;
+    // Stores obj in objects[index], whose id it keeps, as is.
+    void putInSlot(size_t index, Object obj);
     bool idBoundCurrent() const;
     int32_t maxObjectId();
     void keepIdBound(int32_t id);

@@ -1,0 +1,98 @@
+#include "model/groups.h"
+
+#include <algorithm>
+#include <limits>
+#include <memory>
+#include <utility>
+
+void Document::putInSlot(size_t index, Object obj) {
+    const bool bounded = idBoundCurrent();
+    objects[index] = std::make_shared<const Object>(std::move(obj));
+    if (bounded) keepIdBound(0);
+}
+
+namespace {
+
+constexpr int32_t kMaxId = std::numeric_limits<int32_t>::max();
+
+// The counter normally points past every group id; after a damaged file it
+// may not, and a repeated id would merge two groups.
+int32_t freshGroupId(const std::vector<Group>& groups, int32_t next) {
+    int32_t id = std::max(next, 1);
+    int32_t highest = 0;
+    for (const Group& g : groups) highest = std::max(highest, g.id);
+    if (id > highest) return id;
+    if (highest < kMaxId) return highest + 1;
+    std::vector<int32_t> used;
+    for (const Group& g : groups) used.push_back(g.id);
+    std::sort(used.begin(), used.end());
+    id = 1;
+    for (int32_t u : used) {
+        if (u == id) ++id;
+        else if (u > id) break;
+    }
+    return id;
+}
+
+}  // namespace
+
+int32_t Document::addGroup(const std::string& name, bool isComponent) {
+    Group g;
+    g.id = freshGroupId(groups, nextGroupId);
+    if (g.id >= nextGroupId) nextGroupId = g.id < kMaxId ? g.id + 1 : kMaxId;
+    g.name = name;
+    g.isComponent = isComponent;
+    groups.push_back(std::move(g));
+    return groups.back().id;
+}
+
+Group* Document::findGroup(int32_t id) {
+    for (Group& g : groups)
+        if (g.id == id) return &g;
+    return nullptr;
+}
+
+const Group* Document::findGroup(int32_t id) const {
+    for (const Group& g : groups)
+        if (g.id == id) return &g;
+    return nullptr;
+}
+
+// Both setters copy the object and keep everything else of it (derived data
+// included): neither flag changes the geometry.
+void Document::setObjectGroup(int32_t objectId, int32_t groupId) {
+    const int32_t i = indexOf(objectId);
+    if (i < 0) return;
+    Object copy = *objects[static_cast<size_t>(i)];
+    copy.groupId = groupId;
+    putInSlot(static_cast<size_t>(i), std::move(copy));
+}
+
+void Document::setObjectHidden(int32_t objectId, bool hidden) {
+    const int32_t i = indexOf(objectId);
+    if (i < 0) return;
+    Object copy = *objects[static_cast<size_t>(i)];
+    copy.hidden = hidden;
+    putInSlot(static_cast<size_t>(i), std::move(copy));
+}
+
+int32_t makeGroup(Document& doc, const std::vector<int32_t>& ids, const std::string& name, bool isComponent) {
+    bool any = false;
+    for (int32_t id : ids) any = any || doc.indexOf(id) >= 0;
+    if (!any) return 0;
+    const int32_t groupId = doc.addGroup(name, isComponent);
+    for (int32_t id : ids) {
+        const int32_t i = doc.indexOf(id);
+        if (i < 0) continue;
+        const Object& stored = *doc.objects[static_cast<size_t>(i)];
+        if (isComponent && stored.linkId == 0) {
+            Object linked = stored;
+            linked.linkId = doc.nextLinkId;
+            if (doc.nextLinkId < kMaxId) ++doc.nextLinkId;
+            linked.linkTransform = Mat4{};
+            doc.replace(id, std::move(linked));
+        }
+        doc.setObjectGroup(id, groupId);
+    }
+    return groupId;
+}

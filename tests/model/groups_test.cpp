@@ -1,0 +1,163 @@
+#include <gtest/gtest.h>
+
+#include <limits>
+
+#include "model/document.h"
+#include "model/groups.h"
+
+namespace {
+
+Object segment(double x) {
+    Object o;
+    o.points = {{x, 0, 0}, {x + 1, 2, 0}};
+    return o;
+}
+
+bool isIdentity(const Mat4& m) { return m.m == Mat4{}.m; }
+
+}  // namespace
+
+TEST(Groups, AddGroupGivesIdsAndDefaults) {
+    Document doc;
+    EXPECT_EQ(doc.addGroup("Mesa", false), 1);
+    EXPECT_EQ(doc.addGroup("Silla", true), 2);
+    EXPECT_EQ(doc.nextGroupId, 3);
+    ASSERT_EQ(doc.groups.size(), 2u);
+
+    const Group* g = doc.findGroup(2);
+    ASSERT_NE(g, nullptr);
+    EXPECT_EQ(g->name, "Silla");
+    EXPECT_TRUE(g->isComponent);
+    EXPECT_FALSE(g->isArray);
+    EXPECT_EQ(g->counts, (std::array<int32_t, 3>{1, 1, 1}));
+    EXPECT_EQ(g->spacing, (std::array<double, 3>{0, 0, 0}));
+    EXPECT_EQ(g->axes[0].x, 1);
+    EXPECT_EQ(g->axes[1].y, 1);
+    EXPECT_EQ(g->axes[2].z, 1);
+    EXPECT_EQ(g->arrayKind, 0);
+    EXPECT_EQ(g->axis.z, 1);
+    EXPECT_EQ(g->polarCount, 6);
+    EXPECT_EQ(g->totalAngle, 360);
+    EXPECT_EQ(g->rise, 0);
+    EXPECT_EQ(g->guideId, 0);
+    EXPECT_EQ(g->pathMode, 0);
+    EXPECT_EQ(g->pathCount, 5);
+    EXPECT_EQ(g->pathSpacing, 50);
+    EXPECT_FALSE(g->tangent || g->toEnd || g->hasBasePoint);
+    EXPECT_FALSE(doc.findGroup(1)->isComponent);
+
+    // Array callers fill the stored record through findGroup.
+    doc.findGroup(1)->isArray = true;
+    const Document& cdoc = doc;
+    EXPECT_TRUE(cdoc.findGroup(1)->isArray);
+    EXPECT_EQ(cdoc.findGroup(0), nullptr);
+    EXPECT_EQ(doc.findGroup(3), nullptr);
+    EXPECT_EQ(doc.findGroup(-1), nullptr);
+}
+
+TEST(Groups, AddGroupNeverRepeatsAnId) {
+    // A counter that lags behind the groups of a damaged file.
+    Document doc;
+    doc.groups.resize(2);
+    doc.groups[0].id = 1;
+    doc.groups[1].id = 4;
+    doc.nextGroupId = 2;
+    EXPECT_EQ(doc.addGroup("A", false), 5);
+    EXPECT_EQ(doc.nextGroupId, 6);
+
+    doc.nextGroupId = -3;
+    EXPECT_EQ(doc.addGroup("B", false), 6);
+
+    // With the highest id taken, the lowest free one.
+    doc.groups.back().id = std::numeric_limits<int32_t>::max();
+    doc.nextGroupId = std::numeric_limits<int32_t>::max();
+    EXPECT_EQ(doc.addGroup("C", false), 2);
+    for (size_t i = 0; i < doc.groups.size(); ++i)
+        for (size_t j = i + 1; j < doc.groups.size(); ++j) EXPECT_NE(doc.groups[i].id, doc.groups[j].id);
+}
+
+TEST(Groups, SettersChangeOnlyTheirFlag) {
+    Document doc;
+    doc.add(segment(0));
+    const int32_t id = doc.add(segment(5))->id;
+    doc.add(segment(9));
+    const auto before = doc.find(id);
+
+    doc.setObjectHidden(id, true);
+    const auto hidden = doc.find(id);
+    ASSERT_NE(hidden, before);  // a new object, the old one untouched
+    EXPECT_FALSE(before->hidden);
+    EXPECT_TRUE(hidden->hidden);
+    EXPECT_EQ(doc.indexOf(id), 1);
+    EXPECT_EQ(hidden->bounds.min.x, before->bounds.min.x);
+    EXPECT_EQ(hidden->bounds.max.y, before->bounds.max.y);
+    EXPECT_EQ(hidden->points.size(), 2u);
+
+    const int32_t g = doc.addGroup("G", false);
+    doc.setObjectGroup(id, g);
+    EXPECT_EQ(doc.find(id)->groupId, g);
+    EXPECT_TRUE(doc.find(id)->hidden);
+
+    // replace with no group keeps the old one; only setObjectGroup clears it.
+    Object edited = *doc.find(id);
+    edited.groupId = 0;
+    edited.hidden = false;
+    doc.replace(id, edited);
+    EXPECT_EQ(doc.find(id)->groupId, g);
+    EXPECT_TRUE(doc.find(id)->hidden);
+    doc.setObjectGroup(id, 0);
+    EXPECT_EQ(doc.find(id)->groupId, 0);
+
+    const size_t count = doc.objects.size();
+    doc.setObjectGroup(99, g);
+    doc.setObjectHidden(99, true);
+    EXPECT_EQ(doc.objects.size(), count);
+
+    // The document still hands out fresh ids after the slots were replaced.
+    EXPECT_EQ(doc.add(segment(20))->id, 4);
+}
+
+TEST(Groups, ErasingMembersKeepsTheGroup) {
+    Document doc;
+    const int32_t id = doc.add(segment(0))->id;
+    const int32_t g = doc.addGroup("G", false);
+    doc.setObjectGroup(id, g);
+    doc.erase(id);
+    EXPECT_NE(doc.findGroup(g), nullptr);
+}
+
+TEST(Groups, MakeComponentLinksUnlinkedPieces) {
+    Document doc;
+    const int32_t a = doc.add(segment(0))->id;
+    Object linked = segment(3);
+    linked.linkId = 7;
+    linked.linkTransform[3] = 10;
+    const int32_t b = doc.add(linked)->id;
+    const int32_t c = doc.add(segment(6))->id;
+    doc.nextLinkId = 8;
+    const int32_t old = doc.addGroup("Vieja", false);
+    doc.setObjectGroup(c, old);
+
+    const int32_t g = makeGroup(doc, {a, b, 42}, "Pieza", true);
+    ASSERT_NE(g, 0);
+    EXPECT_TRUE(doc.findGroup(g)->isComponent);
+    EXPECT_EQ(doc.findGroup(g)->name, "Pieza");
+    EXPECT_EQ(doc.find(a)->groupId, g);
+    EXPECT_EQ(doc.find(b)->groupId, g);
+    EXPECT_EQ(doc.find(c)->groupId, old);
+    EXPECT_EQ(doc.find(a)->linkId, 8);
+    EXPECT_TRUE(isIdentity(doc.find(a)->linkTransform));
+    EXPECT_EQ(doc.find(b)->linkId, 7);  // already linked: kept as it was
+    EXPECT_EQ(doc.find(b)->linkTransform[3], 10);
+    EXPECT_EQ(doc.nextLinkId, 9);
+
+    // A plain group moves pieces out of their old group and links nothing.
+    const int32_t plain = makeGroup(doc, {c}, "Otra", false);
+    EXPECT_EQ(doc.find(c)->groupId, plain);
+    EXPECT_EQ(doc.find(c)->linkId, 0);
+
+    const size_t groups = doc.groups.size();
+    EXPECT_EQ(makeGroup(doc, {99}, "Nada", false), 0);
+    EXPECT_EQ(makeGroup(doc, {}, "Nada", true), 0);
+    EXPECT_EQ(doc.groups.size(), groups);
+}
