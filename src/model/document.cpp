@@ -142,8 +142,8 @@ void Document::erase(int32_t id) {
         objects.erase(objects.begin() + i);
         if (bounded) keepIdBound(0);
     }
-    auto s = std::find(selection.begin(), selection.end(), id);
-    if (s != selection.end()) selection.erase(s);
+    // A damaged selection may hold the id more than once: drop every copy.
+    selection.erase(std::remove(selection.begin(), selection.end(), id), selection.end());
 }
 
 std::shared_ptr<const Object> Document::find(int32_t id) const {

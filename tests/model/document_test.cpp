@@ -245,7 +245,7 @@ TEST(Document, EraseRecordsGenerationKeysOnce) {
     doc.selection = {g, c, g};
     doc.erase(g);
     EXPECT_EQ(idsInOrder(doc), (std::vector<int32_t>{a, c}));
-    EXPECT_EQ(doc.selection, (std::vector<int32_t>{c, g}));  // only the first occurrence goes
+    EXPECT_EQ(doc.selection, (std::vector<int32_t>{c}));  // every copy of the id goes
     EXPECT_EQ(doc.viewDefs[0].suppressed, (std::vector<uint64_t>{1234}));
     EXPECT_TRUE(doc.viewDefs[1].suppressed.empty());
 
