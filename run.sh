@@ -2,6 +2,9 @@
 # Installs what is missing, builds Fendro (release) and starts it with the given arguments.
 set -euo pipefail
 cd "$(dirname "$0")"
+# ccache hashes paths relative to the checkout, so a fresh clone reuses what an
+# earlier one compiled (the CGAL files take minutes each).
+export CCACHE_BASEDIR="$PWD"
 scripts/install-deps.sh
 cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release -DFENDRO_BENCH=OFF -DFENDRO_FUZZ=OFF >/dev/null
 cmake --build build/release --target fendro

@@ -3,6 +3,9 @@
 # UndefinedBehaviorSanitizer and runs every test: unit, interop and window.
 set -euo pipefail
 cd "$(dirname "$0")"
+# ccache hashes paths relative to the checkout, so a fresh clone reuses what an
+# earlier one compiled (the CGAL files take minutes each).
+export CCACHE_BASEDIR="$PWD"
 scripts/install-deps.sh
 cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DFENDRO_SANITIZE=ON >/dev/null
 cmake --build build/test
