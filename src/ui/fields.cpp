@@ -1,0 +1,258 @@
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <utility>
+
+#include "gfx/input.h"
+#include "model/number_format.h"
+#include "ui/theme.h"
+#include "ui/ui_fonts.h"
+#include "ui/widgets.h"
+
+namespace {
+
+// Longest texts a field keeps appending to (a character is appended while
+// the text is at most this long).
+constexpr std::size_t kTextFieldLimit = 119;
+constexpr std::size_t kNumberFieldLimit = 59;
+
+std::string gPendingMeasure;
+NumberFieldEvaluator gEvaluator;
+
+bool appendUtf8(std::string& s, std::uint32_t cp) {
+    if (cp == 0 || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return false;
+    if (cp < 0x80) {
+        s += char(cp);
+    } else if (cp < 0x800) {
+        s += char(0xC0 | (cp >> 6));
+        s += char(0x80 | (cp & 0x3F));
+    } else if (cp < 0x10000) {
+        s += char(0xE0 | (cp >> 12));
+        s += char(0x80 | ((cp >> 6) & 0x3F));
+        s += char(0x80 | (cp & 0x3F));
+    } else {
+        s += char(0xF0 | (cp >> 18));
+        s += char(0x80 | ((cp >> 12) & 0x3F));
+        s += char(0x80 | ((cp >> 6) & 0x3F));
+        s += char(0x80 | (cp & 0x3F));
+    }
+    return true;
+}
+
+void removeLastChar(std::string& s) {
+    if (s.empty()) return;
+    std::size_t i = s.size() - 1;
+    while (i > 0 && (static_cast<unsigned char>(s[i]) & 0xC0) == 0x80 && s.size() - i < 4) --i;
+    s.resize(i);
+}
+
+bool numberFieldAccepts(std::uint32_t cp) {
+    if (cp > 191) return true;  // accented letters of measure names
+    if (cp >= 128) return false;
+    if ((cp >= 'a' && cp <= 'z') || (cp >= 'A' && cp <= 'Z') || (cp >= '0' && cp <= '9')) return true;
+    return std::string_view(".,-+*/()_ ").find(char(cp)) != std::string_view::npos;
+}
+
+template <class Edit>
+void typeChar(Edit& e, std::uint32_t cp, std::size_t limit) {
+    if (e.fresh) e.text.clear();
+    e.fresh = false;
+    if (e.text.size() <= limit) {
+        std::string add;
+        if (appendUtf8(add, cp)) e.text += add;
+    }
+}
+
+template <class Edit>
+void backspace(Edit& e) {
+    if (e.fresh) e.text.clear();
+    else removeLastChar(e.text);
+    e.fresh = false;
+}
+
+void commitText() {
+    TextFieldEdit& e = textEdit();
+    auto action = std::move(e.commit);
+    std::string text = std::move(e.text);
+    e = TextFieldEdit{};
+    if (action) action(text);
+}
+
+void commitNumber() {
+    NumberFieldEdit& e = numberEdit();
+    auto action = std::move(e.commit);
+    std::string text = std::move(e.text);
+    e = NumberFieldEdit{};
+    double value = 0;
+    bool measureName = false;
+    std::string message;
+    bool ok = gEvaluator ? gEvaluator(text, value, measureName, message) : parseFieldNumber(text, value);
+    if (!ok) {
+        setStatus(message.empty() ? "No entiendo \u00ab" + text + "\u00bb." : message);
+        return;
+    }
+    gPendingMeasure = measureName ? text : std::string();
+    if (action) action(value);
+    gPendingMeasure.clear();
+}
+
+bool textFieldKeys(const FrameInput& in) {
+    TextFieldEdit& e = textEdit();
+    for (std::uint32_t cp : in.chars) typeChar(e, cp, kTextFieldLimit);
+    for (int key : in.keys) {
+        if (key == gfx::kKeyBackspace) {
+            backspace(e);
+        } else if (key == gfx::kKeyEnter || key == gfx::kKeyKpEnter || key == gfx::kKeyTab) {
+            commitText();
+            break;
+        } else if (key == gfx::kKeyEscape) {
+            e = TextFieldEdit{};
+            break;
+        }
+    }
+    return true;
+}
+
+bool numberFieldKeys(const FrameInput& in) {
+    NumberFieldEdit& e = numberEdit();
+    for (std::uint32_t cp : in.chars)
+        if (numberFieldAccepts(cp)) typeChar(e, cp, kNumberFieldLimit);
+    for (int key : in.keys) {
+        if (key == gfx::kKeyBackspace) {
+            backspace(e);
+        } else if (key == gfx::kKeyEnter || key == gfx::kKeyKpEnter) {
+            commitNumber();
+            break;
+        } else if (key == gfx::kKeyEscape) {
+            e = NumberFieldEdit{};
+            break;
+        }
+    }
+    return true;
+}
+
+void fieldFrame(gfx::Rect rect, bool editing, bool hover) {
+    const Theme& t = theme();
+    const float radius = float(uiPx(5));
+    uiRoundRect(rect, radius, editing ? t.panel : hover ? t.hover : t.control);
+    uiRoundRectOutline(rect, radius, editing ? t.accent : t.border);
+}
+
+}  // namespace
+
+NumberFieldEdit& numberEdit() {
+    static NumberFieldEdit e;
+    return e;
+}
+
+TextFieldEdit& textEdit() {
+    static TextFieldEdit e;
+    return e;
+}
+
+const std::string& pendingMeasureName() { return gPendingMeasure; }
+
+void setNumberFieldEvaluator(NumberFieldEvaluator evaluator) { gEvaluator = std::move(evaluator); }
+
+bool parseFieldNumber(const std::string& text, double& value) {
+    std::size_t b = text.find_first_not_of(" \t"), e = text.find_last_not_of(" \t");
+    if (b == std::string::npos) return false;
+    std::string s = text.substr(b, e - b + 1);
+    if (s.find('.') == std::string::npos) std::replace(s.begin(), s.end(), ',', '.');
+    std::size_t start = s[0] == '+' ? 1 : 0;
+    if (start < s.size() && s[start] == '+') return false;
+    double v = 0;
+    auto [end, ec] = std::from_chars(s.data() + start, s.data() + s.size(), v, std::chars_format::general);
+    if (ec != std::errc() || end != s.data() + s.size() || !std::isfinite(v)) return false;
+    value = v;
+    return true;
+}
+
+void uiNumberField(gfx::Rect rect, const std::string& id, double value, std::function<void(double)> commit,
+                   const std::string& boundMeasure) {
+    const Theme& t = theme();
+    const gfx::Font& font = uiFont();
+    NumberFieldEdit& edit = numberEdit();
+    const bool editing = !id.empty() && edit.id == id;
+    const bool hover = uiHover(rect);
+    fieldFrame(rect, editing, hover);
+    const std::string valueText = formatNumber(value, 3);
+    const float textY = rect.y + (rect.height - float(font.baseSize)) / 2;
+    if (editing) {
+        if (edit.fresh)
+            uiRoundRect({rect.x + uiPx(6), rect.y + uiPx(4), uiTextWidth(edit.text, font) + uiPx(4),
+                         rect.height - uiPx(8)},
+                        0, t.accentTint);
+        uiText(edit.fresh ? edit.text : edit.text + "|", rect.x + uiPx(8), textY, t.text, font);
+        return;
+    }
+    const bool bound = !boundMeasure.empty();
+    if (bound)
+        uiTextFit(boundMeasure + "  = " + valueText, {rect.x + uiPx(8), rect.y, rect.width - uiPx(12), rect.height},
+                  t.accent, font);
+    else
+        uiText(valueText, rect.x + uiPx(8), textY, t.text, font);
+    if (!hover) return;
+    FrameInput& in = frameInput();
+    if (bound) {
+        in.tooltip = "Atado a la medida con nombre \u00ab" + boundMeasure +
+                     "\u00bb: cambia al cambiarla (pesta\u00f1a Medidas). Escribe un n\u00famero para soltarlo.";
+        in.tooltipX = rect.x;
+        in.tooltipY = rect.y;
+        in.tooltipWidth = rect.width;
+        in.tooltipHeight = rect.height;
+        in.tooltipBelow = false;
+    }
+    if (id.empty() || !in.leftPressed || in.clickTaken) return;
+    in.clickTaken = true;
+    // An edit left pending elsewhere is dropped, not committed.
+    edit = NumberFieldEdit{id, bound ? boundMeasure : valueText, true, std::move(commit)};
+}
+
+void uiTextField(gfx::Rect rect, const std::string& id, const std::string& text, const std::string& placeholder,
+                 std::function<void(const std::string&)> commit) {
+    const Theme& t = theme();
+    const gfx::Font& font = uiFont();
+    TextFieldEdit& edit = textEdit();
+    const bool editing = !id.empty() && edit.id == id;
+    const bool hover = uiHover(rect);
+    fieldFrame(rect, editing, hover);
+    const gfx::Rect inner{rect.x + uiPx(8), rect.y, rect.width - uiPx(14), rect.height};
+    if (editing) {
+        if (edit.fresh && !edit.text.empty())
+            uiRoundRect({inner.x - uiPx(2), rect.y + uiPx(4), std::min(inner.width, uiTextWidth(edit.text, font)) + uiPx(4),
+                         rect.height - uiPx(8)},
+                        0, t.accentTint);
+        uiTextFit(edit.fresh ? edit.text : edit.text + "|", inner, t.text, font);
+    } else if (text.empty()) {
+        uiTextFit(placeholder, inner, t.textFaint, font);
+    } else {
+        uiTextFit(text, inner, t.text, font);
+    }
+    FrameInput& in = frameInput();
+    if (id.empty() || !in.leftPressed || in.clickTaken) return;
+    if (hover && !editing) {
+        if (!edit.id.empty()) commitText();
+        in.clickTaken = true;
+        textEdit() = TextFieldEdit{id, text, true, std::move(commit)};
+    } else if (editing && !hover) {
+        // The press still belongs to whatever lies under the mouse.
+        commitText();
+    }
+}
+
+bool uiFieldKeys(FrameInput& input) {
+    bool took = false;
+    if (!textEdit().id.empty()) took = textFieldKeys(input);
+    else if (!numberEdit().id.empty()) took = numberFieldKeys(input);
+    if (took) {
+        input.keys.clear();
+        input.chars.clear();
+    }
+    return took;
+}
+
+void uiDropFieldEdits() {
+    numberEdit() = NumberFieldEdit{};
+    textEdit() = TextFieldEdit{};
+}

@@ -1,0 +1,202 @@
+#include "ui/ui_fonts.h"
+
+#include <cstdlib>
+#include <utility>
+
+#include "app/shell_services.h"
+#include "gfx/render.h"
+#include "platform/files.h"
+#include "ui/font_face.h"
+#include "ui/theme.h"
+
+namespace {
+
+struct FontState {
+    gfx::Font regular, bold, small, large, largeBold;
+    gfx::Font fallback;
+    bool loaded = false;
+    bool systemAllowed = true;
+};
+
+FontState& fonts() {
+    static FontState s;
+    return s;
+}
+
+int px(int base) { return int(base * uiScale() + 0.5f); }
+
+// Copies of the fallback share its texture, so only real fonts free theirs.
+void releaseFont(gfx::Font& f) {
+    if (!f.builtIn) gfx::destroyFont(f);
+    f = gfx::Font{};
+}
+
+bool usable(const gfx::Font& f) { return f.valid() && f.texture.id != 0 && !f.builtIn; }
+
+gfx::Font loadEmbedded(bool semibold, int pixelSize, bool systemAllowed) {
+    std::size_t size = 0;
+    const unsigned char* bytes = semibold ? embeddedSemiboldFont(size) : embeddedRegularFont(size);
+    return loadUiFont(bytes, size, pixelSize, systemAllowed);
+}
+
+gfx::Font loadLarge(bool semibold) {
+    gfx::Font f = loadEmbedded(semibold, 72, false);
+    // Mipmaps keep the 72-pixel letters smooth when the sheet zoom shrinks them.
+    if (!f.builtIn && f.texture.id != 0) gfx::setTextureFilter(f.texture, gfx::TextureFilter::Trilinear);
+    return f;
+}
+
+// The bytes of a user's font file, or false when it cannot serve as one.
+bool readFontFile(const std::string& path, std::string& bytes) {
+    if (path.empty() || !readFileText(path, bytes) || bytes.size() < 64) return false;
+    return canOutlineFont(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size());
+}
+
+gfx::Font loadFromText(const std::string& bytes, int pixelSize) {
+    return loadUiFont(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(), pixelSize, true);
+}
+
+void install(gfx::Font regular, gfx::Font bold, gfx::Font small) {
+    FontState& s = fonts();
+    if (s.loaded) {
+        releaseFont(s.regular);
+        releaseFont(s.bold);
+        releaseFont(s.small);
+    }
+    s.regular = std::move(regular);
+    s.bold = std::move(bold);
+    s.small = std::move(small);
+    s.loaded = true;
+}
+
+}  // namespace
+
+const std::vector<std::uint32_t>& uiCodepoints() {
+    static const std::vector<std::uint32_t> list = [] {
+        std::vector<std::uint32_t> v;
+        for (std::uint32_t c = 32; c <= 126; ++c) v.push_back(c);
+        for (std::uint32_t c = 160; c <= 255; ++c) v.push_back(c);
+        for (std::uint32_t c : {0x2013u, 0x2014u, 0x2026u, 0x2022u, 0x2192u, 0x2190u, 0x2191u, 0x2193u, 0x2713u,
+                                0x2248u, 0x2212u, 0x2717u})
+            v.push_back(c);
+        return v;
+    }();
+    return list;
+}
+
+const gfx::Font& uiFont() { return fonts().regular; }
+const gfx::Font& uiFontBold() { return fonts().bold; }
+const gfx::Font& uiFontSmall() { return fonts().small; }
+const gfx::Font& uiFontLarge() { return fonts().large; }
+const gfx::Font& uiFontLargeBold() { return fonts().largeBold; }
+bool uiFontsLoaded() { return fonts().loaded; }
+
+void setSystemGlyphsAllowed(bool allowed) { fonts().systemAllowed = allowed; }
+bool systemGlyphsAllowed() { return fonts().systemAllowed; }
+
+const gfx::Font& uiDefaultFont() {
+    FontState& s = fonts();
+    if (!s.fallback.valid()) {
+        std::size_t size = 0;
+        const unsigned char* bytes = embeddedRegularFont(size);
+        std::vector<GlyphBitmap> glyphs;
+        const auto& cps = uiCodepoints();
+        if (rasterizeGlyphsFt(bytes, size, 12, cps.data(), int(cps.size()), glyphs))
+            s.fallback = fontFromGlyphs(glyphs, 12, false);
+        if (!s.fallback.valid()) {
+            gfx::destroyFont(s.fallback);
+            s.fallback = gfx::buildDefaultFont();
+        }
+        s.fallback.builtIn = true;
+    }
+    return s.fallback;
+}
+
+gfx::Font fontFromGlyphs(const std::vector<GlyphBitmap>& glyphs, int pixelSize, bool systemRasterised) {
+    const int margin = systemRasterised ? 2 : pixelSize < 40 ? 4 : pixelSize / 8;
+    std::vector<gfx::GlyphImage> images;
+    images.reserve(glyphs.size());
+    for (const GlyphBitmap& g : glyphs) {
+        gfx::GlyphImage img;
+        img.codepoint = g.codepoint;
+        img.offsetX = g.offsetX;
+        img.offsetY = g.offsetY;
+        img.advance = g.advance;
+        img.image = gfx::makeImage(std::max(g.width, 1), std::max(g.height, 1), gfx::kBlack, gfx::PixelFormat::Grey);
+        const std::size_t n = std::size_t(std::max(g.width, 0)) * std::size_t(std::max(g.height, 0));
+        if (!g.coverage.empty() && g.coverage.size() == n && img.image.data.size() == n)
+            std::copy(g.coverage.begin(), g.coverage.end(), img.image.data.begin());
+        images.push_back(std::move(img));
+    }
+    return gfx::fontFromGlyphs(images, pixelSize, margin,
+                               systemRasterised ? gfx::TextureFilter::Nearest : gfx::TextureFilter::Bilinear);
+}
+
+gfx::Font loadUiFont(const unsigned char* bytes, std::size_t size, int pixelSize, bool systemAllowed) {
+    const auto& cps = uiCodepoints();
+    std::vector<GlyphBitmap> glyphs;
+    // The system path refuses on this platform; the call stays so the rule of
+    // who may rasterise is kept in one place.
+    if (systemAllowed && systemGlyphsAllowed() && !std::getenv("FENDRO_STB_FONTS") &&
+        rasterizeGlyphsSystem(bytes, size, pixelSize, cps.data(), int(cps.size()), glyphs) &&
+        glyphs.size() == cps.size()) {
+        gfx::Font f = fontFromGlyphs(glyphs, pixelSize, true);
+        if (f.valid()) return f;
+        gfx::destroyFont(f);
+    }
+    if (rasterizeGlyphsFt(bytes, size, pixelSize, cps.data(), int(cps.size()), glyphs) &&
+        glyphs.size() == cps.size()) {
+        gfx::Font f = fontFromGlyphs(glyphs, pixelSize, false);
+        if (f.valid()) return f;
+        gfx::destroyFont(f);
+    }
+    return uiDefaultFont();
+}
+
+void loadDefaultFonts() {
+    buildTheme(false);
+    FontState& s = fonts();
+    install(loadEmbedded(false, px(14), true), loadEmbedded(true, px(14), true), loadEmbedded(false, px(12), true));
+    releaseFont(s.large);
+    releaseFont(s.largeBold);
+    s.large = loadLarge(false);
+    s.largeBold = loadLarge(true);
+}
+
+int loadUserFonts(const std::string& regularPath, const std::string& semiboldPath) {
+    if (regularPath.empty()) {
+        install(loadEmbedded(false, px(14), true), loadEmbedded(true, px(14), true),
+                loadEmbedded(false, px(12), true));
+        return 1;
+    }
+    std::string regularBytes;
+    if (!readFontFile(regularPath, regularBytes)) return 0;
+    gfx::Font regular = loadFromText(regularBytes, px(14));
+    if (!usable(regular)) {
+        releaseFont(regular);
+        return 0;
+    }
+    gfx::Font small = loadFromText(regularBytes, px(12));
+    if (!usable(small)) {
+        releaseFont(small);
+        releaseFont(regular);
+        return 0;
+    }
+    std::string boldBytes;
+    gfx::Font bold = readFontFile(semiboldPath, boldBytes) ? loadFromText(boldBytes, px(14))
+                                                           : loadFromText(regularBytes, px(14));
+    if (!usable(bold)) {
+        releaseFont(bold);
+        bold = loadFromText(regularBytes, px(14));
+    }
+    install(std::move(regular), std::move(bold), std::move(small));
+    return 1;
+}
+
+void releaseUiFonts() {
+    FontState& s = fonts();
+    for (gfx::Font* f : {&s.regular, &s.bold, &s.small, &s.large, &s.largeBold}) releaseFont(*f);
+    s.loaded = false;
+    gfx::destroyFont(s.fallback);
+    s.fallback = gfx::Font{};
+}
