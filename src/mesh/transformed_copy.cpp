@@ -2,11 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
-#include <numbers>
 #include <utility>
 
-#include "model/bulge.h"
-#include "model/sampling.h"
 #include "model/spiral.h"
 
 namespace {
@@ -14,7 +11,6 @@ namespace {
 // Relative tolerance of the shape tests: far above the rounding of a
 // rotation built from sines and cosines, far below any deliberate distortion.
 constexpr double kShapeTol = 1e-9;
-constexpr double kTwoPi = 2 * std::numbers::pi;
 
 Vec3 linearPart(const Mat4& m, Vec3 d) {
     return {m[0] * d.x + m[1] * d.y + m[2] * d.z, m[4] * d.x + m[5] * d.y + m[6] * d.z,
@@ -75,68 +71,22 @@ FrameImage imageOfFrame(const Plane& f, const Mat4& m) {
 // definition, for the cases where the moved points are not the points the
 // definition gives (an ellipse whose axes were turned, a free curve through
 // unevenly scaled control points).
-// TODO(tessellate): replace the body with obj.tessellate() once object
-// evaluation is in; until then it covers exactly the two kinds that reach it.
-void retessellate(Object& obj) {
-    if (obj.prim == PrimEllipse) {
-        const Plane& f = obj.frame;
-        obj.points = ellipsePoints(f.origin, f.u * obj.p0, f.v * obj.p1, 64);
-        obj.closed = true;
-        obj.snapPoints = {{f.origin, 'c'},
-                          {f.origin + f.u * obj.p0, 'q'},
-                          {f.origin - f.u * obj.p0, 'q'},
-                          {f.origin + f.v * obj.p1, 'q'},
-                          {f.origin - f.v * obj.p1, 'q'}};
-    } else if (obj.prim == PrimFreeCurve) {
-        obj.points = interpolateCurvePoints(obj.controlPoints, obj.closed, 16);
-    }
-}
+void retessellate(Object& obj) { obj.tessellate(); }
 
 // The source curve sampled finely enough to stand for it once it is no
 // longer a primitive (chords within 5e-5 of its size). False when the curve
 // cannot be sampled; the caller then keeps the moved stored points.
-// TODO(sampleCurve): the same as Object::sampleCurve at this tolerance;
-// call that once object evaluation is in.
 bool sampleForConversion(const Object& src, std::vector<Vec3>& out) {
-    out.clear();
     Box3 box;
     for (const Vec3& p : src.points) expandBox(box, p);
     for (const Vec3& p : src.controlPoints) expandBox(box, p);
     const double tol = std::max(5e-5 * boxDiagonal(box), 1e-9);
-    const Plane& f = src.frame;
-    switch (src.prim) {
-    case PrimCircle:
-        out = circlePoints(f, f.origin, src.p0, arcSegments(src.p0, kTwoPi, tol));
-        break;
-    case PrimArc: {
-        int n = arcSegments(src.p0, src.p2, tol);
-        for (int i = 0; i <= n; ++i) {
-            double t = src.p1 + i * src.p2 / n;
-            out.push_back(f.origin + f.u * (src.p0 * std::cos(t)) + f.v * (src.p0 * std::sin(t)));
-        }
-        break;
-    }
-    case PrimEllipse: {
-        double a = std::fabs(src.p0), b = std::fabs(src.p1), big = std::max(a, b);
-        int n = arcSegments(big, kTwoPi, tol * std::min(a, b) / std::max(big, 1e-300));
-        out = ellipsePoints(f.origin, f.u * src.p0, f.v * src.p1, n);
-        break;
-    }
-    case PrimBulgePolyline:
-        sampleBulgePolyline(src, tol, out);
-        break;
-    case PrimSpiral:
-    case PrimHelix: {
-        SpiralParams p;
-        if (src.spiralParams(p))
-            out = spiralPoints(f, p, std::max(0.0000012 * std::max(p.startRadius, p.endRadius), tol), 65536);
-        break;
-    }
-    default:
-        break;
-    }
+    if (!src.sampleCurve(tol, out)) out.clear();
     for (const Vec3& q : out)
-        if (!std::isfinite(q.x) || !std::isfinite(q.y) || !std::isfinite(q.z)) out.clear();
+        if (!std::isfinite(q.x) || !std::isfinite(q.y) || !std::isfinite(q.z)) {
+            out.clear();
+            break;
+        }
     if (out.size() < 2) out.clear();
     return !out.empty();
 }

@@ -1,0 +1,117 @@
+// Booleans of two overlapping spheres at 20,000 and 200,000 triangles each,
+// the acceptance check of one piece, and the Nef fallback taken when the
+// result is not a 2-manifold.
+
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "mesh/boolean.h"
+#include "mesh/boolean_engine.h"
+#include "model/primitives.h"
+
+namespace {
+
+// A UV sphere of meridians × (2 bands − 2) triangles.
+TriMesh uvSphere(Vec3 c, double r, int meridians, int bands) {
+    std::vector<Vec3> profile(bands + 1);
+    for (int i = 0; i <= bands; ++i) {
+        double phi = i * M_PI / bands;
+        profile[i] = c + Vec3{r * std::sin(phi), 0, -r * std::cos(phi)};
+    }
+    profile.front() = c - Vec3{0, 0, r};
+    profile.back() = c + Vec3{0, 0, r};
+    return revolveProfile(profile, false, c, {0, 0, 1}, 2 * M_PI, meridians);
+}
+
+struct SpherePair {
+    TriMesh a, b;
+};
+
+// 20,000 triangles: 100 meridians, 101 bands; 200,000: 400 meridians, 251 bands.
+SpherePair makePair(int meridians, int bands) {
+    return {uvSphere({0, 0, 0}, 1, meridians, bands), uvSphere({0.6, 0.3, 0.2}, 1, meridians, bands)};
+}
+
+const SpherePair& spheres(int size) {
+    if (size == 0) {
+        static const SpherePair small = makePair(100, 101);
+        return small;
+    }
+    static const SpherePair large = makePair(400, 251);
+    return large;
+}
+
+void spheresBoolean(benchmark::State& state) {
+    const SpherePair& s = spheres(static_cast<int>(state.range(1)));
+    const int op = static_cast<int>(state.range(0));
+    for (auto _ : state) {
+        TriMesh result;
+        std::string msg;
+        if (!booleanSolids({&s.a}, {&s.b}, op, result, msg)) state.SkipWithError(msg.c_str());
+        benchmark::DoNotOptimize(result);
+    }
+    state.counters["triangles"] = static_cast<double>(s.a.triangles.size() / 3);
+}
+
+void pieceCheck(benchmark::State& state) {
+    const SpherePair& s = spheres(static_cast<int>(state.range(0)));
+    for (auto _ : state) {
+        Solid solid;
+        benchmark::DoNotOptimize(manifoldFromMesh(s.a, solid));
+    }
+}
+
+// The corefinement engine alone, without the piece checks and the welds.
+void corefineOnly(benchmark::State& state) {
+    const SpherePair& s = spheres(static_cast<int>(state.range(1)));
+    const int op = static_cast<int>(state.range(0));
+    for (auto _ : state) {
+        TriMesh result;
+        if (engineCorefine({&s.a}, {&s.b}, op, result) != EngineStatus::Done) state.SkipWithError("corefine failed");
+        benchmark::DoNotOptimize(result);
+    }
+}
+
+TriMesh cube(Vec3 at) { return boxMesh(Plane{}, at, at + Vec3{1, 1, 0}, 1); }
+
+// Two boxes touching along an edge: corefinement refuses, the Nef polyhedra
+// unite them.
+void edgeTouchingBoxesUnion(benchmark::State& state) {
+    const TriMesh a = cube({0, 0, 0}), b = cube({1, 1, 0});
+    for (auto _ : state) {
+        TriMesh result;
+        std::string msg;
+        if (!booleanSolids({&a}, {&b}, 0, result, msg)) state.SkipWithError(msg.c_str());
+        benchmark::DoNotOptimize(result);
+    }
+}
+
+// The fallback engine alone on two 2,208-triangle spheres, to show how it
+// grows with size.
+void nefSpheresUnion(benchmark::State& state) {
+    const TriMesh a = sphereMesh(Plane{}, {0, 0, 0}, 1), b = sphereMesh(Plane{}, {0.6, 0.3, 0.2}, 1);
+    for (auto _ : state) {
+        TriMesh result;
+        if (engineNef({&a}, {&b}, 0, result) != EngineStatus::Done) state.SkipWithError("Nef failed");
+        benchmark::DoNotOptimize(result);
+    }
+}
+
+}  // namespace
+
+BENCHMARK(spheresBoolean)
+    ->ArgNames({"op", "size"})
+    ->Args({0, 0})
+    ->Args({1, 0})
+    ->Args({2, 0})
+    ->Args({0, 1})
+    ->Args({1, 1})
+    ->Args({2, 1})
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(corefineOnly)->ArgNames({"op", "size"})->Args({0, 0})->Args({0, 1})->Unit(benchmark::kMillisecond);
+BENCHMARK(pieceCheck)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(edgeTouchingBoxesUnion)->Unit(benchmark::kMillisecond);
+BENCHMARK(nefSpheresUnion)->Unit(benchmark::kMillisecond);

@@ -1,0 +1,62 @@
+#pragma once
+
+// The bridge between our triangle meshes and the solid-boolean engine, and
+// the union, difference and intersection of lists of solids built on it.
+// Every failure of the engine (a refusal, an error, an exception) becomes a
+// false result and, where the user must be told, one Spanish sentence; no
+// exception leaves these functions. Inputs are never changed; results carry
+// no seam pairs.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "model/trimesh.h"
+
+// One solid as the engine takes it: the piece welded at 1e-8 and turned
+// outward, with no seams. `valid` is false when the engine refused the mesh
+// (not closed, not a 2-manifold, degenerate or self-intersecting faces, or
+// not bounding a volume) or could not compute it.
+struct Solid {
+    TriMesh mesh;
+    bool valid = false;
+};
+
+// A solid without a triangle.
+bool solidIsEmpty(const Solid& solid);
+
+// Fills solid (replacing what it held) from a copy of mesh, welded at 1e-8
+// and turned outward when its volume is negative. True when the engine
+// accepts it as a non-empty solid; otherwise false, and solid keeps the
+// welded copy with `valid` false.
+bool manifoldFromMesh(const TriMesh& mesh, Solid& solid);
+
+// The solid's mesh welded at 1e-9, without seams.
+TriMesh meshFromManifold(const Solid& solid);
+
+// Converts every piece in order and appends its solid to solids. An empty
+// list passes. At the first piece the engine refuses, the message is
+// replaced by the reason, naming the piece by label (followed by " nº " and
+// its 1-based number when the list holds more than one piece), and false is
+// returned; solids of the earlier pieces stay appended.
+bool checkBooleanPieces(std::string& msg, const std::vector<const TriMesh*>& pieces, std::vector<Solid>& solids,
+                        const std::string& label);
+
+// Operation codes of booleanSolids and combineSolids.
+enum BooleanOp : int32_t { BoolUnion = 0, BoolDifference = 1, BoolIntersection = 2 };
+
+// Union (op 0) of all solids of a and b; difference (op 1) of the union of a
+// minus the union of b; intersection (op 2 and any other value) of all solids
+// of a and b. True with out = the result (possibly empty, valid) on success;
+// false with out untouched when the engine fails. Never throws.
+bool combineSolids(const std::vector<Solid>& a, const std::vector<Solid>& b, int32_t op, Solid& out);
+
+// The boolean tool's operation on two lists of pieces (see combineSolids for
+// op). True with result replaced by the welded, seamless result mesh. False
+// with result untouched and msg replaced by the reason: a refused piece
+// (labelled "El sólido del que se resta" / "El sólido que se resta" for the
+// two sides of a difference, "Uno de los sólidos" otherwise; the B pieces are
+// only checked when the A pieces pass), "La operación booleana ha fallado."
+// when the engine fails, or "El resultado está vacío." when nothing is left.
+bool booleanSolids(const std::vector<const TriMesh*>& a, const std::vector<const TriMesh*>& b, int32_t op,
+                   TriMesh& result, std::string& msg);

@@ -1,0 +1,249 @@
+#include "model/document.h"
+
+#include <algorithm>
+#include <limits>
+#include <utility>
+
+#include "app/shell_services.h"
+
+namespace {
+
+constexpr int32_t kMaxId = std::numeric_limits<int32_t>::max();
+
+// The selection sorted, for membership tests over the whole object list.
+std::vector<int32_t> sortedIds(const std::vector<int32_t>& ids) {
+    std::vector<int32_t> s = ids;
+    std::sort(s.begin(), s.end());
+    return s;
+}
+
+bool contains(const std::vector<int32_t>& sorted, int32_t id) {
+    return std::binary_search(sorted.begin(), sorted.end(), id);
+}
+
+// The smallest id at or above first that is not in the sorted list; above
+// kMaxId when every one up to it is taken.
+int64_t firstGap(const std::vector<int32_t>& sorted, int64_t first) {
+    int64_t c = first;
+    for (int32_t id : sorted) {
+        if (id == c)
+            ++c;
+        else if (id > c)
+            break;
+    }
+    return c;
+}
+
+}  // namespace
+
+// --- object list -------------------------------------------------------------
+
+bool Document::idTaken(int32_t id) const {
+    for (const auto& o : objects)
+        if (o->id == id) return true;
+    return false;
+}
+
+// The counter normally points past every id in use; after a damaged file (or
+// before the counters were raised behind a reader) it may not, and handing
+// out a taken id would make later edits hit the wrong object.
+int32_t Document::takeFreshObjectId() {
+    int64_t c = std::max<int32_t>(nextObjectId, 1);
+    if (idTaken(static_cast<int32_t>(c))) {
+        std::vector<int32_t> above;
+        for (const auto& o : objects)
+            if (o->id >= c) above.push_back(o->id);
+        std::sort(above.begin(), above.end());
+        c = firstGap(above, c);
+    }
+    if (c > kMaxId) {
+        // The counter is exhausted: fall back to the lowest free id. There is
+        // always one, as a document holds fewer objects than ids.
+        std::vector<int32_t> all;
+        all.reserve(objects.size());
+        for (const auto& o : objects)
+            if (o->id > 0) all.push_back(o->id);
+        std::sort(all.begin(), all.end());
+        c = firstGap(all, 1);
+    }
+    if (c >= nextObjectId) nextObjectId = c < kMaxId ? static_cast<int32_t>(c + 1) : kMaxId;
+    return static_cast<int32_t>(c);
+}
+
+std::shared_ptr<const Object> Document::add(Object obj) {
+    // Readers bring the ids of the file; only an id that is missing, invalid
+    // or already used gets a new one.
+    if (obj.id <= 0 || idTaken(obj.id)) obj.id = takeFreshObjectId();
+    if (obj.viewId != 0 && obj.genKey != 0 && !regenerating) obj.retouched = true;
+    if (obj.layer < 0 || static_cast<size_t>(obj.layer) >= layers.size()) obj.layer = currentLayer;
+    obj.recompute();
+    auto stored = std::make_shared<const Object>(std::move(obj));
+    objects.push_back(stored);
+    return stored;
+}
+
+void Document::replace(int32_t id, Object obj) {
+    int32_t i = indexOf(id);
+    if (i < 0) return;
+    const Object& old = *objects[static_cast<size_t>(i)];
+    obj.id = id;
+    if (obj.groupId == 0) obj.groupId = old.groupId;
+    obj.hidden = old.hidden;
+    obj.isCopy = old.isCopy;
+    if (obj.viewId == 0) obj.viewId = old.viewId;
+    if (obj.viewId == old.viewId && old.genKey != 0) {
+        if (obj.genKey == 0) obj.genKey = old.genKey;
+        if (!regenerating) obj.retouched = true;
+    }
+    obj.recompute();
+    objects[static_cast<size_t>(i)] = std::make_shared<const Object>(std::move(obj));
+}
+
+void Document::erase(int32_t id) {
+    int32_t i = indexOf(id);
+    if (i >= 0) {
+        const Object& o = *objects[static_cast<size_t>(i)];
+        if (o.viewId != 0 && o.genKey != 0 && !regenerating) {
+            for (ViewDef& vd : viewDefs) {
+                if (vd.id != o.viewId) continue;
+                if (std::find(vd.suppressed.begin(), vd.suppressed.end(), o.genKey) == vd.suppressed.end())
+                    vd.suppressed.push_back(o.genKey);
+            }
+        }
+        objects.erase(objects.begin() + i);
+    }
+    auto s = std::find(selection.begin(), selection.end(), id);
+    if (s != selection.end()) selection.erase(s);
+}
+
+std::shared_ptr<const Object> Document::find(int32_t id) const {
+    for (const auto& o : objects)
+        if (o->id == id) return o;
+    return {};
+}
+
+int32_t Document::indexOf(int32_t id) const {
+    for (size_t i = 0; i < objects.size(); ++i)
+        if (objects[i]->id == id) return static_cast<int32_t>(i);
+    return -1;
+}
+
+bool Document::isSelected(int32_t id) const {
+    return std::find(selection.begin(), selection.end(), id) != selection.end();
+}
+
+// --- draw order --------------------------------------------------------------
+
+int32_t Document::reorderSelection(bool toFront) {
+    const std::vector<int32_t> sel = sortedIds(selection);
+    std::vector<std::shared_ptr<const Object>> chosen, others;
+    for (const auto& o : objects) (contains(sel, o->id) ? chosen : others).push_back(o);
+    if (chosen.empty() || others.empty()) return 0;
+    std::vector<std::shared_ptr<const Object>> order;
+    order.reserve(objects.size());
+    const auto& first = toFront ? others : chosen;
+    const auto& second = toFront ? chosen : others;
+    order.insert(order.end(), first.begin(), first.end());
+    order.insert(order.end(), second.begin(), second.end());
+    bool moved = order != objects;
+    objects = std::move(order);
+    return moved ? static_cast<int32_t>(chosen.size()) : 0;
+}
+
+// --- effective attributes ----------------------------------------------------
+
+const Layer* Document::layerOf(const Object& obj) const {
+    if (obj.layer < 0 || static_cast<size_t>(obj.layer) >= layers.size()) return nullptr;
+    return &layers[static_cast<size_t>(obj.layer)];
+}
+
+Color3 Document::colorOf(const Object& obj) const {
+    if (obj.hasColor) return obj.color;
+    const Layer* l = layerOf(obj);
+    return l ? l->color : Color3{34, 34, 34};
+}
+
+double Document::weightOf(const Object& obj) const {
+    if (obj.lineWeight >= 0) return obj.lineWeight;
+    const Layer* l = layerOf(obj);
+    return l ? l->lineWeight : 0.25;
+}
+
+int32_t Document::lineTypeOf(const Object& obj) const {
+    if (obj.lineType >= 0) return obj.lineType;
+    const Layer* l = layerOf(obj);
+    return l ? l->lineType : 0;
+}
+
+bool Document::isVisible(const Object& obj) const {
+    const Layer* l = layerOf(obj);
+    return !obj.hidden && l && l->visible;
+}
+
+bool Document::isEditable(const Object& obj) const {
+    const Layer* l = layerOf(obj);
+    return isVisible(obj) && !l->locked;
+}
+
+bool Document::isPrintable(const Object& obj) const {
+    const Layer* l = layerOf(obj);
+    return isVisible(obj) && !l->construction;
+}
+
+Box3 Document::bounds(bool onlySelected) const {
+    Box3 box;
+    const std::vector<int32_t> sel = onlySelected ? sortedIds(selection) : std::vector<int32_t>{};
+    for (const auto& o : objects) {
+        if (!isVisible(*o) || boxIsEmpty(o->bounds)) continue;
+        if (onlySelected && !contains(sel, o->id)) continue;
+        expandBox(box, o->bounds.min);
+        expandBox(box, o->bounds.max);
+    }
+    return box;
+}
+
+// --- sheets ------------------------------------------------------------------
+
+std::string Document::pageName(int32_t index) const {
+    std::string name;
+    if (index == activePage)
+        name = page.name;
+    else if (index >= 0 && static_cast<size_t>(index) < pages.size())
+        name = pages[static_cast<size_t>(index)].info.name;
+    if (!name.empty()) return name;
+    return "Lámina " + std::to_string(static_cast<int64_t>(index) + 1);
+}
+
+void Document::renumberPages() {
+    page.number = activePage < kMaxId ? activePage + 1 : kMaxId;
+    if (pages.empty()) {
+        page.count = 1;
+        return;
+    }
+    const int32_t count = static_cast<int32_t>(std::min<size_t>(pages.size(), kMaxId));
+    for (size_t k = 0; k < pages.size(); ++k) {
+        pages[k].info.number = static_cast<int32_t>(std::min<size_t>(k + 1, kMaxId));
+        pages[k].info.count = count;
+    }
+    page.count = count;
+}
+
+// --- new objects -------------------------------------------------------------
+
+Object newCurveObject(std::vector<Vec3> points, bool closed, std::string name) {
+    Object o;
+    o.points = std::move(points);
+    o.closed = closed;
+    o.name = std::move(name);
+    o.layer = activeDocument().currentLayer;
+    return o;
+}
+
+Object newMeshObject(const TriMesh& mesh, std::string name) {
+    Object o;
+    o.isMesh = true;
+    o.mesh = mesh;
+    o.name = std::move(name);
+    o.layer = activeDocument().currentLayer;
+    return o;
+}

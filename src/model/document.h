@@ -1,0 +1,172 @@
+#pragma once
+
+// The document of one space: the 3D model, or the sheets (paper space). It
+// owns its layers, groups, measures, saved views and sheet data by value and
+// its objects through shared pointers to constant objects, in drawing order,
+// so copying a document (undo snapshots, exporters) copies the lists but
+// shares every object. Objects are never changed in place: an edit copies
+// the object and hands the copy to replace() under the same id.
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "model/color.h"
+#include "model/object.h"
+#include "model/sheet_records.h"
+#include "model/trimesh.h"
+#include "model/vecmath.h"
+
+struct Layer {
+    std::string name = "Capa 01";
+    Color3 color{34, 34, 34};
+    bool visible = true;
+    bool locked = false;      // objects on it cannot be picked or edited
+    double lineWeight = 0.25; // millimetres of paper
+    int32_t lineType = 0;     // 0 continuous, 1 dashed, 2 dash-dot, 3 dotted
+    bool construction = false;  // drawn lighter, never printed or exported
+    int32_t opacity = 100;    // of its surfaces and solids, percent
+};
+
+// A group, a component (copies linked piece by piece) or an array (source
+// pieces repeated by a rule; the generated copies are members marked isCopy).
+// An object names its group by Object::groupId.
+struct Group {
+    int32_t id = 0;
+    std::string name;
+    bool isComponent = false;
+    bool isArray = false;
+    // Rectangular array: items along each axis (the item at 0, 0, 0 is the
+    // source itself), the step along each axis, and the axes.
+    std::array<int32_t, 3> counts{1, 1, 1};
+    std::array<double, 3> spacing{0, 0, 0};
+    std::array<Vec3, 3> axes{Vec3{1, 0, 0}, Vec3{0, 1, 0}, Vec3{0, 0, 1}};
+    int32_t arrayKind = 0;  // 0 rectangular, 1 polar, 2 along a guide curve
+    // Polar array.
+    Vec3 centre{0, 0, 0};
+    Vec3 axis{0, 0, 1};
+    int32_t polarCount = 6;   // items, the sources included
+    double totalAngle = 360;  // degrees
+    double rise = 0;          // shift along the axis per item
+    // Array along a guide curve.
+    int32_t guideId = 0;
+    int32_t pathMode = 0;  // 0 by number of items, otherwise by spacing
+    int32_t pathCount = 5;
+    double pathSpacing = 50;
+    bool tangent = false;  // copies turn with the curve
+    bool toEnd = false;    // spacing measured from the end of an open curve
+    // Insertion point of the group or component.
+    bool hasBasePoint = false;
+    Vec3 basePoint{0, 0, 0};
+};
+
+// A named length that object parameters can be bound to.
+struct NamedMeasure {
+    std::string name;
+    double value = 0;  // millimetres
+};
+
+// A named 3D view: the camera target, yaw, pitch and distance it had.
+struct SavedView {
+    std::string name;
+    Vec3 target{0, 0, 0};
+    double yaw = -0.9;
+    double pitch = 0.5;
+    double distance = 900;
+};
+
+struct Document {
+    bool holdsSheets = false;
+    std::vector<Group> groups;
+    int32_t nextGroupId = 1;
+    std::vector<SavedView> savedViews;
+    std::vector<ViewDef> viewDefs;  // generated views of the current sheet
+    int32_t nextViewId = 1;
+    double unit = 1.0;  // millimetres per work unit
+    PageInfo page;      // the current sheet
+    std::vector<SheetImage> sheetImages;  // image placements of the current sheet
+    int32_t nextLinkId = 1;
+    std::vector<Layer> layers{Layer{}};  // never empty
+    int32_t currentLayer = 0;
+    // The objects of the current sheet (or of the model) in drawing order:
+    // later ones are drawn over earlier ones.
+    std::vector<std::shared_ptr<const Object>> objects;
+    std::vector<int32_t> selection;  // ids
+    int32_t nextObjectId = 1;
+    std::vector<NamedMeasure> measures;
+    double north = 90.0;  // degrees
+    // The sheets file that goes with the model, or the model file that goes
+    // with the sheets.
+    std::string companionFile;
+    // The sheets when there are several (the entry of the current one is a
+    // placeholder); empty while there is a single sheet.
+    std::vector<Page> pages;
+    int32_t activePage = 0;
+    // Set by the view update while it rebuilds the generated views: its own
+    // edits then do not count as the user's.
+    bool regenerating = false;
+
+    // --- object list ---------------------------------------------------------
+    // Stores the object on top of the drawing order and returns it. An object
+    // without an id (0), or whose id is negative or already taken (a damaged
+    // file), gets the next free one from nextObjectId; a layer index outside
+    // the list becomes currentLayer; derived data is recomputed. An object of
+    // a generated view added outside regeneration is marked retouched.
+    std::shared_ptr<const Object> add(Object obj);
+    // Puts obj in the place of the object with that id (same drawing
+    // position), keeping its group when obj has none, its hidden and array
+    // copy flags, its view and generation key, and recomputing derived data.
+    // An edited generated piece is marked retouched outside regeneration. An
+    // id that no object has changes nothing.
+    void replace(int32_t id, Object obj);
+    // Removes the object with that id; a deleted generated piece is recorded
+    // in its view definition so that regeneration leaves it out. The id also
+    // leaves the selection, whether or not an object had it.
+    void erase(int32_t id);
+    // Empty pointer / -1 when no object has the id.
+    std::shared_ptr<const Object> find(int32_t id) const;
+    int32_t indexOf(int32_t id) const;
+    bool isSelected(int32_t id) const;
+
+    // --- draw order ----------------------------------------------------------
+    // Moves the selected objects to the end (toFront, drawn on top) or the
+    // start of the drawing order, keeping the order within both parts. The
+    // number of selected objects when anything moved, else 0.
+    int32_t reorderSelection(bool toFront);
+
+    // --- effective attributes ------------------------------------------------
+    // Own values when set, else the layer's, else the first layer's defaults
+    // (a layer index outside the list).
+    Color3 colorOf(const Object& obj) const;
+    double weightOf(const Object& obj) const;
+    int32_t lineTypeOf(const Object& obj) const;
+    // Not hidden, on an existing visible layer; editable: also not locked;
+    // printable: also not a construction layer.
+    bool isVisible(const Object& obj) const;
+    bool isEditable(const Object& obj) const;
+    bool isPrintable(const Object& obj) const;
+    // Box of the visible objects (only the selected ones when asked) that
+    // have a box; the empty box when there is none.
+    Box3 bounds(bool onlySelected) const;
+
+    // --- sheets --------------------------------------------------------------
+    // The sheet's own name, or "Lámina " and its number when it has none (also
+    // for an index outside the list).
+    std::string pageName(int32_t index) const;
+    // Numbers the sheets 1, 2, … in list order and sets every sheet's count.
+    void renumberPages();
+
+private:
+    const Layer* layerOf(const Object& obj) const;
+    bool idTaken(int32_t id) const;
+    int32_t takeFreshObjectId();
+};
+
+// A curve object with those points on the active document's current layer,
+// not yet added to any document.
+Object newCurveObject(std::vector<Vec3> points, bool closed, std::string name);
+// A mesh object (vertices, triangles and seams of mesh) on the active
+// document's current layer, not yet added to any document.
+Object newMeshObject(const TriMesh& mesh, std::string name);

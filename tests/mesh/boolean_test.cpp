@@ -1,0 +1,228 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "mesh/boolean.h"
+#include "mesh/boolean_engine.h"
+#include "mesh/mesh_query.h"
+#include "model/primitives.h"
+#include "model/trimesh.h"
+
+namespace {
+
+TriMesh box(Vec3 lo, Vec3 hi) { return boxMesh(Plane{}, lo, {hi.x, hi.y, lo.z}, hi.z - lo.z); }
+TriMesh unitCube(Vec3 at = {0, 0, 0}) { return box(at, at + Vec3{1, 1, 1}); }
+
+TriMesh oneTriangle() {
+    TriMesh m;
+    m.vertices = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}};
+    m.triangles = {0, 1, 2};
+    return m;
+}
+
+Box3 boundsOf(const TriMesh& m) {
+    Box3 b;
+    for (const Vec3& v : m.vertices) expandBox(b, v);
+    return b;
+}
+
+struct Outcome {
+    bool ok = false;
+    TriMesh mesh;
+    std::string msg;
+};
+
+Outcome run(const std::vector<const TriMesh*>& a, const std::vector<const TriMesh*>& b, int op) {
+    Outcome o;
+    o.ok = booleanSolids(a, b, op, o.mesh, o.msg);
+    return o;
+}
+
+// A successful result is a closed, outward, seamless mesh.
+void expectSolid(const Outcome& o, double volume, double tol = 1e-9) {
+    ASSERT_TRUE(o.ok) << o.msg;
+    EXPECT_TRUE(isClosedMesh(o.mesh));
+    EXPECT_TRUE(o.mesh.seams.empty());
+    EXPECT_NEAR(meshVolume(o.mesh), volume, tol);
+}
+
+}  // namespace
+
+TEST(Boolean, EmptyListsGiveEmptyResult) {
+    for (int op : {0, 1, 2, 7}) {
+        TriMesh result = unitCube();
+        std::string msg = "antes";
+        EXPECT_FALSE(booleanSolids({}, {}, op, result, msg)) << op;
+        EXPECT_EQ(msg, "El resultado está vacío.");
+        EXPECT_EQ(result.triangles.size(), 36u);  // untouched
+    }
+}
+
+TEST(Boolean, RefusedPiecesAreNamed) {
+    const TriMesh cube = unitCube(), tri = oneTriangle(), empty;
+    TriMesh doubled = cube;  // one edge used twice in the same direction, none used once
+    doubled.triangles.insert(doubled.triangles.end(), {cube.triangles[0], cube.triangles[1], cube.triangles[2]});
+    TriMesh crossing = unitCube();  // closed, but its two shells cut each other
+    appendMesh(crossing, unitCube({0.5, 0.5, 0.5}));
+
+    const std::string open3 = " no es un sólido cerrado (tiene 3 aristas abiertas): ciérralo con Tapar o Coser "
+                              "antes de la operación.";
+    struct Case {
+        std::vector<const TriMesh*> a, b;
+        int op;
+        std::string msg;
+    };
+    const Case cases[] = {
+        {{&tri}, {&cube}, 1, "El sólido del que se resta" + open3},
+        {{&cube}, {&tri}, 1, "El sólido que se resta" + open3},
+        {{&cube, &tri, &cube}, {}, 0, "Uno de los sólidos nº 2" + open3},
+        {{&tri}, {&cube}, 2, "Uno de los sólidos" + open3},
+        // The A pieces fail first; B is not looked at.
+        {{&cube, &empty}, {&tri}, 1, "El sólido del que se resta nº 2 está vacío."},
+        {{&cube}, {&doubled}, 0,
+         "Uno de los sólidos no es un sólido cerrado (tiene 0 aristas abiertas): ciérralo con Tapar o Coser antes de "
+         "la operación."},
+        {{&crossing}, {}, 0, "Uno de los sólidos no es un sólido válido (caras degeneradas o que se cruzan)."},
+        {{nullptr}, {}, 0, "Uno de los sólidos está vacío."},
+    };
+    for (const Case& c : cases) {
+        TriMesh result = unitCube({5, 5, 5});
+        std::string msg;
+        EXPECT_FALSE(booleanSolids(c.a, c.b, c.op, result, msg));
+        EXPECT_EQ(msg, c.msg);
+        EXPECT_EQ(boundsOf(result).min.x, 5);  // untouched
+    }
+}
+
+TEST(Boolean, CheckPiecesKeepsEarlierSolids) {
+    const TriMesh cube = unitCube(), tri = oneTriangle();
+    std::vector<Solid> solids;
+    std::string msg;
+    EXPECT_TRUE(checkBooleanPieces(msg, {}, solids, "X"));
+    EXPECT_TRUE(solids.empty());
+    EXPECT_FALSE(checkBooleanPieces(msg, {&cube, &cube, &tri}, solids, "X"));
+    EXPECT_EQ(solids.size(), 2u);
+    EXPECT_EQ(msg.rfind("X nº 3 no es un sólido cerrado", 0), 0u) << msg;
+}
+
+TEST(Boolean, OverlappingCubes) {
+    TriMesh a = unitCube(), b = unitCube({0.5, 0, 0});
+    a.seams = {0, 1, 1, 2};
+    b.seams = {4, 5};
+    expectSolid(run({&a}, {&b}, 0), 1.5);
+    expectSolid(run({&a}, {&b}, 1), 0.5);
+    expectSolid(run({&a}, {&b}, 2), 0.5);
+    // All pieces in one list behave as two lists.
+    expectSolid(run({&a, &b}, {}, 0), 1.5);
+    expectSolid(run({&a, &b}, {}, 2), 0.5);
+    // A difference with nothing to take away is the union of A.
+    expectSolid(run({&a, &b}, {}, 1), 1.5);
+    Box3 bb = boundsOf(run({&a}, {&b}, 0).mesh);
+    EXPECT_NEAR(bb.min.x, 0, 1e-12);
+    EXPECT_NEAR(bb.max.x, 1.5, 1e-12);
+}
+
+TEST(Boolean, ManyPiecesAndACavity) {
+    // Four cubes in a row, each overlapping the next by half: a 2.5 long bar.
+    std::vector<TriMesh> cubes;
+    for (int i = 0; i < 4; ++i) cubes.push_back(unitCube({0.5 * i, 0, 0}));
+    std::vector<const TriMesh*> list;
+    for (const TriMesh& c : cubes) list.push_back(&c);
+    expectSolid(run(list, {}, 0), 2.5);
+    expectSolid(run({list[0], list[1]}, {list[2], list[3]}, 1), 1.0);
+    // Nothing is common to all four.
+    Outcome none = run(list, {}, 2);
+    EXPECT_FALSE(none.ok);
+    EXPECT_EQ(none.msg, "El resultado está vacío.");
+
+    // A small cube removed from inside a big one leaves a hollow block.
+    const TriMesh big = box({0, 0, 0}, {4, 4, 4}), small = box({1, 1, 1}, {2, 2, 2});
+    expectSolid(run({&big}, {&small}, 1), 63);
+    expectSolid(run({&small}, {&big}, 2), 1);
+    Outcome gone = run({&small}, {&big}, 1);
+    EXPECT_FALSE(gone.ok);
+    EXPECT_EQ(gone.msg, "El resultado está vacío.");
+}
+
+TEST(Boolean, SpheresUnionPlusIntersectionIsTheSum) {
+    const TriMesh s1 = sphereMesh(Plane{}, {0, 0, 0}, 1), s2 = sphereMesh(Plane{}, {0.7, 0.3, 0.2}, 0.8);
+    const double sum = meshVolume(s1) + meshVolume(s2);
+    Outcome u = run({&s1}, {&s2}, 0), i = run({&s1}, {&s2}, 2), d = run({&s1}, {&s2}, 1);
+    expectSolid(u, meshVolume(u.mesh));
+    expectSolid(i, meshVolume(i.mesh));
+    expectSolid(d, meshVolume(d.mesh));
+    EXPECT_NEAR(meshVolume(u.mesh) + meshVolume(i.mesh), sum, 1e-9 * sum);
+    EXPECT_NEAR(meshVolume(d.mesh) + meshVolume(i.mesh), meshVolume(s1), 1e-9 * sum);
+    EXPECT_GT(meshVolume(i.mesh), 0.1);
+}
+
+TEST(Boolean, TouchingBoxes) {
+    // Sharing a face: one closed 2 x 1 x 1 box.
+    const TriMesh a = unitCube(), b = unitCube({1, 0, 0});
+    Outcome face = run({&a}, {&b}, 0);
+    expectSolid(face, 2.0, 1e-12);
+    Box3 bb = boundsOf(face.mesh);
+    EXPECT_NEAR(bb.max.x - bb.min.x, 2, 1e-12);
+    EXPECT_NEAR(bb.max.y - bb.min.y, 1, 1e-12);
+    EXPECT_NEAR(bb.max.z - bb.min.z, 1, 1e-12);
+
+    // Touching along an edge only: the result is not a 2-manifold, and the
+    // fallback still unites them.
+    const TriMesh c = unitCube({1, 1, 0});
+    Outcome edge = run({&a}, {&c}, 0);
+    ASSERT_TRUE(edge.ok) << edge.msg;
+    EXPECT_NEAR(meshVolume(edge.mesh), 2.0, 1e-12);
+    EXPECT_TRUE(edge.mesh.seams.empty());
+    EXPECT_TRUE(openEdgeLoops(edge.mesh).empty());
+    // Their common part has no volume.
+    Outcome common = run({&a}, {&c}, 2);
+    EXPECT_FALSE(common.ok);
+    EXPECT_EQ(common.msg, "El resultado está vacío.");
+    // Taking the second away leaves the first whole.
+    expectSolid(run({&a}, {&c}, 1), 1.0, 1e-12);
+}
+
+TEST(Boolean, PiecesTheWeldAndOrientationRepair) {
+    // Inward winding is turned outward before use.
+    TriMesh inward = unitCube();
+    for (size_t t = 0; t < inward.triangles.size(); t += 3) std::swap(inward.triangles[t + 1], inward.triangles[t + 2]);
+    const TriMesh other = unitCube({0.5, 0, 0});
+    expectSolid(run({&inward}, {&other}, 0), 1.5);
+
+    // A cube whose top corners are doubled 5e-9 apart is closed by the weld.
+    TriMesh gappy = unitCube();
+    const size_t n = gappy.vertices.size();
+    for (size_t v = 4; v < 8; ++v) gappy.vertices.push_back(gappy.vertices[v] + Vec3{5e-9, 0, 0});
+    for (size_t t = 6; t < 12; t += 2)  // re-point some triangles at the copies
+        for (int k = 0; k < 3; ++k)
+            if (gappy.triangles[3 * t + k] >= 4) gappy.triangles[3 * t + k] += static_cast<int32_t>(n) - 4;
+    ASSERT_FALSE(isClosedMesh(gappy));
+    expectSolid(run({&gappy}, {&other}, 0), 1.5, 1e-7);
+
+    Solid s;
+    EXPECT_TRUE(manifoldFromMesh(gappy, s));
+    EXPECT_TRUE(s.valid);
+    EXPECT_TRUE(isClosedMesh(s.mesh));
+    EXPECT_EQ(s.mesh.vertices.size(), 8u);
+}
+
+TEST(BooleanEngine, FallbackTakesWhatCorefinementRefuses) {
+    const TriMesh a = unitCube(), c = unitCube({1, 1, 0});
+    TriMesh out;
+    EXPECT_EQ(engineCorefine({&a}, {&c}, 0, out), EngineStatus::NotManifold);
+    ASSERT_EQ(engineNef({&a}, {&c}, 0, out), EngineStatus::Done);
+    EXPECT_NEAR(meshVolume(out), 2.0, 1e-12);
+
+    // The Nef engine keeps cavities, facing inward, and agrees with
+    // corefinement where both work.
+    const TriMesh big = box({0, 0, 0}, {4, 4, 4}), small = box({1, 1, 1}, {2, 2, 2});
+    ASSERT_EQ(engineNef({&big}, {&small}, 1, out), EngineStatus::Done);
+    EXPECT_NEAR(meshVolume(out), 63, 1e-12);
+    const TriMesh s1 = sphereMesh(Plane{}, {0, 0, 0}, 1), s2 = sphereMesh(Plane{}, {0.7, 0.3, 0.2}, 0.8);
+    TriMesh viaNef, viaCorefine;
+    for (int op : {0, 1, 2}) {
+        ASSERT_EQ(engineNef({&s1}, {&s2}, op, viaNef), EngineStatus::Done);
+        ASSERT_EQ(engineCorefine({&s1}, {&s2}, op, viaCorefine), EngineStatus::Done);
+        EXPECT_NEAR(meshVolume(viaNef), meshVolume(viaCorefine), 1e-9) << op;
+    }
+}
