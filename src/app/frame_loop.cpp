@@ -139,6 +139,7 @@ void runFrame(LoopState& st) {
 
     // 21. Begin drawing.
     gfx::beginFrame();
+    gFramesDrawn.fetch_add(1, std::memory_order_relaxed);
     gfx::clearTarget(theme().border);
     // TODO(viewport): 22. the views. While the user works through a viewport
     // window, the sheet is drawn with the documents and preview lists
@@ -169,7 +170,6 @@ void runFrame(LoopState& st) {
     gfx::setEventWaiting(st.waits.afterFrame(false));
     // 36.
     st.firstFrameDone = true;
-    gFramesDrawn.fetch_add(1, std::memory_order_relaxed);
     if (st.observer) st.observer();
 }
 

@@ -80,7 +80,9 @@ gfx::Rect tooltipBox(gfx::Rect anchor, bool below, float textWidth, int windowWi
 // completed first. Needs the open window.
 void runFrameLoop();
 
-// Frames completed since the program started. Any thread.
+// Frames drawn since the program started, counted when their drawing
+// begins: a frame that waits for events after presenting is already counted.
+// Any thread.
 long framesDrawn();
 
 // A function run at the end of every frame (tests use it to stop the loop);

@@ -85,6 +85,20 @@ TEST(Program, TheScaleVariableReachesTheWindow) {
     EXPECT_NE(readWhole(dir.file("Fendro.log")).find("escala 3.00, ventana 1520x880"), std::string::npos);
 }
 
+TEST(Program, ReadsThePreferencesNextToIt) {
+    ScratchDir dir;
+    writeWhole(dir.file("Fendro.cfg"), "tema=purpura\r\nvistas=4,500,500,3,1,2\r\nresalte=300,0,0\r\n");
+    RunningProgram program(dir, kTestEnv);
+    ASSERT_TRUE(program.started());
+    unsigned long window = findFendroWindow(20);
+    ASSERT_NE(window, 0u);
+    std::string logPath = dir.file("Fendro.log");
+    EXPECT_TRUE(waitForText(logPath, "Fendro.cfg: reparto de vistas no válido; se usa el de fábrica", 10));
+    EXPECT_TRUE(waitForText(logPath, "Fendro.cfg: tema desconocido; se usa el claro", 1));
+    ASSERT_TRUE(sendWindowClose(window));
+    EXPECT_EQ(program.waitExit(10), 0);
+}
+
 TEST(Program, WithoutADisplayItSaysSoAndFails) {
     ScratchDir dir;
     std::string exe = dir.file("fendro");
