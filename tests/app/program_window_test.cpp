@@ -99,6 +99,16 @@ TEST(Program, ReadsThePreferencesNextToIt) {
     EXPECT_EQ(program.waitExit(10), 0);
 }
 
+TEST(Program, BatchModeWithoutToolMapFilesFails) {
+    // The tool map cannot be written yet, so a batch run ends at once with
+    // the failure code, after the start-up steps that come before it.
+    ScratchDir dir;
+    RunningProgram program(dir, {"FENDRO_NO_MAXIMIZE=1", "FENDRO_SCALE=1", "FENDRO_EXPORTAR_MAPA=" + dir.path()});
+    ASSERT_TRUE(program.started());
+    EXPECT_EQ(program.waitExit(20), 1);
+    EXPECT_NE(readWhole(dir.file("Fendro.log")).find("Pantalla 1600x1000"), std::string::npos);
+}
+
 TEST(Program, WithoutADisplayItSaysSoAndFails) {
     ScratchDir dir;
     std::string exe = dir.file("fendro");
