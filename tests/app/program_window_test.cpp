@@ -21,17 +21,19 @@ TEST(Program, StartsDrawsAndQuitsWhenItsWindowIsClosed) {
     ASSERT_TRUE(program.started());
     unsigned long window = findFendroWindow(20);
     ASSERT_NE(window, 0u) << "no window named Fendro appeared";
-    ASSERT_TRUE(waitForText(dir.file("Fendro.log"), "Pantalla ", 10));
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
-
     // The window sits centred on the 1600 × 1000 screen of the test display
-    // at 1280 × 760, cleared in the light theme's border colour; the root
-    // window around it stays black.
+    // at 1280 × 760; its first frame clears it in the light theme's border
+    // colour, and the root window around it stays black. The fonts are made
+    // before the first frame, which takes a while in a sanitised build.
     std::string shot = dir.file("shot.png");
-    ASSERT_TRUE(screenshot(shot));
+    Rgb inside;
+    for (int attempt = 0; attempt < 100 && (inside == Rgb{} || inside == Rgb{0, 0, 0}); ++attempt) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        ASSERT_TRUE(screenshot(shot));
+        inside = pixelAt(shot, 800, 500);
+    }
     buildTheme(false);
     gfx::Color border = theme().border;
-    Rgb inside = pixelAt(shot, 800, 500);
     EXPECT_EQ(inside, (Rgb{border.r, border.g, border.b}));
     EXPECT_NE(inside, (Rgb{0, 0, 0}));
     EXPECT_EQ(pixelAt(shot, 170, 130), inside);

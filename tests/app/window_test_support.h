@@ -135,12 +135,19 @@ inline bool screenshot(const std::string& path) {
     return std::system(cmd.c_str()) == 0 && std::filesystem::exists(path);
 }
 
-// The colour of one pixel of an image file.
+// The colour of one pixel of an image file, {-1, -1, -1} when it cannot be
+// read. Channels are asked for as numbers: ImageMagick names some colours
+// ("black") and writes uniform images as grey.
 inline Rgb pixelAt(const std::string& path, int x, int y) {
-    std::string out = commandOutput("/usr/bin/convert '" + path + "' -format '%[pixel:p{" + std::to_string(x) + "," +
-                                    std::to_string(y) + "}]' info: 2>/dev/null");
+    std::string p = "p{" + std::to_string(x) + "," + std::to_string(y) + "}";
+    std::string format;
+    for (const char* ch : {".r", ".g", ".b"}) format += std::string(format.empty() ? "" : ",") + "%[fx:int(255*" + p + ch + "+0.5)]";
+    std::string out = commandOutput("/usr/bin/convert '" + path + "' -format '" + format + "' info: 2>&1");
     Rgb c;
-    if (std::sscanf(out.c_str(), "srgb(%d,%d,%d)", &c.r, &c.g, &c.b) != 3) return {};
+    if (std::sscanf(out.c_str(), "%d,%d,%d", &c.r, &c.g, &c.b) != 3) {
+        std::fprintf(stderr, "convert: %s\n", out.c_str());
+        return {};
+    }
     return c;
 }
 
