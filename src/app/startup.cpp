@@ -43,13 +43,6 @@ double leadingNumber(const char* text) {
     return negative ? -v : v;
 }
 
-// The sheets space exists from the start, with its own document held in
-// reserve while the model is active.
-Document& reservedSheetsDocument() {
-    static Document document;
-    return document;
-}
-
 void reserveSheetsDocument() {
     Document sheets;
     sheets.holdsSheets = true;
@@ -64,6 +57,11 @@ void reserveSheetsDocument() {
 }
 
 }  // namespace
+
+Document& reservedSheetsDocument() {
+    static Document document;
+    return document;
+}
 
 float startupScale(float monitorScale, const char* scaleVariable) {
     double s = scaleVariable ? leadingNumber(scaleVariable) : monitorScale;
