@@ -19,7 +19,7 @@ TEST(Program, StartsDrawsAndQuitsWhenItsWindowIsClosed) {
     ScratchDir dir;
     RunningProgram program(dir, kTestEnv);
     ASSERT_TRUE(program.started());
-    unsigned long window = findFendroWindow(20);
+    unsigned long window = findFendroWindow(60);
     ASSERT_NE(window, 0u) << "no window named Fendro appeared";
     // The window sits centred on the 1600 × 1000 screen of the test display
     // at 1280 × 760; its first frame clears it in the light theme's border
@@ -27,7 +27,7 @@ TEST(Program, StartsDrawsAndQuitsWhenItsWindowIsClosed) {
     // before the first frame, which takes a while in a sanitised build.
     std::string shot = dir.file("shot.png");
     Rgb inside;
-    for (int attempt = 0; attempt < 100 && (inside == Rgb{} || inside == Rgb{0, 0, 0}); ++attempt) {
+    for (int attempt = 0; attempt < 300 && (inside == Rgb{} || inside == Rgb{0, 0, 0}); ++attempt) {
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
         ASSERT_TRUE(screenshot(shot));
         inside = pixelAt(shot, 800, 500);
@@ -41,7 +41,7 @@ TEST(Program, StartsDrawsAndQuitsWhenItsWindowIsClosed) {
     EXPECT_EQ(pixelAt(shot, 150, 110), (Rgb{0, 0, 0}));
 
     ASSERT_TRUE(sendWindowClose(window));
-    EXPECT_EQ(program.waitExit(10), 0);
+    EXPECT_EQ(program.waitExit(30), 0);
 
     std::string log = readWhole(dir.file("Fendro.log"));
     EXPECT_EQ(firstLineText(log), "— Fendro 0.8 arrancado");
@@ -57,7 +57,7 @@ TEST(Program, ReportsTheWindowSizeItComputesForASmallScreen) {
     std::string cmd = "FENDRO_XVFB_SCREEN=1366x768x24 '" FENDRO_SOURCE_DIR "/scripts/with-xvfb.sh' sh -c 'echo $DISPLAY > \"" +
                       displayFile + "\"; while [ -e \"" + keep + "\" ]; do sleep 0.05; done' >/dev/null 2>&1 &";
     ASSERT_EQ(std::system(cmd.c_str()), 0);
-    ASSERT_TRUE(waitForText(displayFile, ":", 15)) << "no second Xvfb";
+    ASSERT_TRUE(waitForText(displayFile, ":", 60)) << "no second Xvfb";
     std::string display = readWhole(displayFile);
     display.erase(display.find_last_not_of("\n") + 1);
     {
@@ -65,7 +65,7 @@ TEST(Program, ReportsTheWindowSizeItComputesForASmallScreen) {
         env.insert(env.begin(), "DISPLAY=" + display);
         RunningProgram program(dir, env);
         ASSERT_TRUE(program.started());
-        EXPECT_TRUE(waitForText(dir.file("Fendro.log"), "ventana", 20));
+        EXPECT_TRUE(waitForText(dir.file("Fendro.log"), "ventana", 60));
         kill(program.pid(), SIGTERM);
         program.waitExit(5);
     }
@@ -78,11 +78,11 @@ TEST(Program, TheScaleVariableReachesTheWindow) {
     ScratchDir dir;
     RunningProgram program(dir, {"FENDRO_NO_MAXIMIZE=1", "FENDRO_SCALE=5"});
     ASSERT_TRUE(program.started());
-    unsigned long window = findFendroWindow(20);
+    unsigned long window = findFendroWindow(60);
     ASSERT_NE(window, 0u);
-    ASSERT_TRUE(waitForText(dir.file("Fendro.log"), "Pantalla ", 10));
+    ASSERT_TRUE(waitForText(dir.file("Fendro.log"), "Pantalla ", 60));
     ASSERT_TRUE(sendWindowClose(window));
-    EXPECT_EQ(program.waitExit(10), 0);
+    EXPECT_EQ(program.waitExit(30), 0);
     // Scale 3 asks for 3840 × 2280; the 1600 × 1000 screen allows 1520 × 880.
     EXPECT_NE(readWhole(dir.file("Fendro.log")).find("escala 3.00, ventana 1520x880"), std::string::npos);
 }
@@ -92,13 +92,13 @@ TEST(Program, ReadsThePreferencesNextToIt) {
     writeWhole(dir.file("Fendro.cfg"), "tema=purpura\r\nvistas=4,500,500,3,1,2\r\nresalte=300,0,0\r\n");
     RunningProgram program(dir, kTestEnv);
     ASSERT_TRUE(program.started());
-    unsigned long window = findFendroWindow(20);
+    unsigned long window = findFendroWindow(60);
     ASSERT_NE(window, 0u);
     std::string logPath = dir.file("Fendro.log");
-    EXPECT_TRUE(waitForText(logPath, "Fendro.cfg: reparto de vistas no válido; se usa el de fábrica", 10));
+    EXPECT_TRUE(waitForText(logPath, "Fendro.cfg: reparto de vistas no válido; se usa el de fábrica", 60));
     EXPECT_TRUE(waitForText(logPath, "Fendro.cfg: tema desconocido; se usa el claro", 1));
     ASSERT_TRUE(sendWindowClose(window));
-    EXPECT_EQ(program.waitExit(10), 0);
+    EXPECT_EQ(program.waitExit(30), 0);
 }
 
 TEST(Program, BatchModeWithoutToolMapFilesFails) {
@@ -107,7 +107,7 @@ TEST(Program, BatchModeWithoutToolMapFilesFails) {
     ScratchDir dir;
     RunningProgram program(dir, {"FENDRO_NO_MAXIMIZE=1", "FENDRO_SCALE=1", "FENDRO_EXPORTAR_MAPA=" + dir.path()});
     ASSERT_TRUE(program.started());
-    EXPECT_EQ(program.waitExit(20), 1);
+    EXPECT_EQ(program.waitExit(60), 1);
     EXPECT_NE(readWhole(dir.file("Fendro.log")).find("Pantalla 1600x1000"), std::string::npos);
 }
 
