@@ -1,8 +1,3 @@
-#include <cstdio>
+#include "app/startup.h"
 
-#include "app/version.h"
-
-int main() {
-    std::printf("Fendro %s\n", fendroVersion());
-    return 0;
-}
+int main() { return runFendro(); }

@@ -1,0 +1,240 @@
+#include "app/frame_loop.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+
+#include "app/shell_services.h"
+#include "app/shell_settings.h"
+#include "gfx/input.h"
+#include "gfx/render.h"
+#include "gfx/window.h"
+#include "ui/theme.h"
+#include "ui/ui_fonts.h"
+#include "ui/widgets.h"
+
+namespace {
+
+struct LoopState {
+    FrameInputExtra extra;
+    std::vector<QueuedKey> keyQueue;
+    ButtonCounts presses{};
+    ButtonCounts releases{};
+    ClickTimer clicks;
+    EventWaitCounter waits;
+    FontRequest fontRequest;
+    int cursorRequest = 0;
+    int lastCursor = 0;
+    gfx::Size lastScreen;
+    bool firstFrameDone = false;
+    std::function<void()> observer;
+};
+
+LoopState& loop() {
+    static LoopState state;
+    return state;
+}
+
+std::atomic<long> gFramesDrawn{0};
+
+// Steps 5 and 6 of a frame: the hooks' counts and keys become this frame's,
+// and the input record is rebuilt from them.
+void takeFrameInput(LoopState& st) {
+    PendingInput& pending = pendingInput();
+    st.presses = pending.presses;
+    st.releases = pending.releases;
+    pending.presses = {};
+    pending.releases = {};
+    st.keyQueue.swap(pending.keys);
+    pending.keys.clear();
+
+    captureFrameInput();
+    FrameInput& in = frameInput();
+    in.leftPressed = st.presses[0] > 0;
+    st.extra.released = st.releases[0] > 0;
+    st.extra.down = in.leftDown;
+    st.extra.rightPressed = st.presses[1] > 0;
+    st.extra.doubleClick = st.presses[0] > 1;
+    if (in.leftPressed)
+        st.extra.doubleClick = st.clicks.press(gfx::timeSeconds(), {in.mouseX, in.mouseY}, st.extra.doubleClick,
+                                               float(uiPx(5)));
+    // TODO(toolbars, modal dialog, popup menus): layer 3 while a toolbar is
+    // dragged, 2 while a modal window is open, 1 while a popup is open.
+    in.reactLayer = 0;
+    in.layer = 0;
+    st.cursorRequest = 0;
+}
+
+// A font chosen in the font menu replaces the UI fonts; a file that cannot
+// be used leaves everything as it was.
+void applyFontRequest(FontRequest& request) {
+    if (!request.pending) return;
+    request.pending = false;
+    if (loadUserFonts(request.regularFile, request.boldFile) != 1) {
+        setStatus("No se ha podido usar ese archivo como tipo de letra.");
+        return;
+    }
+    ShellSettings& s = shellSettings();
+    s.fontRegularFile = request.regularFile;
+    s.fontBoldFile = request.boldFile;
+    s.fontDisplayName = request.regularFile.empty() ? std::string("Inter") : request.displayName;
+    // TODO(preferences writer): save the preferences with the new font.
+    setStatus("Tipo de letra: " + s.fontDisplayName);
+}
+
+void drawTooltip() {
+    const FrameInput& in = frameInput();
+    if (in.tooltip.empty() || in.leftDown) return;
+    const gfx::Font& font = uiFontSmall();
+    gfx::Size win = gfx::windowSize();
+    // TODO(window layout): the right edge of the left toolbar zone.
+    gfx::Rect box = tooltipBox({in.tooltipX, in.tooltipY, in.tooltipWidth, in.tooltipHeight}, in.tooltipBelow,
+                               uiTextWidth(in.tooltip, font), win.width, win.height, 0.0f);
+    uiRoundRect(box, float(uiPx(5)), gfx::Color{40, 40, 38, 240});
+    uiText(in.tooltip, box.x + float(uiPx(8)), box.y + (box.height - float(font.baseSize)) / 2, gfx::kWhite, font);
+}
+
+void runFrame(LoopState& st) {
+    // 1. Close request.
+    // TODO(modal dialog): ignore the request while the modal dialog is open.
+    if (gfx::windowShouldClose()) {
+        gfx::setWindowShouldClose(false);
+        // TODO(recovery files): the quit check asks about unsaved work and
+        // removes the recovery files; until it exists, closing quits.
+        requestQuit();
+    }
+    // 2. Font request.
+    applyFontRequest(st.fontRequest);
+    // TODO(update check): 3. show a finished update check; 4. regaining the
+    // focus may start one.
+
+    // 5, 6. Input.
+    takeFrameInput(st);
+
+    // TODO(window layout): 7. lay the window out.
+    // TODO(view records): 8. a maximised view becomes the active one.
+    // 9. A new window size refits the views until the user placed them.
+    gfx::Size size = gfx::windowSize();
+    if (!(size == st.lastScreen)) {
+        st.lastScreen = size;
+        // TODO(view commands): zoom every view to the whole document unless
+        // the user placed the views.
+    }
+    // TODO(right panel): 10. a press left of the right panel commits a layer
+    // rename and abandons a number field being typed into.
+    // TODO(recovery files): 11. autosave check.
+    // TODO(viewport): 12. drop hidden categories from the selection.
+    // TODO(view-area input): 13. cameras, picking, snapping, the active tool.
+
+    // 14. Commands.
+    runCommand();
+
+    // TODO(paper-space editing): 15. store the framing of a viewport window
+    // being worked through.
+    // TODO(tool preview lists): 16. empty the preview lists and let the
+    // active tool fill them.
+    // TODO(viewport): 17. scene bounds; 18. clip-plane cuts.
+    // TODO(window title): 19. the project file name for the sheets.
+    // TODO(sheet composition): 20. sheet scale texts and dimension re-attachment.
+
+    // 21. Begin drawing.
+    gfx::beginFrame();
+    gFramesDrawn.fetch_add(1, std::memory_order_relaxed);
+    gfx::clearTarget(theme().border);
+    // TODO(viewport): 22. the views. While the user works through a viewport
+    // window, the sheet is drawn with the documents and preview lists
+    // exchanged under ScopedSwap (scope_guard.h), so that every path out of
+    // that drawing puts them back.
+    // TODO(paper-space editing): 23. sheet tabs, template and viewport bars.
+    // TODO(view-area input): 24. selection box.
+    // TODO(menus, toolbars, right panel): 25. menu bar, top bar, toolbars,
+    // right panel; 26. side strips and edge buttons (window layout).
+    // TODO(command line, status bar, popup menus, modal dialog, help): 27.
+    // 28. Tooltip, last.
+    drawTooltip();
+    // 29. End drawing: present, then poll or wait.
+    gfx::endFrame();
+
+    // 30. Cursor.
+    if (st.cursorRequest != st.lastCursor) {
+        st.lastCursor = st.cursorRequest;
+        gfx::setCursor(gfx::Cursor(st.lastCursor));
+    }
+    // TODO(tool registry): 31. drop a finished tool.
+    // TODO(render cache): 32. free the GPU meshes of deleted objects.
+    // TODO(window title): 33. update the title.
+    // TODO(update check): 34. after the first frame, maybe start a check.
+
+    // 35. Event waiting.
+    // TODO(tools): the active tool may ask to keep polling.
+    gfx::setEventWaiting(st.waits.afterFrame(false));
+    // 36.
+    st.firstFrameDone = true;
+    if (st.observer) st.observer();
+}
+
+}  // namespace
+
+const FrameInputExtra& frameInputExtra() { return loop().extra; }
+const std::vector<QueuedKey>& keyQueue() { return loop().keyQueue; }
+const ButtonCounts& buttonPresses() { return loop().presses; }
+const ButtonCounts& buttonReleases() { return loop().releases; }
+FontRequest& fontRequest() { return loop().fontRequest; }
+int& cursorRequest() { return loop().cursorRequest; }
+
+bool ClickTimer::press(double now, gfx::Vec2 at, bool twoPressesInFrame, float radius) {
+    bool isDouble = twoPressesInFrame;
+    double t = now;
+    float dx = at.x - last_.x, dy = at.y - last_.y;
+    if (now - lastTime_ < 0.4 && std::sqrt(dx * dx + dy * dy) < radius) {
+        isDouble = true;
+        t = -10;
+    } else if (isDouble) {
+        t = -10;
+    }
+    lastTime_ = t;
+    last_ = at;
+    return isDouble;
+}
+
+bool EventWaitCounter::afterFrame(bool keepPolling) {
+    if (keepPolling) {
+        count_ = 1;
+        return false;
+    }
+    if (count_ > 0) {
+        --count_;
+        return false;
+    }
+    count_ = 2;
+    return true;
+}
+
+gfx::Rect tooltipBox(gfx::Rect anchor, bool below, float textWidth, int windowWidth, int windowHeight,
+                     float leftZoneRight) {
+    gfx::Rect box{0, 0, textWidth + float(uiPx(16)), float(uiPx(24))};
+    if (below) {
+        box.x = anchor.x;
+        box.y = anchor.y + anchor.height + float(uiPx(6));
+    } else if (anchor.x < float(windowWidth / 2) && anchor.y < float(windowHeight - uiPx(80))) {
+        box.x = leftZoneRight + float(uiPx(8));
+        box.y = anchor.y + (anchor.height - box.height) / 2;
+    } else {
+        box.x = anchor.x;
+        box.y = anchor.y - box.height - float(uiPx(6));
+    }
+    float maxRight = float(windowWidth - uiPx(6));
+    if (box.x + box.width > maxRight) box.x = maxRight - box.width;
+    return box;
+}
+
+void runFrameLoop() {
+    LoopState& st = loop();
+    do {
+        runFrame(st);
+    } while (!quitRequested());
+}
+
+long framesDrawn() { return gFramesDrawn.load(std::memory_order_relaxed); }
+
+void setFrameObserver(std::function<void()> observer) { loop().observer = std::move(observer); }

@@ -1,0 +1,90 @@
+#pragma once
+
+// The per-frame loop of the program: once per frame it turns the input
+// gathered since the previous frame into the frame's input record and key
+// list, lets the shell react, draws the whole window, and sleeps until the
+// next event when nothing moves. Main thread only, except where noted.
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "app/input_hooks.h"
+#include "gfx/types.h"
+
+// The parts of the frame's mouse input that frameInput() does not carry.
+struct FrameInputExtra {
+    bool released = false;     // the left button was released since the previous frame
+    bool down = false;         // the left button is held now
+    bool doubleClick = false;  // this frame's left press completes a double click
+    bool rightPressed = false;
+};
+const FrameInputExtra& frameInputExtra();
+
+// The key presses and repeats of this frame in arrival order, valid from the
+// start of a frame to the start of the next.
+const std::vector<QueuedKey>& keyQueue();
+// The button counts of this frame (left, right, middle).
+const ButtonCounts& buttonPresses();
+const ButtonCounts& buttonReleases();
+
+// The double-click rule: a left press completes a double click when two
+// presses arrived within one frame, or when it comes less than 0.4 s after
+// the last press that did not complete one and less than `radius` pixels
+// from it. A press that completes a double click is forgotten, so the third
+// press of a triple click starts a new count.
+class ClickTimer {
+public:
+    bool press(double now, gfx::Vec2 at, bool twoPressesInFrame, float radius);
+
+private:
+    double lastTime_ = -10;
+    gfx::Vec2 last_{0, 0};
+};
+
+// When the loop may sleep: four frames run without waiting at start and two
+// after every wait is switched on; the switch reaches the window at the next
+// end of drawing. So six frames are drawn before the first wait and three
+// after every wake-up. A tool that animates asks for polling and no frame
+// waits while it does.
+class EventWaitCounter {
+public:
+    // Called at the end of each frame; returns whether the next end of
+    // drawing waits for an event.
+    bool afterFrame(bool keepPolling);
+
+private:
+    int count_ = 4;
+};
+
+// A change of UI font asked for by the font menu, taken at the start of the
+// next frame.
+struct FontRequest {
+    bool pending = false;
+    std::string displayName;
+    std::string regularFile;  // "" = the embedded faces
+    std::string boldFile;
+};
+FontRequest& fontRequest();
+
+// The mouse cursor shape asked for this frame (gfx::Cursor numbers); reset
+// to 0 at the start of every frame and applied after drawing when it changed.
+int& cursorRequest();
+
+// Where a tooltip of the given text width goes for a widget's rectangle.
+// `leftZoneRight` is the right edge of the left toolbar zone.
+gfx::Rect tooltipBox(gfx::Rect anchor, bool below, float textWidth, int windowWidth, int windowHeight,
+                     float leftZoneRight);
+
+// Runs frames until quitRequested() is set; the frame that sets it is
+// completed first. Needs the open window.
+void runFrameLoop();
+
+// Frames drawn since the program started, counted when their drawing
+// begins: a frame that waits for events after presenting is already counted.
+// Any thread.
+long framesDrawn();
+
+// A function run at the end of every frame (tests use it to stop the loop);
+// an empty one removes it.
+void setFrameObserver(std::function<void()> observer);

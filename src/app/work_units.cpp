@@ -1,0 +1,59 @@
+#include "app/work_units.h"
+
+#include <cmath>
+
+#include "app/shell_services.h"
+#include "model/document.h"
+#include "model/number_format.h"
+
+namespace {
+
+struct UnitChoice {
+    double divisor;
+    const char* name;
+};
+
+// A factor other than 1, 10 or 1000 can only come from a project file; its
+// lengths are still divided by it, so that what is shown matches what typed
+// numbers mean, and the name stays "mm" because no other name fits.
+UnitChoice unitChoice() {
+    double a = activeDocument().unit;
+    if (!(a > 0)) return {1.0, "mm"};
+    if (a == 10) return {10.0, "cm"};
+    if (a == 1000) return {1000.0, "m"};
+    return {a, "mm"};
+}
+
+}  // namespace
+
+double unitFactor() {
+    double a = activeDocument().unit;
+    return a > 0 ? a : 1.0;
+}
+
+std::string workUnitName() { return unitChoice().name; }
+
+std::string formatTrimmed(double x, int decimals) {
+    std::string s = formatNumber(x, decimals);
+    // The callers' values are far below this; the cap only keeps a huge value
+    // from flooding a readout.
+    if (s.size() > 47) s.resize(47);
+    return s;
+}
+
+std::string formatLength(double millimetres, int decimals) {
+    UnitChoice u = unitChoice();
+    return formatNumber(millimetres / u.divisor, decimals) + " " + u.name;
+}
+
+std::string formatAngle(double radians) {
+    constexpr double kPi = 3.141592653589793;
+    double d = radians * 180.0 / kPi;
+    int decimals = std::fabs(d - std::round(d)) < 0.05 ? 0 : 1;
+    return formatNumber(d, decimals) + "°";
+}
+
+double paperToModelFactor() {
+    double s = activeDocument().page.scale;
+    return s > 0 ? 1.0 / s : 1.0;
+}
