@@ -119,9 +119,8 @@ int runFendro() {
     // 8.
     gfx::setFrameRateLimit(60);
     gfx::setCulling(false);
-    // 9. Light theme and fonts.
+    // 9. Light theme, fonts and the icon atlases (built between the fonts).
     loadDefaultFonts();
-    // TODO(icon atlases): build the icon atlases with the fonts.
     // TODO(tool registry): 10. register the tool sets and sort them by group.
     // 11.
     installInputHooks();
