@@ -16,7 +16,6 @@
 namespace {
 
 struct LoopState {
-    FrameInputExtra extra;
     std::vector<QueuedKey> keyQueue;
     ButtonCounts presses{};
     ButtonCounts releases{};
@@ -51,13 +50,11 @@ void takeFrameInput(LoopState& st) {
     captureFrameInput();
     FrameInput& in = frameInput();
     in.leftPressed = st.presses[0] > 0;
-    st.extra.released = st.releases[0] > 0;
-    st.extra.down = in.leftDown;
-    st.extra.rightPressed = st.presses[1] > 0;
-    st.extra.doubleClick = st.presses[0] > 1;
+    in.leftReleased = st.releases[0] > 0;
+    in.rightPressed = st.presses[1] > 0;
+    in.doubleClick = st.presses[0] > 1;
     if (in.leftPressed)
-        st.extra.doubleClick = st.clicks.press(gfx::timeSeconds(), {in.mouseX, in.mouseY}, st.extra.doubleClick,
-                                               float(uiPx(5)));
+        in.doubleClick = st.clicks.press(gfx::timeSeconds(), {in.mouseX, in.mouseY}, in.doubleClick, float(uiPx(5)));
     // TODO(toolbars, modal dialog, popup menus): layer 3 while a toolbar is
     // dragged, 2 while a modal window is open, 1 while a popup is open.
     in.reactLayer = 0;
@@ -175,7 +172,6 @@ void runFrame(LoopState& st) {
 
 }  // namespace
 
-const FrameInputExtra& frameInputExtra() { return loop().extra; }
 const std::vector<QueuedKey>& keyQueue() { return loop().keyQueue; }
 const ButtonCounts& buttonPresses() { return loop().presses; }
 const ButtonCounts& buttonReleases() { return loop().releases; }

@@ -13,14 +13,6 @@
 #include "gfx/types.h"
 
 // The parts of the frame's mouse input that frameInput() does not carry.
-struct FrameInputExtra {
-    bool released = false;     // the left button was released since the previous frame
-    bool down = false;         // the left button is held now
-    bool doubleClick = false;  // this frame's left press completes a double click
-    bool rightPressed = false;
-};
-const FrameInputExtra& frameInputExtra();
-
 // The key presses and repeats of this frame in arrival order, valid from the
 // start of a frame to the start of the next.
 const std::vector<QueuedKey>& keyQueue();

@@ -27,6 +27,9 @@ struct FrameInput {
     float mouseX = 0, mouseY = 0;  // screen pixels
     bool leftPressed = false;      // at least one left press since the last frame
     bool leftDown = false;         // the left button is held
+    bool leftReleased = false;     // the left button was released since the last frame
+    bool doubleClick = false;      // this frame's left press completes a double click
+    bool rightPressed = false;     // at least one right press since the last frame
     // Widgets react only while the layer being drawn equals the layer that
     // may react this frame (so nothing under an open popup reacts).
     std::int32_t layer = 0;
