@@ -230,3 +230,33 @@ TEST(CurveAsPolyline, SamplesTheCurveAndDropsThePrimitive) {
     renameParametricSolid(box);
     EXPECT_EQ(box.name, "Cajón");
 }
+
+TEST(ScaledObject, SolidsKeepTheirKindWhereTheScaleKeepsTheirShape) {
+    // A box along the world axes stays a box whatever the three factors; the
+    // same box turned by 45° about Z would be sheared and becomes a mesh.
+    Object box;
+    box.name = "Caja";
+    box.isMesh = true;
+    box.prim = PrimBox;
+    box.controlPoints = {{0, 0, 0}, {2, 3, 0}};
+    box.p0 = 4;
+    box.mesh = boxMesh(box.frame, box.controlPoints[0], box.controlPoints[1], box.p0);
+    ScaleCounters counters;
+    const Object kept = scaledObject(box, {0, 0, 0}, 1, 2, 3, counters);
+    EXPECT_EQ(kept.prim, PrimBox);
+    EXPECT_EQ(kept.name, "Caja");
+    expectVec(kept.controlPoints[1], {2, 6, 0});
+    EXPECT_NEAR(kept.p0, 12, 1e-9);
+    EXPECT_EQ(counters.solidsToMeshes, 0);
+
+    Object turned = box;
+    const double c = std::cos(kPi / 4), s = std::sin(kPi / 4);
+    turned.frame.u = {c, s, 0};
+    turned.frame.v = {-s, c, 0};
+    turned.controlPoints = {{0, 0, 0}, turned.frame.u * 2 + turned.frame.v * 3};
+    turned.mesh = boxMesh(turned.frame, turned.controlPoints[0], turned.controlPoints[1], turned.p0);
+    const Object mesh = scaledObject(turned, {0, 0, 0}, 1, 2, 1, counters);
+    EXPECT_EQ(mesh.prim, PrimNone);
+    EXPECT_EQ(mesh.name, "Sólido");
+    EXPECT_EQ(counters.solidsToMeshes, 1);
+}
