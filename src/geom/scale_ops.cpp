@@ -153,16 +153,8 @@ Object scaledObject(const Object& obj, Vec3 centre, double sx, double sy, double
 
 Object curveAsPolyline(const Object& obj) {
     Object out = obj;
-    Box3 box;
-    for (const Vec3& p : obj.points) expandBox(box, p);
-    for (const Vec3& p : obj.controlPoints) expandBox(box, p);
-    const double tol = std::max(5e-5 * boxDiagonal(box), 1e-9);
     std::vector<Vec3> samples;
-    const bool sampled = obj.sampleCurve(tol, samples) && samples.size() >= 2 &&
-                         std::all_of(samples.begin(), samples.end(), [](Vec3 q) {
-                             return std::isfinite(q.x) && std::isfinite(q.y) && std::isfinite(q.z);
-                         });
-    if (sampled) out.points = std::move(samples);
+    if (sampleForConversion(obj, samples)) out.points = std::move(samples);
     out.prim = PrimNone;
     out.controlPoints.clear();
     out.bulges.clear();
@@ -172,11 +164,3 @@ Object curveAsPolyline(const Object& obj) {
     return out;
 }
 
-void renameParametricSolid(Object& obj) {
-    static const char* const kDefaultNames[] = {"Caja", "Cono", "Cilindro", "Esfera", "Toroide"};
-    for (const char* n : kDefaultNames)
-        if (obj.name == n) {
-            obj.name = "Sólido";
-            return;
-        }
-}

@@ -14,6 +14,7 @@
 #include "model/document.h"
 #include "model/object.h"
 #include "model/vecmath.h"
+#include "mesh/transformed_copy.h"
 
 // Conversions made by scaledObject; the caller zeroes them before the first
 // object.
@@ -56,7 +57,5 @@ Object scaledObject(const Object& obj, Vec3 centre, double sx, double sy, double
 // flag and every attribute stay.
 Object curveAsPolyline(const Object& obj);
 
-// Gives a parametric solid that has become a free mesh the name "Sólido"
-// when it still has the default name of its kind; a name the user chose
-// stays.
-void renameParametricSolid(Object& obj);
+// renameParametricSolid (a parametric solid turned into a free mesh is named
+// "Sólido") lives with transformedObject in mesh/transformed_copy.h.

@@ -73,24 +73,6 @@ FrameImage imageOfFrame(const Plane& f, const Mat4& m) {
 // unevenly scaled control points).
 void retessellate(Object& obj) { obj.tessellate(); }
 
-// The source curve sampled finely enough to stand for it once it is no
-// longer a primitive (chords within 5e-5 of its size). False when the curve
-// cannot be sampled; the caller then keeps the moved stored points.
-bool sampleForConversion(const Object& src, std::vector<Vec3>& out) {
-    Box3 box;
-    for (const Vec3& p : src.points) expandBox(box, p);
-    for (const Vec3& p : src.controlPoints) expandBox(box, p);
-    const double tol = std::max(5e-5 * boxDiagonal(box), 1e-9);
-    if (!src.sampleCurve(tol, out)) out.clear();
-    for (const Vec3& q : out)
-        if (!std::isfinite(q.x) || !std::isfinite(q.y) || !std::isfinite(q.z)) {
-            out.clear();
-            break;
-        }
-    if (out.size() < 2) out.clear();
-    return !out.empty();
-}
-
 void dropPrimitive(Object& obj) {
     obj.prim = PrimNone;
     obj.controlPoints.clear();
@@ -113,9 +95,7 @@ void curveToPoints(const Object& src, const Mat4& m, Object& out) {
 // The solid as the plain mesh it already is after the vertex transform.
 void solidToMesh(Object& out) {
     dropPrimitive(out);
-    static const char* const kDefaultNames[] = {"Caja", "Cono", "Cilindro", "Esfera", "Toroide"};
-    for (const char* n : kDefaultNames)
-        if (out.name == n) out.name = "Sólido";
+    renameParametricSolid(out);
 }
 
 // Circle or ellipse: the image of a conic is an ellipse (or a circle).
@@ -241,6 +221,30 @@ void adaptPrimitive(const Object& src, const Mat4& m, Object& out) {
 }
 
 }  // namespace
+
+bool sampleForConversion(const Object& src, std::vector<Vec3>& out) {
+    Box3 box;
+    for (const Vec3& p : src.points) expandBox(box, p);
+    for (const Vec3& p : src.controlPoints) expandBox(box, p);
+    const double tol = std::max(5e-5 * boxDiagonal(box), 1e-9);
+    if (!src.sampleCurve(tol, out)) out.clear();
+    for (const Vec3& q : out)
+        if (!std::isfinite(q.x) || !std::isfinite(q.y) || !std::isfinite(q.z)) {
+            out.clear();
+            break;
+        }
+    if (out.size() < 2) out.clear();
+    return !out.empty();
+}
+
+void renameParametricSolid(Object& obj) {
+    static const char* const kDefaultNames[] = {"Caja", "Cono", "Cilindro", "Esfera", "Toroide"};
+    for (const char* n : kDefaultNames)
+        if (obj.name == n) {
+            obj.name = "Sólido";
+            return;
+        }
+}
 
 Object transformedObject(const Object& source, const Mat4& m) {
     Object out = source;

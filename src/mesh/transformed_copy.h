@@ -4,6 +4,8 @@
 // with every stored coordinate carried through an affine matrix and with a
 // primitive's frame and parameters kept consistent with its moved points.
 
+#include <vector>
+
 #include "model/object.h"
 #include "model/vecmath.h"
 
@@ -32,3 +34,13 @@
 // become "Sólido"). A conic that collapses onto a line also becomes a plain
 // polyline.
 Object transformedObject(const Object& source, const Mat4& m);
+
+// The curve sampled finely enough to stand for it once it is no longer a
+// primitive (chords within 5e-5 of its size). False, with out empty, when it
+// cannot be sampled into at least two finite points.
+bool sampleForConversion(const Object& src, std::vector<Vec3>& out);
+
+// Gives a parametric solid that has become a free mesh the name "Sólido"
+// when it still has the default name of its kind; a name the user chose
+// stays.
+void renameParametricSolid(Object& obj);
