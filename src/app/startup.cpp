@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <string_view>
 
+#include "app/field_evaluator.h"
 #include "app/frame_loop.h"
 #include "app/input_hooks.h"
 #include "app/shell_services.h"
@@ -121,6 +122,7 @@ int runFendro() {
     gfx::setCulling(false);
     // 9. Light theme, fonts and the icon atlases (built between the fonts).
     loadDefaultFonts();
+    installFieldEvaluator();
     // TODO(tool registry): 10. register the tool sets and sort them by group.
     // 11.
     installInputHooks();
