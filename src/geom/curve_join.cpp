@@ -18,32 +18,13 @@ double dist2(Vec2 a, Vec2 b) { return std::hypot(a.x - b.x, a.y - b.y); }
 
 void fitBulges(Polyline2& P) { P.bulges.resize(static_cast<size_t>(P.segmentCount()), 0.0); }
 
-struct Box2 {
-    Vec2 lo{1e300, 1e300};
-    Vec2 hi{-1e300, -1e300};
-};
-
 // A box around a segment, wide enough that every crossing the exact test can
 // accept lies inside it: an arc is boxed by its whole circle.
-Box2 segmentBox(const CurveSegment& s) {
-    Box2 b;
-    if (s.isArc) {
-        b.lo = s.centre - Vec2{s.radius, s.radius};
-        b.hi = s.centre + Vec2{s.radius, s.radius};
-    } else {
-        b.lo = {std::min(s.start.x, s.end.x), std::min(s.start.y, s.end.y)};
-        b.hi = {std::max(s.start.x, s.end.x), std::max(s.start.y, s.end.y)};
-    }
+Box2 paddedSegmentBox(const CurveSegment& s) {
+    const Box2 b = segmentBox(s);
     double size = std::max(b.hi.x - b.lo.x, b.hi.y - b.lo.y);
     double slack = (1 + std::fabs(b.lo.x) + std::fabs(b.lo.y) + size) * 1e-5;
-    b.lo = b.lo - Vec2{slack, slack};
-    b.hi = b.hi + Vec2{slack, slack};
-    return b;
-}
-
-// False also when a box holds NaN: such a segment meets nothing.
-bool boxesMeet(const Box2& a, const Box2& b) {
-    return a.lo.x <= b.hi.x && b.lo.x <= a.hi.x && a.lo.y <= b.hi.y && b.lo.y <= a.hi.y;
+    return grownBox(b, slack);
 }
 
 bool inSegment(double t) { return t >= kParamLo && t <= kParamHi; }
@@ -53,11 +34,11 @@ void coplanarCuts(const Polyline2& P, const Polyline2& Q, std::vector<double>& o
     std::vector<Box2> qBoxes;
     for (int k = 0; k < Q.segmentCount(); ++k) {
         qs.push_back(polylineSegment(Q, k));
-        qBoxes.push_back(segmentBox(qs.back()));
+        qBoxes.push_back(paddedSegmentBox(qs.back()));
     }
     for (int j = 0; j < P.segmentCount(); ++j) {
         const CurveSegment ps = polylineSegment(P, j);
-        const Box2 pBox = segmentBox(ps);
+        const Box2 pBox = paddedSegmentBox(ps);
         const CurveCarrier pc = segmentCarrier(ps);
         for (size_t k = 0; k < qs.size(); ++k) {
             if (!boxesMeet(pBox, qBoxes[k])) continue;

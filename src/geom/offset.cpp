@@ -75,29 +75,12 @@ void keepAfter(CurveSegment& s, double t, Vec2 X) {
     refreshEnds(s);
 }
 
-struct Box2 {
-    Vec2 lo, hi;
-};
-
 // A box that holds the whole piece (the full circle for an arc), grown a
 // little so that touching pieces are still compared.
 Box2 pieceBox(const CurveSegment& s) {
-    Box2 b;
-    if (s.isArc) {
-        b.lo = s.centre - Vec2{s.radius, s.radius};
-        b.hi = s.centre + Vec2{s.radius, s.radius};
-    } else {
-        b.lo = {std::min(s.start.x, s.end.x), std::min(s.start.y, s.end.y)};
-        b.hi = {std::max(s.start.x, s.end.x), std::max(s.start.y, s.end.y)};
-    }
+    const Box2 b = segmentBox(s);
     double pad = (1 + std::max({std::fabs(b.lo.x), std::fabs(b.lo.y), std::fabs(b.hi.x), std::fabs(b.hi.y)})) * 1e-9;
-    b.lo = b.lo - Vec2{pad, pad};
-    b.hi = b.hi + Vec2{pad, pad};
-    return b;
-}
-
-bool boxesMeet(const Box2& a, const Box2& b) {
-    return !(a.hi.x < b.lo.x || b.hi.x < a.lo.x || a.hi.y < b.lo.y || b.hi.y < a.lo.y);
+    return grownBox(b, pad);
 }
 
 // Step 1: every segment moved sideways; arcs that shrink to nothing are

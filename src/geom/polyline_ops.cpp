@@ -230,3 +230,21 @@ void cleanPolyline2(Polyline2& P) {
     }
     P = std::move(out);
 }
+
+Box2 segmentBox(const CurveSegment& s) {
+    Box2 b;
+    if (s.isArc) {
+        b.lo = s.centre - Vec2{s.radius, s.radius};
+        b.hi = s.centre + Vec2{s.radius, s.radius};
+    } else {
+        b.lo = {std::min(s.start.x, s.end.x), std::min(s.start.y, s.end.y)};
+        b.hi = {std::max(s.start.x, s.end.x), std::max(s.start.y, s.end.y)};
+    }
+    return b;
+}
+
+Box2 grownBox(const Box2& b, double pad) { return {b.lo - Vec2{pad, pad}, b.hi + Vec2{pad, pad}}; }
+
+bool boxesMeet(const Box2& a, const Box2& b) {
+    return a.lo.x <= b.hi.x && b.lo.x <= a.hi.x && a.lo.y <= b.hi.y && b.lo.y <= a.hi.y;
+}

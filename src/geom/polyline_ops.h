@@ -34,6 +34,19 @@ double segmentParamOfPoint(const CurveSegment& s, Vec2 q);
 
 CurveCarrier segmentCarrier(const CurveSegment& s);
 
+// An axis-aligned box of plane points; the default box is empty.
+struct Box2 {
+    Vec2 lo{1e300, 1e300};
+    Vec2 hi{-1e300, -1e300};
+};
+// The box of a segment: its two ends for a line, the whole circle for an
+// arc (so it holds every point the segment's carrier can meet it at).
+Box2 segmentBox(const CurveSegment& s);
+// The box grown by pad on every side.
+Box2 grownBox(const Box2& b, double pad);
+// Whether two boxes overlap (touching counts); false when either holds NaN.
+bool boxesMeet(const Box2& a, const Box2& b);
+
 // Foot of q on the line, or the point of the circle in the direction of q
 // from its centre ((1, 0) when q is at the centre or not finite).
 Vec2 carrierNearestPoint(const CurveCarrier& c, Vec2 q);
