@@ -196,6 +196,11 @@ struct Document {
     // Objects of all sheets (the current entry of pages is not counted).
     uint64_t totalObjectCount() const;
 
+    // --- signature (signature.h) ---------------------------------------------
+    // Sum of the ids and weighted bounds of the visible objects of the current
+    // list, plus the number of objects: a cheap fingerprint of the model.
+    double modelSignature() const;
+
 private:
     // An upper bound of the object ids, so that checking a new id is not a
     // scan of every object (readers add tens of thousands in a row). It
