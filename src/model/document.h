@@ -9,6 +9,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -195,6 +196,19 @@ struct Document {
     void movePage(int32_t from, int32_t to);
     // Objects of all sheets (the current entry of pages is not counted).
     uint64_t totalObjectCount() const;
+
+    // --- reference images (images.h) ----------------------------------------
+    // Image objects of the current object list.
+    int32_t imageCount() const;
+    // Calls check with the file reference of every image object of every
+    // sheet; returns how many calls returned false.
+    int32_t visitImages(const std::function<bool(const std::string&)>& check) const;
+    // Turns the stored image placements of every sheet into image objects
+    // with fresh ids (taken above every id in use) and empties the placement
+    // lists. Placements without a positive size, or whose image object
+    // isUsableImageObject (images.h) refuses, are dropped; a layer index
+    // outside the list becomes 0.
+    void convertSheetImages();
 
     // --- signature (signature.h) ---------------------------------------------
     // Sum of the ids and weighted bounds of the visible objects of the current
