@@ -210,6 +210,14 @@ struct Document {
     // outside the list becomes 0.
     void convertSheetImages();
 
+    // --- repair after reading (sanitize.h) -----------------------------------
+    // Brings every number, list and index read from a file back into the
+    // ranges the rest of the program relies on, removes objects whose
+    // coordinates cannot be trusted or that lack the data their kind needs,
+    // and raises the id counters above every id in use. Returns the number
+    // of repairs; never fails.
+    int32_t sanitize();
+
     // --- signature (signature.h) ---------------------------------------------
     // Sum of the ids and weighted bounds of the visible objects of the current
     // list, plus the number of objects: a cheap fingerprint of the model.
