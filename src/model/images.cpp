@@ -18,7 +18,7 @@ namespace {
 
 constexpr double kPi = 3.14159265358979323846;
 
-bool isImage(const std::shared_ptr<const Object>& o) { return o->annot == AnnotImage; }
+bool isImage(const std::shared_ptr<const Object>& o) { return o && o->annot == AnnotImage; }
 
 bool isSeparator(char c) { return c == '/' || c == '\\'; }
 
@@ -187,9 +187,12 @@ void Document::convertSheetImages() {
     // the repair that may come later: take the new ids above every id in use
     // so that none can collide with an object read from the file.
     int64_t maxId = 0;
-    for (const auto& o : objects) maxId = std::max<int64_t>(maxId, o->id);
-    for (const Page& p : pages)
-        for (const auto& o : p.objects) maxId = std::max<int64_t>(maxId, o->id);
+    auto scan = [&](const std::vector<std::shared_ptr<const Object>>& list) {
+        for (const auto& o : list)
+            if (o) maxId = std::max<int64_t>(maxId, o->id);
+    };
+    scan(objects);
+    for (const Page& p : pages) scan(p.objects);
     int64_t next = std::max<int64_t>(nextObjectId, maxId + 1);
 
     auto convert = [&](std::vector<SheetImage>& placements, std::vector<std::shared_ptr<const Object>>& list) {

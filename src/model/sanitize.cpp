@@ -246,9 +246,12 @@ bool annotationHolds(Object& c, Tally& t) {
     }
     case AnnotLeader: {
         if (c.controlPoints.size() < 2) return false;
-        while (c.controlPoints.size() > 5) {
-            c.controlPoints.erase(c.controlPoints.begin() + 1);
-            t.counted();
+        // Dropping the second vertex until five are left keeps the first and
+        // the last four; done in one step, as a file may hold a huge list.
+        if (const size_t n = c.controlPoints.size(); n > 5) {
+            c.controlPoints.erase(c.controlPoints.begin() + 1, c.controlPoints.end() - 4);
+            t.count += static_cast<int32_t>(std::min<size_t>(n - 5, size_t(kMaxInt) / 2));
+            t.changed = true;
         }
         if (c.p0 < 0 || c.p0 > 4)
             fix(c.p0, true, 0.0, t);
