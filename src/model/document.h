@@ -201,7 +201,8 @@ struct Document {
     // Image objects of the current object list.
     int32_t imageCount() const;
     // Calls check with the file reference of every image object of every
-    // sheet; returns how many calls returned false.
+    // sheet; returns how many calls returned false. (The project loader
+    // counts the pictures it cannot show with imageFileUsable.)
     int32_t visitImages(const std::function<bool(const std::string&)>& check) const;
     // Turns the stored image placements of every sheet into image objects
     // with fresh ids (taken above every id in use) and empties the placement
@@ -214,7 +215,8 @@ struct Document {
     // Brings every number, list and index read from a file back into the
     // ranges the rest of the program relies on, removes objects whose
     // coordinates cannot be trusted or that lack the data their kind needs,
-    // and raises the id counters above every id in use. Returns the number
+    // empties a companion file reference that is not a plain file name, and
+    // raises the id counters above every id in use. Returns the number
     // of repairs; never fails.
     int32_t sanitize();
 

@@ -502,6 +502,11 @@ int32_t Document::sanitize() {
     dropInvalidImages(sheetImages, repairs);
     for (Page& p : pages) dropInvalidImages(p.images, repairs);
     for (Group& g : groups) repairGroup(g, repairs);
+    // The other half of the project is only ever looked for beside it.
+    if (!companionFile.empty() && !isSafeCompanionName(companionFile)) {
+        companionFile.clear();
+        ++repairs;
+    }
     for (NamedMeasure& m : measures)
         if (!sane(m.value)) {
             m.value = 0;

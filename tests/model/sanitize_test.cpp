@@ -399,6 +399,14 @@ TEST(Sanitize, SheetsViewsGroupsAndMeasures) {
     EXPECT_EQ(doc.sheetImages.size(), 1u);
     EXPECT_TRUE(doc.pages[1].images.empty());
 
+    for (auto [name, kept] : {std::pair{"laminas.svg", true}, {"../laminas.svg", false},
+                              {"/tmp/laminas.svg", false}, {"sub/laminas.svg", false}}) {
+        Document named;
+        named.companionFile = name;
+        named.sanitize();
+        EXPECT_EQ(named.companionFile, kept ? name : "") << name;
+    }
+
     Document single;
     single.activePage = 4;
     EXPECT_EQ(single.sanitize(), 0);  // without sheets the index is reset silently
