@@ -72,7 +72,7 @@ bool readRegularWithin(int fd, uint64_t cap, std::string& out) {
         }
         data.resize(old + kChunk);
         ssize_t n = ::read(fd, data.data() + old, kChunk);
-        if (n < 0 && (errno == EINTR || errno == EAGAIN)) {
+        if (n < 0 && errno == EINTR) {
             data.resize(old);
             continue;
         }
