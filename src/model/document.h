@@ -9,6 +9,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -195,6 +196,34 @@ struct Document {
     void movePage(int32_t from, int32_t to);
     // Objects of all sheets (the current entry of pages is not counted).
     uint64_t totalObjectCount() const;
+
+    // --- reference images (images.h) ----------------------------------------
+    // Image objects of the current object list.
+    int32_t imageCount() const;
+    // Calls check with the file reference of every image object of every
+    // sheet; returns how many calls returned false. (The project loader
+    // counts the pictures it cannot show with imageFileUsable.)
+    int32_t visitImages(const std::function<bool(const std::string&)>& check) const;
+    // Turns the stored image placements of every sheet into image objects
+    // with fresh ids (taken above every id in use) and empties the placement
+    // lists. Placements without a positive size, or whose image object
+    // isUsableImageObject (images.h) refuses, are dropped; a layer index
+    // outside the list becomes 0.
+    void convertSheetImages();
+
+    // --- repair after reading (sanitize.h) -----------------------------------
+    // Brings every number, list and index read from a file back into the
+    // ranges the rest of the program relies on, removes objects whose
+    // coordinates cannot be trusted or that lack the data their kind needs,
+    // empties a companion file reference that is not a plain file name, and
+    // raises the id counters above every id in use. Returns the number
+    // of repairs; never fails.
+    int32_t sanitize();
+
+    // --- signature (signature.h) ---------------------------------------------
+    // Sum of the ids and weighted bounds of the visible objects of the current
+    // list, plus the number of objects: a cheap fingerprint of the model.
+    double modelSignature() const;
 
 private:
     // An upper bound of the object ids, so that checking a new id is not a
