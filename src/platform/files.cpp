@@ -102,13 +102,19 @@ void deleteFile(const std::string& path) {
 }
 
 bool readFileText(const std::string& path, std::string& out) {
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    // Only regular files are read: a FIFO would block the program forever and
+    // a device such as /dev/zero never ends. Opening without waiting keeps a
+    // FIFO from blocking before the check.
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
     if (fd < 0) return false;
-    std::string data;
     struct stat st {};
-    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0 &&
-        size_t(st.st_size) <= kMaxReadBytes)
-        data.reserve(size_t(st.st_size));
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return false;
+    }
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    std::string data;
+    if (st.st_size > 0 && size_t(st.st_size) <= kMaxReadBytes) data.reserve(size_t(st.st_size));
     bool ok = true;
     for (;;) {
         if (data.size() >= kMaxReadBytes) {

@@ -27,8 +27,9 @@ bool makeDir(const std::string& path);
 // Removes a file; the outcome is not reported.
 void deleteFile(const std::string& path);
 
-// Reads a whole file into `out`. Returns false when the file cannot be opened
-// or a read fails part-way; `out` is then left exactly as it was, so a
+// Reads a whole regular file into `out`. Returns false when the file cannot
+// be opened, is not a regular file (a folder, FIFO, socket or device), or a
+// read fails part-way; `out` is then left exactly as it was, so a
 // half-read file can never pass for a whole one.
 bool readFileText(const std::string& path, std::string& out);
 

@@ -46,6 +46,12 @@ TEST(Files, ReadFailuresLeaveTheCallersStringAlone) {
     // A folder opens but cannot be read: that is an error, not an empty file.
     EXPECT_FALSE(readFileText(dir.path(), out));
     EXPECT_EQ(out, "keep");
+    // A FIFO nobody writes to and an endless device are refused at once.
+    const std::string fifo = dir.file("tubo.obj");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    EXPECT_FALSE(readFileText(fifo, out));
+    EXPECT_FALSE(readFileText("/dev/zero", out));
+    EXPECT_EQ(out, "keep");
 }
 
 TEST(Files, FailedRenameKeepsTheOldContentAndRemovesTheTwin) {
