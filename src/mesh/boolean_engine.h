@@ -33,3 +33,20 @@ EngineStatus engineCorefine(const std::vector<const TriMesh*>& a, const std::vec
 // regularised.
 EngineStatus engineNef(const std::vector<const TriMesh*>& a, const std::vector<const TriMesh*>& b, int32_t op,
                        TriMesh& out);
+
+// Keeps the part of an accepted solid where p · normal >= offset, closed
+// over the cut (the normal need not be of unit length). Done with out empty
+// when the plane leaves nothing on that side; Failed on an engine error or a
+// cut that would not leave a 2-manifold. out is oriented outward, not welded.
+EngineStatus engineTrimByPlane(const TriMesh& solid, Vec3 normal, double offset, TriMesh& out);
+
+// The convex polytope {p : p · normals[i] <= offsets[i] for every i}, which
+// must be bounded. True with out = its closed outward surface (faces fanned,
+// so a corner where more than three planes meet may repeat a vertex); false
+// when the set is empty or flat, on mismatched lists, an unbounded set or an
+// engine error. Fastest when the origin lies inside (every offset above 0).
+bool engineHalfspaceIntersection(const std::vector<Vec3>& normals, const std::vector<double>& offsets, TriMesh& out);
+
+// The convex hull of the points as a closed outward triangle mesh over a
+// subset of them. False when the points span no volume or on an error.
+bool engineConvexHull(const std::vector<Vec3>& points, TriMesh& out);

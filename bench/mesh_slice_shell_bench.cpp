@@ -1,0 +1,133 @@
+// Slicing a 200,000-triangle sphere, and shelling: a convex box, a finely
+// divided non-convex block of about 1,500 triangles (few face directions)
+// and star prisms of 4 and 6 tips (more face directions, so a many-sided
+// eroding body).
+
+#include <benchmark/benchmark.h>
+
+#include <array>
+#include <cmath>
+#include <map>
+#include <numbers>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "mesh/extrude.h"
+#include "mesh/slice_shell.h"
+#include "model/primitives.h"
+
+namespace {
+
+// A UV sphere of meridians × (2 bands − 2) triangles.
+TriMesh uvSphere(double r, int meridians, int bands) {
+    std::vector<Vec3> profile(bands + 1);
+    for (int i = 0; i <= bands; ++i) {
+        const double phi = i * std::numbers::pi / bands;
+        profile[i] = {r * std::sin(phi), 0, -r * std::cos(phi)};
+    }
+    profile.front() = {0, 0, -r};
+    profile.back() = {0, 0, r};
+    return revolveProfile(profile, false, {0, 0, 0}, {0, 0, 1}, 2 * std::numbers::pi, meridians);
+}
+
+// The surface of a set of unit cubes scaled by size, two triangles per open
+// cube face.
+TriMesh voxelSolid(const std::set<std::array<int, 3>>& cells, double size) {
+    TriMesh m;
+    std::map<std::array<int, 3>, int32_t> ids;
+    auto vertex = [&](std::array<int, 3> g) {
+        auto [it, added] = ids.try_emplace(g, static_cast<int32_t>(m.vertices.size()));
+        if (added) m.vertices.push_back({g[0] * size, g[1] * size, g[2] * size});
+        return it->second;
+    };
+    const int offs[4][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+    for (const auto& c : cells) {
+        for (int a = 0; a < 3; ++a) {
+            for (int s : {1, -1}) {
+                std::array<int, 3> n = c;
+                n[a] += s;
+                if (cells.count(n)) continue;
+                std::array<int32_t, 4> q;
+                for (int i = 0; i < 4; ++i) {
+                    std::array<int, 3> g = c;
+                    if (s > 0) g[a] += 1;
+                    g[(a + 1) % 3] += offs[i][0];
+                    g[(a + 2) % 3] += offs[i][1];
+                    q[i] = vertex(g);
+                }
+                if (s > 0) m.triangles.insert(m.triangles.end(), {q[0], q[1], q[2], q[0], q[2], q[3]});
+                else m.triangles.insert(m.triangles.end(), {q[0], q[2], q[1], q[0], q[3], q[2]});
+            }
+        }
+    }
+    return m;
+}
+
+// An L of 16 × 17 × 5 cubes of side 10 without an 8 × 9 corner: 1,460 triangles.
+const TriMesh& gridBlock() {
+    static const TriMesh mesh = [] {
+        std::set<std::array<int, 3>> cells;
+        for (int x = 0; x < 16; ++x)
+            for (int y = 0; y < 17; ++y)
+                for (int z = 0; z < 5; ++z)
+                    if (x < 8 || y < 8) cells.insert({x, y, z});
+        return voxelSolid(cells, 10);
+    }();
+    return mesh;
+}
+
+// A star of `points` tips (radii 50 and 30) extruded 40 high.
+TriMesh starPrism(int points) {
+    std::vector<Vec3> outline;
+    for (int i = 0; i < 2 * points; ++i) {
+        const double a = i * std::numbers::pi / points, r = i % 2 ? 30 : 50;
+        outline.push_back({r * std::cos(a), r * std::sin(a), 0});
+    }
+    std::string msg;
+    return extrudeCurves({outline}, {true}, {0, 0, 40}, true, msg);
+}
+
+void report(benchmark::State& state, const TriMesh& mesh) {
+    state.counters["triangles"] = static_cast<double>(mesh.triangles.size() / 3);
+}
+
+void shellOf(benchmark::State& state, const TriMesh& solid, double thickness) {
+    for (auto _ : state) {
+        TriMesh result;
+        std::string msg;
+        if (!shellSolid(solid, thickness, {}, result, msg)) state.SkipWithError(msg.c_str());
+        benchmark::DoNotOptimize(result);
+    }
+    report(state, solid);
+}
+
+void shellConvexBox(benchmark::State& state) {
+    static const TriMesh box = boxMesh(Plane{}, {0, 0, 0}, {100, 60, 0}, 40);
+    shellOf(state, box, 5);
+}
+
+void shellGridBlock(benchmark::State& state) { shellOf(state, gridBlock(), 4); }
+
+void shellStarPrism(benchmark::State& state) {
+    const TriMesh star = starPrism(static_cast<int>(state.range(0)));
+    shellOf(state, star, 3);
+}
+
+void sliceSphere(benchmark::State& state) {
+    static const TriMesh sphere = uvSphere(1, 400, 251);
+    for (auto _ : state) {
+        TriMesh front, back;
+        std::string msg;
+        if (!sliceSolid({&sphere}, {0.1, 0, 0}, {1, 0.2, 0.1}, front, back, msg)) state.SkipWithError(msg.c_str());
+        benchmark::DoNotOptimize(front);
+    }
+    report(state, sphere);
+}
+
+}  // namespace
+
+BENCHMARK(shellConvexBox)->Unit(benchmark::kMillisecond);
+BENCHMARK(shellGridBlock)->Unit(benchmark::kMillisecond);
+BENCHMARK(shellStarPrism)->Arg(4)->Arg(6)->Unit(benchmark::kMillisecond);
+BENCHMARK(sliceSphere)->Unit(benchmark::kMillisecond);
