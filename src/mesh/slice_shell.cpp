@@ -401,9 +401,18 @@ bool erodedShell(const TriMesh& input, const Solid& solid, double t, double scal
         sweeps.push_back(std::move(sweep));
     }
     Solid inner;
-    if (!combineSolids({solid}, sweeps, BoolDifference, inner) || solidIsEmpty(inner) ||
-        !(meshVolume(inner.mesh) > 1e-12 * scale * scale * scale) || !reaccept(inner)) {
+    // Only an inner solid that really vanished means the walls are too thick;
+    // an engine failure is reported as the failure it is.
+    if (!combineSolids({solid}, sweeps, BoolDifference, inner)) {
+        msg = kShellFailed;
+        return false;
+    }
+    if (solidIsEmpty(inner) || !(meshVolume(inner.mesh) > 1e-12 * scale * scale * scale)) {
         msg = kTooThick;
+        return false;
+    }
+    if (!reaccept(inner)) {
+        msg = kShellFailed;
         return false;
     }
     openErodedFaces(input, t, scale, openFaces, inner);
