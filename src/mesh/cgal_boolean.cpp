@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "mesh/boolean_engine.h"
+#include "mesh/cgal_mesh_convert.h"
 #include "mesh/boolean_plan.h"
 
 namespace PMP = CGAL::Polygon_mesh_processing;
@@ -86,35 +87,9 @@ bool isClosedManifold(const TriMesh& mesh) {
     return true;
 }
 
-// Builds the CGAL mesh of a closed 2-manifold (isClosedManifold) face by
-// face. Should the incremental build refuse a face order, the slower soup
-// conversion, which sorts that out, takes over.
-template <class Mesh>
-void buildMesh(const TriMesh& mesh, Mesh& out) {
-    using Point = typename Mesh::Point;
-    using VI = typename Mesh::Vertex_index;
-    out.reserve(mesh.vertices.size(), 3 * mesh.triangles.size() / 2, mesh.triangles.size() / 3);
-    for (const Vec3& v : mesh.vertices) out.add_vertex(Point(v.x, v.y, v.z));
-    for (size_t t = 0; t + 2 < mesh.triangles.size(); t += 3) {
-        VI a(mesh.triangles[t]), b(mesh.triangles[t + 1]), c(mesh.triangles[t + 2]);
-        if (out.add_face(a, b, c) != Mesh::null_face()) continue;
-        out.clear();
-        std::vector<Point> pts;
-        pts.reserve(mesh.vertices.size());
-        for (const Vec3& v : mesh.vertices) pts.emplace_back(v.x, v.y, v.z);
-        std::vector<std::array<std::size_t, 3>> tris;
-        tris.reserve(mesh.triangles.size() / 3);
-        for (size_t u = 0; u + 2 < mesh.triangles.size(); u += 3)
-            tris.push_back({static_cast<std::size_t>(mesh.triangles[u]), static_cast<std::size_t>(mesh.triangles[u + 1]),
-                            static_cast<std::size_t>(mesh.triangles[u + 2])});
-        PMP::polygon_soup_to_polygon_mesh(pts, tris, out);
-        return;
-    }
-}
-
 ExactMesh exactMesh(const TriMesh& mesh) {
     ExactMesh out;
-    buildMesh(mesh, out);
+    cgalconv::buildMesh(mesh, out);
     return out;
 }
 
@@ -157,7 +132,7 @@ bool engineAcceptsSolid(const TriMesh& mesh) {
     try {
         FastMesh sm;
         if (!isClosedManifold(mesh)) return false;
-        buildMesh(mesh, sm);
+        cgalconv::buildMesh(mesh, sm);
         return !PMP::does_self_intersect(sm) && PMP::does_bound_a_volume(sm);
     } catch (...) {
         return false;

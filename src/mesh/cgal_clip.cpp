@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "mesh/boolean_engine.h"
+#include "mesh/cgal_mesh_convert.h"
 
 namespace PMP = CGAL::Polygon_mesh_processing;
 
@@ -34,45 +35,8 @@ bool buildMesh(const TriMesh& mesh, Mesh& out) {
     const int64_t nv = static_cast<int64_t>(mesh.vertices.size());
     for (int32_t i : mesh.triangles)
         if (i < 0 || i >= nv) return false;
-    out.reserve(mesh.vertices.size(), 3 * mesh.triangles.size() / 2, mesh.triangles.size() / 3);
-    for (const Vec3& v : mesh.vertices) out.add_vertex(Kernel::Point_3(v.x, v.y, v.z));
-    for (size_t t = 0; t + 2 < mesh.triangles.size(); t += 3) {
-        Mesh::Vertex_index a(mesh.triangles[t]), b(mesh.triangles[t + 1]), c(mesh.triangles[t + 2]);
-        if (out.add_face(a, b, c) != Mesh::null_face()) continue;
-        out.clear();
-        std::vector<Kernel::Point_3> pts;
-        pts.reserve(mesh.vertices.size());
-        for (const Vec3& v : mesh.vertices) pts.emplace_back(v.x, v.y, v.z);
-        std::vector<std::array<std::size_t, 3>> tris;
-        tris.reserve(mesh.triangles.size() / 3);
-        for (size_t u = 0; u + 2 < mesh.triangles.size(); u += 3)
-            tris.push_back({static_cast<std::size_t>(mesh.triangles[u]), static_cast<std::size_t>(mesh.triangles[u + 1]),
-                            static_cast<std::size_t>(mesh.triangles[u + 2])});
-        PMP::polygon_soup_to_polygon_mesh(pts, tris, out);
-        break;
-    }
+    cgalconv::buildMesh(mesh, out);
     return true;
-}
-
-TriMesh toTriMesh(const Mesh& mesh) {
-    TriMesh out;
-    // Removed elements may remain in the mesh: number the live vertices.
-    std::vector<int32_t> index(mesh.num_vertices(), -1);
-    out.vertices.reserve(mesh.number_of_vertices());
-    for (Mesh::Vertex_index v : mesh.vertices()) {
-        const Kernel::Point_3& p = mesh.point(v);
-        index[v.idx()] = static_cast<int32_t>(out.vertices.size());
-        out.vertices.push_back({p.x(), p.y(), p.z()});
-    }
-    out.triangles.reserve(3 * mesh.number_of_faces());
-    for (Mesh::Face_index f : mesh.faces()) {
-        std::vector<int32_t> poly;
-        for (Mesh::Vertex_index v : CGAL::vertices_around_face(mesh.halfedge(f), mesh)) poly.push_back(index[v.idx()]);
-        for (size_t k = 1; k + 1 < poly.size(); ++k) out.triangles.insert(out.triangles.end(), {poly[0], poly[k], poly[k + 1]});
-    }
-    if (meshVolume(out) < 0)
-        for (size_t t = 0; t + 2 < out.triangles.size(); t += 3) std::swap(out.triangles[t + 1], out.triangles[t + 2]);
-    return out;
 }
 
 }  // namespace
@@ -86,7 +50,7 @@ EngineStatus engineTrimByPlane(const TriMesh& solid, Vec3 normal, double offset,
         // here offset − normal · p < 0.
         const Kernel::Plane_3 plane(-normal.x, -normal.y, -normal.z, offset);
         if (!PMP::clip(sm, plane, CGAL::parameters::clip_volume(true))) return EngineStatus::Failed;
-        out = toTriMesh(sm);
+        out = cgalconv::toTriMesh(sm);
         return EngineStatus::Done;
     } catch (...) {
         return EngineStatus::Failed;

@@ -20,31 +20,12 @@
 #include <vector>
 
 #include "mesh/boolean_engine.h"
+#include "mesh/cgal_mesh_convert.h"
 
 namespace {
 
 using Kernel = CGAL::Exact_predicates_inexact_constructions_kernel;
 using Mesh = CGAL::Surface_mesh<Kernel::Point_3>;
-
-// The mesh's faces fanned into triangles, turned outward.
-TriMesh toTriMesh(const Mesh& mesh) {
-    TriMesh out;
-    std::vector<int32_t> index(mesh.num_vertices(), -1);
-    out.vertices.reserve(mesh.number_of_vertices());
-    for (Mesh::Vertex_index v : mesh.vertices()) {
-        const Kernel::Point_3& p = mesh.point(v);
-        index[v.idx()] = static_cast<int32_t>(out.vertices.size());
-        out.vertices.push_back({p.x(), p.y(), p.z()});
-    }
-    for (Mesh::Face_index f : mesh.faces()) {
-        std::vector<int32_t> poly;
-        for (Mesh::Vertex_index v : CGAL::vertices_around_face(mesh.halfedge(f), mesh)) poly.push_back(index[v.idx()]);
-        for (size_t k = 1; k + 1 < poly.size(); ++k) out.triangles.insert(out.triangles.end(), {poly[0], poly[k], poly[k + 1]});
-    }
-    if (meshVolume(out) < 0)
-        for (size_t t = 0; t + 2 < out.triangles.size(); t += 3) std::swap(out.triangles[t + 1], out.triangles[t + 2]);
-    return out;
-}
 
 }  // namespace
 
@@ -73,7 +54,7 @@ bool engineHalfspaceIntersection(const std::vector<Vec3>& normals, const std::ve
         }
         Mesh sm;
         CGAL::halfspace_intersection_3(planes.begin(), planes.end(), sm, inside);
-        TriMesh mesh = toTriMesh(sm);
+        TriMesh mesh = cgalconv::toTriMesh(sm);
         if (!CGAL::is_closed(sm) || !(meshVolume(mesh) > 0)) return false;
         out = std::move(mesh);
         return true;
@@ -93,7 +74,7 @@ bool engineConvexHull(const std::vector<Vec3>& points, TriMesh& out) {
         }
         Mesh sm;
         CGAL::convex_hull_3(pts.begin(), pts.end(), sm);
-        TriMesh mesh = toTriMesh(sm);
+        TriMesh mesh = cgalconv::toTriMesh(sm);
         if (sm.number_of_faces() < 4 || !CGAL::is_closed(sm) || !(meshVolume(mesh) > 0)) return false;
         out = std::move(mesh);
         return true;

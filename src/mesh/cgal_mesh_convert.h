@@ -1,0 +1,69 @@
+#pragma once
+
+// Conversions between our triangle meshes and CGAL surface meshes, shared by
+// the CGAL source files of this folder (and only by them: it includes CGAL).
+
+#include <CGAL/Polygon_mesh_processing/polygon_soup_to_polygon_mesh.h>
+#include <CGAL/boost/graph/iterator.h>
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <utility>
+#include <vector>
+
+#include "model/trimesh.h"
+
+namespace cgalconv {
+
+// Builds the CGAL mesh face by face (the mesh must be a closed 2-manifold
+// with indices in range). Should the incremental build refuse a face order,
+// the slower soup conversion, which sorts that out, takes over.
+template <class Mesh>
+void buildMesh(const TriMesh& mesh, Mesh& out) {
+    using Point = typename Mesh::Point;
+    using VI = typename Mesh::Vertex_index;
+    out.reserve(mesh.vertices.size(), 3 * mesh.triangles.size() / 2, mesh.triangles.size() / 3);
+    for (const Vec3& v : mesh.vertices) out.add_vertex(Point(v.x, v.y, v.z));
+    for (size_t t = 0; t + 2 < mesh.triangles.size(); t += 3) {
+        VI a(mesh.triangles[t]), b(mesh.triangles[t + 1]), c(mesh.triangles[t + 2]);
+        if (out.add_face(a, b, c) != Mesh::null_face()) continue;
+        out.clear();
+        std::vector<Point> pts;
+        pts.reserve(mesh.vertices.size());
+        for (const Vec3& v : mesh.vertices) pts.emplace_back(v.x, v.y, v.z);
+        std::vector<std::array<std::size_t, 3>> tris;
+        tris.reserve(mesh.triangles.size() / 3);
+        for (size_t u = 0; u + 2 < mesh.triangles.size(); u += 3)
+            tris.push_back({static_cast<std::size_t>(mesh.triangles[u]), static_cast<std::size_t>(mesh.triangles[u + 1]),
+                            static_cast<std::size_t>(mesh.triangles[u + 2])});
+        CGAL::Polygon_mesh_processing::polygon_soup_to_polygon_mesh(pts, tris, out);
+        return;
+    }
+}
+
+// The faces of a mesh on a double-coordinate kernel fanned into triangles,
+// turned outward. Removed elements that remain in the mesh are skipped.
+template <class Mesh>
+TriMesh toTriMesh(const Mesh& mesh) {
+    TriMesh out;
+    std::vector<int32_t> index(mesh.num_vertices(), -1);
+    out.vertices.reserve(mesh.number_of_vertices());
+    for (typename Mesh::Vertex_index v : mesh.vertices()) {
+        const auto& p = mesh.point(v);
+        index[v.idx()] = static_cast<int32_t>(out.vertices.size());
+        out.vertices.push_back({p.x(), p.y(), p.z()});
+    }
+    out.triangles.reserve(3 * mesh.number_of_faces());
+    for (typename Mesh::Face_index f : mesh.faces()) {
+        std::vector<int32_t> poly;
+        for (typename Mesh::Vertex_index v : CGAL::vertices_around_face(mesh.halfedge(f), mesh))
+            poly.push_back(index[v.idx()]);
+        for (size_t k = 1; k + 1 < poly.size(); ++k) out.triangles.insert(out.triangles.end(), {poly[0], poly[k], poly[k + 1]});
+    }
+    if (meshVolume(out) < 0)
+        for (size_t t = 0; t + 2 < out.triangles.size(); t += 3) std::swap(out.triangles[t + 1], out.triangles[t + 2]);
+    return out;
+}
+
+}  // namespace cgalconv
