@@ -1,6 +1,6 @@
 // Slicing a 200,000-triangle sphere, and shelling: a convex box, a finely
 // divided non-convex block of about 1,500 triangles (few face directions)
-// and star prisms of 4 and 6 tips (more face directions, so a many-sided
+// and star prisms of 4 to 24 tips (more face directions, so a many-sided
 // eroding body).
 
 #include <benchmark/benchmark.h>
@@ -129,5 +129,5 @@ void sliceSphere(benchmark::State& state) {
 
 BENCHMARK(shellConvexBox)->Unit(benchmark::kMillisecond);
 BENCHMARK(shellGridBlock)->Unit(benchmark::kMillisecond);
-BENCHMARK(shellStarPrism)->Arg(4)->Arg(6)->Unit(benchmark::kMillisecond);
+BENCHMARK(shellStarPrism)->Arg(4)->Arg(6)->Arg(8)->Arg(12)->Arg(24)->Unit(benchmark::kMillisecond);
 BENCHMARK(sliceSphere)->Unit(benchmark::kMillisecond);

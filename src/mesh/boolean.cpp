@@ -122,19 +122,34 @@ bool checkBooleanPieces(std::string& msg, const std::vector<const TriMesh*>& pie
     return reportPieces(msg, pieces, converted, 0, solids, label);
 }
 
-bool combineSolids(const std::vector<Solid>& a, const std::vector<Solid>& b, int32_t op, Solid& out) {
+namespace {
+
+// The engine's result rounded to doubles, as it came out (not welded).
+bool combineMeshes(const std::vector<Solid>& a, const std::vector<Solid>& b, int32_t op, TriMesh& out) {
     for (const std::vector<Solid>* list : {&a, &b})
         for (const Solid& s : *list)
             if (!s.valid) return false;
     const std::vector<const TriMesh*> ma = meshesOf(a), mb = meshesOf(b);
-    TriMesh mesh;
-    EngineStatus status = engineCorefine(ma, mb, op, mesh);
+    EngineStatus status = engineCorefine(ma, mb, op, out);
     // Corefinement cannot represent results that are not 2-manifolds (solids
     // touching along an edge); the Nef polyhedra can.
-    if (status == EngineStatus::NotManifold) status = engineNef(ma, mb, op, mesh);
-    if (status != EngineStatus::Done) return false;
-    out.mesh = std::move(mesh);
-    out.valid = true;
+    if (status == EngineStatus::NotManifold) status = engineNef(ma, mb, op, out);
+    return status == EngineStatus::Done;
+}
+
+}  // namespace
+
+bool combineSolids(const std::vector<Solid>& a, const std::vector<Solid>& b, int32_t op, Solid& out) {
+    TriMesh mesh;
+    if (!combineMeshes(a, b, op, mesh)) return false;
+    // Rounding the exact result to doubles can bring corners together or make
+    // faces cross: the result is welded and checked again like any piece
+    // before it may take part in another operation.
+    if (mesh.triangles.size() < 3) {
+        out = Solid{{}, true};
+        return true;
+    }
+    manifoldFromMesh(mesh, out);
     return true;
 }
 
@@ -151,12 +166,14 @@ bool booleanSolids(const std::vector<const TriMesh*>& a, const std::vector<const
             return false;
         if (!reportPieces(msg, b, converted, a.size(), sb, difference ? "El sólido que se resta" : "Uno de los sólidos"))
             return false;
-        Solid out;
-        if (!combineSolids(sa, sb, op, out)) {
+        // The result goes to the user, not into another operation: it is
+        // welded but not checked again.
+        TriMesh mesh;
+        if (!combineMeshes(sa, sb, op, mesh)) {
             msg = "La operación booleana ha fallado.";
             return false;
         }
-        TriMesh mesh = solidIsEmpty(out) ? TriMesh{} : meshFromManifold(out);
+        weldVertices(mesh, 1e-9);
         if (mesh.triangles.size() < 3) {
             msg = "El resultado está vacío.";
             return false;

@@ -47,8 +47,11 @@ enum BooleanOp : int32_t { BoolUnion = 0, BoolDifference = 1, BoolIntersection =
 
 // Union (op 0) of all solids of a and b; difference (op 1) of the union of a
 // minus the union of b; intersection (op 2 and any other value) of all solids
-// of a and b. True with out = the result (possibly empty, valid) on success;
-// false with out untouched when the engine fails. Never throws.
+// of a and b. True on success with out = the result welded at 1e-8 and
+// turned outward; out.valid tells whether the engine accepts it for a further
+// operation (an empty result is valid; one that rounding to doubles left
+// degenerate or self-intersecting is not). False with out untouched when an
+// input is not valid or the engine fails. Never throws.
 bool combineSolids(const std::vector<Solid>& a, const std::vector<Solid>& b, int32_t op, Solid& out);
 
 // The boolean tool's operation on two lists of pieces (see combineSolids for

@@ -29,8 +29,11 @@ EngineStatus engineCorefine(const std::vector<const TriMesh*>& a, const std::vec
                             TriMesh& out);
 
 // The same operation on Nef polyhedra, which also accept results that are
-// not 2-manifolds (solids touching along an edge); slower. The result is
-// regularised.
+// not 2-manifolds (solids touching along an edge). Slower on large smooth
+// meshes, but much quicker than corefinement on many small operands that
+// share coplanar faces (each shared plane sends corefinement into exact
+// arithmetic). The pairs of each round run on up to 8 threads. The result is
+// regularised, rounded to doubles and not welded.
 EngineStatus engineNef(const std::vector<const TriMesh*>& a, const std::vector<const TriMesh*>& b, int32_t op,
                        TriMesh& out);
 

@@ -5,7 +5,12 @@
 // pairwise as a balanced tree: operands of each step stay of similar size,
 // which keeps the exact arithmetic of late steps small.
 
+#include <algorithm>
+#include <atomic>
 #include <cstdint>
+#include <exception>
+#include <mutex>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -14,17 +19,44 @@
 enum class PlanStep { Union, Difference, Intersection };
 
 // Reduces items into items[0] with step; combine(S& into, S& other, PlanStep)
-// returns false to abandon. items must not be empty.
+// returns false to abandon. items must not be empty. The pairs of one round
+// are independent: with workers > 1 they are combined side by side on that
+// many threads (combine must then be safe to call concurrently on distinct
+// operands). An exception of combine is rethrown here once every thread has
+// stopped.
 template <class S, class Combine>
-bool reduceBalanced(std::vector<S>& items, PlanStep step, Combine& combine) {
+bool reduceBalanced(std::vector<S>& items, PlanStep step, Combine& combine, size_t workers = 1) {
     while (items.size() > 1) {
-        std::vector<S> next;
-        next.reserve((items.size() + 1) / 2);
-        for (size_t i = 0; i < items.size(); i += 2) {
-            if (i + 1 < items.size() && !combine(items[i], items[i + 1], step)) return false;
-            next.push_back(std::move(items[i]));
+        const size_t pairs = items.size() / 2;
+        std::atomic<size_t> next{0};
+        std::atomic<bool> abandoned{false};
+        std::exception_ptr error;
+        std::mutex errorLock;
+        auto work = [&] {
+            for (size_t k; !abandoned && (k = next.fetch_add(1)) < pairs;) {
+                try {
+                    if (!combine(items[2 * k], items[2 * k + 1], step)) abandoned = true;
+                } catch (...) {
+                    std::lock_guard<std::mutex> hold(errorLock);
+                    if (!error) error = std::current_exception();
+                    abandoned = true;
+                }
+            }
+        };
+        std::vector<std::thread> threads;
+        try {
+            for (size_t i = 1; i < std::min(workers, pairs); ++i) threads.emplace_back(work);
+        } catch (...) {
+            // Without more threads the remaining pairs are simply done here.
         }
-        items = std::move(next);
+        work();
+        for (std::thread& t : threads) t.join();
+        if (error) std::rethrow_exception(error);
+        if (abandoned) return false;
+        std::vector<S> kept;
+        kept.reserve((items.size() + 1) / 2);
+        for (size_t i = 0; i < items.size(); i += 2) kept.push_back(std::move(items[i]));
+        items = std::move(kept);
     }
     return true;
 }
@@ -32,10 +64,10 @@ bool reduceBalanced(std::vector<S>& items, PlanStep step, Combine& combine) {
 // op 0: union of a and b; 1: union of a minus union of b; otherwise the
 // intersection of all. build(const TriMesh&) makes an operand. On true,
 // result holds the outcome, or isEmpty is set when there was no operand to
-// start from. False when combine abandoned.
+// start from. False when combine abandoned. workers as for reduceBalanced.
 template <class S, class Build, class Combine>
 bool runBooleanPlan(const std::vector<const TriMesh*>& a, const std::vector<const TriMesh*>& b, int32_t op,
-                    Build& build, Combine& combine, S& result, bool& isEmpty) {
+                    Build& build, Combine& combine, S& result, bool& isEmpty, size_t workers = 1) {
     isEmpty = false;
     auto operands = [&](const std::vector<const TriMesh*>& list) {
         std::vector<S> items;
@@ -49,10 +81,10 @@ bool runBooleanPlan(const std::vector<const TriMesh*>& a, const std::vector<cons
             return true;
         }
         std::vector<S> left = operands(a);
-        if (!reduceBalanced(left, PlanStep::Union, combine)) return false;
+        if (!reduceBalanced(left, PlanStep::Union, combine, workers)) return false;
         if (!b.empty()) {
             std::vector<S> right = operands(b);
-            if (!reduceBalanced(right, PlanStep::Union, combine)) return false;
+            if (!reduceBalanced(right, PlanStep::Union, combine, workers)) return false;
             if (!combine(left[0], right[0], PlanStep::Difference)) return false;
         }
         result = std::move(left[0]);
@@ -65,7 +97,7 @@ bool runBooleanPlan(const std::vector<const TriMesh*>& a, const std::vector<cons
         return true;
     }
     std::vector<S> items = operands(all);
-    if (!reduceBalanced(items, op == 0 ? PlanStep::Union : PlanStep::Intersection, combine)) return false;
+    if (!reduceBalanced(items, op == 0 ? PlanStep::Union : PlanStep::Intersection, combine, workers)) return false;
     result = std::move(items[0]);
     return true;
 }

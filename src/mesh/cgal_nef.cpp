@@ -13,7 +13,9 @@
 #include <CGAL/Surface_mesh.h>
 #include <CGAL/boost/graph/convert_nef_polyhedron_to_polygon_mesh.h>
 
+#include <algorithm>
 #include <array>
+#include <thread>
 #include <vector>
 
 #include "mesh/boolean_engine.h"
@@ -76,7 +78,10 @@ EngineStatus engineNef(const std::vector<const TriMesh*>& a, const std::vector<c
         };
         Nef result;
         bool empty = false;
-        runBooleanPlan(a, b, op, build, combine, result, empty);
+        // Nef polyhedra share nothing between operands (CGAL's lazy numbers and
+        // indices are thread-safe), so the pairs of each round run side by side.
+        const size_t workers = std::clamp<size_t>(std::thread::hardware_concurrency(), 1, 8);
+        runBooleanPlan(a, b, op, build, combine, result, empty, workers);
         out = empty ? TriMesh{} : toTriMesh(result.regularization());
         return EngineStatus::Done;
     } catch (...) {

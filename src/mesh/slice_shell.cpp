@@ -48,17 +48,6 @@ TriMesh translated(const TriMesh& mesh, Vec3 by) {
     return out;
 }
 
-// An engine result, welded and checked again before it takes part in
-// another operation: its rounded corners may have come out too close for
-// the engine to take it as it is. False when it is empty or refused.
-bool reaccept(Solid& solid) {
-    if (solidIsEmpty(solid)) return false;
-    Solid again;
-    if (!manifoldFromMesh(solid.mesh, again)) return false;
-    solid = std::move(again);
-    return true;
-}
-
 // ---------------------------------------------------------------- slice
 
 bool sliceImpl(const std::vector<const TriMesh*>& pieces, Vec3 point, Vec3 normal, TriMesh& front, TriMesh& back,
@@ -84,7 +73,7 @@ bool sliceImpl(const std::vector<const TriMesh*>& pieces, Vec3 point, Vec3 norma
     Solid joined;
     if (solids.size() == 1) {
         joined = std::move(solids[0]);
-    } else if (!combineSolids(solids, {}, BoolUnion, joined) || solidIsEmpty(joined)) {
+    } else if (!combineSolids(solids, {}, BoolUnion, joined) || solidIsEmpty(joined) || !joined.valid) {
         msg = kSliceFailed;
         return false;
     }
@@ -348,8 +337,10 @@ void openErodedFaces(const TriMesh& input, double t, double scale, const std::ve
         Solid cutter, moved, through, grown;
         if (prism.triangles.empty() || !manifoldFromMesh(prism, cutter)) continue;
         if (!manifoldFromMesh(translated(inner.mesh, u * (a + t)), moved)) continue;
-        if (!combineSolids({moved}, {cutter}, BoolIntersection, through) || !reaccept(through)) continue;
-        if (combineSolids({inner}, {through}, BoolUnion, grown) && reaccept(grown)) inner = std::move(grown);
+        if (!combineSolids({moved}, {cutter}, BoolIntersection, through) || solidIsEmpty(through) || !through.valid)
+            continue;
+        if (combineSolids({inner}, {through}, BoolUnion, grown) && grown.valid && !solidIsEmpty(grown))
+            inner = std::move(grown);
     }
 }
 
@@ -400,18 +391,23 @@ bool erodedShell(const TriMesh& input, const Solid& solid, double t, double scal
         }
         sweeps.push_back(std::move(sweep));
     }
-    Solid inner;
+    // The swept hulls share many coplanar faces, which the Nef engine takes
+    // in its stride where corefinement falls into slow exact arithmetic.
+    std::vector<const TriMesh*> sweepMeshes;
+    for (const Solid& sweep : sweeps) sweepMeshes.push_back(&sweep.mesh);
+    TriMesh eroded;
     // Only an inner solid that really vanished means the walls are too thick;
     // an engine failure is reported as the failure it is.
-    if (!combineSolids({solid}, sweeps, BoolDifference, inner)) {
+    if (engineNef({&solid.mesh}, sweepMeshes, BoolDifference, eroded) != EngineStatus::Done) {
         msg = kShellFailed;
         return false;
     }
-    if (solidIsEmpty(inner) || !(meshVolume(inner.mesh) > 1e-12 * scale * scale * scale)) {
+    if (eroded.triangles.size() < 3 || !(meshVolume(eroded) > 1e-12 * scale * scale * scale)) {
         msg = kTooThick;
         return false;
     }
-    if (!reaccept(inner)) {
+    Solid inner;
+    if (!manifoldFromMesh(eroded, inner)) {
         msg = kShellFailed;
         return false;
     }

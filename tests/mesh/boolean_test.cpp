@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "mesh/boolean.h"
 #include "mesh/boolean_engine.h"
@@ -166,6 +167,32 @@ TEST(Boolean, SpheresUnionPlusIntersectionIsTheSum) {
     EXPECT_NEAR(meshVolume(u.mesh) + meshVolume(i.mesh), sum, 1e-9 * sum);
     EXPECT_NEAR(meshVolume(d.mesh) + meshVolume(i.mesh), meshVolume(s1), 1e-9 * sum);
     EXPECT_GT(meshVolume(i.mesh), 0.1);
+}
+
+TEST(Boolean, CombinedSolidsTakePartInFurtherOperations) {
+    // A result's corners are rounded from exact intersections: it comes back
+    // welded and checked, and can be combined again like any piece.
+    const TriMesh s1 = sphereMesh(Plane{}, {0, 0, 0}, 1), s2 = sphereMesh(Plane{}, {0.7, 0.3, 0.2}, 0.8),
+                  s3 = sphereMesh(Plane{}, {-0.4, 0.5, -0.3}, 0.7);
+    std::vector<Solid> pieces(3);
+    ASSERT_TRUE(manifoldFromMesh(s1, pieces[0]) && manifoldFromMesh(s2, pieces[1]) && manifoldFromMesh(s3, pieces[2]));
+    Solid first, second, all;
+    ASSERT_TRUE(combineSolids({pieces[0]}, {pieces[1]}, BoolUnion, first));
+    EXPECT_TRUE(first.valid);
+    TriMesh welded = first.mesh;
+    weldVertices(welded, 1e-8);
+    EXPECT_EQ(welded.vertices.size(), first.mesh.vertices.size());
+    ASSERT_TRUE(combineSolids({first}, {pieces[2]}, BoolUnion, second));
+    ASSERT_TRUE(combineSolids(pieces, {}, BoolUnion, all));
+    EXPECT_TRUE(second.valid);
+    EXPECT_NEAR(meshVolume(second.mesh), meshVolume(all.mesh), 1e-9 * meshVolume(all.mesh));
+    // An empty result is a valid empty solid; an invalid input is refused.
+    Solid none;
+    ASSERT_TRUE(combineSolids({pieces[0]}, {pieces[0]}, BoolDifference, none));
+    EXPECT_TRUE(none.valid && solidIsEmpty(none));
+    Solid broken{s1, false}, untouched{oneTriangle(), true};
+    EXPECT_FALSE(combineSolids({broken}, {pieces[1]}, BoolUnion, untouched));
+    EXPECT_EQ(untouched.mesh.triangles.size(), 3u);
 }
 
 TEST(Boolean, TouchingBoxes) {

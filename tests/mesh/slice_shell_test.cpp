@@ -1,13 +1,16 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <map>
+#include <numbers>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "mesh/extrude.h"
+#include "mesh/section.h"
 #include "mesh/slice_shell.h"
 #include "model/primitives.h"
 #include "model/trimesh.h"
@@ -200,6 +203,61 @@ TEST(ShellSolid, FinelyDividedNonConvexSolid) {
     const Shelled s = shell(solid, 2);
     ASSERT_TRUE(s.ok) << s.msg;
     expectSolid(s.mesh, 36000.0 - (36 * 16 + 16 * 20) * 26);
+}
+
+// A star of `tips` tips (radii 50 and 30) extruded 40 high: many face
+// directions, so a many-sided eroding body.
+TriMesh starPrism(int tips) {
+    std::vector<Vec3> outline;
+    for (int i = 0; i < 2 * tips; ++i) {
+        const double a = i * std::numbers::pi / tips, r = i % 2 ? 30 : 50;
+        outline.push_back({r * std::cos(a), r * std::sin(a), 0});
+    }
+    std::string msg;
+    return extrudeCurves({outline}, {true}, {0, 0, 40}, true, msg);
+}
+
+double distanceToSegment(Vec3 p, Vec3 a, Vec3 b) {
+    const Vec3 ab = b - a;
+    const double s = std::clamp(vecDot(p - a, ab) / vecDot(ab, ab), 0.0, 1.0);
+    return vecDistance(p, a + ab * s);
+}
+
+double distanceToLoop(Vec3 p, const std::vector<Vec3>& loop) {
+    double best = 1e300;
+    for (size_t i = 0; i < loop.size(); ++i) best = std::min(best, distanceToSegment(p, loop[i], loop[(i + 1) % loop.size()]));
+    return best;
+}
+
+TEST(ShellSolid, StarPrismWithManyFaceDirections) {
+    const int tips = 6;
+    const TriMesh solid = starPrism(tips);
+    const double t = 3;
+    const Shelled s = shell(solid, t);
+    ASSERT_TRUE(s.ok) << s.msg;
+    // Halfway up, the walls are the star outline and an inner loop that keeps
+    // at least t from it (the eroding body holds the ball of radius t) and
+    // comes exactly t in from the middle of every edge.
+    std::vector<Segment3> cut;
+    meshSectionSegments(s.mesh, {0, 0, 20}, {0, 0, 1}, cut);
+    const std::vector<Polyline3> loops = chainSegments(cut, 1e-7);
+    ASSERT_EQ(loops.size(), 2u);
+    auto area = [](const std::vector<Vec3>& loop) {
+        std::vector<Vec2> flat;
+        for (const Vec3& p : loop) flat.push_back({p.x, p.y});
+        return std::fabs(polygonArea2d(flat));
+    };
+    const std::vector<Vec3>& inner = loops[area(loops[0].points) < area(loops[1].points) ? 0 : 1].points;
+    std::vector<Vec3> star;
+    for (int i = 0; i < 2 * tips; ++i) {
+        const double a = i * std::numbers::pi / tips, r = i % 2 ? 30 : 50;
+        star.push_back({r * std::cos(a), r * std::sin(a), 20});
+    }
+    for (const Vec3& p : inner) EXPECT_GE(distanceToLoop(p, star), t - 1e-6);
+    for (size_t i = 0; i < star.size(); ++i)
+        EXPECT_NEAR(distanceToLoop((star[i] + star[(i + 1) % star.size()]) * 0.5, inner), t, 1e-6);
+    // The cavity is that inner outline from t above the floor to t below the top.
+    expectSolid(s.mesh, meshVolume(solid) - area(inner) * (40 - 2 * t));
 }
 
 TEST(ShellSolid, TooDetailedNonConvexSolid) {
