@@ -1,7 +1,7 @@
 // Slicing a 200,000-triangle sphere, and shelling: a convex box, a finely
 // divided non-convex block of about 1,500 triangles (few face directions)
 // and star prisms of 4 to 24 tips (more face directions, so a many-sided
-// eroding body).
+// eroding body), and tori of 192 and 384 flat faces.
 
 #include <benchmark/benchmark.h>
 
@@ -114,6 +114,19 @@ void shellStarPrism(benchmark::State& state) {
     shellOf(state, star, 3);
 }
 
+// A torus of meridians × 8 flat faces (tube radius 15 around 50): curved and
+// non-convex, so every face brings its own direction.
+void shellTorus(benchmark::State& state) {
+    std::vector<Vec3> profile;
+    for (int i = 0; i < 8; ++i) {
+        const double a = i * std::numbers::pi / 4;
+        profile.push_back({50 + 15 * std::cos(a), 0, 15 * std::sin(a)});
+    }
+    const TriMesh torus =
+        revolveProfile(profile, true, {0, 0, 0}, {0, 0, 1}, 2 * std::numbers::pi, static_cast<int>(state.range(0)));
+    shellOf(state, torus, 2);
+}
+
 void sliceSphere(benchmark::State& state) {
     static const TriMesh sphere = uvSphere(1, 400, 251);
     for (auto _ : state) {
@@ -130,4 +143,5 @@ void sliceSphere(benchmark::State& state) {
 BENCHMARK(shellConvexBox)->Unit(benchmark::kMillisecond);
 BENCHMARK(shellGridBlock)->Unit(benchmark::kMillisecond);
 BENCHMARK(shellStarPrism)->Arg(4)->Arg(6)->Arg(8)->Arg(12)->Arg(24)->Unit(benchmark::kMillisecond);
+BENCHMARK(shellTorus)->Arg(12)->Arg(24)->Unit(benchmark::kMillisecond);
 BENCHMARK(sliceSphere)->Unit(benchmark::kMillisecond);

@@ -5,6 +5,7 @@
 
 #include <CGAL/Polygon_mesh_processing/polygon_soup_to_polygon_mesh.h>
 #include <CGAL/boost/graph/iterator.h>
+#include <CGAL/number_utils.h>
 
 #include <array>
 #include <cstddef>
@@ -42,7 +43,7 @@ void buildMesh(const TriMesh& mesh, Mesh& out) {
     }
 }
 
-// The faces of a mesh on a double-coordinate kernel fanned into triangles,
+// The faces of a mesh fanned into triangles, coordinates rounded to doubles,
 // turned outward. Removed elements that remain in the mesh are skipped.
 template <class Mesh>
 TriMesh toTriMesh(const Mesh& mesh) {
@@ -52,7 +53,7 @@ TriMesh toTriMesh(const Mesh& mesh) {
     for (typename Mesh::Vertex_index v : mesh.vertices()) {
         const auto& p = mesh.point(v);
         index[v.idx()] = static_cast<int32_t>(out.vertices.size());
-        out.vertices.push_back({p.x(), p.y(), p.z()});
+        out.vertices.push_back({CGAL::to_double(p.x()), CGAL::to_double(p.y()), CGAL::to_double(p.z())});
     }
     out.triangles.reserve(3 * mesh.number_of_faces());
     for (typename Mesh::Face_index f : mesh.faces()) {

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <numbers>
 #include <string>
 #include <vector>
 
@@ -277,4 +279,52 @@ TEST(BooleanEngine, FallbackTakesWhatCorefinementRefuses) {
         ASSERT_EQ(engineCorefine({&s1}, {&s2}, op, viaCorefine), EngineStatus::Done);
         EXPECT_NEAR(meshVolume(viaNef), meshVolume(viaCorefine), 1e-9) << op;
     }
+}
+
+TEST(BooleanEngine, NefCombinesManyOperandsSideBySide) {
+    // Twenty cubes in a row, each overlapping the next by half, minus a bar
+    // through all of them: the pairs of each round run on several threads.
+    std::vector<TriMesh> cubes;
+    for (int i = 0; i < 20; ++i) cubes.push_back(unitCube({0.5 * i, 0, 0}));
+    std::vector<const TriMesh*> list;
+    for (const TriMesh& c : cubes) list.push_back(&c);
+    const TriMesh bar = box({-1, 0.25, 0.25}, {12, 0.75, 0.75});
+    TriMesh out;
+    ASSERT_EQ(engineNef(list, {}, 0, out), EngineStatus::Done);
+    EXPECT_NEAR(meshVolume(out), 10.5, 1e-12);
+    ASSERT_EQ(engineNef(list, {&bar}, 1, out), EngineStatus::Done);
+    EXPECT_NEAR(meshVolume(out), 10.5 * 0.75, 1e-12);
+}
+
+TEST(BooleanEngine, HalfspaceIntersectionWithNearlyParallelPlanes) {
+    // The face directions of a torus of 8 × 6 flat faces and, again, the six
+    // axis directions farther out: the repeated ±z planes once blew a corner
+    // up to 1e15 when the corners were built in double precision.
+    std::vector<Vec3> profile;
+    for (int i = 0; i < 6; ++i) {
+        const double a = i * std::numbers::pi / 3;
+        profile.push_back({50 + 15 * std::cos(a), 0, 15 * std::sin(a)});
+    }
+    const TriMesh torus = revolveProfile(profile, true, {0, 0, 0}, {0, 0, 1}, 2 * std::numbers::pi, 8);
+    std::vector<Vec3> normals;
+    std::vector<double> offsets;
+    for (size_t t = 0; t < torus.triangles.size() / 3; ++t) {
+        const Vec3 u = vecNormalize(triangleNormal(torus, t));
+        if (std::none_of(normals.begin(), normals.end(), [&](Vec3 w) { return vecDistance(w, u) <= 1e-4; })) {
+            normals.push_back(u);
+            offsets.push_back(2);
+        }
+    }
+    for (Vec3 axis : {Vec3{1, 0, 0}, Vec3{0, 1, 0}, Vec3{0, 0, 1}})
+        for (double s : {1.0, -1.0}) {
+            normals.push_back(axis * s);
+            offsets.push_back(40);
+        }
+    TriMesh body;
+    ASSERT_TRUE(engineHalfspaceIntersection(normals, offsets, body));
+    for (const Vec3& v : body.vertices) {
+        for (size_t i = 0; i < normals.size(); ++i) EXPECT_LE(vecDot(v, normals[i]), offsets[i] + 1e-9);
+        EXPECT_LT(vecLength(v), 4);
+    }
+    EXPECT_GT(meshVolume(body), 33.5);  // holds the ball of radius 2
 }
