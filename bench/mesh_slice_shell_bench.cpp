@@ -16,8 +16,12 @@
 #include "mesh/extrude.h"
 #include "mesh/slice_shell.h"
 #include "model/primitives.h"
+#include "solid_fixtures.h"
 
 namespace {
+
+using fixtures::starPrism;
+using fixtures::voxelSolid;
 
 // A UV sphere of meridians × (2 bands − 2) triangles.
 TriMesh uvSphere(double r, int meridians, int bands) {
@@ -31,39 +35,6 @@ TriMesh uvSphere(double r, int meridians, int bands) {
     return revolveProfile(profile, false, {0, 0, 0}, {0, 0, 1}, 2 * std::numbers::pi, meridians);
 }
 
-// The surface of a set of unit cubes scaled by size, two triangles per open
-// cube face.
-TriMesh voxelSolid(const std::set<std::array<int, 3>>& cells, double size) {
-    TriMesh m;
-    std::map<std::array<int, 3>, int32_t> ids;
-    auto vertex = [&](std::array<int, 3> g) {
-        auto [it, added] = ids.try_emplace(g, static_cast<int32_t>(m.vertices.size()));
-        if (added) m.vertices.push_back({g[0] * size, g[1] * size, g[2] * size});
-        return it->second;
-    };
-    const int offs[4][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
-    for (const auto& c : cells) {
-        for (int a = 0; a < 3; ++a) {
-            for (int s : {1, -1}) {
-                std::array<int, 3> n = c;
-                n[a] += s;
-                if (cells.count(n)) continue;
-                std::array<int32_t, 4> q;
-                for (int i = 0; i < 4; ++i) {
-                    std::array<int, 3> g = c;
-                    if (s > 0) g[a] += 1;
-                    g[(a + 1) % 3] += offs[i][0];
-                    g[(a + 2) % 3] += offs[i][1];
-                    q[i] = vertex(g);
-                }
-                if (s > 0) m.triangles.insert(m.triangles.end(), {q[0], q[1], q[2], q[0], q[2], q[3]});
-                else m.triangles.insert(m.triangles.end(), {q[0], q[2], q[1], q[0], q[3], q[2]});
-            }
-        }
-    }
-    return m;
-}
-
 // An L of 16 × 17 × 5 cubes of side 10 without an 8 × 9 corner: 1,460 triangles.
 const TriMesh& gridBlock() {
     static const TriMesh mesh = [] {
@@ -75,17 +46,6 @@ const TriMesh& gridBlock() {
         return voxelSolid(cells, 10);
     }();
     return mesh;
-}
-
-// A star of `points` tips (radii 50 and 30) extruded 40 high.
-TriMesh starPrism(int points) {
-    std::vector<Vec3> outline;
-    for (int i = 0; i < 2 * points; ++i) {
-        const double a = i * std::numbers::pi / points, r = i % 2 ? 30 : 50;
-        outline.push_back({r * std::cos(a), r * std::sin(a), 0});
-    }
-    std::string msg;
-    return extrudeCurves({outline}, {true}, {0, 0, 40}, true, msg);
 }
 
 void report(benchmark::State& state, const TriMesh& mesh) {

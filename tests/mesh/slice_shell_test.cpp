@@ -14,8 +14,13 @@
 #include "mesh/slice_shell.h"
 #include "model/primitives.h"
 #include "model/trimesh.h"
+#include "solid_fixtures.h"
 
 namespace {
+
+using fixtures::starOutline;
+using fixtures::starPrism;
+using fixtures::voxelSolid;
 
 TriMesh box(Vec3 lo, Vec3 hi) { return boxMesh(Plane{}, lo, {hi.x, hi.y, lo.z}, hi.z - lo.z); }
 
@@ -29,40 +34,6 @@ TriMesh lPrism() {
     std::string msg;
     return extrudeCurves({{{0, 0, 0}, {60, 0, 0}, {60, 20, 0}, {20, 20, 0}, {20, 60, 0}, {0, 60, 0}}}, {true},
                          {0, 0, 30}, true, msg);
-}
-
-// The surface of a set of unit cubes scaled by size: two triangles per open
-// cube face, so flat faces come finely divided.
-TriMesh voxelSolid(const std::set<std::array<int, 3>>& cells, double size) {
-    TriMesh m;
-    std::map<std::array<int, 3>, int32_t> ids;
-    auto vertex = [&](std::array<int, 3> g) {
-        auto [it, added] = ids.try_emplace(g, static_cast<int32_t>(m.vertices.size()));
-        if (added) m.vertices.push_back({g[0] * size, g[1] * size, g[2] * size});
-        return it->second;
-    };
-    for (const auto& c : cells) {
-        for (int a = 0; a < 3; ++a) {
-            for (int s : {1, -1}) {
-                std::array<int, 3> n = c;
-                n[a] += s;
-                if (cells.count(n)) continue;
-                const int b = (a + 1) % 3, d = (a + 2) % 3;
-                std::array<int32_t, 4> q;
-                const int offs[4][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
-                for (int i = 0; i < 4; ++i) {
-                    std::array<int, 3> g = c;
-                    if (s > 0) g[a] += 1;
-                    g[b] += offs[i][0];
-                    g[d] += offs[i][1];
-                    q[i] = vertex(g);
-                }
-                if (s > 0) m.triangles.insert(m.triangles.end(), {q[0], q[1], q[2], q[0], q[2], q[3]});
-                else m.triangles.insert(m.triangles.end(), {q[0], q[2], q[1], q[0], q[3], q[2]});
-            }
-        }
-    }
-    return m;
 }
 
 Box3 boundsOf(const TriMesh& m) {
@@ -205,18 +176,6 @@ TEST(ShellSolid, FinelyDividedNonConvexSolid) {
     expectSolid(s.mesh, 36000.0 - (36 * 16 + 16 * 20) * 26);
 }
 
-// A star of `tips` tips (radii 50 and 30) extruded 40 high: many face
-// directions, so a many-sided eroding body.
-TriMesh starPrism(int tips) {
-    std::vector<Vec3> outline;
-    for (int i = 0; i < 2 * tips; ++i) {
-        const double a = i * std::numbers::pi / tips, r = i % 2 ? 30 : 50;
-        outline.push_back({r * std::cos(a), r * std::sin(a), 0});
-    }
-    std::string msg;
-    return extrudeCurves({outline}, {true}, {0, 0, 40}, true, msg);
-}
-
 double distanceToSegment(Vec3 p, Vec3 a, Vec3 b) {
     const Vec3 ab = b - a;
     const double s = std::clamp(vecDot(p - a, ab) / vecDot(ab, ab), 0.0, 1.0);
@@ -248,11 +207,7 @@ TEST(ShellSolid, StarPrismWithManyFaceDirections) {
         return std::fabs(polygonArea2d(flat));
     };
     const std::vector<Vec3>& inner = loops[area(loops[0].points) < area(loops[1].points) ? 0 : 1].points;
-    std::vector<Vec3> star;
-    for (int i = 0; i < 2 * tips; ++i) {
-        const double a = i * std::numbers::pi / tips, r = i % 2 ? 30 : 50;
-        star.push_back({r * std::cos(a), r * std::sin(a), 20});
-    }
+    const std::vector<Vec3> star = starOutline(tips, 20);
     for (const Vec3& p : inner) EXPECT_GE(distanceToLoop(p, star), t - 1e-6);
     for (size_t i = 0; i < star.size(); ++i)
         EXPECT_NEAR(distanceToLoop((star[i] + star[(i + 1) % star.size()]) * 0.5, inner), t, 1e-6);
