@@ -127,11 +127,12 @@ bool samePlane(const FacePlane& r, Vec3 u, double d, double scale) {
     return vecDistance(r.normal, u) <= 1e-6 && std::fabs(r.d - d) <= 1e-6 * scale;
 }
 
-// The common last step: the shell is the solid minus the cavity, and must
-// come out as a closed solid smaller than the one it was made from.
-bool finishShell(const Solid& solid, const Solid& cavity, TriMesh& result, std::string& msg) {
+// The common last step: the shell is the solid minus the cavity (given in
+// one or more parts, united exactly inside the difference), and must come out
+// as a closed solid smaller than the one it was made from.
+bool finishShell(const Solid& solid, const std::vector<Solid>& cavity, TriMesh& result, std::string& msg) {
     Solid shell;
-    if (!combineSolids({solid}, {cavity}, BoolDifference, shell) || solidIsEmpty(shell)) {
+    if (!combineSolids({solid}, cavity, BoolDifference, shell) || solidIsEmpty(shell)) {
         msg = kShellFailed;
         return false;
     }
@@ -190,7 +191,7 @@ bool convexShell(const TriMesh& input, const Solid& solid, std::vector<FacePlane
         msg = kShellFailed;
         return false;
     }
-    return finishShell(solid, hole, result, msg);
+    return finishShell(solid, {hole}, result, msg);
 }
 
 // --- erosion of non-convex solids
@@ -313,12 +314,15 @@ std::vector<Vec3> faceDirections(const TriMesh& mesh, double scale) {
     return dirs;
 }
 
-// Where the opened faces were picked, the inner solid is extended out
-// through the face (its own shape moved outward, within a prism over the
-// face), so the cavity breaks through while the side walls keep their
-// thickness.
-void openErodedFaces(const TriMesh& input, double t, double scale, const std::vector<int32_t>& openFaces,
-                     Solid& inner) {
+// Where the opened faces were picked, the cavity is extended out through the
+// face: the inner solid's own shape moved outward, within a prism over the
+// face, so the cavity breaks through while the side walls keep their
+// thickness. The extensions are appended to cavity; they share faces with the
+// inner solid and are united with it inside the final difference, exactly,
+// rather than here through a rounded result. False on an engine failure: a
+// face the user asked to open is never left closed in silence.
+bool openErodedFaces(const TriMesh& input, double t, double scale, const std::vector<int32_t>& openFaces,
+                     const Solid& inner, std::vector<Solid>& cavity) {
     const double sign = meshVolume(input) < 0 ? -1 : 1;
     std::vector<int32_t> handled;
     for (int32_t f : openFaces) {
@@ -334,14 +338,15 @@ void openErodedFaces(const TriMesh& input, double t, double scale, const std::ve
         std::string ignored;
         const TriMesh prism =
             extrudeCurves(loops, std::vector<bool>(loops.size(), true), u * -(2 * t + 2 * a), true, ignored);
-        Solid cutter, moved, through, grown;
+        Solid cutter, moved, through;
         if (prism.triangles.empty() || !manifoldFromMesh(prism, cutter)) continue;
-        if (!manifoldFromMesh(translated(inner.mesh, u * (a + t)), moved)) continue;
-        if (!combineSolids({moved}, {cutter}, BoolIntersection, through) || solidIsEmpty(through) || !through.valid)
-            continue;
-        if (combineSolids({inner}, {through}, BoolUnion, grown) && grown.valid && !solidIsEmpty(grown))
-            inner = std::move(grown);
+        if (!manifoldFromMesh(translated(inner.mesh, u * (a + t)), moved)) return false;
+        if (!combineSolids({moved}, {cutter}, BoolIntersection, through)) return false;
+        if (solidIsEmpty(through)) continue;  // no cavity under this face
+        if (!through.valid) return false;
+        cavity.push_back(std::move(through));
     }
+    return true;
 }
 
 // Other solids: the inner solid is the erosion of the solid by a small
@@ -411,8 +416,12 @@ bool erodedShell(const TriMesh& input, const Solid& solid, double t, double scal
         msg = kShellFailed;
         return false;
     }
-    openErodedFaces(input, t, scale, openFaces, inner);
-    return finishShell(solid, inner, result, msg);
+    std::vector<Solid> cavity = {inner};
+    if (!openErodedFaces(input, t, scale, openFaces, inner, cavity)) {
+        msg = kShellFailed;
+        return false;
+    }
+    return finishShell(solid, cavity, result, msg);
 }
 
 bool shellImpl(const TriMesh& input, double t, const std::vector<int32_t>& openFaces, TriMesh& result,

@@ -213,6 +213,15 @@ TEST(ShellSolid, StarPrismWithManyFaceDirections) {
         EXPECT_NEAR(distanceToLoop((star[i] + star[(i + 1) % star.size()]) * 0.5, inner), t, 1e-6);
     // The cavity is that inner outline from t above the floor to t below the top.
     expectSolid(s.mesh, meshVolume(solid) - area(inner) * (40 - 2 * t));
+
+    // The top face, picked through one of its triangles, opens over the
+    // whole cavity: near the top the cut still shows the inner outline.
+    const Shelled open = shell(solid, t, {trianglesFacing(solid, {0, 0, 1}).at(0)});
+    ASSERT_TRUE(open.ok) << open.msg;
+    expectSolid(open.mesh, meshVolume(s.mesh) - area(inner) * t);
+    cut.clear();
+    meshSectionSegments(open.mesh, {0, 0, 39}, {0, 0, 1}, cut);
+    EXPECT_EQ(chainSegments(cut, 1e-7).size(), 2u);
 }
 
 TEST(ShellSolid, TooDetailedNonConvexSolid) {
