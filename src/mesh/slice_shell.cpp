@@ -97,7 +97,10 @@ bool sliceImpl(const std::vector<const TriMesh*>& pieces, Vec3 point, Vec3 norma
         out[i] = meshFromManifold(parts[i]);
         if (meshVolume(out[i]) < 0) flipTriangles(out[i]);
     }
-    if (out[0].triangles.size() < 3 || out[1].triangles.size() < 3) return false;
+    if (out[0].triangles.size() < 3 || out[1].triangles.size() < 3) {
+        msg = kSliceFailed;
+        return false;
+    }
     front = std::move(out[0]);
     back = std::move(out[1]);
     return true;

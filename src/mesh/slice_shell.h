@@ -21,8 +21,8 @@
 // sólido cerrado válido (ciérralo con Tapar o Coser)." (one piece), "La
 // pieza nº k no es un sólido cerrado válido." (several; k from 1),
 // "El plano no corta el sólido: no se cambia nada." when one side would be
-// empty, or "La operación ha fallado." on an engine failure (after a failed
-// union of the pieces it is written only into an empty msg).
+// empty, or "La operación ha fallado." on an engine failure (also after a
+// failed union of the pieces, whatever msg held before).
 bool sliceSolid(const std::vector<const TriMesh*>& pieces, Vec3 point, Vec3 normal, TriMesh& front, TriMesh& back,
                 std::string& msg);
 
