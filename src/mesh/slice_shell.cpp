@@ -11,6 +11,7 @@
 #include "mesh/caps.h"
 #include "mesh/extrude.h"
 #include "mesh/mesh_query.h"
+#include "mesh/plane_split.h"
 
 namespace {
 
@@ -79,9 +80,11 @@ bool sliceImpl(const std::vector<const TriMesh*>& pieces, Vec3 point, Vec3 norma
     }
     const Vec3 unit = normal / l;
     const double offset = vecDot(point, unit);
+    // The quick cut in doubles first; the engine's exact one where it gives up.
     Solid parts[2];
-    if (engineTrimByPlane(joined.mesh, unit, offset, parts[0].mesh) != EngineStatus::Done ||
-        engineTrimByPlane(joined.mesh, -unit, -offset, parts[1].mesh) != EngineStatus::Done) {
+    if (!splitByPlane(joined.mesh, unit, offset, parts[0].mesh, parts[1].mesh) &&
+        (engineTrimByPlane(joined.mesh, unit, offset, parts[0].mesh) != EngineStatus::Done ||
+         engineTrimByPlane(joined.mesh, -unit, -offset, parts[1].mesh) != EngineStatus::Done)) {
         msg = kSliceFailed;
         return false;
     }
