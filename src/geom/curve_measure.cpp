@@ -19,8 +19,12 @@ double polyline2ParamAtLength(const Polyline2& P, double d) {
     for (int i = 0; i < count; ++i) {
         double b = segmentLength(polylineSegment(P, i));
         // The small margin puts a distance that ends a segment at the start
-        // of the next one (2 + 0 rather than 1 + 1).
-        if (d < a + b - 1e-12) return b > 0 ? i + (d - a) / b : i;
+        // of the next one (2 + 0 rather than 1 + 1). That distance may lie up
+        // to the margin before a, and the rounding of the running sum can put
+        // a past it: the fraction is kept in 0 … 1 so that a short segment
+        // does not turn those slivers into a parameter far before it (or a
+        // corner into the end of the previous segment).
+        if (d < a + b - 1e-12) return b > 0 ? i + std::clamp((d - a) / b, 0.0, 1.0) : i;
         a += b;
     }
     return count;
