@@ -179,6 +179,13 @@ std::vector<Polyline2> trimPolyline2At(const Polyline2& P, double x, std::vector
     if (count < 1 || !std::isfinite(x)) return pieces;
     if (P.closed) {
         if (cuts.size() < 2) return pieces;
+        // Parameters of a loop repeat every lap; the cuts were brought into
+        // the first one, so the pick must be too or it would land in the
+        // wrong span.
+        if (x < 0 || x > count) {
+            x = std::fmod(x, count);
+            if (x < 0) x += count;
+        }
         const double c0 = cuts.front(), cl = cuts.back();
         if (c0 <= x && x < cl) {
             // Keep the loop from the cut after x, across the seam, to the cut before it.

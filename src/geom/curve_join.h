@@ -40,7 +40,8 @@ std::vector<Polyline2> splitPolyline2At(const Polyline2& P, const std::vector<do
 
 // Removes the span of P around the picked parameter x between the nearest
 // cuts on either side, and returns the open pieces that remain (one on a
-// closed P, one or two on an open one). cuts is replaced by its normalised
+// closed P, one or two on an open one). On a closed P a pick outside 0 …
+// segment count is first brought into that lap. cuts is replaced by its normalised
 // form. changed tells whether anything was removed; when it is false the
 // result is empty (fewer than two cuts on a closed P, no interior cut on an
 // open one, or an x that is not finite).

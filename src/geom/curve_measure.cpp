@@ -6,6 +6,26 @@
 #include "geom/curve_object.h"
 #include "geom/polyline_ops.h"
 
+namespace {
+
+// Unit direction of travel at fraction f of the segment; false for a straight
+// segment without length, which has no direction of its own.
+bool segmentTangent(const CurveSegment& s, double f, Vec2& tangent) {
+    if (s.isArc) {
+        double theta = s.startAngle + f * s.sweep;
+        double sense = s.sweep >= 0 ? 1.0 : -1.0;
+        tangent = Vec2{-std::sin(theta), std::cos(theta)} * sense;
+        return true;
+    }
+    Vec2 chord = s.end - s.start;
+    double len = std::hypot(chord.x, chord.y);
+    if (!(len > 1e-300)) return false;
+    tangent = chord / len;
+    return true;
+}
+
+}  // namespace
+
 double polyline2Length(const Polyline2& P) {
     double len = 0;
     for (int i = 0; i < P.segmentCount(); ++i) len += segmentLength(polylineSegment(P, i));
@@ -19,8 +39,12 @@ double polyline2ParamAtLength(const Polyline2& P, double d) {
     for (int i = 0; i < count; ++i) {
         double b = segmentLength(polylineSegment(P, i));
         // The small margin puts a distance that ends a segment at the start
-        // of the next one (2 + 0 rather than 1 + 1).
-        if (d < a + b - 1e-12) return b > 0 ? i + (d - a) / b : i;
+        // of the next one (2 + 0 rather than 1 + 1). That distance may lie up
+        // to the margin before a, and the rounding of the running sum can put
+        // a past it: the fraction is kept in 0 … 1 so that a short segment
+        // does not turn those slivers into a parameter far before it (or a
+        // corner into the end of the previous segment).
+        if (d < a + b - 1e-12) return b > 0 ? i + std::clamp((d - a) / b, 0.0, 1.0) : i;
         a += b;
     }
     return count;
@@ -38,15 +62,18 @@ void polyline2PointAtLength(const Polyline2& P, double d, Vec2& point, Vec2& tan
     const double f = std::clamp(t - i, 0.0, 1.0);
     const CurveSegment s = polylineSegment(P, i);
     point = segmentPointAt(s, f);
-    if (s.isArc) {
-        double theta = s.startAngle + f * s.sweep;
-        double sense = s.sweep >= 0 ? 1.0 : -1.0;
-        tangent = Vec2{-std::sin(theta), std::cos(theta)} * sense;
-        return;
+    if (segmentTangent(s, f, tangent)) return;
+    // A repeated vertex (a segment without length) only lands here at the
+    // very start or end of the curve: the direction there is the one the
+    // curve leaves with (at the start) or arrives with (at the end), taken
+    // from the nearest segment that has a length.
+    const bool atEnd = f >= 0.5;
+    for (int pass = 0; pass < 2; ++pass) {
+        const bool back = atEnd == (pass == 0);
+        for (int k = back ? i - 1 : i + 1; k >= 0 && k < count; k += back ? -1 : 1)
+            if (segmentTangent(polylineSegment(P, k), back ? 1.0 : 0.0, tangent)) return;
     }
-    Vec2 chord = s.end - s.start;
-    double len = std::hypot(chord.x, chord.y);
-    tangent = len > 1e-300 ? chord / len : Vec2{1, 0};
+    tangent = {1, 0};
 }
 
 std::vector<double> divisionDistances(double L, bool closed, bool bySpacing, int n, double s, int max) {

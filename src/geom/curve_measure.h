@@ -23,8 +23,10 @@ double polyline2Length(const Polyline2& P);
 double polyline2ParamAtLength(const Polyline2& P, double d);
 
 // Point at distance d from the start (clamped to the curve) and the unit
-// tangent there in the direction of travel. Without segments: the first
-// vertex ((0, 0) for an empty polyline) and the tangent (1, 0).
+// tangent there in the direction of travel. A repeated vertex at either end
+// takes the direction of the nearest segment with a length; a curve without
+// any length has the tangent (1, 0). Without segments: the first vertex
+// ((0, 0) for an empty polyline) and the tangent (1, 0).
 void polyline2PointAtLength(const Polyline2& P, double d, Vec2& point, Vec2& tangent);
 
 // Distances from the start of a curve of length L of the points that divide

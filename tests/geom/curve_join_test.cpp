@@ -225,6 +225,15 @@ TEST(TrimPolyline, ClosedCurves) {
         expectPoints(r[0], {{1, 0}, {1, 1}, {0, 1}});
     }
 
+    // A pick given a lap early or late names the same point of the loop.
+    for (double x : {2.0, 6.0, -2.0, 10.0}) {
+        cuts = {3, 1};
+        r = trimPolyline2At(kSquare, x, cuts, changed);
+        EXPECT_TRUE(changed);
+        ASSERT_EQ(r.size(), 1u);
+        expectPoints(r[0], {{0, 1}, {0, 0}, {1, 0}});
+    }
+
     // Three cuts: only the span around the pick goes.
     cuts = {0.5, 1.5, 2.5};
     r = trimPolyline2At(kSquare, 1, cuts, changed);

@@ -81,6 +81,70 @@ TEST(CurveMeasure, ParametersAtLengths) {
     expectVec2(t, {1, 0});
 }
 
+// A repeated vertex at an end of the curve has no direction of its own; the
+// curve's own direction of travel there is the answer, not an arbitrary one.
+TEST(CurveMeasure, RepeatedEndVertexKeepsTheCurvesDirection) {
+    struct Case {
+        Polyline2 P;
+        double d;
+        Vec2 point, tangent;
+    };
+    const double s = std::sqrt(0.5);
+    const Case cases[] = {
+        {{{{0, 0}, {0, 5}, {0, 5}}, {0, 0}, false}, 99, {0, 5}, {0, 1}},
+        {{{{0, 0}, {0, 0}, {0, 0}, {0, 5}}, {0, 0, 0}, false}, 0, {0, 0}, {0, 1}},
+        // An arc arrives at its end going down; a closed curve whose last
+        // point repeats the first ends along its last real segment.
+        {{{{1, 0}, {-1, 0}, {-1, 0}}, {1, 0}, false}, 99, {-1, 0}, {0, -1}},
+        {{{{0, 0}, {2, 0}, {0, 2}, {0, 0}}, {0, 0, 0, 0}, true}, 99, {0, 0}, {0, -1}},
+        {{{{0, 0}, {0, 0}, {3, 3}}, {0, 0}, false}, -1, {0, 0}, {s, s}},
+    };
+    for (const Case& c : cases) {
+        Vec2 p, t;
+        polyline2PointAtLength(c.P, c.d, p, t);
+        expectVec2(p, c.point);
+        expectVec2(t, c.tangent);
+    }
+
+    // The arc tool continues a polyline whose last click was repeated along
+    // the polyline, not along the plane's first axis.
+    Object o;
+    o.points = {{0, 0, 0}, {0, 5, 0}, {0, 5, 0}};
+    Vec3 point, tangent;
+    Plane F;
+    std::string msg;
+    ASSERT_TRUE(lastObjectEndTangent(o, point, tangent, F, msg));
+    expectVec(point, {0, 5, 0});
+    expectVec(tangent, {0, 1, 0});
+}
+
+// Lengths that end a segment up to the 1e-12 margin early, or whose running
+// sum is rounded past them, still give a parameter on the segment that
+// starts at that corner: never one before it.
+TEST(CurveMeasure, ParametersAtCornersStayOnTheirSegment) {
+    // 0.1 + 0.2 rounds above 0.3: the length 0.3 is the corner (0.1, 0.2).
+    const Polyline2 rounded{{{0, 0}, {0.1, 0}, {0.1, 0.2}, {0.101, 0.2}}, {0, 0, 0}, false};
+    EXPECT_EQ(polyline2ParamAtLength(rounded, 0.3), 2.0);
+    Vec2 p, t;
+    polyline2PointAtLength(rounded, 0.3, p, t);
+    expectVec2(p, {0.1, 0.2}, 1e-15);
+    expectVec2(t, {1, 0});
+
+    // A second segment far shorter than the margin.
+    for (double first : {1.0, 1e-10}) {
+        for (double second : {1e-13, 1e-20, 1e-25}) {
+            const Polyline2 P{{{0, 0}, {first, 0}, {first, second}}, {0, 0}, false};
+            for (double k : {0.05, 0.5, 0.95, 1.0}) {
+                const double d = first - k * 1e-12;
+                const double x = polyline2ParamAtLength(P, d);
+                EXPECT_TRUE(x >= 0 && x <= 2) << first << " " << second << " " << k << ": " << x;
+                polyline2PointAtLength(P, d, p, t);
+                EXPECT_LT(std::hypot(p.x - first, p.y), 2e-12) << first << " " << second << " " << k;
+            }
+        }
+    }
+}
+
 TEST(CurveMeasure, DivisionDistances) {
     struct Case {
         bool closed, bySpacing;
