@@ -39,6 +39,21 @@ Mat4 translationMatrix(Vec3 d) {
     return t;
 }
 
+// Copies are kept where every reader and construction accepts coordinates:
+// finite and below 1e12. Beyond that a saved array would lose its copies
+// when read back.
+const char* const kOutOfRangeMessage =
+    "Alguna copia quedaría con coordenadas fuera de rango: revisa los datos de la matriz.";
+
+bool saneAll(const std::vector<Vec3>& pts) { return std::all_of(pts.begin(), pts.end(), isSanePoint); }
+
+bool hasSaneCoordinates(const Object& o) {
+    if (!saneAll(o.points) || !saneAll(o.controlPoints) || !saneAll(o.mesh.vertices)) return false;
+    for (const auto& loop : o.hatchLoops)
+        if (!saneAll(loop)) return false;
+    return o.prim == PrimNone || isSanePoint(o.frame.origin);
+}
+
 std::string countMessage(bool bySpacing, int32_t maxCount) {
     if (bySpacing)
         return "Separación no válida o demasiadas copias (máximo " + std::to_string(maxCount) + ").";
@@ -55,12 +70,38 @@ Vec3 perpendicularWorldAxis(Vec3 t) {
 // A direction good enough to carry a frame: finite and not vanishing.
 bool usableDirection(Vec3 t) { return isFiniteVec3(t) && vecLength(t) > 1e-12; }
 
+// The polyline without its segments of no length (repeated points). Such a
+// segment has no direction of travel, and the one made up for it would turn
+// the copies standing there (the sources' own place among them) the wrong
+// way. Each kept segment takes the bulge of the last piece that reaches its
+// end, the one piece with length.
+Polyline2 withoutEmptySegments(const Polyline2& pl) {
+    auto bulgeOf = [&](size_t i) { return i < pl.bulges.size() ? pl.bulges[i] : 0.0; };
+    auto apart = [](Vec2 a, Vec2 b) { return std::hypot(a.x - b.x, a.y - b.y) > 1e-9; };
+    Polyline2 out;
+    out.closed = pl.closed;
+    for (size_t i = 0; i < pl.points.size(); ++i) {
+        if (!out.points.empty() && !apart(pl.points[i], out.points.back())) continue;
+        if (!out.points.empty()) out.bulges.push_back(bulgeOf(i - 1));
+        out.points.push_back(pl.points[i]);
+    }
+    if (out.closed) {
+        if (out.points.size() >= 2 && !apart(out.points.back(), out.points.front()))
+            out.points.pop_back();  // the segment into it now closes the curve
+        else
+            out.bulges.push_back(bulgeOf(pl.points.size() - 1));
+    }
+    return out;
+}
+
 // The guide as a plane curve: exact arcs, the plane's normal as the up.
 bool readPlanar(const Object& g, bool bySpacing, int32_t count, double spacing, bool toEnd, int32_t maxCount,
                 PathReading& r) {
     Plane plane;
-    Polyline2 pl;
-    if (!curveToPolyline2(g, plane, pl) || pl.segmentCount() < 1) return false;
+    Polyline2 read;
+    if (!curveToPolyline2(g, plane, read)) return false;
+    const Polyline2 pl = withoutEmptySegments(read);
+    if (pl.points.size() < 2) return false;
     auto sampleAt = [&](double d) {
         Vec2 q, t;
         polyline2PointAtLength(pl, d, q, t);
@@ -145,7 +186,10 @@ std::vector<Mat4> polarArrayMatrices(Vec3 centre, Vec3 axis, int32_t count, doub
     if (count < 2 || count > 720 || !isFiniteVec3(centre) || !isFiniteVec3(axis) || !(vecLength(axis) >= 1e-12) ||
         !std::isfinite(totalAngleDeg) || !std::isfinite(rise) || std::fabs(rise) > 1e12)
         return out;
+    // An axis so long that its length overflows normalises to nothing, which
+    // would stack every copy on the sources.
     const Vec3 a = vecNormalize(axis);
+    if (a == Vec3{0, 0, 0}) return out;
     const bool fullTurn = std::fabs(std::fabs(totalAngleDeg) - 360.0) < 1e-9;
     const double divisor = fullTurn ? count : count - 1;
     const double total = totalAngleDeg * std::numbers::pi / 180.0;
@@ -264,13 +308,21 @@ bool arrayMatrices(const Group& g, const Object* guide, std::vector<Mat4>& out, 
         msg = "Demasiadas copias (máximo " + std::to_string(cap) + ").";
         return false;
     }
+    // A zero count leaves nothing to build, however large the others are.
+    if (n == 0) return true;
     out.reserve(static_cast<size_t>(n));
     for (int32_t k = 0; k < g.counts[2]; ++k)
         for (int32_t j = 0; j < g.counts[1]; ++j)
             for (int32_t i = 0; i < g.counts[0]; ++i) {
                 if (i == 0 && j == 0 && k == 0) continue;
-                out.push_back(translationMatrix(g.axes[0] * (i * g.spacing[0]) + g.axes[1] * (j * g.spacing[1]) +
-                                                g.axes[2] * (k * g.spacing[2])));
+                const Vec3 d = g.axes[0] * (i * g.spacing[0]) + g.axes[1] * (j * g.spacing[1]) +
+                               g.axes[2] * (k * g.spacing[2]);
+                if (!isFiniteVec3(d)) {
+                    out.clear();
+                    msg = kOutOfRangeMessage;
+                    return false;
+                }
+                out.push_back(translationMatrix(d));
             }
     return true;
 }
@@ -300,13 +352,17 @@ bool rebuildArray(Document& doc, int32_t groupId, std::string& msg, int32_t maxC
         return false;
     }
 
-    for (int32_t id : oldCopies) doc.erase(id);
-    std::vector<int32_t> selection;
-    selection.reserve(sources.size() * (matrices.size() + 1));
-    for (const auto& s : sources) selection.push_back(s->id);
+    // Every copy is made and checked before the old ones go, so that a
+    // refusal leaves the array as it was.
+    std::vector<Object> copies;
+    copies.reserve(sources.size() * matrices.size());
     for (const Mat4& m : matrices)
         for (const auto& s : sources) {
             Object copy = transformedObject(*s, m);
+            if (!hasSaneCoordinates(copy)) {
+                msg = kOutOfRangeMessage;
+                return false;
+            }
             copy.id = 0;
             copy.retouched = false;
             copy.viewId = 0;
@@ -314,13 +370,21 @@ bool rebuildArray(Document& doc, int32_t groupId, std::string& msg, int32_t maxC
             copy.dimAnchors.clear();
             copy.groupId = groupId;
             copy.isCopy = true;
-            selection.push_back(doc.add(std::move(copy))->id);
+            copies.push_back(std::move(copy));
         }
+
+    for (int32_t id : oldCopies) doc.erase(id);
+    std::vector<int32_t> selection;
+    selection.reserve(sources.size() + copies.size());
+    for (const auto& s : sources) selection.push_back(s->id);
+    for (Object& copy : copies) selection.push_back(doc.add(std::move(copy))->id);
     doc.selection = std::move(selection);
     return true;
 }
 
 bool componentBasePoint(const Document& doc, int32_t groupId, Vec3& out) {
+    // Objects outside every group carry the id 0: they are no component.
+    if (groupId == 0) return false;
     const Group* g = doc.findGroup(groupId);
     if (g && g->hasBasePoint && isFiniteVec3(g->basePoint)) {
         out = g->basePoint;

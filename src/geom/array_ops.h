@@ -30,7 +30,8 @@ uint64_t gridMatrixCount(int32_t nx, int32_t ny, int32_t nz);
 // axis through centre, spread over totalAngleDeg degrees (a full turn does
 // not repeat the sources), each lifted by rise per item along the unit axis.
 // count − 1 matrices; empty when refused (count outside 2 … 720, an axis
-// shorter than 1e-12, anything not finite, |rise| above 1e12).
+// shorter than 1e-12 or too long to measure, anything not finite, |rise|
+// above 1e12).
 std::vector<Mat4> polarArrayMatrices(Vec3 centre, Vec3 axis, int32_t count, double totalAngleDeg, double rise);
 
 // Distances from the start of a curve of length L at which the items of an
@@ -60,8 +61,8 @@ bool pathArrayMatrices(const Object& guide, bool bySpacing, int32_t count, doubl
 // The transforms of the copies of array group g. guide is the guide object
 // of an array along a curve (null when it is gone). False with one Spanish
 // sentence written over msg when the polar data are refused, the guide is
-// gone or unusable, or a grid would give more than maxMatrices matrices
-// (refused before any is built).
+// gone or unusable, a grid would give more than maxMatrices matrices
+// (refused before any is built) or a grid step that is not finite.
 bool arrayMatrices(const Group& g, const Object* guide, std::vector<Mat4>& out, std::string& msg,
                    int32_t maxMatrices = kMaxArrayCopies);
 
@@ -69,13 +70,14 @@ bool arrayMatrices(const Group& g, const Object* guide, std::vector<Mat4>& out, 
 // of every source under every matrix is added (marked as a copy of the
 // group), and the selection becomes the sources followed by the new copies.
 // False with one Spanish sentence written over msg, and the document left
-// as it was, when the group is not an array, its matrices are refused, or
-// more than maxCopies copies would be made.
+// as it was, when the group is not an array, its matrices are refused, more
+// than maxCopies copies would be made, or a copy would have a coordinate
+// that is not finite or not below 1e12 in magnitude.
 bool rebuildArray(Document& doc, int32_t groupId, std::string& msg, int32_t maxCopies = kMaxArrayCopies);
 
 // The insertion point of group groupId: its base point when it has a finite
 // one, else the middle of the bottom face of its members' box. False when
-// neither exists.
+// neither exists, and for 0 (no group).
 bool componentBasePoint(const Document& doc, int32_t groupId, Vec3& out);
 
 // Carries by m the base point of every group whose members are all in

@@ -102,6 +102,18 @@ TEST(ArrayGrid, HugeCountsAreRefusedBeforeAnythingIsBuilt) {
     EXPECT_TRUE(out.empty());
 }
 
+TEST(ArrayGrid, ZeroCountEndsAtOnceWhateverTheOtherCounts) {
+    Group g;
+    g.isArray = true;
+    const int32_t big = std::numeric_limits<int32_t>::max();
+    g.counts = {0, big, big};
+    g.spacing = {1, 1, 1};
+    std::vector<Mat4> out(2);
+    std::string msg;
+    EXPECT_TRUE(arrayMatrices(g, nullptr, out, msg));
+    EXPECT_TRUE(out.empty());
+}
+
 TEST(ArrayPolar, AnglesSpreadOverTheTotalAngle) {
     struct Case {
         int32_t count;
@@ -138,6 +150,8 @@ TEST(ArrayPolar, RefusedDataGiveNothingAndTheGroupSaysSo) {
     EXPECT_TRUE(polarArrayMatrices({0, 0, 0}, {0, 0, 0}, 4, 360, 0).empty());
     EXPECT_TRUE(polarArrayMatrices({nan, 0, 0}, {0, 0, 1}, 4, 360, 0).empty());
     EXPECT_TRUE(polarArrayMatrices({0, 0, 0}, {0, 0, 1}, 4, 360, 2e12).empty());
+    // Finite, but too long to measure: it has no usable direction.
+    EXPECT_TRUE(polarArrayMatrices({0, 0, 0}, {1e200, 1e200, 0}, 4, 360, 0).empty());
     EXPECT_EQ(polarArrayMatrices({0, 0, 0}, {0, 0, 1}, 720, 360, 0).size(), 719u);
 
     Group g;
@@ -247,6 +261,44 @@ TEST(ArrayPath, SpaceCurveCarriesItsUpVectorWithoutTwist) {
     expectVec(directionImage(last, {0, 0, 1}), {0, -1, 0});
 }
 
+TEST(ArrayPath, RepeatedPointsDoNotTurnOrientedCopies) {
+    // A repeated point is a segment without direction: the copies standing
+    // there, or the sources' own frame, must take the direction of the curve.
+    const std::vector<std::vector<Vec3>> straight{
+        {{0, 0, 0}, {0, 0, 0}, {0, 10, 0}, {0, 20, 0}},
+        {{0, 0, 0}, {0, 10, 0}, {0, 20, 0}, {0, 20, 0}},
+        {{0, 0, 5}, {0, 10, 5}, {0, 10, 5}, {0, 20, 5}},
+    };
+    for (const auto& pts : straight) {
+        std::vector<Mat4> out;
+        std::string msg;
+        ASSERT_TRUE(pathArrayMatrices(polyline(pts), false, 5, 0, false, true, out, msg, 4000)) << msg;
+        ASSERT_EQ(out.size(), 4u);
+        for (size_t i = 0; i < out.size(); ++i) {
+            expectVec(translationOf(out[i]), {0, 5.0 * double(i + 1), 0});
+            expectVec(directionImage(out[i], {1, 0, 0}), {1, 0, 0});
+            expectVec(directionImage(out[i], {0, 1, 0}), {0, 1, 0});
+        }
+    }
+
+    // A circle drawn as two half arcs from (10, 0), its start point repeated:
+    // the copies are quarter turns about the centre.
+    Object ring;
+    ring.prim = PrimBulgePolyline;
+    ring.controlPoints = {{10, 0, 0}, {10, 0, 0}, {-10, 0, 0}};
+    ring.bulges = {0, 1, 1};
+    ring.closed = true;
+    std::vector<Mat4> out;
+    std::string msg;
+    ASSERT_TRUE(pathArrayMatrices(ring, false, 4, 0, false, true, out, msg, 4000)) << msg;
+    ASSERT_EQ(out.size(), 3u);
+    for (size_t i = 0; i < out.size(); ++i) {
+        const double a = kPi / 2 * double(i + 1);
+        expectVec(affinePoint(out[i], {10, 0, 0}), {10 * std::cos(a), 10 * std::sin(a), 0}, 1e-7);
+        expectVec(affinePoint(out[i], {0, 0, 0}), {0, 0, 0}, 1e-7);
+    }
+}
+
 TEST(ArrayPath, RefusalsAndTheirMessages) {
     std::vector<Mat4> out;
     std::string msg;
@@ -348,6 +400,44 @@ TEST(ArrayRebuild, HostileGridIsRefusedWithoutBuildingIt) {
     EXPECT_EQ(doc.objects.size(), 1u);
 }
 
+TEST(ArrayRebuild, CopiesOutOfRangeAreRefusedAndTheOldOnesStay) {
+    static constexpr double nan = std::numeric_limits<double>::quiet_NaN();
+    static constexpr double inf = std::numeric_limits<double>::infinity();
+    struct Case {
+        const char* what;
+        void (*spoil)(Group&);
+    };
+    const Case cases[] = {
+        {"step not a number", [](Group& g) { g.spacing[0] = nan; }},
+        {"axis not finite", [](Group& g) { g.axes[1] = {0, inf, 0}; g.counts[1] = 2; }},
+        {"step beyond the model", [](Group& g) { g.spacing[0] = 1e10; g.counts[0] = 200; }},
+        {"polar rise beyond the model",
+         [](Group& g) {
+             g.arrayKind = 1;
+             g.polarCount = 720;
+             g.rise = 1e11;
+         }},
+    };
+    const std::string expected =
+        "Alguna copia quedaría con coordenadas fuera de rango: revisa los datos de la matriz.";
+    for (const Case& c : cases) {
+        Document doc;
+        const int32_t gid = addArray(doc, 2);
+        doc.findGroup(gid)->counts = {3, 1, 1};
+        doc.findGroup(gid)->spacing = {10, 0, 0};
+        std::string msg;
+        ASSERT_TRUE(rebuildArray(doc, gid, msg)) << msg;
+        const auto before = doc.objects;
+        const auto selection = doc.selection;
+
+        c.spoil(*doc.findGroup(gid));
+        EXPECT_FALSE(rebuildArray(doc, gid, msg)) << c.what;
+        EXPECT_EQ(msg, expected) << c.what;
+        EXPECT_EQ(doc.objects, before) << c.what;
+        EXPECT_EQ(doc.selection, selection) << c.what;
+    }
+}
+
 TEST(ComponentBasePoint, StoredPointOrBottomMiddleOfTheMembers) {
     Document doc;
     const int32_t gid = doc.addGroup("Pieza", true);
@@ -366,6 +456,9 @@ TEST(ComponentBasePoint, StoredPointOrBottomMiddleOfTheMembers) {
     expectVec(out, {1, 2, 3});
 
     EXPECT_FALSE(componentBasePoint(doc, gid + 1, out));
+    // Loose objects carry the group id 0 but make no component.
+    doc.add(polyline({{0, 0, 0}, {1, 1, 1}}));
+    EXPECT_FALSE(componentBasePoint(doc, 0, out));
 }
 
 TEST(ComponentBasePoint, MovesOnlyWithTheWholeGroup) {
