@@ -4,6 +4,7 @@
 #include <cmath>
 #include <utility>
 
+#include "model/measures.h"
 #include "model/spiral.h"
 
 namespace {
@@ -262,7 +263,16 @@ Object transformedObject(const Object& source, const Mat4& m) {
         for (size_t i = 0; i + 2 < t.size(); i += 3) std::swap(t[i + 1], t[i + 2]);
     }
 
-    if (source.prim != PrimNone) adaptPrimitive(source, m, out);
+    if (source.prim != PrimNone) {
+        adaptPrimitive(source, m, out);
+        // A bound parameter the transform changed (a scaled radius) would be
+        // set back from its measure at the next refresh, undoing the scale:
+        // that binding goes. Bindings of unchanged parameters stay.
+        std::erase_if(out.bindings, [&](const MeasureBinding& b) {
+            const double before = objectParam(source, b.param), after = objectParam(out, b.param);
+            return !(std::fabs(after - before) <= 1e-9 * std::max(1.0, std::fabs(before)));
+        });
+    }
 
     if (source.annot == AnnotText) {
         double c = std::cos(source.p0), s = std::sin(source.p0);

@@ -153,7 +153,19 @@ TEST(TransformedCopy, UniformScaleScalesParameters) {
     Object c = transformedObject(circle(Plane{}, 5), m);
     EXPECT_EQ(c.prim, PrimCircle);
     EXPECT_DOUBLE_EQ(c.p0, 10);
-    EXPECT_EQ(c.bindings.size(), 1u);
+    // The radius bound to a measure would go back to 5 at the next refresh
+    // of the measures: the scaled copy drops that binding, a moved or turned
+    // one keeps it, and so does a bound parameter the scale leaves alone.
+    EXPECT_TRUE(c.bindings.empty());
+    Mat4 turn;
+    turn[0] = 0, turn[1] = -1, turn[4] = 1, turn[5] = 0;
+    for (const Mat4& rigid : {translation({3, 4, 5}), turn})
+        EXPECT_EQ(transformedObject(circle(Plane{}, 5), rigid).bindings.size(), 1u);
+    Object arcWithBindings = arc(Plane{}, 5, 0.5, 1);
+    arcWithBindings.bindings = {{0, "radio"}, {2, "barrido"}};
+    Object scaledArc = transformedObject(arcWithBindings, m);
+    ASSERT_EQ(scaledArc.bindings.size(), 1u);
+    EXPECT_EQ(scaledArc.bindings[0].text, "barrido");
 
     Object box = solid(PrimBox, Plane{}, 4, 0, "Caja");
     Object b = transformedObject(box, m);
@@ -255,9 +267,9 @@ TEST(TransformedCopy, CircleScaledUnevenlyInItsPlaneBecomesEllipse) {
     for (size_t i = 0; i < own.size(); ++i) expectNear(e.points[i], own[i]);
     expectOnImageOfCircle(e, src, m);
     EXPECT_TRUE(e.closed);
-    // The parameter bound to the radius no longer exists as such, but the
-    // binding is only dropped when the primitive is.
-    EXPECT_EQ(e.bindings.size(), 1u);
+    // The radius bound to a measure became a semi-axis of 10: a refresh of
+    // the measures would set it back, so the binding goes.
+    EXPECT_TRUE(e.bindings.empty());
 
     EXPECT_EQ(transformedObject(circle(xzPlane({0, 0, 0}), 5, "Tapa"), m).name, "Tapa");
 }
