@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "geom/curve_join.h"
 #include "geom/fillet.h"
@@ -40,6 +41,41 @@ double firstCrossing(const Polyline2& probe, const Plane& plane, const std::vect
             if (std::isfinite(t) && t > 1e-9 && t < q) q = t;
     }
     return q;
+}
+
+// Unit tangent of the segment in its running direction, at its start (t = 0)
+// or its end (t = 1).
+Vec2 segmentTangent(const CurveSegment& s, double t) {
+    if (!s.isArc) {
+        const Vec2 d = s.end - s.start;
+        const double l = std::hypot(d.x, d.y);
+        return l > 0 ? d / l : Vec2{0, 0};
+    }
+    const double a = s.startAngle + t * s.sweep;
+    const Vec2 radial{std::cos(a), std::sin(a)};
+    return s.sweep > 0 ? Vec2{-radial.y, radial.x} : Vec2{radial.y, -radial.x};
+}
+
+// The picks handed to the fillet for the corner where `before` ends and
+// `after` starts: the points where a fillet of radius r (or a chamfer of
+// distance r) is expected to touch the two segments, never farther from the
+// corner than their midpoints. The fillet keeps the candidate that touches
+// nearest the picks; midpoints would tie whenever the two carriers cross a
+// second time (two arcs of a lens, a line and an arc) and could round that
+// other crossing instead of this corner.
+std::pair<Vec2, Vec2> cornerPicks(const CurveSegment& before, const CurveSegment& after, double r, bool chamfer) {
+    double reach = r;
+    if (!chamfer) {
+        // Tangent distance r / tan(α/2), α the angle between the two legs.
+        const Vec2 back = segmentTangent(before, 1) * -1.0, on = segmentTangent(after, 0);
+        const double c = std::clamp(back.x * on.x + back.y * on.y, -1.0, 1.0);
+        reach = 1 - c > 1e-12 ? r * std::sqrt((1 + c) / (1 - c)) : HUGE_VAL;
+    }
+    const auto fraction = [&](const CurveSegment& s) {
+        const double f = reach / segmentLength(s);
+        return std::isfinite(f) ? std::clamp(f, 1e-9, 0.5) : 0.5;
+    };
+    return {segmentPointAt(before, 1 - fraction(before)), segmentPointAt(after, fraction(after))};
 }
 
 }  // namespace
@@ -155,8 +191,7 @@ bool roundCorners(const Polyline2& P, std::vector<int>& corners, double r, bool 
             continue;
         }
         const int m = W.segmentCount();
-        const Vec2 before = segmentPointAt(polylineSegment(W, (h - 1 + m) % m), 0.5);
-        const Vec2 after = segmentPointAt(polylineSegment(W, h % m), 0.5);
+        const auto [before, after] = cornerPicks(polylineSegment(W, (h - 1 + m) % m), polylineSegment(W, h % m), r, chamfer);
         Polyline2 result;
         std::string why;
         if (filletPolyline2(W, before, W, after, true, r, chamfer, result, why) && result.points.size() > 1) {

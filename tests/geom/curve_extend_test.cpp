@@ -229,3 +229,41 @@ TEST(RoundCorners, PartialAndFailed) {
     EXPECT_FALSE(roundCorners(Polyline2{{{0, 0}, {1, 0}}, {0}, false}, corners, 1, false, untouched, nullptr, msg));
     EXPECT_EQ(msg, "Hace falta una curva con al menos dos tramos.");
 }
+
+TEST(RoundCorners, CornersWhoseCarriersMeetTwice) {
+    // Two arcs of a lens meet at both of its corners, and the circle of an
+    // arc crosses the line before it a second time 6 back from the corner:
+    // each corner must be rounded where it is, not at the other crossing.
+    struct Case {
+        Polyline2 P;
+        std::vector<Vec2> kept;     // vertices that are no corners
+        std::vector<Vec2> rounded;  // the corners
+    };
+    const Case cases[] = {
+        {Polyline2{{{0, 0}, {10, 0}}, {0.5, 0.5}, true}, {}, {{0, 0}, {10, 0}}},
+        {Polyline2{{{-100, 0}, {0, 0}, {1, 7}}, {0, std::tan(kPi / 8)}, false}, {{-100, 0}, {1, 7}}, {{0, 0}}},
+    };
+    for (const Case& c : cases) {
+        for (double r : {0.5, 2.0}) {
+            for (bool chamfer : {false, true}) {
+                std::vector<int> corners;
+                Polyline2 out;
+                int undone = -1;
+                std::string msg;
+                ASSERT_TRUE(roundCorners(c.P, corners, r, chamfer, out, &undone, msg)) << msg << " r=" << r;
+                EXPECT_EQ(undone, 0);
+                EXPECT_EQ(out.points.size(), c.kept.size() + 2 * c.rounded.size());
+                // Only the neighbourhood of each corner changes.
+                for (Vec2 p : out.points) {
+                    double nearest = HUGE_VAL;
+                    for (Vec2 k : c.kept) nearest = std::min(nearest, std::hypot(p.x - k.x, p.y - k.y) / 1e-9);
+                    for (Vec2 k : c.rounded) nearest = std::min(nearest, std::hypot(p.x - k.x, p.y - k.y) / (2 * r));
+                    EXPECT_LE(nearest, 1) << p.x << ", " << p.y << " r=" << r << " chamfer=" << chamfer;
+                }
+                const double cut = polyline2Length(c.P) - polyline2Length(out);
+                EXPECT_GT(cut, 0);
+                EXPECT_LT(cut, 2 * r * c.rounded.size());
+            }
+        }
+    }
+}
