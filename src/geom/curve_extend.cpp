@@ -32,13 +32,15 @@ double probeReach(Vec3 from, const std::vector<const Object*>& boundaries) {
 }
 
 // The first boundary crossing along the probe as a probe parameter, or 2
-// when there is none; the end point itself (up to 1e-9) does not count.
-double firstCrossing(const Polyline2& probe, const Plane& plane, const std::vector<const Object*>& boundaries) {
+// when there is none; crossings up to minParam (the end point itself) do not
+// count.
+double firstCrossing(const Polyline2& probe, const Plane& plane, const std::vector<const Object*>& boundaries,
+                     double minParam) {
     double q = 2;
     for (const Object* b : boundaries) {
         if (!b) continue;
         for (double t : curveCutParams(probe, plane, *b))
-            if (std::isfinite(t) && t > 1e-9 && t < q) q = t;
+            if (std::isfinite(t) && t > minParam && t < q) q = t;
     }
     return q;
 }
@@ -54,6 +56,17 @@ Vec2 segmentTangent(const CurveSegment& s, double t) {
     const double a = s.startAngle + t * s.sweep;
     const Vec2 radial{std::cos(a), std::sin(a)};
     return s.sweep > 0 ? Vec2{-radial.y, radial.x} : Vec2{radial.y, -radial.x};
+}
+
+// The point reached from the end of the arc S by turning on around its
+// circle by the signed angle turn. Taken from the end along the chord of the
+// added piece rather than from the centre: the centre of a nearly straight
+// arc lies so far away that the end would lose its precision to it.
+Vec2 pointAroundArcEnd(const CurveSegment& S, double turn) {
+    const Vec2 t = segmentTangent(S, 1);
+    const double c = std::cos(turn / 2), s = std::sin(turn / 2);
+    const Vec2 chord{t.x * c - t.y * s, t.x * s + t.y * c};
+    return S.end + chord * (2 * S.radius * std::sin(std::fabs(turn) / 2));
 }
 
 // The picks handed to the fillet for the corner where `before` ends and
@@ -100,6 +113,7 @@ bool extendCurve(const Polyline2& P, const Plane& plane, bool atEnd, double leng
     if (!(length > 0) && !std::isnan(length)) {
         Polyline2 probe;
         double probeLength = 0;
+        const double reach = probeReach(planePoint(plane, S.end), boundaries);
         if (S.isArc) {
             const double rest = kTwoPi - std::fabs(S.sweep) - 0.001;
             // Also refuses an arc already past that point, whose probe would
@@ -109,8 +123,7 @@ bool extendCurve(const Polyline2& P, const Plane& plane, bool atEnd, double leng
                 return false;
             }
             const double O = S.sweep < 0 ? -rest : rest;
-            const double a = S.startAngle + S.sweep + O;
-            probe.points = {S.end, S.centre + Vec2{std::cos(a), std::sin(a)} * S.radius};
+            probe.points = {S.end, pointAroundArcEnd(S, O)};
             probe.bulges = {std::tan(O / 4)};
             probeLength = rest * S.radius;
         } else {
@@ -119,12 +132,15 @@ bool extendCurve(const Polyline2& P, const Plane& plane, bool atEnd, double leng
                 msg = "El tramo del extremo tiene longitud cero.";
                 return false;
             }
-            const double R = probeReach(planePoint(plane, S.end), boundaries);
-            probe.points = {S.end, S.end + (S.end - S.start) * (R / e)};
+            probe.points = {S.end, S.end + (S.end - S.start) * (reach / e)};
             probe.bulges = {0};
-            probeLength = R;
+            probeLength = reach;
         }
-        const double q = firstCrossing(probe, plane, boundaries);
+        // A crossing within 1e-9 of the reach is the end point itself. Measured
+        // as a length, not as a parameter of the probe: around a nearly
+        // straight arc the probe runs for most of a huge circle, and a fixed
+        // parameter would pass over every boundary near the end.
+        const double q = firstCrossing(probe, plane, boundaries, 1e-9 * reach / probeLength);
         if (q > 1) {
             msg = "La prolongación no corta ningún límite: no se cambia nada.";
             return false;
@@ -136,13 +152,13 @@ bool extendCurve(const Polyline2& P, const Plane& plane, bool atEnd, double leng
         return false;
     }
     if (S.isArc) {
-        const double sweep = S.sweep + (S.sweep < 0 ? -d : d) / S.radius;
+        const double turn = (S.sweep < 0 ? -d : d) / S.radius;
+        const double sweep = S.sweep + turn;
         if (!(std::fabs(sweep) < kMaxSweep)) {
             msg = "El arco daría la vuelta completa: usa un círculo.";
             return false;
         }
-        const double a = S.startAngle + sweep;
-        W.points.back() = S.centre + Vec2{std::cos(a), std::sin(a)} * S.radius;
+        W.points.back() = pointAroundArcEnd(S, turn);
         W.bulges[static_cast<size_t>(last)] = std::tan(sweep / 4);
     } else {
         const double l = dist2(S.end, S.start);

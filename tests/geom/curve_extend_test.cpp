@@ -267,3 +267,34 @@ TEST(RoundCorners, CornersWhoseCarriersMeetTwice) {
         }
     }
 }
+
+TEST(ExtendCurve, NearlyStraightArcEnds) {
+    // Sagitta 2.5e-7 over a chord of 100: the centre lies 2.5e9 away. A wall
+    // 3 past the end must stop the arc before one 50 past it.
+    const Polyline2 arc{{{0, 0}, {100, 0}}, {1e-8}, false};
+    const double radius = 100 / (2 * std::sin(2e-8));
+    Object nearWall = lineObject({103, -1, 0}, {103, 1, 0});
+    Object farWall = lineObject({150, -1, 0}, {150, 1, 0});
+    struct Case {
+        double length;
+        std::vector<const Object*> walls;
+        double reached;
+        double tol;  // crossings with a boundary are only as exact as the far centre allows
+    };
+    const Case cases[] = {
+        {5, {}, 105, 1e-9},
+        {0, {&farWall, &nearWall}, 103, 1e-6},
+        {0, {&farWall}, 150, 1e-6},
+    };
+    for (const Case& c : cases) {
+        Extended e = extend(arc, true, c.length, c.walls);
+        ASSERT_TRUE(e.ok) << e.msg << " " << c.reached;
+        ASSERT_EQ(e.out.points.size(), 2u);
+        const Vec2 end = e.out.points[1];
+        EXPECT_NEAR(end.x, c.reached, c.tol);
+        // Still on the arc's circle, which rises past its chord's end.
+        EXPECT_NEAR(end.y, end.x * (end.x - 100) / (2 * radius), 1e-12) << c.reached;
+        EXPECT_NEAR(polyline2Length(e.out), c.reached, c.tol);
+        EXPECT_NEAR(e.out.bulges[0], std::tan(c.reached / radius / 4), 1e-15) << c.reached;
+    }
+}
