@@ -136,11 +136,11 @@ bool extendCurve(const Polyline2& P, const Plane& plane, bool atEnd, double leng
             probe.bulges = {0};
             probeLength = reach;
         }
-        // A crossing within 1e-9 of the reach is the end point itself. Measured
-        // as a length, not as a parameter of the probe: around a nearly
-        // straight arc the probe runs for most of a huge circle, and a fixed
-        // parameter would pass over every boundary near the end.
-        const double q = firstCrossing(probe, plane, boundaries, 1e-9 * reach / probeLength);
+        // A crossing within 1e-9 of the probe is the end point itself. Around a
+        // nearly straight arc the probe runs for most of a huge circle, and so
+        // much of it would pass over every boundary near the end: there the
+        // measure is the reach that the boundaries call for.
+        const double q = firstCrossing(probe, plane, boundaries, 1e-9 * std::min(reach, probeLength) / probeLength);
         if (q > 1) {
             msg = "La prolongación no corta ningún límite: no se cambia nada.";
             return false;
