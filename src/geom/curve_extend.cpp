@@ -77,15 +77,15 @@ Vec2 pointAroundArcEnd(const CurveSegment& S, double turn) {
 // second time (two arcs of a lens, a line and an arc) and could round that
 // other crossing instead of this corner.
 std::pair<Vec2, Vec2> cornerPicks(const CurveSegment& before, const CurveSegment& after, double r, bool chamfer) {
-    double reach = r;
+    double touch = r;
     if (!chamfer) {
         // Tangent distance r / tan(α/2), α the angle between the two legs.
         const Vec2 back = segmentTangent(before, 1) * -1.0, on = segmentTangent(after, 0);
         const double c = std::clamp(back.x * on.x + back.y * on.y, -1.0, 1.0);
-        reach = 1 - c > 1e-12 ? r * std::sqrt((1 + c) / (1 - c)) : HUGE_VAL;
+        touch = 1 - c > 1e-12 ? r * std::sqrt((1 + c) / (1 - c)) : HUGE_VAL;
     }
     const auto fraction = [&](const CurveSegment& s) {
-        const double f = reach / segmentLength(s);
+        const double f = touch / segmentLength(s);
         return std::isfinite(f) ? std::clamp(f, 1e-9, 0.5) : 0.5;
     };
     return {segmentPointAt(before, 1 - fraction(before)), segmentPointAt(after, fraction(after))};
