@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "geom/curve_join.h"
 #include "geom/fillet.h"
@@ -31,15 +32,63 @@ double probeReach(Vec3 from, const std::vector<const Object*>& boundaries) {
 }
 
 // The first boundary crossing along the probe as a probe parameter, or 2
-// when there is none; the end point itself (up to 1e-9) does not count.
-double firstCrossing(const Polyline2& probe, const Plane& plane, const std::vector<const Object*>& boundaries) {
+// when there is none; crossings up to minParam (the end point itself) do not
+// count.
+double firstCrossing(const Polyline2& probe, const Plane& plane, const std::vector<const Object*>& boundaries,
+                     double minParam) {
     double q = 2;
     for (const Object* b : boundaries) {
         if (!b) continue;
         for (double t : curveCutParams(probe, plane, *b))
-            if (std::isfinite(t) && t > 1e-9 && t < q) q = t;
+            if (std::isfinite(t) && t > minParam && t < q) q = t;
     }
     return q;
+}
+
+// Unit tangent of the segment in its running direction, at its start (t = 0)
+// or its end (t = 1).
+Vec2 segmentTangent(const CurveSegment& s, double t) {
+    if (!s.isArc) {
+        const Vec2 d = s.end - s.start;
+        const double l = std::hypot(d.x, d.y);
+        return l > 0 ? d / l : Vec2{0, 0};
+    }
+    const double a = s.startAngle + t * s.sweep;
+    const Vec2 radial{std::cos(a), std::sin(a)};
+    return s.sweep > 0 ? Vec2{-radial.y, radial.x} : Vec2{radial.y, -radial.x};
+}
+
+// The point reached from the end of the arc S by turning on around its
+// circle by the signed angle turn. Taken from the end along the chord of the
+// added piece rather than from the centre: the centre of a nearly straight
+// arc lies so far away that the end would lose its precision to it.
+Vec2 pointAroundArcEnd(const CurveSegment& S, double turn) {
+    const Vec2 t = segmentTangent(S, 1);
+    const double c = std::cos(turn / 2), s = std::sin(turn / 2);
+    const Vec2 chord{t.x * c - t.y * s, t.x * s + t.y * c};
+    return S.end + chord * (2 * S.radius * std::sin(std::fabs(turn) / 2));
+}
+
+// The picks handed to the fillet for the corner where `before` ends and
+// `after` starts: the points where a fillet of radius r (or a chamfer of
+// distance r) is expected to touch the two segments, never farther from the
+// corner than their midpoints. The fillet keeps the candidate that touches
+// nearest the picks; midpoints would tie whenever the two carriers cross a
+// second time (two arcs of a lens, a line and an arc) and could round that
+// other crossing instead of this corner.
+std::pair<Vec2, Vec2> cornerPicks(const CurveSegment& before, const CurveSegment& after, double r, bool chamfer) {
+    double touch = r;
+    if (!chamfer) {
+        // Tangent distance r / tan(α/2), α the angle between the two legs.
+        const Vec2 back = segmentTangent(before, 1) * -1.0, on = segmentTangent(after, 0);
+        const double c = std::clamp(back.x * on.x + back.y * on.y, -1.0, 1.0);
+        touch = 1 - c > 1e-12 ? r * std::sqrt((1 + c) / (1 - c)) : HUGE_VAL;
+    }
+    const auto fraction = [&](const CurveSegment& s) {
+        const double f = touch / segmentLength(s);
+        return std::isfinite(f) ? std::clamp(f, 1e-9, 0.5) : 0.5;
+    };
+    return {segmentPointAt(before, 1 - fraction(before)), segmentPointAt(after, fraction(after))};
 }
 
 }  // namespace
@@ -64,6 +113,7 @@ bool extendCurve(const Polyline2& P, const Plane& plane, bool atEnd, double leng
     if (!(length > 0) && !std::isnan(length)) {
         Polyline2 probe;
         double probeLength = 0;
+        const double reach = probeReach(planePoint(plane, S.end), boundaries);
         if (S.isArc) {
             const double rest = kTwoPi - std::fabs(S.sweep) - 0.001;
             // Also refuses an arc already past that point, whose probe would
@@ -73,8 +123,7 @@ bool extendCurve(const Polyline2& P, const Plane& plane, bool atEnd, double leng
                 return false;
             }
             const double O = S.sweep < 0 ? -rest : rest;
-            const double a = S.startAngle + S.sweep + O;
-            probe.points = {S.end, S.centre + Vec2{std::cos(a), std::sin(a)} * S.radius};
+            probe.points = {S.end, pointAroundArcEnd(S, O)};
             probe.bulges = {std::tan(O / 4)};
             probeLength = rest * S.radius;
         } else {
@@ -83,12 +132,15 @@ bool extendCurve(const Polyline2& P, const Plane& plane, bool atEnd, double leng
                 msg = "El tramo del extremo tiene longitud cero.";
                 return false;
             }
-            const double R = probeReach(planePoint(plane, S.end), boundaries);
-            probe.points = {S.end, S.end + (S.end - S.start) * (R / e)};
+            probe.points = {S.end, S.end + (S.end - S.start) * (reach / e)};
             probe.bulges = {0};
-            probeLength = R;
+            probeLength = reach;
         }
-        const double q = firstCrossing(probe, plane, boundaries);
+        // A crossing within 1e-9 of the probe is the end point itself. Around a
+        // nearly straight arc the probe runs for most of a huge circle, and so
+        // much of it would pass over every boundary near the end: there the
+        // measure is the reach that the boundaries call for.
+        const double q = firstCrossing(probe, plane, boundaries, 1e-9 * std::min(reach, probeLength) / probeLength);
         if (q > 1) {
             msg = "La prolongación no corta ningún límite: no se cambia nada.";
             return false;
@@ -100,13 +152,13 @@ bool extendCurve(const Polyline2& P, const Plane& plane, bool atEnd, double leng
         return false;
     }
     if (S.isArc) {
-        const double sweep = S.sweep + (S.sweep < 0 ? -d : d) / S.radius;
+        const double turn = (S.sweep < 0 ? -d : d) / S.radius;
+        const double sweep = S.sweep + turn;
         if (!(std::fabs(sweep) < kMaxSweep)) {
             msg = "El arco daría la vuelta completa: usa un círculo.";
             return false;
         }
-        const double a = S.startAngle + sweep;
-        W.points.back() = S.centre + Vec2{std::cos(a), std::sin(a)} * S.radius;
+        W.points.back() = pointAroundArcEnd(S, turn);
         W.bulges[static_cast<size_t>(last)] = std::tan(sweep / 4);
     } else {
         const double l = dist2(S.end, S.start);
@@ -155,8 +207,7 @@ bool roundCorners(const Polyline2& P, std::vector<int>& corners, double r, bool 
             continue;
         }
         const int m = W.segmentCount();
-        const Vec2 before = segmentPointAt(polylineSegment(W, (h - 1 + m) % m), 0.5);
-        const Vec2 after = segmentPointAt(polylineSegment(W, h % m), 0.5);
+        const auto [before, after] = cornerPicks(polylineSegment(W, (h - 1 + m) % m), polylineSegment(W, h % m), r, chamfer);
         Polyline2 result;
         std::string why;
         if (filletPolyline2(W, before, W, after, true, r, chamfer, result, why) && result.points.size() > 1) {

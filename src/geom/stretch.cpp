@@ -130,6 +130,10 @@ bool stretchArc(const Object& obj, const std::function<bool(Vec3)>& inside, Vec3
     w.p0 = R;
     w.p1 = arc.startAngle;
     w.p2 = arc.sweep;
+    // Radius, start and sweep now come from the stretch, not from the
+    // expressions once bound to them: the next refresh of the measures
+    // would put the old values back and undo it.
+    w.bindings.clear();
     w.tessellate();
     r.arcRefitted = true;
     return true;

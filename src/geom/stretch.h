@@ -4,8 +4,9 @@
 // lie in the window moves whole; with a crossing window an object partly
 // inside is deformed (its points inside move, the rest stay), arcs are
 // rebuilt through their moved ends and unmoved midpoint so that they stay
-// arcs, and the kinds that cannot deform are refused with a reason. Pure:
-// nothing here touches a document.
+// arcs (losing the measure bindings of their old parameters), and the kinds
+// that cannot deform are refused with a reason. Pure: nothing here touches a
+// document.
 
 #include <cstdint>
 #include <functional>

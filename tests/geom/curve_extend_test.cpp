@@ -229,3 +229,72 @@ TEST(RoundCorners, PartialAndFailed) {
     EXPECT_FALSE(roundCorners(Polyline2{{{0, 0}, {1, 0}}, {0}, false}, corners, 1, false, untouched, nullptr, msg));
     EXPECT_EQ(msg, "Hace falta una curva con al menos dos tramos.");
 }
+
+TEST(RoundCorners, CornersWhoseCarriersMeetTwice) {
+    // Two arcs of a lens meet at both of its corners, and the circle of an
+    // arc crosses the line before it a second time 6 back from the corner:
+    // each corner must be rounded where it is, not at the other crossing.
+    struct Case {
+        Polyline2 P;
+        std::vector<Vec2> kept;     // vertices that are no corners
+        std::vector<Vec2> rounded;  // the corners
+    };
+    const Case cases[] = {
+        {Polyline2{{{0, 0}, {10, 0}}, {0.5, 0.5}, true}, {}, {{0, 0}, {10, 0}}},
+        {Polyline2{{{-100, 0}, {0, 0}, {1, 7}}, {0, std::tan(kPi / 8)}, false}, {{-100, 0}, {1, 7}}, {{0, 0}}},
+    };
+    for (const Case& c : cases) {
+        for (double r : {0.5, 2.0}) {
+            for (bool chamfer : {false, true}) {
+                std::vector<int> corners;
+                Polyline2 out;
+                int undone = -1;
+                std::string msg;
+                ASSERT_TRUE(roundCorners(c.P, corners, r, chamfer, out, &undone, msg)) << msg << " r=" << r;
+                EXPECT_EQ(undone, 0);
+                EXPECT_EQ(out.points.size(), c.kept.size() + 2 * c.rounded.size());
+                // Only the neighbourhood of each corner changes.
+                for (Vec2 p : out.points) {
+                    double nearest = HUGE_VAL;
+                    for (Vec2 k : c.kept) nearest = std::min(nearest, std::hypot(p.x - k.x, p.y - k.y) / 1e-9);
+                    for (Vec2 k : c.rounded) nearest = std::min(nearest, std::hypot(p.x - k.x, p.y - k.y) / (2 * r));
+                    EXPECT_LE(nearest, 1) << p.x << ", " << p.y << " r=" << r << " chamfer=" << chamfer;
+                }
+                const double cut = polyline2Length(c.P) - polyline2Length(out);
+                EXPECT_GT(cut, 0);
+                EXPECT_LT(cut, 2 * r * c.rounded.size());
+            }
+        }
+    }
+}
+
+TEST(ExtendCurve, NearlyStraightArcEnds) {
+    // Sagitta 2.5e-7 over a chord of 100: the centre lies 2.5e9 away. A wall
+    // 3 past the end must stop the arc before one 50 past it.
+    const Polyline2 arc{{{0, 0}, {100, 0}}, {1e-8}, false};
+    const double radius = 100 / (2 * std::sin(2e-8));
+    Object nearWall = lineObject({103, -1, 0}, {103, 1, 0});
+    Object farWall = lineObject({150, -1, 0}, {150, 1, 0});
+    struct Case {
+        double length;
+        std::vector<const Object*> walls;
+        double reached;
+        double tol;  // crossings with a boundary are only as exact as the far centre allows
+    };
+    const Case cases[] = {
+        {5, {}, 105, 1e-9},
+        {0, {&farWall, &nearWall}, 103, 1e-6},
+        {0, {&farWall}, 150, 1e-6},
+    };
+    for (const Case& c : cases) {
+        Extended e = extend(arc, true, c.length, c.walls);
+        ASSERT_TRUE(e.ok) << e.msg << " " << c.reached;
+        ASSERT_EQ(e.out.points.size(), 2u);
+        const Vec2 end = e.out.points[1];
+        EXPECT_NEAR(end.x, c.reached, c.tol);
+        // Still on the arc's circle, which rises past its chord's end.
+        EXPECT_NEAR(end.y, end.x * (end.x - 100) / (2 * radius), 1e-12) << c.reached;
+        EXPECT_NEAR(polyline2Length(e.out), c.reached, c.tol);
+        EXPECT_NEAR(e.out.bulges[0], std::tan(c.reached / radius / 4), 1e-15) << c.reached;
+    }
+}

@@ -4,6 +4,8 @@
 #include <numbers>
 
 #include "geom/stretch.h"
+#include "model/document.h"
+#include "model/measures.h"
 #include "model/primitives.h"
 
 namespace {
@@ -220,4 +222,24 @@ TEST(Stretch, InObjectPlane) {
     EXPECT_TRUE(isInObjectPlane(o, {1, 2, 0}));
     EXPECT_TRUE(isInObjectPlane(o, {0, 0, 0}));
     EXPECT_FALSE(isInObjectPlane(o, {1, 0, 1e-6}));
+}
+
+TEST(Stretch, RefittedArcNoLongerFollowsItsMeasures) {
+    Document doc;
+    doc.measures.push_back({"R", 10});
+    Object bound = quarterArc();
+    bound.bindings = {{0, "R"}, {2, "90"}};
+    const int32_t id = doc.add(bound)->id;
+    Object out;
+    ASSERT_EQ(stretchObject(*doc.find(id), kRight, {2, 1, 0}, true, out, false).status, 2);
+    doc.replace(id, out);
+    // A later refresh of the measures must not put the old radius and sweep back.
+    EXPECT_TRUE(refreshBoundObjects(doc, 1).empty());
+    const Object& arc = *doc.find(id);
+    expectVec(arc.points.front(), {12, 1, 0});
+    expectVec(arc.points.back(), {0, 10, 0});
+
+    // Moved whole, the arc keeps its shape and its bindings.
+    ASSERT_EQ(stretchObject(bound, [](Vec3) { return true; }, {2, 1, 0}, true, out, false).status, 1);
+    EXPECT_EQ(out.bindings.size(), 2u);
 }
