@@ -344,6 +344,12 @@ bool rebuildArray(Document& doc, int32_t groupId, std::string& msg, int32_t maxC
             sources.push_back(o);
     }
     const std::shared_ptr<const Object> guide = g.arrayKind == 2 ? doc.find(g.guideId) : nullptr;
+    // A guide that is one of the array's own copies would be erased with
+    // them, and the array could never be rebuilt again.
+    if (guide && guide->groupId == groupId && guide->isCopy) {
+        msg = "La curva guía no puede ser una copia de la propia matriz.";
+        return false;
+    }
     const int32_t cap = std::max<int32_t>(maxCopies, 0);
     std::vector<Mat4> matrices;
     if (!arrayMatrices(g, guide.get(), matrices, msg, cap)) return false;

@@ -70,9 +70,10 @@ bool arrayMatrices(const Group& g, const Object* guide, std::vector<Mat4>& out, 
 // of every source under every matrix is added (marked as a copy of the
 // group), and the selection becomes the sources followed by the new copies.
 // False with one Spanish sentence written over msg, and the document left
-// as it was, when the group is not an array, its matrices are refused, more
-// than maxCopies copies would be made, or a copy would have a coordinate
-// that is not finite or not below 1e12 in magnitude.
+// as it was, when the group is not an array, its matrices are refused, its
+// guide is one of its own copies, more than maxCopies copies would be made,
+// or a copy would have a coordinate that is not finite or not below 1e12 in
+// magnitude.
 bool rebuildArray(Document& doc, int32_t groupId, std::string& msg, int32_t maxCopies = kMaxArrayCopies);
 
 // The insertion point of group groupId: its base point when it has a finite

@@ -388,6 +388,15 @@ TEST(ArrayRebuild, ErasedGuideKeepsTheOldCopies) {
     doc.findGroup(gid)->pathCount = 1;
     ASSERT_TRUE(rebuildArray(doc, gid, msg));
     EXPECT_EQ(copiesIn(doc, gid), 0u);
+
+    // One of the array's own copies as its guide would be erased with them.
+    doc.findGroup(gid)->pathCount = 4;
+    ASSERT_TRUE(rebuildArray(doc, gid, msg)) << msg;
+    doc.findGroup(gid)->guideId = doc.selection.back();
+    EXPECT_FALSE(rebuildArray(doc, gid, msg));
+    EXPECT_EQ(msg, "La curva guía no puede ser una copia de la propia matriz.");
+    EXPECT_EQ(copiesIn(doc, gid), 3u);
+    EXPECT_TRUE(doc.find(doc.findGroup(gid)->guideId));
 }
 
 TEST(ArrayRebuild, HostileGridIsRefusedWithoutBuildingIt) {
