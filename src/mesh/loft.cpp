@@ -88,6 +88,18 @@ std::vector<std::vector<Vec3>> smoothRows(const std::vector<std::vector<Vec3>>& 
     return rows;
 }
 
+// False when some point of one ring lies farther than the welding distance
+// from every point of the other: the bounds of the two then differ by more.
+bool ringsMayCoincide(const std::vector<Vec3>& a, const std::vector<Vec3>& b) {
+    Box3 ba, bb;
+    for (Vec3 p : a) expandBox(ba, p);
+    for (Vec3 p : b) expandBox(bb, p);
+    const Vec3 dmin = ba.min - bb.min, dmax = ba.max - bb.max;
+    for (double d : {dmin.x, dmin.y, dmin.z, dmax.x, dmax.y, dmax.z})
+        if (!(std::fabs(d) <= 2e-9)) return false;
+    return true;
+}
+
 // The point count matchSectionCurves brings every section to.
 size_t commonCount(const std::vector<std::vector<Vec3>>& sections) {
     size_t most = 0;
@@ -226,7 +238,7 @@ TriMesh loftCurves(std::vector<std::vector<Vec3>>& sections, const std::vector<b
 
     const bool wantCaps = endCaps && closed;
     bool closesItself = false;
-    if (wantCaps) {
+    if (wantCaps && ringsMayCoincide(sections.front(), sections.back())) {
         // A loft whose last section comes back onto the first is a ring that
         // closes without caps; caps there would be walls across its inside.
         TriMesh bare = mesh;
