@@ -5,22 +5,33 @@
 #include <utility>
 
 #include "model/planar_fill.h"
+#include "model/sampling.h"
 
 namespace {
 
 bool finitePoint(Vec3 p) { return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z); }
 
-bool finiteCurve(const std::vector<Vec3>& c) {
+// Coordinates this far out only make volumes and normals overflow.
+bool saneCurve(const std::vector<Vec3>& c) {
     for (const Vec3& p : c)
-        if (!finitePoint(p)) return false;
+        if (!isSanePoint(p)) return false;
     return true;
+}
+
+// The loop without repeated points: the triangulator merges coincident
+// points, so a repeated one would leave its walls without an end face.
+std::vector<Vec3> cleanLoop(const std::vector<Vec3>& c) {
+    Box3 box;
+    for (Vec3 p : c) expandBox(box, p);
+    return dedupePoints(c, true, boxDiagonal(box) * 1e-9 + 1e-12);
 }
 
 // One planar region as a prism: the triangulated loops at the bottom, the
 // same points moved by vec at the top, walls between. False (and nothing
-// appended) when the region does not triangulate.
+// appended) when the region does not triangulate; closed is set when the
+// prism came out closed.
 bool appendPrism(const PlanarRegion& region, const std::vector<std::vector<Vec3>>& loops, Vec3 vec,
-                 TriMesh& result) {
+                 TriMesh& result, bool& closed) {
     std::vector<LoopVertexRef> refs;
     std::vector<int> starts, tris;
     if (!triangulatePlanarRegion(region, loops, refs, starts, tris)) return false;
@@ -46,7 +57,10 @@ bool appendPrism(const PlanarRegion& region, const std::vector<std::vector<Vec3>
     }
     // The caps face along and against the region's normal; which of them is
     // outside depends on the side vec points to and on the loops' winding.
-    if (isClosedMesh(piece) && meshVolume(piece) < 0)
+    // The loops run counter-clockwise about the normal, so a piece that did
+    // not close still faces outward when vec leaves the plane on its front.
+    closed = isClosedMesh(piece);
+    if (closed ? meshVolume(piece) < 0 : vecDot(vec, region.plane.normal) < 0)
         for (size_t i = 0; i + 2 < t.size(); i += 3) std::swap(t[i + 1], t[i + 2]);
     appendMesh(result, piece);
     return true;
@@ -73,6 +87,10 @@ TriMesh extrudeCurves(const std::vector<std::vector<Vec3>>& curves, const std::v
         msg = "La dirección de extrusión no es válida.";
         return {};
     }
+    if (!isSanePoint(vec)) {
+        msg = "La distancia de extrusión es demasiado grande.";
+        return {};
+    }
     const double len = vecLength(vec);
     if (len < 1e-12) {
         msg = "La distancia de extrusión es cero.";
@@ -81,27 +99,31 @@ TriMesh extrudeCurves(const std::vector<std::vector<Vec3>>& curves, const std::v
     auto isClosed = [&](size_t i) { return i < closed.size() && closed[i]; };
 
     TriMesh result;
+    bool uncapped = false;
     std::vector<bool> usable(curves.size()), used(curves.size(), false);
-    for (size_t i = 0; i < curves.size(); ++i) usable[i] = finiteCurve(curves[i]);
+    for (size_t i = 0; i < curves.size(); ++i) usable[i] = saneCurve(curves[i]);
 
     if (solid) {
         std::vector<std::vector<Vec3>> loops;
         std::vector<size_t> loopCurve;
         for (size_t i = 0; i < curves.size(); ++i) {
             if (!usable[i] || !isClosed(i) || curves[i].size() < 3) continue;
-            loops.push_back(curves[i]);
+            std::vector<Vec3> loop = cleanLoop(curves[i]);
+            if (loop.size() < 3) continue;
+            loops.push_back(std::move(loop));
             loopCurve.push_back(i);
         }
         const Vec3 d = vec / len;
         for (const PlanarRegion& region : findPlanarRegions(loops, 1e-6)) {
             if (std::fabs(vecDot(d, region.plane.normal)) < 1e-6) continue;
-            if (!appendPrism(region, loops, vec, result)) continue;
+            bool closedPiece = false;
+            if (!appendPrism(region, loops, vec, result, closedPiece)) continue;
+            if (!closedPiece) uncapped = true;
             for (uint32_t l : region.loops)
                 if (l < loopCurve.size()) used[loopCurve[l]] = true;
         }
     }
 
-    bool uncapped = false;
     for (size_t i = 0; i < curves.size(); ++i) {
         if (used[i] || !usable[i] || curves[i].size() < 2) continue;
         appendBand(curves[i], isClosed(i), vec, result);

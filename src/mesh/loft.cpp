@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <string>
+#include <utility>
 
 #include "mesh/caps.h"
 #include "model/sampling.h"
@@ -86,6 +88,29 @@ std::vector<std::vector<Vec3>> smoothRows(const std::vector<std::vector<Vec3>>& 
     return rows;
 }
 
+// False when some point of one ring lies farther than the welding distance
+// from every point of the other: the bounds of the two then differ by more.
+bool ringsMayCoincide(const std::vector<Vec3>& a, const std::vector<Vec3>& b) {
+    Box3 ba, bb;
+    for (Vec3 p : a) expandBox(ba, p);
+    for (Vec3 p : b) expandBox(bb, p);
+    const Vec3 dmin = ba.min - bb.min, dmax = ba.max - bb.max;
+    for (double d : {dmin.x, dmin.y, dmin.z, dmax.x, dmax.y, dmax.z})
+        if (!(std::fabs(d) <= 2e-9)) return false;
+    return true;
+}
+
+// The point count matchSectionCurves brings every section to.
+size_t commonCount(const std::vector<std::vector<Vec3>>& sections) {
+    size_t most = 0;
+    bool equal = true;
+    for (const auto& s : sections) {
+        most = std::max(most, s.size());
+        equal = equal && s.size() == sections.front().size();
+    }
+    return equal ? most : std::clamp<size_t>(most, 48, 160);
+}
+
 }  // namespace
 
 double polylineLength(const std::vector<Vec3>& pts, bool closed) {
@@ -126,15 +151,10 @@ std::vector<Vec3> resampleByLength(const std::vector<Vec3>& pts, bool closed, in
 
 int matchSectionCurves(std::vector<std::vector<Vec3>>& sections, bool closed) {
     if (sections.empty()) return 0;
-    size_t most = 0;
+    const size_t count = commonCount(sections);
     bool equal = true;
-    for (const auto& s : sections) {
-        most = std::max(most, s.size());
-        equal = equal && s.size() == sections.front().size();
-    }
-    size_t count = most;
+    for (const auto& s : sections) equal = equal && s.size() == sections.front().size();
     if (!equal) {
-        count = std::clamp<size_t>(most, 48, 160);
         for (auto& s : sections) {
             s = resampleByLength(s, closed, static_cast<int>(count));
             // A section without length comes back as it was: repeat its point
@@ -202,21 +222,32 @@ TriMesh loftCurves(std::vector<std::vector<Vec3>>& sections, const std::vector<b
         return {};
     }
 
-    const size_t c = static_cast<size_t>(matchSectionCurves(sections, closed));
+    // Sized before matching, so a refused loft leaves the sections as given.
     const bool splined = smooth && sections.size() >= 3;
     const size_t rowCount = splined ? 8 * (sections.size() - 1) + 1 : sections.size();
-    if (c == 0 || rowCount > kMaxSkinVertices / c) {
+    const size_t expected = commonCount(sections);
+    if (expected == 0 || rowCount > kMaxSkinVertices / expected) {
         msg = "La superficie tendría demasiados puntos.";
         return {};
     }
+    const size_t c = static_cast<size_t>(matchSectionCurves(sections, closed));
 
     TriMesh mesh;
     if (splined) skinSections(mesh, smoothRows(sections, c), closed, false);
     else skinSections(mesh, sections, closed, false);
 
     const bool wantCaps = endCaps && closed;
-    if (wantCaps) capPlanarHoles(mesh);
-    weldVertices(mesh, 1e-9);
+    bool closesItself = false;
+    if (wantCaps && ringsMayCoincide(sections.front(), sections.back())) {
+        // A loft whose last section comes back onto the first is a ring that
+        // closes without caps; caps there would be walls across its inside.
+        TriMesh bare = mesh;
+        weldVertices(bare, 1e-9);
+        closesItself = isClosedMesh(bare);
+        if (closesItself) mesh = std::move(bare);
+    }
+    if (wantCaps && !closesItself) capPlanarHoles(mesh);
+    if (!closesItself) weldVertices(mesh, 1e-9);
     const bool solid = isClosedMesh(mesh);
     if (solid && meshVolume(mesh) < 0) flipTriangles(mesh);
     if (wantCaps && !solid) msg = "No se han podido tapar los extremos: la superficie queda abierta.";

@@ -24,12 +24,14 @@ inline constexpr size_t kMaxSkinVertices = 20'000'000;
 // smooth with at least three sections runs a natural spline through them,
 // with seven rows between two sections; otherwise neighbours are joined by
 // straight quads. endCaps on closed sections fills the first and the last
-// section when they are planar. Coincident vertices are welded; a closed
-// result faces outward. No seams.
+// section when they are planar, unless the surface already closes by itself
+// (the last section comes back onto the first). Coincident vertices are
+// welded; a closed result faces outward. No seams.
 //
-// On failure: an empty mesh and msg replaced by the reason (fewer than two
-// sections, open and closed mixed, a section of zero length or with a
-// coordinate that is not finite or not below 1e12, a result too large).
+// On failure: an empty mesh, the sections as they were given, and msg
+// replaced by the reason (fewer than two sections, open and closed mixed, a
+// section of zero length or with a coordinate that is not finite or not
+// below 1e12, a result too large).
 // When the caps were asked for but could not close the surface, the open
 // surface is returned and msg is replaced by a sentence that says so.
 // Otherwise msg is untouched.

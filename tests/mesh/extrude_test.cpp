@@ -57,6 +57,44 @@ TEST(Extrude, ClosedRectangleBecomesAnOutwardPrism) {
     }
 }
 
+TEST(Extrude, RepeatedPointsStillCloseThePrism) {
+    // A click made twice, or a first point repeated at the end: the end face
+    // must still meet every wall, whatever the winding.
+    Curve r = rectangle();
+    Curve closing = r;
+    closing.push_back(r[0]);
+    Curve twice = {r[0], r[1], r[1], r[2], r[3]};
+    for (const Curve& c : {closing, twice, reversed(closing), reversed(twice)}) {
+        std::string msg = "intacto";
+        TriMesh m = extrudeCurves({c}, {true}, {0, 0, 2}, true, msg);
+        EXPECT_EQ(m.vertices.size(), 8u);
+        EXPECT_TRUE(isClosedMesh(m));
+        EXPECT_NEAR(meshVolume(m), 24.0, 1e-9);
+        EXPECT_EQ(msg, "intacto");
+    }
+}
+
+TEST(Extrude, PrismThatCannotCloseFacesOutwardAndSaysSo) {
+    // A hole touching the outer corner: the end faces share the corner point
+    // and cannot meet both walls there.
+    Curve hole = {{0, 0, 0}, {2, 1, 0}, {3, 1, 0}};
+    for (double h : {2.0, -2.0}) {
+        std::string msg = "intacto";
+        TriMesh m = extrudeCurves({reversed(rectangle()), hole}, {true, true}, {0, 0, h}, true, msg);
+        SCOPED_TRACE(h);
+        EXPECT_FALSE(isClosedMesh(m));
+        EXPECT_EQ(msg, kUncapped);
+        // The far end face points away from the base.
+        Vec3 farFace{0, 0, 0};
+        for (size_t t = 0; t < triangleCount(m); ++t) {
+            Vec3 a = m.vertices[m.triangles[3 * t]], b = m.vertices[m.triangles[3 * t + 1]],
+                 c = m.vertices[m.triangles[3 * t + 2]];
+            if (a.z == h && b.z == h && c.z == h) farFace += vecCross(b - a, c - a);
+        }
+        EXPECT_GT(farFace.z * h, 0);
+    }
+}
+
 TEST(Extrude, NestedCirclesMakeATube) {
     Plane xy;
     Curve outer = circlePoints(xy, {0, 0, 0}, 10, 48);
@@ -131,6 +169,9 @@ TEST(Extrude, Failures) {
         {"zero vector", {rectangle()}, {0, 0, 0}, kZero},
         {"tiny vector", {rectangle()}, {0, 0, 1e-13}, kZero},
         {"non-finite vector", {rectangle()}, {0, 0, nan}, "La dirección de extrusión no es válida."},
+        {"huge vector", {rectangle()}, {1e300, 1e300, 1e300}, "La distancia de extrusión es demasiado grande."},
+        {"vector beyond 1e12", {rectangle()}, {0, 0, 1e12}, "La distancia de extrusión es demasiado grande."},
+        {"huge points", {{{0, 0, 0}, {1e200, 0, 0}, {1e200, 1e200, 0}}}, {0, 0, 1}, kNothing},
         {"no curves", {}, {0, 0, 1}, kNothing},
         {"only short curves", {{}, {{1, 2, 3}}}, {0, 0, 1}, kNothing},
         {"non-finite points", {{{0, 0, 0}, {nan, 0, 0}, {1, 1, 0}}}, {0, 0, 1}, kNothing},

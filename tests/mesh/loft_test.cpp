@@ -133,6 +133,45 @@ TEST(Loft, UncappableEndsKeepTheBandAndSaySo) {
     EXPECT_EQ(msg, "No se han podido tapar los extremos: la superficie queda abierta.");
 }
 
+TEST(Loft, RingThatClosesOnItselfGetsNoCaps) {
+    // Circles around the z axis, the last one back on the first: a torus.
+    auto section = [](double a) {
+        std::vector<Vec3> pts;
+        for (Vec3 p : circle(2, 0, 12)) {
+            double r = 10 + p.x;
+            pts.push_back({r * std::cos(a), r * std::sin(a), p.y});
+        }
+        return pts;
+    };
+    for (bool smooth : {false, true}) {
+        SCOPED_TRACE(smooth);
+        Sections s;
+        for (int k = 0; k <= 8; ++k) s.push_back(section(2 * kPi * (k % 8) / 8));
+        Sections bare = s;
+        std::string msg = "antes";
+        TriMesh plain = loftCurves(bare, std::vector<bool>(9, true), smooth, false, msg);
+        TriMesh capped = loftCurves(s, std::vector<bool>(9, true), smooth, true, msg);
+        EXPECT_EQ(msg, "antes");
+        EXPECT_TRUE(isClosedMesh(capped));
+        EXPECT_EQ(capped.triangles, plain.triangles);
+        EXPECT_GT(meshVolume(capped), 0);
+        EXPECT_NEAR(meshVolume(capped), meshVolume(plain), 1e-9);
+    }
+}
+
+TEST(Loft, TooLargeALoftLeavesTheSectionsAsGiven) {
+    // Unequal counts are resampled to 48 points; so many smooth spans would
+    // need more rows than any mesh may hold.
+    Sections s;
+    for (int k = 0; k < 60000; ++k) s.push_back(k % 2 ? square(1, k) : circle(1, k, 3));
+    const Sections given = s;
+    std::string msg;
+    TriMesh m = loftCurves(s, std::vector<bool>(s.size(), true), true, true, msg);
+    EXPECT_EQ(msg, "La superficie tendría demasiados puntos.");
+    EXPECT_TRUE(m.vertices.empty());
+    EXPECT_EQ(s, given);
+}
+
 TEST(MatchSectionCurves, CommonCountFollowsTheLargestClamped) {
     struct Case {
         Sections sections;
