@@ -48,9 +48,12 @@ std::vector<Vec3> pipeCircle(const std::vector<Vec3>& path, double radius) {
 
 }  // namespace
 
-TriMesh sweepProfile(std::vector<Vec3>& rail, bool railClosed, const std::vector<Vec3>& profile, bool profileClosed,
+TriMesh sweepProfile(std::vector<Vec3>& rail, bool railClosed, const std::vector<Vec3>& given, bool profileClosed,
                      bool caps, std::string& msg) {
     rail = dedupePoints(rail, railClosed, 1e-9);
+    // A repeated profile point (a double click) would leave the caps, which
+    // merge coincident points, without the walls' edges there.
+    const std::vector<Vec3> profile = dedupePoints(given, profileClosed, 1e-9);
     if (rail.size() < 2 || profile.size() < 2) {
         msg = "Hace falta un carril y un perfil.";
         return {};

@@ -28,7 +28,8 @@ struct RadiusStation {
 // Sweeps the profile along the rail. rail is replaced by the rail actually
 // used: without near-duplicate points (1e-9), and for a closed rail started
 // at the point nearest the profile's centroid, for an open one reversed when
-// its far end is nearer the profile. caps closes the two end sections of a
+// its far end is nearer the profile. Repeated profile points (within 1e-9)
+// count once. caps closes the two end sections of a
 // closed profile on an open rail when they are planar. A closed rail joins
 // the last section to the first and gets no caps.
 // Fails when the rail or the profile has fewer than two points, when a

@@ -38,6 +38,19 @@ TEST(SweepProfile, StraightRailWithCapsIsAClosedPrism) {
     }
 }
 
+TEST(SweepProfile, RepeatedProfilePointsStillCloseThePrism) {
+    // A doubled corner and a first point repeated at the end.
+    std::vector<Vec3> profile = squareProfile();
+    profile.insert(profile.begin() + 2, profile[2]);
+    profile.push_back(profile.front());
+    std::vector<Vec3> rail = straightRail();
+    std::string msg;
+    TriMesh m = sweepProfile(rail, false, profile, true, true, msg);
+    EXPECT_TRUE(msg.empty()) << msg;
+    EXPECT_TRUE(isClosedMesh(m));
+    EXPECT_NEAR(meshVolume(m), 4 * 20, 1e-9);
+}
+
 TEST(SweepProfile, OpenProfileOrNoCapsGivesASurface) {
     std::vector<Vec3> rail = straightRail();
     std::string msg;
