@@ -12,6 +12,10 @@
 
 namespace {
 
+// Bound on the crossings of one direction of hatch lines with the loops
+// (beyond the one or two crossings an edge may add by rounding).
+constexpr double kMaxHatchCrossings = 1e6;
+
 enum ArrowType { ArrowFilled = 0, ArrowOpen = 1, ArrowOblique = 2, ArrowNone = 3, ArrowDot = 4 };
 
 // Width of the widest line in characters, at least 1.
@@ -128,6 +132,13 @@ void hatchLines(const std::vector<std::vector<Vec3>>& loops, double angle, doubl
     }
     if (!(ymin <= ymax)) return;
     if ((ymax - ymin) / spacing > 4000) spacing = (ymax - ymin) / 4000;
+    // A zigzag outline crosses each line many times over: the crossings, and
+    // so the segments, grow with the total rise of the edges over the
+    // spacing, which is widened until that stays bounded as well.
+    double rise = 0;
+    for (const auto& loop : turned)
+        for (std::size_t k = 0; k < loop.size(); ++k) rise += std::fabs(loop[(k + 1) % loop.size()].y - loop[k].y);
+    if (rise / spacing > kMaxHatchCrossings) spacing = rise / kMaxHatchCrossings;
     double base = std::floor(ymin / spacing);
     auto lineY = [&](long i) { return (base + 0.5 + static_cast<double>(i)) * spacing; };
     long count = 0;

@@ -19,6 +19,8 @@ void buildAnnotation(Object& obj);
 // Appends hatch lines at the angle (radians) and spacing to out, as pairs of
 // points: the parallel lines are clipped by all loops together under the
 // even-odd rule (so inner loops are holes), worked in the XY plane at the z
-// of the first loop's first point. Never more than 4003 lines: a spacing
-// too fine for the extent is widened. Nothing for a spacing not above 0.
+// of the first loop's first point. Never more than 4003 lines, nor more
+// than about a million crossings with the loops: a spacing too fine for the
+// extent or for the outline's zigzags is widened. Nothing for a spacing not
+// above 0.
 void hatchLines(const std::vector<std::vector<Vec3>>& loops, double angle, double spacing, std::vector<Vec3>& out);

@@ -152,7 +152,10 @@ void buildAngle(Object& obj, Sizes sz) {
     for (Vec3 x : {b, k}) {
         double rho = vecDistance(x, a);
         Vec3 w = rho > 1e-300 ? (x - a) / rho : Vec3{0, 0, 0};
-        bool reversed = wrapTurn(std::atan2(w.y, w.x) - start) > sweep + 1e-9;
+        // Both arms end the arc; normalising may turn an arm a rounding step
+        // short of the start, which must not read as an arm behind the vertex.
+        double offset = wrapTurn(std::atan2(w.y, w.x) - start);
+        bool reversed = offset > sweep + 1e-9 && offset < kTwoPi - 1e-9;
         if (reversed) w = -w;
         if (r > rho) addSegment(obj, a + w * (reversed ? sz.v : rho + sz.v), a + w * (r + 1.5 * sz.v));
     }

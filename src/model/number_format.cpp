@@ -2,10 +2,14 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cmath>
 
 #include "model/object.h"
 
 std::string formatNumber(double value, int precision) {
+    // The C library's "nan" and "inf" would read as English words.
+    if (std::isnan(value)) return "—";
+    if (std::isinf(value)) return value > 0 ? "∞" : "-∞";
     if (precision < 0) precision = 6;
     precision = std::min(precision, 400);
     // Up to 309 digits before the point, the sign, the point and the decimals.

@@ -13,6 +13,7 @@ struct Object;
 // has it; more than 400 count as 400), then trailing zeros after the point
 // and a bare point removed, and "-0" written "0". The minus is the ASCII
 // hyphen, the decimal mark always '.'. Large values keep all their digits.
+// A value that is not a number gives "—", the infinities "∞" and "-∞".
 std::string formatNumber(double value, int precision);
 
 // formatNumber with the object's own decimals (capped at 8; a negative

@@ -182,6 +182,36 @@ TEST(HatchAnnotation, TooFineSpacingIsWidened) {
     EXPECT_TRUE(segs.empty());
 }
 
+TEST(HatchAnnotation, ZigzagOutlineCannotFloodTheLines) {
+    // A comb of 500 teeth, each running the full height: at the finest
+    // spacing every one of the 4000 lines would cross all 1000 tooth edges,
+    // two million segments. The spacing widens until the crossings stay
+    // bounded, and the lines that remain still lie inside the teeth.
+    std::vector<Vec3> comb;
+    const int teeth = 500;
+    for (int i = 0; i < teeth; ++i) {
+        comb.push_back({2.0 * i, 0, 0});
+        comb.push_back({2.0 * i + 1, 1000, 0});
+        comb.push_back({2.0 * i + 1.5, 1000, 0});
+        comb.push_back({2.0 * i + 1.5, 1, 0});
+    }
+    comb.push_back({2.0 * teeth, 0, 0});
+    comb.push_back({2.0 * teeth, -1, 0});
+    comb.push_back({0, -1, 0});
+    std::vector<Vec3> segs;
+    hatchLines({comb}, 0, 1e-6, segs);
+    const std::size_t count = segs.size() / 2;
+    EXPECT_LE(count, 510000u);
+    EXPECT_GT(count, 100000u);
+    std::vector<Vec2> outline;
+    for (Vec3 p : comb) outline.push_back({p.x, p.y});
+    for (std::size_t i = 0; i < count; i += 997) {
+        Vec3 a = segs[2 * i], b = segs[2 * i + 1];
+        EXPECT_EQ(a.y, b.y);
+        EXPECT_TRUE(pointInPolygon(outline, {(a.x + b.x) / 2, a.y}));
+    }
+}
+
 TEST(HatchAnnotation, SolidFillAndImage) {
     Object o = annotation(AnnotHatch);
     o.hatchLoops = {square(0, 0, 10), square(3, 3, 4)};

@@ -208,6 +208,41 @@ TEST(AngleDimension, ArcSegmentsExtensionsAndText) {
                                   Vec3{std::sin(kPi / 4), std::cos(kPi / 4), 0} * (0.5 * 3.5));
 }
 
+TEST(AngleDimension, ExtensionLinesRunAlongTheirArms) {
+    // Both arms are ends of the arc, so an arm never lies behind the vertex.
+    // These arm directions change by a rounding step when normalised, which
+    // once put one extension line on the far side of the vertex. The arc lies
+    // beyond both arms (radius 10 against at most 8.6), so both get one.
+    struct Case {
+        Vec3 b, k, d;
+    };
+    const Case cases[] = {
+        {{5, 2, 0}, {-2, 5, 0}, {10 * std::cos(0.3805 + kPi / 4), 10 * std::sin(0.3805 + kPi / 4), 0}},
+        // D outside the turn from B to K: the arc starts at K.
+        {{-2, 5, 0}, {5, 2, 0}, {10 * std::cos(0.3805 + kPi / 4), 10 * std::sin(0.3805 + kPi / 4), 0}},
+        {{5, 7, 0}, {-7, 5, 0}, {10 * std::cos(0.9505 + kPi / 4), 10 * std::sin(0.9505 + kPi / 4), 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.b.x << " " << c.b.y);
+        Object o = dimension(4, {{0, 0, 0}, c.b, c.k, c.d});
+        buildDimension(o);
+        EXPECT_EQ(o.text, "90°");
+        auto seg = segmentsOf(o);
+        ASSERT_GE(seg.size(), 4u);
+        // The two segments before the closing strokes are the extension lines,
+        // first for B, then for K: each starts one size factor past its arm's
+        // end and runs outward along it to 1.5 past the arc.
+        for (int arm = 0; arm < 2; ++arm) {
+            SCOPED_TRACE(arm);
+            Vec3 x = arm == 0 ? c.b : c.k;
+            Vec3 w = vecNormalize(x);
+            const Seg& e = seg[seg.size() - 4 + static_cast<std::size_t>(arm)];
+            expectPoint(e.a, w * (vecLength(x) + 1), 1e-9);
+            expectPoint(e.b, w * 11.5, 1e-9);
+        }
+    }
+}
+
 TEST(LevelMark, SignedValueWithDecimalComma) {
     // A and B: a reference point and its image 1000 model units up; the
     // marked point 1.5 units below the reference.

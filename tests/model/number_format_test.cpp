@@ -31,6 +31,19 @@ TEST(FormatNumber, LargeValuesKeepAllTheirDigits) {
     EXPECT_EQ(formatNumber(0.5, 1000), "0.5");
 }
 
+TEST(FormatNumber, ValuesThatAreNotNumbersReadAsSymbols) {
+    // Never the C library's "nan", "-nan" or "inf" in a readout or a dimension.
+    const double inf = HUGE_VAL, nan = std::nan("");
+    EXPECT_EQ(formatNumber(nan, 2), "—");
+    EXPECT_EQ(formatNumber(-nan, 0), "—");
+    EXPECT_EQ(formatNumber(inf, 3), "∞");
+    EXPECT_EQ(formatNumber(-inf, 3), "-∞");
+    Object o;
+    o.decimalSep = ',';
+    o.dimText = "<> m";
+    EXPECT_EQ(dimensionText(o, formatMeasure(o, inf, 2)), "∞ m");
+}
+
 TEST(FormatMeasure, UsesTheObjectsDecimalsAndSeparator) {
     Object o;
     EXPECT_EQ(formatMeasure(o, 2.0 / 3, 2), "0.67");
