@@ -66,8 +66,69 @@ struct Connection {
     bool isArc = false;
 };
 
-bool findFillet(const CurveCarrier& CA, const CurveCarrier& CB, Vec2 pA, Vec2 pB, double r, Connection& c) {
-    bool found = false;
+// Which carrier crossing a fillet centre or corner belongs to, when the two
+// carriers cross twice (a line and a circle, two circles): the crossing
+// nearest to it. The crossings are mirror images about an axis (the
+// perpendicular from the circle's centre to the line, or the line through
+// both centres) and every fillet centre stays on the side of the crossing it
+// rounds, so the nearest one is always its own. -1 with fewer than two.
+int crossingOf(const std::vector<Vec2>& crossings, Vec2 p) {
+    if (crossings.size() < 2) return -1;
+    return vecLength(p - crossings[0]) <= vecLength(p - crossings[1]) ? 0 : 1;
+}
+
+// On one curve the picked segments meet at a vertex (two vertices for the
+// two segments of a closed curve), and that vertex is the corner to round.
+// Where the carriers also cross elsewhere, a fillet or corner there would
+// cut away most of the curve, so only the crossings at shared vertices are
+// allowed. Everything is allowed between two curves, segments that are not
+// neighbours (refused later) and carriers that cross at most once.
+struct CornerFilter {
+    std::vector<Vec2> crossings;
+    bool allowed[2] = {true, true};
+
+    bool allows(Vec2 p) const {
+        const int k = crossingOf(crossings, p);
+        return k < 0 || allowed[k];
+    }
+};
+
+// The vertices where segment iA ends and iB starts (ahead) and where iB
+// ends and iA starts (behind), when the segments meet there.
+struct SharedVertices {
+    bool ahead = false, behind = false;
+    Vec2 aheadAt, behindAt;
+};
+
+SharedVertices sharedVertices(const Polyline2& A, int iA, int iB, const CurveSegment& SA, const CurveSegment& SB) {
+    SharedVertices v;
+    const int n = A.segmentCount();
+    v.ahead = iB == (iA + 1) % n && (A.closed || iA < iB);
+    v.behind = iA == (iB + 1) % n && (A.closed || iB < iA);
+    v.aheadAt = SA.end;
+    v.behindAt = SB.end;
+    return v;
+}
+
+CornerFilter cornerFilter(const CurveCarrier& CA, const CurveCarrier& CB, const SharedVertices* shared) {
+    CornerFilter f;
+    if (!shared || !(shared->ahead || shared->behind)) return f;
+    f.crossings = intersectCarriers(CA, CB);
+    if (f.crossings.size() < 2) return f;
+    f.allowed[0] = f.allowed[1] = false;
+    if (shared->ahead) f.allowed[crossingOf(f.crossings, shared->aheadAt)] = true;
+    if (shared->behind) f.allowed[crossingOf(f.crossings, shared->behindAt)] = true;
+    return f;
+}
+
+// The tangent circle nearest the picks among those the filter allows. On
+// one curve (fits given) a circle that touches both picked segments within
+// them comes before one that would be refused for touching them outside:
+// picks far from the corner along a long arc can lie nearer the other side
+// of the corner.
+bool findFillet(const CurveCarrier& CA, const CurveCarrier& CB, Vec2 pA, Vec2 pB, double r, const CornerFilter& filter,
+                const CurveSegment* fitsA, const CurveSegment* fitsB, Connection& c) {
+    bool found = false, bestFits = false;
     double best = 0;
     const double tol = (r + 1) * 1e-6;
     for (int sa : {-1, 1}) {
@@ -77,9 +138,13 @@ bool findFillet(const CurveCarrier& CA, const CurveCarrier& CB, Vec2 pA, Vec2 pB
             for (Vec2 X : intersectCarriers(oa, ob)) {
                 Vec2 L = carrierNearestPoint(CA, X), N = carrierNearestPoint(CB, X);
                 if (!(std::fabs(vecLength(L - X) - r) <= tol) || !(std::fabs(vecLength(N - X) - r) <= tol)) continue;
+                if (!filter.allows(X)) continue;
+                const bool fits = fitsA && fitsB && withinSegment(segmentParamOfPoint(*fitsA, L)) &&
+                                  withinSegment(segmentParamOfPoint(*fitsB, N));
                 double score = vecLength(L - pA) + vecLength(N - pB);
-                if (!found || score < best) {
+                if (!found || (fits && !bestFits) || (fits == bestFits && score < best)) {
                     found = true;
+                    bestFits = fits;
                     best = score;
                     c = {L, N, X, true};
                 }
@@ -89,10 +154,11 @@ bool findFillet(const CurveCarrier& CA, const CurveCarrier& CB, Vec2 pA, Vec2 pB
     return found;
 }
 
-bool findCorner(const CurveCarrier& CA, const CurveCarrier& CB, Vec2 pA, Vec2 pB, Vec2& K) {
+bool findCorner(const CurveCarrier& CA, const CurveCarrier& CB, Vec2 pA, Vec2 pB, const CornerFilter& filter, Vec2& K) {
     bool found = false;
     double best = 0;
     for (Vec2 X : intersectCarriers(CA, CB)) {
+        if (!filter.allows(X)) continue;
         double score = vecLength(X - pB) + vecLength(X - pA);
         if (!found || score < best) {
             found = true;
@@ -101,6 +167,20 @@ bool findCorner(const CurveCarrier& CA, const CurveCarrier& CB, Vec2 pA, Vec2 pB
         }
     }
     return found && best <= 1e299;
+}
+
+// The chamfer point from the pick; on one curve (seg given) a point that
+// falls off the picked segment is taken again from the segment's midpoint.
+// A pick far along a long arc can lie nearer the corner's other side, while
+// the midpoint of an arc is less than half a turn from either end and so
+// always on the segment's own side.
+bool chamferPointOn(Vec2 K, double s, const CurveCarrier& G, Vec2 pick, const CurveSegment* seg, Vec2& out) {
+    if (!chamferPoint(K, s, G, pick, out)) return false;
+    if (!seg || withinSegment(segmentParamOfPoint(*seg, out))) return true;
+    Vec2 again;
+    if (chamferPoint(K, s, G, segmentPointAt(*seg, 0.5), again) && withinSegment(segmentParamOfPoint(*seg, again)))
+        out = again;
+    return true;
 }
 
 // The result for two neighbouring segments of one curve; iA's segment ends
@@ -199,27 +279,35 @@ bool filletPolyline2(const Polyline2& A, Vec2 pA, const Polyline2& B, Vec2 pB, b
     CurveCarrier CA = segmentCarrier(SA), CB = segmentCarrier(SB);
     if (sameCurve && iA == iB) return fail(msg, "Elige dos tramos distintos.");
 
+    const SharedVertices shared = sameCurve ? sharedVertices(A, iA, iB, SA, SB) : SharedVertices{};
+    const CornerFilter filter = cornerFilter(CA, CB, sameCurve ? &shared : nullptr);
+
     Connection c;
     if (std::isnan(r)) {
         return fail(msg, chamfer ? "Haz clic un poco más lejos de la esquina (o el chaflán es mayor que el arco)."
                                  : "No cabe un empalme de ese radio entre esos tramos.");
     } else if (r > 0 && !chamfer) {
-        if (!findFillet(CA, CB, pA, pB, r, c)) return fail(msg, "No cabe un empalme de ese radio entre esos tramos.");
+        if (!findFillet(CA, CB, pA, pB, r, filter, sameCurve ? &SA : nullptr, sameCurve ? &SB : nullptr, c))
+            return fail(msg, "No cabe un empalme de ese radio entre esos tramos.");
     } else {
         Vec2 K;
-        if (!findCorner(CA, CB, pA, pB, K)) return fail(msg, "Los dos tramos no se cortan ni prolongándolos.");
+        if (!findCorner(CA, CB, pA, pB, filter, K)) return fail(msg, "Los dos tramos no se cortan ni prolongándolos.");
         c = {K, K, K, false};
         if (chamfer && r > 0 &&
-            (!chamferPoint(K, r, CA, pA, c.L) || !chamferPoint(K, r, CB, pB, c.N)))
+            (!chamferPointOn(K, r, CA, pA, sameCurve ? &SA : nullptr, c.L) ||
+             !chamferPointOn(K, r, CB, pB, sameCurve ? &SB : nullptr, c.N)))
             return fail(msg, "Haz clic un poco más lejos de la esquina (o el chaflán es mayor que el arco).");
     }
     double tA = segmentParamOfPoint(SA, c.L), tB = segmentParamOfPoint(SB, c.N);
 
     if (sameCurve) {
-        const int n = countA;
-        if (iB == (iA + 1) % n && (A.closed || iA < iB)) {
+        // The two segments of a closed curve meet at both ends; the corner
+        // rounded is the one the connection belongs to.
+        const int rounded = crossingOf(filter.crossings, c.X);
+        const auto rounds = [&](Vec2 v) { return rounded < 0 || crossingOf(filter.crossings, v) == rounded; };
+        if (shared.ahead && rounds(shared.aheadAt)) {
             // iA's segment already ends where iB's starts.
-        } else if (iA == (iB + 1) % n && (A.closed || iB < iA)) {
+        } else if (shared.behind && rounds(shared.behindAt)) {
             std::swap(iA, iB);
             std::swap(tA, tB);
             std::swap(c.L, c.N);
@@ -227,8 +315,14 @@ bool filletPolyline2(const Polyline2& A, Vec2 pA, const Polyline2& B, Vec2 pB, b
             return fail(msg, "Elige dos tramos contiguos de la misma curva, o dos curvas abiertas distintas.");
         }
         if (!withinSegment(tA) || !withinSegment(tB)) return fail(msg, kTooLarge);
-        out = filletOneCurve(A, iA, iB, tA, tB, c);
-        cleanPolyline2(out);
+        // A corner computed a hair past the shared vertex must not turn the
+        // piece kept of a closed curve from the whole loop into that hair.
+        tA = std::clamp(tA, 0.0, 1.0);
+        tB = std::clamp(tB, 0.0, 1.0);
+        Polyline2 res = filletOneCurve(A, iA, iB, tA, tB, c);
+        cleanPolyline2(res);
+        if (res.points.size() < 2) return fail(msg, "El resultado sería una curva vacía.");
+        out = std::move(res);
         return true;
     }
 

@@ -12,14 +12,22 @@
 // Joins the segment of A nearest pA and the segment of B nearest pB (both
 // curves in the coordinates of one plane): by a tangent arc of radius r, by a
 // straight cut r from their corner when chamfer is set, or by trimming or
-// extending both to their corner when r is 0. With sameCurve, B is A, the two
-// segments must be neighbours and the result is A with that corner replaced
-// (closed when A is). Otherwise A and B must be open and the result runs
-// along the kept part of A, the connection and the kept part of B. The kept
-// parts are those on the side of the picks. The result is cleaned
-// (cleanPolyline2). False with one Spanish sentence written over msg, out
-// then being unusable, when the segments cannot be joined so (a curve
-// without segments included).
+// extending both to their corner when r is 0.
+//
+// With sameCurve, B is A, the two segments must be neighbours and the result
+// is A with their corner replaced (closed when A is). That corner is the
+// vertex the two segments share, never a second crossing of their lines or
+// circles (the two segments of a closed curve share two vertices: the picks
+// choose), and a fillet that touches both segments within them is preferred
+// to one nearer the picks that would not.
+//
+// Otherwise A and B must be open and the result runs along the kept part of
+// A, the connection and the kept part of B; the kept parts are those on the
+// side of the picks.
+//
+// The result is cleaned (cleanPolyline2). False with one Spanish sentence
+// written over msg, out then being unusable, when the segments cannot be
+// joined so (a curve without segments included) or nothing would be left.
 bool filletPolyline2(const Polyline2& A, Vec2 pA, const Polyline2& B, Vec2 pB, bool sameCurve, double r, bool chamfer,
                      Polyline2& out, std::string& msg);
 

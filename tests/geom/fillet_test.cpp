@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <numbers>
 
+#include "geom/curve_measure.h"
 #include "geom/fillet.h"
 
 namespace {
@@ -132,6 +134,69 @@ TEST(Fillet, LineAndArc) {
     EXPECT_NEAR(rest.radius, bigR, 1e-9);
     EXPECT_NEAR(f.out.points[3].x, 10, 1e-9);
     EXPECT_NEAR(f.out.points[3].y, 10, 1e-9);
+}
+
+TEST(Fillet, OneCurveRoundsTheCornerItsSegmentsShare) {
+    // Neighbouring segments whose carriers cross a second time: the two arcs
+    // of a lens (picked near the vertex where the second ends and the first
+    // starts), a line and an arc whose circle crosses the line again 6 back
+    // from the corner (picked at the midpoints), and a three-quarter arc
+    // picked far round from the corner, nearer the corner's other side.
+    struct Case {
+        const char* what;
+        Polyline2 P;
+        Vec2 pA, pB;
+        Vec2 corner;
+        std::vector<Vec2> kept;
+    };
+    const Polyline2 lens{{{0, 0}, {10, 0}}, {0.5, 0.5}, true};
+    const Polyline2 lineArc{{{-100, 0}, {0, 0}, {1, 7}}, {0, std::tan(kPi / 8)}, false};
+    const Polyline2 bigArc{{{0, 0}, {10, 0}, {20, 0}}, {-std::tan(3 * kPi / 8), 0}, false};
+    const Case cases[] = {
+        {"lens", lens, segmentPointAt(polylineSegment(lens, 0), 0.1), segmentPointAt(polylineSegment(lens, 1), 0.9),
+         {0, 0}, {{10, 0}}},
+        {"line and arc", lineArc, {-50, 0}, segmentPointAt(polylineSegment(lineArc, 1), 0.5), {0, 0},
+         {{-100, 0}, {1, 7}}},
+        {"long arc", bigArc, segmentPointAt(polylineSegment(bigArc, 0), 0.2), {10.5, 0}, {10, 0}, {{0, 0}, {20, 0}}},
+    };
+    for (const Case& c : cases) {
+        for (double r : {0.0, 1.0}) {
+            for (bool chamfer : {false, true}) {
+                SCOPED_TRACE(testing::Message() << c.what << " r=" << r << " chamfer=" << chamfer);
+                Result f = fillet(c.P, c.pA, c.P, c.pB, true, r, chamfer);
+                EXPECT_TRUE(f.ok) << f.msg;
+                if (!f.ok) continue;
+                EXPECT_EQ(f.out.closed, c.P.closed);
+                // The other vertices stay; only the corner's neighbourhood changes.
+                EXPECT_EQ(f.out.points.size(), c.kept.size() + (r > 0 ? 2 : 1));
+                for (Vec2 k : c.kept)
+                    EXPECT_TRUE(std::any_of(f.out.points.begin(), f.out.points.end(),
+                                            [&](Vec2 p) { return std::hypot(p.x - k.x, p.y - k.y) < 1e-9; }));
+                for (Vec2 p : f.out.points) {
+                    double toKept = HUGE_VAL;
+                    for (Vec2 k : c.kept) toKept = std::min(toKept, std::hypot(p.x - k.x, p.y - k.y));
+                    EXPECT_TRUE(toKept < 1e-9 || std::hypot(p.x - c.corner.x, p.y - c.corner.y) <= 3 * r + 1e-9)
+                        << p.x << ", " << p.y;
+                }
+                const double cut = polyline2Length(c.P) - polyline2Length(f.out);
+                EXPECT_GE(cut, -1e-9);
+                EXPECT_LE(cut, 6 * r + 1e-9);
+            }
+        }
+    }
+}
+
+TEST(Fillet, CornerComputedPastTheVertexKeepsTheWholeLoop) {
+    // A nearly straight arc meets a long arc: their crossing comes out a hair
+    // past the shared vertex (1, -2), which once left only that hair of the
+    // closed curve.
+    Polyline2 p{{{2, 2}, {-2, 2}, {1, -2}}, {0, 0.000739025, 1.93993}, true};
+    Result f = fillet(p, {-7.8993772409722638, 2.2812141139542881}, p, {4.6106267484797794, 0.51792480423804577}, true,
+                      0, false);
+    ASSERT_TRUE(f.ok) << f.msg;
+    EXPECT_TRUE(f.out.closed);
+    ASSERT_EQ(f.out.points.size(), 3u);
+    EXPECT_NEAR(polyline2Length(f.out), polyline2Length(p), 1e-6);
 }
 
 TEST(Fillet, RefusalsAndTheirMessages) {
