@@ -2,14 +2,17 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 
 int (*fileRenameForTests)(const char* from, const char* to) = &::rename;
+int (*fileSyncForTests)(int fd) = &::fsync;
 
 namespace {
 
@@ -38,13 +41,75 @@ std::string parentFolder(const std::string& path) {
     return path.substr(0, slash);
 }
 
-// The rename is only durable once the folder entry itself is on disk. Some
-// file systems refuse fsync on folders; the data is in place either way.
-void syncFolder(const std::string& folder) {
+// The rename is only durable once the folder entry itself is on disk. A
+// folder we may not open, or a file system that cannot flush folders at all
+// (EINVAL), gives us nothing better to do; a real write error is a failure.
+bool syncFolder(const std::string& folder) {
     int dfd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dfd < 0) return;
-    ::fsync(dfd);
+    if (dfd < 0) return true;
+    int r = fileSyncForTests(dfd);
+    const int err = errno;
     ::close(dfd);
+    return r == 0 || err == EINVAL || err == ENOTSUP || err == EROFS;
+}
+
+bool sameFile(const struct stat& a, const struct stat& b) {
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+// Opens a fresh twin for a save and makes it ours alone. Another instance
+// saving the same file holds the lock on its twin until it has renamed it:
+// we wait for that rather than truncate or rename its half-written bytes. A
+// twin that nobody holds was left by a crash or planted (a symbolic link, a
+// hard link to another file, a FIFO): its name is removed, never written
+// through, and a new twin is made. Returns -1 when no twin can be had.
+int claimTwin(const std::string& twin) {
+    constexpr int kAttempts = 2000;  // 10 ms apart: another save gets 20 s
+    for (int attempt = 0; attempt < kAttempts; ++attempt) {
+        int fd = ::open(twin.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        const bool fresh = fd >= 0;
+        if (!fresh) {
+            if (errno != EEXIST) return -1;  // no folder, no rights, bad name
+            fd = ::open(twin.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
+            if (fd < 0) {
+                if (errno == ENOENT) continue;  // gone meanwhile
+                // Not a file we could ever have made (a symbolic link, say):
+                // drop the name. A folder cannot be dropped: no twin then.
+                if (::unlink(twin.c_str()) != 0) return -1;
+                continue;
+            }
+        }
+        struct stat st {};
+        if (::fstat(fd, &st) != 0) {
+            ::close(fd);
+            return -1;
+        }
+        if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+            const int err = errno;
+            ::close(fd);
+            if (err != EWOULDBLOCK && err != EINTR) return -1;
+            struct timespec pause {0, 10 * 1000 * 1000};
+            ::nanosleep(&pause, nullptr);
+            continue;
+        }
+        // The name may have moved on while we waited: the other save renamed
+        // its twin over the target, and our descriptor is now that target.
+        struct stat named {};
+        if (::lstat(twin.c_str(), &named) != 0 || !sameFile(st, named)) {
+            ::close(fd);
+            continue;
+        }
+        if (!fresh) {
+            // Locked by nobody but still named: a leftover. Remove the name
+            // while we hold the lock, so nobody else takes it for theirs.
+            const bool gone = ::unlink(twin.c_str()) == 0;
+            ::close(fd);
+            if (!gone) return -1;
+            continue;
+        }
+        return fd;
+    }
+    return -1;
 }
 
 bool endsWithNoCase(const std::string& s, const std::string& tail) {
@@ -144,10 +209,7 @@ bool readFileText(const std::string& path, std::string& out) {
 bool writeFileAtomic(const std::string& path, const std::string& data) {
     if (path.empty()) return false;
     const std::string twin = path + kSaveTwinSuffix;
-    // A twin left by a crash may be a hard link planted in our folder; unlink
-    // it so that truncating the new twin can never touch another file.
-    ::unlink(twin.c_str());
-    int fd = ::open(twin.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0666);
+    int fd = claimTwin(twin);
     if (fd < 0) return false;  // never fall back to writing the target in place
 
     struct stat old {};
@@ -155,22 +217,22 @@ bool writeFileAtomic(const std::string& path, const std::string& data) {
         ::fchmod(fd, old.st_mode & 07777);  // keep the rights the user gave the file
 
     bool ok = writeAll(fd, data.data(), data.size());
-    ok = ok && ::fsync(fd) == 0;
-    ok = (::close(fd) == 0) && ok;
+    ok = ok && fileSyncForTests(fd) == 0;
+    // The twin is still ours while we hold its lock: rename it, then let go.
     if (ok) ok = fileRenameForTests(twin.c_str(), path.c_str()) == 0;
-    if (!ok) {
-        ::unlink(twin.c_str());
-        return false;
-    }
-    syncFolder(parentFolder(path));
-    return true;
+    if (!ok) ::unlink(twin.c_str());
+    ::close(fd);  // after a good fsync, close has nothing left to report
+    if (!ok) return false;
+    // Until the folder is on disk the rename may be undone by a power cut; a
+    // folder that cannot be flushed means the save is not safe yet.
+    return syncFolder(parentFolder(path));
 }
 
 std::vector<std::string> listFiles(const std::string& folder, const std::string& ext) {
     std::vector<std::string> names;
     // The folder string is a name prefix, as in a "<folder>*.<ext>" pattern.
     size_t slash = folder.rfind('/');
-    std::string dir = slash == std::string::npos ? "." : folder.substr(0, slash + 1);
+    std::string dir = slash == std::string::npos ? "./" : folder.substr(0, slash + 1);
     std::string prefix = slash == std::string::npos ? folder : folder.substr(slash + 1);
     const std::string tail = "." + ext;
     DIR* d = ::opendir(dir.c_str());
