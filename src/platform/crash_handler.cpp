@@ -40,6 +40,10 @@ alignas(16) char gAltStack[kAltStackSize];
 
 constexpr int kSignals[] = {SIGSEGV, SIGBUS, SIGILL, SIGFPE, SIGABRT};
 
+// Never wait on open or write: a FIFO standing where the log should be must
+// not hang the start-up or keep a dying process alive.
+constexpr int kLogOpenFlags = O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK;
+
 struct Out {
     char* p;
     size_t cap;
@@ -99,7 +103,7 @@ void writeCrashLine(unsigned code, const void* address) {
     size_t len = formatCrashLine(gLine, sizeof gLine, now.tv_sec, gUtcOffset.load(), code, address,
                                  text, textLen);
     int fd = -1;
-    if (gHaveLogPath.load()) fd = open(gLogPath, O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0644);
+    if (gHaveLogPath.load()) fd = open(gLogPath, kLogOpenFlags, 0644);
     // The path is opened afresh because another instance may have replaced the
     // log while trimming it; the descriptor from start-up is the fallback.
     int target = fd >= 0 ? fd : gLogFd;
@@ -196,7 +200,7 @@ void crashHandlerNoteLogPath(const std::string& path) {
     std::memcpy(gLogPath, path.c_str(), path.size() + 1);
     gHaveLogPath.store(true);
     if (gLogFd >= 0) {
-        int fresh = open(gLogPath, O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0644);
+        int fresh = open(gLogPath, kLogOpenFlags, 0644);
         int old = gLogFd;
         gLogFd = fresh;
         close(old);
@@ -208,7 +212,7 @@ void crashHandlerNoteUtcOffset(long seconds) { gUtcOffset.store(seconds); }
 void installCrashHandler() {
     const std::string path = logFilePath();  // notes the path for the handler
     if (gLogFd < 0 && gHaveLogPath.load())
-        gLogFd = open(gLogPath, O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0644);
+        gLogFd = open(gLogPath, kLogOpenFlags, 0644);
     time_t t = time(nullptr);
     struct tm tmv {};
     if (localtime_r(&t, &tmv)) gUtcOffset.store(tmv.tm_gmtoff);
