@@ -208,6 +208,11 @@ bool readFileText(const std::string& path, std::string& out) {
 
 bool writeFileAtomic(const std::string& path, const std::string& data) {
     if (path.empty()) return false;
+    // rename(2) would replace a file the user has made read-only; the user
+    // meant it to stay as it is, so the save fails as it would on a write.
+    if (::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) != 0 &&
+        (errno == EACCES || errno == EPERM || errno == EROFS))
+        return false;
     const std::string twin = path + kSaveTwinSuffix;
     int fd = claimTwin(twin);
     if (fd < 0) return false;  // never fall back to writing the target in place

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <time.h>
@@ -137,6 +138,45 @@ TEST(Files, LinksPlantedAsTheTwinAreNeverWrittenThrough) {
     EXPECT_TRUE(writeFileAtomic(target, "svg 4"));
     EXPECT_EQ(slurp(target), "svg 4");
     EXPECT_FALSE(fileExists(target + kSaveTwinSuffix));
+}
+
+// Runs `body` in a child process as an ordinary user (the superuser may
+// write anything) in a folder that user owns; returns its exit code.
+template <class Body>
+int asOrdinaryUser(const TempDir& dir, Body body) {
+    pid_t pid = ::fork();
+    if (pid < 0) return -1;
+    if (pid == 0) {
+        if (::geteuid() == 0 &&
+            (::chown(dir.path().c_str(), 65534, 65534) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0))
+            ::_exit(99);
+        ::_exit(body());
+    }
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// A file the user made read-only is not replaced behind their back; and a
+// save that runs out of room (here, out of the allowed file size) fails
+// cleanly, the old file whole and no twin left.
+TEST(Files, ReadOnlyTargetsAndFullDisksKeepTheOldFile) {
+    TempDir dir;
+    const std::string path = dir.file("plantilla.svg");
+    int rc = asOrdinaryUser(dir, [&] {
+        spit(path, "old");
+        if (::chmod(path.c_str(), 0444) != 0) return 10;
+        if (writeFileAtomic(path, "new")) return 11;
+        if (slurp(path) != "old" || fileExists(path + kSaveTwinSuffix)) return 12;
+        if (::chmod(path.c_str(), 0644) != 0) return 13;
+        ::signal(SIGXFSZ, SIG_IGN);
+        struct rlimit lim {100000, 100000};
+        if (::setrlimit(RLIMIT_FSIZE, &lim) != 0) return 14;
+        if (writeFileAtomic(path, std::string(300000, 'n'))) return 15;
+        if (slurp(path) != "old" || fileExists(path + kSaveTwinSuffix)) return 16;
+        return writeFileAtomic(path, "new") && slurp(path) == "new" ? 0 : 17;
+    });
+    EXPECT_EQ(rc, 0);
 }
 
 TEST(Files, ReplacingAFileKeepsItsPermissions) {
