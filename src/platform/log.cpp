@@ -118,11 +118,11 @@ void appendToFile(const std::string& path, const std::string& line) {
                 continue;
             }
             std::string tail;
-            size_t size = 0, from = 0;
-            if (::fstat(fd, &st) == 0 && (size = size_t(st.st_size)) > kLogSizeLimit &&
-                readTail(fd, from = cutSearchStart(size), size, tail)) {
-                size_t nl = tail.find('\n');
-                bool replaced = writeFileAtomic(path, nl == std::string::npos ? std::string() : tail.substr(nl + 1));
+            if (::fstat(fd, &st) == 0 && size_t(st.st_size) > kLogSizeLimit &&
+                readTail(fd, cutSearchStart(size_t(st.st_size)), size_t(st.st_size), tail)) {
+                const size_t nl = tail.find('\n');
+                const std::string kept = nl == std::string::npos ? std::string() : tail.substr(nl + 1);
+                bool replaced = writeFileAtomic(path, kept);
                 ::close(fd);  // drops the lock on the old file
                 if (replaced) continue;
                 // The cut failed: still append, to the file as it is.
