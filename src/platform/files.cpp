@@ -218,8 +218,16 @@ bool writeFileAtomic(const std::string& path, const std::string& data) {
     if (fd < 0) return false;  // never fall back to writing the target in place
 
     struct stat old {};
-    if (::stat(path.c_str(), &old) == 0 && S_ISREG(old.st_mode))
-        ::fchmod(fd, old.st_mode & 07777);  // keep the rights the user gave the file
+    if (::stat(path.c_str(), &old) == 0 && S_ISREG(old.st_mode)) {
+        // Keep the owner (when we may: the superuser saving a user's file
+        // must not leave it unwritable to that user) and the rights the user
+        // gave the file. The owner goes first: changing it clears set-id bits.
+        if (old.st_uid != ::geteuid() || old.st_gid != ::getegid()) {
+            int ignored = ::fchown(fd, old.st_uid, old.st_gid);
+            (void)ignored;
+        }
+        ::fchmod(fd, old.st_mode & 07777);
+    }
 
     bool ok = writeAll(fd, data.data(), data.size());
     ok = ok && fileSyncForTests(fd) == 0;

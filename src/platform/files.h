@@ -37,7 +37,8 @@ bool readFileText(const std::string& path, std::string& out);
 // path + ".guardando~" (never through a symbolic or hard link), are flushed to
 // disk, renamed over the target, and the folder is flushed. Returns true when
 // the target now holds exactly these bytes, durably. A target the user may
-// not write (a read-only file) is refused, not replaced. On a failure before the
+// not write (a read-only file) is refused, not replaced; the new file keeps
+// the old one's rights and, where we may set it, its owner. On a failure before the
 // rename the twin is removed and the target keeps its old content; the target
 // is never written in place. False after the rename means the folder could
 // not be flushed: the new content is in place but may not survive a power

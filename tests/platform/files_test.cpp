@@ -179,7 +179,7 @@ TEST(Files, ReadOnlyTargetsAndFullDisksKeepTheOldFile) {
     EXPECT_EQ(rc, 0);
 }
 
-TEST(Files, ReplacingAFileKeepsItsPermissions) {
+TEST(Files, ReplacingAFileKeepsItsPermissionsAndOwner) {
     TempDir dir;
     const std::string path = dir.file("Fendro.cfg");
     spit(path, "a=1\n");
@@ -187,6 +187,15 @@ TEST(Files, ReplacingAFileKeepsItsPermissions) {
     ASSERT_TRUE(writeFileAtomic(path, "a=2\n"));
     struct stat st {};
     ASSERT_EQ(::stat(path.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0640u);
+
+    // The superuser saving another user's file leaves it theirs.
+    if (::geteuid() != 0) GTEST_SKIP() << "only the superuser can give files away";
+    ASSERT_EQ(::chown(path.c_str(), 65534, 65534), 0);
+    ASSERT_TRUE(writeFileAtomic(path, "a=3\n"));
+    ASSERT_EQ(::stat(path.c_str(), &st), 0);
+    EXPECT_EQ(st.st_uid, 65534u);
+    EXPECT_EQ(st.st_gid, 65534u);
     EXPECT_EQ(st.st_mode & 0777, 0640u);
 }
 
