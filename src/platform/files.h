@@ -36,15 +36,17 @@ bool readFileText(const std::string& path, std::string& out);
 // Replaces the file at `path` by `data` atomically: the bytes go to the twin
 // path + ".guardando~" (never through a symbolic or hard link), are flushed to
 // disk, renamed over the target, and the folder is flushed. Returns true when
-// the target now holds exactly these bytes, durably. A target the user may
-// not write (a read-only file) is refused, not replaced; the new file keeps
-// the old one's rights and, where we may set it, its owner. On a failure before the
-// rename the twin is removed and the target keeps its old content; the target
-// is never written in place. False after the rename means the folder could
-// not be flushed: the new content is in place but may not survive a power
-// cut, so the caller should treat the save as failed. Saves of one file by
-// several processes take turns on a lock of the twin (up to 20 s each); a
-// twin left behind by a crash is reused by the next save.
+// the target now holds exactly these bytes, durably.
+// - A target the user may not write (a read-only file) is refused, not
+//   replaced. The new file keeps the old one's rights and, where we may set
+//   it, its owner.
+// - On a failure before the rename the twin is removed and the target keeps
+//   its old content; the target is never written in place.
+// - False after the rename means the folder could not be flushed: the new
+//   content is in place but may not survive a power cut, so the caller should
+//   treat the save as failed.
+// - Saves of one file by several processes take turns on a lock of the twin
+//   (waiting up to 20 s); a twin left behind by a crash is replaced.
 bool writeFileAtomic(const std::string& path, const std::string& data);
 
 // The suffix of the temporary twin used by writeFileAtomic.
