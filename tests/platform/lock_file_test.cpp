@@ -95,3 +95,48 @@ TEST(LockFile, AKilledHolderFreesItsSlot) {
     ::close(ready[0]);
     ::close(ready[1]);
 }
+
+namespace {
+pid_t gHolder = -1;
+// The holder quits and removes its lock file just after we opened it.
+void holderQuitsRemovingItsFile(const char* path) {
+    lockFileOpenedForTests = nullptr;
+    ::kill(gHolder, SIGKILL);
+    int status = 0;
+    ::waitpid(gHolder, &status, 0);
+    ::unlink(path);
+}
+}  // namespace
+
+// The lock we get must be on the file the path names, or a third instance
+// would create a new file and take the same slot.
+TEST(LockFile, ALockFileRemovedAsWeOpenItIsNotTakenForOurs) {
+    TempDir dir;
+    const std::string slot = dir.file("Fendro.recuperado.lock");
+    int ready[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    gHolder = ::fork();
+    ASSERT_GE(gHolder, 0);
+    if (gHolder == 0) {
+        char c = char('0' + lockFile(slot));
+        ssize_t w = ::write(ready[1], &c, 1);
+        (void)w;
+        for (;;) ::pause();
+    }
+    char c = 0;
+    ASSERT_EQ(::read(ready[0], &c, 1), 1);
+    ASSERT_EQ(c, '1');
+    lockFileOpenedForTests = &holderQuitsRemovingItsFile;
+    EXPECT_EQ(lockFile(slot), 1);
+    lockFileOpenedForTests = nullptr;
+    // A third instance finds the slot taken.
+    pid_t third = ::fork();
+    ASSERT_GE(third, 0);
+    if (third == 0) ::_exit(lockFile(slot) + 1);
+    int status = 0;
+    ::waitpid(third, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 1) << "the third instance got the slot too";
+    ::close(ready[0]);
+    ::close(ready[1]);
+}
