@@ -21,6 +21,13 @@ constexpr size_t kReadChunk = 65536;
 // not a file of ours and is refused rather than exhausting memory.
 constexpr size_t kMaxReadBytes = size_t(1) << 31;
 
+// A path the system can take as it is. A NUL byte (from a hostile file name,
+// say) would cut the path short and aim the call at another file: a save or
+// a removal of "modelo.obj\0.bak" would hit modelo.obj.
+bool usablePath(const std::string& path) {
+    return !path.empty() && path.find('\0') == std::string::npos;
+}
+
 bool writeAll(int fd, const char* p, size_t n) {
     while (n > 0) {
         ssize_t w = ::write(fd, p, n);
@@ -128,6 +135,7 @@ bool endsWithNoCase(const std::string& s, const std::string& tail) {
 }  // namespace
 
 FILE* openFileUtf8(const std::string& path, const char* mode) {
+    if (!usablePath(path)) return nullptr;
     std::string m = mode ? mode : "rb";
     m += 'e';  // close-on-exec: zenity and friends must not inherit our files
     return std::fopen(path.c_str(), m.c_str());
@@ -151,11 +159,11 @@ std::string programDir() {
 
 bool fileExists(const std::string& path) {
     struct stat st {};
-    return !path.empty() && ::stat(path.c_str(), &st) == 0;
+    return usablePath(path) && ::stat(path.c_str(), &st) == 0;
 }
 
 bool makeDir(const std::string& path) {
-    if (path.empty()) return false;
+    if (!usablePath(path)) return false;
     if (::mkdir(path.c_str(), 0777) == 0) return true;
     if (errno != EEXIST) return false;
     struct stat st {};
@@ -163,13 +171,14 @@ bool makeDir(const std::string& path) {
 }
 
 void deleteFile(const std::string& path) {
-    if (!path.empty()) ::unlink(path.c_str());
+    if (usablePath(path)) ::unlink(path.c_str());
 }
 
 bool readFileText(const std::string& path, std::string& out) {
     // Only regular files are read: a FIFO would block the program forever and
     // a device such as /dev/zero never ends. Opening without waiting keeps a
     // FIFO from blocking before the check.
+    if (!usablePath(path)) return false;
     int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
     if (fd < 0) return false;
     struct stat st {};
@@ -207,7 +216,7 @@ bool readFileText(const std::string& path, std::string& out) {
 }
 
 bool writeFileAtomic(const std::string& path, const std::string& data) {
-    if (path.empty()) return false;
+    if (!usablePath(path)) return false;
     // rename(2) would replace a file the user has made read-only; the user
     // meant it to stay as it is, so the save fails as it would on a write.
     if (::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) != 0 &&
@@ -243,6 +252,7 @@ bool writeFileAtomic(const std::string& path, const std::string& data) {
 
 std::vector<std::string> listFiles(const std::string& folder, const std::string& ext) {
     std::vector<std::string> names;
+    if (folder.find('\0') != std::string::npos || ext.find('\0') != std::string::npos) return names;
     // The folder string is a name prefix, as in a "<folder>*.<ext>" pattern.
     size_t slash = folder.rfind('/');
     std::string dir = slash == std::string::npos ? "./" : folder.substr(0, slash + 1);

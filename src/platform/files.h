@@ -2,7 +2,8 @@
 
 // File-system services for the whole program. Paths are UTF-8 byte strings
 // and folders are joined with "/". Nothing here shows or logs a message: each
-// call reports failure through its result and the caller words it.
+// call reports failure through its result and the caller words it. A path
+// holding a NUL byte names no file: every call here fails on it.
 
 #include <cstdio>
 #include <string>

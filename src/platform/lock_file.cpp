@@ -10,7 +10,8 @@
 void (*lockFileOpenedForTests)(const char* path) = nullptr;
 
 int lockFile(const std::string& path) {
-    if (path.empty()) return -1;
+    // A NUL byte would cut the path short and lock another file.
+    if (path.empty() || path.find('\0') != std::string::npos) return -1;
     // A holder may remove its lock file as it quits. Had we opened that file
     // just before, our lock would be on a file nobody else can find, and the
     // next instance would take the same slot: we only count a lock on the

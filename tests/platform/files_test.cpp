@@ -11,6 +11,7 @@
 #include <cerrno>
 
 #include "platform/files.h"
+#include "platform/lock_file.h"
 #include "test_support.h"
 
 namespace {
@@ -326,4 +327,24 @@ TEST(Files, InstancesSavingTheSameFileAtOnceNeverTearIt) {
     ASSERT_TRUE(readFileText(path, last));
     EXPECT_TRUE(whole(last)) << last.size();
     EXPECT_FALSE(fileExists(path + kSaveTwinSuffix));
+}
+
+// A NUL byte inside a path (a hostile name from a file) must not cut the
+// path short and aim the call at the file named by what precedes it.
+TEST(Files, APathWithANulByteNamesNoFile) {
+    TempDir dir;
+    const std::string real = dir.file("modelo.obj");
+    spit(real, "precious");
+    const std::string hostile = real + std::string(1, '\0') + ".bak";
+    EXPECT_FALSE(writeFileAtomic(hostile, "overwritten"));
+    deleteFile(hostile);
+    std::string out = "keep";
+    EXPECT_FALSE(readFileText(hostile, out));
+    EXPECT_EQ(out, "keep");
+    EXPECT_FALSE(fileExists(hostile));
+    EXPECT_EQ(openFileUtf8(hostile, "rb"), nullptr);
+    EXPECT_EQ(slurp(real), "precious");
+    EXPECT_FALSE(makeDir(dir.path() + std::string(1, '\0') + "x"));
+    EXPECT_TRUE(listFiles(dir.path() + std::string(1, '\0') + "/", "obj").empty());
+    EXPECT_EQ(lockFile(hostile), -1);
 }
