@@ -2,6 +2,8 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/file.h>
+#include <sys/stat.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -40,6 +42,10 @@ alignas(16) char gAltStack[kAltStackSize];
 
 constexpr int kSignals[] = {SIGSEGV, SIGBUS, SIGILL, SIGFPE, SIGABRT};
 
+// Never wait on open or write: a FIFO standing where the log should be must
+// not hang the start-up or keep a dying process alive.
+constexpr int kLogOpenFlags = O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK;
+
 struct Out {
     char* p;
     size_t cap;
@@ -77,6 +83,33 @@ void civilFromDays(long long z, int& y, unsigned& m, unsigned& d) {
     y = int(yy + (m <= 2));
 }
 
+// Opens the log by its path under the shared lock that appends take, so the
+// line cannot land in a file another instance is cutting and replacing: a
+// cut holds the exclusive lock, and once it is done the path names the new
+// file. Waits at most about two seconds for a cut; after that the line is
+// written without the lock rather than not at all. -1 when it cannot open.
+int openSharedLog() {
+    if (!gHaveLogPath.load()) return -1;
+    for (int attempt = 0; attempt < 4; ++attempt) {
+        int fd = open(gLogPath, kLogOpenFlags, 0644);
+        if (fd < 0) return -1;
+        bool locked = false;
+        for (int i = 0; i < 200 && !locked; ++i) {
+            locked = flock(fd, LOCK_SH | LOCK_NB) == 0;
+            if (!locked) {
+                struct timespec ts {0, 10 * 1000 * 1000};
+                nanosleep(&ts, nullptr);
+            }
+        }
+        struct stat a {}, b {};
+        if (!locked || (fstat(fd, &a) == 0 && stat(gLogPath, &b) == 0 && a.st_dev == b.st_dev &&
+                        a.st_ino == b.st_ino))
+            return fd;
+        close(fd);  // replaced by a cut meanwhile: open the new file
+    }
+    return -1;
+}
+
 void writeCrashLine(unsigned code, const void* address) {
     if (gCrashing.exchange(1) != 0) {
         // Another thread is already writing the line; give it a moment so
@@ -98,8 +131,7 @@ void writeCrashLine(unsigned code, const void* address) {
     }
     size_t len = formatCrashLine(gLine, sizeof gLine, now.tv_sec, gUtcOffset.load(), code, address,
                                  text, textLen);
-    int fd = -1;
-    if (gHaveLogPath.load()) fd = open(gLogPath, O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0644);
+    int fd = openSharedLog();
     // The path is opened afresh because another instance may have replaced the
     // log while trimming it; the descriptor from start-up is the fallback.
     int target = fd >= 0 ? fd : gLogFd;
@@ -196,7 +228,7 @@ void crashHandlerNoteLogPath(const std::string& path) {
     std::memcpy(gLogPath, path.c_str(), path.size() + 1);
     gHaveLogPath.store(true);
     if (gLogFd >= 0) {
-        int fresh = open(gLogPath, O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0644);
+        int fresh = open(gLogPath, kLogOpenFlags, 0644);
         int old = gLogFd;
         gLogFd = fresh;
         close(old);
@@ -208,7 +240,7 @@ void crashHandlerNoteUtcOffset(long seconds) { gUtcOffset.store(seconds); }
 void installCrashHandler() {
     const std::string path = logFilePath();  // notes the path for the handler
     if (gLogFd < 0 && gHaveLogPath.load())
-        gLogFd = open(gLogPath, O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0644);
+        gLogFd = open(gLogPath, kLogOpenFlags, 0644);
     time_t t = time(nullptr);
     struct tm tmv {};
     if (localtime_r(&t, &tmv)) gUtcOffset.store(tmv.tm_gmtoff);

@@ -7,7 +7,8 @@
 // as one dated line to the log, and lets the process die of the same signal.
 // The handler may run on any thread: it neither allocates nor locks; the line
 // is assembled by hand in a buffer set aside at start and written with one
-// write(2).
+// write(2), under the log's shared lock (waiting a moment for another
+// instance that is cutting the log).
 
 #include <cstddef>
 #include <string>

@@ -2,14 +2,17 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 
 int (*fileRenameForTests)(const char* from, const char* to) = &::rename;
+int (*fileSyncForTests)(int fd) = &::fsync;
 
 namespace {
 
@@ -17,6 +20,13 @@ constexpr size_t kReadChunk = 65536;
 // Whole-file reads hold the file in one string; anything larger than this is
 // not a file of ours and is refused rather than exhausting memory.
 constexpr size_t kMaxReadBytes = size_t(1) << 31;
+
+// A path the system can take as it is. A NUL byte (from a hostile file name,
+// say) would cut the path short and aim the call at another file: a save or
+// a removal of "modelo.obj\0.bak" would hit modelo.obj.
+bool usablePath(const std::string& path) {
+    return !path.empty() && path.find('\0') == std::string::npos;
+}
 
 bool writeAll(int fd, const char* p, size_t n) {
     while (n > 0) {
@@ -38,13 +48,75 @@ std::string parentFolder(const std::string& path) {
     return path.substr(0, slash);
 }
 
-// The rename is only durable once the folder entry itself is on disk. Some
-// file systems refuse fsync on folders; the data is in place either way.
-void syncFolder(const std::string& folder) {
+// The rename is only durable once the folder entry itself is on disk. A
+// folder we may not open, or a file system that cannot flush folders at all
+// (EINVAL), gives us nothing better to do; a real write error is a failure.
+bool syncFolder(const std::string& folder) {
     int dfd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dfd < 0) return;
-    ::fsync(dfd);
+    if (dfd < 0) return true;
+    int r = fileSyncForTests(dfd);
+    const int err = errno;
     ::close(dfd);
+    return r == 0 || err == EINVAL || err == ENOTSUP || err == EROFS;
+}
+
+bool sameFile(const struct stat& a, const struct stat& b) {
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+// Opens a fresh twin for a save and makes it ours alone. Another instance
+// saving the same file holds the lock on its twin until it has renamed it:
+// we wait for that rather than truncate or rename its half-written bytes. A
+// twin that nobody holds was left by a crash or planted (a symbolic link, a
+// hard link to another file, a FIFO): its name is removed, never written
+// through, and a new twin is made. Returns -1 when no twin can be had.
+int claimTwin(const std::string& twin) {
+    constexpr int kAttempts = 2000;  // 10 ms apart: another save gets 20 s
+    for (int attempt = 0; attempt < kAttempts; ++attempt) {
+        int fd = ::open(twin.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        const bool fresh = fd >= 0;
+        if (!fresh) {
+            if (errno != EEXIST) return -1;  // no folder, no rights, bad name
+            fd = ::open(twin.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
+            if (fd < 0) {
+                if (errno == ENOENT) continue;  // gone meanwhile
+                // Not a file we could ever have made (a symbolic link, say):
+                // drop the name. A folder cannot be dropped: no twin then.
+                if (::unlink(twin.c_str()) != 0) return -1;
+                continue;
+            }
+        }
+        struct stat st {};
+        if (::fstat(fd, &st) != 0) {
+            ::close(fd);
+            return -1;
+        }
+        if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+            const int err = errno;
+            ::close(fd);
+            if (err != EWOULDBLOCK && err != EINTR) return -1;
+            struct timespec pause {0, 10 * 1000 * 1000};
+            ::nanosleep(&pause, nullptr);
+            continue;
+        }
+        // The name may have moved on while we waited: the other save renamed
+        // its twin over the target, and our descriptor is now that target.
+        struct stat named {};
+        if (::lstat(twin.c_str(), &named) != 0 || !sameFile(st, named)) {
+            ::close(fd);
+            continue;
+        }
+        if (!fresh) {
+            // Locked by nobody but still named: a leftover. Remove the name
+            // while we hold the lock, so nobody else takes it for theirs.
+            const bool gone = ::unlink(twin.c_str()) == 0;
+            ::close(fd);
+            if (!gone) return -1;
+            continue;
+        }
+        return fd;
+    }
+    return -1;
 }
 
 bool endsWithNoCase(const std::string& s, const std::string& tail) {
@@ -63,6 +135,7 @@ bool endsWithNoCase(const std::string& s, const std::string& tail) {
 }  // namespace
 
 FILE* openFileUtf8(const std::string& path, const char* mode) {
+    if (!usablePath(path)) return nullptr;
     std::string m = mode ? mode : "rb";
     m += 'e';  // close-on-exec: zenity and friends must not inherit our files
     return std::fopen(path.c_str(), m.c_str());
@@ -86,11 +159,11 @@ std::string programDir() {
 
 bool fileExists(const std::string& path) {
     struct stat st {};
-    return !path.empty() && ::stat(path.c_str(), &st) == 0;
+    return usablePath(path) && ::stat(path.c_str(), &st) == 0;
 }
 
 bool makeDir(const std::string& path) {
-    if (path.empty()) return false;
+    if (!usablePath(path)) return false;
     if (::mkdir(path.c_str(), 0777) == 0) return true;
     if (errno != EEXIST) return false;
     struct stat st {};
@@ -98,13 +171,14 @@ bool makeDir(const std::string& path) {
 }
 
 void deleteFile(const std::string& path) {
-    if (!path.empty()) ::unlink(path.c_str());
+    if (usablePath(path)) ::unlink(path.c_str());
 }
 
 bool readFileText(const std::string& path, std::string& out) {
     // Only regular files are read: a FIFO would block the program forever and
     // a device such as /dev/zero never ends. Opening without waiting keeps a
     // FIFO from blocking before the check.
+    if (!usablePath(path)) return false;
     int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
     if (fd < 0) return false;
     struct stat st {};
@@ -142,35 +216,46 @@ bool readFileText(const std::string& path, std::string& out) {
 }
 
 bool writeFileAtomic(const std::string& path, const std::string& data) {
-    if (path.empty()) return false;
+    if (!usablePath(path)) return false;
+    // rename(2) would replace a file the user has made read-only; the user
+    // meant it to stay as it is, so the save fails as it would on a write.
+    if (::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) != 0 &&
+        (errno == EACCES || errno == EPERM || errno == EROFS))
+        return false;
     const std::string twin = path + kSaveTwinSuffix;
-    // A twin left by a crash may be a hard link planted in our folder; unlink
-    // it so that truncating the new twin can never touch another file.
-    ::unlink(twin.c_str());
-    int fd = ::open(twin.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0666);
+    int fd = claimTwin(twin);
     if (fd < 0) return false;  // never fall back to writing the target in place
 
     struct stat old {};
-    if (::stat(path.c_str(), &old) == 0 && S_ISREG(old.st_mode))
-        ::fchmod(fd, old.st_mode & 07777);  // keep the rights the user gave the file
+    if (::stat(path.c_str(), &old) == 0 && S_ISREG(old.st_mode)) {
+        // Keep the owner (when we may: the superuser saving a user's file
+        // must not leave it unwritable to that user) and the rights the user
+        // gave the file. The owner goes first: changing it clears set-id bits.
+        if (old.st_uid != ::geteuid() || old.st_gid != ::getegid()) {
+            int ignored = ::fchown(fd, old.st_uid, old.st_gid);
+            (void)ignored;
+        }
+        ::fchmod(fd, old.st_mode & 07777);
+    }
 
     bool ok = writeAll(fd, data.data(), data.size());
-    ok = ok && ::fsync(fd) == 0;
-    ok = (::close(fd) == 0) && ok;
+    ok = ok && fileSyncForTests(fd) == 0;
+    // The twin is still ours while we hold its lock: rename it, then let go.
     if (ok) ok = fileRenameForTests(twin.c_str(), path.c_str()) == 0;
-    if (!ok) {
-        ::unlink(twin.c_str());
-        return false;
-    }
-    syncFolder(parentFolder(path));
-    return true;
+    if (!ok) ::unlink(twin.c_str());
+    ::close(fd);  // after a good fsync, close has nothing left to report
+    if (!ok) return false;
+    // Until the folder is on disk the rename may be undone by a power cut; a
+    // folder that cannot be flushed means the save is not safe yet.
+    return syncFolder(parentFolder(path));
 }
 
 std::vector<std::string> listFiles(const std::string& folder, const std::string& ext) {
     std::vector<std::string> names;
+    if (folder.find('\0') != std::string::npos || ext.find('\0') != std::string::npos) return names;
     // The folder string is a name prefix, as in a "<folder>*.<ext>" pattern.
     size_t slash = folder.rfind('/');
-    std::string dir = slash == std::string::npos ? "." : folder.substr(0, slash + 1);
+    std::string dir = slash == std::string::npos ? "./" : folder.substr(0, slash + 1);
     std::string prefix = slash == std::string::npos ? folder : folder.substr(slash + 1);
     const std::string tail = "." + ext;
     DIR* d = ::opendir(dir.c_str());

@@ -2,7 +2,8 @@
 
 // File-system services for the whole program. Paths are UTF-8 byte strings
 // and folders are joined with "/". Nothing here shows or logs a message: each
-// call reports failure through its result and the caller words it.
+// call reports failure through its result and the caller words it. A path
+// holding a NUL byte names no file: every call here fails on it.
 
 #include <cstdio>
 #include <string>
@@ -34,11 +35,19 @@ void deleteFile(const std::string& path);
 bool readFileText(const std::string& path, std::string& out);
 
 // Replaces the file at `path` by `data` atomically: the bytes go to the twin
-// path + ".guardando~" (created afresh, never through a symbolic link), are
-// flushed to disk, renamed over the target, and the folder is flushed. Returns
-// true when the target now holds exactly these bytes. On any failure the twin
-// is removed and the target keeps its old content; the target is never
-// written in place. A twin left behind by a crash is replaced by the next save.
+// path + ".guardando~" (never through a symbolic or hard link), are flushed to
+// disk, renamed over the target, and the folder is flushed. Returns true when
+// the target now holds exactly these bytes, durably.
+// - A target the user may not write (a read-only file) is refused, not
+//   replaced. The new file keeps the old one's rights and, where we may set
+//   it, its owner.
+// - On a failure before the rename the twin is removed and the target keeps
+//   its old content; the target is never written in place.
+// - False after the rename means the folder could not be flushed: the new
+//   content is in place but may not survive a power cut, so the caller should
+//   treat the save as failed.
+// - Saves of one file by several processes take turns on a lock of the twin
+//   (waiting up to 20 s); a twin left behind by a crash is replaced.
 bool writeFileAtomic(const std::string& path, const std::string& data);
 
 // The suffix of the temporary twin used by writeFileAtomic.
@@ -55,6 +64,8 @@ std::vector<std::string> listFiles(const std::string& folder, const std::string&
 // they cannot be read.
 std::vector<std::string> commandLineArgs();
 
-// Test seam: the call writeFileAtomic uses to put the twin in place (rename(2)
-// by default). Tests point it at a failing function to check the clean-up.
+// Test seams: the calls writeFileAtomic uses to put the twin in place
+// (rename(2) by default) and to flush the twin and the folder (fsync(2)).
+// Tests point them at failing functions to check the clean-up.
 extern int (*fileRenameForTests)(const char* from, const char* to);
+extern int (*fileSyncForTests)(int fd);

@@ -13,3 +13,7 @@
 //  0  another holder has it (another instance, or an earlier call of ours);
 // -1  the file cannot be opened or locked (missing folder, bad name, rights).
 int lockFile(const std::string& path);
+
+// Test seam: called between opening the file and locking it, so that a test
+// can change what the path names in that moment. Null in the program.
+extern void (*lockFileOpenedForTests)(const char* path);

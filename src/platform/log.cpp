@@ -45,16 +45,40 @@ bool stillThePath(int fd, const std::string& path) {
     return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
 }
 
-bool readWhole(int fd, size_t size, std::string& out) {
-    out.assign(size, '\0');
+// Where the search for the cut starts: the middle of the log, or, for a log
+// that has somehow grown far past the limit (an old file, trims that kept
+// failing), half a limit before its end, so that neither the memory read nor
+// the log kept ever exceeds the limit.
+size_t cutSearchStart(size_t size) {
+    size_t start = size / 2;
+    if (size - start > kLogSizeLimit) start = size - kLogSizeLimit / 2;
+    return start;
+}
+
+// Reads bytes [from, size) of the file.
+bool readTail(int fd, size_t from, size_t size, std::string& out) {
+    out.assign(size - from, '\0');
     size_t got = 0;
-    while (got < size) {
-        ssize_t n = ::pread(fd, out.data() + got, size - got, off_t(got));
+    while (got < out.size()) {
+        ssize_t n = ::pread(fd, out.data() + got, out.size() - got, off_t(from + got));
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0) return false;
         got += size_t(n);
     }
     return true;
+}
+
+// Opens the log for appending. Only a regular file will do: a FIFO put in its
+// place must not block the program, whether on open or on a long line.
+int openLog(const std::string& path, int flags) {
+    int fd = ::open(path.c_str(), flags | O_APPEND | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0644);
+    if (fd < 0) return -1;
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
 }
 
 std::string datedLine(const std::string& text) {
@@ -79,7 +103,7 @@ std::string datedLine(const std::string& text) {
 // exclusive one, and whoever finds the file replaced under it starts again.
 void appendToFile(const std::string& path, const std::string& line) {
     for (int attempt = 0; attempt < 8; ++attempt) {
-        int fd = ::open(path.c_str(), O_RDWR | O_APPEND | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0644);
+        int fd = openLog(path, O_RDWR | O_CREAT);
         if (fd < 0) return;
         if (lockRetrying(fd, LOCK_SH) != 0 || !stillThePath(fd, path)) {
             ::close(fd);
@@ -93,14 +117,16 @@ void appendToFile(const std::string& path, const std::string& line) {
                 ::close(fd);
                 continue;
             }
-            std::string content;
+            std::string tail;
             if (::fstat(fd, &st) == 0 && size_t(st.st_size) > kLogSizeLimit &&
-                readWhole(fd, size_t(st.st_size), content)) {
-                bool replaced = writeFileAtomic(path, trimmedLogContent(content));
+                readTail(fd, cutSearchStart(size_t(st.st_size)), size_t(st.st_size), tail)) {
+                const size_t nl = tail.find('\n');
+                const std::string kept = nl == std::string::npos ? std::string() : tail.substr(nl + 1);
+                bool replaced = writeFileAtomic(path, kept);
                 ::close(fd);  // drops the lock on the old file
                 if (replaced) continue;
                 // The cut failed: still append, to the file as it is.
-                fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC | O_NOFOLLOW);
+                fd = openLog(path, O_WRONLY);
                 if (fd < 0) return;
                 lockRetrying(fd, LOCK_SH);
             }
@@ -117,7 +143,7 @@ void appendToFile(const std::string& path, const std::string& line) {
 }  // namespace
 
 std::string trimmedLogContent(const std::string& content) {
-    size_t nl = content.find('\n', content.size() / 2);
+    size_t nl = content.find('\n', cutSearchStart(content.size()));
     return nl == std::string::npos ? std::string() : content.substr(nl + 1);
 }
 

@@ -27,5 +27,7 @@ void setLogFilePath(const std::string& path);
 inline constexpr size_t kLogSizeLimit = 524288;
 
 // What a log of more than kLogSizeLimit bytes keeps: everything after the
-// first line feed at or after its middle; "" when there is none.
+// first line feed at or after its middle; "" when there is none. A log of
+// more than twice the limit is searched from half a limit before its end
+// instead, so that what is kept stays within the limit.
 std::string trimmedLogContent(const std::string& content);

@@ -2,6 +2,7 @@
 
 #include <signal.h>
 #include <spawn.h>
+#include <sys/file.h>
 #include <sys/mman.h>
 #include <sys/wait.h>
 #include <time.h>
@@ -52,6 +53,10 @@ int crashChild() {
     if (!std::strcmp(mode, "abort")) std::abort();
     if (!std::strcmp(mode, "throw")) throwUncaught();
     if (!std::strcmp(mode, "overflow")) std::printf("%d\n", overflowStack(0));
+    if (!std::strcmp(mode, "wait-abort")) {
+        char c;
+        if (::read(0, &c, 1) == 1) std::abort();
+    }
     ::_exit(3);  // not reached when the crash works
 }
 
@@ -65,8 +70,9 @@ struct ChildResult {
     std::string log;
 };
 
-ChildResult runCrashChild(const std::string& mode, const TempDir& dir) {
-    const std::string logPath = dir.file("Fendro.log");
+// Starts this program as a crash child; `stdinFd` becomes its standard
+// input when not -1. Returns its process id, or -1.
+pid_t spawnCrashChild(const std::string& mode, const std::string& logPath, int stdinFd) {
     std::vector<std::string> env;
     for (char** e = environ; *e; ++e) {
         if (!std::strncmp(*e, "ASAN_OPTIONS=", 13) || !std::strncmp(*e, "FENDRO_CRASH_", 13)) continue;
@@ -88,11 +94,18 @@ ChildResult runCrashChild(const std::string& mode, const TempDir& dir) {
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    if (stdinFd >= 0) posix_spawn_file_actions_adddup2(&actions, stdinFd, 0);
     pid_t pid = -1;
     int err = ::posix_spawn(&pid, self.c_str(), &actions, nullptr, argv.data(), envp.data());
     posix_spawn_file_actions_destroy(&actions);
+    return err == 0 ? pid : -1;
+}
+
+ChildResult runCrashChild(const std::string& mode, const TempDir& dir) {
+    const std::string logPath = dir.file("Fendro.log");
     ChildResult r;
-    if (err != 0) return r;
+    pid_t pid = spawnCrashChild(mode, logPath, -1);
+    if (pid < 0) return r;
     int status = 0;
     ::waitpid(pid, &status, 0);
     if (WIFSIGNALED(status)) r.signal = WTERMSIG(status);
@@ -173,4 +186,40 @@ TEST(CrashHandler, LineIsFormattedWithoutTheCLibrary) {
         n = formatCrashLine(buf, sizeof buf, s, 0, 0, nullptr, "", 0);
         ASSERT_EQ(std::string(buf, 19), want) << s;
     }
+}
+
+// Another instance is cutting the log (it holds the exclusive lock, has read
+// the old file and will rename the cut copy over it) when we crash: the crash
+// line waits for the cut and lands in the new file instead of the old one
+// that is about to vanish.
+TEST(CrashHandler, CrashLineSurvivesAnotherInstanceCuttingTheLog) {
+    TempDir dir;
+    const std::string logPath = dir.file("Fendro.log");
+    int go[2];
+    ASSERT_EQ(::pipe(go), 0);
+    pid_t pid = spawnCrashChild("wait-abort", logPath, go[0]);
+    ASSERT_GT(pid, 0);
+    ::close(go[0]);
+    // Wait for the child's own lines, so that its next step is the crash.
+    for (int i = 0; i < 1000 && slurp(logPath).find("Herramienta: L") == std::string::npos; ++i)
+        ::usleep(5000);
+    ASSERT_NE(slurp(logPath).find("Herramienta: L"), std::string::npos);
+
+    int fd = ::open(logPath.c_str(), O_RDWR);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::flock(fd, LOCK_EX), 0);
+    const std::string cut = "2026-01-05 09:07:03  recortado\n";
+    ASSERT_EQ(::write(go[1], "x", 1), 1);
+    ::usleep(300 * 1000);  // the child is in its handler by now
+    spit(logPath + ".nuevo", cut);
+    ASSERT_EQ(::rename((logPath + ".nuevo").c_str(), logPath.c_str()), 0);
+    ::close(fd);  // the cut is done
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    ::close(go[1]);
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGABRT);
+    const auto lines = textLines(slurp(logPath));
+    ASSERT_EQ(lines.size(), 2u) << slurp(logPath);
+    EXPECT_EQ(lines[0] + "\n", cut);
+    EXPECT_EQ(afterDate(lines[1]).rfind("FALLO GRAVE: excepci\xC3\xB3n 0x00000006 en ", 0), 0u) << lines[1];
 }

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -9,6 +11,7 @@
 #include <cerrno>
 
 #include "platform/files.h"
+#include "platform/lock_file.h"
 #include "test_support.h"
 
 namespace {
@@ -19,8 +22,25 @@ int failingRename(const char*, const char*) {
 }
 
 struct RenameGuard {
-    ~RenameGuard() { fileRenameForTests = &::rename; }
+    ~RenameGuard() {
+        fileRenameForTests = &::rename;
+        fileSyncForTests = &::fsync;
+    }
 };
+
+// A disk that fails to flush the file, or only the folder.
+int failingSync(int) {
+    errno = EIO;
+    return -1;
+}
+int failingFolderSync(int fd) {
+    struct stat st {};
+    if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
+        errno = EIO;
+        return -1;
+    }
+    return ::fsync(fd);
+}
 
 }  // namespace
 
@@ -65,6 +85,24 @@ TEST(Files, FailedRenameKeepsTheOldContentAndRemovesTheTwin) {
     EXPECT_FALSE(fileExists(path + kSaveTwinSuffix));
 }
 
+// A save is only reported once it is on disk: a failed flush of the data
+// keeps the old file, and a failed flush of the folder (the rename may be
+// lost in a power cut) is a failure too.
+TEST(Files, FailedFlushesAreFailedSaves) {
+    TempDir dir;
+    const std::string path = dir.file("modelo.obj");
+    ASSERT_TRUE(writeFileAtomic(path, "old"));
+    RenameGuard guard;
+    fileSyncForTests = &failingSync;
+    EXPECT_FALSE(writeFileAtomic(path, "new"));
+    EXPECT_EQ(slurp(path), "old");
+    EXPECT_FALSE(fileExists(path + kSaveTwinSuffix));
+
+    fileSyncForTests = &failingFolderSync;
+    EXPECT_FALSE(writeFileAtomic(path, "new"));
+    EXPECT_FALSE(fileExists(path + kSaveTwinSuffix));
+}
+
 TEST(Files, NoTwinMeansNoSaveAndNeverAnInPlaceWrite) {
     TempDir dir;
     const std::string path = dir.file("modelo.obj");
@@ -91,9 +129,58 @@ TEST(Files, LinksPlantedAsTheTwinAreNeverWrittenThrough) {
     EXPECT_TRUE(writeFileAtomic(target, "svg 2"));
     EXPECT_EQ(slurp(victim), "precious");
     EXPECT_EQ(slurp(target), "svg 2");
+    // A FIFO nobody reads and a read-only twin left by a crash neither block
+    // nor stop the save.
+    ASSERT_EQ(::mkfifo((target + kSaveTwinSuffix).c_str(), 0600), 0);
+    EXPECT_TRUE(writeFileAtomic(target, "svg 3"));
+    EXPECT_EQ(slurp(target), "svg 3");
+    spit(target + kSaveTwinSuffix, "half");
+    ASSERT_EQ(::chmod((target + kSaveTwinSuffix).c_str(), 0444), 0);
+    EXPECT_TRUE(writeFileAtomic(target, "svg 4"));
+    EXPECT_EQ(slurp(target), "svg 4");
+    EXPECT_FALSE(fileExists(target + kSaveTwinSuffix));
 }
 
-TEST(Files, ReplacingAFileKeepsItsPermissions) {
+// Runs `body` in a child process as an ordinary user (the superuser may
+// write anything) in a folder that user owns; returns its exit code.
+template <class Body>
+int asOrdinaryUser(const TempDir& dir, Body body) {
+    pid_t pid = ::fork();
+    if (pid < 0) return -1;
+    if (pid == 0) {
+        if (::geteuid() == 0 &&
+            (::chown(dir.path().c_str(), 65534, 65534) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0))
+            ::_exit(99);
+        ::_exit(body());
+    }
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// A file the user made read-only is not replaced behind their back; and a
+// save that runs out of room (here, out of the allowed file size) fails
+// cleanly, the old file whole and no twin left.
+TEST(Files, ReadOnlyTargetsAndFullDisksKeepTheOldFile) {
+    TempDir dir;
+    const std::string path = dir.file("plantilla.svg");
+    int rc = asOrdinaryUser(dir, [&] {
+        spit(path, "old");
+        if (::chmod(path.c_str(), 0444) != 0) return 10;
+        if (writeFileAtomic(path, "new")) return 11;
+        if (slurp(path) != "old" || fileExists(path + kSaveTwinSuffix)) return 12;
+        if (::chmod(path.c_str(), 0644) != 0) return 13;
+        ::signal(SIGXFSZ, SIG_IGN);
+        struct rlimit lim {100000, 100000};
+        if (::setrlimit(RLIMIT_FSIZE, &lim) != 0) return 14;
+        if (writeFileAtomic(path, std::string(300000, 'n'))) return 15;
+        if (slurp(path) != "old" || fileExists(path + kSaveTwinSuffix)) return 16;
+        return writeFileAtomic(path, "new") && slurp(path) == "new" ? 0 : 17;
+    });
+    EXPECT_EQ(rc, 0);
+}
+
+TEST(Files, ReplacingAFileKeepsItsPermissionsAndOwner) {
     TempDir dir;
     const std::string path = dir.file("Fendro.cfg");
     spit(path, "a=1\n");
@@ -101,6 +188,15 @@ TEST(Files, ReplacingAFileKeepsItsPermissions) {
     ASSERT_TRUE(writeFileAtomic(path, "a=2\n"));
     struct stat st {};
     ASSERT_EQ(::stat(path.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0640u);
+
+    // The superuser saving another user's file leaves it theirs.
+    if (::geteuid() != 0) GTEST_SKIP() << "only the superuser can give files away";
+    ASSERT_EQ(::chown(path.c_str(), 65534, 65534), 0);
+    ASSERT_TRUE(writeFileAtomic(path, "a=3\n"));
+    ASSERT_EQ(::stat(path.c_str(), &st), 0);
+    EXPECT_EQ(st.st_uid, 65534u);
+    EXPECT_EQ(st.st_gid, 65534u);
     EXPECT_EQ(st.st_mode & 0777, 0640u);
 }
 
@@ -168,6 +264,17 @@ TEST(Files, ListFilesTakesTheFolderStringAsAPrefix) {
     names = listFiles(dir.path() + "/plantillas", "svg");
     EXPECT_EQ(names, (std::vector<std::string>{"plantillas-viejas.svg"}));
     EXPECT_TRUE(listFiles(dir.file("no-existe/"), "svg").empty());
+
+    // A folder string without any "/" is a prefix in the current folder.
+    char previous[4096];
+    ASSERT_NE(::getcwd(previous, sizeof previous), nullptr);
+    ASSERT_EQ(::chdir(dir.path().c_str()), 0);
+    names = listFiles("plantillas", "svg");
+    auto all = listFiles("", "svg");
+    ASSERT_EQ(::chdir(previous), 0);
+    EXPECT_EQ(names, (std::vector<std::string>{"plantillas-viejas.svg"}));
+    std::sort(all.begin(), all.end());
+    EXPECT_EQ(all, (std::vector<std::string>{"otra.svg", "plantillas-viejas.svg"}));
 }
 
 TEST(Files, ProgramFolderAndArguments) {
@@ -178,4 +285,66 @@ TEST(Files, ProgramFolderAndArguments) {
     const auto args = commandLineArgs();
     ASSERT_FALSE(args.empty());
     EXPECT_NE(args[0].find("tests_platform_unit"), std::string::npos);
+}
+
+// Two instances saving the same file at once (the preferences, say): each
+// save either lands whole or says it failed, and the file is never a mixture
+// or a torn copy of one of them.
+TEST(Files, InstancesSavingTheSameFileAtOnceNeverTearIt) {
+    TempDir dir;
+    const std::string path = dir.file("Fendro.cfg");
+    const size_t size = 512 * 1024;
+    const int instances = 4, saves = 40;
+    ASSERT_TRUE(writeFileAtomic(path, std::string(size, 'a')));
+    std::vector<pid_t> kids;
+    for (int k = 0; k < instances; ++k) {
+        pid_t pid = ::fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            const std::string data(size, char('b' + k));
+            int failed = 0;
+            for (int i = 0; i < saves; ++i) failed += !writeFileAtomic(path, data);
+            ::_exit(failed > 100 ? 100 : failed);
+        }
+        kids.push_back(pid);
+    }
+    auto whole = [&](const std::string& s) {
+        return s.size() == size && s.find_first_not_of(s[0]) == std::string::npos;
+    };
+    int torn = 0;
+    for (int i = 0; i < 400; ++i) {
+        std::string now;
+        if (readFileText(path, now) && !whole(now)) ++torn;
+    }
+    for (pid_t pid : kids) {
+        int status = 0;
+        ::waitpid(pid, &status, 0);
+        ASSERT_TRUE(WIFEXITED(status));
+        EXPECT_EQ(WEXITSTATUS(status), 0) << "saves that reported failure";
+    }
+    EXPECT_EQ(torn, 0);
+    std::string last;
+    ASSERT_TRUE(readFileText(path, last));
+    EXPECT_TRUE(whole(last)) << last.size();
+    EXPECT_FALSE(fileExists(path + kSaveTwinSuffix));
+}
+
+// A NUL byte inside a path (a hostile name from a file) must not cut the
+// path short and aim the call at the file named by what precedes it.
+TEST(Files, APathWithANulByteNamesNoFile) {
+    TempDir dir;
+    const std::string real = dir.file("modelo.obj");
+    spit(real, "precious");
+    const std::string hostile = real + std::string(1, '\0') + ".bak";
+    EXPECT_FALSE(writeFileAtomic(hostile, "overwritten"));
+    deleteFile(hostile);
+    std::string out = "keep";
+    EXPECT_FALSE(readFileText(hostile, out));
+    EXPECT_EQ(out, "keep");
+    EXPECT_FALSE(fileExists(hostile));
+    EXPECT_EQ(openFileUtf8(hostile, "rb"), nullptr);
+    EXPECT_EQ(slurp(real), "precious");
+    EXPECT_FALSE(makeDir(dir.path() + std::string(1, '\0') + "x"));
+    EXPECT_TRUE(listFiles(dir.path() + std::string(1, '\0') + "/", "obj").empty());
+    EXPECT_EQ(lockFile(hostile), -1);
 }

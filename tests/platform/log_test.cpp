@@ -1,8 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <cstdio>
 #include <string>
 
+#include "platform/crash_handler.h"
 #include "platform/files.h"
 #include "platform/log.h"
 #include "test_support.h"
@@ -95,6 +102,65 @@ TEST_F(LogTest, CutsOnlyPastTheLimitAtALineStartAfterTheMiddle) {
     spit(path, oneLong);
     appendLog("tres");
     EXPECT_EQ(texts(log()), (std::vector<std::string>{"tres"}));
+}
+
+// A log far past the limit (an old file, or trims that kept failing) is cut
+// back within the limit in one go, reading only its end: not halved again and
+// again with the whole file in memory each time. The gigabyte in front is
+// sparse, its lines empty but for their line feeds.
+TEST_F(LogTest, AHugeLogIsCutBackWithinTheLimit) {
+    const std::string path = dir.file("Fendro.log");
+    const std::string tail = filler(kLogSizeLimit);
+    const off_t front = off_t(1) << 30;
+    {
+        int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        ASSERT_GE(fd, 0);
+        for (off_t at = 65535; at < front; at += 65536) ASSERT_EQ(::pwrite(fd, "\n", 1, at), 1);
+        ASSERT_EQ(::pwrite(fd, tail.data(), tail.size(), front), ssize_t(tail.size()));
+        ::close(fd);
+    }
+    const std::string huge = tail;  // what the end of the log holds
+    appendLog("cuatro");
+    const std::string now = log();
+    EXPECT_LE(now.size(), kLogSizeLimit);
+    EXPECT_GE(now.size(), kLogSizeLimit / 2 - 100);
+    const auto t = texts(now);
+    ASSERT_FALSE(t.empty());
+    EXPECT_EQ(t.back(), "cuatro");
+    EXPECT_EQ(t.front().rfind("relleno ", 0), 0u) << t.front();  // a whole line
+    EXPECT_EQ(huge.substr(huge.size() - (now.size() - t.back().size() - 22)),
+              now.substr(0, now.size() - t.back().size() - 22));
+}
+
+// A FIFO standing where the log should be hangs neither the start-up (the
+// crash handler opens the log there), nor a long line, nor the crash line.
+TEST(LogFifo, AFifoInPlaceOfTheLogBlocksNothing) {
+    TempDir dir;
+    const std::string path = dir.file("Fendro.log");
+    ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
+    pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        ::alarm(20);  // never outlive a broken run
+        setLogFilePath(path);
+        installCrashHandler();
+        appendLog(std::string(200 * 1024, 'x'));
+        appendLog("corto");
+        ::raise(SIGABRT);  // through our handler, which opens the log again
+        ::_exit(3);
+    }
+    int status = 0;
+    pid_t done = 0;
+    for (int i = 0; i < 500 && done == 0; ++i) {
+        done = ::waitpid(pid, &status, WNOHANG);
+        if (done == 0) ::usleep(10 * 1000);
+    }
+    if (done == 0) {
+        ::kill(pid, SIGKILL);
+        ::waitpid(pid, &status, 0);
+        FAIL() << "the process hung on the FIFO";
+    }
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGABRT) << status;
 }
 
 TEST(LogTrim, KeepsWhatFollowsTheFirstLineFeedFromTheMiddle) {
