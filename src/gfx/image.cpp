@@ -1,14 +1,11 @@
 #include "gfx/image.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
 #include <cmath>
 #include <cstdio>
 
 #include "gfx/stb_bridge.h"
+#include "platform/files.h"
 
 namespace gfx {
 namespace {
@@ -209,42 +206,17 @@ std::vector<std::uint8_t> encodePng(const Image& img) {
 namespace {
 
 // Writes the bytes under a temporary twin, then renames it over the target.
+// Saves through the program's one safe writer: a twin locked against other
+// instances, never a planted link written through, the old file kept whole
+// on any failure, its owner and rights kept.
 bool writeWhole(const std::vector<std::uint8_t>& bytes, const std::string& path, std::string& msg) {
     if (path.empty()) {
         msg = "No se ha indicado dónde guardar la imagen.";
         return false;
     }
-    std::string tmp = path + ".guardando~";
-    int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0644);
-    if (fd < 0) {
-        msg = "No se ha podido crear el archivo «" + path + "».";
-        return false;
-    }
-    std::size_t done = 0;
-    bool ok = true;
-    while (done < bytes.size()) {
-        ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) {
-            ok = false;
-            break;
-        }
-        done += std::size_t(n);
-    }
-    if (ok && ::fsync(fd) != 0) ok = false;
-    if (::close(fd) != 0) ok = false;
-    if (ok && std::rename(tmp.c_str(), path.c_str()) != 0) ok = false;
-    if (!ok) {
-        ::unlink(tmp.c_str());
+    if (!writeFileAtomic(path, std::string(bytes.begin(), bytes.end()))) {
         msg = "No se ha podido escribir la imagen «" + path + "».";
         return false;
-    }
-    std::size_t slash = path.find_last_of('/');
-    std::string dir = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
-    int dfd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dfd >= 0) {
-        ::fsync(dfd);
-        ::close(dfd);
     }
     return true;
 }

@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cmath>
+#include <cstdio>
+#include <string>
 
 #include "gfx/image.h"
 
@@ -99,4 +103,33 @@ TEST(Image, ConvertFlipAndResize) {
     EXPECT_GT(pixelAt(small, 8, 8).a, 250);
     EXPECT_LT(pixelAt(small, 0, 0).a, 5);
     EXPECT_EQ(pixelAt(small, 8, 8).r, 255);  // transparent white does not darken the edge
+}
+
+TEST(ImageSave, PlantedTwinIsNeverWrittenThroughAndRightsStay) {
+    const std::string dir = testing::TempDir();
+    const std::string path = dir + "gfx_plantada.png", other = dir + "gfx_otro.txt";
+    {
+        std::FILE* f = std::fopen(other.c_str(), "wb");
+        ASSERT_NE(f, nullptr);
+        std::fputs("no tocar", f);
+        std::fclose(f);
+    }
+    std::string msg;
+    ASSERT_TRUE(exportImagePng(makeImage(4, 4, kWhite), path, msg)) << msg;
+    ASSERT_EQ(::chmod(path.c_str(), 0640), 0);
+    // A hard link to another file waits where the save makes its twin.
+    ::unlink((path + ".guardando~").c_str());
+    ASSERT_EQ(::link(other.c_str(), (path + ".guardando~").c_str()), 0);
+    ASSERT_TRUE(exportImagePng(makeImage(5, 5, kWhite), path, msg)) << msg;
+    std::FILE* f = std::fopen(other.c_str(), "rb");
+    ASSERT_NE(f, nullptr);
+    char text[16] = {};
+    const size_t n = std::fread(text, 1, sizeof text - 1, f);
+    std::fclose(f);
+    EXPECT_EQ(std::string(text, n), "no tocar");
+    struct stat st {};
+    ASSERT_EQ(::stat(path.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0640u);
+    ::unlink(path.c_str());
+    ::unlink(other.c_str());
 }
