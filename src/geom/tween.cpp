@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <numbers>
 
 #include "geom/curve_object.h"
 #include "geom/polyline_ops.h"
@@ -84,11 +85,16 @@ Polyline2 lineUp(const Polyline2& A, const Polyline2& B) {
         const size_t shifts = cand.closed ? count : 1;
         for (size_t k = 0; k < shifts; ++k) {
             double score = 0;
-            for (size_t i = 0; i < count; ++i) {
+            bool beaten = false;
+            for (size_t i = 0; i < count && !beaten; ++i) {
                 const Vec2 d = (A.points[i] - ca) - (cand.points[(i + k) % count] - cb);
                 score += vecDot(d, d);
+                // The sum only grows: once it cannot win, the rest of this
+                // shift need not be added up (long closed curves try every
+                // start vertex).
+                beaten = !first && !(score < bestScore - 1e-12);
             }
-            if (!first && !(score < bestScore - 1e-12)) continue;
+            if (beaten) continue;
             first = false;
             bestScore = score;
             best.closed = cand.closed;
@@ -99,6 +105,22 @@ Polyline2 lineUp(const Polyline2& A, const Polyline2& B) {
         }
     }
     return best;
+}
+
+// Most points the tessellation of any curve between A and B can hold: an
+// arc is drawn in pieces that grow with its sweep, and a bulge between the
+// two ends' bulges sweeps no more than the larger of them. The vertex counts
+// of A and B alone say nothing of that (a straight A and an arched B).
+size_t tessellationBound(const Polyline2& A, const Polyline2& B) {
+    size_t total = 1;
+    for (size_t i = 0; i < A.bulges.size(); ++i) {
+        const double bulge = std::max(std::fabs(A.bulges[i]), i < B.bulges.size() ? std::fabs(B.bulges[i]) : 0.0);
+        // 72 pieces for a whole turn, as a bulge polyline is drawn, at least
+        // 2; one more for rounding at a whole number of pieces.
+        const double pieces = std::ceil(4 * std::atan(bulge) / (2 * std::numbers::pi) * 72);
+        total += (pieces <= 72 ? std::max<size_t>(2, size_t(pieces)) : 72) + 1;
+    }
+    return total;
 }
 
 // Curves of the same closedness and segment count in parallel planes:
@@ -132,6 +154,10 @@ bool tweenPlanar(const Object& a, const Object& b, int n, std::vector<Object>& o
         for (double& bulge : B.bulges) bulge = -bulge;
 
     const Polyline2 best = lineUp(A, B);
+    if (tooManyPoints(tessellationBound(A, best), n)) {
+        refused = true;
+        return fail(msg, "Saldr\u00edan demasiados puntos: pide menos curvas.");
+    }
     out.reserve(size_t(n));
     for (int j = 1; j <= n; ++j) {
         const double f = fraction(j, n);

@@ -266,3 +266,42 @@ TEST(TweenCurves, AThousandCurvesAreAllowed) {
     EXPECT_NEAR(out.front().p0, 2, 1e-9);
     EXPECT_NEAR(out.back().p0, 1001, 1e-9);
 }
+
+// A straight-looking pair can still give arched curves in between: A arches
+// its even segments, B its odd ones, so every curve between them arches all
+// of its segments and holds more points than either end.
+TEST(TweenCurves, ArchesBetweenTheEndsCountTowardsTheLimit) {
+    const int segments = 260;
+    Polyline2 pa, pb;
+    for (int i = 0; i <= segments; ++i) {
+        pa.points.push_back({double(i), 0});
+        pb.points.push_back({double(i), 0});
+    }
+    for (int i = 0; i < segments; ++i) {
+        pa.bulges.push_back(i % 2 == 0 ? 1.0 : 0.0);
+        pb.bulges.push_back(i % 2 == 0 ? 0.0 : 1.0);
+    }
+    Object a = objectFromPolyline2(Object{}, Plane{}, pa);
+    a.recompute();
+    Plane raised;
+    raised.origin = {0, 0, 10};
+    Object b = objectFromPolyline2(Object{}, raised, pb);
+    b.recompute();
+    ASSERT_EQ(a.prim, PrimBulgePolyline);
+    // Either end alone would stay within the limit at 1,000 curves.
+    ASSERT_LE(std::max(a.points.size(), b.points.size()) * 1000, 5'000'000u);
+
+    std::vector<Object> out;
+    std::string msg;
+    EXPECT_FALSE(tweenCurves(a, b, 1000, out, nullptr, msg));
+    EXPECT_EQ(msg, "Saldr\u00edan demasiados puntos: pide menos curvas.");
+    EXPECT_TRUE(out.empty());
+
+    // Fewer curves are made, and arch every segment.
+    msg.clear();
+    ASSERT_TRUE(tweenCurves(a, b, 3, out, nullptr, msg));
+    ASSERT_EQ(out.size(), 3u);
+    EXPECT_EQ(out[1].prim, PrimBulgePolyline);
+    for (double bulge : out[1].bulges) EXPECT_NEAR(bulge, 0.5, 1e-12);
+    EXPECT_TRUE(msg.empty());
+}
