@@ -63,7 +63,8 @@ void dosTimeDate(uint16_t& time, uint16_t& date) {
         return;
     }
     int year = std::min(t.tm_year + 1900, 2107);
-    time = uint16_t(t.tm_hour * 2048 + t.tm_min * 32 + t.tm_sec / 2);
+    // A leap second (60) would give 30 halves, which no DOS time holds.
+    time = uint16_t(t.tm_hour * 2048 + t.tm_min * 32 + std::min(t.tm_sec, 59) / 2);
     date = uint16_t((year - 1980) * 512 + (t.tm_mon + 1) * 32 + t.tm_mday);
 }
 
@@ -84,7 +85,11 @@ struct CentralEntry {
 
 bool writeZip(const std::vector<ZipEntry>& entries, std::string& out, std::string& msg) {
     out.clear();
-    if (entries.size() > 0xFFFF) {
+    // Never write what readZip would refuse to open again: a save that
+    // reports success must give a project that can be reopened.
+    uint64_t total = 0;
+    for (const ZipEntry& e : entries) total += e.data.size();
+    if (entries.size() > 0xFFFF || total > kZipMaxTotalSize) {
         msg = kMsgWriteTooBig;
         return false;
     }
@@ -95,14 +100,17 @@ bool writeZip(const std::vector<ZipEntry>& entries, std::string& out, std::strin
         const uint32_t crc = crc32(e.data);
         std::string packed;
         uint16_t method = 0;
-        if (e.data.size() > kStoreUpTo) {
+        // The reader inflates no entry over kZipMaxEntrySize; larger ones
+        // are stored, which it reads within the total.
+        if (e.data.size() > kStoreUpTo && e.data.size() <= kZipMaxEntrySize) {
             packed = deflateRaw(e.data);
             if (!packed.empty() && packed.size() < e.data.size()) method = 8;
         }
         const std::string& stored = method == 8 ? packed : e.data;
         const size_t offset = out.size();
-        if (e.name.size() > 0xFFFF || e.data.size() > 0xFFFFFFFFu || stored.size() > 0xFFFFFFFFu ||
-            offset > 0xFFFFFFFFu) {
+        // 0xFFFFFFFF itself means "see the ZIP64 record" to many readers.
+        if (e.name.size() > 0xFFFF || e.data.size() >= 0xFFFFFFFFu || stored.size() >= 0xFFFFFFFFu ||
+            offset >= 0xFFFFFFFFu) {
             out.clear();
             msg = kMsgWriteTooBig;
             return false;
@@ -143,7 +151,7 @@ bool writeZip(const std::vector<ZipEntry>& entries, std::string& out, std::strin
         central += e.name;
     }
     const size_t centralOffset = out.size();
-    if (centralOffset > 0xFFFFFFFFu || central.size() > 0xFFFFFFFFu) {
+    if (centralOffset >= 0xFFFFFFFFu || central.size() >= 0xFFFFFFFFu) {
         out.clear();
         msg = kMsgWriteTooBig;
         return false;

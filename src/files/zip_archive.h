@@ -18,10 +18,11 @@ inline constexpr size_t kZipMaxEntrySize = size_t(256) << 20;
 inline constexpr size_t kZipMaxTotalSize = size_t(512) << 20;
 
 // Builds the archive: entries in list order, each deflated when it is over
-// 64 bytes and deflating makes it smaller, otherwise stored. Returns false
-// with a Spanish sentence in `msg` when the list passes the limits of the
-// format (65,535 entries, names of 64 KiB, sizes and offsets of 4 GiB);
-// `out` is then empty.
+// 64 bytes, at most kZipMaxEntrySize, and deflating makes it smaller,
+// otherwise stored. Returns false with a Spanish sentence in `msg` when the
+// list passes what readZip opens (kZipMaxTotalSize together) or the limits
+// of the format (65,535 entries, names of 64 KiB, sizes and offsets below
+// 4 GiB); `out` is then empty.
 bool writeZip(const std::vector<ZipEntry>& entries, std::string& out, std::string& msg);
 
 // The same, returning the archive bytes, or "" past the limits of the format

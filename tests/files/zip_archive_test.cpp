@@ -213,3 +213,26 @@ TEST(ZipArchive, WriterRefusesWhatTheFormatCannotHold) {
     EXPECT_TRUE(readZip(out, back, msg)) << msg;
     EXPECT_TRUE(back.empty());  // all nameless
 }
+
+// A save that succeeds must reopen: an entry over what the reader inflates is
+// stored instead, and entries together over what it opens are refused.
+TEST(ZipArchive, WriterGivesOnlyArchivesTheReaderOpens) {
+    {
+        const std::vector<ZipEntry> in = {{"modelo.obj", std::string(kZipMaxEntrySize + 1, 'v')}};
+        const std::string zip = writeZip(in);
+        ASSERT_FALSE(zip.empty());
+        EXPECT_EQ(getU16(zip, 8), 0);  // stored
+        std::vector<ZipEntry> out;
+        std::string msg;
+        EXPECT_TRUE(readZip(zip, out, msg)) << msg;
+        ASSERT_EQ(out.size(), 1u);
+        EXPECT_TRUE(out[0].data == in[0].data);
+    }
+    const std::vector<ZipEntry> in = {{"a", std::string(kZipMaxTotalSize / 2, 'a')},
+                                      {"b", std::string(kZipMaxTotalSize / 2, 'b')},
+                                      {"c", "c"}};
+    std::string out = "stale", msg;
+    EXPECT_FALSE(writeZip(in, out, msg));
+    EXPECT_TRUE(out.empty());
+    EXPECT_EQ(msg, "El proyecto es demasiado grande para guardarlo en un solo archivo.");
+}
