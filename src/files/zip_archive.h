@@ -32,7 +32,8 @@ std::string writeZip(const std::vector<ZipEntry>& entries);
 // Reads the archive bytes into `entries` (folder entries and nameless ones
 // are checked but left out). On failure returns false with one Spanish
 // sentence in `msg` (replacing it); `entries` may then hold a part and must
-// not be used. `msg` is untouched on success. Refused, besides damage: an
+// not be used. A message that names an entry shows control characters and
+// broken UTF-8 of the name as "?" and cuts it after 200 bytes with "…". `msg` is untouched on success. Refused, besides damage: an
 // entry over kZipMaxEntrySize, entries over kZipMaxTotalSize together, and
 // entries that share bytes of the archive. Inflating grows with the data that
 // really comes out, never with what the archive claims.

@@ -236,3 +236,25 @@ TEST(ZipArchive, WriterGivesOnlyArchivesTheReaderOpens) {
     EXPECT_TRUE(out.empty());
     EXPECT_EQ(msg, "El proyecto es demasiado grande para guardarlo en un solo archivo.");
 }
+
+// Names in messages come from the file: they cannot break the message (or the
+// log line it becomes) into several lines, nor pass broken UTF-8 on.
+TEST(ZipArchive, EntryNamesInMessagesStayOneReadableLine) {
+    struct Case {
+        std::string name;
+        std::string shown;
+    };
+    const std::vector<Case> cases = {
+        {"Diseño ñandú €.obj", "Diseño ñandú €.obj"},
+        {"a\nb\r\tc\x7f", "a?b??c?"},
+        {"x\n2026-01-01 00:00:00  falso", "x?2026-01-01 00:00:00  falso"},
+        {"cortado\xC3", "cortado?"},
+        {"\xC0\xAF\xED\xA0\x80\xF4\x90\x80\x80\xFF", "??????????"},
+        {std::string(1000, 'n'), std::string(200, 'n') + "…"},
+    };
+    for (const Case& c : cases) {
+        std::string zip = writeZip({ZipEntry{c.name, "dato"}});
+        putU32(zip, centralOffset(zip) + 16, 0);  // wrong CRC
+        EXPECT_EQ(readError(zip), "Una parte del proyecto no pasa la comprobación: " + c.shown) << c.shown;
+    }
+}
