@@ -37,6 +37,11 @@ void* cappedRealloc(void* p, size_t newSize) {
 namespace {
 constexpr size_t kMaxStreamBytes = size_t(INT_MAX);
 constexpr int kQuality = 8;
+// stb's compressor keeps its output length and capacity in ints and doubles
+// the capacity: past about 1 GiB of output the doubling overflows and the
+// compressor aborts or writes out of bounds. Incompressible input comes out
+// a little larger than it went in, so stay well below that.
+constexpr size_t kMaxDeflateInput = size_t(512) << 20;
 constexpr size_t kFirstBuffer = 16384;  // stb's first inflate buffer
 constexpr size_t kSlack = 8;
 }  // namespace
@@ -45,7 +50,7 @@ std::string deflateRaw(const std::string& data) {
     // stb writes no block at all for empty input; a raw stream needs one
     // (a last block of fixed codes holding only its end code).
     if (data.empty()) return std::string("\x03\x00", 2);
-    if (data.size() >= kMaxStreamBytes) return {};
+    if (data.size() > kMaxDeflateInput) return {};
     int len = 0;
     unsigned char* z = stbi_zlib_compress(
         reinterpret_cast<unsigned char*>(const_cast<char*>(data.data())), int(data.size()), &len, kQuality);

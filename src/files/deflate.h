@@ -14,7 +14,7 @@ uint32_t crc32(const std::string& data);
 uint32_t crc32Update(uint32_t crc, const void* data, size_t size);
 
 // Raw deflate of the bytes. Returns "" when compression fails (out of memory,
-// input of 2 GiB or more); callers then store the data as it is.
+// input over 512 MiB); callers then store the data as it is.
 std::string deflateRaw(const std::string& data);
 
 // Inflates a raw deflate stream into `out`. The limit is `maximum`, or the

@@ -54,6 +54,53 @@ uint32_t readU32Le(const std::string& s, size_t at) {
            uint32_t(uint8_t(s[at + 2])) << 16 | uint32_t(uint8_t(s[at + 3])) << 24;
 }
 
+// Length of the UTF-8 sequence at `at`, or 0 when it is not well formed
+// (cut, overlong, a surrogate or past U+10FFFF).
+size_t utf8Length(const std::string& s, size_t at) {
+    const unsigned char b = uint8_t(s[at]);
+    if (b < 0x80) return 1;
+    size_t len;
+    uint32_t cp;
+    if (b >= 0xC2 && b <= 0xDF) len = 2, cp = b & 0x1F;
+    else if (b >= 0xE0 && b <= 0xEF) len = 3, cp = b & 0x0F;
+    else if (b >= 0xF0 && b <= 0xF4) len = 4, cp = b & 0x07;
+    else return 0;
+    if (s.size() - at < len) return 0;
+    for (size_t k = 1; k < len; ++k) {
+        const unsigned char c = uint8_t(s[at + k]);
+        if ((c & 0xC0) != 0x80) return 0;
+        cp = cp << 6 | (c & 0x3F);
+    }
+    if ((len == 3 && (cp < 0x800 || (cp >= 0xD800 && cp <= 0xDFFF))) || (len == 4 && (cp < 0x10000 || cp > 0x10FFFF)))
+        return 0;
+    return len;
+}
+
+// An entry name as a message shows it. The name comes from the file: line
+// breaks, other control characters and broken UTF-8 become "?", so that the
+// message stays one readable line (also in the log), and a name of up to
+// 64 KiB is cut short.
+std::string shownName(const std::string& name) {
+    constexpr size_t kMaxShown = 200;
+    std::string shown;
+    for (size_t at = 0; at < name.size();) {
+        if (shown.size() >= kMaxShown) {
+            shown += "…";
+            break;
+        }
+        const size_t len = utf8Length(name, at);
+        const unsigned char b = uint8_t(name[at]);
+        if (len == 0 || (len == 1 && (b < 0x20 || b == 0x7F))) {
+            shown += '?';
+            ++at;
+        } else {
+            shown.append(name, at, len);
+            at += len;
+        }
+    }
+    return shown;
+}
+
 void dosTimeDate(uint16_t& time, uint16_t& date) {
     time_t now = ::time(nullptr);
     struct tm t {};
@@ -63,7 +110,8 @@ void dosTimeDate(uint16_t& time, uint16_t& date) {
         return;
     }
     int year = std::min(t.tm_year + 1900, 2107);
-    time = uint16_t(t.tm_hour * 2048 + t.tm_min * 32 + t.tm_sec / 2);
+    // A leap second (60) would give 30 halves, which no DOS time holds.
+    time = uint16_t(t.tm_hour * 2048 + t.tm_min * 32 + std::min(t.tm_sec, 59) / 2);
     date = uint16_t((year - 1980) * 512 + (t.tm_mon + 1) * 32 + t.tm_mday);
 }
 
@@ -84,7 +132,11 @@ struct CentralEntry {
 
 bool writeZip(const std::vector<ZipEntry>& entries, std::string& out, std::string& msg) {
     out.clear();
-    if (entries.size() > 0xFFFF) {
+    // Never write what readZip would refuse to open again: a save that
+    // reports success must give a project that can be reopened.
+    uint64_t total = 0;
+    for (const ZipEntry& e : entries) total += e.data.size();
+    if (entries.size() > 0xFFFF || total > kZipMaxTotalSize) {
         msg = kMsgWriteTooBig;
         return false;
     }
@@ -95,14 +147,17 @@ bool writeZip(const std::vector<ZipEntry>& entries, std::string& out, std::strin
         const uint32_t crc = crc32(e.data);
         std::string packed;
         uint16_t method = 0;
-        if (e.data.size() > kStoreUpTo) {
+        // The reader inflates no entry over kZipMaxEntrySize; larger ones
+        // are stored, which it reads within the total.
+        if (e.data.size() > kStoreUpTo && e.data.size() <= kZipMaxEntrySize) {
             packed = deflateRaw(e.data);
             if (!packed.empty() && packed.size() < e.data.size()) method = 8;
         }
         const std::string& stored = method == 8 ? packed : e.data;
         const size_t offset = out.size();
-        if (e.name.size() > 0xFFFF || e.data.size() > 0xFFFFFFFFu || stored.size() > 0xFFFFFFFFu ||
-            offset > 0xFFFFFFFFu) {
+        // 0xFFFFFFFF itself means "see the ZIP64 record" to many readers.
+        if (e.name.size() > 0xFFFF || e.data.size() >= 0xFFFFFFFFu || stored.size() >= 0xFFFFFFFFu ||
+            offset >= 0xFFFFFFFFu) {
             out.clear();
             msg = kMsgWriteTooBig;
             return false;
@@ -143,7 +198,7 @@ bool writeZip(const std::vector<ZipEntry>& entries, std::string& out, std::strin
         central += e.name;
     }
     const size_t centralOffset = out.size();
-    if (centralOffset > 0xFFFFFFFFu || central.size() > 0xFFFFFFFFu) {
+    if (centralOffset >= 0xFFFFFFFFu || central.size() >= 0xFFFFFFFFu) {
         out.clear();
         msg = kMsgWriteTooBig;
         return false;
@@ -220,7 +275,7 @@ bool readZip(const std::string& archive, std::vector<ZipEntry>& entries, std::st
         e.name = archive.substr(nameAt, std::min(nameLen, n - nameAt));
         if (e.headerStart > n || n - e.headerStart < kLocalSize ||
             readU32Le(archive, e.headerStart) != kLocalSig) {
-            msg = kMsgPart + e.name;
+            msg = kMsgPart + shownName(e.name);
             return false;
         }
         const uint64_t dataStart = uint64_t(e.headerStart) + kLocalSize +
@@ -260,15 +315,15 @@ bool readZip(const std::string& archive, std::vector<ZipEntry>& entries, std::st
         } else if (e.method == 8) {
             if (e.size > kZipMaxEntrySize ||
                 !inflateRaw(packed, data, e.size == 0 ? 1 : e.size, kZipMaxEntrySize)) {
-                msg = kMsgInflate + e.name;
+                msg = kMsgInflate + shownName(e.name);
                 return false;
             }
         } else {
-            msg = kMsgMethod + e.name;
+            msg = kMsgMethod + shownName(e.name);
             return false;
         }
         if (data.size() != e.size || crc32(data) != e.crc) {
-            msg = kMsgCheck + e.name;
+            msg = kMsgCheck + shownName(e.name);
             return false;
         }
         if (!e.name.empty() && e.name.back() != '/') entries.push_back(ZipEntry{e.name, std::move(data)});

@@ -18,10 +18,11 @@ inline constexpr size_t kZipMaxEntrySize = size_t(256) << 20;
 inline constexpr size_t kZipMaxTotalSize = size_t(512) << 20;
 
 // Builds the archive: entries in list order, each deflated when it is over
-// 64 bytes and deflating makes it smaller, otherwise stored. Returns false
-// with a Spanish sentence in `msg` when the list passes the limits of the
-// format (65,535 entries, names of 64 KiB, sizes and offsets of 4 GiB);
-// `out` is then empty.
+// 64 bytes, at most kZipMaxEntrySize, and deflating makes it smaller,
+// otherwise stored. Returns false with a Spanish sentence in `msg` when the
+// list passes what readZip opens (kZipMaxTotalSize together) or the limits
+// of the format (65,535 entries, names of 64 KiB, sizes and offsets below
+// 4 GiB); `out` is then empty.
 bool writeZip(const std::vector<ZipEntry>& entries, std::string& out, std::string& msg);
 
 // The same, returning the archive bytes, or "" past the limits of the format
@@ -31,7 +32,8 @@ std::string writeZip(const std::vector<ZipEntry>& entries);
 // Reads the archive bytes into `entries` (folder entries and nameless ones
 // are checked but left out). On failure returns false with one Spanish
 // sentence in `msg` (replacing it); `entries` may then hold a part and must
-// not be used. `msg` is untouched on success. Refused, besides damage: an
+// not be used. A message that names an entry shows control characters and
+// broken UTF-8 of the name as "?" and cuts it after 200 bytes with "…". `msg` is untouched on success. Refused, besides damage: an
 // entry over kZipMaxEntrySize, entries over kZipMaxTotalSize together, and
 // entries that share bytes of the archive. Inflating grows with the data that
 // really comes out, never with what the archive claims.

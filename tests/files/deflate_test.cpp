@@ -50,6 +50,9 @@ TEST(Deflate, RoundTripsAndShrinksWhatRepeats) {
         EXPECT_TRUE(back == data) << data.size();
     }
     EXPECT_LE(deflateRaw("").size(), 5u);
+    // stb's compressor overflows its int sizes past about 1 GiB of output:
+    // large inputs are left to be stored.
+    EXPECT_TRUE(deflateRaw(std::string((size_t(512) << 20) + 1, 'a')).empty());
     EXPECT_LT(deflateRaw(text).size(), text.size() / 20);
 }
 

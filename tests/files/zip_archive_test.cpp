@@ -213,3 +213,48 @@ TEST(ZipArchive, WriterRefusesWhatTheFormatCannotHold) {
     EXPECT_TRUE(readZip(out, back, msg)) << msg;
     EXPECT_TRUE(back.empty());  // all nameless
 }
+
+// A save that succeeds must reopen: an entry over what the reader inflates is
+// stored instead, and entries together over what it opens are refused.
+TEST(ZipArchive, WriterGivesOnlyArchivesTheReaderOpens) {
+    {
+        const std::vector<ZipEntry> in = {{"modelo.obj", std::string(kZipMaxEntrySize + 1, 'v')}};
+        const std::string zip = writeZip(in);
+        ASSERT_FALSE(zip.empty());
+        EXPECT_EQ(getU16(zip, 8), 0);  // stored
+        std::vector<ZipEntry> out;
+        std::string msg;
+        EXPECT_TRUE(readZip(zip, out, msg)) << msg;
+        ASSERT_EQ(out.size(), 1u);
+        EXPECT_TRUE(out[0].data == in[0].data);
+    }
+    const std::vector<ZipEntry> in = {{"a", std::string(kZipMaxTotalSize / 2, 'a')},
+                                      {"b", std::string(kZipMaxTotalSize / 2, 'b')},
+                                      {"c", "c"}};
+    std::string out = "stale", msg;
+    EXPECT_FALSE(writeZip(in, out, msg));
+    EXPECT_TRUE(out.empty());
+    EXPECT_EQ(msg, "El proyecto es demasiado grande para guardarlo en un solo archivo.");
+}
+
+// Names in messages come from the file: they cannot break the message (or the
+// log line it becomes) into several lines, nor pass broken UTF-8 on.
+TEST(ZipArchive, EntryNamesInMessagesStayOneReadableLine) {
+    struct Case {
+        std::string name;
+        std::string shown;
+    };
+    const std::vector<Case> cases = {
+        {"Diseño ñandú €.obj", "Diseño ñandú €.obj"},
+        {"a\nb\r\tc\x7f", "a?b??c?"},
+        {"x\n2026-01-01 00:00:00  falso", "x?2026-01-01 00:00:00  falso"},
+        {"cortado\xC3", "cortado?"},
+        {"\xC0\xAF\xED\xA0\x80\xF4\x90\x80\x80\xFF", "??????????"},
+        {std::string(1000, 'n'), std::string(200, 'n') + "…"},
+    };
+    for (const Case& c : cases) {
+        std::string zip = writeZip({ZipEntry{c.name, "dato"}});
+        putU32(zip, centralOffset(zip) + 16, 0);  // wrong CRC
+        EXPECT_EQ(readError(zip), "Una parte del proyecto no pasa la comprobación: " + c.shown) << c.shown;
+    }
+}
