@@ -14,6 +14,10 @@ namespace {
 
 constexpr double kTwoPi = 6.283185307179586;
 constexpr int32_t kMaxInt = std::numeric_limits<int32_t>::max();
+// A dimension divides its lengths by the millimetres per work unit it was
+// made in. Below a nanometre per unit no work unit is meant: such a divisor
+// turns a sane length into a number hundreds of digits long.
+constexpr double kMinDimensionDivisor = 1e-6;
 
 bool sane(double x) { return std::isfinite(x) && std::fabs(x) < 1e12; }
 bool saneAll(const std::vector<Vec3>& pts) { return std::all_of(pts.begin(), pts.end(), isSanePoint); }
@@ -227,6 +231,7 @@ bool annotationHolds(Object& c, Tally& t) {
     case AnnotDimension: {
         const double type = std::round(c.p0);
         fix(c.p0, type < 0 || type > 6 || std::fabs(c.p0) > 2e9, 2.0, t);
+        fix(c.p2, c.p2 > 0 && c.p2 < kMinDimensionDivisor, 0.0, t);
         // Every dimension type is built from at least three control points;
         // one with fewer would stay an invisible, unpickable object.
         if (c.controlPoints.size() < 3) return false;

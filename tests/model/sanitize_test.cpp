@@ -228,6 +228,25 @@ TEST(Sanitize, DimensionsNeedThreeControlPoints) {
     d.p0 = 5.6;  // rounds to 6, a level mark
     EXPECT_EQ(afterRepair(d)->p0, 5.6);
 
+    // The divisor is a work unit in millimetres; one too small to be a unit
+    // is dropped (the value is shown as measured), the rest are kept.
+    struct DivisorCase {
+        double p2, kept;
+    } divisors[] = {{1e-290, 0}, {1e-7, 0}, {1e-6, 1e-6}, {1, 1}, {1000, 1000}, {-5, -5}};
+    for (const DivisorCase& c : divisors) {
+        d = withControlPoints(AnnotDimension, 3);  // horizontal, 10 long
+        d.p0 = 0;
+        d.p2 = c.p2;
+        d.recompute();  // as a file may bring its text: built with the divisor
+        auto r = afterRepair(d);
+        ASSERT_NE(r, nullptr);
+        EXPECT_EQ(r->p2, c.kept) << c.p2;
+        EXPECT_LE(r->text.size(), 20u) << c.p2;
+    }
+    d.p2 = 1e-290;
+    d.recompute();
+    EXPECT_EQ(afterRepair(d)->text, "10");
+
     // With one or two points no dimension type can be drawn or picked.
     EXPECT_EQ(afterRepair(withControlPoints(AnnotDimension, 1)), nullptr);
     EXPECT_EQ(afterRepair(withControlPoints(AnnotDimension, 2)), nullptr);
