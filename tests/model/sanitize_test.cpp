@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 #include <string>
+#include <utility>
 
 #include "model/document.h"
 #include "model/images.h"
@@ -104,6 +105,16 @@ TEST(Sanitize, LayersAndDocumentNumbers) {
     EXPECT_EQ(doc.north, 90);
     EXPECT_EQ(doc.page.paperWidth, 420);
     EXPECT_EQ(doc.page.scale, 1);
+
+    // A unit too small to be a work unit would show every length with
+    // hundreds of digits; a nanometre is still one.
+    for (auto [unit, kept] : {std::pair{1e-290, 1.0}, std::pair{1e-7, 1.0}, std::pair{1e-6, 1e-6},
+                              std::pair{1000.0, 1000.0}, std::pair{1e7, 1.0}}) {
+        Document d;
+        d.unit = unit;
+        d.sanitize();
+        EXPECT_EQ(d.unit, kept) << unit;
+    }
 
     Document layered;
     layered.layers.resize(3);
