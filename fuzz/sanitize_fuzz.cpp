@@ -235,7 +235,7 @@ bool saneList(const std::vector<Vec3>& pts) {
 // What the rest of the program assumes of a repaired document.
 void checkRepaired(const Document& doc) {
     if (doc.layers.empty() || doc.currentLayer < 0 || size_t(doc.currentLayer) >= doc.layers.size()) std::abort();
-    if (!(doc.unit > 0 && doc.unit < 1e7)) std::abort();
+    if (!(doc.unit >= 1e-6 && doc.unit < 1e7)) std::abort();
     auto check = [&](const std::vector<std::shared_ptr<const Object>>& list) {
         for (const auto& o : list) {
             if (!o) std::abort();
@@ -249,6 +249,7 @@ void checkRepaired(const Document& doc) {
                 if (t < 0 || size_t(t) >= o->mesh.vertices.size()) std::abort();
             if (o->annot == AnnotDimension && (o->controlPoints.size() < 3 || o->controlPoints.size() > 5))
                 std::abort();
+            if (o->annot == AnnotDimension && o->p2 > 0 && o->p2 < 1e-6) std::abort();
             if (o->annot == AnnotImage && (o->controlPoints.size() != 4 || isUnsafeReference(o->text)))
                 std::abort();
             if (o->annot == AnnotLeader && (o->controlPoints.size() < 2 || o->controlPoints.size() > 5))

@@ -29,23 +29,47 @@ std::string withSlashes(std::string s) {
     return s;
 }
 
+// Where openat2 is refused (old kernels, container filters), the path is
+// walked one component at a time from the folder and no component may be a
+// symbolic link: a link in the middle ("fotos" -> "/etc") would otherwise
+// lead out of the folder. Takes ownership of dfd. -1 on failure.
+int openWithoutLinks(int dfd, const std::string& relative, int flags) {
+    int cur = dfd;
+    size_t start = 0;
+    for (;;) {
+        const size_t end = relative.find('/', start);
+        const std::string part = relative.substr(start, end == std::string::npos ? end : end - start);
+        if (part == "..") break;
+        if (end == std::string::npos) {
+            const int fd = part.empty() ? -1 : ::openat(cur, part.c_str(), flags | O_NOFOLLOW);
+            ::close(cur);
+            return fd;
+        }
+        start = end + 1;
+        if (part.empty() || part == ".") continue;
+        const int next = ::openat(cur, part.c_str(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        ::close(cur);
+        cur = next;
+        if (cur < 0) return -1;
+    }
+    ::close(cur);
+    return -1;
+}
+
 // Opens a relative path for reading without leaving folder: the kernel
-// refuses absolute paths, ".." climbs and symbolic links that lead outside.
-// Where openat2 is missing the text checks of the callers have already
-// refused absolute paths and ".."; the last component is then at least never
-// a link. O_NONBLOCK: opening a FIFO must not wait for a writer. -1 on
-// failure.
+// refuses absolute paths, ".." climbs and symbolic links that lead outside;
+// without openat2 no link is followed at all. O_NONBLOCK: opening a FIFO
+// must not wait for a writer. -1 on failure.
 int openBeneath(const std::string& folder, const std::string& relative) {
-    if (relative.empty()) return -1;
+    if (relative.empty() || relative[0] == '/') return -1;
     int dfd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dfd < 0) return -1;
     const int flags = O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY;
     open_how how{};
     how.flags = static_cast<uint64_t>(flags);
     how.resolve = RESOLVE_BENEATH | RESOLVE_NO_MAGICLINKS;
-    int fd = static_cast<int>(::syscall(SYS_openat2, dfd, relative.c_str(), &how, sizeof how));
-    if (fd < 0 && (errno == ENOSYS || errno == EPERM))
-        fd = ::openat(dfd, relative.c_str(), flags | O_NOFOLLOW);
+    const int fd = static_cast<int>(::syscall(SYS_openat2, dfd, relative.c_str(), &how, sizeof how));
+    if (fd < 0 && (errno == ENOSYS || errno == EPERM)) return openWithoutLinks(dfd, relative, flags);
     ::close(dfd);
     return fd;
 }

@@ -14,6 +14,11 @@ namespace {
 
 constexpr double kTwoPi = 6.283185307179586;
 constexpr int32_t kMaxInt = std::numeric_limits<int32_t>::max();
+// The smallest millimetres per work unit taken from a file, for the
+// document's unit and for the divisor a dimension keeps of the unit it was
+// made in. Below a nanometre per unit no work unit is meant: such a factor
+// turns every sane length into a number hundreds of digits long.
+constexpr double kMinWorkUnit = 1e-6;
 
 bool sane(double x) { return std::isfinite(x) && std::fabs(x) < 1e12; }
 bool saneAll(const std::vector<Vec3>& pts) { return std::all_of(pts.begin(), pts.end(), isSanePoint); }
@@ -227,6 +232,7 @@ bool annotationHolds(Object& c, Tally& t) {
     case AnnotDimension: {
         const double type = std::round(c.p0);
         fix(c.p0, type < 0 || type > 6 || std::fabs(c.p0) > 2e9, 2.0, t);
+        fix(c.p2, c.p2 > 0 && c.p2 < kMinWorkUnit, 0.0, t);
         // Every dimension type is built from at least three control points;
         // one with fewer would stay an invisible, unpickable object.
         if (c.controlPoints.size() < 3) return false;
@@ -467,7 +473,7 @@ int32_t Document::sanitize() {
         currentLayer = 0;
         ++repairs;
     }
-    if (!positiveBelow(unit, 1e7)) {
+    if (!positiveBelow(unit, 1e7) || unit < kMinWorkUnit) {
         unit = 1;
         ++repairs;
     }

@@ -1,11 +1,19 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <linux/filter.h>
+#include <linux/seccomp.h>
+#include <sys/prctl.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cmath>
+#include <cstddef>
 #include <cstdlib>
+#include <functional>
 #include <limits>
 #include <string>
 #include <tuple>
@@ -67,6 +75,28 @@ public:
 private:
     std::string path_;
 };
+
+// Runs check in a child process in which openat2 fails with ENOSYS, as on
+// an old kernel or under a container's filter. 1 when the check held, 0 when
+// not, 2 when the filter could not be set, -1 when the child failed.
+int withoutOpenat2(const std::function<bool()>& check) {
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        sock_filter filter[] = {
+            BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr)),
+            BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, SYS_openat2, 0, 1),
+            BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | ENOSYS),
+            BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+        };
+        sock_fprog prog{static_cast<unsigned short>(std::size(filter)), filter};
+        if (::prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) != 0 || ::prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &prog) != 0)
+            ::_exit(2);
+        ::_exit(check() ? 1 : 0);
+    }
+    int status = 0;
+    if (pid < 0 || ::waitpid(pid, &status, 0) != pid || !WIFEXITED(status)) return -1;
+    return WEXITSTATUS(status);
+}
 
 }  // namespace
 
@@ -258,6 +288,45 @@ TEST(ImageReference, OnlyRegularFilesInsideTheFolder) {
     EXPECT_FALSE(imageFileUsable("fotos/../a.png", dir.path()));
     EXPECT_FALSE(imageFileUsable("/dev/zero", dir.path()));
     EXPECT_EQ(bytes, "sin tocar");
+}
+
+TEST(ImageReference, NoLinkIsFollowedWhereTheKernelLacksOpenat2) {
+    TempFolder dir;
+    ASSERT_FALSE(dir.path().empty());
+    dir.file("a.png", "A");
+    ASSERT_EQ(::mkdir((dir.path() + "/fotos").c_str(), 0755), 0);
+    dir.file("fotos/b.png", "B");
+    const std::string outside = dir.path() + "_fuera";
+    ASSERT_EQ(::mkdir(outside.c_str(), 0755), 0);
+    FILE* f = std::fopen((outside + "/secreto.png").c_str(), "wb");
+    ASSERT_NE(f, nullptr);
+    std::fputs("SECRETO", f);
+    std::fclose(f);
+    // A folder link in the middle of the path leads out of the project.
+    ASSERT_EQ(::symlink(outside.c_str(), (dir.path() + "/enlace").c_str()), 0);
+    ASSERT_EQ(::symlink((outside + "/secreto.png").c_str(), (dir.path() + "/fuera.png").c_str()), 0);
+
+    if (withoutOpenat2([] { return ::syscall(SYS_openat2, -1, "", nullptr, 0) < 0 && errno == ENOSYS; }) != 1) {
+        std::system(("rm -rf '" + outside + "'").c_str());
+        GTEST_SKIP() << "no seccomp filter can be set here";
+    }
+    const std::string folder = dir.path();
+    struct Case {
+        const char* reference;
+        bool usable;
+    } cases[] = {{"a.png", true},          {"fotos/b.png", true},        {"fotos\\b.png", true},
+                 {"fotos/./b.png", true},  {"enlace/secreto.png", false}, {"fuera.png", false},
+                 {"fotos/", false},        {"falta/b.png", false}};
+    for (const Case& c : cases)
+        EXPECT_EQ(withoutOpenat2([&] { return imageFileUsable(c.reference, folder); }), int(c.usable))
+            << c.reference;
+    EXPECT_EQ(withoutOpenat2([&] {
+                  std::string bytes = "sin tocar";
+                  return !readImageFile("enlace/secreto.png", folder, bytes) && bytes == "sin tocar" &&
+                         readImageFile("fotos/b.png", folder, bytes) && bytes == "B";
+              }),
+              1);
+    std::system(("rm -rf '" + outside + "'").c_str());
 }
 
 TEST(ImageReference, SizeCapOfPictureFiles) {

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 #include <string>
+#include <utility>
 
 #include "model/document.h"
 #include "model/images.h"
@@ -104,6 +105,16 @@ TEST(Sanitize, LayersAndDocumentNumbers) {
     EXPECT_EQ(doc.north, 90);
     EXPECT_EQ(doc.page.paperWidth, 420);
     EXPECT_EQ(doc.page.scale, 1);
+
+    // A unit too small to be a work unit would show every length with
+    // hundreds of digits; a nanometre is still one.
+    for (auto [unit, kept] : {std::pair{1e-290, 1.0}, std::pair{1e-7, 1.0}, std::pair{1e-6, 1e-6},
+                              std::pair{1000.0, 1000.0}, std::pair{1e7, 1.0}}) {
+        Document d;
+        d.unit = unit;
+        d.sanitize();
+        EXPECT_EQ(d.unit, kept) << unit;
+    }
 
     Document layered;
     layered.layers.resize(3);
@@ -227,6 +238,25 @@ TEST(Sanitize, DimensionsNeedThreeControlPoints) {
     EXPECT_EQ(afterRepair(d)->p0, 2);
     d.p0 = 5.6;  // rounds to 6, a level mark
     EXPECT_EQ(afterRepair(d)->p0, 5.6);
+
+    // The divisor is a work unit in millimetres; one too small to be a unit
+    // is dropped (the value is shown as measured), the rest are kept.
+    struct DivisorCase {
+        double p2, kept;
+    } divisors[] = {{1e-290, 0}, {1e-7, 0}, {1e-6, 1e-6}, {1, 1}, {1000, 1000}, {-5, -5}};
+    for (const DivisorCase& c : divisors) {
+        d = withControlPoints(AnnotDimension, 3);  // horizontal, 10 long
+        d.p0 = 0;
+        d.p2 = c.p2;
+        d.recompute();  // as a file may bring its text: built with the divisor
+        auto r = afterRepair(d);
+        ASSERT_NE(r, nullptr);
+        EXPECT_EQ(r->p2, c.kept) << c.p2;
+        EXPECT_LE(r->text.size(), 20u) << c.p2;
+    }
+    d.p2 = 1e-290;
+    d.recompute();
+    EXPECT_EQ(afterRepair(d)->text, "10");
 
     // With one or two points no dimension type can be drawn or picked.
     EXPECT_EQ(afterRepair(withControlPoints(AnnotDimension, 1)), nullptr);
