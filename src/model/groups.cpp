@@ -46,13 +46,17 @@ int32_t Document::addGroup(const std::string& name, bool isComponent) {
     return groups.back().id;
 }
 
+// Ids start at 1; objects outside every group carry 0, which must never
+// find a damaged record that has it.
 Group* Document::findGroup(int32_t id) {
+    if (id <= 0) return nullptr;
     for (Group& g : groups)
         if (g.id == id) return &g;
     return nullptr;
 }
 
 const Group* Document::findGroup(int32_t id) const {
+    if (id <= 0) return nullptr;
     for (const Group& g : groups)
         if (g.id == id) return &g;
     return nullptr;

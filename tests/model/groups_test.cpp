@@ -161,3 +161,21 @@ TEST(Groups, MakeComponentLinksUnlinkedPieces) {
     EXPECT_EQ(makeGroup(doc, {}, "Nada", true), 0);
     EXPECT_EQ(doc.groups.size(), groups);
 }
+
+// Objects outside every group carry the id 0; a damaged record with that id
+// (or a negative one) must not pass for their group.
+TEST(Groups, FindGroupIgnoresIdsBelowOne) {
+    Document doc;
+    doc.groups.resize(2);
+    doc.groups[0].id = 0;
+    doc.groups[0].isArray = true;
+    doc.groups[1].id = -2;
+    const int32_t real = doc.addGroup("A", false);
+    const Document& view = doc;
+    for (int32_t id : {0, -2}) {
+        EXPECT_EQ(doc.findGroup(id), nullptr) << id;
+        EXPECT_EQ(view.findGroup(id), nullptr) << id;
+    }
+    ASSERT_NE(doc.findGroup(real), nullptr);
+    EXPECT_EQ(view.findGroup(real)->name, "A");
+}
