@@ -33,6 +33,10 @@ void Document::setActivePage(int32_t index) {
     std::swap(viewDefs, next.viewDefs);
     std::swap(sheetImages, next.images);
     next.info = PageInfo{};
+    // The sheet's list may have been edited while it was stored (readers and
+    // the duplicate-sheet command fill pages directly), so the bound of the
+    // ids in use is taken again rather than trusted.
+    idBound_ = IdBound{};
 
     activePage = index;
     selection.clear();

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -282,4 +283,26 @@ TEST(SheetOps, DamagedCurrentIndexLosesNoSheet) {
         EXPECT_EQ(doc.pages[1].info.name, "B") << damaged;
         EXPECT_EQ(doc.objects.size(), 1u) << damaged;
     }
+}
+
+// A stored sheet's list is plain data that readers and commands may edit;
+// after switching back to it, new ids must still avoid every id it holds.
+TEST(SheetOps, IdsStayUniqueAfterAStoredSheetWasEdited) {
+    Document doc;
+    for (int k = 0; k < 3; ++k) doc.add(line());
+    doc.addPage("B");
+    Object edited = line();
+    edited.id = 50;
+    doc.pages[0].objects[0] = std::make_shared<const Object>(std::move(edited));
+    doc.setActivePage(0);
+
+    Object read = line();
+    read.id = 50;
+    doc.add(std::move(read));
+    doc.add(line());
+    std::vector<int32_t> ids;
+    for (const auto& o : doc.objects) ids.push_back(o->id);
+    std::sort(ids.begin(), ids.end());
+    EXPECT_EQ(std::adjacent_find(ids.begin(), ids.end()), ids.end());
+    EXPECT_EQ(ids.size(), 5u);
 }
