@@ -99,7 +99,12 @@ std::shared_ptr<const Object> Document::add(Object obj) {
     // or already used gets a new one.
     if (obj.id <= 0 || idTaken(obj.id)) obj.id = takeFreshObjectId();
     if (obj.viewId != 0 && obj.genKey != 0 && !regenerating) obj.retouched = true;
-    if (obj.layer < 0 || static_cast<size_t>(obj.layer) >= layers.size()) obj.layer = currentLayer;
+    if (obj.layer < 0 || static_cast<size_t>(obj.layer) >= layers.size()) {
+        // A current layer that names no layer would leave the object where
+        // nobody can see or pick it; the first layer always exists.
+        const bool currentValid = currentLayer >= 0 && static_cast<size_t>(currentLayer) < layers.size();
+        obj.layer = currentValid ? currentLayer : 0;
+    }
     obj.recompute();
     maxObjectId();  // the bound must describe the list before it grows
     auto stored = std::make_shared<const Object>(std::move(obj));

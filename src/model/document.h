@@ -113,7 +113,8 @@ struct Document {
     // Stores the object on top of the drawing order and returns it. An object
     // without an id (0), or whose id is negative or already taken (a damaged
     // file), gets the next free one from nextObjectId; a layer index outside
-    // the list becomes currentLayer; derived data is recomputed. An object of
+    // the list becomes currentLayer (layer 0 when currentLayer is outside it
+    // too); derived data is recomputed. An object of
     // a generated view added outside regeneration is marked retouched.
     std::shared_ptr<const Object> add(Object obj);
     // Puts obj in the place of the object with that id (same drawing
@@ -157,7 +158,8 @@ struct Document {
     // component flag, and an id from nextGroupId; returns that id. Callers
     // making an array set its fields through findGroup.
     int32_t addGroup(const std::string& name, bool isComponent);
-    // The group with that id, or null.
+    // The group with that id, or null (always for ids below 1: 0 means no
+    // group).
     Group* findGroup(int32_t id);
     const Group* findGroup(int32_t id) const;
     // The only ways to change an object's group (0: none) and hidden flag:
@@ -189,7 +191,8 @@ struct Document {
     // out of range).
     int32_t addPage(const std::string& name);
     // Removes a sheet, first leaving it for its neighbour when it is current;
-    // the only sheet and indices out of range are kept.
+    // the only sheet and indices out of range are kept, and nothing changes
+    // while activePage itself is out of range.
     void erasePage(int32_t index);
     // Moves a sheet to position to (counted after its removal); the current
     // sheet stays current. Invalid or equal indices change nothing.

@@ -34,6 +34,48 @@ int32_t freshGroupId(const std::vector<Group>& groups, int32_t next) {
     return id;
 }
 
+// Every link id in use on any sheet (the stored sheets included), sorted and
+// without repeats.
+std::vector<int32_t> linkIdsInUse(const Document& doc) {
+    std::vector<int32_t> used;
+    auto scan = [&](const std::vector<std::shared_ptr<const Object>>& list) {
+        for (const auto& o : list)
+            if (o && o->linkId > 0) used.push_back(o->linkId);
+    };
+    scan(doc.objects);
+    for (const Page& p : doc.pages) scan(p.objects);
+    std::sort(used.begin(), used.end());
+    used.erase(std::unique(used.begin(), used.end()), used.end());
+    return used;
+}
+
+// The smallest id at or above first that is not in the sorted list; above
+// kMaxId when every one up to it is taken.
+int64_t firstFreeId(const std::vector<int32_t>& sorted, int64_t first) {
+    int64_t c = first;
+    for (int32_t id : sorted) {
+        if (id == c)
+            ++c;
+        else if (id > c)
+            break;
+    }
+    return c;
+}
+
+// A new link family id, recorded in used. The counter normally points past
+// every family; after a damaged file or once it has run out it may not, and
+// a repeated id would tie the new piece to the copies of another. 0 only when
+// every id is taken.
+int32_t takeLinkId(Document& doc, std::vector<int32_t>& used) {
+    int64_t c = firstFreeId(used, std::max(doc.nextLinkId, 1));
+    if (c > kMaxId) c = firstFreeId(used, 1);
+    if (c > kMaxId) return 0;
+    const auto id = static_cast<int32_t>(c);
+    used.insert(std::lower_bound(used.begin(), used.end(), id), id);
+    if (id >= doc.nextLinkId) doc.nextLinkId = id < kMaxId ? id + 1 : kMaxId;
+    return id;
+}
+
 }  // namespace
 
 int32_t Document::addGroup(const std::string& name, bool isComponent) {
@@ -46,13 +88,17 @@ int32_t Document::addGroup(const std::string& name, bool isComponent) {
     return groups.back().id;
 }
 
+// Ids start at 1; objects outside every group carry 0, which must never
+// find a damaged record that has it.
 Group* Document::findGroup(int32_t id) {
+    if (id <= 0) return nullptr;
     for (Group& g : groups)
         if (g.id == id) return &g;
     return nullptr;
 }
 
 const Group* Document::findGroup(int32_t id) const {
+    if (id <= 0) return nullptr;
     for (const Group& g : groups)
         if (g.id == id) return &g;
     return nullptr;
@@ -81,16 +127,17 @@ int32_t makeGroup(Document& doc, const std::vector<int32_t>& ids, const std::str
     for (int32_t id : ids) any = any || doc.indexOf(id) >= 0;
     if (!any) return 0;
     const int32_t groupId = doc.addGroup(name, isComponent);
+    std::vector<int32_t> usedLinks;
+    if (isComponent) usedLinks = linkIdsInUse(doc);
     for (int32_t id : ids) {
         const int32_t i = doc.indexOf(id);
         if (i < 0) continue;
         const Object& stored = *doc.objects[static_cast<size_t>(i)];
         if (isComponent && stored.linkId == 0) {
             Object linked = stored;
-            linked.linkId = doc.nextLinkId;
-            if (doc.nextLinkId < kMaxId) ++doc.nextLinkId;
+            linked.linkId = takeLinkId(doc, usedLinks);
             linked.linkTransform = Mat4{};
-            doc.replace(id, std::move(linked));
+            if (linked.linkId != 0) doc.replace(id, std::move(linked));
         }
         doc.setObjectGroup(id, groupId);
     }

@@ -33,6 +33,10 @@ void Document::setActivePage(int32_t index) {
     std::swap(viewDefs, next.viewDefs);
     std::swap(sheetImages, next.images);
     next.info = PageInfo{};
+    // The sheet's list may have been edited while it was stored (readers and
+    // the duplicate-sheet command fill pages directly), so the bound of the
+    // ids in use is taken again rather than trusted.
+    idBound_ = IdBound{};
 
     activePage = index;
     selection.clear();
@@ -69,6 +73,9 @@ int32_t Document::addPage(const std::string& name) {
 
 void Document::erasePage(int32_t index) {
     if (pages.size() < 2 || !validIndex(*this, index)) return;
+    // Without a valid current entry no entry is known to be the placeholder:
+    // each may hold a real sheet, and emptying the list would drop one.
+    if (!validIndex(*this, activePage)) return;
     if (index == activePage) {
         setActivePage(index == 0 ? 1 : index - 1);
         if (activePage == index) return;  // could not leave it: keep it

@@ -431,3 +431,22 @@ TEST(Document, NewObjectsGoOnTheActiveLayer) {
     active.currentLayer = saved;
     EXPECT_EQ(&activeDocument(), &active);  // one record for the whole run
 }
+
+// A current layer index that no longer names a layer must not send new
+// objects to a layer that does not exist, where nobody could see them.
+TEST(Document, AddWithADamagedCurrentLayerUsesTheFirstLayer) {
+    for (int32_t current : {-1, 2, 40}) {
+        Document doc;
+        doc.layers.push_back(Layer{});
+        doc.currentLayer = current;
+        Object o = segment({0, 0, 0}, {1, 0, 0});
+        o.layer = 7;
+        auto stored = doc.add(std::move(o));
+        EXPECT_EQ(stored->layer, 0) << current;
+        EXPECT_TRUE(doc.isVisible(*stored)) << current;
+        // A valid layer of the object itself is kept.
+        Object p = segment({0, 0, 0}, {1, 0, 0});
+        p.layer = 1;
+        EXPECT_EQ(doc.add(std::move(p))->layer, 1) << current;
+    }
+}

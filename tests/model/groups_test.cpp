@@ -161,3 +161,60 @@ TEST(Groups, MakeComponentLinksUnlinkedPieces) {
     EXPECT_EQ(makeGroup(doc, {}, "Nada", true), 0);
     EXPECT_EQ(doc.groups.size(), groups);
 }
+
+// Objects outside every group carry the id 0; a damaged record with that id
+// (or a negative one) must not pass for their group.
+TEST(Groups, FindGroupIgnoresIdsBelowOne) {
+    Document doc;
+    doc.groups.resize(2);
+    doc.groups[0].id = 0;
+    doc.groups[0].isArray = true;
+    doc.groups[1].id = -2;
+    const int32_t real = doc.addGroup("A", false);
+    const Document& view = doc;
+    for (int32_t id : {0, -2}) {
+        EXPECT_EQ(doc.findGroup(id), nullptr) << id;
+        EXPECT_EQ(view.findGroup(id), nullptr) << id;
+    }
+    ASSERT_NE(doc.findGroup(real), nullptr);
+    EXPECT_EQ(view.findGroup(real)->name, "A");
+}
+
+// A new component's pieces start link families of their own: a counter that
+// lags behind the link ids in use (on any sheet) or has run out must not join
+// them to an existing family, nor to one another.
+TEST(Groups, MakeComponentNeverReusesALinkId) {
+    struct Case {
+        const char* what;
+        int32_t counter;
+        int32_t inUse[2];
+    };
+    const int32_t top = std::numeric_limits<int32_t>::max();
+    const Case cases[] = {
+        {"lagging", 8, {8, 9}},
+        {"exhausted", top, {top, 1}},
+    };
+    for (const Case& c : cases) {
+        Document doc;
+        Object stored = segment(0);
+        stored.linkId = c.inUse[0];
+        doc.add(stored);
+        doc.addPage("2");  // the first sheet, with its family, is stored away
+        Object here = segment(1);
+        here.linkId = c.inUse[1];
+        doc.add(here);
+        const int32_t a = doc.add(segment(2))->id;
+        const int32_t b = doc.add(segment(3))->id;
+        doc.nextLinkId = c.counter;
+
+        ASSERT_NE(makeGroup(doc, {a, b}, "Pieza", true), 0) << c.what;
+        const int32_t la = doc.find(a)->linkId, lb = doc.find(b)->linkId;
+        EXPECT_GT(la, 0) << c.what;
+        EXPECT_GT(lb, 0) << c.what;
+        EXPECT_NE(la, lb) << c.what;
+        for (int32_t used : c.inUse) {
+            EXPECT_NE(la, used) << c.what;
+            EXPECT_NE(lb, used) << c.what;
+        }
+    }
+}

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -254,4 +255,54 @@ TEST(SheetOps, DocumentWithPageLeavesSourceUntouched) {
     EXPECT_EQ(layout(same), "A B [C]");
     EXPECT_EQ(same.page.number, 3);
     EXPECT_EQ(same.selection.size(), 1u);
+}
+
+// A damaged file can leave activePage pointing at no entry of pages: then
+// every entry may hold a real sheet, and no operation may drop one of them or
+// the sheet the document holds.
+TEST(SheetOps, DamagedCurrentIndexLosesNoSheet) {
+    for (int32_t damaged : {-1, 2, 9}) {
+        Document doc;
+        doc.add(line());
+        doc.pages.resize(2);
+        doc.pages[0].info.name = "A";
+        doc.pages[0].objects = {std::make_shared<const Object>(line())};
+        doc.pages[1].info.name = "B";
+        doc.pages[1].objects = {std::make_shared<const Object>(line()), std::make_shared<const Object>(line())};
+        doc.activePage = damaged;
+        const uint64_t total = doc.totalObjectCount();
+        ASSERT_EQ(total, 4u);
+
+        doc.setActivePage(0);
+        doc.addPage("C");
+        doc.erasePage(0);
+        doc.erasePage(1);
+        EXPECT_EQ(doc.totalObjectCount(), total) << damaged;
+        ASSERT_EQ(doc.pages.size(), 2u) << damaged;
+        EXPECT_EQ(doc.pages[0].info.name, "A") << damaged;
+        EXPECT_EQ(doc.pages[1].info.name, "B") << damaged;
+        EXPECT_EQ(doc.objects.size(), 1u) << damaged;
+    }
+}
+
+// A stored sheet's list is plain data that readers and commands may edit;
+// after switching back to it, new ids must still avoid every id it holds.
+TEST(SheetOps, IdsStayUniqueAfterAStoredSheetWasEdited) {
+    Document doc;
+    for (int k = 0; k < 3; ++k) doc.add(line());
+    doc.addPage("B");
+    Object edited = line();
+    edited.id = 50;
+    doc.pages[0].objects[0] = std::make_shared<const Object>(std::move(edited));
+    doc.setActivePage(0);
+
+    Object read = line();
+    read.id = 50;
+    doc.add(std::move(read));
+    doc.add(line());
+    std::vector<int32_t> ids;
+    for (const auto& o : doc.objects) ids.push_back(o->id);
+    std::sort(ids.begin(), ids.end());
+    EXPECT_EQ(std::adjacent_find(ids.begin(), ids.end()), ids.end());
+    EXPECT_EQ(ids.size(), 5u);
 }
