@@ -6,6 +6,8 @@
 
 namespace {
 
+bool finitePoint(Vec3 p) { return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z); }
+
 struct KeyHash {
     size_t operator()(const PointKey& k) const {
         uint64_t h = (static_cast<uint64_t>(k.y) * 19349663u) ^ (static_cast<uint64_t>(k.x) * 73856093u) ^
@@ -57,8 +59,16 @@ void meshSectionSegments(const TriMesh& mesh, Vec3 planePoint, Vec3 planeNormal,
 
     auto cutPoint = [&](int32_t a, int32_t b) {
         int32_t lo = std::min(a, b), hi = std::max(a, b);
+        // A corner on the plane is the cut point itself, whichever edge reaches
+        // it: interpolating towards it can miss it by a rounding step, and a
+        // triangle that only touches the plane there would then give a segment.
+        if (d[hi] == 0) return mesh.vertices[hi];
         double t = d[lo] / (d[lo] - d[hi]);
-        return mesh.vertices[lo] + (mesh.vertices[hi] - mesh.vertices[lo]) * t;
+        Vec3 p = mesh.vertices[lo] + (mesh.vertices[hi] - mesh.vertices[lo]) * t;
+        // The difference of two huge coordinates may overflow where the point
+        // itself does not.
+        if (!finitePoint(p)) p = mesh.vertices[lo] * (1 - t) + mesh.vertices[hi] * t;
+        return p;
     };
     const size_t nt = mesh.triangles.size() / 3;
     for (size_t t = 0; t < nt; ++t) {
@@ -70,7 +80,9 @@ void meshSectionSegments(const TriMesh& mesh, Vec3 planePoint, Vec3 planeNormal,
             int32_t a = tri[e], b = tri[(e + 1) % 3];
             if ((d[a] >= 0) != (d[b] >= 0)) cuts[count++] = cutPoint(a, b);
         }
-        if (count == 2 && vecDistance(cuts[0], cuts[1]) > 0) segments.push_back({cuts[0], cuts[1]});
+        // A cut point that is not finite (a vertex at infinity) is no cut.
+        if (count == 2 && finitePoint(cuts[0]) && finitePoint(cuts[1]) && vecDistance(cuts[0], cuts[1]) > 0)
+            segments.push_back({cuts[0], cuts[1]});
     }
 }
 
