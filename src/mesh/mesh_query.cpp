@@ -379,6 +379,7 @@ double fractionAtClosestPoint(const std::vector<Vec3>& pts, bool closed, Vec3 p)
     std::vector<Vec3> path = dedupePoints(pts, closed, 1e-9);
     if (path.size() < 2) return nan;
     double walked = 0, best = 1e300, bestAt = 0;
+    bool found = false;
     for (size_t i = 0; i + 1 < path.size(); ++i) {
         Vec3 a = path[i], ab = path[i + 1] - a;
         double len2 = vecDot(ab, ab);
@@ -388,9 +389,12 @@ double fractionAtClosestPoint(const std::vector<Vec3>& pts, bool closed, Vec3 p)
         if (d < best) {
             best = d;
             bestAt = walked + c * len;
+            found = true;
         }
         walked += len;
     }
-    if (walked == 0) return nan;
+    // A point or a path that is not finite has no nearest point (every
+    // distance is NaN or infinite); an answer of 0 would look valid.
+    if (!found || !(walked > 0) || !std::isfinite(walked)) return nan;
     return bestAt / walked;
 }

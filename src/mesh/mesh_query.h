@@ -58,5 +58,5 @@ void unifyWinding(TriMesh& mesh);
 // Fraction (0 to 1) of the path length at the point of the path nearest to p.
 // The path is the open chain of pts after removing near-duplicates (a closed
 // path does not get its closing segment). NaN with fewer than two distinct
-// points.
+// points, or when p or the path is not finite.
 double fractionAtClosestPoint(const std::vector<Vec3>& pts, bool closed, Vec3 p);

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 
 #include "mesh/mesh_query.h"
 #include "model/primitives.h"
@@ -221,4 +222,11 @@ TEST(MeshQuery, FractionAtClosestPoint) {
 
     EXPECT_TRUE(std::isnan(fractionAtClosestPoint({}, false, {0, 0, 0})));
     EXPECT_TRUE(std::isnan(fractionAtClosestPoint({{1, 1, 1}, {1, 1, 1}}, false, {0, 0, 0})));
+
+    // Without a finite point or a finite path there is no closest point: NaN,
+    // never a fraction that looks valid.
+    const double nan = std::numeric_limits<double>::quiet_NaN(), inf = std::numeric_limits<double>::infinity();
+    EXPECT_TRUE(std::isnan(fractionAtClosestPoint(two, false, {nan, 0, 0})));
+    EXPECT_TRUE(std::isnan(fractionAtClosestPoint(two, false, {inf, 0, 0})));
+    EXPECT_TRUE(std::isnan(fractionAtClosestPoint({{0, 0, 0}, {inf, 0, 0}}, false, {1, 0, 0})));
 }
