@@ -25,19 +25,29 @@ int64_t keyComponent(double c, double tolerance) {
     return static_cast<int64_t>(std::llround(q));
 }
 
-using EndIndex = std::unordered_map<PointKey, std::vector<int>, KeyHash>;
+// The segments with an end point in one key cell, in segment order. Segments
+// are only ever taken, so the first untaken one never moves back: `first`
+// remembers where it was, and a crowded cell (a tiny mesh, a dense fan) is
+// scanned once in all rather than once per visit.
+struct EndCell {
+    std::vector<int> segs;
+    size_t first = 0;
+};
+using EndIndex = std::unordered_map<PointKey, EndCell, KeyHash>;
 
 // Grows the chain at its last point with untaken segments until none meets it.
-void extendChain(std::vector<Vec3>& chain, const std::vector<Segment3>& segs, const EndIndex& index,
+void extendChain(std::vector<Vec3>& chain, const std::vector<Segment3>& segs, EndIndex& index,
                  std::vector<char>& taken, double tol) {
     for (;;) {
         PointKey last = pointKey(chain.back(), tol);
         auto it = index.find(last);
         if (it == index.end()) return;
-        auto next = std::find_if(it->second.begin(), it->second.end(), [&](int i) { return !taken[i]; });
-        if (next == it->second.end()) return;
-        const Segment3& s = segs[*next];
-        taken[*next] = 1;
+        EndCell& cell = it->second;
+        while (cell.first < cell.segs.size() && taken[cell.segs[cell.first]]) ++cell.first;
+        if (cell.first == cell.segs.size()) return;
+        const int next = cell.segs[cell.first];
+        const Segment3& s = segs[next];
+        taken[next] = 1;
         chain.push_back(pointKey(s.start, tol) == last ? s.end : s.start);
     }
 }
@@ -92,8 +102,8 @@ std::vector<Polyline3> chainSegments(const std::vector<Segment3>& segments, doub
     EndIndex index;
     index.reserve(segments.size() * 2);
     for (size_t i = 0; i < segments.size(); ++i) {
-        index[pointKey(segments[i].start, tolerance)].push_back(static_cast<int>(i));
-        index[pointKey(segments[i].end, tolerance)].push_back(static_cast<int>(i));
+        index[pointKey(segments[i].start, tolerance)].segs.push_back(static_cast<int>(i));
+        index[pointKey(segments[i].end, tolerance)].segs.push_back(static_cast<int>(i));
     }
     std::vector<char> taken(segments.size(), 0);
     for (size_t i = 0; i < segments.size(); ++i) {
