@@ -325,6 +325,13 @@ void unifyWinding(TriMesh& mesh) {
     recs.reserve(3 * static_cast<size_t>(nt));
     for (int32_t t = 0; t < nt; ++t) {
         if (!goodTriangle(mesh, t)) continue;
+        // A triangle with a repeated corner (what welding leaves of a sliver)
+        // runs its edge both ways: it has no winding to agree with, and its
+        // records would make a shared edge look non-manifold and cut the
+        // triangles on either side apart.
+        if (corner(mesh, t, 0) == corner(mesh, t, 1) || corner(mesh, t, 1) == corner(mesh, t, 2) ||
+            corner(mesh, t, 0) == corner(mesh, t, 2))
+            continue;
         for (int k = 0; k < 3; ++k) {
             int32_t a = corner(mesh, t, k), b = corner(mesh, t, (k + 1) % 3);
             recs.push_back({edgeKey(a, b), t, a < b});

@@ -52,7 +52,8 @@ std::vector<std::vector<Vec3>> openEdgeLoops(const TriMesh& mesh);
 
 // Makes the winding of every edge-connected piece consistent by flipping
 // triangles; the lowest-numbered triangle of a piece keeps its winding.
-// Edges shared by three or more triangles connect nothing.
+// Edges shared by three or more triangles connect nothing; triangles with a
+// repeated corner take no part and are left as they are.
 void unifyWinding(TriMesh& mesh);
 
 // Fraction (0 to 1) of the path length at the point of the path nearest to p.

@@ -163,6 +163,17 @@ TEST(MeshQuery, UnifyWindingMakesBoxClosedAgain) {
     // Triangle 0 keeps its (now inverted) winding, so the whole box is inside out.
     EXPECT_NEAR(meshVolume(box), -volume, 1e-12);
 
+    // Triangles collapsed onto the edges of one triangle (as welding leaves
+    // them) have no winding of their own and must not cut it off from its
+    // neighbours.
+    TriMesh welded = unitBox();
+    for (int t : {0, 3, 4, 7, 10})
+        std::swap(welded.triangles[3 * t + 1], welded.triangles[3 * t + 2]);
+    const int32_t a = welded.triangles[6], b = welded.triangles[7], c = welded.triangles[8];
+    for (int32_t i : {a, b, b, b, c, c, c, a, a}) welded.triangles.push_back(i);
+    unifyWinding(welded);
+    EXPECT_NEAR(meshVolume(welded), -volume, 1e-12);
+
     // Two separate pieces each keep their lowest triangle's winding.
     TriMesh two = unitBox();
     appendMesh(two, unitBox({3, 0, 0}));
