@@ -36,6 +36,16 @@ int32_t corner(const TriMesh& mesh, int32_t t, int k) {
     return mesh.triangles[3 * static_cast<size_t>(t) + k];
 }
 
+// A good triangle whose three corners differ. One with a repeated corner
+// (what welding leaves of a sliver) runs its edge both ways: it has no
+// winding and closes no opening, yet its edges would make a shared edge look
+// used more often than it is.
+bool distinctTriangle(const TriMesh& mesh, int32_t t) {
+    if (!goodTriangle(mesh, t)) return false;
+    const int32_t a = corner(mesh, t, 0), b = corner(mesh, t, 1), c = corner(mesh, t, 2);
+    return a != b && b != c && a != c;
+}
+
 // Undirected edge -> triangles using it, as a sorted list of (key, triangle).
 using EdgeUse = std::vector<std::pair<uint64_t, int32_t>>;
 
@@ -252,7 +262,7 @@ std::vector<std::vector<Vec3>> openEdgeLoops(const TriMesh& mesh) {
     std::vector<uint64_t> keys;
     keys.reserve(3 * static_cast<size_t>(nt));
     for (int32_t t = 0; t < nt; ++t) {
-        if (!goodTriangle(mesh, t)) continue;
+        if (!distinctTriangle(mesh, t)) continue;
         for (int k = 0; k < 3; ++k) keys.push_back(edgeKey(corner(mesh, t, k), corner(mesh, t, (k + 1) % 3)));
     }
     std::sort(keys.begin(), keys.end());
@@ -265,7 +275,7 @@ std::vector<std::vector<Vec3>> openEdgeLoops(const TriMesh& mesh) {
     // corner), so every outgoing open edge is kept.
     std::map<int32_t, std::vector<int32_t>> next;
     for (int32_t t = 0; t < nt; ++t) {
-        if (!goodTriangle(mesh, t)) continue;
+        if (!distinctTriangle(mesh, t)) continue;
         for (int k = 0; k < 3; ++k) {
             int32_t a = corner(mesh, t, k), b = corner(mesh, t, (k + 1) % 3);
             if (usedOnce(edgeKey(a, b))) next[a].push_back(b);
@@ -324,14 +334,9 @@ void unifyWinding(TriMesh& mesh) {
     std::vector<Record> recs;
     recs.reserve(3 * static_cast<size_t>(nt));
     for (int32_t t = 0; t < nt; ++t) {
-        if (!goodTriangle(mesh, t)) continue;
-        // A triangle with a repeated corner (what welding leaves of a sliver)
-        // runs its edge both ways: it has no winding to agree with, and its
-        // records would make a shared edge look non-manifold and cut the
-        // triangles on either side apart.
-        if (corner(mesh, t, 0) == corner(mesh, t, 1) || corner(mesh, t, 1) == corner(mesh, t, 2) ||
-            corner(mesh, t, 0) == corner(mesh, t, 2))
-            continue;
+        // Triangles with a repeated corner would make a shared edge look
+        // non-manifold and cut the triangles on either side apart.
+        if (!distinctTriangle(mesh, t)) continue;
         for (int k = 0; k < 3; ++k) {
             int32_t a = corner(mesh, t, k), b = corner(mesh, t, (k + 1) % 3);
             recs.push_back({edgeKey(a, b), t, a < b});

@@ -46,8 +46,8 @@ std::vector<int32_t> faceRegion(const TriMesh& mesh, int32_t seed);
 std::vector<std::vector<Vec3>> regionBoundaryLoops(const TriMesh& mesh, const std::vector<int32_t>& tris);
 
 // Loops of the edges used by one triangle only, in walk order; open chains
-// are included, walks shorter than three points dropped. Empty for a mesh
-// without triangles.
+// are included, walks shorter than three points dropped. Triangles with a
+// repeated corner are left out. Empty for a mesh without triangles.
 std::vector<std::vector<Vec3>> openEdgeLoops(const TriMesh& mesh);
 
 // Makes the winding of every edge-connected piece consistent by flipping

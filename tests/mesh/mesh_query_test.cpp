@@ -114,6 +114,14 @@ TEST(MeshQuery, OpenEdgeLoops) {
     ASSERT_EQ(loops.size(), 1u);
     EXPECT_EQ(loops[0].size(), 4u);
 
+    // Triangles collapsed onto two of its sides run those sides both ways but
+    // close nothing: the square's outline stays one loop of 4 points.
+    TriMesh collapsed = square();
+    collapsed.triangles.insert(collapsed.triangles.end(), {0, 0, 1, 2, 3, 3});
+    loops = openEdgeLoops(collapsed);
+    ASSERT_EQ(loops.size(), 1u);
+    EXPECT_EQ(loops[0].size(), 4u);
+
     EXPECT_TRUE(openEdgeLoops(unitBox()).empty());
     EXPECT_TRUE(openEdgeLoops(TriMesh{}).empty());
 
