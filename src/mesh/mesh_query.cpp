@@ -202,14 +202,14 @@ std::vector<std::vector<Vec3>> regionBoundaryLoops(const TriMesh& mesh, const st
     std::vector<std::vector<Vec3>> loops;
     std::map<uint64_t, int> count;
     for (int32_t t : tris) {
-        if (!goodTriangle(mesh, t)) continue;
+        if (!distinctTriangle(mesh, t)) continue;
         for (int k = 0; k < 3; ++k) ++count[edgeKey(corner(mesh, t, k), corner(mesh, t, (k + 1) % 3))];
     }
     // Equal keys keep their insertion order, so a vertex where two outlines
     // touch is left along the edge that was listed first.
     std::multimap<int32_t, int32_t> out;
     for (int32_t t : tris) {
-        if (!goodTriangle(mesh, t)) continue;
+        if (!distinctTriangle(mesh, t)) continue;
         for (int k = 0; k < 3; ++k) {
             int32_t a = corner(mesh, t, k), b = corner(mesh, t, (k + 1) % 3);
             if (count[edgeKey(a, b)] == 1) out.emplace(a, b);
@@ -225,7 +225,8 @@ std::vector<std::vector<Vec3>> regionBoundaryLoops(const TriMesh& mesh, const st
         std::vector<int32_t> loop{d, e};
         bool closed = false;
         for (int steps = 0; steps < 1000000; ++steps) {
-            auto it = out.find(e);
+            auto it = out.lower_bound(e);  // the first of equal keys
+            if (it != out.end() && it->first != e) it = out.end();
             if (it == out.end()) break;
             int32_t target = it->second;
             out.erase(it);

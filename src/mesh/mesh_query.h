@@ -42,7 +42,8 @@ std::vector<int32_t> faceRegion(const TriMesh& mesh, int32_t seed);
 
 // Closed outline loops of the listed triangles (edges used once among them),
 // following the triangles' winding; near-duplicate, collinear and spike
-// points removed; loops with fewer than three points dropped.
+// points removed; loops with fewer than three points dropped. Listed
+// triangles with a repeated corner are left out.
 std::vector<std::vector<Vec3>> regionBoundaryLoops(const TriMesh& mesh, const std::vector<int32_t>& tris);
 
 // Loops of the edges used by one triangle only, in walk order; open chains

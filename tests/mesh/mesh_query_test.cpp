@@ -85,6 +85,12 @@ TEST(MeshQuery, RegionBoundaryOfSquareAndBoxSide) {
     // Counter-clockwise like the triangles.
     EXPECT_GT(polygonNormalArea(loops[0]).z, 0);
 
+    // A triangle collapsed onto a side, listed with the face, hides no side.
+    sq.triangles.insert(sq.triangles.end(), {0, 1, 1});
+    loops = regionBoundaryLoops(sq, {0, 1, 2});
+    ASSERT_EQ(loops.size(), 1u);
+    EXPECT_EQ(loops[0].size(), 4u);
+
     // Splitting an edge of the square with an extra vertex adds a collinear
     // point, which the outline drops.
     TriMesh split;
