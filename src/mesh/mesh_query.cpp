@@ -36,6 +36,16 @@ int32_t corner(const TriMesh& mesh, int32_t t, int k) {
     return mesh.triangles[3 * static_cast<size_t>(t) + k];
 }
 
+// A good triangle whose three corners differ. One with a repeated corner
+// (what welding leaves of a sliver) runs its edge both ways: it has no
+// winding and closes no opening, yet its edges would make a shared edge look
+// used more often than it is.
+bool distinctTriangle(const TriMesh& mesh, int32_t t) {
+    if (!goodTriangle(mesh, t)) return false;
+    const int32_t a = corner(mesh, t, 0), b = corner(mesh, t, 1), c = corner(mesh, t, 2);
+    return a != b && b != c && a != c;
+}
+
 // Undirected edge -> triangles using it, as a sorted list of (key, triangle).
 using EdgeUse = std::vector<std::pair<uint64_t, int32_t>>;
 
@@ -192,14 +202,14 @@ std::vector<std::vector<Vec3>> regionBoundaryLoops(const TriMesh& mesh, const st
     std::vector<std::vector<Vec3>> loops;
     std::map<uint64_t, int> count;
     for (int32_t t : tris) {
-        if (!goodTriangle(mesh, t)) continue;
+        if (!distinctTriangle(mesh, t)) continue;
         for (int k = 0; k < 3; ++k) ++count[edgeKey(corner(mesh, t, k), corner(mesh, t, (k + 1) % 3))];
     }
     // Equal keys keep their insertion order, so a vertex where two outlines
     // touch is left along the edge that was listed first.
     std::multimap<int32_t, int32_t> out;
     for (int32_t t : tris) {
-        if (!goodTriangle(mesh, t)) continue;
+        if (!distinctTriangle(mesh, t)) continue;
         for (int k = 0; k < 3; ++k) {
             int32_t a = corner(mesh, t, k), b = corner(mesh, t, (k + 1) % 3);
             if (count[edgeKey(a, b)] == 1) out.emplace(a, b);
@@ -215,7 +225,8 @@ std::vector<std::vector<Vec3>> regionBoundaryLoops(const TriMesh& mesh, const st
         std::vector<int32_t> loop{d, e};
         bool closed = false;
         for (int steps = 0; steps < 1000000; ++steps) {
-            auto it = out.find(e);
+            auto it = out.lower_bound(e);  // the first of equal keys
+            if (it != out.end() && it->first != e) it = out.end();
             if (it == out.end()) break;
             int32_t target = it->second;
             out.erase(it);
@@ -252,7 +263,7 @@ std::vector<std::vector<Vec3>> openEdgeLoops(const TriMesh& mesh) {
     std::vector<uint64_t> keys;
     keys.reserve(3 * static_cast<size_t>(nt));
     for (int32_t t = 0; t < nt; ++t) {
-        if (!goodTriangle(mesh, t)) continue;
+        if (!distinctTriangle(mesh, t)) continue;
         for (int k = 0; k < 3; ++k) keys.push_back(edgeKey(corner(mesh, t, k), corner(mesh, t, (k + 1) % 3)));
     }
     std::sort(keys.begin(), keys.end());
@@ -265,7 +276,7 @@ std::vector<std::vector<Vec3>> openEdgeLoops(const TriMesh& mesh) {
     // corner), so every outgoing open edge is kept.
     std::map<int32_t, std::vector<int32_t>> next;
     for (int32_t t = 0; t < nt; ++t) {
-        if (!goodTriangle(mesh, t)) continue;
+        if (!distinctTriangle(mesh, t)) continue;
         for (int k = 0; k < 3; ++k) {
             int32_t a = corner(mesh, t, k), b = corner(mesh, t, (k + 1) % 3);
             if (usedOnce(edgeKey(a, b))) next[a].push_back(b);
@@ -324,7 +335,9 @@ void unifyWinding(TriMesh& mesh) {
     std::vector<Record> recs;
     recs.reserve(3 * static_cast<size_t>(nt));
     for (int32_t t = 0; t < nt; ++t) {
-        if (!goodTriangle(mesh, t)) continue;
+        // Triangles with a repeated corner would make a shared edge look
+        // non-manifold and cut the triangles on either side apart.
+        if (!distinctTriangle(mesh, t)) continue;
         for (int k = 0; k < 3; ++k) {
             int32_t a = corner(mesh, t, k), b = corner(mesh, t, (k + 1) % 3);
             recs.push_back({edgeKey(a, b), t, a < b});
@@ -379,6 +392,7 @@ double fractionAtClosestPoint(const std::vector<Vec3>& pts, bool closed, Vec3 p)
     std::vector<Vec3> path = dedupePoints(pts, closed, 1e-9);
     if (path.size() < 2) return nan;
     double walked = 0, best = 1e300, bestAt = 0;
+    bool found = false;
     for (size_t i = 0; i + 1 < path.size(); ++i) {
         Vec3 a = path[i], ab = path[i + 1] - a;
         double len2 = vecDot(ab, ab);
@@ -388,9 +402,12 @@ double fractionAtClosestPoint(const std::vector<Vec3>& pts, bool closed, Vec3 p)
         if (d < best) {
             best = d;
             bestAt = walked + c * len;
+            found = true;
         }
         walked += len;
     }
-    if (walked == 0) return nan;
+    // A point or a path that is not finite has no nearest point (every
+    // distance is NaN or infinite); an answer of 0 would look valid.
+    if (!found || !(walked > 0) || !std::isfinite(walked)) return nan;
     return bestAt / walked;
 }

@@ -42,21 +42,23 @@ std::vector<int32_t> faceRegion(const TriMesh& mesh, int32_t seed);
 
 // Closed outline loops of the listed triangles (edges used once among them),
 // following the triangles' winding; near-duplicate, collinear and spike
-// points removed; loops with fewer than three points dropped.
+// points removed; loops with fewer than three points dropped. Listed
+// triangles with a repeated corner are left out.
 std::vector<std::vector<Vec3>> regionBoundaryLoops(const TriMesh& mesh, const std::vector<int32_t>& tris);
 
 // Loops of the edges used by one triangle only, in walk order; open chains
-// are included, walks shorter than three points dropped. Empty for a mesh
-// without triangles.
+// are included, walks shorter than three points dropped. Triangles with a
+// repeated corner are left out. Empty for a mesh without triangles.
 std::vector<std::vector<Vec3>> openEdgeLoops(const TriMesh& mesh);
 
 // Makes the winding of every edge-connected piece consistent by flipping
 // triangles; the lowest-numbered triangle of a piece keeps its winding.
-// Edges shared by three or more triangles connect nothing.
+// Edges shared by three or more triangles connect nothing; triangles with a
+// repeated corner take no part and are left as they are.
 void unifyWinding(TriMesh& mesh);
 
 // Fraction (0 to 1) of the path length at the point of the path nearest to p.
 // The path is the open chain of pts after removing near-duplicates (a closed
 // path does not get its closing segment). NaN with fewer than two distinct
-// points.
+// points, or when p or the path is not finite.
 double fractionAtClosestPoint(const std::vector<Vec3>& pts, bool closed, Vec3 p);

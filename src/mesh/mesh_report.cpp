@@ -59,7 +59,7 @@ MeshReport analyzeMesh(const TriMesh& mesh, uint64_t maxMarkers) {
         if (!finitePoint(p)) ++r.invalidVertices;
 
     const double scale = meshScale(mesh);
-    bool badIndices = false;
+    bool unusable = false;  // a triangle with a bad index or a repeated corner
     size_t usable = 0;  // triangles with three distinct valid indices
     std::vector<uint64_t> uses;
     uses.reserve(3 * nt);
@@ -67,11 +67,12 @@ MeshReport analyzeMesh(const TriMesh& mesh, uint64_t maxMarkers) {
         const int32_t* c = &mesh.triangles[3 * t];
         if (c[0] < 0 || c[0] >= nv || c[1] < 0 || c[1] >= nv || c[2] < 0 || c[2] >= nv) {
             ++r.degenerateTriangles;
-            badIndices = true;
+            unusable = true;
             continue;
         }
         if (c[0] == c[1] || c[1] == c[2] || c[0] == c[2]) {
             ++r.degenerateTriangles;
+            unusable = true;
             continue;
         }
         Vec3 a = mesh.vertices[c[0]], b = mesh.vertices[c[1]], d = mesh.vertices[c[2]];
@@ -110,14 +111,19 @@ MeshReport analyzeMesh(const TriMesh& mesh, uint64_t maxMarkers) {
         i = j;
     }
 
-    // The loops and the volume only look at triangles we can index.
+    // The loops and the volume only look at the triangles whose edges were
+    // counted above: one with a bad index cannot be read, and the edges of one
+    // with a repeated corner would hide open edges from the loop walk (such a
+    // triangle adds nothing to the volume).
     TriMesh valid;
     const TriMesh* walk = &mesh;
-    if (badIndices) {
+    if (unusable) {
         valid.vertices = mesh.vertices;
+        valid.triangles.reserve(3 * usable);
         for (size_t t = 0; t < nt; ++t) {
             const int32_t* c = &mesh.triangles[3 * t];
-            if (c[0] >= 0 && c[0] < nv && c[1] >= 0 && c[1] < nv && c[2] >= 0 && c[2] < nv)
+            if (c[0] >= 0 && c[0] < nv && c[1] >= 0 && c[1] < nv && c[2] >= 0 && c[2] < nv && c[0] != c[1] &&
+                c[1] != c[2] && c[0] != c[2])
                 valid.triangles.insert(valid.triangles.end(), c, c + 3);
         }
         walk = &valid;

@@ -33,6 +33,7 @@ struct MeshReport {
 // maxMarkers markers are placed: at the centroids of zero-area triangles,
 // the midpoints of non-manifold, misoriented and short edges, and along the
 // loops of open edges (every point of a loop of up to 15 points, otherwise
-// every (n / 8)-th). Triangles with an index outside the vertex list are
-// counted as degenerate and left out of everything else. Never fails.
+// every (n / 8)-th). Triangles with an index outside the vertex list or a
+// repeated corner are counted as degenerate and left out of everything else.
+// Never fails.
 MeshReport analyzeMesh(const TriMesh& mesh, uint64_t maxMarkers);

@@ -6,6 +6,8 @@
 
 namespace {
 
+bool finitePoint(Vec3 p) { return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z); }
+
 struct KeyHash {
     size_t operator()(const PointKey& k) const {
         uint64_t h = (static_cast<uint64_t>(k.y) * 19349663u) ^ (static_cast<uint64_t>(k.x) * 73856093u) ^
@@ -23,19 +25,29 @@ int64_t keyComponent(double c, double tolerance) {
     return static_cast<int64_t>(std::llround(q));
 }
 
-using EndIndex = std::unordered_map<PointKey, std::vector<int>, KeyHash>;
+// The segments with an end point in one key cell, in segment order. Segments
+// are only ever taken, so the first untaken one never moves back: `first`
+// remembers where it was, and a crowded cell (a tiny mesh, a dense fan) is
+// scanned once in all rather than once per visit.
+struct EndCell {
+    std::vector<int> segs;
+    size_t first = 0;
+};
+using EndIndex = std::unordered_map<PointKey, EndCell, KeyHash>;
 
 // Grows the chain at its last point with untaken segments until none meets it.
-void extendChain(std::vector<Vec3>& chain, const std::vector<Segment3>& segs, const EndIndex& index,
+void extendChain(std::vector<Vec3>& chain, const std::vector<Segment3>& segs, EndIndex& index,
                  std::vector<char>& taken, double tol) {
     for (;;) {
         PointKey last = pointKey(chain.back(), tol);
         auto it = index.find(last);
         if (it == index.end()) return;
-        auto next = std::find_if(it->second.begin(), it->second.end(), [&](int i) { return !taken[i]; });
-        if (next == it->second.end()) return;
-        const Segment3& s = segs[*next];
-        taken[*next] = 1;
+        EndCell& cell = it->second;
+        while (cell.first < cell.segs.size() && taken[cell.segs[cell.first]]) ++cell.first;
+        if (cell.first == cell.segs.size()) return;
+        const int next = cell.segs[cell.first];
+        const Segment3& s = segs[next];
+        taken[next] = 1;
         chain.push_back(pointKey(s.start, tol) == last ? s.end : s.start);
     }
 }
@@ -57,8 +69,16 @@ void meshSectionSegments(const TriMesh& mesh, Vec3 planePoint, Vec3 planeNormal,
 
     auto cutPoint = [&](int32_t a, int32_t b) {
         int32_t lo = std::min(a, b), hi = std::max(a, b);
+        // A corner on the plane is the cut point itself, whichever edge reaches
+        // it: interpolating towards it can miss it by a rounding step, and a
+        // triangle that only touches the plane there would then give a segment.
+        if (d[hi] == 0) return mesh.vertices[hi];
         double t = d[lo] / (d[lo] - d[hi]);
-        return mesh.vertices[lo] + (mesh.vertices[hi] - mesh.vertices[lo]) * t;
+        Vec3 p = mesh.vertices[lo] + (mesh.vertices[hi] - mesh.vertices[lo]) * t;
+        // The difference of two huge coordinates may overflow where the point
+        // itself does not.
+        if (!finitePoint(p)) p = mesh.vertices[lo] * (1 - t) + mesh.vertices[hi] * t;
+        return p;
     };
     const size_t nt = mesh.triangles.size() / 3;
     for (size_t t = 0; t < nt; ++t) {
@@ -70,7 +90,9 @@ void meshSectionSegments(const TriMesh& mesh, Vec3 planePoint, Vec3 planeNormal,
             int32_t a = tri[e], b = tri[(e + 1) % 3];
             if ((d[a] >= 0) != (d[b] >= 0)) cuts[count++] = cutPoint(a, b);
         }
-        if (count == 2 && vecDistance(cuts[0], cuts[1]) > 0) segments.push_back({cuts[0], cuts[1]});
+        // A cut point that is not finite (a vertex at infinity) is no cut.
+        if (count == 2 && finitePoint(cuts[0]) && finitePoint(cuts[1]) && vecDistance(cuts[0], cuts[1]) > 0)
+            segments.push_back({cuts[0], cuts[1]});
     }
 }
 
@@ -80,8 +102,8 @@ std::vector<Polyline3> chainSegments(const std::vector<Segment3>& segments, doub
     EndIndex index;
     index.reserve(segments.size() * 2);
     for (size_t i = 0; i < segments.size(); ++i) {
-        index[pointKey(segments[i].start, tolerance)].push_back(static_cast<int>(i));
-        index[pointKey(segments[i].end, tolerance)].push_back(static_cast<int>(i));
+        index[pointKey(segments[i].start, tolerance)].segs.push_back(static_cast<int>(i));
+        index[pointKey(segments[i].end, tolerance)].segs.push_back(static_cast<int>(i));
     }
     std::vector<char> taken(segments.size(), 0);
     for (size_t i = 0; i < segments.size(); ++i) {

@@ -30,8 +30,9 @@ PointKey pointKey(Vec3 p, double tolerance);
 // planePoint with the given normal (any length) cuts across. A vertex on the
 // plane counts as lying on the positive side, so a triangle touching it at one
 // vertex gives nothing and an edge in the plane is reported once. The two
-// triangles at a cut edge produce bit-identical points. Triangles with an
-// index out of range are skipped.
+// triangles at a cut edge produce bit-identical points, and a corner on the
+// plane is reported at its exact coordinates. Triangles with an index out of
+// range are skipped, and so are cuts with a point that is not finite.
 void meshSectionSegments(const TriMesh& mesh, Vec3 planePoint, Vec3 planeNormal, std::vector<Segment3>& segments);
 
 // Joins segments whose end points share a key (pointKey at the tolerance)

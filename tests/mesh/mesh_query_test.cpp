@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 
 #include "mesh/mesh_query.h"
 #include "model/primitives.h"
@@ -84,6 +85,12 @@ TEST(MeshQuery, RegionBoundaryOfSquareAndBoxSide) {
     // Counter-clockwise like the triangles.
     EXPECT_GT(polygonNormalArea(loops[0]).z, 0);
 
+    // A triangle collapsed onto a side, listed with the face, hides no side.
+    sq.triangles.insert(sq.triangles.end(), {0, 1, 1});
+    loops = regionBoundaryLoops(sq, {0, 1, 2});
+    ASSERT_EQ(loops.size(), 1u);
+    EXPECT_EQ(loops[0].size(), 4u);
+
     // Splitting an edge of the square with an extra vertex adds a collinear
     // point, which the outline drops.
     TriMesh split;
@@ -110,6 +117,14 @@ TEST(MeshQuery, OpenEdgeLoops) {
     EXPECT_EQ(loops[0].size(), 3u);
 
     loops = openEdgeLoops(square());
+    ASSERT_EQ(loops.size(), 1u);
+    EXPECT_EQ(loops[0].size(), 4u);
+
+    // Triangles collapsed onto two of its sides run those sides both ways but
+    // close nothing: the square's outline stays one loop of 4 points.
+    TriMesh collapsed = square();
+    collapsed.triangles.insert(collapsed.triangles.end(), {0, 0, 1, 2, 3, 3});
+    loops = openEdgeLoops(collapsed);
     ASSERT_EQ(loops.size(), 1u);
     EXPECT_EQ(loops[0].size(), 4u);
 
@@ -161,6 +176,17 @@ TEST(MeshQuery, UnifyWindingMakesBoxClosedAgain) {
     EXPECT_TRUE(isClosedMesh(box));
     // Triangle 0 keeps its (now inverted) winding, so the whole box is inside out.
     EXPECT_NEAR(meshVolume(box), -volume, 1e-12);
+
+    // Triangles collapsed onto the edges of one triangle (as welding leaves
+    // them) have no winding of their own and must not cut it off from its
+    // neighbours.
+    TriMesh welded = unitBox();
+    for (int t : {0, 3, 4, 7, 10})
+        std::swap(welded.triangles[3 * t + 1], welded.triangles[3 * t + 2]);
+    const int32_t a = welded.triangles[6], b = welded.triangles[7], c = welded.triangles[8];
+    for (int32_t i : {a, b, b, b, c, c, c, a, a}) welded.triangles.push_back(i);
+    unifyWinding(welded);
+    EXPECT_NEAR(meshVolume(welded), -volume, 1e-12);
 
     // Two separate pieces each keep their lowest triangle's winding.
     TriMesh two = unitBox();
@@ -221,4 +247,11 @@ TEST(MeshQuery, FractionAtClosestPoint) {
 
     EXPECT_TRUE(std::isnan(fractionAtClosestPoint({}, false, {0, 0, 0})));
     EXPECT_TRUE(std::isnan(fractionAtClosestPoint({{1, 1, 1}, {1, 1, 1}}, false, {0, 0, 0})));
+
+    // Without a finite point or a finite path there is no closest point: NaN,
+    // never a fraction that looks valid.
+    const double nan = std::numeric_limits<double>::quiet_NaN(), inf = std::numeric_limits<double>::infinity();
+    EXPECT_TRUE(std::isnan(fractionAtClosestPoint(two, false, {nan, 0, 0})));
+    EXPECT_TRUE(std::isnan(fractionAtClosestPoint(two, false, {inf, 0, 0})));
+    EXPECT_TRUE(std::isnan(fractionAtClosestPoint({{0, 0, 0}, {inf, 0, 0}}, false, {1, 0, 0})));
 }

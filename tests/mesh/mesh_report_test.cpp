@@ -81,6 +81,21 @@ TEST(AnalyzeMesh, IndexOutOfRangeIsDegenerateAndLeftOut) {
     EXPECT_EQ(bad.volume, 0);
 }
 
+TEST(AnalyzeMesh, TrianglesWithARepeatedCornerHideNoHole) {
+    // A square of two triangles with an opening all round it. The triangles
+    // with a repeated corner along two of its sides have no edges of their
+    // own: they must not cut the opening's loop into pieces too short to count.
+    TriMesh m;
+    m.vertices = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}};
+    m.triangles = {0, 1, 2, 0, 2, 3, 0, 0, 1, 2, 3, 3};
+    MeshReport r = analyzeMesh(m, 100);
+    EXPECT_EQ(r.degenerateTriangles, 2);
+    EXPECT_EQ(r.openEdges, 4);
+    EXPECT_EQ(r.holeCount, 1u);
+    EXPECT_EQ(r.markers.size(), 4u);
+    EXPECT_FALSE(r.closedSolid);
+}
+
 TEST(AnalyzeMesh, LongOpenLoopIsMarkedEveryFifthPoint) {
     // A fan disc whose rim is a loop of 40 open edges.
     TriMesh disc;

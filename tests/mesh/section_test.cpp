@@ -85,6 +85,49 @@ TEST(Section, BrokenTrianglesAreSkipped) {
     EXPECT_EQ(segs.size(), 8u);
 }
 
+TEST(Section, CornerOnThePlaneIsCutExactly) {
+    // Corner 1 lies on z = 0. Reached from corner 0, the plain interpolation
+    // gives 0.2 + (0.9 - 0.2) * 1, which is not 0.9 in doubles.
+    const Vec3 below{0.2, 0.1, -1}, on{0.9, 0.3, 0}, below2{1.3, 0.7, -1}, above{0.2, 0.1, 1};
+    for (int rot = 0; rot < 3; ++rot) {
+        TriMesh touch;  // touches the plane at that corner only
+        touch.vertices = {below, on, below2};
+        touch.triangles = {rot % 3, (rot + 1) % 3, (rot + 2) % 3};
+        std::vector<Segment3> segs;
+        meshSectionSegments(touch, {0, 0, 0}, {0, 0, 1}, segs);
+        EXPECT_TRUE(segs.empty()) << rot;
+
+        TriMesh across;  // crosses the plane through that corner
+        across.vertices = {below, on, above};
+        across.triangles = touch.triangles;
+        meshSectionSegments(across, {0, 0, 0}, {0, 0, 1}, segs);
+        ASSERT_EQ(segs.size(), 1u) << rot;
+        EXPECT_TRUE(segs[0].start == on || segs[0].end == on) << rot;
+    }
+}
+
+TEST(Section, HugeCoordinatesGiveFiniteCutPoints) {
+    // The difference of the two ends overflows; the cut point itself does not.
+    TriMesh m;
+    m.vertices = {{-1e308, 0, -1}, {1e308, 0, 1}, {0, 0, 1}};
+    m.triangles = {0, 1, 2};
+    std::vector<Segment3> segs;
+    meshSectionSegments(m, {0, 0, 0}, {0, 0, 1}, segs);
+    ASSERT_EQ(segs.size(), 1u);
+    for (Vec3 p : {segs[0].start, segs[0].end}) {
+        EXPECT_TRUE(std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z));
+        EXPECT_EQ(p.z, 0);
+    }
+    EXPECT_EQ(segs[0].start.x, 0);
+
+    // A vertex at infinity gives no usable cut at all.
+    m.vertices[1] = {std::numeric_limits<double>::infinity(), 0, 1};
+    segs.clear();
+    meshSectionSegments(m, {0, 0, 0}, {0, 0, 1}, segs);
+    for (const Segment3& s : segs)
+        for (Vec3 p : {s.start, s.end}) EXPECT_TRUE(std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z));
+}
+
 TEST(Section, ChainShapes) {
     const Vec3 a{0, 0, 0}, b{1, 0, 0}, c{1, 1, 0}, o{5, 5, 5}, d{6, 5, 5}, e{5, 6, 5}, f{5, 5, 6};
     struct Case {
