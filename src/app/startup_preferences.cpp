@@ -28,6 +28,9 @@ int scanCommaInts(std::string_view s, int count, int* out, bool& rest) {
         while (pos < s.size() && isScanSpace(s[pos])) ++pos;
         bool negative = false;
         if (pos < s.size() && (s[pos] == '+' || s[pos] == '-')) negative = s[pos++] == '-';
+        // from_chars takes a minus of its own: "--5" would read as 5, and
+        // "--9223372036854775808" would overflow when negated. One sign only.
+        if (pos >= s.size() || s[pos] < '0' || s[pos] > '9') break;
         long long v = 0;
         auto [end, ec] = std::from_chars(s.data() + pos, s.data() + s.size(), v);
         if (ec != std::errc() || end == s.data() + pos) break;

@@ -36,7 +36,9 @@ TEST(ViewLayoutValue, ValidAndInvalidValues) {
 
     for (const char* bad : {"4,500,500,0,1,2x", "5,500,500,0,1,2", "0,500,500,0,1,2", "4,100,500,0,1,2",
                             "4,500,851,0,1,2", "4,500,500,3,1,2", "4,500,500,0,1", "4,500,500,0,1,2 ",
-                            "4;500;500;0;1;2", "99999999999,500,500,0,1,2"}) {
+                            "4;500;500;0;1;2", "99999999999,500,500,0,1,2",
+                            // One sign per number, as "%d" reads them.
+                            "4,--500,500,0,1,2", "--9223372036854775808,500,500,0,1,2", "+-4,500,500,0,1,2"}) {
         ViewLayout untouched;
         EXPECT_FALSE(parseViewLayout(bad, untouched)) << bad;
         EXPECT_EQ(untouched, ViewLayout{}) << bad;
@@ -53,6 +55,8 @@ TEST(AccentValue, ThreeIntegersTakenModulo256) {
     Color3 kept{9, 9, 9};
     EXPECT_FALSE(parseAccentValue("10,20", kept));
     EXPECT_FALSE(parseAccentValue("rojo", kept));
+    EXPECT_FALSE(parseAccentValue("--1,2,3", kept));
+    EXPECT_FALSE(parseAccentValue("1,2,--9223372036854775808", kept));
     EXPECT_EQ(kept, (Color3{9, 9, 9}));
 }
 
