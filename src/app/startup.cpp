@@ -29,6 +29,8 @@ double leadingNumber(const char* text) {
     while (*text == ' ' || *text == '\t' || *text == '\n' || *text == '\r' || *text == '\f' || *text == '\v') ++text;
     bool negative = false;
     if (*text == '+' || *text == '-') negative = *text++ == '-';
+    // from_chars would take a second sign itself ("--2" reading as 2).
+    if (*text == '+' || *text == '-') return 0;
     double v = 0;
     const char* end = text;
     while (*end) ++end;

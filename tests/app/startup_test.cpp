@@ -9,7 +9,8 @@ TEST(Startup, ScaleFromTheEnvironmentIsClamped) {
         const char* value;
         float scale;
     } cases[] = {{"0.5", 1}, {"5", 3}, {"2", 2}, {"abc", 1}, {"1.5x", 1.5f}, {" 2.25", 2.25f},
-                 {"", 1},    {"-2", 1}, {"nan", 1}, {"1e400", 3}};
+                 {"", 1},    {"-2", 1}, {"nan", 1}, {"1e400", 3},
+                 {"--2", 1}, {"+-2", 1},  {"-+2", 1}};
     for (const Case& c : cases) EXPECT_FLOAT_EQ(startupScale(2.0f, c.value), c.scale) << c.value;
     // Without the variable the monitor decides, within the same limits.
     EXPECT_FLOAT_EQ(startupScale(2.0f, nullptr), 2.0f);
