@@ -16,7 +16,6 @@
 #include "gfx/render.h"
 #include "model/document.h"
 #include "platform/crash_handler.h"
-#include "platform/files.h"
 #include "platform/log.h"
 #include "ui/theme.h"
 #include "ui/ui_fonts.h"
@@ -133,8 +132,7 @@ int runFendro() {
     reserveSheetsDocument();
     // 14. First pass over the preferences; an unreadable file keeps every start value.
     std::string prefs;
-    std::string prefsPath = preferencesPath();
-    if (!prefsPath.empty() && readFileText(prefsPath, prefs)) applyStartupPreferences(prefs, shellSettings());
+    if (readPreferencesText(preferencesPath(), prefs)) applyStartupPreferences(prefs, shellSettings());
     // TODO(menus): 15. second pass: aliases, shortcuts, toolbars and the two
     // background colours.
     // 16. Batch mode.

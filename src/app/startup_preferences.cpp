@@ -2,7 +2,9 @@
 
 #include <charconv>
 #include <climits>
+#include <filesystem>
 
+#include "platform/files.h"
 #include "platform/log.h"
 #include "platform/user_dirs.h"
 #include "ui/theme.h"
@@ -135,4 +137,25 @@ void applyStartupPreferences(const std::string& text, ShellSettings& s) {
 std::string preferencesPath() {
     std::string dir = userFileDir(UserFileKind::Settings);
     return dir.empty() ? std::string() : dir + "Fendro.cfg";
+}
+
+bool readPreferencesText(const std::string& path, std::string& text) {
+    text.clear();
+    if (path.empty()) return false;
+    std::error_code ec;
+    std::uintmax_t size = std::filesystem::file_size(path, ec);
+    std::string read;
+    // The size is checked before reading and again after, as the file may
+    // grow in between.
+    if (!ec && size > kMaxPreferencesBytes) {
+        appendLog("Fendro.cfg: archivo demasiado grande; se usan los ajustes de fábrica");
+        return false;
+    }
+    if (!readFileText(path, read)) return false;
+    if (read.size() > kMaxPreferencesBytes) {
+        appendLog("Fendro.cfg: archivo demasiado grande; se usan los ajustes de fábrica");
+        return false;
+    }
+    text = std::move(read);
+    return true;
 }

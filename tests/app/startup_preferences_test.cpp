@@ -129,6 +129,22 @@ TEST_F(StartupPreferences, ThemeNames) {
     EXPECT_EQ(fresh.themeNumber, kThemeLight);
 }
 
+TEST_F(StartupPreferences, AHugeFileIsNotReadAtAll) {
+    std::string path = dir.file("Fendro.cfg"), text = "x";
+    EXPECT_FALSE(readPreferencesText(dir.file("no-existe.cfg"), text));
+    EXPECT_EQ(text, "");
+    EXPECT_EQ(log.text(), "");  // a missing file is no news
+
+    writeWhole(path, "tema=oscuro\r\n");
+    ASSERT_TRUE(readPreferencesText(path, text));
+    EXPECT_EQ(text, "tema=oscuro\r\n");
+
+    writeWhole(path, "tema=oscuro\n" + std::string(kMaxPreferencesBytes, '#'));
+    EXPECT_FALSE(readPreferencesText(path, text));
+    EXPECT_EQ(text, "");
+    EXPECT_EQ(lastLogText(), "Fendro.cfg: archivo demasiado grande; se usan los ajustes de fábrica");
+}
+
 TEST_F(StartupPreferences, AnUnusableFontKeepsTheEmbeddedOnes) {
     ShellSettings s;
     applyStartupPreferences("fuente=" + dir.file("no-existe.otf") + "\nfuentenombre=Otra\n", s);
