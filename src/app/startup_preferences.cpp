@@ -2,7 +2,9 @@
 
 #include <charconv>
 #include <climits>
+#include <filesystem>
 
+#include "platform/files.h"
 #include "platform/log.h"
 #include "platform/user_dirs.h"
 #include "ui/theme.h"
@@ -28,6 +30,9 @@ int scanCommaInts(std::string_view s, int count, int* out, bool& rest) {
         while (pos < s.size() && isScanSpace(s[pos])) ++pos;
         bool negative = false;
         if (pos < s.size() && (s[pos] == '+' || s[pos] == '-')) negative = s[pos++] == '-';
+        // from_chars takes a minus of its own: "--5" would read as 5, and
+        // "--9223372036854775808" would overflow when negated. One sign only.
+        if (pos >= s.size() || s[pos] < '0' || s[pos] > '9') break;
         long long v = 0;
         auto [end, ec] = std::from_chars(s.data() + pos, s.data() + s.size(), v);
         if (ec != std::errc() || end == s.data() + pos) break;
@@ -132,4 +137,25 @@ void applyStartupPreferences(const std::string& text, ShellSettings& s) {
 std::string preferencesPath() {
     std::string dir = userFileDir(UserFileKind::Settings);
     return dir.empty() ? std::string() : dir + "Fendro.cfg";
+}
+
+bool readPreferencesText(const std::string& path, std::string& text) {
+    text.clear();
+    if (path.empty()) return false;
+    std::error_code ec;
+    std::uintmax_t size = std::filesystem::file_size(path, ec);
+    std::string read;
+    // The size is checked before reading and again after, as the file may
+    // grow in between.
+    if (!ec && size > kMaxPreferencesBytes) {
+        appendLog("Fendro.cfg: archivo demasiado grande; se usan los ajustes de fábrica");
+        return false;
+    }
+    if (!readFileText(path, read)) return false;
+    if (read.size() > kMaxPreferencesBytes) {
+        appendLog("Fendro.cfg: archivo demasiado grande; se usan los ajustes de fábrica");
+        return false;
+    }
+    text = std::move(read);
+    return true;
 }

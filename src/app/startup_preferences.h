@@ -4,6 +4,7 @@
 // switches, view layout, glyph rasterising, highlight colour and the UI font.
 // The rest (aliases, shortcuts, toolbars, backgrounds) belongs to the menus.
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -32,3 +33,11 @@ void applyStartupPreferences(const std::string& text, ShellSettings& settings);
 
 // The preferences file next to the program.
 std::string preferencesPath();
+
+// Any preferences file the program writes is a few kilobytes.
+inline constexpr size_t kMaxPreferencesBytes = size_t(4) << 20;
+
+// Reads the preferences file into `text`. False, with `text` empty, when it
+// cannot be read, or when it is larger than kMaxPreferencesBytes (logged), so
+// that a stray huge file neither fills the memory nor slows every start.
+bool readPreferencesText(const std::string& path, std::string& text);

@@ -36,8 +36,16 @@ std::string workUnitName() { return unitChoice().name; }
 std::string formatTrimmed(double x, int decimals) {
     std::string s = formatNumber(x, decimals);
     // The callers' values are far below this; the cap only keeps a huge value
-    // from flooding a readout.
-    if (s.size() > 47) s.resize(47);
+    // from flooding a readout. A cut can leave zeros after the point again
+    // (a tiny value with many decimals), so they go as well.
+    if (s.size() > 47) {
+        s.resize(47);
+        if (s.find('.') != std::string::npos) {
+            while (!s.empty() && s.back() == '0') s.pop_back();
+            if (!s.empty() && s.back() == '.') s.pop_back();
+        }
+        if (s == "-0") s = "0";
+    }
     return s;
 }
 
@@ -55,5 +63,8 @@ std::string formatAngle(double radians) {
 
 double paperToModelFactor() {
     double s = activeDocument().page.scale;
-    return s > 0 ? 1.0 / s : 1.0;
+    // A scale so small that its inverse overflows would turn every paper
+    // size into infinity.
+    double f = s > 0 ? 1.0 / s : 1.0;
+    return std::isfinite(f) && f > 0 ? f : 1.0;
 }

@@ -101,6 +101,20 @@ TEST(Program, ReadsThePreferencesNextToIt) {
     EXPECT_EQ(program.waitExit(30), 0);
 }
 
+TEST(Program, IgnoresAHugePreferencesFile) {
+    ScratchDir dir;
+    writeWhole(dir.file("Fendro.cfg"), "tema=purpura\n" + std::string(size_t(5) << 20, '#'));
+    RunningProgram program(dir, kTestEnv);
+    ASSERT_TRUE(program.started());
+    unsigned long window = findFendroWindow(60);
+    ASSERT_NE(window, 0u);
+    std::string logPath = dir.file("Fendro.log");
+    EXPECT_TRUE(waitForText(logPath, "Fendro.cfg: archivo demasiado grande; se usan los ajustes de fábrica", 60));
+    ASSERT_TRUE(sendWindowClose(window));
+    EXPECT_EQ(program.waitExit(30), 0);
+    EXPECT_EQ(readWhole(logPath).find("tema desconocido"), std::string::npos);
+}
+
 TEST(Program, BatchModeWithoutToolMapFilesFails) {
     // The tool map cannot be written yet, so a batch run ends at once with
     // the failure code, after the start-up steps that come before it.

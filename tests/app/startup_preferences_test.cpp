@@ -36,7 +36,9 @@ TEST(ViewLayoutValue, ValidAndInvalidValues) {
 
     for (const char* bad : {"4,500,500,0,1,2x", "5,500,500,0,1,2", "0,500,500,0,1,2", "4,100,500,0,1,2",
                             "4,500,851,0,1,2", "4,500,500,3,1,2", "4,500,500,0,1", "4,500,500,0,1,2 ",
-                            "4;500;500;0;1;2", "99999999999,500,500,0,1,2"}) {
+                            "4;500;500;0;1;2", "99999999999,500,500,0,1,2",
+                            // One sign per number, as "%d" reads them.
+                            "4,--500,500,0,1,2", "--9223372036854775808,500,500,0,1,2", "+-4,500,500,0,1,2"}) {
         ViewLayout untouched;
         EXPECT_FALSE(parseViewLayout(bad, untouched)) << bad;
         EXPECT_EQ(untouched, ViewLayout{}) << bad;
@@ -53,6 +55,8 @@ TEST(AccentValue, ThreeIntegersTakenModulo256) {
     Color3 kept{9, 9, 9};
     EXPECT_FALSE(parseAccentValue("10,20", kept));
     EXPECT_FALSE(parseAccentValue("rojo", kept));
+    EXPECT_FALSE(parseAccentValue("--1,2,3", kept));
+    EXPECT_FALSE(parseAccentValue("1,2,--9223372036854775808", kept));
     EXPECT_EQ(kept, (Color3{9, 9, 9}));
 }
 
@@ -123,6 +127,22 @@ TEST_F(StartupPreferences, ThemeNames) {
     ShellSettings fresh;
     applyStartupPreferences("  tema=oscuro\n", fresh);  // a key behind blanks is no key
     EXPECT_EQ(fresh.themeNumber, kThemeLight);
+}
+
+TEST_F(StartupPreferences, AHugeFileIsNotReadAtAll) {
+    std::string path = dir.file("Fendro.cfg"), text = "x";
+    EXPECT_FALSE(readPreferencesText(dir.file("no-existe.cfg"), text));
+    EXPECT_EQ(text, "");
+    EXPECT_EQ(log.text(), "");  // a missing file is no news
+
+    writeWhole(path, "tema=oscuro\r\n");
+    ASSERT_TRUE(readPreferencesText(path, text));
+    EXPECT_EQ(text, "tema=oscuro\r\n");
+
+    writeWhole(path, "tema=oscuro\n" + std::string(kMaxPreferencesBytes, '#'));
+    EXPECT_FALSE(readPreferencesText(path, text));
+    EXPECT_EQ(text, "");
+    EXPECT_EQ(lastLogText(), "Fendro.cfg: archivo demasiado grande; se usan los ajustes de fábrica");
 }
 
 TEST_F(StartupPreferences, AnUnusableFontKeepsTheEmbeddedOnes) {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "app/startup.h"
 
 namespace {
@@ -9,8 +11,18 @@ TEST(Startup, ScaleFromTheEnvironmentIsClamped) {
         const char* value;
         float scale;
     } cases[] = {{"0.5", 1}, {"5", 3}, {"2", 2}, {"abc", 1}, {"1.5x", 1.5f}, {" 2.25", 2.25f},
-                 {"", 1},    {"-2", 1}, {"nan", 1}, {"1e400", 3}};
+                 {"", 1},    {"-2", 1}, {"nan", 1}, {"1e400", 3},
+                 {"--2", 1}, {"+-2", 1},  {"-+2", 1}};
     for (const Case& c : cases) EXPECT_FLOAT_EQ(startupScale(2.0f, c.value), c.scale) << c.value;
+    // Beyond the range of a double, the size of the number decides, not
+    // whether it is written with an exponent.
+    const std::string tiny = "0." + std::string(400, '0') + "1", huge = "1" + std::string(400, '0');
+    struct Far {
+        std::string value;
+        float scale;
+    } far[] = {{tiny, 1},     {tiny + "e5", 1},   {huge, 3}, {huge + "e-5", 3}, {"1e-400", 1}, {"0.01e400", 3},
+               {"1e99999999999999999999999", 3}, {"1e-99999999999999999999999", 1}};
+    for (const Far& c : far) EXPECT_FLOAT_EQ(startupScale(2.0f, c.value.c_str()), c.scale) << c.value.substr(0, 20);
     // Without the variable the monitor decides, within the same limits.
     EXPECT_FLOAT_EQ(startupScale(2.0f, nullptr), 2.0f);
     EXPECT_FLOAT_EQ(startupScale(0.5f, nullptr), 1.0f);

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "app/shell_services.h"
 #include "app/work_units.h"
 #include "model/document.h"
@@ -27,6 +29,10 @@ TEST_F(WorkUnits, TrimmedNumbers) {
                  {0.125, 3, "0.125"}, {1e30, 2, "1000000000000000019884624838656"}};
     for (const Case& c : cases) EXPECT_EQ(formatTrimmed(c.x, c.decimals), c.text) << c.x;
     EXPECT_LE(formatTrimmed(1e300, 2).size(), 47u);
+    // Cut to 47 characters, a tiny value with many decimals is all zeros.
+    EXPECT_EQ(formatTrimmed(1e-60, 100), "0");
+    EXPECT_EQ(formatTrimmed(-1e-60, 100), "0");
+    EXPECT_EQ(formatTrimmed(0.5 + 1e-60, 100), "0.5");
 }
 
 TEST_F(WorkUnits, LengthsFollowTheWorkUnit) {
@@ -65,7 +71,8 @@ TEST_F(WorkUnits, AnglesShowADecimalOnlyAwayFromWholeDegrees) {
 TEST_F(WorkUnits, PaperMillimetresOnTheSheet) {
     activeDocument().page.scale = 0.02;
     EXPECT_DOUBLE_EQ(paperToModelFactor(), 50.0);
-    for (double s : {0.0, -1.0}) {
+    // A scale whose inverse overflows, and an infinite one, are no scale.
+    for (double s : {0.0, -1.0, 1e-320, HUGE_VAL}) {
         activeDocument().page.scale = s;
         EXPECT_EQ(paperToModelFactor(), 1.0);
     }
