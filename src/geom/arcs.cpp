@@ -58,7 +58,10 @@ bool arcOnPlane(const Plane& plane, double cx, double cy, double radius, double 
     if (!isFinite(cx) || !isFinite(cy) || !isFinite(radius) || !isFinite(startAngle) || !isFinite(sweep) ||
         !(radius > 1e-12) || !(radius <= 1e12) || !(std::fabs(sweep) >= 1e-9))
         return fail(msg, "No se puede construir el arco con esos datos.");
-    out.centre = planePoint(plane, {cx, cy});
+    // Long plane axes can carry a finite plane centre out of range.
+    const Vec3 centre = planePoint(plane, {cx, cy});
+    if (!isFinite(centre)) return fail(msg, "No se puede construir el arco con esos datos.");
+    out.centre = centre;
     out.radius = radius;
     out.startAngle = startAngle;
     out.sweep = std::clamp(sweep, -kTwoPi, kTwoPi);

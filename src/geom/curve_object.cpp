@@ -148,10 +148,15 @@ bool polyline2InFrame(const Object& o, const Plane& F, Polyline2& P) {
         P.closed = true;
         return o.p0 > 0 && allFinite(P);
     }
-    // Arc: a sweep of a whole turn is kept as two half arcs.
+    // Arc: a sweep of a whole turn is kept as two half arcs. A sweep beyond
+    // one turn (possible in memory, where nothing clamps it as reading a file
+    // does) is that same circle; taken as it is, the two halves would not
+    // even lie on one circle.
     if (std::fabs(o.p2) >= kWholeTurn) {
-        P.points = {onCircle(o, F, o.p1), onCircle(o, F, o.p1 + o.p2 / 2)};
-        double b = std::tan(o.p2 / 8) * B;
+        // An infinite sweep stays as it is, so that it is refused below.
+        const double sweep = std::isfinite(o.p2) ? std::clamp(o.p2, -2 * kPi, 2 * kPi) : o.p2;
+        P.points = {onCircle(o, F, o.p1), onCircle(o, F, o.p1 + sweep / 2)};
+        double b = std::tan(sweep / 8) * B;
         P.bulges = {b, b};
         P.closed = true;
     } else {

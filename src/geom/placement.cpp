@@ -7,6 +7,13 @@ namespace {
 
 bool finitePoint(Vec3 p) { return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z); }
 
+// Written so that NaN counts as not finite too.
+bool finiteMatrix(const Mat4& m) {
+    for (double v : m.m)
+        if (!std::isfinite(v)) return false;
+    return true;
+}
+
 Mat4 translation(Vec3 t) {
     Mat4 m;
     m[3] = t.x;
@@ -47,11 +54,23 @@ bool placeByPointPairs(const std::vector<Vec3>& refs, const std::vector<Vec3>& t
         }
     const Vec3 r0 = refs[0], t0 = targets[0];
     if (n == 1) {
-        out = translation(t0 - r0);
+        // Two finite points can still be too far apart for the move to be finite.
+        const Mat4 move = translation(t0 - r0);
+        if (!finiteMatrix(move)) {
+            msg = "Resultado no válido.";
+            return false;
+        }
+        out = move;
         return true;
     }
     const Vec3 a = refs[1] - r0, b = targets[1] - t0;
     const double na = vecLength(a), nb = vecLength(b);
+    // Points so far apart that the length overflows have no usable
+    // direction (a / ∞ is zero): refused rather than left unturned.
+    if (!std::isfinite(na) || !std::isfinite(nb)) {
+        msg = "Resultado no válido.";
+        return false;
+    }
     if (na < 1e-9 || nb < 1e-9) {
         msg = "El primer y el segundo punto coinciden (en la referencia o en el destino).";
         return false;
@@ -88,11 +107,10 @@ bool placeByPointPairs(const std::vector<Vec3>& refs, const std::vector<Vec3>& t
     Mat4 sc;
     sc[0] = sc[5] = sc[10] = s;
     Mat4 result = matMul(translation(t0), matMul(rot, matMul(sc, translation(-r0))));
-    for (double v : result.m)
-        if (!std::isfinite(v)) {
-            msg = "Resultado no válido.";
-            return false;
-        }
+    if (!finiteMatrix(result)) {
+        msg = "Resultado no válido.";
+        return false;
+    }
     out = result;
     return true;
 }

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <numbers>
+#include <utility>
 
 #include "geom/arcs.h"
 
@@ -13,6 +14,14 @@ bool sideCountOk(int n) { return n >= 3 && n <= 1000; }
 
 // Longer than 1e-12 and finite (false for NaN).
 bool usableLength(double l) { return l > 1e-12 && std::isfinite(l); }
+
+// A shape from finite input can still overflow (a huge width or radius);
+// it is then refused rather than handed on with corners at infinity.
+std::vector<Vec3> finiteOrEmpty(std::vector<Vec3> pts) {
+    for (const Vec3& p : pts)
+        if (!std::isfinite(p.x) || !std::isfinite(p.y) || !std::isfinite(p.z)) return {};
+    return pts;
+}
 
 }  // namespace
 
@@ -34,7 +43,7 @@ std::vector<Vec3> rectangleFromSide(const Plane& plane, Vec3 p1, Vec3 p2, double
     double len = std::hypot(d.x, d.y);
     if (!usableLength(len) || !(std::fabs(width) >= 1e-12) || !std::isfinite(width)) return {};
     Vec3 offset = (plane.u * -d.y + plane.v * d.x) * (width / len);
-    return {p1, p2, p2 + offset, p1 + offset};
+    return finiteOrEmpty({p1, p2, p2 + offset, p1 + offset});
 }
 
 std::vector<Vec3> regularPolygonCircumscribed(const Plane& plane, Vec3 centre, Vec3 sideMidpoint, int n) {
@@ -51,7 +60,7 @@ std::vector<Vec3> regularPolygonCircumscribed(const Plane& plane, Vec3 centre, V
         double a = phi - kPi / n + i * 2 * kPi / n;
         out.push_back(centre + plane.u * (R * std::cos(a)) + plane.v * (R * std::sin(a)));
     }
-    return out;
+    return finiteOrEmpty(std::move(out));
 }
 
 std::vector<Vec3> regularPolygonByEdge(const Plane& plane, Vec3 p1, Vec3 p2, int n) {
@@ -70,5 +79,5 @@ std::vector<Vec3> regularPolygonByEdge(const Plane& plane, Vec3 p1, Vec3 p2, int
         double t = phi + i * 2 * kPi / n;
         out.push_back(planePoint(plane, c + Vec2{std::cos(t), std::sin(t)} * R));
     }
-    return out;
+    return finiteOrEmpty(std::move(out));
 }

@@ -87,6 +87,8 @@ TEST(Arcs, RefusedInputsAndTheirMessages) {
     zeroU.u = {0, 0, 0};
     Plane nanOrigin = pl;
     nanOrigin.origin.x = kNaN;
+    Plane longAxes = pl;
+    longAxes.u = {1e10, 0, 0};
     Vec3 o{0, 0, 0}, x1{1, 0, 0}, y1{0, 1, 0};
     Vec3 bad{kNaN, 0, 0};
     const double inf = std::numeric_limits<double>::infinity();
@@ -159,6 +161,10 @@ TEST(Arcs, RefusedInputsAndTheirMessages) {
         {"set behind", [&](PlaneArc& a, std::string& m) { return arcStartEndTangent(pl, o, {-3, 0, 0}, x1, a, m); },
          "El final está sobre la tangente: eso es una recta, no un arco."},
         {"finish", [&](PlaneArc& a, std::string& m) { return arcOnPlane(pl, 0, 0, 2e12, 0, 1, a, m); },
+         "No se puede construir el arco con esos datos."},
+        // A centre that is finite in plane coordinates but lands at infinity
+        // through long plane axes.
+        {"finish far", [&](PlaneArc& a, std::string& m) { return arcOnPlane(longAxes, 1e300, 0, 1, 0, 1, a, m); },
          "No se puede construir el arco con esos datos."},
     };
     for (const Case& c : cases) {

@@ -197,6 +197,29 @@ TEST(CurveToPolyline, CirclesAndArcs) {
     expectBulges(P, {std::tan(kPi / 8)});
 }
 
+TEST(CurveToPolyline, ArcsOfMoreThanOneTurnReadAsTheirCircle) {
+    // An arc object made in memory (a bound sweep typed as 720°, say) can
+    // hold more than a turn; it reads as its full circle, both halves on it.
+    for (double sweep : {7.0, 4 * kPi, -9.0, 100.0}) {
+        SCOPED_TRACE(sweep);
+        Plane F;
+        Polyline2 P;
+        ASSERT_TRUE(curveToPolyline2(arc(2, 0.3, sweep), F, P));
+        EXPECT_TRUE(P.closed);
+        const double b = sweep > 0 ? 1 : -1;
+        expectBulges(P, {b, b});
+        expectPoints(P, {{2 * std::cos(0.3), 2 * std::sin(0.3)}, {-2 * std::cos(0.3), -2 * std::sin(0.3)}});
+        for (int i = 0; i < 2; ++i) {
+            CurveSegment s = polylineSegment(P, i);
+            EXPECT_NEAR(s.radius, 2, 1e-9);
+            EXPECT_NEAR(std::hypot(s.centre.x, s.centre.y), 0, 1e-9);
+        }
+    }
+    Plane F;
+    Polyline2 P;
+    EXPECT_FALSE(curveToPolyline2(arc(2, 0.3, std::numeric_limits<double>::infinity()), F, P));
+}
+
 TEST(CurveToPolyline, Refusals) {
     Plane F;
     Polyline2 P;

@@ -111,7 +111,12 @@ TEST(Placement, Refusals) {
                           Case{{o, x, {2, 0, 0}}, {o, x, y}, kLine},
                           Case{{o, x, o}, {o, x, y}, kLine},
                           Case{{o, x, y}, {o, x, {5, 1e-12, 0}}, kLine},
-                          Case{{o, {1e-5, 0, 0}}, {o, {1e300, 0, 0}}, "Resultado no válido."}}) {
+                          Case{{o, {1e-5, 0, 0}}, {o, {1e300, 0, 0}}, "Resultado no válido."},
+                          // A move too long to hold in a double.
+                          Case{{{-1e308, 0, 0}}, {{1e308, 0, 0}}, "Resultado no válido."},
+                          // Lengths past 1e154 overflow: the direction would be lost.
+                          Case{{o, {1e160, 0, 0}}, {o, y}, "Resultado no válido."},
+                          Case{{o, x, y}, {o, {1e160, 0, 0}, {0, 1e160, 0}}, "Resultado no válido."}}) {
         Mat4 m;
         m[3] = 42;
         std::string msg = "antes";

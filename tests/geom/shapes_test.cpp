@@ -140,6 +140,19 @@ TEST(Shapes, PolygonByEdgeLiesLeftOfTheEdge) {
     EXPECT_TRUE(regularPolygonByEdge(pl, a, a + pl.normal, 5).empty());
 }
 
+TEST(Shapes, ResultsThatOverflowAreRefused) {
+    // Finite input whose shape does not fit in doubles gives no shape rather
+    // than corners at infinity.
+    const Plane pl;
+    const double big = 1e308;
+    EXPECT_TRUE(rectangleFromSide(pl, {0, big, 0}, {1, big, 0}, big).empty());
+    EXPECT_TRUE(regularPolygonCircumscribed(pl, {0, 0, 0}, {big, 0, 0}, 3).empty());
+    EXPECT_TRUE(regularPolygonByEdge(pl, {0, 0, 0}, {big, 0, 0}, 1000).empty());
+    // Just inside the range they are still built.
+    EXPECT_EQ(rectangleFromSide(pl, {0, 1e300, 0}, {1, 1e300, 0}, 1e300).size(), 4u);
+    EXPECT_EQ(regularPolygonByEdge(pl, {0, 0, 0}, {1e300, 0, 0}, 1000).size(), 1000u);
+}
+
 TEST(Shapes, SideCountLimits) {
     const Plane pl;
     Vec3 a{0, 0, 0}, b{1, 0, 0};
