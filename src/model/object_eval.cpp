@@ -139,10 +139,15 @@ bool Object::sampleCurve(double tolerance, std::vector<Vec3>& out) const {
     switch (prim) {
         case PrimCircle: out = circlePoints(frame, o, p0, arcSegments(p0, kTwoPi, tolerance)); return true;
         case PrimArc: {
-            int n = arcSegments(p0, p2, tolerance);
+            // The sweep as the tessellation draws it: an arc never turns more
+            // than once, and an unusable sweep is none. Without this an arc
+            // typed with a huge sweep would sample a million chords scattered
+            // over its many turns.
+            double sweep = std::isfinite(p2) ? std::clamp(p2, -kTwoPi, kTwoPi) : 0.0;
+            int n = arcSegments(p0, sweep, tolerance);
             out.reserve(static_cast<std::size_t>(n) + 1);
             for (int i = 0; i <= n; ++i) {
-                double a = p1 + i * p2 / n;
+                double a = p1 + i * sweep / n;
                 out.push_back(o + u * (p0 * std::cos(a)) + v * (p0 * std::sin(a)));
             }
             return true;

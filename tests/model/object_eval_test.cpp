@@ -304,6 +304,30 @@ TEST(SampleCurve, KeepsWithinTheTolerance) {
     EXPECT_FALSE(sp.sampleCurve(0.1, out));
 }
 
+TEST(SampleCurve, ArcSweepsBeyondOneTurnOrUnusableSampleAsTheyAreDrawn) {
+    Object full;
+    full.prim = PrimArc;
+    full.p0 = 10;
+    full.p1 = 0.5;
+    full.p2 = 2 * kPi;
+    std::vector<Vec3> ref;
+    ASSERT_TRUE(full.sampleCurve(0.01, ref));
+    for (double sweep : {10.0, 1e11, -1e11}) {
+        Object a = full;
+        a.p2 = sweep;
+        std::vector<Vec3> out;
+        ASSERT_TRUE(a.sampleCurve(0.01, out)) << sweep;
+        // One turn at most: as many chords as the full circle, ending where it began.
+        EXPECT_EQ(out.size(), ref.size()) << sweep;
+        EXPECT_NEAR(vecDistance(out.front(), out.back()), 0, 1e-9) << sweep;
+    }
+    Object bad = full;
+    bad.p2 = std::nan("");
+    std::vector<Vec3> out;
+    ASSERT_TRUE(bad.sampleCurve(0.01, out));
+    for (Vec3 p : out) EXPECT_TRUE(std::isfinite(p.x) && std::isfinite(p.y));
+}
+
 TEST(SampleCurve, FreeCurvesSampleByTheirTurning) {
     Object f;
     f.prim = PrimFreeCurve;
