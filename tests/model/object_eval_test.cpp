@@ -353,4 +353,19 @@ TEST(SampleCurve, FreeCurvesSampleByTheirTurning) {
     EXPECT_EQ(fine.size() % 4, 0u);
 }
 
+TEST(SampleCurve, FreeCurveOfManySpansStaysWithinItsSampleBudget) {
+    // A zigzag of 10000 control points at a tiny tolerance would want 512
+    // samples on each of its spans, five million points in all.
+    Object f;
+    f.prim = PrimFreeCurve;
+    for (int i = 0; i < 10000; ++i) f.controlPoints.push_back({double(i), double(i % 2), 0});
+    f.tessellate();
+    std::vector<Vec3> out;
+    ASSERT_TRUE(f.sampleCurve(1e-12, out));
+    EXPECT_LE(out.size(), (std::size_t{1} << 22) + 1);
+    EXPECT_GE(out.size(), 9999u * 4 + 1);
+    EXPECT_EQ(out.front(), f.controlPoints.front());
+    EXPECT_EQ(out.back(), f.controlPoints.back());
+}
+
 }  // namespace
