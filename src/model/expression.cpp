@@ -113,7 +113,9 @@ private:
             double rhs = 0;
             if (!parseFactor(rhs)) return false;
             if (divide) {
-                if (!(std::fabs(rhs) >= 1e-300)) return fail("Divisi\u00f3n entre cero.");
+                // A divisor that is not a number (a damaged measure) is no
+                // zero: the result then says it is not a number.
+                if (std::fabs(rhs) < 1e-300) return fail("Divisi\u00f3n entre cero.");
                 acc /= rhs;
             } else {
                 acc *= rhs;

@@ -148,6 +148,9 @@ bool setObjectParam(Object& obj, int32_t index, double x) {
         case PrimCylinder:
         case PrimCone:
             if (index > 2) return false;
+            // An arc's start angle is a direction, not a size: 0 is as good as
+            // any other (isUsableValue already refused what is not finite).
+            if (obj.prim == PrimArc && index == 1) break;
             if (index == 0 ? !(x > 1e-9) : std::fabs(x) < 1e-12) return false;  // negative heights and sweeps are fine
             break;
         default:

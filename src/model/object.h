@@ -120,10 +120,10 @@ struct Object {
     // feature and smooth edge lists and the closed-solid flag; every object
     // that enters a document goes through it.
     void recompute();
-    // Replaces out with the curve sampled so that no chord strays more than
-    // tolerance from it; the object is not changed. False with out empty for
-    // objects that are not curve primitives and for a free curve with fewer
-    // than three control points (or a spiral with invalid numbers).
+    // Replaces out with the curve sampled so no chord strays more than
+    // tolerance (an arc turns once at most; a free curve keeps to 4M points);
+    // the object is not changed. False with out empty for non-curve objects,
+    // a free curve of fewer than three control points or an invalid spiral.
     bool sampleCurve(double tolerance, std::vector<Vec3>& out) const;
 
     // --- spirals and helices (spiral.h) --------------------------------------

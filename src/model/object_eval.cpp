@@ -17,6 +17,11 @@ namespace {
 
 constexpr double kTwoPi = 2 * std::numbers::pi;
 
+// Samples of a free curve at a tolerance, all spans together: a curve of a
+// few hundred thousand control points from a hostile file would otherwise
+// ask for gigabytes at 512 samples per span.
+constexpr std::size_t kMaxFreeCurveSamples = std::size_t{1} << 22;
+
 // Quadrant points of an arc that lie on it, leaving out those that coincide
 // with an end of the sampled arc.
 void arcQuadrants(Object& obj) {
@@ -69,7 +74,9 @@ int freeCurveSamplesPerSpan(const Object& obj, double tolerance) {
         double spanNeed = std::sqrt(length * turn / (8 * std::max(tolerance, 1e-12)));
         if (spanNeed > need) need = spanNeed;
     }
-    return static_cast<int>(std::min(512.0, std::max(4.0, std::ceil(need))));
+    int perSpan = static_cast<int>(std::min(512.0, std::max(4.0, std::ceil(need))));
+    std::size_t budget = std::max<std::size_t>(4, kMaxFreeCurveSamples / spans);
+    return static_cast<int>(std::min<std::size_t>(static_cast<std::size_t>(perSpan), budget));
 }
 
 }  // namespace
@@ -139,10 +146,15 @@ bool Object::sampleCurve(double tolerance, std::vector<Vec3>& out) const {
     switch (prim) {
         case PrimCircle: out = circlePoints(frame, o, p0, arcSegments(p0, kTwoPi, tolerance)); return true;
         case PrimArc: {
-            int n = arcSegments(p0, p2, tolerance);
+            // The sweep as the tessellation draws it: an arc never turns more
+            // than once, and an unusable sweep is none. Without this an arc
+            // typed with a huge sweep would sample a million chords scattered
+            // over its many turns.
+            double sweep = std::isfinite(p2) ? std::clamp(p2, -kTwoPi, kTwoPi) : 0.0;
+            int n = arcSegments(p0, sweep, tolerance);
             out.reserve(static_cast<std::size_t>(n) + 1);
             for (int i = 0; i <= n; ++i) {
-                double a = p1 + i * p2 / n;
+                double a = p1 + i * sweep / n;
                 out.push_back(o + u * (p0 * std::cos(a)) + v * (p0 * std::sin(a)));
             }
             return true;

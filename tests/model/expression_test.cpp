@@ -136,6 +136,7 @@ TEST(EvalExpression, UnusableUnitFactorsCountAsOne) {
 TEST(EvalExpression, DamagedMeasureValueIsNotANumber) {
     const Document doc = docWith({{"a", std::numeric_limits<double>::quiet_NaN()}});
     EXPECT_EQ(errorOf("a+1", doc), "El resultado no es un n\u00famero.");
+    EXPECT_EQ(errorOf("1/a", doc), "El resultado no es un n\u00famero.");
     // The error output is optional.
     double value = 3;
     EXPECT_FALSE(evalExpression("a", doc, 1, value));

@@ -119,6 +119,8 @@ TEST(Measures, SetObjectParamAcceptsAndRefusesByKind) {
         {"arc sweep 0", prim(PrimArc, 5, 0, 1), 2, 0, false},
         {"arc sweep -1", prim(PrimArc, 5, 0, 1), 2, -1, true},
         {"arc start NaN", prim(PrimArc, 5, 0, 1), 1, nan, false},
+        {"arc start 0", prim(PrimArc, 5, 1, 1), 1, 0, true},
+        {"arc start 1e-13", prim(PrimArc, 5, 1, 1), 1, 1e-13, true},
         {"cylinder height -50", prim(PrimCylinder, 5, 20), 1, -50, true},
         {"cone radius -1", prim(PrimCone, 5, 20), 0, -1, false},
         {"torus tube 2", prim(PrimTorus, 10, 3), 1, 2, true},

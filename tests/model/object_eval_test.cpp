@@ -304,6 +304,30 @@ TEST(SampleCurve, KeepsWithinTheTolerance) {
     EXPECT_FALSE(sp.sampleCurve(0.1, out));
 }
 
+TEST(SampleCurve, ArcSweepsBeyondOneTurnOrUnusableSampleAsTheyAreDrawn) {
+    Object full;
+    full.prim = PrimArc;
+    full.p0 = 10;
+    full.p1 = 0.5;
+    full.p2 = 2 * kPi;
+    std::vector<Vec3> ref;
+    ASSERT_TRUE(full.sampleCurve(0.01, ref));
+    for (double sweep : {10.0, 1e11, -1e11}) {
+        Object a = full;
+        a.p2 = sweep;
+        std::vector<Vec3> out;
+        ASSERT_TRUE(a.sampleCurve(0.01, out)) << sweep;
+        // One turn at most: as many chords as the full circle, ending where it began.
+        EXPECT_EQ(out.size(), ref.size()) << sweep;
+        EXPECT_NEAR(vecDistance(out.front(), out.back()), 0, 1e-9) << sweep;
+    }
+    Object bad = full;
+    bad.p2 = std::nan("");
+    std::vector<Vec3> out;
+    ASSERT_TRUE(bad.sampleCurve(0.01, out));
+    for (Vec3 p : out) EXPECT_TRUE(std::isfinite(p.x) && std::isfinite(p.y));
+}
+
 TEST(SampleCurve, FreeCurvesSampleByTheirTurning) {
     Object f;
     f.prim = PrimFreeCurve;
@@ -327,6 +351,21 @@ TEST(SampleCurve, FreeCurvesSampleByTheirTurning) {
     f.tessellate();
     ASSERT_TRUE(f.sampleCurve(0.001, fine));
     EXPECT_EQ(fine.size() % 4, 0u);
+}
+
+TEST(SampleCurve, FreeCurveOfManySpansStaysWithinItsSampleBudget) {
+    // A zigzag of 10000 control points at a tiny tolerance would want 512
+    // samples on each of its spans, five million points in all.
+    Object f;
+    f.prim = PrimFreeCurve;
+    for (int i = 0; i < 10000; ++i) f.controlPoints.push_back({double(i), double(i % 2), 0});
+    f.tessellate();
+    std::vector<Vec3> out;
+    ASSERT_TRUE(f.sampleCurve(1e-12, out));
+    EXPECT_LE(out.size(), (std::size_t{1} << 22) + 1);
+    EXPECT_GE(out.size(), 9999u * 4 + 1);
+    EXPECT_EQ(out.front(), f.controlPoints.front());
+    EXPECT_EQ(out.back(), f.controlPoints.back());
 }
 
 }  // namespace
