@@ -220,6 +220,11 @@ void uiNumberField(gfx::Rect rect, const std::string& id, double value, std::fun
             uiText(edit.text, rect.x + uiPx(8), textY, t.text, font);
         else
             uiText(tailThatFits(edit.text + "|", rect.width - uiPx(12), font), rect.x + uiPx(8), textY, t.text, font);
+        // A press inside the field being edited is the field's own: it keeps
+        // the edit and must not reach what a later widget or the view would
+        // do with it.
+        FrameInput& in = frameInput();
+        if (hover && in.leftPressed) in.clickTaken = true;
         return;
     }
     const bool bound = !boundMeasure.empty();
@@ -286,6 +291,9 @@ void uiTextField(gfx::Rect rect, const std::string& id, const std::string& text,
     } else if (editing && !hover) {
         // The press still belongs to whatever lies under the mouse.
         commitText();
+    } else if (editing) {
+        // A press inside the field being edited is the field's own.
+        in.clickTaken = true;
     }
 }
 

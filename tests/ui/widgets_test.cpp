@@ -380,6 +380,25 @@ TEST_F(WidgetsTest, TheFieldClickedLastTakesTheKeys) {
     EXPECT_FALSE(number);
 }
 
+TEST_F(WidgetsTest, APressInsideTheFieldBeingEditedStaysWithIt) {
+    for (bool numberField : {false, true}) {
+        auto draw = [&] {
+            frame(kField.x + 5, kField.y + 5, true);
+            if (numberField) uiNumberField(kField, "n", 4, [](double) {}, "");
+            else uiTextField(kField, "t", "uno", "", [](const std::string&) {});
+        };
+        draw();
+        type(U"8");
+        // Clicking into the text again, as to place the caret: the edit goes
+        // on and code drawn later (a button, the view) does not get the press.
+        draw();
+        EXPECT_TRUE(frameInput().clickTaken) << numberField;
+        EXPECT_FALSE(uiButton(kField, "Debajo", false)) << numberField;
+        EXPECT_EQ(numberField ? numberEdit().text : textEdit().text, "8") << numberField;
+        uiDropFieldEdits();
+    }
+}
+
 TEST_F(WidgetsTest, ButtonsClickOncePerPressAndOnlyInTheirLayer) {
     frame(kButton.x + 1, kButton.y + 1, true);
     EXPECT_TRUE(uiButton(kButton, "Aceptar", false));
