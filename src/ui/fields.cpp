@@ -246,13 +246,16 @@ void uiNumberField(gfx::Rect rect, const std::string& id, double value, std::fun
     }
     if (id.empty() || !in.leftPressed || in.clickTaken) return;
     in.clickTaken = true;
+    // Copied first: the commit below may change what the caller's strings
+    // refer to.
+    NumberFieldEdit started{id, bound ? boundMeasure : valueText, true, std::move(commit),
+                            !bound && std::isfinite(value), value};
     // The keys go to one field at a time: a text field being edited is
     // committed as a press outside it would, even when it is drawn after
     // this field (and so never sees the press) or not drawn at all.
     if (!textEdit().id.empty()) commitText();
     // An edit left pending elsewhere is dropped, not committed.
-    edit = NumberFieldEdit{id, bound ? boundMeasure : valueText, true, std::move(commit), !bound && std::isfinite(value),
-                           value};
+    numberEdit() = std::move(started);
 }
 
 void uiTextField(gfx::Rect rect, const std::string& id, const std::string& text, const std::string& placeholder,
@@ -282,12 +285,15 @@ void uiTextField(gfx::Rect rect, const std::string& id, const std::string& text,
     FrameInput& in = frameInput();
     if (id.empty() || !in.leftPressed || in.clickTaken) return;
     if (hover && !editing) {
+        // Copied first: committing the other field may change what the
+        // caller's strings refer to.
+        TextFieldEdit started{id, text, true, std::move(commit)};
         if (!edit.id.empty()) commitText();
         // A number field being edited loses the keys; like a number edit
         // replaced by another, it is dropped without committing.
         numberEdit() = NumberFieldEdit{};
         in.clickTaken = true;
-        textEdit() = TextFieldEdit{id, text, true, std::move(commit)};
+        textEdit() = std::move(started);
     } else if (editing && !hover) {
         // The press still belongs to whatever lies under the mouse.
         commitText();
