@@ -399,6 +399,27 @@ TEST_F(WidgetsTest, APressInsideTheFieldBeingEditedStaysWithIt) {
     }
 }
 
+TEST_F(WidgetsTest, StartingAnEditSurvivesTheCommitOfTheEditBefore) {
+    // The names live in a list that the first field's commit grows (as a
+    // rename that adds a record would), moving the strings the second field
+    // was handed.
+    const gfx::Rect second{100, 300, 200, 28};
+    for (bool numberField : {false, true}) {
+        std::vector<std::string> names{"uno", "dos"};
+        auto grow = [&](const std::string&) { names.resize(names.size() + 100, "otro"); };
+        frame(kField.x + 5, kField.y + 5, true);
+        uiTextField(kField, "t1", names[0], "", grow);
+        frame(second.x + 5, second.y + 5, true);
+        const std::string& id = names[1];
+        if (numberField) uiNumberField(second, id, 0, [](double) {}, names[1]);
+        else uiTextField(second, id, names[1], "", [](const std::string&) {});
+        EXPECT_EQ(names.size(), 102u);
+        EXPECT_EQ(numberField ? numberEdit().id : textEdit().id, "dos");
+        EXPECT_EQ(numberField ? numberEdit().text : textEdit().text, "dos");
+        uiDropFieldEdits();
+    }
+}
+
 TEST_F(WidgetsTest, ButtonsClickOncePerPressAndOnlyInTheirLayer) {
     frame(kButton.x + 1, kButton.y + 1, true);
     EXPECT_TRUE(uiButton(kButton, "Aceptar", false));
