@@ -2,6 +2,7 @@
 #include <charconv>
 #include <cmath>
 #include <utility>
+#include <vector>
 
 #include "gfx/input.h"
 #include "model/number_format.h"
@@ -82,10 +83,18 @@ void commitNumber() {
     NumberFieldEdit& e = numberEdit();
     auto action = std::move(e.commit);
     std::string text = std::move(e.text);
+    const bool fresh = e.fresh, keepsValue = e.keepsValue;
+    const double exact = e.value;
     e = NumberFieldEdit{};
     double value = 0;
     bool measureName = false;
     std::string message;
+    if (fresh && keepsValue) {
+        // Nothing was typed over the shown value: hand back the value itself,
+        // not its three-decimal text.
+        if (action) action(exact);
+        return;
+    }
     bool ok = gEvaluator ? gEvaluator(text, value, measureName, message) : parseFieldNumber(text, value);
     if (!ok) {
         setStatus(message.empty() ? "No entiendo \u00ab" + text + "\u00bb." : message);
@@ -131,6 +140,29 @@ bool numberFieldKeys(const FrameInput& in) {
     return true;
 }
 
+// The text being typed as it fits the width: whole when it fits, else "…"
+// and the longest run of whole characters from its end, so the caret and the
+// last characters typed stay in sight however long the text grows.
+std::string tailThatFits(const std::string& text, float width, const gfx::Font& font) {
+    if (uiTextWidth(text, font) <= width) return text;
+    std::vector<std::size_t> starts;
+    for (std::size_t pos = 0; pos < text.size();) {
+        starts.push_back(pos);
+        gfx::decodeUtf8(text, pos);
+    }
+    starts.push_back(text.size());
+    auto candidate = [&](std::size_t first) { return "\u2026" + text.substr(starts[first]); };
+    // Widths shrink as the tail starts later: bisect for the earliest start
+    // that fits (the last start, "…" alone, is taken even when it does not).
+    std::size_t lo = 0, hi = starts.size() - 1;  // lo does not fit; hi fits or is the end
+    while (hi - lo > 1) {
+        std::size_t mid = lo + (hi - lo) / 2;
+        if (uiTextWidth(candidate(mid), font) <= width) hi = mid;
+        else lo = mid;
+    }
+    return candidate(hi);
+}
+
 void fieldFrame(gfx::Rect rect, bool editing, bool hover) {
     const Theme& t = theme();
     const float radius = float(uiPx(5));
@@ -160,7 +192,8 @@ bool parseFieldNumber(const std::string& text, double& value) {
     std::string s = text.substr(b, e - b + 1);
     if (s.find('.') == std::string::npos) std::replace(s.begin(), s.end(), ',', '.');
     std::size_t start = s[0] == '+' ? 1 : 0;
-    if (start < s.size() && s[start] == '+') return false;
+    // from_chars takes a minus itself: "+-5" must not read as -5.
+    if (start < s.size() && (s[start] == '+' || (start == 1 && s[start] == '-'))) return false;
     double v = 0;
     auto [end, ec] = std::from_chars(s.data() + start, s.data() + s.size(), v, std::chars_format::general);
     if (ec != std::errc() || end != s.data() + s.size() || !std::isfinite(v)) return false;
@@ -183,7 +216,15 @@ void uiNumberField(gfx::Rect rect, const std::string& id, double value, std::fun
             uiRoundRect({rect.x + uiPx(6), rect.y + uiPx(4), uiTextWidth(edit.text, font) + uiPx(4),
                          rect.height - uiPx(8)},
                         0, t.accentTint);
-        uiText(edit.fresh ? edit.text : edit.text + "|", rect.x + uiPx(8), textY, t.text, font);
+        if (edit.fresh)
+            uiText(edit.text, rect.x + uiPx(8), textY, t.text, font);
+        else
+            uiText(tailThatFits(edit.text + "|", rect.width - uiPx(12), font), rect.x + uiPx(8), textY, t.text, font);
+        // A press inside the field being edited is the field's own: it keeps
+        // the edit and must not reach what a later widget or the view would
+        // do with it.
+        FrameInput& in = frameInput();
+        if (hover && in.leftPressed) in.clickTaken = true;
         return;
     }
     const bool bound = !boundMeasure.empty();
@@ -205,8 +246,16 @@ void uiNumberField(gfx::Rect rect, const std::string& id, double value, std::fun
     }
     if (id.empty() || !in.leftPressed || in.clickTaken) return;
     in.clickTaken = true;
+    // Copied first: the commit below may change what the caller's strings
+    // refer to.
+    NumberFieldEdit started{id, bound ? boundMeasure : valueText, true, std::move(commit),
+                            !bound && std::isfinite(value), value};
+    // The keys go to one field at a time: a text field being edited is
+    // committed as a press outside it would, even when it is drawn after
+    // this field (and so never sees the press) or not drawn at all.
+    if (!textEdit().id.empty()) commitText();
     // An edit left pending elsewhere is dropped, not committed.
-    edit = NumberFieldEdit{id, bound ? boundMeasure : valueText, true, std::move(commit)};
+    numberEdit() = std::move(started);
 }
 
 void uiTextField(gfx::Rect rect, const std::string& id, const std::string& text, const std::string& placeholder,
@@ -223,7 +272,11 @@ void uiTextField(gfx::Rect rect, const std::string& id, const std::string& text,
             uiRoundRect({inner.x - uiPx(2), rect.y + uiPx(4), std::min(inner.width, uiTextWidth(edit.text, font)) + uiPx(4),
                          rect.height - uiPx(8)},
                         0, t.accentTint);
-        uiTextFit(edit.fresh ? edit.text : edit.text + "|", inner, t.text, font);
+        if (edit.fresh)
+            uiTextFit(edit.text, inner, t.text, font);
+        else
+            uiText(tailThatFits(edit.text + "|", inner.width, font), inner.x,
+                   inner.y + (inner.height - float(font.baseSize)) / 2, t.text, font);
     } else if (text.empty()) {
         uiTextFit(placeholder, inner, t.textFaint, font);
     } else {
@@ -232,12 +285,21 @@ void uiTextField(gfx::Rect rect, const std::string& id, const std::string& text,
     FrameInput& in = frameInput();
     if (id.empty() || !in.leftPressed || in.clickTaken) return;
     if (hover && !editing) {
+        // Copied first: committing the other field may change what the
+        // caller's strings refer to.
+        TextFieldEdit started{id, text, true, std::move(commit)};
         if (!edit.id.empty()) commitText();
+        // A number field being edited loses the keys; like a number edit
+        // replaced by another, it is dropped without committing.
+        numberEdit() = NumberFieldEdit{};
         in.clickTaken = true;
-        textEdit() = TextFieldEdit{id, text, true, std::move(commit)};
+        textEdit() = std::move(started);
     } else if (editing && !hover) {
         // The press still belongs to whatever lies under the mouse.
         commitText();
+    } else if (editing) {
+        // A press inside the field being edited is the field's own.
+        in.clickTaken = true;
     }
 }
 

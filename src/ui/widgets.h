@@ -67,6 +67,12 @@ struct NumberFieldEdit {
     std::string text;
     bool fresh = false;
     std::function<void(double)> commit;
+    // The exact value the field showed when editing started (the text holds
+    // it rounded): committed as it is while the text is left untouched, so
+    // a click and Enter never round the value. Unset for a bound field and
+    // for a value that is not finite.
+    bool keepsValue = false;
+    double value = 0;
 };
 struct TextFieldEdit {
     std::string id;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -185,12 +186,78 @@ TEST_F(WidgetsTest, PlainNumberReaderWithoutAnEvaluator) {
     } cases[] = {
         {"1.5", true, 1.5}, {" 2,5 ", true, 2.5}, {"+3", true, 3},   {"-4e2", true, -400}, {"", false, 0},
         {"2*", false, 0},   {"1.2.3", false, 0},  {"inf", false, 0}, {"nan", false, 0},    {"++1", false, 0},
-        {"1,5.2", false, 0}, {"1e999", false, 0},
+        {"1,5.2", false, 0}, {"1e999", false, 0}, {"+-5", false, 0}, {"-5", true, -5},
     };
     for (const Case& c : cases) {
         double v = -77;
         EXPECT_EQ(parseFieldNumber(c.text, v), c.ok) << c.text;
         EXPECT_EQ(v, c.ok ? c.value : -77) << c.text;
+    }
+}
+
+TEST_F(WidgetsTest, EnterOnAnUntouchedNumberFieldKeepsTheExactValue) {
+    // The field shows three decimals; a click and Enter must not round the
+    // value it holds.
+    for (double value : {1.23456789, 0.0004, -1e-9, 123456.78915, 2.0}) {
+        std::optional<double> committed;
+        frame(kField.x + 5, kField.y + 5, true);
+        uiNumberField(kField, "n", value, [&](double v) { committed = v; }, "");
+        type(U"", {gfx::kKeyEnter});
+        ASSERT_TRUE(committed) << value;
+        EXPECT_EQ(*committed, value);
+        EXPECT_EQ(pendingMeasureName(), "");
+    }
+    // What the user types is still what is committed, even the shown text.
+    std::optional<double> committed;
+    frame(kField.x + 5, kField.y + 5, true);
+    uiNumberField(kField, "n", 1.23456789, [&](double v) { committed = v; }, "");
+    EXPECT_EQ(numberEdit().text, "1.235");
+    type(U"1.235", {gfx::kKeyEnter});
+    EXPECT_EQ(committed, 1.235);
+    // A value that is not a number is not handed back as one.
+    committed.reset();
+    frame(kField.x + 5, kField.y + 5, true);
+    uiNumberField(kField, "n", std::nan(""), [&](double v) { committed = v; }, "");
+    type(U"", {gfx::kKeyEnter});
+    EXPECT_FALSE(committed);
+    EXPECT_EQ(statusText(), "No entiendo «—».");
+}
+
+TEST_F(WidgetsTest, TypingALongTextKeepsTheCaretInSight) {
+    const gfx::Font& f = uiFont();
+    struct Case {
+        bool numberField;
+        std::u32string typed;
+        float width;  // the box the edit text is drawn in
+    } cases[] = {
+        {false, std::u32string(100, U'x'), kField.width - 14},
+        {false, std::u32string(100, U'\u00e9'), kField.width - 14},
+        {true, std::u32string(50, U'9'), kField.width - 12},
+    };
+    for (const Case& c : cases) {
+        auto draw = [&](bool press) {
+            frame(kField.x + 5, kField.y + 5, press);
+            rec->clearCalls();
+            if (c.numberField) uiNumberField(kField, "n", 0, [](double) {}, "");
+            else uiTextField(kField, "t", "", "", [](const std::string&) {});
+        };
+        draw(true);
+        type(c.typed);
+        draw(false);
+        auto texts = drawnTexts();
+        ASSERT_EQ(texts.size(), 1u);
+        const std::string& shown = texts[0];
+        const std::string& edit = c.numberField ? numberEdit().text : textEdit().text;
+        ASSERT_GT(uiTextWidth(edit, f), c.width);
+        // "…", then the end of the text and the caret, in whole characters.
+        ASSERT_EQ(shown.compare(0, 3, "\u2026"), 0) << shown;
+        ASSERT_EQ(shown.back(), '|') << shown;
+        const std::string tail = shown.substr(3, shown.size() - 4);
+        EXPECT_GT(tail.size(), 4u);
+        EXPECT_EQ(edit.compare(edit.size() - tail.size(), tail.size(), tail), 0) << shown;
+        EXPECT_NE(static_cast<unsigned char>(tail[0]) & 0xC0, 0x80u) << shown;
+        EXPECT_LE(uiTextWidth(shown, f), c.width);
+        uiDropFieldEdits();
     }
 }
 
@@ -282,6 +349,75 @@ TEST_F(WidgetsTest, APressOutsideCommitsTheTextFieldAndReachesTheButton) {
     ASSERT_EQ(texts.size(), 1u);
     EXPECT_EQ(texts[0].text, "Nombre");
     EXPECT_EQ(texts[0].args[7], theme().textFaint.r);
+}
+
+TEST_F(WidgetsTest, TheFieldClickedLastTakesTheKeys) {
+    const gfx::Rect numberRect{100, 300, 200, 28};
+    std::optional<std::string> text;
+    std::optional<double> number;
+    // The number field is drawn before the text field, so it takes the press
+    // before the text field can see it.
+    auto draw = [&](float x, float y, bool press) {
+        frame(x, y, press);
+        uiNumberField(numberRect, "n", 1, [&](double v) { number = v; }, "");
+        uiTextField(kField, "t", "uno", "", [&](const std::string& s) { text = s; });
+    };
+    draw(kField.x + 5, kField.y + 5, true);
+    type(U"dos");
+    draw(numberRect.x + 5, numberRect.y + 5, true);
+    EXPECT_EQ(text, "dos");
+    EXPECT_TRUE(textEdit().id.empty());
+    type(U"7", {gfx::kKeyEnter});
+    EXPECT_EQ(number, 7);
+
+    // Back to the text field: the number field gives up the keys.
+    number.reset();
+    draw(numberRect.x + 5, numberRect.y + 5, true);
+    draw(kField.x + 5, kField.y + 5, true);
+    EXPECT_TRUE(numberEdit().id.empty());
+    type(U"tres", {gfx::kKeyEnter});
+    EXPECT_EQ(text, "tres");
+    EXPECT_FALSE(number);
+}
+
+TEST_F(WidgetsTest, APressInsideTheFieldBeingEditedStaysWithIt) {
+    for (bool numberField : {false, true}) {
+        auto draw = [&] {
+            frame(kField.x + 5, kField.y + 5, true);
+            if (numberField) uiNumberField(kField, "n", 4, [](double) {}, "");
+            else uiTextField(kField, "t", "uno", "", [](const std::string&) {});
+        };
+        draw();
+        type(U"8");
+        // Clicking into the text again, as to place the caret: the edit goes
+        // on and code drawn later (a button, the view) does not get the press.
+        draw();
+        EXPECT_TRUE(frameInput().clickTaken) << numberField;
+        EXPECT_FALSE(uiButton(kField, "Debajo", false)) << numberField;
+        EXPECT_EQ(numberField ? numberEdit().text : textEdit().text, "8") << numberField;
+        uiDropFieldEdits();
+    }
+}
+
+TEST_F(WidgetsTest, StartingAnEditSurvivesTheCommitOfTheEditBefore) {
+    // The names live in a list that the first field's commit grows (as a
+    // rename that adds a record would), moving the strings the second field
+    // was handed.
+    const gfx::Rect second{100, 300, 200, 28};
+    for (bool numberField : {false, true}) {
+        std::vector<std::string> names{"uno", "dos"};
+        auto grow = [&](const std::string&) { names.resize(names.size() + 100, "otro"); };
+        frame(kField.x + 5, kField.y + 5, true);
+        uiTextField(kField, "t1", names[0], "", grow);
+        frame(second.x + 5, second.y + 5, true);
+        const std::string& id = names[1];
+        if (numberField) uiNumberField(second, id, 0, [](double) {}, names[1]);
+        else uiTextField(second, id, names[1], "", [](const std::string&) {});
+        EXPECT_EQ(names.size(), 102u);
+        EXPECT_EQ(numberField ? numberEdit().id : textEdit().id, "dos");
+        EXPECT_EQ(numberField ? numberEdit().text : textEdit().text, "dos");
+        uiDropFieldEdits();
+    }
 }
 
 TEST_F(WidgetsTest, ButtonsClickOncePerPressAndOnlyInTheirLayer) {
