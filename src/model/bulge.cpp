@@ -34,8 +34,11 @@ CurveSegment polylineSegment(const Polyline2& pl, int i) {
     CurveSegment s;
     const int n = static_cast<int>(pl.points.size());
     if (n == 0) return s;
-    s.start = pl.points[((i % n) + n) % n];
-    s.end = pl.points[(((i + 1) % n) + n) % n];
+    // Wrapped before stepping to the end vertex: i + 1 would overflow for
+    // the largest index.
+    const int first = ((i % n) + n) % n;
+    s.start = pl.points[first];
+    s.end = pl.points[(first + 1) % n];
     if (i < 0 || static_cast<size_t>(i) >= pl.bulges.size()) return s;
     double bulge = pl.bulges[i];
     Vec2 chord = s.end - s.start;

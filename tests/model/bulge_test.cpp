@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <numbers>
 
 #include "model/bulge.h"
@@ -87,6 +88,13 @@ TEST(Bulge, SegmentCountsAndWrapping) {
     // Out-of-range indices wrap instead of reading past the list.
     expectNear(polylineSegment(pl, -1).start, {0, 1});
     expectNear(polylineSegment(pl, 7).start, {1, 0});
+    // The extreme indices wrap too, without overflowing on the way to the end vertex.
+    CurveSegment top = polylineSegment(pl, std::numeric_limits<int>::max());
+    expectNear(top.start, {1, 0});
+    expectNear(top.end, {0, 1});
+    CurveSegment bottom = polylineSegment(pl, std::numeric_limits<int>::min());
+    expectNear(bottom.start, {1, 0});
+    expectNear(bottom.end, {0, 1});
 }
 
 TEST(Bulge, PolylineWithoutPointsHasNoSegment) {
