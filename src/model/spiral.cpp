@@ -28,6 +28,14 @@ double stepAt(double phi, double r0, double d, double e, double tol) {
     return std::clamp(m, 1e-6, kMaxStep);
 }
 
+// The unit vector of a, also for components so large that the plain
+// length overflows; zero for a zero vector or one that is not finite.
+Vec3 unitOf(Vec3 a) {
+    double m = std::max({std::fabs(a.x), std::fabs(a.y), std::fabs(a.z)});
+    if (!std::isfinite(m) || !(m > 0)) return {0, 0, 0};
+    return vecNormalize(a / m);
+}
+
 }  // namespace
 
 bool SpiralParams::isValid() const {
@@ -165,7 +173,7 @@ bool orthonormalizeFrame(Plane& f) {
 }
 
 Vec3 referenceAxis(Vec3 normal) {
-    Vec3 n = vecNormalize(normal);
+    Vec3 n = unitOf(normal);
     if (n == Vec3{0, 0, 0}) return {1, 0, 0};
     Vec3 x = Vec3{1, 0, 0} - n * n.x;
     if (vecLength(x) >= 0.1) return vecNormalize(x);
@@ -218,7 +226,11 @@ void Object::setStartAngle(double a) {
 
 void Object::setAxis(Vec3 axis) {
     if (!(vecLength(axis) > 1e-12)) return;
+    // An axis that is not finite has no direction: taking it would leave a
+    // frame of NaN or zero axes.
+    Vec3 n = unitOf(axis);
+    if (n == Vec3{0, 0, 0}) return;
     double a = startAngle();
-    frame.normal = vecNormalize(axis);
+    frame.normal = n;
     rotateFrame(a);
 }

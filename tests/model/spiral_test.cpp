@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <numbers>
 
 #include "model/object.h"
@@ -197,6 +198,27 @@ TEST(Spiral, StartAngleAndAxis) {
     expectNear(vecCross(o.frame.u, o.frame.v), o.frame.normal, 1e-12);
     // The helix now rises along +Y.
     expectNear(o.points.back() - o.points.front(), {0, 10, 0}, 1e-9);
+}
+
+TEST(Spiral, AxisOfExtremeLength) {
+    // An axis that is not finite is ignored like a zero one; a finite axis
+    // whose plain length overflows still gives its direction.
+    const double inf = std::numeric_limits<double>::infinity();
+    for (Vec3 axis : {Vec3{inf, 0, 0}, Vec3{0, -inf, 1}, Vec3{NAN, 1, 0}}) {
+        Object o = helix(2, 10, 2);
+        o.tessellateSpiral();
+        Object before = o;
+        o.setAxis(axis);
+        EXPECT_EQ(o.frame.normal, before.frame.normal);
+        EXPECT_EQ(o.frame.u, before.frame.u);
+        ASSERT_FALSE(o.points.empty());
+        EXPECT_EQ(o.points.back(), before.points.back());
+    }
+    Object o = helix(2, 10, 2);
+    o.setAxis({0, 1e200, 0});
+    expectNear(o.frame.normal, {0, 1, 0}, 1e-12);
+    expectNear(o.points.back() - o.points.front(), {0, 10, 0}, 1e-9);
+    expectNear(referenceAxis({1e300, 0, 0}), {0, 1, 0}, 1e-15);
 }
 
 TEST(Spiral, OrthonormalizeFrame) {
