@@ -35,22 +35,25 @@ TriMesh revolveProfile(const std::vector<Vec3>& P, bool closedProfile, Vec3 A, V
     Vec3 boxCentre = (box.min + box.max) * 0.5;
     double tol = (vecLength(boxCentre - A) + boxDiagonal(box)) * 1e-9 + 1e-12;
 
-    std::vector<Mat4> rot(rings);
-    for (int k = 0; k < rings; ++k) rot[k] = axisRotationMatrix(A, D, k * angle / segments);
-
     // Profile-major vertices: one at the foot for a point on the axis, one
-    // per ring otherwise.
+    // per ring otherwise. The slots are laid out first and the rings filled
+    // one rotation at a time, so no table of a matrix per ring is held.
     std::vector<int32_t> base(n);
     std::vector<char> onAxis(n);
+    size_t count = 0;
     for (size_t i = 0; i < n; ++i) {
         Vec3 foot = A + D * vecDot(D, P[i] - A);
-        base[i] = static_cast<int32_t>(mesh.vertices.size());
+        base[i] = static_cast<int32_t>(count);
         onAxis[i] = vecLength(P[i] - foot) <= tol;
-        if (onAxis[i]) {
-            mesh.vertices.push_back(foot);
-        } else {
-            for (int k = 0; k < rings; ++k) mesh.vertices.push_back(affinePoint(rot[k], P[i]));
-        }
+        count += onAxis[i] ? 1 : static_cast<size_t>(rings);
+    }
+    mesh.vertices.resize(count);
+    for (size_t i = 0; i < n; ++i)
+        if (onAxis[i]) mesh.vertices[base[i]] = A + D * vecDot(D, P[i] - A);
+    for (int k = 0; k < rings; ++k) {
+        Mat4 rot = axisRotationMatrix(A, D, k * angle / segments);
+        for (size_t i = 0; i < n; ++i)
+            if (!onAxis[i]) mesh.vertices[base[i] + k] = affinePoint(rot, P[i]);
     }
     auto vertexOf = [&](size_t i, int ring) { return onAxis[i] ? base[i] : base[i] + ring; };
 
