@@ -1,5 +1,6 @@
 #include "model/primitives.h"
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 
@@ -16,6 +17,14 @@ void reverseTriangles(TriMesh& m) {
 // Beyond this a revolution would need gigabytes; no caller asks for it.
 constexpr double kMaxRevolutionVertices = 5e7;
 
+// The unit direction, scaled first so that neither a tiny nor a huge length
+// under- or overflows; zero for a zero direction or one that is not finite.
+Vec3 axisUnit(Vec3 d) {
+    double m = std::max({std::fabs(d.x), std::fabs(d.y), std::fabs(d.z)});
+    if (!std::isfinite(m) || !(m > 0)) return {0, 0, 0};
+    return vecNormalize(d / m);
+}
+
 }  // namespace
 
 TriMesh revolveProfile(const std::vector<Vec3>& P, bool closedProfile, Vec3 A, Vec3 axisDir, double angle,
@@ -24,7 +33,11 @@ TriMesh revolveProfile(const std::vector<Vec3>& P, bool closedProfile, Vec3 A, V
     const size_t n = P.size();
     if (n <= 1 || segments < 1 || !std::isfinite(angle)) return mesh;
     if (static_cast<double>(n) * (static_cast<double>(segments) + 1) > kMaxRevolutionVertices) return mesh;
-    Vec3 D = vecNormalize(axisDir);
+    Vec3 D = axisUnit(axisDir);
+    // Without a direction (zero or not finite) or a finite point there is no
+    // axis: every ring would fall on the profile itself and the result would
+    // be a surface of flat, zero-area triangles.
+    if (D == Vec3{0, 0, 0} || !std::isfinite(A.x) || !std::isfinite(A.y) || !std::isfinite(A.z)) return mesh;
 
     const bool fullTurn = std::fabs(angle) >= 6.283185306179586;
     if (fullTurn) angle = std::copysign(2 * kPi, angle);
