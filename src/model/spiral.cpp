@@ -160,14 +160,20 @@ std::vector<Vec3> spiralToBeziers(const Plane& f, const SpiralParams& p) {
 }
 
 bool orthonormalizeFrame(Plane& f) {
+    // Finite axes whose plain length overflows are scaled before they are
+    // made unit: dividing by an infinite length would leave zero axes, and a
+    // frame of zero axes would pass as sound.
+    auto overflows = [](Vec3 a, double len) {
+        return std::isinf(len) && std::isfinite(a.x) && std::isfinite(a.y) && std::isfinite(a.z);
+    };
     double lu = vecLength(f.u);
     if (!(lu > 1e-12)) return false;
-    Vec3 u = f.u / lu;
+    Vec3 u = overflows(f.u, lu) ? unitOf(f.u) : f.u / lu;
     Vec3 v = f.v - u * vecDot(f.v, u);
     double lv = vecLength(v);
     if (!(lv > 1e-9)) return false;
     f.u = u;
-    f.v = v / lv;
+    f.v = overflows(v, lv) ? unitOf(v) : v / lv;
     f.normal = vecCross(f.u, f.v);
     return std::isfinite(f.normal.x) && std::isfinite(f.normal.y) && std::isfinite(f.normal.z);
 }

@@ -240,4 +240,14 @@ TEST(Spiral, OrthonormalizeFrame) {
     Plane zero;
     zero.u = {0, 0, 0};
     EXPECT_FALSE(orthonormalizeFrame(zero));
+
+    // Axes so long that their plain length overflows still give a unit frame
+    // (not zero axes reported as sound).
+    Plane huge;
+    huge.u = {0, 1e200, 0};
+    huge.v = {-3e180, 5e179, 0};
+    ASSERT_TRUE(orthonormalizeFrame(huge));
+    expectNear(huge.u, {0, 1, 0}, 1e-15);
+    expectNear(huge.v, {-1, 0, 0}, 1e-15);
+    expectNear(huge.normal, {0, 0, 1}, 1e-15);
 }
