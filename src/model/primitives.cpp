@@ -18,11 +18,15 @@ void reverseTriangles(TriMesh& m) {
 constexpr double kMaxRevolutionVertices = 5e7;
 
 // The unit direction, scaled first so that neither a tiny nor a huge length
-// under- or overflows; zero for a zero direction or one that is not finite.
+// under- or overflows; zero for a direction that is not finite or not
+// longer than 1e-300.
 Vec3 axisUnit(Vec3 d) {
     double m = std::max({std::fabs(d.x), std::fabs(d.y), std::fabs(d.z)});
     if (!std::isfinite(m) || !(m > 0)) return {0, 0, 0};
-    return vecNormalize(d / m);
+    Vec3 scaled = d / m;
+    double len = vecLength(scaled);
+    if (!(m * len > 1e-300)) return {0, 0, 0};
+    return scaled / len;
 }
 
 }  // namespace

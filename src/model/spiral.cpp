@@ -29,11 +29,14 @@ double stepAt(double phi, double r0, double d, double e, double tol) {
 }
 
 // The unit vector of a, also for components so large that the plain
-// length overflows; zero for a zero vector or one that is not finite.
+// length overflows; zero for a vector that is not finite or not longer than 1e-300.
 Vec3 unitOf(Vec3 a) {
     double m = std::max({std::fabs(a.x), std::fabs(a.y), std::fabs(a.z)});
     if (!std::isfinite(m) || !(m > 0)) return {0, 0, 0};
-    return vecNormalize(a / m);
+    Vec3 scaled = a / m;
+    double len = vecLength(scaled);
+    if (!(m * len > 1e-300)) return {0, 0, 0};
+    return scaled / len;
 }
 
 }  // namespace

@@ -219,6 +219,8 @@ TEST(Spiral, AxisOfExtremeLength) {
     expectNear(o.frame.normal, {0, 1, 0}, 1e-12);
     expectNear(o.points.back() - o.points.front(), {0, 10, 0}, 1e-9);
     expectNear(referenceAxis({1e300, 0, 0}), {0, 1, 0}, 1e-15);
+    expectNear(referenceAxis({1e-200, 0, 0}), {0, 1, 0}, 1e-15);
+    expectNear(referenceAxis({1e-310, 0, 0}), {1, 0, 0}, 1e-15);
 }
 
 TEST(Spiral, OrthonormalizeFrame) {
