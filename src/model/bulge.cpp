@@ -11,6 +11,8 @@ namespace {
 
 constexpr double kPi = std::numbers::pi;
 constexpr double kTwoPi = 2 * kPi;
+// Points inside arcs that one sampling at a tolerance may produce in all.
+constexpr double kMaxSamples = 4'000'000;
 
 Polyline2 objectPolyline(const Object& obj) {
     Polyline2 pl;
@@ -34,8 +36,11 @@ CurveSegment polylineSegment(const Polyline2& pl, int i) {
     CurveSegment s;
     const int n = static_cast<int>(pl.points.size());
     if (n == 0) return s;
-    s.start = pl.points[((i % n) + n) % n];
-    s.end = pl.points[(((i + 1) % n) + n) % n];
+    // Wrapped before stepping to the end vertex: i + 1 would overflow for
+    // the largest index.
+    const int first = ((i % n) + n) % n;
+    s.start = pl.points[first];
+    s.end = pl.points[(first + 1) % n];
     if (i < 0 || static_cast<size_t>(i) >= pl.bulges.size()) return s;
     double bulge = pl.bulges[i];
     Vec2 chord = s.end - s.start;
@@ -104,11 +109,29 @@ void sampleBulgePolyline(const Object& obj, double tolerance, std::vector<Vec3>&
     out.clear();
     auto to3 = [&](Vec2 q) { return planePoint(obj.frame, q); };
     const int count = pl.segmentCount();
+    std::vector<CurveSegment> segs;
+    std::vector<int> chords;
+    segs.reserve(static_cast<size_t>(count));
+    chords.reserve(static_cast<size_t>(count));
+    double inner = 0;
     for (int i = 0; i < count; ++i) {
-        CurveSegment s = polylineSegment(pl, i);
+        const CurveSegment s = polylineSegment(pl, i);
+        segs.push_back(s);
+        chords.push_back(s.isArc ? std::max(1, arcSegments(s.radius, s.sweep, tolerance)) : 1);
+        inner += chords.back() - 1;
+    }
+    // Each arc may take thousands of chords at a fine tolerance; over many
+    // arcs that multiplies into more points than memory holds, so the arcs
+    // share a fixed budget in proportion to what each one asked for.
+    if (inner > kMaxSamples) {
+        const double share = kMaxSamples / inner;
+        for (int& k : chords) k = 1 + static_cast<int>(std::floor((k - 1) * share));
+    }
+    out.reserve(static_cast<size_t>(inner > kMaxSamples ? kMaxSamples : inner) + segs.size() + 1);
+    for (size_t i = 0; i < segs.size(); ++i) {
+        const CurveSegment& s = segs[i];
         out.push_back(to3(s.start));
-        if (!s.isArc) continue;
-        int k = arcSegments(s.radius, s.sweep, tolerance);
+        const int k = chords[i];
         for (int j = 1; j < k; ++j) out.push_back(to3(segmentPointAt(s, double(j) / k)));
     }
     if (!pl.closed && !pl.points.empty()) out.push_back(to3(pl.points.back()));

@@ -53,5 +53,7 @@ double arcParamOfAngle(double startAngle, double sweep, double angle);
 void tessellateBulgePolyline(Object& obj);
 
 // Replaces out with the object's curve sampled so that no arc chord strays
-// more than tolerance from the arc (arcSegments).
+// more than tolerance from the arc (arcSegments). The points inside arcs are
+// capped at 4,000,000 in all: beyond that the arcs share the budget in
+// proportion to their chord counts and may stray further.
 void sampleBulgePolyline(const Object& obj, double tolerance, std::vector<Vec3>& out);

@@ -1,5 +1,6 @@
 #include "model/primitives.h"
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 
@@ -16,6 +17,18 @@ void reverseTriangles(TriMesh& m) {
 // Beyond this a revolution would need gigabytes; no caller asks for it.
 constexpr double kMaxRevolutionVertices = 5e7;
 
+// The unit direction, scaled first so that neither a tiny nor a huge length
+// under- or overflows; zero for a direction that is not finite or not
+// longer than 1e-300.
+Vec3 axisUnit(Vec3 d) {
+    double m = std::max({std::fabs(d.x), std::fabs(d.y), std::fabs(d.z)});
+    if (!std::isfinite(m) || !(m > 0)) return {0, 0, 0};
+    Vec3 scaled = d / m;
+    double len = vecLength(scaled);
+    if (!(m * len > 1e-300)) return {0, 0, 0};
+    return scaled / len;
+}
+
 }  // namespace
 
 TriMesh revolveProfile(const std::vector<Vec3>& P, bool closedProfile, Vec3 A, Vec3 axisDir, double angle,
@@ -24,7 +37,11 @@ TriMesh revolveProfile(const std::vector<Vec3>& P, bool closedProfile, Vec3 A, V
     const size_t n = P.size();
     if (n <= 1 || segments < 1 || !std::isfinite(angle)) return mesh;
     if (static_cast<double>(n) * (static_cast<double>(segments) + 1) > kMaxRevolutionVertices) return mesh;
-    Vec3 D = vecNormalize(axisDir);
+    Vec3 D = axisUnit(axisDir);
+    // Without a direction (zero or not finite) or a finite point there is no
+    // axis: every ring would fall on the profile itself and the result would
+    // be a surface of flat, zero-area triangles.
+    if (D == Vec3{0, 0, 0} || !std::isfinite(A.x) || !std::isfinite(A.y) || !std::isfinite(A.z)) return mesh;
 
     const bool fullTurn = std::fabs(angle) >= 6.283185306179586;
     if (fullTurn) angle = std::copysign(2 * kPi, angle);
@@ -35,22 +52,25 @@ TriMesh revolveProfile(const std::vector<Vec3>& P, bool closedProfile, Vec3 A, V
     Vec3 boxCentre = (box.min + box.max) * 0.5;
     double tol = (vecLength(boxCentre - A) + boxDiagonal(box)) * 1e-9 + 1e-12;
 
-    std::vector<Mat4> rot(rings);
-    for (int k = 0; k < rings; ++k) rot[k] = axisRotationMatrix(A, D, k * angle / segments);
-
     // Profile-major vertices: one at the foot for a point on the axis, one
-    // per ring otherwise.
+    // per ring otherwise. The slots are laid out first and the rings filled
+    // one rotation at a time, so no table of a matrix per ring is held.
     std::vector<int32_t> base(n);
     std::vector<char> onAxis(n);
+    size_t count = 0;
     for (size_t i = 0; i < n; ++i) {
         Vec3 foot = A + D * vecDot(D, P[i] - A);
-        base[i] = static_cast<int32_t>(mesh.vertices.size());
+        base[i] = static_cast<int32_t>(count);
         onAxis[i] = vecLength(P[i] - foot) <= tol;
-        if (onAxis[i]) {
-            mesh.vertices.push_back(foot);
-        } else {
-            for (int k = 0; k < rings; ++k) mesh.vertices.push_back(affinePoint(rot[k], P[i]));
-        }
+        count += onAxis[i] ? 1 : static_cast<size_t>(rings);
+    }
+    mesh.vertices.resize(count);
+    for (size_t i = 0; i < n; ++i)
+        if (onAxis[i]) mesh.vertices[base[i]] = A + D * vecDot(D, P[i] - A);
+    for (int k = 0; k < rings; ++k) {
+        Mat4 rot = axisRotationMatrix(A, D, k * angle / segments);
+        for (size_t i = 0; i < n; ++i)
+            if (!onAxis[i]) mesh.vertices[base[i] + k] = affinePoint(rot, P[i]);
     }
     auto vertexOf = [&](size_t i, int ring) { return onAxis[i] ? base[i] : base[i] + ring; };
 

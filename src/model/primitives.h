@@ -15,7 +15,9 @@
 // Profile points on the axis give one shared vertex at their foot, so the
 // ends close into fans. A closed result with negative volume is reversed; a
 // partial revolution is open and keeps its orientation. Empty for fewer than
-// two profile points or segments < 1.
+// two profile points, segments < 1, an angle that is not finite, an axis
+// without a direction (zero or not finite) or a point that is not finite,
+// and for more than 5e7 vertices.
 TriMesh revolveProfile(const std::vector<Vec3>& profile, bool closedProfile, Vec3 axisPoint, Vec3 axisDir,
                        double angle, int segments);
 

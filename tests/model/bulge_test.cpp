@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <numbers>
 
 #include "model/bulge.h"
@@ -87,6 +88,13 @@ TEST(Bulge, SegmentCountsAndWrapping) {
     // Out-of-range indices wrap instead of reading past the list.
     expectNear(polylineSegment(pl, -1).start, {0, 1});
     expectNear(polylineSegment(pl, 7).start, {1, 0});
+    // The extreme indices wrap too, without overflowing on the way to the end vertex.
+    CurveSegment top = polylineSegment(pl, std::numeric_limits<int>::max());
+    expectNear(top.start, {1, 0});
+    expectNear(top.end, {0, 1});
+    CurveSegment bottom = polylineSegment(pl, std::numeric_limits<int>::min());
+    expectNear(bottom.start, {1, 0});
+    expectNear(bottom.end, {0, 1});
 }
 
 TEST(Bulge, PolylineWithoutPointsHasNoSegment) {
@@ -180,4 +188,30 @@ TEST(Bulge, SamplingAtATolerance) {
     sampleBulgePolyline(o, 0.01, out);
     ASSERT_EQ(out.size(), 37u);
     expectNear(out.back(), {20, 0, 0});
+}
+
+TEST(Bulge, SamplingManyFineArcsStaysBounded) {
+    // 2,000 half circles of radius 1e6 at a tolerance of 1e-9 ask for 4,096
+    // chords each: over 8 million points unless the arcs share a budget.
+    const int arcs = 2000;
+    std::vector<Vec3> pts;
+    for (int i = 0; i <= arcs; ++i) pts.push_back({2e6 * i, 0, 0});
+    Object o = bulgeObject(pts, std::vector<double>(arcs, 1.0), false);
+    std::vector<Vec3> out;
+    sampleBulgePolyline(o, 1e-9, out);
+    EXPECT_LE(out.size(), 4'000'000u + arcs + 1);
+    EXPECT_GT(out.size(), 1'000'000u);  // still dense
+    expectNear(out.front(), {0, 0, 0});
+    expectNear(out.back(), {2e6 * arcs, 0, 0}, 1e-6);
+    // Every arc keeps its vertices and its points stay on its circle.
+    size_t vertex = 0;
+    double worst = 0;
+    for (const Vec3& p : out) {
+        double centreX = 2e6 * std::min<size_t>(static_cast<size_t>(p.x / 2e6), arcs - 1) + 1e6;
+        worst = std::max(worst, std::fabs(vecDistance(p, {centreX, 0, 0}) - 1e6));
+        if (vertex <= static_cast<size_t>(arcs) && std::fabs(p.x - 2e6 * vertex) < 1e-6 && std::fabs(p.y) < 1e-6)
+            ++vertex;
+    }
+    EXPECT_LT(worst, 1e-3);
+    EXPECT_EQ(vertex, static_cast<size_t>(arcs) + 1);
 }

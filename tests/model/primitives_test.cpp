@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <numbers>
 
 #include "model/primitives.h"
@@ -109,6 +110,28 @@ TEST(Primitives, DegenerateInputsGiveEmptyMeshes) {
     EXPECT_TRUE(revolveProfile({{1, 0, 0}}, false, {0, 0, 0}, {0, 0, 1}, kPi, 4).vertices.empty());
     EXPECT_TRUE(revolveProfile({{1, 0, 0}, {1, 0, 1}}, false, {0, 0, 0}, {0, 0, 1}, kPi, 0).vertices.empty());
     EXPECT_TRUE(revolveProfile({{1, 0, 0}, {1, 0, 1}}, false, {0, 0, 0}, {0, 0, 1}, NAN, 4).vertices.empty());
+}
+
+TEST(Primitives, RevolutionNeedsAnAxis) {
+    // Turning about no axis leaves every ring on the profile: a sheet of
+    // zero-area triangles rather than a solid.
+    const std::vector<Vec3> square{{1, 0, 0}, {2, 0, 0}, {2, 0, 1}, {1, 0, 1}};
+    const double inf = std::numeric_limits<double>::infinity();
+    struct Case {
+        Vec3 point, dir;
+    };
+    for (const Case& c : {Case{{0, 0, 0}, {0, 0, 0}}, Case{{0, 0, 0}, {NAN, 0, 1}}, Case{{0, 0, 0}, {0, 0, inf}},
+                          Case{{NAN, 0, 0}, {0, 0, 1}}, Case{{0, inf, 0}, {0, 0, 1}}}) {
+        for (double angle : {2 * kPi, kPi}) {
+            TriMesh m = revolveProfile(square, true, c.point, c.dir, angle, 8);
+            EXPECT_TRUE(m.vertices.empty());
+            EXPECT_TRUE(m.triangles.empty());
+        }
+    }
+    // A direction of any length is an axis.
+    TriMesh m = revolveProfile(square, true, {0, 0, 0}, {0, 0, 1e-200}, 2 * kPi, 8);
+    EXPECT_TRUE(isClosedMesh(m));
+    EXPECT_GT(meshVolume(m), 0);
 }
 
 TEST(Primitives, TorusClosedProfileFacesOutward) {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <numbers>
 
 #include "model/object.h"
@@ -199,6 +200,29 @@ TEST(Spiral, StartAngleAndAxis) {
     expectNear(o.points.back() - o.points.front(), {0, 10, 0}, 1e-9);
 }
 
+TEST(Spiral, AxisOfExtremeLength) {
+    // An axis that is not finite is ignored like a zero one; a finite axis
+    // whose plain length overflows still gives its direction.
+    const double inf = std::numeric_limits<double>::infinity();
+    for (Vec3 axis : {Vec3{inf, 0, 0}, Vec3{0, -inf, 1}, Vec3{NAN, 1, 0}}) {
+        Object o = helix(2, 10, 2);
+        o.tessellateSpiral();
+        Object before = o;
+        o.setAxis(axis);
+        EXPECT_EQ(o.frame.normal, before.frame.normal);
+        EXPECT_EQ(o.frame.u, before.frame.u);
+        ASSERT_FALSE(o.points.empty());
+        EXPECT_EQ(o.points.back(), before.points.back());
+    }
+    Object o = helix(2, 10, 2);
+    o.setAxis({0, 1e200, 0});
+    expectNear(o.frame.normal, {0, 1, 0}, 1e-12);
+    expectNear(o.points.back() - o.points.front(), {0, 10, 0}, 1e-9);
+    expectNear(referenceAxis({1e300, 0, 0}), {0, 1, 0}, 1e-15);
+    expectNear(referenceAxis({1e-200, 0, 0}), {0, 1, 0}, 1e-15);
+    expectNear(referenceAxis({1e-310, 0, 0}), {1, 0, 0}, 1e-15);
+}
+
 TEST(Spiral, OrthonormalizeFrame) {
     Plane f;
     f.origin = {1, 2, 3};
@@ -218,4 +242,14 @@ TEST(Spiral, OrthonormalizeFrame) {
     Plane zero;
     zero.u = {0, 0, 0};
     EXPECT_FALSE(orthonormalizeFrame(zero));
+
+    // Axes so long that their plain length overflows still give a unit frame
+    // (not zero axes reported as sound).
+    Plane huge;
+    huge.u = {0, 1e200, 0};
+    huge.v = {-3e180, 5e179, 0};
+    ASSERT_TRUE(orthonormalizeFrame(huge));
+    expectNear(huge.u, {0, 1, 0}, 1e-15);
+    expectNear(huge.v, {-1, 0, 0}, 1e-15);
+    expectNear(huge.normal, {0, 0, 1}, 1e-15);
 }
