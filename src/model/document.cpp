@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "app/shell_services.h"
+#include "model/id_gaps.h"
 
 namespace {
 
@@ -19,19 +20,6 @@ std::vector<int32_t> sortedIds(const std::vector<int32_t>& ids) {
 
 bool contains(const std::vector<int32_t>& sorted, int32_t id) {
     return std::binary_search(sorted.begin(), sorted.end(), id);
-}
-
-// The smallest id at or above first that is not in the sorted list; above
-// kMaxId when every one up to it is taken.
-int64_t firstGap(const std::vector<int32_t>& sorted, int64_t first) {
-    int64_t c = first;
-    for (int32_t id : sorted) {
-        if (id == c)
-            ++c;
-        else if (id > c)
-            break;
-    }
-    return c;
 }
 
 }  // namespace
@@ -78,7 +66,7 @@ int32_t Document::takeFreshObjectId() {
         for (const auto& o : objects)
             if (o->id >= c) above.push_back(o->id);
         std::sort(above.begin(), above.end());
-        c = firstGap(above, c);
+        c = firstFreeId(above, c);
     }
     if (c > kMaxId) {
         // The counter is exhausted: fall back to the lowest free id. There is
@@ -88,7 +76,7 @@ int32_t Document::takeFreshObjectId() {
         for (const auto& o : objects)
             if (o->id > 0) all.push_back(o->id);
         std::sort(all.begin(), all.end());
-        c = firstGap(all, 1);
+        c = firstFreeId(all, 1);
     }
     if (c >= nextObjectId) nextObjectId = c < kMaxId ? static_cast<int32_t>(c + 1) : kMaxId;
     return static_cast<int32_t>(c);

@@ -5,6 +5,8 @@
 #include <memory>
 #include <utility>
 
+#include "model/id_gaps.h"
+
 void Document::putInSlot(size_t index, Object obj) {
     const bool bounded = idBoundCurrent();
     objects[index] = std::make_shared<const Object>(std::move(obj));
@@ -47,19 +49,6 @@ std::vector<int32_t> linkIdsInUse(const Document& doc) {
     std::sort(used.begin(), used.end());
     used.erase(std::unique(used.begin(), used.end()), used.end());
     return used;
-}
-
-// The smallest id at or above first that is not in the sorted list; above
-// kMaxId when every one up to it is taken.
-int64_t firstFreeId(const std::vector<int32_t>& sorted, int64_t first) {
-    int64_t c = first;
-    for (int32_t id : sorted) {
-        if (id == c)
-            ++c;
-        else if (id > c)
-            break;
-    }
-    return c;
 }
 
 // A new link family id, recorded in used. The counter normally points past

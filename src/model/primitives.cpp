@@ -17,18 +17,6 @@ void reverseTriangles(TriMesh& m) {
 // Beyond this a revolution would need gigabytes; no caller asks for it.
 constexpr double kMaxRevolutionVertices = 5e7;
 
-// The unit direction, scaled first so that neither a tiny nor a huge length
-// under- or overflows; zero for a direction that is not finite or not
-// longer than 1e-300.
-Vec3 axisUnit(Vec3 d) {
-    double m = std::max({std::fabs(d.x), std::fabs(d.y), std::fabs(d.z)});
-    if (!std::isfinite(m) || !(m > 0)) return {0, 0, 0};
-    Vec3 scaled = d / m;
-    double len = vecLength(scaled);
-    if (!(m * len > 1e-300)) return {0, 0, 0};
-    return scaled / len;
-}
-
 }  // namespace
 
 TriMesh revolveProfile(const std::vector<Vec3>& P, bool closedProfile, Vec3 A, Vec3 axisDir, double angle,
@@ -37,7 +25,7 @@ TriMesh revolveProfile(const std::vector<Vec3>& P, bool closedProfile, Vec3 A, V
     const size_t n = P.size();
     if (n <= 1 || segments < 1 || !std::isfinite(angle)) return mesh;
     if (static_cast<double>(n) * (static_cast<double>(segments) + 1) > kMaxRevolutionVertices) return mesh;
-    Vec3 D = axisUnit(axisDir);
+    Vec3 D = vecNormalizeScaled(axisDir);
     // Without a direction (zero or not finite) or a finite point there is no
     // axis: every ring would fall on the profile itself and the result would
     // be a surface of flat, zero-area triangles.

@@ -28,17 +28,6 @@ double stepAt(double phi, double r0, double d, double e, double tol) {
     return std::clamp(m, 1e-6, kMaxStep);
 }
 
-// The unit vector of a, also for components so large that the plain
-// length overflows; zero for a vector that is not finite or not longer than 1e-300.
-Vec3 unitOf(Vec3 a) {
-    double m = std::max({std::fabs(a.x), std::fabs(a.y), std::fabs(a.z)});
-    if (!std::isfinite(m) || !(m > 0)) return {0, 0, 0};
-    Vec3 scaled = a / m;
-    double len = vecLength(scaled);
-    if (!(m * len > 1e-300)) return {0, 0, 0};
-    return scaled / len;
-}
-
 }  // namespace
 
 bool SpiralParams::isValid() const {
@@ -171,18 +160,18 @@ bool orthonormalizeFrame(Plane& f) {
     };
     double lu = vecLength(f.u);
     if (!(lu > 1e-12)) return false;
-    Vec3 u = overflows(f.u, lu) ? unitOf(f.u) : f.u / lu;
+    Vec3 u = overflows(f.u, lu) ? vecNormalizeScaled(f.u) : f.u / lu;
     Vec3 v = f.v - u * vecDot(f.v, u);
     double lv = vecLength(v);
     if (!(lv > 1e-9)) return false;
     f.u = u;
-    f.v = overflows(v, lv) ? unitOf(v) : v / lv;
+    f.v = overflows(v, lv) ? vecNormalizeScaled(v) : v / lv;
     f.normal = vecCross(f.u, f.v);
     return std::isfinite(f.normal.x) && std::isfinite(f.normal.y) && std::isfinite(f.normal.z);
 }
 
 Vec3 referenceAxis(Vec3 normal) {
-    Vec3 n = unitOf(normal);
+    Vec3 n = vecNormalizeScaled(normal);
     if (n == Vec3{0, 0, 0}) return {1, 0, 0};
     Vec3 x = Vec3{1, 0, 0} - n * n.x;
     if (vecLength(x) >= 0.1) return vecNormalize(x);
@@ -237,7 +226,7 @@ void Object::setAxis(Vec3 axis) {
     if (!(vecLength(axis) > 1e-12)) return;
     // An axis that is not finite has no direction: taking it would leave a
     // frame of NaN or zero axes.
-    Vec3 n = unitOf(axis);
+    Vec3 n = vecNormalizeScaled(axis);
     if (n == Vec3{0, 0, 0}) return;
     double a = startAngle();
     frame.normal = n;

@@ -1,5 +1,6 @@
 #include "model/vecmath.h"
 
+#include <algorithm>
 #include <cmath>
 
 double vecLength(Vec3 a) { return std::sqrt(a.x * a.x + a.y * a.y + a.z * a.z); }
@@ -11,6 +12,15 @@ Vec3 vecNormalize(Vec3 a) {
     // Also catches NaN: a vector of unknown length has no direction.
     if (!(l > 1e-300)) return {0, 0, 0};
     return a / l;
+}
+
+Vec3 vecNormalizeScaled(Vec3 a) {
+    const double m = std::max({std::fabs(a.x), std::fabs(a.y), std::fabs(a.z)});
+    if (!std::isfinite(m) || !(m > 0)) return {0, 0, 0};
+    const Vec3 scaled = a / m;
+    const double len = vecLength(scaled);
+    if (!(m * len > 1e-300)) return {0, 0, 0};
+    return scaled / len;
 }
 
 Vec3 vecCross(Vec3 a, Vec3 b) {

@@ -90,6 +90,10 @@ double vecLength(Vec3 a);
 double vecDistance(Vec3 a, Vec3 b);
 // The unit vector; (0, 0, 0) when the length is not above 1e-300.
 Vec3 vecNormalize(Vec3 a);
+// The same, scaled first so that components too large or too small for the
+// plain length (beyond about 1e154 or below 1e-154) still give a direction;
+// (0, 0, 0) for a vector that is not finite or not longer than 1e-300.
+Vec3 vecNormalizeScaled(Vec3 a);
 Vec3 vecCross(Vec3 a, Vec3 b);
 // A unit vector perpendicular to d (d need not be unit); zero for a zero d.
 Vec3 anyPerpendicular(Vec3 d);
