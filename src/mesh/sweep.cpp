@@ -40,10 +40,14 @@ void slideOntoPlane(std::vector<Vec3>& section, Vec3 t, Vec3 p, Vec3 d) {
 }
 
 // The circle a pipe sweeps, around the first point of the path and square
-// to its first segment.
+// to its first segment. Empty when the radius is so small that the sweep
+// would merge its points (they must stay 1e-9 apart): the pipe then fails
+// for its radius instead of for a missing profile.
 std::vector<Vec3> pipeCircle(const std::vector<Vec3>& path, double radius) {
     Plane plane = planeFrameFromNormal(path[0], path[1] - path[0]);
-    return circlePoints(plane, path[0], radius, kPipeSides);
+    std::vector<Vec3> circle = circlePoints(plane, path[0], radius, kPipeSides);
+    if (dedupePoints(circle, true, 1e-9).size() != circle.size()) circle.clear();
+    return circle;
 }
 
 }  // namespace
@@ -109,7 +113,12 @@ TriMesh pipeUniform(const std::vector<Vec3>& path, bool closed, double radius, b
         msg = kBadPipe;
         return {};
     }
-    return sweepProfile(rail, closed, pipeCircle(rail, radius), true, caps, msg);
+    const std::vector<Vec3> circle = pipeCircle(rail, radius);
+    if (circle.empty()) {
+        msg = kBadPipe;
+        return {};
+    }
+    return sweepProfile(rail, closed, circle, true, caps, msg);
 }
 
 TriMesh pipeAlongCurve(const std::vector<Vec3>& path, bool closed, std::vector<RadiusStation>& stations, bool caps,
@@ -148,9 +157,14 @@ TriMesh pipeAlongCurve(const std::vector<Vec3>& path, bool closed, std::vector<R
         msg = kBadPipe;
         return {};
     }
+    const std::vector<Vec3> circle = pipeCircle(line, r0);
+    if (circle.empty()) {
+        msg = kBadPipe;
+        return {};
+    }
     std::vector<Vec3> rail = line;
     std::string sweepMsg;
-    TriMesh mesh = sweepProfile(rail, false, pipeCircle(line, r0), true, false, sweepMsg);
+    TriMesh mesh = sweepProfile(rail, false, circle, true, false, sweepMsg);
     const size_t n = line.size();
     if (mesh.vertices.size() != kPipeSides * n || rail.size() != n) {
         msg = sweepMsg.empty() ? "No se ha podido construir la tubería." : sweepMsg;

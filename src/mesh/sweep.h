@@ -40,7 +40,8 @@ TriMesh sweepProfile(std::vector<Vec3>& rail, bool railClosed, const std::vector
 
 // A pipe of one radius along the path; caps closes the ends of an open path.
 // Fails for a path of fewer than two distinct points or a radius that is not
-// above 0 or not below 1e12.
+// above 0 or not below 1e12, or so small (about 4e-9) that the points of its
+// circle would fall within 1e-9 of each other.
 TriMesh pipeUniform(const std::vector<Vec3>& path, bool closed, double radius, bool caps, std::string& msg);
 
 // A pipe whose radius follows the stations, linearly between them along
@@ -49,7 +50,7 @@ TriMesh pipeUniform(const std::vector<Vec3>& path, bool closed, double radius, b
 // set to 0 and the last to 1. Equal radii give pipeUniform, which also
 // takes a closed path; different radii need an open one.
 // Fails without two stations, for a radius not above 0, not finite or not
-// below 1e12, a position that is not finite, a path of zero length, or a
+// below 1e12 (or a first radius too small for pipeUniform), a position that is not finite, a path of zero length, or a
 // closed path with different radii.
 TriMesh pipeAlongCurve(const std::vector<Vec3>& path, bool closed, std::vector<RadiusStation>& stations, bool caps,
                        std::string& msg);

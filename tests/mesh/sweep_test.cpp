@@ -235,6 +235,26 @@ TEST(Pipes, RefuseBadInputWithAMessage) {
     EXPECT_EQ(msg, "Curva o radio no válidos.");
 }
 
+// A circle whose points lie closer than the sweep's merge distance cannot
+// be swept: the radius is at fault, not a missing profile. A small radius
+// whose points stay apart still makes the whole pipe.
+TEST(Pipes, RadiusTooSmallToSweepIsABadRadius) {
+    const std::vector<Vec3> path = {{5, 5, 5}, {15, 5, 5}, {15, 15, 5}};
+    for (double r : {1e-300, 1e-12, 2e-9}) {
+        SCOPED_TRACE(r);
+        std::string msg = "antes";
+        EXPECT_TRUE(pipeUniform(path, false, r, true, msg).vertices.empty());
+        EXPECT_EQ(msg, "Curva o radio no válidos.");
+        msg = "antes";
+        EXPECT_TRUE(pipeTapered(path, false, r, 1, true, msg).vertices.empty());
+        EXPECT_EQ(msg, "Curva o radio no válidos.");
+    }
+    std::string msg;
+    EXPECT_EQ(pipeUniform(path, false, 1e-7, false, msg).vertices.size(), 24u * path.size());
+    EXPECT_EQ(pipeTapered(path, false, 1e-7, 1, false, msg).vertices.size(), 24u * path.size());
+    EXPECT_TRUE(msg.empty());
+}
+
 TEST(SweepProfile, RefusesMissingCurves) {
     std::string msg;
     std::vector<Vec3> rail = {{0, 0, 0}, {1e-12, 0, 0}};
