@@ -91,4 +91,23 @@ void BM_FindPlanarRegionsManyTriangles(benchmark::State& state) {
 }
 BENCHMARK(BM_FindPlanarRegionsManyTriangles)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
+// A curve with a comb of spikes along one side, as a badly traced outline
+// may have: every tooth is cleaned away before the fill.
+void BM_FillCombOfSpikes(benchmark::State& state) {
+    auto teeth = static_cast<int>(state.range(0));
+    std::vector<Vec3> comb;
+    for (int i = 0; i < teeth; ++i)
+        for (Vec3 p : {Vec3{double(i), 0, 0}, Vec3{double(i), 1, 0}, Vec3{double(i), 0, 0}}) comb.push_back(p);
+    for (Vec3 p : {Vec3{double(teeth), 0, 0}, Vec3{double(teeth), -1, 0}, Vec3{0, -1, 0}}) comb.push_back(p);
+    std::size_t triangles = 0;
+    for (auto _ : state) {
+        std::string error;
+        TriMesh m = fillClosedCurves({comb}, error);
+        triangles = m.triangles.size() / 3;
+        benchmark::DoNotOptimize(m.vertices.data());
+    }
+    state.counters["triangles"] = static_cast<double>(triangles);
+}
+BENCHMARK(BM_FillCombOfSpikes)->Arg(20000)->Unit(benchmark::kMillisecond);
+
 }  // namespace

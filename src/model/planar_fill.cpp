@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdint>
 #include <unordered_map>
 
 #include "mesh/triangulate.h"
@@ -52,21 +53,83 @@ Vec2 insidePoint(const std::vector<Vec2>& poly) {
 }
 
 // Removes spikes (a point where the outline turns straight back on itself)
-// one at a time, cleaning repeated points after each.
-std::vector<Vec3> removeSpikes(std::vector<Vec3> q, double tol) {
-    for (;;) {
-        std::size_t n = q.size();
-        if (n < 3) return q;
-        std::size_t spike = n;
-        for (std::size_t i = 0; i < n && spike == n; ++i) {
-            Vec3 a = q[i] - q[(i + n - 1) % n];
-            Vec3 b = q[(i + 1) % n] - q[i];
-            if (vecDot(a, b) < 0 && vecLength(vecCross(a, b)) <= 1e-9 * vecLength(a) * vecLength(b)) spike = i;
-        }
-        if (spike == n) return q;
-        q.erase(q.begin() + static_cast<std::ptrdiff_t>(spike));
-        q = dedupePoints(q, true, tol);
+// one at a time, always the first one left, cleaning repeated points after
+// each. q comes from dedupePoints (closed, tol). The points live in a linked
+// list and the search resumes where a removal can have made a new spike, so
+// a comb of many spikes costs linear time, not quadratic.
+std::vector<Vec3> removeSpikes(const std::vector<Vec3>& q, double tol) {
+    std::size_t n = q.size();
+    if (n < 3) return q;
+    constexpr std::size_t kNone = SIZE_MAX;
+    std::vector<std::size_t> prev(n), next(n);
+    std::vector<char> live(n, 1);
+    for (std::size_t i = 0; i < n; ++i) {
+        prev[i] = (i + n - 1) % n;
+        next[i] = (i + 1) % n;
     }
+    std::size_t head = 0, tail = n - 1, size = n;
+    auto unlink = [&](std::size_t i) {
+        live[i] = 0;
+        next[prev[i]] = next[i];
+        prev[next[i]] = prev[i];
+        --size;
+        if (i == head) head = next[i];
+        if (i == tail) tail = prev[i];
+    };
+    auto isSpike = [&](std::size_t i) {
+        Vec3 a = q[i] - q[prev[i]];
+        Vec3 b = q[next[i]] - q[i];
+        return vecDot(a, b) < 0 && vecLength(vecCross(a, b)) <= 1e-9 * vecLength(a) * vecLength(b);
+    };
+    // Every live point after the head and before cur is known not to be a
+    // spike (kNone: every point after the head); the head is checked apart,
+    // since its neighbour across the closing point changes with the tail.
+    std::size_t cur = 1;
+    while (size >= 3) {
+        std::size_t x = kNone;
+        if (isSpike(head)) {
+            x = head;
+        } else {
+            for (; cur != kNone; cur = cur == tail ? kNone : next[cur])
+                if (isSpike(cur)) {
+                    x = cur;
+                    break;
+                }
+        }
+        if (x == kNone) break;
+        bool wasHead = x == head, wasTail = x == tail;
+        std::size_t y = prev[x], z = kNone;
+        unlink(x);
+        // The cleaning only compares the points that now follow y with it
+        // (up to the end of the list), then the last point with the first.
+        if (!wasHead && !wasTail) {
+            for (std::size_t k = next[y];;) {
+                if (vecDistance(q[k], q[y]) > tol) {
+                    z = k;
+                    break;
+                }
+                bool last = k == tail;
+                std::size_t following = next[k];
+                unlink(k);
+                if (last) break;
+                k = following;
+            }
+        }
+        if (size >= 2 && vecDistance(q[tail], q[head]) <= tol) unlink(tail);
+        // Resume at the first point whose neighbours changed.
+        if (cur == x) cur = z;
+        if (cur != kNone && (!live[cur] || cur <= head)) cur = head != tail ? next[head] : kNone;
+        for (std::size_t c : {wasHead ? kNone : y, z, tail})
+            if (c != kNone && live[c] && c != head) cur = std::min(cur, c);
+    }
+    std::vector<Vec3> out;
+    out.reserve(size);
+    if (size > 0)
+        for (std::size_t i = head;; i = next[i]) {
+            out.push_back(q[i]);
+            if (i == tail) break;
+        }
+    return out;
 }
 
 // The plane of a cleaned curve, or false when it is not planar. The second

@@ -184,6 +184,21 @@ TEST(FillClosedCurves, SpikesAndRepeatedPointsAreCleaned) {
     EXPECT_NEAR(areaVector(m).z, 1.0, 1e-12);
 }
 
+TEST(FillClosedCurves, CombOfSpikesLosesEveryTooth) {
+    // Each tooth goes up and back down the same line; removing its tip
+    // leaves the base point twice, which the cleaning merges.
+    const int teeth = 3000;
+    std::vector<Vec3> comb;
+    for (int i = 0; i < teeth; ++i)
+        for (Vec3 p : {Vec3{double(i), 0, 0}, Vec3{double(i), 1, 0}, Vec3{double(i), 0, 0}}) comb.push_back(p);
+    for (Vec3 p : {Vec3{double(teeth), 0, 0}, Vec3{double(teeth), -1, 0}, Vec3{0, -1, 0}}) comb.push_back(p);
+    std::string error;
+    TriMesh m = fillClosedCurves({comb}, error);
+    EXPECT_EQ(m.vertices.size(), static_cast<std::size_t>(teeth + 3)) << error;
+    EXPECT_NEAR(vecLength(areaVector(m)), teeth, 1e-6);
+    for (Vec3 p : m.vertices) EXPECT_LE(p.y, 0);
+}
+
 TEST(FillClosedCurves, FailuresSayWhy) {
     struct Case {
         const char* name;
