@@ -68,4 +68,46 @@ void BM_FillClosedCurvesWithHoles(benchmark::State& state) {
 }
 BENCHMARK(BM_FillClosedCurvesWithHoles)->Unit(benchmark::kMillisecond);
 
+// Loops of one triangle each, as the open borders of a mesh whose triangles
+// share no vertex: half lie flat in one plane, the others on planes that
+// all differ, as the faces of a curved surface do.
+void BM_FindPlanarRegionsManyTriangles(benchmark::State& state) {
+    auto n = static_cast<int>(state.range(0));
+    std::vector<std::vector<Vec3>> loops;
+    for (int i = 0; i < n; ++i) {
+        double a = i * 1e-3;
+        Vec3 normal = i % 2 ? Vec3{0, 0, 1} : vecNormalize(Vec3{std::cos(a), std::sin(a), 1});
+        Plane pl = planeFrameFromNormal({0, 0, 0}, normal);
+        double x = i % 300, y = i / 300;
+        loops.push_back({pl.u * x + pl.v * y, pl.u * (x + 0.5) + pl.v * y, pl.u * x + pl.v * (y + 0.5)});
+    }
+    std::size_t regions = 0;
+    for (auto _ : state) {
+        auto found = findPlanarRegions(loops, 1e-6);
+        regions = found.size();
+        benchmark::DoNotOptimize(found.data());
+    }
+    state.counters["regions"] = static_cast<double>(regions);
+}
+BENCHMARK(BM_FindPlanarRegionsManyTriangles)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+// A curve with a comb of spikes along one side, as a badly traced outline
+// may have: every tooth is cleaned away before the fill.
+void BM_FillCombOfSpikes(benchmark::State& state) {
+    auto teeth = static_cast<int>(state.range(0));
+    std::vector<Vec3> comb;
+    for (int i = 0; i < teeth; ++i)
+        for (Vec3 p : {Vec3{double(i), 0, 0}, Vec3{double(i), 1, 0}, Vec3{double(i), 0, 0}}) comb.push_back(p);
+    for (Vec3 p : {Vec3{double(teeth), 0, 0}, Vec3{double(teeth), -1, 0}, Vec3{0, -1, 0}}) comb.push_back(p);
+    std::size_t triangles = 0;
+    for (auto _ : state) {
+        std::string error;
+        TriMesh m = fillClosedCurves({comb}, error);
+        triangles = m.triangles.size() / 3;
+        benchmark::DoNotOptimize(m.vertices.data());
+    }
+    state.counters["triangles"] = static_cast<double>(triangles);
+}
+BENCHMARK(BM_FillCombOfSpikes)->Arg(20000)->Unit(benchmark::kMillisecond);
+
 }  // namespace

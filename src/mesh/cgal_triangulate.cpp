@@ -81,6 +81,18 @@ bool triangulateOrThrow(const std::vector<std::vector<Vec2>>& polygons, std::vec
         for (Vec2 p : poly) numbered.emplace_back(Point(p.x, p.y), static_cast<int32_t>(numbered.size()));
 
     Cdt cdt;
+    // While every vertex so far lies on one line the triangulation locates
+    // points by walking that line, which makes an outline with a long run of
+    // collinear vertices quadratic. Three points that span the plane go in
+    // first so that it never stays one-dimensional.
+    std::size_t second = 1;
+    while (second < total && numbered[second].first == numbered[0].first) ++second;
+    std::size_t third = second + 1;
+    while (third < total &&
+           CGAL::orientation(numbered[0].first, numbered[second].first, numbered[third].first) == CGAL::COLLINEAR)
+        ++third;
+    if (third < total)
+        for (std::size_t k : {std::size_t{0}, second, third}) cdt.insert(numbered[k].first)->info() = numbered[k].second;
     // Bulk insertion sorts the points spatially; coincident points become one
     // vertex carrying one of their numbers.
     cdt.insert(numbered.begin(), numbered.end());

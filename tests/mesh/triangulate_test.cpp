@@ -148,6 +148,29 @@ TEST(Triangulate, RegionWithoutAreaGivesNothing) {
     EXPECT_TRUE(tris.empty());
 }
 
+// Long runs of collinear vertices, where the first points given all lie on
+// one line; with a coincident first vertex and a hole whose first vertex
+// sits on the outline's corner too.
+TEST(Triangulate, LongStraightRunsAreTriangulated) {
+    const int n = 3000;
+    std::vector<Vec2> run;  // along y = 0, then up to a roof
+    for (int i = 0; i <= n; ++i) run.push_back({double(i), 0});
+    run.push_back({double(n), 1});
+    run.push_back({0, 1});
+    std::vector<Vec2> twin = run;  // a repeated first vertex
+    twin.insert(twin.begin(), twin.front());
+    std::vector<Vec2> apex = run;  // a triangle: only its last vertex is off the line
+    apex.pop_back();
+    apex.back() = {n / 2.0, 5};
+    const Polygons cases[] = {{run}, {twin}, {apex}, {run, {{0, 0}, {1, 0.5}, {2, 0.5}}}};
+    for (const Polygons& polys : cases) {
+        std::vector<int32_t> tris;
+        ASSERT_TRUE(triangulatePolygons(polys, tris));
+        double expected = regionArea(polys);
+        EXPECT_NEAR(checkTriangles(polys, tris), expected, 1e-9 * expected);
+    }
+}
+
 // A star-shaped polygon around c: random radii at increasing angles, so it
 // never crosses itself.
 std::vector<Vec2> randomStar(std::mt19937& rng, Vec2 c, double rmin, double rmax, int n) {

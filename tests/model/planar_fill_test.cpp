@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <map>
+#include <set>
 #include <numbers>
 
 #include "model/planar_fill.h"
@@ -82,6 +85,50 @@ TEST(PlanarRegions, PlanesDecideTheGroups) {
     EXPECT_TRUE(findPlanarRegions(odd, 1e-5).empty());
 }
 
+TEST(PlanarRegions, ManyLoopsOnSeveralPlanesNestWithinTheirOwnPlane) {
+    // A 20 × 20 grid of cells, each an outline, a hole and an island in the
+    // hole, drawn on four planes with the loops of all planes interleaved:
+    // the floor (inside one large frame), a parallel plane walked the other
+    // way round, a plane 2 above the floor and a tilted plane.
+    const Plane planes[] = {planeFrameFromNormal({0, 0, 0}, {0, 0, 1}), planeFrameFromNormal({0, 0, 1}, {0, 0, -1}),
+                            planeFrameFromNormal({0, 0, 2}, {0, 0, 1}),
+                            planeFrameFromNormal({0, 0, 5}, vecNormalize(Vec3{0, 1, 3}))};
+    auto onPlane = [](const Plane& pl, double x0, double y0, double s) {
+        std::vector<Vec3> loop;
+        for (Vec3 p : square(x0, y0, s)) loop.push_back(pl.origin + pl.u * p.x + pl.v * p.y);
+        return loop;
+    };
+    Loops loops;
+    std::map<uint32_t, std::set<uint32_t>> expected;  // region's outline -> its holes
+    uint32_t frame = 0;
+    loops.push_back(onPlane(planes[0], -1, -1, 22));
+    for (int cell = 0; cell < 400; ++cell) {
+        double x = cell % 20, y = cell / 20;
+        for (int p = 0; p < 4; ++p) {
+            auto id = static_cast<uint32_t>(loops.size());
+            loops.push_back(onPlane(planes[p], x, y, 0.9));
+            loops.push_back(onPlane(planes[p], x + 0.2, y + 0.2, 0.5));
+            loops.push_back(onPlane(planes[p], x + 0.35, y + 0.35, 0.2));
+            if (p == 0) {
+                expected[frame].insert(id);  // the outline is a hole in the frame
+                expected[id + 1] = {id + 2};
+            } else {
+                expected[id] = {id + 1};
+                expected[id + 2] = {};
+            }
+        }
+    }
+    std::map<uint32_t, std::set<uint32_t>> found;
+    for (const PlanarRegion& r : findPlanarRegions(loops, 1e-5)) {
+        ASSERT_FALSE(r.loops.empty());
+        ASSERT_EQ(r.loops.size(), r.reversed.size());
+        EXPECT_TRUE(found.emplace(r.loops[0], std::set<uint32_t>(r.loops.begin() + 1, r.loops.end())).second);
+        // Holes follow their outline in the order of the loops.
+        EXPECT_TRUE(std::is_sorted(r.loops.begin() + 1, r.loops.end()));
+    }
+    EXPECT_TRUE(found == expected) << found.size() << " regions, " << expected.size() << " expected";
+}
+
 TEST(PlanarRegions, TriangulationReferencesTheLoopsInWalkingOrder) {
     Loops loops{square(0, 0, 10), square(2, 2, 6)};
     auto regions = findPlanarRegions(loops, 1e-5);
@@ -135,6 +182,21 @@ TEST(FillClosedCurves, SpikesAndRepeatedPointsAreCleaned) {
     EXPECT_EQ(m.triangles.size(), 6u);
     EXPECT_EQ(m.vertices.size(), 4u);
     EXPECT_NEAR(areaVector(m).z, 1.0, 1e-12);
+}
+
+TEST(FillClosedCurves, CombOfSpikesLosesEveryTooth) {
+    // Each tooth goes up and back down the same line; removing its tip
+    // leaves the base point twice, which the cleaning merges.
+    const int teeth = 3000;
+    std::vector<Vec3> comb;
+    for (int i = 0; i < teeth; ++i)
+        for (Vec3 p : {Vec3{double(i), 0, 0}, Vec3{double(i), 1, 0}, Vec3{double(i), 0, 0}}) comb.push_back(p);
+    for (Vec3 p : {Vec3{double(teeth), 0, 0}, Vec3{double(teeth), -1, 0}, Vec3{0, -1, 0}}) comb.push_back(p);
+    std::string error;
+    TriMesh m = fillClosedCurves({comb}, error);
+    EXPECT_EQ(m.vertices.size(), static_cast<std::size_t>(teeth + 3)) << error;
+    EXPECT_NEAR(vecLength(areaVector(m)), teeth, 1e-6);
+    for (Vec3 p : m.vertices) EXPECT_LE(p.y, 0);
 }
 
 TEST(FillClosedCurves, FailuresSayWhy) {
