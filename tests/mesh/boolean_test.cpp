@@ -356,10 +356,13 @@ TEST(Boolean, SmallSolidsFarFromTheOrigin) {
         ASSERT_TRUE(u.ok) << u.msg;
         EXPECT_NEAR(volumeNear(u.mesh), volume, 1e-13);
     }
-    // The fallback orients its own result the same way.
-    for (const TriMesh* other : {&outward, &diagonal}) {
+    // The fallback orients its own result the same way, wherever it lies.
+    for (double k : {1.0, -1.0, 0.37, -2.9}) {
+        const Vec3 at = far * k;
+        const TriMesh p = box(at, at + Vec3{s, s, s}), q = box(at + Vec3{s, s, 0}, at + Vec3{2 * s, 2 * s, s});
         TriMesh out;
-        ASSERT_EQ(engineNef({&outward}, {other}, 0, out), EngineStatus::Done);
-        EXPECT_GT(volumeNear(out), 0);
+        ASSERT_EQ(engineNef({&p}, {&q}, 0, out), EngineStatus::Done);
+        for (Vec3& v : out.vertices) v = v - at;
+        EXPECT_NEAR(meshVolume(out), 2 * s * s * s, 1e-13) << k;
     }
 }
