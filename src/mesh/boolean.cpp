@@ -11,6 +11,8 @@
 
 namespace {
 
+bool convertPiece(const TriMesh& mesh, Solid& solid);
+
 void reverseAll(TriMesh& mesh) {
     for (size_t t = 0; t + 2 < mesh.triangles.size(); t += 3) std::swap(mesh.triangles[t + 1], mesh.triangles[t + 2]);
 }
@@ -93,13 +95,45 @@ bool reportPieces(std::string& msg, const std::vector<const TriMesh*>& pieces, s
 
 }  // namespace
 
+double localVolume(const TriMesh& mesh) {
+    const size_t nv = mesh.vertices.size(), n = mesh.triangles.size() / 3 * 3;
+    auto inRange = [&](int32_t i) { return i >= 0 && static_cast<size_t>(i) < nv; };
+    const Vec3* origin = nullptr;
+    double sum = 0;
+    for (size_t t = 0; t < n; t += 3) {
+        const int32_t i = mesh.triangles[t], j = mesh.triangles[t + 1], k = mesh.triangles[t + 2];
+        if (!inRange(i) || !inRange(j) || !inRange(k)) continue;
+        if (!origin) origin = &mesh.vertices[i];
+        const Vec3 a = mesh.vertices[i] - *origin, b = mesh.vertices[j] - *origin, c = mesh.vertices[k] - *origin;
+        sum += vecDot(a, vecCross(b, c));
+    }
+    return sum / 6.0;
+}
+
+void orientByLocalVolume(TriMesh& mesh) {
+    if (localVolume(mesh) < 0) reverseAll(mesh);
+}
+
 bool solidIsEmpty(const Solid& solid) { return solid.mesh.triangles.size() < 3; }
 
 bool manifoldFromMesh(const TriMesh& mesh, Solid& solid) {
+    // Copying or welding a huge piece can run out of memory: that piece is
+    // simply refused.
+    try {
+        return convertPiece(mesh, solid);
+    } catch (...) {
+        solid.valid = false;
+        return false;
+    }
+}
+
+namespace {
+
+bool convertPiece(const TriMesh& mesh, Solid& solid) {
     TriMesh copy = mesh;
     copy.seams.clear();
     weldVertices(copy, 1e-8);
-    if (meshVolume(copy) < 0) reverseAll(copy);
+    orientByLocalVolume(copy);
     solid.mesh = std::move(copy);
     // Coordinates that are not finite (or absurdly large) would break the
     // engine's arithmetic: such a piece is refused like a degenerate one.
@@ -108,6 +142,8 @@ bool manifoldFromMesh(const TriMesh& mesh, Solid& solid) {
     solid.valid = sane && !solidIsEmpty(solid) && engineAcceptsSolid(solid.mesh);
     return solid.valid;
 }
+
+}  // namespace
 
 TriMesh meshFromManifold(const Solid& solid) {
     TriMesh mesh = solid.mesh;
@@ -118,8 +154,13 @@ TriMesh meshFromManifold(const Solid& solid) {
 
 bool checkBooleanPieces(std::string& msg, const std::vector<const TriMesh*>& pieces, std::vector<Solid>& solids,
                         const std::string& label) {
-    std::vector<Converted> converted = convertPieces(pieces);
-    return reportPieces(msg, pieces, converted, 0, solids, label);
+    try {
+        std::vector<Converted> converted = convertPieces(pieces);
+        return reportPieces(msg, pieces, converted, 0, solids, label);
+    } catch (...) {
+        msg = "La operación booleana ha fallado.";
+        return false;
+    }
 }
 
 namespace {

@@ -28,7 +28,8 @@ bool solidIsEmpty(const Solid& solid);
 // Fills solid (replacing what it held) from a copy of mesh, welded at 1e-8
 // and turned outward when its volume is negative. True when the engine
 // accepts it as a non-empty solid; otherwise false, and solid keeps the
-// welded copy with `valid` false.
+// welded copy with `valid` false (when memory runs out, solid is only
+// marked not valid).
 bool manifoldFromMesh(const TriMesh& mesh, Solid& solid);
 
 // The solid's mesh welded at 1e-9, without seams.
@@ -38,7 +39,9 @@ TriMesh meshFromManifold(const Solid& solid);
 // list passes. At the first piece the engine refuses, the message is
 // replaced by the reason, naming the piece by label (followed by " nº " and
 // its 1-based number when the list holds more than one piece), and false is
-// returned; solids of the earlier pieces stay appended.
+// returned; solids of the earlier pieces stay appended. Should the
+// conversion itself fail (memory), the message is "La operación booleana ha
+// fallado." and false is returned.
 bool checkBooleanPieces(std::string& msg, const std::vector<const TriMesh*>& pieces, std::vector<Solid>& solids,
                         const std::string& label);
 

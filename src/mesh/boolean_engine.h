@@ -10,6 +10,16 @@
 
 #include "model/trimesh.h"
 
+// Signed volume of the mesh summed about one of its own corners instead of
+// the origin: for a small solid far from the origin the products of large
+// coordinates cancel, and the sign of meshVolume there is rounding noise.
+// Positive for a closed mesh oriented outward; triangles with an index out
+// of range are skipped.
+double localVolume(const TriMesh& mesh);
+
+// Reverses every triangle when localVolume is negative.
+void orientByLocalVolume(TriMesh& mesh);
+
 // True when the mesh (welded, outward, indices in range) is a closed
 // 2-manifold without degenerate or self-intersecting faces that bounds a
 // volume.

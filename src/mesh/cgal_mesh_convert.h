@@ -13,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "mesh/boolean_engine.h"
 #include "model/trimesh.h"
 
 namespace cgalconv {
@@ -62,8 +63,7 @@ TriMesh toTriMesh(const Mesh& mesh) {
             poly.push_back(index[v.idx()]);
         for (size_t k = 1; k + 1 < poly.size(); ++k) out.triangles.insert(out.triangles.end(), {poly[0], poly[k], poly[k + 1]});
     }
-    if (meshVolume(out) < 0)
-        for (size_t t = 0; t + 2 < out.triangles.size(); t += 3) std::swap(out.triangles[t + 1], out.triangles[t + 2]);
+    orientByLocalVolume(out);
     return out;
 }
 

@@ -57,8 +57,7 @@ TriMesh toTriMesh(const Nef& nef) {
         for (size_t k = 1; k + 1 < poly.size(); ++k)  // triangles already; a fan otherwise
             out.triangles.insert(out.triangles.end(), {static_cast<int32_t>(poly[0]), static_cast<int32_t>(poly[k]),
                                                        static_cast<int32_t>(poly[k + 1])});
-    if (meshVolume(out) < 0)
-        for (size_t t = 0; t + 2 < out.triangles.size(); t += 3) std::swap(out.triangles[t + 1], out.triangles[t + 2]);
+    orientByLocalVolume(out);
     return out;
 }
 

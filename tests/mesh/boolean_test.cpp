@@ -328,3 +328,41 @@ TEST(BooleanEngine, HalfspaceIntersectionWithNearlyParallelPlanes) {
     }
     EXPECT_GT(meshVolume(body), 33.5);  // holds the ball of radius 2
 }
+
+TEST(Boolean, SmallSolidsFarFromTheOrigin) {
+    // Millimetre cubes some 3e7 from the origin: the signed volume summed
+    // about the origin is pure rounding noise there, so orientation must be
+    // judged about the solid itself.
+    const Vec3 far{3e7, -2e7, 1e7};
+    const double s = 1e-3;
+    auto volumeNear = [&](TriMesh m) {
+        for (Vec3& v : m.vertices) v = v - far;
+        return meshVolume(m);
+    };
+    const TriMesh outward = box(far, far + Vec3{s, s, s});
+    TriMesh inward = outward;
+    for (size_t t = 0; t < inward.triangles.size(); t += 3) std::swap(inward.triangles[t + 1], inward.triangles[t + 2]);
+    for (const TriMesh* m : std::vector<const TriMesh*>{&outward, &inward}) {
+        Solid solid;
+        EXPECT_TRUE(manifoldFromMesh(*m, solid));
+        EXPECT_NEAR(volumeNear(solid.mesh), s * s * s, 1e-13);
+    }
+    // Overlapping (corefinement) and touching along an edge (the fallback).
+    const TriMesh shifted = box(far + Vec3{s / 2, 0, 0}, far + Vec3{1.5 * s, s, s}),
+                  diagonal = box(far + Vec3{s, s, 0}, far + Vec3{2 * s, 2 * s, s});
+    const std::pair<const TriMesh*, double> others[] = {{&shifted, 1.5 * s * s * s}, {&diagonal, 2 * s * s * s}};
+    for (const auto& [other, volume] : others) {
+        Outcome u = run({&inward}, {other}, 0);
+        ASSERT_TRUE(u.ok) << u.msg;
+        EXPECT_NEAR(volumeNear(u.mesh), volume, 1e-13);
+    }
+    // The fallback orients its own result the same way, wherever it lies.
+    for (double k : {1.0, -1.0, 0.37, -2.9}) {
+        const Vec3 at = far * k;
+        const TriMesh p = box(at, at + Vec3{s, s, s}), q = box(at + Vec3{s, s, 0}, at + Vec3{2 * s, 2 * s, s});
+        TriMesh out;
+        ASSERT_EQ(engineNef({&p}, {&q}, 0, out), EngineStatus::Done);
+        for (Vec3& v : out.vertices) v = v - at;
+        EXPECT_NEAR(meshVolume(out), 2 * s * s * s, 1e-13) << k;
+    }
+}
