@@ -95,20 +95,7 @@ bool reportPieces(std::string& msg, const std::vector<const TriMesh*>& pieces, s
 
 }  // namespace
 
-double localVolume(const TriMesh& mesh) {
-    const size_t nv = mesh.vertices.size(), n = mesh.triangles.size() / 3 * 3;
-    auto inRange = [&](int32_t i) { return i >= 0 && static_cast<size_t>(i) < nv; };
-    const Vec3* origin = nullptr;
-    double sum = 0;
-    for (size_t t = 0; t < n; t += 3) {
-        const int32_t i = mesh.triangles[t], j = mesh.triangles[t + 1], k = mesh.triangles[t + 2];
-        if (!inRange(i) || !inRange(j) || !inRange(k)) continue;
-        if (!origin) origin = &mesh.vertices[i];
-        const Vec3 a = mesh.vertices[i] - *origin, b = mesh.vertices[j] - *origin, c = mesh.vertices[k] - *origin;
-        sum += vecDot(a, vecCross(b, c));
-    }
-    return sum / 6.0;
-}
+double localVolume(const TriMesh& mesh) { return meshVolume(mesh); }
 
 void orientByLocalVolume(TriMesh& mesh) {
     if (localVolume(mesh) < 0) reverseAll(mesh);

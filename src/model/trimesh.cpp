@@ -146,13 +146,19 @@ void radixSort(std::vector<uint64_t>& keys, std::vector<uint64_t>& tmp) {
 }  // namespace
 
 double meshVolume(const TriMesh& mesh) {
+    // Summed about one of the mesh's own corners rather than the world
+    // origin: the same value for a closed mesh, but for a small solid far
+    // from the origin the products of large coordinates would cancel and
+    // leave only rounding noise (even the sign).
     double s = 0;
+    const Vec3* origin = nullptr;
     const size_t n = mesh.triangles.size() / 3 * 3;
     for (size_t t = 0; t < n; t += 3) {
         if (!validTriangle(mesh, t)) continue;
-        const Vec3& a = mesh.vertices[mesh.triangles[t]];
-        const Vec3& b = mesh.vertices[mesh.triangles[t + 1]];
-        const Vec3& c = mesh.vertices[mesh.triangles[t + 2]];
+        if (!origin) origin = &mesh.vertices[mesh.triangles[t]];
+        const Vec3 a = mesh.vertices[mesh.triangles[t]] - *origin;
+        const Vec3 b = mesh.vertices[mesh.triangles[t + 1]] - *origin;
+        const Vec3 c = mesh.vertices[mesh.triangles[t + 2]] - *origin;
         s += vecDot(a, vecCross(b, c));
     }
     return s / 6.0;

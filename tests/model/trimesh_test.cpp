@@ -35,6 +35,13 @@ TEST(TriMesh, VolumeAndOrientation) {
     EXPECT_TRUE(isClosedMesh(m));
 
     EXPECT_EQ(meshVolume(TriMesh{}), 0);
+
+    // A 1 mm cube 3e7 away: about the world origin the products of its
+    // coordinates cancel down to rounding noise, even in sign.
+    TriMesh far = boxMesh(Plane{}, {3e7, -2e7, 1e7}, {3e7 + 1e-3, -2e7 + 1e-3, 1e7}, 1e-3);
+    EXPECT_NEAR(meshVolume(far), 1e-9, 1e-13);  // its sides are 1e-3 to a few 1e-9
+    reverseAll(far);
+    EXPECT_NEAR(meshVolume(far), -1e-9, 1e-13);
 }
 
 TEST(TriMesh, OpenMeshIsNeverFlipped) {
