@@ -6,6 +6,7 @@
 
 #include "geom/curve_object.h"
 #include "model/spiral.h"
+#include "curve_fixtures.h"
 
 namespace {
 
@@ -48,17 +49,7 @@ Object circle(double r, Plane frame = {}) {
     return o;
 }
 
-Object arc(double r, double start, double sweep, Plane frame = {}) {
-    Object o;
-    o.prim = PrimArc;
-    o.frame = frame;
-    o.p0 = r;
-    o.p1 = start;
-    o.p2 = sweep;
-    o.tessellate();
-    o.recompute();
-    return o;
-}
+using fixtures::arc;
 
 Object bulgePolyline(std::vector<Vec3> pts, std::vector<double> bulges, bool closed, Plane frame = {}) {
     Object o;

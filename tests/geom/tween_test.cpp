@@ -7,6 +7,7 @@
 #include "geom/curve_object.h"
 #include "geom/tween.h"
 #include "model/bulge.h"
+#include "curve_fixtures.h"
 
 namespace {
 
@@ -22,17 +23,7 @@ Object circle(double r, Vec3 centre = {0, 0, 0}) {
     return o;
 }
 
-Object arc(double r, double start, double sweep, Plane frame = {}) {
-    Object o;
-    o.prim = PrimArc;
-    o.frame = frame;
-    o.p0 = r;
-    o.p1 = start;
-    o.p2 = sweep;
-    o.tessellate();
-    o.recompute();
-    return o;
-}
+using fixtures::arc;
 
 Object pointCurve(std::vector<Vec3> pts, bool closed) {
     Object o;
