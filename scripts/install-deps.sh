@@ -7,7 +7,7 @@ packages=(
   build-essential cmake ninja-build ccache mold pkg-config
   libgtest-dev libgmock-dev libbenchmark-dev
   libcgal-dev libgmp-dev libmpfr-dev
-  libglfw3-dev libepoxy-dev libfreetype-dev libstb-dev libcurl4-openssl-dev
+  libglfw3-dev libepoxy-dev libfreetype-dev libstb-dev libcurl4-openssl-dev libdeflate-dev
   fonts-inter
   xvfb xauth xdotool imagemagick zenity xdg-utils
   python3-ezdxf qpdf poppler-utils librsvg2-bin libxml2-utils zip unzip admesh assimp-utils

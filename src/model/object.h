@@ -17,6 +17,18 @@
 
 struct SpiralParams;
 
+// A number unique to one stored version of an object. Every object made, and
+// every copy of one, takes a fresh number from a process-wide counter, so an
+// edited copy never shares its stamp with the record it replaces, and a record
+// freed and a new one made at the same address still differ. Change
+// signatures of the model (model_hash.h) mix it in as the object's identity.
+struct ObjectStamp {
+    uint64_t value;
+    ObjectStamp();
+    ObjectStamp(const ObjectStamp&);
+    ObjectStamp& operator=(const ObjectStamp&);
+};
+
 // An extra snap point with its kind: 'c' centre, 'q' quadrant, 'e' end,
 // 'm' midpoint.
 struct SnapPoint {
@@ -109,6 +121,7 @@ struct Object {
     std::vector<int32_t> featureEdges;  // pairs of vertex indices
     std::vector<int32_t> smoothEdges;   // pairs of vertex indices
     bool solidClosed = false;
+    ObjectStamp stamp;  // fresh for every object and every copy
 
     // --- evaluation (object_eval.h) -------------------------------------------
     // Turns a parametric primitive into points (curves) or a mesh (solids) and
