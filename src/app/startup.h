@@ -5,14 +5,11 @@
 
 #include <string>
 
+#include "app/startup_scale.h"
 #include "gfx/window.h"
 
 struct Document;
 
-// The UI scale: the monitor's, replaced by FENDRO_SCALE when that is set
-// (read as a decimal number; text that is no number reads as 0), then
-// clamped to 1…3.
-float startupScale(float monitorScale, const char* scaleVariable);
 
 // The window size for a monitor of that size (0 × 0 when unknown) at that
 // scale: 1280 × 760 scaled, kept 80 pixels narrower and 120 lower than the
