@@ -4,6 +4,8 @@
 #include <cmath>
 #include <map>
 #include <new>
+#include <system_error>
+#include <thread>
 #include <unordered_map>
 
 #include "files/obj_format.h"
@@ -27,6 +29,8 @@ uint64_t mixKey(uint64_t k) {
     k ^= k >> 33;
     return k;
 }
+
+void weldMesh(TriMesh& mesh, double tol);
 
 // Layers of the work document by name and by safe name; the first layer in
 // list order that matches either wins.
@@ -242,9 +246,26 @@ struct Rebuild {
 
     void matchSeams(TriMesh& mesh, const std::vector<Vec3>& seamPoints) const {
         const ObjVertexHash hash(mesh.vertices, kSeamCell);
-        for (size_t s = 0; s + 1 < seamPoints.size(); s += 2) {
-            const int32_t a = findNearVertex(kSeamCell, hash, mesh, seamPoints[s]);
-            const int32_t b = findNearVertex(kSeamCell, hash, mesh, seamPoints[s + 1]);
+        // Every end is looked up on its own, so large seam lists are shared
+        // among threads; the pairs are then kept in file order.
+        std::vector<int32_t> found(seamPoints.size() / 2 * 2, -1);
+        auto work = [&](size_t from, size_t to) {
+            for (size_t k = from; k < to; ++k) found[k] = findNearVertex(kSeamCell, hash, mesh, seamPoints[k]);
+        };
+        const size_t n = found.size();
+        const size_t threads = std::min<size_t>({std::max(1u, std::thread::hardware_concurrency()), 8, n / 8192 + 1});
+        std::vector<std::thread> pool;
+        for (size_t t = 1; t < threads; ++t) {
+            try {
+                pool.emplace_back(work, n * t / threads, n * (t + 1) / threads);
+            } catch (const std::system_error&) {
+                work(n * t / threads, n * (t + 1) / threads);
+            }
+        }
+        work(0, n / threads);
+        for (std::thread& th : pool) th.join();
+        for (size_t s = 0; s + 1 < n; s += 2) {
+            const int32_t a = found[s], b = found[s + 1];
             if (a >= 0 && b >= 0 && a != b) {
                 mesh.seams.push_back(a);
                 mesh.seams.push_back(b);
@@ -255,7 +276,7 @@ struct Rebuild {
     void addMesh(const CollectedObject& o, int32_t layer) {
         Object obj = baseObject(o, layer, "Malla", true);
         obj.mesh = buildMesh(o);
-        weldVertices(obj.mesh, kObjWeldTolerance);
+        weldMesh(obj.mesh, kObjWeldTolerance);
         if (o.lineEnds.empty()) {
             if (!o.seamPoints.empty()) matchSeams(obj.mesh, o.seamPoints);
             takePrimitive(obj, o.prim, false);
@@ -303,6 +324,100 @@ struct Rebuild {
     }
 };
 
+// Whether two distinct vertices lie within tol of one another. Cells are
+// far wider than tol, so a vertex's tol-box nearly always touches its own
+// cell only; each vertex is compared with the earlier ones of the cells its
+// box touches. Buckets are found by a 64-bit hash of the cell: cells that
+// share it share a bucket, which only costs a few more distance tests.
+bool hasNearVertices(const std::vector<Vec3>& v, double tol) {
+    const double cell = tol * 1024;
+    auto coord = [cell](double x) -> int64_t {
+        const double f = std::floor(x / cell);
+        if (std::isnan(f)) return 0;
+        return static_cast<int64_t>(std::clamp(f, -4e18, 4e18));
+    };
+    auto hashOf = [](int64_t x, int64_t y, int64_t z) { return mixKey(ObjVertexHash::cellKey(x, y, z)) | 1; };
+    size_t size = 16;
+    while (size < v.size() * 2) size *= 2;
+    const size_t mask = size - 1;
+    std::vector<uint64_t> slotKey(size, 0);  // 0: empty (keys are odd)
+    std::vector<int32_t> slotHead(size, -1);
+    std::vector<int32_t> next(v.size(), -1);
+    auto probe = [&](uint64_t key) {
+        size_t s = (key >> 1) & mask;
+        while (slotKey[s] != 0 && slotKey[s] != key) s = (s + 1) & mask;
+        return s;
+    };
+    auto nearIn = [&](size_t s, const Vec3& p) {
+        for (int32_t w = slotKey[s] ? slotHead[s] : -1; w >= 0; w = next[size_t(w)])
+            if (vecDistance(v[size_t(w)], p) <= tol) return true;
+        return false;
+    };
+    for (size_t i = 0; i < v.size(); ++i) {
+        const Vec3& p = v[i];
+        const int64_t cx = coord(p.x), cy = coord(p.y), cz = coord(p.z);
+        const uint64_t own = hashOf(cx, cy, cz);
+        const size_t ownSlot = probe(own);
+        if (nearIn(ownSlot, p)) return true;
+        const int64_t x0 = coord(p.x - tol), x1 = coord(p.x + tol);
+        const int64_t y0 = coord(p.y - tol), y1 = coord(p.y + tol);
+        const int64_t z0 = coord(p.z - tol), z1 = coord(p.z + tol);
+        if (x0 != x1 || y0 != y1 || z0 != z1) {
+            for (int64_t x = x0; x <= x1; ++x)
+                for (int64_t y = y0; y <= y1; ++y)
+                    for (int64_t z = z0; z <= z1; ++z) {
+                        if (x == cx && y == cy && z == cz) continue;
+                        if (nearIn(probe(hashOf(x, y, z)), p)) return true;
+                    }
+        }
+        slotKey[ownSlot] = own;
+        next[i] = slotHead[ownSlot];
+        slotHead[ownSlot] = static_cast<int32_t>(i);
+    }
+    return false;
+}
+
+// weldVertices for a mesh without near vertices, where it only drops
+// collapsed triangles and unused vertices: the same result, at a fraction
+// of the cost. Meshes with near vertices go through weldVertices itself.
+void weldMesh(TriMesh& mesh, double tol) {
+    if (!(tol > 0) || mesh.vertices.size() >= size_t(INT32_MAX) || hasNearVertices(mesh.vertices, tol)) {
+        weldVertices(mesh, tol);
+        return;
+    }
+    const size_t nv = mesh.vertices.size();
+    const size_t nt = mesh.triangles.size() / 3 * 3;
+    std::vector<int32_t> index(nv, -1);
+    size_t kept = 0;
+    for (size_t t = 0; t < nt; t += 3) {
+        const int32_t a = mesh.triangles[t], b = mesh.triangles[t + 1], c = mesh.triangles[t + 2];
+        const auto bad = [nv](int32_t i) { return i < 0 || static_cast<size_t>(i) >= nv; };
+        if (bad(a) || bad(b) || bad(c) || a == b || b == c || a == c) continue;
+        mesh.triangles[kept++] = a;
+        mesh.triangles[kept++] = b;
+        mesh.triangles[kept++] = c;
+        index[size_t(a)] = index[size_t(b)] = index[size_t(c)] = 0;
+    }
+    mesh.triangles.resize(kept);
+    int32_t used = 0;
+    for (size_t i = 0; i < nv; ++i)
+        if (index[i] == 0) {
+            mesh.vertices[size_t(used)] = mesh.vertices[i];
+            index[i] = used++;
+        }
+    mesh.vertices.resize(size_t(used));
+    for (int32_t& i : mesh.triangles) i = index[size_t(i)];
+    std::vector<int32_t> seams;
+    for (size_t s = 0; s + 1 < mesh.seams.size(); s += 2) {
+        const int32_t s0 = mesh.seams[s], s1 = mesh.seams[s + 1];
+        if (s0 < 0 || s1 < 0 || size_t(s0) >= nv || size_t(s1) >= nv) continue;
+        const int32_t a = index[size_t(s0)], b = index[size_t(s1)];
+        if (a < 0 || b < 0 || a == b) continue;
+        seams.insert(seams.end(), {a, b});
+    }
+    mesh.seams = std::move(seams);
+}
+
 int32_t highestLinkId(const Document& doc) {
     int32_t best = 0;
     auto scan = [&](const std::vector<std::shared_ptr<const Object>>& list) {
@@ -334,40 +449,44 @@ ObjVertexHash::ObjVertexHash(const std::vector<Vec3>& vertices, double cell) {
     size_t size = 16;
     while (size < vertices.size() * 2) size *= 2;
     mask_ = size - 1;
-    slotKeys_.assign(size, 0);
-    slotUsed_.assign(size, 0);
-    slotStart_.assign(size, 0);
-    slotCount_.assign(size, 0);
+    slots_.assign(size, Slot{});
+    filterMask_ = size * 8 - 1;  // bits: sixteen per vertex at least
+    filter_.assign(size / 8, 0);
     std::vector<uint32_t> slotOf(vertices.size());
     for (size_t i = 0; i < vertices.size(); ++i) {
         const Vec3& p = vertices[i];
         const uint64_t key = cellKey(cellCoord(p.x, cell), cellCoord(p.y, cell), cellCoord(p.z, cell));
-        size_t s = mixKey(key) & mask_;
-        while (slotUsed_[s] && slotKeys_[s] != key) s = (s + 1) & mask_;
-        slotUsed_[s] = 1;
-        slotKeys_[s] = key;
-        ++slotCount_[s];
+        const uint64_t h = mixKey(key);
+        size_t s = h & mask_;
+        while (slots_[s].count != 0 && slots_[s].key != key) s = (s + 1) & mask_;
+        slots_[s].key = key;
+        ++slots_[s].count;
         slotOf[i] = static_cast<uint32_t>(s);
+        const size_t bit = (h >> 20) & filterMask_;
+        filter_[bit >> 6] |= uint64_t(1) << (bit & 63);
     }
     uint32_t sum = 0;
+    std::vector<uint32_t> fill(size, 0);
     for (size_t s = 0; s < size; ++s) {
-        slotStart_[s] = sum;
-        sum += slotCount_[s];
-        slotCount_[s] = 0;
+        slots_[s].start = sum;
+        sum += slots_[s].count;
     }
     items_.resize(vertices.size());
     for (size_t i = 0; i < vertices.size(); ++i) {
         const uint32_t s = slotOf[i];
-        items_[slotStart_[s] + slotCount_[s]++] = static_cast<int32_t>(i);
+        items_[slots_[s].start + fill[s]++] = static_cast<int32_t>(i);
     }
 }
 
 std::pair<const int32_t*, const int32_t*> ObjVertexHash::bucket(uint64_t key) const {
-    size_t s = mixKey(key) & mask_;
-    while (slotUsed_[s]) {
-        if (slotKeys_[s] == key) {
-            const int32_t* b = items_.data() + slotStart_[s];
-            return {b, b + slotCount_[s]};
+    const uint64_t h = mixKey(key);
+    const size_t bit = (h >> 20) & filterMask_;
+    if (!(filter_[bit >> 6] >> (bit & 63) & 1)) return {nullptr, nullptr};
+    size_t s = h & mask_;
+    while (slots_[s].count != 0) {
+        if (slots_[s].key == key) {
+            const int32_t* b = items_.data() + slots_[s].start;
+            return {b, b + slots_[s].count};
         }
         s = (s + 1) & mask_;
     }

@@ -44,11 +44,18 @@ public:
     static int64_t cellCoord(double value, double cell);
 
 private:
-    std::vector<uint64_t> slotKeys_;
-    std::vector<uint32_t> slotStart_, slotCount_;
-    std::vector<uint8_t> slotUsed_;
+    struct Slot {
+        uint64_t key = 0;
+        uint32_t start = 0;
+        uint32_t count = 0;  // 0: empty
+    };
+    std::vector<Slot> slots_;
+    // One bit per hashed key: most of the 27 cells looked at are empty, and
+    // this small table answers for them without touching the slots.
+    std::vector<uint64_t> filter_;
     std::vector<int32_t> items_;
     size_t mask_ = 0;
+    size_t filterMask_ = 0;
 };
 
 // The first vertex (visiting the 27 cells around the point's cell, x

@@ -176,6 +176,15 @@ TEST(ObjImport, MeshesAreWeldedAndSeamsMatchedByPosition) {
     // end lies 1e-5 from a vertex is kept.
     EXPECT_EQ(m.seams, (std::vector<int32_t>{0, 1, 2, 0}));
 
+    // Without near vertices only collapsed triangles and what they alone
+    // used go; seams keep following their vertices.
+    Document plain;
+    ASSERT_TRUE(importObj("v 0 0 0\nv 1 0 0\nv 0 1 0\nv 5 5 5\no p\ng L\n#@costura 1 0 0 0 1 0\nf 1 2 3\nf 4 4 1\n",
+                          plain, false, msg));
+    EXPECT_EQ(plain.objects[0]->mesh.vertices.size(), 3u);
+    EXPECT_EQ(plain.objects[0]->mesh.triangles, (std::vector<int32_t>{0, 1, 2}));
+    EXPECT_EQ(plain.objects[0]->mesh.seams, (std::vector<int32_t>{1, 2}));
+
     // Polygons are triangulated.
     Document quad;
     ASSERT_TRUE(importObj("v 0 0 0\nv 2 0 0\nv 2 1 0\nv 0 1 0\nv 1 2 0\nf 1 2 3 5 4\n", quad, false, msg));
