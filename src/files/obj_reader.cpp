@@ -68,7 +68,30 @@ void scanIndexTokens(std::string_view s, std::vector<int32_t>& out) {
     }
 }
 
+// Reserves what the stretch will need, from a quick count of its lines by
+// their first byte: growing the lists while parsing would copy them over and
+// over, and fresh pages are costly.
+void reserveStretch(std::string_view text, size_t begin, size_t end, Chunk& out) {
+    const char* base = text.data();
+    size_t vertices = 0, indexed = 0, other = 0;
+    for (size_t pos = begin; pos < end;) {
+        const char c = base[pos];
+        if (c == 'v') ++vertices;
+        else if (c == 'f' || c == 'l') ++indexed;
+        else ++other;
+        const void* nl = std::memchr(base + pos, '\n', end - pos);
+        if (!nl) break;
+        pos = static_cast<size_t>(static_cast<const char*>(nl) - base) + 1;
+    }
+    out.vertices.reserve(vertices);
+    out.colors.reserve(vertices);
+    out.hasColor.reserve(vertices);
+    out.raw.reserve(indexed * 3);
+    out.records.reserve(indexed + other / 4);
+}
+
 void parseStretch(std::string_view text, size_t begin, size_t end, Chunk& out) {
+    reserveStretch(text, begin, end, out);
     const char* base = text.data();
     size_t pos = begin;
     double nums[6];
@@ -467,11 +490,13 @@ ObjCollection collectObjLines(std::string_view text, unsigned threads) {
         if (ch.error) std::rethrow_exception(ch.error);
 
     ObjCollection c;
-    size_t totalVertices = 0;
-    for (const Chunk& ch : chunks) totalVertices += ch.vertices.size();
-    c.vertices.reserve(totalVertices);
-    c.vertexColors.reserve(totalVertices);
-    c.vertexHasColor.reserve(totalVertices);
+    if (chunks.size() > 1) {
+        size_t totalVertices = 0;
+        for (const Chunk& ch : chunks) totalVertices += ch.vertices.size();
+        c.vertices.reserve(totalVertices);
+        c.vertexColors.reserve(totalVertices);
+        c.vertexHasColor.reserve(totalVertices);
+    }
 
     // Vertices below settled have their final coordinates; the up axis in
     // force when a vertex was read decides how it is turned.
@@ -482,9 +507,15 @@ ObjCollection collectObjLines(std::string_view text, unsigned threads) {
     };
     for (Chunk& ch : chunks) {
         const size_t chunkBase = c.vertices.size();
-        c.vertices.insert(c.vertices.end(), ch.vertices.begin(), ch.vertices.end());
-        c.vertexColors.insert(c.vertexColors.end(), ch.colors.begin(), ch.colors.end());
-        c.vertexHasColor.insert(c.vertexHasColor.end(), ch.hasColor.begin(), ch.hasColor.end());
+        if (chunks.size() == 1) {
+            c.vertices = std::move(ch.vertices);
+            c.vertexColors = std::move(ch.colors);
+            c.vertexHasColor = std::move(ch.hasColor);
+        } else {
+            c.vertices.insert(c.vertices.end(), ch.vertices.begin(), ch.vertices.end());
+            c.vertexColors.insert(c.vertexColors.end(), ch.colors.begin(), ch.colors.end());
+            c.vertexHasColor.insert(c.vertexHasColor.end(), ch.hasColor.begin(), ch.hasColor.end());
+        }
         c.anyVertexColor = c.anyVertexColor || ch.anyColor;
         ch.vertices = {};
         ch.colors = {};
