@@ -1,0 +1,82 @@
+// PNG and JPEG probing and decoding through stb_image. The decoder is
+// compiled here, static to this file and limited to the two accepted
+// formats, so it cannot clash with the copies other files compile.
+#include "files/image_probe.h"
+
+#include <cstdlib>
+#include <cstring>
+
+#define STB_IMAGE_STATIC
+#define STB_IMAGE_IMPLEMENTATION
+#define STBI_ONLY_PNG
+#define STBI_ONLY_JPEG
+#define STBI_NO_STDIO
+#define STBI_NO_LINEAR
+#define STBI_NO_HDR
+#define STBI_NO_FAILURE_STRINGS
+#if defined(__GNUC__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wunused-function"
+#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
+#pragma GCC diagnostic ignored "-Wsign-compare"
+#endif
+#include <stb_image.h>
+#if defined(__GNUC__)
+#pragma GCC diagnostic pop
+#endif
+
+namespace {
+
+const unsigned char kPngSignature[8] = {0x89, 0x50, 0x4E, 0x47, 0x0D, 0x0A, 0x1A, 0x0A};
+
+bool startsJpeg(const std::string& b) { return b.size() >= 2 && uint8_t(b[0]) == 0xFF && uint8_t(b[1]) == 0xD8; }
+
+bool startsPng(const std::string& b) { return b.size() >= 8 && std::memcmp(b.data(), kPngSignature, 8) == 0; }
+
+}  // namespace
+
+bool looksLikeJpeg(const std::string& bytes) { return bytes.size() >= 4 && startsJpeg(bytes); }
+
+bool looksLikePng(const std::string& bytes) { return bytes.size() >= 9 && startsPng(bytes); }
+
+std::string imageMimeType(const std::string& bytes) {
+    if (looksLikePng(bytes)) return "image/png";
+    if (bytes.size() >= 4 && uint8_t(bytes[0]) == 0xFF)
+        return uint8_t(bytes[1]) == 0xD8 ? "image/jpeg" : "application/octet-stream";
+    if (bytes.size() >= 3 && bytes[0] == 'B' && bytes[1] == 'M') return "image/bmp";
+    return "application/octet-stream";
+}
+
+bool probeImage(const std::string& bytes) {
+    const size_t n = bytes.size();
+    if (n <= 3) return false;
+    if (n > 8) {
+        if (!startsPng(bytes) && !startsJpeg(bytes)) return false;
+    } else if (!startsJpeg(bytes)) {
+        return false;
+    }
+    if (n > kImageMaxBytes) return false;
+    int w = 0, h = 0, comp = 0;
+    if (!stbi_info_from_memory(reinterpret_cast<const stbi_uc*>(bytes.data()), int(n), &w, &h, &comp)) return false;
+    if (w < 1 || h < 1 || w > kImageMaxSide || h > kImageMaxSide) return false;
+    return int64_t(w) * int64_t(h) <= kImageMaxPixels;
+}
+
+bool decodeImage(const std::string& bytes, int& width, int& height, std::vector<uint8_t>& pixels) {
+    if (!probeImage(bytes)) return false;
+    int w = 0, h = 0, comp = 0;
+    stbi_uc* data = stbi_load_from_memory(reinterpret_cast<const stbi_uc*>(bytes.data()), int(bytes.size()), &w, &h,
+                                          &comp, 4);
+    if (!data) return false;
+    // The headers were probed, but the decoder is asked again: a file whose
+    // frames disagree with its header must not hand us a different size.
+    if (w < 1 || h < 1 || w > kImageMaxSide || h > kImageMaxSide || int64_t(w) * h > kImageMaxPixels) {
+        stbi_image_free(data);
+        return false;
+    }
+    pixels.assign(data, data + size_t(w) * size_t(h) * 4);
+    stbi_image_free(data);
+    width = w;
+    height = h;
+    return true;
+}
