@@ -4,8 +4,10 @@
 # minutes of compiling) and the files that speak to GL or GLFW themselves;
 # a static library gives each target only the objects it really uses.
 #
-# A target that does reach the CGAL bridge names the files it needs in its
-# source, one line each: "// fuzz-links: mesh/cgal_triangulate.cpp". Those are
+# The triangulator (src/mesh/cgal_triangulate.cpp) is always there: anything
+# that builds a document reaches it. A target that reaches more of the CGAL
+# bridge names the files it needs in its source, one line each:
+# "// fuzz-links: mesh/cgal_clip.cpp". Those are
 # compiled once, optimised and without instrumentation (the bridge is not what
 # is fuzzed there; the sanitizers would only slow CGAL's templates).
 if(NOT CMAKE_CXX_COMPILER_ID MATCHES "Clang")
@@ -52,7 +54,9 @@ configure_file(${stub}.tmp ${stub} COPYONLY)
 target_sources(fendrofuzz PRIVATE ${stub})
 
 file(GLOB fuzzers CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/fuzz/*_fuzz.cpp)
-set(cgal_needed)
+# The model fills planar regions through the triangulator, so every reader
+# that builds a document reaches it.
+set(cgal_needed ${PROJECT_SOURCE_DIR}/src/mesh/cgal_triangulate.cpp)
 foreach(src IN LISTS fuzzers)
   # A changed "fuzz-links" line must reach the build.
   set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${src})
