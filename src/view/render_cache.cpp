@@ -50,6 +50,7 @@ void meshEdgeLines(const Object& obj, std::vector<float>& edges, std::vector<flo
     const TriMesh& m = obj.mesh;
     const std::size_t nv = m.vertices.size();
     const std::vector<int32_t>& fe = obj.featureEdges;
+    edges.reserve(edges.size() + fe.size() / 2 * 6);
     for (std::size_t i = 0; i + 1 < fe.size(); i += 2) {
         if (fe[i] < 0 || fe[i + 1] < 0 || std::size_t(fe[i]) >= nv || std::size_t(fe[i + 1]) >= nv) continue;
         pushSegment(edges, m.vertices[size_t(fe[i])], m.vertices[size_t(fe[i + 1])]);
