@@ -6,6 +6,8 @@
 
 #include "app/shell_services.h"
 #include "app/shell_settings.h"
+#include "app/tool_preview.h"
+#include "app/tool_registry.h"
 #include "gfx/input.h"
 #include "gfx/render.h"
 #include "gfx/window.h"
@@ -36,8 +38,8 @@ LoopState& loop() {
 
 std::atomic<long> gFramesDrawn{0};
 
-// Steps 5 and 6 of a frame: the hooks' counts and keys become this frame's,
-// and the input record is rebuilt from them.
+// The hooks' counts and keys become this frame's, and the input record is
+// rebuilt from them.
 void takeFrameInput(LoopState& st) {
     PendingInput& pending = pendingInput();
     st.presses = pending.presses;
@@ -75,8 +77,26 @@ void applyFontRequest(FontRequest& request) {
     s.fontRegularFile = request.regularFile;
     s.fontBoldFile = request.boldFile;
     s.fontDisplayName = request.regularFile.empty() ? std::string("Inter") : request.displayName;
-    // TODO(preferences writer): save the preferences with the new font.
+    saveConfig();
     setStatus("Tipo de letra: " + s.fontDisplayName);
+}
+
+// Empties the preview lists and lets the active tool fill them with the
+// snapped cursor point.
+void fillToolPreview() {
+    ToolPreview& preview = toolPreview();
+    clearToolPreview(preview);
+    Tool* tool = activeTool();
+    if (!tool) return;
+    // TODO(view-area input): the snapped cursor point and its work plane;
+    // until the views exist, the origin on the world XY plane.
+    Plane plane;
+    tool->drawPreview(plane.origin, plane, preview);
+}
+
+bool toolKeepsPolling() {
+    Tool* tool = activeTool();
+    return tool && tool->keepsPolling();
 }
 
 void drawTooltip() {
@@ -92,7 +112,7 @@ void drawTooltip() {
 }
 
 void runFrame(LoopState& st) {
-    // 1. Close request.
+    // A close request of the window goes to the quit check.
     // TODO(modal dialog): ignore the request while the modal dialog is open.
     if (gfx::windowShouldClose()) {
         gfx::setWindowShouldClose(false);
@@ -100,72 +120,74 @@ void runFrame(LoopState& st) {
         // removes the recovery files; until it exists, closing quits.
         requestQuit();
     }
-    // 2. Font request.
+    // A font chosen in the font menu.
     applyFontRequest(st.fontRequest);
-    // TODO(update check): 3. show a finished update check; 4. regaining the
-    // focus may start one.
+    // TODO(update check): show a finished update check; regaining the focus
+    // may start one.
 
-    // 5, 6. Input.
+    // The input gathered since the last frame becomes this frame's.
     takeFrameInput(st);
 
-    // TODO(window layout): 7. lay the window out.
-    // TODO(view records): 8. a maximised view becomes the active one.
-    // 9. A new window size refits the views until the user placed them.
+    // TODO(window layout): lay the window out.
+    // TODO(view records): a maximised view becomes the active one.
+    // A new window size refits the views until the user placed them.
     gfx::Size size = gfx::windowSize();
     if (!(size == st.lastScreen)) {
         st.lastScreen = size;
         // TODO(view commands): zoom every view to the whole document unless
         // the user placed the views.
     }
-    // TODO(right panel): 10. a press left of the right panel commits a layer
+    // TODO(right panel): a press left of the right panel commits a layer
     // rename and abandons a number field being typed into.
-    // TODO(recovery files): 11. autosave check.
-    // TODO(viewport): 12. drop hidden categories from the selection.
-    // TODO(view-area input): 13. cameras, picking, snapping, the active tool.
+    // TODO(recovery files): autosave check.
+    // TODO(viewport): drop hidden categories from the selection.
+    // TODO(view-area input): cameras, picking, snapping, the active tool;
+    // then drop a tool that finished there.
 
-    // 14. Commands.
+    // Typed text, Enter and shortcuts.
     runCommand();
 
-    // TODO(paper-space editing): 15. store the framing of a viewport window
+    // TODO(paper-space editing): store the framing of a viewport window
     // being worked through.
-    // TODO(tool preview lists): 16. empty the preview lists and let the
-    // active tool fill them.
-    // TODO(viewport): 17. scene bounds; 18. clip-plane cuts.
-    // TODO(window title): 19. the project file name for the sheets.
-    // TODO(sheet composition): 20. sheet scale texts and dimension re-attachment.
+    // The active tool shows what it would do.
+    fillToolPreview();
+    // TODO(viewport): scene bounds; clip-plane cuts.
+    // TODO(window title): the project file name for the sheets.
+    // TODO(sheet composition): sheet scale texts and dimension re-attachment.
 
-    // 21. Begin drawing.
+    // Drawing begins.
     gfx::beginFrame();
     gFramesDrawn.fetch_add(1, std::memory_order_relaxed);
     gfx::clearTarget(theme().border);
-    // TODO(viewport): 22. the views. While the user works through a viewport
+    // TODO(viewport): the views. While the user works through a viewport
     // window, the sheet is drawn with the documents and preview lists
     // exchanged under ScopedSwap (scope_guard.h), so that every path out of
     // that drawing puts them back.
-    // TODO(paper-space editing): 23. sheet tabs, template and viewport bars.
-    // TODO(view-area input): 24. selection box.
-    // TODO(menus, toolbars, right panel): 25. menu bar, top bar, toolbars,
-    // right panel; 26. side strips and edge buttons (window layout).
-    // TODO(command line, status bar, popup menus, modal dialog, help): 27.
-    // 28. Tooltip, last.
+    // TODO(paper-space editing): sheet tabs, template and viewport bars.
+    // TODO(view-area input): selection box.
+    // TODO(menus, toolbars, right panel): menu bar, top bar, toolbars,
+    // right panel; side strips and edge buttons (window layout).
+    // TODO(command line, status bar, popup menus, modal dialog, help).
+    // The tooltip, last.
     drawTooltip();
-    // 29. End drawing: present, then poll or wait.
+    // Drawing ends: present, then poll or wait.
     gfx::endFrame();
 
-    // 30. Cursor.
+    // The cursor shape asked for this frame.
     if (st.cursorRequest != st.lastCursor) {
         st.lastCursor = st.cursorRequest;
         gfx::setCursor(gfx::Cursor(st.lastCursor));
     }
-    // TODO(tool registry): 31. drop a finished tool.
-    // TODO(render cache): 32. free the GPU meshes of deleted objects.
-    // TODO(window title): 33. update the title.
-    // TODO(update check): 34. after the first frame, maybe start a check.
+    // A tool that finished this frame is dropped.
+    dropFinishedTool();
+    // TODO(render cache): free the GPU meshes of deleted objects.
+    // TODO(window title): update the title.
+    // TODO(update check): after the first frame, maybe start a check.
 
-    // 35. Event waiting.
-    // TODO(tools): the active tool may ask to keep polling.
-    gfx::setEventWaiting(st.waits.afterFrame(false));
-    // 36.
+    // Whether the next frame waits for events; a tool that animates keeps
+    // the loop polling.
+    gfx::setEventWaiting(st.waits.afterFrame(toolKeepsPolling()));
+    // The frame is done (tests watch this).
     st.firstFrameDone = true;
     if (st.observer) st.observer();
 }

@@ -12,14 +12,18 @@
 #include "app/input_hooks.h"
 #include "app/shell_services.h"
 #include "app/shell_settings.h"
+#include "app/spaces.h"
 #include "app/startup_preferences.h"
+#include "app/tool_registry.h"
 #include "app/version.h"
 #include "gfx/render.h"
 #include "model/document.h"
 #include "platform/crash_handler.h"
 #include "platform/log.h"
 #include "ui/theme.h"
+#include "ui/tool_aliases.h"
 #include "ui/ui_fonts.h"
+#include "ui/ui_prefs.h"
 
 namespace {
 
@@ -32,16 +36,23 @@ void reserveSheetsDocument() {
     sheets.layers[0].lineWeight = 0.25;
     sheets.layers[0].lineType = 0;
     sheets.page.textHeight = 3.5;
-    reservedSheetsDocument() = std::move(sheets);
-    // TODO(spaces): the stored space gets the sheet view as its active view.
+    resetSpaces(std::move(sheets));
+    // The sheets are shown in the sheet view (view record 4).
+    storedSpace().activeView = 4;
+}
+
+// The second reading of the preferences: the alias and action tables are
+// built from the registered tools, then the user's aliases, shortcuts,
+// toolbars and backgrounds are read; an unreadable file reads as empty.
+void applyMenuPreferences(const std::string& text) {
+    std::vector<ToolListing> tools;
+    for (const ToolEntry& e : toolRegistry()) tools.push_back({e.name, e.group});
+    rebuildAliases(text, tools);
+    const BackgroundPrefs& b = uiPrefs().backgrounds;
+    setBackgroundColors(b.custom3d, b.color3d, b.customSheets, b.colorSheets);
 }
 
 }  // namespace
-
-Document& reservedSheetsDocument() {
-    static Document document;
-    return document;
-}
 
 gfx::Size startupWindowSize(gfx::Size monitor, float scale) {
     float w = monitor.width < 1 ? std::fmin(1280.0f * scale, 1280.0f) : std::fmin(1280.0f * scale, float(monitor.width - 80));
@@ -62,11 +73,11 @@ std::string screenLogLine(gfx::Size monitor, float scale, gfx::Size window, int 
 }
 
 int runFendro() {
-    // 1.
+    // The crash handler first, so that a fault anywhere later is logged.
     installCrashHandler();
     appendLog(std::string("— Fendro ") + fendroVersion() + " arrancado");
 
-    // 2. The window; keys never close it.
+    // The window; keys never close it.
     gfx::WindowConfig cfg;
     std::string msg;
     if (!gfx::openWindow(cfg, msg)) {
@@ -74,39 +85,42 @@ int runFendro() {
         std::fprintf(stderr, "Fendro: %s\n", msg.c_str());
         return 1;
     }
-    // 3. UI scale.
+    // The UI scale: the monitor's, or FENDRO_SCALE.
     float scale = startupScale(gfx::contentScale().x, std::getenv("FENDRO_SCALE"));
     setUiScale(scale);
-    // 4, 5. Window size.
+    // The window fits the monitor; its size goes to the log.
     gfx::Size monitor = gfx::monitorSize();
     gfx::Size size = startupWindowSize(monitor, scale);
     gfx::setWindowSize(size.width, size.height);
     int glMajor = 0, glMinor = 0;
     gfx::glVersionNumbers(glMajor, glMinor);
     appendLog(screenLogLine(monitor, scale, size, glMajor, glMinor));
-    // 6, 7.
+    // A minimum size, centred, maximised unless asked not to be.
     gfx::setWindowMinimumSize(int(860 * scale), int(600 * scale));
     if (monitor.width > 0)
         gfx::setWindowPosition((monitor.width - size.width) / 2, (monitor.height - size.height) / 2);
     if (!std::getenv("FENDRO_NO_MAXIMIZE")) gfx::maximizeWindow();
-    // 8.
+    // Frames are paced at 60 per second; both faces of a triangle are drawn.
     gfx::setFrameRateLimit(60);
     gfx::setCulling(false);
-    // 9. Light theme, fonts and the icon atlases (built between the fonts).
+    // The light theme, the UI fonts and the icon atlases (built between the fonts).
     loadDefaultFonts();
     installFieldEvaluator();
-    // TODO(tool registry): 10. register the tool sets and sort them by group.
-    // 11.
+    // The tool sets register their tools, then the registry is ordered by
+    // toolbar group. TODO(tools): the registration functions of the tool sets.
+    sortToolRegistry();
+    // Keyboard and mouse buttons are counted in front of the graphics layer.
     installInputHooks();
-    // TODO(view records): 12. give the view records their roles.
-    // 13.
+    // TODO(view records): give the view records their roles.
+    // The empty sheets document waits in the stored space.
     reserveSheetsDocument();
-    // 14. First pass over the preferences; an unreadable file keeps every start value.
+    // First pass over the preferences: theme, switches, layout, accent,
+    // fonts and the update check; an unreadable file keeps every start value.
     std::string prefs;
     if (readPreferencesText(preferencesPath(), prefs)) applyStartupPreferences(prefs, shellSettings());
-    // TODO(menus): 15. second pass: aliases, shortcuts, toolbars and the two
-    // background colours.
-    // 16. Batch mode.
+    // Second pass: aliases, shortcuts, toolbars and the two backgrounds.
+    applyMenuPreferences(prefs);
+    // Batch mode: only the tool map files are written.
     if (std::getenv("FENDRO_EXPORTAR_MAPA")) {
         // TODO(tool map): write the three tool map files into that folder.
         // None can be written yet, so the run fails as a partial export would.
@@ -114,17 +128,18 @@ int runFendro() {
         gfx::closeWindow();
         return 1;
     }
-    // 17.
+    // The window icon.
     makeWindowIcon();
     // TODO(templates, defaults file): load the sheet templates and read the defaults.
-    // TODO(view records, window layout, view commands): 18. perspective target
+    // TODO(view records, window layout, view commands): perspective target
     // at the origin, lay out the window, fit the views.
-    // TODO(instance slots, file commands): 19. take an instance slot; open the
+    // TODO(instance slots, file commands): take an instance slot; open the
     // first file named on the command line.
-    // TODO(recovery files): 20. offer the recovery files of this slot.
-    // 21.
+    // TODO(recovery files): offer the recovery files of this slot.
+    // The frame loop runs until the user quits.
     if (!quitRequested()) runFrameLoop();
-    // 22.
+    // Shutdown: the active tool, the fonts, the window.
+    cancelTool();
     releaseUiFonts();
     gfx::closeWindow();
     return 0;
