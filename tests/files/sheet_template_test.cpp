@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "files/image_fixtures.h"
+#include "image_fixtures.h"
 
 namespace {
 
