@@ -6,14 +6,20 @@
 
 #include "app/shell_services.h"
 #include "app/shell_settings.h"
+#include "app/spaces.h"
 #include "app/tool_preview.h"
 #include "app/tool_registry.h"
 #include "gfx/input.h"
 #include "gfx/render.h"
 #include "gfx/window.h"
+#include "sheets/sheet_composition.h"
 #include "ui/theme.h"
 #include "ui/ui_fonts.h"
 #include "ui/widgets.h"
+#include "view/render_cache.h"
+#include "view/view_frame.h"
+#include "view/viewport_hooks.h"
+#include "view/visibility.h"
 
 namespace {
 
@@ -104,9 +110,9 @@ void drawTooltip() {
     if (in.tooltip.empty() || in.leftDown) return;
     const gfx::Font& font = uiFontSmall();
     gfx::Size win = gfx::windowSize();
-    // TODO(window layout): the right edge of the left toolbar zone.
+    // Tooltips keep clear of the left toolbar zone.
     gfx::Rect box = tooltipBox({in.tooltipX, in.tooltipY, in.tooltipWidth, in.tooltipHeight}, in.tooltipBelow,
-                               uiTextWidth(in.tooltip, font), win.width, win.height, 0.0f);
+                               uiTextWidth(in.tooltip, font), win.width, win.height, windowLayout().leftZoneWidth);
     uiRoundRect(box, float(uiPx(5)), gfx::Color{40, 40, 38, 240});
     uiText(in.tooltip, box.x + float(uiPx(8)), box.y + (box.height - float(font.baseSize)) / 2, gfx::kWhite, font);
 }
@@ -128,8 +134,9 @@ void runFrame(LoopState& st) {
     // The input gathered since the last frame becomes this frame's.
     takeFrameInput(st);
 
-    // TODO(window layout): lay the window out.
-    // TODO(view records): a maximised view becomes the active one.
+    // The window is laid out for this frame; a maximised view becomes the
+    // active one.
+    layoutWindow();
     // A new window size refits the views until the user placed them.
     gfx::Size size = gfx::windowSize();
     if (!(size == st.lastScreen)) {
@@ -140,7 +147,9 @@ void runFrame(LoopState& st) {
     // TODO(right panel): a press left of the right panel commits a layer
     // rename and abandons a number field being typed into.
     // TODO(recovery files): autosave check.
-    // TODO(viewport): drop hidden categories from the selection.
+    // Objects of hidden categories leave the selection; the running tool
+    // hears of it.
+    if (dropHiddenFromSelection(activeDocument())) viewportHooks().selectionChanged();
     // TODO(view-area input): cameras, picking, snapping, the active tool;
     // then drop a tool that finished there.
 
@@ -153,7 +162,9 @@ void runFrame(LoopState& st) {
     fillToolPreview();
     // TODO(viewport): scene bounds; clip-plane cuts.
     // TODO(window title): the project file name for the sheets.
-    // TODO(sheet composition): sheet scale texts and dimension re-attachment.
+    // In the sheets space the scale texts of the sheets follow their windows.
+    // TODO(paper-space editing): re-attach the sheet dimensions.
+    if (sheetsActive()) updateSheetScaleText(activeDocument());
 
     // Drawing begins.
     gfx::beginFrame();
@@ -180,7 +191,8 @@ void runFrame(LoopState& st) {
     }
     // A tool that finished this frame is dropped.
     dropFinishedTool();
-    // TODO(render cache): free the GPU meshes of deleted objects.
+    // The GPU meshes of objects that no longer exist are freed.
+    purgeMeshCache();
     // TODO(window title): update the title.
     // TODO(update check): after the first frame, maybe start a check.
 

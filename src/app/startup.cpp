@@ -14,6 +14,7 @@
 #include "app/shell_settings.h"
 #include "app/spaces.h"
 #include "app/startup_preferences.h"
+#include "app/tool.h"
 #include "app/tool_registry.h"
 #include "app/version.h"
 #include "gfx/render.h"
@@ -24,6 +25,10 @@
 #include "ui/tool_aliases.h"
 #include "ui/ui_fonts.h"
 #include "ui/ui_prefs.h"
+#include "view/render_cache.h"
+#include "view/texture_cache.h"
+#include "view/view_frame.h"
+#include "view/viewport_hooks.h"
 
 namespace {
 
@@ -131,8 +136,17 @@ int runFendro() {
     // The window icon.
     makeWindowIcon();
     // TODO(templates, defaults file): load the sheet templates and read the defaults.
-    // TODO(view records, window layout, view commands): perspective target
-    // at the origin, lay out the window, fit the views.
+    // The viewport calls back into the shell for the status line, the stored
+    // space and the running tool; the view records take their roles, the
+    // perspective looks at the origin and the window is laid out.
+    viewportHooks().status = [](const std::string& text) { setStatus(text); };
+    viewportHooks().storedDocument = [] { return &storedSpace().document; };
+    viewportHooks().selectionChanged = [] {
+        if (Tool* tool = activeTool()) tool->onSelectionChanged();
+    };
+    startViewRecords();
+    layoutWindow();
+    // TODO(view commands): fit the views.
     // TODO(instance slots, file commands): take an instance slot; open the
     // first file named on the command line.
     // TODO(recovery files): offer the recovery files of this slot.
@@ -140,6 +154,8 @@ int runFendro() {
     if (!quitRequested()) runFrameLoop();
     // Shutdown: the active tool, the fonts, the window.
     cancelTool();
+    releaseImageTextures();
+    purgeMeshCache();
     releaseUiFonts();
     gfx::closeWindow();
     return 0;

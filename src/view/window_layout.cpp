@@ -104,9 +104,9 @@ void layoutScreen(const LayoutInput& in, WindowLayout& layout, ViewSelection& se
 
     // 4, 5.
     layout.leftZoneWidth = sel.leftZoneCollapsed ? px(34, s) : widths[0];
-    layout.dockZones[DockLeft] = {0, top + band, sel.leftZoneCollapsed ? 0 : widths[0], zoneHeight, columns[0]};
+    layout.dockZones[kDockLeft] = {0, top + band, sel.leftZoneCollapsed ? 0 : widths[0], zoneHeight, columns[0]};
     layout.rightDockWidth = widths[1];
-    layout.dockZones[DockRight] = {W - layout.rightPanelWidth - layout.rightDockWidth, top + band,
+    layout.dockZones[kDockRight] = {W - layout.rightPanelWidth - layout.rightDockWidth, top + band,
                                    layout.rightDockWidth, zoneHeight, columns[1]};
     const float viewWidth = W - layout.leftZoneWidth - layout.rightDockWidth - layout.rightPanelWidth;
 
@@ -118,8 +118,8 @@ void layoutScreen(const LayoutInput& in, WindowLayout& layout, ViewSelection& se
         topH = std::floor(topH * room / sum);
         bottomH = std::floor(bottomH * room / sum);
     }
-    layout.dockZones[DockTop] = {layout.leftZoneWidth, top, viewWidth, topH, 0};
-    layout.dockZones[DockBottom] = {layout.leftZoneWidth,
+    layout.dockZones[kDockTop] = {layout.leftZoneWidth, top, viewWidth, topH, 0};
+    layout.dockZones[kDockBottom] = {layout.leftZoneWidth,
                                     H - layout.statusBarHeight - layout.commandLineHeight - bottomH, viewWidth,
                                     bottomH, 0};
 

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "gfx/types.h"
+#include "ui/ui_prefs.h"  // DockSide, shared with the toolbar preferences
 #include "view/view_camera.h"
 
 // One docking side's zone: its rectangle and its number of button columns.
@@ -23,8 +24,6 @@ struct DockZone {
     float x = 0, y = 0, width = 0, height = 0;
     int columns = 0;
 };
-
-enum DockSide : int { DockLeft = 0, DockRight = 1, DockTop = 2, DockBottom = 3 };
 
 // What layoutScreen computes (window pixels).
 struct WindowLayout {

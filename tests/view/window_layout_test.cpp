@@ -131,23 +131,23 @@ TEST_F(LayoutFixture, SideZonesGrowColumnsUpToEight) {
     in.smallFontSize = 12;
     in.sideBars[0] = {DockedBar{9, 27}};
     run();
-    EXPECT_EQ(layout.dockZones[DockLeft].columns, 3);
+    EXPECT_EQ(layout.dockZones[kDockLeft].columns, 3);
     EXPECT_FLOAT_EQ(layout.leftZoneWidth, 101);
     EXPECT_FLOAT_EQ(layout.viewArea.x, 101);
     EXPECT_FLOAT_EQ(layout.viewArea.width, 1000 - 101);
-    const DockZone& left = layout.dockZones[DockLeft];
+    const DockZone& left = layout.dockZones[kDockLeft];
     expectRect({left.x, left.y, left.width, left.height}, {0, 104, 101, 628});
     // 60 tools: 3 columns need 20 rows (573 px) → fits; 70 tools need 24
     // rows (681) at 3, 18 (519) at 4.
     in.sideBars[0] = {DockedBar{70, 27}};
     run();
-    EXPECT_EQ(layout.dockZones[DockLeft].columns, 4);
+    EXPECT_EQ(layout.dockZones[kDockLeft].columns, 4);
     // 300 tools do not fit even at 8 columns: 8 is taken anyway.
     in.sideBars[1] = {DockedBar{300, 34}};
     run();
-    EXPECT_EQ(layout.dockZones[DockRight].columns, 8);
+    EXPECT_EQ(layout.dockZones[kDockRight].columns, 8);
     EXPECT_FLOAT_EQ(layout.rightDockWidth, 20 + 8 * 34);
-    EXPECT_FLOAT_EQ(layout.dockZones[DockRight].x, 1250 - 250 - 292);
+    EXPECT_FLOAT_EQ(layout.dockZones[kDockRight].x, 1250 - 250 - 292);
 }
 
 TEST_F(LayoutFixture, TopAndBottomBarsShareWhatIsLeft) {
@@ -155,8 +155,8 @@ TEST_F(LayoutFixture, TopAndBottomBarsShareWhatIsLeft) {
     in.topDockHeight = 300;
     in.bottomDockHeight = 300;
     run();
-    EXPECT_FLOAT_EQ(layout.dockZones[DockTop].height, 220);
-    EXPECT_FLOAT_EQ(layout.dockZones[DockBottom].y, 732 - 28 - 34 - 220);
+    EXPECT_FLOAT_EQ(layout.dockZones[kDockTop].height, 220);
+    EXPECT_FLOAT_EQ(layout.dockZones[kDockBottom].y, 732 - 28 - 34 - 220);
     expectRect(layout.viewArea, {0, 290, 1000, 160});
 }
 
