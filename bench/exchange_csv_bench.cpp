@@ -32,5 +32,3 @@ void BM_PartsCsv(benchmark::State& state) {
 BENCHMARK(BM_PartsCsv)->Unit(benchmark::kMillisecond);
 
 }  // namespace
-
-BENCHMARK_MAIN();

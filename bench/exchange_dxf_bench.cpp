@@ -64,5 +64,3 @@ void BM_DxfR2000SheetPolylines(benchmark::State& state) {
 BENCHMARK(BM_DxfR2000SheetPolylines)->Unit(benchmark::kMillisecond);
 
 }  // namespace
-
-BENCHMARK_MAIN();

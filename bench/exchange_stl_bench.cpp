@@ -63,5 +63,3 @@ void BM_StlReadWelded(benchmark::State& state) {
 BENCHMARK(BM_StlReadWelded)->Unit(benchmark::kMillisecond);
 
 }  // namespace
-
-BENCHMARK_MAIN();
