@@ -131,7 +131,7 @@ std::string dxfName(std::string_view text) {
         else appendUnderscore(out);
     }
     while (out.size() > 1 && out.back() == '_') out.pop_back();
-    if (out.size() > 1 && out.front() == '_') out.erase(0, 1);
+    if (out.size() > 1 && out.front() == '_') out = out.substr(1);
     if (out.empty()) out = "0";
     return out;
 }
