@@ -132,7 +132,7 @@ std::string dxfName(std::string_view text) {
     }
     while (out.size() > 1 && out.back() == '_') out.pop_back();
     if (out.size() > 1 && out.front() == '_') out = out.substr(1);
-    if (out.empty()) out = "0";
+    if (out.empty()) out.push_back('0');
     return out;
 }
 
