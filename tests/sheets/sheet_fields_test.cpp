@@ -1,7 +1,6 @@
 #include "sheets/sheet_fields.h"
 
 #include <ctime>
-#include <regex>
 
 #include <gtest/gtest.h>
 
@@ -25,7 +24,15 @@ TEST(SheetFields, TableAndPairs) {
 
 TEST(SheetFields, TodayIsDayMonthYear) {
     std::string t = todayText();
-    EXPECT_TRUE(std::regex_match(t, std::regex("[0-3][0-9]/[01][0-9]/[0-9]{4}"))) << t;
+    // dd/mm/yyyy: two digits, a slash, two digits, a slash, four digits.
+    const std::string shape = "00/00/0000";
+    ASSERT_EQ(t.size(), shape.size()) << t;
+    for (size_t i = 0; i < t.size(); ++i) {
+        if (shape[i] == '/') EXPECT_EQ(t[i], '/') << t;
+        else EXPECT_TRUE(t[i] >= '0' && t[i] <= '9') << t;
+    }
+    EXPECT_LE(t[0], '3') << t;
+    EXPECT_LE(t[3], '1') << t;
 }
 
 TEST(SheetFields, ExpandsPlaceholders) {
