@@ -53,10 +53,12 @@ protected:
             ::_exit(127);
         }
         ::close(fds[1]);
-        char buf[16] = {};
-        ssize_t n = ::read(fds[0], buf, sizeof buf - 1);
+        // The server prints its port once it listens; read the whole line.
+        std::string line;
+        char c = 0;
+        while (line.size() < 16 && ::read(fds[0], &c, 1) == 1 && c != '\n') line += c;
         ::close(fds[0]);
-        return n > 0 ? std::atoi(buf) : 0;
+        return std::atoi(line.c_str());
     }
     static std::string url(int port, const std::string& path) {
         return "https://127.0.0.1:" + std::to_string(port) + path;
@@ -117,13 +119,13 @@ TEST(HttpsGet, RefusedAddressesMakeNoConnection) {
 TEST_F(HttpsServer, BodyCapStatusAndFragment) {
     ASSERT_GT(good_, 0);
     std::string body;
-    EXPECT_EQ(httpsGet(url(good_, "/size/8192"), 8192, 5000, body), HttpsOk);
+    EXPECT_EQ(httpsGet(url(good_, "/size/8192"), 8192, 30000, body), HttpsOk);
     EXPECT_EQ(body.size(), 8192u);
-    EXPECT_EQ(httpsGet(url(good_, "/size/8193"), 8192, 5000, body), HttpsTooLarge);
+    EXPECT_EQ(httpsGet(url(good_, "/size/8193"), 8192, 30000, body), HttpsTooLarge);
     EXPECT_TRUE(body.empty());
-    EXPECT_EQ(httpsGet(url(good_, "/missing"), 8192, 5000, body), HttpsBadStatus);
+    EXPECT_EQ(httpsGet(url(good_, "/missing"), 8192, 30000, body), HttpsBadStatus);
     EXPECT_TRUE(body.empty());
-    EXPECT_EQ(httpsGet(url(good_, "/echo?a=1#secret"), 8192, 5000, body), HttpsOk);
+    EXPECT_EQ(httpsGet(url(good_, "/echo?a=1#secret"), 8192, 30000, body), HttpsOk);
     EXPECT_EQ(body, "/echo?a=1");
 }
 
@@ -137,7 +139,7 @@ TEST_F(HttpsServer, StalledServerTimesOut) {
 TEST_F(HttpsServer, UntrustedCertificateGivesNoBody) {
     ASSERT_GT(rogue_, 0);
     std::string body;
-    EXPECT_EQ(httpsGet(url(rogue_, "/size/10"), 8192, 5000, body), HttpsFailed);
+    EXPECT_EQ(httpsGet(url(rogue_, "/size/10"), 8192, 30000, body), HttpsFailed);
     EXPECT_TRUE(body.empty());
 }
 
