@@ -82,7 +82,9 @@ TEST(Program, TheScaleVariableReachesTheWindow) {
     ASSERT_NE(window, 0u);
     ASSERT_TRUE(waitForText(dir.file("Fendro.log"), "Pantalla ", 60));
     ASSERT_TRUE(sendWindowClose(window));
-    EXPECT_EQ(program.waitExit(30), 0);
+    // At scale 3 the sanitizer build spends long on fonts and icon atlases
+    // before its first frame takes the close request: wait generously.
+    EXPECT_EQ(program.waitExit(120), 0);
     // Scale 3 asks for 3840 × 2280; the 1600 × 1000 screen allows 1520 × 880.
     EXPECT_NE(readWhole(dir.file("Fendro.log")).find("escala 3.00, ventana 1520x880"), std::string::npos);
 }
