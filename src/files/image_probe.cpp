@@ -6,6 +6,13 @@
 #include <cstdlib>
 #include <cstring>
 
+// stb copies zero bytes from or to a null buffer on some damaged PNGs (an
+// empty data chunk first); that is undefined behaviour for memcpy, so its
+// copies go through a version that does nothing for zero bytes.
+static inline void* stbCopyBytes(void* to, const void* from, size_t n) {
+    return n == 0 ? to : std::memcpy(to, from, n);
+}
+#define memcpy stbCopyBytes
 #define STB_IMAGE_STATIC
 #define STB_IMAGE_IMPLEMENTATION
 #define STBI_ONLY_PNG
@@ -21,6 +28,7 @@
 #pragma GCC diagnostic ignored "-Wsign-compare"
 #endif
 #include <stb_image.h>
+#undef memcpy
 #if defined(__GNUC__)
 #pragma GCC diagnostic pop
 #endif

@@ -6,6 +6,13 @@
 #include <cstdlib>
 #include <cstring>
 
+// stb copies zero bytes from or to a null buffer on some damaged PNGs (an
+// empty data chunk first); that is undefined behaviour for memcpy, so its
+// copies go through a version that does nothing for zero bytes.
+static inline void* stbCopyBytes(void* to, const void* from, size_t n) {
+    return n == 0 ? to : std::memcpy(to, from, n);
+}
+#define memcpy stbCopyBytes
 #define STB_IMAGE_STATIC
 #define STB_IMAGE_IMPLEMENTATION
 #define STBI_ONLY_PNG
@@ -15,6 +22,7 @@
 #define STBI_NO_HDR
 #define STBI_MAX_DIMENSIONS 16384
 #include <stb_image.h>
+#undef memcpy
 
 bool looksLikePngOrJpeg(std::string_view bytes) {
     static const unsigned char kPng[8] = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
