@@ -55,8 +55,24 @@ std::string imageMimeType(const std::string& bytes) {
     return "application/octet-stream";
 }
 
+bool pngChunksFitInFile(std::string_view bytes) {
+    if (bytes.size() < 8 || std::memcmp(bytes.data(), kPngSignature, 8) != 0) return true;
+    const auto* b = reinterpret_cast<const unsigned char*>(bytes.data());
+    const size_t n = bytes.size();
+    size_t at = 8;
+    while (n - at >= 12) {
+        const uint64_t length = uint64_t(b[at]) << 24 | uint64_t(b[at + 1]) << 16 | uint64_t(b[at + 2]) << 8 | b[at + 3];
+        if (length > n - at - 12) return false;
+        const bool end = std::memcmp(b + at + 4, "IEND", 4) == 0;
+        at += 12 + size_t(length);
+        if (end) break;
+    }
+    return true;
+}
+
 bool probeImage(const std::string& bytes) {
     const size_t n = bytes.size();
+    if (!pngChunksFitInFile(bytes)) return false;
     if (n <= 3) return false;
     if (n > 8) {
         if (!startsPng(bytes) && !startsJpeg(bytes)) return false;

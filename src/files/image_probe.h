@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 // Limits of an accepted image: file bytes, pixels per side, pixels in all
@@ -38,3 +39,9 @@ bool probeImage(const std::string& bytes);
 // samples keep their high byte), rows from the top. False with the outputs
 // untouched when probeImage refuses the bytes or decoding fails.
 bool decodeImage(const std::string& bytes, int& width, int& height, std::vector<uint8_t>& pixels);
+
+// For a PNG: true when no chunk claims more bytes than the file still holds
+// after it. The decoder sizes its buffers by the lengths chunks claim, so a
+// small file claiming a huge chunk is refused here before it can make us
+// allocate by the claim. Anything that is not a PNG gives true.
+bool pngChunksFitInFile(std::string_view bytes);

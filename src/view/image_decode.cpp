@@ -1,6 +1,7 @@
 // stb_image is compiled here for PNG and JPEG only, static to this file, so
 // it cannot clash with the copies other folders compile for their own needs.
 #include "view/image_decode.h"
+#include "files/image_probe.h"
 
 #include <climits>
 #include <cstdlib>
@@ -32,7 +33,7 @@ bool looksLikePngOrJpeg(std::string_view bytes) {
 }
 
 gfx::Image decodeImageFile(std::string_view bytes) {
-    if (!looksLikePngOrJpeg(bytes) || bytes.size() > size_t(INT_MAX)) return {};
+    if (!looksLikePngOrJpeg(bytes) || bytes.size() > size_t(INT_MAX) || !pngChunksFitInFile(bytes)) return {};
     const auto* data = reinterpret_cast<const stbi_uc*>(bytes.data());
     const int len = int(bytes.size());
     int w = 0, h = 0, channels = 0;
