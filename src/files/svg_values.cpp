@@ -402,7 +402,10 @@ private:
             double delta = std::atan2(ux * vy - uy * vx, ux * vx + uy * vy);
             if (fS == 1 && delta < 0) delta += 2 * kPi;
             if (fS == 0 && delta > 0) delta -= 2 * kPi;
-            const int n = std::max(2, int(std::ceil(std::fabs(delta) / (2 * kPi) * 64)));
+            // Overflowing numbers (radii or ends near the double limit) make
+            // the angles NaN: such an arc becomes a straight line to its end.
+            const bool finite = std::isfinite(delta) && std::isfinite(theta1) && std::isfinite(cx) && std::isfinite(cy);
+            const int n = finite ? std::max(2, int(std::ceil(std::fabs(delta) / (2 * kPi) * 64))) : 1;
             for (int i = 1; i <= n; ++i) {
                 const double t = theta1 + i * delta / n;
                 Vec3 p = i == n ? end
@@ -410,7 +413,7 @@ private:
                                        sp_ * rx * std::cos(t) + cp * ry * std::sin(t) + cy, 0};
                 if (!append(p)) return false;
             }
-            if (first && (rx + ry) * 1e-9 > std::fabs(rx - ry)) {
+            if (finite && first && (rx + ry) * 1e-9 > std::fabs(rx - ry)) {
                 sp.singleArc = true;
                 sp.radius = rx;
                 sp.startAngle = theta1 + phi;
