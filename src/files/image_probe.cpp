@@ -70,9 +70,44 @@ bool pngChunksFitInFile(std::string_view bytes) {
     return true;
 }
 
+bool jpegHuffmanTablesFit(std::string_view bytes) {
+    const auto* b = reinterpret_cast<const unsigned char*>(bytes.data());
+    const size_t n = bytes.size();
+    if (n < 2 || b[0] != 0xFF || b[1] != 0xD8) return true;
+    size_t at = 2;
+    while (at + 1 < n) {
+        if (b[at] != 0xFF) {  // entropy-coded data of a scan: look for the next marker
+            ++at;
+            continue;
+        }
+        const unsigned char marker = b[at + 1];
+        // Stuffed zero bytes, fill bytes and restart markers carry no segment.
+        if (marker == 0x00 || marker == 0xFF || (marker >= 0xD0 && marker <= 0xD8) || marker == 0x01) {
+            at += marker == 0xFF ? 1 : 2;
+            continue;
+        }
+        if (marker == 0xD9) break;
+        if (at + 4 > n) break;
+        const size_t length = size_t(b[at + 2]) << 8 | b[at + 3];
+        const size_t start = at + 4, end = at + 2 + length;
+        if (length < 2 || end > n) return marker != 0xC4;
+        if (marker == 0xC4) {
+            for (size_t p = start; p < end;) {
+                if (p + 17 > end) return false;
+                size_t symbols = 0;
+                for (size_t i = 1; i <= 16; ++i) symbols += b[p + i];
+                if (symbols > 256 || p + 17 + symbols > end) return false;
+                p += 17 + symbols;
+            }
+        }
+        at = end;
+    }
+    return true;
+}
+
 bool probeImage(const std::string& bytes) {
     const size_t n = bytes.size();
-    if (!pngChunksFitInFile(bytes)) return false;
+    if (!pngChunksFitInFile(bytes) || !jpegHuffmanTablesFit(bytes)) return false;
     if (n <= 3) return false;
     if (n > 8) {
         if (!startsPng(bytes) && !startsJpeg(bytes)) return false;

@@ -45,3 +45,10 @@ bool decodeImage(const std::string& bytes, int& width, int& height, std::vector<
 // small file claiming a huge chunk is refused here before it can make us
 // allocate by the claim. Anything that is not a PNG gives true.
 bool pngChunksFitInFile(std::string_view bytes);
+
+// For a JPEG: true when every Huffman table the file defines counts at most
+// 256 symbols and fits in its segment. The decoder writes one byte per
+// counted symbol into a table of 257, so a file claiming more would make it
+// write past the table; such a file is refused here. Anything that is not a
+// JPEG gives true.
+bool jpegHuffmanTablesFit(std::string_view bytes);
