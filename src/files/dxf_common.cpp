@@ -7,27 +7,11 @@
 #include <cstdio>
 #include <numbers>
 
+#include "files/file_numbers.h"
 #include "model/number_format.h"
 #include "model/object.h"
 
-void appendDxfReal(std::string& out, double value) {
-    if (!std::isfinite(value)) {
-        out += '0';
-        return;
-    }
-    char buf[400];
-    auto res = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::fixed, 8);
-    char* end = res.ptr;
-    // Fixed notation with 8 decimals always has a point: cut the zeros after
-    // it, then the point itself when no decimal remains.
-    while (end > buf && end[-1] == '0') --end;
-    if (end > buf && end[-1] == '.') --end;
-    if (end - buf == 2 && buf[0] == '-' && buf[1] == '0') {
-        out += '0';
-        return;
-    }
-    out.append(buf, static_cast<size_t>(end - buf));
-}
+void appendDxfReal(std::string& out, double value) { appendNumber(out, value, 8); }
 
 std::string dxfRealText(double value) {
     std::string s;
