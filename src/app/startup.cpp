@@ -21,6 +21,7 @@
 #include "model/document.h"
 #include "platform/crash_handler.h"
 #include "platform/log.h"
+#include "tools/tool_sets.h"
 #include "ui/theme.h"
 #include "ui/tool_aliases.h"
 #include "ui/ui_fonts.h"
@@ -112,7 +113,8 @@ int runFendro() {
     loadDefaultFonts();
     installFieldEvaluator();
     // The tool sets register their tools, then the registry is ordered by
-    // toolbar group. TODO(tools): the registration functions of the tool sets.
+    // toolbar group.
+    registerToolSets();
     sortToolRegistry();
     // Keyboard and mouse buttons are counted in front of the graphics layer.
     installInputHooks();
