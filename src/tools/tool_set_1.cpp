@@ -122,11 +122,8 @@ void registerTools() {
     addTool("Descomponer", "Separa curvas en tramos y sólidos en caras", 40, 4, nullptr);
     addTool("Eliminar", "Elimina la selección (Supr)", 41, 4, nullptr);
 
-    // The section and cut tool: started mostly from the menus and the top
-    // bar, it also answers to its name; kept with the variants so that it
-    // stays off the toolbars. TODO(connect: section and cut tool) the
-    // factory is newSectionTool(true).
-    addEntry("Corte", "Corte del modelo: al espacio 2D o a un SVG", 50, kVariantGroup, kToolInModel, nullptr);
+    // The section and cut tool is not registered: the menus and the top bar
+    // create it when they start it.
 
     registerTools2();
     sortToolRegistry();

@@ -114,8 +114,7 @@ TEST_F(ToolSetsTest, EveryEntryOnceWithItsIconGroupAndSpaces) {
     std::vector<Expected> all(std::begin(kFirstSet), std::end(kFirstSet));
     all.insert(all.end(), std::begin(kSecondSet), std::end(kSecondSet));
     all.push_back({"Ventana de vista", 93, 6, 2});
-    all.push_back({"Corte", 50, 9, 1});
-    ASSERT_EQ(all.size(), 54u + 28u + 2u);
+    ASSERT_EQ(all.size(), 54u + 28u + 1u);
     EXPECT_EQ(toolRegistry().size(), all.size());
     for (const Expected& x : all) {
         SCOPED_TRACE(x.name);
