@@ -2,6 +2,7 @@
 
 #include "sheets/dimension_anchors.h"
 #include "sheets/viewport_window_data.h"
+#include "tools/dimension_anchors_shell.h"
 #include "view/view_camera.h"
 
 namespace {
@@ -135,6 +136,40 @@ TEST_F(SwitchSpace, SectionAndCutStartFromTheModel) {
     EXPECT_NE(activeTool(), nullptr);
     startSectionTool();
     EXPECT_EQ(made, (std::vector<bool>{true, false}));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(SwitchSpace, TheFrameStepReattachesOnlyWhenTheModelOrAWindowChanged) {
+    const int32_t box = activeDocument().add(sheetTestBox())->id;
+    switchSpace(true);
+    VpData plan;
+    plan.target = {500, 250, 0};
+    const Vec3 corner{20, 202, 0};
+    const int32_t window = addViewportWindow(activeDocument(), plan, 100, 80, &corner);
+    Object dim;
+    dim.annot = AnnotDimension;
+    dim.controlPoints = {{60, 237, 0}, {80, 237, 0}, {70, 230, 0}};
+    computeDimensionAnchors(dim, activeDocument(), modelDocument());
+    const int32_t dimId = activeDocument().add(dim)->id;
+    resyncSheetDimensionsWhenChanged();
+    // The model changes behind the sheet: the next frame step follows it.
+    modelDocument().replace(box, sheetTestBox({0, 0, 0}, {2000, 500, 300}));
+    resyncSheetDimensionsWhenChanged();
+    EXPECT_NEAR(activeDocument().find(dimId)->controlPoints[1].x, 100, 1e-9);
+    // A point moved by hand stays while nothing else changes.
+    Object moved = *activeDocument().find(dimId);
+    moved.controlPoints[1].x = 90;
+    activeDocument().replace(dimId, moved);
+    resyncSheetDimensionsWhenChanged();
+    EXPECT_NEAR(activeDocument().find(dimId)->controlPoints[1].x, 90, 1e-9);
+    // An edit of the window moves it back onto the model.
+    Object w = *activeDocument().find(window);
+    activeDocument().replace(window, w);
+    resyncSheetDimensionsWhenChanged();
+    EXPECT_NEAR(activeDocument().find(dimId)->controlPoints[1].x, 100, 1e-9);
 }
 
 }  // namespace
