@@ -13,6 +13,7 @@
 #include "gfx/render.h"
 #include "gfx/window.h"
 #include "sheets/sheet_composition.h"
+#include "tools/dimension_anchors_shell.h"
 #include "ui/theme.h"
 #include "ui/ui_fonts.h"
 #include "ui/widgets.h"
@@ -163,7 +164,8 @@ void runFrame(LoopState& st) {
     // TODO(viewport): scene bounds; clip-plane cuts.
     // TODO(window title): the project file name for the sheets.
     // In the sheets space the scale texts of the sheets follow their windows.
-    // TODO(paper-space editing): re-attach the sheet dimensions.
+    // The sheet dimensions anchored through windows follow the model.
+    resyncSheetDimensionsWhenChanged();
     if (sheetsActive()) updateSheetScaleText(activeDocument());
 
     // Drawing begins.

@@ -72,4 +72,5 @@ void runCommand();
 // Switching sheet or space drops a field edit in progress without
 // committing it.
 void switchToPage(int page);
-void switchSpace();
+// true: the sheets; false: the model space (spaces.h).
+void switchSpace(bool toSheets);

@@ -48,5 +48,3 @@ const std::string& statusText() { return gStatus; }
 void runCommand() { uiFieldKeys(frameInput()); }
 
 void switchToPage(int) { uiDropFieldEdits(); }
-
-void switchSpace() { uiDropFieldEdits(); }

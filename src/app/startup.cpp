@@ -21,6 +21,7 @@
 #include "model/document.h"
 #include "platform/crash_handler.h"
 #include "platform/log.h"
+#include "tools/defaults_file_menu.h"
 #include "tools/tool_sets.h"
 #include "ui/theme.h"
 #include "ui/tool_aliases.h"
@@ -37,11 +38,9 @@ void reserveSheetsDocument() {
     Document sheets;
     sheets.holdsSheets = true;
     sheets.layers[0].color = Color3{0, 0, 0};
-    // TODO(defaults file): the layer weight, line type and text height of the
-    // defaults record; these are its built-in values, as the file is read later.
-    sheets.layers[0].lineWeight = 0.25;
-    sheets.layers[0].lineType = 0;
-    sheets.page.textHeight = 3.5;
+    // The first layer and text height of new documents come from the
+    // defaults (read again later in start-up, when the file is read).
+    applyDocumentDefaults(sheets);
     resetSpaces(std::move(sheets));
     // The sheets are shown in the sheet view (view record 4).
     storedSpace().activeView = 4;
@@ -137,7 +136,8 @@ int runFendro() {
     }
     // The window icon.
     makeWindowIcon();
-    // TODO(templates, defaults file): load the sheet templates and read the defaults.
+    // The sheet templates, then the defaults file.
+    loadTemplatesAndDefaults();
     // The viewport calls back into the shell for the status line, the stored
     // space and the running tool; the view records take their roles, the
     // perspective looks at the origin and the window is laid out.

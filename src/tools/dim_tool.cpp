@@ -139,5 +139,4 @@ bool& dimChainMode() {
     return chain;
 }
 
-// TODO(connect: Object::computeDimensionAnchors) the shell installs it here.
 void setDimensionAnchorHook(std::function<void(Object&)> hook) { anchorHook() = std::move(hook); }

@@ -318,9 +318,10 @@ TEST_F(WidgetsTest, KeyboardRulesOfTheTwoFieldKinds) {
 
     // Switching space drops the edit without committing it.
     committed.reset();
-    switchSpace();
+    switchSpace(true);
     EXPECT_TRUE(textEdit().id.empty());
     EXPECT_FALSE(committed);
+    switchSpace(false);
 }
 
 TEST_F(WidgetsTest, APressOutsideCommitsTheTextFieldAndReachesTheButton) {
