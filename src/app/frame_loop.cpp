@@ -4,6 +4,8 @@
 #include <atomic>
 #include <cmath>
 
+#include "app/modal_dialog.h"
+#include "app/popup_menu.h"
 #include "app/shell_services.h"
 #include "app/shell_settings.h"
 #include "app/spaces.h"
@@ -64,9 +66,9 @@ void takeFrameInput(LoopState& st) {
     in.doubleClick = st.presses[0] > 1;
     if (in.leftPressed)
         in.doubleClick = st.clicks.press(gfx::timeSeconds(), {in.mouseX, in.mouseY}, in.doubleClick, float(uiPx(5)));
-    // TODO(toolbars, modal dialog, popup menus): layer 3 while a toolbar is
-    // dragged, 2 while a modal window is open, 1 while a popup is open.
-    in.reactLayer = 0;
+    // TODO(toolbars): layer 3 while a toolbar is dragged.
+    // Layer 2 while a modal window is open, 1 while a popup is open.
+    in.reactLayer = dialogInputLayer();
     in.layer = 0;
     st.cursorRequest = 0;
 }
@@ -120,7 +122,8 @@ void drawTooltip() {
 
 void runFrame(LoopState& st) {
     // A close request of the window goes to the quit check.
-    // TODO(modal dialog): ignore the request while the modal dialog is open.
+    // While the modal dialog is open the request is ignored.
+    if (modalOpen()) gfx::setWindowShouldClose(false);
     if (gfx::windowShouldClose()) {
         gfx::setWindowShouldClose(false);
         // TODO(recovery files): the quit check asks about unsaved work and
@@ -180,7 +183,12 @@ void runFrame(LoopState& st) {
     // TODO(view-area input): selection box.
     // TODO(menus, toolbars, right panel): menu bar, top bar, toolbars,
     // right panel; side strips and edge buttons (window layout).
-    // TODO(command line, status bar, popup menus, modal dialog, help).
+    // TODO(command line, status bar).
+    // The popup menu.
+    drawPopupMenu();
+    // TODO(help).
+    // The modal dialog.
+    drawModal();
     // The tooltip, last.
     drawTooltip();
     // Drawing ends: present, then poll or wait.
