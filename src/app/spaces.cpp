@@ -1,5 +1,7 @@
 #include "app/spaces.h"
 
+#include "app/popup_menu.h"
+
 #include <utility>
 
 #include <cmath>
@@ -130,8 +132,7 @@ void switchSpace(bool toSheets) {
     const bool wasWorking = s.workingWindow != 0;
     s.workingWindow = 0;
     cancelTool();
-    // TODO(connect: closePopup)
-    if (hooks.closePopup) hooks.closePopup();
+    closePopup();
     // TODO(connect: abandon the layer rename of the right panel)
     if (hooks.abandonLayerRename) hooks.abandonLayerRename();
     uiDropFieldEdits();

@@ -30,6 +30,7 @@
 #include "view/render_cache.h"
 #include "view/texture_cache.h"
 #include "view/view_frame.h"
+#include "view/visibility.h"
 #include "view/viewport_hooks.h"
 
 namespace {
@@ -115,6 +116,8 @@ int runFendro() {
     // toolbar group.
     registerToolSets();
     sortToolRegistry();
+    // Selection tools leave out the objects of hidden categories.
+    setHiddenCategorySource(hiddenCategories);
     // Keyboard and mouse buttons are counted in front of the graphics layer.
     installInputHooks();
     // TODO(view records): give the view records their roles.

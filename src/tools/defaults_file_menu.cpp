@@ -133,7 +133,6 @@ std::vector<PrefsItem> textHeightItems() {
 
 void openDefaultsPopup(std::vector<PrefsItem> items) {
     const float s = uiScale();
-    // TODO(connect: openPopup)
     if (defaultsMenuHooks().openPopup)
         defaultsMenuHooks().openPopup(float(int(250 * s + 0.5f)), float(int(28 * s + 0.5f)), std::move(items));
 }

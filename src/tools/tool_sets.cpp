@@ -9,6 +9,8 @@ void registerToolSets() {
     // Later tool sets register here, before the paper-space tools.
     registerPaperTools();
     sortToolRegistry();
-    // Dimensions placed on a sheet anchor to what the windows show.
+    // The tools' dialogs and menus are the shell's; dimensions placed on a
+    // sheet anchor to what the windows show.
+    connectToolHooks();
     setDimensionAnchorHook([](Object& dimension) { computeDimensionAnchors(dimension); });
 }

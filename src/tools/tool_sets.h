@@ -25,3 +25,7 @@ void registerPaperTools();
 // Every tool set in start-up order (registerTools, which brings the second
 // set, then registerPaperTools), then the final stable sort by group.
 void registerToolSets();
+
+// Points the tools' dialog and menu hooks at the shell's modal dialog and
+// popup menu (registerToolSets does it).
+void connectToolHooks();

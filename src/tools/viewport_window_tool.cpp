@@ -82,7 +82,6 @@ void openViewportDialog(const ViewportFrame& frame) {
     scale.selected = remembered.scale;
     ViewportDialogRow hidden{"Líneas ocultas", {"No dibujar", "A trazos"}, remembered.hidden};
     dialog.rows = {view, scale, hidden};
-    // TODO(connect: openModal)
     if (!viewportDialogHook()) return;
     viewportDialogHook()(dialog, [frame, scales](int button, const std::vector<ViewportDialogRow>& rows) {
         if (button != 1 || rows.size() < 3) return;
