@@ -17,7 +17,7 @@ std::string noisePng(int width, int height, uint32_t seed) {
     std::mt19937 rng(seed);
     std::vector<uint8_t> px(size_t(width) * size_t(height) * 4);
     for (size_t i = 0; i < px.size(); ++i) px[i] = i % 4 == 3 ? 255 : uint8_t(rng());
-    std::vector<uint8_t> png = stbEncodePng(px.data(), width, height, 4);
+    std::vector<uint8_t> png = gfx::detail::stbEncodePng(px.data(), width, height, 4);
     return std::string(png.begin(), png.end());
 }
 
