@@ -228,7 +228,10 @@ void handleViewArea(const ViewAreaInput& in) {
                         fi.clickTaken = true;
                         if (hooks.leaveViewport) hooks.leaveViewport();
                     }
-                    if (in.rightPressed || in.middlePressed) g.middleDrag = {true, kSheetView};
+                    if (in.middlePressed)
+                        g.middleDrag = {true, kSheetView, 2};
+                    else if (in.rightPressed)
+                        g.middleDrag = {true, kSheetView, 1};
                 }
             }
         } else {
@@ -272,7 +275,7 @@ void handleViewArea(const ViewAreaInput& in) {
             sel.viewsUserPlaced = true;
         }
         if (in.rightPressed) g.rightDrag = {true, false, hovered, in.mouse};
-        if (in.middlePressed) g.middleDrag = {true, hovered};
+        if (in.middlePressed) g.middleDrag = {true, hovered, 2};
     }
 
     // The view a drag moves: the sheet instead of a locked viewport window.
@@ -311,7 +314,8 @@ void handleViewArea(const ViewAreaInput& in) {
             sel.viewsUserPlaced = true;
             panBy(v, in.delta);
         }
-        if (in.middleReleased || !in.middleDown) g.middleDrag = {};
+        bool right = g.middleDrag.button == 1;
+        if ((right ? in.rightReleased : in.middleReleased) || !(right ? in.rightDown : in.middleDown)) g.middleDrag = {};
     }
 
     // 8. The snapped cursor point.

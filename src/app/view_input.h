@@ -42,6 +42,7 @@ struct RightDrag {
 struct MiddleDrag {
     bool active = false;
     int view = -1;
+    int button = 2;  // the right button pans the sheet around a viewport window
 };
 struct LeftDrag {
     bool active = false, moved = false;

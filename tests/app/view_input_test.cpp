@@ -1,6 +1,7 @@
 #include "typed_input_fixtures.h"
 
 #include "app/frame_loop.h"
+#include "gfx/recorder.h"
 #include "model/document.h"
 
 namespace {
@@ -136,6 +137,26 @@ TEST_F(ViewArea, ARightDragPansAPlanViewAndWithShiftThePerspective) {
     EXPECT_FALSE(persp.target == perspTarget);
 }
 
+TEST_F(ViewArea, TheMiddleButtonPansAtOnceAndTheWheelZoomsByNotches) {
+    const View& top = viewRecords()[0];
+    Vec3 target = top.target;
+    ViewAreaInput press, held, up;
+    press.middlePressed = press.middleDown = held.middleDown = up.middleReleased = true;
+    last = {200, 150};
+    frame(200, 150, press);
+    frame(201, 150, held);
+    EXPECT_NE(top.target.x, target.x);
+    frame(201, 150, up);
+    EXPECT_FALSE(viewGestures().middleDrag.active);
+    EXPECT_TRUE(viewSelection().viewsUserPlaced);
+
+    const double scale = top.scale;
+    ViewAreaInput wheel;
+    wheel.wheel = 2;
+    frame(200, 150, wheel);
+    EXPECT_NEAR(top.scale, scale * 1.18 * 1.18, 1e-9);
+}
+
 TEST_F(ViewArea, ABoxDrawnLeftwardsIsACrossingSelection) {
     std::vector<std::pair<gfx::Rect, bool>> boxes;
     viewInputHooks().windowSelect = [&](const View&, gfx::Rect box, bool crossing, int) {
@@ -227,6 +248,35 @@ TEST_F(ViewArea, NothingReactsUnderAnOpenLayer) {
     frame(200, 150, press);
     EXPECT_TRUE(tool.points.empty());
     EXPECT_EQ(viewSelection().hoveredView, -1);
+}
+
+TEST_F(ViewArea, ALeftwardBoxIsDrawnDashedAndARightwardOneSolid) {
+    gfx::Recorder& rec = gfx::useRecordingBackend(800, 600);
+    auto count = [&rec](const char* name) {
+        size_t n = 0;
+        for (const gfx::RecordedCall& c : rec.find(name)) n += c.depth == 0;
+        return n;
+    };
+    frame(300, 200, leftPress());
+    frame(200, 250, leftHeld());
+    drawSelectionBox();
+    // 100 × 50 with dashes of 6 and gaps of 6: 9 dashes on each long side,
+    // 5 on each short one.
+    EXPECT_EQ(count("drawThickLine"), 28u);
+    EXPECT_EQ(count("strokeRect"), 0u);
+    EXPECT_EQ(count("fillRect"), 1u);
+    frame(200, 250, leftRelease());
+    rec.clearCalls();
+    frame(100, 100, leftPress());
+    frame(150, 120, leftHeld());
+    drawSelectionBox();
+    EXPECT_EQ(count("drawThickLine"), 0u);
+    EXPECT_EQ(count("strokeRect"), 1u);
+    frame(150, 120, leftRelease());
+    rec.clearCalls();
+    drawSelectionBox();
+    EXPECT_TRUE(rec.calls.empty());
+    gfx::resetRecording();
 }
 
 TEST(SelectionBox, DashesStartAtTheCornerAndTheLastIsCut) {
