@@ -4,6 +4,7 @@
 #include <atomic>
 #include <cmath>
 
+#include "app/command_line.h"
 #include "app/modal_dialog.h"
 #include "app/popup_menu.h"
 #include "app/shell_services.h"
@@ -11,6 +12,7 @@
 #include "app/spaces.h"
 #include "app/tool_preview.h"
 #include "app/tool_registry.h"
+#include "app/view_input.h"
 #include "gfx/input.h"
 #include "gfx/render.h"
 #include "gfx/window.h"
@@ -97,10 +99,11 @@ void fillToolPreview() {
     clearToolPreview(preview);
     Tool* tool = activeTool();
     if (!tool) return;
-    // TODO(view-area input): the snapped cursor point and its work plane;
-    // until the views exist, the origin on the world XY plane.
+    // The snapped cursor point and its work plane.
+    Vec3 point;
     Plane plane;
-    tool->drawPreview(plane.origin, plane, preview);
+    previewCursor(point, plane);
+    tool->drawPreview(point, plane, preview);
 }
 
 bool toolKeepsPolling() {
@@ -154,8 +157,9 @@ void runFrame(LoopState& st) {
     // Objects of hidden categories leave the selection; the running tool
     // hears of it.
     if (dropHiddenFromSelection(activeDocument())) viewportHooks().selectionChanged();
-    // TODO(view-area input): cameras, picking, snapping, the active tool;
-    // then drop a tool that finished there.
+    // Cameras, picking, snapping, the active tool; then a tool that
+    // finished there is dropped.
+    drawViewArea();
 
     // Typed text, Enter and shortcuts.
     runCommand();
@@ -180,10 +184,13 @@ void runFrame(LoopState& st) {
     // exchanged under ScopedSwap (scope_guard.h), so that every path out of
     // that drawing puts them back.
     // TODO(paper-space editing): sheet tabs, template and viewport bars.
-    // TODO(view-area input): selection box.
+    // The selection box.
+    drawSelectionBox();
     // TODO(menus, toolbars, right panel): menu bar, top bar, toolbars,
     // right panel; side strips and edge buttons (window layout).
-    // TODO(command line, status bar).
+    // The command line.
+    drawCommandLine();
+    // TODO(status bar).
     // The popup menu.
     drawPopupMenu();
     // TODO(help).

@@ -45,6 +45,4 @@ void setStatus(const std::string& text) {
 
 const std::string& statusText() { return gStatus; }
 
-void runCommand() { uiFieldKeys(frameInput()); }
-
 void switchToPage(int) { uiDropFieldEdits(); }

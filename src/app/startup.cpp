@@ -10,6 +10,7 @@
 #include "app/field_evaluator.h"
 #include "app/frame_loop.h"
 #include "app/input_hooks.h"
+#include "app/shell_hooks.h"
 #include "app/shell_services.h"
 #include "app/shell_settings.h"
 #include "app/spaces.h"
@@ -116,6 +117,8 @@ int runFendro() {
     // toolbar group.
     registerToolSets();
     sortToolRegistry();
+    // The shell's parts reach each other through their hooks.
+    connectShellHooks();
     // Selection tools leave out the objects of hidden categories.
     setHiddenCategorySource(hiddenCategories);
     // Keyboard and mouse buttons are counted in front of the graphics layer.
