@@ -21,7 +21,7 @@
 namespace {
 
 Object sphere(int meridians, int rows) {
-    std::vector<Vec3> profile(std::size_t(rows));
+    std::vector<Vec3> profile(static_cast<std::size_t>(rows));
     for (int i = 0; i < rows; ++i) {
         const double phi = i * std::numbers::pi / (rows - 1);
         profile[std::size_t(i)] = {100 * std::sin(phi), 0, -100 * std::cos(phi)};

@@ -27,7 +27,7 @@ namespace {
 // A sphere of radius 100 from a profile of `rows` points revolved in
 // `meridians` steps: about 2 × meridians × (rows − 2) triangles.
 Object sphere(int meridians, int rows) {
-    std::vector<Vec3> profile(std::size_t(rows));
+    std::vector<Vec3> profile(static_cast<std::size_t>(rows));
     for (int i = 0; i < rows; ++i) {
         const double phi = i * std::numbers::pi / (rows - 1);
         profile[std::size_t(i)] = {100 * std::sin(phi), 0, -100 * std::cos(phi)};

@@ -217,6 +217,60 @@ TEST_F(ScenePass, GridLinesAroundTheTargetAndTheAxesByDirection) {
     EXPECT_EQ(yAxis, 1);
 }
 
+TEST_F(ScenePass, PerspectiveGridFollowsTheTargetInTenStepsAndDropsAMissingAxis) {
+    // Distance 900 on a 600-pixel pane: step 10. The target x = 1234 rounds
+    // to 1200, so the verticals run over i = 60 … 180 (no x = 0 among them)
+    // and the horizontals over j = −60 … 60.
+    View v;
+    v.kind = ViewPerspective;
+    v.target = {1234, 0, 0};
+    v.pane = {0, 0, 800, 600};
+    setupView(v, Box3{});
+    ASSERT_EQ(gridStep(v), 10);
+    drawScene3D(v, in);
+    const Theme& t = theme();
+    int minor = 0, major = 0, xAxis = 0, yAxis = 0;
+    for (const auto& c : gpu("draw"))
+        for (std::size_t i = 0; i + 1 < c.vertices.size(); i += 2) {
+            const gfx::Vertex& p = c.vertices[i];
+            const gfx::Color col{p.r, p.g, p.b, p.a};
+            minor += col == t.gridMinor;
+            major += col == t.gridMajor;
+            xAxis += col == t.axisX;
+            yAxis += col == t.axisY;
+        }
+    EXPECT_EQ(major, 13 + 12);
+    EXPECT_EQ(minor, (121 - 13) + (120 - 12));
+    EXPECT_EQ(xAxis, 1);
+    EXPECT_EQ(yAxis, 0);
+}
+
+TEST_F(ScenePass, GhostModeCullsOnlyClosedSolidsAndShowsEdgesThroughFaces) {
+    doc.add(boxBetween({0, 0, 0}, {10, 10, 10}));
+    Object sheet;
+    sheet.isMesh = true;
+    sheet.mesh.vertices = {{20, 0, 0}, {30, 0, 0}, {20, 10, 0}};
+    sheet.mesh.triangles = {0, 1, 2};
+    doc.add(sheet);
+    drawScene3D(topView(1, DisplayGhost), in);
+    bool culling = false, depthWrite = true, depthTest = false;
+    std::vector<bool> culled;
+    bool edgesDepthTested = false;
+    for (const gfx::RecordedCall& c : rec->calls) {
+        if (c.name == "gpu.culling") culling = c.args[0] != 0;
+        if (c.name == "gpu.depthWrite") depthWrite = c.args[0] != 0;
+        if (c.name == "gpu.depthTest") depthTest = c.args[0] != 0;
+        if (c.name == "gpu.drawMesh") {
+            culled.push_back(culling);
+            EXPECT_FALSE(depthWrite);
+            EXPECT_EQ(c.args[6], 70);  // ghost alpha
+        }
+        if (c.name == "gpu.draw" && !culled.empty() && depthTest) edgesDepthTested = true;
+    }
+    EXPECT_EQ(culled, (std::vector<bool>{true, false}));
+    EXPECT_FALSE(edgesDepthTested);
+}
+
 TEST(SceneFrame, BoundsAndCutLines) {
     Document doc;
     doc.add(boxBetween({0, 0, 0}, {10, 10, 10}));
