@@ -7,6 +7,7 @@
 
 #include "gfx/recorder.h"
 #include "scene_fixtures.h"
+#include "sheets/viewport_projection.h"
 
 namespace {
 
@@ -193,6 +194,31 @@ TEST_F(SnapTest, AxisFromCtrlAndNoSnapTools) {
     tool.skipSnaps = true;
     ASSERT_TRUE(snapAt({37, 12, 0}));
     expectPoint(point, {40, 0, 0});
+}
+
+TEST_F(SnapTest, SheetViewSnapsToTheLinesOfAViewportWindow) {
+    Document model;
+    model.add(boxBetween({0, 0, 0}, {30, 20, 10}));
+    Object window;
+    window.annot = AnnotViewport;
+    window.points = {{0, 0, 0}, {100, 0, 0}, {100, 100, 0}, {0, 100, 0}};
+    window.closed = true;
+    window.vp.kind = 0;  // plan
+    window.vp.scale = 1;
+    doc.holdsSheets = true;
+    doc.add(window);
+    view.isSheet = true;
+    const ViewportDrawing* drawing = projectViewport(*doc.objects[0], model, 1, true);
+    ASSERT_TRUE(drawing && !drawing->lineSets.empty() && !drawing->lineSets[0].polylines.empty());
+    const Vec3 corner = drawing->lineSets[0].polylines[0].points[0];
+    // Without the displayed model there is nothing to snap to.
+    ASSERT_TRUE(snapAt(corner, 1, 1));
+    EXPECT_NE(kind, 'e');
+    ctx.visibleModel = &model;
+    ASSERT_TRUE(snapAt(corner, 1, 1));
+    EXPECT_EQ(kind, 'e');
+    expectPoint(point, corner);
+    clearViewportCache();
 }
 
 TEST(SnapKinds, Names) {
