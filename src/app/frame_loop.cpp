@@ -22,6 +22,7 @@
 #include "ui/ui_fonts.h"
 #include "ui/widgets.h"
 #include "view/render_cache.h"
+#include "view/scene_frame.h"
 #include "view/view_frame.h"
 #include "view/viewport_hooks.h"
 #include "view/visibility.h"
@@ -168,7 +169,8 @@ void runFrame(LoopState& st) {
     // being worked through.
     // The active tool shows what it would do.
     fillToolPreview();
-    // TODO(viewport): scene bounds; clip-plane cuts.
+    // The box the 3D views show and the clip plane's cut lines.
+    updateSceneFrame();
     // TODO(window title): the project file name for the sheets.
     // In the sheets space the scale texts of the sheets follow their windows.
     // The sheet dimensions anchored through windows follow the model.
