@@ -215,7 +215,6 @@ void runAction(const std::string& id) {
     } else if (id == "rehacer") {
         redo();
     } else if (id == "seleccionar_todo") {
-        // TODO(connect: selectAll)
         if (!tool || tool->pickMode() == 1) call(h.selectAll);
     } else if (id == "zoom_extension") {
         // TODO(connect: zoomExtents)
@@ -227,7 +226,6 @@ void runAction(const std::string& id) {
         else
             call(h.switchSpace);
     } else if (id == "traer_frente" || id == "enviar_fondo") {
-        // TODO(connect: setDrawOrder)
         if (!tool && h.setDrawOrder) h.setDrawOrder(id == "traer_frente");
     }
 }

@@ -7,6 +7,7 @@
 #include "app/tool_preview.h"
 #include "platform/log.h"
 #include "ui/tool_aliases.h"
+#include "view/snap.h"
 
 namespace {
 
@@ -67,7 +68,8 @@ void cancelTool() {
     gone.reset();
     s.commandText.clear();
     clearToolPreview(toolPreview());
-    // TODO(object snaps): empty the tracked points of the alignment tracking.
+    // The alignment tracking forgets the points of the tool that ended.
+    clearTrackedPoints();
     s.lock = {};
 }
 

@@ -48,7 +48,6 @@ bool clipPlaneOn() { return state().clip.active; }
 SceneHooks& sceneHooks() { return state().hooks; }
 
 bool sceneCursor(Vec3& point) {
-    // TODO(connect: cursorPoint, cursorPointValid)
     const SceneHooks& h = state().hooks;
     return h.snappedCursor && h.snappedCursor(point);
 }
