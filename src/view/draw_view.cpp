@@ -331,4 +331,7 @@ void drawPaneViews() {
         setupView(v, scene);
         drawView(v, i == active);
     }
+    // The bars and dialogs drawn after the views keep the frame's 2D
+    // defaults: both faces of a triangle shown.
+    gfx::setCulling(false);
 }
