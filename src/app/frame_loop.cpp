@@ -21,6 +21,7 @@
 #include "ui/theme.h"
 #include "ui/ui_fonts.h"
 #include "ui/widgets.h"
+#include "view/draw_view.h"
 #include "view/render_cache.h"
 #include "view/scene_frame.h"
 #include "view/view_frame.h"
@@ -181,10 +182,10 @@ void runFrame(LoopState& st) {
     gfx::beginFrame();
     gFramesDrawn.fetch_add(1, std::memory_order_relaxed);
     gfx::clearTarget(theme().border);
-    // TODO(viewport): the views. While the user works through a viewport
-    // window, the sheet is drawn with the documents and preview lists
-    // exchanged under ScopedSwap (scope_guard.h), so that every path out of
-    // that drawing puts them back.
+    // The views. TODO(paper-space editing): while the user works through a
+    // viewport window, the sheet is drawn with the documents and preview
+    // lists exchanged under ScopedSwap (scope_guard.h).
+    drawPaneViews();
     // TODO(paper-space editing): sheet tabs, template and viewport bars.
     // The selection box.
     drawSelectionBox();

@@ -38,7 +38,8 @@ TEST(ProgramPreferences, StartsDrawsAndQuitsWithAWrittenPreferencesFile) {
     ASSERT_NE(window, 0u) << "no window named Fendro appeared";
 
     // The first frames clear the window in the border colour of the
-    // monochrome blueprint theme the file chose.
+    // monochrome blueprint theme the file chose; it shows in the window's
+    // top-left corner, where no pane lies.
     setCyanotypeMode(true, true);
     setAccentColor(Color3{20, 160, 90});
     buildTheme(true);
@@ -48,7 +49,7 @@ TEST(ProgramPreferences, StartsDrawsAndQuitsWithAWrittenPreferencesFile) {
     for (int attempt = 0; attempt < 300 && !(inside == Rgb{border.r, border.g, border.b}); ++attempt) {
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
         ASSERT_TRUE(screenshot(shot));
-        inside = pixelAt(shot, 800, 500);
+        inside = pixelAt(shot, 170, 130);
     }
     EXPECT_EQ(inside, (Rgb{border.r, border.g, border.b}));
 

@@ -23,7 +23,8 @@ TEST(Program, StartsDrawsAndQuitsWhenItsWindowIsClosed) {
     ASSERT_NE(window, 0u) << "no window named Fendro appeared";
     // The window sits centred on the 1600 × 1000 screen of the test display
     // at 1280 × 760; its first frame clears it in the light theme's border
-    // colour, and the root window around it stays black. The fonts are made
+    // colour and draws the model panes, and the root window around it stays
+    // black. The fonts are made
     // before the first frame, which takes a while in a sanitised build.
     std::string shot = dir.file("shot.png");
     Rgb inside;
@@ -32,12 +33,14 @@ TEST(Program, StartsDrawsAndQuitsWhenItsWindowIsClosed) {
         ASSERT_TRUE(screenshot(shot));
         inside = pixelAt(shot, 800, 500);
     }
+    // Its middle shows a model pane in the 3D background colour; the bars
+    // around the panes, not drawn yet, keep the border colour.
     buildTheme(false);
-    gfx::Color border = theme().border;
-    EXPECT_EQ(inside, (Rgb{border.r, border.g, border.b}));
+    gfx::Color border = theme().border, pane = theme().modelBackground;
+    EXPECT_EQ(inside, (Rgb{pane.r, pane.g, pane.b}));
     EXPECT_NE(inside, (Rgb{0, 0, 0}));
-    EXPECT_EQ(pixelAt(shot, 170, 130), inside);
-    EXPECT_EQ(pixelAt(shot, 1430, 870), inside);
+    EXPECT_EQ(pixelAt(shot, 170, 130), (Rgb{border.r, border.g, border.b}));
+    EXPECT_EQ(pixelAt(shot, 1430, 870), (Rgb{border.r, border.g, border.b}));
     EXPECT_EQ(pixelAt(shot, 150, 110), (Rgb{0, 0, 0}));
 
     ASSERT_TRUE(sendWindowClose(window));
