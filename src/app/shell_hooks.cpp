@@ -1,12 +1,17 @@
 #include "app/shell_hooks.h"
 
+#include <algorithm>
+
 #include "app/dispatcher.h"
 #include "app/modal_dialog.h"
 #include "app/popup_menu.h"
 #include "app/selection_commands.h"
 #include "app/spaces.h"
 #include "app/view_input.h"
+#include "view/draw_view.h"
 #include "view/pick.h"
+#include "view/scene_pass.h"
+#include "view/viewport_windows.h"
 #include "view/scene_frame.h"
 #include "view/snap.h"
 
@@ -29,6 +34,7 @@ void connectShellHooks() {
         expandToGroups(ids);
         applySelection(ids, selectionClickMode());
     };
+    v.resetPlaneButtonRect = [](const View& view) { return resetPlaneButtonRect(view); };
     v.selectionClickMode = [] { return selectionClickMode(); };
     v.popupOpen = [] { return popupMenu().open; };
     v.closePopup = [] { closePopup(); };
@@ -39,6 +45,24 @@ void connectShellHooks() {
         if (c.valid) point = c.point;
         return c.valid;
     };
+
+    // The panes draw the 3D pass and the snapped cursor's overlays.
+    DrawViewHooks& dv = drawViewHooks();
+    dv.drawScene3D = [](const View& view) { drawScene3D(view); };
+    dv.cursorOverlay = [](CursorOverlay& o) {
+        const SnappedCursor& c = snappedCursor();
+        o.cursorPointValid = c.valid;
+        o.cursorPoint = c.point;
+        o.cursorPlane = c.plane;
+        o.snapKind = c.kind;
+        o.tracking = snapSettings().tracking;
+        o.trackedPoints = trackedPoints();
+        const AlignmentGuides& g = alignmentGuides();
+        o.alignmentGuides.assign(g.points.begin(), g.points.begin() + std::max(0, std::min(g.count, 2)));
+    };
+    dv.snapKindName = [](char kind) { return std::string(snapKindName(kind)); };
+    dv.sceneBounds = [] { return sceneBounds(); };
+    setWorkingWindowSource([] { return workingWindowId(); });
 
     DispatcherHooks& d = dispatcherHooks();
     d.modalOpen = [] { return modalOpen(); };

@@ -290,8 +290,6 @@ void drawView(const View& view, bool isActive) {
     ViewColors colors = viewColors();
     CursorOverlay cursor;
     DrawViewHooks& hooks = drawViewHooks();
-    // TODO(connect: cursorPoint, trackedPoints, alignmentGuides, findSnap): the
-    // snapped cursor and the alignment tracking of the view-area input.
     if (hooks.cursorOverlay) hooks.cursorOverlay(cursor);
     int index = recordIndex(view);
     bool hovered = index >= 0 && index == viewSelection().hoveredView;
@@ -302,7 +300,6 @@ void drawView(const View& view, bool isActive) {
     if (view.isSheet) {
         drawSheetPass(view, colors, cursor);
     } else {
-        // TODO(connect: drawScene3D): the 3D scene pass.
         if (hooks.drawScene3D) hooks.drawScene3D(view);
     }
     gfx::setDepthTest(false);
@@ -320,8 +317,7 @@ void drawView(const View& view, bool isActive) {
 
 void drawPaneViews() {
     DrawViewHooks& hooks = drawViewHooks();
-    // TODO(connect: scene bounds): the box of the visible scene computed once
-    // per frame by the viewport.
+    // The box of the visible scene, computed once per frame by the viewport.
     Box3 scene = hooks.sceneBounds ? hooks.sceneBounds() : visibleDocument()->bounds(false);
     auto& records = viewRecords();
     int active = viewSelection().activeView;

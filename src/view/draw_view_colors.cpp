@@ -3,10 +3,6 @@
 #include "ui/theme.h"
 
 ViewColors viewColors() {
-    // TODO(connect: theme roles): the sheet surround, paper frame, sheet grid,
-    // sheet preview and highlight, 3D label colours and the paper-is-dark
-    // flag become roles of the theme itself; until then they are derived
-    // here from its palette.
     const Theme& t = theme();
     ViewColors c;
     c.panel = t.panel;
@@ -20,19 +16,19 @@ ViewColors viewColors() {
     c.background3d = t.modelBackground;
     c.sheetSurround = t.desk;
     c.paper = t.paper;
-    c.paperFrame = mixColor(t.paper, t.paperInk, 0.45f);
-    c.sheetGridMinor = mixColor(t.paper, t.paperInk, 0.06f);
-    c.sheetGridMajor = mixColor(t.paper, t.paperInk, 0.14f);
-    c.sheetPreview = t.paperAccent;
-    c.sheetHighlight = t.paperAccent;
+    c.paperFrame = t.paperFrame;
+    c.sheetGridMinor = t.paperGridMinor;
+    c.sheetGridMajor = t.paperGridMajor;
+    c.sheetPreview = t.paperPreview;
+    c.sheetHighlight = t.paperHighlight;
     c.paperInk = t.paperInk;
-    c.label3d = t.modelInk;
-    c.label3dSecondary = mixColor(t.modelInk, t.modelBackground, 0.3f);
-    c.label3dMuted = mixColor(t.modelInk, t.modelBackground, 0.55f);
-    c.preview3d = t.modelAccent;
+    c.label3d = t.modelLabel;
+    c.label3dSecondary = t.modelLabelDim;
+    c.label3dMuted = t.modelLabelFaint;
+    c.preview3d = t.modelPreview;
     c.axisX = t.axisX;
     c.axisY = t.axisY;
     c.axisZ = t.axisZ;
-    c.paperIsDark = isDarkColor(Color3{t.paper.r, t.paper.g, t.paper.b});
+    c.paperIsDark = t.paperDark;
     return c;
 }

@@ -1,10 +1,8 @@
 #pragma once
 
 // The colours the drawing of views and sheets takes from the theme, in one
-// record built from the theme in force each time it is asked for. Some of
-// them (sheet surround, paper frame, sheet grid, sheet preview and
-// highlight, the label colours of model panes) are derived here from the
-// theme's palette roles. Main thread only.
+// record built from the theme in force each time it is asked for. Main
+// thread only.
 
 #include "gfx/types.h"
 

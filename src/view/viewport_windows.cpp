@@ -104,8 +104,7 @@ SheetWindowContext currentSheetWindowContext() {
     Document& stored = storedSpace().document;
     ctx.sheets = active.holdsSheets ? &active : &stored;
     ctx.model = visibleDocument(active, &stored);
-    // TODO(connect: working window id): the paper-space editing gives the id
-    // of the window the user works through.
+    // The window the user works through, if any.
     ctx.workingWindowId = workingSource() ? workingSource()() : 0;
     ctx.showLineWeights = shellSettings().showLineWeights;
     return ctx;
