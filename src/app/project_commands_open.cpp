@@ -3,6 +3,7 @@
 // extension.
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/project_commands.h"
@@ -162,7 +163,7 @@ bool loadProject(const std::string& path) {
     }
     text.clear();
 
-    installDocuments(model, sheets, showSheets);
+    installDocuments(std::move(model), std::move(sheets), showSheets);
 
     SpaceState& ms = modelSpace();
     SpaceState& ss = sheetsSpace();

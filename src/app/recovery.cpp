@@ -24,6 +24,14 @@ RecoveryState& recovery() {
     return state;
 }
 
+// The recovery files stay for the next start; until then this run keeps
+// no copies of its own, which would overwrite them.
+void putOff() {
+    recovery().deferred = true;
+    setStatus("El trabajo sin guardar de la última vez se ofrecerá al volver a abrir Fendro; hasta entonces no se "
+              "guardan copias de recuperación.");
+}
+
 }  // namespace
 
 bool recoveryOfferOpen() { return recovery().offerOpen; }
@@ -41,8 +49,13 @@ void offerRecoveryFiles() {
     if (!instanceSlotLocked()) return;
     if (!fileExists(recoveryFile(false)) && !fileExists(recoveryFile(true))) return;
     const ProjectHooks& h = projectHooks();
-    if (!h.openModal) return;  // the files wait for a start that can ask
     RecoveryState& r = recovery();
+    if (!h.openModal) {
+        // Nobody can be asked: the files wait for a start that can ask, and
+        // this run must not overwrite them.
+        putOff();
+        return;
+    }
     std::string text = "La última vez Fendro se cerró con cambios sin guardar.\n";
     if (!r.commandLinePath.empty())
         text += "Si los recuperas, se abren como un proyecto aparte, sin nombre; «" + baseName(r.commandLinePath) +
@@ -62,8 +75,7 @@ void answerRecoveryOffer(int button) {
         deleteFile(recoveryFile(false));
         deleteFile(recoveryFile(true));
     } else {
-        r.deferred = true;
-        setStatus("El trabajo sin guardar se ofrecerá otra vez al volver a abrir Fendro; hasta entonces no se guardan copias de recuperación.");
+        putOff();
     }
 }
 

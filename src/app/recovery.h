@@ -26,7 +26,8 @@ void startProjectSession(const std::vector<std::string>& args);
 // Start-up, after startProjectSession: when this slot has a recovery file,
 // opens the offer "Trabajo sin guardar" with the buttons "Más tarde",
 // "Descartar" and "Recuperar" (Enter recovers). Nothing when the slot is
-// not locked.
+// not locked; without a dialog to ask, the files are put off as by "Más
+// tarde".
 void offerRecoveryFiles();
 
 // The answer of the offer: "Recuperar" loads the files, "Descartar" deletes

@@ -150,6 +150,9 @@ TEST_F(Recovery, TheOfferKeepsTheFilesUnlessDiscardedOnPurpose) {
     EXPECT_FALSE(autosaveCheck(100));  // held while the offer is open
     modal.answer(0);
     EXPECT_FALSE(recoveryOfferOpen());
+    EXPECT_TRUE(recoveryDeferred());
+    EXPECT_EQ(statusText(), "El trabajo sin guardar de la última vez se ofrecerá al volver a abrir Fendro; hasta "
+                            "entonces no se guardan copias de recuperación.");
     EXPECT_EQ(readWhole(obj), text);
     EXPECT_FALSE(autosaveCheck(200));
     EXPECT_EQ(readWhole(obj), text);
@@ -168,8 +171,22 @@ TEST_F(Recovery, TheOfferKeepsTheFilesUnlessDiscardedOnPurpose) {
     EXPECT_EQ(objectNames(model()), std::vector<std::string>{"Perdido"});
     EXPECT_EQ(statusText(), "Trabajo recuperado. Guárdalo con un nombre para conservarlo.");
 
+    // Nobody to ask (no dialog): the files are put off the same way.
+    resetRecoveryForTests();
+    writeWhole(obj, text);
+    projectHooks().openModal = nullptr;
+    offerRecoveryFiles();
+    EXPECT_TRUE(recoveryDeferred());
+    addModelLine("Otro");
+    EXPECT_FALSE(autosaveCheck(10000));
+    EXPECT_EQ(readWhole(obj), text);
+
     // No files: no offer.
     resetRecoveryForTests();
+    projectHooks().openModal = [this](const std::string& title, const std::string& body,
+                                      const std::vector<std::string>& buttons, std::function<void(int)> cb) {
+        modal = ModalSeen{true, title, body, buttons, std::move(cb)};
+    };
     deleteFile(obj);
     modal.open = false;
     offerRecoveryFiles();
