@@ -202,13 +202,10 @@ void runAction(const std::string& id) {
             return;
         }
     if (id == "nuevo") {
-        // TODO(connect: confirmDiscard, newProject)
         call(h.newProject);
     } else if (id == "abrir") {
-        // TODO(connect: openDoc)
         call(h.openDoc);
     } else if (id == "guardar" || id == "guardar_como") {
-        // TODO(connect: saveProject)
         if (h.saveProject) h.saveProject(id == "guardar_como");
     } else if (id == "deshacer") {
         undo();

@@ -1,4 +1,6 @@
 #include "app/frame_loop.h"
+#include "app/autosave.h"
+#include "app/quit_check.h"
 
 #include <algorithm>
 #include <atomic>
@@ -131,9 +133,7 @@ void runFrame(LoopState& st) {
     if (modalOpen()) gfx::setWindowShouldClose(false);
     if (gfx::windowShouldClose()) {
         gfx::setWindowShouldClose(false);
-        // TODO(recovery files): the quit check asks about unsaved work and
-        // removes the recovery files; until it exists, closing quits.
-        requestQuit();
+        tryQuit();
     }
     // A font chosen in the font menu.
     applyFontRequest(st.fontRequest);
@@ -155,7 +155,7 @@ void runFrame(LoopState& st) {
     }
     // TODO(right panel): a press left of the right panel commits a layer
     // rename and abandons a number field being typed into.
-    // TODO(recovery files): autosave check.
+    autosaveCheck(gfx::timeSeconds());
     // Objects of hidden categories leave the selection; the running tool
     // hears of it.
     if (dropHiddenFromSelection(activeDocument())) viewportHooks().selectionChanged();

@@ -5,9 +5,11 @@
 #include "app/dispatcher.h"
 #include "app/modal_dialog.h"
 #include "app/popup_menu.h"
+#include "app/project_commands.h"
 #include "app/selection_commands.h"
 #include "app/spaces.h"
 #include "app/view_input.h"
+#include "sheets/defaults_file.h"
 #include "view/draw_view.h"
 #include "view/pick.h"
 #include "view/scene_pass.h"
@@ -64,6 +66,24 @@ void connectShellHooks() {
     dv.sceneBounds = [] { return sceneBounds(); };
     setWorkingWindowSource([] { return workingWindowId(); });
 
+    // The project commands ask through the modal dialog and take the
+    // defaults file's choices for new documents.
+    ProjectHooks& p = projectHooks();
+    p.openModal = [](const std::string& title, const std::string& text, const std::vector<std::string>& buttons,
+                     std::function<void(int)> onAnswer) {
+        openModal(title, text, buttons, [onAnswer](int button, const std::vector<Modal::Row>&) {
+            if (onAnswer) onAnswer(button);
+        });
+    };
+    p.defaultSaveForm = [] { return int(defaults().saveSingleFile); };
+    p.defaultLayerWeight = [] { return defaults().layerWeight; };
+    p.defaultLayerLineType = [] { return int(defaults().layerLineType); };
+    p.defaultTextHeight = [] { return defaults().textHeight; };
+    p.switchSpace = [](bool toSheets) {
+        if (sheetsActive() != toSheets) switchSpace(toSheets);
+    };
+    p.fitViewsAfterInstall = [] { setFitOnEntry(); };
+
     DispatcherHooks& d = dispatcherHooks();
     d.modalOpen = [] { return modalOpen(); };
     d.popupOpen = [] { return popupMenu().open; };
@@ -72,6 +92,14 @@ void connectShellHooks() {
         if (openGroupId() == 0) return false;
         openGroupId() = 0;
         return true;
+    };
+    d.newProject = [] { newProjectCmd(); };
+    d.openDoc = [] { openDoc(); };
+    d.saveProject = [](bool saveAs) {
+        if (saveAs)
+            saveProjectAsCmd();
+        else
+            saveProjectCmd();
     };
     d.selectAll = [] { selectAll(); };
     d.deleteSelection = [] { deleteSelection(); };

@@ -10,6 +10,7 @@
 #include "app/field_evaluator.h"
 #include "app/frame_loop.h"
 #include "app/input_hooks.h"
+#include "app/recovery.h"
 #include "app/shell_hooks.h"
 #include "app/shell_services.h"
 #include "app/shell_settings.h"
@@ -21,6 +22,7 @@
 #include "gfx/render.h"
 #include "model/document.h"
 #include "platform/crash_handler.h"
+#include "platform/files.h"
 #include "platform/log.h"
 #include "tools/defaults_file_menu.h"
 #include "tools/tool_sets.h"
@@ -155,9 +157,8 @@ int runFendro() {
     startViewRecords();
     layoutWindow();
     // TODO(view commands): fit the views.
-    // TODO(instance slots, file commands): take an instance slot; open the
-    // first file named on the command line.
-    // TODO(recovery files): offer the recovery files of this slot.
+    startProjectSession(commandLineArgs());
+    offerRecoveryFiles();
     // The frame loop runs until the user quits.
     if (!quitRequested()) runFrameLoop();
     // Shutdown: the active tool, the fonts, the window.
