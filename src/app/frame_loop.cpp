@@ -7,8 +7,12 @@
 #include "app/shell_services.h"
 #include "app/shell_settings.h"
 #include "app/spaces.h"
+#include "app/status_bar.h"
 #include "app/tool_preview.h"
 #include "app/tool_registry.h"
+#include "app/top_bar.h"
+#include "app/view_commands.h"
+#include "app/window_title.h"
 #include "gfx/input.h"
 #include "gfx/render.h"
 #include "gfx/window.h"
@@ -141,8 +145,7 @@ void runFrame(LoopState& st) {
     gfx::Size size = gfx::windowSize();
     if (!(size == st.lastScreen)) {
         st.lastScreen = size;
-        // TODO(view commands): zoom every view to the whole document unless
-        // the user placed the views.
+        zoomExtentsUnlessPlaced();
     }
     // TODO(right panel): a press left of the right panel commits a layer
     // rename and abandons a number field being typed into.
@@ -161,7 +164,8 @@ void runFrame(LoopState& st) {
     // The active tool shows what it would do.
     fillToolPreview();
     // TODO(viewport): scene bounds; clip-plane cuts.
-    // TODO(window title): the project file name for the sheets.
+    // The project file name for the sheets.
+    giveSheetsProjectFileName();
     // In the sheets space the scale texts of the sheets follow their windows.
     // TODO(paper-space editing): re-attach the sheet dimensions.
     if (sheetsActive()) updateSheetScaleText(activeDocument());
@@ -176,9 +180,13 @@ void runFrame(LoopState& st) {
     // that drawing puts them back.
     // TODO(paper-space editing): sheet tabs, template and viewport bars.
     // TODO(view-area input): selection box.
-    // TODO(menus, toolbars, right panel): menu bar, top bar, toolbars,
-    // right panel; side strips and edge buttons (window layout).
-    // TODO(command line, status bar, popup menus, modal dialog, help).
+    // TODO(menus): menu bar.
+    drawTopBar();
+    // TODO(toolbars, right panel): toolbars, right panel; side strips and
+    // edge buttons (window layout).
+    // TODO(command line).
+    drawStatusBar();
+    // TODO(popup menus, modal dialog, help).
     // The tooltip, last.
     drawTooltip();
     // Drawing ends: present, then poll or wait.
@@ -193,7 +201,8 @@ void runFrame(LoopState& st) {
     dropFinishedTool();
     // The GPU meshes of objects that no longer exist are freed.
     purgeMeshCache();
-    // TODO(window title): update the title.
+    // The window title follows the project and its unsaved changes.
+    updateWindowTitle();
     // TODO(update check): after the first frame, maybe start a check.
 
     // Whether the next frame waits for events; a tool that animates keeps

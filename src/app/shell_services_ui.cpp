@@ -47,6 +47,4 @@ const std::string& statusText() { return gStatus; }
 
 void runCommand() { uiFieldKeys(frameInput()); }
 
-void switchToPage(int) { uiDropFieldEdits(); }
-
 void switchSpace() { uiDropFieldEdits(); }

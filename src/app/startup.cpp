@@ -17,6 +17,7 @@
 #include "app/tool.h"
 #include "app/tool_registry.h"
 #include "app/version.h"
+#include "app/view_commands.h"
 #include "gfx/render.h"
 #include "model/document.h"
 #include "platform/crash_handler.h"
@@ -146,7 +147,7 @@ int runFendro() {
     };
     startViewRecords();
     layoutWindow();
-    // TODO(view commands): fit the views.
+    zoomExtents(true);
     // TODO(instance slots, file commands): take an instance slot; open the
     // first file named on the command line.
     // TODO(recovery files): offer the recovery files of this slot.

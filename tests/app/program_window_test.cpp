@@ -37,7 +37,8 @@ TEST(Program, StartsDrawsAndQuitsWhenItsWindowIsClosed) {
     EXPECT_EQ(inside, (Rgb{border.r, border.g, border.b}));
     EXPECT_NE(inside, (Rgb{0, 0, 0}));
     EXPECT_EQ(pixelAt(shot, 170, 130), inside);
-    EXPECT_EQ(pixelAt(shot, 1430, 870), inside);
+    // (The status bar takes the bottom rows; above it, right, is still bare.)
+    EXPECT_EQ(pixelAt(shot, 1430, 800), inside);
     EXPECT_EQ(pixelAt(shot, 150, 110), (Rgb{0, 0, 0}));
 
     ASSERT_TRUE(sendWindowClose(window));
