@@ -31,7 +31,7 @@ float px(float base) { return float(uiPx(base)); }
 void exchangeSpacesForBar(int space) {
     if ((space == 1) == sheetsActive()) return;
     cancelTool();
-    switchSpace();
+    uiDropFieldEdits();
     ViewSelection& sel = viewSelection();
     SpaceState& stored = storedSpace();
     std::swap(sel.activeView, stored.activeView);
