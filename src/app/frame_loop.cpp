@@ -12,9 +12,13 @@
 #include "app/shell_services.h"
 #include "app/shell_settings.h"
 #include "app/spaces.h"
+#include "app/status_bar.h"
 #include "app/tool_preview.h"
 #include "app/tool_registry.h"
+#include "app/top_bar.h"
+#include "app/view_commands.h"
 #include "app/view_input.h"
+#include "app/window_title.h"
 #include "gfx/input.h"
 #include "gfx/render.h"
 #include "gfx/window.h"
@@ -150,8 +154,7 @@ void runFrame(LoopState& st) {
     gfx::Size size = gfx::windowSize();
     if (!(size == st.lastScreen)) {
         st.lastScreen = size;
-        // TODO(view commands): zoom every view to the whole document unless
-        // the user placed the views.
+        zoomExtentsUnlessPlaced();
     }
     // TODO(right panel): a press left of the right panel commits a layer
     // rename and abandons a number field being typed into.
@@ -172,7 +175,8 @@ void runFrame(LoopState& st) {
     fillToolPreview();
     // The box the 3D views show and the clip plane's cut lines.
     updateSceneFrame();
-    // TODO(window title): the project file name for the sheets.
+    // The project file name for the sheets.
+    giveSheetsProjectFileName();
     // In the sheets space the scale texts of the sheets follow their windows.
     // The sheet dimensions anchored through windows follow the model.
     resyncSheetDimensionsWhenChanged();
@@ -189,11 +193,14 @@ void runFrame(LoopState& st) {
     // TODO(paper-space editing): sheet tabs, template and viewport bars.
     // The selection box.
     drawSelectionBox();
-    // TODO(menus, toolbars, right panel): menu bar, top bar, toolbars,
-    // right panel; side strips and edge buttons (window layout).
-    // The command line.
+    // TODO(menus): menu bar.
+    // The top bar.
+    drawTopBar();
+    // TODO(toolbars, right panel): toolbars, right panel; side strips and
+    // edge buttons (window layout).
+    // The command line and the status bar.
     drawCommandLine();
-    // TODO(status bar).
+    drawStatusBar();
     // The popup menu.
     drawPopupMenu();
     // TODO(help).
@@ -213,7 +220,8 @@ void runFrame(LoopState& st) {
     dropFinishedTool();
     // The GPU meshes of objects that no longer exist are freed.
     purgeMeshCache();
-    // TODO(window title): update the title.
+    // The window title follows the project and its unsaved changes.
+    updateWindowTitle();
     // TODO(update check): after the first frame, maybe start a check.
 
     // Whether the next frame waits for events; a tool that animates keeps

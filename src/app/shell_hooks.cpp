@@ -6,6 +6,10 @@
 #include "app/modal_dialog.h"
 #include "app/popup_menu.h"
 #include "app/project_commands.h"
+#include "app/project_paths.h"
+#include "app/status_bar.h"
+#include "app/top_bar.h"
+#include "app/view_commands.h"
 #include "app/selection_commands.h"
 #include "app/spaces.h"
 #include "app/view_input.h"
@@ -84,6 +88,49 @@ void connectShellHooks() {
     };
     p.fitViewsAfterInstall = [] { setFitOnEntry(); };
 
+    // The window title and the quick PDF know the open project.
+    projectIdentitySource() = [] {
+        const ProjectState& st = projectState();
+        return ProjectIdentity{st.name, st.form, st.path};
+    };
+    spaceSwitchHooks().zoomExtents = [](bool all) { zoomExtents(all); };
+
+    // The bars' buttons and switches.
+    auto barPopup = [](std::vector<BarMenuEntry> entries, float x, float y) {
+        std::vector<MenuItem> menu;
+        for (BarMenuEntry& e : entries) {
+            MenuItem m;
+            m.label = e.label;
+            m.ticked = e.ticked;
+            m.action = std::move(e.action);
+            menu.push_back(std::move(m));
+        }
+        openPopup(gfx::Vec2{x, y}, menu);
+    };
+    TopBarHooks& t = topBarHooks();
+    t.switchSpace = [](int space) {
+        if (sheetsActive() != (space == 1)) switchSpace(space == 1);
+    };
+    t.newProject = [] { newProjectCmd(); };
+    t.openDoc = [] { openDoc(); };
+    t.saveProject = [] { saveProjectCmd(); };
+    t.openPopup = barPopup;
+    StatusBarHooks& sb = statusBarHooks();
+    sb.cursorPoint = [](Vec3& point) {
+        const SnappedCursor& c = snappedCursor();
+        if (c.valid) point = c.point;
+        return c.valid;
+    };
+    sb.snapSwitch = [](int index) -> bool* {
+        SnapSettings& ss = snapSettings();
+        bool* switches[kSnapToggleCount] = {&ss.gridSnap,   &ss.ortho,           &ss.objectSnaps,
+                                            &ss.snapEnd,    &ss.snapMid,         &ss.snapCentre,
+                                            &ss.snapIntersection, &ss.snapNear,  &ss.snapPerpendicular,
+                                            &ss.snapTangent, &ss.tracking};
+        return index >= 0 && index < kSnapToggleCount ? switches[index] : nullptr;
+    };
+    sb.openPopup = barPopup;
+
     DispatcherHooks& d = dispatcherHooks();
     d.modalOpen = [] { return modalOpen(); };
     d.popupOpen = [] { return popupMenu().open; };
@@ -101,6 +148,7 @@ void connectShellHooks() {
         else
             saveProjectCmd();
     };
+    d.zoomExtents = [](bool all) { zoomExtents(all); };
     d.selectAll = [] { selectAll(); };
     d.deleteSelection = [] { deleteSelection(); };
     d.switchSpace = [] { toggleSpace(); };

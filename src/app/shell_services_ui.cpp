@@ -45,4 +45,3 @@ void setStatus(const std::string& text) {
 
 const std::string& statusText() { return gStatus; }
 
-void switchToPage(int) { uiDropFieldEdits(); }

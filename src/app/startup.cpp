@@ -19,6 +19,7 @@
 #include "app/tool.h"
 #include "app/tool_registry.h"
 #include "app/version.h"
+#include "app/view_commands.h"
 #include "gfx/render.h"
 #include "model/document.h"
 #include "platform/crash_handler.h"
@@ -156,7 +157,10 @@ int runFendro() {
     };
     startViewRecords();
     layoutWindow();
-    // TODO(view commands): fit the views.
+    // The views fit the documents; then an instance slot is taken, the
+    // file named on the command line opened and the recovery files of the
+    // slot offered.
+    zoomExtents(true);
     startProjectSession(commandLineArgs());
     offerRecoveryFiles();
     // The frame loop runs until the user quits.

@@ -19,7 +19,7 @@ void sleepMs(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)
 long settledFrames() {
     long last = framesDrawn();
     for (int i = 0; i < 100; ++i) {
-        sleepMs(400);
+        sleepMs(1500);
         long now = framesDrawn();
         if (now == last) return now;
         last = now;

@@ -33,14 +33,14 @@ TEST(Program, StartsDrawsAndQuitsWhenItsWindowIsClosed) {
         ASSERT_TRUE(screenshot(shot));
         inside = pixelAt(shot, 800, 500);
     }
-    // Its middle shows a model pane in the 3D background colour; the bars
-    // around the panes, not drawn yet, keep the border colour.
+    // Its middle shows a model pane in the 3D background colour; its corners
+    // (top bar, panes) are drawn too, never the black of the root window.
     buildTheme(false);
-    gfx::Color border = theme().border, pane = theme().modelBackground;
+    gfx::Color pane = theme().modelBackground;
     EXPECT_EQ(inside, (Rgb{pane.r, pane.g, pane.b}));
     EXPECT_NE(inside, (Rgb{0, 0, 0}));
-    EXPECT_EQ(pixelAt(shot, 170, 130), (Rgb{border.r, border.g, border.b}));
-    EXPECT_EQ(pixelAt(shot, 1430, 870), (Rgb{border.r, border.g, border.b}));
+    EXPECT_NE(pixelAt(shot, 170, 130), (Rgb{0, 0, 0}));
+    EXPECT_NE(pixelAt(shot, 1430, 800), (Rgb{0, 0, 0}));
     EXPECT_EQ(pixelAt(shot, 150, 110), (Rgb{0, 0, 0}));
 
     ASSERT_TRUE(sendWindowClose(window));

@@ -80,12 +80,13 @@ private:
     bool exited_ = false;
 };
 
-// The id of the first window named "Fendro" on the display, 0 when none
-// appears within the time given.
+// The id of the first window whose title ends with "Fendro" on the
+// display ("Fendro" before the first frame, then "Sin título  —  Fendro"
+// and the like), 0 when none appears within the time given.
 inline unsigned long findFendroWindow(double seconds) {
     auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
     while (std::chrono::steady_clock::now() < until) {
-        std::string out = commandOutput("xdotool search --name '^Fendro' 2>/dev/null");
+        std::string out = commandOutput("xdotool search --name 'Fendro$' 2>/dev/null");
         if (!out.empty()) return std::stoul(out);
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
