@@ -87,7 +87,6 @@ std::string projectBased(const std::string& suffix, const std::string& fallback)
 }
 
 void showSheets() {
-    // TODO(connect: switchSpace)
     if (!sheetsActive() && exportShellHooks().showSheetsSpace) exportShellHooks().showSheetsSpace();
 }
 
@@ -95,7 +94,6 @@ void showSheets() {
 // pressed with the rows as offered (the remembered choices).
 void askChoices(const std::string& title, const std::string& text, const std::string& confirm,
                 std::vector<ExportDialogRow> rows, ExportDialogAnswer answer) {
-    // TODO(connect: openModal)
     if (exportShellHooks().openModal) {
         exportShellHooks().openModal(title, text, {"Cancelar", confirm}, std::move(answer), rows);
         return;

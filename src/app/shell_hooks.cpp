@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "app/dispatcher.h"
+#include "app/export_commands.h"
 #include "app/modal_dialog.h"
 #include "app/popup_menu.h"
 #include "app/project_commands.h"
@@ -13,6 +14,7 @@
 #include "app/selection_commands.h"
 #include "app/spaces.h"
 #include "app/view_input.h"
+#include "files/pdf_writer.h"
 #include "sheets/defaults_file.h"
 #include "view/draw_view.h"
 #include "view/pick.h"
@@ -20,6 +22,18 @@
 #include "view/viewport_windows.h"
 #include "view/scene_frame.h"
 #include "view/snap.h"
+
+namespace {
+
+// The folder of the open project: the folder holding its single file, or
+// the project folder itself; "" for a new project.
+std::string currentProjectFolder() {
+    const ProjectState& st = projectState();
+    if (st.path.empty()) return "";
+    return st.form == 1 ? pathFolder(st.path) : st.path;
+}
+
+}  // namespace
 
 void connectShellHooks() {
     ViewInputHooks& v = viewInputHooks();
@@ -130,6 +144,35 @@ void connectShellHooks() {
         return index >= 0 && index < kSnapToggleCount ? switches[index] : nullptr;
     };
     sb.openPopup = barPopup;
+
+    // The export commands: their dialogs, the project's name and folder.
+    ExportShellHooks& e = exportShellHooks();
+    e.openModal = [](const std::string& title, const std::string& text, const std::vector<std::string>& buttons,
+                     ExportDialogAnswer answer, const std::vector<ExportDialogRow>& rows) {
+        std::vector<Modal::Row> modalRows;
+        for (const ExportDialogRow& r : rows) modalRows.push_back(Modal::Row{r.label, r.options, r.selected});
+        openModal(title, text, buttons,
+                  [answer](int button, const std::vector<Modal::Row>& chosen) {
+                      std::vector<ExportDialogRow> back;
+                      for (const Modal::Row& r : chosen) back.push_back(ExportDialogRow{r.label, r.choices, r.selected});
+                      if (answer) answer(button, back);
+                  },
+                  modalRows);
+    };
+    e.projectName = [] { return projectState().name; };
+    e.projectFolder = [] { return currentProjectFolder(); };
+    e.projectFilePath = [] { return projectFilePath(); };
+    e.showSheetsSpace = [] {
+        if (!sheetsActive()) switchSpace(true);
+    };
+    t.exportPdf = [] { exportPdf(); };
+    t.sheetsPdf = [](const Document& flattened, const std::string& pdfName, std::string& bytes,
+                     std::string& summary) {
+        PdfImageReport report;
+        bytes = writeSheetsPdfWithImages(flattened, false, pdfImageLoader(currentProjectFolder()), &report);
+        summary = pdfExportSummary(pdfName, true, report);
+        return !bytes.empty();
+    };
 
     DispatcherHooks& d = dispatcherHooks();
     d.modalOpen = [] { return modalOpen(); };

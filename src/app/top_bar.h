@@ -37,12 +37,11 @@ struct TopBarHooks {
     std::function<void()> saveProject;
     // TODO(connect: newSectionTool) makes the cut tool the active tool.
     std::function<void()> startSectionTool;
-    // TODO(connect: exportPdf) the PDF dialog of the sheets.
+    // The PDF dialog of the sheets.
     std::function<void()> exportPdf;
     // The PDF bytes of flattened sheets and the summary that follows
     // "Junto al proyecto — " once they are written; false with the reason in
     // summary when no PDF could be made.
-    // TODO(connect: writeSheetsPdfWithImages, pdfExportSummary)
     std::function<bool(const Document& flattened, const std::string& pdfName, std::string& bytes,
                        std::string& summary)>
         sheetsPdf;
