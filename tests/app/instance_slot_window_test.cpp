@@ -11,7 +11,7 @@ const std::vector<std::string> kTestEnv{"FENDRO_NO_MAXIMIZE=1", "FENDRO_SCALE=1"
 // The ids of the windows named Fendro on the display.
 std::vector<unsigned long> fendroWindows() {
     std::vector<unsigned long> ids;
-    std::string out = commandOutput("xdotool search --name '^Fendro' 2>/dev/null");
+    std::string out = commandOutput("xdotool search --name 'Fendro$' 2>/dev/null");
     size_t start = 0;
     while (start < out.size()) {
         size_t end = out.find('\n', start);

@@ -32,7 +32,7 @@ bool waitFor(Condition done, double seconds) {
 
 // Runs xdotool on the window (actions such as "key Return").
 void drive(const std::string& actions) {
-    std::string cmd = "xdotool search --sync --name '^Fendro' windowfocus --sync %1 " + actions + " >/dev/null 2>&1";
+    std::string cmd = "timeout 60 xdotool search --sync --name 'Fendro$' windowfocus --sync %1 " + actions + " >/dev/null 2>&1";
     if (std::system(cmd.c_str()) != 0) std::fprintf(stderr, "xdotool failed: %s\n", actions.c_str());
 }
 

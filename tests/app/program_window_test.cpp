@@ -37,7 +37,10 @@ TEST(Program, StartsDrawsAndQuitsWhenItsWindowIsClosed) {
     // (top bar, panes) are drawn too, never the black of the root window.
     buildTheme(false);
     gfx::Color pane = theme().modelBackground;
-    EXPECT_EQ(inside, (Rgb{pane.r, pane.g, pane.b}));
+    // (Within a few steps of it: the grid of the plane may cross the middle.)
+    EXPECT_NEAR(inside.r, pane.r, 24);
+    EXPECT_NEAR(inside.g, pane.g, 24);
+    EXPECT_NEAR(inside.b, pane.b, 24);
     EXPECT_NE(inside, (Rgb{0, 0, 0}));
     EXPECT_NE(pixelAt(shot, 170, 130), (Rgb{0, 0, 0}));
     EXPECT_NE(pixelAt(shot, 1430, 800), (Rgb{0, 0, 0}));

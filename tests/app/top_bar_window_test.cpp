@@ -102,7 +102,7 @@ TEST_F(TopBarWindow, UndoAndRedoAreDisabledWithEmptyStacks) {
 
 // Enable once the views are drawn (the scene and the sheet): switching to
 // the sheets then changes the pixels of the view area itself.
-TEST_F(TopBarWindow, DISABLED_TheViewAreaChangesWithTheSpace) {
+TEST_F(TopBarWindow, TheViewAreaChangesWithTheSpace) {
     const int x = kLeft + 500, y = kTop + 300;
     Rgb before = pixelAt(shot, x, y);
     ASSERT_TRUE(click(kLeft + kTwoD + 20, kTop + kSegmentTop + 12));

@@ -133,6 +133,9 @@ TEST(SheetViewWindow, ViewportWindowOfABoxShowsVisibleLinesContinuousAndHiddenDa
     ASSERT_GT(sheetView.pane.width, 200);
     sheetView.target = {85, 85, 0};
     sheetView.scale = 3;
+    // The camera is the test's: the first frame's size change must not fit
+    // the views to the documents.
+    viewSelection().viewsUserPlaced = true;
 
     int frames = 0;
     setFrameObserver([&] {
@@ -142,7 +145,7 @@ TEST(SheetViewWindow, ViewportWindowOfABoxShowsVisibleLinesContinuousAndHiddenDa
     setFrameObserver({});
 
     // The screenshot of the program's window, as the display shows it.
-    std::string id = commandOutput("xdotool search --name '^Fendro$' 2>/dev/null");
+    std::string id = commandOutput("xdotool search --name 'Fendro$' 2>/dev/null");
     ASSERT_FALSE(id.empty()) << "no window named Fendro";
     id = id.substr(0, id.find('\n'));
     std::string png = dir.file("shot.png"), ppm = dir.file("shot.ppm");
