@@ -1,8 +1,10 @@
 # The libFuzzer build (scripts/fuzz.sh): clang, AddressSanitizer and
 # UndefinedBehaviorSanitizer, and only what the readers need. The library is
-# every source of src/ except main.cpp, the CGAL bridge (src/mesh/cgal_*.cpp,
-# minutes of compiling) and the files that speak to GL or GLFW themselves;
-# a static library gives each target only the objects it really uses.
+# every source of src/ except main.cpp and the CGAL bridge (src/mesh/cgal_*.cpp,
+# minutes of compiling); a static library gives each target only the objects
+# it really uses. The graphics layer is in too: the shell's code that a
+# reader's object files reach names its window calls, which a fuzz target
+# never makes.
 #
 # The triangulator (src/mesh/cgal_triangulate.cpp) is always there: anything
 # that builds a document reaches it. A target that reaches more of the CGAL
@@ -29,13 +31,7 @@ set(FENDRO_FUZZ_FLAGS -fsanitize=address,undefined -fno-sanitize-recover=undefin
 file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/src/*.cpp ${PROJECT_SOURCE_DIR}/src/*.c)
 list(REMOVE_ITEM sources ${PROJECT_SOURCE_DIR}/src/main.cpp)
 list(FILTER sources EXCLUDE REGEX "/cgal_[^/]*\\.cpp$")
-set(readers)
-foreach(f IN LISTS sources)
-  file(STRINGS ${f} gl REGEX "^#include <(GLFW|epoxy)/")
-  if(NOT gl)
-    list(APPEND readers ${f})
-  endif()
-endforeach()
+set(readers ${sources})
 
 add_library(fendrofuzz STATIC ${readers})
 target_include_directories(fendrofuzz PUBLIC ${PROJECT_SOURCE_DIR}/src ${CMAKE_BINARY_DIR}/src/generated)
