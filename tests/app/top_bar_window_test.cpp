@@ -76,6 +76,9 @@ TEST_F(TopBarWindow, TheSwitchGoesToTheSheetsAndBack) {
     EXPECT_TRUE(waitForPixel(shot, kLeft + kTwoD + 3, y, panel)) << "2D not highlighted";
     EXPECT_EQ(pixelAt(shot, kLeft + kThreeD + 3, y), box);
 
+    // The second click comes after the sheets' first frames have settled,
+    // as a person's would.
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
     ASSERT_TRUE(click(kLeft + kThreeD + 20, kTop + kSegmentTop + 12));
     EXPECT_TRUE(waitForPixel(shot, kLeft + kThreeD + 3, y, panel)) << "3D not highlighted again";
     EXPECT_EQ(pixelAt(shot, kLeft + kTwoD + 3, y), box);
