@@ -67,11 +67,24 @@ public:
             int status = 0;
             if (waitpid(pid_, &status, WNOHANG) == pid_) {
                 exited_ = true;
-                return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+                if (WIFEXITED(status)) return WEXITSTATUS(status);
+                std::fprintf(stderr, "the program died of signal %d\n", WTERMSIG(status));
+                printLogTail();
+                return -1;
             }
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
         }
+        std::fprintf(stderr, "the program was still running after %.0f s\n", seconds);
+        printLogTail();
         return -1;
+    }
+
+    // The end of the program's log, printed when a test is about to fail
+    // on the program's account.
+    void printLogTail() const {
+        std::string log = std::filesystem::path(exe_).parent_path() / "Fendro.log";
+        std::string tail = commandOutput("tail -n 40 '" + log + "' 2>&1");
+        std::fprintf(stderr, "--- Fendro.log ---\n%s--- end ---\n", tail.c_str());
     }
 
 private:
