@@ -14,6 +14,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -163,6 +164,67 @@ inline Rgb pixelAt(const std::string& path, int x, int y) {
         return {};
     }
     return c;
+}
+
+// A screenshot read into memory once, for tests that look at many pixels.
+struct ScreenImage {
+    int width = 0, height = 0;
+    std::vector<unsigned char> rgb;
+
+    bool load(const std::string& path) {
+        std::string size = commandOutput("/usr/bin/identify -format '%w %h' '" + path + "' 2>/dev/null");
+        if (std::sscanf(size.c_str(), "%d %d", &width, &height) != 2 || width <= 0 || height <= 0) return false;
+        std::string raw = path + ".rgb";
+        std::string cmd = "/usr/bin/convert '" + path + "' -depth 8 'rgb:" + raw + "' 2>/dev/null";
+        if (std::system(cmd.c_str()) != 0) return false;
+        std::string data = readWhole(raw);
+        if (data.size() != size_t(width) * size_t(height) * 3) return false;
+        rgb.assign(data.begin(), data.end());
+        return true;
+    }
+    Rgb at(int x, int y) const {
+        if (x < 0 || y < 0 || x >= width || y >= height) return {};
+        size_t i = (size_t(y) * size_t(width) + size_t(x)) * 3;
+        return {rgb[i], rgb[i + 1], rgb[i + 2]};
+    }
+    // Pixels of the row from x0 to x1 (exclusive) whose channels are all
+    // below the limit: ink of dark lines.
+    int darkInRow(int y, int x0, int x1, int limit = 110) const {
+        int n = 0;
+        for (int x = x0; x < x1; ++x) {
+            Rgb c = at(x, y);
+            if (c.r >= 0 && c.r < limit && c.g < limit && c.b < limit) ++n;
+        }
+        return n;
+    }
+    int darkInBox(int x0, int y0, int x1, int y1, int limit = 110) const {
+        int n = 0;
+        for (int y = y0; y < y1; ++y) n += darkInRow(y, x0, x1, limit);
+        return n;
+    }
+    // Pixels of the box that differ from the other image by more than a
+    // little in some channel.
+    int differing(const ScreenImage& other, int x0, int y0, int x1, int y1) const {
+        int n = 0;
+        for (int y = y0; y < y1; ++y)
+            for (int x = x0; x < x1; ++x) {
+                Rgb a = at(x, y), b = other.at(x, y);
+                if (std::abs(a.r - b.r) > 24 || std::abs(a.g - b.g) > 24 || std::abs(a.b - b.b) > 24) ++n;
+            }
+        return n;
+    }
+};
+
+// Takes screenshots (into the file) until the image satisfies the test or
+// the time runs out; true when it did. The image holds the last screenshot.
+template <class Test>
+bool waitForScreen(const std::string& path, ScreenImage& image, double seconds, Test test) {
+    auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    while (std::chrono::steady_clock::now() < until) {
+        if (screenshot(path) && image.load(path) && test(image)) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    }
+    return false;
 }
 
 // Waits until the file holds the text.
