@@ -91,10 +91,7 @@ TEST(MainRoadWindow, ALineExtrudedShowsOnASheetThroughAWindowAtFullSize) {
 
     // The first frames, then the empty views with the pointer outside.
     ScreenImage idle, s;
-    ASSERT_TRUE(waitForScreen(shot, idle, 60, [](const ScreenImage& i) {
-        Rgb c = i.at(1400, 835);
-        return c.r > 0 || c.g > 0 || c.b > 0;
-    }));
+    ASSERT_TRUE(waitForFirstFrames(shot));
     moveAway();
     pause(1500);
     ASSERT_TRUE(screenshot(shot) && idle.load(shot));

@@ -227,6 +227,17 @@ bool waitForScreen(const std::string& path, ScreenImage& image, double seconds, 
     return false;
 }
 
+// Waits for the program's first frames in the 1280 × 760 window centred on
+// the 1600 × 1000 test screen: the command line's panel is no longer the
+// black of an undrawn window. The screenshot is left in the file.
+inline bool waitForFirstFrames(const std::string& shot, double seconds = 60) {
+    ScreenImage image;
+    return waitForScreen(shot, image, seconds, [](const ScreenImage& i) {
+        Rgb c = i.at(1400, 835);
+        return c.r > 0 || c.g > 0 || c.b > 0;
+    });
+}
+
 // Waits until the file holds the text.
 inline bool waitForText(const std::string& path, const std::string& text, double seconds) {
     auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
