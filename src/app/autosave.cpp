@@ -39,4 +39,14 @@ bool autosaveCheck(double now) {
            writeFileAtomic(recoveryFile(true), writeDocumentSvg(sheets));
 }
 
+double autosaveDueIn(double now) {
+    if (!instanceSlotLocked() || recoveryOfferOpen() || recoveryDeferred() || project_detail::templateDesign())
+        return -1;
+    const AutosaveState& a = autosave();
+    if (changeCounter() == a.lastCounter) return -1;
+    if (!activeSpace().modified && !storedSpace().modified) return -1;
+    const double left = a.lastTime + 60.0 - now;
+    return left > 0 ? left : 0;
+}
+
 void resetAutosaveForTests() { autosave() = AutosaveState{}; }

@@ -46,6 +46,9 @@ struct LoopState {
     int cursorRequest = 0;
     int lastCursor = 0;
     gfx::Size lastScreen;
+    // Whether this frame took any input, and where the pointer was.
+    bool tookInput = false;
+    float lastMouseX = -1, lastMouseY = -1;
     bool firstFrameDone = false;
     std::function<void()> observer;
 };
@@ -81,6 +84,12 @@ void takeFrameInput(LoopState& st) {
     in.reactLayer = dialogInputLayer();
     in.layer = 0;
     st.cursorRequest = 0;
+    bool buttons = false;
+    for (size_t b = 0; b < st.presses.size(); ++b) buttons = buttons || st.presses[b] > 0 || st.releases[b] > 0;
+    st.tookInput = buttons || !st.keyQueue.empty() || !in.chars.empty() || gfx::mouseWheel() != 0 ||
+                   in.mouseX != st.lastMouseX || in.mouseY != st.lastMouseY;
+    st.lastMouseX = in.mouseX;
+    st.lastMouseY = in.mouseY;
 }
 
 // A font chosen in the font menu replaces the UI fonts; a file that cannot
@@ -226,7 +235,10 @@ void runFrame(LoopState& st) {
 
     // Whether the next frame waits for events; a tool that animates keeps
     // the loop polling.
-    gfx::setEventWaiting(st.waits.afterFrame(toolKeepsPolling()));
+    gfx::setEventWaiting(st.waits.afterFrame(toolKeepsPolling(), st.tookInput));
+    // An idle window still wakes for the autosave when one is due.
+    const double due = autosaveDueIn(gfx::timeSeconds());
+    gfx::setEventWaitLimit(due < 0 ? 0 : due + 0.05);
     // The frame is done (tests watch this).
     st.firstFrameDone = true;
     if (st.observer) st.observer();
@@ -255,8 +267,12 @@ bool ClickTimer::press(double now, gfx::Vec2 at, bool twoPressesInFrame, float r
     return isDouble;
 }
 
-bool EventWaitCounter::afterFrame(bool keepPolling) {
+bool EventWaitCounter::afterFrame(bool keepPolling, bool tookInput) {
     if (keepPolling) {
+        count_ = 1;
+        return false;
+    }
+    if (tookInput) {
         count_ = 1;
         return false;
     }

@@ -37,13 +37,15 @@ private:
 // When the loop may sleep: four frames run without waiting at start and two
 // after every wait is switched on; the switch reaches the window at the next
 // end of drawing. So six frames are drawn before the first wait and three
-// after every wake-up. A tool that animates asks for polling and no frame
-// waits while it does.
+// after every wake-up. A frame that took input (which may have arrived while
+// an earlier frame polled) is followed by two more that do not wait, so
+// what the input changed is always drawn. A tool that animates asks for
+// polling and no frame waits while it does.
 class EventWaitCounter {
 public:
     // Called at the end of each frame; returns whether the next end of
     // drawing waits for an event.
-    bool afterFrame(bool keepPolling);
+    bool afterFrame(bool keepPolling, bool tookInput = false);
 
 private:
     int count_ = 4;

@@ -59,6 +59,22 @@ TEST(EventWaiting, SixFramesAtStartThenThreeAfterEachWakeUp) {
     EXPECT_EQ(framesUntilWait(counter, waitingOn), 3);
 }
 
+// Input taken by the last frame before a wait (it came while the loop
+// polled) still gets frames drawn after it: what it changed is shown
+// without waiting for the next event.
+TEST(EventWaiting, AFrameThatTookInputIsFollowedByFramesThatDoNotWait) {
+    EventWaitCounter counter;
+    bool waitingOn = false;
+    ASSERT_EQ(framesUntilWait(counter, waitingOn), 6);
+    // The wake-up frame polls; the next one takes a key that came meanwhile.
+    // Without it, that frame would switch the wait on; with it, two more
+    // frames poll and the third after it waits.
+    EXPECT_FALSE(counter.afterFrame(false));
+    EXPECT_FALSE(counter.afterFrame(false, true));
+    EXPECT_FALSE(counter.afterFrame(false));
+    EXPECT_TRUE(counter.afterFrame(false));
+}
+
 TEST(EventWaiting, APollingToolNeverLetsAFrameWait) {
     EventWaitCounter counter;
     for (int i = 0; i < 20; ++i) EXPECT_FALSE(counter.afterFrame(true));

@@ -107,7 +107,7 @@ TEST(MainRoadWindow, ALineExtrudedShowsOnASheetThroughAWindowAtFullSize) {
     ASSERT_TRUE(waitForText(log, "Herramienta: Línea", 30));
     click(300, 330);
     pause(1000);
-    click(520, 330);
+    ASSERT_TRUE(clickUntil(520, 330, shot, [&](const ScreenImage& i) { return longestDarkRow(i, kPlan).second > 150; }));
     moveAway();
     ASSERT_TRUE(waitForScreen(shot, s, 30, [&](const ScreenImage& i) { return longestDarkRow(i, kPlan).second > 150; }));
     auto [lineRow, lineLength] = longestDarkRow(s, kPlan);

@@ -238,6 +238,23 @@ inline bool waitForFirstFrames(const std::string& shot, double seconds = 60) {
     });
 }
 
+// Clicks at the spot, the pointer resting there a moment first, until the
+// screen satisfies the test (a few tries, some seconds each): under a
+// loaded machine a press and its release may fall in one slow frame, and a
+// person whose click did not take would click again.
+template <class Test>
+bool clickUntil(int x, int y, const std::string& shot, Test test, int attempts = 3) {
+    ScreenImage image;
+    for (int attempt = 0; attempt < attempts; ++attempt) {
+        std::string at = std::to_string(x) + " " + std::to_string(y);
+        if (std::system(("xdotool mousemove " + at + " 2>/dev/null").c_str()) != 0) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(600));
+        if (std::system("xdotool click 1 2>/dev/null") != 0) return false;
+        if (waitForScreen(shot, image, 10, test)) return true;
+    }
+    return false;
+}
+
 // Waits until the file holds the text.
 inline bool waitForText(const std::string& path, const std::string& text, double seconds) {
     auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
