@@ -76,11 +76,14 @@ void settleNativeIds(SvgImportContext& ctx) {
     settled.reserve(objects.size());
     for (size_t i = 0; i < objects.size(); ++i) {
         const Object& o = *objects[i];
+        if (o.id == ids[i] && o.dimAnchors.empty()) {
+            settled.push_back(objects[i]);
+            continue;
+        }
         Object c = o;
         c.id = ids[i];
         remapAnchors(c, remap, forgetUnknown, fresh);
-        if (c.id == o.id && c.dimAnchors == o.dimAnchors) settled.push_back(objects[i]);
-        else settled.push_back(std::make_shared<const Object>(std::move(c)));
+        settled.push_back(std::make_shared<const Object>(std::move(c)));
     }
     for (const auto& [groupId, position] : ctx.guides)
         if (Group* g = doc.findGroup(groupId); g && position < ids.size()) g->guideId = ids[position];

@@ -10,7 +10,9 @@
 #include "files/svg_attributes.h"
 #include "files/svg_import.h"
 #include "model/sheet_ops.h"
+#include "sheets/dimension_anchors.h"
 #include "sheets/sheet_fields.h"
+#include "sheets/viewport_projection.h"
 #include "sheets_svg_fixtures.h"
 #include "svg_import_fixtures.h"
 
@@ -446,4 +448,48 @@ TEST(SheetsSvgReader, ActiveSheetAttribute) {
     EXPECT_EQ(withActive("0"), 0);
     EXPECT_EQ(withActive("7"), 0);
     EXPECT_EQ(withActive("x"), 0);
+}
+
+TEST(SheetsSvgReader, ReopenedDimensionsStayAttached) {
+    Document model;
+    model.add(newCurveObject({{0, 0, 0}, {1000, 0, 0}}, false, "muro"));
+    Document sheets = plainSheets();
+    Layer second;
+    second.name = "Ventanas";
+    sheets.layers.push_back(second);
+    // The window is written after objects that have higher ids, so a reader
+    // that numbered objects in file order would give it another id.
+    Object win;
+    win.annot = AnnotViewport;
+    win.layer = 1;
+    win.points = {{50, 50, 0}, {250, 50, 0}, {250, 200, 0}, {50, 200, 0}};
+    win.closed = true;
+    win.vp.kind = 0;
+    win.vp.scale = 0.1;
+    win.vp.target = {500, 0, 0};
+    const int32_t winId = sheets.add(win)->id;
+    sheets.add(lineObject({0, 0, 0}, {5, 5, 0}));
+    sheets.add(lineObject({0, 5, 0}, {5, 0, 0}));
+    const Object& placed = *sheets.find(winId);
+    Vec3 a, b;
+    ASSERT_TRUE(vpModelToPaper(placed, 1, {0, 0, 0}, a));
+    ASSERT_TRUE(vpModelToPaper(placed, 1, {1000, 0, 0}, b));
+    Object dim;
+    dim.annot = AnnotDimension;
+    dim.controlPoints = {a, b, Vec3{(a.x + b.x) / 2, a.y + 10, 0}};
+    computeDimensionAnchors(dim, sheets, model);
+    ASSERT_FALSE(dim.dimAnchors.empty());
+    EXPECT_EQ(dim.dimAnchors[0], -winId);
+    sheets.add(dim);
+    ASSERT_EQ(resyncSheetDimensions(sheets, model), 0);
+
+    Document read;
+    std::string msg;
+    ASSERT_TRUE(readDocumentSvg(writeDocumentSvg(sheets), read, msg)) << msg;
+    EXPECT_EQ(resyncSheetDimensions(read, model), 0);
+    for (const auto& o : read.objects) {
+        if (o->annot == AnnotDimension) {
+            EXPECT_EQ(o->dimAnchors[0], -winId);
+        }
+    }
 }
