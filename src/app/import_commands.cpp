@@ -1,5 +1,7 @@
 #include "app/import_commands.h"
 
+#include <filesystem>
+#include <system_error>
 #include <utility>
 
 #include "app/project_commands.h"
@@ -120,6 +122,13 @@ void importObjDialog() {
 }
 
 void importDxfFile(const std::string& path) {
+    // A file past the reader's cap is refused before it is read into memory.
+    std::error_code ec;
+    const auto size = std::filesystem::file_size(std::filesystem::path(path), ec);
+    if (!ec && size > kDxfMaxBytes) {
+        setStatus(kDxfTooBigMessage);
+        return;
+    }
     std::string text;
     if (!readFileText(path, text)) {
         setStatus("No se ha podido abrir: " + path);

@@ -386,7 +386,7 @@ void readSheetJob(DR& r, const SheetJob& job) {
 bool parseDxf(std::string_view text, Document& target, DxfImportReport& report, std::string& message) {
     report = DxfImportReport{};
     if (text.size() > kDxfMaxBytes) {
-        message = "El archivo DXF es demasiado grande para leerlo (más de 1 GB).";
+        message = kDxfTooBigMessage;
         return false;
     }
     if (text.empty()) {

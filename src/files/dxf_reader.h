@@ -64,6 +64,7 @@ struct DxfImportReport {
 // "El archivo DXF es demasiado grande para leerlo (más de 1 GB)." before
 // anything is read.
 inline constexpr size_t kDxfMaxBytes = size_t(1) << 30;
+inline constexpr const char* kDxfTooBigMessage = "El archivo DXF es demasiado grande para leerlo (más de 1 GB).";
 // Caps on what one file can make us create.
 inline constexpr int32_t kDxfMaxLayers = 10000;        // LAYER records turned into layers
 inline constexpr int32_t kDxfMaxLayouts = 256;         // LAYOUT objects (one sheet each)
