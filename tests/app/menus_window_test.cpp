@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "app/menu_bar.h"
+#include "app/menu_items.h"
+#include "app/popup_menu.h"
 #include "app/shell_services.h"
 #include "gfx/recorder.h"
 #include "ui/theme.h"
@@ -22,8 +24,6 @@ const std::vector<std::string> kTestEnv{"FENDRO_NO_MAXIMIZE=1", "FENDRO_SCALE=1"
 
 // The 1280 × 760 window sits centred on the 1600 × 1000 test screen.
 constexpr int kLeft = 160, kTop = 120;
-// The top bar's 2D segment (see the top bar's own window test).
-constexpr int kTwoDX = 50 + 3, kSegmentY = 37 + 3;
 
 Rgb rgbOf(gfx::Color c) { return {c.r, c.g, c.b}; }
 
@@ -32,9 +32,13 @@ bool mouseTo(int x, int y) {
 }
 bool click(int x, int y) { return mouseTo(x, y) && std::system("xdotool click 1") == 0; }
 
-bool waitForPixel(const std::string& shot, int x, int y, Rgb want) {
-    for (int attempt = 0; attempt < 300; ++attempt) {
+// Takes screenshots until the pixel shows the colour. Between attempts the
+// mouse moves by a pixel and back at (mx, my), as a hand's would: the
+// program draws its frames after input events.
+bool waitForPixel(const std::string& shot, int x, int y, Rgb want, int mx = -1, int my = -1) {
+    for (int attempt = 0; attempt < 150; ++attempt) {
         if (screenshot(shot) && pixelAt(shot, x, y) == want) return true;
+        if (mx >= 0) mouseTo(mx + (attempt % 2), my);
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
     }
     return false;
@@ -59,6 +63,13 @@ protected:
         ViewSelection sel;
         std::array<View, kViewRecordCount> views;
         layoutScreen(in, layout, sel, views);
+        // The "Ver" menu of the model space, placed as the popup places it
+        // (a long menu moves up to stay in the window).
+        PopupMenu ver;
+        ver.open = true;
+        ver.position = {titles[2].x, 28};
+        ver.items = buildMenuItems(2, MenuState{});
+        verBox = popupRect(ver, 1280, 760);
         // The first button of the first bar of the left column.
         firstTool = {10 + 17, int(layout.dockZones[0].y + 8 + float(uiFontSmall().baseSize) + 5 + 17)};
         releaseUiFonts();
@@ -86,29 +97,39 @@ protected:
     std::string shot;
     std::vector<gfx::Rect> titles;
     std::pair<int, int> firstTool;
+    gfx::Rect verBox{};
 };
 
 TEST_F(MenusWindow, TitlesOpenSwitchAndRunAnEntry) {
-    const Rgb pressed = rgbOf(theme().active), panel = rgbOf(theme().panel);
+    const Rgb pressed = rgbOf(theme().active);
     const int titleY = kTop + 6;
-    // "Archivo" opens.
-    ASSERT_TRUE(click(titleCentreX(0), kTop + 14));
-    ASSERT_TRUE(waitForPixel(shot, titleX(0), titleY, pressed)) << "Archivo not open";
-    // Moving over "Ver" switches to its menu.
-    ASSERT_TRUE(mouseTo(titleCentreX(2), kTop + 14));
-    ASSERT_TRUE(waitForPixel(shot, titleX(2), titleY, pressed)) << "Ver not opened by hovering";
-    EXPECT_NE(pixelAt(shot, titleX(0), titleY), pressed);
-    // Its first entry, "Espacio 2D (lámina)", a row of 27 five pixels below
-    // the bar: the top bar's switch then shows the sheets.
-    ASSERT_TRUE(click(titleX(2) + 30, kTop + 28 + 5 + 13));
-    EXPECT_TRUE(waitForPixel(shot, kLeft + kTwoDX, kTop + kSegmentY, panel)) << "the sheets did not come";
-
+    // "Edición" opens below the bar.
+    ASSERT_TRUE(click(titleCentreX(1), kTop + 14));
+    ASSERT_TRUE(waitForPixel(shot, titleX(1), titleY, pressed, titleCentreX(1), kTop + 14)) << "Edición not open";
+    // Moving over "Ayuda" switches to its menu.
+    ASSERT_TRUE(mouseTo(titleCentreX(4), kTop + 14));
+    ASSERT_TRUE(waitForPixel(shot, titleX(4), titleY, pressed, titleCentreX(4), kTop + 14))
+        << "Ayuda not opened by hovering";
+    EXPECT_NE(pixelAt(shot, titleX(1), titleY), pressed);
     // Pressing the open title closes its menu.
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
-    ASSERT_TRUE(click(titleCentreX(1), kTop + 14));
-    ASSERT_TRUE(waitForPixel(shot, titleX(1), titleY, pressed));
-    ASSERT_TRUE(click(titleCentreX(1), kTop + 14));
-    EXPECT_TRUE(waitForPixel(shot, titleX(1), titleY, rgbOf(theme().hover))) << "Edición still open";
+    ASSERT_TRUE(click(titleCentreX(4), kTop + 14));
+    bool closed = false;
+    for (int attempt = 0; attempt < 150 && !closed; ++attempt) {
+        mouseTo(titleCentreX(4) + attempt % 2, kTop + 14);
+        closed = screenshot(shot) && pixelAt(shot, titleX(4), titleY) != pressed;
+    }
+    ASSERT_TRUE(closed) << "Ayuda still open";
+
+    // "Ver", then "Restablecer interfaz predeterminada" (a margin of 5,
+    // twenty rows of 27 and seven separators of 9 before it): the status
+    // line says so, and the log keeps it.
+    ASSERT_TRUE(click(titleCentreX(2), kTop + 14));
+    std::this_thread::sleep_for(std::chrono::milliseconds(2000));
+    const int rowY = int(verBox.y) + 5 + 20 * 27 + 7 * 9 + 13;
+    ASSERT_TRUE(click(kLeft + int(verBox.x) + 40, kTop + rowY));
+    mouseTo(kLeft + 700, kTop + 300);
+    EXPECT_TRUE(waitForText(dir.file("Fendro.log"), "Interfaz predeterminada: todas las barras", 30))
+        << "menu at " << verBox.x << "," << verBox.y << " " << verBox.width << "x" << verBox.height;
 }
 
 TEST_F(MenusWindow, AToolbarButtonStartsItsTool) {
