@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "app/command_line.h"
+#include "app/menu_bar.h"
 #include "app/modal_dialog.h"
 #include "app/popup_menu.h"
 #include "app/shell_services.h"
@@ -15,6 +16,7 @@
 #include "app/status_bar.h"
 #include "app/tool_preview.h"
 #include "app/tool_registry.h"
+#include "app/toolbar.h"
 #include "app/top_bar.h"
 #include "app/view_commands.h"
 #include "app/view_input.h"
@@ -79,9 +81,9 @@ void takeFrameInput(LoopState& st) {
     in.doubleClick = st.presses[0] > 1;
     if (in.leftPressed)
         in.doubleClick = st.clicks.press(gfx::timeSeconds(), {in.mouseX, in.mouseY}, in.doubleClick, float(uiPx(5)));
-    // TODO(toolbars): layer 3 while a toolbar is dragged.
     // Layer 2 while a modal window is open, 1 while a popup is open.
     in.reactLayer = dialogInputLayer();
+    if (toolbarDragged()) in.reactLayer = 3;
     in.layer = 0;
     st.cursorRequest = 0;
     bool buttons = false;
@@ -202,9 +204,10 @@ void runFrame(LoopState& st) {
     // TODO(paper-space editing): sheet tabs, template and viewport bars.
     // The selection box.
     drawSelectionBox();
-    // TODO(menus): menu bar.
+    drawMenuBar();
     // The top bar.
     drawTopBar();
+    dragBars();
     // TODO(toolbars, right panel): toolbars, right panel; side strips and
     // edge buttons (window layout).
     // The command line and the status bar.
