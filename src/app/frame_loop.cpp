@@ -9,6 +9,7 @@
 #include "app/command_line.h"
 #include "app/modal_dialog.h"
 #include "app/popup_menu.h"
+#include "app/right_panel.h"
 #include "app/shell_services.h"
 #include "app/shell_settings.h"
 #include "app/spaces.h"
@@ -156,8 +157,8 @@ void runFrame(LoopState& st) {
         st.lastScreen = size;
         zoomExtentsUnlessPlaced();
     }
-    // TODO(right panel): a press left of the right panel commits a layer
-    // rename and abandons a number field being typed into.
+    // A press left of the right panel commits a layer rename.
+    rightPanelPressOutside();
     autosaveCheck(gfx::timeSeconds());
     // Objects of hidden categories leave the selection; the running tool
     // hears of it.
@@ -196,6 +197,7 @@ void runFrame(LoopState& st) {
     // TODO(menus): menu bar.
     // The top bar.
     drawTopBar();
+    drawRightPanel();
     // TODO(toolbars, right panel): toolbars, right panel; side strips and
     // edge buttons (window layout).
     // The command line and the status bar.
