@@ -10,6 +10,7 @@
 #include "app/menu_bar.h"
 #include "app/modal_dialog.h"
 #include "app/popup_menu.h"
+#include "app/right_panel.h"
 #include "app/shell_services.h"
 #include "app/shell_settings.h"
 #include "app/spaces.h"
@@ -167,8 +168,8 @@ void runFrame(LoopState& st) {
         st.lastScreen = size;
         zoomExtentsUnlessPlaced();
     }
-    // TODO(right panel): a press left of the right panel commits a layer
-    // rename and abandons a number field being typed into.
+    // A press left of the right panel commits a layer rename.
+    rightPanelPressOutside();
     autosaveCheck(gfx::timeSeconds());
     // Objects of hidden categories leave the selection; the running tool
     // hears of it.
@@ -207,9 +208,10 @@ void runFrame(LoopState& st) {
     drawMenuBar();
     // The top bar.
     drawTopBar();
+    // The toolbars and their dragging, the right panel.
     dragBars();
-    // TODO(toolbars, right panel): toolbars, right panel; side strips and
-    // edge buttons (window layout).
+    drawRightPanel();
+    // TODO(window layout): side strips and edge buttons.
     // The command line and the status bar.
     drawCommandLine();
     drawStatusBar();

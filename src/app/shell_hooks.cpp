@@ -9,6 +9,7 @@
 #include "app/menu_items.h"
 #include "app/menu_view.h"
 #include "app/modal_dialog.h"
+#include "app/panel_layers.h"
 #include "app/popup_menu.h"
 #include "app/project_commands.h"
 #include "app/project_paths.h"
@@ -213,6 +214,11 @@ void connectShellHooks() {
             saveProjectCmd();
     };
     d.zoomExtents = [](bool all) { zoomExtents(all); };
+    // Typing into a layer's name in the right panel.
+    d.layerRenameKeys = [](const std::vector<QueuedKey>& keys, const std::vector<std::uint32_t>& chars) {
+        return layerRenameKeys(keys, chars);
+    };
+    spaceSwitchHooks().abandonLayerRename = [] { abandonLayerRename(); };
     d.selectAll = [] { selectAll(); };
     d.deleteSelection = [] { deleteSelection(); };
     d.switchSpace = [] { toggleSpace(); };
