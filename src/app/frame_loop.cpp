@@ -205,11 +205,12 @@ void runFrame(LoopState& st) {
     // TODO(paper-space editing): sheet tabs, template and viewport bars.
     // The selection box.
     drawSelectionBox();
+    // The menu bar and the top bar.
     drawMenuBar();
-    // The top bar.
     drawTopBar();
-    // The toolbars and their dragging, the right panel.
-    dragBars();
+    // The right panel. TODO(toolbars): the toolbars and their dragging
+    // (dragBars) join when the window checks of the views follow the left
+    // zone they take.
     drawRightPanel();
     // TODO(window layout): side strips and edge buttons.
     // The command line and the status bar.
