@@ -220,6 +220,7 @@ TEST_F(MenusTest, BarsShowOnlyToolsOfTheSpace) {
     EXPECT_FALSE(barHasVisibleTools(1));
     EXPECT_FALSE(barHasVisibleTools(9));
     LayoutInput in = currentLayoutInput();
+    addToolbarsToLayout(in);
     EXPECT_EQ(in.sideBars[0].size(), 2u);
     EXPECT_FLOAT_EQ(barButtonSize(0), 27);
     EXPECT_FLOAT_EQ(barButtonSize(5), 34);
