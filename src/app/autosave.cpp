@@ -22,11 +22,16 @@ AutosaveState& autosave() {
     return state;
 }
 
+// No slot of our own, the recovery offer open or put off, or a template
+// being designed: nothing is autosaved.
+bool autosaveOff() {
+    return !instanceSlotLocked() || recoveryOfferOpen() || recoveryDeferred() || project_detail::templateDesign();
+}
+
 }  // namespace
 
 bool autosaveCheck(double now) {
-    if (!instanceSlotLocked() || recoveryOfferOpen() || recoveryDeferred() || project_detail::templateDesign())
-        return false;
+    if (autosaveOff()) return false;
     AutosaveState& a = autosave();
     if (changeCounter() == a.lastCounter || now - a.lastTime < 60.0) return false;
     a.lastTime = now;
@@ -40,8 +45,7 @@ bool autosaveCheck(double now) {
 }
 
 double autosaveDueIn(double now) {
-    if (!instanceSlotLocked() || recoveryOfferOpen() || recoveryDeferred() || project_detail::templateDesign())
-        return -1;
+    if (autosaveOff()) return -1;
     const AutosaveState& a = autosave();
     if (changeCounter() == a.lastCounter) return -1;
     if (!activeSpace().modified && !storedSpace().modified) return -1;

@@ -1,5 +1,7 @@
 #include "app/import_commands.h"
 
+#include <functional>
+
 #include <filesystem>
 #include <system_error>
 #include <utility>
@@ -101,6 +103,27 @@ bool importObjInto(std::string_view text, const std::string& fileName, Document&
     return true;
 }
 
+namespace {
+
+// Runs an import on a copy of the active document: the running tool is
+// cancelled first; a refusal leaves the document as it was and says why; a
+// success becomes one undo step, says what came in and fits the views.
+void importIntoActive(const std::function<bool(Document&, std::string&)>& import) {
+    cancelTool();
+    Document copy = activeDocument();
+    std::string message;
+    if (!import(copy, message)) {
+        setStatus(message);
+        return;
+    }
+    pushUndo();
+    activeDocument() = std::move(copy);
+    setStatus(message);
+    zoomExtents(true);
+}
+
+}  // namespace
+
 void importDxfDialog() {
     std::string path = openFileDialog(sheetsActive() ? "Importar DXF en la lámina" : "Importar DXF en el modelo",
                                       "Dibujo DXF", "dxf");
@@ -134,17 +157,9 @@ void importDxfFile(const std::string& path) {
         setStatus("No se ha podido abrir: " + path);
         return;
     }
-    cancelTool();
-    Document copy = activeDocument();
-    std::string message;
-    if (!importDxfInto(text, baseName(path), copy, message)) {
-        setStatus(message);
-        return;
-    }
-    pushUndo();
-    activeDocument() = std::move(copy);
-    setStatus(message);
-    zoomExtents(true);
+    importIntoActive([&](Document& copy, std::string& message) {
+        return importDxfInto(text, baseName(path), copy, message);
+    });
 }
 
 void importStlFile(const std::string& path) {
@@ -160,17 +175,9 @@ void importStlFile(const std::string& path) {
         return;
     }
     probe = TriMesh{};
-    cancelTool();
-    Document copy = activeDocument();
-    std::string message;
-    if (!importStlInto(bytes, baseName(path), copy, message)) {
-        setStatus(message);
-        return;
-    }
-    pushUndo();
-    activeDocument() = std::move(copy);
-    setStatus(message);
-    zoomExtents(true);
+    importIntoActive([&](Document& copy, std::string& message) {
+        return importStlInto(bytes, baseName(path), copy, message);
+    });
 }
 
 void importObjFile(const std::string& path) {
@@ -180,15 +187,7 @@ void importObjFile(const std::string& path) {
         return;
     }
     if (sheetsActive()) switchSpace(false);
-    cancelTool();
-    Document copy = activeDocument();
-    std::string message;
-    if (!importObjInto(text, baseName(path), copy, message)) {
-        setStatus(message);
-        return;
-    }
-    pushUndo();
-    activeDocument() = std::move(copy);
-    setStatus(message);
-    zoomExtents(true);
+    importIntoActive([&](Document& copy, std::string& message) {
+        return importObjInto(text, baseName(path), copy, message);
+    });
 }

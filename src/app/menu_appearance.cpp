@@ -46,27 +46,13 @@ void applyBackgrounds() {
     saveConfig();
 }
 
-MenuItem textItem(const std::string& label, std::function<void()> action, bool ticked = false) {
-    MenuItem m;
-    m.label = label;
-    m.action = std::move(action);
-    m.ticked = ticked;
-    return m;
-}
-
-MenuItem separatorItem() {
-    MenuItem m;
-    m.separator = true;
-    return m;
-}
-
 }  // namespace
 
 void themeMenu() {
     const char* names[4] = {"Claro", "Oscuro", "Cianotipo (azul y blanco)", "Cianotipo monocromo"};
     std::vector<MenuItem> items;
     const int current = shellSettings().themeNumber;
-    for (int i = 0; i < 4; ++i) items.push_back(textItem(names[i], [i] { setTheme(i); }, current == i));
+    for (int i = 0; i < 4; ++i) items.push_back(menuEntry(names[i], [i] { setTheme(i); }, true, current == i));
     openPopup({float(uiPx(110)), menuBarBottom()}, items);
 }
 
@@ -80,8 +66,8 @@ void setTheme(int t) {
 
 std::vector<MenuItem> accentMenu() {
     std::vector<MenuItem> items;
-    items.push_back(textItem("Naranja original", resetAccentColor));
-    items.push_back(separatorItem());
+    items.push_back(menuEntry("Naranja original", resetAccentColor));
+    items.push_back(menuSeparator());
     const auto& palette = layerPalette();
     for (size_t i = 0; i < palette.size(); ++i) {
         MenuItem m;
@@ -109,30 +95,30 @@ std::vector<MenuItem> backgroundMenu(bool is3d) {
     const Color3 own = is3d ? b.color3d : b.colorSheets;
     const int themeNo = shellSettings().themeNumber;
     std::vector<MenuItem> items;
-    MenuItem def = textItem(is3d ? "Automático (según el tema)" : "Blanco (predeterminado)",
-                            [is3d] { useDefaultBackground(is3d); }, !custom);
+    MenuItem def = menuEntry(is3d ? "Automático (según el tema)" : "Blanco (predeterminado)",
+                            [is3d] { useDefaultBackground(is3d); }, true, !custom);
     def.hasChip = true;
     BackgroundSettings plain;
     def.chipColor = is3d ? background3dColor(plain, themeNo) : sheetBackgroundColor(backgroundSettings(), themeNo);
     items.push_back(std::move(def));
-    items.push_back(separatorItem());
+    items.push_back(menuSeparator());
     bool matched = false;
     for (const Preset& p : presets(is3d)) {
         const bool on = custom && sameColor(own, p.color);
         matched = matched || on;
-        MenuItem m = textItem(p.name, [is3d, c = p.color, n = std::string(p.name)] { setBackgroundPreset(is3d, c, n); }, on);
+        MenuItem m = menuEntry(p.name, [is3d, c = p.color, n = std::string(p.name)] { setBackgroundPreset(is3d, c, n); }, true, on);
         m.hasChip = true;
         m.chipColor = p.color;
         items.push_back(std::move(m));
     }
-    items.push_back(separatorItem());
+    items.push_back(menuSeparator());
     if (custom && !matched) {
-        MenuItem m = textItem("Otro: " + rgbText(own) + "…", [is3d] { askBackgroundColor(is3d); }, true);
+        MenuItem m = menuEntry("Otro: " + rgbText(own) + "…", [is3d] { askBackgroundColor(is3d); }, true, true);
         m.hasChip = true;
         m.chipColor = own;
         items.push_back(std::move(m));
     } else {
-        items.push_back(textItem("Otro color (R, G, B)…", [is3d] { askBackgroundColor(is3d); }));
+        items.push_back(menuEntry("Otro color (R, G, B)…", [is3d] { askBackgroundColor(is3d); }));
     }
     return items;
 }
@@ -211,15 +197,15 @@ void askBackgroundColor(bool is3d) {
 std::vector<MenuItem> fontMenu() {
     const ShellSettings& s = shellSettings();
     std::vector<MenuItem> items;
-    items.push_back(textItem("Inter (incluida)", [] { requestFont("Inter", "", ""); }, s.fontRegularFile.empty()));
+    items.push_back(menuEntry("Inter (incluida)", [] { requestFont("Inter", "", ""); }, true, s.fontRegularFile.empty()));
     // The system font folder of another desktop does not exist here: a font
     // file of the user's own is chosen through the dialog.
     if (!s.fontRegularFile.empty()) {
-        MenuItem m = textItem(s.fontDisplayName, nullptr, true);
+        MenuItem m = menuEntry(s.fontDisplayName, nullptr, true, true);
         items.push_back(std::move(m));
     }
-    items.push_back(separatorItem());
-    items.push_back(textItem("Elegir un archivo de fuente…", chooseFontFile));
+    items.push_back(menuSeparator());
+    items.push_back(menuEntry("Elegir un archivo de fuente…", chooseFontFile));
     return items;
 }
 

@@ -38,12 +38,6 @@ std::string actionShortcutText(const std::string& id) {
 
 namespace {
 
-MenuItem separator() {
-    MenuItem m;
-    m.separator = true;
-    return m;
-}
-
 // An item; an empty action makes it disabled whatever `enabled` says.
 MenuItem item(const std::string& label, std::function<void()> action, bool enabled = true,
               const std::string& shortcut = {}, bool ticked = false) {
@@ -66,12 +60,12 @@ std::vector<MenuItem> fileMenu(const MenuState& s) {
     out.push_back(item("Abrir…", openDoc, free, keyOf(s, "abrir")));
     // TODO(connect: importObjDialog)
     out.push_back(item("Importar OBJ en el modelo…", h.importObjDialog, free));
-    out.push_back(separator());
+    out.push_back(menuSeparator());
     out.push_back(item("Guardar", saveProjectCmd, free, keyOf(s, "guardar")));
     out.push_back(item("Guardar como…", saveProjectAsCmd, free, keyOf(s, "guardar_como")));
     out.push_back(item(s.saveForm == 1 ? "Guardar como archivos múltiples (carpeta)…" : "Guardar como .fendro…",
                        saveProjectOtherFormatCmd, free));
-    out.push_back(separator());
+    out.push_back(menuSeparator());
     // TODO(connect: importDxfDialog, importStlDialog)
     out.push_back(item("Importar DXF…", h.importDxfDialog));
     out.push_back(item("Importar STL…", h.importStlDialog, !s.sheets));
@@ -83,11 +77,11 @@ std::vector<MenuItem> fileMenu(const MenuState& s) {
     out.push_back(item("Exportar PDF de las láminas…", exportPdf, free));
     out.push_back(item("Exportar SVG de las láminas…", exportSheetsSvg, free));
     out.push_back(item("Exportar mapa de herramientas…", h.exportToolMap));
-    out.push_back(separator());
+    out.push_back(menuSeparator());
     out.push_back(item("Lámina nueva", h.newPage, free));
     out.push_back(item("Duplicar la lámina", h.duplicatePage, free && s.sheets));
     out.push_back(item("Eliminar la lámina", h.deleteActivePage, free && s.sheets && s.sheetCount >= 2));
-    out.push_back(separator());
+    out.push_back(menuSeparator());
     const ViewExportHooks& v = menuHooks().viewExports;
     out.push_back(item("Vistas: alzado, planta y perfil…", v.threeViews, free));
     out.push_back(item("Planta (vista superior)…", v.planView, free));
@@ -99,7 +93,7 @@ std::vector<MenuItem> fileMenu(const MenuState& s) {
     out.push_back(item("Corte…", startCutTool, free && sectionTool));
     if (s.hasGeneratedViews)
         out.push_back(item("Actualizar las vistas antiguas", h.updateSheetViews, true, keyOf(s, "actualizar_vistas")));
-    out.push_back(separator());
+    out.push_back(menuSeparator());
     out.push_back(item("Salir", tryQuit));
     return out;
 }
@@ -109,13 +103,13 @@ std::vector<MenuItem> editMenu(const MenuState& s) {
     std::vector<MenuItem> out;
     out.push_back(item("Deshacer", undo, s.canUndo, keyOf(s, "deshacer")));
     out.push_back(item("Rehacer", redo, s.canRedo, keyOf(s, "rehacer")));
-    out.push_back(separator());
+    out.push_back(menuSeparator());
     out.push_back(item("Seleccionar todo", selectAll, true, keyOf(s, "seleccionar_todo")));
     out.push_back(item("Seleccionar por categoría…", openCatSelectMenu));
     out.push_back(item("Deseleccionar", clearSelectionAction, true, "Esc"));
-    out.push_back(separator());
+    out.push_back(menuSeparator());
     out.push_back(item("Eliminar", deleteSelection, sel, keyOf(s, "eliminar")));
-    out.push_back(separator());
+    out.push_back(menuSeparator());
     out.push_back(item("Agrupar", groupAction, s.selectionCount >= 2, keyOf(s, "agrupar")));
     out.push_back(item("Hacer componente", makeComponentAction, sel));
     out.push_back(item("Desagrupar", ungroupSelection, sel, keyOf(s, "desagrupar")));
@@ -123,18 +117,18 @@ std::vector<MenuItem> editMenu(const MenuState& s) {
         out.push_back(item("Cerrar el grupo abierto", closeGroupAction, true, "Esc"));
     else
         out.push_back(item("Abrir grupo (editar sus piezas)", openGroupForEdit, sel));
-    out.push_back(separator());
+    out.push_back(menuSeparator());
     // TODO(connect: carryCurves)
     out.push_back(item(s.sheets ? "Llevar las curvas al modelo 3D" : "Llevar las curvas a la lámina 2D",
                        menuHooks().carryCurves, sel));
-    out.push_back(separator());
+    out.push_back(menuSeparator());
     out.push_back(item("Traer al frente", bringToFrontAction, sel, keyOf(s, "traer_frente")));
     out.push_back(item("Enviar al fondo", sendToBackAction, sel, keyOf(s, "enviar_fondo")));
     out.push_back(item("Ocultar la selección", hideSelection, sel, keyOf(s, "ocultar")));
     out.push_back(item("Aislar la selección", isolateSelection, sel, keyOf(s, "aislar")));
     out.push_back(item("Mostrar todo", showAllObjects, true, keyOf(s, "mostrar_todo")));
     out.push_back(item("Categorías a la vista…", openCatVisibilityMenu, true, {}, s.categoriesHidden));
-    out.push_back(separator());
+    out.push_back(menuSeparator());
     out.push_back(item("Manipulador en pantalla (mover, girar, escalar)", toggleGizmo, true, {}, s.gizmo));
     return out;
 }
@@ -145,25 +139,25 @@ std::vector<MenuItem> viewMenuBar(const MenuState& s) {
         out.push_back(item("Espacio 3D (modelo)", goToModelSpace, true, keyOf(s, "espacio"), false));
     else
         out.push_back(item("Espacio 2D (lámina)", goToSheetSpace, true, keyOf(s, "espacio"), false));
-    out.push_back(separator());
+    out.push_back(menuSeparator());
     out.push_back(item("Zoom extensión", [] { zoomExtents(true); }, true, keyOf(s, "zoom_extension")));
     out.push_back(item("Zoom a la selección", [] { zoomExtents(false); }, s.selectionCount > 0));
     if (!s.sheets) {
         out.push_back(item(s.anyViewMaximised ? "Mostrar todas las vistas" : "Maximizar la vista activa",
                            maximizeActiveViewAction));
-        out.push_back(separator());
+        out.push_back(menuSeparator());
         const char* modes[3] = {"Alámbrico (vista activa)", "Sombreado (vista activa)", "Fantasma (vista activa)"};
         const int view = viewSelection().activeView;
         for (int m = 0; m < 3; ++m)
             out.push_back(item(modes[m], [view, m] { setViewDisplayMode(view, m); }, true, {}, s.activeViewMode == m));
-        out.push_back(separator());
+        out.push_back(menuSeparator());
         out.push_back(item("Guardar la vista actual…", saveViewAsk));
         out.push_back(item("Vistas guardadas", openSavedViewsMenu));
-        out.push_back(separator());
+        out.push_back(menuSeparator());
         out.push_back(item("Plano de trabajo universal", worldWorkPlaneAction, s.customWorkPlane));
         out.push_back(item("Quitar el plano de corte", clearClipPlane, s.clipPlane));
     }
-    out.push_back(separator());
+    out.push_back(menuSeparator());
     out.push_back(item("Tema…", themeMenu));
     out.push_back(item(s.sideButtonsOnTop ? "Botones de las barras laterales: arriba (clic: abajo)"
                                           : "Botones de las barras laterales: abajo (clic: arriba)",
@@ -174,14 +168,14 @@ std::vector<MenuItem> viewMenuBar(const MenuState& s) {
     out.push_back(item("Fondo de las láminas…", [] { openBackgroundMenu(false); }, true, {}, s.customSheetBackground));
     out.push_back(item("Restablecer los fondos predeterminados", resetBackgrounds,
                        s.custom3dBackground || s.customSheetBackground));
-    out.push_back(separator());
+    out.push_back(menuSeparator());
     out.push_back(item("Barras de herramientas…", openToolbarsMenu));
     // TODO(connect: openKeysEditor)
     out.push_back(item("Alias y atajos de teclado…", menuHooks().openKeysEditor));
     out.push_back(item("Restablecer interfaz predeterminada", resetInterface));
     // TODO(connect: confirmResetAliases)
     out.push_back(item("Restablecer alias y atajos oficiales…", menuHooks().confirmResetAliases));
-    out.push_back(separator());
+    out.push_back(menuSeparator());
     out.push_back(item("Mostrar los grosores de línea", toggleLineWeights, true, {}, s.lineWeights));
     out.push_back(item("Transparencias de capas (solo pantalla)", toggleLayerTransparency, true, {}, s.layerTransparency));
     out.push_back(item("Grips al elegir un fendro (arrastrar sus puntos)", toggleGrips, true, {}, s.grips));
@@ -211,10 +205,10 @@ std::vector<MenuItem> helpMenu(const MenuState& s) {
     // TODO(connect: openGlossary, openMapa, startManualUpdateCheck, showAbout)
     out.push_back(item("Cómo se usa…", h.openGlossary));
     out.push_back(item("Mapa de herramientas…", h.openMapa));
-    out.push_back(separator());
+    out.push_back(menuSeparator());
     out.push_back(item("Avisarme cuando haya una versión nueva", toggleUpdateNotices, true, {}, s.updateNotices));
     out.push_back(item("Buscar actualizaciones ahora…", h.startManualUpdateCheck));
-    out.push_back(separator());
+    out.push_back(menuSeparator());
     out.push_back(item(std::string("Acerca de ") + "Fendro", h.showAbout));
     return out;
 }

@@ -18,23 +18,6 @@
 
 namespace {
 
-MenuItem entry(const std::string& label, std::function<void()> action, bool enabled = true, bool ticked = false,
-               const std::string& shortcut = {}) {
-    MenuItem m;
-    m.label = label;
-    m.action = std::move(action);
-    m.enabled = enabled;
-    m.ticked = ticked;
-    m.shortcut = shortcut;
-    return m;
-}
-
-MenuItem separatorItem() {
-    MenuItem m;
-    m.separator = true;
-    return m;
-}
-
 bool validView(int v) { return v >= 0 && v < kViewRecordCount; }
 
 }  // namespace
@@ -44,31 +27,31 @@ std::vector<MenuItem> viewMenu(int v) {
     if (!validView(v)) return out;
     const View& view = viewRecords()[size_t(v)];
     if (view.isSheet) {
-        out.push_back(entry("Encuadrar la lámina", [] { zoomExtents(true); }));
+        out.push_back(menuEntry("Encuadrar la lámina", [] { zoomExtents(true); }));
         return out;
     }
     const char* modes[3] = {"Alámbrico", "Sombreado", "Fantasma"};
     for (int m = 0; m < 3; ++m)
-        out.push_back(entry(modes[m], [v, m] { setViewDisplayMode(v, m); }, true, view.displayMode == m));
-    out.push_back(separatorItem());
+        out.push_back(menuEntry(modes[m], [v, m] { setViewDisplayMode(v, m); }, true, view.displayMode == m));
+    out.push_back(menuSeparator());
     const bool maximised = viewSelection().maximisedView == v;
-    out.push_back(entry(maximised ? "Restaurar las vistas" : "Maximizar", [v] { toggleMaximizedView(v); }, true, false,
+    out.push_back(menuEntry(maximised ? "Restaurar las vistas" : "Maximizar", [v] { toggleMaximizedView(v); }, true, false,
                         "doble clic"));
     if (view.kind != ViewPerspective) {
-        out.push_back(separatorItem());
+        out.push_back(menuSeparator());
         const std::pair<int, const char*> kinds[5] = {
             {ViewTop, "Superior"}, {ViewFront, "Frontal"}, {ViewRight, "Derecha"}, {ViewBack, "Trasera"}, {ViewLeft, "Izquierda"}};
         for (const auto& [kind, name] : kinds)
-            out.push_back(entry(std::string("Vista ") + name, [v, k = kind] { setPaneKindCmd(v, k); }, v < 3,
+            out.push_back(menuEntry(std::string("Vista ") + name, [v, k = kind] { setPaneKindCmd(v, k); }, v < 3,
                                 view.kind == kind));
     }
-    out.push_back(separatorItem());
+    out.push_back(menuSeparator());
     const int count = shellSettings().viewLayout.paneCount;
     for (int n = 1; n <= 4; ++n)
-        out.push_back(entry(std::to_string(n) + (n == 1 ? " vista" : " vistas"), [n, v] { setViewCount(n, v); }, true,
+        out.push_back(menuEntry(std::to_string(n) + (n == 1 ? " vista" : " vistas"), [n, v] { setViewCount(n, v); }, true,
                             count == n && viewSelection().maximisedView < 0));
-    out.push_back(entry("Divisores al centro", centerDividers));
-    out.push_back(entry("Zoom extensión", [] { zoomExtents(true); }, true, false, actionShortcutText("zoom_extension")));
+    out.push_back(menuEntry("Divisores al centro", centerDividers));
+    out.push_back(menuEntry("Zoom extensión", [] { zoomExtents(true); }, true, false, actionShortcutText("zoom_extension")));
     return out;
 }
 
@@ -77,11 +60,11 @@ std::vector<MenuItem> savedViewsMenu() {
     const Document& doc = activeDocument();
     for (size_t i = 0; i < doc.savedViews.size(); ++i) {
         SavedView copy = doc.savedViews[i];
-        out.push_back(entry(copy.name, [copy] { restoreSavedViewAction(copy); }));
+        out.push_back(menuEntry(copy.name, [copy] { restoreSavedViewAction(copy); }));
     }
-    if (doc.savedViews.empty()) out.push_back(entry("(no hay vistas guardadas)", nullptr, false));
-    out.push_back(separatorItem());
-    out.push_back(entry("Borrar las vistas guardadas", clearSavedViews, !doc.savedViews.empty()));
+    if (doc.savedViews.empty()) out.push_back(menuEntry("(no hay vistas guardadas)", nullptr, false));
+    out.push_back(menuSeparator());
+    out.push_back(menuEntry("Borrar las vistas guardadas", clearSavedViews, !doc.savedViews.empty()));
     return out;
 }
 
@@ -101,11 +84,11 @@ std::vector<MenuItem> catVisibilityMenu() {
             count = modelCounts[size_t(c)];
         }
         const uint32_t bit = 1u << c;
-        out.push_back(entry(label, [bit] { setHiddenCategories(hiddenCategories() ^ bit); }, true, (hidden & bit) == 0,
+        out.push_back(menuEntry(label, [bit] { setHiddenCategories(hiddenCategories() ^ bit); }, true, (hidden & bit) == 0,
                             std::to_string(count)));
     }
-    out.push_back(separatorItem());
-    out.push_back(entry("Mostrar todas", showAllCategories, hidden != 0));
+    out.push_back(menuSeparator());
+    out.push_back(menuEntry("Mostrar todas", showAllCategories, hidden != 0));
     return out;
 }
 
@@ -118,7 +101,7 @@ std::vector<MenuItem> catSelectMenu() {
         if (sheets ? !isSheetCategory(c) : !isModelCategory(c)) continue;
         const bool isHidden = (hidden >> c) & 1u;
         const int64_t count = counts[size_t(c)];
-        out.push_back(entry(categoryName(c), [c] { selectByCategory(c, selectionClickMode()); }, count > 0 && !isHidden,
+        out.push_back(menuEntry(categoryName(c), [c] { selectByCategory(c, selectionClickMode()); }, count > 0 && !isHidden,
                             false, isHidden ? std::string("oculta") : std::to_string(count)));
     }
     return out;

@@ -11,21 +11,6 @@ namespace {
 std::vector<BarState>& bars() { return uiPrefs().bars; }
 bool validBar(int b) { return b >= 0 && b < int(bars().size()); }
 
-MenuItem entry(const std::string& label, std::function<void()> action, bool enabled = true, bool ticked = false) {
-    MenuItem m;
-    m.label = label;
-    m.action = std::move(action);
-    m.enabled = enabled;
-    m.ticked = ticked;
-    return m;
-}
-
-MenuItem separatorItem() {
-    MenuItem m;
-    m.separator = true;
-    return m;
-}
-
 }  // namespace
 
 void barsChanged() {
@@ -38,24 +23,24 @@ std::vector<MenuItem> barMenu(int b) {
     std::vector<MenuItem> out;
     if (!validBar(b)) return out;
     const BarState& bar = bars()[size_t(b)];
-    out.push_back(entry((bar.visible ? "Ocultar la barra «" : "Mostrar la barra «") + bar.name + "»",
+    out.push_back(menuEntry((bar.visible ? "Ocultar la barra «" : "Mostrar la barra «") + bar.name + "»",
                         [b] { toggleBarVisible(b); }));
-    out.push_back(separatorItem());
+    out.push_back(menuSeparator());
     const char* sides[4] = {"A la izquierda", "A la derecha", "Arriba", "Abajo"};
-    for (int s = 0; s < 4; ++s) out.push_back(entry(sides[s], [b, s] { dockBarOnSide(b, s); }, true, bar.side == s));
+    for (int s = 0; s < 4; ++s) out.push_back(menuEntry(sides[s], [b, s] { dockBarOnSide(b, s); }, true, bar.side == s));
     const std::vector<int> same = barsOnSide(bars(), bar.side);
     const bool first = !same.empty() && same.front() == b, last = !same.empty() && same.back() == b;
     const bool column = bar.side == kDockLeft || bar.side == kDockRight;
-    out.push_back(entry(column ? "Subir en su zona" : "Antes en su zona", [b] { moveBarEarlier(b); }, !first));
-    out.push_back(entry(column ? "Bajar en su zona" : "Después en su zona", [b] { moveBarLater(b); }, !last));
-    out.push_back(separatorItem());
+    out.push_back(menuEntry(column ? "Subir en su zona" : "Antes en su zona", [b] { moveBarEarlier(b); }, !first));
+    out.push_back(menuEntry(column ? "Bajar en su zona" : "Después en su zona", [b] { moveBarLater(b); }, !last));
+    out.push_back(menuSeparator());
     const char* sizes[3] = {"Compacta", "Normal", "Grande"};
-    for (int s = 0; s < 3; ++s) out.push_back(entry(sizes[s], [b, s] { setBarSize(b, s); }, true, bar.size == s));
-    out.push_back(separatorItem());
-    out.push_back(entry("Color de la barra…", [b] { barColorMenu(b); }));
-    out.push_back(separatorItem());
-    out.push_back(entry("Todas las barras…", openBarsMenuHere));
-    out.push_back(entry("Restablecer interfaz predeterminada", resetInterface));
+    for (int s = 0; s < 3; ++s) out.push_back(menuEntry(sizes[s], [b, s] { setBarSize(b, s); }, true, bar.size == s));
+    out.push_back(menuSeparator());
+    out.push_back(menuEntry("Color de la barra…", [b] { barColorMenu(b); }));
+    out.push_back(menuSeparator());
+    out.push_back(menuEntry("Todas las barras…", openBarsMenuHere));
+    out.push_back(menuEntry("Restablecer interfaz predeterminada", resetInterface));
     return out;
 }
 
@@ -63,20 +48,20 @@ std::vector<MenuItem> barsMenu() {
     std::vector<MenuItem> out;
     for (size_t i = 0; i < bars().size(); ++i) {
         const BarState& bar = bars()[i];
-        MenuItem m = entry(bar.name + "…", [b = int(i)] { openBarMenuHere(b); }, true, bar.visible);
+        MenuItem m = menuEntry(bar.name + "…", [b = int(i)] { openBarMenuHere(b); }, true, bar.visible);
         m.shortcut = dockSideName(bar.side);
         out.push_back(std::move(m));
     }
-    out.push_back(separatorItem());
-    out.push_back(entry("Mostrar todas", showAllBars));
-    out.push_back(entry("Restablecer interfaz predeterminada", resetInterface));
+    out.push_back(menuSeparator());
+    out.push_back(menuEntry("Mostrar todas", showAllBars));
+    out.push_back(menuEntry("Restablecer interfaz predeterminada", resetInterface));
     return out;
 }
 
 void barColorMenu(int b) {
     if (!validBar(b)) return;
     std::vector<MenuItem> items;
-    items.push_back(entry("Sin color", [b] { clearBarColor(b); }, true, !bars()[size_t(b)].hasColor));
+    items.push_back(menuEntry("Sin color", [b] { clearBarColor(b); }, true, !bars()[size_t(b)].hasColor));
     const auto& palette = layerPalette();
     for (size_t i = 0; i < palette.size(); ++i) {
         MenuItem m;
