@@ -223,9 +223,6 @@ void runFrame(LoopState& st) {
     drawModal();
     // The tooltip, last.
     drawTooltip();
-    // Drawing ends: present, then poll or wait.
-    gfx::endFrame();
-
     // The cursor shape asked for this frame.
     if (st.cursorRequest != st.lastCursor) {
         st.lastCursor = st.cursorRequest;
@@ -239,12 +236,16 @@ void runFrame(LoopState& st) {
     updateWindowTitle();
     // TODO(update check): after the first frame, maybe start a check.
 
-    // Whether the next frame waits for events; a tool that animates keeps
-    // the loop polling.
-    gfx::setEventWaiting(st.waits.afterFrame(toolKeepsPolling(), st.tookInput));
+    // Whether this frame's end waits for events, decided before it does: the
+    // input this frame took may have changed what it has just drawn. A tool
+    // that animates keeps the loop polling.
+    gfx::setEventWaiting(st.waits.beforeFrameEnd(toolKeepsPolling(), st.tookInput));
     // An idle window still wakes for the autosave when one is due.
     const double due = autosaveDueIn(gfx::timeSeconds());
     gfx::setEventWaitLimit(due < 0 ? 0 : due + 0.05);
+    // Drawing ends: present, then poll or wait.
+    gfx::endFrame();
+
     // The frame is done (tests watch this).
     st.firstFrameDone = true;
     if (st.observer) st.observer();
@@ -273,13 +274,9 @@ bool ClickTimer::press(double now, gfx::Vec2 at, bool twoPressesInFrame, float r
     return isDouble;
 }
 
-bool EventWaitCounter::afterFrame(bool keepPolling, bool tookInput) {
-    if (keepPolling) {
-        count_ = 1;
-        return false;
-    }
-    if (tookInput) {
-        count_ = 1;
+bool EventWaitCounter::beforeFrameEnd(bool keepPolling, bool tookInput) {
+    if (keepPolling || tookInput) {
+        count_ = 2;
         return false;
     }
     if (count_ > 0) {
