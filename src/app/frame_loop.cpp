@@ -67,15 +67,24 @@ std::atomic<long> gFramesDrawn{0};
 // rebuilt from them.
 void takeFrameInput(LoopState& st) {
     PendingInput& pending = pendingInput();
-    st.presses = pending.presses;
-    st.releases = pending.releases;
-    pending.presses = {};
-    pending.releases = {};
-    st.keyQueue.swap(pending.keys);
-    pending.keys.clear();
+    FrameButtons buttons = takeFrameButtons(pending.buttons, float(uiPx(5)));
+    st.presses = buttons.presses;
+    st.releases = buttons.releases;
+    FrameTyping typing = takeFrameTyping(pending.typed);
+    st.keyQueue = std::move(typing.keys);
 
     captureFrameInput();
     FrameInput& in = frameInput();
+    // The frame's typing, in the order it came, replaces what the window
+    // layer gathered (which holds everything since the last frame).
+    in.chars = std::move(typing.chars);
+    in.keys.clear();
+    for (const QueuedKey& k : st.keyQueue) in.keys.push_back(k.key);
+    // A frame that takes a press sees the pointer where the press was made.
+    if (buttons.hasPress) {
+        in.mouseX = buttons.pressX;
+        in.mouseY = buttons.pressY;
+    }
     in.leftPressed = st.presses[0] > 0;
     in.leftReleased = st.releases[0] > 0;
     in.rightPressed = st.presses[1] > 0;
@@ -87,9 +96,10 @@ void takeFrameInput(LoopState& st) {
     if (toolbarDragged()) in.reactLayer = 3;
     in.layer = 0;
     st.cursorRequest = 0;
-    bool buttons = false;
-    for (size_t b = 0; b < st.presses.size(); ++b) buttons = buttons || st.presses[b] > 0 || st.releases[b] > 0;
-    st.tookInput = buttons || !st.keyQueue.empty() || !in.chars.empty() || gfx::mouseWheel() != 0 ||
+    // Input left for the next frames counts too: they must not wait for it.
+    bool anyButton = !pending.buttons.empty() || !pending.typed.empty();
+    for (size_t b = 0; b < st.presses.size(); ++b) anyButton = anyButton || st.presses[b] > 0 || st.releases[b] > 0;
+    st.tookInput = anyButton || !st.keyQueue.empty() || !in.chars.empty() || gfx::mouseWheel() != 0 ||
                    in.mouseX != st.lastMouseX || in.mouseY != st.lastMouseY;
     st.lastMouseX = in.mouseX;
     st.lastMouseY = in.mouseY;

@@ -11,6 +11,7 @@ constexpr std::size_t kMaxChars = 256;
 
 void ownKey(int key, int scancode, int action, int mods);
 void ownMouseButton(int button, int action, int mods);
+void ownChar(std::uint32_t codepoint);
 
 struct InputState {
     std::bitset<kKeyLast + 1> down, pressed, repeated, released;
@@ -20,6 +21,7 @@ struct InputState {
     std::deque<std::uint32_t> chars;
     KeyCallback keyCb = ownKey;
     MouseButtonCallback buttonCb = ownMouseButton;
+    CharCallback charCb = ownChar;
 };
 
 InputState& in() {
@@ -57,6 +59,12 @@ void ownMouseButton(int button, int action, int) {
     }
 }
 
+void ownChar(std::uint32_t codepoint) {
+    InputState& s = in();
+    if (codepoint == 0 || codepoint > 0x10FFFF || s.chars.size() >= kMaxChars) return;
+    s.chars.push_back(codepoint);
+}
+
 }  // namespace
 
 KeyCallback setKeyCallback(KeyCallback cb) {
@@ -68,6 +76,12 @@ KeyCallback setKeyCallback(KeyCallback cb) {
 MouseButtonCallback setMouseButtonCallback(MouseButtonCallback cb) {
     MouseButtonCallback old = in().buttonCb;
     in().buttonCb = cb ? cb : ownMouseButton;
+    return old;
+}
+
+CharCallback setCharCallback(CharCallback cb) {
+    CharCallback old = in().charCb;
+    in().charCb = cb ? cb : ownChar;
     return old;
 }
 
@@ -98,11 +112,7 @@ namespace detail {
 void dispatchKey(int key, int scancode, int action, int mods) { in().keyCb(key, scancode, action, mods); }
 void dispatchMouseButton(int button, int action, int mods) { in().buttonCb(button, action, mods); }
 
-void onChar(std::uint32_t codepoint) {
-    InputState& s = in();
-    if (codepoint == 0 || codepoint > 0x10FFFF || s.chars.size() >= kMaxChars) return;
-    s.chars.push_back(codepoint);
-}
+void onChar(std::uint32_t codepoint) { in().charCb(codepoint); }
 
 void onCursor(double x, double y) { in().mouse = {float(x), float(y)}; }
 
@@ -126,10 +136,12 @@ void newInputFrame() {
 void resetInput() {
     KeyCallback k = in().keyCb;
     MouseButtonCallback b = in().buttonCb;
+    CharCallback c = in().charCb;
     in() = InputState{};
     // Installed callbacks stay: the program installs them once.
     in().keyCb = k;
     in().buttonCb = b;
+    in().charCb = c;
 }
 
 }  // namespace detail

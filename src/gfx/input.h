@@ -31,6 +31,7 @@ inline constexpr int kKeyLast = 348;
 // own handler, which keeps the state below, is the first in the chain.
 using KeyCallback = void (*)(int key, int scancode, int action, int mods);
 using MouseButtonCallback = void (*)(int button, int action, int mods);
+using CharCallback = void (*)(std::uint32_t codepoint);
 
 // Puts a callback in front of the one in force and returns the one it
 // replaces, which the new callback should call with the same arguments so
@@ -38,6 +39,7 @@ using MouseButtonCallback = void (*)(int button, int action, int mods);
 // handler back alone.
 KeyCallback setKeyCallback(KeyCallback cb);
 MouseButtonCallback setMouseButtonCallback(MouseButtonCallback cb);
+CharCallback setCharCallback(CharCallback cb);
 
 // Keys: out-of-range codes read as false.
 bool isKeyDown(int key);
@@ -67,7 +69,7 @@ namespace detail {
 // Event entry points, called by the window's callbacks (and by tests).
 void dispatchKey(int key, int scancode, int action, int mods);  // through the callback chain
 void dispatchMouseButton(int button, int action, int mods);     // through the callback chain
-void onChar(std::uint32_t codepoint);
+void onChar(std::uint32_t codepoint);  // through the callback chain
 void onCursor(double x, double y);
 void onScroll(double dx, double dy);
 // Starts a new input frame: clears the per-frame flags, the wheel and the

@@ -12,6 +12,13 @@ KeyCallback previousKey = nullptr;
 MouseButtonCallback previousButton = nullptr;
 std::vector<int> seenKeys;
 int seenButtons = 0;
+CharCallback previousChar = nullptr;
+std::vector<std::uint32_t> seenChars;
+
+void chainedChar(std::uint32_t c) {
+    seenChars.push_back(c);
+    if (previousChar) previousChar(c);
+}
 
 void chainedKey(int key, int scancode, int action, int mods) {
     seenKeys.push_back(key);
@@ -30,13 +37,16 @@ protected:
     void SetUp() override {
         setKeyCallback(nullptr);
         setMouseButtonCallback(nullptr);
+        setCharCallback(nullptr);
         detail::resetInput();
         seenKeys.clear();
+        seenChars.clear();
         seenButtons = 0;
     }
     void TearDown() override {
         setKeyCallback(nullptr);
         setMouseButtonCallback(nullptr);
+        setCharCallback(nullptr);
         detail::resetInput();
     }
 };
@@ -61,6 +71,13 @@ TEST_F(Input, CallbacksInFrontAreChainedToTheLayer) {
     detail::dispatchKey(67, 0, kPress, 0);
     EXPECT_TRUE(isKeyDown(67));
     EXPECT_EQ(seenKeys, (std::vector<int>{65, -66}));
+
+    // Characters go through their own chain; the layer keeps them for popChar.
+    previousChar = setCharCallback(chainedChar);
+    detail::onChar(0x00F1);
+    EXPECT_EQ(seenChars, std::vector<std::uint32_t>{0x00F1});
+    EXPECT_EQ(popChar(), 0x00F1u);
+    EXPECT_EQ(popChar(), 0u);
 }
 
 TEST_F(Input, PerFrameFlagsLastOneFrame) {
