@@ -67,23 +67,22 @@ std::atomic<long> gFramesDrawn{0};
 // rebuilt from them.
 void takeFrameInput(LoopState& st) {
     PendingInput& pending = pendingInput();
-    FrameButtons buttons = takeFrameButtons(pending.buttons, float(uiPx(5)));
-    st.presses = buttons.presses;
-    st.releases = buttons.releases;
-    FrameTyping typing = takeFrameTyping(pending.typed);
-    st.keyQueue = std::move(typing.keys);
+    FrameEvents taken = takeFrameEvents(pending.events, float(uiPx(5)));
+    st.presses = taken.presses;
+    st.releases = taken.releases;
+    st.keyQueue = std::move(taken.keys);
 
     captureFrameInput();
     FrameInput& in = frameInput();
     // The frame's typing, in the order it came, replaces what the window
     // layer gathered (which holds everything since the last frame).
-    in.chars = std::move(typing.chars);
+    in.chars = std::move(taken.chars);
     in.keys.clear();
     for (const QueuedKey& k : st.keyQueue) in.keys.push_back(k.key);
     // A frame that takes a press sees the pointer where the press was made.
-    if (buttons.hasPress) {
-        in.mouseX = buttons.pressX;
-        in.mouseY = buttons.pressY;
+    if (taken.hasPress) {
+        in.mouseX = taken.pressX;
+        in.mouseY = taken.pressY;
     }
     in.leftPressed = st.presses[0] > 0;
     in.leftReleased = st.releases[0] > 0;
@@ -97,7 +96,7 @@ void takeFrameInput(LoopState& st) {
     in.layer = 0;
     st.cursorRequest = 0;
     // Input left for the next frames counts too: they must not wait for it.
-    bool anyButton = !pending.buttons.empty() || !pending.typed.empty();
+    bool anyButton = !pending.events.empty();
     for (size_t b = 0; b < st.presses.size(); ++b) anyButton = anyButton || st.presses[b] > 0 || st.releases[b] > 0;
     st.tookInput = anyButton || !st.keyQueue.empty() || !in.chars.empty() || gfx::mouseWheel() != 0 ||
                    in.mouseX != st.lastMouseX || in.mouseY != st.lastMouseY;

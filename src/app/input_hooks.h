@@ -24,61 +24,51 @@ struct QueuedKey {
 // Counts for the left (0), right (1) and middle (2) buttons.
 using ButtonCounts = std::array<std::int32_t, 3>;
 
-// One press or release of the left, right or middle button, and where the
-// pointer was (window coordinates) when it came.
-struct ButtonEvent {
-    std::int32_t button = 0;
-    bool press = false;
-    float x = 0, y = 0;
-    friend bool operator==(const ButtonEvent&, const ButtonEvent&) = default;
+// One input event as it came: a press or release of the left, right or
+// middle button with where the pointer was (window coordinates), a key
+// press or repeat, or a typed character.
+struct InputEvent {
+    enum class Kind : std::uint8_t { Button, Key, Char };
+    Kind kind = Kind::Key;
+    std::int32_t code = 0;  // button number, key code or code point
+    std::int32_t mods = 0;  // keys: modifier bits
+    bool press = false;     // buttons: a press (else a release)
+    float x = 0, y = 0;     // buttons: the pointer
+    friend bool operator==(const InputEvent&, const InputEvent&) = default;
 };
+InputEvent buttonEvent(int button, bool press, float x, float y);
+InputEvent keyEvent(int key, int mods);
+InputEvent charEvent(std::uint32_t codepoint);
 
-inline constexpr std::size_t kMaxPendingButtons = 256;
-
-// One key press or repeat (`codepoint` 0) or one typed character.
-struct TypedEvent {
-    std::int32_t key = 0;
-    std::int32_t mods = 0;
-    std::uint32_t codepoint = 0;
-    friend bool operator==(const TypedEvent&, const TypedEvent&) = default;
-};
-
-// At most this many button events and typed events wait; later ones are
-// dropped.
-inline constexpr std::size_t kMaxPendingTyped = 1024;
+// At most this many events wait; later ones are dropped.
+inline constexpr std::size_t kMaxPendingEvents = 1024;
 
 struct PendingInput {
-    std::vector<ButtonEvent> buttons;  // arrival order
-    std::vector<TypedEvent> typed;     // arrival order
+    std::vector<InputEvent> events;  // arrival order
 };
 
-// One frame's share of the waiting button events.
-struct FrameButtons {
+// Filled by the hooks until the frames take it over.
+PendingInput& pendingInput();
+
+// One frame's share of the waiting events.
+struct FrameEvents {
     ButtonCounts presses{};
     ButtonCounts releases{};
     // Where the first press taken was; the pointer's place for a frame that
     // takes a press, since the pointer may have moved on since.
     bool hasPress = false;
     float pressX = 0, pressY = 0;
-};
-
-// Takes the events of one frame from the front of the queue: everything up
-// to a second press that is not at the first press's place (within
-// `radius`, so that both presses of a double click stay together). What is
-// left waits for the next frame.
-FrameButtons takeFrameButtons(std::vector<ButtonEvent>& queue, float radius);
-
-// Filled by the hooks until the frame takes it over.
-PendingInput& pendingInput();
-
-// One frame's share of the typing: the events from the front of the queue
-// up to and including the first key that acts on what was typed (Enter,
-// Escape, Backspace, Delete, Tab, or any key held with Ctrl, Alt or Super).
-struct FrameTyping {
     std::vector<QueuedKey> keys;
     std::vector<std::uint32_t> chars;
 };
-FrameTyping takeFrameTyping(std::vector<TypedEvent>& queue);
+
+// Takes one frame's events from the front of the queue, in order: a frame
+// takes either one click (both presses of a double click, within `radius`
+// of each other, count as one) or typing up to and including the first key
+// that acts on it (Enter, Escape, Backspace, Delete, Tab, or any key held
+// with Ctrl, Alt or Super). Releases go with whatever is taken. What is left
+// waits for the next frame.
+FrameEvents takeFrameEvents(std::vector<InputEvent>& queue, float radius);
 
 // The hooks in the window library's form. Each counts or queues, then calls
 // the callback it was installed in front of, so the graphics layer still

@@ -81,106 +81,96 @@ TEST(EventWaiting, APollingToolNeverLetsAFrameWait) {
     EXPECT_EQ(framesUntilWait(counter), 3);  // the burst after the tool stops
 }
 
-TEST(InputHooks, QueueButtonsAndKeyPresses) {
+TEST(InputHooks, QueueButtonsKeysAndCharactersInOrder) {
     PendingInput& p = pendingInput();
     p = {};
     onMouseButtonEvent(0, gfx::kPress, 0);
-    onMouseButtonEvent(0, gfx::kRelease, 0);
-    onMouseButtonEvent(2, gfx::kPress, 0);
-    onMouseButtonEvent(5, gfx::kPress, 0);  // not a button the program uses
-    ASSERT_EQ(p.buttons.size(), 3u);
-    EXPECT_TRUE(p.buttons[0].press);
-    EXPECT_FALSE(p.buttons[1].press);
-    EXPECT_EQ(p.buttons[2].button, 2);
     onKeyEvent(65, 38, gfx::kPress, gfx::kModControl);
     onKeyEvent(65, 38, gfx::kRepeat, gfx::kModControl);
-    onKeyEvent(65, 38, gfx::kRelease, gfx::kModControl);
+    onKeyEvent(65, 38, gfx::kRelease, gfx::kModControl);  // not queued
     onCharEvent('x');
-    onCharEvent(0x110000);  // not a code point
-    onKeyEvent(256, 9, gfx::kPress, 0);
-    EXPECT_EQ(p.typed, (std::vector<TypedEvent>{{65, 2, 0}, {65, 2, 0}, {0, 0, 'x'}, {256, 0, 0}}));
+    onCharEvent(0x110000);                   // not a code point
+    onMouseButtonEvent(5, gfx::kPress, 0);  // not a button the program uses
+    onMouseButtonEvent(0, gfx::kRelease, 0);
+    EXPECT_EQ(p.events, (std::vector<InputEvent>{buttonEvent(0, true, 0, 0), keyEvent(65, 2), keyEvent(65, 2),
+                                                 charEvent('x'), buttonEvent(0, false, 0, 0)}));
     // A flood of events is capped.
-    for (int i = 0; i < 1000; ++i) onMouseButtonEvent(0, i % 2 ? gfx::kRelease : gfx::kPress, 0);
-    EXPECT_EQ(p.buttons.size(), kMaxPendingButtons);
     for (int i = 0; i < 5000; ++i) onCharEvent('a');
-    EXPECT_EQ(p.typed.size(), kMaxPendingTyped);
+    EXPECT_EQ(p.events.size(), kMaxPendingEvents);
     p = {};
 }
 
-// Two clicks at different places that came during one slow frame (the two
-// corners of a rectangle) are taken by two frames, each with the pointer
-// where its press was; both presses of a double click stay in one frame.
-TEST(InputHooks, AFrameTakesOneClickAndLeavesTheNextForTheFollowingFrame) {
-    const float radius = 5;
-    std::vector<ButtonEvent> queue{{0, true, 420, 320}, {0, false, 420, 320}, {0, true, 800, 600},
-                                   {0, false, 800, 600}, {1, true, 801, 602}, {1, false, 801, 602}};
-    FrameButtons first = takeFrameButtons(queue, radius);
-    EXPECT_EQ(first.presses, (ButtonCounts{1, 0, 0}));
-    EXPECT_EQ(first.releases, (ButtonCounts{1, 0, 0}));
-    ASSERT_TRUE(first.hasPress);
-    EXPECT_EQ(first.pressX, 420);
-    EXPECT_EQ(first.pressY, 320);
-    ASSERT_EQ(queue.size(), 4u);
-    // The right click lies within the radius of the second left click: one
-    // frame takes both.
-    FrameButtons second = takeFrameButtons(queue, radius);
-    EXPECT_EQ(second.presses, (ButtonCounts{1, 1, 0}));
-    EXPECT_EQ(second.pressX, 800);
-    EXPECT_TRUE(queue.empty());
-    FrameButtons none = takeFrameButtons(queue, radius);
-    EXPECT_FALSE(none.hasPress);
-    EXPECT_EQ(none.presses, (ButtonCounts{0, 0, 0}));
+namespace {
 
-    std::vector<ButtonEvent> twice{{0, true, 10, 10}, {0, false, 10, 10}, {0, true, 12, 11}, {0, false, 12, 11}};
-    FrameButtons dbl = takeFrameButtons(twice, radius);
-    EXPECT_EQ(dbl.presses, (ButtonCounts{2, 0, 0}));
-    EXPECT_TRUE(twice.empty());
-
-    // A release waiting from an earlier frame's press goes with the next.
-    std::vector<ButtonEvent> drag{{0, false, 50, 60}, {0, true, 300, 300}};
-    FrameButtons end = takeFrameButtons(drag, radius);
-    EXPECT_EQ(end.releases, (ButtonCounts{1, 0, 0}));
-    EXPECT_EQ(end.presses, (ButtonCounts{1, 0, 0}));
-    EXPECT_EQ(end.pressX, 300);
+std::vector<InputEvent> typing(const std::string& text) {
+    std::vector<InputEvent> out;
+    for (char c : text) {
+        out.push_back(keyEvent(std::toupper(c), 0));
+        out.push_back(charEvent(std::uint32_t(c)));
+    }
+    return out;
 }
 
-// Typing that came during one slow frame: "0,10", Enter, "120,10", Enter
-// (two points of a line) are two entries, each taken by its own frame with
-// its Enter after its characters; a Backspace acts between the characters
-// around it; letters and digits alone never split the typing.
-TEST(InputHooks, AFrameTakesTheTypingUpToOneActingKey) {
-    auto chars = [](const std::string& text) {
-        std::vector<TypedEvent> out;
-        for (char c : text) {
-            out.push_back({std::toupper(c), 0, 0});
-            out.push_back({0, 0, std::uint32_t(c)});
-        }
-        return out;
-    };
-    const TypedEvent enter{gfx::kKeyEnter, 0, 0}, backspace{gfx::kKeyBackspace, 0, 0};
-    std::vector<TypedEvent> queue = chars("0,10");
-    queue.push_back(enter);
-    for (const TypedEvent& e : chars("12")) queue.push_back(e);
-    queue.push_back(backspace);
-    for (const TypedEvent& e : chars("3")) queue.push_back(e);
-    queue.push_back(TypedEvent{'Z', gfx::kModControl, 0});
-    for (const TypedEvent& e : chars("ab")) queue.push_back(e);
+std::vector<InputEvent> click(float x, float y) { return {buttonEvent(0, true, x, y), buttonEvent(0, false, x, y)}; }
 
-    auto text = [](const FrameTyping& t) { return std::string(t.chars.begin(), t.chars.end()); };
-    FrameTyping first = takeFrameTyping(queue);
-    EXPECT_EQ(text(first), "0,10");
-    ASSERT_EQ(first.keys.size(), 5u);
-    EXPECT_EQ(first.keys.back().key, gfx::kKeyEnter);
-    FrameTyping second = takeFrameTyping(queue);
-    EXPECT_EQ(text(second), "12");
-    EXPECT_EQ(second.keys.back().key, gfx::kKeyBackspace);
-    FrameTyping third = takeFrameTyping(queue);
-    EXPECT_EQ(text(third), "3");
-    EXPECT_EQ(third.keys.back(), (QueuedKey{'Z', gfx::kModControl}));
-    FrameTyping last = takeFrameTyping(queue);
-    EXPECT_EQ(text(last), "ab");
+std::vector<InputEvent> operator+(std::vector<InputEvent> a, const std::vector<InputEvent>& b) {
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+
+std::string text(const FrameEvents& f) { return std::string(f.chars.begin(), f.chars.end()); }
+
+}  // namespace
+
+// Everything a person did during one slow frame is taken by the frames
+// after it in the order it was done: "0,10" Enter "120,10" Enter (two points
+// of a line) are two entries, a Backspace acts between the characters
+// around it, a click typed after "100,0,0" Enter comes after that point,
+// and two clicks at different places (two corners) are two clicks, each
+// with the pointer where it was made. Both presses of a double click stay
+// together.
+TEST(InputHooks, FramesTakeOneClickOrOneTypedEntryInOrder) {
+    const InputEvent enter = keyEvent(gfx::kKeyEnter, 0);
+    std::vector<InputEvent> queue = typing("0,10") + std::vector<InputEvent>{enter} + typing("12") +
+                                    std::vector<InputEvent>{keyEvent(gfx::kKeyBackspace, 0)} + typing("3") +
+                                    std::vector<InputEvent>{enter} + click(420, 320) + click(800, 600) +
+                                    click(801, 602) + typing("ab") + std::vector<InputEvent>{keyEvent('Z', gfx::kModControl)};
+
+    FrameEvents f = takeFrameEvents(queue, 5);
+    EXPECT_EQ(text(f), "0,10");
+    ASSERT_FALSE(f.keys.empty());
+    EXPECT_EQ(f.keys.back().key, gfx::kKeyEnter);
+    EXPECT_FALSE(f.hasPress);
+    f = takeFrameEvents(queue, 5);
+    EXPECT_EQ(text(f), "12");
+    EXPECT_EQ(f.keys.back().key, gfx::kKeyBackspace);
+    f = takeFrameEvents(queue, 5);
+    EXPECT_EQ(text(f), "3");
+    EXPECT_EQ(f.keys.back().key, gfx::kKeyEnter);
+    f = takeFrameEvents(queue, 5);
+    EXPECT_TRUE(f.chars.empty());
+    EXPECT_EQ(f.presses, (ButtonCounts{1, 0, 0}));
+    EXPECT_EQ(f.releases, (ButtonCounts{1, 0, 0}));
+    EXPECT_EQ(f.pressX, 420);
+    EXPECT_EQ(f.pressY, 320);
+    f = takeFrameEvents(queue, 5);  // the double click at 800, 600
+    EXPECT_EQ(f.presses, (ButtonCounts{2, 0, 0}));
+    EXPECT_EQ(f.pressX, 800);
+    EXPECT_TRUE(f.chars.empty());
+    f = takeFrameEvents(queue, 5);
+    EXPECT_FALSE(f.hasPress);
+    EXPECT_EQ(text(f), "ab");
+    EXPECT_EQ(f.keys.back(), (QueuedKey{'Z', gfx::kModControl}));
     EXPECT_TRUE(queue.empty());
-    EXPECT_TRUE(takeFrameTyping(queue).keys.empty());
+    f = takeFrameEvents(queue, 5);
+    EXPECT_TRUE(f.keys.empty() && f.chars.empty() && !f.hasPress);
+
+    // A release left from an earlier frame's press goes with what follows.
+    std::vector<InputEvent> drag{buttonEvent(0, false, 50, 60), buttonEvent(0, true, 300, 300)};
+    f = takeFrameEvents(drag, 5);
+    EXPECT_EQ(f.releases, (ButtonCounts{1, 0, 0}));
+    EXPECT_EQ(f.presses, (ButtonCounts{1, 0, 0}));
+    EXPECT_EQ(f.pressX, 300);
 }
 
 TEST(Tooltip, PlacedBesideBelowOrAboveAndKeptOnScreen) {
