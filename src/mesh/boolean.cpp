@@ -101,7 +101,7 @@ bool allSane(const TriMesh& mesh) {
 }
 
 bool engineAccepts(const TriMesh& mesh, bool touching) {
-    return touching ? engineAcceptsTouchingSolid(mesh) : engineAcceptsSolid(mesh);
+    return touching ? partsTouchOnlyEachOther(mesh) && engineAcceptsTouchingSolid(mesh) : engineAcceptsSolid(mesh);
 }
 
 bool convertPiece(const TriMesh& mesh, Solid& solid);

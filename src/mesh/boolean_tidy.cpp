@@ -391,3 +391,27 @@ size_t retriangulateFlatRegions(TriMesh& mesh) {
     mesh.seams.clear();
     return redone;
 }
+
+bool partsTouchOnlyEachOther(const TriMesh& mesh) {
+    const size_t nv = mesh.vertices.size();
+    std::vector<size_t> parent(nv);
+    for (size_t i = 0; i < nv; ++i) parent[i] = i;
+    auto find = [&](size_t i) {
+        while (parent[i] != i) i = parent[i] = parent[parent[i]];
+        return i;
+    };
+    for (size_t t = 0; t + 2 < mesh.triangles.size(); t += 3) {
+        const size_t a = static_cast<size_t>(mesh.triangles[t]);
+        if (a >= nv) return false;
+        for (int k = 1; k < 3; ++k) {
+            const size_t b = static_cast<size_t>(mesh.triangles[t + k]);
+            if (b >= nv) return false;
+            parent[find(b)] = find(a);
+        }
+    }
+    std::unordered_map<size_t, TriMesh> parts;
+    for (size_t v = 0; v < nv; ++v) parts[find(v)].vertices.push_back(mesh.vertices[v]);
+    for (const auto& [root, part] : parts)
+        if (hasCoincidentVertices(part)) return false;
+    return true;
+}

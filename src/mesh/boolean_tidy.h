@@ -38,3 +38,8 @@ bool isClosedManifoldMesh(const TriMesh& mesh);
 // True when some vertices of the mesh share their coordinates exactly (the
 // copies splitNonManifold makes).
 bool hasCoincidentVertices(const TriMesh& mesh);
+
+// True when every connected part of the mesh has vertices of its own
+// positions: the coincident copies a split made lie in different parts. A
+// part that touches itself cannot be handed to the exact engine.
+bool partsTouchOnlyEachOther(const TriMesh& mesh);
