@@ -8,7 +8,7 @@ cd "$(dirname "$0")"
 export CCACHE_BASEDIR="$PWD"
 scripts/install-deps.sh
 cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DFENDRO_SANITIZE=ON >/dev/null
-cmake --build build/test
+cmake --build build/test -j "$(nproc)"
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 ctest --test-dir build/test --output-on-failure -j "$(nproc)" "$@"

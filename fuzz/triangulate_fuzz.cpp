@@ -6,6 +6,8 @@
 // (mod 64) and that many little-endian int16 pairs (x, y). Missing bytes
 // end the input early.
 
+// The triangulator itself lives in the CGAL bridge:
+// fuzz-links: mesh/cgal_triangulate.cpp
 #include <cmath>
 #include <cstddef>
 #include <cstdint>

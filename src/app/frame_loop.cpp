@@ -1,17 +1,38 @@
 #include "app/frame_loop.h"
+#include "app/autosave.h"
+#include "app/quit_check.h"
 
 #include <algorithm>
 #include <atomic>
 #include <cmath>
 
+#include "app/command_line.h"
+#include "app/modal_dialog.h"
+#include "app/popup_menu.h"
 #include "app/shell_services.h"
 #include "app/shell_settings.h"
+#include "app/spaces.h"
+#include "app/status_bar.h"
+#include "app/tool_preview.h"
+#include "app/tool_registry.h"
+#include "app/top_bar.h"
+#include "app/view_commands.h"
+#include "app/view_input.h"
+#include "app/window_title.h"
 #include "gfx/input.h"
 #include "gfx/render.h"
 #include "gfx/window.h"
+#include "sheets/sheet_composition.h"
+#include "tools/dimension_anchors_shell.h"
 #include "ui/theme.h"
 #include "ui/ui_fonts.h"
 #include "ui/widgets.h"
+#include "view/draw_view.h"
+#include "view/render_cache.h"
+#include "view/scene_frame.h"
+#include "view/view_frame.h"
+#include "view/viewport_hooks.h"
+#include "view/visibility.h"
 
 namespace {
 
@@ -36,8 +57,8 @@ LoopState& loop() {
 
 std::atomic<long> gFramesDrawn{0};
 
-// Steps 5 and 6 of a frame: the hooks' counts and keys become this frame's,
-// and the input record is rebuilt from them.
+// The hooks' counts and keys become this frame's, and the input record is
+// rebuilt from them.
 void takeFrameInput(LoopState& st) {
     PendingInput& pending = pendingInput();
     st.presses = pending.presses;
@@ -55,9 +76,9 @@ void takeFrameInput(LoopState& st) {
     in.doubleClick = st.presses[0] > 1;
     if (in.leftPressed)
         in.doubleClick = st.clicks.press(gfx::timeSeconds(), {in.mouseX, in.mouseY}, in.doubleClick, float(uiPx(5)));
-    // TODO(toolbars, modal dialog, popup menus): layer 3 while a toolbar is
-    // dragged, 2 while a modal window is open, 1 while a popup is open.
-    in.reactLayer = 0;
+    // TODO(toolbars): layer 3 while a toolbar is dragged.
+    // Layer 2 while a modal window is open, 1 while a popup is open.
+    in.reactLayer = dialogInputLayer();
     in.layer = 0;
     st.cursorRequest = 0;
 }
@@ -75,8 +96,27 @@ void applyFontRequest(FontRequest& request) {
     s.fontRegularFile = request.regularFile;
     s.fontBoldFile = request.boldFile;
     s.fontDisplayName = request.regularFile.empty() ? std::string("Inter") : request.displayName;
-    // TODO(preferences writer): save the preferences with the new font.
+    saveConfig();
     setStatus("Tipo de letra: " + s.fontDisplayName);
+}
+
+// Empties the preview lists and lets the active tool fill them with the
+// snapped cursor point.
+void fillToolPreview() {
+    ToolPreview& preview = toolPreview();
+    clearToolPreview(preview);
+    Tool* tool = activeTool();
+    if (!tool) return;
+    // The snapped cursor point and its work plane.
+    Vec3 point;
+    Plane plane;
+    previewCursor(point, plane);
+    tool->drawPreview(point, plane, preview);
+}
+
+bool toolKeepsPolling() {
+    Tool* tool = activeTool();
+    return tool && tool->keepsPolling();
 }
 
 void drawTooltip() {
@@ -84,88 +124,110 @@ void drawTooltip() {
     if (in.tooltip.empty() || in.leftDown) return;
     const gfx::Font& font = uiFontSmall();
     gfx::Size win = gfx::windowSize();
-    // TODO(window layout): the right edge of the left toolbar zone.
+    // Tooltips keep clear of the left toolbar zone.
     gfx::Rect box = tooltipBox({in.tooltipX, in.tooltipY, in.tooltipWidth, in.tooltipHeight}, in.tooltipBelow,
-                               uiTextWidth(in.tooltip, font), win.width, win.height, 0.0f);
+                               uiTextWidth(in.tooltip, font), win.width, win.height, windowLayout().leftZoneWidth);
     uiRoundRect(box, float(uiPx(5)), gfx::Color{40, 40, 38, 240});
     uiText(in.tooltip, box.x + float(uiPx(8)), box.y + (box.height - float(font.baseSize)) / 2, gfx::kWhite, font);
 }
 
 void runFrame(LoopState& st) {
-    // 1. Close request.
-    // TODO(modal dialog): ignore the request while the modal dialog is open.
+    // A close request of the window goes to the quit check.
+    // While the modal dialog is open the request is ignored.
+    if (modalOpen()) gfx::setWindowShouldClose(false);
     if (gfx::windowShouldClose()) {
         gfx::setWindowShouldClose(false);
-        // TODO(recovery files): the quit check asks about unsaved work and
-        // removes the recovery files; until it exists, closing quits.
-        requestQuit();
+        tryQuit();
     }
-    // 2. Font request.
+    // A font chosen in the font menu.
     applyFontRequest(st.fontRequest);
-    // TODO(update check): 3. show a finished update check; 4. regaining the
-    // focus may start one.
+    // TODO(update check): show a finished update check; regaining the focus
+    // may start one.
 
-    // 5, 6. Input.
+    // The input gathered since the last frame becomes this frame's.
     takeFrameInput(st);
 
-    // TODO(window layout): 7. lay the window out.
-    // TODO(view records): 8. a maximised view becomes the active one.
-    // 9. A new window size refits the views until the user placed them.
+    // The window is laid out for this frame; a maximised view becomes the
+    // active one.
+    layoutWindow();
+    // A new window size refits the views until the user placed them.
     gfx::Size size = gfx::windowSize();
     if (!(size == st.lastScreen)) {
         st.lastScreen = size;
-        // TODO(view commands): zoom every view to the whole document unless
-        // the user placed the views.
+        zoomExtentsUnlessPlaced();
     }
-    // TODO(right panel): 10. a press left of the right panel commits a layer
+    // TODO(right panel): a press left of the right panel commits a layer
     // rename and abandons a number field being typed into.
-    // TODO(recovery files): 11. autosave check.
-    // TODO(viewport): 12. drop hidden categories from the selection.
-    // TODO(view-area input): 13. cameras, picking, snapping, the active tool.
+    autosaveCheck(gfx::timeSeconds());
+    // Objects of hidden categories leave the selection; the running tool
+    // hears of it.
+    if (dropHiddenFromSelection(activeDocument())) viewportHooks().selectionChanged();
+    // Cameras, picking, snapping, the active tool; then a tool that
+    // finished there is dropped.
+    drawViewArea();
 
-    // 14. Commands.
+    // Typed text, Enter and shortcuts.
     runCommand();
 
-    // TODO(paper-space editing): 15. store the framing of a viewport window
+    // TODO(paper-space editing): store the framing of a viewport window
     // being worked through.
-    // TODO(tool preview lists): 16. empty the preview lists and let the
-    // active tool fill them.
-    // TODO(viewport): 17. scene bounds; 18. clip-plane cuts.
-    // TODO(window title): 19. the project file name for the sheets.
-    // TODO(sheet composition): 20. sheet scale texts and dimension re-attachment.
+    // The active tool shows what it would do.
+    fillToolPreview();
+    // The box the 3D views show and the clip plane's cut lines.
+    updateSceneFrame();
+    // The project file name for the sheets.
+    giveSheetsProjectFileName();
+    // In the sheets space the scale texts of the sheets follow their windows.
+    // The sheet dimensions anchored through windows follow the model.
+    resyncSheetDimensionsWhenChanged();
+    if (sheetsActive()) updateSheetScaleText(activeDocument());
 
-    // 21. Begin drawing.
+    // Drawing begins.
     gfx::beginFrame();
     gFramesDrawn.fetch_add(1, std::memory_order_relaxed);
     gfx::clearTarget(theme().border);
-    // TODO(viewport): 22. the views. While the user works through a viewport
-    // window, the sheet is drawn with the documents and preview lists
-    // exchanged under ScopedSwap (scope_guard.h), so that every path out of
-    // that drawing puts them back.
-    // TODO(paper-space editing): 23. sheet tabs, template and viewport bars.
-    // TODO(view-area input): 24. selection box.
-    // TODO(menus, toolbars, right panel): 25. menu bar, top bar, toolbars,
-    // right panel; 26. side strips and edge buttons (window layout).
-    // TODO(command line, status bar, popup menus, modal dialog, help): 27.
-    // 28. Tooltip, last.
+    // The views. TODO(paper-space editing): while the user works through a
+    // viewport window, the sheet is drawn with the documents and preview
+    // lists exchanged under ScopedSwap (scope_guard.h).
+    drawPaneViews();
+    // TODO(paper-space editing): sheet tabs, template and viewport bars.
+    // The selection box.
+    drawSelectionBox();
+    // TODO(menus): menu bar.
+    // The top bar.
+    drawTopBar();
+    // TODO(toolbars, right panel): toolbars, right panel; side strips and
+    // edge buttons (window layout).
+    // The command line and the status bar.
+    drawCommandLine();
+    drawStatusBar();
+    // The popup menu.
+    drawPopupMenu();
+    // TODO(help).
+    // The modal dialog.
+    drawModal();
+    // The tooltip, last.
     drawTooltip();
-    // 29. End drawing: present, then poll or wait.
+    // Drawing ends: present, then poll or wait.
     gfx::endFrame();
 
-    // 30. Cursor.
+    // The cursor shape asked for this frame.
     if (st.cursorRequest != st.lastCursor) {
         st.lastCursor = st.cursorRequest;
         gfx::setCursor(gfx::Cursor(st.lastCursor));
     }
-    // TODO(tool registry): 31. drop a finished tool.
-    // TODO(render cache): 32. free the GPU meshes of deleted objects.
-    // TODO(window title): 33. update the title.
-    // TODO(update check): 34. after the first frame, maybe start a check.
+    // A tool that finished this frame is dropped.
+    dropFinishedTool();
+    // The GPU meshes of objects that no longer exist are freed.
+    purgeMeshCache();
+    // The window title follows the project and its unsaved changes.
+    updateWindowTitle();
+    // TODO(update check): after the first frame, maybe start a check.
 
-    // 35. Event waiting.
-    // TODO(tools): the active tool may ask to keep polling.
-    gfx::setEventWaiting(st.waits.afterFrame(false));
-    // 36.
+    // Whether the next frame waits for events; a tool that animates keeps
+    // the loop polling.
+    gfx::setEventWaiting(st.waits.afterFrame(toolKeepsPolling()));
+    // The frame is done (tests watch this).
     st.firstFrameDone = true;
     if (st.observer) st.observer();
 }

@@ -60,6 +60,10 @@ void setStatus(const std::string& text);
 // The text of the status line.
 const std::string& statusText();
 
+// Writes the user's preferences file at once (every change of a preference
+// saves); false when it could not be written, which no caller reports.
+bool saveConfig();
+
 // The shell's per-frame command routine. A field being edited takes the
 // frame's keys and characters first (committing, cancelling or typing into
 // it); the rest of the command line comes with the shell.
@@ -68,4 +72,5 @@ void runCommand();
 // Switching sheet or space drops a field edit in progress without
 // committing it.
 void switchToPage(int page);
-void switchSpace();
+// true: the sheets; false: the model space (spaces.h).
+void switchSpace(bool toSheets);

@@ -45,8 +45,3 @@ void setStatus(const std::string& text) {
 
 const std::string& statusText() { return gStatus; }
 
-void runCommand() { uiFieldKeys(frameInput()); }
-
-void switchToPage(int) { uiDropFieldEdits(); }
-
-void switchSpace() { uiDropFieldEdits(); }

@@ -1,5 +1,7 @@
 #include "app/shell_settings.h"
 
+#include "gfx/window.h"
+
 const char* paneKindLabel(int kind) {
     switch (kind) {
         case 0: return "Superior";
@@ -21,4 +23,10 @@ bool gQuitRequested = false;
 }
 
 bool quitRequested() { return gQuitRequested; }
-void requestQuit() { gQuitRequested = true; }
+// The frame that asked to quit ends by waiting for events when the loop was
+// idle; an empty event wakes it at once, so the loop ends without waiting
+// for the next key or mouse move.
+void requestQuit() {
+    gQuitRequested = true;
+    gfx::wakeUp();
+}

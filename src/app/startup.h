@@ -5,14 +5,9 @@
 
 #include <string>
 
+#include "app/startup_scale.h"
 #include "gfx/window.h"
 
-struct Document;
-
-// The UI scale: the monitor's, replaced by FENDRO_SCALE when that is set
-// (read as a decimal number; text that is no number reads as 0), then
-// clamped to 1…3.
-float startupScale(float monitorScale, const char* scaleVariable);
 
 // The window size for a monitor of that size (0 × 0 when unknown) at that
 // scale: 1280 × 760 scaled, kept 80 pixels narrower and 120 lower than the
@@ -22,10 +17,6 @@ gfx::Size startupWindowSize(gfx::Size monitor, float scale);
 // The log line that reports the screen, the scale, the window and the OpenGL
 // version ("3.3", "4.3+" for later versions, "otra" otherwise).
 std::string screenLogLine(gfx::Size monitor, float scale, gfx::Size window, int glMajor, int glMinor);
-
-// The sheets document, made at start-up and held in reserve while the model
-// is the active space.
-Document& reservedSheetsDocument();
 
 // The whole run: start-up, the frame loop, shutdown. Returns the exit code
 // of the process.

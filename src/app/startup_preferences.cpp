@@ -1,49 +1,17 @@
 #include "app/startup_preferences.h"
 
-#include <charconv>
-#include <climits>
+#include <ctime>
 #include <filesystem>
 
+#include "app/update_settings.h"
 #include "platform/files.h"
 #include "platform/log.h"
 #include "platform/user_dirs.h"
 #include "ui/theme.h"
+#include "ui/ui_prefs.h"
 #include "ui/ui_fonts.h"
 
 namespace {
-
-bool isScanSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; }
-
-// Reads up to `count` integers separated by single commas, the way
-// "%d,%d,…" reads them: blanks before each number are skipped, the commas
-// must follow the numbers directly. Returns how many were read; `rest` tells
-// whether anything follows the last one read. A number beyond the int range
-// stops the reading.
-int scanCommaInts(std::string_view s, int count, int* out, bool& rest) {
-    size_t pos = 0;
-    int read = 0;
-    for (; read < count; ++read) {
-        if (read > 0) {
-            if (pos >= s.size() || s[pos] != ',') break;
-            ++pos;
-        }
-        while (pos < s.size() && isScanSpace(s[pos])) ++pos;
-        bool negative = false;
-        if (pos < s.size() && (s[pos] == '+' || s[pos] == '-')) negative = s[pos++] == '-';
-        // from_chars takes a minus of its own: "--5" would read as 5, and
-        // "--9223372036854775808" would overflow when negated. One sign only.
-        if (pos >= s.size() || s[pos] < '0' || s[pos] > '9') break;
-        long long v = 0;
-        auto [end, ec] = std::from_chars(s.data() + pos, s.data() + s.size(), v);
-        if (ec != std::errc() || end == s.data() + pos) break;
-        if (negative) v = -v;
-        if (v < INT_MIN || v > INT_MAX) break;
-        out[read] = int(v);
-        pos = size_t(end - s.data());
-    }
-    rest = pos < s.size();
-    return read;
-}
 
 bool isPaneKind(int k) { return k == 0 || k == 1 || k == 2 || k == 5 || k == 6; }
 
@@ -68,7 +36,7 @@ std::string configValue(std::string_view text, std::string_view key) {
 bool parseViewLayout(std::string_view value, ViewLayout& out) {
     int v[6];
     bool rest = false;
-    if (scanCommaInts(value, 6, v, rest) != 6 || rest) return false;
+    if (readCommaInts(value, 6, v, rest) != 6 || rest) return false;
     if (v[0] < 1 || v[0] > 4 || v[1] < 150 || v[1] > 850 || v[2] < 150 || v[2] > 850) return false;
     if (!isPaneKind(v[3]) || !isPaneKind(v[4]) || !isPaneKind(v[5])) return false;
     out.paneCount = v[0];
@@ -81,7 +49,7 @@ bool parseViewLayout(std::string_view value, ViewLayout& out) {
 bool parseAccentValue(std::string_view value, Color3& out) {
     int v[3];
     bool rest = false;
-    if (scanCommaInts(value, 3, v, rest) != 3) return false;
+    if (readCommaInts(value, 3, v, rest) != 3) return false;
     out = Color3{static_cast<unsigned char>(v[0]), static_cast<unsigned char>(v[1]),
                  static_cast<unsigned char>(v[2])};
     return true;
@@ -98,8 +66,7 @@ void applyStartupPreferences(const std::string& text, ShellSettings& s) {
     s.themeNumber = theme;
     setCyanotypeMode(theme == kThemeCyanotype || theme == kThemeCyanotypeMono, theme == kThemeCyanotypeMono);
 
-    // TODO(update check): hand "actualizaciones", "actualizacion_descartada"
-    // and "actualizacion_comprobada" to the update settings.
+    loadUpdateSettings(text, std::int64_t(std::time(nullptr)), updateSettings());
 
     s.showGizmo = configValue(text, "manipulador") != "no";
     s.sideButtonsOnTop = configValue(text, "botoneslaterales") != "abajo";
@@ -134,7 +101,17 @@ void applyStartupPreferences(const std::string& text, ShellSettings& s) {
     }
 }
 
+namespace {
+std::string& preferencesPathOverride() {
+    static std::string path;
+    return path;
+}
+}  // namespace
+
+void setPreferencesPath(const std::string& path) { preferencesPathOverride() = path; }
+
 std::string preferencesPath() {
+    if (!preferencesPathOverride().empty()) return preferencesPathOverride();
     std::string dir = userFileDir(UserFileKind::Settings);
     return dir.empty() ? std::string() : dir + "Fendro.cfg";
 }

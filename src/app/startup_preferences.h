@@ -31,8 +31,12 @@ bool parseAccentValue(std::string_view value, Color3& out);
 // Ends with the theme built for the chosen palette.
 void applyStartupPreferences(const std::string& text, ShellSettings& settings);
 
-// The preferences file next to the program.
+// The preferences file next to the program, unless setPreferencesPath chose
+// another; "" when no folder is available.
 std::string preferencesPath();
+// Reads and writes the preferences in another file; tests use it ("" goes
+// back to the file next to the program).
+void setPreferencesPath(const std::string& path);
 
 // Any preferences file the program writes is a few kilobytes.
 inline constexpr size_t kMaxPreferencesBytes = size_t(4) << 20;

@@ -1,8 +1,10 @@
 #pragma once
 
-// The checksum and the compression under the project archive: CRC-32 (as in
-// ZIP, PNG and zlib), raw deflate streams (RFC 1951, without zlib's header and
-// trailer) and their inflation with a hard limit on the output.
+// The checksum and the compression under the project archive and the PDF
+// writer, through libdeflate: CRC-32 (as in ZIP, PNG and zlib), raw deflate
+// streams (RFC 1951, without zlib's header and trailer), zlib streams
+// (RFC 1950, for PDF's FlateDecode) and the inflation of raw streams with a
+// hard limit on the output.
 
 #include <cstddef>
 #include <cstdint>
@@ -14,15 +16,23 @@ uint32_t crc32(const std::string& data);
 uint32_t crc32Update(uint32_t crc, const void* data, size_t size);
 
 // Raw deflate of the bytes. Returns "" when compression fails (out of memory,
-// input over 512 MiB); callers then store the data as it is.
+// input over 512 MiB); callers then store the data as it is. An empty input
+// gives a short valid stream.
 std::string deflateRaw(const std::string& data);
+
+// The same data wrapped as a zlib stream (2-byte header, Adler-32 trailer), as
+// PDF's FlateDecode filter expects. Returns "" on the same failures.
+std::string deflateZlib(const std::string& data);
 
 // Inflates a raw deflate stream into `out`. The limit is `maximum`, or the
 // smaller of `expectedSize` and `maximum` when an expected size (not 0) is
-// given. The output grows as data is produced and never beyond the limit, so
-// a stream that claims or yields more costs no more than the limit.
+// given. Memory follows what the stream really yields (no buffer is ever
+// larger than twice that, nor than the limit), so a stream that claims or
+// yields more costs no more than the limit.
 // Returns true when `out` holds the whole inflated data within the limit.
-// Returns false with `out` empty for a corrupt stream, one that inflates past
-// the limit, or a lack of memory; an input of 2 GiB or more is refused with
-// `out` left as it was.
+// Returns false with `out` empty for a corrupt or cut stream, one that
+// inflates past the limit, or a lack of memory; an input of 2 GiB or more is
+// refused with `out` left as it was.
 bool inflateRaw(const std::string& data, std::string& out, size_t expectedSize, size_t maximum);
+// The same for `size` bytes at `data`, so that an entry is read in place.
+bool inflateRaw(const char* data, size_t size, std::string& out, size_t expectedSize, size_t maximum);

@@ -309,12 +309,13 @@ bool readZip(const std::string& archive, std::vector<ZipEntry>& entries, std::st
 
     for (const CentralEntry& e : index) {
         std::string data;
-        const std::string packed = archive.substr(e.dataStart, e.dataEnd - e.dataStart);
+        const char* packed = archive.data() + e.dataStart;
+        const size_t packedSize = e.dataEnd - e.dataStart;
         if (e.method == 0) {
-            data = packed;
+            data.assign(packed, packedSize);
         } else if (e.method == 8) {
             if (e.size > kZipMaxEntrySize ||
-                !inflateRaw(packed, data, e.size == 0 ? 1 : e.size, kZipMaxEntrySize)) {
+                !inflateRaw(packed, packedSize, data, e.size == 0 ? 1 : e.size, kZipMaxEntrySize)) {
                 msg = kMsgInflate + shownName(e.name);
                 return false;
             }

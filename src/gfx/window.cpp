@@ -17,6 +17,7 @@
 #include "gfx/backend.h"
 #include "gfx/gl_backend.h"
 #include "gfx/input.h"
+#include "gfx/recorder.h"
 #include "gfx/render.h"
 
 namespace gfx {
@@ -214,6 +215,8 @@ void glVersionNumbers(int& major, int& minor) {
 }
 
 void setWindowTitle(const std::string& utf8) {
+    // Recorded, so headless tests can count how often the title is set.
+    detail::Note note("setWindowTitle", {}, utf8);
     if (ws().window) glfwSetWindowTitle(ws().window, utf8.c_str());
 }
 

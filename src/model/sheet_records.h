@@ -84,11 +84,19 @@ struct PageInfo {
 // through it and adds the linework as objects carrying its id.
 struct ViewDef {
     int32_t id = 0;    // from the document's view counter
-    int32_t kind = 0;  // 0 "Planta", 1 "Alzado", 2 "Perfil derecho", 3 "Perfil izquierdo", 4 "Sección", 5 "Corte"
-    Vec3 lineStart{0, 0, 0};  // section line of kinds 4 and 5; stored but unused by the others
+    int32_t kind = 0;  // 0 "Planta", 1 "Alzado", 2 "Perfil derecho", 3 "Perfil izquierdo", 4 "Sección", 5 and above "Corte"
+    // The section line of kinds 4 and above; stored but unused by the others.
+    // The first point also lies on the section plane.
+    Vec3 lineStart{0, 0, 0};
     Vec3 lineEnd{0, 0, 0};
-    Vec3 direction{0, 0, 0};  // viewing direction of a section or cut
-    int32_t side = 1;         // negative reverses the viewing side of a section or cut
+    // The up direction of a section or cut: the vertical of its drawing (the
+    // viewing direction is up × the section line, see viewDirectionAxes in
+    // sheets/view_lines.h). Not the viewing direction.
+    Vec3 direction{0, 0, 1};
+    // 0 the section chains only; positive a cut with the view beyond the
+    // plane; negative the same looking the other way. Kind 4 counts as 0.
+    int32_t side = 1;
+    // Hidden lines are drawn (dashed) in this view.
     bool projectionFlag = false;
     double scale = 0;    // model to paper
     double offsetX = 0;  // position on the sheet, mm of paper

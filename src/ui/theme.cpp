@@ -49,6 +49,34 @@ Color3 rgb(gfx::Color c) { return {c.r, c.g, c.b}; }
 
 unsigned char clampByte(long v) { return static_cast<unsigned char>(std::clamp<long>(v, 0, 255)); }
 
+// A colour made readable on a background colour of the theme.
+gfx::Color readableOn(Color3 base, gfx::Color background, float target) {
+    return ensureContrast(opaque(base), background.r, background.g, background.b, target);
+}
+
+// The roles of the two kinds of view that follow from their backgrounds: the
+// preview (a blue on light backgrounds, a light blue on dark ones, a yellow on
+// the blueprint blue, which a blue would not stand out from), the labels
+// over the 3D background in the palette that suits its darkness, and the
+// outline and grid of the paper.
+void fillViewRoles(Theme& t, bool blueprint) {
+    const Color3 lightPreview{0, 110, 200}, darkPreview{92, 184, 255}, bluePreview{255, 214, 102};
+    t.modelPreview =
+        readableOn(t.modelDark ? (blueprint ? bluePreview : darkPreview) : lightPreview, t.modelBackground, 3.0f);
+    const auto& labels = themePalette(t.modelDark ? (blueprint ? kThemeCyanotype : kThemeDark) : kThemeLight);
+    t.modelLabel = readableOn(labels[3], t.modelBackground, 4.5f);
+    t.modelLabelDim = readableOn(labels[4], t.modelBackground, 3.0f);
+    t.modelLabelFaint = readableOn(labels[5], t.modelBackground, 1.8f);
+
+    t.paperDark = isDarkColor(rgb(t.paper));
+    t.paperPreview = readableOn(t.paperDark ? bluePreview : lightPreview, t.paper, 3.0f);
+    t.paperHighlight = t.paperAccent;
+    t.paperFrame = mixColor(t.paper, t.paperInk, 0.35f);
+    const std::uint8_t line = t.paperDark ? 255 : 0;
+    t.paperGridMinor = {line, line, line, std::uint8_t(t.paperDark ? 22 : 12)};
+    t.paperGridMajor = {line, line, line, std::uint8_t(t.paperDark ? 50 : 30)};
+}
+
 }  // namespace
 
 const Theme& theme() { return state().theme; }
@@ -206,6 +234,7 @@ void buildTheme(bool dark) {
     const Color3 inkBase = blueprint && isDarkColor(rgb(t.paper)) ? pal[3] : Color3{30, 30, 28};
     t.paperInk = opaque(raiseContrast(inkBase, rgb(t.paper), 4.5));
     t.paperAccent = ensureContrast(accent, t.paper.r, t.paper.g, t.paper.b, viewTarget);
+    fillViewRoles(t, blueprint);
     s.theme = t;
 }
 

@@ -27,8 +27,18 @@ struct Theme {
     gfx::Color axisX, axisY, axisZ;
     gfx::Color modelAccent, modelInk, white;
     bool modelDark = false;
+    // The active tool's preview lines and ghost objects in 3D views.
+    gfx::Color modelPreview;
+    // Texts drawn straight on the 3D background (a pane's label, the snap
+    // cross): main, secondary and muted, each readable on the background.
+    gfx::Color modelLabel, modelLabelDim, modelLabelFaint;
     // Sheet view: the paper, the ink and accent on it, and the desk around it.
     gfx::Color paper, paperInk, paperAccent, desk;
+    // On the paper: the tool's preview, selected objects, the outline of the
+    // paper and its grid lines (minor, and every tenth).
+    gfx::Color paperPreview, paperHighlight, paperFrame, paperGridMinor, paperGridMajor;
+    // The paper is dark (near-white template fills then take its colour).
+    bool paperDark = false;
 };
 
 // The user's own background colours; a colour counts only with its flag.

@@ -23,7 +23,8 @@ TEST(Program, StartsDrawsAndQuitsWhenItsWindowIsClosed) {
     ASSERT_NE(window, 0u) << "no window named Fendro appeared";
     // The window sits centred on the 1600 × 1000 screen of the test display
     // at 1280 × 760; its first frame clears it in the light theme's border
-    // colour, and the root window around it stays black. The fonts are made
+    // colour and draws the model panes, and the root window around it stays
+    // black. The fonts are made
     // before the first frame, which takes a while in a sanitised build.
     std::string shot = dir.file("shot.png");
     Rgb inside;
@@ -32,12 +33,17 @@ TEST(Program, StartsDrawsAndQuitsWhenItsWindowIsClosed) {
         ASSERT_TRUE(screenshot(shot));
         inside = pixelAt(shot, 800, 500);
     }
+    // Its middle shows a model pane in the 3D background colour; its corners
+    // (top bar, panes) are drawn too, never the black of the root window.
     buildTheme(false);
-    gfx::Color border = theme().border;
-    EXPECT_EQ(inside, (Rgb{border.r, border.g, border.b}));
+    gfx::Color pane = theme().modelBackground;
+    // (Within a few steps of it: the grid of the plane may cross the middle.)
+    EXPECT_NEAR(inside.r, pane.r, 24);
+    EXPECT_NEAR(inside.g, pane.g, 24);
+    EXPECT_NEAR(inside.b, pane.b, 24);
     EXPECT_NE(inside, (Rgb{0, 0, 0}));
-    EXPECT_EQ(pixelAt(shot, 170, 130), inside);
-    EXPECT_EQ(pixelAt(shot, 1430, 870), inside);
+    EXPECT_NE(pixelAt(shot, 170, 130), (Rgb{0, 0, 0}));
+    EXPECT_NE(pixelAt(shot, 1430, 800), (Rgb{0, 0, 0}));
     EXPECT_EQ(pixelAt(shot, 150, 110), (Rgb{0, 0, 0}));
 
     ASSERT_TRUE(sendWindowClose(window));
@@ -82,7 +88,9 @@ TEST(Program, TheScaleVariableReachesTheWindow) {
     ASSERT_NE(window, 0u);
     ASSERT_TRUE(waitForText(dir.file("Fendro.log"), "Pantalla ", 60));
     ASSERT_TRUE(sendWindowClose(window));
-    EXPECT_EQ(program.waitExit(30), 0);
+    // At scale 3 the sanitizer build spends long on fonts and icon atlases
+    // before its first frame takes the close request: wait generously.
+    EXPECT_EQ(program.waitExit(120), 0);
     // Scale 3 asks for 3840 × 2280; the 1600 × 1000 screen allows 1520 × 880.
     EXPECT_NE(readWhole(dir.file("Fendro.log")).find("escala 3.00, ventana 1520x880"), std::string::npos);
 }

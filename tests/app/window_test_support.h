@@ -67,11 +67,24 @@ public:
             int status = 0;
             if (waitpid(pid_, &status, WNOHANG) == pid_) {
                 exited_ = true;
-                return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+                if (WIFEXITED(status)) return WEXITSTATUS(status);
+                std::fprintf(stderr, "the program died of signal %d\n", WTERMSIG(status));
+                printLogTail();
+                return -1;
             }
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
         }
+        std::fprintf(stderr, "the program was still running after %.0f s\n", seconds);
+        printLogTail();
         return -1;
+    }
+
+    // The end of the program's log, printed when a test is about to fail
+    // on the program's account.
+    void printLogTail() const {
+        std::string log = std::filesystem::path(exe_).parent_path() / "Fendro.log";
+        std::string tail = commandOutput("tail -n 40 '" + log + "' 2>&1");
+        std::fprintf(stderr, "--- Fendro.log ---\n%s--- end ---\n", tail.c_str());
     }
 
 private:
@@ -80,12 +93,13 @@ private:
     bool exited_ = false;
 };
 
-// The id of the first window named "Fendro" on the display, 0 when none
-// appears within the time given.
+// The id of the first window whose title ends with "Fendro" on the
+// display ("Fendro" before the first frame, then "Sin título  —  Fendro"
+// and the like), 0 when none appears within the time given.
 inline unsigned long findFendroWindow(double seconds) {
     auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
     while (std::chrono::steady_clock::now() < until) {
-        std::string out = commandOutput("xdotool search --name '^Fendro' 2>/dev/null");
+        std::string out = commandOutput("xdotool search --name 'Fendro$' 2>/dev/null");
         if (!out.empty()) return std::stoul(out);
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }

@@ -110,3 +110,33 @@ TEST(Inflate, HugeOutputStopsAtTheLimitWithLittleMemory) {
     EXPECT_TRUE(out.empty());
     EXPECT_LT(peakRssKiB() - before, 64 * 1024);
 }
+
+// The zlib form for PDF: a 2-byte header (deflate, 32 KiB window, check bits
+// making it a multiple of 31), the raw stream, and the Adler-32 of the data,
+// big-endian.
+TEST(DeflateZlib, HeaderBodyAndAdlerTrailer) {
+    std::string text;
+    while (text.size() < 100000) text += "0 0 m 10 10 l S\n";
+    for (const std::string& data : {std::string(), std::string("Wikipedia"), text, randomBytes(5000, 9)}) {
+        const std::string z = deflateZlib(data);
+        ASSERT_GE(z.size(), 7u) << data.size();
+        EXPECT_EQ(uint8_t(z[0]) & 0x0F, 8);
+        EXPECT_EQ((uint8_t(z[0]) * 256 + uint8_t(z[1])) % 31, 0);
+        std::string back;
+        ASSERT_TRUE(inflateRaw(z.substr(2, z.size() - 6), back, 0, size_t(1) << 20)) << data.size();
+        EXPECT_TRUE(back == data) << data.size();
+        uint32_t a = 1, b = 0;
+        for (unsigned char c : data) {
+            a = (a + c) % 65521;
+            b = (b + a) % 65521;
+        }
+        const uint32_t adler = b << 16 | a;
+        const size_t n = z.size();
+        EXPECT_EQ(uint32_t(uint8_t(z[n - 4])) << 24 | uint32_t(uint8_t(z[n - 3])) << 16 |
+                      uint32_t(uint8_t(z[n - 2])) << 8 | uint32_t(uint8_t(z[n - 1])),
+                  adler);
+    }
+    // Adler-32 of "Wikipedia", the usual worked example.
+    const std::string w = deflateZlib("Wikipedia");
+    EXPECT_EQ(w.substr(w.size() - 4), std::string("\x11\xE6\x03\x98", 4));
+}

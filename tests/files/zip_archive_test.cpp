@@ -101,15 +101,27 @@ TEST(ZipArchive, RoundTripKeepsOrderNamesAndBytes) {
     EXPECT_EQ(writeZip(in).size(), zip.size());
 }
 
-TEST(ZipArchive, DateAndTimeAreTodaysInDosForm) {
+// The local time of the save in DOS form: hour × 2048 + minute × 32 +
+// second / 2, and (year − 1980) × 512 + month × 32 + day. Any second from
+// just before the save to just after it may be the one written, so the test
+// holds when the hour or the day turns meanwhile.
+TEST(ZipArchive, DateAndTimeAreTheSavesInDosForm) {
+    const time_t before = time(nullptr);
     const std::string zip = writeZip(project());
-    time_t now = time(nullptr);
-    struct tm t {};
-    localtime_r(&now, &t);
-    const uint16_t date = getU16(zip, 12);
-    EXPECT_EQ(date >> 9, t.tm_year + 1900 - 1980);
-    EXPECT_EQ((date >> 5) & 15, t.tm_mon + 1);
-    EXPECT_EQ(getU16(zip, 10) >> 11, t.tm_hour) << "unless the hour just turned";
+    const time_t after = time(nullptr);
+    const uint16_t dosTime = getU16(zip, 10), dosDate = getU16(zip, 12);
+    bool found = false;
+    for (time_t s = before; s <= after && !found; ++s) {
+        struct tm t {};
+        ASSERT_NE(localtime_r(&s, &t), nullptr);
+        found = dosTime == t.tm_hour * 2048 + t.tm_min * 32 + t.tm_sec / 2 &&
+                dosDate == (t.tm_year + 1900 - 1980) * 512 + (t.tm_mon + 1) * 32 + t.tm_mday;
+    }
+    EXPECT_TRUE(found) << dosTime << " " << dosDate;
+    // The central directory repeats them.
+    const size_t central = getU32(zip, zip.size() - 6);
+    EXPECT_EQ(getU16(zip, central + 12), dosTime);
+    EXPECT_EQ(getU16(zip, central + 14), dosDate);
 }
 
 TEST(ZipArchive, FolderAndNamelessEntriesAreCheckedButNotKept) {

@@ -17,6 +17,7 @@
 
 #include "gfx/gfx.h"
 #include "image_reader.h"
+#include "fresh_folder.h"
 
 using namespace gfx;
 
@@ -467,7 +468,8 @@ TEST_F(GfxWindow, ExportedPngReadsBackIdentical) {
         fillDisc({60, 60}, 30, {250, 200, 10, 255});
         fillTriangle({100, 10}, {200, 100}, {120, 150}, {20, 180, 90, 200});
     });
-    std::string path = testing::TempDir() + "gfx_ventana.png";
+    FreshFolder dir;
+    std::string path = dir.file("gfx_ventana.png");
     std::string msg;
     ASSERT_TRUE(exportImagePng(img, path, msg)) << msg;
     std::vector<std::uint8_t> back = gfxtest::readImageRgba(path);

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "gfx/image.h"
+#include "fresh_folder.h"
 
 using namespace gfx;
 
@@ -106,8 +107,8 @@ TEST(Image, ConvertFlipAndResize) {
 }
 
 TEST(ImageSave, PlantedTwinIsNeverWrittenThroughAndRightsStay) {
-    const std::string dir = testing::TempDir();
-    const std::string path = dir + "gfx_plantada.png", other = dir + "gfx_otro.txt";
+    FreshFolder dir;
+    const std::string path = dir.file("gfx_plantada.png"), other = dir.file("gfx_otro.txt");
     {
         std::FILE* f = std::fopen(other.c_str(), "wb");
         ASSERT_NE(f, nullptr);

@@ -8,6 +8,7 @@
 
 #include "gfx/image.h"
 #include "image_reader.h"
+#include "fresh_folder.h"
 
 using namespace gfx;
 
@@ -16,7 +17,8 @@ TEST(PngExport, EveryFormatReadsBackIdentical) {
         Image img = makeImage(37, 23, {40, 90, 200, 180}, f);
         fillImageDisc(img, {18, 11}, 9, {250, 10, 10, 255});
         fillImageTriangle(img, {0, 0}, {36, 5}, {4, 22}, {0, 255, 0, 100});
-        std::string path = testing::TempDir() + "gfx_formato_" + std::to_string(int(f)) + ".png";
+        FreshFolder dir;
+        std::string path = dir.file("gfx_formato_" + std::to_string(int(f)) + ".png");
         std::string msg;
         ASSERT_TRUE(exportImagePng(img, path, msg)) << msg;
         std::vector<std::uint8_t> back = gfxtest::readImageRgba(path);
@@ -28,15 +30,16 @@ TEST(PngExport, EveryFormatReadsBackIdentical) {
 }
 
 TEST(PngExport, FailureLeavesNothingBehind) {
+    FreshFolder dir;
     std::string msg;
-    std::string path = testing::TempDir() + "no-existe/dentro.png";
+    std::string path = dir.file("no-existe/dentro.png");
     EXPECT_FALSE(exportImagePng(makeImage(2, 2, kWhite), path, msg));
     EXPECT_NE(msg.find("dentro.png"), std::string::npos);
     msg.clear();
-    EXPECT_FALSE(exportImagePng(Image{}, testing::TempDir() + "vacia.png", msg));
+    EXPECT_FALSE(exportImagePng(Image{}, dir.file("vacia.png"), msg));
     EXPECT_FALSE(msg.empty());
     struct stat sb;
-    EXPECT_NE(stat((testing::TempDir() + "vacia.png").c_str(), &sb), 0);
+    EXPECT_NE(stat(dir.file("vacia.png").c_str(), &sb), 0);
 }
 
 TEST(ImageExport, FormatFollowsTheExtension) {
@@ -49,7 +52,8 @@ TEST(ImageExport, FormatFollowsTheExtension) {
     const Case cases[] = {{"a.PNG", true, "\x89PNG"}, {"b.bmp", true, "BM"}, {"c.jpeg", true, "\xFF\xD8"},
                           {"d.tga", true, ""}, {"e.gif", false, ""}, {"sin-extension", false, ""}};
     for (const Case& c : cases) {
-        std::string path = testing::TempDir() + c.name, msg;
+        FreshFolder dir;
+        std::string path = dir.file(c.name), msg;
         EXPECT_EQ(exportImage(img, path, msg), c.ok) << c.name << ": " << msg;
         struct stat sb;
         bool exists = stat(path.c_str(), &sb) == 0;

@@ -78,8 +78,11 @@ TEST_F(LogTest, RepeatsAreLoggedOnceAndEmptyTextsNever) {
 
 TEST_F(LogTest, CutsOnlyPastTheLimitAtALineStartAfterTheMiddle) {
     const std::string path = dir.file("Fendro.log");
+    // The limit is 512 KiB; the sizes below are written out, not taken from
+    // the code's own constant.
+    EXPECT_EQ(kLogSizeLimit, size_t(524288));
     // Exactly at the limit: left alone.
-    const std::string atLimit = filler(kLogSizeLimit);
+    const std::string atLimit = filler(524288);
     spit(path, atLimit);
     appendLog("uno");
     std::string now = log();
@@ -87,11 +90,11 @@ TEST_F(LogTest, CutsOnlyPastTheLimitAtALineStartAfterTheMiddle) {
     EXPECT_EQ(texts(now.substr(atLimit.size())), (std::vector<std::string>{"uno"}));
 
     // One byte more: cut after the first line feed at or after byte 262,144.
-    const std::string over = filler(kLogSizeLimit + 1);
+    const std::string over = filler(524289);
     spit(path, over);
     appendLog("dos");
     now = log();
-    const size_t cut = over.find('\n', (kLogSizeLimit + 1) / 2) + 1;
+    const size_t cut = over.find('\n', 262144) + 1;
     EXPECT_EQ(now.substr(0, over.size() - cut), over.substr(cut));
     EXPECT_EQ(texts(now.substr(over.size() - cut)), (std::vector<std::string>{"dos"}));
     EXPECT_FALSE(fileExists(path + kSaveTwinSuffix));

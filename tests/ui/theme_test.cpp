@@ -79,7 +79,9 @@ TEST_F(ThemeTest, BlueprintPaperAndInk) {
 
 TEST_F(ThemeTest, CustomBackgroundMovesViewColoursButNotTheDesk) {
     const gfx::Color desk = theme().desk;
-    EXPECT_EQ(desk, mixColor(rgba(245, 245, 243), rgba(128, 128, 128), 0.12f));
+    // The light palette's 245,245,243 greyed by 0.12 toward 128: 230.96 and
+    // 229.2, plus a half, truncated.
+    EXPECT_EQ(desk, rgba(231, 231, 229));
     EXPECT_FALSE(theme().modelDark);
     setBackgroundColors(true, {20, 20, 20}, true, {200, 230, 200});
     EXPECT_EQ(theme().modelBackground, rgba(20, 20, 20));
@@ -89,6 +91,22 @@ TEST_F(ThemeTest, CustomBackgroundMovesViewColoursButNotTheDesk) {
     EXPECT_GE(contrastRatio({theme().modelAccent.r, theme().modelAccent.g, theme().modelAccent.b}, {20, 20, 20}), 2.6);
     EXPECT_EQ(theme().paper, rgba(200, 230, 200));
     EXPECT_EQ(theme().desk, desk);
+}
+
+// Each channel a + (b − a) · factor, plus 0.5, truncated; alpha 255.
+TEST(MixColor, ChannelsAgainstHandValues) {
+    struct Case {
+        gfx::Color a, b;
+        float factor;
+        gfx::Color want;
+    } cases[] = {
+        {{0, 100, 255, 10}, {255, 0, 55, 20}, 0.25f, {64, 75, 205, 255}},  // 63.75, 75, 205
+        {{10, 20, 30, 0}, {200, 100, 0, 0}, 0.0f, {10, 20, 30, 255}},
+        {{10, 20, 30, 0}, {200, 100, 0, 0}, 1.0f, {200, 100, 0, 255}},
+        {{200, 150, 100, 255}, {0, 0, 0, 255}, 0.1f, {180, 135, 90, 255}},  // a tenth darker
+        {{1, 2, 3, 255}, {2, 3, 4, 255}, 0.5f, {2, 3, 4, 255}},             // 1.5 + 0.5 = 2
+    };
+    for (const Case& c : cases) EXPECT_EQ(mixColor(c.a, c.b, c.factor), c.want) << c.factor;
 }
 
 TEST(ThemeNames, ParseAndName) {

@@ -9,13 +9,14 @@
 #include "gfx/recorder.h"
 #include "ui/font_face.h"
 #include "ui/ui_fonts.h"
+#include "fresh_folder.h"
 
 namespace {
 
 std::string writeTemp(const std::string& name, const void* bytes, std::size_t size) {
-    auto dir = std::filesystem::temp_directory_path() / ("fendro_ui_fonts_" + std::to_string(::getpid()));
-    std::filesystem::create_directories(dir);
-    std::string path = (dir / name).string();
+    // One folder for the whole run, removed when the program ends.
+    static const FreshFolder dir;
+    std::string path = dir.file(name);
     std::ofstream(path, std::ios::binary).write(static_cast<const char*>(bytes), std::streamsize(size));
     return path;
 }
@@ -76,9 +77,16 @@ TEST(GlyphRaster, OneEntryPerCodePoint) {
     std::size_t size = 0;
     const unsigned char* font = embeddedRegularFont(size);
     const auto& cps = uiCodepoints();
-    ASSERT_EQ(cps.size(), std::size_t(kUiGlyphCount));
-    EXPECT_EQ(cps.front(), 32u);
-    EXPECT_EQ(cps.back(), 0x2717u);
+    // 32 to 126, 160 to 255, then twelve signs in a fixed order: 203 in all.
+    std::vector<std::uint32_t> expected;
+    for (std::uint32_t c = 32; c <= 126; ++c) expected.push_back(c);
+    for (std::uint32_t c = 160; c <= 255; ++c) expected.push_back(c);
+    for (std::uint32_t c : {0x2013u, 0x2014u, 0x2026u, 0x2022u, 0x2192u, 0x2190u, 0x2191u, 0x2193u, 0x2713u, 0x2248u,
+                            0x2212u, 0x2717u})
+        expected.push_back(c);
+    ASSERT_EQ(cps.size(), 203u);
+    EXPECT_EQ(kUiGlyphCount, 203);
+    EXPECT_EQ(cps, expected);
 
     std::vector<GlyphBitmap> glyphs;
     ASSERT_TRUE(rasterizeGlyphsFt(font, size, 14, cps.data(), int(cps.size()), glyphs));

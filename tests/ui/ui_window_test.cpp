@@ -14,6 +14,7 @@
 #include "ui/theme.h"
 #include "ui/ui_fonts.h"
 #include "ui/widgets.h"
+#include "fresh_folder.h"
 
 namespace {
 
@@ -85,7 +86,9 @@ TEST_F(UiWindow, PrimaryButtonIsFilledWithTheAccent) {
     frameInput() = FrameInput{};
     gfx::Image img = frame([&] { uiButton({20, 20, 120, 30}, "Aceptar", true); });
     // Away from the label, the button shows its fill: the accent a tenth darker.
-    const gfx::Color fill = mixColor(theme().accent, gfx::kBlack, 0.1f);
+    const gfx::Color accent = theme().accent;
+    auto darker = [](unsigned char v) { return (unsigned char)(int(v * 0.9 + 0.5)); };
+    const gfx::Color fill{darker(accent.r), darker(accent.g), darker(accent.b), 255};
     const gfx::Color p = gfx::pixelAt(img, 30, 35);
     EXPECT_NEAR(p.r, fill.r, 3);
     EXPECT_NEAR(p.g, fill.g, 3);
@@ -98,8 +101,8 @@ TEST_F(UiWindow, PrimaryButtonIsFilledWithTheAccent) {
 }
 
 TEST_F(UiWindow, WindowIconIsInstalledAndDumped) {
-    const std::string path = (std::filesystem::temp_directory_path() /
-                              ("fendro_icon_" + std::to_string(::getpid()) + ".png")).string();
+    FreshFolder dir;
+    const std::string path = dir.file("icono.png");
     ::setenv("FENDRO_ICON_DUMP", path.c_str(), 1);
     makeWindowIcon();
     ::unsetenv("FENDRO_ICON_DUMP");

@@ -12,6 +12,7 @@
 #include "ui/theme.h"
 #include "ui/ui_fonts.h"
 #include "ui/widgets.h"
+#include "fresh_folder.h"
 
 namespace {
 
@@ -20,10 +21,12 @@ const gfx::Rect kButton{100, 200, 120, 28};
 
 class WidgetsTest : public ::testing::Test {
 protected:
+    // The log of the messages the widgets write, in a folder of this test's own.
+    FreshFolder logFolder;
     void SetUp() override {
         rec = &gfx::useRecordingBackend();
         setUiScale(1);
-        setLogFilePath((std::filesystem::temp_directory_path() / "fendro_widgets_test.log").string());
+        setLogFilePath(logFolder.file("Fendro.log"));
         setCyanotypeMode(false, false);
         setAccentColor({226, 88, 14});
         loadDefaultFonts();
@@ -315,9 +318,10 @@ TEST_F(WidgetsTest, KeyboardRulesOfTheTwoFieldKinds) {
 
     // Switching space drops the edit without committing it.
     committed.reset();
-    switchSpace();
+    switchSpace(true);
     EXPECT_TRUE(textEdit().id.empty());
     EXPECT_FALSE(committed);
+    switchSpace(false);
 }
 
 TEST_F(WidgetsTest, APressOutsideCommitsTheTextFieldAndReachesTheButton) {

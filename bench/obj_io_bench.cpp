@@ -1,0 +1,103 @@
+// Speed of the model OBJ file on a 1,000,000-triangle model: writing, the
+// first reading phase alone (one thread and all threads), and the whole read
+// with the mesh welded, its seams matched and the object added.
+
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <numbers>
+
+#include "files/obj_import.h"
+#include "files/obj_reader.h"
+#include "files/obj_writer.h"
+#include "model/document.h"
+#include "model/primitives.h"
+
+namespace {
+
+// A sphere of exactly 1,000,000 triangles (1000 meridians, 502 profile
+// points) with every tenth meridian marked as a seam: 50,000 seam edges.
+const Document& bigModel() {
+    static const Document doc = [] {
+        std::vector<Vec3> profile(502);
+        for (int i = 0; i < 502; ++i) {
+            const double phi = i * std::numbers::pi / 501;
+            profile[i] = {100 * std::sin(phi), 0, -100 * std::cos(phi)};
+        }
+        profile.front() = {0, 0, -100};
+        profile.back() = {0, 0, 100};
+        Object o;
+        o.name = "Esfera";
+        o.isMesh = true;
+        o.mesh = revolveProfile(profile, false, {0, 0, 0}, {0, 0, 1}, 2 * std::numbers::pi, 1000);
+        // Pairs of vertices one ring apart along every tenth meridian.
+        const int32_t rings = 500;
+        for (int32_t m = 0; m < 1000; m += 10)
+            for (int32_t r = 0; r + 1 < rings; ++r) o.mesh.seams.insert(o.mesh.seams.end(), {1 + m * rings + r, 2 + m * rings + r});
+        Document d;
+        d.add(std::move(o));
+        return d;
+    }();
+    return doc;
+}
+
+const std::string& bigText() {
+    static const std::string text = [] {
+        ObjWriteOptions plain;
+        plain.plain = true;
+        return writeObj(bigModel(), plain);
+    }();
+    return text;
+}
+
+void BM_ObjWrite(benchmark::State& state) {
+    const Document& doc = bigModel();
+    ObjWriteOptions plain;
+    plain.plain = true;
+    size_t bytes = 0;
+    for (auto _ : state) {
+        std::string text = writeObj(doc, plain);
+        bytes = text.size();
+        benchmark::DoNotOptimize(text.data());
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * bytes));
+}
+BENCHMARK(BM_ObjWrite)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_ObjCollect(benchmark::State& state) {
+    const std::string& text = bigText();
+    for (auto _ : state) {
+        ObjCollection c = collectObjLines(text, static_cast<unsigned>(state.range(0)));
+        benchmark::DoNotOptimize(c.vertices.data());
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * text.size()));
+}
+// 0: as many threads as the machine offers.
+BENCHMARK(BM_ObjCollect)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_ObjRead(benchmark::State& state) {
+    const std::string& text = bigText();
+    for (auto _ : state) {
+        Document doc;
+        std::string msg;
+        if (!readObj(text, doc, false, msg)) state.SkipWithError(msg.c_str());
+        benchmark::DoNotOptimize(doc.objects.data());
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * text.size()));
+    state.counters["MB"] = static_cast<double>(text.size()) / 1e6;
+}
+BENCHMARK(BM_ObjRead)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_ObjImport(benchmark::State& state) {
+    const std::string& text = bigText();
+    for (auto _ : state) {
+        Document doc;
+        std::string msg;
+        if (!importObj(text, doc, false, msg)) state.SkipWithError(msg.c_str());
+        benchmark::DoNotOptimize(doc.objects.data());
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * text.size()));
+}
+BENCHMARK(BM_ObjImport)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+}  // namespace

@@ -1,0 +1,67 @@
+// Hidden-line views of models of about 10,000 and 100,000 triangles, in plan
+// and in axonometry: boxes (few, long feature edges, much occlusion) and
+// spheres (many short edges and silhouettes).
+#include <benchmark/benchmark.h>
+
+#include <map>
+
+#include "../tests/sheets/sheet_fixtures.h"
+#include "model/primitives.h"
+#include "sheets/hidden_lines.h"
+
+namespace {
+
+// Boxes of 12 triangles: 29 × 29 ≈ 10,000 triangles, 92 × 91 ≈ 100,000.
+const Document& boxes(int64_t triangles) {
+    static std::map<int64_t, Document> cache;
+    auto it = cache.find(triangles);
+    if (it == cache.end()) {
+        const int nx = triangles > 50000 ? 92 : 29, ny = triangles > 50000 ? 91 : 29;
+        it = cache.emplace(triangles, fixtures::boxCity(nx, ny)).first;
+    }
+    return it->second;
+}
+
+// Spheres of 2,208 triangles in a row: 5 ≈ 11,000 triangles, 45 ≈ 99,000.
+const Document& spheres(int64_t triangles) {
+    static std::map<int64_t, Document> cache;
+    auto it = cache.find(triangles);
+    if (it == cache.end()) {
+        Document doc;
+        const int count = triangles > 50000 ? 45 : 5;
+        for (int i = 0; i < count; ++i) {
+            Object o;
+            o.isMesh = true;
+            o.mesh = sphereMesh(Plane{}, {(i % 9) * 25.0, (i / 9) * 25.0, 0}, 15);
+            doc.add(o);
+        }
+        it = cache.emplace(triangles, std::move(doc)).first;
+    }
+    return it->second;
+}
+
+void run(benchmark::State& state, const Document& doc, const ViewFrame& frame) {
+    size_t segments = 0;
+    for (auto _ : state) {
+        ProjectedView v = hiddenLineView(doc, frame, true, SectionNone, {0, 0, 0}, nullptr);
+        segments = v.visible[0].size() + v.hidden[0].size();
+        benchmark::DoNotOptimize(v);
+    }
+    state.counters["segments"] = double(segments);
+}
+
+void BM_BoxesPlan(benchmark::State& state) { run(state, boxes(state.range(0)), viewAxes(0)); }
+void BM_BoxesAxonometric(benchmark::State& state) {
+    run(state, boxes(state.range(0)), fixtures::orbitFrame(-0.9, 0.5));
+}
+void BM_SpheresPlan(benchmark::State& state) { run(state, spheres(state.range(0)), viewAxes(0)); }
+void BM_SpheresAxonometric(benchmark::State& state) {
+    run(state, spheres(state.range(0)), fixtures::orbitFrame(-0.9, 0.5));
+}
+
+}  // namespace
+
+BENCHMARK(BM_BoxesPlan)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BoxesAxonometric)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SpheresPlan)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SpheresAxonometric)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);

@@ -1,0 +1,43 @@
+// The XML reader and the template reader on hostile text: never a crash, the
+// nesting and the item count stay within their caps, and what escapeXml
+// writes of any text reads back as that text.
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+
+#include "files/sheet_template.h"
+#include "files/svg_format.h"
+#include "files/xml_reader.h"
+
+namespace {
+size_t countItems(const XmlNode& n, int depth) {
+    if (depth > kXmlMaxDepth) std::abort();
+    size_t items = n.attributes.size() + n.children.size();
+    for (const XmlNode& c : n.children) items += countItems(c, depth + 1);
+    return items;
+}
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    const std::string text(reinterpret_cast<const char*>(data), size);
+    XmlNode root;
+    bool tooLarge = false;
+    const bool found = parseXml(text, root, tooLarge, 5000);
+    if (found != !root.children.empty()) std::abort();
+    if (countItems(root, 0) > 5000) std::abort();
+    for (const XmlNode& c : root.children) (void)xmlStyleValue(c, "fill");
+    (void)xmlTextContent(root);
+
+    SheetTemplate tpl;
+    if (readTemplateFile(text, tpl) && (tpl.name.empty() || !(tpl.width > 0) || !(tpl.height > 0))) std::abort();
+
+    // Escaped text parses back to the valid UTF-8 it was made of.
+    const std::string escaped = escapeXml(text);
+    XmlNode again;
+    if (!parseXml("<t a=\"" + escaped + "\">" + escaped + "</t>", again)) std::abort();
+    const std::string* a = xmlAttr(again.children[0], "a");
+    if (!a || *a != again.children[0].text) std::abort();
+    if (escapeXml(*a) != escaped) std::abort();
+    return 0;
+}

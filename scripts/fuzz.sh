@@ -1,0 +1,51 @@
+#!/usr/bin/env bash
+# Builds every fuzz target (fuzz/*_fuzz.cpp) as a libFuzzer program with clang,
+# AddressSanitizer and UndefinedBehaviorSanitizer, and runs each for a while
+# from its seeds in fuzz/corpus/<target>/.
+#
+#   scripts/fuzz.sh [seconds per target] [target ...]
+#
+# Default: 20 seconds, every target, as many at once as there are cores
+# (FUZZ_JOBS sets that). New inputs that reach new code go to
+# build/fuzz/corpus/<target>/ (not into the checkout); an input that makes a
+# target fail is kept as build/fuzz/faults/<target>/crash-… and the script
+# fails. Copy such a file into fuzz/corpus/<target>/ with the repair, so the
+# test build replays it from then on.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+root="$PWD"
+seconds="${1:-20}"
+shift || true
+export CCACHE_BASEDIR="$root"
+
+build="$root/build/fuzz"
+CC=clang CXX=clang++ cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Fuzz -DFENDRO_LIBFUZZER=ON >/dev/null
+if [ $# -gt 0 ]; then
+  targets=("$@")
+else
+  targets=()
+  for src in fuzz/*_fuzz.cpp; do
+    name="$(basename "$src" _fuzz.cpp)"
+    targets+=("$name")
+  done
+fi
+cmake --build "$build" --target "${targets[@]/#/fuzz_}"
+
+run_one() {
+  local name="$1" seconds="$2" build="$3" root="$4"
+  local scratch="$build/corpus/$name" faults="$build/faults/$name" log="$build/logs/$name.log"
+  mkdir -p "$scratch" "$faults" "$(dirname "$log")" "$root/fuzz/corpus/$name"
+  # The scratch folder comes first: libFuzzer adds what it finds to the first.
+  if "$build/fuzz_$name" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -malloc_limit_mb=1024 \
+      -print_final_stats=1 -artifact_prefix="$faults/" "$scratch" "$root/fuzz/corpus/$name" >"$log" 2>&1; then
+    echo "fuzz $name: $(grep -m1 -o 'stat::number_of_executed_units: *[0-9]*' "$log" | grep -o '[0-9]*$') ejecuciones, sin fallos"
+  else
+    echo "fuzz $name: FALLO; entrada en $faults/, registro en $log" >&2
+    grep -m3 -E "ERROR|runtime error|SUMMARY" "$log" >&2 || tail -n 20 "$log" >&2
+    return 1
+  fi
+}
+export -f run_one
+
+jobs="${FUZZ_JOBS:-$(nproc)}"
+printf '%s\n' "${targets[@]}" | xargs -P "$jobs" -I{} bash -c 'run_one "$@"' _ {} "$seconds" "$build" "$root"

@@ -1,0 +1,16 @@
+#pragma once
+
+// The autosave: at most once a minute, when something changed and a space
+// has unsaved changes, the model and the sheets are written to this
+// instance's recovery files. Main thread only.
+
+// The check of one frame, with the clock in seconds since the window opened.
+// Skipped while the recovery offer is open or was put off, while a sheet
+// template is designed, without the slot's lock, when the change counter
+// has not moved since the last check, and before 60 s have passed since it
+// (it runs at exactly 60 s). Write failures are silent. Returns true when
+// both files were written.
+bool autosaveCheck(double now);
+
+// Tests: the time and counter of the last check back to 0.
+void resetAutosaveForTests();

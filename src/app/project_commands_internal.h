@@ -1,0 +1,38 @@
+#pragma once
+
+// Helpers shared by the project command files (saving, opening, recovery):
+// the path texts of the commands and the bounded reading of an opened file.
+// Not for other parts of the program.
+
+#include <cstdint>
+#include <string>
+
+struct Document;
+struct SpaceState;
+
+namespace project_detail {
+
+// The file-name part after the last "/"; the whole path without one.
+std::string baseName(const std::string& path);
+// baseName up to its last dot; the whole base name without a dot.
+std::string fileStem(const std::string& path);
+// folder + "/" + name; the name alone when the folder is empty.
+std::string joinPath(const std::string& folder, const std::string& name);
+
+// The space that holds the model and the one that holds the sheets.
+SpaceState& modelSpace();
+SpaceState& sheetsSpace();
+
+// The default save form (1 ".fendro", 0 folder) and whether a template is
+// being designed, through the hooks.
+int defaultForm();
+bool templateDesign();
+
+// Reads the sheets SVG through the hook; its stand-in refuses.
+bool readSheetsSvg(const std::string& text, Document& sheets, std::string& message);
+
+enum class ReadOutcome { Read, Failed, TooBig };
+// Reads a regular file of at most cap bytes (never blocking on a FIFO).
+ReadOutcome readBounded(const std::string& path, std::uint64_t cap, std::string& out);
+
+}  // namespace project_detail

@@ -1,0 +1,588 @@
+#include "files/obj_import.h"
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <new>
+#include <system_error>
+#include <thread>
+#include <unordered_map>
+
+#include "files/obj_format.h"
+#include "model/document.h"
+#include "model/images.h"
+#include "model/layer_palette.h"
+#include "model/measures.h"
+#include "model/polygon_surface.h"
+
+namespace {
+
+constexpr const char* kNoGeometry = "El archivo no contiene geometría OBJ (caras o líneas).";
+constexpr const char* kNothingRead = "No se ha podido leer ningún fendro.";
+constexpr const char* kNoMemory = "No hay memoria suficiente para leer el archivo OBJ.";
+constexpr const char* kNoValidCoords =
+    "Ningún fendro del OBJ tiene coordenadas válidas (números no finitos o desmesurados): no se ha leído nada.";
+
+uint64_t mixKey(uint64_t k) {
+    k ^= k >> 33;
+    k *= 0xff51afd7ed558ccdULL;
+    k ^= k >> 33;
+    return k;
+}
+
+void weldMesh(TriMesh& mesh, double tol);
+
+// Layers of the work document by name and by safe name; the first layer in
+// list order that matches either wins.
+class LayerIndex {
+public:
+    explicit LayerIndex(const std::vector<Layer>& layers) {
+        for (size_t i = 0; i < layers.size(); ++i) note(layers[i].name, static_cast<int32_t>(i));
+    }
+    int32_t find(const std::string& name) const {
+        auto it = map_.find(name);
+        return it == map_.end() ? -1 : it->second;
+    }
+    void note(const std::string& name, int32_t index) {
+        map_.emplace(name, index);
+        map_.emplace(objSafeName(name), index);
+    }
+
+private:
+    std::unordered_map<std::string, int32_t> map_;
+};
+
+struct Rebuild {
+    ObjCollection& c;
+    Document& doc;
+    bool merge;
+    LayerIndex layerIndex;
+    std::vector<int32_t> fileLayerMap;
+    std::map<int32_t, int32_t> groupMap;
+    std::map<int32_t, int32_t> linkMap;  // merging: file link id → new link id
+    int32_t nextLink = 1;
+    int64_t added = 0;
+
+    Rebuild(ObjCollection& col, Document& d, bool m) : c(col), doc(d), merge(m), layerIndex(d.layers) {}
+
+    int32_t appendLayer(const std::string& name, Color3 colour) {
+        Layer l;
+        l.name = name;
+        l.color = colour;
+        doc.layers.push_back(l);
+        const auto index = static_cast<int32_t>(doc.layers.size() - 1);
+        layerIndex.note(name, index);
+        return index;
+    }
+
+    Color3 newLayerColour(const CollectedObject& o) const {
+        const auto n = static_cast<long long>(doc.layers.size());
+        if (c.anyVertexColor) {
+            int32_t first = -1;
+            if (!o.faceIndices.empty()) first = o.faceIndices[0];
+            else if (!o.lineIndices.empty()) first = o.lineIndices[0];
+            if (first >= 0 && static_cast<size_t>(first) < c.vertexHasColor.size() && c.vertexHasColor[size_t(first)])
+                return c.vertexColors[size_t(first)];
+            return layerPaletteColor(5 * n + 4);
+        }
+        return n == 0 ? layerPalette()[0] : layerPaletteColor(5 * n + 4);
+    }
+
+    int32_t layerFor(const CollectedObject& o) {
+        if (o.layerIndex >= 0 && static_cast<size_t>(o.layerIndex) < fileLayerMap.size() &&
+            fileLayerMap[size_t(o.layerIndex)] >= 0)
+            return fileLayerMap[size_t(o.layerIndex)];
+        if (o.layerName.empty() && !doc.layers.empty() && merge) {
+            const bool valid = doc.currentLayer >= 0 && static_cast<size_t>(doc.currentLayer) < doc.layers.size();
+            return valid ? doc.currentLayer : 0;
+        }
+        std::string name = !o.layerName.empty() ? o.layerName : !o.objectName.empty() ? o.objectName : "Importado";
+        int32_t found = layerIndex.find(name);
+        if (found >= 0) return found;
+        return appendLayer(name, newLayerColour(o));
+    }
+
+    void takeLayers() {
+        if (!c.ownFile || c.layers.empty()) return;
+        if (!merge) {
+            doc.layers = c.layers;
+            doc.currentLayer = std::clamp<int32_t>(c.currentLayer, 0, static_cast<int32_t>(doc.layers.size()) - 1);
+            layerIndex = LayerIndex(doc.layers);
+            fileLayerMap.resize(doc.layers.size());
+            for (size_t i = 0; i < fileLayerMap.size(); ++i) fileLayerMap[i] = static_cast<int32_t>(i);
+            return;
+        }
+        for (const Layer& l : c.layers) {
+            int32_t found = layerIndex.find(l.name);
+            if (found < 0) {
+                doc.layers.push_back(l);
+                found = static_cast<int32_t>(doc.layers.size() - 1);
+                layerIndex.note(l.name, found);
+            }
+            fileLayerMap.push_back(found);
+        }
+    }
+
+    void takeGroups() {
+        for (const Group& g : c.groups) {
+            const int32_t id = doc.addGroup(g.name, g.isComponent);
+            groupMap[g.id] = id;
+            Group* made = doc.findGroup(id);
+            if (!made) continue;
+            const int32_t guide = made->guideId;
+            *made = g;
+            made->id = id;
+            made->guideId = guide;
+        }
+    }
+
+    int32_t mappedGroup(int32_t fileId) const {
+        auto it = groupMap.find(fileId);
+        return it == groupMap.end() ? 0 : it->second;
+    }
+
+    int32_t mappedLink(int32_t fileLink) {
+        if (!merge || fileLink == 0) return fileLink;
+        auto [it, fresh] = linkMap.emplace(fileLink, 0);
+        if (fresh) it->second = nextLink < INT32_MAX ? nextLink++ : 0;
+        return it->second;
+    }
+
+    // Sets the bookkeeping every object of the block shares, adds it and
+    // names it as the guide of its array.
+    void addObject(Object obj, const CollectedObject& o, bool takeId) {
+        obj.groupId = mappedGroup(o.groupId);
+        obj.hidden = o.hidden;
+        obj.isCopy = o.isCopy;
+        obj.linkId = mappedLink(obj.linkId);
+        // Replacing keeps the id the object had when it was saved, so that
+        // references to it (dimension anchors on the sheets) hold; merged
+        // objects are numbered afresh, as the ids of another model mean
+        // nothing here.
+        obj.id = takeId && !merge ? o.fileId : 0;
+        auto stored = doc.add(std::move(obj));
+        ++added;
+        if (o.guideGroupId != 0) {
+            const int32_t g = mappedGroup(o.guideGroupId);
+            if (Group* group = doc.findGroup(g)) group->guideId = stored->id;
+        }
+    }
+
+    Object baseObject(const CollectedObject& o, int32_t layer, const char* defaultName, bool mesh) const {
+        Object obj;
+        obj.isMesh = mesh;
+        obj.layer = layer;
+        obj.name = o.objectName.empty() ? std::string(defaultName) : o.objectName;
+        obj.hasColor = o.hasColor;
+        obj.color = o.color;
+        obj.lineWeight = o.lineWeight;
+        obj.lineType = o.lineType;
+        return obj;
+    }
+
+    static void takePrimitive(Object& obj, const Object& p, bool withBulges) {
+        obj.prim = p.prim;
+        obj.frame = p.frame;
+        obj.controlPoints = p.controlPoints;
+        if (withBulges) obj.bulges = p.bulges;
+        obj.p0 = p.p0;
+        obj.p1 = p.p1;
+        obj.p2 = p.p2;
+        obj.linkId = p.linkId;
+        obj.linkTransform = p.linkTransform;
+        obj.bindings = p.bindings;
+    }
+
+    // The mesh of the object's faces over the global vertices they use, in
+    // ascending global order.
+    TriMesh buildMesh(const CollectedObject& o) const {
+        TriMesh mesh;
+        const std::vector<int32_t>& idx = o.faceIndices;
+        const auto [lo, hi] = std::minmax_element(idx.begin(), idx.end());
+        const int64_t first = *lo, span = int64_t(*hi) - first + 1;
+        std::vector<int32_t> local;
+        std::vector<int32_t> sorted;
+        const bool dense = span <= 4 * static_cast<int64_t>(idx.size()) + 65536;
+        if (dense) {
+            // Faces of one object nearly always use one run of vertices: mark
+            // them in a table over that run.
+            local.assign(static_cast<size_t>(span), -1);
+            for (int32_t i : idx) local[size_t(i - first)] = 0;
+            int32_t next = 0;
+            for (int32_t& l : local)
+                if (l == 0) l = next++;
+            mesh.vertices.reserve(size_t(next));
+            for (int64_t g = 0; g < span; ++g)
+                if (local[size_t(g)] >= 0) mesh.vertices.push_back(c.vertices[size_t(first + g)]);
+        } else {
+            sorted = idx;
+            std::sort(sorted.begin(), sorted.end());
+            sorted.erase(std::unique(sorted.begin(), sorted.end()), sorted.end());
+            mesh.vertices.reserve(sorted.size());
+            for (int32_t g : sorted) mesh.vertices.push_back(c.vertices[size_t(g)]);
+        }
+        auto toLocal = [&](int32_t g) -> int32_t {
+            if (dense) return local[size_t(g - first)];
+            return static_cast<int32_t>(std::lower_bound(sorted.begin(), sorted.end(), g) - sorted.begin());
+        };
+
+        mesh.triangles.reserve(idx.size());
+        size_t start = 0;
+        std::vector<Vec3> ring;
+        for (size_t end : o.faceEnds) {
+            const size_t n = end - start;
+            if (n == 3) {
+                for (size_t k = start; k < end; ++k) mesh.triangles.push_back(toLocal(idx[k]));
+            } else {
+                ring.clear();
+                for (size_t k = start; k < end; ++k) ring.push_back(c.vertices[size_t(idx[k])]);
+                for (int32_t t : triangulatePolygon3d(ring))
+                    if (t >= 0 && static_cast<size_t>(t) < n) mesh.triangles.push_back(toLocal(idx[start + size_t(t)]));
+            }
+            start = end;
+        }
+        return mesh;
+    }
+
+    void matchSeams(TriMesh& mesh, const std::vector<Vec3>& seamPoints) const {
+        const ObjVertexHash hash(mesh.vertices, kSeamCell);
+        // Every end is looked up on its own, so large seam lists are shared
+        // among threads; the pairs are then kept in file order.
+        std::vector<int32_t> found(seamPoints.size() / 2 * 2, -1);
+        auto work = [&](size_t from, size_t to) {
+            for (size_t k = from; k < to; ++k) found[k] = findNearVertex(kSeamCell, hash, mesh, seamPoints[k]);
+        };
+        const size_t n = found.size();
+        const size_t threads = std::min<size_t>({std::max(1u, std::thread::hardware_concurrency()), 8, n / 8192 + 1});
+        std::vector<std::thread> pool;
+        for (size_t t = 1; t < threads; ++t) {
+            try {
+                pool.emplace_back(work, n * t / threads, n * (t + 1) / threads);
+            } catch (const std::system_error&) {
+                work(n * t / threads, n * (t + 1) / threads);
+            }
+        }
+        work(0, n / threads);
+        for (std::thread& th : pool) th.join();
+        for (size_t s = 0; s + 1 < n; s += 2) {
+            const int32_t a = found[s], b = found[s + 1];
+            if (a >= 0 && b >= 0 && a != b) {
+                mesh.seams.push_back(a);
+                mesh.seams.push_back(b);
+            }
+        }
+    }
+
+    void addMesh(const CollectedObject& o, int32_t layer) {
+        Object obj = baseObject(o, layer, "Malla", true);
+        obj.mesh = buildMesh(o);
+        weldMesh(obj.mesh, kObjWeldTolerance);
+        if (o.lineEnds.empty()) {
+            if (!o.seamPoints.empty()) matchSeams(obj.mesh, o.seamPoints);
+            takePrimitive(obj, o.prim, false);
+            if (obj.prim >= PrimSphere && obj.prim <= PrimTorus) obj.snapPoints.push_back({obj.frame.origin, 'c'});
+        }
+        if (obj.mesh.triangles.size() < 3) return;
+        addObject(std::move(obj), o, true);
+    }
+
+    void addCurves(const CollectedObject& o, int32_t layer, bool idTaken) {
+        const bool single = o.faceEnds.empty() && o.lineEnds.size() == 1;
+        size_t start = 0;
+        for (size_t end : o.lineEnds) {
+            Object obj = baseObject(o, layer, "Curva", false);
+            obj.points.reserve(end - start);
+            for (size_t k = start; k < end; ++k) obj.points.push_back(c.vertices[size_t(o.lineIndices[k])]);
+            if (end - start >= 3 && o.lineIndices[end - 1] == o.lineIndices[start]) {
+                obj.closed = true;
+                obj.points.pop_back();
+            }
+            if (single) {
+                takePrimitive(obj, o.prim, true);
+                if (obj.prim != PrimNone && obj.prim != PrimFreeCurve) {
+                    Object copy = obj;
+                    copy.tessellate();
+                    obj.snapPoints = std::move(copy.snapPoints);
+                }
+            }
+            addObject(std::move(obj), o, !idTaken);
+            idTaken = true;
+            start = end;
+        }
+    }
+
+    void takeImages() {
+        for (SheetImage im : c.images) {
+            // Merging: the file's layer numbers go through the layer map.
+            if (im.layer >= 0 && static_cast<size_t>(im.layer) < fileLayerMap.size() && fileLayerMap[size_t(im.layer)] >= 0)
+                im.layer = fileLayerMap[size_t(im.layer)];
+            else if (merge || im.layer < 0 || static_cast<size_t>(im.layer) >= doc.layers.size())
+                im.layer = 0;
+            doc.sheetImages.push_back(std::move(im));
+        }
+        doc.convertSheetImages();
+    }
+};
+
+// Whether two distinct vertices lie within tol of one another. Cells are
+// far wider than tol, so a vertex's tol-box nearly always touches its own
+// cell only; each vertex is compared with the earlier ones of the cells its
+// box touches. Buckets are found by a 64-bit hash of the cell: cells that
+// share it share a bucket, which only costs a few more distance tests.
+bool hasNearVertices(const std::vector<Vec3>& v, double tol) {
+    const double cell = tol * 1024;
+    auto coord = [cell](double x) -> int64_t {
+        const double f = std::floor(x / cell);
+        if (std::isnan(f)) return 0;
+        return static_cast<int64_t>(std::clamp(f, -4e18, 4e18));
+    };
+    auto hashOf = [](int64_t x, int64_t y, int64_t z) { return mixKey(ObjVertexHash::cellKey(x, y, z)) | 1; };
+    size_t size = 16;
+    while (size < v.size() * 2) size *= 2;
+    const size_t mask = size - 1;
+    std::vector<uint64_t> slotKey(size, 0);  // 0: empty (keys are odd)
+    std::vector<int32_t> slotHead(size, -1);
+    std::vector<int32_t> next(v.size(), -1);
+    auto probe = [&](uint64_t key) {
+        size_t s = (key >> 1) & mask;
+        while (slotKey[s] != 0 && slotKey[s] != key) s = (s + 1) & mask;
+        return s;
+    };
+    auto nearIn = [&](size_t s, const Vec3& p) {
+        for (int32_t w = slotKey[s] ? slotHead[s] : -1; w >= 0; w = next[size_t(w)])
+            if (vecDistance(v[size_t(w)], p) <= tol) return true;
+        return false;
+    };
+    for (size_t i = 0; i < v.size(); ++i) {
+        const Vec3& p = v[i];
+        const int64_t cx = coord(p.x), cy = coord(p.y), cz = coord(p.z);
+        const uint64_t own = hashOf(cx, cy, cz);
+        const size_t ownSlot = probe(own);
+        if (nearIn(ownSlot, p)) return true;
+        const int64_t x0 = coord(p.x - tol), x1 = coord(p.x + tol);
+        const int64_t y0 = coord(p.y - tol), y1 = coord(p.y + tol);
+        const int64_t z0 = coord(p.z - tol), z1 = coord(p.z + tol);
+        if (x0 != x1 || y0 != y1 || z0 != z1) {
+            for (int64_t x = x0; x <= x1; ++x)
+                for (int64_t y = y0; y <= y1; ++y)
+                    for (int64_t z = z0; z <= z1; ++z) {
+                        if (x == cx && y == cy && z == cz) continue;
+                        if (nearIn(probe(hashOf(x, y, z)), p)) return true;
+                    }
+        }
+        slotKey[ownSlot] = own;
+        next[i] = slotHead[ownSlot];
+        slotHead[ownSlot] = static_cast<int32_t>(i);
+    }
+    return false;
+}
+
+// weldVertices for a mesh without near vertices, where it only drops
+// collapsed triangles and unused vertices: the same result, at a fraction
+// of the cost. Meshes with near vertices go through weldVertices itself.
+void weldMesh(TriMesh& mesh, double tol) {
+    if (!(tol > 0) || mesh.vertices.size() >= size_t(INT32_MAX) || hasNearVertices(mesh.vertices, tol)) {
+        weldVertices(mesh, tol);
+        return;
+    }
+    const size_t nv = mesh.vertices.size();
+    const size_t nt = mesh.triangles.size() / 3 * 3;
+    std::vector<int32_t> index(nv, -1);
+    size_t kept = 0;
+    for (size_t t = 0; t < nt; t += 3) {
+        const int32_t a = mesh.triangles[t], b = mesh.triangles[t + 1], c = mesh.triangles[t + 2];
+        const auto bad = [nv](int32_t i) { return i < 0 || static_cast<size_t>(i) >= nv; };
+        if (bad(a) || bad(b) || bad(c) || a == b || b == c || a == c) continue;
+        mesh.triangles[kept++] = a;
+        mesh.triangles[kept++] = b;
+        mesh.triangles[kept++] = c;
+        index[size_t(a)] = index[size_t(b)] = index[size_t(c)] = 0;
+    }
+    mesh.triangles.resize(kept);
+    int32_t used = 0;
+    for (size_t i = 0; i < nv; ++i)
+        if (index[i] == 0) {
+            mesh.vertices[size_t(used)] = mesh.vertices[i];
+            index[i] = used++;
+        }
+    mesh.vertices.resize(size_t(used));
+    for (int32_t& i : mesh.triangles) i = index[size_t(i)];
+    std::vector<int32_t> seams;
+    for (size_t s = 0; s + 1 < mesh.seams.size(); s += 2) {
+        const int32_t s0 = mesh.seams[s], s1 = mesh.seams[s + 1];
+        if (s0 < 0 || s1 < 0 || size_t(s0) >= nv || size_t(s1) >= nv) continue;
+        const int32_t a = index[size_t(s0)], b = index[size_t(s1)];
+        if (a < 0 || b < 0 || a == b) continue;
+        seams.insert(seams.end(), {a, b});
+    }
+    mesh.seams = std::move(seams);
+}
+
+int32_t highestLinkId(const Document& doc) {
+    int32_t best = 0;
+    auto scan = [&](const std::vector<std::shared_ptr<const Object>>& list) {
+        for (const auto& o : list)
+            if (o) best = std::max(best, o->linkId);
+    };
+    scan(doc.objects);
+    for (const Page& p : doc.pages) scan(p.objects);
+    return best;
+}
+
+}  // namespace
+
+// --- seam hash -------------------------------------------------------------------
+
+int64_t ObjVertexHash::cellCoord(double value, double cell) {
+    const double f = std::floor(value / cell);
+    if (std::isnan(f)) return 0;
+    constexpr double kLimit = 4e18;
+    return static_cast<int64_t>(std::clamp(f, -kLimit, kLimit));
+}
+
+uint64_t ObjVertexHash::cellKey(int64_t ix, int64_t iy, int64_t iz) {
+    return static_cast<uint64_t>(ix) * 73856093ULL ^ static_cast<uint64_t>(iy) * 19349663ULL ^
+           static_cast<uint64_t>(iz) * 83492791ULL;
+}
+
+ObjVertexHash::ObjVertexHash(const std::vector<Vec3>& vertices, double cell) {
+    size_t size = 16;
+    while (size < vertices.size() * 2) size *= 2;
+    mask_ = size - 1;
+    slots_.assign(size, Slot{});
+    filterMask_ = size * 8 - 1;  // bits: sixteen per vertex at least
+    filter_.assign(size / 8, 0);
+    std::vector<uint32_t> slotOf(vertices.size());
+    for (size_t i = 0; i < vertices.size(); ++i) {
+        const Vec3& p = vertices[i];
+        const uint64_t key = cellKey(cellCoord(p.x, cell), cellCoord(p.y, cell), cellCoord(p.z, cell));
+        const uint64_t h = mixKey(key);
+        size_t s = h & mask_;
+        while (slots_[s].count != 0 && slots_[s].key != key) s = (s + 1) & mask_;
+        slots_[s].key = key;
+        ++slots_[s].count;
+        slotOf[i] = static_cast<uint32_t>(s);
+        const size_t bit = (h >> 20) & filterMask_;
+        filter_[bit >> 6] |= uint64_t(1) << (bit & 63);
+    }
+    uint32_t sum = 0;
+    std::vector<uint32_t> fill(size, 0);
+    for (size_t s = 0; s < size; ++s) {
+        slots_[s].start = sum;
+        sum += slots_[s].count;
+    }
+    items_.resize(vertices.size());
+    for (size_t i = 0; i < vertices.size(); ++i) {
+        const uint32_t s = slotOf[i];
+        items_[slots_[s].start + fill[s]++] = static_cast<int32_t>(i);
+    }
+}
+
+std::pair<const int32_t*, const int32_t*> ObjVertexHash::bucket(uint64_t key) const {
+    const uint64_t h = mixKey(key);
+    const size_t bit = (h >> 20) & filterMask_;
+    if (!(filter_[bit >> 6] >> (bit & 63) & 1)) return {nullptr, nullptr};
+    size_t s = h & mask_;
+    while (slots_[s].count != 0) {
+        if (slots_[s].key == key) {
+            const int32_t* b = items_.data() + slots_[s].start;
+            return {b, b + slots_[s].count};
+        }
+        s = (s + 1) & mask_;
+    }
+    return {nullptr, nullptr};
+}
+
+int32_t findNearVertex(double cell, const ObjVertexHash& hash, const TriMesh& mesh, Vec3 point) {
+    const int64_t ix = ObjVertexHash::cellCoord(point.x, cell);
+    const int64_t iy = ObjVertexHash::cellCoord(point.y, cell);
+    const int64_t iz = ObjVertexHash::cellCoord(point.z, cell);
+    const double reach = 2 * cell;
+    for (int64_t dx = -1; dx <= 1; ++dx)
+        for (int64_t dy = -1; dy <= 1; ++dy)
+            for (int64_t dz = -1; dz <= 1; ++dz) {
+                // Wrapping arithmetic, as the key itself wraps.
+                const uint64_t key = ObjVertexHash::cellKey(
+                    static_cast<int64_t>(static_cast<uint64_t>(ix) + static_cast<uint64_t>(dx)),
+                    static_cast<int64_t>(static_cast<uint64_t>(iy) + static_cast<uint64_t>(dy)),
+                    static_cast<int64_t>(static_cast<uint64_t>(iz) + static_cast<uint64_t>(dz)));
+                auto [b, e] = hash.bucket(key);
+                for (const int32_t* p = b; p != e; ++p) {
+                    if (*p < 0 || static_cast<size_t>(*p) >= mesh.vertices.size()) continue;
+                    const Vec3& v = mesh.vertices[size_t(*p)];
+                    if (std::fabs(v.x - point.x) < reach && std::fabs(v.y - point.y) < reach &&
+                        std::fabs(v.z - point.z) < reach)
+                        return *p;
+                }
+            }
+    return -1;
+}
+
+// --- rebuild ---------------------------------------------------------------------
+
+bool rebuildObjModel(ObjCollection& c, Document& target, bool merge, std::string& message) {
+    if (c.objects.empty() && !c.ownFile) {
+        message = kNoGeometry;
+        return false;
+    }
+    Document fresh;
+    if (!merge) fresh.layers.clear();
+    Document& doc = merge ? target : fresh;
+    Rebuild r(c, doc, merge);
+    r.nextLink = std::max(doc.nextLinkId, highestLinkId(doc) + 1);
+
+    r.takeLayers();
+    for (const NamedMeasure& m : c.measures)
+        if (!findMeasure(doc, m.name)) doc.measures.push_back(m);
+    r.takeGroups();
+    if (!merge) {
+        doc.savedViews = c.views;
+        if (c.unit > 0) doc.unit = c.unit;
+        doc.north = c.north;
+        // Only a plain file name beside the project may name the sheets.
+        doc.companionFile = isSafeCompanionName(c.sheetsFile) ? c.sheetsFile : std::string();
+    }
+
+    for (const CollectedObject& o : c.objects) {
+        const int32_t layer = r.layerFor(o);
+        const int64_t before = r.added;
+        if (!o.faceEnds.empty()) r.addMesh(o, layer);
+        if (!o.lineEnds.empty()) r.addCurves(o, layer, r.added != before);
+    }
+    if (doc.layers.empty()) doc.layers.push_back(Layer{});
+    if (r.added == 0 && !c.ownFile) {
+        message = kNothingRead;
+        return false;
+    }
+    r.takeImages();
+    int64_t nextLink = doc.nextLinkId;
+    for (const auto& o : doc.objects) nextLink = std::max<int64_t>(nextLink, int64_t(o->linkId) + 1);
+    doc.nextLinkId = static_cast<int32_t>(std::min<int64_t>(nextLink, INT32_MAX));
+    if (!merge) target = std::move(fresh);
+    return true;
+}
+
+bool readObj(std::string_view text, Document& target, bool merge, std::string& message) {
+    try {
+        ObjCollection c = collectObjLines(text);
+        return rebuildObjModel(c, target, merge, message);
+    } catch (const std::bad_alloc&) {
+        message = kNoMemory;
+        return false;
+    } catch (const std::length_error&) {
+        message = kNoMemory;
+        return false;
+    }
+}
+
+bool importObj(std::string_view text, Document& target, bool merge, std::string& message) {
+    const uint64_t before = merge ? target.totalObjectCount() : 0;
+    const bool ok = readObj(text, target, merge, message);
+    const uint64_t afterRead = target.totalObjectCount();
+    target.sanitize();
+    if (ok && afterRead > before && target.totalObjectCount() <= before) {
+        message = kNoValidCoords;
+        return false;
+    }
+    return ok;
+}

@@ -1,0 +1,85 @@
+#pragma once
+
+// The second phase of reading a model OBJ file: the collection of
+// obj_reader.h becomes objects, layers, groups, measures and views of a
+// document, and the two operations through which the program reads model
+// OBJ text. Replacing builds a new document and puts it in the place of the
+// target only on success; merging ("import into the current model") adds to
+// the target itself, leaving its current layer, unit, north, sheets file and
+// saved views as they were (the import command works on a copy).
+//
+// Paths taken from the file are never followed here: image references that
+// isUnsafeReference refuses are dropped by the reader, and a sheets file name
+// that is not a plain name beside the project (isSafeCompanionName) is
+// emptied. Whoever opens those files goes through readImageFile and
+// readCompanionFile (model/images.h), which also demand a regular file of
+// bounded size.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "files/obj_reader.h"
+#include "model/trimesh.h"
+#include "model/vecmath.h"
+
+struct Document;
+
+// Cell size of the spatial hash that matches seam ends to mesh vertices.
+inline constexpr double kSeamCell = 1e-5;
+// Vertices closer than this are welded when a mesh is read.
+inline constexpr double kObjWeldTolerance = 1e-9;
+
+// Mesh vertices by cell of a spatial hash (cell (⌊x/cell⌋, ⌊y/cell⌋,
+// ⌊z/cell⌋), a NaN coordinate in cell 0, cells clamped to ±4·10^18; key
+// ix·73856093 ^ iy·19349663 ^ iz·83492791 in wrapping 64-bit arithmetic).
+// Cells that share a key share a list; each list is in ascending vertex order.
+class ObjVertexHash {
+public:
+    ObjVertexHash(const std::vector<Vec3>& vertices, double cell);
+    // The vertices of the cells with that key, in ascending order.
+    std::pair<const int32_t*, const int32_t*> bucket(uint64_t key) const;
+    static uint64_t cellKey(int64_t ix, int64_t iy, int64_t iz);
+    static int64_t cellCoord(double value, double cell);
+
+private:
+    struct Slot {
+        uint64_t key = 0;
+        uint32_t start = 0;
+        uint32_t count = 0;  // 0: empty
+    };
+    std::vector<Slot> slots_;
+    // One bit per hashed key: most of the 27 cells looked at are empty, and
+    // this small table answers for them without touching the slots.
+    std::vector<uint64_t> filter_;
+    std::vector<int32_t> items_;
+    size_t mask_ = 0;
+    size_t filterMask_ = 0;
+};
+
+// The first vertex (visiting the 27 cells around the point's cell, x
+// outermost, and each list in order) closer to point than twice the cell on
+// each axis separately; −1 when there is none.
+int32_t findNearVertex(double cell, const ObjVertexHash& hash, const TriMesh& mesh, Vec3 point);
+
+// Turns the collection into the target (see above). False when the file is
+// not the program's own and holds no face or line ("El archivo no contiene
+// geometría OBJ (caras o líneas).") or none of its objects could be made
+// ("No se ha podido leer ningún fendro."); the message is set only on
+// failure. Replacing keeps the objects' written ids ("id=" key); merging
+// gives them new ones and renumbers the file's link ids above the target's,
+// so that imported pieces never join the target's linked families.
+bool rebuildObjModel(ObjCollection& collection, Document& target, bool merge, std::string& message);
+
+// collectObjLines, then rebuildObjModel. Also false, with "No hay memoria
+// suficiente para leer el archivo OBJ.", when the text is too large for the
+// memory at hand; the target is then untouched when replacing.
+bool readObj(std::string_view text, Document& target, bool merge, std::string& message);
+
+// readObj, then Document::sanitize of the target; false with "Ningún fendro
+// del OBJ tiene coordenadas válidas (números no finitos o desmesurados): no
+// se ha leído nada." when the read added objects and the repair removed every
+// one of them (non-finite or huge coordinates). This is what the file
+// commands call.
+bool importObj(std::string_view text, Document& target, bool merge, std::string& message);

@@ -1,0 +1,545 @@
+#include "files/obj_reader.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <exception>
+#include <thread>
+
+#include "files/obj_format.h"
+#include "model/images.h"
+
+namespace {
+
+bool isBlank(char c) { return c == ' ' || c == '\t'; }
+
+// The line without trailing blanks, tabs and carriage returns, from its
+// first character that is neither a blank nor a tab; empty when there is
+// none.
+std::string_view keyedLine(const char* begin, const char* end) {
+    while (end > begin && (end[-1] == ' ' || end[-1] == '\t' || end[-1] == '\r')) --end;
+    while (begin < end && isBlank(*begin)) ++begin;
+    return {begin, static_cast<size_t>(end - begin)};
+}
+
+Color3 vertexColor(double r, double g, double b) {
+    auto byte = [](double c) -> unsigned char {
+        const double v = c * 255 + 0.5;
+        if (std::isnan(v) || v >= 255) return 255;
+        if (!(v > 0)) return 0;
+        return static_cast<unsigned char>(static_cast<int>(v));
+    };
+    return {byte(r), byte(g), byte(b)};
+}
+
+// What one thread makes of its stretch of lines.
+struct Chunk {
+    enum Kind : uint8_t { State, Face, Polyline };
+    struct Record {
+        Kind kind;
+        uint32_t localVertices;  // vertices of this stretch before the line
+        size_t from, to;         // State: byte range of the line; else range in raw
+    };
+    std::vector<Vec3> vertices;
+    std::vector<Color3> colors;
+    std::vector<uint8_t> hasColor;
+    bool anyColor = false;
+    std::vector<int32_t> raw;  // face and polyline numbers as written
+    std::vector<Record> records;
+    std::exception_ptr error;
+};
+
+// Integer tokens of a face or polyline line: after each integer the rest of
+// the token (texture and normal references after slashes) is skipped; a
+// token that does not begin with an integer ends the list.
+void scanIndexTokens(std::string_view s, std::vector<int32_t>& out) {
+    for (;;) {
+        size_t i = 0;
+        while (i < s.size() && isBlank(s[i])) ++i;
+        s.remove_prefix(i);
+        if (s.empty()) return;
+        int32_t v = 0;
+        // Only an integer at the very start of the token counts.
+        if (s[0] == ' ' || s[0] == '\t' || !scanObjInt(s, v)) return;
+        out.push_back(v);
+        size_t j = 0;
+        while (j < s.size() && !isBlank(s[j])) ++j;
+        s.remove_prefix(j);
+    }
+}
+
+// Reserves what the stretch will need, from a quick count of its lines by
+// their first byte: growing the lists while parsing would copy them over and
+// over, and fresh pages are costly.
+void reserveStretch(std::string_view text, size_t begin, size_t end, Chunk& out) {
+    const char* base = text.data();
+    size_t vertices = 0, indexed = 0, other = 0;
+    for (size_t pos = begin; pos < end;) {
+        const char c = base[pos];
+        if (c == 'v') ++vertices;
+        else if (c == 'f' || c == 'l') ++indexed;
+        else ++other;
+        const void* nl = std::memchr(base + pos, '\n', end - pos);
+        if (!nl) break;
+        pos = static_cast<size_t>(static_cast<const char*>(nl) - base) + 1;
+    }
+    out.vertices.reserve(vertices);
+    out.colors.reserve(vertices);
+    out.hasColor.reserve(vertices);
+    out.raw.reserve(indexed * 3);
+    out.records.reserve(indexed + other / 4);
+}
+
+void parseStretch(std::string_view text, size_t begin, size_t end, Chunk& out) {
+    reserveStretch(text, begin, end, out);
+    const char* base = text.data();
+    size_t pos = begin;
+    double nums[6];
+    while (pos < end) {
+        const void* nl = std::memchr(base + pos, '\n', end - pos);
+        const size_t lineEnd = nl ? static_cast<size_t>(static_cast<const char*>(nl) - base) : end;
+        std::string_view line = keyedLine(base + pos, base + lineEnd);
+        pos = lineEnd + 1;
+        if (line.empty()) continue;
+        const char key = line[0];
+        const char next = line.size() > 1 ? line[1] : '\0';
+        if (key == 'v' && isBlank(next)) {
+            std::string_view s = line.substr(1);
+            int n = 0;
+            while (n < 6 && scanObjNumber(s, nums[n])) ++n;
+            if (n < 3) continue;
+            out.vertices.push_back({nums[0], nums[1], nums[2]});
+            if (n == 6) {
+                out.colors.push_back(vertexColor(nums[3], nums[4], nums[5]));
+                out.hasColor.push_back(1);
+                out.anyColor = true;
+            } else {
+                out.colors.push_back({0, 0, 0});
+                out.hasColor.push_back(0);
+            }
+        } else if ((key == 'f' || key == 'l') && isBlank(next)) {
+            const size_t from = out.raw.size();
+            scanIndexTokens(line.substr(1), out.raw);
+            const size_t count = out.raw.size() - from;
+            if (count < (key == 'f' ? 3u : 2u)) {
+                out.raw.resize(from);
+                continue;
+            }
+            out.records.push_back({key == 'f' ? Chunk::Face : Chunk::Polyline,
+                                   static_cast<uint32_t>(out.vertices.size()), from, out.raw.size()});
+        } else if ((key == '#' && next == '@') || (key == 'o' && isBlank(next)) ||
+                   (key == 'g' && (isBlank(next) || line.size() == 1))) {
+            out.records.push_back({Chunk::State, static_cast<uint32_t>(out.vertices.size()),
+                                   static_cast<size_t>(line.data() - base),
+                                   static_cast<size_t>(line.data() - base) + line.size()});
+        }
+    }
+}
+
+// Appends the indices of one face or polyline to list when every number
+// names a vertex read before the line (n of them); false, nothing appended,
+// otherwise.
+bool resolveIndices(const int32_t* raw, size_t count, int64_t n, std::vector<int32_t>& list) {
+    const size_t start = list.size();
+    for (size_t k = 0; k < count; ++k) {
+        const int64_t v = raw[k];
+        const int64_t i = v > 0 ? v - 1 : n + v;
+        if (v == 0 || i < 0 || i >= n) {
+            list.resize(start);
+            return false;
+        }
+        list.push_back(static_cast<int32_t>(i));
+    }
+    return true;
+}
+
+void setOwnColour(std::string_view s, CollectedObject& o) {
+    int32_t r, g, b;
+    if (!scanObjInt(s, r) || s.empty() || s[0] != ',') return;
+    s.remove_prefix(1);
+    if (!scanObjInt(s, g) || s.empty() || s[0] != ',') return;
+    s.remove_prefix(1);
+    if (!scanObjInt(s, b)) return;
+    o.hasColor = true;
+    o.color = {static_cast<unsigned char>(r & 255), static_cast<unsigned char>(g & 255),
+               static_cast<unsigned char>(b & 255)};
+}
+
+// The text after key in line, when key occurs in it.
+bool findKey(std::string_view line, std::string_view key, std::string_view& after) {
+    size_t at = line.find(key);
+    if (at == std::string_view::npos) return false;
+    after = line.substr(at + key.size());
+    return true;
+}
+
+void readObjectAttributes(std::string_view line, CollectedObject& o) {
+    std::string_view v;
+    if (findKey(line, "capa=", v)) o.layerIndex = objIntOr0(v);
+    if (findKey(line, "grupo=", v)) o.groupId = objIntOr0(v);
+    if (findKey(line, "guia=", v)) o.guideGroupId = objIntOr0(v);
+    if (findKey(line, "trazo=", v)) o.lineType = objIntOr0(v);
+    if (line.find("oculto=1") != std::string_view::npos) o.hidden = true;
+    if (line.find("copia=1") != std::string_view::npos) o.isCopy = true;
+    if (findKey(line, "color=", v)) setOwnColour(v, o);
+    if (findKey(line, "grosor=", v)) o.lineWeight = objAtof(v);
+    // The id of the object when it was written; only a key standing on its
+    // own counts (never the tail of another key).
+    for (size_t at = line.find("id="); at != std::string_view::npos; at = line.find("id=", at + 1))
+        if (at > 0 && isBlank(line[at - 1])) {
+            int32_t id = objIntOr0(line.substr(at + 3));
+            o.fileId = id > 0 ? id : 0;
+            break;
+        }
+}
+
+void readLayer(std::string_view line, ObjCollection& c) {
+    std::string_view name, rest;
+    if (!splitObjQuoted(line, name, rest)) return;
+    Layer l;
+    l.name = std::string(name);
+    l.color = {0, 0, 0};
+    // "%d %d %d %d %d %d %lf %d %d": fields that do not parse keep their
+    // defaults, and reading stops at the first of them.
+    int32_t ints[6] = {0, 0, 0, 1, 0, 0};
+    double weight = 0.25;
+    int32_t lineType = 0, opacity = 100;
+    int field = 0;
+    for (; field < 6; ++field)
+        if (!scanObjInt(rest, ints[field])) break;
+    if (field == 6 && scanObjNumber(rest, weight) && scanObjInt(rest, lineType)) scanObjInt(rest, opacity);
+    l.color = {static_cast<unsigned char>(ints[0] & 255), static_cast<unsigned char>(ints[1] & 255),
+               static_cast<unsigned char>(ints[2] & 255)};
+    l.visible = ints[3] != 0;
+    l.locked = ints[4] != 0;
+    l.construction = ints[5] != 0;
+    l.lineWeight = weight > 0 ? weight : 0.25;
+    l.lineType = lineType >= 0 && lineType <= 3 ? lineType : 0;
+    l.opacity = std::clamp(opacity, 5, 100);
+    c.layers.push_back(std::move(l));
+}
+
+void readPrimitive(std::string_view rest, CollectedObject& o) {
+    std::vector<double> n;
+    if (scanObjNumbers(rest, n) < 13) return;
+    Object& p = o.prim;
+    p.prim = clampToInt(n[0]);
+    p.frame.origin = {n[1], n[2], n[3]};
+    p.frame.u = {n[4], n[5], n[6]};
+    p.frame.v = {n[7], n[8], n[9]};
+    p.frame.normal = vecCross(p.frame.u, p.frame.v);
+    p.p0 = n[10];
+    p.p1 = n[11];
+    p.p2 = n[12];
+    for (size_t i = 13; i + 3 <= n.size(); i += 3) p.controlPoints.push_back({n[i], n[i + 1], n[i + 2]});
+}
+
+void readBinding(std::string_view rest, CollectedObject& o) {
+    int32_t index = 0;
+    if (!scanObjInt(rest, index)) return;
+    while (!rest.empty() && isBlank(rest[0])) rest.remove_prefix(1);
+    if (rest.empty() || index < 0 || index > 99) return;
+    o.prim.bindings.push_back({index, std::string(rest)});
+}
+
+void readSeams(std::string_view rest, CollectedObject& o) {
+    if (o.seamPoints.size() / 2 >= kMaxObjSeamEdges) return;
+    std::vector<double> n;
+    if (scanObjNumbers(rest, n) < 6) return;
+    for (size_t i = 0; i + 6 <= n.size(); i += 6) {
+        bool finite = true;
+        for (size_t k = 0; k < 6; ++k) finite = finite && std::isfinite(n[i + k]);
+        if (!finite) continue;
+        o.seamPoints.push_back({n[i], n[i + 1], n[i + 2]});
+        o.seamPoints.push_back({n[i + 3], n[i + 4], n[i + 5]});
+    }
+}
+
+void readLink(std::string_view rest, CollectedObject& o) {
+    std::vector<double> n;
+    if (scanObjNumbers(rest, n) < 13) return;
+    o.prim.linkId = clampToInt(n[0]);
+    identityMatrix(o.prim.linkTransform);
+    for (int i = 0; i < 12; ++i) o.prim.linkTransform[i] = n[size_t(i) + 1];
+}
+
+void readImage(std::string_view line, ObjCollection& c) {
+    std::string_view ref, rest;
+    if (!splitObjQuoted(line, ref, rest)) return;
+    std::vector<double> n;
+    if (scanObjNumbers(rest, n) < 12) return;
+    // A reference from a file may name anything: network paths, web
+    // addresses, absolute paths and climbs out of the project are dropped
+    // here, and what remains is opened only through readImageFile.
+    std::string reference(ref);
+    if (isUnsafeReference(reference)) return;
+    SheetImage im;
+    im.reference = std::move(reference);
+    im.frame.origin = {n[0], n[1], n[2]};
+    im.frame.u = {n[3], n[4], n[5]};
+    im.frame.v = {n[6], n[7], n[8]};
+    im.frame.normal = vecCross(im.frame.u, im.frame.v);
+    im.width = n[9];
+    im.height = n[10];
+    im.opacity = n[11];
+    im.layer = n.size() > 12 ? clampToInt(n[12]) : 0;
+    c.images.push_back(std::move(im));
+}
+
+void readGroup(std::string_view rest, ObjCollection& c) {
+    Group g;
+    std::string_view s = rest;
+    int32_t id = 0, component = 0;
+    if (scanObjInt(s, id)) scanObjInt(s, component);
+    g.id = id;
+    g.isComponent = component != 0;
+    std::string_view name, after;
+    if (splitObjQuoted(rest, name, after)) g.name = std::string(name);
+    c.groups.push_back(std::move(g));
+}
+
+void readRectArray(std::string_view rest, ObjCollection& c) {
+    std::vector<double> n;
+    if (scanObjNumbers(rest, n) < 16) return;
+    const int32_t id = clampToInt(n[0]);
+    for (Group& g : c.groups) {
+        if (g.id != id) continue;
+        g.isArray = true;
+        for (size_t k = 0; k < 3; ++k) {
+            g.counts[k] = clampToInt(n[1 + k]);
+            g.spacing[k] = n[4 + k];
+            g.axes[k] = {n[7 + 3 * k], n[8 + 3 * k], n[9 + 3 * k]};
+        }
+    }
+}
+
+void readOtherArray(std::string_view rest, ObjCollection& c) {
+    std::vector<double> n;
+    if (scanObjNumbers(rest, n) < 16) return;
+    const int32_t id = clampToInt(n[0]), kind = clampToInt(n[1]);
+    if (kind != 1 && kind != 2) return;
+    for (Group& g : c.groups) {
+        if (g.id != id) continue;
+        g.isArray = true;
+        g.arrayKind = kind;
+        g.centre = {n[2], n[3], n[4]};
+        g.axis = {n[5], n[6], n[7]};
+        g.polarCount = clampToInt(n[8]);
+        g.totalAngle = n[9];
+        g.rise = n[10];
+        g.pathMode = clampToInt(n[11]);
+        g.pathCount = clampToInt(n[12]);
+        g.pathSpacing = n[13];
+        g.tangent = n[14] != 0;
+        g.toEnd = n[15] != 0;
+    }
+}
+
+void readBase(std::string_view rest, ObjCollection& c) {
+    std::vector<double> n;
+    if (scanObjNumbers(rest, n) < 4) return;
+    const int32_t id = clampToInt(n[0]);
+    for (Group& g : c.groups)
+        if (g.id == id) {
+            g.hasBasePoint = true;
+            g.basePoint = {n[1], n[2], n[3]};
+        }
+}
+
+void readView(std::string_view rest, ObjCollection& c) {
+    const size_t quote = rest.find('"');
+    if (quote == std::string_view::npos) return;
+    std::vector<double> n;
+    if (scanObjNumbers(rest.substr(0, quote), n) < 6) return;
+    std::string_view name, after;
+    if (!splitObjQuoted(rest, name, after)) return;
+    SavedView v;
+    v.name = std::string(name);
+    v.target = {n[0], n[1], n[2]};
+    v.yaw = n[3];
+    v.pitch = n[4];
+    v.distance = n[5];
+    c.views.push_back(std::move(v));
+}
+
+void readExtension(ObjCollection& c, std::string_view line) {
+    auto take = [&line](std::string_view prefix, std::string_view& rest) {
+        if (!line.starts_with(prefix)) return false;
+        rest = line.substr(prefix.size());
+        return true;
+    };
+    CollectedObject& o = c.current;
+    std::string_view rest;
+    const bool z = !c.upY;
+    if (take("#@fendro", rest)) {
+        c.ownFile = true;
+        c.upY = false;
+    } else if (take("#@arriba", rest)) {
+        c.upY = rest.find('Y') != std::string_view::npos;
+    } else if (take("#@capa ", rest)) {
+        readLayer(rest, c);
+    } else if (take("#@actual", rest)) {
+        c.currentLayer = objIntOr0(rest);
+    } else if (z && take("#@prim ", rest)) {
+        readPrimitive(rest, o);
+    } else if (z && take("#@atado ", rest)) {
+        readBinding(rest, o);
+    } else if (take("#@medida ", rest)) {
+        std::string_view name, after;
+        if (splitObjQuoted(rest, name, after)) c.measures.push_back({std::string(name), objAtof(after)});
+    } else if (z && take("#@costura", rest)) {
+        readSeams(rest, o);
+    } else if (z && take("#@curv", rest)) {
+        o.prim.bulges.clear();
+        scanObjNumbers(rest, o.prim.bulges);
+    } else if (z && take("#@vinc ", rest)) {
+        readLink(rest, o);
+    } else if (z && take("#@imagen ", rest)) {
+        readImage(rest, c);
+    } else if (take("#@unidad", rest)) {
+        const double u = objAtof(rest);
+        if (u > 0) c.unit = u;
+    } else if (take("#@norte", rest)) {
+        c.north = objAtof(rest);
+    } else if (take("#@laminas ", rest)) {
+        std::string_view name, after;
+        if (splitObjQuoted(rest, name, after)) c.sheetsFile = std::string(name);
+    } else if (take("#@grupo ", rest)) {
+        readGroup(rest, c);
+    } else if (take("#@matriz ", rest)) {
+        readRectArray(rest, c);
+    } else if (take("#@matriz2 ", rest)) {
+        readOtherArray(rest, c);
+    } else if (take("#@base ", rest)) {
+        readBase(rest, c);
+    } else if (take("#@vista ", rest)) {
+        readView(rest, c);
+    } else if (take("#@obj", rest)) {
+        readObjectAttributes(rest, o);
+    }
+}
+
+void turnYUp(std::vector<Vec3>& v, size_t from, size_t to) {
+    for (size_t i = from; i < to; ++i) v[i] = {v[i].x, -v[i].z, v[i].y};
+}
+
+}  // namespace
+
+void flushObject(ObjCollection& c) {
+    CollectedObject& cur = c.current;
+    CollectedObject fresh;
+    fresh.objectName = cur.objectName;
+    fresh.layerName = cur.layerName;
+    if (cur.hasGeometry()) c.objects.push_back(std::move(cur));
+    cur = std::move(fresh);
+}
+
+void applyObjStateLine(ObjCollection& c, std::string_view line) {
+    if (line.empty()) return;
+    const char key = line[0];
+    const char next = line.size() > 1 ? line[1] : '\0';
+    if (key == '#' && next == '@') {
+        readExtension(c, line);
+    } else if (key == 'o' && isBlank(next)) {
+        flushObject(c);
+        c.current.objectName = std::string(line.substr(2));
+    } else if (key == 'g' && (isBlank(next) || line.size() == 1)) {
+        flushObject(c);
+        c.current.layerName = line.size() > 2 ? std::string(line.substr(2)) : std::string();
+    }
+}
+
+ObjCollection collectObjLines(std::string_view text, unsigned threads) {
+    // Stretches of whole lines, about 4 MiB at least each.
+    constexpr size_t kMinStretch = size_t(4) << 20;
+    if (threads == 0) {
+        const unsigned hw = std::max(1u, std::thread::hardware_concurrency());
+        threads = static_cast<unsigned>(std::min<size_t>({hw, 16, text.size() / kMinStretch + 1}));
+    }
+    threads = std::max(1u, std::min(threads, 64u));
+    // A stretch never holds more vertices than a uint32 counts.
+    std::vector<size_t> cuts{0};
+    for (unsigned t = 1; t < threads; ++t) {
+        size_t at = text.size() / threads * t;
+        at = std::max(at, cuts.back());
+        const void* nl = at < text.size() ? std::memchr(text.data() + at, '\n', text.size() - at) : nullptr;
+        at = nl ? static_cast<size_t>(static_cast<const char*>(nl) - text.data()) + 1 : text.size();
+        cuts.push_back(at);
+    }
+    cuts.push_back(text.size());
+
+    std::vector<Chunk> chunks(threads);
+    std::vector<std::thread> pool;
+    auto work = [&](unsigned t) {
+        try {
+            parseStretch(text, cuts[t], cuts[t + 1], chunks[t]);
+        } catch (...) {
+            chunks[t].error = std::current_exception();
+        }
+    };
+    for (unsigned t = 1; t < threads; ++t) {
+        try {
+            pool.emplace_back(work, t);
+        } catch (const std::system_error&) {
+            work(t);  // no thread to be had: read the stretch here
+        }
+    }
+    work(0);
+    for (std::thread& th : pool) th.join();
+    for (const Chunk& ch : chunks)
+        if (ch.error) std::rethrow_exception(ch.error);
+
+    ObjCollection c;
+    if (chunks.size() > 1) {
+        size_t totalVertices = 0;
+        for (const Chunk& ch : chunks) totalVertices += ch.vertices.size();
+        c.vertices.reserve(totalVertices);
+        c.vertexColors.reserve(totalVertices);
+        c.vertexHasColor.reserve(totalVertices);
+    }
+
+    // Vertices below settled have their final coordinates; the up axis in
+    // force when a vertex was read decides how it is turned.
+    size_t settled = 0;
+    auto settle = [&](size_t to) {
+        if (c.upY) turnYUp(c.vertices, settled, to);
+        settled = to;
+    };
+    for (Chunk& ch : chunks) {
+        const size_t chunkBase = c.vertices.size();
+        if (chunks.size() == 1) {
+            c.vertices = std::move(ch.vertices);
+            c.vertexColors = std::move(ch.colors);
+            c.vertexHasColor = std::move(ch.hasColor);
+        } else {
+            c.vertices.insert(c.vertices.end(), ch.vertices.begin(), ch.vertices.end());
+            c.vertexColors.insert(c.vertexColors.end(), ch.colors.begin(), ch.colors.end());
+            c.vertexHasColor.insert(c.vertexHasColor.end(), ch.hasColor.begin(), ch.hasColor.end());
+        }
+        c.anyVertexColor = c.anyVertexColor || ch.anyColor;
+        ch.vertices = {};
+        ch.colors = {};
+        ch.hasColor = {};
+        for (const Chunk::Record& r : ch.records) {
+            const size_t known = chunkBase + r.localVertices;
+            if (r.kind == Chunk::State) {
+                settle(known);
+                applyObjStateLine(c, text.substr(r.from, r.to - r.from));
+                continue;
+            }
+            CollectedObject& o = c.current;
+            const size_t count = r.to - r.from;
+            if (r.kind == Chunk::Face) {
+                if (resolveIndices(ch.raw.data() + r.from, count, static_cast<int64_t>(known), o.faceIndices))
+                    o.faceEnds.push_back(o.faceIndices.size());
+            } else if (resolveIndices(ch.raw.data() + r.from, count, static_cast<int64_t>(known), o.lineIndices)) {
+                o.lineEnds.push_back(o.lineIndices.size());
+            }
+        }
+        settle(c.vertices.size());
+        ch.raw = {};
+        ch.records = {};
+    }
+    flushObject(c);
+    return c;
+}

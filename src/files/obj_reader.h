@@ -1,0 +1,97 @@
+#pragma once
+
+// The first phase of reading a model OBJ file, or a plain OBJ file of
+// another program: the text is read line by line into an ObjCollection that
+// holds everything the file says, still in the file's own numbering (file
+// layer indices, file group ids, 0-based global vertex numbers). Nothing here
+// touches a document; obj_import.h turns the collection into one.
+//
+// The text is split into lines once. Vertex, face and polyline lines (nearly
+// all of a large file) are parsed by several threads, each over its own
+// stretch of whole lines; the lines that carry state (object and group
+// names, the "#@" extensions, the up axis) are then applied in file order,
+// so the result is exactly that of reading the lines one after another.
+//
+// Allocation follows the lines that are really there: a vertex costs 28
+// bytes for at least 8 bytes of text, an index 4 bytes for at least 2, and a
+// seam list stops growing at kMaxObjSeamEdges per object.
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "model/color.h"
+#include "model/document.h"
+#include "model/object.h"
+#include "model/sheet_records.h"
+#include "model/vecmath.h"
+
+// Seam edges of one object beyond which further "#@costura" lines of it are
+// ignored (tested before each line).
+inline constexpr size_t kMaxObjSeamEdges = 200000;
+
+// One object as the file describes it.
+struct CollectedObject {
+    std::string objectName;  // from "o"; kept across objects
+    std::string layerName;   // from "g"; kept across objects
+    int32_t layerIndex = -1; // "capa="; −1: found by name
+    int32_t groupId = 0;     // "grupo=", a file group id
+    bool hasColor = false;   // "color="
+    Color3 color;
+    bool hidden = false;     // "oculto=1"
+    bool isCopy = false;     // "copia=1"
+    int32_t guideGroupId = 0;  // "guia="
+    double lineWeight = -1;    // "grosor="
+    int32_t lineType = -1;     // "trazo="
+    int32_t fileId = 0;        // "id=": the object's id when it was written; 0 none
+    // Primitive type, plane, parameters, control points, bulges, measure
+    // bindings, link id and transform ("#@prim", "#@curv", "#@atado", "#@vinc").
+    Object prim;
+    // Faces and polylines: the indices of all of them one after another, and
+    // the end offset of each into that list.
+    std::vector<int32_t> faceIndices;
+    std::vector<size_t> faceEnds;
+    std::vector<int32_t> lineIndices;
+    std::vector<size_t> lineEnds;
+    // Two points per seam edge ("#@costura").
+    std::vector<Vec3> seamPoints;
+
+    bool hasGeometry() const { return !faceEnds.empty() || !lineEnds.empty(); }
+};
+
+struct ObjCollection {
+    bool upY = false;
+    bool ownFile = false;      // a "#@fendro" line was read
+    int32_t currentLayer = 0;  // "#@actual"
+    double unit = 0;           // "#@unidad"; 0: not given
+    double north = 90;         // "#@norte"
+    std::string sheetsFile;    // "#@laminas"
+    std::vector<Layer> layers;
+    std::vector<NamedMeasure> measures;
+    std::vector<Group> groups;  // id = the file id
+    std::vector<SavedView> views;
+    std::vector<SheetImage> images;
+    std::vector<Vec3> vertices;
+    std::vector<Color3> vertexColors;
+    std::vector<uint8_t> vertexHasColor;
+    bool anyVertexColor = false;
+    CollectedObject current;
+    std::vector<CollectedObject> objects;
+};
+
+// Reads the whole text. Never fails: a line that cannot be read is skipped.
+// threads: 0 picks a count from the hardware and the text's size; 1 reads on
+// the calling thread only (the result is the same either way).
+ObjCollection collectObjLines(std::string_view text, unsigned threads = 0);
+
+// Ends the current object: moved to the objects when it has a face or a
+// polyline, then its geometry and attributes are reset; the object and layer
+// names stay.
+void flushObject(ObjCollection& c);
+
+// Applies one line that is not a vertex, face or polyline line (an "o", "g"
+// or "#@" line; others are ignored). The line has no trailing blanks and
+// starts at its key character. Exposed for the tests of single lines.
+void applyObjStateLine(ObjCollection& c, std::string_view line);

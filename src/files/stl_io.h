@@ -1,0 +1,57 @@
+#pragma once
+
+// STL in and out. The model's solids and surfaces leave the program as
+// binary STL (an 80-byte header, the triangle count, 50 bytes per triangle,
+// little-endian, millimetres as stored); STL files of other programs, binary
+// or text, come in as one welded triangle mesh. Both directions work on
+// bytes in memory: the export command writes the bytes with writeFileAtomic
+// and words its report from StlReport; the import command reads the file
+// with readFileText and makes an object of the mesh. Nothing here touches
+// files, dialogs or the status line.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "model/trimesh.h"
+
+struct Document;
+
+// What writeStl wrote.
+struct StlReport {
+    int32_t objects = 0;      // mesh objects written
+    int32_t triangles = 0;    // triangles written (the count in the file)
+    int32_t openMeshes = 0;   // written objects that are not closed solids
+};
+
+// The header text of our files, padded with blanks to 80 bytes.
+inline constexpr std::string_view kStlHeaderText = "Fendro STL binario, unidades: mm";
+
+// The binary STL of the printable mesh objects of the document (not hidden,
+// on an existing visible layer that is not a construction layer), only the
+// selected ones when selectedOnly is set, in drawing order. Image objects
+// are never written. Never fails: with nothing to write the result is the
+// 84-byte file of 0 triangles and report->objects is 0 (the caller then says
+// "No hay sólidos ni superficies que exportar." or, for a selection, "La
+// selección no tiene sólidos ni superficies."). report may be null.
+std::string writeStl(const Document& doc, bool selectedOnly, StlReport* report);
+
+// Reads binary or text STL. The bytes are binary when there are at least 84
+// and exactly 84 + 50·n of them (n the count at offset 80, the product taken
+// in 64 bits); anything else is read as text, word by word: "vertex" as a
+// whole word followed by three numbers (a point as decimal mark, whatever the
+// locale). A vertex with a missing or broken number drops only its own
+// triangle; a facet that does not hold a multiple of three vertices is
+// dropped whole; the text ends at its first zero byte. Triangles with a
+// coordinate that is not finite or is 1e12 or more in magnitude are dropped,
+// then vertices within 1e-6 of one another are merged and triangles that
+// collapse dropped. mesh is cleared first and filled; false when no triangle
+// remains (the caller says the file holds no usable mesh). Allocation follows
+// the bytes given, never the count a file claims.
+bool readStl(std::string_view bytes, TriMesh& mesh);
+
+// Removes every complete triangle that has a vertex index out of range or a
+// vertex whose coordinates are not finite or reach 1e12 in magnitude; an
+// incomplete trailing group goes too. Vertices stay (a weld drops the unused
+// ones).
+void dropInvalidTriangles(TriMesh& mesh);

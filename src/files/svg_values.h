@@ -1,0 +1,98 @@
+#pragma once
+
+// Parsers of SVG attribute values: numbers, lengths, colours, transforms and
+// path data. Pure functions of their text: a bad or truncated value never
+// fails loudly, each parser returns what it could read before the fault.
+//
+// Numbers follow SVG's number grammar, never the locale: optional blanks, an
+// optional sign, digits with "." as the decimal point, an optional exponent.
+// Hexadecimal, "inf" and "nan" spellings are not numbers. A number too large
+// for a double reads as an infinity of its sign and one too small as zero:
+// the coordinate check of the readers deals with objects built from them.
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "model/color.h"
+#include "model/vecmath.h"
+
+// An affine map in SVG's convention: x' = a·x + c·y + e, y' = b·x + d·y + f.
+struct SvgMatrix {
+    double a = 1, b = 0, c = 0, d = 1, e = 0, f = 0;
+};
+
+// this × m: m is applied to points first.
+SvgMatrix svgMultiply(const SvgMatrix& l, const SvgMatrix& r);
+Vec3 svgApply(const SvgMatrix& m, Vec3 p);
+
+// One subpath of a path in user units.
+struct SvgSubpath {
+    std::vector<Vec3> points;  // z = 0, the start point first
+    bool closed = false;       // a Z closed it
+    // The subpath is exactly one circular arc after its M: its radius, the
+    // start angle (the arc's start parameter plus its x-axis rotation,
+    // radians), the signed sweep (positive = increasing angle in user space)
+    // and the centre. The four fields mean something only while it is set.
+    bool singleArc = false;
+    double radius = 0;
+    double startAngle = 0;
+    double sweep = 0;
+    Vec3 centre{0, 0, 0};
+};
+
+// Points one path may make, and all the paths of one file together. Every
+// arc adds up to 64 points and every curve 16, repeatable without a letter,
+// so a small hostile text could otherwise grow a hundredfold.
+inline constexpr int64_t kSvgMaxPathPoints = 1000000;
+inline constexpr int64_t kSvgMaxFilePoints = 4000000;
+// What a reader says when a file passes those caps.
+inline constexpr const char* kSvgTooLargeMessage = "El SVG es demasiado grande para leerlo.";
+
+// The points the paths of one file may still make. A reader passes the same
+// budget to every parsePathData of the file and refuses the file (with
+// kSvgTooLargeMessage) when exceeded is set.
+struct SvgPointBudget {
+    int64_t remaining = kSvgMaxFilePoints;
+    bool exceeded = false;
+};
+
+// Reads one number at p (blanks first); returns the position after it and
+// stores it in value, or returns p itself (value untouched) when no number
+// starts there.
+const char* scanSvgNumber(const char* p, const char* end, double& value);
+
+// Every number of the text; each character that cannot start one separates
+// numbers ("10,20 30" → 10 20 30, "1-2" → 1 −2, "1.5.5" → 1.5 0.5).
+std::vector<double> parseNumberList(const std::string& text);
+
+// A length in millimetres: the leading number (0 when none) with the exact
+// rest of the text as its unit: "mm", "cm", "in", "pt", "pc"; "%" gives the
+// fallback; anything else, "px" and nothing included, counts CSS pixels
+// (25.4 / 96 mm).
+double parseSvgLength(const std::string& text, double fallback);
+
+// A colour from "#rgb", "#rrggbb" (longer texts: the first six digits),
+// "rgb(r,g,b)" (clamped to 0…255, rounded; percent signs not interpreted) or
+// one of 13 names (black, white, red, green, blue, gray, grey, yellow,
+// orange, purple, brown, cyan, magenta; case-sensitive). Leading blanks are
+// skipped, trailing ones are not. False, out untouched, for "none",
+// "currentColor", "inherit" and everything unreadable.
+bool parseSvgColor(std::string text, Color3& out);
+
+// The composed matrix of a transform list (matrix, translate, scale, rotate
+// with or without a centre; skew and unknown functions are ignored); the
+// identity for an empty or unreadable text.
+SvgMatrix parseSvgTransform(const std::string& text);
+
+// Reads one number at pos after skipping blanks and commas: true and pos
+// past it; false with pos after the skipped separators.
+bool readPathNumber(const std::string& text, size_t& pos, double& value);
+
+// The subpaths of a d attribute, sampled: curves give 16 points each, arcs up
+// to 64. A fault stops the parse and keeps what was built. With a budget, the
+// points come out of it; without one, kSvgMaxPathPoints apply. The parse
+// also stops when one path passes kSvgMaxPathPoints or the budget runs out:
+// the budget's exceeded flag is then set.
+std::vector<SvgSubpath> parsePathData(const std::string& text, SvgPointBudget* budget = nullptr);

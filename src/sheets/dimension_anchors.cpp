@@ -1,0 +1,219 @@
+#include "sheets/dimension_anchors.h"
+
+#include <algorithm>
+#include <cmath>
+#include <unordered_set>
+
+#include "model/document.h"
+#include "model/model_hash.h"
+#include "model/object.h"
+#include "sheets/view_lines.h"
+#include "sheets/viewport_projection.h"
+
+namespace {
+
+double drawingScale(const Document& sheets) {
+    const double s = sheets.page.scale;
+    return s > 0 && std::isfinite(s) ? s : 1;
+}
+
+// The vertices an anchor's third int counts.
+const std::vector<Vec3>& anchorVertices(const Object& o) { return o.isMesh ? o.mesh.vertices : o.points; }
+
+int32_t dimensionType(const Object& dim) { return static_cast<int32_t>(std::lround(std::isfinite(dim.p0) ? dim.p0 : 0)); }
+
+// Scans the visible model objects and their vertices in order for the first
+// whose image (by map) lies within tolerance of p. True with the object id
+// and the vertex index.
+template <class Map>
+bool findVertex(const Document& model, Vec3 p, double tolerance, Map map, int32_t& objectId, int32_t& vertex) {
+    for (const std::shared_ptr<const Object>& o : model.objects) {
+        if (!o || !model.isVisible(*o)) continue;
+        const std::vector<Vec3>& vs = anchorVertices(*o);
+        for (size_t i = 0; i < vs.size(); ++i) {
+            Vec3 image;
+            if (!map(vs[i], image)) continue;
+            if (vecLength(image - p) <= tolerance) {
+                objectId = o->id;
+                vertex = static_cast<int32_t>(i);
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+bool isAnchorWindow(const Object& o) { return o.annot == AnnotViewport && isScaledViewKind(o.vp.kind) && o.vp.kind != 7; }
+
+}  // namespace
+
+void computeDimensionAnchors(Object& dim, const Document& sheets, const Document& model) {
+    bool anyWindow = false;
+    for (const std::shared_ptr<const Object>& o : sheets.objects)
+        if (o && o->annot == AnnotViewport && isScaledViewKind(o->vp.kind)) anyWindow = true;
+    if (sheets.viewDefs.empty() && !anyWindow) return;
+
+    const size_t n = dim.controlPoints.size();
+    dim.dimAnchors.assign(3 * n, 0);
+    const Box3 box = sheets.bounds(false);
+    const double d = boxIsEmpty(box) ? 1e-6 : 1e-6 * (boxDiagonal(box) + 1);
+    const double ds = drawingScale(sheets);
+    const int32_t type = dimensionType(dim);
+    auto anchored = [&](size_t i) { return type == 6 ? i == 0 : type == 4 ? true : i != 2; };
+
+    // Through generated views.
+    int32_t lastView = 0;
+    double viewScale = 0;
+    for (size_t i = 0; i < n; ++i) {
+        if (!anchored(i)) continue;
+        for (const ViewDef& def : sheets.viewDefs) {
+            Vec3 right, up;
+            if (!viewDirectionAxes(def, right, up)) continue;
+            const double k = def.scale / ds;
+            auto map = [&](Vec3 p, Vec3& image) {
+                image = {def.offsetX + vecDot(p, right) * k, def.offsetY + vecDot(p, up) * k, 0};
+                return true;
+            };
+            int32_t objectId = 0, vertex = 0;
+            if (findVertex(model, dim.controlPoints[i], d, map, objectId, vertex)) {
+                dim.dimAnchors[3 * i] = def.id;
+                dim.dimAnchors[3 * i + 1] = objectId;
+                dim.dimAnchors[3 * i + 2] = vertex;
+                lastView = def.id;
+                viewScale = def.scale;
+                break;
+            }
+        }
+    }
+
+    // Through windows, for the points no view took.
+    const Object* firstWindow = nullptr;
+    for (size_t i = 0; i < n; ++i) {
+        if (!anchored(i) || dim.dimAnchors[3 * i] != 0) continue;
+        const Vec3 p = dim.controlPoints[i];
+        for (const std::shared_ptr<const Object>& w : sheets.objects) {
+            if (!w || !isAnchorWindow(*w)) continue;
+            const Box3 frame = viewportFrameBox(*w);
+            if (!(p.x >= frame.min.x - d && p.x <= frame.max.x + d && p.y >= frame.min.y - d && p.y <= frame.max.y + d))
+                continue;
+            auto map = [&](Vec3 q, Vec3& image) { return vpModelToPaper(*w, ds, q, image); };
+            int32_t objectId = 0, vertex = 0;
+            if (findVertex(model, p, d, map, objectId, vertex)) {
+                dim.dimAnchors[3 * i] = -w->id;
+                dim.dimAnchors[3 * i + 1] = objectId;
+                dim.dimAnchors[3 * i + 2] = vertex;
+                if (!firstWindow) firstWindow = w.get();
+                break;
+            }
+        }
+    }
+
+    if (lastView == 0 && !firstWindow) {
+        dim.dimAnchors.clear();
+        return;
+    }
+    if (lastView != 0) {
+        const double unit = sheets.unit > 0 ? sheets.unit : 1;
+        dim.p2 = viewScale * unit / ds;
+    } else {
+        const double unit = model.unit > 0 ? model.unit : 1;
+        dim.p2 = unit * firstWindow->vp.scale / ds;
+    }
+}
+
+int32_t resyncSheetDimensions(Document& sheets, const Document& model) {
+    const double ds = drawingScale(sheets);
+    const std::vector<std::shared_ptr<const Object>> list = sheets.objects;
+    int32_t moved = 0;
+    for (const std::shared_ptr<const Object>& o : list) {
+        if (!o || o->annot != AnnotDimension || o->dimAnchors.empty()) continue;
+        Object copy = *o;
+        const int32_t type = dimensionType(copy);
+        // A level mark anchors only its first point; its other ints say the
+        // axis and the reference value.
+        const size_t points = type == 6 ? std::min<size_t>(1, copy.controlPoints.size()) : copy.controlPoints.size();
+        const Object* window0 = nullptr;
+        bool changed = false;
+        Vec3 shift{0, 0, 0};
+        for (size_t i = 0; i < points && 3 * i + 2 < copy.dimAnchors.size(); ++i) {
+            const int32_t a = copy.dimAnchors[3 * i];
+            if (a >= 0 || a == INT32_MIN) continue;
+            const std::shared_ptr<const Object> w = sheets.find(-a);
+            if (!w || w->annot != AnnotViewport) continue;
+            const std::shared_ptr<const Object> m = model.find(copy.dimAnchors[3 * i + 1]);
+            if (!m) continue;
+            const int32_t v = copy.dimAnchors[3 * i + 2];
+            const std::vector<Vec3>& vs = anchorVertices(*m);
+            if (v < 0 || static_cast<size_t>(v) >= vs.size()) continue;
+            if (i == 0) window0 = w.get();
+            Vec3 image;
+            if (!vpModelToPaper(*w, ds, vs[v], image)) continue;
+            const Vec3 delta = image - copy.controlPoints[i];
+            if (vecLength(delta) > 1e-9) {
+                copy.controlPoints[i] = image;
+                changed = true;
+                if (i < 2) shift += delta;
+            }
+        }
+        if (!changed) continue;
+        if (type == 6) {
+            if (copy.dimAnchors.size() >= 9 && copy.dimAnchors[0] < 0 && copy.controlPoints.size() > 2 && window0) {
+                const int32_t axisCode = copy.dimAnchors[4];
+                const Vec3 axis = axisCode == 1 ? Vec3{1, 0, 0} : axisCode == 2 ? Vec3{0, 1, 0} : Vec3{0, 0, 1};
+                const Vec3 target = window0->vp.target;
+                const Vec3 r = target + axis * (copy.dimAnchors[5] / 100.0 - vecDot(target, axis));
+                Vec3 a, b;
+                if (vpModelToPaper(*window0, ds, r, a) && vpModelToPaper(*window0, ds, r + axis * 1000, b) &&
+                    vecLength(b - a) > 1e-12) {
+                    copy.controlPoints[1] = a;
+                    copy.controlPoints[2] = b;
+                }
+            }
+        } else if (type >= 0 && type <= 2 && copy.controlPoints.size() > 2) {
+            copy.controlPoints[2] += shift * 0.5;
+            if (copy.controlPoints.size() > 3) copy.controlPoints[3] += shift * 0.5;
+        }
+        sheets.replace(copy.id, std::move(copy));
+        ++moved;
+    }
+    return moved;
+}
+
+void moveGeneratedViews(Document& sheets, const std::vector<std::shared_ptr<const Object>>& moved, const Mat4& m) {
+    static const double identity[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
+    const int rows[9] = {0, 1, 2, 4, 5, 6, 8, 9, 10};
+    for (int i = 0; i < 9; ++i)
+        if (!(std::fabs(m[rows[i]] - identity[i]) < 1e-12)) return;
+    std::unordered_set<int32_t> movedIds;
+    for (const std::shared_ptr<const Object>& o : moved)
+        if (o) movedIds.insert(o->id);
+    for (ViewDef& def : sheets.viewDefs) {
+        std::vector<int32_t> members;
+        bool whole = true;
+        for (const std::shared_ptr<const Object>& o : sheets.objects) {
+            if (!o || o->viewId != def.id || o->genKey == 0) continue;
+            members.push_back(o->id);
+            if (!movedIds.count(o->id)) whole = false;
+        }
+        if (members.empty() || !whole) continue;
+        def.offsetX += m[3];
+        def.offsetY += m[7];
+        const bool was = sheets.regenerating;
+        sheets.regenerating = true;
+        for (int32_t id : members) {
+            const std::shared_ptr<const Object> o = sheets.find(id);
+            if (!o || !o->retouched) continue;
+            Object copy = *o;
+            copy.retouched = false;
+            sheets.replace(id, std::move(copy));
+        }
+        sheets.regenerating = was;
+    }
+}
+
+uint64_t sheetDimensionWatch(const Document& sheets, const Document& model) {
+    uint64_t h = modelChangeHash(model);
+    for (const std::shared_ptr<const Object>& o : sheets.objects)
+        if (o && o->annot == AnnotViewport) h = (h ^ o->stamp.value) * kHashPrime;
+    return h;
+}

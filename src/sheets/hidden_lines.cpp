@@ -1,0 +1,320 @@
+#include "sheets/hidden_lines.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "mesh/section.h"
+#include "model/document.h"
+#include "model/object.h"
+
+namespace {
+
+constexpr int kMaxSamples = 400;
+constexpr int kBisections = 12;
+
+// The state of one hiddenLineView call: tolerances fixed from the model's
+// extent, the frame, the occlusion index and the result being built.
+struct Classifier {
+    const ViewFrame& frame;
+    ProjectedView& view;
+    OcclusionIndex index;
+    bool showHidden = false;
+    int32_t sectionMode = 0;
+    double depthTol = 0;
+    double nearDist = 0;
+    double scale = 0;  // sampling scale s
+    double step = 0;
+
+    Classifier(const ViewFrame& f, ProjectedView& v) : frame(f), view(v) {}
+
+    void grow(double x, double y) {
+        view.minX = std::min(view.minX, x);
+        view.maxX = std::max(view.maxX, x);
+        view.minY = std::min(view.minY, y);
+        view.maxY = std::max(view.maxY, y);
+    }
+
+    // Hidden state of the point at parameter t of the segment a → b, whose
+    // projections are pa and pb.
+    bool hiddenAt(Vec3 a, Vec3 b, const ViewPoint& pa, const ViewPoint& pb, double t) const {
+        if (!frame.perspective) {
+            return isOccluded(index, pa.x + (pb.x - pa.x) * t, pa.y + (pb.y - pa.y) * t,
+                              pa.depth + (pb.depth - pa.depth) * t, depthTol);
+        }
+        const ViewPoint p = projectPoint(frame, nearDist, a + (b - a) * t);
+        const double dist = -1.0 / p.depth;
+        return isOccluded(index, p.x, p.y, p.depth, depthTol / (dist * dist));
+    }
+
+    void emit(int32_t group, bool hidden, Vec3 a, Vec3 b, const ViewPoint& pa, const ViewPoint& pb, double t1,
+              double t2) {
+        if (hidden && !showHidden) return;
+        ViewSegment s;
+        if (!frame.perspective) {
+            s = {pa.x + (pb.x - pa.x) * t1, pa.y + (pb.y - pa.y) * t1, pa.x + (pb.x - pa.x) * t2,
+                 pa.y + (pb.y - pa.y) * t2};
+        } else {
+            const ViewPoint p1 = projectPoint(frame, nearDist, a + (b - a) * t1);
+            const ViewPoint p2 = projectPoint(frame, nearDist, a + (b - a) * t2);
+            s = {p1.x, p1.y, p2.x, p2.y};
+        }
+        (hidden ? view.hidden : view.visible)[group].push_back(s);
+        grow(s.x1, s.y1);
+        grow(s.x2, s.y2);
+    }
+
+    // Splits the segment a → b into visible and hidden pieces and emits them.
+    void classifySegment(int32_t group, Vec3 a, Vec3 b) {
+        if (sectionMode == SectionCutView) {
+            // Keep only what lies behind the plane, seen from the viewer.
+            const double g = vecDot(a, frame.depthAxis) - index.cutDepth;
+            const double e = vecDot(b, frame.depthAxis) - index.cutDepth;
+            if (g < -depthTol) {
+                if (e < -depthTol) return;
+                a = a + (b - a) * (g / (g - e));
+            } else if (e < -depthTol) {
+                b = b + (a - b) * (e / (e - g));
+            }
+        }
+        if (frame.perspective) {
+            const double g = vecDot(a - frame.eye, frame.depthAxis) - nearDist;
+            const double e = vecDot(b - frame.eye, frame.depthAxis) - nearDist;
+            if (g < 0) {
+                if (e < 0) return;
+                a = a + (b - a) * (g / (g - e));
+            } else if (e < 0) {
+                b = b + (a - b) * (e / (e - g));
+            }
+        }
+        const ViewPoint pa = projectPoint(frame, nearDist, a), pb = projectPoint(frame, nearDist, b);
+        const double len = std::hypot(pb.x - pa.x, pb.y - pa.y);
+        if (!(len >= 1e-9 * scale)) return;  // NaN is dropped too
+        const int n = static_cast<int>(std::clamp(std::ceil(len / step), 1.0, double(kMaxSamples)));
+        auto param = [n](int k) { return (k + 0.5) / n; };
+        double start = 0;
+        bool previous = hiddenAt(a, b, pa, pb, param(0));
+        for (int k = 1; k < n; ++k) {
+            const bool state = hiddenAt(a, b, pa, pb, param(k));
+            if (state != previous) {
+                double lo = param(k - 1), hi = param(k);
+                for (int i = 0; i < kBisections; ++i) {
+                    const double mid = (lo + hi) / 2;
+                    if (hiddenAt(a, b, pa, pb, mid) != previous) hi = mid;
+                    else lo = mid;
+                }
+                const double tc = (lo + hi) / 2;
+                if (tc - start > 1e-9) emit(group, previous, a, b, pa, pb, start, tc);
+                start = tc;
+            }
+            previous = state;
+        }
+        if (n > 1 && 1 - start <= 1e-9) return;
+        emit(group, previous, a, b, pa, pb, start, 1);
+    }
+};
+
+uint64_t edgeKey(int32_t a, int32_t b) {
+    const uint32_t lo = static_cast<uint32_t>(std::min(a, b)), hi = static_cast<uint32_t>(std::max(a, b));
+    return (uint64_t(lo) << 32) | hi;
+}
+
+bool validTriangle(const TriMesh& m, size_t t) {
+    const int32_t nv = static_cast<int32_t>(m.vertices.size());
+    for (int j = 0; j < 3; ++j) {
+        const int32_t v = m.triangles[3 * t + j];
+        if (v < 0 || v >= nv) return false;
+    }
+    return true;
+}
+
+// Feature edges, then silhouettes: an edge shared by a triangle facing the
+// viewer and one facing away, drawn once however many triangles meet there.
+void classifyMeshEdges(Classifier& c, int32_t group, const Object& obj) {
+    const TriMesh& m = obj.mesh;
+    const int32_t nv = static_cast<int32_t>(m.vertices.size());
+    std::vector<uint64_t> features;
+    for (size_t i = 0; i + 1 < obj.featureEdges.size(); i += 2) {
+        const int32_t a = obj.featureEdges[i], b = obj.featureEdges[i + 1];
+        if (a < 0 || b < 0 || a >= nv || b >= nv) continue;
+        c.classifySegment(group, m.vertices[a], m.vertices[b]);
+        features.push_back(edgeKey(a, b));
+    }
+    std::sort(features.begin(), features.end());
+
+    // Every triangle edge with the facing of its triangle, sorted by key and
+    // then facing, so each edge's uses form one run.
+    struct EdgeUse {
+        uint64_t key;
+        bool facing;
+    };
+    std::vector<EdgeUse> uses;
+    const size_t triCount = m.triangles.size() / 3;
+    uses.reserve(triCount * 3);
+    for (size_t t = 0; t < triCount; ++t) {
+        if (!validTriangle(m, t)) continue;
+        const int32_t i0 = m.triangles[3 * t], i1 = m.triangles[3 * t + 1], i2 = m.triangles[3 * t + 2];
+        const Vec3 p = m.vertices[i0], q = m.vertices[i1], r = m.vertices[i2];
+        const Vec3 normal = vecNormalize(vecCross(q - p, r - p));
+        const Vec3 dir = c.frame.perspective ? vecNormalize((p + q + r) / 3.0 - c.frame.eye) : c.frame.depthAxis;
+        const bool facing = vecDot(normal, dir) < -1e-7;
+        uses.push_back({edgeKey(i0, i1), facing});
+        uses.push_back({edgeKey(i1, i2), facing});
+        uses.push_back({edgeKey(i2, i0), facing});
+    }
+    std::sort(uses.begin(), uses.end(), [](const EdgeUse& x, const EdgeUse& y) {
+        return x.key != y.key ? x.key < y.key : x.facing < y.facing;
+    });
+    for (size_t i = 0; i < uses.size();) {
+        size_t j = i;
+        while (j < uses.size() && uses[j].key == uses[i].key) ++j;
+        // Sorted by facing within the key: mixed when the first is away and
+        // the last faces the viewer.
+        if (!uses[i].facing && uses[j - 1].facing &&
+            !std::binary_search(features.begin(), features.end(), uses[i].key)) {
+            const int32_t lo = static_cast<int32_t>(uses[i].key >> 32);
+            const int32_t hi = static_cast<int32_t>(uses[i].key & 0xFFFFFFFFu);
+            c.classifySegment(group, m.vertices[lo], m.vertices[hi]);
+        }
+        i = j;
+    }
+}
+
+// The near-plane clip of a perspective occluder, then its projection.
+void addPerspectiveOccluder(Classifier& c, double m, Vec3 p, Vec3 q, Vec3 r, ViewBox2& box) {
+    const Vec3 corners[3] = {p, q, r};
+    auto value = [&](Vec3 x) { return vecDot(x - c.frame.eye, c.frame.depthAxis) - c.nearDist; };
+    Vec3 taken[4];
+    int count = 0;
+    for (int k = 0; k < 3; ++k) {
+        const Vec3 s = corners[k], e = corners[(k + 1) % 3];
+        const double vs = value(s), ve = value(e);
+        if (vs >= 0 && count < 4) taken[count++] = s;
+        if ((vs < 0) != (ve < 0) && count < 4) taken[count++] = s + (e - s) * (vs / (vs - ve));
+    }
+    for (int k = 2; k < count; ++k)
+        addOccluderTriangle(c.frame, c.nearDist, m, taken[0], taken[k - 1], taken[k], box, c.index.triangles);
+}
+
+bool takenIntoAccount(const Document& doc, const Object& obj, const std::vector<uint8_t>* mask) {
+    if (!doc.isPrintable(obj)) return false;
+    if (!mask) return true;
+    return obj.layer >= 0 && static_cast<size_t>(obj.layer) < mask->size() && (*mask)[obj.layer] != 0;
+}
+
+}  // namespace
+
+int32_t lineGroupFor(ProjectedView& view, int32_t layerCount, const Object& obj) {
+    if (obj.lineWeight < 0 && obj.lineType < 0) return obj.layer;
+    for (size_t g = static_cast<size_t>(std::max(layerCount, 0)); g < view.groupLayers.size(); ++g) {
+        if (view.groupLayers[g] == obj.layer && view.groupWeights[g] == obj.lineWeight &&
+            view.groupLineTypes[g] == obj.lineType)
+            return static_cast<int32_t>(g);
+    }
+    view.visible.emplace_back();
+    view.hidden.emplace_back();
+    view.groupLayers.push_back(obj.layer);
+    view.groupWeights.push_back(obj.lineWeight);
+    view.groupLineTypes.push_back(obj.lineType);
+    return static_cast<int32_t>(view.groupLayers.size() - 1);
+}
+
+ProjectedView hiddenLineView(const Document& doc, const ViewFrame& frame, bool showHidden, int32_t sectionMode,
+                             Vec3 planePoint, const std::vector<uint8_t>* layerMask) {
+    ProjectedView view;
+    const int32_t layerCount = static_cast<int32_t>(doc.layers.size());
+    view.visible.resize(layerCount);
+    view.hidden.resize(layerCount);
+    for (int32_t i = 0; i < layerCount; ++i) {
+        view.groupLayers.push_back(i);
+        view.groupLineTypes.push_back(-1);
+        view.groupWeights.push_back(-1.0);
+    }
+
+    Classifier c(frame, view);
+    c.showHidden = showHidden;
+    c.sectionMode = sectionMode;
+    const Box3 bounds = doc.bounds(false);
+    double m = boxIsEmpty(bounds) ? 0 : boxDiagonal(bounds);
+    if (!(m >= 1e-9) || !std::isfinite(m)) m = 1e-9;
+    c.depthTol = 1e-9 + 1e-6 * m;
+    c.nearDist = frame.perspective ? std::max(1e-6 * m, 0.001) : 0;
+    const double chainTol = std::max(1e-9 * m, 1e-9);
+    c.index.cutActive = sectionMode == SectionCutView;
+    c.index.cutDepth = vecDot(frame.depthAxis, planePoint);
+
+    // Objects are only read through the shared pointers; a layer that is
+    // valid and a printable object are checked once per object.
+    std::vector<const Object*> objects;
+    objects.reserve(doc.objects.size());
+    for (const auto& o : doc.objects)
+        if (o && takenIntoAccount(doc, *o, layerMask)) objects.push_back(o.get());
+
+    if (sectionMode != SectionNone) {
+        std::vector<Segment3> segments;
+        for (const Object* o : objects) {
+            if (!o->isMesh) continue;
+            segments.clear();
+            meshSectionSegments(o->mesh, planePoint, frame.depthAxis, segments);
+            if (segments.empty()) continue;
+            const std::vector<Polyline3> chains = chainSegments(segments, chainTol);
+            SectionCut cut;
+            cut.layer = o->layer;
+            cut.group = lineGroupFor(view, layerCount, *o);
+            SectionRegion region;
+            ViewBox2 box;
+            for (const Polyline3& chain : chains) {
+                std::vector<Vec2> flat;
+                flat.reserve(chain.points.size());
+                for (Vec3 p : chain.points) {
+                    const ViewPoint v = projectPoint(frame, c.nearDist, p);
+                    flat.push_back({v.x, v.y});
+                    c.grow(v.x, v.y);
+                    box.grow(v.x, v.y);
+                }
+                if (chain.closed) region.loops.push_back(flat);
+                cut.chains.push_back(std::move(flat));
+                cut.closed.push_back(chain.closed ? 1 : 0);
+            }
+            view.sections.push_back(std::move(cut));
+            if (!region.loops.empty()) {
+                region.minX = box.minX;
+                region.maxX = box.maxX;
+                region.minY = box.minY;
+                region.maxY = box.maxY;
+                c.index.regions.push_back(std::move(region));
+            }
+        }
+        if (sectionMode == SectionOnly) return view;
+    }
+
+    ViewBox2 occluderBox;
+    for (const Object* o : objects) {
+        if (!o->isMesh) continue;
+        const TriMesh& mesh = o->mesh;
+        for (size_t t = 0; t < mesh.triangles.size() / 3; ++t) {
+            if (!validTriangle(mesh, t)) continue;
+            const Vec3 p = mesh.vertices[mesh.triangles[3 * t]], q = mesh.vertices[mesh.triangles[3 * t + 1]],
+                       r = mesh.vertices[mesh.triangles[3 * t + 2]];
+            if (frame.perspective) addPerspectiveOccluder(c, m, p, q, r, occluderBox);
+            else addOccluderTriangle(frame, 0, m, p, q, r, occluderBox, c.index.triangles);
+        }
+    }
+    c.scale = m;
+    if (frame.perspective && occluderBox.maxX > occluderBox.minX)
+        c.scale = std::hypot(occluderBox.maxX - occluderBox.minX, occluderBox.maxY - occluderBox.minY);
+    c.step = c.scale / 1000;
+    buildOcclusionIndex(c.index);
+
+    for (const Object* o : objects) {
+        if (o->annot != AnnotNone) continue;
+        const int32_t group = lineGroupFor(view, layerCount, *o);
+        if (o->isMesh) {
+            classifyMeshEdges(c, group, *o);
+            continue;
+        }
+        const std::vector<Vec3>& pts = o->points;
+        for (size_t k = 1; k < pts.size(); ++k) c.classifySegment(group, pts[k - 1], pts[k]);
+        if (o->closed && pts.size() >= 3) c.classifySegment(group, pts.back(), pts.front());
+    }
+    return view;
+}

@@ -1,0 +1,230 @@
+#include "sheets/view_frame.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numeric>
+
+namespace {
+
+// Share of a cell by which row bands and column spans are widened when a
+// triangle is entered, so that a point on (or within the barycentric
+// tolerance of) a triangle's edge always finds the triangle in its cell.
+constexpr double kCellMargin = 0.01;
+
+// Cell index of a coordinate already divided by the cell size: truncated
+// toward zero and kept within 0 … g − 1 (NaN gives 0).
+int32_t clampCell(double v, int32_t g) {
+    if (!(v > 0)) return 0;
+    if (v >= g - 1) return g - 1;
+    return static_cast<int32_t>(v);
+}
+
+
+// Calls visit(row, firstColumn, lastColumn) for every row of cells the
+// triangle touches, with only the columns its area reaches in that row.
+template <class Visit>
+void forEachRowSpan(const OcclusionIndex& idx, const ProjectedTriangle& t, Visit&& visit) {
+    const int32_t g = idx.g;
+    const double cw = idx.cellWidth, ch = idx.cellHeight;
+    const int32_t r0 = clampCell((t.minY - idx.originY) / ch, g);
+    const int32_t r1 = clampCell((t.maxY - idx.originY) / ch, g);
+    const int32_t boxC0 = clampCell((t.minX - idx.originX) / cw, g);
+    const int32_t boxC1 = clampCell((t.maxX - idx.originX) / cw, g);
+    if (r0 == r1 || boxC0 == boxC1) {
+        for (int32_t r = r0; r <= r1; ++r) visit(r, boxC0, boxC1);
+        return;
+    }
+    for (int32_t r = r0; r <= r1; ++r) {
+        // The rows at the ends of the range also take everything beyond the
+        // grid's edge (the clamping above put it there).
+        const double lo = r == r0 ? -1e300 : idx.originY + r * ch - kCellMargin * ch;
+        const double hi = r == r1 ? 1e300 : idx.originY + (r + 1) * ch + kCellMargin * ch;
+        double xmin = 1e300, xmax = -1e300;
+        for (int k = 0; k < 3; ++k) {
+            const double xa = t.x[k], ya = t.y[k];
+            if (ya >= lo && ya <= hi) {
+                xmin = std::min(xmin, xa);
+                xmax = std::max(xmax, xa);
+            }
+            const double xb = t.x[(k + 1) % 3], yb = t.y[(k + 1) % 3];
+            for (double yl : {lo, hi}) {
+                if ((ya - yl) * (yb - yl) < 0) {
+                    const double xc = xa + (xb - xa) * (yl - ya) / (yb - ya);
+                    xmin = std::min(xmin, xc);
+                    xmax = std::max(xmax, xc);
+                }
+            }
+        }
+        if (!(xmin <= xmax)) {
+            visit(r, boxC0, boxC1);
+            continue;
+        }
+        xmin = std::max(t.minX, xmin - kCellMargin * cw);
+        xmax = std::min(t.maxX, xmax + kCellMargin * cw);
+        visit(r, clampCell((xmin - idx.originX) / cw, g), clampCell((xmax - idx.originX) / cw, g));
+    }
+}
+
+size_t cellCount(const OcclusionIndex& idx, const ProjectedTriangle& t) {
+    size_t n = 0;
+    forEachRowSpan(idx, t, [&](int32_t, int32_t c0, int32_t c1) { n += static_cast<size_t>(c1 - c0 + 1); });
+    return n;
+}
+
+// Whether triangle t hides the point (x, y) at depth z.
+bool triangleHides(const OcclusionIndex& idx, const ProjectedTriangle& t, double x, double y, double z,
+                   double tol) {
+    if (x < t.minX || x > t.maxX || y < t.minY || y > t.maxY) return false;
+    const double den = (t.y[1] - t.y[2]) * (t.x[0] - t.x[2]) + (t.x[2] - t.x[1]) * (t.y[0] - t.y[2]);
+    if (std::fabs(den) < 1e-18) return false;
+    const double l0 = ((t.y[1] - t.y[2]) * (x - t.x[2]) + (t.x[2] - t.x[1]) * (y - t.y[2])) / den;
+    const double l1 = ((t.y[2] - t.y[0]) * (x - t.x[2]) + (t.x[0] - t.x[2]) * (y - t.y[2])) / den;
+    const double l2 = 1 - l0 - l1;
+    if (l0 < -1e-7 || l1 < -1e-7 || l2 < -1e-7) return false;
+    const double d = l0 * t.z[0] + l1 * t.z[1] + l2 * t.z[2];
+    if (!(d < z - tol)) return false;
+    return !idx.cutActive || d >= idx.cutDepth - tol;
+}
+
+}  // namespace
+
+void ViewBox2::grow(double x, double y) {
+    minX = std::min(minX, x);
+    maxX = std::max(maxX, x);
+    minY = std::min(minY, y);
+    maxY = std::max(maxY, y);
+}
+
+ViewFrame viewAxes(int32_t kind) {
+    ViewFrame f;
+    switch (kind) {
+    case 0: f.xAxis = {1, 0, 0}; f.yAxis = {0, 1, 0}; f.depthAxis = {0, 0, -1}; break;
+    case 1: f.xAxis = {1, 0, 0}; f.yAxis = {0, 0, 1}; f.depthAxis = {0, 1, 0}; break;
+    case 2: f.xAxis = {0, 1, 0}; f.yAxis = {0, 0, 1}; f.depthAxis = {-1, 0, 0}; break;
+    default: f.xAxis = {0, -1, 0}; f.yAxis = {0, 0, 1}; f.depthAxis = {1, 0, 0}; break;
+    }
+    return f;
+}
+
+ViewPoint projectPoint(const ViewFrame& f, double nearDistance, Vec3 p) {
+    if (!f.perspective) return {vecDot(p, f.xAxis), vecDot(p, f.yAxis), vecDot(p, f.depthAxis)};
+    const Vec3 r = p - f.eye;
+    const double a = std::max(nearDistance, vecDot(r, f.depthAxis));
+    return {vecDot(r, f.xAxis) * f.focal / a, vecDot(r, f.yAxis) * f.focal / a, -1.0 / a};
+}
+
+int32_t occlusionGridSize(size_t n) {
+    const double g = std::floor(1.5 * std::sqrt(static_cast<double>(n)));
+    if (g < 9) return 8;
+    if (g > 300) return 300;
+    return static_cast<int32_t>(g);
+}
+
+size_t occlusionEntryBudget(size_t n, int32_t g) {
+    return 32 * n + static_cast<size_t>(g) * static_cast<size_t>(g);
+}
+
+bool addOccluderTriangle(const ViewFrame& frame, double nearDistance, double m, Vec3 p, Vec3 q, Vec3 r,
+                         ViewBox2& box, std::vector<ProjectedTriangle>& triangles) {
+    const ViewPoint a = projectPoint(frame, nearDistance, p), b = projectPoint(frame, nearDistance, q),
+                    c = projectPoint(frame, nearDistance, r);
+    const double area2 = std::fabs((b.x - a.x) * (c.y - a.y) - (c.x - a.x) * (b.y - a.y));
+    const double limit = frame.perspective ? 1e-18 : 1e-14 * m * m;
+    // NaN corners fail this test too, so they never enter the grid.
+    if (!(area2 >= limit) || !std::isfinite(area2)) return false;
+    ProjectedTriangle t;
+    t.x[0] = a.x; t.x[1] = b.x; t.x[2] = c.x;
+    t.y[0] = a.y; t.y[1] = b.y; t.y[2] = c.y;
+    t.z[0] = a.depth; t.z[1] = b.depth; t.z[2] = c.depth;
+    t.minX = std::min({a.x, b.x, c.x});
+    t.maxX = std::max({a.x, b.x, c.x});
+    t.minY = std::min({a.y, b.y, c.y});
+    t.maxY = std::max({a.y, b.y, c.y});
+    box.grow(t.minX, t.minY);
+    box.grow(t.maxX, t.maxY);
+    triangles.push_back(t);
+    return true;
+}
+
+void buildOcclusionIndex(OcclusionIndex& idx) {
+    idx.cellStart.clear();
+    idx.cellEntries.clear();
+    idx.largeTriangles.clear();
+    const size_t n = idx.triangles.size();
+    if (n == 0) return;
+    ViewBox2 box;
+    for (const ProjectedTriangle& t : idx.triangles) {
+        box.grow(t.minX, t.minY);
+        box.grow(t.maxX, t.maxY);
+    }
+    const int32_t g = occlusionGridSize(n);
+    idx.g = g;
+    idx.originX = box.minX;
+    idx.originY = box.minY;
+    idx.cellWidth = std::max((box.maxX - box.minX) / g, 1e-12);
+    idx.cellHeight = std::max((box.maxY - box.minY) / g, 1e-12);
+
+    // How many cells each triangle would fill; over budget, the triangles
+    // filling the most are tested directly by every query instead.
+    std::vector<size_t> counts(n);
+    size_t total = 0;
+    for (size_t i = 0; i < n; ++i) total += counts[i] = cellCount(idx, idx.triangles[i]);
+    std::vector<char> large(n, 0);
+    const size_t budget = occlusionEntryBudget(n, g);
+    if (total > budget) {
+        std::vector<int32_t> order(n);
+        std::iota(order.begin(), order.end(), 0);
+        std::sort(order.begin(), order.end(), [&](int32_t a, int32_t b) {
+            return counts[a] != counts[b] ? counts[a] > counts[b] : a < b;
+        });
+        for (int32_t i : order) {
+            if (total <= budget) break;
+            large[i] = 1;
+            total -= counts[i];
+        }
+        for (size_t i = 0; i < n; ++i)
+            if (large[i]) idx.largeTriangles.push_back(static_cast<int32_t>(i));
+    }
+
+    const size_t cells = static_cast<size_t>(g) * static_cast<size_t>(g);
+    idx.cellStart.assign(cells + 1, 0);
+    for (size_t i = 0; i < n; ++i) {
+        if (large[i]) continue;
+        forEachRowSpan(idx, idx.triangles[i], [&](int32_t r, int32_t c0, int32_t c1) {
+            for (int32_t c = c0; c <= c1; ++c) ++idx.cellStart[static_cast<size_t>(r) * g + c + 1];
+        });
+    }
+    for (size_t c = 0; c < cells; ++c) idx.cellStart[c + 1] += idx.cellStart[c];
+    idx.cellEntries.resize(idx.cellStart[cells]);
+    std::vector<uint64_t> fill(idx.cellStart.begin(), idx.cellStart.end() - 1);
+    for (size_t i = 0; i < n; ++i) {
+        if (large[i]) continue;
+        forEachRowSpan(idx, idx.triangles[i], [&](int32_t r, int32_t c0, int32_t c1) {
+            for (int32_t c = c0; c <= c1; ++c)
+                idx.cellEntries[fill[static_cast<size_t>(r) * g + c]++] = static_cast<int32_t>(i);
+        });
+    }
+}
+
+bool isOccluded(const OcclusionIndex& idx, double x, double y, double z, double tol) {
+    if (idx.cutActive && z > idx.cutDepth + tol) {
+        for (const SectionRegion& reg : idx.regions) {
+            if (x < reg.minX || x > reg.maxX || y < reg.minY || y > reg.maxY) continue;
+            int inside = 0;
+            for (const auto& loop : reg.loops)
+                if (pointInPolygon(loop, {x, y})) ++inside;
+            if (inside % 2 == 1) return true;
+        }
+    }
+    if (idx.triangles.empty() || idx.cellStart.empty()) return false;
+    for (int32_t i : idx.largeTriangles)
+        if (triangleHides(idx, idx.triangles[i], x, y, z, tol)) return true;
+    const double col = (x - idx.originX) / idx.cellWidth, row = (y - idx.originY) / idx.cellHeight;
+    if (!(col >= 0 && col <= idx.g && row >= 0 && row <= idx.g)) return false;
+    const int32_t c = std::min(static_cast<int32_t>(col), idx.g - 1);
+    const int32_t r = std::min(static_cast<int32_t>(row), idx.g - 1);
+    const size_t cell = static_cast<size_t>(r) * idx.g + c;
+    for (uint64_t k = idx.cellStart[cell]; k < idx.cellStart[cell + 1]; ++k)
+        if (triangleHides(idx, idx.triangles[idx.cellEntries[k]], x, y, z, tol)) return true;
+    return false;
+}

@@ -1,0 +1,105 @@
+#pragma once
+
+// The geometry under hidden-line views: the projection frame of a view with
+// the axes of the four standard views, the projection of model points into
+// view coordinates (x, y on the drawing, a depth that grows away from the
+// viewer), the occluder triangles in view coordinates, and the occlusion
+// index: a uniform grid over those triangles plus the closed section loops
+// of a cut, answering one question: is a projected point at a given depth
+// hidden? Pure computation; nothing here reports errors (degenerate input
+// makes triangles vanish or points visible).
+
+#include <cstdint>
+#include <vector>
+
+#include "model/vecmath.h"
+
+// How a view looks at the model. The axes are expected to be unit vectors;
+// nothing here tests them.
+struct ViewFrame {
+    Vec3 xAxis{1, 0, 0};       // becomes the drawing's x (to the right)
+    Vec3 yAxis{0, 1, 0};       // becomes the drawing's y (upwards)
+    Vec3 depthAxis{0, 0, -1};  // into the scene, away from the viewer
+    bool perspective = false;
+    Vec3 eye{0, 0, 0};         // centre of a perspective
+    double focal = 1.0;        // scale of the perspective image
+};
+
+// Frames of the standard views, orthographic with the eye at the origin:
+// 0 plan, 1 front elevation, 2 right profile, 3 (and any other value) left
+// profile.
+ViewFrame viewAxes(int32_t kind);
+
+struct ViewPoint {
+    double x = 0, y = 0, depth = 0;
+};
+
+// Orthographic: the dot products with the three axes. Perspective: r =
+// p − eye, a = max(nearDistance, r·depth axis), x and y = r·axis·focal/a,
+// depth = −1/a (growing with distance too); points behind the near distance
+// are pushed onto it.
+ViewPoint projectPoint(const ViewFrame& frame, double nearDistance, Vec3 p);
+
+// One occluder in view coordinates with its box.
+struct ProjectedTriangle {
+    double x[3], y[3], z[3];
+    double minX, maxX, minY, maxY;
+};
+
+// The closed section loops of one solid in a cut, with their box.
+struct SectionRegion {
+    std::vector<std::vector<Vec2>> loops;
+    double minX = 0, maxX = 0, minY = 0, maxY = 0;
+};
+
+// Running box of every occluder added (empty until the first).
+struct ViewBox2 {
+    double minX = 1e300, maxX = -1e300, minY = 1e300, maxY = -1e300;
+    void grow(double x, double y);
+};
+
+struct OcclusionIndex {
+    std::vector<ProjectedTriangle> triangles;
+    // The grid, g × g cells row by row (cell = row·g + column; rows follow y,
+    // columns x), stored compactly: the triangle indices of cell c are
+    // cellEntries[cellStart[c] .. cellStart[c + 1]), ascending.
+    std::vector<uint64_t> cellStart;
+    std::vector<int32_t> cellEntries;
+    // Triangles that would have filled too many cells; every query tests
+    // them directly (ascending).
+    std::vector<int32_t> largeTriangles;
+    int32_t g = 1;
+    double originX = 1e300, originY = 1e300;
+    double cellWidth = 1.0, cellHeight = 1.0;
+    bool cutActive = false;  // the view is a cut: what lies in front of cutDepth hides nothing
+    double cutDepth = 0;
+    std::vector<SectionRegion> regions;
+};
+
+// Cells per side of the grid for n triangles: ⌊1.5·√n⌋ kept within 8 … 300.
+int32_t occlusionGridSize(size_t triangleCount);
+
+// The most grid entries a build may make for n triangles and g cells per
+// side. Triangles beyond it (the ones covering the most cells) go to the
+// large-triangle list instead, so memory grows with n, not with n·g².
+size_t occlusionEntryBudget(size_t triangleCount, int32_t g);
+
+// Projects the model triangle p, q, r and appends it to triangles unless its
+// projection is degenerate (twice its area below 1e-14·m² for an
+// orthographic frame, below 1e-18 for a perspective one: faces seen edge-on
+// hide nothing); a kept triangle widens box. Returns whether it was kept.
+bool addOccluderTriangle(const ViewFrame& frame, double nearDistance, double modelSize, Vec3 p, Vec3 q, Vec3 r,
+                         ViewBox2& box, std::vector<ProjectedTriangle>& triangles);
+
+// Builds the grid over index.triangles (nothing when there are none). Each
+// triangle enters only the cells its area touches, row by row, so a long
+// diagonal sliver costs about its length in cells, not its box; the
+// entries stay within occlusionEntryBudget.
+void buildOcclusionIndex(OcclusionIndex& index);
+
+// True when a point at (x, y) with that depth is hidden: behind the cut face
+// of a solid in a cut (inside an odd number of the loops of a section region
+// and deeper than cutDepth + tolerance), or deeper than some triangle covering
+// it by more than the tolerance (in a cut only triangles at or behind the
+// plane hide).
+bool isOccluded(const OcclusionIndex& index, double x, double y, double depth, double tolerance);

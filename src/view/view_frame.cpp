@@ -1,0 +1,44 @@
+#include "view/view_frame.h"
+
+#include "app/shell_services.h"
+#include "app/shell_settings.h"
+#include "gfx/window.h"
+#include "model/document.h"
+#include "ui/ui_fonts.h"
+#include "ui/widgets.h"
+
+LayoutInput currentLayoutInput() {
+    LayoutInput in;
+    gfx::Size size = gfx::windowSize();
+    in.width = size.width;
+    in.height = size.height;
+    in.scale = uiScale();
+    in.sheetsSpace = activeDocument().holdsSheets;
+    const ShellSettings& s = shellSettings();
+    in.sideButtonsOnTop = s.sideButtonsOnTop;
+    in.paneCount = s.viewLayout.paneCount;
+    in.splitX = s.viewLayout.splitX;
+    in.splitY = s.viewLayout.splitY;
+    in.smallFontSize = float(uiFontSmall().baseSize);
+    return in;
+}
+
+void layoutWindow() {
+    layoutScreen(currentLayoutInput(), windowLayout(), viewSelection(), viewRecords());
+    ViewSelection& sel = viewSelection();
+    if (sel.maximisedView >= 0 && sel.maximisedView < kViewRecordCount) sel.activeView = sel.maximisedView;
+}
+
+void setupPaneViews(const Box3& sceneBox) {
+    for (View& v : viewRecords())
+        if (v.pane.width >= 4) setupView(v, sceneBox);
+}
+
+void startViewRecords() {
+    giveViewRecordsRoles(shellSettings().viewLayout.paneKinds);
+    viewRecords()[kPerspectiveView].target = {0, 0, 0};
+}
+
+gfx::Rect viewLabelRect(const View& v) {
+    return viewLabelRect(v, uiScale(), uiTextWidth(v.label ? v.label : "", uiFontBold()));
+}

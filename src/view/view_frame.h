@@ -1,0 +1,32 @@
+#pragma once
+
+// The viewport's steps of the frame loop, gathered from the shell's state:
+// the window layout of this frame, the cameras of the panes, and the roles
+// the view records take at start-up. The frame loop calls them in its
+// order; each is one line there. Main thread only; needs the window for
+// its size (without one the size is 0 × 0 and nothing gets a pane).
+
+#include "gfx/types.h"
+#include "model/vecmath.h"
+#include "view/window_layout.h"
+
+// The layout input of this frame: window size, UI scale, space, side
+// buttons and view layout of the shell's settings. Toolbars, the update
+// notice, template design and viewport work are not part of it yet: their
+// owners fill those fields when they arrive.
+LayoutInput currentLayoutInput();
+
+// Lays the window out for this frame (layoutScreen over the run's layout,
+// selection and view records), then makes a maximised view the active one.
+void layoutWindow();
+
+// Sets up the camera of every record whose pane is at least 4 pixels wide,
+// for a scene of the given box (the active document's visible objects).
+void setupPaneViews(const Box3& sceneBox);
+
+// Start-up: the records take their roles with the configurable panes of the
+// shell's view layout, the perspective looks at the origin.
+void startViewRecords();
+
+// The label button of a pane, measured with the semibold UI font.
+gfx::Rect viewLabelRect(const View& v);

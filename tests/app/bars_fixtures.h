@@ -1,0 +1,92 @@
+#pragma once
+
+// A fixture for the bars and view commands: the tool framework's fresh
+// spaces, log and preferences, plus the recording back end with the UI
+// fonts and a laid-out window of 1280 × 760 at scale 1, and no hooks
+// connected but the ones a test sets.
+
+#include <string>
+#include <vector>
+
+#include "app/project_paths.h"
+#include "app/status_bar.h"
+#include "app/top_bar.h"
+#include "app/window_title.h"
+#include "gfx/recorder.h"
+#include "tool_fixtures.h"
+#include "ui/theme.h"
+#include "ui/ui_fonts.h"
+#include "view/view_camera.h"
+#include "view/window_layout.h"
+
+class BarsTest : public ToolFrameworkTest {
+protected:
+    void SetUp() override {
+        ToolFrameworkTest::SetUp();
+        rec = &gfx::useRecordingBackend(1280, 760);
+        setUiScale(1);
+        setCyanotypeMode(false, false);
+        setAccentColor({226, 88, 14});
+        loadDefaultFonts();
+        savedTopBar = topBarHooks();
+        statusBarHooks() = StatusBarHooks{};
+        projectIdentitySource() = {};
+        forgetWindowTitle();
+        viewSelection() = ViewSelection{};
+        storedSpace().activeView = kSheetView;
+        giveViewRecordsRoles({0, 1, 2});
+        shellSettings() = ShellSettings{};
+        frameInput() = FrameInput{};
+        layout();
+    }
+    void TearDown() override {
+        topBarHooks() = savedTopBar;
+        statusBarHooks() = StatusBarHooks{};
+        projectIdentitySource() = {};
+        frameInput() = FrameInput{};
+        viewSelection() = ViewSelection{};
+        shellSettings() = ShellSettings{};
+        releaseUiFonts();
+        gfx::resetRecording();
+        ToolFrameworkTest::TearDown();
+    }
+    // Lays the pretend window out for the active space.
+    static void layout() {
+        LayoutInput in;
+        in.width = 1280;
+        in.height = 760;
+        in.sheetsSpace = activeDocument().holdsSheets;
+        in.smallFontSize = float(uiFontSmall().baseSize);
+        layoutScreen(in, windowLayout(), viewSelection(), viewRecords());
+    }
+    // Starts a frame with the mouse at (x, y), the left button pressed when asked.
+    static void frame(float x, float y, bool press = false) {
+        FrameInput& in = frameInput();
+        in = FrameInput{};
+        in.mouseX = x;
+        in.mouseY = y;
+        in.leftPressed = press;
+        in.leftDown = press;
+    }
+    static void frameAt(gfx::Rect r, bool press = false) { frame(r.x + r.width / 2, r.y + r.height / 2, press); }
+    // The texts drawn since the last clear, in order.
+    std::vector<std::string> drawnTexts() const {
+        std::vector<std::string> out;
+        for (const gfx::RecordedCall& c : rec->find("drawText")) out.push_back(c.text);
+        return out;
+    }
+    bool drew(const std::string& text) const {
+        for (const std::string& t : drawnTexts())
+            if (t == text) return true;
+        return false;
+    }
+    // A sheets document as start-up keeps it.
+    static Document sheetsDocument() {
+        Document d;
+        d.holdsSheets = true;
+        return d;
+    }
+
+    gfx::Recorder* rec = nullptr;
+    TopBarHooks savedTopBar;
+};

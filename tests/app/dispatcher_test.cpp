@@ -1,0 +1,197 @@
+#include "typed_input_fixtures.h"
+
+#include "gfx/input.h"
+#include "model/document.h"
+#include "ui/key_chords.h"
+
+namespace {
+
+constexpr int kShift = 1, kCtrl = 2;
+
+class Dispatcher : public InputTest {
+protected:
+    void SetUp() override {
+        InputTest::SetUp();
+        registerTools({testEntry("Línea", 0, kToolInModel | kToolInSheets)});
+    }
+    // One frame of keyboard: the key presses and the typed characters.
+    void frame(std::vector<QueuedKey> keys, const std::u32string& chars = U"") {
+        FrameInput& in = frameInput();
+        in.keys.clear();
+        for (const QueuedKey& k : keys) in.keys.push_back(k.key);
+        in.chars.assign(chars.begin(), chars.end());
+        runCommandKeys(keys, in);
+    }
+    void typeChars(const std::u32string& chars) { frame({}, chars); }
+};
+
+TEST_F(Dispatcher, AToolNameIsTypedInCapitalsWithoutALeadingDigit) {
+    typeChars(U"l");
+    typeChars(U"1");
+    EXPECT_EQ(commandText(), "L1");
+    commandText().clear();
+    typeChars(U"1lí ×");
+    EXPECT_EQ(commandText(), "LÍ");
+    // Forty bytes at most.
+    typeChars(std::u32string(50, U'a'));
+    EXPECT_EQ(commandText().size(), 40u);
+}
+
+TEST_F(Dispatcher, BackspaceRemovesOneWholeCharacter) {
+    std::string text = "AÑ";
+    deleteLastChar(text);
+    EXPECT_EQ(text, "A");
+    deleteLastChar(text);
+    deleteLastChar(text);
+    EXPECT_EQ(text, "");
+    commandText() = "LÍ";
+    frame({{gfx::kKeyBackspace, 0}});
+    EXPECT_EQ(commandText(), "L");
+}
+
+TEST_F(Dispatcher, EnterStartsTheToolTypedByItsAlias) {
+    typeChars(U"l");
+    frame({{gfx::kKeyEnter, 0}});
+    ASSERT_NE(activeTool(), nullptr);
+    EXPECT_EQ(activeTool()->name, "Línea");
+    EXPECT_EQ(commandText(), "");
+}
+
+TEST_F(Dispatcher, WithAToolSpaceSendsTheTypedPointAsEnterWould) {
+    RecordingTool& tool = startRecordingTool();
+    typeChars(U"12,5 ");
+    EXPECT_EQ(commandText(), "12,5");
+    frame({{gfx::kKeySpace, 0}});
+    ASSERT_EQ(tool.points.size(), 1u);
+    expectNear(tool.points[0], {12, 5, 0});
+}
+
+TEST_F(Dispatcher, ARawTextToolKeepsBlanksAndTakesShiftEnterAsALineBreak) {
+    RecordingTool& tool = startRecordingTool();
+    tool.raw = true;
+    typeChars(U"a b");
+    frame({{gfx::kKeySpace, 0}}, U" ");
+    EXPECT_EQ(commandText(), "a b ");
+    frame({{gfx::kKeyEnter, kShift}});
+    typeChars(U"c");
+    EXPECT_EQ(commandText(), "a b \nc");
+    EXPECT_TRUE(tool.texts.empty());
+    frame({{gfx::kKeyEnter, 0}});
+    ASSERT_EQ(tool.texts.size(), 1u);
+    EXPECT_EQ(tool.texts[0], "a b \nc");
+}
+
+TEST_F(Dispatcher, TheEscapeChainGoesOneStepPerFrame) {
+    Object o;
+    o.points = {{0, 0, 0}, {1, 0, 0}};
+    auto obj = activeDocument().add(o);
+    activeDocument().selection = {obj->id};
+    RecordingTool& tool = startRecordingTool();
+    tool.base = Vec3{0, 0, 0};
+    angleLock().on = true;
+    typeChars(U"12");
+
+    // Pressed twice in one frame, still one step.
+    frame({{gfx::kKeyEscape, 0}, {gfx::kKeyEscape, 0}});
+    EXPECT_EQ(statusText(), "Bloqueo de ángulo quitado.");
+    EXPECT_FALSE(angleLock().on);
+    EXPECT_EQ(activeTool(), &tool);
+    frame({{gfx::kKeyEscape, 0}});
+    EXPECT_EQ(statusText(), "Cancelado.");
+    EXPECT_EQ(activeTool(), nullptr);
+    EXPECT_EQ(commandText(), "");
+    EXPECT_EQ(activeDocument().selection.size(), 1u);
+    frame({{gfx::kKeyEscape, 0}});
+    EXPECT_EQ(statusText(), "");
+    EXPECT_TRUE(activeDocument().selection.empty());
+}
+
+TEST_F(Dispatcher, EscapeClosesAPopupFirstAndEmptiesTypedText) {
+    bool popup = true;
+    dispatcherHooks().popupOpen = [&] { return popup; };
+    dispatcherHooks().closePopup = [&] { popup = false; };
+    typeChars(U"pl");
+    frame({{gfx::kKeyEscape, 0}});
+    EXPECT_FALSE(popup);
+    EXPECT_EQ(commandText(), "PL");
+    frame({{gfx::kKeyEscape, 0}});
+    EXPECT_EQ(commandText(), "");
+}
+
+TEST_F(Dispatcher, ChordsMatchModifiersExactly) {
+    std::vector<bool> saves;
+    dispatcherHooks().saveProject = [&](bool saveAs) { saves.push_back(saveAs); };
+    frame({{'S', kCtrl | kShift}});
+    EXPECT_EQ(saves, std::vector<bool>{true});
+    // The Super key is not part of a chord.
+    frame({{'S', kCtrl | 8}});
+    EXPECT_EQ(saves, (std::vector<bool>{true, false}));
+    frame({{'S', kShift}});
+    EXPECT_EQ(saves.size(), 2u);
+}
+
+TEST_F(Dispatcher, SelectionActionsWaitForTheTool) {
+    int deletes = 0, selectAlls = 0;
+    dispatcherHooks().deleteSelection = [&] { ++deletes; };
+    dispatcherHooks().selectAll = [&] { ++selectAlls; };
+    RecordingTool& tool = startRecordingTool();
+    frame({{gfx::kKeyDelete, 0}, {'A', kCtrl}});
+    EXPECT_EQ(deletes, 0);
+    EXPECT_EQ(selectAlls, 0);
+    tool.mode = 1;  // a selection tool in its selection phase
+    frame({{'A', kCtrl}});
+    EXPECT_EQ(selectAlls, 1);
+    cancelTool();
+    frame({{gfx::kKeyDelete, 0}});
+    EXPECT_EQ(deletes, 1);
+}
+
+TEST_F(Dispatcher, AChordBoundToTwoActionsRunsTheFirstOfTheTable) {
+    int opens = 0, saves = 0;
+    dispatcherHooks().openDoc = [&] { ++opens; };
+    dispatcherHooks().saveProject = [&](bool) { ++saves; };
+    KeyChord k = makeChord('K', kCtrl);
+    setShortcutOverride("guardar", {k}, uiPrefs().shortcutOverrides);
+    setShortcutOverride("abrir", {k}, uiPrefs().shortcutOverrides);
+    frame({{'K', kCtrl}});
+    EXPECT_EQ(opens, 1);
+    EXPECT_EQ(saves, 0);
+}
+
+TEST_F(Dispatcher, AToolChordStartsTheToolInItsSpace) {
+    setShortcutOverride(toolActionId("Línea"), {makeChord('L', kCtrl | kShift)}, uiPrefs().shortcutOverrides);
+    frame({{'L', kCtrl | kShift}});
+    ASSERT_NE(activeTool(), nullptr);
+    EXPECT_EQ(activeTool()->name, "Línea");
+}
+
+TEST_F(Dispatcher, AModalDialogOrAWindowTakesTheKeyboard) {
+    bool modal = true, help = false;
+    int helpClosed = 0;
+    dispatcherHooks().modalOpen = [&] { return modal; };
+    dispatcherHooks().helpOpen = [&] { return help; };
+    dispatcherHooks().closeHelp = [&] { ++helpClosed; };
+    typeChars(U"l");
+    EXPECT_EQ(commandText(), "");
+    EXPECT_TRUE(frameInput().chars.empty());
+    modal = false;
+    help = true;
+    frame({{gfx::kKeyEscape, 0}}, U"l");
+    EXPECT_EQ(helpClosed, 1);
+    EXPECT_EQ(commandText(), "");
+}
+
+TEST_F(Dispatcher, ShortcutTextsJoinTheChordsInForce) {
+    const ActionDef* redo = nullptr;
+    const ActionDef* zoom = nullptr;
+    for (const ActionDef& a : actionList()) {
+        if (a.id == "rehacer") redo = &a;
+        if (a.id == "zoom_extension") zoom = &a;
+    }
+    ASSERT_TRUE(redo && zoom);
+    EXPECT_EQ(shortcutText(*redo), "Ctrl+Y / Ctrl+Mayús+Z");
+    EXPECT_EQ(labelWithShortcut("Rehacer", *redo), "Rehacer  (Ctrl+Y / Ctrl+Mayús+Z)");
+    EXPECT_EQ(labelWithShortcut("Zoom extensión", *zoom), "Zoom extensión");
+}
+
+}  // namespace

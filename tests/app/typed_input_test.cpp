@@ -1,0 +1,189 @@
+#include "typed_input_fixtures.h"
+
+#include "model/document.h"
+#include "model/expression.h"
+
+namespace {
+
+const char* const kUnreadableTail = "». Escribe un número, coordenadas x,y o polares distancia<ángulo.";
+
+class TypedInput : public InputTest {
+protected:
+    void SetUp() override {
+        InputTest::SetUp();
+        viewSelection().activeView = 0;  // the top view: u = X, v = Y
+        viewSelection().hoveredView = -1;
+    }
+    // Types the line and confirms it as Enter does.
+    void type(const std::string& line) {
+        commandText() = line;
+        runToolByName();
+    }
+};
+
+TEST_F(TypedInput, PointsFromNumbersCoordinatesAndPolarInput) {
+    struct Case {
+        double factor;
+        std::optional<Vec3> base;
+        std::string line;
+        Vec3 expected;
+    };
+    const Case cases[] = {
+        // A single length along the rubber band towards the cursor (5,0,0).
+        {10, Vec3{0, 0, 0}, "12", {120, 0, 0}},
+        {10, std::nullopt, "3,4", {30, 40, 0}},
+        {10, std::nullopt, "3,4,5", {30, 40, 50}},
+        {1, std::nullopt, "10<90", {0, 10, 0}},
+        {10, Vec3{1, 2, 3}, "@10,0", {101, 2, 3}},
+        {10, std::nullopt, "@10,0", {100, 0, 0}},
+        {1, Vec3{1, 1, 0}, "@2<0", {3, 1, 0}},
+        {1, Vec3{1, 1, 0}, "r10,5", {11, 6, 0}},
+        {1, Vec3{0, 0, 0}, "10,", {10, 0, 0}},
+        {1, std::nullopt, "-2.5e1,+3", {-25, 3, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        activeDocument().unit = c.factor;
+        snappedCursor() = {{5, 0, 0}, Plane{}, true, 0};
+        RecordingTool& tool = startRecordingTool();
+        tool.base = c.base;
+        type(c.line);
+        ASSERT_EQ(tool.points.size(), 1u) << statusText();
+        expectNear(tool.points[0], c.expected);
+        EXPECT_EQ(statusText(), "");
+        EXPECT_EQ(commandText(), "");
+    }
+}
+
+TEST_F(TypedInput, RefusedLinesSaySoAndLeaveTheToolAlone) {
+    struct Case {
+        int pickMode;
+        bool hasBase;
+        std::string line;
+        std::string status;
+    };
+    const Case cases[] = {
+        {0, false, "@10<90", "Las polares relativas (@) necesitan un punto base."},
+        {0, true, "@<45", std::string("No entiendo «@<45") + kUnreadableTail},
+        {0, true, "10<2000000", std::string("No entiendo «10<2000000") + kUnreadableTail},
+        // The message quotes the line after the expression pass.
+        {0, false, "2e9,0", std::string("No entiendo «2000000000,0") + kUnreadableTail},
+        {0, false, "1,2,3,4", std::string("No entiendo «1,2,3,4") + kUnreadableTail},
+        {0, false, "1,,2", std::string("No entiendo «1,,2") + kUnreadableTail},
+        {0, false, "12", "Aquí no se espera un número suelto."},
+        {1, false, "3,4", "Aquí no se esperan coordenadas."},
+        {1, false, "3<4", "Aquí no se esperan coordenadas."},
+        {0, false, "<45", "El bloqueo de ángulo necesita un punto base: marca antes el primer punto."},
+        {1, true, "<45", "El bloqueo de ángulo necesita un punto base: marca antes el primer punto."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        snappedCursor() = {};
+        RecordingTool& tool = startRecordingTool();
+        tool.mode = c.pickMode;
+        if (c.hasBase) tool.base = Vec3{0, 0, 0};
+        type(c.line);
+        EXPECT_EQ(statusText(), c.status);
+        EXPECT_TRUE(tool.points.empty());
+        EXPECT_FALSE(angleLock().on);
+        EXPECT_EQ(activeTool(), &tool);
+    }
+}
+
+TEST_F(TypedInput, ANumberFollowedByABlankIsUnreadable) {
+    RecordingTool& tool = startRecordingTool();
+    tool.base = Vec3{0, 0, 0};
+    parseTypedLine("10 ");
+    EXPECT_EQ(statusText(), std::string("No entiendo «10 ") + kUnreadableTail);
+    EXPECT_TRUE(tool.points.empty());
+}
+
+TEST_F(TypedInput, ExpressionsOverMeasuresBecomeNumbers) {
+    activeDocument().unit = 10;
+    activeDocument().measures.push_back({"ancho", 500});
+    RecordingTool& tool = startRecordingTool();
+    tool.takesNumbers = true;
+    // 500 mm is 50 cm; twice that is 100 work units, then 1000 mm as a length.
+    type("ancho*2");
+    ASSERT_EQ(tool.numbers.size(), 1u);
+    EXPECT_DOUBLE_EQ(tool.numbers[0], 1000);
+    tool.lengths = false;
+    type("ancho*2");
+    ASSERT_EQ(tool.numbers.size(), 2u);
+    EXPECT_DOUBLE_EQ(tool.numbers[1], 100);
+    // Pieces of coordinates are evaluated one by one.
+    type("ancho,ancho/2");
+    ASSERT_EQ(tool.points.size(), 1u);
+    expectNear(tool.points[0], {500, 250, 0});
+}
+
+TEST_F(TypedInput, AFailedExpressionShowsTheEvaluatorsMessage) {
+    RecordingTool& tool = startRecordingTool();
+    std::string expected;
+    double ignored = 0;
+    ASSERT_FALSE(evalExpression("fondo", activeDocument(), 1, ignored, &expected));
+    type("fondo");
+    EXPECT_EQ(statusText(), expected);
+    EXPECT_TRUE(tool.points.empty() && tool.numbers.empty());
+}
+
+TEST_F(TypedInput, TheAngleLockTurnsASingleNumberIntoADistanceAlongIt) {
+    activeDocument().unit = 10;
+    RecordingTool& tool = startRecordingTool();
+    tool.base = Vec3{1, 1, 0};
+    setStatus("algo");
+    type("<90");
+    EXPECT_TRUE(angleLock().on);
+    EXPECT_DOUBLE_EQ(angleLock().angleDegrees, 90);
+    EXPECT_EQ(statusText(), "");
+    // A number is a length along the lock, even for a tool whose numbers are
+    // not lengths; the point releases the lock.
+    tool.lengths = false;
+    type("5");
+    ASSERT_EQ(tool.points.size(), 1u);
+    expectNear(tool.points[0], {1, 51, 0});
+    EXPECT_FALSE(angleLock().on);
+}
+
+TEST_F(TypedInput, AHeightAxisProjectsThePoint) {
+    RecordingTool& tool = startRecordingTool();
+    tool.axis = std::pair{Vec3{1, 1, 0}, Vec3{0, 0, 2}};
+    type("4,5,6");
+    ASSERT_EQ(tool.points.size(), 1u);
+    expectNear(tool.points[0], {1, 1, 6});
+}
+
+TEST_F(TypedInput, RawTextAndTheToolsOwnWordsComeFirst) {
+    RecordingTool& tool = startRecordingTool();
+    tool.raw = true;
+    type("hola, 12 <3");
+    ASSERT_EQ(tool.texts.size(), 1u);
+    EXPECT_EQ(tool.texts[0], "hola, 12 <3");
+    EXPECT_EQ(statusText(), "");
+}
+
+TEST_F(TypedInput, WithoutAToolTheLineIsOnlyEmptied) {
+    commandText() = "12";
+    parseCommandInput();
+    EXPECT_EQ(commandText(), "");
+    EXPECT_EQ(statusText(), "");
+}
+
+TEST(TypedNumber, OnlyPlainFiniteNumbersWithinTheLimit) {
+    double v = 0;
+    EXPECT_TRUE(readTypedNumber("  -1.5e3", 1e9, v));
+    EXPECT_DOUBLE_EQ(v, -1500);
+    EXPECT_TRUE(readTypedNumber("1e9", 1e9, v));
+    for (const char* bad : {"", "-", "1e10", "inf", "nan", "0x10", "1.5 ", "1,5", "++1", "e5"})
+        EXPECT_FALSE(readTypedNumber(bad, 1e9, v)) << bad;
+}
+
+TEST(TypedNumber, PlaneDirectionTurnsFromUTowardsV) {
+    Plane front;
+    front.u = {1, 0, 0};
+    front.v = {0, 0, 1};
+    expectNear(planeDirection(front, 90), {std::cos(M_PI / 2), 0, 1});
+    expectNear(planeDirection(front, 180), {-1, 0, std::sin(M_PI)});
+}
+
+}  // namespace

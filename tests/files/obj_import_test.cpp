@@ -1,0 +1,313 @@
+// Reading a model OBJ file into a document: layers, meshes, curves, groups,
+// the two modes, the failures, and the round trip through the writer.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+
+#include "files/obj_format.h"
+#include "files/obj_import.h"
+#include "files/obj_writer.h"
+#include "model/layer_palette.h"
+#include "obj_fixtures.h"
+
+namespace {
+
+const char* kTwoGroups =
+    "v 0 0 0\nv 1 0 0\nv 0 1 0\nv 0 0 1\n"
+    "g Pared\nf 1 2 3\nf 1 2 4\n"
+    "g Suelo\nf 2 3 4\n";
+
+int32_t layerNamed(const Document& doc, const std::string& name) {
+    for (size_t i = 0; i < doc.layers.size(); ++i)
+        if (doc.layers[i].name == name) return static_cast<int32_t>(i);
+    return -1;
+}
+
+}  // namespace
+
+TEST(ObjImport, LayerPaletteIsTheDesignedOne) {
+    ASSERT_EQ(layerPalette().size(), 24u);
+    EXPECT_EQ(layerPalette()[0], (Color3{34, 34, 34}));
+    EXPECT_EQ(layerPalette()[9], (Color3{39, 174, 96}));
+    EXPECT_EQ(layerPalette()[23], (Color3{90, 60, 140}));
+    EXPECT_EQ(layerPaletteColor(24 + 5), (Color3{232, 93, 4}));
+    EXPECT_EQ(Document{}.layers[0].color, layerPalette()[0]);
+}
+
+TEST(ObjImport, PlainGroupsBecomeLayersWithPaletteColours) {
+    Document doc;
+    std::string msg = "antes";
+    ASSERT_TRUE(importObj(kTwoGroups, doc, false, msg));
+    EXPECT_EQ(msg, "antes");
+    ASSERT_EQ(doc.layers.size(), 2u);
+    EXPECT_EQ(doc.layers[0].name, "Pared");
+    EXPECT_EQ(doc.layers[0].color, (Color3{34, 34, 34}));
+    EXPECT_EQ(doc.layers[1].name, "Suelo");
+    EXPECT_EQ(doc.layers[1].color, (Color3{39, 174, 96}));
+    ASSERT_EQ(doc.objects.size(), 2u);
+    EXPECT_EQ(doc.objects[0]->name, "Malla");
+    EXPECT_EQ(doc.objects[0]->mesh.triangles.size(), 6u);
+    EXPECT_EQ(doc.objects[0]->mesh.vertices.size(), 4u);
+    EXPECT_EQ(doc.objects[1]->layer, 1);
+    EXPECT_EQ(doc.objects[1]->mesh.vertices.size(), 3u);
+
+    // With vertex colours a new layer takes its first face vertex's colour.
+    Document coloured;
+    ASSERT_TRUE(importObj("v 0 0 0 1 0 0\nv 1 0 0\nv 0 1 0 0 0 1\ng A\nf 1 2 3\ng B\nf 3 2 1\ng C\nf 2 1 3\n",
+                          coloured, false, msg));
+    ASSERT_EQ(coloured.layers.size(), 3u);
+    EXPECT_EQ(coloured.layers[0].color, (Color3{255, 0, 0}));
+    EXPECT_EQ(coloured.layers[1].color, (Color3{0, 0, 255}));
+    EXPECT_EQ(coloured.layers[2].color, layerPalette()[14]);
+
+    // Merging puts the first block on the layer that already has its name.
+    Document target;
+    target.layers[0].name = "Pared";
+    target.add(newCurveObject({{0, 0, 0}, {1, 1, 1}}, false, "mía"));
+    ASSERT_TRUE(importObj(kTwoGroups, target, true, msg));
+    ASSERT_EQ(target.layers.size(), 2u);
+    ASSERT_EQ(target.objects.size(), 3u);
+    EXPECT_EQ(target.objects[1]->layer, 0);
+    EXPECT_EQ(target.objects[2]->layer, 1);
+}
+
+TEST(ObjImport, ObjectNamesWithoutGroups) {
+    const char* text = "v 0 0 0\nv 1 0 0\nv 0 1 0\no Silla\nf 1 2 3\no Mesa\nl 1 2 3\n";
+    Document doc;
+    std::string msg;
+    ASSERT_TRUE(importObj(text, doc, false, msg));
+    ASSERT_EQ(doc.layers.size(), 2u);
+    EXPECT_EQ(doc.layers[0].name, "Silla");
+    EXPECT_EQ(doc.layers[1].name, "Mesa");
+    EXPECT_EQ(doc.objects[1]->name, "Mesa");
+    EXPECT_FALSE(doc.objects[1]->isMesh);
+    EXPECT_EQ(doc.objects[1]->points.size(), 3u);
+
+    Document target;
+    target.layers.push_back(Layer{});
+    target.layers[1].name = "Otra";
+    target.currentLayer = 1;
+    ASSERT_TRUE(importObj(text, target, true, msg));
+    EXPECT_EQ(target.layers.size(), 2u);
+    for (const auto& o : target.objects) EXPECT_EQ(o->layer, 1);
+
+    Document unnamed;
+    ASSERT_TRUE(importObj("v 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 3\n", unnamed, false, msg));
+    ASSERT_EQ(unnamed.layers.size(), 1u);
+    EXPECT_EQ(unnamed.layers[0].name, "Importado");
+}
+
+TEST(ObjImport, FailuresLeaveTheDocumentUntouched) {
+    struct Case {
+        const char* text;
+        const char* message;
+    } cases[] = {
+        {"", "El archivo no contiene geometría OBJ (caras o líneas)."},
+        {"# solo comentarios\n# otro\nv 1 2 3\n", "El archivo no contiene geometría OBJ (caras o líneas)."},
+        {"v 0 0 0\nv 1 0 0\nf 1 2 2\n", "No se ha podido leer ningún fendro."},
+        {"v 0 0 0\nv 1e300 0 0\nv 0 1 0\nf 1 2 3\nv nan 0 0\nl 4 1\n",
+         "Ningún fendro del OBJ tiene coordenadas válidas (números no finitos o desmesurados): no se ha leído nada."},
+    };
+    for (const Case& c : cases) {
+        Document doc = everyKindDocument();
+        const std::string before = writeObj(doc, {});
+        std::string msg;
+        EXPECT_FALSE(importObj(c.text, doc, false, msg)) << c.text;
+        EXPECT_EQ(msg, c.message);
+        if (std::string(c.message).rfind("Ningún", 0) != 0) {
+            EXPECT_EQ(writeObj(doc, {}), before) << c.text;
+        } else {
+            EXPECT_TRUE(doc.objects.empty());
+        }
+    }
+}
+
+TEST(ObjImport, OwnFileWithoutObjectsIsAnEmptyModel) {
+    Document doc = everyKindDocument();
+    std::string msg;
+    ASSERT_TRUE(importObj("#@fendro 1\n#@capa \"A\" 1 2 3\n#@capa \"B\" 4 5 6\n#@actual 9\n", doc, false, msg));
+    EXPECT_TRUE(doc.objects.empty());
+    ASSERT_EQ(doc.layers.size(), 2u);
+    EXPECT_EQ(doc.currentLayer, 1);
+    EXPECT_DOUBLE_EQ(doc.north, 90);
+    EXPECT_TRUE(doc.companionFile.empty());
+
+    Document bare = everyKindDocument();
+    ASSERT_TRUE(importObj("#@fendro 1\n", bare, false, msg));
+    ASSERT_EQ(bare.layers.size(), 1u);
+    EXPECT_EQ(bare.layers[0].name, "Capa 01");
+}
+
+TEST(ObjImport, FileLayerIndexWinsOverGroupName) {
+    const char* text =
+        "#@fendro 1\n#@capa \"A\" 1 1 1\n#@capa \"B\" 2 2 2\n#@capa \"C\" 3 3 3\n"
+        "v 0 0 0\nv 1 0 0\nv 0 1 0\n"
+        "o x\ng A\n#@obj capa=2\nf 1 2 3\n"
+        "o y\ng Nueva\n#@obj capa=7\nl 1 2\n";
+    Document doc;
+    std::string msg;
+    ASSERT_TRUE(importObj(text, doc, false, msg));
+    ASSERT_EQ(doc.objects.size(), 2u);
+    EXPECT_EQ(doc.objects[0]->layer, 2);
+    EXPECT_EQ(doc.objects[1]->layer, 3);
+    EXPECT_EQ(doc.layers[3].name, "Nueva");
+
+    // Merging maps the file's layers to the target's by name.
+    Document target;
+    target.layers[0].name = "C";
+    ASSERT_TRUE(importObj(text, target, true, msg));
+    EXPECT_EQ(target.objects[0]->layer, 0);
+    EXPECT_EQ(layerNamed(target, "A"), 1);
+}
+
+TEST(ObjImport, MeshesAreWeldedAndSeamsMatchedByPosition) {
+    const char* text =
+        "v 0 0 0\nv 1 0 0\nv 0 1 0\nv 1e-10 0 0\nv 1 1 0\n"
+        "o m\ng L\n#@costura 0 0 0 1 0 0 1 0 0 1.00003 1 0 0 1 0 0.00001 0 0\n"
+        "f 1 2 3\nf 4 5 2\n";
+    Document doc;
+    std::string msg;
+    ASSERT_TRUE(importObj(text, doc, false, msg));
+    const TriMesh& m = doc.objects[0]->mesh;
+    EXPECT_EQ(m.vertices.size(), 4u);
+    EXPECT_EQ(m.triangles, (std::vector<int32_t>{0, 1, 2, 0, 3, 1}));
+    // The edge ending 3e-5 from every vertex along x is dropped; one whose
+    // end lies 1e-5 from a vertex is kept.
+    EXPECT_EQ(m.seams, (std::vector<int32_t>{0, 1, 2, 0}));
+
+    // Without near vertices only collapsed triangles and what they alone
+    // used go; seams keep following their vertices.
+    Document plain;
+    ASSERT_TRUE(importObj("v 0 0 0\nv 1 0 0\nv 0 1 0\nv 5 5 5\no p\ng L\n#@costura 1 0 0 0 1 0\nf 1 2 3\nf 4 4 1\n",
+                          plain, false, msg));
+    EXPECT_EQ(plain.objects[0]->mesh.vertices.size(), 3u);
+    EXPECT_EQ(plain.objects[0]->mesh.triangles, (std::vector<int32_t>{0, 1, 2}));
+    EXPECT_EQ(plain.objects[0]->mesh.seams, (std::vector<int32_t>{1, 2}));
+
+    // Polygons are triangulated.
+    Document quad;
+    ASSERT_TRUE(importObj("v 0 0 0\nv 2 0 0\nv 2 1 0\nv 0 1 0\nv 1 2 0\nf 1 2 3 5 4\n", quad, false, msg));
+    EXPECT_EQ(quad.objects[0]->mesh.triangles.size(), 9u);
+}
+
+TEST(ObjImport, PrimitivesGroupsAndGuides) {
+    std::string text = "#@fendro 1\n#@grupo 7 0 \"Camino\"\n#@matriz2 7 2 0 0 0 0 0 1 6 360 0 0 5 50 0 0\n";
+    for (int i = 0; i < 65; ++i) {
+        const double a = 2 * M_PI * (i % 64) / 64;
+        text += "v " + std::to_string(10 * std::cos(a)) + " " + std::to_string(10 * std::sin(a)) + " 0\n";
+    }
+    text += "o Círculo\ng Capa\n#@obj grupo=7 guia=7 id=12\n#@prim 1 0 0 0 1 0 0 0 1 0 10 0 0\nl";
+    for (int i = 1; i <= 64; ++i) text += " " + std::to_string(i);
+    text += " 1\no Suelto\ng Capa\n#@obj grupo=9\nl 1 2\n";
+    Document doc;
+    std::string msg;
+    ASSERT_TRUE(importObj(text, doc, false, msg));
+    ASSERT_EQ(doc.objects.size(), 2u);
+    const Object& c = *doc.objects[0];
+    EXPECT_EQ(c.id, 12);
+    EXPECT_TRUE(c.closed);
+    EXPECT_EQ(c.points.size(), 64u);
+    EXPECT_EQ(c.prim, PrimCircle);
+    ASSERT_EQ(c.snapPoints.size(), 5u);
+    EXPECT_EQ(c.snapPoints[0].kind, 'c');
+    EXPECT_EQ(c.snapPoints[1].pos, (Vec3{10, 0, 0}));
+    ASSERT_EQ(doc.groups.size(), 1u);
+    EXPECT_EQ(c.groupId, doc.groups[0].id);
+    EXPECT_EQ(doc.groups[0].guideId, 12);
+    EXPECT_EQ(doc.objects[1]->groupId, 0);
+    EXPECT_EQ(doc.objects[1]->name, "Suelto");
+
+    // An object with faces and a line gives a mesh and a curve, neither
+    // with the primitive.
+    Document both;
+    ASSERT_TRUE(importObj("v 0 0 0\nv 1 0 0\nv 0 1 0\ng A\n#@prim 6 0 0 0 1 0 0 0 1 0 5 0 0\nf 1 2 3\nl 1 2\n",
+                          both, false, msg));
+    ASSERT_EQ(both.objects.size(), 2u);
+    EXPECT_EQ(both.objects[0]->prim, 0);
+    EXPECT_EQ(both.objects[1]->prim, 0);
+}
+
+TEST(ObjImport, LinkIdsRaiseTheCounterAndAreRenumberedOnMerge) {
+    const char* text =
+        "v 0 0 0\nv 1 0 0\ng A\n#@vinc 7 1 0 0 0 0 1 0 0 0 0 1 0\nl 1 2\n"
+        "g A\n#@vinc 9 1 0 0 0 0 1 0 0 0 0 1 0\nl 1 2\n"
+        "g A\n#@vinc 7 1 0 0 5 0 1 0 0 0 0 1 0\nl 1 2\n";
+    Document doc;
+    std::string msg;
+    ASSERT_TRUE(importObj(text, doc, false, msg));
+    EXPECT_GE(doc.nextLinkId, 10);
+    EXPECT_EQ(doc.objects[0]->linkId, 7);
+
+    // The target's own family 7 must not take in the imported pieces.
+    Document target;
+    Object mine = newCurveObject({{0, 0, 0}, {2, 2, 2}}, false, "mía");
+    mine.linkId = 7;
+    target.add(mine);
+    target.nextLinkId = 8;
+    ASSERT_TRUE(importObj(text, target, true, msg));
+    ASSERT_EQ(target.objects.size(), 4u);
+    const int32_t a = target.objects[1]->linkId, b = target.objects[2]->linkId, c = target.objects[3]->linkId;
+    EXPECT_GE(a, 8);
+    EXPECT_GE(b, 8);
+    EXPECT_NE(a, b);
+    EXPECT_EQ(a, c);  // still one family among themselves
+    EXPECT_GT(target.nextLinkId, std::max(a, b));
+}
+
+TEST(ObjImport, PathsFromTheFileAreKeptInsideTheProject) {
+    const char* text =
+        "#@fendro 1\n#@laminas \"../../etc/passwd\"\n"
+        "#@imagen \"fotos/a.png\" 0 0 0 1 0 0 0 1 0 4 3 1 0\n"
+        "#@imagen \"../a.png\" 0 0 0 1 0 0 0 1 0 4 3 1 0\n";
+    Document doc;
+    std::string msg;
+    ASSERT_TRUE(importObj(text, doc, false, msg));
+    EXPECT_TRUE(doc.companionFile.empty());
+    ASSERT_EQ(doc.objects.size(), 1u);
+    EXPECT_EQ(doc.objects[0]->text, "fotos/a.png");
+    Document named;
+    ASSERT_TRUE(importObj("#@fendro 1\n#@laminas \"laminas.svg\"\n", named, false, msg));
+    EXPECT_EQ(named.companionFile, "laminas.svg");
+}
+
+TEST(ObjImport, RoundTripGivesTheSameBytesAndKeepsIds) {
+    const Document doc = everyKindDocument();
+    const std::string first = writeObj(doc, {});
+    Document back;
+    std::string msg;
+    ASSERT_TRUE(importObj(first, back, false, msg)) << msg;
+    EXPECT_EQ(writeObj(back, {}), first);
+    // Every object keeps its id, so what the sheets point at stays the same.
+    for (const auto& o : doc.objects) {
+        if (o->annot == AnnotImage) continue;
+        auto same = back.find(o->id);
+        ASSERT_TRUE(same) << o->id;
+        EXPECT_EQ(same->name, objSafeName(o->name));  // the "o" line has no blanks
+        EXPECT_EQ(same->isMesh, o->isMesh);
+    }
+    EXPECT_GT(back.nextObjectId, 9);
+    EXPECT_EQ(back.groups.size(), doc.groups.size());
+    EXPECT_EQ(back.savedViews.size(), 1u);
+    EXPECT_DOUBLE_EQ(back.savedViews[0].yaw, -0.75);
+    EXPECT_EQ(back.measures.size(), 2u);
+    EXPECT_EQ(back.currentLayer, 1);
+    EXPECT_DOUBLE_EQ(back.unit, 10);
+
+    // Y-up export reads back to the same points.
+    ObjWriteOptions yUp;
+    yUp.yUp = true;
+    Document turned;
+    ASSERT_TRUE(importObj(writeObj(doc, yUp), turned, false, msg));
+    const Object* line = nullptr;
+    for (const auto& o : turned.objects)
+        if (o->name == "Quebrada") line = o.get();
+    ASSERT_TRUE(line);
+    EXPECT_EQ(line->points[3], (Vec3{3, -2, 1}));
+
+    // Merging the model into itself keeps the target's ids and adds new ones.
+    Document twice = back;
+    ASSERT_TRUE(importObj(first, twice, true, msg));
+    EXPECT_EQ(twice.objects.size(), 2 * back.objects.size());
+    for (size_t i = 0; i < back.objects.size(); ++i) EXPECT_EQ(twice.objects[i]->id, back.objects[i]->id);
+}

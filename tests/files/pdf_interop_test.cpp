@@ -1,0 +1,215 @@
+// The sheets PDF against real readers: qpdf checks the structure, pdfinfo
+// reads the page count and version, pdftotext the texts, pdfimages the
+// embedded pictures, and pdftoppm renders a sheet that rsvg-convert renders
+// from the SVG writer's file for comparison.
+#include <gtest/gtest.h>
+
+#include <iterator>
+#include <random>
+#include <set>
+#include <sstream>
+
+#include "../platform/test_support.h"
+#include "files/image_probe.h"
+#include "files/pdf_writer.h"
+#include "files/sheets_svg_writer.h"
+#include "pdf_fixtures.h"
+#include "platform/files.h"
+#include "sheets_svg_fixtures.h"
+
+namespace {
+
+std::string saved(TempDir& dir, const std::string& name, const std::string& bytes) {
+    const std::string path = dir.file(name);
+    EXPECT_TRUE(writeFileAtomic(path, bytes));
+    return path;
+}
+
+void expectQpdfAccepts(const std::string& path) {
+    std::string out;
+    EXPECT_EQ(runShell("qpdf --check '" + path + "' 2>&1", &out), 0) << out;
+    EXPECT_EQ(out.find("WARNING"), std::string::npos) << out;
+}
+
+// pdfinfo's report with every run of blanks made one, so fields read
+// "Pages: 1" whatever the column width of the installed version.
+std::string pdfInfo(const std::string& path) {
+    std::string info, flat;
+    EXPECT_EQ(runShell("pdfinfo '" + path + "' 2>&1", &info), 0) << info;
+    for (char c : info)
+        if (c != ' ' || flat.empty() || flat.back() != ' ') flat += c;
+    return flat;
+}
+
+}  // namespace
+
+TEST(PdfInterop, EmptyA4Portrait) {
+    TempDir dir;
+    Document d = plainSheets();
+    d.page.paperWidth = 210;
+    d.page.paperHeight = 297;
+    const std::string path = saved(dir, "vacia.pdf", writeAllSheetsPdf(d));
+    expectQpdfAccepts(path);
+    const std::string info = pdfInfo(path);
+    EXPECT_NE(info.find("Pages: 1\n"), std::string::npos) << info;
+    EXPECT_NE(info.find("PDF version: 1.4"), std::string::npos) << info;
+    EXPECT_NE(info.find("595.276 x 841.89 pts (A4)"), std::string::npos) << info;
+}
+
+TEST(PdfInterop, ThreeSheetsWithTextsComeBack) {
+    TempDir dir;
+    Document d = richSheets();
+    d.add(textObject({30, 280, 0}, "A\u00f1o (2) \u20ac", 5));
+    d.addPage("Dos");
+    d.addPage("Tres");
+    const std::string path = saved(dir, "tres.pdf", writeAllSheetsPdf(d));
+    expectQpdfAccepts(path);
+    const std::string info = pdfInfo(path);
+    EXPECT_NE(info.find("Pages: 3\n"), std::string::npos) << info;
+    std::string text;
+    ASSERT_EQ(runShell("pdftotext -enc UTF-8 '" + path + "' - 2>&1", &text), 0) << text;
+    EXPECT_NE(text.find("A\u00f1o (2) \u20ac"), std::string::npos) << text;
+}
+
+TEST(PdfInterop, LargePictureEmbeddedReducedOncePerPage) {
+    TempDir dir;
+    CountingLoader files;
+    files.files["grande.png"] = flatPng(3000, 2000, 30, 160, 90);
+    Document d = plainSheets();
+    Plane frame;
+    for (int i = 0; i < 3; ++i) {
+        frame.origin = {10.0 + 120 * i, 10, 0};
+        d.add(makeImageObject("grande.png", frame, 100, 66, 1, 0));
+    }
+    PdfImageReport report;
+    const std::string path = saved(dir, "fotos.pdf", writeSheetsPdfWithImages(d, false, files.loader(), &report));
+    expectQpdfAccepts(path);
+    EXPECT_EQ(report.reduced, 1);
+    std::string list;
+    ASSERT_EQ(runShell("pdfimages -list '" + path + "' 2>&1", &list), 0) << list;
+    // Three draws of one image object, reduced to 2449 × 1632.
+    EXPECT_EQ(countOf(list, " 2449  1632 "), 3) << list;
+    std::istringstream lines(list);
+    std::set<std::string> objects;
+    std::string line;
+    while (std::getline(lines, line)) {
+        std::istringstream words(line);
+        std::vector<std::string> w{std::istream_iterator<std::string>(words), {}};
+        if (w.size() > 11 && w[0] == "1") objects.insert(w[10]);
+    }
+    EXPECT_EQ(objects.size(), 1u) << list;
+}
+
+TEST(PdfInterop, RendersLikeTheSvgOfTheSameSheet) {
+    TempDir dir;
+    Document d = plainSheets();
+    d.page.paperWidth = 100;
+    d.page.paperHeight = 80;
+    Object circle;
+    circle.prim = PrimCircle;
+    circle.p0 = 20;
+    circle.frame.origin = {50, 40, 0};
+    circle.lineWeight = 1;
+    circle.tessellate();
+    d.add(circle);
+    Object cross = lineObject({5, 5, 0}, {95, 75, 0});
+    cross.lineWeight = 1;
+    d.add(cross);
+    Object hatch;
+    hatch.annot = AnnotHatch;
+    hatch.p1 = 1;
+    hatch.hatchLoops = {{{10, 50, 0}, {30, 50, 0}, {30, 70, 0}, {10, 70, 0}}};
+    d.add(hatch);
+    const std::string pdf = saved(dir, "hoja.pdf", writeAllSheetsPdf(d));
+    const std::string svg = saved(dir, "hoja.svg", writeDocumentSvg(d));
+    std::string out;
+    ASSERT_EQ(runShell("pdftoppm -r 96 -png -singlefile '" + pdf + "' '" + dir.file("pdf") + "' 2>&1", &out), 0)
+        << out;
+    ASSERT_EQ(runShell("rsvg-convert -b white -o '" + dir.file("svg.png") + "' '" + svg + "' 2>&1", &out), 0) << out;
+    int w1 = 0, h1 = 0, w2 = 0, h2 = 0;
+    std::vector<uint8_t> a, b;
+    ASSERT_TRUE(decodeImage(slurp(dir.file("pdf.png")), w1, h1, a));
+    ASSERT_TRUE(decodeImage(slurp(dir.file("svg.png")), w2, h2, b));
+    ASSERT_NEAR(w1, w2, 1);
+    ASSERT_NEAR(h1, h2, 1);
+    const int w = std::min(w1, w2), h = std::min(h1, h2);
+    int dark1 = 0, differing = 0;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const uint8_t* p = &a[size_t(y * w1 + x) * 4];
+            const uint8_t* q = &b[size_t(y * w2 + x) * 4];
+            const int g1 = (p[0] + p[1] + p[2]) / 3, g2 = (q[0] + q[1] + q[2]) / 3;
+            dark1 += g1 < 128;
+            differing += std::abs(g1 - g2) > 128;
+        }
+    EXPECT_GT(dark1, 1000);                    // the drawing is there
+    EXPECT_LT(differing, w * h / 200) << differing;  // and the same in both
+}
+
+TEST(PdfInterop, RandomSheetsPassQpdf) {
+    TempDir dir;
+    std::mt19937 rng(20261215);
+    std::uniform_real_distribution<double> pos(-50, 450), size(0.01, 40), any(-1e6, 1e6);
+    std::uniform_int_distribution<int> kind(0, 7), ch(1, 0x2FF);
+    for (int round = 0; round < 6; ++round) {
+        Document d = richSheets();
+        for (int i = 0; i < 60; ++i) {
+            const Vec3 p{pos(rng), pos(rng), 0};
+            std::string text;
+            for (int k = 0; k < 8; ++k) {
+                const int c = ch(rng);
+                text += c < 0x80 ? std::string(1, char(c)) : std::string("\u00e9\u20ac(\\)");
+            }
+            switch (kind(rng)) {
+            case 0:
+                d.add(textObject(p, text, size(rng)));
+                break;
+            case 1: {
+                Object c;
+                c.prim = PrimCircle;
+                c.p0 = size(rng);
+                c.frame.origin = p;
+                c.tessellate();
+                d.add(c);
+                break;
+            }
+            case 2:
+                d.add(arcObject(any(rng) * 1e-5, round % 2 == 0));
+                break;
+            case 3: {
+                Object h;
+                h.annot = AnnotHatch;
+                h.hatchPattern = i % 4;
+                h.p0 = size(rng);
+                h.p1 = any(rng) * 1e-6;
+                h.hatchLoops = {{p, p + Vec3{size(rng), 0, 0}, p + Vec3{0, size(rng), 0}}};
+                d.add(h);
+                break;
+            }
+            case 4: {
+                Object dim;
+                dim.annot = AnnotDimension;
+                dim.controlPoints = {p, p + Vec3{size(rng), 0, 0}, p + Vec3{0, size(rng), 0}};
+                dim.dimText = text + " <>";
+                d.add(dim);
+                break;
+            }
+            case 5:
+                d.add(leaderObject({p, p + Vec3{size(rng), size(rng), 0}}, text));
+                break;
+            default: {
+                Object l = lineObject(p, {pos(rng), pos(rng), 0});
+                l.lineType = i % 4;
+                l.lineWeight = size(rng) / 10;
+                d.add(l);
+                break;
+            }
+            }
+        }
+        d.page.sheetTemplate.name = "Marco";
+        d.page.sheetTemplate.texts.push_back({10, 10, 3, true, 0, 0, 0, "{TITULO} (" + std::to_string(round) + ")"});
+        d.page.sheetTemplate.images.push_back({300, 10, 40, 20, flatPngAlpha(3, 2, 100), 30});
+        d.page.sheetTemplate.rects.push_back({0, 0, 10, 10, 1, 2, 3});
+        expectQpdfAccepts(saved(dir, "azar" + std::to_string(round) + ".pdf", writeAllSheetsPdf(d)));
+    }
+}

@@ -1,0 +1,167 @@
+#pragma once
+
+// Sheets documents for the SVG writer tests.
+
+#include <cmath>
+
+#include "model/document.h"
+#include "model/images.h"
+
+// A sheets document with one black layer "Capa 01" and nothing else.
+inline Document plainSheets() {
+    Document d;
+    d.holdsSheets = true;
+    d.layers[0].color = Color3{0, 0, 0};
+    return d;
+}
+
+inline Object textObject(Vec3 at, const std::string& text, double height) {
+    Object o;
+    o.annot = AnnotText;
+    o.controlPoints = {at};
+    o.text = text;
+    o.textHeight = height;
+    return o;
+}
+
+inline Object lineObject(Vec3 a, Vec3 b) {
+    Object o;
+    o.points = {a, b};
+    return o;
+}
+
+inline Object leaderObject(std::vector<Vec3> pts, const std::string& text) {
+    Object o;
+    o.annot = AnnotLeader;
+    o.controlPoints = std::move(pts);
+    o.p0 = 1;
+    o.text = text;
+    return o;
+}
+
+// An arc of radius 10 about (50, 50) from angle 0 through sweep.
+inline Object arcObject(double sweep, bool facingDown) {
+    Object o;
+    o.prim = PrimArc;
+    o.p0 = 10;
+    o.p1 = 0;
+    o.p2 = sweep;
+    o.frame.origin = {50, 50, 0};
+    if (facingDown) {
+        o.frame.v = {0, -1, 0};
+        o.frame.normal = {0, 0, -1};
+    }
+    o.tessellate();
+    return o;
+}
+
+// A document with one object of every kind the writer knows.
+inline Document richSheets() {
+    Document d = plainSheets();
+    Layer second;
+    second.name = "Cotas | \"auxiliares\" & <b>";
+    second.color = Color3{214, 48, 49};
+    second.lineType = 1;
+    d.layers.push_back(second);
+    Layer hidden;
+    hidden.name = "Construcci\u00f3n";
+    hidden.construction = true;
+    d.layers.push_back(hidden);
+    d.page.name = "Planta baja";
+    d.companionFile = "modelo.obj";
+    d.unit = 10;
+    d.measures.push_back({"ancho", 1200.5});
+    int32_t g = d.addGroup("Fila", false);
+    Group* grp = d.findGroup(g);
+    grp->isArray = true;
+    grp->counts = {3, 1, 1};
+    grp->spacing = {25, 0, 0};
+    int32_t comp = d.addGroup("Pieza", true);
+    d.findGroup(comp)->hasBasePoint = true;
+
+    d.add(textObject({20, 30, 0}, "Dos\nl\u00edneas", 2.5));
+    Object rotated = textObject({100, 40, 0}, "Bad \x01 byte \xff and tab\t", 3.5);
+    rotated.p0 = 0.5;
+    d.add(rotated);
+    d.add(lineObject({0, 0, 0}, {100, 0, 0}));
+    d.add(arcObject(3 * 3.14159265358979323846 / 2, false));
+
+    Object circle;
+    circle.prim = PrimCircle;
+    circle.p0 = 15;
+    circle.frame.origin = {200, 150, 0};
+    circle.tessellate();
+    circle.hasColor = true;
+    circle.color = Color3{30, 30, 30};
+    circle.lineWeight = 0.5;
+    circle.lineType = 2;
+    circle.groupId = comp;
+    circle.linkId = 4;
+    circle.linkTransform[3] = 12.5;
+    d.add(circle);
+
+    Object poly;
+    poly.prim = PrimBulgePolyline;
+    poly.controlPoints = {{0, 0, 0}, {10, 0, 0}, {10, 10, 0}};
+    poly.bulges = {0, std::tan(3.14159265358979323846 / 8)};
+    poly.layer = 1;
+    poly.tessellate();
+    d.add(poly);
+
+    Object curve;
+    curve.prim = PrimFreeCurve;
+    curve.controlPoints = {{0, 100, 0}, {30, 130, 0}, {60, 100, 0}, {90, 140, 0}};
+    curve.tessellate();
+    d.add(curve);
+
+    Object ellipse;
+    ellipse.prim = PrimEllipse;
+    ellipse.p0 = 20;
+    ellipse.p1 = 8;
+    ellipse.frame.origin = {300, 60, 0};
+    ellipse.frame.u = {std::cos(0.3), std::sin(0.3), 0};
+    ellipse.frame.v = {-std::sin(0.3), std::cos(0.3), 0};
+    ellipse.tessellate();
+    d.add(ellipse);
+
+    Object hatch;
+    hatch.annot = AnnotHatch;
+    hatch.hatchPattern = 1;
+    hatch.p0 = 3;
+    hatch.hatchLoops = {{{300, 200, 0}, {350, 200, 0}, {350, 250, 0}, {300, 250, 0}}};
+    d.add(hatch);
+    Object solid = hatch;
+    solid.hatchPattern = 0;
+    solid.p1 = 0.6;
+    d.add(solid);
+
+    d.add(leaderObject({{100, 200, 0}, {120, 220, 0}, {140, 220, 0}, {150, 230, 0}, {170, 230, 0}}, "Nota\nsegunda"));
+
+    Object dim;
+    dim.annot = AnnotDimension;
+    dim.controlPoints = {{0, 250, 0}, {100, 250, 0}, {50, 260, 0}};
+    dim.p2 = 2;
+    dim.dimAnchors = {-7, 12, 3};
+    dim.decimalSep = ',';
+    dim.layer = 1;
+    d.add(dim);
+
+    Object vp;
+    vp.annot = AnnotViewport;
+    vp.points = {{220, 20, 0}, {400, 20, 0}, {400, 120, 0}, {220, 120, 0}};
+    vp.closed = true;
+    vp.vp.hiddenLayers = {"Muros|viejos", "Tabiques"};
+    vp.vp.name = "Vista \"A\"";
+    d.add(vp);
+
+    Object mesh;
+    mesh.isMesh = true;
+    mesh.mesh.vertices = {{0, 0, 0}, {10, 0, 0}, {0, 10, 0}};
+    mesh.mesh.triangles = {0, 1, 2};
+    d.add(mesh);
+
+    Plane frame;
+    frame.origin = {20, 150, 0};
+    d.add(makeImageObject("fotos/plano.png", frame, 40, 30, 0.5, 0));
+    return d;
+}

@@ -1,0 +1,133 @@
+#include "files/xml_reader.h"
+
+#include <gtest/gtest.h>
+
+TEST(XmlReader, FindsElementsOrNot) {
+    XmlNode root;
+    EXPECT_FALSE(parseXml("", root));
+    EXPECT_EQ(root.name, "#doc");
+    EXPECT_FALSE(parseXml("just text & more", root));
+    ASSERT_TRUE(parseXml("<?xml version=\"1.0\"?>\n<svg/>\n", root));
+    ASSERT_EQ(root.children.size(), 1u);
+    EXPECT_EQ(root.children[0].name, "svg");
+    EXPECT_TRUE(root.children[0].attributes.empty());
+    EXPECT_EQ(root.text, "\n\n");
+}
+
+TEST(XmlReader, DecodesEntities) {
+    const struct {
+        const char* in;
+        const char* out;
+    } cases[] = {
+        {"a&amp;b&lt;c", "a&b<c"},
+        {"&gt;&quot;&apos;", ">\"'"},
+        {"x&nbsp;y", "xy"},
+        {"&#233;", "\xC3\xA9"},
+        {"&#xE9;&#x41;", "\xC3\xA9" "A"},
+        {"&#1F600;", "\x01"},  // decimal reading stops at the F
+        {"&#x1F600;", "?"},
+        {"&#0;&#xD800;", "??"},
+        {"&#X41;", "?"},
+        {"&abcdefgh;", "&abcdefgh;"},
+        {"a & b;", "a "},
+        {"&;", ""},
+        {"&#2048;", "\xE0\xA0\x80"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(decodeXmlEntities(c.in), c.out) << c.in;
+}
+
+TEST(XmlReader, ReadsAttributesForgivingly) {
+    XmlNode root;
+    ASSERT_TRUE(parseXml("<a k='1' k=\"2\" flag v = \"&lt;\"><rect x=5/></a>", root));
+    const XmlNode& a = root.children[0];
+    EXPECT_EQ(*xmlAttr(a, "k"), "2");
+    EXPECT_EQ(*xmlAttr(a, "flag"), "");
+    EXPECT_EQ(*xmlAttr(a, "v"), "<");
+    EXPECT_EQ(xmlAttr(a, "K"), nullptr);
+    ASSERT_EQ(a.children.size(), 1u);
+    const XmlNode& rect = a.children[0];
+    EXPECT_EQ(xmlAttr(rect, "x"), nullptr);
+    ASSERT_NE(xmlAttr(rect, "5"), nullptr);
+    EXPECT_TRUE(rect.children.empty());
+    EXPECT_EQ(xmlAttrText(rect, "y", "def"), "def");
+}
+
+TEST(XmlReader, CommentsCdataAndText) {
+    XmlNode root;
+    EXPECT_FALSE(parseXml("<!-- <g/> -->", root));
+    EXPECT_FALSE(parseXml("<!-- open <g/>", root));
+    ASSERT_TRUE(parseXml("<t><![CDATA[&amp;<b>]]></t>", root));
+    EXPECT_EQ(root.children[0].text, "&amp;<b>");
+    EXPECT_TRUE(root.children[0].children.empty());
+    ASSERT_TRUE(parseXml("<a>x<b></b>y</a>", root));
+    const XmlNode& a = root.children[0];
+    EXPECT_EQ(a.text, "xy");
+    ASSERT_EQ(a.children.size(), 1u);
+    EXPECT_EQ(xmlTextContent(a), "xy");
+    ASSERT_TRUE(parseXml("<a><b>1</b><c>2<d>3</d></c></a>", root));
+    EXPECT_EQ(xmlTextContent(root.children[0]), "123");
+}
+
+TEST(XmlReader, EndTagsAreNotMatched) {
+    XmlNode root;
+    ASSERT_TRUE(parseXml("</x><a><b></zzz><c/></a>", root));
+    ASSERT_EQ(root.children.size(), 1u);
+    const XmlNode& a = root.children[0];
+    ASSERT_EQ(a.children.size(), 2u);
+    EXPECT_EQ(a.children[1].name, "c");
+}
+
+TEST(XmlReader, DepthIsLimited) {
+    std::string text;
+    for (int i = 0; i < 250; ++i) text += "<e>";
+    text += "deep";
+    XmlNode root;
+    ASSERT_TRUE(parseXml(text, root));
+    // The root and 199 elements are open; the 200th is added but not entered,
+    // so its text and the deeper elements land in element 199.
+    const XmlNode* n = &root;
+    int depth = 0;
+    while (!n->children.empty() && n->children.size() == 1 && n->children[0].children.size() == 1) {
+        n = &n->children[0];
+        ++depth;
+    }
+    EXPECT_EQ(depth, 198);
+    ASSERT_EQ(n->children.size(), 1u);
+    const XmlNode& last = n->children[0];  // element 199
+    EXPECT_EQ(last.children.size(), 51u);
+    EXPECT_EQ(last.text, "deep");
+    for (const XmlNode& c : last.children) EXPECT_TRUE(c.children.empty());
+}
+
+TEST(XmlReader, StopsAtTheItemCap) {
+    std::string text = "<r>";
+    for (int i = 0; i < 100; ++i) text += "<a b='1' c='2'/>";
+    XmlNode root;
+    bool tooLarge = false;
+    EXPECT_TRUE(parseXml(text, root, tooLarge, 50));
+    EXPECT_TRUE(tooLarge);
+    // r, then 16 elements with 2 attributes each, then a 17th with one.
+    EXPECT_EQ(root.children[0].children.size(), 17u);
+    EXPECT_TRUE(parseXml(text, root, tooLarge));
+    EXPECT_FALSE(tooLarge);
+    EXPECT_EQ(root.children[0].children.size(), 100u);
+}
+
+TEST(XmlReader, NumbersAndStyles) {
+    XmlNode root;
+    ASSERT_TRUE(parseXml("<p a=' 12.5mm' b='abc' c='0x1A' d='inf' e='-.5e1' f='nan' g='+3'"
+                         " fill='red' style='stroke-fill:red; fill: blue ;'/>"
+                         "<q style='stroke-fill:red; fill: blue ;'/><r style='fill :red'/><s style='fill:green'/>",
+                         root));
+    const XmlNode& p = root.children[0];
+    const struct {
+        const char* name;
+        double v;
+    } numbers[] = {{"a", 12.5}, {"b", 0}, {"c", 0}, {"d", 0}, {"e", -5}, {"f", 0}, {"g", 3}, {"zz", 7}};
+    for (const auto& n : numbers) EXPECT_EQ(xmlAttrNumber(p, n.name, 7), n.v) << n.name;
+    EXPECT_EQ(xmlStyleValue(p, "fill"), "red");
+    EXPECT_EQ(xmlStyleValue(root.children[1], "fill"), "blue");
+    EXPECT_EQ(xmlStyleValue(root.children[2], "fill"), "");
+    EXPECT_EQ(xmlStyleValue(root.children[3], "fill"), "green");
+    EXPECT_EQ(xmlStyleValue(root.children[3], "stroke"), "");
+}

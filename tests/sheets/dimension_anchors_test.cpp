@@ -1,0 +1,165 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+
+#include "files/obj_import.h"
+#include "files/obj_writer.h"
+#include "files/sheets_svg_writer.h"
+#include "model/document.h"
+#include "sheet_fixtures.h"
+#include "sheets/dimension_anchors.h"
+#include "sheets/viewport_window_data.h"
+
+namespace {
+
+// A 1000 × 500 × 300 box in the model and a 1:50 plan window of 100 × 80 at
+// (20, 202) looking at (500, 250): model (x, y) lands on the sheet at
+// (70 + (x − 500)·0.02, 242 + (y − 250)·0.02), so the box's front corners
+// (0, 0) and (1000, 0) land on (60, 237) and (80, 237).
+class DimensionAnchors : public ::testing::Test {
+protected:
+    void SetUp() override {
+        boxId = model.add(fixtures::boxObject({0, 0, 0}, {1000, 500, 300}))->id;
+        sheets.holdsSheets = true;
+        VpData plan;
+        plan.scale = 0.02;
+        plan.target = {500, 250, 0};
+        const Vec3 corner{20, 202, 0};
+        windowId = addViewportWindow(sheets, plan, 100, 80, &corner);
+    }
+    // A horizontal dimension between two sheet points, its line 7 below.
+    static Object dimension(Vec3 a, Vec3 b) {
+        Object d;
+        d.name = "Cota";
+        d.annot = AnnotDimension;
+        d.p0 = 0;
+        d.controlPoints = {a, b, {(a.x + b.x) / 2, a.y - 7, 0}};
+        return d;
+    }
+    int32_t addAnchored(Vec3 a, Vec3 b) {
+        Object d = dimension(a, b);
+        computeDimensionAnchors(d, sheets, model);
+        return sheets.add(std::move(d))->id;
+    }
+    Document model, sheets;
+    int32_t boxId = 0, windowId = 0;
+};
+
+TEST_F(DimensionAnchors, TwoBoxCornersInAPlanWindowGetTwoWindowAnchors) {
+    const int32_t id = addAnchored({60, 237, 0}, {80, 237, 0});
+    const auto d = sheets.find(id);
+    EXPECT_EQ(d->dimAnchors, (std::vector<int32_t>{-windowId, boxId, 0, -windowId, boxId, 1, 0, 0, 0}));
+    // The model's unit factor × 0.02 ÷ the drawing scale: the text shows model mm.
+    EXPECT_DOUBLE_EQ(d->p2, 0.02);
+    EXPECT_EQ(d->text, "1000");
+}
+
+TEST_F(DimensionAnchors, StretchingTheModelMovesTheAnchoredPoints) {
+    const int32_t id = addAnchored({60, 237, 0}, {80, 237, 0});
+    Object longer = fixtures::boxObject({0, 0, 0}, {2000, 500, 300});
+    model.replace(boxId, longer);
+    EXPECT_EQ(resyncSheetDimensions(sheets, model), 1);
+    const auto d = sheets.find(id);
+    EXPECT_NEAR(d->controlPoints[0].x, 60, 1e-9);
+    EXPECT_NEAR(d->controlPoints[1].x, 100, 1e-9);
+    // The line position moves by half of the summed displacement (20).
+    EXPECT_NEAR(d->controlPoints[2].x, 80, 1e-9);
+    EXPECT_NEAR(d->controlPoints[2].y, 230, 1e-9);
+    EXPECT_EQ(d->text, "2000");
+    // Nothing more to do the second time.
+    EXPECT_EQ(resyncSheetDimensions(sheets, model), 0);
+    // Panning the window moves the dimension with it.
+    Object panned = *sheets.find(windowId);
+    panned.vp.target.x += 100;
+    sheets.replace(windowId, panned);
+    EXPECT_EQ(resyncSheetDimensions(sheets, model), 1);
+    EXPECT_NEAR(sheets.find(id)->controlPoints[0].x, 58, 1e-9);
+}
+
+TEST_F(DimensionAnchors, PointsAwayFromTheModelOrInAxonometryStayPlain) {
+    // Empty paper inside the window: no vertex there.
+    const int32_t plain = addAnchored({65, 250, 0}, {75, 250, 0});
+    EXPECT_TRUE(sheets.find(plain)->dimAnchors.empty());
+    EXPECT_EQ(sheets.find(plain)->p2, 0);
+    // Outside every frame.
+    EXPECT_TRUE(sheets.find(addAnchored({300, 100, 0}, {320, 100, 0}))->dimAnchors.empty());
+    // The same corners seen through an axonometric window only.
+    Object axo = *sheets.find(windowId);
+    axo.vp.kind = 7;
+    sheets.replace(windowId, axo);
+    EXPECT_TRUE(sheets.find(addAnchored({60, 237, 0}, {80, 237, 0}))->dimAnchors.empty());
+}
+
+TEST_F(DimensionAnchors, ReopeningTheSavedModelMovesNoDimension) {
+    // Another object first, so the box's id is not simply the first one.
+    model.erase(boxId);
+    model.add(fixtures::curveObject({{-50, 0, 0}, {-40, 0, 0}}, false));
+    boxId = model.add(fixtures::boxObject({0, 0, 0}, {1000, 500, 300}))->id;
+    const int32_t id = addAnchored({60, 237, 0}, {80, 237, 0});
+    ASSERT_EQ(sheets.find(id)->dimAnchors.size(), 9u);
+    const std::vector<Vec3> before = sheets.find(id)->controlPoints;
+
+    Document reopened;
+    std::string message;
+    ASSERT_TRUE(readObj(writeObj(model, ObjWriteOptions{}), reopened, false, message)) << message;
+    ASSERT_TRUE(reopened.find(boxId));
+    EXPECT_EQ(resyncSheetDimensions(sheets, reopened), 0);
+    EXPECT_EQ(sheets.find(id)->controlPoints, before);
+    // The sheets file keeps the anchors and the ids they name.
+    const std::string svg = writeDocumentSvg(sheets);
+    EXPECT_NE(svg.find("data-anclas=\"" + std::to_string(-windowId) + " " + std::to_string(boxId) + " 0 "),
+              std::string::npos);
+    EXPECT_NE(svg.find("data-id=\"" + std::to_string(windowId) + "\""), std::string::npos);
+}
+
+TEST_F(DimensionAnchors, AViewMovedWholeCarriesItsOrigin) {
+    ViewDef def;
+    def.id = 1;
+    def.scale = 0.02;
+    sheets.viewDefs.push_back(def);
+    std::vector<std::shared_ptr<const Object>> lines;
+    for (int i = 0; i < 2; ++i) {
+        Object line = fixtures::curveObject({{0, double(i), 0}, {10, double(i), 0}}, false);
+        line.viewId = 1;
+        line.genKey = 100 + i;
+        sheets.regenerating = true;
+        lines.push_back(sheets.add(line));
+        sheets.regenerating = false;
+    }
+    // The move replaced both lines (now marked retouched) before the call.
+    Mat4 move;
+    move[3] = 5;
+    move[7] = -3;
+    std::vector<std::shared_ptr<const Object>> moved;
+    for (const auto& l : lines) {
+        Object copy = *l;
+        for (Vec3& p : copy.points) p = affinePoint(move, p);
+        sheets.replace(copy.id, copy);
+        moved.push_back(sheets.find(copy.id));
+    }
+    ASSERT_TRUE(moved[0]->retouched);
+    // Only part of the view: nothing.
+    moveGeneratedViews(sheets, {moved[0]}, move);
+    EXPECT_EQ(sheets.viewDefs[0].offsetX, 0);
+    // A rotation: nothing.
+    moveGeneratedViews(sheets, moved, axisRotationMatrix({0, 0, 0}, {0, 0, 1}, 0.5));
+    EXPECT_EQ(sheets.viewDefs[0].offsetX, 0);
+    moveGeneratedViews(sheets, moved, move);
+    EXPECT_EQ(sheets.viewDefs[0].offsetX, 5);
+    EXPECT_EQ(sheets.viewDefs[0].offsetY, -3);
+    for (const auto& l : moved) EXPECT_FALSE(sheets.find(l->id)->retouched);
+}
+
+TEST_F(DimensionAnchors, TheWatchValueMovesWithTheModelAndTheWindows) {
+    const uint64_t start = sheetDimensionWatch(sheets, model);
+    EXPECT_EQ(sheetDimensionWatch(sheets, model), start);
+    Object w = *sheets.find(windowId);
+    sheets.replace(windowId, w);
+    const uint64_t afterWindow = sheetDimensionWatch(sheets, model);
+    EXPECT_NE(afterWindow, start);
+    model.add(fixtures::curveObject({{0, 0, 0}, {1, 0, 0}}, false));
+    EXPECT_NE(sheetDimensionWatch(sheets, model), afterWindow);
+}
+
+}  // namespace

@@ -1,0 +1,86 @@
+#pragma once
+
+// A fixture for driving the tools the way the shell does: the registry
+// filled by the real registration functions, fresh spaces, the log in a
+// folder of the test's own, and helpers that start a tool by name and hand
+// it points and typed numbers through the Tool interface.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/shell_services.h"
+#include "app/spaces.h"
+#include "app/tool.h"
+#include "app/tool_preview.h"
+#include "app/tool_registry.h"
+#include "app/work_units.h"
+#include "fresh_folder.h"
+#include "model/document.h"
+#include "platform/log.h"
+#include "tools/tool_sets.h"
+
+class ToolsTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        setLogFilePath(folder.file("Fendro.log"));
+        cancelTool();
+        toolRegistry().clear();
+        registerToolSets();
+        Document sheets;
+        sheets.holdsSheets = true;
+        resetSpaces(sheets);
+        setStatus("");
+    }
+    void TearDown() override {
+        cancelTool();
+        toolRegistry().clear();
+        resetSpaces(Document{});
+        setStatus("");
+        setLogFilePath("");
+    }
+
+    // Makes the sheets the active space.
+    static void enterSheets() {
+        if (!sheetsActive()) exchangeSpaces();
+    }
+
+    // Starts the registered tool of that name; fails the test when there is
+    // none or it could not be created.
+    static Tool* start(const std::string& name) {
+        int index = findToolIndex(name);
+        EXPECT_GE(index, 0) << name;
+        activateTool(index);
+        Tool* tool = activeTool();
+        EXPECT_NE(tool, nullptr) << name;
+        return tool;
+    }
+
+    // A click (or typed coordinates) on the world XY plane, or on the plane
+    // given.
+    static void point(Vec3 p, const Plane& plane = Plane{}) { sendPointToTool(p, plane); }
+
+    // A lone typed number: a length in the work unit when the tool says so,
+    // as the shell converts it. Returns whether the tool took it.
+    static bool number(double value) {
+        Tool* tool = activeTool();
+        if (!tool) return false;
+        return tool->onNumber(tool->numberIsLength() ? value * unitFactor() : value);
+    }
+
+    static const Document& doc() { return activeDocument(); }
+    static std::shared_ptr<const Object> lastObject() {
+        return doc().objects.empty() ? nullptr : doc().objects.back();
+    }
+
+    FreshFolder folder;
+};
+
+inline void expectNear(Vec3 a, Vec3 b, double tol = 1e-9) {
+    EXPECT_NEAR(a.x, b.x, tol);
+    EXPECT_NEAR(a.y, b.y, tol);
+    EXPECT_NEAR(a.z, b.z, tol);
+}

@@ -1,0 +1,241 @@
+#include "view/sheet_draw.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "gfx/recorder.h"
+#include "model/object.h"
+#include "ui/ui_fonts.h"
+#include "view/render_cache.h"
+#include "view/view_camera.h"
+#include "view_fixtures.h"
+
+namespace {
+
+// A sheet view of 800 × 600 pixels, one pixel per drawing unit, the sheet's
+// origin at the pane's centre.
+View sheetView(double scale = 1) {
+    View v;
+    v.isSheet = true;
+    v.pane = {0, 0, 800, 600};
+    v.scale = scale;
+    return v;
+}
+
+struct Run {
+    std::vector<std::pair<float, float>> pts;
+};
+
+std::vector<Run> runsOf(const std::vector<float>& pts, const std::vector<int32_t>& runs) {
+    std::vector<Run> out;
+    for (std::size_t r = 0; r + 1 < runs.size(); ++r) {
+        Run run;
+        for (int i = runs[r]; i < runs[r + 1]; ++i) run.pts.push_back({pts[2 * i], pts[2 * i + 1]});
+        out.push_back(run);
+    }
+    return out;
+}
+
+TEST(DashPolyline, TrazosAtWeightPointOneUsesTheMinimumScale) {
+    // Weight 0.1 mm is drawn at the 0.18 mm scale: dash 8 × 0.18 = 1.44, gap
+    // 5 × 0.18 = 0.9.
+    EXPECT_DOUBLE_EQ(dashScaleFor(1, 0.1), 0.18);
+    EXPECT_FLOAT_EQ(objectWidth(sheetView(), 1, 0.1), 1.0f);
+    std::vector<float> pts;
+    std::vector<int32_t> runs;
+    dashPolyline({{0, 0, 0}, {10, 0, 0}}, false, 1, dashScaleFor(1, 0.1), pts, runs);
+    auto r = runsOf(pts, runs);
+    // Dashes start every 2.34 along 10 units: 0, 2.34, 4.68, 7.02, 9.36 (cut).
+    ASSERT_EQ(r.size(), 5u);
+    EXPECT_NEAR(r[0].pts.front().first, 0, 1e-6);
+    EXPECT_NEAR(r[0].pts.back().first, 1.44, 1e-5);
+    EXPECT_NEAR(r[1].pts.front().first, 2.34, 1e-5);
+    EXPECT_NEAR(r[1].pts.back().first, 3.78, 1e-5);
+    EXPECT_NEAR(r[4].pts.back().first, 10, 1e-5);
+}
+
+TEST(DashPolyline, ADashBendsRoundACornerAsOneRun) {
+    // Dash 8, gap 5 at scale 1: the first dash runs 1 along x and 7 up; the
+    // next ones start at y = 12 and y = 25 (cut at 30).
+    std::vector<float> pts;
+    std::vector<int32_t> runs;
+    int n = dashPolyline({{0, 0, 0}, {1, 0, 0}, {1, 30, 0}}, false, 1, 1, pts, runs);
+    EXPECT_EQ(n, 7);
+    EXPECT_EQ(runs, (std::vector<int32_t>{0, 3, 5, 7}));
+    auto r = runsOf(pts, runs);
+    ASSERT_EQ(r[0].pts.size(), 3u);
+    EXPECT_NEAR(r[0].pts[1].first, 1, 1e-6);
+    EXPECT_NEAR(r[0].pts[2].second, 7, 1e-6);
+    EXPECT_NEAR(r[1].pts[0].second, 12, 1e-6);
+    EXPECT_NEAR(r[1].pts[1].second, 20, 1e-6);
+    EXPECT_NEAR(r[2].pts[0].second, 25, 1e-6);
+    EXPECT_NEAR(r[2].pts[1].second, 30, 1e-6);
+}
+
+TEST(DashPolyline, ContinuousRunsAndDegenerateInput) {
+    std::vector<float> pts;
+    std::vector<int32_t> runs;
+    std::vector<Vec3> square{{0, 0, 0}, {5, 0, 0}, {5, 5, 0}, {0, 5, 0}};
+    // Closed: back to the first point; open: not.
+    EXPECT_EQ(dashPolyline(square, true, 0, 1, pts, runs), 5);
+    EXPECT_EQ(runs, (std::vector<int32_t>{0, 5}));
+    EXPECT_FLOAT_EQ(pts[8], 0);
+    EXPECT_FLOAT_EQ(pts[9], 0);
+    EXPECT_EQ(dashPolyline(square, false, 0, 1, pts, runs), 4);
+    // A dash scale of 0 is continuous too.
+    EXPECT_EQ(dashPolyline(square, false, 2, 0, pts, runs), 4);
+    // One point: no points, runs [0].
+    EXPECT_EQ(dashPolyline({{1, 1, 0}}, false, 1, 1, pts, runs), 0);
+    EXPECT_EQ(runs, (std::vector<int32_t>{0}));
+    EXPECT_TRUE(pts.empty());
+    // A repeated point is skipped: the same dashes as without it.
+    std::vector<float> a, b;
+    std::vector<int32_t> ra, rb;
+    dashPolyline({{0, 0, 0}, {0, 0, 0}, {30, 0, 0}}, false, 2, 1, a, ra);
+    dashPolyline({{0, 0, 0}, {30, 0, 0}}, false, 2, 1, b, rb);
+    EXPECT_EQ(a, b);
+    EXPECT_EQ(ra, rb);
+}
+
+TEST(DashPolyline, AHugeDottedLineFallsBackToOneContinuousRun) {
+    std::vector<float> pts;
+    std::vector<int32_t> runs;
+    // 1e12 units dotted at 0.18: about 10^12 dots, never built.
+    EXPECT_EQ(dashPolyline({{0, 0, 0}, {1e12, 0, 0}}, false, 3, 0.18, pts, runs), 2);
+    EXPECT_EQ(runs, (std::vector<int32_t>{0, 2}));
+    // Just under the cap it is still dashed: 5,000 periods of 13 units make
+    // 10,000 pieces.
+    dashPolyline({{0, 0, 0}, {65000, 0, 0}}, false, 1, 1, pts, runs);
+    EXPECT_EQ(runs.size(), 5001u);
+    // Not a number: continuous, nothing loops.
+    EXPECT_EQ(dashPolyline({{0, 0, 0}, {NAN, 0, 0}}, false, 1, 1, pts, runs), 2);
+}
+
+TEST(DashPatterns, TableOfLineTypes) {
+    EXPECT_TRUE(dashPattern(0).empty());
+    EXPECT_EQ(dashPattern(1), (std::vector<double>{8, 5}));
+    EXPECT_EQ(dashPattern(2), (std::vector<double>{14, 4, 1.5, 4}));
+    EXPECT_EQ(dashPattern(3), (std::vector<double>{1.2, 4}));
+    EXPECT_EQ(dashPattern(7), dashPattern(3));
+}
+
+// The recording back end and the UI fonts (their glyph records) for the
+// drawing calls.
+struct SheetDrawFixture : ::testing::Test {
+    gfx::Recorder* rec = nullptr;
+    SheetDrawFixture() {
+        rec = &gfx::useRecordingBackend(800, 600);
+        loadDefaultFonts();
+        rec->clearCalls();
+    }
+    ~SheetDrawFixture() override {
+        releaseUiFonts();
+        purgeMeshCache();
+        gfx::resetRecording();
+    }
+    std::size_t count(const std::string& name) const { return rec->find(name).size(); }
+};
+
+TEST_F(SheetDrawFixture, SheetPointsMapToThePane) {
+    View v = sheetView(2);
+    v.target = {10, 5, 0};
+    gfx::Vec2 s = sheetToScreen(v, 20, 15);
+    EXPECT_FLOAT_EQ(s.x, 400 + 20);
+    EXPECT_FLOAT_EQ(s.y, 300 - 20);
+}
+
+TEST_F(SheetDrawFixture, TextUnderThreePixelsIsAFaintLine) {
+    View v = sheetView();
+    drawSheetText(v, "Hola", 0, 0, 0, 2.9, {10, 20, 30, 255});
+    EXPECT_EQ(count("drawText"), 0u);
+    auto lines = rec->find("drawThickLine");
+    ASSERT_EQ(lines.size(), 1u);
+    // From (400, 300), 0.55 × 2.9 × 4 bytes long, 1 px wide, alpha 120.
+    EXPECT_NEAR(lines[0].args[2] - lines[0].args[0], 0.55 * 2.9 * 4, 1e-4);
+    EXPECT_DOUBLE_EQ(lines[0].args[4], 1);
+    EXPECT_DOUBLE_EQ(lines[0].args[8], 120);
+    rec->clearCalls();
+    drawSheetText(v, "Hola", 0, 0, 0, 3, {10, 20, 30, 255});
+    EXPECT_EQ(count("drawText"), 1u);
+    EXPECT_EQ(count("drawThickLine"), 0u);
+}
+
+TEST_F(SheetDrawFixture, SolidHatchOpacityGivesTheFillAlpha) {
+    struct Case {
+        double opacity;
+        double alpha;
+    };
+    for (Case c : {Case{0.5, 127}, Case{0, 63}, Case{-1, 63}, Case{1, 255}, Case{3, 255}}) {
+        Object h;
+        h.annot = AnnotHatch;
+        h.hatchPattern = 0;
+        h.p1 = c.opacity;
+        h.hatchLoops = {{{0, 0, 0}, {10, 0, 0}, {10, 10, 0}, {0, 10, 0}}};
+        h.recompute();
+        rec->clearCalls();
+        drawSheetObject(sheetView(), h, 0.25, 0, {0, 0, 255, 255}, 1, nullptr);
+        auto tris = rec->find("fillTriangle");
+        ASSERT_FALSE(tris.empty()) << c.opacity;
+        EXPECT_DOUBLE_EQ(tris[0].args[9], c.alpha) << c.opacity;
+    }
+}
+
+TEST_F(SheetDrawFixture, ThinLinesUseTheLinePrimitiveAndWideOnesGetRoundCaps) {
+    View v = sheetView();
+    drawSheetLine(v, {0, 0, 0}, {50, 0, 0}, 1.4f, gfx::kBlack);
+    EXPECT_EQ(count("drawThickLine"), 1u);
+    EXPECT_EQ(count("fillTriangle"), 0u);
+    rec->clearCalls();
+    drawSheetLine(v, {0, 0, 0}, {50, 0, 0}, 1.5f, gfx::kBlack);
+    EXPECT_EQ(count("drawThickLine"), 0u);
+    // Two caps of 8 triangles (radius 0.75) and the segment's two.
+    EXPECT_EQ(count("fillTriangle"), 8u + 2u + 8u);
+    rec->clearCalls();
+    // Nothing for a zero length.
+    drawSheetLine(v, {3, 3, 0}, {3, 3, 0}, 1, gfx::kBlack);
+    EXPECT_EQ(count("drawThickLine"), 0u);
+}
+
+TEST_F(SheetDrawFixture, ThickPolylineJoinsGentleBendsWithWedges) {
+    // A bend of a few degrees gets two wedges; a right angle a disc.
+    gfx::Vec2 gentle[3] = {{0, 0}, {100, 0}, {200, 5}};
+    drawThickPolyline(gentle, 3, 10, gfx::kBlack);
+    std::size_t discTris = 10;  // int(2 × 5) segments
+    EXPECT_EQ(count("fillTriangle"), discTris + 2 + 2 + 2 + discTris);
+    rec->clearCalls();
+    gfx::Vec2 sharp[3] = {{0, 0}, {100, 0}, {100, 100}};
+    drawThickPolyline(sharp, 3, 10, gfx::kBlack);
+    EXPECT_EQ(count("fillTriangle"), discTris + 2 + discTris + 2 + discTris);
+    rec->clearCalls();
+    drawThickPolyline(sharp, 1, 10, gfx::kBlack);
+    EXPECT_EQ(count("fillTriangle"), 0u);
+}
+
+TEST_F(SheetDrawFixture, CurvesKeepTheirDashesInTheRenderRecord) {
+    auto curve = viewfix::shared(viewfix::curveObject({{0, 0, 0}, {100, 0, 0}}));
+    RenderRecord& r = cachedMesh(curve);
+    drawSheetObject(sheetView(), *curve, 0.5, 1, gfx::kBlack, 1, &r);
+    // Dash scale 0.5: dashes of 4 every 6.5 along 100 units.
+    EXPECT_DOUBLE_EQ(r.sheetKey, 1000 + 0.5);
+    EXPECT_EQ(r.sheetRuns.size(), 16u + 1u);
+    drawSheetObject(sheetView(), *curve, 0.5, 0, gfx::kBlack, 1, &r);
+    EXPECT_DOUBLE_EQ(r.sheetKey, 0.5);
+    EXPECT_EQ(r.sheetRuns, (std::vector<int32_t>{0, 2}));
+}
+
+TEST_F(SheetDrawFixture, TextLinesStepDownAlongTheirDirection) {
+    Object t;
+    t.annot = AnnotText;
+    t.text = "uno\ndos";
+    t.textHeight = 10;
+    t.controlPoints = {{0, 0, 0}};
+    t.recompute();
+    drawSheetObject(sheetView(), t, 0.25, 0, gfx::kBlack, 1, nullptr);
+    auto texts = rec->find("drawText");
+    ASSERT_EQ(texts.size(), 2u);
+    EXPECT_EQ(texts[0].text, "uno");
+    EXPECT_EQ(texts[1].text, "dos");
+}
+
+}  // namespace
