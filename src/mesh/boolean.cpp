@@ -117,8 +117,19 @@ std::vector<const TriMesh*> meshesOf(const std::vector<Solid>& solids) {
     return meshes;
 }
 
-std::string refusalReason(const TriMesh& piece, const std::string& name) {
+// Why a piece or a result that is a closed 2-manifold was still refused
+// when one of its parts touches itself along an edge or at a corner (a ring
+// of solids closing on an edge): no engine can combine such a solid.
+constexpr const char* kTouchesItself = " se toca a sí mismo en una arista o un vértice";
+
+bool touchesItself(const Solid& solid) { return solid.touching && !partsTouchOnlyEachOther(solid.mesh); }
+
+std::string refusalReason(const TriMesh& piece, const Solid& prepared, const std::string& name) {
     if (piece.triangles.empty()) return name + " está vacío.";
+    // A closed solid whose edge was split where it touches itself is named
+    // as such (the welded piece has that edge shared by four faces).
+    if (touchesItself(prepared) && isClosedManifoldMesh(prepared.mesh))
+        return name + " no es un sólido válido (" + std::string(kTouchesItself + 1) + ").";
     if (!isClosedMesh(piece)) {
         size_t open = 0;
         for (const auto& loop : openEdgeLoops(piece)) open += loop.size();
@@ -180,7 +191,7 @@ bool reportPieces(std::string& msg, const std::vector<const TriMesh*>& pieces, s
             continue;
         }
         std::string name = pieces.size() == 1 ? label : label + " nº " + std::to_string(k + 1);
-        msg = refusalReason(pieceAt(pieces, k), name);
+        msg = refusalReason(pieceAt(pieces, k), c.solid, name);
         return false;
     }
     return true;
@@ -339,7 +350,9 @@ bool booleanSolids(const std::vector<const TriMesh*>& a, const std::vector<const
         // A result that could not be made a valid solid would only fail the
         // next operation: it is refused now.
         if (!out.valid) {
-            msg = "La operación booleana ha fallado.";
+            msg = touchesItself(out) ? std::string("El resultado") + kTouchesItself +
+                                           " y no podría usarse en otra operación."
+                                     : "La operación booleana ha fallado.";
             return false;
         }
         mesh = std::move(out.mesh);

@@ -73,6 +73,11 @@ bool combineSolids(const std::vector<Solid>& a, const std::vector<Solid>& b, int
 // two sides of a difference, "Uno de los sólidos" otherwise; the B pieces are
 // only checked when the A pieces pass), "La operación booleana ha fallado."
 // when the engine fails or the result cannot be made a valid solid, or
-// "El resultado está vacío." when nothing is left.
+// "El resultado está vacío." when nothing is left. A piece or a result
+// with a part that touches itself along an edge or at a corner (a ring of
+// solids closing on an edge) cannot be combined by the engine: a piece is
+// refused as "<name> no es un sólido válido (se toca a sí mismo en una arista
+// o un vértice).", a result as "El resultado se toca a sí mismo en una arista
+// o un vértice y no podría usarse en otra operación."
 bool booleanSolids(const std::vector<const TriMesh*>& a, const std::vector<const TriMesh*>& b, int32_t op,
                    TriMesh& result, std::string& msg);

@@ -60,7 +60,9 @@ EngineStatus engineCorefine(const std::vector<const TriMesh*>& a, const std::vec
 // meshes, but much quicker than corefinement on many small operands that
 // share coplanar faces (each shared plane sends corefinement into exact
 // arithmetic). The pairs of each round run on up to 8 threads. The result is
-// regularised, rounded to doubles and not welded.
+// regularised, rounded to doubles and not welded. Failed (never a crash)
+// when a solid holds a connected part that touches itself: coincident vertex
+// copies within one part, which the Nef construction cannot take.
 EngineStatus engineNef(const std::vector<const TriMesh*>& a, const std::vector<const TriMesh*>& b, int32_t op,
                        TriMesh& out);
 

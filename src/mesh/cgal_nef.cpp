@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <stdexcept>
 #include <utility>
 #include <array>
 #include <thread>
@@ -74,6 +75,23 @@ Nef nefFromMesh(const TriMesh& mesh) {
             parts.emplace_back();
         }
         parts[partOf[root]].push_back(t);
+    }
+    // Coincident copies inside one part (a part that touches itself along an
+    // edge or at a corner) would give the Nef construction two vertices at
+    // one point, which breaks its sphere maps and makes later operations read
+    // out of bounds. Such a part is refused here, whatever the caller checked.
+    for (const auto& part : parts) {
+        std::vector<std::array<double, 3>> corners;
+        for (const auto& t : part)
+            for (std::size_t i : t) corners.push_back({mesh.vertices[i].x, mesh.vertices[i].y, mesh.vertices[i].z});
+        std::vector<std::size_t> ids;
+        for (const auto& t : part) ids.insert(ids.end(), t.begin(), t.end());
+        std::vector<std::pair<std::array<double, 3>, std::size_t>> used;
+        for (std::size_t k = 0; k < ids.size(); ++k) used.push_back({corners[k], ids[k]});
+        std::sort(used.begin(), used.end());
+        used.erase(std::unique(used.begin(), used.end()), used.end());
+        for (std::size_t k = 1; k < used.size(); ++k)
+            if (used[k].first == used[k - 1].first) throw std::invalid_argument("part touches itself");
     }
     Nef all;
     for (auto& part : parts) {

@@ -233,3 +233,46 @@ TEST(BooleanChain, EngineFailuresAreReported) {
     EXPECT_TRUE(booleanSolids({&a}, {&b}, BoolUnion, result, msg)) << msg;
     EXPECT_NEAR(meshVolume(result), 15, 1e-12);
 }
+
+TEST(BooleanChain, PartsThatTouchThemselvesAreRefused) {
+    // A ring of seven unit cubes whose two ends meet along the edge x = y = 1
+    // only: one connected part touching itself, which no engine combines.
+    const std::set<std::array<int, 3>> cells = {{0, 0, 0},  {-1, 0, 0}, {-1, 1, 0}, {-1, 2, 0},
+                                                {0, 2, 0},  {1, 2, 0},  {1, 1, 0}};
+    const TriMesh ring = fixtures::voxelSolid(cells, 1);
+    const TriMesh far = box({5, 5, 5}, {6, 6, 6});
+    TriMesh result = far;
+    std::string msg;
+    EXPECT_FALSE(booleanSolids({&ring}, {&far}, BoolUnion, result, msg));
+    EXPECT_EQ(msg, "Uno de los sólidos no es un sólido válido (se toca a sí mismo en una arista o un vértice).");
+    EXPECT_NEAR(meshVolume(result), 1, 1e-12);
+
+    // The engine itself refuses such a part instead of building a broken
+    // Nef polyhedron from it.
+    TriMesh split = ring;
+    weldVertices(split, 1e-9);
+    ASSERT_GT(splitNonManifold(split), 0u);
+    ASSERT_FALSE(partsTouchOnlyEachOther(split));
+    TriMesh out = far;
+    EXPECT_EQ(engineNef({&split}, {&far}, BoolUnion, out), EngineStatus::Failed);
+    EXPECT_TRUE(engineExactChainVolumes({&split}, {-1}).empty());
+
+    // Built step by step, the ring's last union is refused and the result
+    // left as it was: 4, then 6 cubes' worth, then the closing cube.
+    const TriMesh a = box({0, 0, 0}, {1, 1, 1}), c1 = box({-1, 0, 0}, {0, 3, 1}), c2 = box({-1, 2, 0}, {2, 3, 1}),
+                  b = box({1, 1, 0}, {2, 2, 1});
+    Step s1 = run(a, c1, BoolUnion);
+    ASSERT_TRUE(s1.ok) << s1.msg;
+    EXPECT_NEAR(meshVolume(s1.mesh), 4, 1e-12);
+    Step s2 = run(s1.mesh, c2, BoolUnion);
+    ASSERT_TRUE(s2.ok) << s2.msg;
+    EXPECT_NEAR(meshVolume(s2.mesh), 6, 1e-12);
+    result = far;
+    EXPECT_FALSE(booleanSolids({&s2.mesh}, {&b}, BoolUnion, result, msg));
+    // Corefinement breaks down on this union rather than reporting a
+    // non-manifold result: the step fails cleanly, as an engine error.
+    EXPECT_TRUE(msg == "El resultado se toca a sí mismo en una arista o un vértice y no podría usarse en otra operación." ||
+                msg == "La operación booleana ha fallado.")
+        << msg;
+    EXPECT_NEAR(meshVolume(result), 1, 1e-12);
+}
