@@ -22,11 +22,16 @@ AutosaveState& autosave() {
     return state;
 }
 
+// No slot of our own, the recovery offer open or put off, or a template
+// being designed: nothing is autosaved.
+bool autosaveOff() {
+    return !instanceSlotLocked() || recoveryOfferOpen() || recoveryDeferred() || project_detail::templateDesign();
+}
+
 }  // namespace
 
 bool autosaveCheck(double now) {
-    if (!instanceSlotLocked() || recoveryOfferOpen() || recoveryDeferred() || project_detail::templateDesign())
-        return false;
+    if (autosaveOff()) return false;
     AutosaveState& a = autosave();
     if (changeCounter() == a.lastCounter || now - a.lastTime < 60.0) return false;
     a.lastTime = now;
@@ -37,6 +42,15 @@ bool autosaveCheck(double now) {
     // Failures are silent: the next change and minute try again.
     return writeFileAtomic(recoveryFile(false), writeObj(model, ObjWriteOptions{})) &&
            writeFileAtomic(recoveryFile(true), writeDocumentSvg(sheets));
+}
+
+double autosaveDueIn(double now) {
+    if (autosaveOff()) return -1;
+    const AutosaveState& a = autosave();
+    if (changeCounter() == a.lastCounter) return -1;
+    if (!activeSpace().modified && !storedSpace().modified) return -1;
+    const double left = a.lastTime + 60.0 - now;
+    return left > 0 ? left : 0;
 }
 
 void resetAutosaveForTests() { autosave() = AutosaveState{}; }

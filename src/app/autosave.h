@@ -12,5 +12,10 @@
 // both files were written.
 bool autosaveCheck(double now);
 
+// Seconds from `now` until autosaveCheck would write (0 when it is due
+// already); -1 when nothing waits to be written or the autosave is off. The
+// frame loop wakes from its wait by then, so an idle window still saves.
+double autosaveDueIn(double now);
+
 // Tests: the time and counter of the last check back to 0.
 void resetAutosaveForTests();

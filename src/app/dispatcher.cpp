@@ -73,6 +73,19 @@ void typeIntoCommandLine(const std::vector<std::uint32_t>& chars) {
     }
 }
 
+// A blank typed on the command line: the next word of a longer tool name
+// ("Ventana de vista"), else what Enter does (start the tool typed, send the
+// typed value to the running tool).
+void spaceStep() {
+    std::string& text = commandText();
+    if (!activeTool() && !text.empty() && startsLongerToolName(text)) {
+        if (text.back() != ' ') text += ' ';
+        return;
+    }
+    runToolByName();
+    dropFinishedTool();
+}
+
 void matchChords(const std::vector<QueuedKey>& keys) {
     const std::vector<ActionDef>& actions = actionList();
     const std::vector<ShortcutOverride>& overrides = uiPrefs().shortcutOverrides;
@@ -266,34 +279,41 @@ void runCommandKeys(const std::vector<QueuedKey>& keys, FrameInput& in) {
         return;
     }
 
-    // The command line.
-    typeIntoCommandLine(in.chars);
+    // The command line. The characters are taken in the order typed: a blank
+    // (the space key's own character) acts where it was typed, so the
+    // letters typed after it in the same frame come after it.
+    std::vector<std::uint32_t> chars = std::move(in.chars);
     drain();
+    bool blankTyped = false;
+    std::vector<std::uint32_t> run;
+    for (std::uint32_t c : chars) {
+        Tool* current = activeTool();
+        if (c != ' ' || (current && current->wantsRawText())) {
+            run.push_back(c);
+            continue;
+        }
+        typeIntoCommandLine(run);
+        run.clear();
+        blankTyped = true;
+        spaceStep();
+    }
+    typeIntoCommandLine(run);
     std::string& text = commandText();
     if (backspace && !text.empty()) deleteLastChar(text);
     if (hasKey(keys, gfx::kKeyEscape) && !hook(h.toolbarDragging)) escapeStep();
 
     Tool* tool = activeTool();
     const bool raw = tool && tool->wantsRawText();
-    const bool space = hasKey(keys, gfx::kKeySpace);
-    bool spaceTaken = false;
-    if (space && !tool && !text.empty() && startsLongerToolName(text)) {
-        // The next word of a longer tool name ("Superficie plana").
-        if (text.back() != ' ') text += ' ';
-        spaceTaken = true;
-    }
     if (raw && hasEnter(keys, true)) {
         text += '\n';
         return;
     }
-    if (!spaceTaken) {
-        if (hasEnter(keys, false)) {
-            runToolByName();
-            dropFinishedTool();
-        } else if (space && !raw) {
-            runToolByName();
-            dropFinishedTool();
-        }
+    if (hasEnter(keys, false)) {
+        runToolByName();
+        dropFinishedTool();
+    } else if (!blankTyped && !raw && hasKey(keys, gfx::kKeySpace)) {
+        // A space key that typed no blank (held with a modifier).
+        spaceStep();
     }
     if (activeTool() && activeTool()->wantsRawText()) return;
     matchChords(keys);

@@ -7,14 +7,17 @@
 #include <cmath>
 
 #include "app/command_line.h"
+#include "app/menu_bar.h"
 #include "app/modal_dialog.h"
 #include "app/popup_menu.h"
+#include "app/right_panel.h"
 #include "app/shell_services.h"
 #include "app/shell_settings.h"
 #include "app/spaces.h"
 #include "app/status_bar.h"
 #include "app/tool_preview.h"
 #include "app/tool_registry.h"
+#include "app/toolbar.h"
 #include "app/top_bar.h"
 #include "app/view_commands.h"
 #include "app/view_input.h"
@@ -46,6 +49,9 @@ struct LoopState {
     int cursorRequest = 0;
     int lastCursor = 0;
     gfx::Size lastScreen;
+    // Whether this frame took any input, and where the pointer was.
+    bool tookInput = false;
+    float lastMouseX = -1, lastMouseY = -1;
     bool firstFrameDone = false;
     std::function<void()> observer;
 };
@@ -76,11 +82,17 @@ void takeFrameInput(LoopState& st) {
     in.doubleClick = st.presses[0] > 1;
     if (in.leftPressed)
         in.doubleClick = st.clicks.press(gfx::timeSeconds(), {in.mouseX, in.mouseY}, in.doubleClick, float(uiPx(5)));
-    // TODO(toolbars): layer 3 while a toolbar is dragged.
     // Layer 2 while a modal window is open, 1 while a popup is open.
     in.reactLayer = dialogInputLayer();
+    if (toolbarDragged()) in.reactLayer = 3;
     in.layer = 0;
     st.cursorRequest = 0;
+    bool buttons = false;
+    for (size_t b = 0; b < st.presses.size(); ++b) buttons = buttons || st.presses[b] > 0 || st.releases[b] > 0;
+    st.tookInput = buttons || !st.keyQueue.empty() || !in.chars.empty() || gfx::mouseWheel() != 0 ||
+                   in.mouseX != st.lastMouseX || in.mouseY != st.lastMouseY;
+    st.lastMouseX = in.mouseX;
+    st.lastMouseY = in.mouseY;
 }
 
 // A font chosen in the font menu replaces the UI fonts; a file that cannot
@@ -156,8 +168,8 @@ void runFrame(LoopState& st) {
         st.lastScreen = size;
         zoomExtentsUnlessPlaced();
     }
-    // TODO(right panel): a press left of the right panel commits a layer
-    // rename and abandons a number field being typed into.
+    // A press left of the right panel commits a layer rename.
+    rightPanelPressOutside();
     autosaveCheck(gfx::timeSeconds());
     // Objects of hidden categories leave the selection; the running tool
     // hears of it.
@@ -193,11 +205,14 @@ void runFrame(LoopState& st) {
     // TODO(paper-space editing): sheet tabs, template and viewport bars.
     // The selection box.
     drawSelectionBox();
-    // TODO(menus): menu bar.
-    // The top bar.
+    // The menu bar and the top bar.
+    drawMenuBar();
     drawTopBar();
-    // TODO(toolbars, right panel): toolbars, right panel; side strips and
-    // edge buttons (window layout).
+    // The right panel. TODO(toolbars): the toolbars and their dragging
+    // (dragBars) join when the window checks of the views follow the left
+    // zone they take.
+    drawRightPanel();
+    // TODO(window layout): side strips and edge buttons.
     // The command line and the status bar.
     drawCommandLine();
     drawStatusBar();
@@ -208,9 +223,6 @@ void runFrame(LoopState& st) {
     drawModal();
     // The tooltip, last.
     drawTooltip();
-    // Drawing ends: present, then poll or wait.
-    gfx::endFrame();
-
     // The cursor shape asked for this frame.
     if (st.cursorRequest != st.lastCursor) {
         st.lastCursor = st.cursorRequest;
@@ -224,9 +236,16 @@ void runFrame(LoopState& st) {
     updateWindowTitle();
     // TODO(update check): after the first frame, maybe start a check.
 
-    // Whether the next frame waits for events; a tool that animates keeps
-    // the loop polling.
-    gfx::setEventWaiting(st.waits.afterFrame(toolKeepsPolling()));
+    // Whether this frame's end waits for events, decided before it does: the
+    // input this frame took may have changed what it has just drawn. A tool
+    // that animates keeps the loop polling.
+    gfx::setEventWaiting(st.waits.beforeFrameEnd(toolKeepsPolling(), st.tookInput));
+    // An idle window still wakes for the autosave when one is due.
+    const double due = autosaveDueIn(gfx::timeSeconds());
+    gfx::setEventWaitLimit(due < 0 ? 0 : due + 0.05);
+    // Drawing ends: present, then poll or wait.
+    gfx::endFrame();
+
     // The frame is done (tests watch this).
     st.firstFrameDone = true;
     if (st.observer) st.observer();
@@ -255,9 +274,9 @@ bool ClickTimer::press(double now, gfx::Vec2 at, bool twoPressesInFrame, float r
     return isDouble;
 }
 
-bool EventWaitCounter::afterFrame(bool keepPolling) {
-    if (keepPolling) {
-        count_ = 1;
+bool EventWaitCounter::beforeFrameEnd(bool keepPolling, bool tookInput) {
+    if (keepPolling || tookInput) {
+        count_ = 2;
         return false;
     }
     if (count_ > 0) {

@@ -34,19 +34,23 @@ private:
     gfx::Vec2 last_{0, 0};
 };
 
-// When the loop may sleep: four frames run without waiting at start and two
-// after every wait is switched on; the switch reaches the window at the next
-// end of drawing. So six frames are drawn before the first wait and three
-// after every wake-up. A tool that animates asks for polling and no frame
-// waits while it does.
+// When the loop may sleep. The decision is taken before the frame is
+// presented and holds for that same frame's end of drawing: a widget that
+// answered a click while it was drawn changed the state after drawing it,
+// so the frame that took the input must never be the one that waits.
+// Six frames are drawn before the first wait and three after every
+// wake-up; a frame that took input (which may have arrived while an
+// earlier frame polled) is followed by two more that do not wait, so what
+// the input changed is always drawn. A tool that animates asks for polling
+// and no frame waits while it does.
 class EventWaitCounter {
 public:
-    // Called at the end of each frame; returns whether the next end of
-    // drawing waits for an event.
-    bool afterFrame(bool keepPolling);
+    // Called before the frame is presented; returns whether this frame's
+    // end of drawing waits for an event.
+    bool beforeFrameEnd(bool keepPolling, bool tookInput = false);
 
 private:
-    int count_ = 4;
+    int count_ = 5;
 };
 
 // A change of UI font asked for by the font menu, taken at the start of the

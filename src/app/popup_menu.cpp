@@ -281,3 +281,20 @@ void drawPopupMenu(gfx::Size win) {
     p.open = false;
     if (action) action();
 }
+
+MenuItem menuEntry(const std::string& label, std::function<void()> action, bool enabled, bool ticked,
+                   const std::string& shortcut) {
+    MenuItem m;
+    m.label = label;
+    m.action = std::move(action);
+    m.enabled = enabled;
+    m.ticked = ticked;
+    m.shortcut = shortcut;
+    return m;
+}
+
+MenuItem menuSeparator() {
+    MenuItem m;
+    m.separator = true;
+    return m;
+}

@@ -37,6 +37,11 @@ struct MenuItem {
     std::string tooltip{};  // palette layout: shown for a hovered icon cell
 };
 
+// A list entry and a dividing line, the pieces every menu is built of.
+MenuItem menuEntry(const std::string& label, std::function<void()> action, bool enabled = true, bool ticked = false,
+                   const std::string& shortcut = {});
+MenuItem menuSeparator();
+
 struct PopupMenu {
     bool open = false;
     gfx::Vec2 position{};  // top-left corner of the list layout

@@ -4,7 +4,12 @@
 
 #include "app/dispatcher.h"
 #include "app/export_commands.h"
+#include "app/import_commands.h"
+#include "app/menu_appearance.h"
+#include "app/menu_items.h"
+#include "app/menu_view.h"
 #include "app/modal_dialog.h"
+#include "app/panel_layers.h"
 #include "app/popup_menu.h"
 #include "app/project_commands.h"
 #include "app/project_paths.h"
@@ -15,6 +20,7 @@
 #include "app/spaces.h"
 #include "app/view_input.h"
 #include "files/pdf_writer.h"
+#include "files/sheets_svg_reader.h"
 #include "sheets/defaults_file.h"
 #include "view/draw_view.h"
 #include "view/pick.h"
@@ -101,6 +107,16 @@ void connectShellHooks() {
         if (sheetsActive() != toSheets) switchSpace(toSheets);
     };
     p.fitViewsAfterInstall = [] { setFitOnEntry(); };
+    // Sheets files (ours and other programs' drawings) and the imports.
+    p.readDocumentSvg = ::readDocumentSvg;
+    p.importDxfFile = importDxfFile;
+    p.importStlFile = importStlFile;
+    p.importObjFile = importObjFile;
+    MenuHooks& mh = menuHooks();
+    mh.importObjDialog = importObjDialog;
+    mh.importDxfDialog = importDxfDialog;
+    mh.importStlDialog = importStlDialog;
+    v.openViewMenu = [](int view, gfx::Vec2 at) { openViewMenuAt(view, at); };
 
     // The window title and the quick PDF know the open project.
     projectIdentitySource() = [] {
@@ -129,6 +145,12 @@ void connectShellHooks() {
     t.openDoc = [] { openDoc(); };
     t.saveProject = [] { saveProjectCmd(); };
     t.openPopup = barPopup;
+    t.fontMenu = [] {
+        std::vector<BarMenuEntry> out;
+        for (MenuItem& m : fontMenu())
+            if (!m.separator) out.push_back({m.label, m.ticked, m.action});
+        return out;
+    };
     StatusBarHooks& sb = statusBarHooks();
     sb.cursorPoint = [](Vec3& point) {
         const SnappedCursor& c = snappedCursor();
@@ -192,6 +214,11 @@ void connectShellHooks() {
             saveProjectCmd();
     };
     d.zoomExtents = [](bool all) { zoomExtents(all); };
+    // Typing into a layer's name in the right panel.
+    d.layerRenameKeys = [](const std::vector<QueuedKey>& keys, const std::vector<std::uint32_t>& chars) {
+        return layerRenameKeys(keys, chars);
+    };
+    spaceSwitchHooks().abandonLayerRename = [] { abandonLayerRename(); };
     d.selectAll = [] { selectAll(); };
     d.deleteSelection = [] { deleteSelection(); };
     d.switchSpace = [] { toggleSpace(); };

@@ -1,5 +1,7 @@
 #include "gfx/window.h"
 
+#include <cmath>
+
 #include <epoxy/gl.h>
 #define GLFW_INCLUDE_NONE
 #include <GLFW/glfw3.h>
@@ -28,6 +30,7 @@ struct WindowState {
     std::unique_ptr<Backend> backend;
     std::string glVersion;
     bool waiting = false;
+    double waitLimit = 0;
     int targetFps = 0;
     double openTime = 0, frameStart = 0, lastFrame = 0;
     GLFWcursor* cursors[11] = {};
@@ -311,7 +314,9 @@ void endFrame() {
         if (spent < budget) std::this_thread::sleep_for(std::chrono::duration<double>(budget - spent));
     }
     detail::newInputFrame();
-    if (s.waiting)
+    if (s.waiting && s.waitLimit > 0)
+        glfwWaitEventsTimeout(s.waitLimit);
+    else if (s.waiting)
         glfwWaitEvents();
     else
         glfwPollEvents();
@@ -322,6 +327,7 @@ void endFrame() {
 }
 
 void setEventWaiting(bool on) { ws().waiting = on; }
+void setEventWaitLimit(double seconds) { ws().waitLimit = std::isfinite(seconds) ? seconds : 0; }
 void setFrameRateLimit(int fps) { ws().targetFps = std::max(fps, 0); }
 
 double timeSeconds() { return ws().window ? glfwGetTime() - ws().openTime : 0.0; }

@@ -66,6 +66,10 @@ bool windowFocused();
 void beginFrame();
 void endFrame();
 void setEventWaiting(bool on);
+// While waiting, wake after this many seconds even without an event (for
+// work due at a time, such as the autosave); 0 or less waits for an event
+// however long it takes.
+void setEventWaitLimit(double seconds);
 // Frames per second that endFrame keeps to when it does not wait (0 = no
 // limit).
 void setFrameRateLimit(int fps);

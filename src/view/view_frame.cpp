@@ -2,6 +2,7 @@
 
 #include "app/shell_services.h"
 #include "app/shell_settings.h"
+#include "app/toolbar.h"
 #include "gfx/window.h"
 #include "model/document.h"
 #include "ui/ui_fonts.h"
@@ -20,6 +21,7 @@ LayoutInput currentLayoutInput() {
     in.splitX = s.viewLayout.splitX;
     in.splitY = s.viewLayout.splitY;
     in.smallFontSize = float(uiFontSmall().baseSize);
+    // TODO(toolbars): addToolbarsToLayout(in) with the toolbars' drawing.
     return in;
 }
 

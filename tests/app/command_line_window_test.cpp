@@ -49,15 +49,9 @@ TEST(CommandLineWindow, TypedLettersShowAndEscapeClearsThem) {
     ASSERT_TRUE(program.started());
     unsigned long window = findFendroWindow(60);
     ASSERT_NE(window, 0u);
-    // Wait for the first frames: the strip's panel is no longer black.
+    // Wait for the first frames.
     std::string idle = dir.file("idle.png");
-    Rgb strip;
-    for (int attempt = 0; attempt < 300 && (strip == Rgb{} || strip == Rgb{0, 0, 0}); ++attempt) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        ASSERT_TRUE(screenshot(idle));
-        strip = pixelAt(idle, 1400, 835);
-    }
-    ASSERT_NE(strip, (Rgb{0, 0, 0}));
+    ASSERT_TRUE(waitForFirstFrames(idle));
     // Let the start-up frames settle, then take the idle strip again.
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
     ASSERT_TRUE(screenshot(idle));

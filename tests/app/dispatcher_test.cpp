@@ -3,6 +3,7 @@
 #include "gfx/input.h"
 #include "model/document.h"
 #include "ui/key_chords.h"
+#include "ui/tool_aliases.h"
 
 namespace {
 
@@ -30,7 +31,7 @@ TEST_F(Dispatcher, AToolNameIsTypedInCapitalsWithoutALeadingDigit) {
     typeChars(U"1");
     EXPECT_EQ(commandText(), "L1");
     commandText().clear();
-    typeChars(U"1lí ×");
+    typeChars(U"1lí×");
     EXPECT_EQ(commandText(), "LÍ");
     // Forty bytes at most.
     typeChars(std::u32string(50, U'a'));
@@ -59,11 +60,57 @@ TEST_F(Dispatcher, EnterStartsTheToolTypedByItsAlias) {
 
 TEST_F(Dispatcher, WithAToolSpaceSendsTheTypedPointAsEnterWould) {
     RecordingTool& tool = startRecordingTool();
-    typeChars(U"12,5 ");
+    typeChars(U"12,5");
     EXPECT_EQ(commandText(), "12,5");
-    frame({{gfx::kKeySpace, 0}});
+    frame({{gfx::kKeySpace, 0}}, U" ");
     ASSERT_EQ(tool.points.size(), 1u);
     expectNear(tool.points[0], {12, 5, 0});
+    // A space key held with a modifier types no blank and acts the same.
+    typeChars(U"3,4");
+    frame({{gfx::kKeySpace, kShift}});
+    ASSERT_EQ(tool.points.size(), 2u);
+    expectNear(tool.points[1], {3, 4, 0});
+}
+
+// With the alias tables built as at start-up: a blank after a word that
+// begins a longer tool name joins the words, wherever the frames split the
+// typing, and a blank after a whole name starts the tool before the letters
+// typed after it.
+TEST_F(Dispatcher, TypedNamesWithBlanksReachTheirTool) {
+    registerTools({testEntry("Línea", 0, kToolInModel | kToolInSheets),
+                   testEntry("Ventana de vista", 0, kToolInModel | kToolInSheets)});
+    rebuildAliases("", {{"Línea", 0}, {"Ventana de vista", 0}});
+    struct Case {
+        std::vector<std::u32string> frames;
+    };
+    const Case cases[] = {
+        {{U"ventana de vista"}},
+        {{U"v", U"e", U"n", U"t", U"a", U"n", U"a", U" ", U"d", U"e", U" ", U"v", U"i", U"s", U"t", U"a"}},
+        {{U"ventana", U" d", U"e v", U"ista"}},
+    };
+    for (const Case& c : cases) {
+        cancelTool();
+        commandText().clear();
+        for (const std::u32string& f : c.frames) {
+            std::vector<QueuedKey> keys;
+            for (char32_t ch : f)
+                if (ch == U' ') keys.push_back({gfx::kKeySpace, 0});
+            frame(keys, f);
+        }
+        EXPECT_EQ(commandText(), "VENTANA DE VISTA");
+        frame({{gfx::kKeyEnter, 0}});
+        ASSERT_NE(activeTool(), nullptr);
+        EXPECT_EQ(activeTool()->name, "Ventana de vista");
+    }
+    cancelTool();
+    commandText().clear();
+    // "l", a blank and "1" in one frame: Línea starts, then takes the digit.
+    frame({{gfx::kKeySpace, 0}}, U"l 1");
+    ASSERT_NE(activeTool(), nullptr);
+    EXPECT_EQ(activeTool()->name, "Línea");
+    EXPECT_EQ(commandText(), "1");
+    cancelTool();
+    rebuildAliases("", {});
 }
 
 TEST_F(Dispatcher, ARawTextToolKeepsBlanksAndTakesShiftEnterAsALineBreak) {

@@ -38,32 +38,45 @@ TEST(DoubleClick, ATripleClickIsADoubleThenAPlainClick) {
     EXPECT_FALSE(clicks.press(50.1, {300, 10}, false, 5));
 }
 
-// Simulates the loop: a frame whose end of drawing waits stops the run until
-// the next event.
-int framesUntilWait(EventWaitCounter& counter, bool& waitingOn) {
-    int frames = 0;
-    for (;;) {
-        ++frames;
-        bool waitsNow = waitingOn;  // the switch set by the previous frame
-        waitingOn = counter.afterFrame(false);
-        if (waitsNow) return frames;
-        if (frames > 100) return -1;
-    }
+// Simulates the loop: the decision taken before a frame's end holds for
+// that end; a frame whose end waits stops the run until the next event.
+int framesUntilWait(EventWaitCounter& counter) {
+    for (int frames = 1; frames <= 100; ++frames)
+        if (counter.beforeFrameEnd(false)) return frames;
+    return -1;
 }
 
 TEST(EventWaiting, SixFramesAtStartThenThreeAfterEachWakeUp) {
     EventWaitCounter counter;
-    bool waitingOn = false;
-    EXPECT_EQ(framesUntilWait(counter, waitingOn), 6);
-    EXPECT_EQ(framesUntilWait(counter, waitingOn), 3);
-    EXPECT_EQ(framesUntilWait(counter, waitingOn), 3);
+    EXPECT_EQ(framesUntilWait(counter), 6);
+    EXPECT_EQ(framesUntilWait(counter), 3);
+    EXPECT_EQ(framesUntilWait(counter), 3);
+}
+
+// A click answered by a widget while it was drawn changes the state after
+// that frame drew it. The frame that took the input never waits at its
+// end (it once did when the previous frame had decided to wait, and a
+// click on the space switch stayed undrawn until the next event), and two
+// more frames follow before one waits.
+TEST(EventWaiting, AFrameThatTookInputIsFollowedByFramesThatDoNotWait) {
+    EventWaitCounter counter;
+    ASSERT_EQ(framesUntilWait(counter), 6);
+    // Woken by the click: this frame takes it.
+    EXPECT_FALSE(counter.beforeFrameEnd(false, true));
+    EXPECT_FALSE(counter.beforeFrameEnd(false));
+    EXPECT_FALSE(counter.beforeFrameEnd(false));
+    EXPECT_TRUE(counter.beforeFrameEnd(false));
+    // Input in the last frame of a burst starts the count again.
+    EXPECT_FALSE(counter.beforeFrameEnd(false));
+    EXPECT_FALSE(counter.beforeFrameEnd(false));
+    EXPECT_FALSE(counter.beforeFrameEnd(false, true));
+    EXPECT_EQ(framesUntilWait(counter), 3);
 }
 
 TEST(EventWaiting, APollingToolNeverLetsAFrameWait) {
     EventWaitCounter counter;
-    for (int i = 0; i < 20; ++i) EXPECT_FALSE(counter.afterFrame(true));
-    bool waitingOn = false;
-    EXPECT_EQ(framesUntilWait(counter, waitingOn), 3);  // the burst after the tool stops
+    for (int i = 0; i < 20; ++i) EXPECT_FALSE(counter.beforeFrameEnd(true));
+    EXPECT_EQ(framesUntilWait(counter), 3);  // the burst after the tool stops
 }
 
 TEST(InputHooks, CountButtonsAndQueueKeyPresses) {

@@ -37,19 +37,19 @@ TEST(ProgramPreferences, StartsDrawsAndQuitsWithAWrittenPreferencesFile) {
     unsigned long window = findFendroWindow(60);
     ASSERT_NE(window, 0u) << "no window named Fendro appeared";
 
-    // The first frames clear the window in the border colour of the
-    // monochrome blueprint theme the file chose; it shows in the window's
-    // top-left corner, where no pane lies.
+    // The first frames draw the menu bar in the panel colour of the
+    // monochrome blueprint theme the file chose; it shows at the bar's right
+    // end, where no title lies.
     setCyanotypeMode(true, true);
     setAccentColor(Color3{20, 160, 90});
     buildTheme(true);
-    gfx::Color border = theme().border;
+    gfx::Color border = theme().panel;
     std::string shot = dir.file("shot.png");
     Rgb inside;
     for (int attempt = 0; attempt < 300 && !(inside == Rgb{border.r, border.g, border.b}); ++attempt) {
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
         ASSERT_TRUE(screenshot(shot));
-        inside = pixelAt(shot, 170, 130);
+        inside = pixelAt(shot, 1430, 130);
     }
     EXPECT_EQ(inside, (Rgb{border.r, border.g, border.b}));
 

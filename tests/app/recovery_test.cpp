@@ -76,7 +76,11 @@ TEST_F(Recovery, WithoutASlotThereIsNoAutosaveAndItIsSaidOnce) {
 
 TEST_F(Recovery, TheAutosaveWritesAMinuteAfterAChange) {
     const std::string obj = dir.file("Fendro.recuperado.obj"), svg = dir.file("Fendro.recuperado.svg");
+    EXPECT_EQ(autosaveDueIn(10), -1);  // nothing to write: the loop may sleep
     addModelLine("Muro");
+    // The loop is told when to wake, even with no input.
+    EXPECT_DOUBLE_EQ(autosaveDueIn(10), 50);
+    EXPECT_DOUBLE_EQ(autosaveDueIn(75), 0);
     EXPECT_FALSE(autosaveCheck(59.99));  // never in the first minute
     EXPECT_FALSE(fileExists(obj));
     EXPECT_TRUE(autosaveCheck(60));  // exactly 60 s
@@ -85,6 +89,7 @@ TEST_F(Recovery, TheAutosaveWritesAMinuteAfterAChange) {
     EXPECT_EQ(readWhole(obj), writeObj(model(), ObjWriteOptions{}));
     EXPECT_NE(readWhole(svg).find("data-fendro"), std::string::npos);
     // Nothing new: nothing written, however long it waits.
+    EXPECT_EQ(autosaveDueIn(61), -1);
     EXPECT_FALSE(autosaveCheck(500));
     // A change within the minute waits for the minute to pass.
     addModelLine("Pilar");

@@ -14,6 +14,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -163,6 +164,95 @@ inline Rgb pixelAt(const std::string& path, int x, int y) {
         return {};
     }
     return c;
+}
+
+// A screenshot read into memory once, for tests that look at many pixels.
+struct ScreenImage {
+    int width = 0, height = 0;
+    std::vector<unsigned char> rgb;
+
+    bool load(const std::string& path) {
+        std::string size = commandOutput("/usr/bin/identify -format '%w %h' '" + path + "' 2>/dev/null");
+        if (std::sscanf(size.c_str(), "%d %d", &width, &height) != 2 || width <= 0 || height <= 0) return false;
+        std::string raw = path + ".rgb";
+        std::string cmd = "/usr/bin/convert '" + path + "' -depth 8 'rgb:" + raw + "' 2>/dev/null";
+        if (std::system(cmd.c_str()) != 0) return false;
+        std::string data = readWhole(raw);
+        if (data.size() != size_t(width) * size_t(height) * 3) return false;
+        rgb.assign(data.begin(), data.end());
+        return true;
+    }
+    Rgb at(int x, int y) const {
+        if (x < 0 || y < 0 || x >= width || y >= height) return {};
+        size_t i = (size_t(y) * size_t(width) + size_t(x)) * 3;
+        return {rgb[i], rgb[i + 1], rgb[i + 2]};
+    }
+    // Pixels of the row from x0 to x1 (exclusive) whose channels are all
+    // below the limit: ink of dark lines.
+    int darkInRow(int y, int x0, int x1, int limit = 110) const {
+        int n = 0;
+        for (int x = x0; x < x1; ++x) {
+            Rgb c = at(x, y);
+            if (c.r >= 0 && c.r < limit && c.g < limit && c.b < limit) ++n;
+        }
+        return n;
+    }
+    int darkInBox(int x0, int y0, int x1, int y1, int limit = 110) const {
+        int n = 0;
+        for (int y = y0; y < y1; ++y) n += darkInRow(y, x0, x1, limit);
+        return n;
+    }
+    // Pixels of the box that differ from the other image by more than a
+    // little in some channel.
+    int differing(const ScreenImage& other, int x0, int y0, int x1, int y1) const {
+        int n = 0;
+        for (int y = y0; y < y1; ++y)
+            for (int x = x0; x < x1; ++x) {
+                Rgb a = at(x, y), b = other.at(x, y);
+                if (std::abs(a.r - b.r) > 24 || std::abs(a.g - b.g) > 24 || std::abs(a.b - b.b) > 24) ++n;
+            }
+        return n;
+    }
+};
+
+// Takes screenshots (into the file) until the image satisfies the test or
+// the time runs out; true when it did. The image holds the last screenshot.
+template <class Test>
+bool waitForScreen(const std::string& path, ScreenImage& image, double seconds, Test test) {
+    auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    while (std::chrono::steady_clock::now() < until) {
+        if (screenshot(path) && image.load(path) && test(image)) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    }
+    return false;
+}
+
+// Waits for the program's first frames in the 1280 × 760 window centred on
+// the 1600 × 1000 test screen: the command line's panel is no longer the
+// black of an undrawn window. The screenshot is left in the file.
+inline bool waitForFirstFrames(const std::string& shot, double seconds = 60) {
+    ScreenImage image;
+    return waitForScreen(shot, image, seconds, [](const ScreenImage& i) {
+        Rgb c = i.at(1400, 835);
+        return c.r > 0 || c.g > 0 || c.b > 0;
+    });
+}
+
+// Clicks at the spot, the pointer resting there a moment first, until the
+// screen satisfies the test (a few tries, some seconds each): under a
+// loaded machine a press and its release may fall in one slow frame, and a
+// person whose click did not take would click again.
+template <class Test>
+bool clickUntil(int x, int y, const std::string& shot, Test test, int attempts = 3) {
+    ScreenImage image;
+    for (int attempt = 0; attempt < attempts; ++attempt) {
+        std::string at = std::to_string(x) + " " + std::to_string(y);
+        if (std::system(("xdotool mousemove " + at + " 2>/dev/null").c_str()) != 0) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(600));
+        if (std::system("xdotool click 1 2>/dev/null") != 0) return false;
+        if (waitForScreen(shot, image, 10, test)) return true;
+    }
+    return false;
 }
 
 // Waits until the file holds the text.

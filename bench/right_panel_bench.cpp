@@ -1,0 +1,72 @@
+// The right panel's cost per frame on the recording back end: a model of
+// 5000 objects on 100 layers, with the layer list, with the object list and
+// with one closed solid selected (its volume and mesh check come from the
+// caches after the first frame).
+
+#include <benchmark/benchmark.h>
+
+#include "app/right_panel.h"
+#include "app/shell_services.h"
+#include "app/spaces.h"
+#include "gfx/recorder.h"
+#include "model/document.h"
+#include "model/primitives.h"
+#include "ui/theme.h"
+#include "ui/ui_fonts.h"
+#include "view/view_camera.h"
+#include "view/window_layout.h"
+
+namespace {
+
+void setUp() {
+    gfx::useRecordingBackend(1280, 760);
+    setUiScale(1);
+    setAccentColor({226, 88, 14});
+    loadDefaultFonts();
+    resetSpaces(Document{});
+    Document& doc = activeDocument();
+    for (int i = 1; i < 100; ++i) {
+        Layer l;
+        l.name = "Capa " + std::to_string(i + 1);
+        doc.layers.push_back(l);
+    }
+    for (int i = 0; i < 5000; ++i) {
+        Object o;
+        o.name = "L\u00ednea";
+        o.layer = i % 100;
+        o.points = {{double(i), 0, 0}, {double(i), 10, 0}};
+        doc.add(o);
+    }
+    Object solid;
+    solid.name = "Esfera";
+    solid.prim = PrimSphere;
+    solid.p0 = 50;
+    solid.tessellate();
+    doc.selection = {doc.add(solid)->id};
+    LayoutInput in;
+    in.width = 1280;
+    in.height = 760;
+    in.smallFontSize = float(uiFontSmall().baseSize);
+    layoutScreen(in, windowLayout(), viewSelection(), viewRecords());
+}
+
+void tearDown() {
+    resetSpaces(Document{});
+    releaseUiFonts();
+    gfx::resetRecording();
+}
+
+void BM_RightPanelFrame(benchmark::State& state) {
+    setUp();
+    rightPanelState().tab = int(state.range(0));
+    for (auto _ : state) {
+        frameInput() = FrameInput{};
+        if (gfx::Recorder* r = gfx::detail::activeRecorder()) r->clearCalls();
+        drawRightPanel();
+    }
+    tearDown();
+}
+BENCHMARK(BM_RightPanelFrame)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+

@@ -1,0 +1,153 @@
+#pragma once
+
+// The state of one DXF reading (DR) and the converters that work on it. Only
+// the reader's own files include this; the import command uses dxf_reader.h.
+// Nothing here fails: a record that cannot be converted adds nothing, and the
+// kinds that have no converter or break a cap are counted in unreadCounts,
+// which reaches the user through the report's unread list.
+
+#include <cmath>
+#include <functional>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "files/dxf_common.h"
+#include "files/dxf_reader.h"
+#include "model/color.h"
+#include "model/document.h"
+#include "model/trimesh.h"
+#include "model/vecmath.h"
+
+struct Object;
+
+struct DxfBlock {
+    Vec3 base{0, 0, 0};
+    std::vector<DxfEntity> entities;
+};
+
+struct DxfDimStyle {
+    double textHeight = 2.5;
+    double scale = 1;
+    double lengthFactor = 1;
+    std::string suffix;
+    int32_t decimals = -1;
+    int32_t angleDecimals = -2;
+    int32_t decimalSeparator = 0;
+};
+
+struct DxfLayout {
+    std::string name;
+    std::string blockHandle;
+    int32_t tabOrder = 0;
+    bool limitsValid = false;
+    Vec3 limitsMin{0, 0, 0};
+    Vec3 limitsMax{0, 0, 0};
+    double paperWidth = 0;
+    double paperHeight = 0;
+    double unitScale = 1;
+    int32_t rotation = 0;
+};
+
+struct DxfFaceProps {
+    int32_t layer = 0;
+    Color3 color{1, 2, 3};  // (1, 2, 3): no own colour
+};
+
+// The unread kind under which an exhausted budget is counted.
+inline constexpr const char* kDxfBudgetKind = "(archivo demasiado grande: lo que pasa de 3 millones de entidades)";
+
+struct DR {
+    DR(Document& d, DxfImportReport& r) : doc(d), report(r) {}
+
+    Document& doc;
+    DxfImportReport& report;
+    bool utf8Text = false;
+    bool paperMode = false;
+    double mmPerUnit = 1;
+    std::map<std::string, DxfBlock, std::less<>> blocks;
+    bool insertActive = false;
+    Mat4 insertMatrix;
+    double textScale = 1;
+    bool keepsPrimitives = true;
+    std::string insertLayer;
+    bool insertColourSet = false;
+    Color3 insertColour{0, 0, 0};
+    int32_t groupId = 0;
+    std::string blockPath;
+    int32_t entityIndex = 0;
+    std::map<std::string, int32_t> linkIds;
+    std::map<std::string, int32_t, std::less<>> layerCache;
+    std::map<std::string, Color3, std::less<>> layerColours;
+    std::map<std::string, int32_t, std::less<>> unreadCounts;
+    int64_t entityBudget = kDxfEntityBudget;
+    int64_t objectBudget = kDxfMaxObjects;
+    int64_t facesAdded = 0;  // faces gathered so far (they become objects at the end)
+    std::map<std::string, DxfDimStyle, std::less<>> dimStyles;
+    DxfDimStyle headerDimStyle;
+    std::string dimStyleName;
+    std::map<std::string, TriMesh> faceMeshes;
+    std::map<std::string, DxfFaceProps> faceProps;
+    std::map<std::string, int32_t> faceGroups;
+    std::set<std::string, std::less<>> leaderTextHandles;
+    std::map<std::string, const DxfEntity*, std::less<>> mtextByHandle;
+
+    // The document's layers by name and by DXF form of the name (the first
+    // layer of each), so that finding a layer is no scan of every layer.
+    std::map<std::string, int32_t, std::less<>> layerByName;
+    std::map<std::string, int32_t, std::less<>> layerByDxfName;
+    // Fills the two maps from the document's layers.
+    void indexLayers();
+    // The first layer with exactly this name, else the first whose DXF form
+    // of the name equals it; -1 when none.
+    int32_t findLayer(std::string_view name) const;
+    // Appends the layer to the document and the maps; returns its index.
+    int32_t appendLayer(const Layer& layer);
+
+    bool onSheets() const { return doc.holdsSheets; }
+    // The scale of the current sheet, 1 when it is not above 0.
+    double sheetScale() const { return doc.page.scale > 0 && std::isfinite(doc.page.scale) ? doc.page.scale : 1; }
+    // Adds n to the count of an unread kind.
+    void unread(std::string_view kind, int32_t n = 1);
+    // A point read from the file in millimetres, z 0 on sheets.
+    Vec3 mm(Vec3 p) const {
+        Vec3 q = p * mmPerUnit;
+        if (onSheets()) q.z = 0;
+        return q;
+    }
+    std::string text(std::string_view raw) const { return decodeDxfText(utf8Text, raw); }
+};
+
+// --- dispatch, block references, common properties (dxf_read_dispatch.cpp) ---
+void readDxfEntity(DR& r, const std::vector<DxfEntity>& list, int depth);
+int32_t entityLayer(DR& r, const DxfEntity& e);
+// The entity's own colour (420 first, then 62; BYBLOCK takes the reference's
+// colour); false when it has none.
+bool entityColour(const DR& r, const DxfEntity& e, Color3& out);
+void addEntityObject(DR& r, Object obj, const DxfEntity& e);
+
+// --- curves and surfaces (dxf_read_curves.cpp) -----------------------------
+Vec3 ocsToWcs(const OcsAxes& axes, Vec3 p);
+bool addDxfCurve(DR& r, const std::vector<Vec3>& pts, bool closed, const DxfEntity& e, const char* name);
+void addDxfPolyline(DR& r, std::vector<Vec3> vertices, std::vector<double> bulges, bool closed, const OcsAxes& axes,
+                    const DxfEntity& e);
+void readCircleArc(DR& r, const DxfEntity& e, bool isArc);
+void readEllipse(DR& r, const DxfEntity& e);
+void readSpline(DR& r, const DxfEntity& e);
+void readHelix(DR& r, const DxfEntity& e);
+void readLwPolyline(DR& r, const DxfEntity& e);
+
+// --- faces and spline sampling (dxf_read_faces.cpp) -------------------------
+void readFace(DR& r, const DxfEntity& e);
+void flushFaces(DR& r);
+// Samples a SPLINE (or the spline part of a HELIX) into millimetres; false
+// with points empty when it has fewer than two control points or more than
+// the cap (counted then as unread). Fit points are filled in any case.
+bool sampleSplineEntity(DR& r, const DxfEntity& e, std::vector<Vec3>& points, bool& closed, std::vector<Vec3>& fit);
+
+// --- texts, leaders, dimensions, hatches --------------------------------------
+void readText(DR& r, const DxfEntity& e, bool isMText);
+void readLeader(DR& r, const DxfEntity& e);
+bool readDimension(DR& r, const DxfEntity& e);
+void readHatch(DR& r, const DxfEntity& e);

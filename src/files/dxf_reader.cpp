@@ -1,0 +1,497 @@
+// The whole-file frame of the DXF reader: the walk over the pairs, the
+// header variables, the tables (layers, dimension styles, block records),
+// the blocks, the layouts that become sheets, and the summary and messages.
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <set>
+
+#include "files/dxf_read_state.h"
+#include "mesh/transformed_copy.h"
+#include "model/images.h"
+
+void DR::unread(std::string_view kind, int32_t n) {
+    auto it = unreadCounts.find(kind);
+    if (it == unreadCounts.end())
+        unreadCounts.emplace(std::string(kind), n);
+    else
+        it->second += n;
+}
+
+void DR::indexLayers() {
+    layerByName.clear();
+    layerByDxfName.clear();
+    for (size_t i = 0; i < doc.layers.size(); ++i) {
+        layerByName.emplace(doc.layers[i].name, int32_t(i));
+        layerByDxfName.emplace(dxfName(doc.layers[i].name), int32_t(i));
+    }
+}
+
+int32_t DR::findLayer(std::string_view name) const {
+    auto a = layerByName.find(name);
+    if (a != layerByName.end()) return a->second;
+    auto b = layerByDxfName.find(name);
+    return b != layerByDxfName.end() ? b->second : -1;
+}
+
+int32_t DR::appendLayer(const Layer& layer) {
+    doc.layers.push_back(layer);
+    int32_t index = int32_t(doc.layers.size() - 1);
+    layerByName.emplace(layer.name, index);
+    layerByDxfName.emplace(dxfName(layer.name), index);
+    return index;
+}
+
+namespace {
+
+std::string upperAscii(std::string_view s) {
+    std::string out(s);
+    for (char& c : out)
+        if (c >= 'a' && c <= 'z') c = char(c - 'a' + 'A');
+    return out;
+}
+
+// What the walk over the file gathers before anything is converted.
+struct DxfFile {
+    std::vector<std::pair<std::string_view, std::string_view>> header;  // variable, value
+    std::vector<DxfEntity> tables;
+    std::vector<DxfEntity> objects;
+    std::vector<DxfEntity> entities;
+    std::map<std::string, DxfBlock, std::less<>> blocks;
+};
+
+// Walks the pairs once. False with the message of a text that is not DXF.
+bool walkPairs(std::string_view text, DxfFile& f, std::string& message) {
+    DxfPairReader reader(text);
+    DxfPair pair;
+    bool first = true;
+    bool headerDone = false;
+    std::string_view pendingVar;
+    bool varPending = false;
+    std::string section;
+    bool sectionNamePending = false;
+    DxfEntity* current = nullptr;
+    DxfBlock* block = nullptr;
+    DxfEntity head;  // the BLOCK record being read
+    bool headOpen = false;
+    bool ended = false;
+    while (reader.next(pair)) {
+        if (first) {
+            if (pair.code != 0 && pair.code != 999) {
+                message = "El archivo no es un DXF válido.";
+                return false;
+            }
+            first = false;
+        }
+        if (!headerDone) {
+            if (varPending) {
+                f.header.emplace_back(pendingVar, pair.value);
+                varPending = false;
+            }
+            if (pair.code == 9) {
+                if (pair.value == "ENDSEC")
+                    headerDone = true;
+                else {
+                    pendingVar = pair.value;
+                    varPending = true;
+                }
+            }
+        }
+        if (ended) continue;  // the rest is only checked for being text DXF
+        if (sectionNamePending) {
+            section.assign(pair.value);
+            sectionNamePending = false;
+            continue;
+        }
+        if (pair.code != 0) {
+            if (current) current->pairs.push_back(pair);
+            continue;
+        }
+        current = nullptr;
+        if (headOpen) {
+            // The BLOCK record just ended: it names the block its entities go to.
+            DxfBlock& dst = f.blocks[std::string(groupText(head, 2))];
+            dst.base = groupPoint(head, 10);
+            block = &dst;
+            headOpen = false;
+        }
+        if (pair.value == "SECTION") {
+            sectionNamePending = true;
+            section.clear();
+            block = nullptr;
+            continue;
+        }
+        if (pair.value == "ENDSEC") {
+            section.clear();
+            block = nullptr;
+            continue;
+        }
+        if (pair.value == "EOF") {
+            ended = true;
+            continue;
+        }
+        DxfEntity rec;
+        rec.type = pair.value;
+        if (section == "TABLES") {
+            f.tables.push_back(std::move(rec));
+            current = &f.tables.back();
+        } else if (section == "OBJECTS") {
+            if (rec.type == "LAYOUT") {
+                f.objects.push_back(std::move(rec));
+                current = &f.objects.back();
+            }
+        } else if (section == "ENTITIES") {
+            f.entities.push_back(std::move(rec));
+            current = &f.entities.back();
+        } else if (section == "BLOCKS") {
+            if (rec.type == "BLOCK") {
+                head = std::move(rec);
+                headOpen = true;
+                current = &head;
+                block = nullptr;
+            } else if (rec.type == "ENDBLK") {
+                block = nullptr;
+            } else if (block) {
+                block->entities.push_back(std::move(rec));
+                current = &block->entities.back();
+            }
+        }
+    }
+    if (headOpen) {
+        DxfBlock& dst = f.blocks[std::string(groupText(head, 2))];
+        dst.base = groupPoint(head, 10);
+    }
+    if (reader.bad()) {
+        message = "El archivo no es un DXF de texto válido (¿es un DXF binario?).";
+        return false;
+    }
+    if (first) {
+        message = "El archivo no es un DXF válido.";
+        return false;
+    }
+    return true;
+}
+
+double unitsToMm(int32_t units, double current) {
+    switch (units) {
+        case 0: return 1;
+        case 1: return 25.4;
+        case 2: return 304.8;
+        case 3: return 1609344;
+        case 4: return 1;
+        case 5: return 10;
+        case 6: return 1000;
+        case 7: return 1000000;
+        default: return current;
+    }
+}
+
+void readHeader(DR& r, const DxfFile& f) {
+    for (const auto& [var, value] : f.header) {
+        if (var == "$ACADVER") r.utf8Text = !value.empty() && value >= std::string_view("AC1021");
+        else if (var == "$DIMTXT") r.headerDimStyle.textHeight = dxfValueReal(value);
+        else if (var == "$DIMSCALE") r.headerDimStyle.scale = dxfValueReal(value);
+        else if (var == "$DIMLFAC") r.headerDimStyle.lengthFactor = dxfValueReal(value);
+        else if (var == "$DIMDEC") r.headerDimStyle.decimals = dxfValueInt(value);
+        else if (var == "$DIMADEC") r.headerDimStyle.angleDecimals = dxfValueInt(value);
+        else if (var == "$DIMDSEP") r.headerDimStyle.decimalSeparator = dxfValueInt(value);
+        else if (var == "$DIMSTYLE") r.dimStyleName = upperAscii(value);
+        else if (var == "$INSUNITS") r.mmPerUnit = unitsToMm(dxfValueInt(value), r.mmPerUnit);
+    }
+}
+
+int32_t lineTypeOfName(std::string_view name) {
+    std::string up = upperAscii(name);
+    if (up.find("DASHDOT") != std::string::npos || up.find("CENTER") != std::string::npos) return 2;
+    if (up.find("DASH") != std::string::npos || up.find("HIDDEN") != std::string::npos) return 1;
+    if (up.find("DOT") != std::string::npos) return 3;
+    return 0;
+}
+
+void readTables(DR& r, const DxfFile& f, std::map<std::string, std::string, std::less<>>& blockRecordNames) {
+    int32_t created = 0;
+    for (const DxfEntity& t : f.tables) {
+        if (t.type == "LAYER") {
+            std::string name = r.text(groupText(t, 2));
+            if (name.empty() || name == "Defpoints") continue;
+            Color3 colour;
+            int32_t aci = groupInt(t, 62, 7);
+            if (hasGroup(t, 420)) {
+                int32_t c = dxfValueInt(groupText(t, 420));
+                colour = Color3{uint8_t((c >> 16) & 255), uint8_t((c >> 8) & 255), uint8_t(c & 255)};
+            } else {
+                colour = aciToRgb(aci);
+            }
+            r.layerColours[name] = colour;
+            if (name == "0") continue;
+            if (r.findLayer(name) >= 0) continue;
+            if (created >= kDxfMaxLayers) {
+                r.unread("LAYER (más de 10000 capas)");
+                continue;
+            }
+            int32_t flags = groupInt(t, 70, 0);
+            Layer l;
+            l.name = name;
+            l.color = colour;
+            l.visible = aci >= 0 && (flags & 1) == 0;
+            l.locked = (flags & 4) != 0;
+            double w = groupInt(t, 370, -3) / 100.0;
+            l.lineWeight = w > 0 ? w : 0.25;
+            l.lineType = lineTypeOfName(groupText(t, 6));
+            l.construction = false;
+            l.opacity = 100;
+            r.appendLayer(l);
+            ++created;
+        } else if (t.type == "DIMSTYLE") {
+            DxfDimStyle st = r.headerDimStyle;
+            if (hasGroup(t, 140)) st.textHeight = groupReal(t, 140, 0);
+            if (hasGroup(t, 40)) st.scale = groupReal(t, 40, 0);
+            if (hasGroup(t, 144)) st.lengthFactor = groupReal(t, 144, 0);
+            if (hasGroup(t, 271)) st.decimals = groupInt(t, 271, 0);
+            if (hasGroup(t, 179)) st.angleDecimals = groupInt(t, 179, 0);
+            if (hasGroup(t, 278)) st.decimalSeparator = groupInt(t, 278, 0);
+            st.suffix.assign(groupText(t, 3));
+            r.dimStyles[upperAscii(groupText(t, 2))] = st;
+        } else if (t.type == "BLOCK_RECORD") {
+            std::string_view h = groupText(t, 5);
+            if (!h.empty()) blockRecordNames[std::string(h)] = std::string(groupText(t, 2));
+        }
+    }
+}
+
+std::vector<DxfLayout> readLayouts(DR& r, const DxfFile& f) {
+    std::vector<DxfLayout> out;
+    for (const DxfEntity& o : f.objects) {
+        size_t marker = o.pairs.size();
+        for (size_t i = 0; i < o.pairs.size(); ++i)
+            if (o.pairs[i].code == 100 && o.pairs[i].value == "AcDbLayout") marker = i;
+        if (marker == o.pairs.size()) continue;
+        if (int32_t(out.size()) >= kDxfMaxLayouts) {
+            r.unread("LAYOUT (más de 256 presentaciones)");
+            continue;
+        }
+        DxfLayout l;
+        double a = groupReal(o, 142, 1), b = groupReal(o, 143, 1);
+        l.paperWidth = groupReal(o, 44, 0);
+        l.paperHeight = groupReal(o, 45, 0);
+        l.rotation = groupInt(o, 73, 0);
+        l.unitScale = groupInt(o, 72, 1) != 0 ? 1 : 25.4;
+        if (a > 0 && b > 0 && std::isfinite(a / b)) l.unitScale *= a / b;
+        bool has10 = false, has11 = false;
+        for (size_t i = marker; i < o.pairs.size(); ++i) {
+            const DxfPair& p = o.pairs[i];
+            switch (p.code) {
+                case 1: l.name = r.text(p.value); break;
+                case 10: l.limitsMin.x = dxfValueReal(p.value); has10 = true; break;
+                case 20: l.limitsMin.y = dxfValueReal(p.value); break;
+                case 11: l.limitsMax.x = dxfValueReal(p.value); has11 = true; break;
+                case 21: l.limitsMax.y = dxfValueReal(p.value); break;
+                case 71: l.tabOrder = dxfValueInt(p.value); break;
+                case 330: l.blockHandle.assign(p.value); break;
+                default: break;
+            }
+        }
+        double sum = l.limitsMin.x + l.limitsMin.y + l.limitsMax.x + l.limitsMax.y;
+        l.limitsValid = has10 && has11 && std::isfinite(sum) && l.limitsMax.x - l.limitsMin.x > 1 &&
+                        l.limitsMax.y - l.limitsMin.y > 1;
+        out.push_back(std::move(l));
+    }
+    return out;
+}
+
+struct SheetJob {
+    std::string name;
+    const std::vector<DxfEntity>* entities = nullptr;
+    const DxfLayout* layout = nullptr;
+};
+
+bool jobCounts(const std::vector<DxfEntity>& list) {
+    for (const DxfEntity& e : list) {
+        if (e.type == "VERTEX" || e.type == "SEQEND") continue;
+        if (e.type == "VIEWPORT" && groupInt(e, 69, 2) == 1) continue;
+        return true;
+    }
+    return false;
+}
+
+double clampedSize(double v) { return std::clamp(v, 10.0, 10000.0); }
+
+void readSheetJob(DR& r, const SheetJob& job) {
+    std::string name = job.name;
+    if (name.empty()) name = "Presentación " + std::to_string(r.report.layoutsImported + 1);
+    truncateUtf8(name, 120);
+    r.doc.addPage(name);
+    r.doc.page.sheetTemplate = SheetTemplate{};
+    r.doc.page.fields.clear();
+    r.doc.page.scale = 1;
+    double s = 1;
+    if (job.layout && job.layout->unitScale > 0 && std::isfinite(job.layout->unitScale)) s = job.layout->unitScale;
+    double ox = 0, oy = 0, W = 0, H = 0;
+    if (job.layout && job.layout->limitsValid) {
+        ox = job.layout->limitsMin.x * s;
+        oy = job.layout->limitsMin.y * s;
+        W = (job.layout->limitsMax.x - job.layout->limitsMin.x) * s;
+        H = (job.layout->limitsMax.y - job.layout->limitsMin.y) * s;
+    }
+    if (job.layout && job.layout->paperWidth > 1 && job.layout->paperHeight > 1 &&
+        std::isfinite(job.layout->paperWidth + job.layout->paperHeight)) {
+        double pw = job.layout->paperWidth, ph = job.layout->paperHeight;
+        if (job.layout->rotation == 1 || job.layout->rotation == 3) std::swap(pw, ph);
+        if (!(W > 0) || std::fabs(H - pw) + std::fabs(W - ph) + 1 > std::fabs(H - ph) + std::fabs(W - pw)) {
+            W = pw;
+            H = ph;
+        } else {
+            W = ph;
+            H = pw;
+        }
+    }
+    size_t before = r.doc.objects.size();
+    double savedUnit = r.mmPerUnit;
+    r.paperMode = true;
+    r.mmPerUnit = s;
+    readDxfEntity(r, *job.entities, 0);
+    r.paperMode = false;
+    r.mmPerUnit = savedUnit;
+    if (std::fabs(ox) + std::fabs(oy) > 1e-9) {
+        Mat4 move;
+        move[3] = -ox;
+        move[7] = -oy;
+        for (size_t i = before; i < r.doc.objects.size(); ++i) {
+            const Object& o = *r.doc.objects[i];
+            r.doc.replace(o.id, transformedObject(o, move));
+        }
+    }
+    if (W > 1 && H > 1) {
+        r.doc.page.paperWidth = clampedSize(W);
+        r.doc.page.paperHeight = clampedSize(H);
+    } else {
+        bool any = false;
+        double mx = -1e300, my = -1e300;
+        for (size_t i = before; i < r.doc.objects.size(); ++i) {
+            const Box3& b = r.doc.objects[i]->bounds;
+            if (boxIsEmpty(b)) continue;
+            any = true;
+            mx = std::max(mx, b.max.x);
+            my = std::max(my, b.max.y);
+        }
+        r.doc.page.paperWidth = any ? clampedSize(mx + 10) : 420;
+        r.doc.page.paperHeight = any ? clampedSize(my + 10) : 297;
+    }
+    ++r.report.layoutsImported;
+}
+
+}  // namespace
+
+bool parseDxf(std::string_view text, Document& target, DxfImportReport& report, std::string& message) {
+    report = DxfImportReport{};
+    if (text.size() > kDxfMaxBytes) {
+        message = kDxfTooBigMessage;
+        return false;
+    }
+    if (text.empty()) {
+        message = "El archivo no es un DXF válido.";
+        return false;
+    }
+    DxfFile f;
+    if (!walkPairs(text, f, message)) return false;
+
+    Document work = target;
+    DR r(work, report);
+    r.indexLayers();
+    readHeader(r, f);
+    std::map<std::string, std::string, std::less<>> blockRecordNames;
+    readTables(r, f, blockRecordNames);
+    std::vector<DxfLayout> layouts = readLayouts(r, f);
+    r.blocks = std::move(f.blocks);
+
+    // Model and paper lists; vertices follow the record before them.
+    std::vector<DxfEntity> model, paper;
+    std::vector<DxfEntity>* last = &model;
+    for (DxfEntity& e : f.entities) {
+        if (e.type != "VERTEX" && e.type != "SEQEND") last = groupInt(e, 67, 0) == 1 ? &paper : &model;
+        last->push_back(std::move(e));
+    }
+    f.entities.clear();
+    f.entities.shrink_to_fit();
+
+    readDxfEntity(r, model, 0);
+    flushFaces(r);
+
+    std::stable_sort(layouts.begin(), layouts.end(),
+                     [](const DxfLayout& a, const DxfLayout& b) { return a.tabOrder < b.tabOrder; });
+    std::vector<SheetJob> jobs;
+    std::set<std::string> usedPaperBlocks;
+    for (const DxfLayout& l : layouts) {
+        auto it = blockRecordNames.find(l.blockHandle);
+        std::string blockName = it == blockRecordNames.end() ? std::string() : it->second;
+        std::string up = upperAscii(blockName);
+        if (up.empty() || up == "*MODEL_SPACE") continue;
+        if (up == "*PAPER_SPACE") {
+            auto b = r.blocks.find(blockName);
+            SheetJob j{l.name, (!paper.empty() || b == r.blocks.end()) ? &paper : &b->second.entities, &l};
+            jobs.push_back(j);
+            usedPaperBlocks.insert(up);
+        } else {
+            auto b = r.blocks.find(blockName);
+            if (b != r.blocks.end()) {
+                jobs.push_back(SheetJob{l.name, &b->second.entities, &l});
+                usedPaperBlocks.insert(up);
+            }
+        }
+    }
+    if (!usedPaperBlocks.count("*PAPER_SPACE") && !paper.empty())
+        jobs.insert(jobs.begin(), SheetJob{"Presentación", &paper, nullptr});
+
+    int32_t currentSheet = work.activePage;
+    for (const SheetJob& job : jobs) {
+        if (!jobCounts(*job.entities)) continue;
+        if (!work.holdsSheets) {
+            ++report.layoutsNotRead;
+            continue;
+        }
+        readSheetJob(r, job);
+    }
+    if (work.holdsSheets && report.layoutsImported > 0) {
+        work.setActivePage(currentSheet);
+        work.renumberPages();
+    }
+
+    for (const auto& [kind, count] : r.unreadCounts) {
+        if (!report.unreadList.empty()) report.unreadList += ", ";
+        report.unreadList += kind + " ×" + std::to_string(count);
+    }
+    if (report.elements > 0 || report.layoutsImported > 0) {
+        if (work.layers.empty()) {
+            Layer l;
+            l.name = "Capa 01";
+            l.color = Color3{0, 0, 0};
+            work.layers.push_back(l);
+        }
+        target = std::move(work);
+        return true;
+    }
+    message = "No se ha encontrado geometría que se pueda leer en el DXF.";
+    if (report.layoutsNotRead > 0)
+        message += " Tiene " + std::to_string(report.layoutsNotRead) +
+                   (report.layoutsNotRead == 1 ? " presentación" : " presentaciones") +
+                   " (espacio papel): impórtalo en el espacio 2D para leerlas como láminas.";
+    if (!report.unreadList.empty()) message += " Sin leer: " + report.unreadList + ".";
+    return false;
+}
+
+bool readDxf(std::string_view text, Document& target, DxfImportReport& report, std::string& message) {
+    uint64_t before = target.totalObjectCount();
+    Document work = target;
+    bool ok = parseDxf(text, work, report, message);
+    if (!ok) return false;
+    uint64_t grown = work.totalObjectCount();
+    work.sanitize();
+    if (grown > before && work.totalObjectCount() == before) {
+        message = "Ningún elemento del DXF tiene coordenadas válidas (números no finitos o desmesurados): no se ha "
+                  "leído nada.";
+        return false;
+    }
+    target = std::move(work);
+    return true;
+}

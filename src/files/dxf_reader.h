@@ -1,0 +1,131 @@
+#pragma once
+
+// The DXF reader: text DXF of any version (R12 to R2018, LF or CR LF line
+// ends) turned into objects, layers, components and sheets of one Document.
+// The import command reads the file into memory and hands the bytes and a
+// copy of the active document; the reader fills the copy and a report, or
+// leaves it untouched and says why in one Spanish sentence. The target
+// decides the reading: a document that holds the sheets receives drawings on
+// its current sheet and one new sheet per paper layout; the 3D model
+// receives model space only and the report counts what belongs to the 2D
+// space.
+//
+// The text is walked once, pair by pair, without copying it: records hold
+// views into the caller's bytes, which must outlive the call. Everything a
+// file can make us create is capped (layers, layouts, spline control
+// points, hatch paths and points, block reference arrays, objects): past a
+// cap the rest is counted as not read, never built.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "model/vecmath.h"
+
+struct Document;
+
+// One group pair: the code as read and the value line (blanks trimmed except
+// for codes 1 and 3).
+struct DxfPair {
+    int32_t code = 0;
+    std::string_view value;
+};
+
+// One entity, table record or object: its code-0 value and every pair after
+// it up to the next code-0 pair, in file order. Records the reader makes up
+// itself (the faces of a polyface mesh) keep their texts in storage.
+struct DxfEntity {
+    std::string_view type;
+    std::vector<DxfPair> pairs;
+    std::shared_ptr<const std::string> storage;
+};
+
+// What one reading did; every field but the last is a count.
+struct DxfImportReport {
+    int32_t elements = 0;              // elements added to the document
+    int32_t blocksAsComponents = 0;    // top-level block references made components
+    int32_t textsIgnored = 0;          // texts passed over in the 3D model
+    int32_t editableDimensions = 0;    // dimensions read as dimension objects
+    int32_t dimensionsAsGeometry = 0;  // dimensions read through their block
+    int32_t dimensionsIgnored = 0;     // dimensions passed over in the 3D model
+    int32_t hatches = 0;
+    int32_t approximatedHatches = 0;
+    int32_t helices = 0;
+    int32_t layoutsImported = 0;       // layouts turned into new sheets
+    int32_t viewportsNotRebuilt = 0;
+    int32_t layoutsNotRead = 0;        // layouts with content, target the 3D model
+    // "kind ×count" items in byte order of the kind, joined by ", ".
+    std::string unreadList;
+};
+
+// The largest text the reader takes; a bigger one is refused with
+// "El archivo DXF es demasiado grande para leerlo (más de 1 GB)." before
+// anything is read.
+inline constexpr size_t kDxfMaxBytes = size_t(1) << 30;
+inline constexpr const char* kDxfTooBigMessage = "El archivo DXF es demasiado grande para leerlo (más de 1 GB).";
+// Caps on what one file can make us create.
+inline constexpr int32_t kDxfMaxLayers = 10000;        // LAYER records turned into layers
+inline constexpr int32_t kDxfMaxLayouts = 256;         // LAYOUT objects (one sheet each)
+inline constexpr int32_t kDxfMaxSplinePoints = 20000;  // control points of one SPLINE
+inline constexpr int64_t kDxfMaxObjects = 1000000;     // objects one reading adds
+inline constexpr int64_t kDxfEntityBudget = 3000000;   // entity visits, nested ones included
+
+// Reads the text into target (a working copy). True when something was
+// read; target then holds it. False with message set and target untouched:
+// "El archivo no es un DXF válido.", "El archivo no es un DXF de texto
+// válido (¿es un DXF binario?).", "No se ha encontrado geometría que se pueda
+// leer en el DXF." (with what was not read), "Ningún elemento del DXF tiene
+// coordenadas válidas (números no finitos o desmesurados): no se ha leído
+// nada." or the size refusal above. The report is cleared first.
+bool readDxf(std::string_view text, Document& target, DxfImportReport& report, std::string& message);
+// The same without the repair of bad coordinates that readDxf runs after it.
+bool parseDxf(std::string_view text, Document& target, DxfImportReport& report, std::string& message);
+
+// --- group pairs --------------------------------------------------------------
+
+// Walks the text pair by pair. next() returns false at the end (a code line
+// without a value line is dropped) or on a code line that is not a whole
+// number, which sets bad (the file is binary or not DXF at all).
+class DxfPairReader {
+public:
+    explicit DxfPairReader(std::string_view text) : text_(text) {}
+    bool next(DxfPair& pair);
+    bool bad() const { return bad_; }
+
+private:
+    std::string_view text_;
+    size_t pos_ = 0;
+    bool bad_ = false;
+};
+
+// Number readers of value lines: an integer with an optional sign, leading
+// blanks skipped, stopping at the first character that is no digit, clamped
+// to ±2,000,000,000 (0 without digits); a real with "." as the decimal
+// point, exponent allowed (0 for text that is no number, ±infinity beyond
+// the range of a double).
+int32_t dxfValueInt(std::string_view value);
+double dxfValueReal(std::string_view value);
+
+// The first pair with the code, read as said above; the default when the
+// entity has none.
+int32_t groupInt(const DxfEntity& e, int code, int32_t def);
+double groupReal(const DxfEntity& e, int code, double def);
+std::string_view groupText(const DxfEntity& e, int code);
+bool hasGroup(const DxfEntity& e, int code);
+// (code, code + 10, code + 20), 0 for missing ones.
+Vec3 groupPoint(const DxfEntity& e, int code);
+// (210, 220, 230) with the default (0, 0, 1).
+Vec3 groupExtrusion(const DxfEntity& e);
+
+// --- texts ----------------------------------------------------------------------
+
+// A text value as UTF-8: code page 1252 unless utf8Text (files from AC1021
+// on), then the escapes %%d "°", %%c "Ø", %%p "±", %%% "%", %%u and %%o
+// dropped, \U+XXXX the code point (a surrogate becomes "?").
+std::string decodeDxfText(bool utf8Text, std::string_view text);
+// Appends the UTF-8 form of the code point (1 to 4 bytes).
+void appendCodePointUtf8(std::string& out, uint32_t cp);
+// The lines of an MTEXT value without its formatting codes; at least one.
+std::vector<std::string> mtextLines(std::string_view decoded);

@@ -1,0 +1,395 @@
+// Reading the sheets SVG file and SVG drawings of other programs.
+#include "files/sheets_svg_reader.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <map>
+#include <memory>
+#include <set>
+#include <unordered_map>
+#include <unordered_set>
+
+#include "files/sheet_template.h"
+#include "files/svg_attributes.h"
+#include "files/svg_import.h"
+#include "files/svg_values.h"
+#include "model/measures.h"
+#include "sheets/sheet_fields.h"
+
+namespace {
+
+constexpr const char* kNotSvg = "El archivo no es un SVG válido.";
+constexpr const char* kNoSvgElement = "El archivo no contiene un elemento <svg>.";
+constexpr const char* kNoSheets = "El archivo no contiene láminas.";
+constexpr const char* kNoGeometry = "No se ha encontrado geometría que se pueda leer en el SVG.";
+constexpr const char* kNoValidCoordinates =
+    "Ningún dibujo del SVG tiene coordenadas válidas (números no finitos o desmesurados): no se ha leído nada.";
+
+constexpr int32_t kMaxId = 2000000000;
+
+Document freshSheetDocument() {
+    Document d;
+    d.holdsSheets = true;
+    d.layers.clear();
+    return d;
+}
+
+// Window ids inside dimension anchors (the first of each triple, negated)
+// pass through remap. An id that no object of the file had is forgotten
+// when the file stores no ids (it would name whatever object now has that
+// number) or when a fresh id took it; otherwise it stays, naming nothing.
+void remapAnchors(Object& o, const std::unordered_map<int32_t, int32_t>& remap, bool forgetUnknown,
+                  const std::unordered_set<int32_t>& fresh) {
+    for (size_t i = 0; i < o.dimAnchors.size(); i += 3) {
+        const int32_t a = o.dimAnchors[i];
+        if (a >= 0 || a < -kMaxId) continue;
+        const auto it = remap.find(-a);
+        if (it != remap.end()) o.dimAnchors[i] = -it->second;
+        else if (forgetUnknown || fresh.count(-a)) o.dimAnchors[i] = 0;
+    }
+}
+
+// Gives the objects of a native sheet the ids the file stored, fresh ids to
+// the rest (and to repeated ones), and points the references at them.
+void settleNativeIds(SvgImportContext& ctx) {
+    Document& doc = ctx.document;
+    auto& objects = doc.objects;
+    ctx.fileIds.resize(objects.size(), 0);
+    std::unordered_map<int32_t, int32_t> remap;  // file id → id
+    std::vector<int32_t> ids(objects.size(), 0);
+    int32_t top = 0;
+    for (size_t i = 0; i < objects.size(); ++i) {
+        const int32_t f = ctx.fileIds[i];
+        if (f > 0 && f < kMaxId && remap.emplace(f, f).second) {
+            ids[i] = f;
+            top = std::max(top, f);
+        }
+    }
+    for (size_t i = 0; i < objects.size(); ++i)
+        if (ids[i] == 0) ids[i] = top < kMaxId ? ++top : kMaxId;
+    const bool forgetUnknown = remap.empty();
+    std::unordered_set<int32_t> fresh;
+    for (size_t i = 0; i < objects.size(); ++i)
+        if (ids[i] != ctx.fileIds[i]) fresh.insert(ids[i]);
+    std::vector<std::shared_ptr<const Object>> settled;
+    settled.reserve(objects.size());
+    for (size_t i = 0; i < objects.size(); ++i) {
+        const Object& o = *objects[i];
+        if (o.id == ids[i] && o.dimAnchors.empty()) {
+            settled.push_back(objects[i]);
+            continue;
+        }
+        Object c = o;
+        c.id = ids[i];
+        remapAnchors(c, remap, forgetUnknown, fresh);
+        settled.push_back(std::make_shared<const Object>(std::move(c)));
+    }
+    for (const auto& [groupId, position] : ctx.guides)
+        if (Group* g = doc.findGroup(groupId); g && position < ids.size()) g->guideId = ids[position];
+    // A new list (new storage) so that the document takes its id bound again.
+    objects = std::move(settled);
+    doc.nextObjectId = top < kMaxId ? top + 1 : kMaxId;
+}
+
+void readGroupDefinition(SvgImportContext& ctx, const XmlNode& c) {
+    Document& doc = ctx.document;
+    const int32_t fileId = clampToInt(xmlAttrNumber(c, "data-def-grupo", 0));
+    const bool comp = xmlAttr(c, "data-comp") && xmlAttrNumber(c, "data-comp", 0) != 0;
+    const int32_t id = doc.addGroup(xmlAttrText(c, "data-nombre", ""), comp);
+    Group* g = doc.findGroup(id);
+    if (!g) return;
+    // Keep the file's id when no other group has it, so that the file's
+    // references and a second save stay as they were.
+    if (fileId > 0 && fileId < kMaxId && fileId != id && !doc.findGroup(fileId)) {
+        g->id = fileId;
+        doc.nextGroupId = std::max(doc.nextGroupId, fileId + 1);
+    }
+    ctx.groupIdMap[fileId] = g->id;
+    const std::string* mz = xmlAttr(c, "data-matriz");
+    const std::vector<double> m = mz ? parseNumberList(*mz) : std::vector<double>{};
+    if (m.size() >= 15) {
+        g->isArray = true;
+        g->arrayKind = 0;
+        for (int k = 0; k < 3; ++k) {
+            g->counts[size_t(k)] = clampToInt(m[size_t(k)]);
+            g->spacing[size_t(k)] = m[size_t(3 + k)];
+            g->axes[size_t(k)] = Vec3{m[size_t(6 + 3 * k)], m[size_t(7 + 3 * k)], m[size_t(8 + 3 * k)]};
+        }
+    }
+    const std::string* mz2 = xmlAttr(c, "data-matriz2");
+    const std::vector<double> n = mz2 ? parseNumberList(*mz2) : std::vector<double>{};
+    if (n.size() >= 15 && std::isfinite(n[0]) && std::fabs(n[0]) <= 2e9 &&
+        (clampToInt(n[0]) == 1 || clampToInt(n[0]) == 2)) {
+        g->isArray = true;
+        g->arrayKind = clampToInt(n[0]);
+        g->centre = Vec3{n[1], n[2], n[3]};
+        g->axis = Vec3{n[4], n[5], n[6]};
+        g->polarCount = clampToInt(n[7]);
+        g->totalAngle = n[8];
+        g->rise = n[9];
+        g->pathMode = clampToInt(n[10]);
+        g->pathCount = clampToInt(n[11]);
+        g->pathSpacing = n[12];
+        g->tangent = n[13] != 0;
+        g->toEnd = n[14] != 0;
+    }
+    const std::string* base = xmlAttr(c, "data-base");
+    const std::vector<double> b = base ? parseNumberList(*base) : std::vector<double>{};
+    if (b.size() >= 3) {
+        g->hasBasePoint = true;
+        g->basePoint = Vec3{b[0], b[1], b[2]};
+    }
+}
+
+void readViewDefinition(SvgImportContext& ctx, const XmlNode& c) {
+    const std::vector<double> n = parseNumberList(xmlAttrText(c, "data-def", ""));
+    if (n.size() < 15) return;
+    ViewDef v;
+    v.id = clampToInt(xmlAttrNumber(c, "data-def-vista", 0));
+    v.name = xmlAttrText(c, "data-nombre", "");
+    v.kind = clampToInt(n[0]);
+    v.lineStart = Vec3{n[1], n[2], n[3]};
+    v.lineEnd = Vec3{n[4], n[5], n[6]};
+    v.direction = Vec3{n[7], n[8], n[9]};
+    v.side = clampToInt(n[10]);
+    v.projectionFlag = n[11] != 0;
+    v.scale = n[12];
+    v.offsetX = n[13];
+    v.offsetY = n[14];
+    v.suppressed = parseHexKeys(xmlAttrText(c, "data-supr", ""));
+    Document& doc = ctx.document;
+    if (v.id < kMaxId) doc.nextViewId = std::max(doc.nextViewId, v.id + 1);
+    doc.viewDefs.push_back(std::move(v));
+}
+
+void readDefinitions(SvgImportContext& ctx, const XmlNode& sheet) {
+    Document& doc = ctx.document;
+    for (const XmlNode& c : sheet.children) {
+        if (const std::string* u = xmlAttr(c, "data-unidad")) doc.unit = std::atof(u->c_str());
+        if (const std::string* name = xmlAttr(c, "data-medida")) {
+            const bool taken = std::any_of(doc.measures.begin(), doc.measures.end(),
+                                           [&](const NamedMeasure& m) { return m.name == *name; });
+            if (isMeasureName(*name) && !taken) doc.measures.push_back({*name, xmlAttrNumber(c, "data-valor", 0)});
+        }
+        if (xmlAttr(c, "data-plantilla")) {
+            readTemplateGroup(c, doc.page.sheetTemplate);
+            for (const auto& [key, value] : c.attributes)
+                if (key.rfind("data-campo-", 0) == 0 && isSheetFieldKey(key.substr(11)))
+                    setSheetField(doc.page.fields, key.substr(11), value);
+        }
+        if (xmlAttr(c, "data-def-grupo")) readGroupDefinition(ctx, c);
+        if (xmlAttr(c, "data-def-vista")) readViewDefinition(ctx, c);
+    }
+}
+
+// The objects of a sheet to be merged after others: their ids where free,
+// fresh ones otherwise (and the window references moved with them).
+std::vector<std::shared_ptr<const Object>> mergedObjects(const Document& sheet, std::unordered_set<int32_t>& used,
+                                                        int32_t& top, const std::vector<int32_t>& layerTable,
+                                                        std::unordered_map<int32_t, int32_t>& remap) {
+    for (const auto& o : sheet.objects) {
+        int32_t id = o->id;
+        if (id <= 0 || used.count(id)) id = top < kMaxId ? ++top : kMaxId;
+        used.insert(id);
+        top = std::max(top, id);
+        remap[o->id] = id;
+    }
+    std::vector<std::shared_ptr<const Object>> out;
+    out.reserve(sheet.objects.size());
+    for (const auto& o : sheet.objects) {
+        Object c = *o;
+        c.id = remap[o->id];
+        if (c.layer >= 0 && size_t(c.layer) < layerTable.size()) c.layer = layerTable[size_t(c.layer)];
+        remapAnchors(c, remap, false, {});
+        out.push_back(std::make_shared<const Object>(std::move(c)));
+    }
+    return out;
+}
+
+void mergeSheets(std::vector<Document>& sheets, const XmlNode& root, Document& target) {
+    Document M = sheets[0];
+    M.holdsSheets = true;
+    std::unordered_set<int32_t> used;
+    int32_t top = 0;
+    for (const auto& o : M.objects) {
+        used.insert(o->id);
+        top = std::max(top, o->id);
+    }
+    for (size_t k = 1; k < sheets.size(); ++k) {
+        Document& S = sheets[k];
+        std::vector<int32_t> table(S.layers.size(), 0);
+        for (size_t i = 0; i < S.layers.size(); ++i) {
+            int32_t found = -1;
+            for (size_t j = 0; j < M.layers.size(); ++j)
+                if (M.layers[j].name == S.layers[i].name) found = int32_t(j);
+            if (found < 0) {
+                M.layers.push_back(S.layers[i]);
+                found = int32_t(M.layers.size() - 1);
+            }
+            table[i] = found;
+        }
+        for (const ViewDef& v : S.viewDefs)
+            if (v.id < kMaxId) M.nextViewId = std::max(M.nextViewId, v.id + 1);
+        Page page;
+        page.info = S.page;
+        std::unordered_map<int32_t, int32_t> remap;
+        page.objects = mergedObjects(S, used, top, table, remap);
+        page.viewDefs = S.viewDefs;
+        page.images = S.sheetImages;
+        // Guides of arrays recorded on a later sheet (the groups are the
+        // document's, written with every sheet).
+        for (const Group& g : S.groups)
+            if (g.guideId != 0)
+                if (Group* mg = M.findGroup(g.id); mg && mg->guideId == 0)
+                    if (const auto it = remap.find(g.guideId); it != remap.end()) mg->guideId = it->second;
+        if (M.pages.empty()) M.pages.emplace_back();
+        M.pages.push_back(std::move(page));
+    }
+    if (top < kMaxId) M.nextObjectId = std::max(M.nextObjectId, top + 1);
+    M.activePage = 0;
+    M.renumberPages();
+    const std::string* active = xmlAttr(root, "data-pagina-activa");
+    if (active) {
+        double a = 0;
+        const char* end = active->data() + active->size();
+        if (scanSvgNumber(active->data(), end, a) != active->data()) {
+            const int32_t i = clampToInt(a);
+            if (i >= 1 && size_t(i) < M.pages.size()) M.setActivePage(i);
+        }
+    }
+    target = std::move(M);
+}
+
+}  // namespace
+
+bool readSheetSvg(const XmlNode& element, bool native, Document& document, std::string& message, bool nested,
+                  SvgPointBudget& budget) {
+    SvgImportContext ctx;
+    ctx.document = freshSheetDocument();
+    ctx.native = native;
+    ctx.budget = &budget;
+
+    const std::vector<double> vb = parseNumberList(xmlAttrText(element, "viewBox", ""));
+    const bool hasViewBox = vb.size() >= 4;
+    double W = hasViewBox ? 25.4 * vb[2] / 96 : 210;
+    double H = hasViewBox ? 25.4 * vb[3] / 96 : 297;
+    const std::string width = xmlAttrText(element, "width", ""), height = xmlAttrText(element, "height", "");
+    if (!width.empty()) W = parseSvgLength(width, W);
+    if (!height.empty()) H = parseSvgLength(height, H);
+    if (nested) {
+        W = xmlAttrNumber(element, "width", 210);
+        H = xmlAttrNumber(element, "height", 297);
+    }
+    SvgMatrix base;
+    if (hasViewBox && vb[2] > 0 && vb[3] > 0) {
+        ctx.mmPerUnit = W / vb[2];
+        base.e = -vb[0];
+        base.f = -vb[1];
+    } else {
+        ctx.mmPerUnit = 25.4 / 96;
+    }
+    ctx.paperHeight = H;
+    if (native) {
+        ctx.scale = xmlAttrNumber(element, "data-escala", 1);
+        if (!(ctx.scale > 0)) ctx.scale = 1;
+    }
+    PageInfo& page = ctx.document.page;
+    page.paperWidth = W;
+    page.paperHeight = H;
+    page.scale = ctx.scale;
+    page.textHeight = xmlAttrNumber(element, "data-texto", 3.5);
+    ctx.textHeight = page.textHeight;
+
+    if (!native) ctx.document.layers.push_back(defaultSheetLayer());
+    else readDefinitions(ctx, element);
+
+    for (const XmlNode& child : element.children) importSvgNode(ctx, child, base, 0, false, Color3{0, 0, 0}, 1);
+    if (budget.exceeded) {
+        message = kSvgTooLargeMessage;
+        return false;
+    }
+    Document& doc = ctx.document;
+    if (native) settleNativeIds(ctx);
+    if (doc.layers.empty()) doc.layers.push_back(defaultSheetLayer());
+    if (!native && doc.layers.size() > 1 &&
+        std::none_of(doc.objects.begin(), doc.objects.end(), [](const auto& o) { return o->layer == 0; })) {
+        doc.layers.erase(doc.layers.begin());
+        std::vector<std::shared_ptr<const Object>> lowered;
+        lowered.reserve(doc.objects.size());
+        for (const auto& o : doc.objects) {
+            Object c = *o;
+            c.layer -= 1;
+            lowered.push_back(std::make_shared<const Object>(std::move(c)));
+        }
+        doc.objects = std::move(lowered);
+    }
+    const int32_t current = clampToInt(xmlAttrNumber(element, "data-actual", 0));
+    doc.currentLayer = current < 1 ? 0 : std::min(current, int32_t(doc.layers.size()) - 1);
+    page.name = xmlAttrText(element, "data-nombre-lamina", "");
+    doc.convertSheetImages();
+    if (!doc.objects.empty() || native) {
+        document = std::move(doc);
+        return true;
+    }
+    message = kNoGeometry;
+    return false;
+}
+
+bool readSvgSheets(const std::string& text, Document& sheets, std::string& message) {
+    XmlNode root;
+    bool tooLarge = false;
+    const bool any = parseXml(text, root, tooLarge);
+    if (tooLarge) {
+        message = kSvgTooLargeMessage;
+        return false;
+    }
+    if (!any) {
+        message = kNotSvg;
+        return false;
+    }
+    const XmlNode* svg = nullptr;
+    for (const XmlNode& c : root.children)
+        if (c.name == "svg") svg = &c;
+    if (!svg) {
+        message = kNoSvgElement;
+        return false;
+    }
+    SvgPointBudget budget;
+    if (!xmlAttr(*svg, "data-fendro")) return readSheetSvg(*svg, false, sheets, message, false, budget);
+    if (!xmlAttr(*svg, "data-paginas")) return readSheetSvg(*svg, true, sheets, message, false, budget);
+    std::vector<Document> read;
+    for (const XmlNode& c : svg->children) {
+        if (c.name != "svg" || !xmlAttr(c, "data-lamina")) continue;
+        Document d;
+        std::string own;
+        if (!readSheetSvg(c, true, d, own, true, budget)) {
+            if (budget.exceeded) {
+                message = kSvgTooLargeMessage;
+                return false;
+            }
+            d = Document{};
+        }
+        read.push_back(std::move(d));
+    }
+    if (read.empty()) {
+        message = kNoSheets;
+        return false;
+    }
+    mergeSheets(read, *svg, sheets);
+    return true;
+}
+
+bool readDocumentSvg(const std::string& text, Document& sheets, std::string& message) {
+    Document read;
+    read.holdsSheets = true;
+    const bool ok = readSvgSheets(text, read, message);
+    if (!ok) return false;
+    const uint64_t before = read.totalObjectCount();
+    read.sanitize();
+    sheets = std::move(read);
+    if (before == 0) return true;
+    if (sheets.totalObjectCount() > 0) return true;
+    message = kNoValidCoordinates;
+    return false;
+}

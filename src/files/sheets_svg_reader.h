@@ -1,0 +1,46 @@
+#pragma once
+
+// Reading the sheets SVG file back into the sheets Document: the program's
+// own files (root attribute "data-fendro"; one sheet, or several nested
+// "svg" sheets side by side) with every object, layer, group, view
+// definition, template and field they carry, and SVG drawings of other
+// programs (vector editors, plotting libraries, browsers, CAD exports),
+// which become one sheet. Objects keep the ids the file stores ("data-id"),
+// so dimension anchors and array guides still point at the same objects
+// after a save and reopen; a file without them gets fresh ids and loses the
+// references it cannot map.
+//
+// The caller's document is replaced only at the end of a successful read,
+// never partially. Main thread only.
+
+#include <string>
+
+#include "files/xml_reader.h"
+#include "model/document.h"
+
+struct SvgPointBudget;
+
+// Reads the whole SVG text into the caller's sheets Document, then repairs
+// it (Document::sanitize). True on success. False with one Spanish sentence
+// and the document untouched:
+//   "El archivo no es un SVG válido." (no XML element at all),
+//   "El archivo no contiene un elemento <svg>.",
+//   "El archivo no contiene láminas." (marked as several sheets, none found),
+//   "No se ha encontrado geometría que se pueda leer en el SVG." (a foreign
+//   drawing from which nothing could be built),
+//   "El SVG es demasiado grande para leerlo." (the reader's caps);
+// or false with the document replaced and emptied by the repair:
+//   "Ningún dibujo del SVG tiene coordenadas válidas (números no finitos o
+//   desmesurados): no se ha leído nada."
+// This is the function the project commands take as their sheets reader.
+bool readDocumentSvg(const std::string& text, Document& sheets, std::string& message);
+
+// The same without the final repair and coordinate check.
+bool readSvgSheets(const std::string& text, Document& sheets, std::string& message);
+
+// Reads one sheet from an "svg" element (the root, or a nested sheet) into
+// document, replacing it wholly on success. False with a message and the
+// document untouched for a foreign drawing without readable geometry or when
+// the budget ran out; a native sheet always succeeds.
+bool readSheetSvg(const XmlNode& element, bool native, Document& document, std::string& message, bool nested,
+                  SvgPointBudget& budget);

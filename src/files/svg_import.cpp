@@ -1,0 +1,350 @@
+// Turning the elements of an SVG sheet into sheet objects.
+#include "files/svg_import.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+
+#include "files/svg_attributes.h"
+#include "mesh/transformed_copy.h"
+#include "model/images.h"
+#include "model/number_format.h"
+#include "model/sampling.h"
+
+namespace {
+
+// Advance widths of Helvetica (Adobe core font metrics), thousandths of an
+// em, for A–Z and a–z.
+constexpr int kUpperWidths[26] = {667, 667, 722, 722, 667, 611, 778, 722, 278, 500, 667, 556, 833,
+                                  722, 778, 667, 778, 722, 667, 611, 722, 667, 944, 667, 667, 611};
+constexpr int kLowerWidths[26] = {556, 556, 500, 556, 556, 278, 556, 556, 222, 222, 500, 222, 833,
+                                  556, 556, 556, 556, 333, 500, 278, 556, 500, 722, 500, 500, 500};
+
+bool sameColour(Color3 a, Color3 b) { return a.r == b.r && a.g == b.g && a.b == b.b; }
+
+Color3 layerColour(const SvgImportContext& ctx, int32_t layer) {
+    const auto& ls = ctx.document.layers;
+    if (layer >= 0 && size_t(layer) < ls.size()) return ls[size_t(layer)].color;
+    return Color3{0, 0, 0};
+}
+
+double columnLength(const SvgMatrix& m) { return std::sqrt(m.a * m.a + m.b * m.b); }
+
+bool isSkippedContainer(const std::string& n) {
+    return n == "defs" || n == "clipPath" || n == "mask" || n == "pattern" || n == "symbol" || n == "style" ||
+           n == "metadata" || n == "title" || n == "desc";
+}
+
+// The name of the layer a top-level group stands for: data-capa, else
+// inkscape:label, else id (the first present wins, even when empty).
+std::string layerNameOf(const XmlNode& g) {
+    if (const std::string* v = xmlAttr(g, "data-capa")) return *v;
+    if (const std::string* v = xmlAttr(g, "inkscape:label")) return *v;
+    if (const std::string* v = xmlAttr(g, "id")) return *v;
+    return {};
+}
+
+int32_t findOrAddLayer(SvgImportContext& ctx, const std::string& name) {
+    auto& ls = ctx.document.layers;
+    for (size_t i = 0; i < ls.size(); ++i)
+        if (ls[i].name == name) return int32_t(i);
+    Layer l = defaultSheetLayer();
+    l.name = name;
+    ls.push_back(l);
+    return int32_t(ls.size() - 1);
+}
+
+Object shapeObject(const char* name, int32_t layer) {
+    Object o;
+    o.name = name;
+    o.layer = layer;
+    return o;
+}
+
+void importPath(SvgImportContext& ctx, const XmlNode& el, const SvgMatrix& m, int32_t layer, bool ownColour,
+                Color3 colour) {
+    if (ctx.native && importNativePath(ctx, el, m, layer, ownColour, colour)) return;
+    const std::vector<SvgSubpath> subs = parsePathData(xmlAttrText(el, "d", ""), ctx.budget);
+    for (const SvgSubpath& sp : subs) {
+        std::vector<Vec3> pts = dedupePoints(sp.points, sp.closed, 1e-9);
+        if (pts.size() < 2) continue;
+        Object o = shapeObject("Curva", layer);
+        o.closed = sp.closed && pts.size() >= 3;
+        o.points = std::move(pts);
+        if (ctx.native && subs.size() == 1 && importNativeFreeCurve(ctx, el, o.closed, m, layer, ownColour, colour))
+            return;
+        if (sp.singleArc && !sp.closed) {
+            o.name = "Arco";
+            o.prim = PrimArc;
+            o.frame = Plane{};
+            o.frame.origin = sp.centre;
+            o.p0 = sp.radius;
+            o.p1 = sp.startAngle;
+            o.p2 = sp.sweep;
+            o.tessellate();
+        }
+        addImportedObject(ctx, std::move(o), m, layer, ownColour, colour);
+    }
+}
+
+void importText(SvgImportContext& ctx, const XmlNode& el, const SvgMatrix& m, int32_t layer) {
+    std::string text;
+    bool multiLine = false;
+    if (ctx.native) {
+        for (const XmlNode& c : el.children) {
+            if (c.name != "tspan") continue;
+            if (multiLine) text += '\n';
+            text += xmlTextContent(c);
+            multiLine = true;
+        }
+    }
+    if (!multiLine) text = xmlTextContent(el);
+    const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; };
+    if (std::all_of(text.begin(), text.end(), blank)) return;
+    // The program's own texts are written exactly (blanks, tabs and line
+    // feeds as character references) and come back as they were; texts of
+    // other programs are laid out by XML white space and are tidied.
+    if (!ctx.native) {
+        while (!text.empty() && blank(text.back())) text.pop_back();
+        size_t lead = 0;
+        while (lead < text.size() && blank(text[lead])) ++lead;
+        text.erase(0, lead);
+        for (char& c : text)
+            if (c == '\t' || c == '\r' || c == '\n') c = ' ';
+    }
+
+    const std::string fs = xmlStyleValue(el, "font-size");
+    double height;
+    if (fs.empty()) {
+        height = 12 * columnLength(m) * ctx.mmPerUnit;
+    } else if (fs.find("mm") != std::string::npos || fs.find("pt") != std::string::npos ||
+               fs.find("cm") != std::string::npos || fs.find("in") != std::string::npos) {
+        height = parseSvgLength(fs, 3.5 / ctx.mmPerUnit);
+    } else {
+        double v = 0;
+        scanSvgNumber(fs.data(), fs.data() + fs.size(), v);
+        height = v * columnLength(m) * ctx.mmPerUnit;
+    }
+
+    const Mat4 sm = svgToSheetMatrix(ctx, m);
+    Vec3 P = affinePoint(sm, Vec3{xmlAttrNumber(el, "x", 0), xmlAttrNumber(el, "y", 0), 0});
+    const Vec3 u{sm[0], sm[4], 0};
+    const double rotation = std::atan2(u.y, u.x);
+    const std::string anchor = xmlStyleValue(el, "text-anchor");
+    if (anchor == "end" || anchor == "middle") {
+        double w = 0;
+        for (const std::string& line : splitLines(text)) w = std::fmax(w, svgTextWidthEm(line));
+        const double len = std::hypot(u.x, u.y);
+        if (len > 0) {
+            double back = height / ctx.scale * w;
+            if (anchor == "middle") back *= 0.5;
+            P.x -= u.x / len * back;
+            P.y -= u.y / len * back;
+        }
+    }
+    P.z = 0;
+    Object o;
+    o.annot = AnnotText;
+    o.name = "Texto";
+    o.layer = layer;
+    o.controlPoints = {P};
+    o.text = std::move(text);
+    o.textHeight = height;
+    o.p0 = rotation;
+    o.annotScale = 1 / ctx.scale;
+    Color3 fill;
+    if (parseSvgColor(xmlStyleValue(el, "fill"), fill)) {
+        o.color = fill;
+        o.hasColor = !sameColour(fill, layerColour(ctx, layer));
+    }
+    ctx.document.add(std::move(o));
+}
+
+void importImage(SvgImportContext& ctx, const XmlNode& el, const SvgMatrix& m) {
+    const std::string* ref = xmlAttr(el, "xlink:href");
+    if (!ref) ref = xmlAttr(el, "href");
+    if (!ref || ref->empty() || ref->rfind("data:", 0) == 0 || isUnsafeReference(*ref)) return;
+    const double x = xmlAttrNumber(el, "x", 0), y = xmlAttrNumber(el, "y", 0);
+    const double w = xmlAttrNumber(el, "width", 0), h = xmlAttrNumber(el, "height", 0);
+    const Mat4 sm = svgToSheetMatrix(ctx, m);
+    Vec3 p0 = affinePoint(sm, Vec3{x, y + h, 0});
+    p0.z = 0;
+    const Vec3 p1 = affinePoint(sm, Vec3{x + w, y + h, 0});
+    const Vec3 p2 = affinePoint(sm, Vec3{x, y, 0});
+    const double width = vecDistance(p1, p0), height = vecDistance(p2, p0);
+    Plane frame;
+    frame.origin = p0;
+    if (width > 1e-12 && height > 1e-12) {
+        frame.u = (p1 - p0) * (1 / width);
+        frame.v = (p2 - p0) * (1 / height);
+        frame.normal = vecCross(frame.u, frame.v);
+    }
+    if (!(width > 0 && height > 0)) return;
+    SheetImage img;
+    img.reference = *ref;
+    img.frame = frame;
+    img.width = width;
+    img.height = height;
+    img.opacity = xmlAttrNumber(el, "opacity", 0.5);
+    const int32_t li = clampToInt(xmlAttrNumber(el, "data-capa-img", 1)) - 1;
+    img.layer = li < 0 ? 0 : li;
+    ctx.document.sheetImages.push_back(std::move(img));
+}
+
+}  // namespace
+
+Layer defaultSheetLayer() {
+    Layer l;
+    l.name = "Capa 01";
+    l.color = Color3{0, 0, 0};
+    return l;
+}
+
+Mat4 svgToSheetMatrix(const SvgImportContext& ctx, const SvgMatrix& m) {
+    const double s = ctx.mmPerUnit / ctx.scale;
+    Mat4 r;
+    r.m = {m.a * s,  m.c * s,  0, m.e * s,
+           -m.b * s, -m.d * s, 0, ctx.paperHeight / ctx.scale - m.f * s,
+           0,        0,        s * columnLength(m), 0,
+           0,        0,        0, 1};
+    return r;
+}
+
+bool addImportedObject(SvgImportContext& ctx, Object obj, const SvgMatrix& m, int32_t layer, bool ownColour,
+                       Color3 colour) {
+    const double p = m.a * m.a + m.b * m.b, q = m.c * m.c + m.d * m.d, t = (p + q) * 1e-6;
+    if (!(t >= std::fabs(p - q) && t >= std::fabs(m.a * m.c + m.b * m.d))) obj.prim = PrimNone;
+    obj = transformedObject(obj, svgToSheetMatrix(ctx, m));
+    for (Vec3& v : obj.points) v.z = 0;
+    for (Vec3& v : obj.controlPoints) v.z = 0;
+    // Points that are not finite stay: the repair after reading drops the
+    // object and the reader can say why nothing was read.
+    const bool finite = std::all_of(obj.points.begin(), obj.points.end(), [](const Vec3& v) {
+        return std::isfinite(v.x) && std::isfinite(v.y);
+    });
+    if (!obj.isMesh && obj.annot == AnnotNone && finite && dedupePoints(obj.points, obj.closed, 1e-12).size() < 2)
+        return false;
+    // The y flip mirrors the plane: a circle, ellipse or arc comes out facing
+    // down. Turn its frame back up (an arc keeps its points: the angles
+    // change sign with the v axis).
+    if ((obj.prim == PrimCircle || obj.prim == PrimEllipse || obj.prim == PrimArc) && obj.frame.normal.z < 0) {
+        obj.frame.v = -obj.frame.v;
+        obj.frame.normal = -obj.frame.normal;
+        if (obj.prim == PrimArc) {
+            obj.p1 = -obj.p1;
+            obj.p2 = -obj.p2;
+        }
+        obj.tessellate();
+    }
+    obj.layer = layer;
+    if (ownColour && sameColour(colour, layerColour(ctx, layer))) ownColour = false;
+    obj.hasColor = ownColour;
+    obj.color = colour;
+    obj.annotScale = 1 / ctx.scale;
+    ctx.document.add(std::move(obj));
+    return true;
+}
+
+double svgTextWidthEm(const std::string& line) {
+    double sum = 0;
+    for (unsigned char c : line) {
+        if ((c & 0xC0) == 0x80) continue;
+        if (c >= 'A' && c <= 'Z') sum += kUpperWidths[c - 'A'];
+        else if (c >= 'a' && c <= 'z') sum += kLowerWidths[c - 'a'];
+        else if (c == ' ' || c == '!' || c == ',' || c == '.' || c == ':' || c == ';' || c == '|' || c == 0xC2)
+            sum += 278;
+        else if (c == '(' || c == ')' || c == '-') sum += 333;
+        else sum += 556;
+    }
+    return sum / 1000;
+}
+
+void importSvgNode(SvgImportContext& ctx, const XmlNode& element, SvgMatrix matrix, int32_t layer, bool ownColour,
+                   Color3 colour, int depth) {
+    if (ctx.native && (xmlAttr(element, "data-plantilla") || xmlAttr(element, "data-papel"))) return;
+    const size_t n = ctx.document.objects.size();
+    importSvgElement(ctx, element, matrix, layer, ownColour, colour, depth);
+    if (ctx.native) applyNativeObjectAttributes(ctx, element, n);
+}
+
+void importSvgElement(SvgImportContext& ctx, const XmlNode& el, SvgMatrix matrix, int32_t layer, bool ownColour,
+                      Color3 colour, int depth) {
+    if (const std::string* t = xmlAttr(el, "transform")) matrix = svgMultiply(matrix, parseSvgTransform(*t));
+    Color3 stroke;
+    if (parseSvgColor(xmlStyleValue(el, "stroke"), stroke)) {
+        colour = stroke;
+        ownColour = true;
+    }
+    const std::string& name = el.name;
+    bool container = false;
+    if (name == "g") {
+        if (ctx.native && importNativeAnnotation(ctx, el, matrix, layer, ownColour, colour)) return;
+        if (depth == 1) {
+            const std::string layerName = layerNameOf(el);
+            if (!layerName.empty()) {
+                layer = findOrAddLayer(ctx, layerName);
+                if (ctx.native) {
+                    readNativeLayerSettings(ctx, el, layer);
+                    colour = ctx.document.layers[size_t(layer)].color;
+                    ownColour = false;
+                } else if (ownColour) {
+                    ctx.document.layers[size_t(layer)].color = colour;
+                }
+            }
+        }
+        container = true;
+    } else if (name == "svg" || name == "a" || name == "switch") {
+        container = true;
+    } else if (isSkippedContainer(name)) {
+        return;
+    }
+    if (container) {
+        for (const XmlNode& child : el.children)
+            importSvgNode(ctx, child, matrix, layer, ownColour, colour, depth + 1);
+        return;
+    }
+    if (xmlStyleValue(el, "display") == "none") return;
+    if (ctx.native) ownColour = xmlAttr(el, "stroke") != nullptr;
+    const auto num = [&](const char* a) { return xmlAttrNumber(el, a, 0); };
+    if (name == "line") {
+        Object o = shapeObject("Línea", layer);
+        o.points = {Vec3{num("x1"), num("y1"), 0}, Vec3{num("x2"), num("y2"), 0}};
+        addImportedObject(ctx, std::move(o), matrix, layer, ownColour, colour);
+    } else if (name == "polyline" || name == "polygon") {
+        const bool polygon = name == "polygon";
+        const std::vector<double> v = parseNumberList(xmlAttrText(el, "points", ""));
+        std::vector<Vec3> pts;
+        pts.reserve(v.size() / 2);
+        for (size_t i = 0; i + 1 < v.size(); i += 2) pts.push_back(Vec3{v[i], v[i + 1], 0});
+        pts = dedupePoints(pts, polygon, 1e-9);
+        if (pts.size() < 2) return;
+        Object o = shapeObject(polygon ? "Polígono" : "Polilínea", layer);
+        o.points = std::move(pts);
+        o.closed = polygon;
+        addImportedObject(ctx, std::move(o), matrix, layer, ownColour, colour);
+    } else if (name == "rect") {
+        const double x = num("x"), y = num("y"), w = num("width"), h = num("height");
+        if (!(w > 0 && h > 0)) return;
+        Object o = shapeObject("Rectángulo", layer);
+        o.points = {Vec3{x, y, 0}, Vec3{x + w, y, 0}, Vec3{x + w, y + h, 0}, Vec3{x, y + h, 0}};
+        o.closed = true;
+        addImportedObject(ctx, std::move(o), matrix, layer, ownColour, colour);
+    } else if (name == "circle" || name == "ellipse") {
+        const bool circle = name == "circle";
+        const double rx = circle ? num("r") : num("rx"), ry = circle ? rx : num("ry");
+        if (!(rx > 0 && ry > 0) || !std::isfinite(rx) || !std::isfinite(ry)) return;
+        Object o = shapeObject(circle ? "Círculo" : "Elipse", layer);
+        o.prim = circle ? PrimCircle : PrimEllipse;
+        o.frame.origin = Vec3{num("cx"), num("cy"), 0};
+        o.p0 = rx;
+        o.p1 = circle ? 0 : ry;
+        o.tessellate();
+        addImportedObject(ctx, std::move(o), matrix, layer, ownColour, colour);
+    } else if (name == "path") {
+        importPath(ctx, el, matrix, layer, ownColour, colour);
+    } else if (name == "text") {
+        importText(ctx, el, matrix, layer);
+    } else if (name == "image") {
+        importImage(ctx, el, matrix);
+    }
+}

@@ -1,0 +1,76 @@
+#pragma once
+
+// The element import of SVG sheets: turns the elements of one SVG sheet into
+// objects of a sheets Document (lines, polylines, polygons, rectangles,
+// circles, ellipses, paths as curves or arcs, texts and linked images), on
+// layers made from the top-level groups. It serves drawings of other
+// programs and the program's own sheets files alike; the annotations and
+// per-object attributes that only the program's own files carry are read by
+// svg_attributes.h at the points named there.
+//
+// SVG user units become millimetres of paper through mmPerUnit, then drawing
+// units through the sheet's scale; y (down in SVG) is flipped about the
+// paper height; every object lies in z = 0. Not read: fills (but the colour
+// of texts), stroke widths of single elements, opacity of shapes, dashes,
+// markers, clipping, masks, gradients, patterns, "use", embedded images, CSS
+// style sheets and the skew functions. Nothing here reports: what cannot be
+// read adds nothing.
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "files/svg_values.h"
+#include "files/xml_reader.h"
+#include "model/document.h"
+
+// The state of one sheet while it is read.
+struct SvgImportContext {
+    Document document;          // the fresh document being filled
+    double mmPerUnit = 1;       // millimetres of paper per SVG user unit
+    double scale = 1;           // the sheet's drawing scale
+    double paperHeight = 297;   // mm; y is flipped about it
+    bool native = false;        // the file carries data-fendro
+    // Group ids written in the file → ids the groups have in the document.
+    std::map<int32_t, int32_t> groupIdMap;
+    // The object id each object had in the file ("data-id"), by position in
+    // the document's list (0: none); the reader keeps those ids at the end.
+    std::vector<int32_t> fileIds;
+    // Guide curves: (group id in the document, position of the object).
+    std::vector<std::pair<int32_t, size_t>> guides;
+    // The text height of the sheet (default of dimensions and leaders).
+    double textHeight = 3.5;
+    // The points the paths of the file may still make.
+    SvgPointBudget* budget = nullptr;
+    // Objects the import could not read (hostile numbers, caps reached).
+    int64_t skipped = 0;
+};
+
+// The default layer of a sheet: "Capa 01", black, visible, 0.25 mm.
+Layer defaultSheetLayer();
+
+// The 4 × 4 matrix from SVG user units (through m) to sheet drawing units.
+Mat4 svgToSheetMatrix(const SvgImportContext& ctx, const SvgMatrix& m);
+
+// Maps an object built in user units through m and adds it on the layer:
+// a circle, ellipse or arc under a stretching or skewing map becomes a plain
+// curve; a curve left with fewer than two distinct points is dropped; the
+// own colour is cleared when it equals the layer's. Returns whether it was
+// added.
+bool addImportedObject(SvgImportContext& ctx, Object obj, const SvgMatrix& m, int32_t layer, bool ownColour,
+                       Color3 colour);
+
+// Imports one element with all it contains (native files: template and
+// paper elements are skipped, and the per-object attributes of the element
+// are applied to every object it added).
+void importSvgNode(SvgImportContext& ctx, const XmlNode& element, SvgMatrix matrix, int32_t layer, bool ownColour,
+                   Color3 colour, int depth);
+
+// The conversion proper; recurses through importSvgNode.
+void importSvgElement(SvgImportContext& ctx, const XmlNode& element, SvgMatrix matrix, int32_t layer,
+                      bool ownColour, Color3 colour, int depth);
+
+// The estimated width of a line of text in ems (Helvetica advance widths).
+double svgTextWidthEm(const std::string& line);

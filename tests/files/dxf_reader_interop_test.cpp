@@ -1,0 +1,188 @@
+// The DXF reader on files other programs write: ezdxf makes drawings in every
+// version users bring (R12 to R2018), with LF and CR LF line ends, its binary
+// form for the refusal and its dimension renderer for dimension blocks; and
+// files of our own R12 and R2000 writers read back with the same counts.
+
+#include <gtest/gtest.h>
+
+#include <map>
+
+#include "../platform/test_support.h"
+#include "../support/fresh_folder.h"
+#include "dxf_reader_fixtures.h"
+#include "exchange_fixtures.h"
+#include "files/dxf_r12.h"
+#include "files/dxf_r2000.h"
+#include "model/object.h"
+#include "platform/files.h"
+
+namespace {
+
+// Writes one drawing per version into the folder: <version>.dxf (LF),
+// <version>_crlf.dxf, and bin.dxf (binary R2000).
+const char* kMakeFixtures = R"PY(
+import sys, math, ezdxf
+folder = sys.argv[1]
+for ver in ["R12", "R2000", "R2004", "R2007", "R2010", "R2013", "R2018"]:
+    doc = ezdxf.new(ver, setup=True)
+    doc.header["$INSUNITS"] = 4
+    doc.layers.add("Muros", color=1)
+    doc.layers.add("Cotas", color=3)
+    msp = doc.modelspace()
+    msp.add_line((0, 0), (100, 0), dxfattribs={"layer": "Muros"})
+    msp.add_circle((50, 50), 10)
+    msp.add_arc((0, 0), 20, 350, 10)
+    msp.add_polyline2d([(0, 0), (10, 0), (10, 10)], close=True)
+    msp.add_3dface([(0, 0, 0), (1, 0, 0), (1, 1, 0), (0, 1, 0)])
+    msp.add_solid([(0, 0), (5, 0), (0, 5), (5, 5)])
+    msp.add_text("Hola", dxfattribs={"height": 2.5})
+    msp.add_point((3, 3))
+    blk = doc.blocks.new("Silla")
+    blk.add_line((0, 0), (1, 1))
+    blk.add_circle((0, 0), 0.5)
+    msp.add_blockref("Silla", (200, 0))
+    if ver != "R12":
+        msp.add_lwpolyline([(0, 0, 0, 0, 1), (10, 0), (10, 10)], format="xyseb", close=True)
+        msp.add_ellipse((0, 0), major_axis=(10, 0), ratio=0.5, start_param=0, end_param=math.pi)
+        msp.add_spline([(0, 0), (10, 10), (20, 0), (30, 10)])
+        msp.add_mtext("Uno\\PDos", dxfattribs={"char_height": 2.5})
+        h = msp.add_hatch(color=2)
+        h.paths.add_polyline_path([(0, 0), (10, 0), (10, 10), (0, 10)], is_closed=True)
+        h.set_pattern_fill("ANSI31", scale=1)
+        d = msp.add_linear_dim(base=(0, 20), p1=(0, 0), p2=(100, 0), dxfattribs={"layer": "Cotas"})
+        d.render()
+        lay = doc.layouts.new("Planta")
+        lay.add_line((0, 0), (100, 100))
+        lay.add_text("Papel")
+    doc.saveas(f"{folder}/{ver}.dxf")
+    data = open(f"{folder}/{ver}.dxf", "rb").read().replace(b"\r\n", b"\n")
+    open(f"{folder}/{ver}.dxf", "wb").write(data)
+    open(f"{folder}/{ver}_crlf.dxf", "wb").write(data.replace(b"\n", b"\r\n"))
+doc = ezdxf.new("R2000")
+doc.modelspace().add_line((0, 0), (1, 1))
+doc.saveas(f"{folder}/bin.dxf", fmt="bin")
+)PY";
+
+struct Fixtures {
+    FreshFolder dir;
+    bool made = false;
+    std::string output;
+    Fixtures() {
+        std::string script = dir.file("make.py");
+        writeFileAtomic(script, kMakeFixtures);
+        made = runShell("/usr/bin/python3 " + script + " " + dir.path(), &output) == 0;
+    }
+    std::string read(const std::string& name) const {
+        std::string text;
+        readFileText(dir.file(name), text);
+        return text;
+    }
+};
+
+const Fixtures& fixtures() {
+    static Fixtures f;
+    return f;
+}
+
+std::map<std::string, int> namesOf(const Document& d) {
+    std::map<std::string, int> n;
+    for (const auto& o : d.objects) ++n[o->name];
+    return n;
+}
+
+}  // namespace
+
+TEST(DxfReaderInterop, EveryVersionWithBothLineEnds) {
+    const Fixtures& f = fixtures();
+    ASSERT_TRUE(f.made) << f.output;
+    for (const char* ver : {"R12", "R2000", "R2004", "R2007", "R2010", "R2013", "R2018"}) {
+        SCOPED_TRACE(ver);
+        bool old = std::string(ver) == "R12";
+        std::string lf = f.read(std::string(ver) + ".dxf"), crlf = f.read(std::string(ver) + "_crlf.dxf");
+        ASSERT_FALSE(lf.empty());
+        Document model, modelCr;
+        dxfin::Read r = dxfin::read(lf, model);
+        ASSERT_TRUE(r.ok) << r.message;
+        ASSERT_TRUE(dxfin::read(crlf, modelCr).ok);
+        EXPECT_EQ(namesOf(model), namesOf(modelCr));
+        std::map<std::string, int> names = namesOf(model);
+        EXPECT_EQ(names["Línea"], 2);  // the LINE and the line of the block
+        EXPECT_EQ(names["Círculo"], 2);
+        EXPECT_EQ(names["Arco"], 1);
+        EXPECT_EQ(names["Malla DXF"], 1);
+        EXPECT_EQ(names["Contorno"], 1);
+        EXPECT_EQ(r.report.blocksAsComponents, 1);
+        EXPECT_EQ(r.report.textsIgnored, old ? 1 : 2);
+        if (!old) {
+            EXPECT_EQ(names["Polilínea"], 2);
+            EXPECT_EQ(names["Arco de elipse"], 1);
+            EXPECT_EQ(names["Curva"], 1);
+            EXPECT_EQ(r.report.dimensionsIgnored, 1);
+            EXPECT_EQ(r.report.layoutsNotRead, 1);
+        }
+        // The LINE sits on its layer at its place, in millimetres.
+        bool found = false;
+        for (const auto& o : model.objects)
+            if (o->name == "Línea" && model.layers[size_t(o->layer)].name == "Muros") {
+                found = true;
+                EXPECT_NEAR(o->points[1].x, 100, 1e-9);
+            }
+        EXPECT_TRUE(found);
+
+        // Onto the sheets: texts, hatches and dimensions come in, and the
+        // layout becomes a sheet.
+        Document sheets = dxfin::sheets();
+        dxfin::Read rs = dxfin::read(crlf, sheets);
+        ASSERT_TRUE(rs.ok) << rs.message;
+        if (!old) {
+            EXPECT_EQ(rs.report.hatches, 1);
+            EXPECT_EQ(rs.report.editableDimensions, 1);
+            EXPECT_EQ(rs.report.layoutsImported, 1);
+            ASSERT_EQ(sheets.pages.size(), 2u);
+            EXPECT_EQ(sheets.pageName(1), "Planta");
+        }
+    }
+}
+
+TEST(DxfReaderInterop, BinaryDxfIsRefused) {
+    const Fixtures& f = fixtures();
+    ASSERT_TRUE(f.made) << f.output;
+    Document d;
+    dxfin::Read r = dxfin::read(f.read("bin.dxf"), d);
+    EXPECT_FALSE(r.ok);
+    EXPECT_EQ(r.message, "El archivo no es un DXF de texto válido (¿es un DXF binario?).");
+}
+
+TEST(DxfReaderInterop, OurWritersReadBackWithTheSameCounts) {
+    Document model;
+    model.add(exchange::curveObject({{0, 0, 0}, {10, 0, 0}, {10, 10, 5}}, false));
+    model.add(exchange::circleObject({50, 0, 0}, 5));
+    model.add(exchange::arcObject({80, 0, 0}, 5, 0, 1.5));
+    model.add(exchange::meshObject(exchange::boxAt({200, 0, 0}, 10)));
+    model.add(exchange::meshObject(exchange::boxAt({300, 0, 0}, 10)));
+
+    Document back12;
+    dxfin::Read r12 = dxfin::read(writeDxfR12(model), back12);
+    ASSERT_TRUE(r12.ok) << r12.message;
+    EXPECT_EQ(back12.objects.size(), model.objects.size());
+    EXPECT_EQ(r12.report.elements, int32_t(model.objects.size()));
+
+    Document sheets = dxfin::sheets();
+    Document back2000;
+    dxfin::Read r2000 = dxfin::read(writeProjectDxf(model, sheets), back2000);
+    ASSERT_TRUE(r2000.ok) << r2000.message;
+    EXPECT_EQ(back2000.objects.size(), model.objects.size());
+
+    // A sheet with a text, a dimension and a hatch comes back onto a sheet.
+    Document sheet = dxfin::sheets();
+    sheet.add(exchange::textObject({10, 10, 0}, "Rótulo"));
+    sheet.add(exchange::dimensionObject({0, 0, 0}, {100, 0, 0}, {50, 10, 0}));
+    sheet.add(exchange::hatchObject(exchange::square(0, 0, 20), 1));
+    sheet.add(exchange::curveObject({{0, 0, 0}, {30, 30, 0}}, false));
+    Document into = dxfin::sheets();
+    dxfin::Read rs = dxfin::read(writeSheetDxf(sheet), into);
+    ASSERT_TRUE(rs.ok) << rs.message;
+    EXPECT_EQ(rs.report.elements + 0, int32_t(sheet.objects.size()));
+    EXPECT_EQ(rs.report.editableDimensions, 1);
+    EXPECT_EQ(rs.report.hatches, 1);
+}

@@ -1,0 +1,495 @@
+// The sheets SVG reader: foreign drawings, the program's own attributes,
+// the messages, and the round trip with the writer.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+
+#include "files/sheets_svg_reader.h"
+#include "files/sheets_svg_writer.h"
+#include "files/svg_attributes.h"
+#include "files/svg_import.h"
+#include "model/sheet_ops.h"
+#include "sheets/dimension_anchors.h"
+#include "sheets/sheet_fields.h"
+#include "sheets/viewport_projection.h"
+#include "sheets_svg_fixtures.h"
+#include "svg_import_fixtures.h"
+
+namespace {
+
+constexpr double kPi = 3.14159265358979323846;
+
+std::string svg(const std::string& attrs, const std::string& body) {
+    return "<svg xmlns=\"http://www.w3.org/2000/svg\" " + attrs + ">" + body + "</svg>";
+}
+
+Document readOk(const std::string& text) {
+    Document d;
+    std::string msg;
+    EXPECT_TRUE(readDocumentSvg(text, d, msg)) << msg;
+    return d;
+}
+
+std::string readFails(const std::string& text) {
+    Document d;
+    d.add(lineObject({0, 0, 0}, {1, 0, 0}));
+    std::string msg;
+    EXPECT_FALSE(readDocumentSvg(text, d, msg));
+    return msg;
+}
+
+void expectNear(Vec3 p, double x, double y) {
+    EXPECT_NEAR(p.x, x, 1e-9);
+    EXPECT_NEAR(p.y, y, 1e-9);
+    EXPECT_EQ(p.z, 0);
+}
+
+std::string native(const std::string& attrs, const std::string& body) {
+    return svg("width=\"420mm\" height=\"297mm\" viewBox=\"0 0 420 297\" data-fendro=\"2\" " + attrs,
+               "<g data-capa=\"Capa 01\" data-color=\"0,0,0\" stroke=\"#000000\">" + body + "</g>");
+}
+
+}  // namespace
+
+TEST(SheetsSvgReader, ForeignPaperUnitsAndYFlip) {
+    Document d = readOk(svg("viewBox=\"0 0 200 100\" width=\"100mm\"", "<line x1=\"0\" y1=\"0\" x2=\"200\" y2=\"100\"/>"));
+    EXPECT_NEAR(d.page.paperWidth, 100, 1e-12);
+    EXPECT_NEAR(d.page.paperHeight, 25.4 * 100 / 96, 1e-12);
+    ASSERT_EQ(d.objects.size(), 1u);
+    // 0.5 mm per unit: (200, 100) lands at (100, 0), the top-left corner at
+    // the top of the paper.
+    expectNear(d.objects[0]->points[0], 0, d.page.paperHeight);
+    expectNear(d.objects[0]->points[1], 100, d.page.paperHeight - 50);
+
+    Document r = readOk(svg("viewBox=\"0 0 100 100\" width=\"100mm\" height=\"100mm\"",
+                            "<rect x=\"10\" y=\"20\" width=\"30\" height=\"40\"/>"));
+    ASSERT_EQ(r.objects.size(), 1u);
+    const Object& rect = *r.objects[0];
+    EXPECT_EQ(rect.name, "Rectángulo");
+    EXPECT_TRUE(rect.closed);
+    ASSERT_EQ(rect.points.size(), 4u);
+    expectNear(rect.points[0], 10, 80);
+    expectNear(rect.points[1], 40, 80);
+    expectNear(rect.points[2], 40, 40);
+    expectNear(rect.points[3], 10, 40);
+    ASSERT_EQ(r.layers.size(), 1u);
+    EXPECT_EQ(r.layers[0].name, "Capa 01");
+    EXPECT_TRUE(r.holdsSheets);
+}
+
+TEST(SheetsSvgReader, MessagesAndUntouchedDocument) {
+    EXPECT_EQ(readFails("no es XML en absoluto"), "El archivo no es un SVG válido.");
+    EXPECT_EQ(readFails("<html><body/></html>"), "El archivo no contiene un elemento <svg>.");
+    EXPECT_EQ(readFails(svg("", "<defs><rect width=\"5\" height=\"5\"/></defs><text>  \n </text>")),
+              "No se ha encontrado geometría que se pueda leer en el SVG.");
+    EXPECT_EQ(readFails(svg("data-fendro=\"2\" data-paginas=\"2\"", "<g/>")), "El archivo no contiene láminas.");
+    // A failed read leaves the caller's document as it was.
+    Document d;
+    d.add(lineObject({0, 0, 0}, {1, 0, 0}));
+    std::string msg;
+    EXPECT_FALSE(readDocumentSvg("<svg/>", d, msg));
+    EXPECT_EQ(d.objects.size(), 1u);
+    // A drawing whose only object has an unusable coordinate.
+    Document h;
+    EXPECT_FALSE(readDocumentSvg(svg("", "<path d=\"M0 0 L1e400 5\"/>"), h, msg));
+    EXPECT_EQ(msg,
+              "Ningún dibujo del SVG tiene coordenadas válidas (números no finitos o desmesurados): no se ha leído "
+              "nada.");
+    EXPECT_TRUE(h.objects.empty());
+    // An empty native sheet succeeds with one layer.
+    Document e = readOk(svg("data-fendro=\"2\"", ""));
+    ASSERT_EQ(e.layers.size(), 1u);
+    EXPECT_EQ(e.layers[0].name, "Capa 01");
+}
+
+TEST(SheetsSvgReader, LayersColoursAndTransforms) {
+    Document d = readOk(svg("viewBox=\"0 0 100 100\" width=\"100mm\" height=\"100mm\"",
+                            "<g inkscape:label=\"Muros\" stroke=\"#ff0000\">"
+                            "  <line x1=\"0\" y1=\"0\" x2=\"10\" y2=\"0\"/>"
+                            "  <g stroke=\"blue\"><line x1=\"0\" y1=\"5\" x2=\"10\" y2=\"5\"/></g>"
+                            "  <line x1=\"0\" y1=\"9\" x2=\"10\" y2=\"9\" style=\"stroke:#00ff00\" stroke=\"red\"/>"
+                            "</g>"
+                            "<circle cx=\"10\" cy=\"10\" r=\"5\" transform=\"scale(2,1)\"/>"
+                            "<circle cx=\"10\" cy=\"10\" r=\"5\" transform=\"rotate(30) scale(2)\"/>"
+                            "<rect x=\"0\" y=\"0\" width=\"5\" height=\"5\" style=\"display:none\"/>"
+                            "<g display=\"none\"><line x1=\"0\" y1=\"0\" x2=\"1\" y2=\"1\"/></g>"
+                            "<circle r=\"0\"/><rect width=\"-3\" height=\"4\"/><polygon points=\"1,1\"/>"
+                            "<use href=\"#x\"/><symbol><line x1=\"0\" y1=\"0\" x2=\"1\" y2=\"1\"/></symbol>"));
+    // Layer 0 (the default sheet layer) holds the circles; Muros is red.
+    ASSERT_EQ(d.layers.size(), 2u);
+    EXPECT_EQ(d.layers[1].name, "Muros");
+    EXPECT_EQ(d.layers[1].color.r, 255);
+    EXPECT_EQ(d.layers[1].color.g, 0);
+    ASSERT_EQ(d.objects.size(), 6u);
+    EXPECT_FALSE(d.objects[0]->hasColor);
+    EXPECT_EQ(d.objects[0]->layer, 1);
+    EXPECT_TRUE(d.objects[1]->hasColor);
+    EXPECT_EQ(d.objects[1]->color.b, 255);
+    // The attribute wins over the style, and red is the layer's colour.
+    EXPECT_FALSE(d.objects[2]->hasColor);
+    const Object& stretched = *d.objects[3];
+    EXPECT_EQ(stretched.prim, PrimNone);
+    EXPECT_EQ(stretched.layer, 0);
+    const Object& turned = *d.objects[4];
+    EXPECT_EQ(turned.prim, PrimCircle);
+    EXPECT_NEAR(turned.p0, 10, 1e-9);
+    EXPECT_GT(turned.frame.normal.z, 0);
+    // The group with display none is still read.
+    EXPECT_EQ(d.objects[5]->name, "Línea");
+}
+
+TEST(SheetsSvgReader, PathsTextsAndImages) {
+    Document d = readOk(svg("viewBox=\"0 0 100 100\" width=\"100mm\" height=\"100mm\"",
+                            "<path d=\"M0 0 L10 0 M20 0 L30 0\"/>"
+                            "<path d=\"M0 0 A5 5 0 0 1 10 0\"/>"
+                            "<text x=\"10\" y=\"10\" font-size=\"12pt\" transform=\"scale(3)\">A</text>"
+                            "<text x=\"10\" y=\"10\" font-size=\"10\" text-anchor=\"middle\">AB</text>"
+                            "<text x=\"0\" y=\"0\" fill=\"#123456\">\tdos\n palabras </text>"
+                            "<image href=\"data:image/png;base64,AAAA\" width=\"5\" height=\"5\"/>"
+                            "<image href=\"http://x.org/a.png\" width=\"5\" height=\"5\"/>"
+                            "<image href=\"/etc/passwd\" width=\"5\" height=\"5\"/>"
+                            "<image xlink:href=\"fotos/a.png\" x=\"10\" y=\"20\" width=\"30\" height=\"10\" "
+                            "opacity=\"0.8\"/>"));
+    ASSERT_EQ(d.objects.size(), 7u);
+    EXPECT_EQ(d.objects[0]->name, "Curva");
+    EXPECT_EQ(d.objects[1]->name, "Curva");
+    const Object& arc = *d.objects[2];
+    EXPECT_EQ(arc.name, "Arco");
+    EXPECT_EQ(arc.prim, PrimArc);
+    expectNear(arc.points.front(), 0, 100);
+    expectNear(arc.points.back(), 10, 100);
+    const Object& pt = *d.objects[3];
+    EXPECT_NEAR(pt.textHeight, 12 * 25.4 / 72, 1e-9);
+    const Object& mid = *d.objects[4];
+    EXPECT_NEAR(mid.textHeight, 10, 1e-9);
+    // "AB" is 1.334 em wide; middle moves the anchor back by half of 13.34.
+    EXPECT_NEAR(mid.controlPoints[0].x, 10 - 6.67, 1e-9);
+    EXPECT_NEAR(mid.controlPoints[0].y, 90, 1e-9);
+    const Object& plain = *d.objects[5];
+    EXPECT_EQ(plain.text, "dos  palabras");
+    EXPECT_NEAR(plain.textHeight, 12, 1e-9);
+    EXPECT_TRUE(plain.hasColor);
+    EXPECT_EQ(plain.color.g, 0x34);
+    const Object& img = *d.objects[6];
+    EXPECT_EQ(img.annot, AnnotImage);
+    EXPECT_EQ(img.text, "fotos/a.png");
+    ASSERT_EQ(img.controlPoints.size(), 4u);
+    expectNear(img.controlPoints[0], 10, 70);
+    expectNear(img.controlPoints[2], 40, 80);
+    EXPECT_NEAR(img.p0, 0.8, 1e-12);
+}
+
+TEST(SheetsSvgReader, OtherProgramsConventions) {
+    Document ink = readOk(kInkscapeSvg);
+    ASSERT_EQ(ink.layers.size(), 2u);  // the unused default layer is removed
+    EXPECT_EQ(ink.layers[0].name, "Muros");
+    EXPECT_EQ(ink.layers[0].color.r, 255);
+    EXPECT_EQ(ink.layers[1].name, "Textos");
+    ASSERT_EQ(ink.objects.size(), 4u);
+    expectNear(ink.objects[0]->points[0], 10, 297 - 20);
+    const Object& square = *ink.objects[1];
+    EXPECT_TRUE(square.closed);
+    ASSERT_EQ(square.points.size(), 4u);
+    expectNear(square.points[2], 20, 297 - 80);
+    EXPECT_EQ(ink.objects[2]->prim, PrimArc);
+    EXPECT_NEAR(ink.objects[2]->p0, 20, 1e-9);
+    EXPECT_EQ(ink.objects[3]->text, "Planta baja");
+    EXPECT_EQ(ink.objects[3]->layer, 1);
+    EXPECT_NEAR(ink.objects[3]->textHeight, 4.9389, 1e-9);
+
+    Document ill = readOk(kIllustratorSvg);
+    EXPECT_NEAR(ill.page.paperWidth, 400 * 25.4 / 96, 1e-9);
+    ASSERT_EQ(ill.layers.size(), 2u);
+    EXPECT_EQ(ill.layers[0].name, "Estructura");
+    EXPECT_EQ(ill.layers[1].name, "Cotas");
+    ASSERT_EQ(ill.objects.size(), 5u);
+    EXPECT_EQ(ill.objects[0]->name, "Polígono");
+    EXPECT_EQ(ill.objects[1]->points.size(), 3u);
+    const Object& circle = *ill.objects[2];
+    EXPECT_EQ(circle.prim, PrimCircle);
+    EXPECT_TRUE(circle.hasColor);
+    EXPECT_NEAR(circle.frame.origin.x, 200 * 25.4 / 96, 1e-9);
+    EXPECT_EQ(ill.objects[3]->prim, PrimEllipse);
+
+    Document plot = readOk(kPlotSvg);
+    EXPECT_NEAR(plot.page.paperWidth, 460.8 * 25.4 / 72, 1e-9);
+    // The background rectangle and the line; the hidden rectangle, the
+    // embedded image, the use and the clip path add nothing.
+    ASSERT_EQ(plot.objects.size(), 2u);
+    EXPECT_GT(plot.objects[1]->points.size(), 40u);
+}
+
+TEST(SheetsSvgReader, DamagedAndHostileFilesFailCleanly) {
+    const std::string cases[] = {
+        "<svg><path d=\"M0 0 L10 10",                                  // cut off
+        "<svg viewBox=\"0 0 0 0\"><line x1=\"nan\" x2=\"1\"/></svg>",  // degenerate box
+        "<svg viewBox=\"0 0 1e-320 1\" width=\"1e308mm\"><line x2=\"1\" y2=\"1\"/></svg>",
+        "<svg><path d=\"M0 0 a1e308 1e308 0 1 1 1e308 0 q 5\"/><text font-size=\"1e400\">x</text></svg>",
+        "<svg><g><g><g><circle r=\"inf\"/></g></g></g><polygon points=\"1e999,2 3,4\"/></svg>",
+        "<svg><image href=\"../../etc/shadow\" width=\"5\" height=\"5\"/><image href=\"\\\\srv\\a.png\"/></svg>",
+    };
+    for (const std::string& c : cases) {
+        Document d;
+        std::string msg;
+        const bool ok = readDocumentSvg(c, d, msg);
+        if (!ok) {
+            EXPECT_FALSE(msg.empty()) << c;
+        }
+        for (const auto& o : d.objects)
+            for (const Vec3& p : o->points) EXPECT_TRUE(std::isfinite(p.x) && std::fabs(p.x) < 1e12) << c;
+    }
+    // A path whose repeated arcs pass the point caps is refused as a whole.
+    std::string huge = "<svg><path d=\"M0 0";
+    for (int i = 0; i < 70000; ++i) huge += " a5 5 0 1 1 10 0";
+    huge += "\"/></svg>";
+    Document d;
+    std::string msg;
+    EXPECT_FALSE(readDocumentSvg(huge, d, msg));
+    EXPECT_EQ(msg, "El SVG es demasiado grande para leerlo.");
+}
+
+TEST(SheetsSvgReader, NativeAnnotations) {
+    Document d = readOk(native(
+        "data-texto=\"2.5\"",
+        "<g data-cota=\"0 0,0 10,0 5\"/>"
+        "<g data-cota=\"1 0,0 10,0 5,5 9\" data-anclas=\"-3 4 5\" data-separador=\",\"/>"
+        "<g data-directriz=\"0,0 1,1 2,2 3,3\" data-codos=\"1 1 2 2 3 3\" data-flecha=\"7\"/>"
+        "<g data-directriz=\"0,0 5,5\" data-flecha=\"-1\" data-texto=\"a&#10;b\"/>"
+        "<g data-ventana=\"12 1 2 3 0 0 0 0 0 0 0 0 0 1 1 1000 0 0 0 1 0 1 1 1 1 2\" data-rect=\"10 20 110 70\" "
+        "data-apagadas=\"Cotas||Ejes|\" data-nombre=\"V\"/>"
+        "<g data-ventana=\"1 2 3\" data-rect=\"0 0 1 1\"/>"
+        "<path data-arcos=\"0,0,0 10,0,1 10,10,0\" d=\"M0 0Z\"/>"
+        "<path data-arcos=\"0,0,0 10,0,1 10,10,0\" d=\"M0 0\"/>"
+        "<path data-espiral=\"0 0 1 0 1 5\" d=\"M0 0 L5 5\"/>"
+        "<line x1=\"0\" y1=\"0\" x2=\"5\" y2=\"0\" data-atado=\"2:ancho;x;3:alto\" data-oculto=\"1\"/>"
+        "<line x1=\"0\" y1=\"0\" x2=\"5\" y2=\"0\" data-oculto=\"0\" data-grupo=\"77\"/>"));
+    ASSERT_EQ(d.objects.size(), 9u);
+    const Object& dim = *d.objects[0];
+    EXPECT_EQ(dim.annot, AnnotDimension);
+    EXPECT_EQ(dim.controlPoints.size(), 3u);
+    EXPECT_EQ(dim.p0, 1);
+    EXPECT_EQ(dim.textHeight, 2.5);
+    EXPECT_EQ(dim.decimalSep, ',');
+    const Object& leader = *d.objects[1];
+    ASSERT_EQ(leader.controlPoints.size(), 5u);
+    expectNear(leader.controlPoints[2], 1, 1);
+    expectNear(leader.controlPoints[3], 2, 2);
+    expectNear(leader.controlPoints[4], 2, 2 + 0);  // the third pair of the main points
+    EXPECT_EQ(leader.p0, 4);
+    EXPECT_EQ(d.objects[2]->p0, 0);
+    EXPECT_EQ(d.objects[2]->text, "a\nb");
+    const Object& win = *d.objects[3];
+    EXPECT_EQ(win.annot, AnnotViewport);
+    EXPECT_EQ(win.vp.kind, 9);
+    EXPECT_EQ(win.vp.scale, 0.02);
+    EXPECT_EQ(win.vp.hiddenLayers, (std::vector<std::string>{"Cotas", "Ejes"}));
+    EXPECT_EQ(win.vp.scaleBarStyle, 2);
+    expectNear(win.points[2], 110, 70);
+    EXPECT_EQ(d.objects[4]->bulges.size(), 3u);
+    EXPECT_EQ(d.objects[5]->bulges.size(), 2u);
+    EXPECT_EQ(d.objects[6]->prim, PrimNone);  // six numbers: the plain path
+    const Object& bound = *d.objects[7];
+    ASSERT_EQ(bound.bindings.size(), 2u);
+    EXPECT_EQ(bound.bindings[0].param, 2);
+    EXPECT_EQ(bound.bindings[0].text, "ancho");
+    EXPECT_EQ(bound.bindings[1].param, 3);
+    EXPECT_EQ(bound.bindings[1].text, "alto");
+    EXPECT_TRUE(bound.hidden);
+    // An undefined group leaves the object without one.
+    EXPECT_EQ(d.objects[8]->groupId, 0);
+    EXPECT_FALSE(d.objects[8]->hidden);
+}
+
+TEST(SheetsSvgReader, SmallParsers) {
+    EXPECT_EQ(parseHexKeys("1a 2b,3c"), (std::vector<uint64_t>{0x1a, 0x2b}));
+    EXPECT_TRUE(parseHexKeys("").empty());
+    EXPECT_EQ(parseMeasureBindings("2:ancho;x;3:alto:b").size(), 2u);
+    EXPECT_EQ(parseMeasureBindings("2:ancho;x;3:alto:b")[1].text, "alto:b");
+    EXPECT_NEAR(svgTextWidthEm("AB"), 1.334, 1e-12);
+    EXPECT_NEAR(svgTextWidthEm("\xc3\xa1"), 0.556, 1e-12);
+}
+
+namespace {
+
+// Three sheets with every object kind the writer keeps exactly (meshes are
+// written as their edges and come back as curves).
+Document threeSheets() {
+    Document d = richSheets();
+    std::vector<std::shared_ptr<const Object>> kept;
+    int32_t windowId = 0;
+    for (const auto& o : d.objects) {
+        if (o->isMesh || o->annot == AnnotImage) continue;
+        if (o->annot == AnnotViewport) windowId = o->id;
+        kept.push_back(o);
+    }
+    d.objects = kept;
+    for (auto& o : d.objects)
+        if (o->annot == AnnotDimension) {
+            Object c = *o;
+            c.dimAnchors = {-windowId, 12, 3, 0, 0, 0, -windowId, 14, 2};
+            o = std::make_shared<const Object>(std::move(c));
+        }
+    d.page.fields = {{"AUTOR", "Ana"}, {"TITULO", "Casa"}};
+    d.page.sheetTemplate.name = "A3";
+    d.page.sheetTemplate.width = 420;
+    d.page.sheetTemplate.height = 297;
+    d.page.sheetTemplate.texts.push_back({10, 10, 3, true, 0, 0, 0, "{TITULO} de {AUTOR}"});
+    d.page.sheetTemplate.lines.push_back({0, 20, 420, 20, 0.5, 0, 0, 0});
+    d.addPage("Segunda");
+    Object t = textObject({10, 10, 0}, "Hoja dos", 5);
+    t.groupId = 1;
+    d.add(t);
+    d.add(lineObject({0, 0, 0}, {50, 50, 0}));
+    Layer only;
+    only.name = "Solo segunda";
+    only.color = Color3{1, 2, 3};
+    d.layers.push_back(only);
+    Object onOnly = lineObject({5, 5, 0}, {6, 9, 0});
+    onOnly.layer = int32_t(d.layers.size() - 1);
+    d.add(onOnly);
+    d.page.scale = 50;
+    d.addPage("Tercera");
+    d.add(textObject({1, 1, 0}, "Tres", 3.5));
+    d.setActivePage(0);
+    return d;
+}
+
+// The first line where the two texts differ, both versions; empty when equal.
+std::string firstDifference(const std::string& a, const std::string& b) {
+    size_t i = 0, line = 0;
+    while (i < a.size() && i < b.size() && a[i] == b[i]) {
+        if (a[i] == '\n') line = i + 1;
+        ++i;
+    }
+    if (a == b) return "";
+    return a.substr(line, a.find('\n', line) - line) + "\n  ≠\n" + b.substr(line, b.find('\n', line) - line);
+}
+
+}  // namespace
+
+TEST(SheetsSvgReader, RoundTripKeepsTheTextIdsAndActiveSheet) {
+    Document original = threeSheets();
+    original.setActivePage(2);
+    const std::string first = writeDocumentSvg(original);
+    Document read;
+    std::string msg;
+    ASSERT_TRUE(readDocumentSvg(first, read, msg)) << msg;
+    EXPECT_EQ(read.activePage, 2);
+    EXPECT_EQ(read.pages.size(), 3u);
+    const std::string second = writeDocumentSvg(read);
+    EXPECT_EQ(firstDifference(first, second), "");
+
+    // Every object keeps its id, so the anchors still name the window.
+    read.setActivePage(0);
+    original.setActivePage(0);
+    ASSERT_EQ(read.objects.size(), original.objects.size());
+    int32_t windowId = 0;
+    for (const auto& o : read.objects)
+        if (o->annot == AnnotViewport) windowId = o->id;
+    for (size_t i = 0; i < original.objects.size(); ++i) {
+        const Object& a = *original.objects[i];
+        const std::shared_ptr<const Object> b = read.find(a.id);
+        ASSERT_TRUE(b) << a.id;
+        EXPECT_EQ(b->annot, a.annot);
+        EXPECT_EQ(b->prim == PrimNone, a.prim == PrimNone) << a.id;
+        if (a.annot == AnnotDimension) {
+            EXPECT_EQ(b->dimAnchors, a.dimAnchors);
+            EXPECT_EQ(b->dimAnchors[0], -windowId);
+        }
+    }
+    // Fields, groups, the link of the component piece and the layer only on
+    // the second sheet.
+    EXPECT_EQ(sheetFieldValue(read.page.fields, "TITULO"), "Casa");
+    ASSERT_EQ(read.groups.size(), original.groups.size());
+    EXPECT_TRUE(read.findGroup(2)->isComponent);
+    bool linked = false;
+    for (const auto& o : read.objects)
+        if (o->linkId == 4) linked = o->linkTransform[3] == 12.5;
+    EXPECT_TRUE(linked);
+    read.setActivePage(1);
+    bool onOwnLayer = false;
+    for (const auto& o : read.objects)
+        if (o->layer >= 0 && read.layers[size_t(o->layer)].name == "Solo segunda") onOwnLayer = true;
+    EXPECT_TRUE(onOwnLayer);
+    EXPECT_EQ(read.page.scale, 50);
+}
+
+TEST(SheetsSvgReader, FilesWithoutIdsForgetWindowAnchors) {
+    // An older file: no data-id; the anchor named a window by a number that
+    // now belongs to another object.
+    Document d = readOk(native("", "<line x1=\"0\" y1=\"0\" x2=\"5\" y2=\"0\"/>"
+                                   "<g data-cota=\"0 0,0 10,0 5,5\" data-anclas=\"-1 4 5 -2 6 7 -1 0 0\"/>"));
+    ASSERT_EQ(d.objects.size(), 2u);
+    EXPECT_EQ(d.objects[1]->dimAnchors, (std::vector<int32_t>{0, 4, 5, 0, 6, 7, 0, 0, 0}));
+    // Repeated ids: the second one gets a fresh id and the anchor follows the first.
+    Document r = readOk(native("", "<g data-id=\"5\" data-ventana=\"0 0 0 0 0.02 0 0 0 0 0 0 0 0 1 1 1000 0 0 0 0 "
+                                   "0 1 1 1 1 0\" data-rect=\"0 0 10 10\"/>"
+                                   "<line data-id=\"5\" x1=\"0\" y1=\"0\" x2=\"5\" y2=\"0\"/>"
+                                   "<g data-id=\"9\" data-cota=\"0 0,0 10,0 5,5\" data-anclas=\"-5 4 5\"/>"));
+    ASSERT_EQ(r.objects.size(), 3u);
+    EXPECT_EQ(r.objects[0]->id, 5);
+    EXPECT_NE(r.objects[1]->id, 5);
+    EXPECT_EQ(r.objects[2]->id, 9);
+    EXPECT_EQ(r.objects[2]->dimAnchors[0], -5);
+    EXPECT_GT(r.nextObjectId, 9);
+}
+
+TEST(SheetsSvgReader, ActiveSheetAttribute) {
+    Document three = threeSheets();
+    std::string text = writeDocumentSvg(three);
+    const auto withActive = [&](const std::string& value) {
+        std::string t = text;
+        const size_t at = t.find("data-pagina-activa=\"0\"");
+        t.replace(at, 22, "data-pagina-activa=\"" + value + "\"");
+        return readOk(t).activePage;
+    };
+    EXPECT_EQ(withActive("2"), 2);
+    EXPECT_EQ(withActive("0"), 0);
+    EXPECT_EQ(withActive("7"), 0);
+    EXPECT_EQ(withActive("x"), 0);
+}
+
+TEST(SheetsSvgReader, ReopenedDimensionsStayAttached) {
+    Document model;
+    model.add(newCurveObject({{0, 0, 0}, {1000, 0, 0}}, false, "muro"));
+    Document sheets = plainSheets();
+    Layer second;
+    second.name = "Ventanas";
+    sheets.layers.push_back(second);
+    // The window is written after objects that have higher ids, so a reader
+    // that numbered objects in file order would give it another id.
+    Object win;
+    win.annot = AnnotViewport;
+    win.layer = 1;
+    win.points = {{50, 50, 0}, {250, 50, 0}, {250, 200, 0}, {50, 200, 0}};
+    win.closed = true;
+    win.vp.kind = 0;
+    win.vp.scale = 0.1;
+    win.vp.target = {500, 0, 0};
+    const int32_t winId = sheets.add(win)->id;
+    sheets.add(lineObject({0, 0, 0}, {5, 5, 0}));
+    sheets.add(lineObject({0, 5, 0}, {5, 0, 0}));
+    const Object& placed = *sheets.find(winId);
+    Vec3 a, b;
+    ASSERT_TRUE(vpModelToPaper(placed, 1, {0, 0, 0}, a));
+    ASSERT_TRUE(vpModelToPaper(placed, 1, {1000, 0, 0}, b));
+    Object dim;
+    dim.annot = AnnotDimension;
+    dim.controlPoints = {a, b, Vec3{(a.x + b.x) / 2, a.y + 10, 0}};
+    computeDimensionAnchors(dim, sheets, model);
+    ASSERT_FALSE(dim.dimAnchors.empty());
+    EXPECT_EQ(dim.dimAnchors[0], -winId);
+    sheets.add(dim);
+    ASSERT_EQ(resyncSheetDimensions(sheets, model), 0);
+
+    Document read;
+    std::string msg;
+    ASSERT_TRUE(readDocumentSvg(writeDocumentSvg(sheets), read, msg)) << msg;
+    EXPECT_EQ(resyncSheetDimensions(read, model), 0);
+    for (const auto& o : read.objects) {
+        if (o->annot == AnnotDimension) {
+            EXPECT_EQ(o->dimAnchors[0], -winId);
+        }
+    }
+}
