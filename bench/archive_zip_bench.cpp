@@ -46,6 +46,7 @@ size_t projectBytes() {
 
 void BM_WriteZip50MB(benchmark::State& state) {
     size_t archive = 0;
+    project();  // the entries are made once, outside the timed loop
     for (auto _ : state) {
         std::string z = writeZip(project());
         archive = z.size();

@@ -1,7 +1,7 @@
-// Slicing a 200,000-triangle sphere, and shelling: a convex box, a finely
-// divided non-convex block of about 1,500 triangles (few face directions)
-// and star prisms of 4 to 24 tips (more face directions, so a many-sided
-// eroding body), and tori of 192 and 384 flat faces.
+// Slicing a 200,000-triangle sphere, and shelling: a convex box, finely
+// divided non-convex blocks of about 1,500 and 10,000 triangles (few face
+// directions), star prisms of 4 to 24 tips (more face directions) and tori
+// of 192 and 384 flat faces (four planes at every corner, so eroded).
 
 #include <benchmark/benchmark.h>
 
@@ -69,6 +69,22 @@ void shellConvexBox(benchmark::State& state) {
 
 void shellGridBlock(benchmark::State& state) { shellOf(state, gridBlock(), 4); }
 
+// An L of 48 × 48 × 8 cubes of side 2 without a 24 × 24 corner: 9,984
+// triangles, non-convex, few face planes.
+const TriMesh& largeBlock() {
+    static const TriMesh mesh = [] {
+        std::set<std::array<int, 3>> cells;
+        for (int x = 0; x < 48; ++x)
+            for (int y = 0; y < 48; ++y)
+                for (int z = 0; z < 8; ++z)
+                    if (x < 24 || y < 24) cells.insert({x, y, z});
+        return voxelSolid(cells, 2);
+    }();
+    return mesh;
+}
+
+void shellLargeBlock(benchmark::State& state) { shellOf(state, largeBlock(), 3); }
+
 void shellStarPrism(benchmark::State& state) {
     const TriMesh star = starPrism(static_cast<int>(state.range(0)));
     shellOf(state, star, 3);
@@ -102,6 +118,7 @@ void sliceSphere(benchmark::State& state) {
 
 BENCHMARK(shellConvexBox)->Unit(benchmark::kMillisecond);
 BENCHMARK(shellGridBlock)->Unit(benchmark::kMillisecond);
-BENCHMARK(shellStarPrism)->Arg(4)->Arg(6)->Arg(8)->Arg(12)->Arg(24)->Unit(benchmark::kMillisecond);
+BENCHMARK(shellLargeBlock)->Unit(benchmark::kMillisecond);
+BENCHMARK(shellStarPrism)->Arg(4)->Arg(6)->Arg(8)->Arg(12)->Arg(16)->Arg(20)->Arg(24)->Unit(benchmark::kMillisecond);
 BENCHMARK(shellTorus)->Arg(12)->Arg(24)->Unit(benchmark::kMillisecond);
 BENCHMARK(sliceSphere)->Unit(benchmark::kMillisecond);

@@ -83,7 +83,7 @@ Box2 pieceBox(const CurveSegment& s) {
     return grownBox(b, pad);
 }
 
-// Step 1: every segment moved sideways; arcs that shrink to nothing are
+// Every segment moved sideways; arcs that shrink to nothing are
 // dropped with the vertex at their end.
 void offsetPieces(const Polyline2& P, double d, std::vector<CurveSegment>& pieces, std::vector<Vec2>& joinCentres) {
     const int count = P.segmentCount();
@@ -111,7 +111,7 @@ void offsetPieces(const Polyline2& P, double d, std::vector<CurveSegment>& piece
     }
 }
 
-// Step 2: the gap or overlap at each junction is closed by meeting at the
+// The gap or overlap at each junction is closed by meeting at the
 // carriers' crossing, or by a round join about the source vertex when the
 // crossing is missing or too far away.
 std::vector<CurveSegment> closeJunctions(std::vector<CurveSegment>& pieces, const std::vector<Vec2>& joinCentres,
@@ -158,7 +158,7 @@ std::vector<CurveSegment> closeJunctions(std::vector<CurveSegment>& pieces, cons
     return out;
 }
 
-// Step 4: where two pieces that are not neighbours cross, the loop between
+// Where two pieces that are not neighbours cross, the loop between
 // them goes (the shorter side of a closed curve).
 void cutLoops(std::vector<CurveSegment>& pieces, bool closed) {
     for (int cuts = 0; cuts < kMaxLoopCuts; ++cuts) {

@@ -2,14 +2,107 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstring>
+#include <deque>
 #include <exception>
+#include <mutex>
 #include <thread>
 #include <utility>
 
 #include "mesh/boolean_engine.h"
+#include "mesh/boolean_tidy.h"
 #include "mesh/mesh_query.h"
 
 namespace {
+
+// ---------------------------------------------------------------- results
+// already checked
+//
+// A result of this bridge is checked (its self-intersection test is the
+// costly part) before it is handed out; when the same mesh comes back as a
+// piece of the next operation, as in a chain of booleans, it is recognised
+// by two independent 64-bit fingerprints of its exact contents and not
+// checked again. Only the last few results are remembered.
+
+struct Fingerprint {
+    uint64_t a = 0, b = 0;
+    size_t vertices = 0, indices = 0;
+    bool touching = false;
+    bool operator==(const Fingerprint& o) const {
+        return a == o.a && b == o.b && vertices == o.vertices && indices == o.indices;
+    }
+};
+
+Fingerprint fingerprintOf(const TriMesh& mesh) {
+    Fingerprint f;
+    f.vertices = mesh.vertices.size();
+    f.indices = mesh.triangles.size();
+    uint64_t a = 0xcbf29ce484222325ull, b = 0x9e3779b97f4a7c15ull;
+    auto mix = [&](uint64_t v) {
+        a = (a ^ v) * 0x100000001b3ull;
+        b += v + 0x9e3779b97f4a7c15ull;
+        b = (b ^ (b >> 30)) * 0xbf58476d1ce4e5b9ull;
+        b = (b ^ (b >> 27)) * 0x94d049bb133111ebull;
+        b ^= b >> 31;
+    };
+    for (const Vec3& v : mesh.vertices)
+        for (double c : {v.x, v.y, v.z}) {
+            uint64_t bits;
+            std::memcpy(&bits, &c, sizeof bits);
+            mix(bits);
+        }
+    for (size_t i = 0; i + 1 < mesh.triangles.size(); i += 2)
+        mix((static_cast<uint64_t>(static_cast<uint32_t>(mesh.triangles[i])) << 32) |
+            static_cast<uint32_t>(mesh.triangles[i + 1]));
+    if (mesh.triangles.size() % 2) mix(static_cast<uint32_t>(mesh.triangles.back()));
+    f.a = a;
+    f.b = b;
+    return f;
+}
+
+// Failures asked for by engineFailNextCombinations.
+std::atomic<int> injectedFailures{0};
+
+constexpr size_t kRemembered = 16;
+std::mutex checkedLock;
+std::deque<Fingerprint> checkedResults;
+
+void rememberChecked(const TriMesh& mesh, bool touching) {
+    Fingerprint f = fingerprintOf(mesh);
+    f.touching = touching;
+    std::lock_guard<std::mutex> hold(checkedLock);
+    checkedResults.push_front(f);
+    if (checkedResults.size() > kRemembered) checkedResults.pop_back();
+}
+
+bool wasChecked(const TriMesh& mesh, bool touching) {
+    const Fingerprint f = fingerprintOf(mesh);
+    std::lock_guard<std::mutex> hold(checkedLock);
+    for (const Fingerprint& g : checkedResults)
+        if (g == f && g.touching == touching) return true;
+    return false;
+}
+
+// The form every mesh takes before the engine sees it: welded at 1e-8,
+// outward, and split where parts touch. Returns true when it was split.
+// Doing it twice changes nothing, so a result prepared this way is met
+// again unchanged when it comes back as a piece.
+bool prepareMesh(TriMesh& mesh) {
+    mesh.seams.clear();
+    weldVertices(mesh, 1e-8);
+    orientByLocalVolume(mesh);
+    return splitNonManifold(mesh) > 0;
+}
+
+bool allSane(const TriMesh& mesh) {
+    for (const Vec3& v : mesh.vertices)
+        if (!isSanePoint(v)) return false;
+    return true;
+}
+
+bool engineAccepts(const TriMesh& mesh, bool touching) {
+    return touching ? partsTouchOnlyEachOther(mesh) && engineAcceptsTouchingSolid(mesh) : engineAcceptsSolid(mesh);
+}
 
 bool convertPiece(const TriMesh& mesh, Solid& solid);
 
@@ -24,8 +117,19 @@ std::vector<const TriMesh*> meshesOf(const std::vector<Solid>& solids) {
     return meshes;
 }
 
-std::string refusalReason(const TriMesh& piece, const std::string& name) {
+// Why a piece or a result that is a closed 2-manifold was still refused
+// when one of its parts touches itself along an edge or at a corner (a ring
+// of solids closing on an edge): no engine can combine such a solid.
+constexpr const char* kTouchesItself = " se toca a sí mismo en una arista o un vértice";
+
+bool touchesItself(const Solid& solid) { return solid.touching && !partsTouchOnlyEachOther(solid.mesh); }
+
+std::string refusalReason(const TriMesh& piece, const Solid& prepared, const std::string& name) {
     if (piece.triangles.empty()) return name + " está vacío.";
+    // A closed solid whose edge was split where it touches itself is named
+    // as such (the welded piece has that edge shared by four faces).
+    if (touchesItself(prepared) && isClosedManifoldMesh(prepared.mesh))
+        return name + " no es un sólido válido (" + std::string(kTouchesItself + 1) + ").";
     if (!isClosedMesh(piece)) {
         size_t open = 0;
         for (const auto& loop : openEdgeLoops(piece)) open += loop.size();
@@ -87,13 +191,15 @@ bool reportPieces(std::string& msg, const std::vector<const TriMesh*>& pieces, s
             continue;
         }
         std::string name = pieces.size() == 1 ? label : label + " nº " + std::to_string(k + 1);
-        msg = refusalReason(pieceAt(pieces, k), name);
+        msg = refusalReason(pieceAt(pieces, k), c.solid, name);
         return false;
     }
     return true;
 }
 
 }  // namespace
+
+void engineFailNextCombinations(int count) { injectedFailures = std::max(count, 0); }
 
 double localVolume(const TriMesh& mesh) { return meshVolume(mesh); }
 
@@ -118,15 +224,12 @@ namespace {
 
 bool convertPiece(const TriMesh& mesh, Solid& solid) {
     TriMesh copy = mesh;
-    copy.seams.clear();
-    weldVertices(copy, 1e-8);
-    orientByLocalVolume(copy);
+    solid.touching = prepareMesh(copy);
     solid.mesh = std::move(copy);
     // Coordinates that are not finite (or absurdly large) would break the
     // engine's arithmetic: such a piece is refused like a degenerate one.
-    bool sane = true;
-    for (const Vec3& v : solid.mesh.vertices) sane = sane && isSanePoint(v);
-    solid.valid = sane && !solidIsEmpty(solid) && engineAcceptsSolid(solid.mesh);
+    solid.valid = allSane(solid.mesh) && !solidIsEmpty(solid) &&
+                  (wasChecked(solid.mesh, solid.touching) || engineAccepts(solid.mesh, solid.touching));
     return solid.valid;
 }
 
@@ -136,6 +239,8 @@ TriMesh meshFromManifold(const Solid& solid) {
     TriMesh mesh = solid.mesh;
     mesh.seams.clear();
     weldVertices(mesh, 1e-9);
+    // The weld joins the copies of a split edge again; they are split anew.
+    if (solid.touching) splitNonManifold(mesh);
     return mesh;
 }
 
@@ -152,33 +257,70 @@ bool checkBooleanPieces(std::string& msg, const std::vector<const TriMesh*>& pie
 
 namespace {
 
+bool takeInjectedFailure() {
+    int n = injectedFailures.load();
+    while (n > 0)
+        if (injectedFailures.compare_exchange_weak(n, n - 1)) return true;
+    return false;
+}
+
 // The engine's result rounded to doubles, as it came out (not welded).
 bool combineMeshes(const std::vector<Solid>& a, const std::vector<Solid>& b, int32_t op, TriMesh& out) {
+    bool touching = false;
     for (const std::vector<Solid>* list : {&a, &b})
-        for (const Solid& s : *list)
+        for (const Solid& s : *list) {
             if (!s.valid) return false;
+            touching = touching || s.touching;
+        }
+    if (takeInjectedFailure()) return false;
     const std::vector<const TriMesh*> ma = meshesOf(a), mb = meshesOf(b);
-    EngineStatus status = engineCorefine(ma, mb, op, out);
-    // Corefinement cannot represent results that are not 2-manifolds (solids
-    // touching along an edge); the Nef polyhedra can.
+    // Corefinement cannot take solids that touch themselves, nor represent
+    // results that are not 2-manifolds (solids touching along an edge); the
+    // Nef polyhedra can.
+    EngineStatus status = touching ? EngineStatus::NotManifold : engineCorefine(ma, mb, op, out);
     if (status == EngineStatus::NotManifold) status = engineNef(ma, mb, op, out);
     return status == EngineStatus::Done;
+}
+
+// Turns the engine's rounded result into a solid ready for the next
+// operation: prepared like any piece, its flat regions triangulated afresh
+// (the engine's cuts leave long slivers that would pile up step after
+// step), checked once, and mended where rounding made faces cross.
+void finishResult(TriMesh mesh, Solid& out) {
+    bool touching = prepareMesh(mesh);
+    if (retriangulateFlatRegions(mesh) > 0) touching = prepareMesh(mesh);
+    if (mesh.triangles.size() < 3) {
+        out = Solid{{}, true, false};
+        return;
+    }
+    bool ok = allSane(mesh) && engineAccepts(mesh, touching);
+    if (!ok && !touching) {
+        TriMesh mended = mesh;
+        if (engineRemoveSelfIntersections(mended)) {
+            bool mendedTouching = prepareMesh(mended);
+            if (retriangulateFlatRegions(mended) > 0) mendedTouching = prepareMesh(mended);
+            if (mended.triangles.size() >= 3 && allSane(mended) && engineAccepts(mended, mendedTouching)) {
+                mesh = std::move(mended);
+                touching = mendedTouching;
+                ok = true;
+            }
+        }
+    }
+    if (ok) rememberChecked(mesh, touching);
+    out = Solid{std::move(mesh), ok, touching};
 }
 
 }  // namespace
 
 bool combineSolids(const std::vector<Solid>& a, const std::vector<Solid>& b, int32_t op, Solid& out) {
-    TriMesh mesh;
-    if (!combineMeshes(a, b, op, mesh)) return false;
-    // Rounding the exact result to doubles can bring corners together or make
-    // faces cross: the result is welded and checked again like any piece
-    // before it may take part in another operation.
-    if (mesh.triangles.size() < 3) {
-        out = Solid{{}, true};
+    try {
+        TriMesh mesh;
+        if (!combineMeshes(a, b, op, mesh)) return false;
+        finishResult(std::move(mesh), out);
         return true;
+    } catch (...) {
+        return false;
     }
-    manifoldFromMesh(mesh, out);
-    return true;
 }
 
 bool booleanSolids(const std::vector<const TriMesh*>& a, const std::vector<const TriMesh*>& b, int32_t op,
@@ -194,18 +336,26 @@ bool booleanSolids(const std::vector<const TriMesh*>& a, const std::vector<const
             return false;
         if (!reportPieces(msg, b, converted, a.size(), sb, difference ? "El sólido que se resta" : "Uno de los sólidos"))
             return false;
-        // The result goes to the user, not into another operation: it is
-        // welded but not checked again.
         TriMesh mesh;
         if (!combineMeshes(sa, sb, op, mesh)) {
             msg = "La operación booleana ha fallado.";
             return false;
         }
-        weldVertices(mesh, 1e-9);
-        if (mesh.triangles.size() < 3) {
+        Solid out;
+        finishResult(std::move(mesh), out);
+        if (solidIsEmpty(out)) {
             msg = "El resultado está vacío.";
             return false;
         }
+        // A result that could not be made a valid solid would only fail the
+        // next operation: it is refused now.
+        if (!out.valid) {
+            msg = touchesItself(out) ? std::string("El resultado") + kTouchesItself +
+                                           " y no podría usarse en otra operación."
+                                     : "La operación booleana ha fallado.";
+            return false;
+        }
+        mesh = std::move(out.mesh);
         result = std::move(mesh);
         return true;
     } catch (...) {

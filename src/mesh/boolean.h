@@ -17,16 +17,22 @@
 // outward, with no seams. `valid` is false when the engine refused the mesh
 // (not closed, not a 2-manifold, degenerate or self-intersecting faces, or
 // not bounding a volume) or could not compute it.
+// A solid whose parts touch along an edge or at a corner is kept as a
+// 2-manifold with that edge or corner split into coincident vertices
+// (`touching`); only the exact fallback of the engine combines it.
 struct Solid {
     TriMesh mesh;
     bool valid = false;
+    bool touching = false;
 };
 
 // A solid without a triangle.
 bool solidIsEmpty(const Solid& solid);
 
-// Fills solid (replacing what it held) from a copy of mesh, welded at 1e-8
-// and turned outward when its volume is negative. True when the engine
+// Fills solid (replacing what it held) from a copy of mesh, welded at 1e-8,
+// turned outward when its volume is negative and split where parts of it
+// touch along an edge or at a corner. A mesh this bridge itself produced
+// and checked is not checked again. True when the engine
 // accepts it as a non-empty solid; otherwise false, and solid keeps the
 // welded copy with `valid` false (when memory runs out, solid is only
 // marked not valid).
@@ -50,19 +56,28 @@ enum BooleanOp : int32_t { BoolUnion = 0, BoolDifference = 1, BoolIntersection =
 
 // Union (op 0) of all solids of a and b; difference (op 1) of the union of a
 // minus the union of b; intersection (op 2 and any other value) of all solids
-// of a and b. True on success with out = the result welded at 1e-8 and
-// turned outward; out.valid tells whether the engine accepts it for a further
-// operation (an empty result is valid; one that rounding to doubles left
-// degenerate or self-intersecting is not). False with out untouched when an
-// input is not valid or the engine fails. Never throws.
+// of a and b. True on success with out = the result welded at 1e-8, turned
+// outward, split where parts touch, its flat regions triangulated afresh
+// over their outlines, and mended where rounding to doubles made faces
+// cross; out.valid tells whether the engine accepts it for a further
+// operation (an empty result is valid; one the mending could not save is
+// not). False with out untouched when an input is not valid or the engine
+// fails. Never throws.
 bool combineSolids(const std::vector<Solid>& a, const std::vector<Solid>& b, int32_t op, Solid& out);
 
 // The boolean tool's operation on two lists of pieces (see combineSolids for
-// op). True with result replaced by the welded, seamless result mesh. False
+// op). True with result replaced by the result mesh, prepared as for
+// combineSolids (seamless, ready for a further boolean). False
 // with result untouched and msg replaced by the reason: a refused piece
 // (labelled "El sólido del que se resta" / "El sólido que se resta" for the
 // two sides of a difference, "Uno de los sólidos" otherwise; the B pieces are
 // only checked when the A pieces pass), "La operación booleana ha fallado."
-// when the engine fails, or "El resultado está vacío." when nothing is left.
+// when the engine fails or the result cannot be made a valid solid, or
+// "El resultado está vacío." when nothing is left. A piece or a result
+// with a part that touches itself along an edge or at a corner (a ring of
+// solids closing on an edge) cannot be combined by the engine: a piece is
+// refused as "<name> no es un sólido válido (se toca a sí mismo en una arista
+// o un vértice).", a result as "El resultado se toca a sí mismo en una arista
+// o un vértice y no podría usarse en otra operación."
 bool booleanSolids(const std::vector<const TriMesh*>& a, const std::vector<const TriMesh*>& b, int32_t op,
                    TriMesh& result, std::string& msg);

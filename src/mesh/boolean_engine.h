@@ -25,6 +25,23 @@ void orientByLocalVolume(TriMesh& mesh);
 // volume.
 bool engineAcceptsSolid(const TriMesh& mesh);
 
+// The check of a solid stored with split edges or corners (coincident
+// vertex copies where parts of it touch): a closed 2-manifold whose faces
+// meet only where they share a corner position. Such a solid can only go
+// through the Nef engine.
+bool engineAcceptsTouchingSolid(const TriMesh& mesh);
+
+// Refines the closed 2-manifold mesh where its faces cross, exactly, and
+// removes the parts that end up inside; the result is rounded to doubles,
+// outward and not welded. False with mesh untouched when the mesh is not a
+// closed 2-manifold or the refinement cannot mend it.
+bool engineRemoveSelfIntersections(TriMesh& mesh);
+
+// For tests of the failure paths: the next `count` boolean combinations
+// (combineSolids and booleanSolids) fail as an engine error would. Not for
+// use by the program itself.
+void engineFailNextCombinations(int count);
+
 enum class EngineStatus {
     Done,         // out holds the result (possibly empty), oriented outward
     NotManifold,  // corefinement refused: the result would not be a 2-manifold
@@ -43,9 +60,19 @@ EngineStatus engineCorefine(const std::vector<const TriMesh*>& a, const std::vec
 // meshes, but much quicker than corefinement on many small operands that
 // share coplanar faces (each shared plane sends corefinement into exact
 // arithmetic). The pairs of each round run on up to 8 threads. The result is
-// regularised, rounded to doubles and not welded.
+// regularised, rounded to doubles and not welded. Failed (never a crash)
+// when a solid holds a connected part that touches itself: coincident vertex
+// copies within one part, which the Nef construction cannot take.
 EngineStatus engineNef(const std::vector<const TriMesh*>& a, const std::vector<const TriMesh*>& b, int32_t op,
                        TriMesh& out);
+
+// The volume after each step of a chain computed exactly throughout on Nef
+// polyhedra, never rounded between steps: ops[k] combines the result so far
+// with operands[k] (0 union, 1 difference, 2 intersection), and −1 starts
+// afresh from operands[k]. The first op must be −1. Empty when the lists
+// differ in length or on an engine error. Slow; meant to check chains.
+std::vector<double> engineExactChainVolumes(const std::vector<const TriMesh*>& operands,
+                                            const std::vector<int32_t>& ops);
 
 // Keeps the part of an accepted solid where p · normal >= offset, closed
 // over the cut (the normal need not be of unit length). Done with out empty

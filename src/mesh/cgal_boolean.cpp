@@ -21,6 +21,7 @@
 #include <array>
 #include <cstdint>
 #include <utility>
+#include <stdexcept>
 #include <vector>
 
 #include "mesh/boolean_engine.h"
@@ -103,8 +104,15 @@ TriMesh toTriMesh(ExactMesh& mesh) {
     }
     out.triangles.reserve(3 * mesh.number_of_faces());
     for (ExactMesh::Face_index f : mesh.faces()) {
-        for (ExactMesh::Vertex_index v : CGAL::vertices_around_face(mesh.halfedge(f), mesh))
+        // Every face must be a triangle; a face whose loop runs on (a mesh
+        // the corefinement left broken) would grow without end, so it stops
+        // the conversion as an engine error.
+        int corners = 0;
+        for (ExactMesh::Vertex_index v : CGAL::vertices_around_face(mesh.halfedge(f), mesh)) {
+            if (++corners > 3) throw std::runtime_error("face is not a triangle");
             out.triangles.push_back(static_cast<int32_t>(v.idx()));
+        }
+        if (corners != 3) throw std::runtime_error("face is not a triangle");
     }
     return out;
 }

@@ -8,6 +8,7 @@
 
 #include "mesh/boolean.h"
 #include "mesh/boolean_engine.h"
+#include "mesh/boolean_tidy.h"
 #include "mesh/caps.h"
 #include "mesh/extrude.h"
 #include "mesh/mesh_query.h"
@@ -149,6 +150,18 @@ bool finishShell(const Solid& solid, const std::vector<Solid>& cavity, TriMesh& 
         return false;
     }
     result = std::move(mesh);
+    return true;
+}
+
+// The shell made without a boolean (the surface and the cavity's surface,
+// checked together): the same last checks as finishShell.
+bool finishOffsetShell(const Solid& solid, TriMesh& shell, TriMesh& result, std::string& msg) {
+    const double volume = meshVolume(shell);
+    if (!isClosedMesh(shell) || !(volume > 0) || !(volume < meshVolume(solid.mesh))) {
+        msg = "El resultado del vaciado no es un sólido válido: no se crea nada.";
+        return false;
+    }
+    result = std::move(shell);
     return true;
 }
 
@@ -355,12 +368,125 @@ bool openErodedFaces(const TriMesh& input, double t, double scale, const std::ve
     return true;
 }
 
+// --- the inner surface by moving the vertices
+
+// The point where the planes of the faces around each vertex meet once each
+// has moved inward by t: with up to three distinct face planes at every
+// vertex (boxes, prisms, finely divided flat faces) that point exists and
+// every face of the moved mesh lies exactly t inside its own face.
+enum class Offset {
+    Done,
+    Unsuited,  // some vertex has more planes than meet in one point
+    Collapsed  // a face turned over: somewhere the walls would meet
+};
+
+Offset offsetInward(const TriMesh& w, double t, double scale, TriMesh& inner) {
+    const size_t nt = w.triangles.size() / 3, nv = w.vertices.size();
+    std::vector<std::vector<Vec3>> planesAt(nv);
+    for (size_t tri = 0; tri < nt; ++tri) {
+        Vec3 u;
+        double d;
+        if (!trianglePlane(w, tri, 1, scale, u, d) || vecLength(u) == 0) continue;
+        for (int k = 0; k < 3; ++k) {
+            std::vector<Vec3>& list = planesAt[w.triangles[3 * tri + k]];
+            if (std::none_of(list.begin(), list.end(), [&](Vec3 n) { return vecDistance(n, u) <= 1e-9; }))
+                list.push_back(u);
+        }
+    }
+    inner = w;
+    for (size_t v = 0; v < nv; ++v) {
+        const std::vector<Vec3>& n = planesAt[v];
+        if (n.empty()) return Offset::Unsuited;
+        // The best-conditioned two and three of the normals.
+        const Vec3 n1 = n[0];
+        size_t i2 = 0;
+        double best2 = 0;
+        for (size_t i = 1; i < n.size(); ++i) {
+            const double s2 = vecLength(vecCross(n1, n[i]));
+            if (s2 > best2) best2 = s2, i2 = i;
+        }
+        Vec3 move = n1 * -t;
+        if (best2 > 1e-6) {
+            const Vec3 n2 = n[i2];
+            size_t i3 = 0;
+            double best3 = 0;
+            for (size_t i = 1; i < n.size(); ++i) {
+                const double s3 = std::fabs(vecDot(vecCross(n1, n2), n[i]));
+                if (s3 > best3) best3 = s3, i3 = i;
+            }
+            if (best3 > 1e-6) {
+                const Vec3 n3 = n[i3];
+                const double det = vecDot(vecCross(n1, n2), n3);
+                move = (vecCross(n2, n3) + vecCross(n3, n1) + vecCross(n1, n2)) * (-t / det);
+            } else {
+                move = (n1 + n2) * (-t / (1 + vecDot(n1, n2)));
+            }
+        }
+        // Every plane at the vertex must have moved by exactly t.
+        for (const Vec3& ni : n)
+            if (std::fabs(vecDot(ni, move) + t) > 1e-9 * t) return Offset::Unsuited;
+        if (!(vecLength(move) < 0.5 * scale)) return Offset::Collapsed;
+        inner.vertices[v] += move;
+    }
+    // A face turned over means the walls met there: the moved mesh is no
+    // longer the inside of the solid.
+    for (size_t tri = 0; tri < nt; ++tri) {
+        Vec3 a, b;
+        double da, db;
+        if (!trianglePlane(w, tri, 1, scale, a, da)) continue;
+        if (!trianglePlane(inner, tri, 1, scale, b, db) || vecDot(a, b) < 1 - 1e-9) return Offset::Collapsed;
+    }
+    return Offset::Done;
+}
+
+// The shell as the solid's surface plus the moved surface turned inward,
+// when the two neither cross nor touch: the engine's check of the whole
+// proves it. False otherwise (the walls met somewhere, or the moved surface
+// crosses itself), and the slower erosion takes over.
+bool offsetShell(const Solid& solid, const TriMesh& inner, TriMesh& result) {
+    TriMesh cavity = inner;
+    flipTriangles(cavity);
+    TriMesh shell = solid.mesh;
+    appendMesh(shell, cavity);
+    if (!engineAcceptsSolid(shell)) return false;
+    result = std::move(shell);
+    return true;
+}
+
 // Other solids: the inner solid is the erosion of the solid by a small
 // convex body K, that is the solid minus its boundary swept by K; a face
 // moves inward by t wherever the opposite direction is among its faces.
 bool erodedShell(const TriMesh& input, const Solid& solid, double t, double scale,
                  const std::vector<int32_t>& openFaces, TriMesh& result, std::string& msg) {
     const TriMesh& w = solid.mesh;
+    // Finely divided flat faces are merged first: moved one by one, their
+    // small triangles would turn over near the edges as soon as the
+    // thickness exceeds their size.
+    TriMesh lean = w;
+    retriangulateFlatRegions(lean);
+    TriMesh moved;
+    const Offset offset = offsetInward(lean, t, scale, moved);
+    if (offset == Offset::Done) {
+        TriMesh shell;
+        if (offsetShell(solid, moved, shell)) {
+            if (openFaces.empty()) return finishOffsetShell(solid, shell, result, msg);
+            Solid inner;
+            if (manifoldFromMesh(moved, inner)) {
+                std::vector<Solid> cavity = {inner};
+                if (!openErodedFaces(input, t, scale, openFaces, inner, cavity)) {
+                    msg = kShellFailed;
+                    return false;
+                }
+                return finishShell(solid, cavity, result, msg);
+            }
+        }
+    }
+    // Too detailed to erode: where the moved surface folded over or crossed
+    // itself the thickness does not fit.
+    if (w.triangles.size() / 3 > kMaxErodedTriangles && offset != Offset::Unsuited) {
+        msg = kTooThick;
+        return false;
+    }
     if (w.triangles.size() / 3 > kMaxErodedTriangles) {
         msg = "El sólido no es convexo y es demasiado detallado para vaciarlo (más de 1500 triángulos).";
         return false;

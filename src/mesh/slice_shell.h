@@ -29,8 +29,11 @@ bool sliceSolid(const std::vector<const TriMesh*>& pieces, Vec3 point, Vec3 norm
 // Hollows the solid into walls of the given thickness, inward from its
 // faces. openFaces lists triangles of solid whose flat faces are removed
 // (any triangle of a face opens it; indices out of range are ignored).
-// Convex solids are cut exactly along their face planes; other solids of
-// at most 1,500 triangles are eroded. True with result = the closed
+// Convex solids are cut exactly along their face planes. Other solids are
+// hollowed by moving every vertex to where its face planes meet once moved
+// inward by the thickness (exact for solids whose faces meet at most three
+// at a corner, of any size); where that cannot give walls of the asked
+// thickness, solids of at most 1,500 triangles are eroded. True with result = the closed
 // outward shell. False with result untouched and msg replaced by the
 // reason: a thickness not above 0, a solid that is not closed and valid,
 // more than 400 face planes, every face opened ("No quedaría ninguna

@@ -89,7 +89,7 @@ bool setPaneKind(int record, int kind) {
 bool isPerspective(const View& v) { return v.kind == ViewPerspective; }
 
 void setupView(View& v, const Box3& sceneBox) {
-    // 1. Axes and eye.
+    // Axes and eye.
     if (fixedAxes(v.kind, v.right, v.up, v.forward)) {
         v.eye = v.target;
     } else if (v.kind == ViewBasis && !v.axonometric) {
@@ -108,7 +108,7 @@ void setupView(View& v, const Box3& sceneBox) {
         if (v.kind != ViewPerspective) v.eye = v.target;
     }
 
-    // 2. Scene radius: the origin always lies inside the clipping range.
+    // Scene radius: the origin always lies inside the clipping range.
     double radius = vecLength(v.target);
     if (!boxIsEmpty(sceneBox)) {
         for (int c = 0; c < 8; ++c) {
@@ -118,7 +118,7 @@ void setupView(View& v, const Box3& sceneBox) {
         }
     }
 
-    // 3. View matrix.
+    // View matrix.
     Mat4 view = zeroMatrix();
     const Vec3 rows[3] = {v.right, v.up, -v.forward};
     for (int r = 0; r < 3; ++r) {
@@ -130,7 +130,7 @@ void setupView(View& v, const Box3& sceneBox) {
     view[15] = 1;
     v.viewMatrix = view;
 
-    // 4. Projection.
+    // Projection.
     Mat4 proj = zeroMatrix();
     double w = v.pane.width, h = v.pane.height;
     if (isPerspective(v)) {
@@ -153,7 +153,7 @@ void setupView(View& v, const Box3& sceneBox) {
         v.farDist = e;
     }
     v.projection = proj;
-    // 5.
+    // The combined matrix that takes world points to clip space.
     v.viewProjection = matMul(proj, view);
 }
 

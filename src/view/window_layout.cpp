@@ -79,7 +79,7 @@ void layoutScreen(const LayoutInput& in, WindowLayout& layout, ViewSelection& se
                   std::array<View, kViewRecordCount>& views) {
     const float s = in.scale;
     const float W = float(in.width), H = float(in.height);
-    // 1. Bars.
+    // Bars.
     gfx::Rect keptPaneArea = layout.paneArea;
     layout = WindowLayout{};
     layout.paneArea = keptPaneArea;
@@ -110,7 +110,7 @@ void layoutScreen(const LayoutInput& in, WindowLayout& layout, ViewSelection& se
                                    layout.rightDockWidth, zoneHeight, columns[1]};
     const float viewWidth = W - layout.leftZoneWidth - layout.rightDockWidth - layout.rightPanelWidth;
 
-    // 6. Top and bottom zones share what is left above a view of [160].
+    // Top and bottom zones share what is left above a view of [160].
     float topH = std::max(in.topDockHeight, 0.0f), bottomH = std::max(in.bottomDockHeight, 0.0f);
     const float room = std::max(avail - layout.commandLineHeight - layout.statusBarHeight - px(160, s), 0.0f);
     if (topH + bottomH > room) {
@@ -123,16 +123,18 @@ void layoutScreen(const LayoutInput& in, WindowLayout& layout, ViewSelection& se
                                     H - layout.statusBarHeight - layout.commandLineHeight - bottomH, viewWidth,
                                     bottomH, 0};
 
-    // 7.
+    // The view area: what the docked zones, the command line and the status
+    // bar leave.
     float y0 = top + topH;
     float viewHeight = avail - topH - bottomH - layout.commandLineHeight - layout.statusBarHeight;
     layout.viewArea = {layout.leftZoneWidth, y0, viewWidth, viewHeight};
 
-    // 8.
+    // The sheet and viewport-work panes start empty; the space laid out below
+    // gives one of them its place.
     views[kSheetView].pane = {};
     views[kViewportWorkView].pane = {};
 
-    // 9. The bar of the template design or of the viewport work.
+    // The bar of the template design or of the viewport work.
     if (in.designingTemplate || in.workingInViewport) {
         const float barH = px(34, s);
         layout.modeBar = {layout.leftZoneWidth, y0, viewWidth, barH};
@@ -143,7 +145,7 @@ void layoutScreen(const LayoutInput& in, WindowLayout& layout, ViewSelection& se
             return;
     }
 
-    // 10. Sheets space: the sheet above its tabs.
+    // Sheets space: the sheet above its tabs.
     if (in.sheetsSpace) {
         for (int i = 0; i < 4; ++i) views[size_t(i)].pane = {};
         const float tabs = in.designingTemplate ? 0 : px(30, s);
@@ -152,7 +154,7 @@ void layoutScreen(const LayoutInput& in, WindowLayout& layout, ViewSelection& se
         return;
     }
 
-    // 11. Model space.
+    // Model space.
     layoutModelPanes(in, {layout.leftZoneWidth, y0, viewWidth, viewHeight}, layout, sel, views);
 }
 

@@ -163,9 +163,13 @@ TEST(Boolean, SpheresUnionPlusIntersectionIsTheSum) {
     const TriMesh s1 = sphereMesh(Plane{}, {0, 0, 0}, 1), s2 = sphereMesh(Plane{}, {0.7, 0.3, 0.2}, 0.8);
     const double sum = meshVolume(s1) + meshVolume(s2);
     Outcome u = run({&s1}, {&s2}, 0), i = run({&s1}, {&s2}, 2), d = run({&s1}, {&s2}, 1);
-    expectSolid(u, meshVolume(u.mesh));
-    expectSolid(i, meshVolume(i.mesh));
-    expectSolid(d, meshVolume(d.mesh));
+    // The round spheres of radii 1 and 0.8, centres √0.62 apart, share a lens
+    // of π(r1 + r2 − d)²(d² + 2d(r1 + r2) − 3(r1 − r2)²) / 12d = 1.13683;
+    // the faceted ones (48 × 24) fall short of the round volumes by 0.7 %.
+    const double lens = 1.1368346, ball1 = 4.1887902, ball2 = 2.1446606;
+    expectSolid(u, ball1 + ball2 - lens, 0.015 * (ball1 + ball2 - lens));
+    expectSolid(i, lens, 0.02 * lens);
+    expectSolid(d, ball1 - lens, 0.02 * (ball1 - lens));
     EXPECT_NEAR(meshVolume(u.mesh) + meshVolume(i.mesh), sum, 1e-9 * sum);
     EXPECT_NEAR(meshVolume(d.mesh) + meshVolume(i.mesh), meshVolume(s1), 1e-9 * sum);
     EXPECT_GT(meshVolume(i.mesh), 0.1);

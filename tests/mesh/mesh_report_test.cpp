@@ -55,10 +55,19 @@ TEST(AnalyzeMesh, MissingTriangleLeavesOneHole) {
     EXPECT_EQ(r.holeCount, 1u);
     EXPECT_FALSE(r.closedSolid);
     EXPECT_FALSE(r.inward);
-    EXPECT_EQ(r.volume, meshVolume(m));
+    // The missing triangle lies in the face x = 0, whose plane holds the
+    // origin the volume is summed about: it took no volume away.
+    EXPECT_NEAR(r.volume, 8, 1e-12);
     EXPECT_EQ(r.markers.size(), 3u);
     EXPECT_TRUE(analyzeMesh(m, 0).markers.empty());
     EXPECT_EQ(analyzeMesh(m, 2).markers.size(), 2u);
+
+    // Without a triangle of the top (z = 2, area 2), the cone from the
+    // origin over it, 2 · 2 / 3, is missing from the 8.
+    TriMesh topless = cube();
+    topless.triangles.erase(topless.triangles.begin() + 6, topless.triangles.begin() + 9);
+    for (int k = 6; k < 9; ++k) ASSERT_EQ(cube().vertices[cube().triangles[k]].z, 2);
+    EXPECT_NEAR(analyzeMesh(topless, 2000).volume, 8 - 4.0 / 3, 1e-12);
 }
 
 TEST(AnalyzeMesh, IndexOutOfRangeIsDegenerateAndLeftOut) {

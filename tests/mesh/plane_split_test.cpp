@@ -85,13 +85,28 @@ TEST(PlaneSplit, RandomPlanesThroughATorus) {
     const TriMesh torus = accepted(revolveProfile(profile, true, {0, 0, 0}, {0, 0, 1}, 2 * std::numbers::pi, 40));
     std::mt19937 rng(11);
     std::uniform_real_distribution<double> unit(-1, 1);
+    int missed = 0;
     for (int i = 0; i < 30; ++i) {
         const Vec3 n = {unit(rng), unit(rng), unit(rng)};
         const double offset = 30 * unit(rng) * vecLength(n);
         const Halves h = split(torus, n, offset);
-        if (h.front.triangles.empty() || h.back.triangles.empty()) continue;  // missed
+        ASSERT_TRUE(h.ok) << i;
+        // An empty half is right only when the whole torus lies on the
+        // other side of the plane; then the other half is all of it.
+        const Vec3 u = vecNormalize(n);
+        size_t above = 0;
+        for (const Vec3& v : torus.vertices) above += vecDot(v, u) > offset;
+        if (h.front.triangles.empty() || h.back.triangles.empty()) {
+            EXPECT_EQ(above, h.front.triangles.empty() ? 0u : torus.vertices.size()) << i;
+            const TriMesh& whole = h.front.triangles.empty() ? h.back : h.front;
+            EXPECT_NEAR(meshVolume(whole), meshVolume(torus), 1e-9 * meshVolume(torus)) << i;
+            ++missed;
+            continue;
+        }
         expectHalves(h, torus, n, offset);
     }
+    // The planes are spread so that most of them cut the torus.
+    EXPECT_LT(missed, 10);
 }
 
 TEST(PlaneSplit, MissesAndRefusals) {

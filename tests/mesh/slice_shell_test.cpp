@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "mesh/boolean_engine.h"
 #include "mesh/extrude.h"
 #include "mesh/section.h"
 #include "mesh/slice_shell.h"
@@ -224,17 +225,84 @@ TEST(ShellSolid, StarPrismWithManyFaceDirections) {
     EXPECT_EQ(chainSegments(cut, 1e-7).size(), 2u);
 }
 
-TEST(ShellSolid, TooDetailedNonConvexSolid) {
+// The distance from p to the triangle abc.
+double distanceToTriangle(Vec3 p, Vec3 a, Vec3 b, Vec3 c) {
+    const Vec3 n = vecCross(b - a, c - a);
+    const double nn = vecDot(n, n);
+    if (nn > 0) {
+        const double s = vecDot(p - a, n) / nn;
+        const Vec3 q = p - n * s;  // p dropped onto the plane
+        const bool inside = vecDot(vecCross(b - a, q - a), n) >= 0 && vecDot(vecCross(c - b, q - b), n) >= 0 &&
+                            vecDot(vecCross(a - c, q - c), n) >= 0;
+        if (inside) return std::fabs(s) * std::sqrt(nn);
+    }
+    return std::min({distanceToSegment(p, a, b), distanceToSegment(p, b, c), distanceToSegment(p, c, a)});
+}
+
+double distanceToMesh(Vec3 p, const TriMesh& m) {
+    double best = 1e300;
+    for (size_t t = 0; t + 2 < m.triangles.size(); t += 3)
+        best = std::min(best, distanceToTriangle(p, m.vertices[m.triangles[t]], m.vertices[m.triangles[t + 1]],
+                                                 m.vertices[m.triangles[t + 2]]));
+    return best;
+}
+
+// An L of 20 × 20 × 4 unit cubes without a 10 × 10 corner: 2,400 triangles.
+TriMesh largeBlock() {
     std::set<std::array<int, 3>> cells;
     for (int x = 0; x < 20; ++x)
         for (int y = 0; y < 20; ++y)
             for (int z = 0; z < 4; ++z)
                 if (x < 10 || y < 10) cells.insert({x, y, z});
-    const TriMesh solid = voxelSolid(cells, 1);
+    return voxelSolid(cells, 1);
+}
+
+TEST(ShellSolid, LargeNonConvexSolidKeepsItsWalls) {
+    const TriMesh solid = largeBlock();
     ASSERT_GT(solid.triangles.size() / 3, 1500u);
+    const double t = 0.5;
+    const Shelled s = shell(solid, t);
+    ASSERT_TRUE(s.ok) << s.msg;
+    // Inner L: 19 × 19 with arms 9, 3 high.
+    expectSolid(s.mesh, 300.0 * 4 - (19 * 9 + 9 * 10) * 3.0);
+    // The cavity's surface keeps t from the outside everywhere: sampled at
+    // its corners and at the middles of its triangles.
+    Box3 inner;
+    for (const Vec3& v : s.mesh.vertices)
+        if (v.x > 0.25 && v.y > 0.25 && v.z > 0.25 && v.z < 3.75) expandBox(inner, v);
+    EXPECT_NEAR(inner.min.x, t, 1e-9);
+    EXPECT_NEAR(inner.max.z, 4 - t, 1e-9);
+    // Only beside the inner corner of the L may a point lie farther, off the
+    // ends of the faces it is parallel to.
+    size_t samples = 0, exact = 0;
+    for (size_t k = 0; k + 2 < s.mesh.triangles.size(); k += 3) {
+        const Vec3 a = s.mesh.vertices[s.mesh.triangles[k]], b = s.mesh.vertices[s.mesh.triangles[k + 1]],
+                   c = s.mesh.vertices[s.mesh.triangles[k + 2]];
+        const Vec3 mid = (a + b + c) * (1.0 / 3);
+        const double d = distanceToMesh(mid, solid);
+        if (d < 1e-9) continue;  // the outer surface
+        EXPECT_GE(d, t - 1e-9);
+        ++samples;
+        if (std::fabs(d - t) <= 1e-9) ++exact;
+    }
+    EXPECT_GE(samples, 12u);
+    EXPECT_GT(exact, samples * 9 / 10);
+}
+
+TEST(ShellSolid, TooDetailedNonConvexSolid) {
+    // The large block with one point of its top raised: four or more face
+    // planes meet there that cannot all move in by t to one point, and the
+    // erosion that would handle it takes at most 1,500 triangles.
+    TriMesh solid = largeBlock();
+    for (Vec3& v : solid.vertices)
+        if (v.x == 5 && v.y == 5 && v.z == 4) v.z = 4.5;
     const Shelled s = shell(solid, 0.5);
     EXPECT_FALSE(s.ok);
     EXPECT_EQ(s.msg, "El sólido no es convexo y es demasiado detallado para vaciarlo (más de 1500 triángulos).");
+    // Walls that meet in the large block: the thickness does not fit.
+    const Shelled thick = shell(largeBlock(), 2.5);
+    EXPECT_FALSE(thick.ok);
+    EXPECT_EQ(thick.msg, "El grosor es mayor de lo que cabe en el sólido: no se crea nada.");
 }
 
 struct Sliced {
@@ -310,3 +378,37 @@ TEST(SliceSolid, Refusals) {
 }
 
 }  // namespace
+
+TEST(SliceShell, EngineFailuresAreReported) {
+    // An engine error in the union of the pieces, or in the difference that
+    // makes the shell, is reported as such and changes nothing.
+    const TriMesh a = box({0, 0, 0}, {10, 10, 10}), b = box({5, 5, 5}, {15, 15, 15});
+    TriMesh front = box({0, 0, 0}, {1, 1, 1}), back = front;
+    std::string msg = "antes";
+    engineFailNextCombinations(1);
+    EXPECT_FALSE(sliceSolid({&a, &b}, {7, 0, 0}, {1, 0, 0}, front, back, msg));
+    EXPECT_EQ(msg, "La operación ha fallado.");
+    EXPECT_NEAR(meshVolume(front), 1, 1e-12);
+    EXPECT_NEAR(meshVolume(back), 1, 1e-12);
+    // The next one succeeds: 8 × 10 × 10 + 8 × 10 × 10 beyond x = 7 less
+    // their common 3 × 5 × 5.
+    ASSERT_TRUE(sliceSolid({&a, &b}, {7, 0, 0}, {1, 0, 0}, front, back, msg)) << msg;
+    EXPECT_NEAR(meshVolume(front), 300 + 800 - 75, 1e-9);
+
+    // A convex box, and an L opened at its top (the opening is cut by
+    // booleans).
+    const TriMesh l = lPrism();
+    const std::pair<TriMesh, std::vector<int32_t>> cases[] = {
+        {box({0, 0, 0}, {100, 60, 40}), {}},
+        {l, {trianglesFacing(l, {0, 0, 1}).at(0)}},
+    };
+    for (const auto& [solid, open] : cases) {
+        TriMesh result = box({0, 0, 0}, {1, 1, 1});
+        msg = "antes";
+        engineFailNextCombinations(1000);
+        EXPECT_FALSE(shellSolid(solid, 5, open, result, msg));
+        engineFailNextCombinations(0);
+        EXPECT_EQ(msg, "El vaciado ha fallado.");
+        EXPECT_NEAR(meshVolume(result), 1, 1e-12);
+    }
+}

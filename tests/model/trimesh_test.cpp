@@ -186,7 +186,12 @@ TEST(TriMesh, ClosednessWithIndicesOutsideTheVertexList) {
     TriMesh t = tetrahedron();
     t.triangles[0] = -5;
     EXPECT_FALSE(isClosedMesh(t));
-    EXPECT_NO_FATAL_FAILURE(meshVolume(t));
+    // The bad triangle is skipped; it lay in z = 0 through the origin the
+    // volume is summed about, like two others: only face 1-2-3 counts, 1/6.
+    EXPECT_NEAR(meshVolume(t), 1.0 / 6, 1e-15);
+    t.triangles[4] = 4;  // face 0-1-3 out of range too: still 1/6
+    EXPECT_NEAR(meshVolume(t), 1.0 / 6, 1e-15);
+    t.triangles[4] = 1;
     weldVertices(t, 1e-6);  // the triangle with the bad index is dropped
     EXPECT_EQ(t.triangles.size(), 9u);
 }

@@ -7,11 +7,13 @@
 #include <cstdint>
 #include <map>
 #include <numbers>
+#include <random>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "mesh/extrude.h"
+#include "model/primitives.h"
 #include "model/trimesh.h"
 
 namespace fixtures {
@@ -65,5 +67,87 @@ inline TriMesh starPrism(int tips) {
     std::string msg;
     return extrudeCurves({starOutline(tips)}, {true}, {0, 0, 40}, true, msg);
 }
+
+// ------------------------------------------------------------ boolean chains
+
+// The plate drilled by the chain: 200 × 100 × 10 from the origin.
+inline TriMesh drillPlate() { return boxMesh(Plane{}, {0, 0, 0}, {200, 100, 0}, 10); }
+
+// Drill k of 50 (k from 0): a 64-sided cylinder of radius 6 standing 5 below
+// to 5 above the plate, on a 10 × 5 grid 20 apart.
+inline TriMesh drill(int k) {
+    const Vec3 centre{10.0 + 20 * (k % 10), 10.0 + 20 * (k / 10 % 5), -5};
+    return cylinderMesh(Plane{}, centre, 6, 20);
+}
+
+// The plate's volume after n drills: each takes a 64-gon of radius 6 (its
+// corners on the circle) through the 10 of the plate.
+inline double drilledPlateVolume(int n) {
+    const double gon = 0.5 * 64 * 36 * std::sin(2 * std::numbers::pi / 64);
+    return 200.0 * 100 * 10 - n * gon * 10;
+}
+
+// Its triangles once every flat face is triangulated over its outline: top
+// and bottom each hold b = 4 + 64n outline corners and n holes (b + 2n − 2
+// triangles each), each hole wall 128, the four sides 2 each.
+inline size_t drilledPlateTriangles(int n) { return 2 * (66 * static_cast<size_t>(n) + 2) + 128 * n + 8; }
+
+// A coarse sphere: meridians × (2 bands − 2) triangles.
+inline TriMesh coarseSphere(Vec3 c, double r, int meridians = 16, int bands = 8) {
+    std::vector<Vec3> profile(bands + 1);
+    for (int i = 0; i <= bands; ++i) {
+        const double phi = i * std::numbers::pi / bands;
+        profile[i] = c + Vec3{r * std::sin(phi), 0, -r * std::cos(phi)};
+    }
+    profile.front() = c - Vec3{0, 0, r};
+    profile.back() = c + Vec3{0, 0, r};
+    return revolveProfile(profile, false, c, {0, 0, 1}, 2 * std::numbers::pi, meridians);
+}
+
+// Sphere k of the chain of overlapping spheres: radius 1, centres 0.6 apart
+// along a slow spiral, so each overlaps the few before it.
+inline TriMesh chainSphere(int k, int meridians = 16, int bands = 8) {
+    const double a = 0.7 * k;
+    return coarseSphere({0.6 * k, std::cos(a), std::sin(a)}, 1, meridians, bands);
+}
+
+// A coarse cylinder along z: sides, base centre c, radius r, height h.
+inline TriMesh coarseCylinder(Vec3 c, double r, double h, int sides = 12) {
+    const std::vector<Vec3> profile = {c, c + Vec3{r, 0, 0}, c + Vec3{r, 0, h}, c + Vec3{0, 0, h}};
+    return revolveProfile(profile, false, c, {0, 0, 1}, 2 * std::numbers::pi, sides);
+}
+
+// Random solids for chains: boxes, cylinders and spheres with every
+// coordinate on a grid of 0.5 in a cube of side 3, so that operands often
+// share faces, edges and corners. Deterministic for a seed on every
+// platform (only the engine's raw output is used).
+class RandomSolids {
+public:
+    explicit RandomSolids(uint32_t seed) : gen_(seed) {}
+
+    int below(int n) { return static_cast<int>(gen_() % static_cast<uint32_t>(n)); }
+    double grid(int steps) { return 0.5 * below(steps + 1); }
+
+    TriMesh next() {
+        switch (below(3)) {
+            case 0: {
+                const Vec3 lo{grid(4), grid(4), grid(4)};
+                const Vec3 size{0.5 + grid(2), 0.5 + grid(2), 0.5 + grid(2)};
+                return boxMesh(Plane{}, lo, {lo.x + size.x, lo.y + size.y, lo.z}, size.z);
+            }
+            case 1: {
+                const double r = 0.5 * (1 + below(2));
+                return coarseCylinder({1 + grid(2), 1 + grid(2), grid(4)}, r, 0.5 + grid(2));
+            }
+            default: {
+                const double r = 0.5 * (1 + below(2));
+                return coarseSphere({1 + grid(2), 1 + grid(2), 1 + grid(2)}, r, 12, 6);
+            }
+        }
+    }
+
+private:
+    std::mt19937 gen_;
+};
 
 }  // namespace fixtures

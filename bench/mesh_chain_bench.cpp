@@ -1,0 +1,129 @@
+// Chains of booleans where each result is fed into the next: drilling 50
+// cylinders one by one through a plate (the whole chain and its slowest
+// step), the union of 50 overlapping spheres one by one, and 200 random
+// chains of boxes, cylinders and spheres checked against the volumes of the
+// same chains computed exactly throughout.
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "mesh/boolean.h"
+#include "mesh/boolean_engine.h"
+#include "solid_fixtures.h"
+
+namespace {
+
+double secondsSince(std::chrono::steady_clock::time_point t0) {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+}
+
+void drillChain(benchmark::State& state) {
+    const int n = static_cast<int>(state.range(0));
+    std::vector<TriMesh> drills;
+    for (int k = 0; k < n; ++k) drills.push_back(fixtures::drill(k));
+    double slowest = 0;
+    TriMesh plate;
+    for (auto _ : state) {
+        plate = fixtures::drillPlate();
+        for (int k = 0; k < n; ++k) {
+            const auto t0 = std::chrono::steady_clock::now();
+            TriMesh next;
+            std::string msg;
+            if (!booleanSolids({&plate}, {&drills[k]}, BoolDifference, next, msg)) {
+                state.SkipWithError(msg.c_str());
+                return;
+            }
+            slowest = std::max(slowest, secondsSince(t0));
+            plate = std::move(next);
+        }
+    }
+    state.counters["slowest_step_ms"] = slowest * 1e3;
+    state.counters["triangles"] = static_cast<double>(plate.triangles.size() / 3);
+    state.counters["volume_error"] =
+        std::fabs(meshVolume(plate) - fixtures::drilledPlateVolume(n)) / fixtures::drilledPlateVolume(n);
+}
+
+void sphereChain(benchmark::State& state) {
+    const int n = 50;
+    std::vector<TriMesh> spheres;
+    for (int k = 0; k < n; ++k) spheres.push_back(fixtures::chainSphere(k, 48, 24));
+    double slowest = 0;
+    TriMesh all;
+    for (auto _ : state) {
+        all = spheres[0];
+        for (int k = 1; k < n; ++k) {
+            const auto t0 = std::chrono::steady_clock::now();
+            TriMesh next;
+            std::string msg;
+            if (!booleanSolids({&all}, {&spheres[k]}, BoolUnion, next, msg)) {
+                state.SkipWithError(msg.c_str());
+                return;
+            }
+            slowest = std::max(slowest, secondsSince(t0));
+            all = std::move(next);
+        }
+    }
+    state.counters["slowest_step_ms"] = slowest * 1e3;
+    state.counters["triangles"] = static_cast<double>(all.triangles.size() / 3);
+}
+
+// 200 chains of 12 steps cycling union, difference and intersection; an
+// empty result starts the chain afresh from the step's operand. Counts the
+// steps that failed for another reason, results the engine would refuse,
+// and volumes more than 1e-6 (relative) off the exact chain's.
+void randomChains(benchmark::State& state) {
+    const int chains = static_cast<int>(state.range(0)), steps = 12;
+    double refused = 0, invalid = 0, off = 0, worst = 0, count = 0;
+    for (auto _ : state) {
+        for (int c = 0; c < chains; ++c) {
+            fixtures::RandomSolids random(1000 + c);
+            std::vector<TriMesh> operands;
+            std::vector<int32_t> ops = {-1};
+            std::vector<double> volumes;
+            operands.push_back(random.next());
+            TriMesh current = operands[0];
+            volumes.push_back(meshVolume(current));
+            for (int k = 1; k < steps; ++k) {
+                operands.push_back(random.next());
+                const int32_t op = (k - 1) % 3;
+                TriMesh next;
+                std::string msg;
+                if (booleanSolids({&current}, {&operands.back()}, op, next, msg)) {
+                    if (!engineAcceptsSolid(next) && !engineAcceptsTouchingSolid(next)) ++invalid;
+                    current = std::move(next);
+                    ops.push_back(op);
+                } else {
+                    if (msg != "El resultado está vacío.") ++refused;
+                    current = operands.back();
+                    ops.push_back(-1);
+                }
+                volumes.push_back(meshVolume(current));
+            }
+            std::vector<const TriMesh*> ptrs;
+            for (const TriMesh& m : operands) ptrs.push_back(&m);
+            const std::vector<double> exact = engineExactChainVolumes(ptrs, ops);
+            for (size_t k = 0; k < exact.size() && k < volumes.size(); ++k) {
+                const double rel = std::fabs(volumes[k] - exact[k]) / std::max(exact[k], 1e-300);
+                worst = std::max(worst, rel);
+                if (rel > 1e-6) ++off;
+                ++count;
+            }
+        }
+    }
+    state.counters["steps"] = count;
+    state.counters["refused"] = refused;
+    state.counters["invalid"] = invalid;
+    state.counters["volume_off"] = off;
+    state.counters["worst_rel"] = worst;
+}
+
+}  // namespace
+
+BENCHMARK(drillChain)->Arg(50)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(sphereChain)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(randomChains)->Arg(200)->Unit(benchmark::kMillisecond)->Iterations(1);

@@ -1,0 +1,417 @@
+#include "mesh/boolean_tidy.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+#include "mesh/triangulate.h"
+
+namespace {
+
+uint64_t undirectedKey(int32_t a, int32_t b) {
+    if (a > b) std::swap(a, b);
+    return (static_cast<uint64_t>(static_cast<uint32_t>(a)) << 32) | static_cast<uint32_t>(b);
+}
+
+// Corner c of the triangle list starts the directed edge c -> next(c).
+size_t nextCorner(size_t c) { return c - c % 3 + (c + 1) % 3; }
+size_t prevCorner(size_t c) { return c - c % 3 + (c + 2) % 3; }
+
+// Every directed edge (by its start corner) grouped by undirected edge.
+std::vector<std::pair<uint64_t, uint32_t>> edgesByKey(const TriMesh& mesh) {
+    const std::vector<int32_t>& tri = mesh.triangles;
+    std::vector<std::pair<uint64_t, uint32_t>> edges(tri.size() - tri.size() % 3);
+    for (size_t c = 0; c < edges.size(); ++c) edges[c] = {undirectedKey(tri[c], tri[nextCorner(c)]), static_cast<uint32_t>(c)};
+    std::sort(edges.begin(), edges.end());
+    return edges;
+}
+
+// Twin of each corner's edge: the corner of the neighbouring triangle that
+// starts the reverse edge, or -1. Around an edge with more than two faces
+// the faces are paired across the inside of the solid; false when they do
+// not alternate in orientation (no consistent pairing exists).
+bool pairEdges(const TriMesh& mesh, std::vector<int64_t>& twin) {
+    const std::vector<int32_t>& tri = mesh.triangles;
+    const std::vector<Vec3>& vx = mesh.vertices;
+    const auto edges = edgesByKey(mesh);
+    twin.assign(edges.size(), -1);
+    for (size_t i = 0; i < edges.size();) {
+        size_t j = i;
+        while (j < edges.size() && edges[j].first == edges[i].first) ++j;
+        const size_t n = j - i;
+        if (n == 2) {
+            const uint32_t c0 = edges[i].second, c1 = edges[i + 1].second;
+            if (tri[c0] == tri[nextCorner(c1)]) {
+                twin[c0] = c1;
+                twin[c1] = c0;
+            }
+        } else if (n > 2 && n % 2 == 0) {
+            // Faces sorted by their angle about the edge a -> b (a the lower
+            // index); the outward normal of each tells on which side of it
+            // the inside lies.
+            const int32_t a = std::min(tri[edges[i].second], tri[nextCorner(edges[i].second)]);
+            const int32_t b = std::max(tri[edges[i].second], tri[nextCorner(edges[i].second)]);
+            const Vec3 d = vecNormalize(vx[b] - vx[a]);
+            const Plane frame = planeFrameFromNormal(vx[a], d);
+            struct Face {
+                double angle;
+                uint32_t corner;
+                bool insideBefore;  // the inside lies at smaller angles
+            };
+            std::vector<Face> faces;
+            for (size_t k = i; k < j; ++k) {
+                const uint32_t c = edges[k].second;
+                const Vec3 w = vx[tri[prevCorner(c)]] - vx[a];
+                const Vec2 q = planeCoords(frame, vx[a] + w);
+                const Vec3 normal = vecCross(vx[tri[nextCorner(c)]] - vx[tri[c]], vx[tri[prevCorner(c)]] - vx[tri[c]]);
+                // d × w points toward growing angles.
+                faces.push_back({std::atan2(q.y, q.x), c, vecDot(normal, vecCross(d, w)) > 0});
+            }
+            std::sort(faces.begin(), faces.end(), [](const Face& x, const Face& y) { return x.angle < y.angle; });
+            for (size_t k = 0; k < n; ++k) {
+                const Face& f = faces[k];
+                const Face& g = faces[(k + 1) % n];
+                if (f.insideBefore == g.insideBefore) return false;
+                // The wedge between f and g is inside when g has the inside
+                // before it; then f and g bound one piece of the solid.
+                if (!g.insideBefore) continue;
+                if (tri[f.corner] != tri[nextCorner(g.corner)]) return false;
+                twin[f.corner] = g.corner;
+                twin[g.corner] = f.corner;
+            }
+        }
+        i = j;
+    }
+    return true;
+}
+
+}  // namespace
+
+size_t splitNonManifold(TriMesh& mesh) {
+    const size_t nc = mesh.triangles.size() - mesh.triangles.size() % 3;
+    std::vector<int64_t> twin;
+    if (nc == 0 || !pairEdges(mesh, twin)) return 0;
+    if (std::find(twin.begin(), twin.end(), -1) != twin.end()) return 0;  // open: nothing to do here
+    // Walk the fan of each corner; every fan after a vertex's first gets a
+    // copy of that vertex.
+    std::vector<char> seen(nc, 0), vertexUsed(mesh.vertices.size(), 0);
+    std::vector<int32_t> newIndex(nc);
+    size_t added = 0;
+    for (size_t c0 = 0; c0 < nc; ++c0) {
+        if (seen[c0]) continue;
+        const int32_t v = mesh.triangles[c0];
+        int32_t target = v;
+        if (vertexUsed[v]) {
+            target = static_cast<int32_t>(mesh.vertices.size());
+            mesh.vertices.push_back(mesh.vertices[v]);
+            ++added;
+        }
+        vertexUsed[v] = 1;
+        size_t c = c0;
+        do {
+            seen[c] = 1;
+            newIndex[c] = target;
+            // The edge prev -> v of this triangle; its twin starts at v.
+            c = static_cast<size_t>(twin[prevCorner(c)]);
+        } while (c != c0 && !seen[c]);
+    }
+    if (added == 0) return 0;
+    for (size_t c = 0; c < nc; ++c) mesh.triangles[c] = newIndex[c];
+    return added;
+}
+
+bool isClosedManifoldMesh(const TriMesh& mesh) {
+    const size_t nt = mesh.triangles.size() / 3;
+    const int64_t nv = static_cast<int64_t>(mesh.vertices.size());
+    if (nt == 0) return false;
+    for (size_t i = 0; i < 3 * nt; ++i)
+        if (mesh.triangles[i] < 0 || mesh.triangles[i] >= nv) return false;
+    auto key = [](int32_t a, int32_t b) { return (static_cast<uint64_t>(a) << 32) | static_cast<uint32_t>(b); };
+    // Directed edge -> the corner it starts from (3 × triangle + k).
+    std::vector<std::pair<uint64_t, uint32_t>> edges(3 * nt);
+    for (size_t t = 0; t < nt; ++t)
+        for (int k = 0; k < 3; ++k)
+            edges[3 * t + k] = {key(mesh.triangles[3 * t + k], mesh.triangles[3 * t + (k + 1) % 3]),
+                                static_cast<uint32_t>(3 * t + k)};
+    std::sort(edges.begin(), edges.end());
+    auto cornerOf = [&](uint64_t k) -> int64_t {
+        auto it = std::lower_bound(edges.begin(), edges.end(), std::make_pair(k, uint32_t{0}));
+        return it != edges.end() && it->first == k ? static_cast<int64_t>(it->second) : -1;
+    };
+    for (size_t i = 0; i < edges.size(); ++i) {
+        if (i + 1 < edges.size() && edges[i].first == edges[i + 1].first) return false;
+        uint64_t e = edges[i].first;
+        if (cornerOf((e << 32) | (e >> 32)) < 0) return false;
+    }
+    // Walk the fan of each vertex from its first corner; a corner left over
+    // belongs to a second fan at the same vertex.
+    std::vector<char> cornerSeen(3 * nt, 0), vertexSeen(nv, 0);
+    for (size_t c0 = 0; c0 < 3 * nt; ++c0) {
+        if (cornerSeen[c0]) continue;
+        const int32_t v = mesh.triangles[c0];
+        if (vertexSeen[v]) return false;
+        vertexSeen[v] = 1;
+        size_t c = c0;
+        do {
+            cornerSeen[c] = 1;
+            // The previous corner of the triangle runs the edge prev -> v; the
+            // next triangle of the fan runs v -> prev.
+            const size_t t = c / 3;
+            const int32_t prev = mesh.triangles[3 * t + (c + 2) % 3];
+            int64_t next = cornerOf(key(v, prev));
+            if (next < 0) return false;
+            c = static_cast<size_t>(next);
+        } while (c != c0 && !cornerSeen[c]);
+        if (c != c0) return false;
+    }
+    return true;
+}
+
+bool hasCoincidentVertices(const TriMesh& mesh) {
+    std::vector<Vec3> sorted = mesh.vertices;
+    std::sort(sorted.begin(), sorted.end(), [](Vec3 p, Vec3 q) {
+        return p.x < q.x || (p.x == q.x && (p.y < q.y || (p.y == q.y && p.z < q.z)));
+    });
+    for (size_t i = 1; i < sorted.size(); ++i)
+        if (sorted[i].x == sorted[i - 1].x && sorted[i].y == sorted[i - 1].y && sorted[i].z == sorted[i - 1].z)
+            return true;
+    return false;
+}
+
+namespace {
+
+struct Region {
+    std::vector<uint32_t> triangles;
+    Vec3 normal;
+    Vec3 origin;
+};
+
+// Boundary loops of the region as vertex index lists, each in the region's
+// winding. False when a vertex starts two boundary edges (the region touches
+// itself there) or a loop does not close.
+bool regionLoops(const TriMesh& mesh, const std::vector<int64_t>& twin, const std::vector<int32_t>& regionOf, int32_t id,
+                 const Region& region, std::vector<std::vector<int32_t>>& loops) {
+    std::unordered_map<int32_t, int32_t> nextOf;
+    for (uint32_t t : region.triangles)
+        for (size_t c = 3 * t; c < 3 * t + 3; ++c) {
+            const int64_t o = twin[c];
+            if (o >= 0 && regionOf[o / 3] == id) continue;
+            if (!nextOf.emplace(mesh.triangles[c], mesh.triangles[nextCorner(c)]).second) return false;
+        }
+    std::unordered_map<int32_t, char> used;
+    for (const auto& [start, _] : nextOf) {
+        if (used.count(start)) continue;
+        std::vector<int32_t> loop;
+        int32_t v = start;
+        do {
+            if (used.count(v) || loop.size() > nextOf.size()) return false;
+            used[v] = 1;
+            loop.push_back(v);
+            const auto it = nextOf.find(v);
+            if (it == nextOf.end()) return false;
+            v = it->second;
+        } while (v != start);
+        loops.push_back(std::move(loop));
+    }
+    return !loops.empty();
+}
+
+}  // namespace
+
+size_t retriangulateFlatRegions(TriMesh& mesh) {
+    const size_t nt = mesh.triangles.size() / 3;
+    if (nt == 0) return 0;
+    std::vector<int64_t> twin;
+    if (!pairEdges(mesh, twin)) return 0;
+    const std::vector<int32_t>& tri = mesh.triangles;
+    const std::vector<Vec3>& vx = mesh.vertices;
+    Box3 box;
+    for (const Vec3& v : vx) expandBox(box, v);
+    const double tol = 1e-9 * std::max(boxDiagonal(box), 1e-9);
+
+    auto rawNormal = [&](size_t t) {
+        return vecCross(vx[tri[3 * t + 1]] - vx[tri[3 * t]], vx[tri[3 * t + 2]] - vx[tri[3 * t]]);
+    };
+    std::vector<int32_t> regionOf(nt, -1);
+    std::vector<Region> regions;
+    for (size_t seed = 0; seed < nt; ++seed) {
+        if (regionOf[seed] >= 0) continue;
+        // The largest-area triangle met so far would give the best plane; the
+        // seed's own is good enough for the tolerance used.
+        const Vec3 n = rawNormal(seed);
+        const double len = vecLength(n);
+        Region region;
+        const int32_t id = static_cast<int32_t>(regions.size());
+        regionOf[seed] = id;
+        region.triangles.push_back(static_cast<uint32_t>(seed));
+        region.origin = vx[tri[3 * seed]];
+        region.normal = len > 0 ? n / len : Vec3{0, 0, 0};
+        if (len > 0) {
+            for (size_t k = 0; k < region.triangles.size(); ++k) {
+                const uint32_t t = region.triangles[k];
+                for (size_t c = 3 * t; c < 3 * t + 3; ++c) {
+                    const int64_t o = twin[c];
+                    if (o < 0 || regionOf[o / 3] >= 0) continue;
+                    const size_t u = static_cast<size_t>(o / 3);
+                    const Vec3 m = rawNormal(u);
+                    if (!(vecDot(m, region.normal) > 0)) continue;
+                    bool flat = true;
+                    for (int j = 0; j < 3 && flat; ++j)
+                        flat = std::fabs(vecDot(vx[tri[3 * u + j]] - region.origin, region.normal)) <= tol;
+                    if (!flat) continue;
+                    regionOf[u] = id;
+                    region.triangles.push_back(static_cast<uint32_t>(u));
+                }
+            }
+        }
+        regions.push_back(std::move(region));
+    }
+
+    const size_t nv = vx.size();
+    // Outlines of every region.
+    std::vector<std::vector<std::vector<int32_t>>> loops(regions.size());
+    std::vector<char> loopsOk(regions.size(), 0);
+    for (size_t r = 0; r < regions.size(); ++r)
+        loopsOk[r] = regionLoops(mesh, twin, regionOf, static_cast<int32_t>(r), regions[r], loops[r]);
+    // A vertex between exactly two flat regions that lies on a straight
+    // stretch of both outlines (where a cut crossed a diagonal) is dropped:
+    // neither region needs it.
+    std::vector<int32_t> firstRegion(nv, -1), secondRegion(nv, -1);
+    std::vector<char> moreRegions(nv, 0), straightIn(nv, 0), removable(nv, 0);
+    for (size_t t = 0; t < nt; ++t)
+        for (int k = 0; k < 3; ++k) {
+            const int32_t v = tri[3 * t + k], r = regionOf[t];
+            if (firstRegion[v] < 0 || firstRegion[v] == r) firstRegion[v] = r;
+            else if (secondRegion[v] < 0 || secondRegion[v] == r) secondRegion[v] = r;
+            else moreRegions[v] = 1;
+        }
+    for (size_t r = 0; r < regions.size(); ++r) {
+        if (!loopsOk[r]) continue;
+        for (const auto& loop : loops[r])
+            for (size_t i = 0; i < loop.size() && loop.size() > 3; ++i) {
+                const int32_t v = loop[i];
+                const Vec3 p = vx[loop[(i + loop.size() - 1) % loop.size()]], n = vx[loop[(i + 1) % loop.size()]];
+                const Vec3 along = n - p, off = vx[v] - p;
+                const double len = vecLength(along);
+                if (!(len > 0)) continue;
+                const double s = vecDot(off, along) / (len * len);
+                if (s > 0 && s < 1 && vecLength(vecCross(along, off)) <= tol * len) ++straightIn[v];
+            }
+    }
+    for (size_t v = 0; v < nv; ++v)
+        removable[v] = secondRegion[v] >= 0 && !moreRegions[v] && straightIn[v] == 2 && loopsOk[firstRegion[v]] &&
+                       loopsOk[secondRegion[v]];
+
+    std::vector<int32_t> out;
+    size_t redone = 0;
+    for (int pass = 0;; ++pass) {
+        out.clear();
+        out.reserve(tri.size());
+        redone = 0;
+        bool undone = false;
+        for (size_t r = 0; r < regions.size(); ++r) {
+            const Region& region = regions[r];
+            bool hasRemovable = false;
+            for (const auto& loop : loops[r])
+                for (int32_t v : loop) hasRemovable = hasRemovable || removable[v];
+            auto keep = [&] {
+                for (uint32_t t : region.triangles) out.insert(out.end(), {tri[3 * t], tri[3 * t + 1], tri[3 * t + 2]});
+                // Its outline keeps every vertex, so the neighbours must too.
+                if (hasRemovable) {
+                    for (const auto& loop : loops[r])
+                        for (int32_t v : loop) removable[v] = 0;
+                    undone = true;
+                }
+            };
+            if (!loopsOk[r] || (region.triangles.size() < 2 && !hasRemovable)) {
+                keep();
+                continue;
+            }
+            const Plane frame = planeFrameFromNormal(region.origin, region.normal);
+            std::vector<std::vector<Vec2>> polygons;
+            std::vector<int32_t> numbered;
+            // The triangulation would merge coincident corners (the copies of
+            // a split edge) into one: such a region keeps its triangles.
+            TriMesh outline;
+            bool tooShort = false;
+            for (const auto& loop : loops[r]) {
+                std::vector<Vec2> poly;
+                for (int32_t v : loop) {
+                    if (removable[v]) continue;
+                    poly.push_back(planeCoords(frame, vx[v]));
+                    numbered.push_back(v);
+                    outline.vertices.push_back(vx[v]);
+                }
+                tooShort = tooShort || poly.size() < 3;
+                polygons.push_back(std::move(poly));
+            }
+            if (tooShort || hasCoincidentVertices(outline)) {
+                keep();
+                continue;
+            }
+            std::vector<int32_t> local;
+            // Euler: a region of b outline vertices and h holes takes b + 2h − 2
+            // triangles; anything else means the outline overlapped itself.
+            const size_t expected = numbered.size() + 2 * (loops[r].size() - 1) - 2;
+            if (!triangulatePolygons(polygons, local) || local.size() != 3 * expected) {
+                keep();
+                continue;
+            }
+            // The triangulation runs counter-clockwise in the frame; turn it to
+            // the region's winding when the frame is mirrored.
+            const bool flip = vecDot(vecCross(frame.u, frame.v), region.normal) < 0;
+            for (size_t k = 0; k < local.size(); k += 3) {
+                const int32_t a = numbered[local[k]], b = numbered[local[k + 1]], c = numbered[local[k + 2]];
+                if (flip) out.insert(out.end(), {a, c, b});
+                else out.insert(out.end(), {a, b, c});
+            }
+            ++redone;
+        }
+        if (!undone) break;
+        if (pass == 3) return 0;  // could not settle: leave the mesh as it was
+    }
+    if (redone == 0) return 0;
+    // Drop the vertices no triangle uses any more.
+    std::vector<int32_t> remap(vx.size(), -1);
+    TriMesh tidy;
+    tidy.vertices.reserve(vx.size());
+    for (int32_t& i : out) {
+        if (remap[i] < 0) {
+            remap[i] = static_cast<int32_t>(tidy.vertices.size());
+            tidy.vertices.push_back(vx[i]);
+        }
+        i = remap[i];
+    }
+    tidy.triangles = std::move(out);
+    mesh.vertices = std::move(tidy.vertices);
+    mesh.triangles = std::move(tidy.triangles);
+    mesh.seams.clear();
+    return redone;
+}
+
+bool partsTouchOnlyEachOther(const TriMesh& mesh) {
+    const size_t nv = mesh.vertices.size();
+    std::vector<size_t> parent(nv);
+    for (size_t i = 0; i < nv; ++i) parent[i] = i;
+    auto find = [&](size_t i) {
+        while (parent[i] != i) i = parent[i] = parent[parent[i]];
+        return i;
+    };
+    for (size_t t = 0; t + 2 < mesh.triangles.size(); t += 3) {
+        const size_t a = static_cast<size_t>(mesh.triangles[t]);
+        if (a >= nv) return false;
+        for (int k = 1; k < 3; ++k) {
+            const size_t b = static_cast<size_t>(mesh.triangles[t + k]);
+            if (b >= nv) return false;
+            parent[find(b)] = find(a);
+        }
+    }
+    std::unordered_map<size_t, TriMesh> parts;
+    for (size_t v = 0; v < nv; ++v) parts[find(v)].vertices.push_back(mesh.vertices[v]);
+    for (const auto& [root, part] : parts)
+        if (hasCoincidentVertices(part)) return false;
+    return true;
+}

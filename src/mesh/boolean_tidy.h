@@ -1,0 +1,45 @@
+#pragma once
+
+// Tidying of boolean results before they are handed on (private to
+// src/mesh). A result rounded from exact arithmetic keeps every cut the
+// engine made: flat faces come back as fans of long slivers that grow with
+// every further operation, and solids that touch along an edge come back
+// with that edge shared by four triangles. These calls turn such a mesh back
+// into a lean, closed 2-manifold that the next operation can take.
+
+#include <cstddef>
+
+#include "model/trimesh.h"
+
+// Splits every edge shared by more than two triangles, and every vertex
+// whose triangles form more than one fan, into coincident copies, pairing
+// the faces around an edge across the solid's inside (two boxes touching
+// along an edge become two boxes that share no vertex there). The mesh must
+// be oriented outward with indices in range. Returns the number of vertex
+// copies added (0 when the mesh was a 2-manifold already, or when the faces
+// around an edge do not alternate in orientation, in which case the mesh is
+// left as it was).
+size_t splitNonManifold(TriMesh& mesh);
+
+// Merges every connected flat region of the mesh (neighbouring triangles
+// whose corners lie within 1e-9 of the mesh's size from one plane) and
+// triangulates it once over its own boundary, dropping the vertices inside
+// it. The mesh must be a closed, outward 2-manifold; a region whose boundary
+// cannot be triangulated (it touches itself, or its outline crosses once
+// flattened) keeps its triangles. Returns the number of regions redone.
+size_t retriangulateFlatRegions(TriMesh& mesh);
+
+// True when the triangles form closed, consistently oriented 2-manifolds:
+// every directed edge occurs once and its reverse occurs too, and the
+// triangles around every vertex form one single fan. False for an empty mesh
+// or an index out of range.
+bool isClosedManifoldMesh(const TriMesh& mesh);
+
+// True when some vertices of the mesh share their coordinates exactly (the
+// copies splitNonManifold makes).
+bool hasCoincidentVertices(const TriMesh& mesh);
+
+// True when every connected part of the mesh has vertices of its own
+// positions: the coincident copies a split made lie in different parts. A
+// part that touches itself cannot be handed to the exact engine.
+bool partsTouchOnlyEachOther(const TriMesh& mesh);

@@ -1,0 +1,278 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "mesh/boolean.h"
+#include "mesh/boolean_engine.h"
+#include "mesh/boolean_tidy.h"
+#include "model/primitives.h"
+#include "model/trimesh.h"
+#include "solid_fixtures.h"
+
+// Chains of booleans where each result is the next operation's input. The
+// long chains (200 random ones, full-size spheres) run in
+// bench/mesh_chain_bench.cpp; these keep to sizes a sanitised build runs
+// quickly.
+
+namespace {
+
+TriMesh box(Vec3 lo, Vec3 hi) { return boxMesh(Plane{}, lo, {hi.x, hi.y, lo.z}, hi.z - lo.z); }
+
+struct Step {
+    bool ok = false;
+    TriMesh mesh;
+    std::string msg;
+};
+
+Step run(const TriMesh& a, const TriMesh& b, int op) {
+    Step s;
+    s.ok = booleanSolids({&a}, {&b}, op, s.mesh, s.msg);
+    return s;
+}
+
+// A result fit for the next operation: closed, outward, and accepted by the
+// engine's own check (no degenerate or crossing faces), asked directly so
+// that the bridge's memory of its results does not answer instead.
+void expectChainable(const TriMesh& mesh) {
+    EXPECT_TRUE(isClosedMesh(mesh));
+    EXPECT_GT(meshVolume(mesh), 0);
+    EXPECT_TRUE(engineAcceptsSolid(mesh) || engineAcceptsTouchingSolid(mesh));
+}
+
+size_t triangleCount(const TriMesh& m) { return m.triangles.size() / 3; }
+
+}  // namespace
+
+TEST(BooleanTidy, FlatRegionsAreTriangulatedOverTheirOutline) {
+    // A 3 × 3 × 3 block of unit cubes: every face is 9 squares, 18
+    // triangles. Redone, a face keeps only its 4 corners: the points inside
+    // it go, and so do those along the block's edges, on straight stretches
+    // between two faces. 2 triangles a face, 8 vertices.
+    std::set<std::array<int, 3>> cells;
+    for (int x = 0; x < 3; ++x)
+        for (int y = 0; y < 3; ++y)
+            for (int z = 0; z < 3; ++z) cells.insert({x, y, z});
+    TriMesh block = fixtures::voxelSolid(cells, 1);
+    ASSERT_EQ(triangleCount(block), 108u);
+    EXPECT_EQ(retriangulateFlatRegions(block), 6u);
+    EXPECT_EQ(triangleCount(block), 12u);
+    EXPECT_EQ(block.vertices.size(), 8u);
+    EXPECT_TRUE(isClosedManifoldMesh(block));
+    EXPECT_NEAR(meshVolume(block), 27, 1e-12);
+    // Done again, the faces are redone alike.
+    EXPECT_EQ(retriangulateFlatRegions(block), 6u);
+    EXPECT_EQ(triangleCount(block), 12u);
+
+    // A face with a hole: a plate drilled once keeps 4 + 64 outline points
+    // and one hole on top and bottom (68 + 2 − 2 triangles each), 128 in the
+    // hole's wall and 2 on each side.
+    Step drilled = run(fixtures::drillPlate(), fixtures::drill(0), BoolDifference);
+    ASSERT_TRUE(drilled.ok) << drilled.msg;
+    EXPECT_EQ(triangleCount(drilled.mesh), fixtures::drilledPlateTriangles(1));
+    EXPECT_EQ(fixtures::drilledPlateTriangles(1), 2u * 68 + 128 + 8);
+}
+
+TEST(BooleanTidy, EdgesSharedByFourFacesAreSplit) {
+    // Two unit cubes touching along the edge x = y = 1, as one welded mesh:
+    // that edge has four faces and its two ends are shared.
+    TriMesh both = box({0, 0, 0}, {1, 1, 1});
+    appendMesh(both, box({1, 1, 0}, {2, 2, 1}));
+    weldVertices(both, 1e-9);
+    ASSERT_EQ(both.vertices.size(), 14u);
+    EXPECT_FALSE(isClosedManifoldMesh(both));
+    EXPECT_EQ(splitNonManifold(both), 2u);
+    EXPECT_EQ(both.vertices.size(), 16u);
+    EXPECT_TRUE(isClosedManifoldMesh(both));
+    EXPECT_TRUE(hasCoincidentVertices(both));
+    EXPECT_NEAR(meshVolume(both), 2, 1e-12);
+    // Each cube got back its own eight corners: no triangle mixes them.
+    for (size_t t = 0; t < both.triangles.size(); t += 3) {
+        std::set<bool> sides;
+        for (int k = 0; k < 3; ++k) {
+            const Vec3 p = both.vertices[both.triangles[t + k]];
+            if (!(p.x == 1 && p.y == 1)) sides.insert(p.x + p.y > 2);
+        }
+        EXPECT_EQ(sides.size(), 1u);
+    }
+    // Touching at one corner only: that vertex is split.
+    TriMesh corner = box({0, 0, 0}, {1, 1, 1});
+    appendMesh(corner, box({1, 1, 1}, {2, 2, 2}));
+    weldVertices(corner, 1e-9);
+    EXPECT_EQ(splitNonManifold(corner), 1u);
+    EXPECT_TRUE(isClosedManifoldMesh(corner));
+    // A 2-manifold is left alone.
+    TriMesh plain = box({0, 0, 0}, {1, 1, 1});
+    EXPECT_EQ(splitNonManifold(plain), 0u);
+    EXPECT_EQ(plain.vertices.size(), 8u);
+}
+
+TEST(BooleanChain, SolidsTouchingAlongAnEdgeTakeFurtherOperations) {
+    const TriMesh a = box({0, 0, 0}, {1, 1, 1}), c = box({1, 1, 0}, {2, 2, 1});
+    Step edge = run(a, c, BoolUnion);
+    ASSERT_TRUE(edge.ok) << edge.msg;
+    expectChainable(edge.mesh);
+    EXPECT_NEAR(meshVolume(edge.mesh), 2, 1e-12);
+    EXPECT_EQ(edge.mesh.vertices.size(), 16u);
+    EXPECT_EQ(triangleCount(edge.mesh), 24u);
+
+    struct Case {
+        const char* name;
+        TriMesh other;
+        int op;
+        double volume;
+    };
+    const Case cases[] = {
+        // Overlapping both cubes by a quarter each: 2 + 1 − 0.5.
+        {"unión que los junta", box({0.5, 0.5, 0}, {1.5, 1.5, 1}), BoolUnion, 2.5},
+        // Another cube touching the second along a further edge.
+        {"unión por otra arista", box({2, 0, 0}, {3, 1, 1}), BoolUnion, 3},
+        {"diferencia", box({0.5, 0.5, 0}, {1.5, 1.5, 1}), BoolDifference, 1.5},
+        {"intersección", box({0.5, 0, 0}, {2, 1.5, 0.5}), BoolIntersection, 0.25 + 0.25},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        Step next = run(edge.mesh, k.other, k.op);
+        ASSERT_TRUE(next.ok) << next.msg;
+        expectChainable(next.mesh);
+        EXPECT_NEAR(meshVolume(next.mesh), k.volume, 1e-12);
+        // And once more, on from that result.
+        Step again = run(next.mesh, box({-1, -1, -1}, {0, 0, 0}), BoolUnion);
+        ASSERT_TRUE(again.ok) << again.msg;
+        EXPECT_NEAR(meshVolume(again.mesh), k.volume + 1, 1e-12);
+    }
+}
+
+TEST(BooleanChain, DrillingFiftyHolesStaysLean) {
+    TriMesh plate = fixtures::drillPlate();
+    for (int k = 0; k < 50; ++k) {
+        SCOPED_TRACE(k);
+        Step next = run(plate, fixtures::drill(k), BoolDifference);
+        ASSERT_TRUE(next.ok) << next.msg;
+        ASSERT_TRUE(isClosedMesh(next.mesh));
+        const double expected = fixtures::drilledPlateVolume(k + 1);
+        EXPECT_NEAR(meshVolume(next.mesh), expected, 1e-6 * expected);
+        // The mesh grows with the holes, not with the steps.
+        EXPECT_EQ(triangleCount(next.mesh), fixtures::drilledPlateTriangles(k + 1));
+        if (k % 10 == 9) expectChainable(next.mesh);
+        plate = std::move(next.mesh);
+    }
+    EXPECT_LT(triangleCount(plate), 20000u);
+}
+
+TEST(BooleanChain, FiftySpheresUnitedOneByOne) {
+    std::vector<TriMesh> spheres;
+    for (int k = 0; k < 50; ++k) spheres.push_back(fixtures::chainSphere(k));
+    TriMesh all = spheres[0];
+    for (int k = 1; k < 50; ++k) {
+        SCOPED_TRACE(k);
+        Step next = run(all, spheres[k], BoolUnion);
+        ASSERT_TRUE(next.ok) << next.msg;
+        ASSERT_TRUE(isClosedMesh(next.mesh));
+        EXPECT_GT(meshVolume(next.mesh), meshVolume(all));
+        if (k % 10 == 9) expectChainable(next.mesh);
+        all = std::move(next.mesh);
+    }
+    expectChainable(all);
+    // The same union in one go, exact until its single rounding.
+    std::vector<const TriMesh*> pieces;
+    for (const TriMesh& s : spheres) pieces.push_back(&s);
+    TriMesh once;
+    std::string msg;
+    ASSERT_TRUE(booleanSolids(pieces, {}, BoolUnion, once, msg)) << msg;
+    EXPECT_NEAR(meshVolume(all), meshVolume(once), 1e-6 * meshVolume(once));
+}
+
+TEST(BooleanChain, RandomChainsAgreeWithTheExactChain) {
+    // A few chains here; bench/mesh_chain_bench.cpp runs 200.
+    for (uint32_t seed = 1000; seed < 1004; ++seed) {
+        SCOPED_TRACE(seed);
+        fixtures::RandomSolids random(seed);
+        std::vector<TriMesh> operands = {random.next()};
+        std::vector<int32_t> ops = {-1};
+        std::vector<double> volumes = {meshVolume(operands[0])};
+        TriMesh current = operands[0];
+        for (int k = 1; k < 8; ++k) {
+            operands.push_back(random.next());
+            const int32_t op = (k - 1) % 3;
+            Step next = run(current, operands.back(), op);
+            if (next.ok) {
+                expectChainable(next.mesh);
+                current = std::move(next.mesh);
+                ops.push_back(op);
+            } else {
+                // Nothing left, or an engine failure said as such (a few
+                // steps where the rounded result cannot be mended); the
+                // chain starts afresh from the operand.
+                EXPECT_TRUE(next.msg == "El resultado está vacío." || next.msg == "La operación booleana ha fallado.")
+                    << next.msg;
+                current = operands.back();
+                ops.push_back(-1);
+            }
+            volumes.push_back(meshVolume(current));
+        }
+        std::vector<const TriMesh*> ptrs;
+        for (const TriMesh& m : operands) ptrs.push_back(&m);
+        const std::vector<double> exact = engineExactChainVolumes(ptrs, ops);
+        ASSERT_EQ(exact.size(), volumes.size());
+        for (size_t k = 0; k < exact.size(); ++k) EXPECT_NEAR(volumes[k], exact[k], 1e-6 * exact[k]) << k;
+    }
+}
+
+TEST(BooleanChain, EngineFailuresAreReported) {
+    const TriMesh a = box({0, 0, 0}, {2, 2, 2}), b = box({1, 1, 1}, {3, 3, 3});
+    TriMesh result = box({5, 5, 5}, {6, 6, 6});
+    std::string msg;
+    engineFailNextCombinations(1);
+    EXPECT_FALSE(booleanSolids({&a}, {&b}, BoolUnion, result, msg));
+    EXPECT_EQ(msg, "La operación booleana ha fallado.");
+    EXPECT_NEAR(meshVolume(result), 1, 1e-12);
+    // Only the one failure was asked for.
+    EXPECT_TRUE(booleanSolids({&a}, {&b}, BoolUnion, result, msg)) << msg;
+    EXPECT_NEAR(meshVolume(result), 15, 1e-12);
+}
+
+TEST(BooleanChain, PartsThatTouchThemselvesAreRefused) {
+    // A ring of seven unit cubes whose two ends meet along the edge x = y = 1
+    // only: one connected part touching itself, which no engine combines.
+    const std::set<std::array<int, 3>> cells = {{0, 0, 0},  {-1, 0, 0}, {-1, 1, 0}, {-1, 2, 0},
+                                                {0, 2, 0},  {1, 2, 0},  {1, 1, 0}};
+    const TriMesh ring = fixtures::voxelSolid(cells, 1);
+    const TriMesh far = box({5, 5, 5}, {6, 6, 6});
+    TriMesh result = far;
+    std::string msg;
+    EXPECT_FALSE(booleanSolids({&ring}, {&far}, BoolUnion, result, msg));
+    EXPECT_EQ(msg, "Uno de los sólidos no es un sólido válido (se toca a sí mismo en una arista o un vértice).");
+    EXPECT_NEAR(meshVolume(result), 1, 1e-12);
+
+    // The engine itself refuses such a part instead of building a broken
+    // Nef polyhedron from it.
+    TriMesh split = ring;
+    weldVertices(split, 1e-9);
+    ASSERT_GT(splitNonManifold(split), 0u);
+    ASSERT_FALSE(partsTouchOnlyEachOther(split));
+    TriMesh out = far;
+    EXPECT_EQ(engineNef({&split}, {&far}, BoolUnion, out), EngineStatus::Failed);
+    EXPECT_TRUE(engineExactChainVolumes({&split}, {-1}).empty());
+
+    // Built step by step, the ring's last union is refused and the result
+    // left as it was: 4, then 6 cubes' worth, then the closing cube.
+    const TriMesh a = box({0, 0, 0}, {1, 1, 1}), c1 = box({-1, 0, 0}, {0, 3, 1}), c2 = box({-1, 2, 0}, {2, 3, 1}),
+                  b = box({1, 1, 0}, {2, 2, 1});
+    Step s1 = run(a, c1, BoolUnion);
+    ASSERT_TRUE(s1.ok) << s1.msg;
+    EXPECT_NEAR(meshVolume(s1.mesh), 4, 1e-12);
+    Step s2 = run(s1.mesh, c2, BoolUnion);
+    ASSERT_TRUE(s2.ok) << s2.msg;
+    EXPECT_NEAR(meshVolume(s2.mesh), 6, 1e-12);
+    result = far;
+    EXPECT_FALSE(booleanSolids({&s2.mesh}, {&b}, BoolUnion, result, msg));
+    // Corefinement breaks down on this union rather than reporting a
+    // non-manifold result: the step fails cleanly, as an engine error.
+    EXPECT_TRUE(msg == "El resultado se toca a sí mismo en una arista o un vértice y no podría usarse en otra operación." ||
+                msg == "La operación booleana ha fallado.")
+        << msg;
+    EXPECT_NEAR(meshVolume(result), 1, 1e-12);
+}
