@@ -39,10 +39,21 @@ enum class Collision { None, Found, NotRun };
 Collision movedFaceCollides(const TriMesh& copy, const std::vector<int32_t>& moved, const std::vector<char>& inMoved,
                             double e) {
     const size_t triCount = copy.triangles.size() / 3;
+    // Only unmoved triangles that meet the box of the whole moved set can
+    // cross it: the others are left out of the tree (their boxes stay empty).
+    Box3 movedBox;
+    for (int32_t m : moved)
+        for (int k = 0; k < 3; ++k) expandBox(movedBox, corner(copy, static_cast<size_t>(m), k));
+    movedBox.min -= Vec3{e, e, e};
+    movedBox.max += Vec3{e, e, e};
     std::vector<Box3> boxes(triCount);
     for (size_t t = 0; t < triCount; ++t) {
         if (inMoved[t] || !indicesInRange(copy, t)) continue;
-        for (int k = 0; k < 3; ++k) expandBox(boxes[t], corner(copy, t, k));
+        Box3 box;
+        for (int k = 0; k < 3; ++k) expandBox(box, corner(copy, t, k));
+        if (box.min.x <= movedBox.max.x && movedBox.min.x <= box.max.x && box.min.y <= movedBox.max.y &&
+            movedBox.min.y <= box.max.y && box.min.z <= movedBox.max.z && movedBox.min.z <= box.max.z)
+            boxes[t] = box;
     }
     const BoxTree tree(std::move(boxes));
     std::vector<int32_t> near;
