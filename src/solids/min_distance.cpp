@@ -15,9 +15,11 @@ bool finite(Vec3 p) { return std::isfinite(p.x) && std::isfinite(p.y) && std::is
 double clamp01(double v) { return v < 0 ? 0 : (v > 1 ? 1 : v); }
 
 // One segment (the first two points) or triangle of a set, with its box.
+// The points stay in the set: an element only points at them, so that the
+// lists of a large set stay small.
 struct DistanceElement {
+    const Vec3* p = nullptr;
     bool triangle = false;
-    Vec3 p[3];
     Box3 box;
 };
 
@@ -25,26 +27,24 @@ std::vector<DistanceElement> buildDistanceElements(const DistanceSet& set) {
     std::vector<DistanceElement> out;
     out.reserve(set.segmentPoints.size() / 2 + set.trianglePoints.size() / 3);
     for (size_t i = 0; i + 1 < set.segmentPoints.size(); i += 2) {
-        DistanceElement e;
-        e.p[0] = set.segmentPoints[i];
-        e.p[1] = e.p[2] = set.segmentPoints[i + 1];
+        const Vec3* p = &set.segmentPoints[i];
         // A set filled by hand may hold what the add calls keep out; a NaN
         // would also break the ordering of the sorts below.
-        if (!finite(e.p[0]) || !finite(e.p[1])) continue;
-        expandBox(e.box, e.p[0]);
-        expandBox(e.box, e.p[1]);
+        if (!finite(p[0]) || !finite(p[1])) continue;
+        DistanceElement e;
+        e.p = p;
+        expandBox(e.box, p[0]);
+        expandBox(e.box, p[1]);
         out.push_back(e);
     }
     for (size_t i = 0; i + 2 < set.trianglePoints.size(); i += 3) {
+        const Vec3* p = &set.trianglePoints[i];
+        if (!finite(p[0]) || !finite(p[1]) || !finite(p[2])) continue;
         DistanceElement e;
+        e.p = p;
         e.triangle = true;
-        bool ok = true;
-        for (int k = 0; k < 3; ++k) {
-            e.p[k] = set.trianglePoints[i + k];
-            ok = ok && finite(e.p[k]);
-            expandBox(e.box, e.p[k]);
-        }
-        if (ok) out.push_back(e);
+        for (int k = 0; k < 3; ++k) expandBox(e.box, p[k]);
+        out.push_back(e);
     }
     return out;
 }
