@@ -20,6 +20,7 @@ double clamp01(double v) { return v < 0 ? 0 : (v > 1 ? 1 : v); }
 struct DistanceElement {
     const Vec3* p = nullptr;
     bool triangle = false;
+    Vec3 normal;  // a triangle's unit normal; zero without area
     Box3 box;
 };
 
@@ -43,6 +44,7 @@ std::vector<DistanceElement> buildDistanceElements(const DistanceSet& set) {
         DistanceElement e;
         e.p = p;
         e.triangle = true;
+        e.normal = vecNormalize(vecCross(p[1] - p[0], p[2] - p[0]));
         for (int k = 0; k < 3; ++k) expandBox(e.box, p[k]);
         out.push_back(e);
     }
@@ -66,6 +68,22 @@ std::vector<std::pair<double, int32_t>> sortedByGap(const std::vector<DistanceEl
         order[i] = {boxGapDistance(elements[i].box, box), static_cast<int32_t>(i)};
     std::sort(order.begin(), order.end());
     return order;
+}
+
+// A lower bound of the distance between two triangles: how far the corners
+// of one lie beyond the plane of the other, on the far side of its normal
+// (each triangle lies on its own plane, so this separates them); 0 when
+// neither plane separates them.
+double planeGap(const DistanceElement& a, const DistanceElement& b) {
+    double gap = 0;
+    for (const auto* pair : {&a, &b}) {
+        const DistanceElement& x = *pair;
+        const DistanceElement& y = pair == &a ? b : a;
+        const double d0 = vecDot(y.p[0] - x.p[0], x.normal), d1 = vecDot(y.p[1] - x.p[0], x.normal),
+                     d2 = vecDot(y.p[2] - x.p[0], x.normal);
+        gap = std::max({gap, std::min({d0, d1, d2}), -std::max({d0, d1, d2})});
+    }
+    return gap;
 }
 
 // The distance of one pair and its closest points (first on a's set).
@@ -247,6 +265,8 @@ bool minDistance(const DistanceSet& a, const DistanceSet& b, double pairLimit, d
         for (int32_t rank : candidates) {
             const DistanceElement& eb1 = eb[static_cast<size_t>(orderB[static_cast<size_t>(rank)].second)];
             if (best <= boxGapDistance(ea1.box, eb1.box)) continue;
+            // A pair no nearer than the best cannot replace it.
+            if (ea1.triangle && eb1.triangle && best <= planeGap(ea1, eb1)) continue;
             Vec3 pa, pb;
             const double l = pairDistance(ea1, eb1, pa, pb);
             if (l < best) {
