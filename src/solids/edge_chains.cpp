@@ -152,12 +152,13 @@ int32_t findEdgeChains(const TriMesh& mesh, int32_t a, int32_t b, EdgeChain& cha
             return fail(msg, "La malla tiene vértices no válidos.");
         expandBox(box, v);
     }
-    if (!isClosedMesh(mesh)) return fail(msg, "El redondeo de aristas necesita un sólido cerrado.");
+    // Every index is in range here, so the adjacency answers isClosedMesh.
+    ChainMesh cm{mesh, {}, {}};
+    buildMeshAdjacency(mesh, cm.adj);
+    if (!adjacencyIsClosed(cm.adj)) return fail(msg, "El redondeo de aristas necesita un sólido cerrado.");
     double size = boxDiagonal(box);
     if (!(size >= 1e-12)) size = 1e-12;
 
-    ChainMesh cm{mesh, {}, {}};
-    buildMeshAdjacency(mesh, cm.adj);
     if (cm.uses(a, b).size() != 2) return fail(msg, "Esa arista no está entre dos caras de un sólido.");
     if (!cm.feature(a, b)) return 0;
 

@@ -48,14 +48,14 @@ int32_t filletArcSegments(double bend) {
 
 bool edgeInfo(const TriMesh& mesh, int32_t a, int32_t b, EdgeInfo& info, std::string& msg) {
     MeshAdjacency adj;
-    buildMeshAdjacency(mesh, adj);
+    const bool allInRange = buildMeshAdjacency(mesh, adj);
     std::vector<int32_t> uses;
     edgeTriangles(adj, a, b, uses);
     if (uses.size() != 2) {
         msg = "Esa arista no está entre dos caras de un sólido.";
         return false;
     }
-    if (!isClosedMesh(mesh)) {
+    if (!(allInRange ? adjacencyIsClosed(adj) : isClosedMesh(mesh))) {
         msg = "El redondeo de aristas necesita un sólido cerrado.";
         return false;
     }

@@ -40,6 +40,22 @@ bool buildMeshAdjacency(const TriMesh& mesh, MeshAdjacency& adj) {
     return all;
 }
 
+bool adjacencyIsClosed(const MeshAdjacency& adj) {
+    if (adj.to.empty()) return false;
+    const size_t nv = adj.start.size() - 1;
+    for (size_t v = 0; v < nv; ++v)
+        for (uint32_t x = adj.start[v]; x < adj.start[v + 1]; ++x) {
+            const int32_t w = adj.to[x];
+            for (uint32_t y = x + 1; y < adj.start[v + 1]; ++y)
+                if (adj.to[y] == w) return false;
+            bool reverse = false;
+            for (uint32_t y = adj.start[static_cast<size_t>(w)]; y < adj.start[static_cast<size_t>(w) + 1] && !reverse; ++y)
+                reverse = adj.to[y] == static_cast<int32_t>(v);
+            if (!reverse) return false;
+        }
+    return true;
+}
+
 void edgeTriangles(const MeshAdjacency& adj, int32_t a, int32_t b, std::vector<int32_t>& out) {
     out.clear();
     const size_t nv = adj.start.empty() ? 0 : adj.start.size() - 1;

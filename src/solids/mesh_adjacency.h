@@ -26,6 +26,11 @@ struct MeshAdjacency {
 // triangles in range) when there was such a triangle.
 bool buildMeshAdjacency(const TriMesh& mesh, MeshAdjacency& adj);
 
+// The same answer as isClosedMesh (model/trimesh.h) for the mesh adj was
+// built from, when every triangle of it was in range: at least one
+// triangle, no directed edge twice, and the reverse of every directed edge.
+bool adjacencyIsClosed(const MeshAdjacency& adj);
+
 // The triangles that use the undirected edge (a, b), in ascending order, in
 // out (replacing what it held). Nothing for vertices outside the mesh.
 void edgeTriangles(const MeshAdjacency& adj, int32_t a, int32_t b, std::vector<int32_t>& out);
