@@ -24,3 +24,15 @@
 // region without area appends nothing (and is false when its edges run back
 // over one another, as three points on a line do).
 bool triangulatePolygons(const std::vector<std::vector<Vec2>>& polygons, std::vector<int32_t>& triangles);
+
+// Triangles of one planar polygon given by its 3D points in order, as index
+// triples into points appended to triangles: the polygon is laid into the
+// plane of its Newell normal and triangulated there, the triangles turning
+// like the points (right-hand rule about that normal). Unlike
+// triangulatePolygon3d it never falls back to a fan: returns false, with
+// nothing appended, for fewer than three points, a coordinate that is not
+// finite, a polygon without area (its Newell area not above 1e-12 of the
+// squared diagonal of its points), or one that cannot be triangulated in
+// its plane (crossing or overlapping edges, triangles that do not cover its
+// area).
+bool tryTriangulatePolygon3d(const std::vector<Vec3>& points, std::vector<int32_t>& triangles);

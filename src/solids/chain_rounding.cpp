@@ -1,0 +1,302 @@
+#include "solids/chain_rounding.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <utility>
+
+#include "mesh/boolean.h"
+#include "mesh/mesh_report.h"
+#include "mesh/triangulate.h"
+#include "solids/boolean_chain.h"
+#include "solids/edge_prisms.h"
+#include "solids/min_distance.h"
+#include "solids/sliver_flip.h"
+
+namespace {
+
+constexpr double kPi = 3.14159265358979323846;
+constexpr double kMinAngle = 0.3490658503988659;  // 20°
+constexpr double kMaxAngle = 2.792526803190927;   // 160°
+constexpr size_t kMaxProfilePoints = 2000000;
+
+bool finite(Vec3 p) {
+    return std::fabs(p.x) <= 1.7976931348623157e308 && std::fabs(p.y) <= 1.7976931348623157e308 &&
+           std::fabs(p.z) <= 1.7976931348623157e308;
+}
+
+bool fail(std::string& msg, std::string text) {
+    msg = std::move(text);
+    return false;
+}
+
+double sizeOf(const TriMesh& mesh) {
+    Box3 box;
+    for (Vec3 v : mesh.vertices) expandBox(box, v);
+    const double d = boxDiagonal(box);
+    return d >= 1e-12 ? d : 1e-12;
+}
+
+// Whether p lies within tol of a triangle of the mesh. Triangles whose
+// corners all lie more than tol to one side of p along an axis are passed
+// over without computing their closest point.
+bool nearMesh(const TriMesh& mesh, Vec3 p, double tol) {
+    const int64_t nv = static_cast<int64_t>(mesh.vertices.size());
+    const int32_t* t = mesh.triangles.data();
+    for (size_t i = 0; i + 2 < mesh.triangles.size(); i += 3) {
+        if (t[i] < 0 || t[i + 1] < 0 || t[i + 2] < 0 || t[i] >= nv || t[i + 1] >= nv || t[i + 2] >= nv) continue;
+        const Vec3 a = mesh.vertices[static_cast<size_t>(t[i])], b = mesh.vertices[static_cast<size_t>(t[i + 1])],
+                   c = mesh.vertices[static_cast<size_t>(t[i + 2])];
+        if ((a.x < p.x - tol && b.x < p.x - tol && c.x < p.x - tol) ||
+            (a.x > p.x + tol && b.x > p.x + tol && c.x > p.x + tol) ||
+            (a.y < p.y - tol && b.y < p.y - tol && c.y < p.y - tol) ||
+            (a.y > p.y + tol && b.y > p.y + tol && c.y > p.y + tol) ||
+            (a.z < p.z - tol && b.z < p.z - tol && c.z < p.z - tol) ||
+            (a.z > p.z + tol && b.z > p.z + tol && c.z > p.z + tol))
+            continue;
+        if (vecDistance(p, closestPointOnTriangle(p, a, b, c)) <= tol) return true;
+    }
+    return false;
+}
+
+// One chain against the chain's current solid; the result becomes current
+// only when every check passes.
+bool roundOneChain(BooleanChain& current, const EdgeChain& chain, double r, bool chamfer, std::string& msg) {
+    const size_t n = chain.points.size();
+    bool valid = n > 1 && chain.normals1.size() == n && chain.normals2.size() == n && chain.directions1.size() == n &&
+                 chain.directions2.size() == n;
+    for (size_t k = 0; valid && k < n; ++k)
+        valid = finite(chain.points[k]) && finite(chain.normals1[k]) && finite(chain.normals2[k]) &&
+                finite(chain.directions1[k]) && finite(chain.directions2[k]);
+    if (!valid) return fail(msg, "La cadena de aristas no es válida.");
+    const TriMesh& mesh = current.mesh();
+    const double size = sizeOf(mesh);
+    const std::string valueName = chamfer ? "El chaflán" : "El radio";
+
+    // Angles, setbacks and the largest bend.
+    std::vector<double> theta(n), setback(n);
+    double bend = 0;
+    for (size_t k = 0; k < n; ++k) {
+        const double c = vecDot(chain.directions1[k], chain.directions2[k]);
+        if (c >= 1 || c <= -1 || std::acos(c) < kMinAngle || std::acos(c) > kMaxAngle)
+            return fail(msg, "Las caras de esa cadena son casi paralelas o forman un ángulo demasiado cerrado.");
+        theta[k] = std::acos(c);
+        setback[k] = chamfer ? r : r / std::tan(theta[k] / 2);
+        bend = std::max(bend, kPi - theta[k]);
+    }
+    const int32_t m = chamfer ? 1 : filletArcSegments(bend);
+    const size_t P = chamfer ? 5 : static_cast<size_t>(m) + 4;
+    if (n * P > kMaxProfilePoints) return fail(msg, "La cadena es demasiado larga.");
+
+    // The profiles: around the wedge between the edge and the rounding,
+    // reaching U beyond both faces (out of the solid for a sharp chain, into
+    // it for a concave one).
+    const double U = (chain.sharp ? 1 : -1) * (0.05 * r + 1e-6);
+    // The tangent of the chain at each point, for the retries below.
+    std::vector<Vec3> tangents(n);
+    for (size_t k = 0; k < n; ++k) {
+        Vec3 t{0, 0, 0};
+        if (chain.closed || k > 0) t += vecNormalize(chain.points[k] - chain.points[(k + n - 1) % n]);
+        if (chain.closed || k < n - 1) t += vecNormalize(chain.points[(k + 1) % n] - chain.points[k]);
+        tangents[k] = vecNormalize(t);
+    }
+    TriMesh tool;
+    tool.vertices.resize(n * P);
+    // Writes every profile, reaching u beyond the faces and slid by slide
+    // along the chain.
+    auto placeProfiles = [&](double u, double slide) {
+        const Vec3 t0 = vecNormalize(chain.points[1] - chain.points[0]);
+        const Vec3 t1 = vecNormalize(chain.points[n - 1] - chain.points[n - 2]);
+        for (size_t k = 0; k < n; ++k) {
+            const Vec3 W = chain.points[k], N1 = chain.normals1[k], N2 = chain.normals2[k],
+                       D1 = chain.directions1[k], D2 = chain.directions2[k];
+            const double e = setback[k];
+            const Vec3 T1 = W + D1 * e, T2 = W + D2 * e;
+            Vec3* out = &tool.vertices[k * P];
+            size_t q = 0;
+            out[q++] = T1 + N1 * u;
+            out[q++] = T1;
+            if (!chamfer) {
+                const Vec3 Z = W + vecNormalize(D1 + D2) * (r / std::sin(theta[k] / 2));
+                const Vec3 a = vecNormalize(T1 - Z), b0 = vecNormalize(T2 - Z);
+                const double ab = std::clamp(vecDot(a, b0), -1.0, 1.0);
+                const double phi = std::acos(ab);
+                const Vec3 b = vecNormalize(b0 - a * ab);
+                for (int32_t i = 1; i < m; ++i) {
+                    const double t = i * phi / m;
+                    out[q++] = Z + (a * std::cos(t) + b * std::sin(t)) * r;
+                }
+            }
+            out[q++] = T2;
+            out[q++] = T2 + N2 * u;
+            out[q++] = W + (N1 + N2) * u;
+            // An open chain's tool reaches a little beyond both of its ends.
+            Vec3 shift = tangents[k] * slide;
+            if (!chain.closed && k == 0) shift -= t0 * (1e-4 * r);
+            if (!chain.closed && k == n - 1) shift += t1 * (1e-4 * r);
+            for (size_t c = 0; c < P; ++c) out[c] += shift;
+        }
+    };
+    placeProfiles(U, 0);
+
+    // The value must fit on the faces: the tangent points of a few sampled
+    // chain points must lie on the mesh.
+    const size_t triCount = mesh.triangles.size() / 3;
+    const size_t samples = std::min<size_t>(triCount <= 400000 ? 16 : 4, n);
+    const double tol = 0.03 * r + 1e-9 * size;
+    for (size_t s = 0; s < samples; ++s) {
+        const size_t k = s * n / samples;
+        for (Vec3 d : {chain.directions1[k], chain.directions2[k]})
+            if (!nearMesh(mesh, chain.points[k] + d * setback[k], tol))
+                return fail(msg, valueName + " es mayor que una de las caras de esa arista: no se cambia nada.");
+    }
+
+    // The tool must not overlap itself where the chain bends: no profile may
+    // reach 0.9 of the way to the centre of the chain's curvature.
+    const double s4 = size * size * size * size;
+    for (size_t i = 0; i < n; ++i) {
+        if (!chain.closed && (i == 0 || i == n - 1)) continue;
+        const Vec3 p = chain.points[(i + n - 1) % n], c = chain.points[i], x = chain.points[(i + 1) % n];
+        const Vec3 A = c - p, B = x - p, AxB = vecCross(A, B);
+        const double K = vecDot(AxB, AxB);
+        if (K <= 1e-24 * s4) continue;
+        const Vec3 O = p + (vecCross(AxB, A) * vecDot(B, B) + vecCross(B, AxB) * vecDot(A, A)) / (2 * K);
+        const double R = vecLength(A) * vecLength(B) * vecLength(x - c) / (2 * std::sqrt(K));
+        const Vec3 g = vecNormalize(O - c);
+        double h = 0;
+        for (size_t q = 0; q < P; ++q) h = std::max(h, vecDot(tool.vertices[i * P + q] - c, g));
+        if (h > 0.9 * R)
+            return fail(msg, valueName + " no cabe en la curvatura de esa arista (la herramienta se solaparía).");
+    }
+
+    // The tube along the chain.
+    const size_t segments = chain.closed ? n : n - 1;
+    tool.triangles.reserve(6 * segments * P + 6 * P);
+    for (size_t j = 0; j < segments; ++j) {
+        const int32_t A0 = static_cast<int32_t>(j * P), B0 = static_cast<int32_t>(((j + 1) % n) * P);
+        for (size_t c = 0; c < P; ++c) {
+            const int32_t c0 = static_cast<int32_t>(c), c1 = static_cast<int32_t>((c + 1) % P);
+            tool.triangles.insert(tool.triangles.end(), {A0 + c0, A0 + c1, B0 + c1, A0 + c0, B0 + c1, B0 + c0});
+        }
+    }
+    // The end faces of an open chain's tube, in whichever of the two
+    // windings closes it.
+    if (!chain.closed) {
+        const std::vector<Vec3> first(tool.vertices.begin(), tool.vertices.begin() + static_cast<std::ptrdiff_t>(P));
+        const std::vector<Vec3> last(tool.vertices.end() - static_cast<std::ptrdiff_t>(P), tool.vertices.end());
+        std::vector<int32_t> capA, capB;
+        if (!tryTriangulatePolygon3d(first, capA) || !tryTriangulatePolygon3d(last, capB))
+            return fail(msg, "No se ha podido cerrar la herramienta de redondeo.");
+        const int32_t L0 = static_cast<int32_t>((n - 1) * P);
+        bool capped = false;
+        for (int orientation = 0; orientation < 2 && !capped; ++orientation) {
+            TriMesh candidate = tool;
+            for (size_t t = 0; t + 2 < capA.size(); t += 3) {
+                const int32_t i = capA[t], j = capA[t + 1], k = capA[t + 2];
+                if (orientation == 0) candidate.triangles.insert(candidate.triangles.end(), {i, k, j});
+                else candidate.triangles.insert(candidate.triangles.end(), {i, j, k});
+            }
+            for (size_t t = 0; t + 2 < capB.size(); t += 3) {
+                const int32_t i = L0 + capB[t], j = L0 + capB[t + 1], k = L0 + capB[t + 2];
+                if (orientation == 0) candidate.triangles.insert(candidate.triangles.end(), {i, j, k});
+                else candidate.triangles.insert(candidate.triangles.end(), {i, k, j});
+            }
+            if (isClosedMesh(candidate)) {
+                tool = std::move(candidate);
+                capped = true;
+            }
+        }
+        if (!capped) return fail(msg, "No se ha podido cerrar la herramienta de redondeo.");
+    }
+    if (!isClosedMesh(tool)) return fail(msg, "No se ha podido construir la herramienta de redondeo.");
+    const double toolVolume = meshVolume(tool);
+    if (!(std::fabs(toolVolume) > 1e-12 * size * size * size))
+        return fail(msg, "La herramienta de redondeo no tiene volumen: el valor no cabe en esa arista.");
+    if (toolVolume < 0)
+        for (size_t t = 0; t + 2 < tool.triangles.size(); t += 3) std::swap(tool.triangles[t + 1], tool.triangles[t + 2]);
+
+    // The volume the rounding should take away or add: each point's share
+    // of the chain's length times the area of the profile's material part.
+    double expected = 0;
+    for (size_t k = 0; k < n; ++k) {
+        double length = 0;
+        if (chain.closed || k > 0) length += 0.5 * vecDistance(chain.points[k], chain.points[(k + n - 1) % n]);
+        if (chain.closed || k < n - 1) length += 0.5 * vecDistance(chain.points[k], chain.points[(k + 1) % n]);
+        const double area = chamfer ? setback[k] * setback[k] * std::sin(theta[k]) / 2
+                                    : r * r * (1 / std::tan(theta[k] / 2) - (kPi - theta[k]) / 2);
+        expected += length * area;
+    }
+
+    const double before = meshVolume(mesh);
+    Solid result;
+    std::string boolMsg, firstMsg;
+    bool combined = false;
+    // The tool's tangent points lie on the solid's edges, so the engine's
+    // result rounded to doubles can come out crossing itself for one tool
+    // and not for a nearly equal one: a failed boolean is tried again with
+    // the hidden part of the tool reaching farther, and with the profiles
+    // slid by a thousandth of the value along the chain.
+    const std::pair<double, double> tries[] = {{1.0, 0.0}, {1.37, 0.0}, {1.0, 1e-3 * r}};
+    for (const auto& [factor, slide] : tries) {
+        if (factor != 1.0 || slide != 0.0) placeProfiles(U * factor, slide);
+        boolMsg.clear();
+        combined = current.combine(tool, chain.sharp ? BoolDifference : BoolUnion, result, boolMsg);
+        if (combined) break;
+        if (firstMsg.empty()) firstMsg = boolMsg;
+        if (boolMsg != "La operación booleana ha fallado.") break;
+    }
+    if (!combined) {
+        std::string text = chamfer ? "No se ha podido achaflanar esa arista" : "No se ha podido redondear esa arista";
+        if (!firstMsg.empty()) text += " (" + firstMsg + ")";
+        return fail(msg, text + ": el valor no cabe o la forma es demasiado complicada. No se cambia nada.");
+    }
+    // The tool's tangent points lie on the solid's edges, where the engine
+    // leaves flat slivers: they are flipped away before the result is judged
+    // (the same threshold as the report's degenerate triangles).
+    const double resultSize = sizeOf(result.mesh);
+    flipSlivers(result.mesh, 1e-12 * resultSize * resultSize);
+    const MeshReport report = analyzeMesh(result.mesh, 0);
+    const double after = meshVolume(result.mesh);
+    const double change = chain.sharp ? before - after : after - before;
+    if (!isClosedMesh(result.mesh) || report.misorientedEdges != 0 || report.nonManifoldEdges != 0 ||
+        report.degenerateTriangles != 0 || report.inward)
+        return fail(msg,
+                    "El resultado no sale limpio (malla abierta o con defectos): el valor no cabe o la forma es "
+                    "demasiado complicada. No se cambia nada.");
+    if (!(0.4 * expected < change && change < 1.8 * expected))
+        return fail(msg, std::string(chamfer ? "El chaflán" : "El redondeo") +
+                             " no sale como se esperaba (el volumen cambia de forma anómala): el valor no cabe en "
+                             "las caras de esa arista. No se cambia nada.");
+    current.commit(std::move(result));
+    return true;
+}
+
+bool valueIsValid(double r, std::string& msg) {
+    if (r > 0 && r <= 1.7976931348623157e308) return true;
+    msg = "El valor tiene que ser mayor que cero.";
+    return false;
+}
+
+}  // namespace
+
+bool roundEdgeChains(const TriMesh& mesh, const std::vector<EdgeChain>& chains, double r, bool chamfer, TriMesh& out,
+                     std::string& msg) {
+    if (!valueIsValid(r, msg)) return false;
+    if (chains.empty()) return fail(msg, "No hay aristas elegidas.");
+    if (!isClosedMesh(mesh)) return fail(msg, "El redondeo de aristas necesita un sólido cerrado.");
+    BooleanChain current(mesh);
+    for (const EdgeChain& chain : chains)
+        if (!roundOneChain(current, chain, r, chamfer, msg)) return false;
+    out = current.take();
+    return true;
+}
+
+bool roundEdgeChain(const TriMesh& mesh, const EdgeChain& chain, double r, bool chamfer, TriMesh& out,
+                    std::string& msg) {
+    if (!valueIsValid(r, msg)) return false;
+    BooleanChain current(mesh);
+    if (!roundOneChain(current, chain, r, chamfer, msg)) return false;
+    out = current.take();
+    return true;
+}

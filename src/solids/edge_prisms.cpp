@@ -1,0 +1,199 @@
+#include "solids/edge_prisms.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+
+#include "mesh/mesh_query.h"
+#include "mesh/triangulate.h"
+#include "solids/boolean_chain.h"
+#include "solids/mesh_adjacency.h"
+
+namespace {
+
+constexpr double kArcStep = 0.09817477042468103;  // π/32
+
+// The face's direction across the edge (unit N × u, turned toward the side
+// the face reaches farther) and, in width, how far it reaches.
+Vec3 faceDirectionAndWidth(Vec3 u, const TriMesh& mesh, Vec3 a, const std::vector<int32_t>& face, Vec3 normal,
+                           double& width) {
+    Vec3 d = vecNormalize(vecCross(normal, u));
+    if (face.empty()) {
+        width = -1e300;
+        return d;
+    }
+    double hi = -1e300, lo = 1e300;
+    for (int32_t t : face)
+        for (int k = 0; k < 3; ++k) {
+            const double p = vecDot(mesh.vertices[static_cast<size_t>(mesh.triangles[3 * static_cast<size_t>(t) + k])] - a, d);
+            hi = std::max(hi, p);
+            lo = std::min(lo, p);
+        }
+    if (hi < -lo) {
+        width = -lo;
+        return -d;
+    }
+    width = hi;
+    return d;
+}
+
+}  // namespace
+
+int32_t filletArcSegments(double bend) {
+    // The small allowance keeps an arc of exactly k steps, rounded up by a
+    // last bit of its angle, at k.
+    const double steps = std::ceil(bend / kArcStep - 1e-9);
+    return steps > 4 ? static_cast<int32_t>(std::min(steps, 1e6)) : 4;
+}
+
+bool edgeInfo(const TriMesh& mesh, int32_t a, int32_t b, EdgeInfo& info, std::string& msg) {
+    MeshAdjacency adj;
+    const bool allInRange = buildMeshAdjacency(mesh, adj);
+    std::vector<int32_t> uses;
+    edgeTriangles(adj, a, b, uses);
+    if (uses.size() != 2) {
+        msg = "Esa arista no está entre dos caras de un sólido.";
+        return false;
+    }
+    if (!(allInRange ? adjacencyIsClosed(adj) : isClosedMesh(mesh))) {
+        msg = "El redondeo de aristas necesita un sólido cerrado.";
+        return false;
+    }
+    const int32_t t1 = uses[0], t2 = uses[1];
+    const double diagonal = meshDiagonal(mesh);
+    const std::vector<int32_t> f1 = flatFaceRegion(mesh, adj, t1, diagonal);
+    const std::vector<int32_t> f2 = flatFaceRegion(mesh, adj, t2, diagonal);
+    if (std::binary_search(f1.begin(), f1.end(), t2)) {
+        msg = "Esa línea está dentro de una cara plana, no es una arista.";
+        return false;
+    }
+    const Vec3 n1 = vecNormalize(triangleNormal(mesh, t1)), n2 = vecNormalize(triangleNormal(mesh, t2));
+    const Vec3 pa = mesh.vertices[static_cast<size_t>(a)];
+    const Vec3 u = vecNormalize(mesh.vertices[static_cast<size_t>(b)] - pa);
+    if (vecLength(vecCross(n1, n2)) < 1e-6) {
+        msg = "Las dos caras son paralelas: no hay arista que redondear.";
+        return false;
+    }
+    // The whole straight edge: the edges between the two faces that lie on
+    // the picked edge's line.
+    const double tol = (1 + diagonal) * 1e-7;
+    auto onLine = [&](Vec3 p) {
+        const Vec3 w = p - pa;
+        return vecLength(w - u * vecDot(w, u)) <= tol;
+    };
+    double pmin = 1e300, pmax = -1e300;
+    for (int32_t t : f1)
+        for (int k = 0; k < 3; ++k) {
+            const int32_t v = mesh.triangles[3 * static_cast<size_t>(t) + k];
+            const int32_t w = mesh.triangles[3 * static_cast<size_t>(t) + (k + 1) % 3];
+            edgeTriangles(adj, v, w, uses);
+            if (uses.size() != 2) continue;
+            const int32_t other = uses[0] == t ? uses[1] : uses[0];
+            if (!std::binary_search(f2.begin(), f2.end(), other)) continue;
+            const Vec3 pv = mesh.vertices[static_cast<size_t>(v)], pw = mesh.vertices[static_cast<size_t>(w)];
+            if (!onLine(pv) || !onLine(pw)) continue;
+            for (Vec3 p : {pv, pw}) {
+                pmin = std::min(pmin, vecDot(p - pa, u));
+                pmax = std::max(pmax, vecDot(p - pa, u));
+            }
+        }
+    if (!(pmax - pmin >= tol)) {
+        msg = "No se encuentra la arista.";
+        return false;
+    }
+    info.edgeStart = pa + u * pmin;
+    info.edgeEnd = pa + u * pmax;
+    info.normal1 = n1;
+    info.normal2 = n2;
+    info.direction1 = faceDirectionAndWidth(u, mesh, pa, f1, n1, info.width1);
+    info.direction2 = faceDirectionAndWidth(u, mesh, pa, f2, n2, info.width2);
+    info.sharp = vecDot(n2, info.direction1) < 0;
+    return true;
+}
+
+std::vector<Vec3> edgeToolProfile(const EdgeInfo& edge, double r, bool chamfer) {
+    std::vector<Vec3> profile;
+    const Vec3 s0 = edge.edgeStart, n1 = edge.normal1, n2 = edge.normal2, d1 = edge.direction1, d2 = edge.direction2;
+    const double c = vecDot(d1, d2);
+    if (!(c < 1 && c > -1)) return profile;
+    const double theta = std::acos(c);
+    if (theta < 1e-4 || theta > 3.141492653589793) return profile;
+    const double e = chamfer ? r : r / std::tan(theta / 2);
+    const double w = (edge.sharp ? 1 : -1) * (0.05 * r + 1e-6);
+    const Vec3 t1 = s0 + d1 * e, t2 = s0 + d2 * e;
+    profile.push_back(t1 + n1 * w);
+    profile.push_back(t1);
+    if (!chamfer) {
+        const Vec3 z = s0 + vecNormalize(d1 + d2) * (r / std::sin(theta / 2));
+        const Vec3 p = vecNormalize(t1 - z), q0 = vecNormalize(t2 - z);
+        const double pq = std::clamp(vecDot(p, q0), -1.0, 1.0);
+        const double phi = std::acos(pq);
+        const Vec3 q = vecNormalize(q0 - p * pq);
+        const int32_t m = filletArcSegments(phi);
+        for (int32_t i = 1; i < m; ++i) {
+            const double a = i * phi / m;
+            profile.push_back(z + (p * std::cos(a) + q * std::sin(a)) * r);
+        }
+    }
+    profile.push_back(t2);
+    profile.push_back(t2 + n2 * w);
+    profile.push_back(s0 + (n1 + n2) * w);
+    return profile;
+}
+
+TriMesh extrudePolygon(const std::vector<Vec3>& polygon, Vec3 vec) {
+    TriMesh prism;
+    const size_t n = polygon.size();
+    if (n < 3) return prism;
+    std::vector<int32_t> cap;
+    if (!tryTriangulatePolygon3d(polygon, cap)) return prism;
+    const int32_t ni = static_cast<int32_t>(n);
+    prism.vertices = polygon;
+    for (Vec3 p : polygon) prism.vertices.push_back(p + vec);
+    for (size_t t = 0; t + 2 < cap.size(); t += 3) {
+        const int32_t i = cap[t], j = cap[t + 1], k = cap[t + 2];
+        prism.triangles.insert(prism.triangles.end(), {i, k, j, ni + i, ni + j, ni + k});
+    }
+    for (int32_t i = 0; i < ni; ++i) {
+        const int32_t i1 = (i + 1) % ni;
+        prism.triangles.insert(prism.triangles.end(), {i, i1, ni + i1, i, ni + i1, ni + i});
+    }
+    orientOutward(prism);
+    return prism;
+}
+
+bool roundEdgesByPrisms(const TriMesh& mesh, const std::vector<EdgeInfo>& edges, double r, bool chamfer, TriMesh& out,
+                        std::string& msg) {
+    if (!(r > 0) || !std::isfinite(r)) {
+        msg = "El valor tiene que ser mayor que cero.";
+        return false;
+    }
+    BooleanChain chain(mesh);
+    for (const EdgeInfo& edge : edges) {
+        const Vec3 u = vecNormalize(edge.edgeEnd - edge.edgeStart);
+        const std::vector<Vec3> profile = edgeToolProfile(edge, r, chamfer);
+        if (profile.empty()) {
+            msg = "Las caras de esa arista son casi paralelas.";
+            return false;
+        }
+        if (edge.sharp) {
+            const double theta = std::acos(vecDot(edge.direction1, edge.direction2));
+            const double e = chamfer ? r : r / std::tan(theta / 2);
+            if (e > edge.width1 * 1.000000001 || e > 1.000000001 * edge.width2) {
+                msg = std::string(chamfer ? "El chaflán" : "El radio") + " es mayor que una de las caras de la arista.";
+                return false;
+            }
+        }
+        // The prism reaches 1e-4 r beyond both ends of the edge.
+        std::vector<Vec3> start = profile;
+        for (Vec3& p : start) p -= u * (1e-4 * r);
+        const TriMesh prism = extrudePolygon(start, edge.edgeEnd - edge.edgeStart + u * (2e-4 * r));
+        if (prism.triangles.empty()) {
+            msg = "No se ha podido construir el prisma de esa arista.";
+            return false;
+        }
+        if (!chain.apply(prism, edge.sharp ? BoolDifference : BoolUnion, msg)) return false;
+    }
+    out = chain.take();
+    return true;
+}

@@ -1,0 +1,296 @@
+#include "solids/push_pull.h"
+
+#include <cmath>
+#include <cstddef>
+#include <new>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+#include "mesh/boolean.h"
+#include "mesh/extrude.h"
+#include "mesh/mesh_query.h"
+#include "solids/box_tree.h"
+#include "solids/mesh_adjacency.h"
+
+namespace {
+
+// Above this many triangle pairs whose boxes meet, the collision test is
+// not run: only a pathologically dense, overlapping mesh gets there.
+constexpr double kMaxCollisionPairs = 4e8;
+
+bool indicesInRange(const TriMesh& mesh, size_t t) {
+    const int64_t nv = static_cast<int64_t>(mesh.vertices.size());
+    for (int k = 0; k < 3; ++k) {
+        const int64_t v = mesh.triangles[3 * t + k];
+        if (v < 0 || v >= nv) return false;
+    }
+    return true;
+}
+
+Vec3 corner(const TriMesh& mesh, size_t t, int k) { return mesh.vertices[static_cast<size_t>(mesh.triangles[3 * t + k])]; }
+
+enum class Collision { None, Found, NotRun };
+
+// Whether a moved triangle of the copy crosses a triangle outside the moved
+// set that shares no vertex with it. Only pairs whose boxes meet (within e)
+// can cross, so the unmoved triangles are put in a box tree and each moved
+// triangle is compared with those its box meets.
+Collision movedFaceCollides(const TriMesh& copy, const std::vector<int32_t>& moved, const std::vector<char>& inMoved,
+                            double e) {
+    const size_t triCount = copy.triangles.size() / 3;
+    // Only unmoved triangles that meet the box of the whole moved set can
+    // cross it: the others are left out of the tree (their boxes stay empty).
+    Box3 movedBox;
+    for (int32_t m : moved)
+        for (int k = 0; k < 3; ++k) expandBox(movedBox, corner(copy, static_cast<size_t>(m), k));
+    movedBox.min -= Vec3{e, e, e};
+    movedBox.max += Vec3{e, e, e};
+    std::vector<Box3> boxes(triCount);
+    for (size_t t = 0; t < triCount; ++t) {
+        if (inMoved[t] || !indicesInRange(copy, t)) continue;
+        Box3 box;
+        for (int k = 0; k < 3; ++k) expandBox(box, corner(copy, t, k));
+        if (box.min.x <= movedBox.max.x && movedBox.min.x <= box.max.x && box.min.y <= movedBox.max.y &&
+            movedBox.min.y <= box.max.y && box.min.z <= movedBox.max.z && movedBox.min.z <= box.max.z)
+            boxes[t] = box;
+    }
+    const BoxTree tree(std::move(boxes));
+    std::vector<int32_t> near;
+    double pairs = 0;
+    for (int32_t m : moved) {
+        const size_t mt = static_cast<size_t>(m);
+        const int32_t* mi = &copy.triangles[3 * mt];
+        const Vec3 mc[3] = {corner(copy, mt, 0), corner(copy, mt, 1), corner(copy, mt, 2)};
+        Box3 box;
+        for (Vec3 p : mc) expandBox(box, p);
+        box.min -= Vec3{e, e, e};
+        box.max += Vec3{e, e, e};
+        near.clear();
+        tree.overlapping(box, near);
+        pairs += static_cast<double>(near.size());
+        if (pairs > kMaxCollisionPairs) return Collision::NotRun;
+        for (int32_t o : near) {
+            const size_t ot = static_cast<size_t>(o);
+            const int32_t* oi = &copy.triangles[3 * ot];
+            bool shared = false;
+            for (int a = 0; a < 3; ++a)
+                for (int b = 0; b < 3; ++b) shared = shared || mi[a] == oi[b];
+            if (shared) continue;
+            const Vec3 oc[3] = {corner(copy, ot, 0), corner(copy, ot, 1), corner(copy, ot, 2)};
+            for (int k = 0; k < 3; ++k) {
+                if (segmentCrossesTriangle(mc[k], mc[(k + 1) % 3], oc[0], oc[1], oc[2], e) ||
+                    segmentCrossesTriangle(oc[k], oc[(k + 1) % 3], mc[0], mc[1], mc[2], e))
+                    return Collision::Found;
+            }
+        }
+    }
+    return Collision::None;
+}
+
+// The closed solid gets a prism swept from the face's outline: united when
+// pulled, cut away when pushed. The prism starts a little inside the solid
+// (pull) or outside it (push) so that the boolean meets no coincident faces.
+bool pushPullByPrism(const TriMesh& mesh, const std::vector<int32_t>& region, Vec3 n, double distance, double size,
+                     TriMesh& out, std::string& msg) {
+    const std::vector<std::vector<Vec3>> outline = regionBoundaryLoops(mesh, region);
+    if (outline.empty()) {
+        msg = "No se ha podido obtener el contorno de la cara.";
+        return false;
+    }
+    // The prism's walls pass through the face's edges, so the engine's
+    // result rounded to doubles can come out crossing itself for one overlap
+    // and not for another; the overlap only decides how deep the prism's
+    // hidden end lies, so a failed boolean is tried again with another
+    // overlap and with none.
+    std::string firstMsg;
+    // Without an overlap the prism's end is the face itself, exactly: the
+    // engine takes coincident faces, at the price of a slower exact path.
+    for (double factor : {1.0, 1.618, 0.0}) {
+        double overlap = factor * 1e-5 * (1 + size);
+        if (distance > 0) overlap = -overlap;
+        std::vector<std::vector<Vec3>> loops = outline;
+        for (auto& loop : loops)
+            for (Vec3& p : loop) p += n * overlap;
+        std::string extrudeMsg;
+        TriMesh prism = extrudeCurves(loops, std::vector<bool>(loops.size(), true), n * (distance - overlap), true,
+                                      extrudeMsg);
+        if (prism.triangles.empty() || !isClosedMesh(prism)) {
+            msg = "No se ha podido construir el prisma de la cara.";
+            if (!extrudeMsg.empty()) msg += " " + extrudeMsg;
+            return false;
+        }
+        orientOutward(prism);
+        TriMesh result;
+        std::string boolMsg;
+        if (booleanSolids({&mesh}, {&prism}, distance > 0 ? BoolUnion : BoolDifference, result, boolMsg)) {
+            out = std::move(result);
+            return true;
+        }
+        if (firstMsg.empty()) firstMsg = boolMsg.empty() ? "La operación booleana ha fallado." : boolMsg;
+        // Only the engine's own failure depends on the overlap.
+        if (boolMsg != "La operación booleana ha fallado.") break;
+    }
+    msg = firstMsg;
+    return false;
+}
+
+// A loose flat surface becomes a closed slab: a translated copy of it and
+// walls along its open edges.
+bool thickenSurface(const TriMesh& mesh, Vec3 n, double distance, TriMesh& out, std::string& msg) {
+    TriMesh copy = mesh;
+    const size_t nv = mesh.vertices.size(), triCount = mesh.triangles.size() / 3;
+    const int32_t shift = static_cast<int32_t>(nv);
+    copy.triangles.resize(3 * triCount);
+    for (size_t i = 0; i < nv; ++i) copy.vertices.push_back(mesh.vertices[i] + n * distance);
+    for (size_t t = 0; t < 3 * triCount; ++t) copy.triangles.push_back(mesh.triangles[t] + shift);
+    auto key = [](int32_t a, int32_t b) {
+        return (static_cast<uint64_t>(static_cast<uint32_t>(std::min(a, b))) << 32) |
+               static_cast<uint32_t>(std::max(a, b));
+    };
+    std::unordered_map<uint64_t, int32_t> uses;
+    uses.reserve(3 * triCount);
+    for (size_t t = 0; t < triCount; ++t)
+        for (int k = 0; k < 3; ++k) ++uses[key(mesh.triangles[3 * t + k], mesh.triangles[3 * t + (k + 1) % 3])];
+    for (size_t t = 0; t < triCount; ++t)
+        for (int k = 0; k < 3; ++k) {
+            const int32_t a = mesh.triangles[3 * t + k], b = mesh.triangles[3 * t + (k + 1) % 3];
+            if (uses[key(a, b)] != 1) continue;
+            copy.triangles.insert(copy.triangles.end(), {b, a, a + shift, b, a + shift, b + shift});
+        }
+    weldVertices(copy, 1e-7);
+    unifyWinding(copy);
+    orientOutward(copy);
+    if (!isClosedMesh(copy)) {
+        msg = "La superficie tiene bordes que no se pueden cerrar.";
+        return false;
+    }
+    out = std::move(copy);
+    return true;
+}
+
+bool pushPullOrThrow(const TriMesh& mesh, int32_t triangle, double distance, TriMesh& out, std::string& msg,
+                     int32_t* kind) {
+    const size_t triCount = mesh.triangles.size() / 3;
+    if (triangle < 0 || static_cast<size_t>(triangle) >= triCount) {
+        msg = "No hay ninguna cara ahí.";
+        return false;
+    }
+    const double size = meshDiagonal(mesh);
+    if (!std::isfinite(distance)) {
+        msg = "La distancia no es válida.";
+        return false;
+    }
+    if (1e-9 * (1 + size) > std::fabs(distance)) {
+        msg = "La distancia es cero.";
+        return false;
+    }
+    // The same region as faceRegion, found without sorting every edge of
+    // the mesh.
+    MeshAdjacency adj;
+    buildMeshAdjacency(mesh, adj);
+    const std::vector<int32_t> region = flatFaceRegion(mesh, adj, triangle, size);
+    adj = MeshAdjacency{};
+    Vec3 n = triangleNormal(mesh, triangle);
+    if (!(vecLength(n) > 1e-300) || !(vecLength(vecNormalize(n)) >= 0.5)) {
+        msg = "La cara está degenerada.";
+        return false;
+    }
+    n = vecNormalize(n);
+    std::vector<char> inRegion(triCount, 0);
+    for (int32_t t : region) inRegion[static_cast<size_t>(t)] = 1;
+    const bool closed = isClosedMesh(mesh);
+
+    if (!closed && region.size() == triCount) {
+        if (!thickenSurface(mesh, n, distance, out, msg)) return false;
+        if (kind) *kind = PushPullSlab;
+        return true;
+    }
+
+    auto byPrism = [&] {
+        if (!pushPullByPrism(mesh, region, n, distance, size, out, msg)) return false;
+        if (kind) *kind = PushPullBoolean;
+        return true;
+    };
+
+    // The face's vertices, and the triangles around the face that use them.
+    std::vector<char> moving(mesh.vertices.size(), 0);
+    for (int32_t t : region)
+        for (int k = 0; k < 3; ++k) moving[static_cast<size_t>(mesh.triangles[3 * static_cast<size_t>(t) + k])] = 1;
+    std::vector<int32_t> neighbours;
+    for (size_t t = 0; t < triCount; ++t) {
+        if (inRegion[t] || !indicesInRange(mesh, t)) continue;
+        const int32_t* v = &mesh.triangles[3 * t];
+        if (!moving[static_cast<size_t>(v[0])] && !moving[static_cast<size_t>(v[1])] && !moving[static_cast<size_t>(v[2])])
+            continue;
+        const Vec3 m = triangleNormal(mesh, static_cast<int32_t>(t));
+        if (vecLength(m) < 1e-300) continue;
+        neighbours.push_back(static_cast<int32_t>(t));
+        if (std::fabs(vecDot(vecNormalize(m), n)) > 1e-6) {
+            if (closed) return byPrism();
+            msg = "Solo se pueden empujar o tirar caras de sólidos cerrados, de superficies planas sueltas, o caras "
+                  "cuyas vecinas sean perpendiculares.";
+            return false;
+        }
+    }
+
+    TriMesh copy = mesh;
+    for (size_t i = 0; i < copy.vertices.size(); ++i)
+        if (moving[i]) copy.vertices[i] += n * distance;
+    for (int32_t t : neighbours) {
+        const Vec3 before = triangleNormal(mesh, t), after = triangleNormal(copy, t);
+        if (vecLength(after) < (size * size + 1) * 1e-12 || vecDot(after, before) <= 0) {
+            msg = distance < 0 ? "La cara atravesaría el sólido: empuja menos de lo que mide hasta la cara opuesta."
+                               : "La cara se cruzaría con otra parte del fendro.";
+            return false;
+        }
+    }
+
+    std::vector<int32_t> moved = region;
+    moved.insert(moved.end(), neighbours.begin(), neighbours.end());
+    std::vector<char> inMoved(triCount, 0);
+    for (int32_t t : moved) inMoved[static_cast<size_t>(t)] = 1;
+    Collision collision = Collision::NotRun;
+    try {
+        collision = movedFaceCollides(copy, moved, inMoved, 1e-9 * (1 + size));
+    } catch (const std::bad_alloc&) {
+        collision = Collision::NotRun;
+    }
+    if (collision != Collision::None) {
+        if (closed) return byPrism();
+        msg = collision == Collision::Found
+                  ? "La cara se cruzaría con otra parte de la superficie."
+                  : "La superficie es demasiado densa para comprobar que la cara no se cruce con otra parte de ella.";
+        return false;
+    }
+    out = std::move(copy);
+    if (kind) *kind = PushPullMoved;
+    return true;
+}
+
+}  // namespace
+
+bool segmentCrossesTriangle(Vec3 p, Vec3 q, Vec3 t1, Vec3 t2, Vec3 t3, double e) {
+    Vec3 n = vecCross(t2 - t1, t3 - t1);
+    if (vecLength(n) < 1e-300) return false;
+    n = vecNormalize(n);
+    const double dp = vecDot(p - t1, n), dq = vecDot(q - t1, n);
+    if ((dp > -e && dq > -e) || (dp < e && dq < e)) return false;
+    const Vec3 x = p + (q - p) * (dp / (dp - dq));
+    const Vec3 c[3] = {t1, t2, t3};
+    for (int k = 0; k < 3; ++k) {
+        const Vec3 e0 = c[k], e1 = c[(k + 1) % 3];
+        if (!(vecDot(vecCross(e1 - e0, x - e0), n) > vecLength(e1 - e0) * e)) return false;
+    }
+    return true;
+}
+
+bool pushPullFace(const TriMesh& mesh, int32_t triangle, double distance, TriMesh& out, std::string& msg,
+                  int32_t* kind) {
+    try {
+        return pushPullOrThrow(mesh, triangle, distance, out, msg, kind);
+    } catch (const std::bad_alloc&) {
+        msg = "No hay memoria suficiente para empujar esa cara.";
+        return false;
+    }
+}

@@ -1,0 +1,205 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "mesh/boolean.h"
+#include "mesh/mesh_query.h"
+#include "mesh/mesh_report.h"
+#include "model/primitives.h"
+#include "solids/push_pull.h"
+#include "solids_edit_fixtures.h"
+
+namespace {
+
+using solids_fixtures::gridBox;
+using solids_fixtures::triangleFacing;
+
+TriMesh box10x10x20() {
+    TriMesh m = boxMesh(Plane{}, {0, 0, 0}, {10, 10, 0}, 20);
+    m.seams = {4, 5, 0, 1};
+    return m;
+}
+
+// A closed solid the boolean engine accepts: closed, outward, not crossing itself.
+void expectCleanSolid(const TriMesh& m) {
+    MeshReport r = analyzeMesh(m, 0);
+    EXPECT_TRUE(r.closedSolid);
+    EXPECT_EQ(r.misorientedEdges, 0);
+    EXPECT_FALSE(r.inward);
+    Solid s;
+    EXPECT_TRUE(manifoldFromMesh(m, s)) << "the result crosses itself";
+}
+
+TEST(PushPull, PullingABoxTopMovesItsVertices) {
+    const TriMesh box = box10x10x20();
+    const int32_t top = triangleFacing(box, {0, 0, 1});
+    ASSERT_GE(top, 0);
+    TriMesh out;
+    std::string msg;
+    int32_t kind = -1;
+    ASSERT_TRUE(pushPullFace(box, top, 10, out, msg, &kind)) << msg;
+    EXPECT_EQ(kind, PushPullMoved);
+    EXPECT_EQ(out.triangles, box.triangles);
+    EXPECT_EQ(out.seams, box.seams);
+    ASSERT_EQ(out.vertices.size(), box.vertices.size());
+    for (size_t i = 0; i < box.vertices.size(); ++i) {
+        const Vec3 want = box.vertices[i].z == 20 ? box.vertices[i] + Vec3{0, 0, 10} : box.vertices[i];
+        EXPECT_EQ(out.vertices[i], want) << "vertex " << i;
+    }
+    EXPECT_NEAR(meshVolume(out), 10 * 10 * 30, 1e-9);
+}
+
+TEST(PushPull, Refusals) {
+    const TriMesh box = box10x10x20();
+    const int32_t top = triangleFacing(box, {0, 0, 1});
+    TriMesh unit = boxMesh(Plane{}, {0, 0, 0}, {1, 0.5, 0}, 0.5);  // diagonal 1.22…
+    TriMesh big = boxMesh(Plane{}, {0, 0, 0}, {1e6, 1e6, 0}, 1e6);
+    const double nan = std::nan("");
+    struct Case {
+        const TriMesh* mesh;
+        int32_t triangle;
+        double distance;
+        const char* msg;
+    };
+    const Case cases[] = {
+        {&box, top, -25, "La cara atravesaría el sólido: empuja menos de lo que mide hasta la cara opuesta."},
+        {&box, top, -20, "La cara atravesaría el sólido: empuja menos de lo que mide hasta la cara opuesta."},
+        {&box, -1, 5, "No hay ninguna cara ahí."},
+        {&box, 12, 5, "No hay ninguna cara ahí."},
+        {&unit, 0, 1e-10, "La distancia es cero."},
+        {&big, 0, 1e-4, "La distancia es cero."},  // the limit grows with the size
+        {&box, top, nan, "La distancia no es válida."},
+    };
+    for (const Case& c : cases) {
+        TriMesh out;
+        out.vertices = {{1, 2, 3}};
+        std::string msg;
+        int32_t kind = 77;
+        EXPECT_FALSE(pushPullFace(*c.mesh, c.triangle, c.distance, out, msg, &kind)) << c.msg;
+        EXPECT_EQ(msg, c.msg);
+        EXPECT_EQ(kind, 77);
+        EXPECT_EQ(out.vertices.size(), 1u);
+    }
+    // Just above the limit it moves.
+    TriMesh out;
+    std::string msg;
+    EXPECT_TRUE(pushPullFace(unit, triangleFacing(unit, {0, 0, 1}), 3e-9, out, msg));
+}
+
+TEST(PushPull, SlantedNeighboursTakeThePrism) {
+    const TriMesh pyr = solids_fixtures::pyramid();
+    // A slanted side (triangle 2: 0, 1, apex) pulled out by 2.
+    const Vec3 n = vecNormalize(triangleNormal(pyr, 2));
+    TriMesh out;
+    std::string msg;
+    int32_t kind = -1;
+    ASSERT_TRUE(pushPullFace(pyr, 2, 2, out, msg, &kind)) << msg;
+    EXPECT_EQ(kind, PushPullBoolean);
+    expectCleanSolid(out);
+    // The prism adds the face's area times the distance.
+    const double area = 0.5 * vecLength(triangleNormal(pyr, 2));
+    EXPECT_NEAR(meshVolume(out), meshVolume(pyr) + 2 * area, 1e-3);
+    (void)n;
+
+    // The base pushed in by 3 cuts a slab from under the pyramid.
+    ASSERT_TRUE(pushPullFace(pyr, 0, -3, out, msg, &kind)) << msg;
+    EXPECT_EQ(kind, PushPullBoolean);
+    expectCleanSolid(out);
+    const double top = 8 - 3, scale = top / 8;
+    EXPECT_NEAR(meshVolume(out), 100.0 * 8 / 3 * scale * scale * scale, 1e-3);
+
+    // The same face on an open surface is refused.
+    TriMesh open = pyr;
+    open.triangles.resize(3 * 5);
+    EXPECT_FALSE(pushPullFace(open, 2, 2, out, msg, &kind));
+    EXPECT_EQ(msg,
+              "Solo se pueden empujar o tirar caras de sólidos cerrados, de superficies planas sueltas, o caras "
+              "cuyas vecinas sean perpendiculares.");
+}
+
+TEST(PushPull, LooseRectangleBecomesASlab) {
+    TriMesh rect;
+    rect.vertices = {{0, 0, 0}, {4, 0, 0}, {4, 3, 0}, {0, 3, 0}};
+    rect.triangles = {0, 1, 2, 0, 2, 3};  // normal +z
+    for (double d : {5.0, -5.0}) {
+        TriMesh out;
+        std::string msg;
+        int32_t kind = -1;
+        ASSERT_TRUE(pushPullFace(rect, 1, d, out, msg, &kind)) << msg;
+        EXPECT_EQ(kind, PushPullSlab);
+        EXPECT_TRUE(isClosedMesh(out));
+        EXPECT_NEAR(meshVolume(out), 4 * 3 * 5, 1e-9);
+        double zmin = 1e300, zmax = -1e300;
+        for (Vec3 v : out.vertices) {
+            zmin = std::min(zmin, v.z);
+            zmax = std::max(zmax, v.z);
+        }
+        EXPECT_EQ(zmin, d > 0 ? 0 : -5);
+        EXPECT_EQ(zmax, d > 0 ? 5 : 0);
+    }
+}
+
+// A face pulled through another part of the same mesh: an open surface is
+// refused, a closed solid takes the prism and the boolean.
+TEST(PushPull, MovedFaceCrossingAnotherPart) {
+    // An open box (no bottom) under a loose square at z = 15 that is wider.
+    TriMesh open = boxMesh(Plane{}, {0, 0, 0}, {10, 10, 0}, 10);
+    const int32_t bottom = triangleFacing(open, {0, 0, -1});
+    std::vector<int32_t> kept;
+    for (size_t t = 0; t < 12; ++t) {
+        if (vecDistance(vecNormalize(triangleNormal(open, static_cast<int32_t>(t))), {0, 0, -1}) < 1e-9) continue;
+        kept.insert(kept.end(), open.triangles.begin() + 3 * t, open.triangles.begin() + 3 * t + 3);
+    }
+    ASSERT_GE(bottom, 0);
+    open.triangles = kept;
+    const int32_t base = static_cast<int32_t>(open.vertices.size());
+    open.vertices.insert(open.vertices.end(), {{-5, -5, 15}, {15, -5, 15}, {15, 15, 15}, {-5, 15, 15}});
+    open.triangles.insert(open.triangles.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
+    TriMesh out;
+    std::string msg;
+    EXPECT_FALSE(pushPullFace(open, triangleFacing(open, {0, 0, 1}), 10, out, msg));
+    EXPECT_EQ(msg, "La cara se cruzaría con otra parte de la superficie.");
+    // Below the square it moves.
+    int32_t kind = -1;
+    EXPECT_TRUE(pushPullFace(open, triangleFacing(open, {0, 0, 1}), 4, out, msg, &kind));
+    EXPECT_EQ(kind, PushPullMoved);
+
+    // One mesh of two boxes of about 10,000 triangles each, the facing side
+    // of the first divided into 2,000: that side pulled through the second
+    // box (moved × all triangles beyond 4e7).
+    TriMesh two = gridBox({0, 0, 0}, {10, 10, 10}, {24, 40, 25});
+    appendMesh(two, gridBox({20, -5, -5}, {30, 15, 15}, {24, 40, 25}));
+    const int32_t side = triangleFacing(two, {1, 0, 0});
+    ASSERT_GE(side, 0);
+    ASSERT_EQ(faceRegion(two, side).size(), 2000u);
+    ASSERT_GT(2000.0 * (two.triangles.size() / 3), 4e7);
+    ASSERT_TRUE(pushPullFace(two, side, 25, out, msg, &kind)) << msg;
+    EXPECT_EQ(kind, PushPullBoolean);
+    expectCleanSolid(out);
+    // The first box grown to 35 long swallows the second's middle.
+    EXPECT_NEAR(meshVolume(out), 20.0 * 20 * 10 + 10.0 * 10 * 35 - 10.0 * 10 * 10, 1e-3);
+}
+
+TEST(PushPull, SegmentCrossingTriangle) {
+    const Vec3 t1{0, 0, 0}, t2{4, 0, 0}, t3{0, 4, 0};
+    const double e = 1e-9;
+    struct Case {
+        Vec3 p, q;
+        bool crosses;
+    };
+    const Case cases[] = {
+        {{1, 1, -1}, {1, 1, 1}, true},
+        {{1, 1, 0}, {1, 1, 1}, false},            // one end on the plane
+        {{1, 1, 0.5e-9}, {1, 1, 1}, false},       // within the tolerance of it
+        {{1, 1, 2}, {1, 1, 1}, false},            // both above
+        {{2, 0, -1}, {2, 0, 1}, false},           // through an edge
+        {{2, 0.5e-9, -1}, {2, 0.5e-9, 1}, false}, // within the tolerance of an edge
+        {{5, 5, -1}, {5, 5, 1}, false},           // beside it
+        {{0, 0, -1}, {0, 0, 1}, false},           // through a corner
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(segmentCrossesTriangle(c.p, c.q, t1, t2, t3, e), c.crosses) << c.p.x << " " << c.p.y << " " << c.p.z;
+    EXPECT_FALSE(segmentCrossesTriangle({1, 1, -1}, {1, 1, 1}, t1, t1, t2, e));  // no area
+}
+
+}  // namespace
