@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cctype>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -19,10 +20,24 @@ std::string dxfRealText(double value) {
     return s;
 }
 
-void DxfOut::pair(int code, std::string_view value) {
+namespace {
+
+// The group code right-aligned in three columns and its line feed ("  5\n",
+// "100\n", "1001\n"); the same as printf's "%3d\n", without its cost on
+// files of millions of pairs.
+void appendCode(std::string& text, int code) {
     char buf[16];
-    int n = std::snprintf(buf, sizeof buf, "%3d\n", code);
-    text.append(buf, static_cast<size_t>(n));
+    auto res = std::to_chars(buf, buf + sizeof buf, code);
+    const auto n = static_cast<size_t>(res.ptr - buf);
+    if (n < 3) text.append(3 - n, ' ');
+    text.append(buf, n);
+    text += '\n';
+}
+
+}  // namespace
+
+void DxfOut::pair(int code, std::string_view value) {
+    appendCode(text, code);
     text.append(value);
     text += '\n';
 }
@@ -34,9 +49,7 @@ void DxfOut::integer(int code, long long value) {
 }
 
 void DxfOut::real(int code, double value) {
-    char buf[16];
-    int n = std::snprintf(buf, sizeof buf, "%3d\n", code);
-    text.append(buf, static_cast<size_t>(n));
+    appendCode(text, code);
     appendDxfReal(text, value);
     text += '\n';
 }
@@ -49,9 +62,11 @@ void DxfOut::point(int code, Vec3 p, bool withZ) {
 
 std::string DxfOut::newHandle() {
     char buf[16];
-    std::snprintf(buf, sizeof buf, "%X", static_cast<unsigned>(nextHandle));
+    auto res = std::to_chars(buf, buf + sizeof buf, nextHandle, 16);
     ++nextHandle;
-    return buf;
+    std::string h(buf, res.ptr);
+    for (char& c : h) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return h;
 }
 
 std::vector<uint32_t> utf8ToCodePoints(std::string_view text) {

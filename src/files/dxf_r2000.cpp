@@ -178,6 +178,12 @@ void R2000Writer::prepareSheets() {
 void R2000Writer::writeModelSpace() {
     EntityContext ctx{out_, "111", false, nullptr};
     std::swap(out_.text, modelText_);
+    // A 3DFACE takes about 220 bytes and a curve point about 60: room for
+    // them at once spares the copies of a text that grows by doubling.
+    size_t estimate = 0;
+    for (const auto& ptr : model_.objects)
+        if (ptr && model_.isPrintable(*ptr)) estimate += ptr->mesh.triangles.size() / 3 * 220 + ptr->points.size() * 60;
+    out_.text.reserve(out_.text.size() + std::min<size_t>(estimate, size_t(1) << 30));
     const Placement pl{1, {0, 0, 0}, false};
     for (const auto& ptr : model_.objects) {
         if (!ptr || !model_.isPrintable(*ptr)) continue;
@@ -838,16 +844,27 @@ std::string R2000Writer::write() {
     blocks();
     out_.pair(0, "SECTION");
     out_.pair(2, "ENTITIES");
-    out_.text += modelText_;
-    if (!records_.empty()) out_.text += records_.front().entities;
+    // The sections before the entities, and those after them (whose handles
+    // are the last ones), are kept apart so that the entities, most of a large
+    // file, are copied once into a text of the final size.
+    std::string head = std::move(out_.text);
+    out_.text.clear();
     out_.pair(0, "ENDSEC");
     objects();
     out_.pair(0, "EOF");
+    const std::string tail = std::move(out_.text);
 
     char seed[32];
     std::snprintf(seed, sizeof seed, "  5\n%X\n", static_cast<unsigned>(out_.nextHandle));
-    out_.text.replace(handSeedAt_, 13, seed);
-    return std::move(out_.text);
+    head.replace(handSeedAt_, 13, seed);
+    const std::string* paper = records_.empty() ? nullptr : &records_.front().entities;
+    std::string file;
+    file.reserve(head.size() + modelText_.size() + (paper ? paper->size() : 0) + tail.size());
+    file += head;
+    file += modelText_;
+    if (paper) file += *paper;
+    file += tail;
+    return file;
 }
 
 Box3 defaultFrameBox(const Object& window) {

@@ -43,6 +43,32 @@ public:
     }
 
     int32_t add(const Vec3& p) {
+        // Meshes repeat each corner in a handful of nearby triangles: a
+        // small table of the latest corners, by their exact bits, answers
+        // most of them without the grid. A repeated point always welds to
+        // what it welded to before, as only later vertices have been kept
+        // since, and the earliest one within reach wins.
+        uint64_t bits[3];
+        std::memcpy(&bits[0], &p.x, 8);
+        std::memcpy(&bits[1], &p.y, 8);
+        std::memcpy(&bits[2], &p.z, 8);
+        Recent& r = recent_[mix(bits[0] * 0x9E3779B97F4A7C15ull ^ bits[1] * 0xC2B2AE3D27D4EB4Full ^ bits[2]) & kRecentMask];
+        if (r.id >= 0 && r.bits[0] == bits[0] && r.bits[1] == bits[1] && r.bits[2] == bits[2]) return r.id;
+        const int32_t id = addNew(p);
+        r = Recent{{bits[0], bits[1], bits[2]}, id};
+        return id;
+    }
+
+    std::vector<Vec3>& vertices() { return kept_; }
+
+private:
+    struct Recent {
+        uint64_t bits[3] = {0, 0, 0};
+        int32_t id = -1;
+    };
+    static constexpr size_t kRecentMask = (size_t(1) << 14) - 1;
+
+    int32_t addNew(const Vec3& p) {
         const double q[3] = {p.x / kCellSize, p.y / kCellSize, p.z / kCellSize};
         int64_t c[3];
         int lo[3], hi[3];
@@ -71,9 +97,6 @@ public:
         return keep(p, Cell{c[0], c[1], c[2]});
     }
 
-    std::vector<Vec3>& vertices() { return kept_; }
-
-private:
     struct Cell {
         int64_t x, y, z;
         bool operator==(const Cell&) const = default;
@@ -130,6 +153,7 @@ private:
         }
     }
 
+    std::vector<Recent> recent_ = std::vector<Recent>(kRecentMask + 1);
     std::vector<int32_t> table_;
     size_t mask_ = 0;
     size_t cells_ = 0;

@@ -121,6 +121,7 @@ Document sampleModel() {
     helix.tessellate();
     doc.add(helix);
     doc.add(exchange::textObject({0, -20, 0}, "Línea ñ €\nΩ Ø20"));
+    doc.add(exchange::curveObject({{0, 0, 60}, {5, 0, 60}}, false, 4));  // on the user's "Plantilla"
     return doc;
 }
 
@@ -299,7 +300,7 @@ TEST(ExchangeInterop, EzdxfAcceptsR2000OfAProject) {
     // No two layers of the documents share a DXF layer, nor take a system one
     // (ezdxf adds "Defpoints" itself).
     EXPECT_EQ(kv["layers"],
-              "0|0_2|Capa_01|Capa_1|Capa_1_2|Cotas|Defpoints|Marcos_de_las_ventanas|VIEWPORTS|VIEWPORTS_2") << raw;
+              "0|0_2|Capa_01|Capa_1|Capa_1_2|Cotas|Defpoints|Marcos_de_las_ventanas|Plantilla_2|VIEWPORTS|VIEWPORTS_2") << raw;
     auto handles = runCheck(dir, kHandleCheck, path, raw);
     EXPECT_EQ(handles["dup"], "0") << raw;
     EXPECT_EQ(handles["seed_ok"], "1") << raw;

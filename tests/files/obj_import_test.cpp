@@ -8,6 +8,8 @@
 #include "files/obj_format.h"
 #include "files/obj_import.h"
 #include "files/obj_writer.h"
+#include "files/sheets_svg_reader.h"
+#include "files/sheets_svg_writer.h"
 #include "model/layer_palette.h"
 #include "obj_fixtures.h"
 
@@ -310,4 +312,49 @@ TEST(ObjImport, RoundTripGivesTheSameBytesAndKeepsIds) {
     ASSERT_TRUE(importObj(first, twice, true, msg));
     EXPECT_EQ(twice.objects.size(), 2 * back.objects.size());
     for (size_t i = 0; i < back.objects.size(); ++i) EXPECT_EQ(twice.objects[i]->id, back.objects[i]->id);
+}
+
+TEST(ObjImport, DimensionAnchorsNameTheSameVerticesAfterSaveAndReopen) {
+    // The model has a gap in its ids (one object was deleted), so numbering
+    // the objects afresh on reading would shift every anchor after the gap.
+    const Document model = everyKindDocument();
+    const Object* ball = nullptr;
+    const Object* bent = nullptr;
+    for (const auto& o : model.objects) {
+        if (o->name == "Bola") ball = o.get();
+        if (o->name == "Quebrada") bent = o.get();
+    }
+    ASSERT_TRUE(ball && bent);
+    Document sheets;
+    sheets.holdsSheets = true;
+    Object window;
+    window.annot = AnnotViewport;
+    window.points = {{0, 0, 0}, {60, 0, 0}, {60, 60, 0}, {0, 60, 0}};
+    window.closed = true;
+    const int32_t windowId = sheets.add(window)->id;
+    Object dim;
+    dim.annot = AnnotDimension;
+    dim.controlPoints = {{0, 0, 0}, {10, 0, 0}, {5, 5, 0}};
+    dim.dimAnchors = {-windowId, ball->id, 5, -windowId, bent->id, 3, 0, 0, 0};
+    const int32_t dimId = sheets.add(dim)->id;
+
+    // Save both files of the project, then open them again.
+    const std::string objText = writeObj(model, {});
+    const std::string svgText = writeDocumentSvg(sheets, &model);
+    Document model2, sheets2;
+    std::string msg;
+    ASSERT_TRUE(importObj(objText, model2, false, msg)) << msg;
+    ASSERT_TRUE(readDocumentSvg(svgText, sheets2, msg)) << msg;
+    const auto dim2 = sheets2.find(dimId);
+    ASSERT_TRUE(dim2);
+    ASSERT_EQ(dim2->dimAnchors.size(), 9u);
+    EXPECT_EQ(dim2->dimAnchors[0], -windowId);
+    const auto ball2 = model2.find(dim2->dimAnchors[1]);
+    const auto bent2 = model2.find(dim2->dimAnchors[4]);
+    ASSERT_TRUE(ball2 && bent2);
+    EXPECT_EQ(ball2->name, "Bola");
+    // The file keeps six decimals.
+    EXPECT_LT(vecDistance(ball2->mesh.vertices.at(5), ball->mesh.vertices.at(5)), 1e-5);
+    EXPECT_EQ(bent2->name, "Quebrada");
+    EXPECT_EQ(bent2->points.at(3), bent->points.at(3));
 }

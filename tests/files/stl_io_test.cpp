@@ -135,6 +135,64 @@ TEST(StlReader, VerticesCloserThanTheToleranceMerge) {
     EXPECT_EQ(m.vertices.size(), 4u);
 }
 
+TEST(StlReader, EachCornerWeldsToTheEarliestVertexWithinReach) {
+    // Corners drawn from a pool of points, repeated exactly, moved by less
+    // than the tolerance (1e-6) or by more, in a fixed pseudo-random order.
+    uint64_t seed = 12345;
+    auto next = [&seed](uint64_t n) {
+        seed = seed * 6364136223846793005ull + 1442695040888963407ull;
+        return (seed >> 33) % n;
+    };
+    std::vector<std::array<float, 3>> pool;
+    for (int i = 0; i < 800; ++i)
+        pool.push_back({float(next(1000)) / 1000, float(next(1000)) / 1000, float(next(1000)) / 1000});
+    std::vector<std::array<float, 9>> tris;
+    for (int t = 0; t < 3000; ++t) {
+        std::array<float, 9> tri{};
+        for (int k = 0; k < 3; ++k) {
+            std::array<float, 3> p = pool[next(pool.size())];
+            const uint64_t kind = next(20);
+            if (kind == 0) p[0] += 4e-7f;
+            if (kind == 1) p[1] -= 3e-6f;
+            for (int c = 0; c < 3; ++c) tri[size_t(3 * k + c)] = p[size_t(c)];
+        }
+        tris.push_back(tri);
+    }
+    // The rule by brute force: every corner joins the earliest kept vertex
+    // within 1e-6 or is kept; collapsed triangles go; vertices are numbered
+    // by first use in a kept triangle.
+    std::vector<Vec3> kept;
+    std::vector<int32_t> raw;
+    for (const auto& tri : tris) {
+        int32_t id[3];
+        for (int k = 0; k < 3; ++k) {
+            const Vec3 p{tri[size_t(3 * k)], tri[size_t(3 * k + 1)], tri[size_t(3 * k + 2)]};
+            id[k] = -1;
+            for (size_t w = 0; w < kept.size() && id[k] < 0; ++w)
+                if (vecDistance(kept[w], p) <= 1e-6) id[k] = static_cast<int32_t>(w);
+            if (id[k] < 0) {
+                id[k] = static_cast<int32_t>(kept.size());
+                kept.push_back(p);
+            }
+        }
+        if (id[0] != id[1] && id[1] != id[2] && id[0] != id[2]) raw.insert(raw.end(), {id[0], id[1], id[2]});
+    }
+    TriMesh expected;
+    std::vector<int32_t> number(kept.size(), -1);
+    for (int32_t& i : raw) {
+        if (number[size_t(i)] < 0) {
+            number[size_t(i)] = static_cast<int32_t>(expected.vertices.size());
+            expected.vertices.push_back(kept[size_t(i)]);
+        }
+        i = number[size_t(i)];
+    }
+    ASSERT_GT(expected.vertices.size(), 800u);  // copies moved by 3e-6 stay apart
+    TriMesh m;
+    ASSERT_TRUE(readStl(binaryStl(tris), m));
+    EXPECT_EQ(m.vertices, expected.vertices);
+    EXPECT_EQ(m.triangles, raw);
+}
+
 TEST(StlReader, BadCoordinatesDropOnlyTheirTriangle) {
     const float nan = std::nanf("");
     std::string stl = binaryStl({{0, 0, 0, 1, 0, 0, 1, 1, 0}, {nan, 0, 0, 1, 1, 0, 0, 1, 0}, {0, 0, 0, 2e12f, 0, 0, 0, 0, 1}});
