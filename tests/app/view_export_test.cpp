@@ -4,6 +4,7 @@
 
 #include "../platform/test_support.h"
 #include "../sheets/sheet_fixtures.h"
+#include "app/menu_items.h"
 #include "app/modal_dialog.h"
 #include "app/shell_services.h"
 #include "app/spaces.h"
@@ -269,4 +270,32 @@ TEST_F(ViewExport, CutToSvgFile) {
     answer(1, {-1, -1, 1});
     EXPECT_EQ(requests.size(), 1u);
     EXPECT_EQ(statusText(), "No hay geometría visible que dibujar.");
+}
+
+TEST_F(ViewExport, FileMenuEntriesOpenTheirDialogs) {
+    const struct {
+        const char* label;
+        const char* title;
+    } entries[] = {{"Vistas: alzado, planta y perfil\u2026", "Vistas: alzado, planta y perfil"},
+                   {"Planta (vista superior)\u2026", "Planta"},
+                   {"Alzado (vista frontal)\u2026", "Alzado"},
+                   {"Perfil (vista derecha)\u2026", "Perfil"}};
+    for (const auto& e : entries) {
+        const MenuItem* found = nullptr;
+        const std::vector<MenuItem> items = buildMenuItems(0, MenuState{});
+        for (const MenuItem& m : items)
+            if (m.label == e.label) found = &m;
+        ASSERT_NE(found, nullptr) << e.label;
+        ASSERT_TRUE(found->enabled) << e.label;
+        found->action();
+        ASSERT_TRUE(modalOpen()) << e.label;
+        EXPECT_EQ(modal().title, e.title);
+        resetModal();
+    }
+    // While a template is designed they wait.
+    MenuState designing;
+    designing.designingTemplate = true;
+    for (const MenuItem& m : buildMenuItems(0, designing)) {
+        if (m.label == "Planta (vista superior)\u2026") EXPECT_FALSE(m.enabled);
+    }
 }
