@@ -296,6 +296,8 @@ TEST_F(ViewExport, FileMenuEntriesOpenTheirDialogs) {
     MenuState designing;
     designing.designingTemplate = true;
     for (const MenuItem& m : buildMenuItems(0, designing)) {
-        if (m.label == "Planta (vista superior)\u2026") EXPECT_FALSE(m.enabled);
+        if (m.label == "Planta (vista superior)\u2026") {
+            EXPECT_FALSE(m.enabled);
+        }
     }
 }
