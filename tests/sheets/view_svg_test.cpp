@@ -248,8 +248,13 @@ TEST(SectionSvg, SectionAndCutOfBoxes) {
     EXPECT_NE(svg.find("width=\"104mm\" height=\"52mm\""), std::string::npos);
     EXPECT_NE(svg.find("fill-rule=\"evenodd\" fill=\"#222222\" fill-opacity=\"0.22\" d=\"M"), std::string::npos);
 
-    s.fillSections = false;
+    // Without layer colours the fill is black, as the strokes.
     s.layerColours = false;
+    svg = sectionSvg(doc, {50, -10, 0}, {50, 90, 0}, {0, 0, 1}, 0, s);
+    EXPECT_EQ(countOf(svg, "fill=\"#000000\" fill-opacity=\"0.22\""), 2u);
+    EXPECT_EQ(countOf(svg, "stroke=\"#000000\""), 1u);
+
+    s.fillSections = false;
     doc.add(boxObject({0, 85, 0}, {10, 95, 30}));  // wholly beyond the plane
     svg = sectionSvg(doc, {50, -10, 0}, {50, 90, 0}, {0, 0, 1}, 1, s);
     EXPECT_NE(svg.find("<title>Corte</title>"), std::string::npos);
