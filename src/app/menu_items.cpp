@@ -15,6 +15,7 @@
 #include "app/toolbar_menus.h"
 #include "app/update_settings.h"
 #include "app/view_commands.h"
+#include "app/view_export.h"
 #include "model/document.h"
 #include "tools/defaults_file_menu.h"
 #include "ui/key_chords.h"
@@ -82,7 +83,7 @@ std::vector<MenuItem> fileMenu(const MenuState& s) {
     out.push_back(item("Duplicar la lámina", h.duplicatePage, free && s.sheets));
     out.push_back(item("Eliminar la lámina", h.deleteActivePage, free && s.sheets && s.sheetCount >= 2));
     out.push_back(menuSeparator());
-    const ViewExportHooks& v = menuHooks().viewExports;
+    const ViewExportHooks v{exportThreeViewsCmd, exportPlanViewCmd, exportElevationViewCmd, exportProfileViewCmd};
     out.push_back(item("Vistas: alzado, planta y perfil…", v.threeViews, free));
     out.push_back(item("Planta (vista superior)…", v.planView, free));
     out.push_back(item("Alzado (vista frontal)…", v.elevationView, free));

@@ -129,6 +129,37 @@ TEST_F(HttpsServer, BodyCapStatusAndFragment) {
     EXPECT_EQ(body, "/echo?a=1");
 }
 
+TEST_F(HttpsServer, ChunkedBodyAndRedirects) {
+    ASSERT_GT(good_, 0);
+    std::string body;
+    // A chunked answer announces no length: the cap holds all the same.
+    EXPECT_EQ(httpsGet(url(good_, "/chunked/8192"), 8192, 30000, body), HttpsOk);
+    EXPECT_EQ(body, std::string(8192, 'a'));
+    EXPECT_EQ(httpsGet(url(good_, "/chunked/8193"), 8192, 30000, body), HttpsTooLarge);
+    EXPECT_TRUE(body.empty());
+    // A redirect to https is followed; one to plain http never is.
+    EXPECT_EQ(httpsGet(url(good_, "/to-https"), 8192, 30000, body), HttpsOk);
+    EXPECT_EQ(body, "/echo-moved");
+    EXPECT_EQ(httpsGet(url(good_, "/to-http"), 8192, 30000, body), HttpsFailed);
+    EXPECT_TRUE(body.empty());
+}
+
+TEST_F(HttpsServer, FirstRequestsFromTwoThreadsAtOnce) {
+    ASSERT_GT(good_, 0);
+    // Under ctest each test runs in a process of its own, so these are the first calls:
+    // both start the one-time library set-up together.
+    std::string a, b;
+    int ra = -1, rb = -1;
+    std::thread first([&] { ra = httpsGet(url(good_, "/size/100"), 8192, 30000, a); });
+    std::thread second([&] { rb = httpsGet(url(good_, "/echo/two"), 8192, 30000, b); });
+    first.join();
+    second.join();
+    EXPECT_EQ(ra, HttpsOk);
+    EXPECT_EQ(a, std::string(100, 'a'));
+    EXPECT_EQ(rb, HttpsOk);
+    EXPECT_EQ(b, "/echo/two");
+}
+
 TEST_F(HttpsServer, StalledServerTimesOut) {
     ASSERT_GT(good_, 0);
     std::string body;
@@ -147,7 +178,10 @@ TEST(OpenUrl, OnlyHttpsAndOneArgument) {
     TempDir dir;
     const std::string script = dir.file("opener.sh");
     const std::string out = dir.file("args");
-    spit(script, "#!/bin/sh\nprintf '%s\\n' \"$#\" \"$1\" > '" + out + ".tmp' && mv '" + out + ".tmp' '" + out + "'\n");
+    const std::string calls = dir.file("calls");
+    // Every start is counted; the arguments of the last one are kept.
+    spit(script, "#!/bin/sh\necho x >> '" + calls + "'\nprintf '%s\\n' \"$#\" \"$1\" > '" + out + ".tmp' && mv '" +
+                     out + ".tmp' '" + out + "'\n");
     ::chmod(script.c_str(), 0755);
     setUrlOpenerForTests(script);
     EXPECT_FALSE(openUrl("http://x"));
@@ -161,6 +195,7 @@ TEST(OpenUrl, OnlyHttpsAndOneArgument) {
     }
     setUrlOpenerForTests("");
     EXPECT_EQ(got, "1\n" + address + "\n");
+    EXPECT_EQ(slurp(calls), "x\n");  // the refused addresses started nothing
 }
 
 }  // namespace
