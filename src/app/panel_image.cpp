@@ -192,6 +192,9 @@ float imagePanel(const PanelFrame& f, float& y, const Object& image) {
         gfx::fillDisc(knob, px(f, 3), t.panel);
         FrameInput& in = frameInput();
         const gfx::Rect hit{vx - px(f, 6), y + px(f, 2), vw + px(f, 6), px(f, 16)};
+        // A new press ends any drag left over (the slider may have been
+        // hidden while the button was held); on the slider it starts one.
+        if (in.leftPressed) endImageOpacityDrag();
         if (in.leftPressed && !in.clickTaken && uiHover(hit) && startImageOpacityDrag(id)) in.clickTaken = true;
         if (st.opacityDrag == id) {
             if (in.leftDown && len > 0) dragImageOpacity(id, (in.mouseX - x0) / len);
