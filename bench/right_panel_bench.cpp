@@ -1,7 +1,8 @@
 // The right panel's cost per frame on the recording back end: a model of
 // 5000 objects on 100 layers, with the layer list, with the object list and
 // with one closed solid selected (its volume and mesh check come from the
-// caches after the first frame).
+// caches after the first frame); and the sheets space with one viewport
+// window selected.
 
 #include <benchmark/benchmark.h>
 
@@ -11,6 +12,7 @@
 #include "gfx/recorder.h"
 #include "model/document.h"
 #include "model/primitives.h"
+#include "tools/viewport_window_edit.h"
 #include "ui/theme.h"
 #include "ui/ui_fonts.h"
 #include "view/view_camera.h"
@@ -67,6 +69,26 @@ void BM_RightPanelFrame(benchmark::State& state) {
     tearDown();
 }
 BENCHMARK(BM_RightPanelFrame)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+// The sheets space: the sheet section and one selected viewport window's
+// rows, over a sheet of 5000 lines on 100 layers.
+void BM_RightPanelViewportWindow(benchmark::State& state) {
+    setUp();
+    Document sheets = activeDocument();
+    sheets.holdsSheets = true;
+    sheets.selection.clear();
+    resetSpaces(std::move(sheets));
+    exchangeSpaces();
+    const int32_t id = addViewportWindow(VpData{}, 100, 80, Vec3{20, 20, 0});
+    activeDocument().selection = {id};
+    for (auto _ : state) {
+        frameInput() = FrameInput{};
+        if (gfx::Recorder* r = gfx::detail::activeRecorder()) r->clearCalls();
+        drawRightPanel();
+    }
+    tearDown();
+}
+BENCHMARK(BM_RightPanelViewportWindow)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -240,7 +240,7 @@ std::string paperSizeName(double w, double h) {
     return "Personalizado";
 }
 
-std::string paperOrientation(double w, double h) { return w > h ? "Horizontal" : "Vertical"; }
+std::string paperOrientation(double w, double h) { return h <= w ? "Horizontal" : "Vertical"; }
 
 std::string drawingScaleText(double scale) {
     if (!std::isfinite(scale) || !(scale > 0)) return "\u2014";
@@ -349,24 +349,4 @@ float drawMeasuresTab(const PanelFrame& f, float y) {
         y += px(f, 31);
     }
     return y;
-}
-
-float drawSheetSection(const PanelFrame& f, float y) {
-    const Document& doc = activeDocument();
-    const double w = doc.page.paperWidth, h = doc.page.paperHeight;
-    dropDownRow(f, y, "Papel", paperSizeName(w, h) + " \u00b7 " + paperOrientation(w, h), {});
-    dropDownRow(f, y, "Escala", drawingScaleText(doc.page.scale), [] {
-        std::vector<MenuItem> items;
-        const double current = activeDocument().page.scale;
-        for (double d : {1.0, 2.0, 5.0, 10.0, 20.0, 50.0, 100.0, 200.0, 500.0}) {
-            MenuItem m;
-            m.label = drawingScaleText(1.0 / d);
-            m.ticked = std::fabs(current - 1.0 / d) < 1e-12;
-            m.action = [d] { setSheetScale(1.0 / d); };
-            items.push_back(std::move(m));
-        }
-        return items;
-    });
-    gfx::fillRect({f.labelX(), y, f.width - px(f, 24), 1}, theme().border);
-    return y + px(f, 12);
 }

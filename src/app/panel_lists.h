@@ -53,7 +53,7 @@ void startNewMeasure();
 // The paper name of a size in mm ("A4" … "A0", "A3"…, within 1 mm either
 // way round), "Personalizado" otherwise.
 std::string paperSizeName(double width, double height);
-// "Horizontal" when wider than tall, else "Vertical".
+// "Horizontal" when not taller than wide, else "Vertical".
 std::string paperOrientation(double width, double height);
 // "1:50" for 0.02, "2:1" for 2; "—" for a scale not above 0 or not finite.
 std::string drawingScaleText(double scale);
@@ -61,7 +61,6 @@ std::string drawingScaleText(double scale);
 // in one undo step; a scale not above 0 or not finite changes nothing.
 bool setSheetScale(double scale);
 
-// Drawing of the tabs and the sheet section; each returns the y below it.
+// Drawing of the tabs; each returns the y below it.
 float drawObjectsTab(const PanelFrame& f, float y);
 float drawMeasuresTab(const PanelFrame& f, float y);
-float drawSheetSection(const PanelFrame& f, float y);

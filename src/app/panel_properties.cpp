@@ -5,7 +5,11 @@
 #include <cstdio>
 #include <memory>
 
+#include "app/panel_image.h"
+#include "app/panel_kind_rows.h"
+#include "app/panel_viewport.h"
 #include "app/popup_menu.h"
+#include "app/selection_commands.h"
 #include "app/right_panel.h"
 #include "app/right_panel_layout.h"
 #include "app/shell_services.h"
@@ -129,20 +133,7 @@ void drawParamRows(const PanelFrame& f, float& y, const Object& o) {
                   },
                   boundMeasureName(o, row.index));
     }
-    if (o.prim == PrimSpiral || o.prim == PrimHelix) {
-        const int32_t id = o.id;
-        const double turns = o.p2;
-        dropDownRow(f, y, "Sentido", turns < 0 ? "Horario" : "Antihorario", [id, turns] {
-            std::vector<MenuItem> items(2);
-            items[0].label = "Antihorario";
-            items[0].ticked = turns >= 0;
-            items[0].action = [id, turns] { if (turns < 0) setPrimitiveParam(id, 2, -turns, ""); };
-            items[1].label = "Horario";
-            items[1].ticked = turns < 0;
-            items[1].action = [id, turns] { if (turns > 0) setPrimitiveParam(id, 2, -turns, ""); };
-            return items;
-        });
-    }
+    drawCoilRows(f, y, o);
 }
 
 void drawArrayRows(const PanelFrame& f, float& y, const Document& doc,
@@ -352,6 +343,7 @@ bool setPrimitiveParam(int32_t objectId, int32_t index, double value, const std:
     if (!boundText.empty()) copy.bindings.push_back({index, boundText});
     pushUndo();
     activeDocument().replace(objectId, std::move(copy));
+    syncComponentCopies(objectId);
     if (!boundText.empty())
         setStatus("Atado a \u00ab" + boundText +
                   "\u00bb: al cambiar esa medida (pesta\u00f1a Medidas) cambia la pieza.");
@@ -461,6 +453,16 @@ float drawPropertiesSection(const PanelFrame& f, float y) {
     }, &colorChip);
     y += px(f, 3);
 
+    // A viewport window and a reference image have sections of their own.
+    if (sel.size() == 1 && first.annot == AnnotViewport) {
+        viewportPanel(f, y, first);
+        return y;
+    }
+    if (sel.size() == 1 && first.annot == AnnotImage) {
+        imagePanel(f, y, first);
+        return y;
+    }
+
     // Weight and line type of plain geometry.
     bool plain = true, sameWeight = true, sameType = true;
     for (const auto& o : sel) {
@@ -530,6 +532,7 @@ float drawPropertiesSection(const PanelFrame& f, float y) {
 
     if (sel.size() == 1) {
         drawParamRows(f, y, first);
+        drawAnnotationRows(f, y, first);
         if (isStraightLine(first)) {
             const int32_t id = first.id;
             const double u = unitFactor();

@@ -6,6 +6,7 @@
 #include "app/panel_layers.h"
 #include "app/panel_lists.h"
 #include "app/panel_properties.h"
+#include "app/panel_sheet.h"
 #include "app/popup_menu.h"
 #include "app/right_panel_layout.h"
 #include "app/selection_commands.h"
