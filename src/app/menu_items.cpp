@@ -2,6 +2,7 @@
 
 #include "app/dispatcher.h"
 #include "app/export_commands.h"
+#include "app/keys_editor.h"
 #include "app/menu_bar.h"
 #include "app/menu_appearance.h"
 #include "app/menu_view.h"
@@ -171,8 +172,7 @@ std::vector<MenuItem> viewMenuBar(const MenuState& s) {
                        s.custom3dBackground || s.customSheetBackground));
     out.push_back(menuSeparator());
     out.push_back(item("Barras de herramientas…", openToolbarsMenu));
-    // TODO(connect: openKeysEditor)
-    out.push_back(item("Alias y atajos de teclado…", menuHooks().openKeysEditor));
+    out.push_back(item("Alias y atajos de teclado…", openKeysEditor));
     out.push_back(item("Restablecer interfaz predeterminada", resetInterface));
     // TODO(connect: confirmResetAliases)
     out.push_back(item("Restablecer alias y atajos oficiales…", menuHooks().confirmResetAliases));

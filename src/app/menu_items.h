@@ -35,7 +35,6 @@ struct MenuHooks {
     std::function<void()> showAbout;
     std::function<void()> confirmResetAliases;
     std::function<void()> updateSheetViews;
-    std::function<void()> openKeysEditor;
     ViewExportHooks viewExports;
 };
 MenuHooks& menuHooks();

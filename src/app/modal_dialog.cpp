@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "app/frame_loop.h"
+#include "app/keys_editor.h"
 #include "app/popup_menu.h"
 #include "app/shell_services.h"
 #include "gfx/input.h"
@@ -102,9 +103,9 @@ void resetModal() {
 }
 
 std::int32_t dialogInputLayer() {
-    // The keys editor, the help window and the tool map take layer 2 as well
-    // once they exist.
-    if (modalOpen()) return kModalLayer;
+    // The keys editor, and the help window and the tool map once they
+    // exist, take layer 2 as well.
+    if (modalOpen() || isKeysEditorOpen()) return kModalLayer;
     if (popupMenu().open) return 1;
     return 0;
 }

@@ -4,6 +4,8 @@
 #include <cmath>
 
 #include "app/shell_services.h"
+#include "gfx/input.h"
+#include "gfx/render.h"
 #include "gfx/shapes.h"
 #include "gfx/window.h"
 #include "model/layer_palette.h"
@@ -84,11 +86,15 @@ gfx::Vec2 paletteSize(const std::vector<MenuItem>& items, const Metrics& m) {
 }
 
 gfx::Rect placeList(const PopupMenu& p, gfx::Vec2 size, int w, int h) {
+    const float edge = px(4);
     gfx::Rect r{p.position.x, p.position.y, size.x, size.y};
     // Pulled back from the right and bottom edges only: a list opened left of
-    // or above the window stays where its owner put it.
-    if (r.x + r.width > float(w) - px(4)) r.x = float(w) - px(4) - r.width;
-    if (r.y + r.height > float(h) - px(4)) r.y = float(h) - px(4) - r.height;
+    // or above the window stays where its owner put it. A pull-back never
+    // goes past the top or left edge, so a list taller than the window keeps
+    // its first entries in sight and becomes shorter instead (it scrolls).
+    if (r.x + r.width > float(w) - edge) r.x = std::max(std::min(r.x, edge), float(w) - edge - r.width);
+    if (r.y + r.height > float(h) - edge) r.y = std::max(std::min(r.y, edge), float(h) - edge - r.height);
+    if (r.y + r.height > float(h) - edge) r.height = std::max(0.0f, float(h) - edge - r.y);
     return r;
 }
 
@@ -111,18 +117,21 @@ void drawSeparator(const gfx::Rect& box, float top, const Metrics& m) {
     gfx::drawHairline({box.x + px(10), y}, {box.x + box.width - px(10), y}, theme().border);
 }
 
-// A text row of either layout; true when it is hovered and enabled.
-bool drawRowBackground(const gfx::Rect& row, const MenuItem& item) {
-    const bool hot = item.enabled && uiHover(row);
+// A text row of either layout; true when it is hovered and enabled. Only
+// the part of a row inside `shown` (the popup's box) can be hovered.
+bool drawRowBackground(const gfx::Rect& row, const MenuItem& item, const gfx::Rect& shown) {
+    const bool hot = item.enabled && uiHover(row) && uiHover(shown);
     if (hot) uiRoundRect(row, px(5), theme().hover);
     return hot;
 }
 
 gfx::Color labelColor(const MenuItem& item) { return item.enabled ? theme().text : theme().textFaint; }
 
-// Draws the list layout; the chosen entry (hovered under this frame's press)
-// or -1.
-int drawList(const gfx::Rect& box, const std::vector<MenuItem>& items, const Metrics& m, bool pressed) {
+// Draws the list layout with its content moved up by `scroll` pixels inside
+// the box; the chosen entry (hovered under this frame's press) or -1.
+int drawList(const gfx::Rect& shown, float scroll, const std::vector<MenuItem>& items, const Metrics& m,
+             bool pressed) {
+    const gfx::Rect box{shown.x, shown.y - scroll, shown.width, shown.height + scroll};
     const Theme& t = theme();
     const float u = m.margin, h = m.rowHeight;
     const gfx::Font& font = uiFont();
@@ -138,7 +147,7 @@ int drawList(const gfx::Rect& box, const std::vector<MenuItem>& items, const Met
             continue;
         }
         const gfx::Rect row{box.x + u, top, box.width - 2 * u, h};
-        if (drawRowBackground(row, item) && pressed) chosen = int(i);
+        if (drawRowBackground(row, item, shown) && pressed) chosen = int(i);
         if (item.ticked) drawIcon(kCheckMarkIcon, {box.x + u + px(5), top + px(5), px(17), px(17)}, t.accent);
         float labelX = box.x + u + px(28);
         if (item.hasChip) {
@@ -167,7 +176,7 @@ int drawList(const gfx::Rect& box, const std::vector<MenuItem>& items, const Met
         ++k;
         uiRoundRect({c.x + px(5), c.y + px(5), c.width - 2 * px(5), c.height - 2 * px(5)}, px(4),
                     opaque(layerPaletteColor(items[i].swatch)));
-        if (uiHover(c)) {
+        if (uiHover(c) && uiHover(shown)) {
             uiRoundRectOutline({c.x + px(2), c.y + px(2), c.width - 2 * px(2), c.height - 2 * px(2)}, px(6), t.text);
             if (pressed) chosen = int(i);
         }
@@ -215,7 +224,7 @@ int drawPalette(const PopupMenu& p, const gfx::Rect& box, const Metrics& m, bool
             continue;
         }
         const gfx::Rect row{box.x + u, top, box.width - 2 * u, m.rowHeight};
-        if (drawRowBackground(row, item) && pressed) chosen = int(i);
+        if (drawRowBackground(row, item, box) && pressed) chosen = int(i);
         uiText(item.label, box.x + u + px(8), top + (m.rowHeight - float(uiFont().baseSize)) / 2, labelColor(item),
                uiFont());
         top += m.rowHeight;
@@ -241,6 +250,7 @@ void openPopup(gfx::Vec2 position, const std::vector<MenuItem>& items, int owner
     p.position = position;
     p.ownerMenu = ownerMenu;
     p.paletteMode = false;
+    p.scroll = 0;
     p.open = true;
     labelMenuView() = -1;
 }
@@ -253,9 +263,17 @@ gfx::Rect popupRect(const PopupMenu& popup, int windowWidth, int windowHeight) {
     return placeList(popup, listSize(popup.items, m), windowWidth, windowHeight);
 }
 
-void drawPopupMenu() { drawPopupMenu(gfx::windowSize()); }
+float popupMaxScroll(const PopupMenu& popup, int windowWidth, int windowHeight) {
+    if (popup.paletteMode) return 0;
+    const float full = listSize(popup.items, Metrics{}).y;
+    return std::max(0.0f, full - popupRect(popup, windowWidth, windowHeight).height);
+}
 
-void drawPopupMenu(gfx::Size win) {
+void drawPopupMenu() { drawPopupMenu(gfx::windowSize(), gfx::mouseWheel()); }
+
+void drawPopupMenu(gfx::Size win) { drawPopupMenu(win, 0); }
+
+void drawPopupMenu(gfx::Size win, float wheel) {
     PopupMenu& p = popupMenu();
     if (!p.open) return;
     FrameInput& in = frameInput();
@@ -270,7 +288,28 @@ void drawPopupMenu(gfx::Size win) {
     // Only a press that this layer may take counts: one taken by an earlier
     // widget, or one while the modal dialog reacts, leaves the popup alone.
     const bool pressed = in.leftPressed && !in.clickTaken && in.reactLayer == kPopupLayer;
-    const int chosen = p.paletteMode ? drawPalette(p, box, m, pressed) : drawList(box, p.items, m, pressed);
+    int chosen = -1;
+    if (p.paletteMode) {
+        chosen = drawPalette(p, box, m, pressed);
+    } else {
+        // A list cut by the window scrolls: three rows a notch of the wheel
+        // (wheel up shows the entries above), kept within its length.
+        const float maxScroll = popupMaxScroll(p, win.width, win.height);
+        if (wheel != 0 && in.reactLayer == kPopupLayer && std::isfinite(wheel)) p.scroll -= wheel * 3 * m.rowHeight;
+        if (!std::isfinite(p.scroll)) p.scroll = 0;
+        p.scroll = std::clamp(p.scroll, 0.0f, maxScroll);
+        if (maxScroll > 0) gfx::setScissor(int(box.x), int(box.y), int(std::ceil(box.width)), int(box.height));
+        chosen = drawList(box, p.scroll, p.items, m, pressed);
+        if (maxScroll > 0) {
+            gfx::resetScissor();
+            // A thumb at the right edge shows which part of the list is in sight.
+            const float area = box.height - 2 * m.margin;
+            const float full = area + maxScroll;
+            const float thumb = std::max(px(16), area * area / full);
+            const float top = box.y + m.margin + (area - thumb) * (p.scroll / maxScroll);
+            uiRoundRect({box.x + box.width - px(6), top, px(3), thumb}, px(1.5f), t.textFaint);
+        }
+    }
     in.layer = 0;
     if (!pressed) return;
     // Any press closes the popup; the chosen action runs after that, so it

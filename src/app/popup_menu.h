@@ -47,6 +47,9 @@ struct PopupMenu {
     gfx::Vec2 position{};  // top-left corner of the list layout
     std::vector<MenuItem> items{};
     int ownerMenu = -1;  // the menu-bar menu that opened it, -1 for others
+    // Pixels by which a list taller than the window is scrolled up; reset
+    // by openPopup, kept within popupMaxScroll when drawn.
+    float scroll = 0;
     // The palette layout, anchored at a toolbar button: set by the toolbar
     // right after openPopup.
     bool paletteMode = false;
@@ -72,9 +75,16 @@ void closePopup();
 // leaves it open, and so does any press while another layer reacts (a
 // popup under the modal dialog).
 void drawPopupMenu();
-// The same in a window of the given size (tests draw without a window).
+// The same in a window of the given size (tests draw without a window),
+// without or with this frame's wheel movement (up positive, in notches),
+// which scrolls a list taller than the window.
 void drawPopupMenu(gfx::Size window);
+void drawPopupMenu(gfx::Size window, float wheel);
 
 // The popup's box in a window of W × H pixels at the UI scale, as
 // drawPopupMenu places it. Needs the UI fonts (measures text).
+// A list taller than the window starts at the top edge and is cut at the
+// bottom edge; it never reaches above the window's top edge by a pull-back.
 gfx::Rect popupRect(const PopupMenu& popup, int windowWidth, int windowHeight);
+// How far a list may scroll in that window (0 when it fits or is a palette).
+float popupMaxScroll(const PopupMenu& popup, int windowWidth, int windowHeight);

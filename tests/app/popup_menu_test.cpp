@@ -99,6 +99,58 @@ TEST_F(PopupMenuTest, AListNearTheRightOrBottomEdgeMovesInside) {
     EXPECT_EQ(r.height, 10);
 }
 
+TEST_F(PopupMenuTest, AListTallerThanTheWindowKeepsItsFirstEntriesAndScrolls) {
+    // Thirty rows are 10 + 30 × 27 = 820 high in a window 600 high: the box
+    // runs from the top edge (4) to the bottom edge (596) and scrolls by
+    // 820 − 592 = 228 at most.
+    std::vector<MenuItem> items;
+    for (int i = 0; i < 30; ++i) items.push_back(entry("E" + std::to_string(i)));
+    openPopup({100, 300}, items);
+    gfx::Rect r = popupRect(popupMenu(), 800, 600);
+    EXPECT_EQ(r.y, 4);
+    EXPECT_EQ(r.height, 592);
+    EXPECT_EQ(popupMaxScroll(popupMenu(), 800, 600), 228);
+    const float firstRow = 4 + 5 + 13;
+    pressAt(120, firstRow);
+    EXPECT_EQ(ran, std::vector<std::string>{"E0"});
+
+    // One notch down moves three rows (81 px): the first row shown is E3.
+    ran.clear();
+    openPopup({100, 300}, items);
+    frame(120, firstRow);
+    drawPopupMenu(kWindow, -1);
+    EXPECT_EQ(popupMenu().scroll, 81);
+    pressAt(120, firstRow);
+    EXPECT_EQ(ran, std::vector<std::string>{"E3"});
+
+    // Far down the scroll stops at the end, where the last row is in sight;
+    // back up it stops at 0. A row moved out of the box cannot be chosen.
+    ran.clear();
+    openPopup({100, 300}, items);
+    frame(120, firstRow);
+    drawPopupMenu(kWindow, -100);
+    EXPECT_EQ(popupMenu().scroll, 228);
+    frame(120, firstRow);
+    drawPopupMenu(kWindow, 100);
+    EXPECT_EQ(popupMenu().scroll, 0);
+    drawPopupMenu(kWindow, -100);
+    pressAt(120, 9 - 228 + 29 * 27 + 13);
+    EXPECT_EQ(ran, std::vector<std::string>{"E29"});
+    ran.clear();
+    openPopup({100, 300}, items);
+    frame(120, firstRow);
+    drawPopupMenu(kWindow, -1);
+    pressAt(120, 2);  // above the box, where E2 would be drawn
+    EXPECT_TRUE(ran.empty());
+    EXPECT_FALSE(popupMenu().open);
+
+    // A wide list is kept at the left edge, not pulled out of sight.
+    PopupMenu wide;
+    wide.items = {MenuItem{std::string(200, 'M')}};
+    wide.position = {300, 100};
+    EXPECT_EQ(popupRect(wide, 800, 600).x, 4);
+}
+
 TEST_F(PopupMenuTest, ShortcutsAndChipsWidenTheList) {
     PopupMenu p;
     MenuItem chip{"Rojo"};
