@@ -1,4 +1,5 @@
 #include "app/frame_loop.h"
+#include "app/keys_editor.h"
 #include "app/autosave.h"
 #include "app/quit_check.h"
 
@@ -227,6 +228,8 @@ void runFrame(LoopState& st) {
     drawStatusBar();
     // The popup menu.
     drawPopupMenu();
+    // The keys editor, over everything but the modal dialog.
+    drawKeysEditor();
     // TODO(help).
     // The modal dialog.
     drawModal();

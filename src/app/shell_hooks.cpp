@@ -5,6 +5,7 @@
 #include "app/dispatcher.h"
 #include "app/export_commands.h"
 #include "app/import_commands.h"
+#include "app/keys_editor.h"
 #include "app/menu_appearance.h"
 #include "app/menu_items.h"
 #include "app/menu_view.h"
@@ -28,6 +29,7 @@
 #include "view/viewport_windows.h"
 #include "view/scene_frame.h"
 #include "view/snap.h"
+#include "ui/key_chords.h"
 
 namespace {
 
@@ -66,6 +68,8 @@ void connectShellHooks() {
     v.closePopup = [] { closePopup(); };
 
     // The 3D pass draws the rubber band to the snapped cursor.
+    // Reference images are found inside the project's folder.
+    sceneHooks().projectFolder = [] { return currentProjectFolder(); };
     sceneHooks().snappedCursor = [](Vec3& point) {
         const SnappedCursor& c = snappedCursor();
         if (c.valid) point = c.point;
@@ -138,6 +142,7 @@ void connectShellHooks() {
         openPopup(gfx::Vec2{x, y}, menu);
     };
     TopBarHooks& t = topBarHooks();
+    t.startSectionTool = [] { startCutTool(); };
     t.switchSpace = [](int space) {
         if (sheetsActive() != (space == 1)) switchSpace(space == 1);
     };
@@ -198,6 +203,10 @@ void connectShellHooks() {
 
     DispatcherHooks& d = dispatcherHooks();
     d.modalOpen = [] { return modalOpen(); };
+    d.isCapturingShortcut = [] { return isCapturingShortcut(); };
+    d.captureShortcut = [](std::uint64_t chord) { captureShortcut(chordKey(chord), chordMods(chord)); };
+    d.keysEditorOpen = [] { return isKeysEditorOpen(); };
+    d.closeKeysEditor = [] { closeKeysEditor(); };
     d.popupOpen = [] { return popupMenu().open; };
     d.closePopup = [] { closePopup(); };
     d.closeOpenGroup = [] {

@@ -4,11 +4,16 @@
 
 #include "app/modal_dialog.h"
 #include "app/popup_menu.h"
+#include "app/spaces.h"
+#include "app/view_export.h"
 #include "tools/defaults_file_menu.h"
+#include "tools/section_tool.h"
 #include "tools/tool_sets.h"
 #include "tools/viewport_window_tool.h"
 
 void connectToolHooks() {
+    spaceSwitchHooks().newSectionTool = [](bool cut) { return newSectionTool(cut); };
+    sectionExportHook() = [](const Vec3& a, const Vec3& b, const Vec3& n, int side) { exportSectionSvg(a, b, n, side); };
     viewportDialogHook() = [](const ViewportDialog& dialog, ViewportDialogAnswer answer) {
         std::vector<Modal::Row> rows;
         for (const ViewportDialogRow& r : dialog.rows) rows.push_back(Modal::Row{r.label, r.options, r.selected});

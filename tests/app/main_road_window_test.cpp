@@ -119,7 +119,8 @@ TEST(MainRoadWindow, ALineExtrudedShowsOnASheetThroughAWindowAtFullSize) {
     run("xdotool key ctrl+z");
     EXPECT_TRUE(waitForScreen(shot, s, 30, [&](const ScreenImage& i) { return longestDarkRow(i, kPlan).second < 40; }));
     run("xdotool key ctrl+y");
-    ASSERT_TRUE(waitForScreen(shot, s, 30, [&](const ScreenImage& i) { return longestDarkRow(i, kPlan).second > 150; }));
+    ASSERT_TRUE(waitForScreen(shot, s, 30, [&](const ScreenImage& i) { return longestDarkRow(i, kPlan).second > 150; }))
+        << readWhole(log);
 
     // "Zoom extensión" on the top bar fits the views to the line: it grows
     // to most of the pane's width.

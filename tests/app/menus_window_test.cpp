@@ -100,10 +100,7 @@ protected:
     gfx::Rect verBox{};
 };
 
-// Set aside: opening a title, switching by hover and running an entry is
-// not yet reliable under a loaded Xvfb (menus taller than the test window
-// also lose their first entries).
-TEST_F(MenusWindow, DISABLED_TitlesOpenSwitchAndRunAnEntry) {
+TEST_F(MenusWindow, TitlesOpenSwitchAndRunAnEntry) {
     const Rgb pressed = rgbOf(theme().active);
     const int titleY = kTop + 6;
     // "Edición" opens below the bar.

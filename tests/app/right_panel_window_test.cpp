@@ -80,9 +80,7 @@ void typeLine(const std::string& text, unsigned long window) {
     pause(1000);
 }
 
-// Set aside: under a loaded machine its quick clicks on number fields are not
-// always taken (a press and release inside one slow frame); it passes alone.
-TEST(RightPanelWindow, DISABLED_LayersSelectionAndATypedLength) {
+TEST(RightPanelWindow, LayersSelectionAndATypedLength) {
     buildTheme(false);
     ScratchDir dir;
     RunningProgram program(dir, kTestEnv);

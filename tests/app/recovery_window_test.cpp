@@ -1,0 +1,101 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "window_test_support.h"
+
+// Work lost to a crash comes back: a line drawn, the autosave a minute
+// later, the program killed; the next start in the same folder offers the
+// work and Enter ("Recuperar") restores it.
+//
+// The 1280 × 760 window sits at (160, 120) on the 1600 × 1000 test screen at
+// scale 1; the plan view ("Superior") covers x 160–674, y 190–502.
+
+namespace {
+
+const std::vector<std::string> kTestEnv{"FENDRO_NO_MAXIMIZE=1", "FENDRO_SCALE=1"};
+
+void run(const std::string& command) { ASSERT_EQ(std::system((command + " 2>/dev/null").c_str()), 0) << command; }
+void pause(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
+
+// The most dark pixels in one row of the plan view: a drawn line is near
+// black, the grid and the axes are light or coloured.
+int longestDarkRow(const ScreenImage& s) {
+    int best = 0;
+    for (int y = 220; y < 500; ++y) best = std::max(best, s.darkInRow(y, 165, 670));
+    return best;
+}
+
+TEST(RecoveryWindow, WorkOfAKilledProgramIsOfferedAndRecoveredAtTheNextStart) {
+    ScratchDir dir;
+    const std::string shot = dir.file("shot.png"), log = dir.file("Fendro.log");
+    ScreenImage s;
+    {
+        RunningProgram program(dir, kTestEnv);
+        ASSERT_TRUE(program.started());
+        unsigned long window = findFendroWindow(60);
+        ASSERT_NE(window, 0u);
+        ASSERT_TRUE(waitForFirstFrames(shot));
+        run("xdotool windowfocus --sync " + std::to_string(window));
+        // The pointer in the plan view: typed coordinates lie in the plane
+        // of the view under it.
+        run("xdotool mousemove 400 300");
+        run("xdotool type --delay 80 l");
+        pause(300);
+        run("xdotool key Return");
+        ASSERT_TRUE(waitForText(log, "Herramienta: Línea", 30));
+        // The line by typed points: the keys queue, so none is lost however
+        // slow the frames.
+        run("xdotool type --delay 80 '0,10'");
+        run("xdotool key Return");
+        pause(500);
+        run("xdotool type --delay 80 '120,10'");
+        run("xdotool key Return");
+        pause(500);
+        run("xdotool mousemove 1590 990");
+        ASSERT_TRUE(waitForScreen(shot, s, 30, [](const ScreenImage& i) { return longestDarkRow(i) > 50; }))
+            << readWhole(dir.file("Fendro.log"));
+        // The autosave runs a minute after the window opened, though no
+        // key or pointer wakes the idle window meanwhile.
+        bool saved = false;
+        for (int i = 0; i < 100 && !saved; ++i) {
+            pause(1000);
+            for (const auto& entry : std::filesystem::directory_iterator(dir.path()))
+                if (entry.path().extension() == ".obj" && entry.path().filename().string().find("recuperado") !=
+                                                                std::string::npos)
+                    saved = std::filesystem::file_size(entry.path()) > 0;
+        }
+        ASSERT_TRUE(saved) << "no autosave";
+        pause(1000);
+        kill(program.pid(), SIGKILL);
+        program.waitExit(10);
+    }
+
+    RunningProgram again(dir, kTestEnv);
+    ASSERT_TRUE(again.started());
+    unsigned long window = findFendroWindow(60);
+    ASSERT_NE(window, 0u);
+    ASSERT_TRUE(waitForFirstFrames(shot));
+    // The offer "Trabajo sin guardar": its primary button in the accent
+    // colour somewhere in the middle of the window.
+    ASSERT_TRUE(waitForScreen(shot, s, 30, [](const ScreenImage& i) {
+        for (int y = 400; y < 700; y += 2)
+            for (int x = 700; x < 1200; x += 2) {
+                Rgb c = i.at(x, y);
+                if (c.r > 170 && c.g < 130 && c.b < 90) return true;
+            }
+        return false;
+    })) << "no offer";
+    run("xdotool windowfocus --sync " + std::to_string(window));
+    run("xdotool key Return");
+    EXPECT_TRUE(waitForText(log, "Trabajo recuperado.", 30)) << readWhole(log);
+    // The recovered sheets are shown; "3D" on the top bar shows the model.
+    pause(1000);
+    run("xdotool mousemove 190 169 click 1");
+    pause(500);
+    run("xdotool mousemove 1590 990");
+    EXPECT_TRUE(waitForScreen(shot, s, 30, [](const ScreenImage& i) { return longestDarkRow(i) > 50; }));
+    kill(again.pid(), SIGKILL);
+}
+
+}  // namespace
