@@ -93,7 +93,7 @@ void takeReferenceLayerAndColour(DR& r, const DxfEntity& e) {
 void readInsert(DR& r, const DxfEntity& e, int depth) {
     std::string_view name = groupText(e, 2);
     auto it = r.blocks.find(name);
-    if (it == r.blocks.end() || depth > 8) {
+    if (it == r.blocks.end() || depth > 8 || r.blockIsOpen(&it->second)) {
         r.unread("bloque sin definición");
         return;
     }
@@ -141,8 +141,9 @@ void readInsert(DR& r, const DxfEntity& e, int depth) {
     // rows × columns may reach 10^8: counted in 64 bits, every instance
     // paid from the budget, the rest counted as not read.
     int64_t done = 0;
-    for (int64_t row = 0; row < rows; ++row) {
-        for (int64_t col = 0; col < columns; ++col) {
+    r.openBlocks.push_back(&block);
+    for (int64_t row = 0; row < rows && r.pointBudget >= 0; ++row) {
+        for (int64_t col = 0; col < columns && r.pointBudget >= 0; ++col) {
             if (r.entityBudget < 1) {
                 if (!r.unreadCounts.count(kDxfBudgetKind)) r.unread(kDxfBudgetKind);
                 row = rows;
@@ -179,12 +180,13 @@ void readInsert(DR& r, const DxfEntity& e, int depth) {
             ++done;
         }
     }
+    r.openBlocks.pop_back();
     saved.restore(r);
 }
 
 void readDimensionBlock(DR& r, const DxfEntity& e, int depth) {
     auto it = r.blocks.find(groupText(e, 2));
-    if (it == r.blocks.end() || depth > 8) {
+    if (it == r.blocks.end() || depth > 8 || r.blockIsOpen(&it->second)) {
         r.unread("cota sin dibujo");
         return;
     }
@@ -192,7 +194,9 @@ void readDimensionBlock(DR& r, const DxfEntity& e, int depth) {
     takeReferenceLayerAndColour(r, e);
     size_t before = r.doc.objects.size();
     int32_t elements = r.report.elements;
+    r.openBlocks.push_back(&it->second);
     readDxfEntity(r, it->second.entities, depth + 1);
+    r.openBlocks.pop_back();
     std::vector<int32_t> added;
     for (size_t i = before; i < r.doc.objects.size(); ++i) added.push_back(r.doc.objects[i]->id);
     saved.restore(r);
@@ -300,6 +304,7 @@ void readDxfEntity(DR& r, const std::vector<DxfEntity>& list, int depth) {
     bool ranOut = false;
     for (size_t i = 0; i < list.size();) {
         const DxfEntity& e = list[i];
+        if (r.pointBudget < 0) break;
         if (r.entityBudget == 0) ranOut = true;
         --r.entityBudget;
         if (r.entityBudget < 0) {
@@ -424,6 +429,19 @@ void addEntityObject(DR& r, Object obj, const DxfEntity& e) {
         r.unread("(demasiados elementos: lo que pasa de 1 millón)");
         return;
     }
+    // A few hundred bytes of nested block references can ask for millions of
+    // curves of many points each; their points are capped as well as their
+    // number, so such a file cannot take gigabytes.
+    const int64_t points = int64_t(obj.points.size());
+    if (r.pointBudget < 0) return;
+    if (points > r.pointBudget) {
+        // The rest of the file is not converted (a negative budget stops
+        // every entity list and reference array): counted once.
+        r.unread("(demasiados puntos: lo que pasa de 16 millones)");
+        r.pointBudget = -1;
+        return;
+    }
+    r.pointBudget -= points;
     --r.objectBudget;
     if (r.insertActive) {
         if (!r.keepsPrimitives) obj.prim = PrimNone;

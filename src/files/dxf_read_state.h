@@ -6,6 +6,7 @@
 // kinds that have no converter or break a cap are counted in unreadCounts,
 // which reaches the user through the report's unread list.
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <map>
@@ -76,6 +77,13 @@ struct DR {
     Color3 insertColour{0, 0, 0};
     int32_t groupId = 0;
     std::string blockPath;
+    // The blocks whose contents are being read, outermost first: a block met
+    // again inside itself is a cycle, read once and reported, not unrolled.
+    std::vector<const DxfBlock*> openBlocks;
+    // True when the block is one of openBlocks.
+    bool blockIsOpen(const DxfBlock* b) const {
+        return std::find(openBlocks.begin(), openBlocks.end(), b) != openBlocks.end();
+    }
     int32_t entityIndex = 0;
     std::map<std::string, int32_t> linkIds;
     std::map<std::string, int32_t, std::less<>> layerCache;
@@ -83,6 +91,7 @@ struct DR {
     std::map<std::string, int32_t, std::less<>> unreadCounts;
     int64_t entityBudget = kDxfEntityBudget;
     int64_t objectBudget = kDxfMaxObjects;
+    int64_t pointBudget = kDxfMaxPoints;
     int64_t facesAdded = 0;  // faces gathered so far (they become objects at the end)
     std::map<std::string, DxfDimStyle, std::less<>> dimStyles;
     DxfDimStyle headerDimStyle;

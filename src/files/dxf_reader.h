@@ -71,6 +71,7 @@ inline constexpr int32_t kDxfMaxLayouts = 256;         // LAYOUT objects (one sh
 inline constexpr int32_t kDxfMaxSplinePoints = 20000;  // control points of one SPLINE
 inline constexpr int64_t kDxfMaxObjects = 1000000;     // objects one reading adds
 inline constexpr int64_t kDxfEntityBudget = 3000000;   // entity visits, nested ones included
+inline constexpr int64_t kDxfMaxPoints = 16000000;     // points of all the curves one reading adds
 
 // Reads the text into target (a working copy). True when something was
 // read; target then holds it. False with message set and target untouched:

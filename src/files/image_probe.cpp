@@ -60,12 +60,16 @@ bool pngChunksFitInFile(std::string_view bytes) {
     const auto* b = reinterpret_cast<const unsigned char*>(bytes.data());
     const size_t n = bytes.size();
     size_t at = 8;
-    while (n - at >= 12) {
+    // The decoder reads a chunk's length and type (8 bytes) and sizes its
+    // buffer by that length before it reads the data, so every chunk whose
+    // header is there must have its data there too; only the closing CRC may
+    // be cut off.
+    while (n - at >= 8) {
         const uint64_t length = uint64_t(b[at]) << 24 | uint64_t(b[at + 1]) << 16 | uint64_t(b[at + 2]) << 8 | b[at + 3];
-        if (length > n - at - 12) return false;
+        if (length > n - at - 8) return false;
         const bool end = std::memcmp(b + at + 4, "IEND", 4) == 0;
+        if (end || n - at - 8 - length < 4) break;
         at += 12 + size_t(length);
-        if (end) break;
     }
     return true;
 }

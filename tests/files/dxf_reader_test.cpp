@@ -176,14 +176,25 @@ TEST(DxfReaderBlocks, ArrayNestingColourAndLayer) {
     std::vector<std::pair<double, double>> want{{0, 0}, {100, 0}, {200, 0}, {0, 50}, {100, 50}, {200, 50}};
     EXPECT_EQ(starts, want);
 
-    // A block that inserts itself stops at the tenth level, reported once.
+    // A block that inserts itself is read once and the cycle reported once
+    // (unrolling it would multiply the block's contents level by level).
     std::string self = text({{0, "BLOCK"}, {2, "A"}, {10, "0"}, {20, "0"}}) + line(0, 0, 1, 1) +
                        text({{0, "INSERT"}, {2, "A"}, {10, "1"}, {20, "0"}, {0, "ENDBLK"}});
     Document s;
     Read rs = read(file(text({{0, "INSERT"}, {2, "A"}, {10, "0"}, {20, "0"}}), "", "", self), s);
     ASSERT_TRUE(rs.ok);
-    EXPECT_EQ(s.objects.size(), 9u);
+    EXPECT_EQ(s.objects.size(), 1u);
     EXPECT_EQ(rs.report.unreadList, "bloque sin definición ×1");
+    // Two blocks that insert each other: both read once, the cycle reported once.
+    std::string pair = text({{0, "BLOCK"}, {2, "P"}, {10, "0"}, {20, "0"}}) + line(0, 0, 1, 0) +
+                       text({{0, "INSERT"}, {2, "Q"}, {10, "0"}, {20, "1"}, {0, "ENDBLK"}}) +
+                       text({{0, "BLOCK"}, {2, "Q"}, {10, "0"}, {20, "0"}}) + line(0, 0, 0, 1) +
+                       text({{0, "INSERT"}, {2, "P"}, {70, "5"}, {10, "0"}, {20, "1"}, {0, "ENDBLK"}});
+    Document pq;
+    Read rp = read(file(text({{0, "INSERT"}, {2, "P"}, {10, "0"}, {20, "0"}}), "", "", pair), pq);
+    ASSERT_TRUE(rp.ok);
+    EXPECT_EQ(pq.objects.size(), 2u);
+    EXPECT_EQ(rp.report.unreadList, "bloque sin definición ×1");
 
     // BYBLOCK inside a red reference is red; outside a reference it has no colour.
     std::string byBlock = text({{0, "BLOCK"}, {2, "C"}, {10, "0"}, {20, "0"}, {0, "LINE"}, {8, "0"}, {62, "0"},

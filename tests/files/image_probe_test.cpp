@@ -57,6 +57,28 @@ TEST(ImageProbe, RefusesOtherFormatsAndDamage) {
     EXPECT_EQ(px.size(), 3u);
 }
 
+// The decoder sizes its buffer by the length a chunk header claims, so a
+// header whose data is not in the file is refused before decoding; a file cut
+// only in its last CRC still passes.
+TEST(ImageProbe, ChunkHeadersMustHaveTheirDataInTheFile) {
+    const std::string ihdr = pngHeader(1, 1, 8, 6);  // signature + IHDR with its CRC
+    const std::string idatHeader = bytesOf({0x16, 0x00, 0x0b, 0x49}) + "IDAT";
+    const struct {
+        std::string bytes;
+        bool fits;
+    } cases[] = {
+        {ihdr, true},
+        {ihdr + idatHeader + "xyz", false},                               // claims 369 MB, holds 3 bytes
+        {ihdr + bytesOf({0, 0, 0, 3}) + "IDAT" + "xyz", true},           // data there, CRC cut off
+        {ihdr + bytesOf({0, 0, 0, 4}) + "IDAT" + "xyz", false},          // one data byte missing
+        {ihdr + bytesOf({0, 0, 0, 0}) + "IEND" + bytesOf({0xAE, 0x42, 0x60, 0x82}), true},
+        {ihdr + bytesOf({0, 0, 0}), true},                                 // no whole chunk header left
+        {"not a png at all", true},
+    };
+    for (const auto& c : cases) EXPECT_EQ(pngChunksFitInFile(c.bytes), c.fits) << c.bytes.size();
+    EXPECT_FALSE(probeImage(ihdr + idatHeader + "xyz"));
+}
+
 TEST(ImageDecode, Grey16BitBecomesOpaqueRgba) {
     // Two grey 16-bit samples: 0x1234 and 0xABCD; the high bytes survive.
     std::string png = makePng(2, 1, 16, 0, bytesOf({0x12, 0x34, 0xAB, 0xCD}));
