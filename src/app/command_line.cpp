@@ -25,12 +25,7 @@ bool contains(gfx::Rect r, float x, float y) { return x >= r.x && x < r.x + r.wi
 void requestTooltip(gfx::Rect r, const std::string& text) {
     FrameInput& in = frameInput();
     if (text.empty() || r.width < 1 || !contains(r, in.mouseX, in.mouseY) || in.layer != in.reactLayer) return;
-    in.tooltip = text;
-    in.tooltipX = r.x;
-    in.tooltipY = r.y;
-    in.tooltipWidth = r.width;
-    in.tooltipHeight = r.height;
-    in.tooltipBelow = false;
+    uiTooltip(r, text);
 }
 
 // The typed text in its tinted field with a caret.

@@ -598,15 +598,8 @@ float drawPropertiesSection(const PanelFrame& f, float y) {
                 panelLabel(f.labelX(), y, "Malla");
                 const gfx::Rect r{f.valueX(), y, f.x0 + f.width - px(f, 12) - f.valueX(), float(px(f, 24))};
                 uiTextFit(c.text, r, c.correct ? t.textDim : gfx::Color{200, 70, 40, 255}, uiFont());
-                if (uiHover(r)) {
-                    FrameInput& in = frameInput();
-                    in.tooltip = c.text + (c.correct ? "" : "  (Medir \u2192 Comprobar malla los marca en las vistas)");
-                    in.tooltipX = r.x;
-                    in.tooltipY = r.y;
-                    in.tooltipWidth = r.width;
-                    in.tooltipHeight = r.height;
-                    in.tooltipBelow = false;
-                }
+                if (uiHover(r))
+                    uiTooltip(r, c.text + (c.correct ? "" : "  (Medir \u2192 Comprobar malla los marca en las vistas)"));
                 y += px(f, 26);
             }
         }

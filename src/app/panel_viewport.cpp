@@ -64,17 +64,6 @@ void toggleRow(const PanelFrame& f, float& y, int32_t id, const std::vector<Togg
     y += px(f, 30);
 }
 
-void tooltipOver(gfx::Rect r, const std::string& text) {
-    if (!uiHover(r)) return;
-    FrameInput& in = frameInput();
-    in.tooltip = text;
-    in.tooltipX = r.x;
-    in.tooltipY = r.y;
-    in.tooltipWidth = r.width;
-    in.tooltipHeight = r.height;
-    in.tooltipBelow = false;
-}
-
 }  // namespace
 
 PanelViewportHooks& panelViewportHooks() {
@@ -276,9 +265,10 @@ float viewportPanel(const PanelFrame& f, float& y, const Object& window) {
         numberRow(f, y, "Norte", "vp-north", 0, northFieldValue(modelDocument().north),
                   [](double v) { commitNorthAngle(v); }, "");
         uiText("\u00b0", field.x + field.width - px(f, 14), rowY + px(f, 4), t.textDim, uiFont());
-        tooltipOver({field.x, rowY, field.width, field.height},
-                    "Giro del norte en grados, antihorario, desde arriba de la planta (0 = norte hacia arriba). "
-                    "Es del modelo.");
+        const gfx::Rect box{field.x, rowY, field.width, field.height};
+        if (uiHover(box))
+            uiTooltip(box, "Giro del norte en grados, antihorario, desde arriba de la planta (0 = norte hacia arriba). "
+                           "Es del modelo.");
     }
     dropDownRow(f, y, "Capas", windowLayersText(vp, modelDocument()), [id] { return windowLayersMenu(id); });
 

@@ -38,16 +38,6 @@ bool clickIn(gfx::Rect r) {
 
 void takeClick() { frameInput().clickTaken = true; }
 
-void setTooltip(gfx::Rect r, const std::string& text) {
-    FrameInput& in = frameInput();
-    in.tooltip = text;
-    in.tooltipX = r.x;
-    in.tooltipY = r.y;
-    in.tooltipWidth = r.width;
-    in.tooltipHeight = r.height;
-    in.tooltipBelow = false;
-}
-
 void separator(const PanelFrame& f, float y) {
     gfx::fillRect({f.labelX(), y, f.width - px(f, 24), 1}, theme().border);
 }
@@ -169,7 +159,7 @@ void drawLayerRow(const PanelFrame& f, int32_t index, float y) {
     const bool weightHover = uiHover(r.weight);
     if (weightHover) {
         uiRoundRect(r.weight, px(f, 5), t.active);
-        setTooltip(r.weight, "Grosor (mm de papel) y tipo de l\u00ednea de la capa: los usan las l\u00e1minas, el PDF, el SVG y el DXF");
+        uiTooltip(r.weight, "Grosor (mm de papel) y tipo de l\u00ednea de la capa: los usan las l\u00e1minas, el PDF, el SVG y el DXF");
     }
     uiText(formatNumber(l.lineWeight, 2), r.weight.x + px(f, 5), r.weight.y, t.textDim, uiFontSmall());
     {

@@ -41,14 +41,7 @@ constexpr const char* kEllipsis = "\u2026";
 float px(float base) { return float(uiPx(base)); }
 
 void publishTooltip(gfx::Rect r, const std::string& text, bool below) {
-    if (!uiHover(r)) return;
-    FrameInput& in = frameInput();
-    in.tooltip = text;
-    in.tooltipX = r.x;
-    in.tooltipY = r.y;
-    in.tooltipWidth = r.width;
-    in.tooltipHeight = r.height;
-    in.tooltipBelow = below;
+    if (uiHover(r)) uiTooltip(r, text, below);
 }
 
 // A pill that cannot be used: faint label, no hover, no click.

@@ -53,16 +53,6 @@ void openMenuBelow(const std::function<std::vector<BarMenuEntry>()>& menu, gfx::
     if (menu && hooks.openPopup) hooks.openPopup(menu(), button.x, button.y + button.height + gap);
 }
 
-void publishTooltip(gfx::Rect r, const char* text) {
-    FrameInput& in = frameInput();
-    in.tooltip = text;
-    in.tooltipX = r.x;
-    in.tooltipY = r.y;
-    in.tooltipWidth = r.width;
-    in.tooltipHeight = r.height;
-    in.tooltipBelow = true;
-}
-
 void drawSpaceSwitch(float x) {
     const Theme& t = theme();
     const float y = buttonTop();
@@ -81,7 +71,7 @@ void drawSpaceSwitch(float x) {
         uiText(labels[space], seg.x + (seg.width - uiTextWidth(labels[space], font)) / 2,
                seg.y + (seg.height - float(font.baseSize)) / 2, ink, font);
         if (!uiHover(seg)) continue;
-        publishTooltip(seg, tips[space]);
+        uiTooltip(seg, tips[space], true);
         FrameInput& in = frameInput();
         if (!usable || !in.leftPressed || in.clickTaken) continue;
         in.clickTaken = true;
@@ -126,7 +116,7 @@ void drawRightEnd() {
     const bool accentUsable = hooks.accentMenu && hooks.openPopup;
     if (accentUsable && uiHover(accent)) {
         uiRoundRect(accent, px(6), frameInput().leftDown ? t.active : t.hover);
-        publishTooltip(accent, "Color de resalte");
+        uiTooltip(accent, "Color de resalte", true);
         FrameInput& in = frameInput();
         if (in.leftPressed && !in.clickTaken) {
             in.clickTaken = true;

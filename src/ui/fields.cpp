@@ -235,15 +235,9 @@ void uiNumberField(gfx::Rect rect, const std::string& id, double value, std::fun
         uiText(valueText, rect.x + uiPx(8), textY, t.text, font);
     if (!hover) return;
     FrameInput& in = frameInput();
-    if (bound) {
-        in.tooltip = "Atado a la medida con nombre \u00ab" + boundMeasure +
-                     "\u00bb: cambia al cambiarla (pesta\u00f1a Medidas). Escribe un n\u00famero para soltarlo.";
-        in.tooltipX = rect.x;
-        in.tooltipY = rect.y;
-        in.tooltipWidth = rect.width;
-        in.tooltipHeight = rect.height;
-        in.tooltipBelow = false;
-    }
+    if (bound)
+        uiTooltip(rect, "Atado a la medida con nombre \u00ab" + boundMeasure +
+                            "\u00bb: cambia al cambiarla (pesta\u00f1a Medidas). Escribe un n\u00famero para soltarlo.");
     if (id.empty() || !in.leftPressed || in.clickTaken) return;
     in.clickTaken = true;
     // Copied first: the commit below may change what the caller's strings

@@ -22,14 +22,7 @@ bool iconButton(gfx::Rect box, int iconId, bool active, std::string_view tooltip
     const gfx::Color color = (dimmed || !enabled) ? t.textFaint : active ? t.accent : t.text;
     drawIcon(iconId, iconBox, color);
 
-    if (hovered && !tooltip.empty()) {
-        in.tooltip = std::string(tooltip);
-        in.tooltipX = box.x;
-        in.tooltipY = box.y;
-        in.tooltipWidth = box.width;
-        in.tooltipHeight = box.height;
-        in.tooltipBelow = tooltipBelow;
-    }
+    if (hovered && !tooltip.empty()) uiTooltip(box, std::string(tooltip), tooltipBelow);
     if (!hovered || !enabled || !in.leftPressed || in.clickTaken) return false;
     in.clickTaken = true;
     return true;

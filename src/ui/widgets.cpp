@@ -76,6 +76,16 @@ bool uiHover(gfx::Rect r) {
     return in.mouseX >= r.x && in.mouseX < r.x + r.width && in.mouseY >= r.y && in.mouseY < r.y + r.height;
 }
 
+void uiTooltip(gfx::Rect r, std::string text, bool below) {
+    FrameInput& in = frameInput();
+    in.tooltip = std::move(text);
+    in.tooltipX = r.x;
+    in.tooltipY = r.y;
+    in.tooltipWidth = r.width;
+    in.tooltipHeight = r.height;
+    in.tooltipBelow = below;
+}
+
 bool uiButton(gfx::Rect rect, std::string_view label, bool primary) {
     const Theme& t = theme();
     const bool hover = uiHover(rect);

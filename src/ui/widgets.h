@@ -39,6 +39,10 @@ void uiRoundRectOutline(gfx::Rect rect, float radius, gfx::Color color);
 // True when the drawn layer may react and the mouse lies in the rectangle
 // (left and top edges inside, right and bottom edges outside).
 bool uiHover(gfx::Rect rect);
+// Makes the text this frame's tooltip, anchored on the rectangle and drawn
+// below it when `below`, else above it. The caller decides when (usually
+// while uiHover holds); an empty text shows nothing.
+void uiTooltip(gfx::Rect rect, std::string text, bool below = false);
 
 // A text button; primary ones are filled with the accent. True on a click.
 bool uiButton(gfx::Rect rect, std::string_view label, bool primary);

@@ -36,17 +36,7 @@ const MenuItem* itemOf(const std::vector<MenuItem>& items, const std::string& la
 
 // --- viewport windows ------------------------------------------------------------
 
-class PanelViewport : public SheetToolsTest {
-protected:
-    void SetUp() override {
-        SheetToolsTest::SetUp();
-        modelDocument().add(sheetTestBox());
-        switchSpace(true);
-        windowId = addViewportWindow(newVpData(0), 100, 80, Vec3{20, 202, 0});
-    }
-    const VpData& record() const { return activeDocument().find(windowId)->vp; }
-    int32_t windowId = 0;
-};
+using PanelViewport = SheetWithViewportTest;
 
 TEST_F(PanelViewport, TheViewMenuListsTheKindsAndASectionShowsItsOwnFirst) {
     auto menu = viewKindMenu(windowId);

@@ -15,6 +15,7 @@
 #include "model/document.h"
 #include "sheets/defaults_file.h"
 #include "tools/defaults_file_menu.h"
+#include "tools/viewport_window_edit.h"
 #include "tools/viewport_window_tool.h"
 #include "view/window_layout.h"
 
@@ -72,3 +73,17 @@ inline Object sheetTestBox(Vec3 lo = {0, 0, 0}, Vec3 hi = {1000, 500, 300}) {
                         2, 6, 3, 3, 6, 7, 0, 4, 2, 2, 4, 6, 1, 3, 5, 3, 7, 5};
     return o;
 }
+
+// The sheets space showing the test box in one viewport window of 100 × 80
+// (plan view, scale and target as a new window takes them).
+class SheetWithViewportTest : public SheetToolsTest {
+protected:
+    void SetUp() override {
+        SheetToolsTest::SetUp();
+        modelDocument().add(sheetTestBox());
+        switchSpace(true);
+        windowId = addViewportWindow(newVpData(0), 100, 80, Vec3{20, 202, 0});
+    }
+    const VpData& record() const { return activeDocument().find(windowId)->vp; }
+    int32_t windowId = 0;
+};

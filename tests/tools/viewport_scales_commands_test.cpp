@@ -6,17 +6,7 @@
 
 namespace {
 
-class ViewportScalesCommands : public SheetToolsTest {
-protected:
-    void SetUp() override {
-        SheetToolsTest::SetUp();
-        modelDocument().add(sheetTestBox());
-        switchSpace(true);
-        windowId = addViewportWindow(newVpData(0), 100, 80, Vec3{20, 202, 0});
-    }
-    const VpData& record() const { return activeDocument().find(windowId)->vp; }
-    int32_t windowId = 0;
-};
+using ViewportScalesCommands = SheetWithViewportTest;
 
 TEST_F(ViewportScalesCommands, FittingTakesTheLargestScaleThatFitsAndCentres) {
     fitVpScale(windowId);
