@@ -1,11 +1,15 @@
 # Source files that include CGAL are named cgal_*.cpp (only in src/mesh/). They
 # compile slowly and need a lot of memory with debug info, so they are always
-# built at -O2 without -g, whatever the build type.
+# built at -O2 without -g, whatever the build type, and without the
+# sanitizers: instrumenting CGAL's templates made each file take about four
+# times the compiler time and the boolean tests run several times slower,
+# while the memory our code hands the bridge and takes back from it is still
+# checked on our side.
 function(fendro_cgal_sources)
   foreach(f IN LISTS ARGN)
     get_filename_component(name "${f}" NAME)
     if(name MATCHES "^cgal_.*\\.cpp$")
-      set_source_files_properties("${f}" PROPERTIES COMPILE_OPTIONS "-O2;-g0")
+      set_source_files_properties("${f}" PROPERTIES COMPILE_OPTIONS "-O2;-g0;-fno-sanitize=all")
     endif()
   endforeach()
 endfunction()
