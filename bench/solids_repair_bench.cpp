@@ -8,6 +8,7 @@
 #include <string>
 
 #include "solid_fixtures.h"
+#include "mesh/mesh_report.h"
 #include "solids/mesh_repair.h"
 
 namespace {
@@ -25,6 +26,13 @@ void BM_RepairSoundSphere(benchmark::State& state) {
     state.counters["triangles"] = static_cast<double>(sphere.triangles.size() / 3);
 }
 BENCHMARK(BM_RepairSoundSphere)->Unit(benchmark::kMillisecond);
+
+// The analysis of the input that every repair starts with, for scale.
+void BM_AnalyzeSoundSphere(benchmark::State& state) {
+    const TriMesh sphere = fixtures::coarseSphere({0, 0, 0}, 50, 400, 251);
+    for (auto _ : state) benchmark::DoNotOptimize(analyzeMesh(sphere, 0));
+}
+BENCHMARK(BM_AnalyzeSoundSphere)->Unit(benchmark::kMillisecond);
 
 void BM_RepairCapsOpenSphere(benchmark::State& state) {
     // The same sphere without its top fan: one flat hole of 400 edges.

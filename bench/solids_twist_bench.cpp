@@ -1,4 +1,4 @@
-// Twist of a bar by a full turn: the tool's live preview (limit 20,000
+// Twist of a bar by ten full turns, so that both limits are reached: the tool's live preview (limit 20,000
 // triangles, 30° steps) on every frame, and the applied twist (limit
 // 300,000, 10° steps) once.
 
@@ -19,7 +19,7 @@ void twistBar(benchmark::State& state, int64_t limit, double step) {
         TriMesh out;
         std::string msg;
         bool full = false;
-        if (!twistMesh(bar, {0, 0, 0}, {0, 0, 1}, 2 * std::numbers::pi, false, 0, 0, limit, out, msg, &full, step))
+        if (!twistMesh(bar, {0, 0, 0}, {0, 0, 1}, 20 * std::numbers::pi, false, 0, 0, limit, out, msg, &full, step))
             state.SkipWithError(msg.c_str());
         triangles = out.triangles.size() / 3;
         benchmark::DoNotOptimize(out);

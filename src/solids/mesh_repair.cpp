@@ -1,7 +1,9 @@
 #include "solids/mesh_repair.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <utility>
 #include <vector>
 
 #include "mesh/mesh_query.h"
@@ -46,38 +48,83 @@ Vec3 triangleCross(const TriMesh& m, size_t t) {
 // earlier one.
 void dropDegenerateAndRepeated(TriMesh& m, double areaTol, RepairResult& r) {
     struct Key {
-        int32_t a, b, c, t;
+        int32_t b, c, t;  // the two larger sorted indices and the triangle
     };
     const size_t n = m.triangles.size() / 3;
-    std::vector<Key> keys;
-    keys.reserve(n);
-    std::vector<uint8_t> keep(n, 0);
+    const size_t nv = m.vertices.size();
+    // Triangles grouped by their smallest index (a counting sort, linear in
+    // the triangle count): repeats can only meet within one group.
+    std::vector<int32_t> smallest(n, -1);
+    std::vector<size_t> first(nv + 1, 0);
+    std::vector<std::array<int32_t, 3>> sortedCorners(n);
     for (size_t t = 0; t < n; ++t) {
-        int32_t i[3] = {m.triangles[3 * t], m.triangles[3 * t + 1], m.triangles[3 * t + 2]};
-        if (i[0] == i[1] || i[1] == i[2] || i[0] == i[2] || !(vecLength(triangleCross(m, 3 * t)) > areaTol)) {
+        std::array<int32_t, 3> i = {m.triangles[3 * t], m.triangles[3 * t + 1], m.triangles[3 * t + 2]};
+        const Vec3 cross = triangleCross(m, 3 * t);
+        if (i[0] == i[1] || i[1] == i[2] || i[0] == i[2] || !(vecDot(cross, cross) > areaTol * areaTol)) {
             ++r.removedDegenerate;
             continue;
         }
-        std::sort(i, i + 3);
-        keys.push_back({i[0], i[1], i[2], static_cast<int32_t>(t)});
+        std::sort(i.begin(), i.end());
+        sortedCorners[t] = i;
+        smallest[t] = i[0];
+        ++first[static_cast<size_t>(i[0]) + 1];
     }
-    std::sort(keys.begin(), keys.end(), [](const Key& x, const Key& y) {
-        if (x.a != y.a) return x.a < y.a;
-        if (x.b != y.b) return x.b < y.b;
-        if (x.c != y.c) return x.c < y.c;
-        return x.t < y.t;
-    });
-    for (size_t k = 0; k < keys.size(); ++k) {
-        if (k > 0 && keys[k].a == keys[k - 1].a && keys[k].b == keys[k - 1].b && keys[k].c == keys[k - 1].c)
-            ++r.removedDuplicates;
-        else
-            keep[static_cast<size_t>(keys[k].t)] = 1;
+    for (size_t v = 0; v < nv; ++v) first[v + 1] += first[v];
+    std::vector<Key> keys(first[nv]);
+    std::vector<size_t> fill(first.begin(), first.end() - 1);
+    for (size_t t = 0; t < n; ++t)
+        if (smallest[t] >= 0)
+            keys[fill[static_cast<size_t>(smallest[t])]++] = {sortedCorners[t][1], sortedCorners[t][2],
+                                                               static_cast<int32_t>(t)};
+    std::vector<uint8_t> keep(n, 0);
+    for (size_t v = 0; v < nv; ++v) {
+        // Within a group the triangles come in index order; the first of
+        // each pair of larger indices stays.
+        auto begin = keys.begin() + static_cast<std::ptrdiff_t>(first[v]);
+        auto end = keys.begin() + static_cast<std::ptrdiff_t>(first[v + 1]);
+        const auto less = [](const Key& x, const Key& y) {
+            if (x.b != y.b) return x.b < y.b;
+            if (x.c != y.c) return x.c < y.c;
+            return x.t < y.t;
+        };
+        if (end - begin > 16) {
+            std::sort(begin, end, less);
+        } else {
+            for (auto k = begin + (begin != end); k < end; ++k)
+                for (auto j = k; j != begin && less(*j, *(j - 1)); --j) std::iter_swap(j, j - 1);
+        }
+        for (auto k = begin; k != end; ++k) {
+            if (k != begin && k->b == (k - 1)->b && k->c == (k - 1)->c) ++r.removedDuplicates;
+            else keep[static_cast<size_t>(k->t)] = 1;
+        }
     }
+    if (keys.size() == n && r.removedDuplicates == 0) return;  // nothing dropped
     std::vector<int32_t> tris;
     tris.reserve(keys.size() * 3);
     for (size_t t = 0; t < n; ++t)
         if (keep[t]) tris.insert(tris.end(), m.triangles.begin() + 3 * t, m.triangles.begin() + 3 * t + 3);
     m.triangles = std::move(tris);
+}
+
+// True when two of the used vertices may lie within tol of each other, so
+// that welding has work to do. The vertices are sorted along a slanted
+// direction (no grid of an axis-aligned mesh lines up with it) and only
+// neighbours that close along it are measured; past a budget of checks the
+// answer is a cautious true.
+bool mayWeld(const TriMesh& m, const std::vector<uint8_t>& used, double tol) {
+    const Vec3 d = vecNormalize(Vec3{0.5773, 0.6124, 0.5401});
+    std::vector<std::pair<double, int32_t>> order;
+    order.reserve(m.vertices.size());
+    for (size_t v = 0; v < m.vertices.size(); ++v)
+        if (used[v]) order.push_back({vecDot(d, m.vertices[v]), static_cast<int32_t>(v)});
+    std::sort(order.begin(), order.end());
+    size_t budget = 16 * order.size() + 1024;
+    for (size_t i = 0; i < order.size(); ++i)
+        for (size_t j = i + 1; j < order.size() && order[j].first - order[i].first <= tol; ++j) {
+            if (budget-- == 0) return true;
+            if (vecDistance(m.vertices[order[i].second], m.vertices[order[j].second]) <= tol) return true;
+        }
+    return false;
 }
 
 int32_t findRoot(std::vector<int32_t>& parent, int32_t v) {
@@ -90,13 +137,18 @@ int32_t findRoot(std::vector<int32_t>& parent, int32_t v) {
 
 // Makes the winding consistent, then turns every closed piece (triangles
 // connected through shared vertices) with a negative volume inside out.
-void orientPieces(TriMesh& m, RepairResult& r) {
+// allPaired: every directed edge is known to occur once and to have its
+// reverse (the input's report said so and no triangle has changed since),
+// so the winding is consistent already and every piece is closed.
+void orientPieces(TriMesh& m, bool allPaired, RepairResult& r) {
     const size_t n = m.triangles.size() / 3;
-    std::vector<int32_t> second(n);
-    for (size_t t = 0; t < n; ++t) second[t] = m.triangles[3 * t + 1];
-    unifyWinding(m);
-    for (size_t t = 0; t < n; ++t)
-        if (m.triangles[3 * t + 1] != second[t]) ++r.flippedTriangles;
+    if (!allPaired) {
+        std::vector<int32_t> second(n);
+        for (size_t t = 0; t < n; ++t) second[t] = m.triangles[3 * t + 1];
+        unifyWinding(m);
+        for (size_t t = 0; t < n; ++t)
+            if (m.triangles[3 * t + 1] != second[t]) ++r.flippedTriangles;
+    }
 
     const size_t nv = m.vertices.size();
     std::vector<int32_t> parent(nv);
@@ -125,7 +177,7 @@ void orientPieces(TriMesh& m, RepairResult& r) {
     }
     // A piece is closed when none of its directed edges repeats and each has
     // its reverse; both ends of an edge lie in the same piece.
-    const std::vector<uint64_t> edges = sortedDirectedEdges(m);
+    const std::vector<uint64_t> edges = allPaired ? std::vector<uint64_t>{} : sortedDirectedEdges(m);
     for (size_t i = 0; i < edges.size(); ++i) {
         const bool repeated = (i > 0 && edges[i] == edges[i - 1]) || (i + 1 < edges.size() && edges[i] == edges[i + 1]);
         if (repeated || !hasKey(edges, directedKey(keyEnd(edges[i]), keyStart(edges[i]))))
@@ -246,8 +298,8 @@ void compact(TriMesh& m) {
 
 bool repairMesh(const TriMesh& in, const RepairOptions& o, TriMesh& out, RepairResult& r, std::string& msg) {
     r = RepairResult{};
-    out = in;
     if (in.vertices.empty() || in.triangles.size() < 3) {
+        out = in;
         msg = "La malla está vacía.";
         return false;
     }
@@ -272,6 +324,7 @@ bool repairMesh(const TriMesh& in, const RepairOptions& o, TriMesh& out, RepairR
     for (Vec3& p : m.vertices)
         if (!finitePoint(p)) p = {0, 0, 0};
     if (m.triangles.empty()) {
+        out = in;
         msg = "La malla no tiene ningún triángulo válido.";
         return false;
     }
@@ -293,33 +346,46 @@ bool repairMesh(const TriMesh& in, const RepairOptions& o, TriMesh& out, RepairR
                 used[static_cast<size_t>(v)] = 1;
                 ++usedCount;
             }
-        const size_t trianglesBefore = m.triangles.size() / 3;
-        weldVertices(m, tol);
-        r.weldedVertices += usedCount - static_cast<int32_t>(m.vertices.size());
-        r.removedDegenerate += static_cast<int32_t>(trianglesBefore - m.triangles.size() / 3);
+        // Without two vertices that close, welding would merge nothing.
+        if (mayWeld(m, used, tol)) {
+            const size_t trianglesBefore = m.triangles.size() / 3;
+            weldVertices(m, tol);
+            r.weldedVertices += usedCount - static_cast<int32_t>(m.vertices.size());
+            r.removedDegenerate += static_cast<int32_t>(trianglesBefore - m.triangles.size() / 3);
+        }
     }
 
     const double areaTol = 1e-12 * size * size;
     if (o.removeDegenerate) dropDegenerateAndRepeated(m, areaTol, r);
     // Also after a weld that collapsed everything: an empty result is no repair.
     if (m.triangles.empty()) {
+        out = in;
         msg = "Tras quitar los triángulos degenerados no queda nada.";
         r.after = r.before;
         return false;
     }
 
-    if (o.reorient) orientPieces(m, r);
-    if (o.holeMode > 0) {
+    // Triangles as they came in (the same vertices, the same order): the
+    // input's report still describes them. With no open, non-manifold or
+    // misoriented edge every directed edge has its reverse, which turning
+    // whole pieces keeps, so there is no winding to unify and no hole.
+    const bool unchanged = r.weldedVertices == 0 && r.removedDegenerate == 0 && r.removedDuplicates == 0;
+    const bool allPaired = unchanged && r.before.openEdges == 0 && r.before.nonManifoldEdges == 0 &&
+                           r.before.misorientedEdges == 0 && r.before.degenerateTriangles == 0 &&
+                           r.before.invalidVertices == 0;
+    if (o.reorient) orientPieces(m, allPaired, r);
+    if (o.holeMode > 0 && !allPaired) {
         const double ratio = o.maxHoleRatio >= 0 && std::isfinite(o.maxHoleRatio) ? o.maxHoleRatio : 0.1;
         capHoles(m, o, ratio, areaTol, r);
     }
-    compact(m);
 
     if (r.weldedVertices != 0 || r.removedDegenerate != 0 || r.removedDuplicates != 0 || r.flippedTriangles != 0 ||
         r.reorientedPieces != 0 || r.cappedHoles != 0) {
+        compact(m);
         r.after = analyzeMesh(m, 0);
         out = std::move(m);
     } else {
+        out = in;
         r.after = r.before;
     }
     r.remainingHoles = static_cast<int32_t>(r.after.holeCount);

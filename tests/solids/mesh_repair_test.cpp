@@ -52,7 +52,8 @@ Repaired repair(const TriMesh& in, int holeMode = 1, bool weld = true) {
 // Bit for bit, so that a copied NaN counts as the same.
 bool sameMesh(const TriMesh& a, const TriMesh& b) {
     return a.vertices.size() == b.vertices.size() &&
-           std::memcmp(a.vertices.data(), b.vertices.data(), a.vertices.size() * sizeof(Vec3)) == 0 &&
+           (a.vertices.empty() ||
+            std::memcmp(a.vertices.data(), b.vertices.data(), a.vertices.size() * sizeof(Vec3)) == 0) &&
            a.triangles == b.triangles && a.seams == b.seams;
 }
 
