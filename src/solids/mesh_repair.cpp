@@ -46,7 +46,9 @@ Vec3 triangleCross(const TriMesh& m, size_t t) {
 // Drops triangles with a repeated corner or without area (cross product not
 // above areaTol), then every triangle with the same three vertices as an
 // earlier one.
-void dropDegenerateAndRepeated(TriMesh& m, double areaTol, RepairResult& r) {
+// measureArea false skips the area test when the caller knows that no
+// triangle can fail it.
+void dropDegenerateAndRepeated(TriMesh& m, double areaTol, bool measureArea, RepairResult& r) {
     struct Key {
         int32_t b, c, t;  // the two larger sorted indices and the triangle
     };
@@ -59,8 +61,12 @@ void dropDegenerateAndRepeated(TriMesh& m, double areaTol, RepairResult& r) {
     std::vector<std::array<int32_t, 3>> sortedCorners(n);
     for (size_t t = 0; t < n; ++t) {
         std::array<int32_t, 3> i = {m.triangles[3 * t], m.triangles[3 * t + 1], m.triangles[3 * t + 2]};
-        const Vec3 cross = triangleCross(m, 3 * t);
-        if (i[0] == i[1] || i[1] == i[2] || i[0] == i[2] || !(vecDot(cross, cross) > areaTol * areaTol)) {
+        bool flat = false;
+        if (measureArea) {
+            const Vec3 cross = triangleCross(m, 3 * t);
+            flat = !(vecDot(cross, cross) > areaTol * areaTol);
+        }
+        if (i[0] == i[1] || i[1] == i[2] || i[0] == i[2] || flat) {
             ++r.removedDegenerate;
             continue;
         }
@@ -221,6 +227,7 @@ void capHoles(TriMesh& m, const RepairOptions& o, double ratio, double areaTol, 
     std::vector<int32_t> caps;
     std::vector<int32_t> loop, capTris;
     std::vector<Vec3> pts;
+    std::vector<std::array<int32_t, 3>> triangleKeys;  // sorted corners, built at the first three-point loop
     size_t lowest = 0;
     for (int taken = 0; taken < kMaxHoleLoops; ++taken) {
         while (lowest < nv && cursor[lowest] == first[lowest + 1]) ++lowest;
@@ -245,6 +252,21 @@ void capHoles(TriMesh& m, const RepairOptions& o, double ratio, double areaTol, 
             n = next;
         }
         if (!closed || loop.size() < 3) continue;
+        // The outline of a lone triangle would be capped by that triangle
+        // turned over: a repeat, which is what this repair removes.
+        if (loop.size() == 3) {
+            if (triangleKeys.empty()) {
+                for (size_t t = 0; t + 2 < m.triangles.size(); t += 3) {
+                    std::array<int32_t, 3> k = {m.triangles[t], m.triangles[t + 1], m.triangles[t + 2]};
+                    std::sort(k.begin(), k.end());
+                    triangleKeys.push_back(k);
+                }
+                std::sort(triangleKeys.begin(), triangleKeys.end());
+            }
+            std::array<int32_t, 3> k = {loop[0], loop[1], loop[2]};
+            std::sort(k.begin(), k.end());
+            if (std::binary_search(triangleKeys.begin(), triangleKeys.end(), k)) continue;
+        }
 
         pts.clear();
         for (int32_t v : loop) pts.push_back(m.vertices[v]);
@@ -329,8 +351,16 @@ bool repairMesh(const TriMesh& in, const RepairOptions& o, TriMesh& out, RepairR
         return false;
     }
 
+    std::vector<uint8_t> used(nv, 0);
+    size_t usedVertices = 0;
+    for (int32_t v : m.triangles)
+        if (!used[static_cast<size_t>(v)]) {
+            used[static_cast<size_t>(v)] = 1;
+            ++usedVertices;
+        }
     Box3 box;
-    for (int32_t v : m.triangles) expandBox(box, m.vertices[static_cast<size_t>(v)]);
+    for (size_t v = 0; v < nv; ++v)
+        if (used[v]) expandBox(box, m.vertices[v]);
     double size = boxDiagonal(box);
     const bool tiny = !(size >= 1e-12);
     if (tiny) size = 1e-12;
@@ -339,13 +369,7 @@ bool repairMesh(const TriMesh& in, const RepairOptions& o, TriMesh& out, RepairR
         const double tol = o.weldTolerance > 0 && std::isfinite(o.weldTolerance) ? o.weldTolerance
                            : tiny                                                ? 1e-9
                                                                                  : std::max(1e-6 * size, 1e-9);
-        std::vector<uint8_t> used(nv, 0);
-        int32_t usedCount = 0;
-        for (int32_t v : m.triangles)
-            if (!used[static_cast<size_t>(v)]) {
-                used[static_cast<size_t>(v)] = 1;
-                ++usedCount;
-            }
+        const auto usedCount = static_cast<int32_t>(usedVertices);
         // Without two vertices that close, welding would merge nothing.
         if (mayWeld(m, used, tol)) {
             const size_t trianglesBefore = m.triangles.size() / 3;
@@ -356,7 +380,12 @@ bool repairMesh(const TriMesh& in, const RepairOptions& o, TriMesh& out, RepairR
     }
 
     const double areaTol = 1e-12 * size * size;
-    if (o.removeDegenerate) dropDegenerateAndRepeated(m, areaTol, r);
+    // The input's analysis measured every triangle's area against the same
+    // bound when every vertex is used, finite and unmoved: with no
+    // degenerate triangle found there, none fails the test here.
+    const bool sameBound = r.weldedVertices == 0 && r.removedDegenerate == 0 && r.before.invalidVertices == 0 &&
+                           r.before.degenerateTriangles == 0 && usedVertices == nv && !tiny;
+    if (o.removeDegenerate) dropDegenerateAndRepeated(m, areaTol, !sameBound, r);
     // Also after a weld that collapsed everything: an empty result is no repair.
     if (m.triangles.empty()) {
         out = in;

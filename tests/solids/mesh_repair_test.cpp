@@ -111,6 +111,20 @@ TEST(MeshRepair, RepeatedInvalidAndCollapsedTriangles) {
     EXPECT_EQ(dup.out.triangles.size(), 36u);
     EXPECT_EQ(repairReportText(dup.result), "12 triángulos repetidos quitados.");
 
+    // A loose triangle and its reversed copy pair every edge, as a sound
+    // mesh does: the copy still goes, and the lone triangle left is not
+    // capped by itself turned over.
+    TriMesh pair = unitCube();
+    pair.vertices.insert(pair.vertices.end(), {{3, 0, 0}, {4, 0, 0}, {3, 1, 0}});
+    pair.triangles.insert(pair.triangles.end(), {8, 9, 10, 8, 10, 9});
+    for (int mode : {1, 2}) {
+        Repaired loose = repair(pair, mode);
+        ASSERT_TRUE(loose.ok);
+        EXPECT_EQ(loose.result.removedDuplicates, 1);
+        EXPECT_EQ(loose.result.cappedHoles, 0);
+        EXPECT_EQ(loose.out.triangles.size(), 39u);
+    }
+
     // An index equal to the vertex count is counted, never read; a copy of a
     // vertex a hair away is welded; the leftover unused vertex is dropped.
     TriMesh bad = unitCube();
