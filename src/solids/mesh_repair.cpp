@@ -55,34 +55,42 @@ void dropDegenerateAndRepeated(TriMesh& m, double areaTol, bool measureArea, Rep
     const size_t n = m.triangles.size() / 3;
     const size_t nv = m.vertices.size();
     // Triangles grouped by their smallest index (a counting sort, linear in
-    // the triangle count): repeats can only meet within one group.
-    std::vector<int32_t> smallest(n, -1);
-    std::vector<size_t> first(nv + 1, 0);
-    std::vector<std::array<int32_t, 3>> sortedCorners(n);
-    for (size_t t = 0; t < n; ++t) {
+    // the triangle count): repeats can only meet within one group. Corners
+    // are sorted again where needed rather than stored for every triangle.
+    auto sortedCorners = [&](size_t t) {
         std::array<int32_t, 3> i = {m.triangles[3 * t], m.triangles[3 * t + 1], m.triangles[3 * t + 2]};
-        bool flat = false;
-        if (measureArea) {
+        if (i[0] > i[1]) std::swap(i[0], i[1]);
+        if (i[1] > i[2]) std::swap(i[1], i[2]);
+        if (i[0] > i[1]) std::swap(i[0], i[1]);
+        return i;
+    };
+    std::vector<uint8_t> keep(n, 0);  // first: not degenerate; at the end: kept
+    std::vector<size_t> first(nv + 1, 0);
+    for (size_t t = 0; t < n; ++t) {
+        const std::array<int32_t, 3> i = sortedCorners(t);
+        bool flat = i[0] == i[1] || i[1] == i[2];
+        if (!flat && measureArea) {
             const Vec3 cross = triangleCross(m, 3 * t);
             flat = !(vecDot(cross, cross) > areaTol * areaTol);
         }
-        if (i[0] == i[1] || i[1] == i[2] || i[0] == i[2] || flat) {
+        if (flat) {
             ++r.removedDegenerate;
             continue;
         }
-        std::sort(i.begin(), i.end());
-        sortedCorners[t] = i;
-        smallest[t] = i[0];
+        keep[t] = 1;
         ++first[static_cast<size_t>(i[0]) + 1];
     }
     for (size_t v = 0; v < nv; ++v) first[v + 1] += first[v];
     std::vector<Key> keys(first[nv]);
-    std::vector<size_t> fill(first.begin(), first.end() - 1);
-    for (size_t t = 0; t < n; ++t)
-        if (smallest[t] >= 0)
-            keys[fill[static_cast<size_t>(smallest[t])]++] = {sortedCorners[t][1], sortedCorners[t][2],
-                                                               static_cast<int32_t>(t)};
-    std::vector<uint8_t> keep(n, 0);
+    {
+        std::vector<size_t> fill(first.begin(), first.end() - 1);
+        for (size_t t = 0; t < n; ++t)
+            if (keep[t]) {
+                const std::array<int32_t, 3> i = sortedCorners(t);
+                keys[fill[static_cast<size_t>(i[0])]++] = {i[1], i[2], static_cast<int32_t>(t)};
+                keep[t] = 0;
+            }
+    }
     for (size_t v = 0; v < nv; ++v) {
         // Within a group the triangles come in index order; the first of
         // each pair of larger indices stays.
