@@ -452,12 +452,8 @@ ObjVertexHash::ObjVertexHash(const std::vector<Vec3>& vertices, double cell) {
     // counts its own stretch of vertices, and writes them, in order, after
     // those of the parts before it, so each group lists its vertices in
     // ascending order.
-    std::vector<uint64_t> key;
-    reserveLarge(key, n);
-    key.resize(n);
-    std::vector<uint32_t> group;
-    reserveLarge(group, n);
-    group.resize(n);
+    std::unique_ptr<uint64_t[]> key = largeScratch<uint64_t>(n);
+    std::unique_ptr<uint32_t[]> group = largeScratch<uint32_t>(n);
     std::vector<std::vector<uint32_t>> counts(parts);
     runInParts(n, parts, [&](unsigned part, size_t from, size_t to) {
         std::vector<uint32_t>& count = counts[part];
@@ -469,7 +465,7 @@ ObjVertexHash::ObjVertexHash(const std::vector<Vec3>& vertices, double cell) {
             ++count[group[i]];
         }
     });
-    assignLarge(groupStart_, groups + 1, 0u);
+    groupStart_ = largeScratch<uint32_t>(groups + 1);
     uint32_t sum = 0;
     for (size_t g = 0; g < groups; ++g) {
         groupStart_[g] = sum;
@@ -480,10 +476,8 @@ ObjVertexHash::ObjVertexHash(const std::vector<Vec3>& vertices, double cell) {
         }
     }
     groupStart_[groups] = sum;
-    reserveLarge(keys_, n);
-    keys_.resize(n);
-    reserveLarge(items_, n);
-    items_.resize(n);
+    keys_ = largeScratch<uint64_t>(n);
+    items_ = largeScratch<int32_t>(n);
     runInParts(n, parts, [&](unsigned part, size_t from, size_t to) {
         std::vector<uint32_t>& at = counts[part];
         for (size_t i = from; i < to; ++i) {
@@ -525,7 +519,7 @@ std::pair<const int32_t*, const int32_t*> ObjVertexHash::bucket(uint64_t key) co
     if (b == e || keys_[b] != key) return {nullptr, nullptr};
     uint32_t last = b;
     while (last < e && keys_[last] == key) ++last;
-    const int32_t* first = items_.data() + b;
+    const int32_t* first = items_.get() + b;
     return {first, first + (last - b)};
 }
 

@@ -16,6 +16,7 @@
 // bounded size.
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -47,9 +48,9 @@ public:
 private:
     // The vertices sorted by (group, key, vertex), where a key's group is
     // the top bits of its mixed hash: a group holds a handful of vertices.
-    std::vector<uint64_t> keys_;
-    std::vector<int32_t> items_;
-    std::vector<uint32_t> groupStart_;  // groups + 1 offsets into the lists
+    std::unique_ptr<uint64_t[]> keys_;
+    std::unique_ptr<int32_t[]> items_;
+    std::unique_ptr<uint32_t[]> groupStart_;  // groups + 1 offsets into the lists
     unsigned shift_ = 63;
 };
 

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <memory>
 
 #include "model/annotation.h"
 #include "model/object.h"
@@ -34,9 +35,11 @@ uint64_t seamKey(uint32_t a, uint32_t b) {
 
 // What the triangles say about their own edges, shared by every part.
 struct TriangleFacts {
-    std::vector<char> valid;
-    std::vector<Vec3> normal;
-    std::vector<unsigned char> longest;
+    std::unique_ptr<char[]> valid;
+    std::unique_ptr<double[]> normal;  // three per triangle
+    std::unique_ptr<unsigned char[]> longest;
+
+    Vec3 normalOf(size_t t) const { return {normal[3 * t], normal[3 * t + 1], normal[3 * t + 2]}; }
 };
 
 // The edges whose lower vertex lies in [vlo, vhi), in ascending (lower,
@@ -64,9 +67,7 @@ void analysePart(const std::vector<int32_t>& t, size_t triCount, const TriangleF
         }
     }
     for (size_t i = 0; i < span; ++i) start[i + 1] += start[i];
-    std::vector<EdgeRecord> records;
-    reserveLarge(records, start[span]);
-    records.resize(start[span]);
+    std::unique_ptr<EdgeRecord[]> records = largeScratch<EdgeRecord>(start[span]);
     std::vector<uint32_t> fill(start.begin(), start.end() - 1);
     for (size_t i = 0; i < triCount; ++i) {
         if (!f.valid[i]) continue;
@@ -80,7 +81,8 @@ void analysePart(const std::vector<int32_t>& t, size_t triCount, const TriangleF
     }
 
     for (uint32_t lower = vlo; lower < vhi; ++lower) {
-        auto first = records.begin() + start[lower - vlo], last = records.begin() + start[lower - vlo + 1];
+        EdgeRecord* first = records.get() + start[lower - vlo];
+        EdgeRecord* last = records.get() + start[lower - vlo + 1];
         if (first == last) continue;
         auto byHigher = [](const EdgeRecord& x, const EdgeRecord& y) { return x.higher < y.higher; };
         if (last - first > 16) {
@@ -99,7 +101,7 @@ void analysePart(const std::vector<int32_t>& t, size_t triCount, const TriangleF
             if (end - run == 2 && ((run[0].ref ^ run[1].ref) & 1)) {
                 uint32_t c0 = run[0].ref >> 1, c1 = run[1].ref >> 1;
                 uint32_t t0 = c0 / 3, t1 = c1 / 3;
-                double d = vecDot(f.normal[t0], f.normal[t1]);
+                double d = vecDot(f.normalOf(t0), f.normalOf(t1));
                 if (d < kCos25) {
                     feature = true;
                 } else if (std::binary_search(seams.begin(), seams.end(), seamKey(lower, run->higher))) {
@@ -134,24 +136,26 @@ void analyseEdges(Object& obj) {
     // Triangles with an index out of range take no part; the mesh is then
     // no sound solid.
     TriangleFacts f;
-    assignLarge(f.valid, triCount, char(1));
-    reserveLarge(f.normal, triCount);
-    f.normal.resize(triCount);
-    assignLarge(f.longest, triCount, static_cast<unsigned char>(0));
+    f.valid = largeScratch<char>(triCount);
+    f.normal = largeScratch<double>(3 * triCount);
+    f.longest = largeScratch<unsigned char>(triCount);
     std::vector<char> partValid(parts, 1);
     runInParts(triCount, parts, [&](unsigned part, size_t from, size_t to) {
         for (std::size_t i = from; i < to; ++i) {
             int32_t a = t[3 * i], b = t[3 * i + 1], c = t[3 * i + 2];
             auto bad = [&](int32_t k) { return k < 0 || static_cast<std::size_t>(k) >= vertCount; };
-            if (bad(a) || bad(b) || bad(c)) {
-                f.valid[i] = 0;
+            f.valid[i] = !(bad(a) || bad(b) || bad(c));
+            if (!f.valid[i]) {
                 partValid[part] = 0;
                 continue;
             }
             Vec3 p = v[a], q = v[b], r = v[c];
             Vec3 n = vecCross(q - p, r - p);
             double len = vecLength(n);
-            f.normal[i] = len > 1e-300 ? n / len : Vec3{0, 0, 0};
+            const Vec3 unit = len > 1e-300 ? n / len : Vec3{0, 0, 0};
+            f.normal[3 * i] = unit.x;
+            f.normal[3 * i + 1] = unit.y;
+            f.normal[3 * i + 2] = unit.z;
             double pq = vecDistance(p, q), qr = vecDistance(q, r), rp = vecDistance(r, p);
             f.longest[i] = (pq >= qr && pq >= rp) ? 0 : (qr >= rp ? 1 : 2);
         }

@@ -15,6 +15,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <iterator>
+#include <memory>
+#include <type_traits>
 #include <functional>
 #include <vector>
 
@@ -81,6 +83,18 @@ void assignLarge(std::vector<T>& v, size_t n, const T& value) {
         reserveLarge(v, n);
     }
     v.assign(n, value);
+}
+
+// A buffer of n elements left uninitialised (T must be trivial), with the
+// advice taken before anything touches it: for scratch lists that a pass on
+// several threads fills, so that no thread clears them first. Throws
+// std::bad_alloc.
+template <class T>
+std::unique_ptr<T[]> largeScratch(size_t n) {
+    static_assert(std::is_trivially_default_constructible_v<T>);
+    std::unique_ptr<T[]> buffer = std::make_unique_for_overwrite<T[]>(largeCapacity<T>(n));
+    adviseLargePages(buffer.get(), largeCapacity<T>(n) * sizeof(T));
+    return buffer;
 }
 
 // How many threads a pass over count items should use, when one thread
