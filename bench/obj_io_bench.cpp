@@ -75,6 +75,39 @@ void BM_ObjCollect(benchmark::State& state) {
 // 0: as many threads as the machine offers.
 BENCHMARK(BM_ObjCollect)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// The second phase alone: the collection becomes a document (the mesh
+// built over its vertices and welded, the seams matched, the object added
+// with its edge analysis).
+void BM_ObjRebuild(benchmark::State& state) {
+    const ObjCollection collected = collectObjLines(bigText());
+    for (auto _ : state) {
+        state.PauseTiming();
+        ObjCollection c = collected;
+        Document doc;
+        state.ResumeTiming();
+        std::string msg;
+        if (!rebuildObjModel(c, doc, false, msg)) state.SkipWithError(msg.c_str());
+        benchmark::DoNotOptimize(doc.objects.data());
+        state.PauseTiming();
+        c = ObjCollection{};
+        doc = Document{};
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_ObjRebuild)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The edge analysis of the read mesh on its own (Object::recompute).
+void BM_ObjMeshRecompute(benchmark::State& state) {
+    Object o = *bigModel().objects.front();
+    for (auto _ : state) {
+        o.recompute();
+        benchmark::DoNotOptimize(o.featureEdges.data());
+    }
+    state.counters["feature"] = static_cast<double>(o.featureEdges.size() / 2);
+    state.counters["smooth"] = static_cast<double>(o.smoothEdges.size() / 2);
+}
+BENCHMARK(BM_ObjMeshRecompute)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 void BM_ObjRead(benchmark::State& state) {
     const std::string& text = bigText();
     for (auto _ : state) {

@@ -1,6 +1,7 @@
 #include "files/obj_import.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <map>
 #include <new>
@@ -13,6 +14,7 @@
 #include "model/images.h"
 #include "model/layer_palette.h"
 #include "model/measures.h"
+#include "model/object_recompute_work.h"
 #include "model/polygon_surface.h"
 
 namespace {
@@ -206,19 +208,19 @@ struct Rebuild {
         if (dense) {
             // Faces of one object nearly always use one run of vertices: mark
             // them in a table over that run.
-            local.assign(static_cast<size_t>(span), -1);
+            assignLarge(local, static_cast<size_t>(span), -1);
             for (int32_t i : idx) local[size_t(i - first)] = 0;
             int32_t next = 0;
             for (int32_t& l : local)
                 if (l == 0) l = next++;
-            mesh.vertices.reserve(size_t(next));
+            reserveLarge(mesh.vertices, size_t(next));
             for (int64_t g = 0; g < span; ++g)
                 if (local[size_t(g)] >= 0) mesh.vertices.push_back(c.vertices[size_t(first + g)]);
         } else {
             sorted = idx;
             std::sort(sorted.begin(), sorted.end());
             sorted.erase(std::unique(sorted.begin(), sorted.end()), sorted.end());
-            mesh.vertices.reserve(sorted.size());
+            reserveLarge(mesh.vertices, sorted.size());
             for (int32_t g : sorted) mesh.vertices.push_back(c.vertices[size_t(g)]);
         }
         auto toLocal = [&](int32_t g) -> int32_t {
@@ -226,7 +228,7 @@ struct Rebuild {
             return static_cast<int32_t>(std::lower_bound(sorted.begin(), sorted.end(), g) - sorted.begin());
         };
 
-        mesh.triangles.reserve(idx.size());
+        reserveLarge(mesh.triangles, idx.size());
         size_t start = 0;
         std::vector<Vec3> ring;
         for (size_t end : o.faceEnds) {
@@ -327,54 +329,45 @@ struct Rebuild {
 // Whether two distinct vertices lie within tol of one another. Cells are
 // far wider than tol, so a vertex's tol-box nearly always touches its own
 // cell only; each vertex is compared with the earlier ones of the cells its
-// box touches. Buckets are found by a 64-bit hash of the cell: cells that
-// share it share a bucket, which only costs a few more distance tests.
+// box touches (cells that share a hash key share a list, which only costs a
+// few more distance tests). Large meshes are checked on several threads.
 bool hasNearVertices(const std::vector<Vec3>& v, double tol) {
     const double cell = tol * 1024;
-    auto coord = [cell](double x) -> int64_t {
-        const double f = std::floor(x / cell);
-        if (std::isnan(f)) return 0;
-        return static_cast<int64_t>(std::clamp(f, -4e18, 4e18));
-    };
-    auto hashOf = [](int64_t x, int64_t y, int64_t z) { return mixKey(ObjVertexHash::cellKey(x, y, z)) | 1; };
-    size_t size = 16;
-    while (size < v.size() * 2) size *= 2;
-    const size_t mask = size - 1;
-    std::vector<uint64_t> slotKey(size, 0);  // 0: empty (keys are odd)
-    std::vector<int32_t> slotHead(size, -1);
-    std::vector<int32_t> next(v.size(), -1);
-    auto probe = [&](uint64_t key) {
-        size_t s = (key >> 1) & mask;
-        while (slotKey[s] != 0 && slotKey[s] != key) s = (s + 1) & mask;
-        return s;
-    };
-    auto nearIn = [&](size_t s, const Vec3& p) {
-        for (int32_t w = slotKey[s] ? slotHead[s] : -1; w >= 0; w = next[size_t(w)])
-            if (vecDistance(v[size_t(w)], p) <= tol) return true;
+    const ObjVertexHash hash(v, cell);
+    std::atomic<bool> found{false};
+    auto nearIn = [&](uint64_t key, size_t i) {
+        auto [b, e] = hash.bucket(key);
+        for (const int32_t* w = b; w != e && static_cast<size_t>(*w) < i; ++w)
+            if (vecDistance(v[size_t(*w)], v[i]) <= tol) return true;
         return false;
     };
-    for (size_t i = 0; i < v.size(); ++i) {
-        const Vec3& p = v[i];
-        const int64_t cx = coord(p.x), cy = coord(p.y), cz = coord(p.z);
-        const uint64_t own = hashOf(cx, cy, cz);
-        const size_t ownSlot = probe(own);
-        if (nearIn(ownSlot, p)) return true;
-        const int64_t x0 = coord(p.x - tol), x1 = coord(p.x + tol);
-        const int64_t y0 = coord(p.y - tol), y1 = coord(p.y + tol);
-        const int64_t z0 = coord(p.z - tol), z1 = coord(p.z + tol);
-        if (x0 != x1 || y0 != y1 || z0 != z1) {
-            for (int64_t x = x0; x <= x1; ++x)
-                for (int64_t y = y0; y <= y1; ++y)
-                    for (int64_t z = z0; z <= z1; ++z) {
-                        if (x == cx && y == cy && z == cz) continue;
-                        if (nearIn(probe(hashOf(x, y, z)), p)) return true;
-                    }
+    const size_t n = v.size();
+    runInParts(n, workThreads(n, 50000), [&](unsigned, size_t from, size_t to) {
+        for (size_t i = from; i < to; ++i) {
+            if ((i & 1023) == 0 && found.load(std::memory_order_relaxed)) return;
+            const Vec3& p = v[i];
+            const int64_t cx = ObjVertexHash::cellCoord(p.x, cell), cy = ObjVertexHash::cellCoord(p.y, cell),
+                          cz = ObjVertexHash::cellCoord(p.z, cell);
+            const uint64_t own = ObjVertexHash::cellKey(cx, cy, cz);
+            bool near = nearIn(own, i);
+            const int64_t x0 = ObjVertexHash::cellCoord(p.x - tol, cell), x1 = ObjVertexHash::cellCoord(p.x + tol, cell);
+            const int64_t y0 = ObjVertexHash::cellCoord(p.y - tol, cell), y1 = ObjVertexHash::cellCoord(p.y + tol, cell);
+            const int64_t z0 = ObjVertexHash::cellCoord(p.z - tol, cell), z1 = ObjVertexHash::cellCoord(p.z + tol, cell);
+            if (!near && (x0 != x1 || y0 != y1 || z0 != z1)) {
+                for (int64_t x = x0; x <= x1 && !near; ++x)
+                    for (int64_t y = y0; y <= y1 && !near; ++y)
+                        for (int64_t z = z0; z <= z1 && !near; ++z) {
+                            const uint64_t key = ObjVertexHash::cellKey(x, y, z);
+                            if (key != own) near = nearIn(key, i);
+                        }
+            }
+            if (near) {
+                found = true;
+                return;
+            }
         }
-        slotKey[ownSlot] = own;
-        next[i] = slotHead[ownSlot];
-        slotHead[ownSlot] = static_cast<int32_t>(i);
-    }
-    return false;
+    });
+    return found;
 }
 
 // weldVertices for a mesh without near vertices, where it only drops
@@ -387,7 +380,8 @@ void weldMesh(TriMesh& mesh, double tol) {
     }
     const size_t nv = mesh.vertices.size();
     const size_t nt = mesh.triangles.size() / 3 * 3;
-    std::vector<int32_t> index(nv, -1);
+    std::vector<int32_t> index;
+    assignLarge(index, nv, -1);
     size_t kept = 0;
     for (size_t t = 0; t < nt; t += 3) {
         const int32_t a = mesh.triangles[t], b = mesh.triangles[t + 1], c = mesh.triangles[t + 2];
@@ -446,51 +440,87 @@ uint64_t ObjVertexHash::cellKey(int64_t ix, int64_t iy, int64_t iz) {
 }
 
 ObjVertexHash::ObjVertexHash(const std::vector<Vec3>& vertices, double cell) {
-    size_t size = 16;
-    while (size < vertices.size() * 2) size *= 2;
-    mask_ = size - 1;
-    slots_.assign(size, Slot{});
-    filterMask_ = size * 8 - 1;  // bits: sixteen per vertex at least
-    filter_.assign(size / 8, 0);
-    std::vector<uint32_t> slotOf(vertices.size());
-    for (size_t i = 0; i < vertices.size(); ++i) {
-        const Vec3& p = vertices[i];
-        const uint64_t key = cellKey(cellCoord(p.x, cell), cellCoord(p.y, cell), cellCoord(p.z, cell));
-        const uint64_t h = mixKey(key);
-        size_t s = h & mask_;
-        while (slots_[s].count != 0 && slots_[s].key != key) s = (s + 1) & mask_;
-        slots_[s].key = key;
-        ++slots_[s].count;
-        slotOf[i] = static_cast<uint32_t>(s);
-        const size_t bit = (h >> 20) & filterMask_;
-        filter_[bit >> 6] |= uint64_t(1) << (bit & 63);
-    }
+    const size_t n = vertices.size();
+    // About four vertices per group.
+    unsigned bits = 0;
+    while (bits < 30 && (size_t(1) << bits) * 4 < n) ++bits;
+    shift_ = 64 - std::max(bits, 1u);
+    const size_t groups = size_t(1) << (64 - shift_);
+    const unsigned parts = workThreads(n, 50000);
+
+    // Each vertex's key and group, then a counting sort by group: every part
+    // counts its own stretch of vertices, and writes them, in order, after
+    // those of the parts before it, so each group lists its vertices in
+    // ascending order.
+    std::unique_ptr<uint64_t[]> key = largeScratch<uint64_t>(n);
+    std::unique_ptr<uint32_t[]> group = largeScratch<uint32_t>(n);
+    std::vector<std::vector<uint32_t>> counts(parts);
+    runInParts(n, parts, [&](unsigned part, size_t from, size_t to) {
+        std::vector<uint32_t>& count = counts[part];
+        assignLarge(count, groups, 0u);
+        for (size_t i = from; i < to; ++i) {
+            const Vec3& p = vertices[i];
+            key[i] = cellKey(cellCoord(p.x, cell), cellCoord(p.y, cell), cellCoord(p.z, cell));
+            group[i] = static_cast<uint32_t>(mixKey(key[i]) >> shift_);
+            ++count[group[i]];
+        }
+    });
+    groupStart_ = largeScratch<uint32_t>(groups + 1);
     uint32_t sum = 0;
-    std::vector<uint32_t> fill(size, 0);
-    for (size_t s = 0; s < size; ++s) {
-        slots_[s].start = sum;
-        sum += slots_[s].count;
+    for (size_t g = 0; g < groups; ++g) {
+        groupStart_[g] = sum;
+        for (unsigned part = 0; part < parts; ++part) {
+            const uint32_t c = counts[part][g];
+            counts[part][g] = sum;  // where the part's vertices of the group go
+            sum += c;
+        }
     }
-    items_.resize(vertices.size());
-    for (size_t i = 0; i < vertices.size(); ++i) {
-        const uint32_t s = slotOf[i];
-        items_[slots_[s].start + fill[s]++] = static_cast<int32_t>(i);
-    }
+    groupStart_[groups] = sum;
+    keys_ = largeScratch<uint64_t>(n);
+    items_ = largeScratch<int32_t>(n);
+    runInParts(n, parts, [&](unsigned part, size_t from, size_t to) {
+        std::vector<uint32_t>& at = counts[part];
+        for (size_t i = from; i < to; ++i) {
+            const uint32_t slot = at[group[i]]++;
+            keys_[slot] = key[i];
+            items_[slot] = static_cast<int32_t>(i);
+        }
+    });
+    // Within a group, by key; equal keys keep their ascending vertices.
+    runInParts(groups, parts, [&](unsigned, size_t from, size_t to) {
+        std::vector<std::pair<uint64_t, int32_t>> big;
+        for (size_t g = from; g < to; ++g) {
+            const uint32_t b = groupStart_[g], e = groupStart_[g + 1];
+            if (e - b < 2) continue;
+            if (e - b <= 32) {
+                for (uint32_t i = b + 1; i < e; ++i)
+                    for (uint32_t j = i; j > b && keys_[j] < keys_[j - 1]; --j) {
+                        std::swap(keys_[j], keys_[j - 1]);
+                        std::swap(items_[j], items_[j - 1]);
+                    }
+                continue;
+            }
+            big.clear();
+            for (uint32_t i = b; i < e; ++i) big.emplace_back(keys_[i], items_[i]);
+            std::sort(big.begin(), big.end());
+            for (uint32_t i = b; i < e; ++i) {
+                keys_[i] = big[i - b].first;
+                items_[i] = big[i - b].second;
+            }
+        }
+    });
 }
 
 std::pair<const int32_t*, const int32_t*> ObjVertexHash::bucket(uint64_t key) const {
-    const uint64_t h = mixKey(key);
-    const size_t bit = (h >> 20) & filterMask_;
-    if (!(filter_[bit >> 6] >> (bit & 63) & 1)) return {nullptr, nullptr};
-    size_t s = h & mask_;
-    while (slots_[s].count != 0) {
-        if (slots_[s].key == key) {
-            const int32_t* b = items_.data() + slots_[s].start;
-            return {b, b + slots_[s].count};
-        }
-        s = (s + 1) & mask_;
-    }
-    return {nullptr, nullptr};
+    const size_t g = static_cast<size_t>(mixKey(key) >> shift_);
+    uint32_t b = groupStart_[g];
+    const uint32_t e = groupStart_[g + 1];
+    while (b < e && keys_[b] < key) ++b;
+    if (b == e || keys_[b] != key) return {nullptr, nullptr};
+    uint32_t last = b;
+    while (last < e && keys_[last] == key) ++last;
+    const int32_t* first = items_.get() + b;
+    return {first, first + (last - b)};
 }
 
 int32_t findNearVertex(double cell, const ObjVertexHash& hash, const TriMesh& mesh, Vec3 point) {

@@ -16,6 +16,7 @@
 // bounded size.
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -35,6 +36,7 @@ inline constexpr double kObjWeldTolerance = 1e-9;
 // ⌊z/cell⌋), a NaN coordinate in cell 0, cells clamped to ±4·10^18; key
 // ix·73856093 ^ iy·19349663 ^ iz·83492791 in wrapping 64-bit arithmetic).
 // Cells that share a key share a list; each list is in ascending vertex order.
+// Large vertex lists are sorted into their keys on several threads.
 class ObjVertexHash {
 public:
     ObjVertexHash(const std::vector<Vec3>& vertices, double cell);
@@ -44,18 +46,12 @@ public:
     static int64_t cellCoord(double value, double cell);
 
 private:
-    struct Slot {
-        uint64_t key = 0;
-        uint32_t start = 0;
-        uint32_t count = 0;  // 0: empty
-    };
-    std::vector<Slot> slots_;
-    // One bit per hashed key: most of the 27 cells looked at are empty, and
-    // this small table answers for them without touching the slots.
-    std::vector<uint64_t> filter_;
-    std::vector<int32_t> items_;
-    size_t mask_ = 0;
-    size_t filterMask_ = 0;
+    // The vertices sorted by (group, key, vertex), where a key's group is
+    // the top bits of its mixed hash: a group holds a handful of vertices.
+    std::unique_ptr<uint64_t[]> keys_;
+    std::unique_ptr<int32_t[]> items_;
+    std::unique_ptr<uint32_t[]> groupStart_;  // groups + 1 offsets into the lists
+    unsigned shift_ = 63;
 };
 
 // The first vertex (visiting the 27 cells around the point's cell, x

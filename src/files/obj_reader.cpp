@@ -8,6 +8,7 @@
 
 #include "files/obj_format.h"
 #include "model/images.h"
+#include "model/object_recompute_work.h"
 
 namespace {
 
@@ -34,7 +35,8 @@ Color3 vertexColor(double r, double g, double b) {
 
 // What one thread makes of its stretch of lines.
 struct Chunk {
-    enum Kind : uint8_t { State, Face, Polyline };
+    // Skip: a face or polyline naming a vertex that does not exist.
+    enum Kind : uint8_t { State, Face, Polyline, Skip };
     struct Record {
         Kind kind;
         uint32_t localVertices;  // vertices of this stretch before the line
@@ -44,7 +46,7 @@ struct Chunk {
     std::vector<Color3> colors;
     std::vector<uint8_t> hasColor;
     bool anyColor = false;
-    std::vector<int32_t> raw;  // face and polyline numbers as written
+    std::vector<int32_t> raw;  // face and polyline numbers as written, then resolved
     std::vector<Record> records;
     std::exception_ptr error;
 };
@@ -73,21 +75,21 @@ void scanIndexTokens(std::string_view s, std::vector<int32_t>& out) {
 // over, and fresh pages are costly.
 void reserveStretch(std::string_view text, size_t begin, size_t end, Chunk& out) {
     const char* base = text.data();
-    size_t vertices = 0, indexed = 0, other = 0;
+    size_t vertices = 0, indexed = 0, state = 0;
     for (size_t pos = begin; pos < end;) {
         const char c = base[pos];
         if (c == 'v') ++vertices;
         else if (c == 'f' || c == 'l') ++indexed;
-        else ++other;
+        else if (c == '#' || c == 'o' || c == 'g') ++state;
         const void* nl = std::memchr(base + pos, '\n', end - pos);
         if (!nl) break;
         pos = static_cast<size_t>(static_cast<const char*>(nl) - base) + 1;
     }
-    out.vertices.reserve(vertices);
-    out.colors.reserve(vertices);
-    out.hasColor.reserve(vertices);
-    out.raw.reserve(indexed * 3);
-    out.records.reserve(indexed + other / 4);
+    reserveLarge(out.vertices, vertices);
+    reserveLarge(out.colors, vertices);
+    reserveLarge(out.hasColor, vertices);
+    reserveLarge(out.raw, indexed * 3);
+    reserveLarge(out.records, indexed + state);
 }
 
 void parseStretch(std::string_view text, size_t begin, size_t end, Chunk& out) {
@@ -136,21 +138,32 @@ void parseStretch(std::string_view text, size_t begin, size_t end, Chunk& out) {
     }
 }
 
-// Appends the indices of one face or polyline to list when every number
-// names a vertex read before the line (n of them); false, nothing appended,
-// otherwise.
-bool resolveIndices(const int32_t* raw, size_t count, int64_t n, std::vector<int32_t>& list) {
-    const size_t start = list.size();
+// Turns the numbers of one face or polyline into 0-based vertex indices in
+// place, when every number names a vertex read before the line (n of them);
+// false otherwise.
+bool resolveIndices(int32_t* raw, size_t count, int64_t n) {
     for (size_t k = 0; k < count; ++k) {
         const int64_t v = raw[k];
         const int64_t i = v > 0 ? v - 1 : n + v;
-        if (v == 0 || i < 0 || i >= n) {
-            list.resize(start);
-            return false;
-        }
-        list.push_back(static_cast<int32_t>(i));
+        if (v == 0 || i < 0 || i >= n) return false;
+        raw[k] = static_cast<int32_t>(i);
     }
     return true;
+}
+
+// Resolves every face and polyline of the chunk, whose first vertex is the
+// file's vertex number base; those naming a missing vertex become Skip.
+void resolveChunk(Chunk& ch, size_t base) {
+    for (Chunk::Record& r : ch.records) {
+        if (r.kind == Chunk::State) continue;
+        if (!resolveIndices(ch.raw.data() + r.from, r.to - r.from, static_cast<int64_t>(base + r.localVertices)))
+            r.kind = Chunk::Skip;
+    }
+}
+
+// Whether a state line ends the current object ("o" and "g" lines).
+bool endsObject(std::string_view text, const Chunk::Record& r) {
+    return r.kind == Chunk::State && r.to > r.from && (text[r.from] == 'o' || text[r.from] == 'g');
 }
 
 void setOwnColour(std::string_view s, CollectedObject& o) {
@@ -246,6 +259,7 @@ void readSeams(std::string_view rest, CollectedObject& o) {
     if (o.seamPoints.size() / 2 >= kMaxObjSeamEdges) return;
     std::vector<double> n;
     if (scanObjNumbers(rest, n) < 6) return;
+    growLarge(o.seamPoints, n.size() / 3);
     for (size_t i = 0; i + 6 <= n.size(); i += 6) {
         bool finite = true;
         for (size_t k = 0; k < 6; ++k) finite = finite && std::isfinite(n[i + k]);
@@ -469,74 +483,97 @@ ObjCollection collectObjLines(std::string_view text, unsigned threads) {
     cuts.push_back(text.size());
 
     std::vector<Chunk> chunks(threads);
-    std::vector<std::thread> pool;
-    auto work = [&](unsigned t) {
-        try {
-            parseStretch(text, cuts[t], cuts[t + 1], chunks[t]);
-        } catch (...) {
-            chunks[t].error = std::current_exception();
-        }
-    };
-    for (unsigned t = 1; t < threads; ++t) {
-        try {
-            pool.emplace_back(work, t);
-        } catch (const std::system_error&) {
-            work(t);  // no thread to be had: read the stretch here
-        }
-    }
-    work(0);
-    for (std::thread& th : pool) th.join();
-    for (const Chunk& ch : chunks)
-        if (ch.error) std::rethrow_exception(ch.error);
+    runInParts(threads, threads, [&](unsigned t, size_t, size_t) { parseStretch(text, cuts[t], cuts[t + 1], chunks[t]); });
 
+    // Each stretch's first vertex number, then its faces and polylines
+    // resolved and its vertices put in place, stretch by stretch in parallel.
     ObjCollection c;
-    if (chunks.size() > 1) {
-        size_t totalVertices = 0;
-        for (const Chunk& ch : chunks) totalVertices += ch.vertices.size();
-        c.vertices.reserve(totalVertices);
-        c.vertexColors.reserve(totalVertices);
-        c.vertexHasColor.reserve(totalVertices);
+    std::vector<size_t> bases(chunks.size() + 1, 0);
+    for (size_t t = 0; t < chunks.size(); ++t) bases[t + 1] = bases[t] + chunks[t].vertices.size();
+    const size_t totalVertices = bases.back();
+    if (chunks.size() == 1) {
+        c.vertices = std::move(chunks[0].vertices);
+        c.vertexColors = std::move(chunks[0].colors);
+        c.vertexHasColor = std::move(chunks[0].hasColor);
+    } else {
+        reserveLarge(c.vertices, totalVertices);
+        c.vertices.resize(totalVertices);
+        reserveLarge(c.vertexColors, totalVertices);
+        c.vertexColors.resize(totalVertices);
+        reserveLarge(c.vertexHasColor, totalVertices);
+        c.vertexHasColor.resize(totalVertices);
     }
+    for (const Chunk& ch : chunks) c.anyVertexColor = c.anyVertexColor || ch.anyColor;
+    runInParts(threads, threads, [&](unsigned t, size_t, size_t) {
+        Chunk& ch = chunks[t];
+        resolveChunk(ch, bases[t]);
+        if (chunks.size() == 1) return;
+        std::copy(ch.vertices.begin(), ch.vertices.end(), c.vertices.begin() + static_cast<ptrdiff_t>(bases[t]));
+        std::copy(ch.colors.begin(), ch.colors.end(), c.vertexColors.begin() + static_cast<ptrdiff_t>(bases[t]));
+        std::copy(ch.hasColor.begin(), ch.hasColor.end(), c.vertexHasColor.begin() + static_cast<ptrdiff_t>(bases[t]));
+        ch.vertices = {};
+        ch.colors = {};
+        ch.hasColor = {};
+    });
 
-    // Vertices below settled have their final coordinates; the up axis in
-    // force when a vertex was read decides how it is turned.
+    // How many face and polyline numbers each object (the lines between two
+    // "o" or "g" lines) may take, so that its lists are made once.
+    struct Need {
+        size_t faceIndices = 0, faces = 0, lineIndices = 0, lines = 0;
+    };
+    std::vector<Need> needs(1);
+    for (const Chunk& ch : chunks)
+        for (const Chunk::Record& r : ch.records) {
+            if (endsObject(text, r)) {
+                needs.emplace_back();
+            } else if (r.kind == Chunk::Face) {
+                needs.back().faceIndices += r.to - r.from;
+                ++needs.back().faces;
+            } else if (r.kind == Chunk::Polyline) {
+                needs.back().lineIndices += r.to - r.from;
+                ++needs.back().lines;
+            }
+        }
+    size_t segment = 0;
+    auto reserveObject = [&] {
+        const Need& n = needs[std::min(segment, needs.size() - 1)];
+        CollectedObject& o = c.current;
+        reserveLarge(o.faceIndices, o.faceIndices.size() + n.faceIndices);
+        reserveLarge(o.faceEnds, o.faceEnds.size() + n.faces);
+        reserveLarge(o.lineIndices, o.lineIndices.size() + n.lineIndices);
+        reserveLarge(o.lineEnds, o.lineEnds.size() + n.lines);
+    };
+    reserveObject();
+
+    // The state lines in file order, with the faces and polylines between
+    // them; the up axis in force when a vertex was read decides how it is
+    // turned (vertices below settled have their final coordinates).
     size_t settled = 0;
     auto settle = [&](size_t to) {
         if (c.upY) turnYUp(c.vertices, settled, to);
         settled = to;
     };
-    for (Chunk& ch : chunks) {
-        const size_t chunkBase = c.vertices.size();
-        if (chunks.size() == 1) {
-            c.vertices = std::move(ch.vertices);
-            c.vertexColors = std::move(ch.colors);
-            c.vertexHasColor = std::move(ch.hasColor);
-        } else {
-            c.vertices.insert(c.vertices.end(), ch.vertices.begin(), ch.vertices.end());
-            c.vertexColors.insert(c.vertexColors.end(), ch.colors.begin(), ch.colors.end());
-            c.vertexHasColor.insert(c.vertexHasColor.end(), ch.hasColor.begin(), ch.hasColor.end());
-        }
-        c.anyVertexColor = c.anyVertexColor || ch.anyColor;
-        ch.vertices = {};
-        ch.colors = {};
-        ch.hasColor = {};
+    for (size_t t = 0; t < chunks.size(); ++t) {
+        Chunk& ch = chunks[t];
         for (const Chunk::Record& r : ch.records) {
-            const size_t known = chunkBase + r.localVertices;
+            if (r.kind == Chunk::Skip) continue;
             if (r.kind == Chunk::State) {
-                settle(known);
+                settle(bases[t] + r.localVertices);
                 applyObjStateLine(c, text.substr(r.from, r.to - r.from));
+                if (endsObject(text, r)) {
+                    ++segment;
+                    reserveObject();
+                }
                 continue;
             }
             CollectedObject& o = c.current;
-            const size_t count = r.to - r.from;
-            if (r.kind == Chunk::Face) {
-                if (resolveIndices(ch.raw.data() + r.from, count, static_cast<int64_t>(known), o.faceIndices))
-                    o.faceEnds.push_back(o.faceIndices.size());
-            } else if (resolveIndices(ch.raw.data() + r.from, count, static_cast<int64_t>(known), o.lineIndices)) {
-                o.lineEnds.push_back(o.lineIndices.size());
-            }
+            const int32_t* from = ch.raw.data() + r.from;
+            const int32_t* to = ch.raw.data() + r.to;
+            std::vector<int32_t>& list = r.kind == Chunk::Face ? o.faceIndices : o.lineIndices;
+            for (const int32_t* k = from; k != to; ++k) list.push_back(*k);
+            (r.kind == Chunk::Face ? o.faceEnds : o.lineEnds).push_back(list.size());
         }
-        settle(c.vertices.size());
+        settle(bases[t + 1]);
         ch.raw = {};
         ch.records = {};
     }

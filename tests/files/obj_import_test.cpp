@@ -193,6 +193,67 @@ TEST(ObjImport, MeshesAreWeldedAndSeamsMatchedByPosition) {
     EXPECT_EQ(quad.objects[0]->mesh.triangles.size(), 9u);
 }
 
+// A flat grid of w × h vertices one unit apart, two triangles per square,
+// then the extra lines (faces and seams that may name vertices past the
+// grid).
+std::string gridObj(int w, int h, const std::string& extra) {
+    std::string text;
+    for (int j = 0; j < h; ++j)
+        for (int i = 0; i < w; ++i) text += "v " + std::to_string(i) + " " + std::to_string(j) + " 0\n";
+    text += extra;
+    for (int j = 0; j + 1 < h; ++j)
+        for (int i = 0; i + 1 < w; ++i) {
+            const int a = j * w + i + 1, b = a + 1, c = a + w + 1, d = a + w;
+            text += "f " + std::to_string(a) + " " + std::to_string(b) + " " + std::to_string(c) + "\n";
+            text += "f " + std::to_string(a) + " " + std::to_string(c) + " " + std::to_string(d) + "\n";
+        }
+    return text;
+}
+
+TEST(ObjImport, LargeMeshesAreWeldedAndMatchedOnSeveralThreads) {
+    // 105,000 vertices: the near-vertex check and the seam lookup are shared
+    // among threads. One extra triangle uses a copy of the last grid vertex
+    // 1e-12 away (welded) or 1e-6 away (kept).
+    constexpr int w = 350, h = 300;
+    const int last = w * h;  // the grid's last vertex, numbered from 1
+    for (const bool welded : {true, false}) {
+        std::string extra = welded ? "v 349.000000000001 299 0\n" : "v 349.000001 299 0\n";
+        extra += "o m\ng L\n#@costura 0 0 0 1 0 0 348.99999 299 0 349 298.00001 0\n";
+        extra += "f " + std::to_string(last - 1) + " " + std::to_string(last + 1) + " " + std::to_string(last - w) + "\n";
+        Document doc;
+        std::string msg;
+        ASSERT_TRUE(importObj(gridObj(w, h, extra), doc, false, msg)) << msg;
+        const TriMesh& m = doc.objects[0]->mesh;
+        ASSERT_EQ(m.vertices.size(), size_t(w * h + (welded ? 0 : 1))) << welded;
+        ASSERT_EQ(m.triangles.size(), size_t(3 * (2 * (w - 1) * (h - 1) + 1)));
+        // The extra triangle comes first; welded, it names the grid's own
+        // last vertex.
+        EXPECT_EQ(m.triangles[1], welded ? last - 1 : last);
+        // Seam ends lie within 2e-5 of a vertex: (0,0)-(1,0) and the last
+        // vertex to the one below it.
+        EXPECT_EQ(m.seams, (std::vector<int32_t>{0, 1, last - 1, last - 1 - w}));
+    }
+}
+
+TEST(ObjImport, VertexHashListsEachCellsVerticesInOrder) {
+    // Cells of 1: vertices 0, 2 and 4 share cell (0,0,0), 3 sits in (-1,0,0),
+    // 1 far away; a NaN coordinate falls in cell 0.
+    const std::vector<Vec3> v = {{0.1, 0.2, 0.3}, {50, 50, 50}, {0.9, 0.9, 0.9}, {-0.5, 0, 0}, {0.5, NAN, 0.5}};
+    const ObjVertexHash hash(v, 1.0);
+    auto list = [&](int64_t x, int64_t y, int64_t z) {
+        auto [b, e] = hash.bucket(ObjVertexHash::cellKey(x, y, z));
+        return std::vector<int32_t>(b, e);
+    };
+    EXPECT_EQ(list(0, 0, 0), (std::vector<int32_t>{0, 2, 4}));
+    EXPECT_EQ(list(-1, 0, 0), (std::vector<int32_t>{3}));
+    EXPECT_EQ(list(50, 50, 50), (std::vector<int32_t>{1}));
+    EXPECT_TRUE(list(7, 7, 7).empty());
+    EXPECT_EQ(ObjVertexHash::cellCoord(-0.5, 1.0), -1);
+    EXPECT_EQ(ObjVertexHash::cellCoord(1e300, 1e-5), 4000000000000000000);
+    const ObjVertexHash none({}, 1.0);
+    EXPECT_EQ(none.bucket(ObjVertexHash::cellKey(0, 0, 0)).first, none.bucket(ObjVertexHash::cellKey(0, 0, 0)).second);
+}
+
 TEST(ObjImport, PrimitivesGroupsAndGuides) {
     std::string text = "#@fendro 1\n#@grupo 7 0 \"Camino\"\n#@matriz2 7 2 0 0 0 0 0 1 6 360 0 0 5 50 0 0\n";
     for (int i = 0; i < 65; ++i) {

@@ -1,0 +1,110 @@
+#pragma once
+
+// Helpers for the large one-off passes over big meshes (reading a model OBJ
+// file, the edge analysis of Object::recompute): splitting a range of work
+// among threads, and asking for large pages for big buffers that are about
+// to be filled.
+//
+// Fresh memory is costly: each 4 KiB page is cleared by the kernel on its
+// first touch, and on some machines (virtual ones above all) that costs more
+// than the work done in it. A buffer of several megabytes that is reserved
+// and then filled gets the kernel's 2 MiB pages where it offers them, which
+// cuts that cost by far; where it does not, nothing changes.
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <iterator>
+#include <memory>
+#include <type_traits>
+#include <functional>
+#include <vector>
+
+// Below this many bytes a buffer is left as the allocator gives it.
+inline constexpr size_t kLargePageMinBytes = size_t(2) << 20;
+
+// Asks that the 2 MiB pages of [data, data + bytes) be backed by large pages
+// when first touched: those wholly inside it, and those it fills but for
+// less than one 4 KiB page at either end (the allocator's bookkeeping of the
+// same block). Only advice: never fails, changes no content, does nothing
+// off Linux or for buffers under kLargePageMinBytes.
+void adviseLargePages(const void* data, size_t bytes);
+
+// The capacity reserveLarge asks for n elements: n, or for a large buffer
+// n rounded up so that the allocation fills whole 2 MiB pages, which the
+// allocator then takes straight from the kernel on a 2 MiB boundary (so the
+// advice covers it from its first byte to its last).
+template <class T>
+size_t largeCapacity(size_t n) {
+    constexpr size_t kPage = size_t(2) << 20;
+    // The allocator's own bookkeeping before and after the block.
+    constexpr size_t kOverhead = 32;
+    if (n > (SIZE_MAX - kPage) / sizeof(T) || n * sizeof(T) < kLargePageMinBytes) return n;
+    const size_t pages = (n * sizeof(T) + kOverhead + kPage - 1) / kPage;
+    return std::max(n, (pages * kPage - kOverhead) / sizeof(T));
+}
+
+// v.reserve(n) (or a little more, see largeCapacity), with the advice taken
+// for a new buffer before anything is moved into it. Throws what reserve
+// throws (std::bad_alloc, std::length_error).
+template <class T>
+void reserveLarge(std::vector<T>& v, size_t n) {
+    if (v.capacity() >= n) return;
+    if (v.empty()) {
+        std::vector<T>().swap(v);
+        v.reserve(largeCapacity<T>(n));
+        adviseLargePages(v.data(), v.capacity() * sizeof(T));
+        return;
+    }
+    if (n * sizeof(T) < kLargePageMinBytes) {
+        v.reserve(n);
+        return;
+    }
+    std::vector<T> fresh;
+    fresh.reserve(largeCapacity<T>(n));
+    adviseLargePages(fresh.data(), fresh.capacity() * sizeof(T));
+    fresh.insert(fresh.end(), std::make_move_iterator(v.begin()), std::make_move_iterator(v.end()));
+    v.swap(fresh);
+}
+
+// Room for extra more elements, growing the buffer at least twofold when it
+// must grow (as push_back would) and with the advice taken.
+template <class T>
+void growLarge(std::vector<T>& v, size_t extra) {
+    if (v.capacity() - v.size() >= extra) return;
+    reserveLarge(v, std::max(v.size() + extra, 2 * v.capacity()));
+}
+
+// v.assign(n, value) with the advice taken before the buffer is touched.
+template <class T>
+void assignLarge(std::vector<T>& v, size_t n, const T& value) {
+    if (v.capacity() < n) {
+        std::vector<T>().swap(v);
+        reserveLarge(v, n);
+    }
+    v.assign(n, value);
+}
+
+// A buffer of n elements left uninitialised (T must be trivial), with the
+// advice taken before anything touches it: for scratch lists that a pass on
+// several threads fills, so that no thread clears them first. Throws
+// std::bad_alloc.
+template <class T>
+std::unique_ptr<T[]> largeScratch(size_t n) {
+    static_assert(std::is_trivially_default_constructible_v<T>);
+    std::unique_ptr<T[]> buffer = std::make_unique_for_overwrite<T[]>(largeCapacity<T>(n));
+    adviseLargePages(buffer.get(), largeCapacity<T>(n) * sizeof(T));
+    return buffer;
+}
+
+// How many threads a pass over count items should use, when one thread
+// should have at least minPerThread of them: one below 2·minPerThread, never
+// more than the hardware offers nor than maxThreads.
+unsigned workThreads(size_t count, size_t minPerThread, unsigned maxThreads = 8);
+
+// Calls work(part, from, to) for parts 0 … parts−1 of [0, count), split in
+// equal stretches in order, part 0 on the calling thread and the others on
+// threads of their own (on the calling thread when no thread can be had).
+// Returns when every part is done. An exception thrown by a part is thrown
+// again here after all have ended (the first one in part order).
+void runInParts(size_t count, unsigned parts, const std::function<void(unsigned, size_t, size_t)>& work);
