@@ -12,8 +12,10 @@
 // opens the file dialog (here a stand-in for zenity that answers with the
 // path the test left for it), a DXF drawing comes into the model, Ctrl+Z
 // takes the whole import away, an inward STL cube comes in turned outward,
-// and each state is checked in the project saved with Ctrl+S. The status
-// sentences are read from the program's log, where every one is written.
+// and each state is checked in the model of the project saved with Ctrl+S.
+// The status sentences are read from the program's log, which keeps every
+// one. (The imports have no command-line name; Ctrl+O is the keyboard's
+// way to them, and it sends .dxf and .stl files to the import commands.)
 
 namespace {
 
@@ -75,9 +77,14 @@ struct SavedModel {
     double volume = 0;
 };
 
-SavedModel savedModel(const std::string& project) {
+// The project is saved as the preferences say: a folder "proyecto" with
+// proyecto.obj, or an archive proyecto.fendro holding modelo.obj.
+SavedModel savedModel(const ScratchDir& dir) {
     SavedModel m;
-    std::istringstream in(commandOutput("unzip -p '" + project + "' modelo.obj"));
+    const std::string folderObj = dir.file("proyecto/proyecto.obj");
+    std::istringstream in(std::filesystem::exists(folderObj)
+                              ? readWhole(folderObj)
+                              : commandOutput("unzip -p '" + dir.file("proyecto.fendro") + "' modelo.obj"));
     std::vector<std::array<double, 3>> v;
     std::string line;
     while (std::getline(in, line)) {
@@ -118,7 +125,7 @@ int darkInViews(const ScreenImage& s) { return s.darkInBox(160, 180, 160 + 800, 
 TEST(ImportCommandsWindow, ADxfAndAnInwardStlComeInByKeyboardAndUndoTakesEachAway) {
     ScratchDir dir;
     const std::string log = dir.file("Fendro.log"), shot = dir.file("shot.png"), answer = dir.file("respuesta.txt");
-    const std::string project = dir.file("proyecto.fendro");
+    const std::string saved = "Proyecto guardado";
     writeWhole(dir.file("plano.dxf"), squareDxf());
     writeWhole(dir.file("cubo.stl"), inwardCubeStl());
     // The stand-in for zenity: a file dialog prints the path left in the
@@ -157,10 +164,10 @@ TEST(ImportCommandsWindow, ADxfAndAnInwardStlComeInByKeyboardAndUndoTakesEachAwa
     ASSERT_TRUE(waitForCount(log, "Deshecho.", 1, 30)) << readWhole(log);
     EXPECT_TRUE(waitForScreen(shot, after, 20, [&](const ScreenImage& s) { return darkInViews(s) < darkBefore + 40; }))
         << "dark pixels before " << darkBefore << ", after undo " << darkInViews(after);
-    writeWhole(answer, project + "\n");
+    writeWhole(answer, dir.file("proyecto.obj") + "\n");
     run("xdotool key ctrl+s");
-    ASSERT_TRUE(waitForCount(log, "Proyecto guardado: proyecto.fendro", 1, 30)) << readWhole(log);
-    SavedModel empty = savedModel(project);
+    ASSERT_TRUE(waitForCount(log, saved, 1, 30)) << readWhole(log);
+    SavedModel empty = savedModel(dir);
     EXPECT_EQ(empty.lines + empty.faces, 0);
 
     // Ctrl+O with the inward STL cube: twelve triangles, turned outward.
@@ -168,8 +175,8 @@ TEST(ImportCommandsWindow, ADxfAndAnInwardStlComeInByKeyboardAndUndoTakesEachAwa
     run("xdotool key ctrl+o");
     ASSERT_TRUE(waitForText(log, "STL importado: cubo.stl (12 triángulos).", 60)) << readWhole(log);
     run("xdotool key ctrl+s");
-    ASSERT_TRUE(waitForCount(log, "Proyecto guardado: proyecto.fendro", 2, 30)) << readWhole(log);
-    SavedModel cube = savedModel(project);
+    ASSERT_TRUE(waitForCount(log, saved, 2, 30)) << readWhole(log);
+    SavedModel cube = savedModel(dir);
     EXPECT_EQ(cube.faces, 12);
     EXPECT_NEAR(cube.volume, 1000, 1) << "the cube's faces do not all face out";
 
@@ -177,8 +184,8 @@ TEST(ImportCommandsWindow, ADxfAndAnInwardStlComeInByKeyboardAndUndoTakesEachAwa
     run("xdotool key ctrl+z");
     ASSERT_TRUE(waitForCount(log, "Deshecho.", 2, 30)) << readWhole(log);
     run("xdotool key ctrl+s");
-    ASSERT_TRUE(waitForCount(log, "Proyecto guardado: proyecto.fendro", 3, 30)) << readWhole(log);
-    SavedModel gone = savedModel(project);
+    ASSERT_TRUE(waitForCount(log, saved, 3, 30)) << readWhole(log);
+    SavedModel gone = savedModel(dir);
     EXPECT_EQ(gone.lines + gone.faces, 0);
 
     // Everything saved: the window closes without a question.
