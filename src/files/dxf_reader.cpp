@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <new>
 #include <map>
 #include <set>
 
@@ -103,7 +104,14 @@ bool walkPairs(std::string_view text, DxfFile& f, std::string& message) {
     for (const char* p = text.data(), *end = text.data() + text.size();
          (p = static_cast<const char*>(std::memchr(p, '\n', size_t(end - p)))) != nullptr; ++p)
         ++lineFeeds;
-    f.pairs.reserve(lineFeeds / 2 + 1);
+    // Untouched capacity costs no memory; a system that cannot even reserve
+    // it gets a sentence instead of an exception.
+    try {
+        f.pairs.reserve(lineFeeds / 2 + 1);
+    } catch (const std::bad_alloc&) {
+        message = "No hay memoria suficiente para leer este DXF.";
+        return false;
+    }
     DxfPairReader reader(text);
     DxfPair pair;
     size_t currentStart = 0;

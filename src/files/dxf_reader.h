@@ -99,7 +99,8 @@ inline constexpr int64_t kDxfEntityBudget = 3000000;   // entity visits, nested 
 // válido (¿es un DXF binario?).", "No se ha encontrado geometría que se pueda
 // leer en el DXF." (with what was not read), "Ningún elemento del DXF tiene
 // coordenadas válidas (números no finitos o desmesurados): no se ha leído
-// nada." or the size refusal above. The report is cleared first.
+// nada.", the size refusal above or "No hay memoria suficiente para leer
+// este DXF." The report is cleared first.
 bool readDxf(std::string_view text, Document& target, DxfImportReport& report, std::string& message);
 // The same without the repair of bad coordinates that readDxf runs after it.
 bool parseDxf(std::string_view text, Document& target, DxfImportReport& report, std::string& message);
