@@ -393,8 +393,14 @@ int32_t entityLayer(DR& r, const DxfEntity& e) {
         if (hit != r.layerCache.end()) return hit->second;
     }
     std::string name = r.text(raw);
-    if (name.empty()) name = "0";
-    if (name == "0" && !r.insertLayer.empty()) name = r.insertLayer;
+    // A missing name is layer 0; layer 0 inside a block reference is the
+    // reference's layer.
+    if (name.empty() || name == "0") {
+        if (r.insertLayer.empty())
+            name.assign(1, '0');
+        else
+            name = r.insertLayer;
+    }
     auto it = r.layerCache.find(name);
     if (it != r.layerCache.end()) return it->second;
     int32_t index = r.findLayer(name);
