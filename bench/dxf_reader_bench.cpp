@@ -1,12 +1,27 @@
 // Reading DXF: a 16 MB drawing of 100,000 mixed entities (lines, polylines,
 // arcs, circles, texts, block references) into the sheets, 1,000,000 LINEs,
 // one LWPOLYLINE of 1,000,000 vertices, 1,000,000 3DFACEs (welded and
-// grouped) and a MINSERT of 2000 × 2000 cut at the visit budget. Throughput
-// is reported in bytes of DXF per second; the peak resident memory of the
-// process is reported as a counter (kB).
+// grouped) and a MINSERT of 2000 × 2000 cut at the visit budget. The files
+// are written the way CAD programs write them (group codes right-aligned in
+// three columns, shortest decimals). Throughput is reported in bytes of DXF
+// per second.
+//
+// Memory, measured around one reading with the text already in memory:
+//   peak_x_file  (bytes the text takes + the most bytes live at once through
+//                 operator new during the reading) / bytes of the text;
+//   doc_x_file   bytes still live afterwards (the document read) / text;
+//   hwm_x_file   (text + rise of the resident high-water mark, reset through
+//                 /proc/self/clear_refs just before) / text.
+// peak - doc is what the reader itself holds on the way.
 #include <benchmark/benchmark.h>
-#include <sys/resource.h>
+#include <malloc.h>
 
+#include <atomic>
+#include <charconv>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <new>
 #include <string>
 
 #include "files/dxf_reader.h"
@@ -14,13 +29,60 @@
 
 namespace {
 
-void put(std::string& s, int code, const std::string& v) {
-    s += std::to_string(code);
-    s += '\n';
+// Bytes live through operator new, and their peak since the last reset.
+std::atomic<int64_t> gLive{0};
+std::atomic<int64_t> gPeak{0};
+
+void noteAlloc(void* p) {
+    if (!p) return;
+    int64_t now = gLive.fetch_add(int64_t(malloc_usable_size(p)), std::memory_order_relaxed) +
+                  int64_t(malloc_usable_size(p));
+    int64_t peak = gPeak.load(std::memory_order_relaxed);
+    while (now > peak && !gPeak.compare_exchange_weak(peak, now, std::memory_order_relaxed)) {
+    }
+}
+
+}  // namespace
+
+// The replacements pair malloc with free; the compiler cannot see that.
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+
+void* operator new(size_t n) {
+    void* p = std::malloc(n ? n : 1);
+    if (!p) throw std::bad_alloc();
+    noteAlloc(p);
+    return p;
+}
+void* operator new[](size_t n) { return operator new(n); }
+void operator delete(void* p) noexcept {
+    if (!p) return;
+    gLive.fetch_sub(int64_t(malloc_usable_size(p)), std::memory_order_relaxed);
+    std::free(p);
+}
+void operator delete[](void* p) noexcept { operator delete(p); }
+void operator delete(void* p, size_t) noexcept { operator delete(p); }
+void operator delete[](void* p, size_t) noexcept { operator delete(p); }
+
+namespace {
+
+void put(std::string& s, int code, std::string_view v) {
+    char buf[16];
+    int n = std::snprintf(buf, sizeof buf, "%3d\n", code);
+    s.append(buf, size_t(n));
     s += v;
     s += '\n';
 }
-void putReal(std::string& s, int code, double v) { put(s, code, std::to_string(v)); }
+void putReal(std::string& s, int code, double v) {
+    char buf[32];
+    auto res = std::to_chars(buf, buf + sizeof buf, v);
+    std::string_view text(buf, size_t(res.ptr - buf));
+    // CAD programs write a decimal point even in whole numbers.
+    if (text.find_first_of(".e") == std::string_view::npos) {
+        put(s, code, std::string(text) + ".0");
+        return;
+    }
+    put(s, code, text);
+}
 
 std::string wrap(const std::string& entities, const std::string& blocks = {}) {
     std::string s = "0\nSECTION\n2\nHEADER\n9\n$ACADVER\n1\nAC1015\n0\nENDSEC\n";
@@ -66,9 +128,9 @@ const std::string& mixed() {
                 case 1:
                     head(s, "LWPOLYLINE", i);
                     put(s, 100, "AcDbPolyline");
-                    put(s, 90, "40");
+                    put(s, 90, "12");
                     put(s, 70, "0");
-                    for (int k = 0; k < 40; ++k) {
+                    for (int k = 0; k < 12; ++k) {
                         putReal(s, 10, x + k * 0.2);
                         putReal(s, 20, y + (k % 2) * 0.3);
                     }
@@ -158,13 +220,17 @@ const std::string& minsert() {
     return text;
 }
 
-long peakKb() {
-    rusage u{};
-    getrusage(RUSAGE_SELF, &u);
-    return u.ru_maxrss;
+// A "Vm…:  123 kB" line of /proc/self/status in bytes; -1 when missing.
+int64_t statusBytes(const char* key) {
+    std::ifstream in("/proc/self/status");
+    std::string line;
+    while (std::getline(in, line))
+        if (line.rfind(key, 0) == 0) return std::atoll(line.c_str() + std::string_view(key).size()) * 1024;
+    return -1;
 }
 
 void run(benchmark::State& state, const std::string& text, bool sheets) {
+    int64_t elements = 0;
     for (auto _ : state) {
         Document doc;
         doc.holdsSheets = sheets;
@@ -172,10 +238,32 @@ void run(benchmark::State& state, const std::string& text, bool sheets) {
         std::string message;
         bool ok = readDxf(text, doc, report, message);
         benchmark::DoNotOptimize(ok);
+        elements = report.elements;
     }
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(text.size()));
     state.counters["file_MB"] = double(text.size()) / (1 << 20);
-    state.counters["peak_rss_kB"] = double(peakKb());
+    state.counters["elements"] = double(elements);
+
+    // One more reading, after the timed ones, for the memory figures.
+    malloc_trim(0);
+    { std::ofstream("/proc/self/clear_refs") << "5"; }
+    int64_t rssBefore = statusBytes("VmRSS:");
+    int64_t liveBefore = gLive.load();
+    gPeak.store(liveBefore);
+    int64_t docBytes = 0;
+    {
+        Document doc;
+        doc.holdsSheets = sheets;
+        DxfImportReport report;
+        std::string message;
+        readDxf(text, doc, report, message);
+        docBytes = gLive.load() - liveBefore;
+    }
+    int64_t hwm = statusBytes("VmHWM:");
+    double size = double(text.size());
+    state.counters["peak_x_file"] = (size + double(gPeak.load() - liveBefore)) / size;
+    state.counters["doc_x_file"] = double(docBytes) / size;
+    if (rssBefore > 0 && hwm > 0) state.counters["hwm_x_file"] = (size + double(hwm - rssBefore)) / size;
 }
 
 void BM_DxfMixed16MB(benchmark::State& state) { run(state, mixed(), true); }

@@ -129,13 +129,13 @@ void readSpline(DR& r, const DxfEntity& e) {
 void readHelix(DR& r, const DxfEntity& e) {
     size_t marker = e.pairs.size();
     for (size_t i = 0; i < e.pairs.size(); ++i)
-        if (e.pairs[i].code == 100 && e.pairs[i].value == "AcDbHelix") {
+        if (e.pairs[i].code == 100 && e.pairs[i].value() == "AcDbHelix") {
             marker = i;
             break;
         }
     DxfEntity spline;
     spline.type = "SPLINE";
-    spline.pairs.assign(e.pairs.begin(), e.pairs.begin() + std::ptrdiff_t(marker));
+    spline.pairs = e.pairs.first(marker);
     spline.storage = e.storage;
     std::vector<Vec3> pts, fit;
     bool closed = false;
@@ -145,7 +145,8 @@ void readHelix(DR& r, const DxfEntity& e) {
     }
     DxfEntity helix;
     helix.type = "HELIX";
-    helix.pairs.assign(e.pairs.begin() + std::ptrdiff_t(marker), e.pairs.end());
+    helix.pairs = e.pairs.subspan(marker);
+    helix.storage = e.storage;
     Vec3 B = groupPoint(helix, 10) * r.mmPerUnit, P = groupPoint(helix, 11) * r.mmPerUnit;
     Vec3 A = groupPoint(helix, 12) * r.mmPerUnit;
     double T = groupReal(helix, 41, 0);
@@ -191,12 +192,12 @@ void readLwPolyline(DR& r, const DxfEntity& e) {
     std::vector<double> bulges;
     for (const DxfPair& p : e.pairs) {
         if (p.code == 10) {
-            verts.push_back(Vec3{dxfValueReal(p.value), 0, elevation});
+            verts.push_back(Vec3{dxfValueReal(p.value()), 0, elevation});
             bulges.push_back(0);
         } else if (p.code == 20 && !verts.empty()) {
-            verts.back().y = dxfValueReal(p.value);
+            verts.back().y = dxfValueReal(p.value());
         } else if (p.code == 42 && !verts.empty()) {
-            bulges.back() = dxfValueReal(p.value);
+            bulges.back() = dxfValueReal(p.value());
         }
     }
     addDxfPolyline(r, std::move(verts), std::move(bulges), (groupInt(e, 70, 0) & 1) != 0, axes, e);

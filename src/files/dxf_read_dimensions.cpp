@@ -59,15 +59,15 @@ bool readDimension(DR& r, const DxfEntity& e) {
     bool inStyle = false;
     for (size_t i = 0; i < e.pairs.size(); ++i) {
         const DxfPair& p = e.pairs[i];
-        if (p.code == 1000 && p.value == "DSTYLE") { inStyle = true; continue; }
+        if (p.code == 1000 && p.value() == "DSTYLE") { inStyle = true; continue; }
         if (!inStyle) continue;
         if (p.code == 1002) {
-            if (p.value == "}") break;
+            if (p.value() == "}") break;
             continue;
         }
         if (p.code == 1070 && i + 1 < e.pairs.size()) {
-            int32_t var = dxfValueInt(p.value);
-            std::string_view v = e.pairs[i + 1].value;
+            int32_t var = dxfValueInt(p.value());
+            std::string_view v = e.pairs[i + 1].value();
             switch (var) {
                 case 3: st.suffix.assign(v); break;
                 case 40: st.scale = dxfValueReal(v); break;

@@ -113,7 +113,7 @@ void readInsert(DR& r, const DxfEntity& e, int depth) {
     InsertState saved(r);
     std::string blockName(name);
     if (depth == 0) {
-        r.groupId = r.doc.addGroup(blockName, true);
+        r.groupId = r.addGroup(blockName, true);
         r.blockPath = blockName;
     } else {
         r.blockPath = saved.blockPath + ">" + blockName;
@@ -126,10 +126,7 @@ void readInsert(DR& r, const DxfEntity& e, int depth) {
         int64_t take = std::min<int64_t>(r.entityBudget, rows * columns);
         r.entityBudget -= take;
         if (take < rows * columns && !r.unreadCounts.count(kDxfBudgetKind)) r.unread(kDxfBudgetKind);
-        if (depth == 0 && !r.doc.groups.empty() && r.doc.groups.back().id == r.groupId) {
-            r.doc.groups.pop_back();
-            if (r.doc.nextGroupId == r.groupId + 1) r.doc.nextGroupId = r.groupId;
-        }
+        if (depth == 0 && !r.doc.groups.empty() && r.doc.groups.back().id == r.groupId) r.dropLastGroup();
         saved.restore(r);
         return;
     }
@@ -156,8 +153,8 @@ void readInsert(DR& r, const DxfEntity& e, int depth) {
             r.textScale = cube * saved.textScale;
             r.keepsPrimitives = saved.keepsPrimitives && similar;
             if (depth == 0) {
-                if (done > 0) r.groupId = r.doc.addGroup(blockName, true);
-                if (Group* g = r.doc.findGroup(r.groupId)) {
+                if (done > 0) r.groupId = r.addGroup(blockName, true);
+                if (Group* g = r.findGroup(r.groupId)) {
                     Vec3 bp = b * r.mmPerUnit;
                     if (r.onSheets()) bp.z = 0;
                     Vec3 at = affinePoint(r.insertMatrix, bp);
@@ -173,10 +170,8 @@ void readInsert(DR& r, const DxfEntity& e, int depth) {
             // An instance that drew nothing leaves no empty component behind,
             // so a huge array of an empty block cannot pile up groups.
             if (depth == 0 && r.doc.objects.size() == objectsBefore && r.facesAdded == facesBefore &&
-                !r.doc.groups.empty() && r.doc.groups.back().id == r.groupId) {
-                r.doc.groups.pop_back();
-                if (r.doc.nextGroupId == r.groupId + 1) r.doc.nextGroupId = r.groupId;
-            }
+                !r.doc.groups.empty() && r.doc.groups.back().id == r.groupId)
+                r.dropLastGroup();
             ++done;
         }
     }
@@ -201,7 +196,7 @@ void readDimensionBlock(DR& r, const DxfEntity& e, int depth) {
     for (size_t i = before; i < r.doc.objects.size(); ++i) added.push_back(r.doc.objects[i]->id);
     saved.restore(r);
     if (added.empty()) return;
-    int32_t g = r.doc.addGroup("Cota (DXF)", false);
+    int32_t g = r.addGroup("Cota (DXF)", false);
     for (int32_t id : added) r.doc.setObjectGroup(id, g);
     ++r.report.dimensionsAsGeometry;
     r.report.elements = elements + 1;
@@ -216,13 +211,13 @@ std::string fmt17(double v) {
 // A face record of a polyface mesh: its four corners under 10 to 13 and the
 // polyline's layer and colour pairs.
 DxfEntity faceRecord(const DxfEntity& polyline, const Vec3 (&c)[4]) {
-    auto storage = std::make_shared<std::string>();
-    std::vector<std::pair<int32_t, size_t>> spans;  // code, start in storage
+    auto storage = std::make_shared<DxfRecordStorage>();
+    std::vector<std::pair<int32_t, size_t>> spans;  // code, start in the text
     std::vector<size_t> lengths;
     auto put = [&](int32_t code, std::string_view v) {
-        spans.emplace_back(code, storage->size());
+        spans.emplace_back(code, storage->text.size());
         lengths.push_back(v.size());
-        *storage += v;
+        storage->text += v;
     };
     for (int k = 0; k < 4; ++k) {
         put(10 + k, fmt17(c[k].x));
@@ -230,12 +225,15 @@ DxfEntity faceRecord(const DxfEntity& polyline, const Vec3 (&c)[4]) {
         put(30 + k, fmt17(c[k].z));
     }
     for (const DxfPair& p : polyline.pairs)
-        if (p.code == 8 || p.code == 62 || p.code == 420) put(p.code, p.value);
+        if (p.code == 8 || p.code == 62 || p.code == 420) put(p.code, p.value());
+    // The views are taken once the text has stopped growing.
+    for (size_t i = 0; i < spans.size(); ++i)
+        storage->pairs.push_back(
+            DxfPair{spans[i].first, std::string_view(storage->text).substr(spans[i].second, lengths[i])});
     DxfEntity f;
     f.type = "3DFACE";
-    for (size_t i = 0; i < spans.size(); ++i)
-        f.pairs.push_back(DxfPair{spans[i].first, std::string_view(*storage).substr(spans[i].second, lengths[i])});
-    f.storage = storage;
+    f.pairs = storage->pairs;
+    f.storage = std::move(storage);
     return f;
 }
 
@@ -384,9 +382,30 @@ void readDxfEntity(DR& r, const std::vector<DxfEntity>& list, int depth) {
 }
 
 int32_t entityLayer(DR& r, const DxfEntity& e) {
-    std::string name = r.text(groupText(e, 8));
-    if (name.empty()) name = "0";
-    if (name == "0" && !r.insertLayer.empty()) name = r.insertLayer;
+    std::string_view raw = groupText(e, 8);
+    // A name of plain ASCII without escapes reads as itself: found in the
+    // cache without decoding it into a new string.
+    bool plain = true;
+    for (char c : raw)
+        if (static_cast<unsigned char>(c) >= 0x80 || c == '%' || c == '\\') {
+            plain = false;
+            break;
+        }
+    if (plain) {
+        std::string_view key = raw.empty() ? std::string_view("0") : raw;
+        if (key == "0" && !r.insertLayer.empty()) key = r.insertLayer;
+        auto hit = r.layerCache.find(key);
+        if (hit != r.layerCache.end()) return hit->second;
+    }
+    std::string name = r.text(raw);
+    // A missing name is layer 0; layer 0 inside a block reference is the
+    // reference's layer.
+    if (name.empty() || name == "0") {
+        if (r.insertLayer.empty())
+            name.assign(1, '0');
+        else
+            name = r.insertLayer;
+    }
     auto it = r.layerCache.find(name);
     if (it != r.layerCache.end()) return it->second;
     int32_t index = r.findLayer(name);

@@ -31,12 +31,19 @@ void readFace(DR& r, const DxfEntity& e) {
     Color3 colour;
     bool own = entityColour(r, e, colour);
     int32_t group = r.insertActive ? r.groupId : 0;
-    std::string key = std::to_string(layer) + "/";
-    if (own) key += std::to_string(colour.r) + "," + std::to_string(colour.g) + "," + std::to_string(colour.b);
-    key += "/" + std::to_string(group);
-    r.faceGroups[key] = group;
-    r.faceProps[key] = DxfFaceProps{layer, own ? colour : Color3{1, 2, 3}};
-    TriMesh& m = r.faceMeshes[key];
+    // Faces come in runs of one layer, colour and component: the mesh of the
+    // run is found once.
+    DxfFaceRun run{layer, own, own ? colour : Color3{1, 2, 3}, group};
+    if (!r.lastFaceMesh || !(run == r.lastFaceRun)) {
+        std::string key = std::to_string(layer) + "/";
+        if (own) key += std::to_string(colour.r) + "," + std::to_string(colour.g) + "," + std::to_string(colour.b);
+        key += "/" + std::to_string(group);
+        r.faceGroups[key] = group;
+        r.faceProps[key] = DxfFaceProps{layer, run.colour};
+        r.lastFaceMesh = &r.faceMeshes[key];
+        r.lastFaceRun = run;
+    }
+    TriMesh& m = *r.lastFaceMesh;
     ++r.facesAdded;
     int32_t i = int32_t(m.vertices.size());
     for (Vec3 p : c) m.vertices.push_back(p);
@@ -59,8 +66,9 @@ int32_t findRoot(std::vector<int32_t>& parent, int32_t v) {
 }  // namespace
 
 void flushFaces(DR& r) {
+    r.lastFaceMesh = nullptr;
     for (auto& [key, source] : r.faceMeshes) {
-        TriMesh mesh = source;
+        TriMesh mesh = std::move(source);
         source = TriMesh{};
         weldVertices(mesh, 1e-7);
         std::vector<int32_t> tris;
@@ -79,22 +87,38 @@ void flushFaces(DR& r) {
             ra = findRoot(parent, tris[t]);
             parent[size_t(findRoot(parent, tris[t + 2]))] = ra;
         }
-        std::map<int32_t, TriMesh> pieces;
+        // The pieces in the order of their roots, each with its vertices
+        // numbered in order of first use (what welding the piece's own
+        // corners again would give: welded vertices lie more than the
+        // tolerance apart).
+        std::vector<int32_t> pieceOf(mesh.vertices.size(), -1);
+        for (size_t t = 0; t < tris.size(); t += 3) pieceOf[size_t(findRoot(parent, tris[t]))] = 0;
+        std::vector<TriMesh> pieces;
+        for (size_t v = 0; v < pieceOf.size(); ++v)
+            if (pieceOf[v] == 0 && parent[v] == int32_t(v)) {
+                pieceOf[v] = int32_t(pieces.size());
+                pieces.emplace_back();
+            }
+        std::vector<int32_t> local(mesh.vertices.size(), -1);
         for (size_t t = 0; t < tris.size(); t += 3) {
-            TriMesh& piece = pieces[findRoot(parent, tris[t])];
+            TriMesh& piece = pieces[size_t(pieceOf[size_t(findRoot(parent, tris[t]))])];
             for (int k = 0; k < 3; ++k) {
-                piece.triangles.push_back(int32_t(piece.vertices.size()));
-                piece.vertices.push_back(mesh.vertices[size_t(tris[t + size_t(k)])]);
+                size_t v = size_t(tris[t + size_t(k)]);
+                if (local[v] < 0) {
+                    local[v] = int32_t(piece.vertices.size());
+                    piece.vertices.push_back(mesh.vertices[v]);
+                }
+                piece.triangles.push_back(local[v]);
             }
         }
+        mesh = TriMesh{};
         const DxfFaceProps& props = r.faceProps[key];
-        for (auto& [root, piece] : pieces) {
+        for (TriMesh& piece : pieces) {
             if (r.objectBudget <= 0) {
                 r.unread("(demasiados elementos: lo que pasa de 1 millón)");
                 break;
             }
             --r.objectBudget;
-            weldVertices(piece, 1e-9);
             unifyWinding(piece);
             if (isClosedMesh(piece)) orientOutward(piece);
             Object o;
@@ -129,17 +153,17 @@ bool sampleSplineEntity(DR& r, const DxfEntity& e, std::vector<Vec3>& points, bo
                     tooMany = true;
                     break;
                 }
-                cps.push_back(Vec3{dxfValueReal(p.value), 0, 0});
+                cps.push_back(Vec3{dxfValueReal(p.value()), 0, 0});
                 break;
-            case 20: if (!cps.empty() && !tooMany) cps.back().y = dxfValueReal(p.value); break;
-            case 30: if (!cps.empty() && !tooMany) cps.back().z = dxfValueReal(p.value); break;
+            case 20: if (!cps.empty() && !tooMany) cps.back().y = dxfValueReal(p.value()); break;
+            case 30: if (!cps.empty() && !tooMany) cps.back().z = dxfValueReal(p.value()); break;
             case 11:
-                if (fit.size() < size_t(kDxfMaxSplinePoints)) fit.push_back(Vec3{dxfValueReal(p.value), 0, 0});
+                if (fit.size() < size_t(kDxfMaxSplinePoints)) fit.push_back(Vec3{dxfValueReal(p.value()), 0, 0});
                 break;
-            case 21: if (!fit.empty()) fit.back().y = dxfValueReal(p.value); break;
-            case 31: if (!fit.empty()) fit.back().z = dxfValueReal(p.value); break;
-            case 40: if (knots.size() < size_t(kDxfMaxSplinePoints) * 2 + 64) knots.push_back(dxfValueReal(p.value)); break;
-            case 41: if (weights.size() <= size_t(kDxfMaxSplinePoints)) weights.push_back(dxfValueReal(p.value)); break;
+            case 21: if (!fit.empty()) fit.back().y = dxfValueReal(p.value()); break;
+            case 31: if (!fit.empty()) fit.back().z = dxfValueReal(p.value()); break;
+            case 40: if (knots.size() < size_t(kDxfMaxSplinePoints) * 2 + 64) knots.push_back(dxfValueReal(p.value())); break;
+            case 41: if (weights.size() <= size_t(kDxfMaxSplinePoints)) weights.push_back(dxfValueReal(p.value())); break;
             default: break;
         }
     }

@@ -25,7 +25,7 @@ struct Cursor {
         for (size_t i = pos; i < e.pairs.size(); ++i)
             if (e.pairs[i].code == code) {
                 pos = i + 1;
-                double v = dxfValueReal(e.pairs[i].value);
+                double v = dxfValueReal(e.pairs[i].value());
                 return std::isfinite(v) ? v : def;
             }
         pos = e.pairs.size();
@@ -80,7 +80,7 @@ void readHatch(DR& r, const DxfEntity& e) {
             start = i;
             break;
         }
-    double nPaths = start < e.pairs.size() ? dxfValueReal(e.pairs[start].value) : 0;
+    double nPaths = start < e.pairs.size() ? dxfValueReal(e.pairs[start].value()) : 0;
     if (!(nPaths > 0)) {
         r.unread("HATCH sin contorno");
         return;
@@ -103,7 +103,7 @@ void readHatch(DR& r, const DxfEntity& e) {
                 double x = cur.next(10, 0), y = cur.next(20, 0);
                 double bulge = 0;
                 if (hasBulge != 0 && cur.found(42)) {
-                    bulge = dxfValueReal(e.pairs[cur.pos].value);
+                    bulge = dxfValueReal(e.pairs[cur.pos].value());
                     bulge = std::isfinite(bulge) ? std::clamp(bulge, -1000.0, 1000.0) : 0;
                     ++cur.pos;
                 }
@@ -223,12 +223,12 @@ void readHatch(DR& r, const DxfEntity& e) {
         double spacing = -1;
         for (size_t i = 0; i < e.pairs.size(); ++i) {
             if (e.pairs[i].code != 53) continue;
-            double a = std::fmod(dxfValueReal(e.pairs[i].value), 180.0);
+            double a = std::fmod(dxfValueReal(e.pairs[i].value()), 180.0);
             if (a < 0) a += 180;
             angles.push_back(a);
             if (spacing < 0 && i + 4 < e.pairs.size() && e.pairs[i + 3].code == 45 && e.pairs[i + 4].code == 46) {
                 double rad = a * M_PI / 180;
-                double dx = dxfValueReal(e.pairs[i + 3].value), dy = dxfValueReal(e.pairs[i + 4].value);
+                double dx = dxfValueReal(e.pairs[i + 3].value()), dy = dxfValueReal(e.pairs[i + 4].value());
                 spacing = std::fabs(std::cos(rad) * dy - std::sin(rad) * dx);
             }
         }

@@ -58,7 +58,7 @@ bool DxfPairReader::next(DxfPair& pair) {
         while (!value.empty() && value.front() == ' ') value.remove_prefix(1);
         while (!value.empty() && value.back() == ' ') value.remove_suffix(1);
     }
-    pair.value = value;
+    pair.setValue(value);
     return true;
 }
 
@@ -106,17 +106,17 @@ const DxfPair* findPair(const DxfEntity& e, int code) {
 
 int32_t groupInt(const DxfEntity& e, int code, int32_t def) {
     const DxfPair* p = findPair(e, code);
-    return p ? dxfValueInt(p->value) : def;
+    return p ? dxfValueInt(p->value()) : def;
 }
 
 double groupReal(const DxfEntity& e, int code, double def) {
     const DxfPair* p = findPair(e, code);
-    return p ? dxfValueReal(p->value) : def;
+    return p ? dxfValueReal(p->value()) : def;
 }
 
 std::string_view groupText(const DxfEntity& e, int code) {
     const DxfPair* p = findPair(e, code);
-    return p ? p->value : std::string_view();
+    return p ? p->value() : std::string_view();
 }
 
 bool hasGroup(const DxfEntity& e, int code) { return findPair(e, code) != nullptr; }

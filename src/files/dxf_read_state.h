@@ -51,6 +51,17 @@ struct DxfLayout {
     int32_t rotation = 0;
 };
 
+// What puts a face into one mesh with others: layer, own colour, component.
+struct DxfFaceRun {
+    int32_t layer = 0;
+    bool own = false;
+    Color3 colour{1, 2, 3};
+    int32_t group = 0;
+    bool operator==(const DxfFaceRun& o) const {
+        return layer == o.layer && own == o.own && colour == o.colour && group == o.group;
+    }
+};
+
 struct DxfFaceProps {
     int32_t layer = 0;
     Color3 color{1, 2, 3};  // (1, 2, 3): no own colour
@@ -99,6 +110,8 @@ struct DR {
     std::map<std::string, TriMesh> faceMeshes;
     std::map<std::string, DxfFaceProps> faceProps;
     std::map<std::string, int32_t> faceGroups;
+    TriMesh* lastFaceMesh = nullptr;  // the mesh of the last face's run
+    DxfFaceRun lastFaceRun;
     std::set<std::string, std::less<>> leaderTextHandles;
     std::map<std::string, const DxfEntity*, std::less<>> mtextByHandle;
 
@@ -113,6 +126,17 @@ struct DR {
     int32_t findLayer(std::string_view name) const;
     // Appends the layer to the document and the maps; returns its index.
     int32_t appendLayer(const Layer& layer);
+
+    // Adds a group the way Document::addGroup does, without its scan of
+    // every group after the first: ids go on past the largest one issued.
+    // Returns the id.
+    int32_t addGroup(const std::string& name, bool isComponent);
+    // The group with the id: the last one when it is that one, else found by
+    // a scan; nullptr when none.
+    Group* findGroup(int32_t id);
+    // Removes the last group, just added for a reference that drew nothing.
+    void dropLastGroup();
+    int32_t largestGroupIdIssued = 0;  // 0 until the first addGroup
 
     bool onSheets() const { return doc.holdsSheets; }
     // The scale of the current sheet, 1 when it is not above 0.

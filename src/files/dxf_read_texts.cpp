@@ -27,7 +27,7 @@ void trimRight(std::string& s) {
 std::string mtextRaw(const DxfEntity& e) {
     std::string raw;
     for (const DxfPair& p : e.pairs)
-        if (p.code == 3) raw += p.value;
+        if (p.code == 3) raw += p.value();
     raw += groupText(e, 1);
     return raw;
 }
@@ -98,9 +98,9 @@ void readLeader(DR& r, const DxfEntity& e) {
     std::vector<Vec3> verts;
     std::vector<double> xs, ys, zs;
     for (const DxfPair& p : e.pairs) {
-        if (p.code == 10 && xs.size() < 1000) xs.push_back(dxfValueReal(p.value));
-        else if (p.code == 20 && ys.size() < 1000) ys.push_back(dxfValueReal(p.value));
-        else if (p.code == 30 && zs.size() < 1000) zs.push_back(dxfValueReal(p.value));
+        if (p.code == 10 && xs.size() < 1000) xs.push_back(dxfValueReal(p.value()));
+        else if (p.code == 20 && ys.size() < 1000) ys.push_back(dxfValueReal(p.value()));
+        else if (p.code == 30 && zs.size() < 1000) zs.push_back(dxfValueReal(p.value()));
     }
     for (size_t i = 0; i < xs.size() && i < ys.size(); ++i)
         verts.push_back(r.mm(Vec3{xs[i], ys[i], i < zs.size() ? zs[i] : 0}));

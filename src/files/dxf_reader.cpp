@@ -4,6 +4,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <limits>
+#include <new>
 #include <map>
 #include <set>
 
@@ -43,6 +46,35 @@ int32_t DR::appendLayer(const Layer& layer) {
     return index;
 }
 
+int32_t DR::addGroup(const std::string& name, bool isComponent) {
+    if (largestGroupIdIssued <= 0 || largestGroupIdIssued >= std::numeric_limits<int32_t>::max() - 1 ||
+        doc.nextGroupId >= std::numeric_limits<int32_t>::max() - 1) {
+        largestGroupIdIssued = doc.addGroup(name, isComponent);
+        return largestGroupIdIssued;
+    }
+    Group g;
+    g.id = std::max(doc.nextGroupId, largestGroupIdIssued + 1);
+    g.name = name;
+    g.isComponent = isComponent;
+    doc.groups.push_back(std::move(g));
+    doc.nextGroupId = doc.groups.back().id + 1;
+    largestGroupIdIssued = doc.groups.back().id;
+    return largestGroupIdIssued;
+}
+
+Group* DR::findGroup(int32_t id) {
+    if (id > 0 && !doc.groups.empty() && doc.groups.back().id == id) return &doc.groups.back();
+    return doc.findGroup(id);
+}
+
+void DR::dropLastGroup() {
+    if (doc.groups.empty()) return;
+    int32_t id = doc.groups.back().id;
+    doc.groups.pop_back();
+    if (doc.nextGroupId == id + 1) doc.nextGroupId = id;
+    if (largestGroupIdIssued == id) largestGroupIdIssued = id - 1;
+}
+
 namespace {
 
 std::string upperAscii(std::string_view s) {
@@ -52,8 +84,11 @@ std::string upperAscii(std::string_view s) {
     return out;
 }
 
-// What the walk over the file gathers before anything is converted.
+// What the walk over the file gathers before anything is converted. The
+// records' pairs lie in one list, reserved once for the most pairs the text
+// can hold, so the records' views into it stay valid.
 struct DxfFile {
+    std::vector<DxfPair> pairs;
     std::vector<std::pair<std::string_view, std::string_view>> header;  // variable, value
     std::vector<DxfEntity> tables;
     std::vector<DxfEntity> objects;
@@ -63,8 +98,27 @@ struct DxfFile {
 
 // Walks the pairs once. False with the message of a text that is not DXF.
 bool walkPairs(std::string_view text, DxfFile& f, std::string& message) {
+    // Every pair takes two lines, and every line but the last ends in a line
+    // feed.
+    size_t lineFeeds = 0;
+    for (const char* p = text.data(), *end = text.data() + text.size();
+         (p = static_cast<const char*>(std::memchr(p, '\n', size_t(end - p)))) != nullptr; ++p)
+        ++lineFeeds;
+    // Untouched capacity costs no memory; a system that cannot even reserve
+    // it gets a sentence instead of an exception.
+    try {
+        f.pairs.reserve(lineFeeds / 2 + 1);
+    } catch (const std::bad_alloc&) {
+        message = "No hay memoria suficiente para leer este DXF.";
+        return false;
+    }
     DxfPairReader reader(text);
     DxfPair pair;
+    size_t currentStart = 0;
+    // Gives the record being read the pairs gathered since it began.
+    auto closeCurrent = [&](DxfEntity* rec) {
+        if (rec) rec->pairs = std::span<const DxfPair>(f.pairs.data() + currentStart, f.pairs.size() - currentStart);
+    };
     bool first = true;
     bool headerDone = false;
     std::string_view pendingVar;
@@ -86,29 +140,31 @@ bool walkPairs(std::string_view text, DxfFile& f, std::string& message) {
         }
         if (!headerDone) {
             if (varPending) {
-                f.header.emplace_back(pendingVar, pair.value);
+                f.header.emplace_back(pendingVar, pair.value());
                 varPending = false;
             }
             if (pair.code == 9) {
-                if (pair.value == "ENDSEC")
+                if (pair.value() == "ENDSEC")
                     headerDone = true;
                 else {
-                    pendingVar = pair.value;
+                    pendingVar = pair.value();
                     varPending = true;
                 }
             }
         }
         if (ended) continue;  // the rest is only checked for being text DXF
         if (sectionNamePending) {
-            section.assign(pair.value);
+            section.assign(pair.value());
             sectionNamePending = false;
             continue;
         }
         if (pair.code != 0) {
-            if (current) current->pairs.push_back(pair);
+            if (current) f.pairs.push_back(pair);
             continue;
         }
+        closeCurrent(current);
         current = nullptr;
+        currentStart = f.pairs.size();
         if (headOpen) {
             // The BLOCK record just ended: it names the block its entities go to.
             DxfBlock& dst = f.blocks[std::string(groupText(head, 2))];
@@ -116,23 +172,23 @@ bool walkPairs(std::string_view text, DxfFile& f, std::string& message) {
             block = &dst;
             headOpen = false;
         }
-        if (pair.value == "SECTION") {
+        if (pair.value() == "SECTION") {
             sectionNamePending = true;
             section.clear();
             block = nullptr;
             continue;
         }
-        if (pair.value == "ENDSEC") {
+        if (pair.value() == "ENDSEC") {
             section.clear();
             block = nullptr;
             continue;
         }
-        if (pair.value == "EOF") {
+        if (pair.value() == "EOF") {
             ended = true;
             continue;
         }
         DxfEntity rec;
-        rec.type = pair.value;
+        rec.type = pair.value();
         if (section == "TABLES") {
             f.tables.push_back(std::move(rec));
             current = &f.tables.back();
@@ -158,6 +214,7 @@ bool walkPairs(std::string_view text, DxfFile& f, std::string& message) {
             }
         }
     }
+    closeCurrent(current);
     if (headOpen) {
         DxfBlock& dst = f.blocks[std::string(groupText(head, 2))];
         dst.base = groupPoint(head, 10);
@@ -265,7 +322,7 @@ std::vector<DxfLayout> readLayouts(DR& r, const DxfFile& f) {
     for (const DxfEntity& o : f.objects) {
         size_t marker = o.pairs.size();
         for (size_t i = 0; i < o.pairs.size(); ++i)
-            if (o.pairs[i].code == 100 && o.pairs[i].value == "AcDbLayout") marker = i;
+            if (o.pairs[i].code == 100 && o.pairs[i].value() == "AcDbLayout") marker = i;
         if (marker == o.pairs.size()) continue;
         if (int32_t(out.size()) >= kDxfMaxLayouts) {
             r.unread("LAYOUT (más de 256 presentaciones)");
@@ -282,13 +339,13 @@ std::vector<DxfLayout> readLayouts(DR& r, const DxfFile& f) {
         for (size_t i = marker; i < o.pairs.size(); ++i) {
             const DxfPair& p = o.pairs[i];
             switch (p.code) {
-                case 1: l.name = r.text(p.value); break;
-                case 10: l.limitsMin.x = dxfValueReal(p.value); has10 = true; break;
-                case 20: l.limitsMin.y = dxfValueReal(p.value); break;
-                case 11: l.limitsMax.x = dxfValueReal(p.value); has11 = true; break;
-                case 21: l.limitsMax.y = dxfValueReal(p.value); break;
-                case 71: l.tabOrder = dxfValueInt(p.value); break;
-                case 330: l.blockHandle.assign(p.value); break;
+                case 1: l.name = r.text(p.value()); break;
+                case 10: l.limitsMin.x = dxfValueReal(p.value()); has10 = true; break;
+                case 20: l.limitsMin.y = dxfValueReal(p.value()); break;
+                case 11: l.limitsMax.x = dxfValueReal(p.value()); has11 = true; break;
+                case 21: l.limitsMax.y = dxfValueReal(p.value()); break;
+                case 71: l.tabOrder = dxfValueInt(p.value()); break;
+                case 330: l.blockHandle.assign(p.value()); break;
                 default: break;
             }
         }
@@ -407,13 +464,27 @@ bool parseDxf(std::string_view text, Document& target, DxfImportReport& report, 
 
     // Model and paper lists; vertices follow the record before them.
     std::vector<DxfEntity> model, paper;
-    std::vector<DxfEntity>* last = &model;
-    for (DxfEntity& e : f.entities) {
-        if (e.type != "VERTEX" && e.type != "SEQEND") last = groupInt(e, 67, 0) == 1 ? &paper : &model;
-        last->push_back(std::move(e));
+    std::vector<char> inPaper(f.entities.size(), 0);
+    bool anyPaper = false;
+    for (size_t i = 0; i < f.entities.size(); ++i) {
+        const DxfEntity& e = f.entities[i];
+        if (e.type == "VERTEX" || e.type == "SEQEND")
+            inPaper[i] = i > 0 ? inPaper[i - 1] : 0;
+        else
+            inPaper[i] = groupInt(e, 67, 0) == 1;
+        anyPaper = anyPaper || inPaper[i];
+    }
+    if (!anyPaper) {
+        // The usual drawing has no paper space in ENTITIES: the list is
+        // taken as it is, without a second one beside it.
+        model = std::move(f.entities);
+    } else {
+        for (size_t i = 0; i < f.entities.size(); ++i) (inPaper[i] ? paper : model).push_back(std::move(f.entities[i]));
     }
     f.entities.clear();
     f.entities.shrink_to_fit();
+    inPaper.clear();
+    inPaper.shrink_to_fit();
 
     readDxfEntity(r, model, 0);
     flushFaces(r);

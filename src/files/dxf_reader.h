@@ -18,6 +18,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -27,19 +28,39 @@
 struct Document;
 
 // One group pair: the code as read and the value line (blanks trimmed except
-// for codes 1 and 3).
+// for codes 1 and 3). Kept in 16 bytes, as a file holds millions of them
+// (a value line is never longer than the 1 GB cap).
 struct DxfPair {
+    DxfPair() = default;
+    DxfPair(int32_t c, std::string_view v) : code(c), size_(uint32_t(v.size())), data_(v.data()) {}
+    std::string_view value() const { return {data_, size_}; }
+    void setValue(std::string_view v) {
+        data_ = v.data();
+        size_ = uint32_t(v.size());
+    }
+
     int32_t code = 0;
-    std::string_view value;
+
+private:
+    uint32_t size_ = 0;
+    const char* data_ = nullptr;
+};
+
+// The texts and pairs of records the reader makes up itself (the faces of a
+// polyface mesh, the parts of a helix).
+struct DxfRecordStorage {
+    std::string text;
+    std::vector<DxfPair> pairs;
 };
 
 // One entity, table record or object: its code-0 value and every pair after
-// it up to the next code-0 pair, in file order. Records the reader makes up
-// itself (the faces of a polyface mesh) keep their texts in storage.
+// it up to the next code-0 pair, in file order. The pairs of records read
+// from the file lie side by side in one list the reading owns; made-up
+// records keep theirs in storage.
 struct DxfEntity {
     std::string_view type;
-    std::vector<DxfPair> pairs;
-    std::shared_ptr<const std::string> storage;
+    std::span<const DxfPair> pairs;
+    std::shared_ptr<const DxfRecordStorage> storage;
 };
 
 // What one reading did; every field but the last is a count.
@@ -79,7 +100,8 @@ inline constexpr int64_t kDxfMaxPoints = 16000000;     // points of all the curv
 // válido (¿es un DXF binario?).", "No se ha encontrado geometría que se pueda
 // leer en el DXF." (with what was not read), "Ningún elemento del DXF tiene
 // coordenadas válidas (números no finitos o desmesurados): no se ha leído
-// nada." or the size refusal above. The report is cleared first.
+// nada.", the size refusal above or "No hay memoria suficiente para leer
+// este DXF." The report is cleared first.
 bool readDxf(std::string_view text, Document& target, DxfImportReport& report, std::string& message);
 // The same without the repair of bad coordinates that readDxf runs after it.
 bool parseDxf(std::string_view text, Document& target, DxfImportReport& report, std::string& message);
