@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 #include <map>
+#include <optional>
 
 #include "mesh/mesh_query.h"
 
@@ -102,7 +103,13 @@ struct OutlineEdge {
 
 }  // namespace
 
-std::vector<int32_t> flatFaceAround(const TriMesh& mesh, int32_t seed) {
+namespace {
+
+// The flat face around seed (see flatFaceAround); when it was grown, edges
+// holds the directed edges of the triangles that could join it and
+// visited flags the face's own triangles.
+std::vector<int32_t> growFlatFace(const TriMesh& mesh, int32_t seed, std::optional<SubsetEdges>& edges,
+                                  std::vector<char>& visited) {
     std::vector<int32_t> region;
     const size_t nt = mesh.triangles.size() / 3, nv = mesh.vertices.size();
     if (seed < 0 || static_cast<size_t>(seed) >= nt || !triangleInRange(mesh, static_cast<size_t>(seed))) return region;
@@ -133,12 +140,12 @@ std::vector<int32_t> flatFaceAround(const TriMesh& mesh, int32_t seed) {
         }
         candidates.push_back(static_cast<int32_t>(i));
     }
-    const SubsetEdges edges(mesh, candidates);
+    edges.emplace(mesh, candidates);
     std::vector<uint64_t> seams;
     for (size_t s = 0; s + 1 < mesh.seams.size(); s += 2) seams.push_back(edgeKey(mesh.seams[s], mesh.seams[s + 1]));
     std::sort(seams.begin(), seams.end());
 
-    std::vector<char> visited(nt, 0);
+    visited.assign(nt, 0);
     std::vector<int32_t> stack{seed};
     visited[static_cast<size_t>(seed)] = 1;
     auto reach = [&](int32_t o) {
@@ -153,12 +160,20 @@ std::vector<int32_t> flatFaceAround(const TriMesh& mesh, int32_t seed) {
         for (int k = 0; k < 3; ++k) {
             const int32_t a = t[3 * static_cast<size_t>(cur) + k], b = t[3 * static_cast<size_t>(cur) + (k + 1) % 3];
             if (!seams.empty() && std::binary_search(seams.begin(), seams.end(), edgeKey(a, b))) continue;
-            edges.directed(a, b, reach);
-            edges.directed(b, a, reach);
+            edges->directed(a, b, reach);
+            edges->directed(b, a, reach);
         }
     }
     std::sort(region.begin(), region.end());
     return region;
+}
+
+}  // namespace
+
+std::vector<int32_t> flatFaceAround(const TriMesh& mesh, int32_t seed) {
+    std::optional<SubsetEdges> edges;
+    std::vector<char> visited;
+    return growFlatFace(mesh, seed, edges, visited);
 }
 
 Plane facePlane(Vec3 origin, Vec3 n) {
@@ -195,18 +210,25 @@ bool faceContour(const TriMesh& mesh, int32_t triangle, FaceFrame& frame, std::s
     frame.normal = N / vecLength(N);
     frame.plane = facePlane(mesh.vertices[static_cast<size_t>(mesh.triangles[3 * static_cast<size_t>(triangle)])],
                             frame.normal);
-    frame.region = flatFaceAround(mesh, triangle);
+    std::optional<SubsetEdges> grown;
+    std::vector<char> inFace;
+    frame.region = growFlatFace(mesh, triangle, grown, inFace);
+    if (!grown) {
+        grown.emplace(mesh, frame.region);
+        inFace.assign(nt, 0);
+        for (int32_t i : frame.region) inFace[static_cast<size_t>(i)] = 1;
+    }
+    const SubsetEdges& edges = *grown;
 
     // Edges used once among the face's triangles, in the winding of their
     // triangle, keyed by start vertex (equal starts keep the order met).
-    const SubsetEdges edges(mesh, frame.region);
     std::multimap<int32_t, int32_t> boundary;
     const int32_t* t = mesh.triangles.data();
     for (int32_t i : frame.region)
         for (int k = 0; k < 3; ++k) {
             const int32_t a = t[3 * static_cast<size_t>(i) + k], b = t[3 * static_cast<size_t>(i) + (k + 1) % 3];
             int uses = 0;
-            auto count = [&](int32_t) { ++uses; };
+            auto count = [&](int32_t o) { uses += inFace[static_cast<size_t>(o)]; };
             edges.directed(a, b, count);
             if (a != b) edges.directed(b, a, count);
             if (uses == 1) boundary.emplace(a, b);

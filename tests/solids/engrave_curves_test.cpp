@@ -81,6 +81,22 @@ TEST(EngraveCurves, NestedCirclesAndHoles) {
     EXPECT_EQ(openEdgeLoops(out).size(), 2u);
 }
 
+TEST(EngraveCurves, ADividedFaceLosesItsInnerVertices) {
+    // The top of a box of 4 × 4 quads a face: 16 outline points along its
+    // sides and 9 inside, which no triangle uses any more.
+    const TriMesh grid = solids_fixtures::gridBox({0, 0, 0}, {20, 20, 10}, {4, 4, 4});
+    const int32_t top = triangleFacing(grid, {0, 0, 1});
+    TriMesh out;
+    int32_t regions = 0;
+    std::string msg;
+    ASSERT_TRUE(engraveCurves(grid, top, {ring({10, 10, 10}, 3, 24)}, {0, 0, -1}, out, &regions, msg)) << msg;
+    EXPECT_EQ(regions, 2);
+    EXPECT_TRUE(isClosedMesh(out));
+    EXPECT_NEAR(meshVolume(out), 4000, 1e-9);
+    EXPECT_EQ(out.vertices.size(), grid.vertices.size() - 9 + 24);
+    EXPECT_EQ(out.triangles.size(), grid.triangles.size() - 3 * 32 + 3 * ((16 + 24 - 2 + 2) + (24 - 2)));
+}
+
 TEST(EngraveCurves, EitherWayRoundGivesTheSameMesh) {
     const TriMesh box = plate();
     const int32_t top = triangleFacing(box, {0, 0, 1});
