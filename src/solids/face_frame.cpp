@@ -156,7 +156,6 @@ std::vector<int32_t> growFlatFace(const TriMesh& mesh, int32_t seed, std::option
     while (!stack.empty()) {
         const int32_t cur = stack.back();
         stack.pop_back();
-        region.push_back(cur);
         for (int k = 0; k < 3; ++k) {
             const int32_t a = t[3 * static_cast<size_t>(cur) + k], b = t[3 * static_cast<size_t>(cur) + (k + 1) % 3];
             if (!seams.empty() && std::binary_search(seams.begin(), seams.end(), edgeKey(a, b))) continue;
@@ -164,7 +163,9 @@ std::vector<int32_t> growFlatFace(const TriMesh& mesh, int32_t seed, std::option
             edges->directed(b, a, reach);
         }
     }
-    std::sort(region.begin(), region.end());
+    // The flags list the face in ascending order without sorting it.
+    for (size_t i = 0; i < nt; ++i)
+        if (visited[i]) region.push_back(static_cast<int32_t>(i));
     return region;
 }
 
