@@ -3,6 +3,8 @@
 // tries a buffer and grows it (up to the limit) when the stream needs more.
 #include "files/deflate.h"
 
+#include "files/deflate_parallel.h"
+
 #include <libdeflate.h>
 
 #include <algorithm>
@@ -69,7 +71,27 @@ uint32_t crc32Update(uint32_t crc, const void* data, size_t size) {
 
 uint32_t crc32(const std::string& data) { return crc32Update(0, data.data(), data.size()); }
 
+namespace {
+
+std::string deflatePiece(const char* data, size_t size) {
+    libdeflate_compressor* c = compressor();
+    if (!c) return {};
+    std::string out(libdeflate_deflate_compress_bound(c, size), '\0');
+    const size_t n = libdeflate_deflate_compress(c, data, size, out.data(), out.size());
+    if (n == 0) return {};
+    out.resize(n);
+    return out;
+}
+
+}  // namespace
+
 std::string deflateRaw(const std::string& data) {
+    // A large input is compressed piece by piece on several threads; should
+    // that fail, on this one.
+    if (data.size() > 2 * kDeflatePieceSize && data.size() <= kMaxDeflateInput) {
+        std::string out = deflateRawPieces(data, deflatePiece);
+        if (!out.empty()) return out;
+    }
     return compressWith(data, libdeflate_deflate_compress_bound, libdeflate_deflate_compress);
 }
 

@@ -1,14 +1,17 @@
 #include "mesh/boolean.h"
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <cstring>
 #include <deque>
 #include <exception>
 #include <mutex>
 #include <thread>
+#include <unordered_map>
 #include <utility>
 
+#include "mesh/boolean_changed.h"
 #include "mesh/boolean_engine.h"
 #include "mesh/boolean_tidy.h"
 #include "mesh/mesh_query.h"
@@ -73,6 +76,19 @@ void rememberChecked(const TriMesh& mesh, bool touching) {
     std::lock_guard<std::mutex> hold(checkedLock);
     checkedResults.push_front(f);
     if (checkedResults.size() > kRemembered) checkedResults.pop_back();
+}
+
+// True when mesh is, as it stands, one of the last results handed out;
+// touching is then set as that result's.
+bool isRememberedResult(const TriMesh& mesh, bool& touching) {
+    const Fingerprint f = fingerprintOf(mesh);
+    std::lock_guard<std::mutex> hold(checkedLock);
+    for (const Fingerprint& g : checkedResults)
+        if (g == f) {
+            touching = g.touching;
+            return true;
+        }
+    return false;
 }
 
 bool wasChecked(const TriMesh& mesh, bool touching) {
@@ -224,6 +240,17 @@ namespace {
 
 bool convertPiece(const TriMesh& mesh, Solid& solid) {
     TriMesh copy = mesh;
+    // A result of this bridge coming back as it was handed out is prepared
+    // and checked already.
+    bool touching = false;
+    if (isRememberedResult(copy, touching)) {
+        solid.touching = touching;
+        solid.mesh = std::move(copy);
+        solid.valid = allSane(solid.mesh) && !solidIsEmpty(solid);
+        solid.lean = solid.valid;
+        return solid.valid;
+    }
+    solid.lean = false;
     solid.touching = prepareMesh(copy);
     solid.mesh = std::move(copy);
     // Coordinates that are not finite (or absurdly large) would break the
@@ -282,18 +309,92 @@ bool combineMeshes(const std::vector<Solid>& a, const std::vector<Solid>& b, int
     return status == EngineStatus::Done;
 }
 
+// The triangles of a lean solid by their corners' coordinates, to tell
+// which triangles of a result came through an operation untouched.
+class SourceTriangles {
+public:
+    explicit SourceTriangles(const TriMesh& mesh) : mesh_(mesh) {
+        const size_t nt = mesh.triangles.size() / 3;
+        byKey_.reserve(nt);
+        for (size_t t = 0; t < nt; ++t) byKey_.emplace(keyOf(mesh, t), static_cast<uint32_t>(t));
+    }
+
+    // One entry per triangle of mesh: 1 where the triangle is one of the
+    // source's, corners in the same order (up to rotation) and positions.
+    std::vector<char> unchangedIn(const TriMesh& mesh) const {
+        const size_t nt = mesh.triangles.size() / 3;
+        std::vector<char> out(nt, 0);
+        for (size_t t = 0; t < nt; ++t) {
+            const auto [first, last] = byKey_.equal_range(keyOf(mesh, t));
+            for (auto it = first; it != last && !out[t]; ++it) out[t] = sameTriangle(mesh, t, mesh_, it->second);
+        }
+        return out;
+    }
+
+private:
+    static std::array<Vec3, 3> cornersOf(const TriMesh& mesh, size_t t) {
+        std::array<Vec3, 3> p;
+        for (int k = 0; k < 3; ++k) p[k] = mesh.vertices[static_cast<size_t>(mesh.triangles[3 * t + k])];
+        // Start from the lowest corner so that a rotated triangle matches.
+        auto less = [](const Vec3& u, const Vec3& v) {
+            return u.x < v.x || (u.x == v.x && (u.y < v.y || (u.y == v.y && u.z < v.z)));
+        };
+        int low = 0;
+        for (int k = 1; k < 3; ++k)
+            if (less(p[k], p[low])) low = k;
+        return {p[low], p[(low + 1) % 3], p[(low + 2) % 3]};
+    }
+    static uint64_t keyOf(const TriMesh& mesh, size_t t) {
+        uint64_t h = 0xcbf29ce484222325ull;
+        for (const Vec3& p : cornersOf(mesh, t))
+            for (double c : {p.x, p.y, p.z}) {
+                uint64_t bits;
+                std::memcpy(&bits, &c, sizeof bits);
+                h = (h ^ bits) * 0x100000001b3ull;
+                h ^= h >> 29;
+            }
+        return h;
+    }
+    static bool sameTriangle(const TriMesh& a, size_t s, const TriMesh& b, size_t t) {
+        const std::array<Vec3, 3> p = cornersOf(a, s), q = cornersOf(b, t);
+        for (int k = 0; k < 3; ++k)
+            if (!(p[k].x == q[k].x && p[k].y == q[k].y && p[k].z == q[k].z)) return false;
+        return true;
+    }
+
+    const TriMesh& mesh_;
+    std::unordered_multimap<uint64_t, uint32_t> byKey_;
+};
+
+// The operand a result is mostly made of: the largest lean solid that does
+// not touch itself, or none.
+const Solid* leanSource(const std::vector<Solid>& a, const std::vector<Solid>& b) {
+    const Solid* best = nullptr;
+    for (const std::vector<Solid>* list : {&a, &b})
+        for (const Solid& s : *list)
+            if (s.valid && s.lean && !s.touching && (!best || s.mesh.triangles.size() > best->mesh.triangles.size()))
+                best = &s;
+    return best;
+}
+
 // Turns the engine's rounded result into a solid ready for the next
 // operation: prepared like any piece, its flat regions triangulated afresh
 // (the engine's cuts leave long slivers that would pile up step after
-// step), checked once, and mended where rounding made faces cross.
-void finishResult(TriMesh mesh, Solid& out) {
+// step), checked once, and mended where rounding made faces cross. When the
+// result was cut from a lean solid (source), only the triangles the cut
+// changed are checked for crossings: the rest came through as they were.
+void finishResult(TriMesh mesh, Solid& out, const Solid* source) {
     bool touching = prepareMesh(mesh);
-    if (retriangulateFlatRegions(mesh) > 0) touching = prepareMesh(mesh);
+    // Dropping vertices moves none: the mesh stays welded and outward, and
+    // only the split where parts touch may be new.
+    if (retriangulateFlatRegions(mesh) > 0) touching = splitNonManifold(mesh) > 0 || touching;
     if (mesh.triangles.size() < 3) {
-        out = Solid{{}, true, false};
+        out = Solid{{}, true, false, false};
         return;
     }
-    bool ok = allSane(mesh) && engineAccepts(mesh, touching);
+    bool ok = allSane(mesh);
+    if (ok && source && !touching) ok = engineAcceptsChangedSolid(mesh, SourceTriangles(source->mesh).unchangedIn(mesh));
+    else if (ok) ok = engineAccepts(mesh, touching);
     if (!ok && !touching) {
         TriMesh mended = mesh;
         if (engineRemoveSelfIntersections(mended)) {
@@ -307,7 +408,7 @@ void finishResult(TriMesh mesh, Solid& out) {
         }
     }
     if (ok) rememberChecked(mesh, touching);
-    out = Solid{std::move(mesh), ok, touching};
+    out = Solid{std::move(mesh), ok, touching, ok};
 }
 
 }  // namespace
@@ -316,7 +417,7 @@ bool combineSolids(const std::vector<Solid>& a, const std::vector<Solid>& b, int
     try {
         TriMesh mesh;
         if (!combineMeshes(a, b, op, mesh)) return false;
-        finishResult(std::move(mesh), out);
+        finishResult(std::move(mesh), out, leanSource(a, b));
         return true;
     } catch (...) {
         return false;
@@ -342,7 +443,7 @@ bool booleanSolids(const std::vector<const TriMesh*>& a, const std::vector<const
             return false;
         }
         Solid out;
-        finishResult(std::move(mesh), out);
+        finishResult(std::move(mesh), out, leanSource(sa, sb));
         if (solidIsEmpty(out)) {
             msg = "El resultado está vacío.";
             return false;

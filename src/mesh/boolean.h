@@ -20,10 +20,14 @@
 // A solid whose parts touch along an edge or at a corner is kept as a
 // 2-manifold with that edge or corner split into coincident vertices
 // (`touching`); only the exact fallback of the engine combines it.
+// `lean` marks a result of this bridge, checked and with its flat regions
+// triangulated afresh: the next operation redoes and checks only what it
+// changes of it.
 struct Solid {
     TriMesh mesh;
     bool valid = false;
     bool touching = false;
+    bool lean = false;
 };
 
 // A solid without a triangle.

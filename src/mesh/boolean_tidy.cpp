@@ -1,5 +1,7 @@
 #include "mesh/boolean_tidy.h"
 
+#include "mesh/boolean_changed.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -125,33 +127,40 @@ size_t splitNonManifold(TriMesh& mesh) {
 
 bool isClosedManifoldMesh(const TriMesh& mesh) {
     const size_t nt = mesh.triangles.size() / 3;
-    const int64_t nv = static_cast<int64_t>(mesh.vertices.size());
+    const size_t nv = mesh.vertices.size();
     if (nt == 0) return false;
+    const std::vector<int32_t>& tri = mesh.triangles;
     for (size_t i = 0; i < 3 * nt; ++i)
-        if (mesh.triangles[i] < 0 || mesh.triangles[i] >= nv) return false;
-    auto key = [](int32_t a, int32_t b) { return (static_cast<uint64_t>(a) << 32) | static_cast<uint32_t>(b); };
-    // Directed edge -> the corner it starts from (3 × triangle + k).
-    std::vector<std::pair<uint64_t, uint32_t>> edges(3 * nt);
-    for (size_t t = 0; t < nt; ++t)
-        for (int k = 0; k < 3; ++k)
-            edges[3 * t + k] = {key(mesh.triangles[3 * t + k], mesh.triangles[3 * t + (k + 1) % 3]),
-                                static_cast<uint32_t>(3 * t + k)};
-    std::sort(edges.begin(), edges.end());
-    auto cornerOf = [&](uint64_t k) -> int64_t {
-        auto it = std::lower_bound(edges.begin(), edges.end(), std::make_pair(k, uint32_t{0}));
-        return it != edges.end() && it->first == k ? static_cast<int64_t>(it->second) : -1;
+        if (tri[i] < 0 || static_cast<size_t>(tri[i]) >= nv) return false;
+    // The corners grouped by the vertex their edge starts from (corner c
+    // runs tri[c] -> tri[next(c)]): two linear passes instead of a sort.
+    std::vector<uint32_t> start(nv + 1, 0);
+    for (size_t c = 0; c < 3 * nt; ++c) ++start[tri[c] + 1];
+    for (size_t v = 0; v < nv; ++v) start[v + 1] += start[v];
+    std::vector<uint32_t> corners(3 * nt), fill(start.begin(), start.end() - 1);
+    for (size_t c = 0; c < 3 * nt; ++c) corners[fill[tri[c]]++] = static_cast<uint32_t>(c);
+    // The corner that starts the directed edge a -> b, -1 when none does,
+    // -2 when more than one does.
+    auto cornerOf = [&](int32_t a, int32_t b) -> int64_t {
+        int64_t found = -1;
+        for (uint32_t k = start[a]; k < start[a + 1]; ++k)
+            if (tri[nextCorner(corners[k])] == b) {
+                if (found >= 0) return -2;
+                found = corners[k];
+            }
+        return found;
     };
-    for (size_t i = 0; i < edges.size(); ++i) {
-        if (i + 1 < edges.size() && edges[i].first == edges[i + 1].first) return false;
-        uint64_t e = edges[i].first;
-        if (cornerOf((e << 32) | (e >> 32)) < 0) return false;
+    // Every directed edge once, and its reverse present.
+    for (size_t c = 0; c < 3 * nt; ++c) {
+        const int32_t a = tri[c], b = tri[nextCorner(c)];
+        if (cornerOf(a, b) != static_cast<int64_t>(c) || cornerOf(b, a) < 0) return false;
     }
     // Walk the fan of each vertex from its first corner; a corner left over
     // belongs to a second fan at the same vertex.
     std::vector<char> cornerSeen(3 * nt, 0), vertexSeen(nv, 0);
     for (size_t c0 = 0; c0 < 3 * nt; ++c0) {
         if (cornerSeen[c0]) continue;
-        const int32_t v = mesh.triangles[c0];
+        const int32_t v = tri[c0];
         if (vertexSeen[v]) return false;
         vertexSeen[v] = 1;
         size_t c = c0;
@@ -159,9 +168,7 @@ bool isClosedManifoldMesh(const TriMesh& mesh) {
             cornerSeen[c] = 1;
             // The previous corner of the triangle runs the edge prev -> v; the
             // next triangle of the fan runs v -> prev.
-            const size_t t = c / 3;
-            const int32_t prev = mesh.triangles[3 * t + (c + 2) % 3];
-            int64_t next = cornerOf(key(v, prev));
+            const int64_t next = cornerOf(v, tri[prevCorner(c)]);
             if (next < 0) return false;
             c = static_cast<size_t>(next);
         } while (c != c0 && !cornerSeen[c]);
@@ -183,7 +190,13 @@ bool hasCoincidentVertices(const TriMesh& mesh) {
 
 namespace {
 
+// The work of both calls: with unchanged given, a triangle marked there is
+// kept as it is and regions grow only across the others; failed (when given)
+// is set when a region of several changed triangles had to keep them.
+size_t redoFlatRegions(TriMesh& mesh, const std::vector<char>* unchanged, bool* failed);
+
 struct Region {
+    bool kept = false;  // an unchanged triangle, kept as it is
     std::vector<uint32_t> triangles;
     Vec3 normal;
     Vec3 origin;
@@ -221,7 +234,23 @@ bool regionLoops(const TriMesh& mesh, const std::vector<int64_t>& twin, const st
 
 }  // namespace
 
-size_t retriangulateFlatRegions(TriMesh& mesh) {
+size_t retriangulateFlatRegions(TriMesh& mesh) { return redoFlatRegions(mesh, nullptr, nullptr); }
+
+size_t retriangulateChangedFlatRegions(TriMesh& mesh, const std::vector<char>& unchanged) {
+    if (unchanged.size() != mesh.triangles.size() / 3) return retriangulateFlatRegions(mesh);
+    TriMesh local = mesh;
+    bool failed = false;
+    const size_t redone = redoFlatRegions(local, &unchanged, &failed);
+    // A patch that could not be redone on its own leaves slivers behind: the
+    // whole mesh is done the usual way instead.
+    if (failed) return retriangulateFlatRegions(mesh);
+    if (redone > 0) mesh = std::move(local);
+    return redone;
+}
+
+namespace {
+
+size_t redoFlatRegions(TriMesh& mesh, const std::vector<char>* unchanged, bool* failed) {
     const size_t nt = mesh.triangles.size() / 3;
     if (nt == 0) return 0;
     std::vector<int64_t> twin;
@@ -249,13 +278,16 @@ size_t retriangulateFlatRegions(TriMesh& mesh) {
         region.triangles.push_back(static_cast<uint32_t>(seed));
         region.origin = vx[tri[3 * seed]];
         region.normal = len > 0 ? n / len : Vec3{0, 0, 0};
-        if (len > 0) {
+        const bool kept = unchanged && (*unchanged)[seed];
+        region.kept = kept;
+        if (len > 0 && !kept) {
             for (size_t k = 0; k < region.triangles.size(); ++k) {
                 const uint32_t t = region.triangles[k];
                 for (size_t c = 3 * t; c < 3 * t + 3; ++c) {
                     const int64_t o = twin[c];
                     if (o < 0 || regionOf[o / 3] >= 0) continue;
                     const size_t u = static_cast<size_t>(o / 3);
+                    if (unchanged && (*unchanged)[u]) continue;
                     const Vec3 m = rawNormal(u);
                     if (!(vecDot(m, region.normal) > 0)) continue;
                     bool flat = true;
@@ -274,8 +306,9 @@ size_t retriangulateFlatRegions(TriMesh& mesh) {
     // Outlines of every region.
     std::vector<std::vector<std::vector<int32_t>>> loops(regions.size());
     std::vector<char> loopsOk(regions.size(), 0);
+    // A kept triangle has no outline to redo, and its corners must stay.
     for (size_t r = 0; r < regions.size(); ++r)
-        loopsOk[r] = regionLoops(mesh, twin, regionOf, static_cast<int32_t>(r), regions[r], loops[r]);
+        loopsOk[r] = !regions[r].kept && regionLoops(mesh, twin, regionOf, static_cast<int32_t>(r), regions[r], loops[r]);
     // A vertex between exactly two flat regions that lies on a straight
     // stretch of both outlines (where a cut crossed a diagonal) is dropped:
     // neither region needs it.
@@ -326,7 +359,8 @@ size_t retriangulateFlatRegions(TriMesh& mesh) {
                     undone = true;
                 }
             };
-            if (!loopsOk[r] || (region.triangles.size() < 2 && !hasRemovable)) {
+            if (region.kept || !loopsOk[r] || (region.triangles.size() < 2 && !hasRemovable)) {
+                if (failed && !region.kept && region.triangles.size() > 1) *failed = true;
                 keep();
                 continue;
             }
@@ -349,6 +383,7 @@ size_t retriangulateFlatRegions(TriMesh& mesh) {
                 polygons.push_back(std::move(poly));
             }
             if (tooShort || hasCoincidentVertices(outline)) {
+                if (failed && region.triangles.size() > 1) *failed = true;
                 keep();
                 continue;
             }
@@ -357,6 +392,7 @@ size_t retriangulateFlatRegions(TriMesh& mesh) {
             // triangles; anything else means the outline overlapped itself.
             const size_t expected = numbered.size() + 2 * (loops[r].size() - 1) - 2;
             if (!triangulatePolygons(polygons, local) || local.size() != 3 * expected) {
+                if (failed && region.triangles.size() > 1) *failed = true;
                 keep();
                 continue;
             }
@@ -391,6 +427,8 @@ size_t retriangulateFlatRegions(TriMesh& mesh) {
     mesh.seams.clear();
     return redone;
 }
+
+}  // namespace
 
 bool partsTouchOnlyEachOther(const TriMesh& mesh) {
     const size_t nv = mesh.vertices.size();

@@ -16,6 +16,7 @@
 #include <CGAL/Polygon_mesh_processing/polygon_soup_to_polygon_mesh.h>
 #include <CGAL/Polygon_mesh_processing/self_intersections.h>
 #include <CGAL/Surface_mesh.h>
+#include <CGAL/box_intersection_d.h>
 
 #include <algorithm>
 #include <array>
@@ -24,7 +25,9 @@
 #include <stdexcept>
 #include <vector>
 
+#include "mesh/boolean_changed.h"
 #include "mesh/boolean_engine.h"
+#include "mesh/boolean_tidy.h"
 #include "mesh/cgal_mesh_convert.h"
 #include "mesh/boolean_plan.h"
 
@@ -36,57 +39,6 @@ using ExactKernel = CGAL::Exact_predicates_exact_constructions_kernel;
 using FastKernel = CGAL::Exact_predicates_inexact_constructions_kernel;
 using ExactMesh = CGAL::Surface_mesh<ExactKernel::Point_3>;
 using FastMesh = CGAL::Surface_mesh<FastKernel::Point_3>;
-
-// True when the triangles form closed, consistently oriented 2-manifolds:
-// every directed edge occurs once and its reverse occurs too, and the
-// triangles around every vertex form one single fan. Cheaper than CGAL's
-// polygon-soup check, and it lets us build the meshes face by face.
-bool isClosedManifold(const TriMesh& mesh) {
-    const size_t nt = mesh.triangles.size() / 3;
-    const int64_t nv = static_cast<int64_t>(mesh.vertices.size());
-    if (nt == 0) return false;
-    for (size_t i = 0; i < 3 * nt; ++i)
-        if (mesh.triangles[i] < 0 || mesh.triangles[i] >= nv) return false;
-    auto key = [](int32_t a, int32_t b) { return (static_cast<uint64_t>(a) << 32) | static_cast<uint32_t>(b); };
-    // Directed edge -> the corner it starts from (3 × triangle + k).
-    std::vector<std::pair<uint64_t, uint32_t>> edges(3 * nt);
-    for (size_t t = 0; t < nt; ++t)
-        for (int k = 0; k < 3; ++k)
-            edges[3 * t + k] = {key(mesh.triangles[3 * t + k], mesh.triangles[3 * t + (k + 1) % 3]),
-                                static_cast<uint32_t>(3 * t + k)};
-    std::sort(edges.begin(), edges.end());
-    auto cornerOf = [&](uint64_t k) -> int64_t {
-        auto it = std::lower_bound(edges.begin(), edges.end(), std::make_pair(k, uint32_t{0}));
-        return it != edges.end() && it->first == k ? static_cast<int64_t>(it->second) : -1;
-    };
-    for (size_t i = 0; i < edges.size(); ++i) {
-        if (i + 1 < edges.size() && edges[i].first == edges[i + 1].first) return false;
-        uint64_t e = edges[i].first;
-        if (cornerOf((e << 32) | (e >> 32)) < 0) return false;
-    }
-    // Walk the fan of each vertex from its first corner; a corner left over
-    // belongs to a second fan at the same vertex.
-    std::vector<char> cornerSeen(3 * nt, 0), vertexSeen(nv, 0);
-    for (size_t c0 = 0; c0 < 3 * nt; ++c0) {
-        if (cornerSeen[c0]) continue;
-        const int32_t v = mesh.triangles[c0];
-        if (vertexSeen[v]) return false;
-        vertexSeen[v] = 1;
-        size_t c = c0;
-        do {
-            cornerSeen[c] = 1;
-            // The previous corner of the triangle runs the edge prev -> v; the
-            // next triangle of the fan runs v -> prev.
-            const size_t t = c / 3;
-            const int32_t prev = mesh.triangles[3 * t + (c + 2) % 3];
-            int64_t next = cornerOf(key(v, prev));
-            if (next < 0) return false;
-            c = static_cast<size_t>(next);
-        } while (c != c0 && !cornerSeen[c]);
-        if (c != c0) return false;
-    }
-    return true;
-}
 
 ExactMesh exactMesh(const TriMesh& mesh) {
     ExactMesh out;
@@ -139,9 +91,58 @@ bool corefineStep(ExactMesh& into, ExactMesh& other, PlanStep step) {
 bool engineAcceptsSolid(const TriMesh& mesh) {
     try {
         FastMesh sm;
-        if (!isClosedManifold(mesh)) return false;
+        if (!isClosedManifoldMesh(mesh)) return false;
         cgalconv::buildMesh(mesh, sm);
         return !PMP::does_self_intersect(sm) && PMP::does_bound_a_volume(sm);
+    } catch (...) {
+        return false;
+    }
+}
+
+bool engineAcceptsChangedSolid(const TriMesh& mesh, const std::vector<char>& unchanged) {
+    const size_t nt = mesh.triangles.size() / 3;
+    if (unchanged.size() != nt) return engineAcceptsSolid(mesh);
+    try {
+        if (!isClosedManifoldMesh(mesh)) return false;
+        FastMesh sm;
+        cgalconv::buildMesh(mesh, sm);
+        // The face of each triangle is found by its number; should the
+        // build have reordered them, the whole check runs instead.
+        if (sm.number_of_faces() != nt) return engineAcceptsSolid(mesh);
+        for (FastMesh::Face_index f : sm.faces()) {
+            const size_t t = f.idx();
+            if (t >= nt) return engineAcceptsSolid(mesh);
+            FastMesh::Halfedge_index h = sm.halfedge(f);
+            for (int k = 0; k < 3; ++k, h = sm.next(h))
+                if (sm.target(h).idx() != static_cast<FastMesh::size_type>(mesh.triangles[3 * t + (k + 1) % 3]) &&
+                    sm.target(h).idx() != static_cast<FastMesh::size_type>(mesh.triangles[3 * t + k]) &&
+                    sm.target(h).idx() != static_cast<FastMesh::size_type>(mesh.triangles[3 * t + (k + 2) % 3]))
+                    return engineAcceptsSolid(mesh);
+        }
+        // Two unchanged triangles never cross: they did not in the solid
+        // they came from. Only the changed ones are checked, against each
+        // other and against every triangle whose box meets theirs.
+        using Box = CGAL::Box_intersection_d::Box_with_info_d<double, 3, uint32_t>;
+        std::vector<Box> changed, kept;
+        auto boxOf = [&](size_t t) {
+            CGAL::Bbox_3 b;
+            for (int k = 0; k < 3; ++k) {
+                const Vec3& p = mesh.vertices[mesh.triangles[3 * t + k]];
+                b += CGAL::Bbox_3(p.x, p.y, p.z, p.x, p.y, p.z);
+            }
+            return Box(b, static_cast<uint32_t>(t));
+        };
+        for (size_t t = 0; t < nt; ++t) (unchanged[t] ? kept : changed).push_back(boxOf(t));
+        std::vector<char> inRange(nt, 0);
+        for (const Box& b : changed) inRange[b.info()] = 1;
+        if (!changed.empty() && !kept.empty())
+            CGAL::box_intersection_d(changed.begin(), changed.end(), kept.begin(), kept.end(),
+                                     [&](const Box&, const Box& k) { inRange[k.info()] = 1; });
+        std::vector<FastMesh::Face_index> range;
+        // Faces were added in the order of the triangles.
+        for (size_t t = 0; t < nt; ++t)
+            if (inRange[t]) range.push_back(FastMesh::Face_index(static_cast<FastMesh::size_type>(t)));
+        return !PMP::does_self_intersect(range, sm) && PMP::does_bound_a_volume(sm);
     } catch (...) {
         return false;
     }

@@ -160,3 +160,37 @@ TEST(ZipInterop, WeReadArchivesOfPythonZipfile) {
         }
     }
 }
+
+TEST(ZipInterop, LargeEntriesDeflatedInPiecesPassUnzipAndPython) {
+    // Entries large enough to be deflated piece by piece on several threads.
+    TempDir dir;
+    std::string obj;
+    for (int i = 0; obj.size() < (size_t(7) << 20); ++i)
+        obj += "v " + std::to_string(i % 4099) + ".5 -2.25 " + std::to_string(i % 313) + "\n";
+    const std::vector<ZipEntry> entries = {{"modelo.obj", obj}, {"ruido.bin", randomBytes(size_t(5) << 20, 3)}};
+    const std::string zip = dir.file("grande.fendro");
+    ASSERT_TRUE(writeFileAtomic(zip, writeZip(entries)));
+    std::string out;
+    EXPECT_EQ(runShell("unzip -t '" + zip + "'", &out), 0) << out;
+    EXPECT_NE(out.find("No errors detected"), std::string::npos) << out;
+    spit(dir.file("check.py"),
+         "import sys, zipfile, hashlib\n"
+         "with zipfile.ZipFile(sys.argv[1]) as z:\n"
+         "    assert z.testzip() is None\n"
+         "    for i in z.infolist():\n"
+         "        print(i.filename, i.compress_type, hashlib.sha1(z.read(i)).hexdigest())\n");
+    ASSERT_EQ(runShell("python3 " + dir.file("check.py") + " " + zip, &out), 0) << out;
+    std::string want;
+    for (const ZipEntry& e : entries) {
+        spit(dir.file("orig"), e.data);
+        std::string digest;
+        ASSERT_EQ(runShell("sha1sum " + dir.file("orig"), &digest), 0);
+        // The model is deflated; the noise does not shrink and is stored.
+        want += e.name + (e.name == "modelo.obj" ? " 8 " : " 0 ") + digest.substr(0, 40) + "\n";
+    }
+    EXPECT_EQ(out, want);
+    std::vector<ZipEntry> back;
+    std::string msg;
+    ASSERT_TRUE(readArchive(zip, back, msg)) << msg;
+    EXPECT_EQ(asMap(back), asMap(entries));
+}

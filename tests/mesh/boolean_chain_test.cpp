@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "mesh/boolean.h"
+#include "mesh/boolean_changed.h"
 #include "mesh/boolean_engine.h"
 #include "mesh/boolean_tidy.h"
 #include "model/primitives.h"
@@ -73,6 +76,52 @@ TEST(BooleanTidy, FlatRegionsAreTriangulatedOverTheirOutline) {
     ASSERT_TRUE(drilled.ok) << drilled.msg;
     EXPECT_EQ(triangleCount(drilled.mesh), fixtures::drilledPlateTriangles(1));
     EXPECT_EQ(fixtures::drilledPlateTriangles(1), 2u * 68 + 128 + 8);
+}
+
+TEST(BooleanTidy, OnlyChangedTrianglesAreRetriangulated) {
+    // The 3 × 3 × 3 block of unit cubes with its top face (18 triangles)
+    // marked unchanged: the top stays as it is, so the points along its
+    // edges stay too. Each side keeps its 4 corners and the 2 points of its
+    // top edge (6 outline points, 4 triangles); the bottom its 4 corners
+    // (2 triangles): 18 + 4 × 4 + 2.
+    std::set<std::array<int, 3>> cells;
+    for (int x = 0; x < 3; ++x)
+        for (int y = 0; y < 3; ++y)
+            for (int z = 0; z < 3; ++z) cells.insert({x, y, z});
+    const TriMesh block = fixtures::voxelSolid(cells, 1);
+    std::vector<char> unchanged(triangleCount(block), 0);
+    for (size_t t = 0; t < unchanged.size(); ++t) {
+        bool top = true;
+        for (int k = 0; k < 3; ++k) top = top && block.vertices[block.triangles[3 * t + k]].z == 3;
+        unchanged[t] = top;
+    }
+    TriMesh redone = block;
+    EXPECT_EQ(retriangulateChangedFlatRegions(redone, unchanged), 5u);
+    EXPECT_EQ(triangleCount(redone), 36u);
+    EXPECT_TRUE(isClosedManifoldMesh(redone));
+    EXPECT_NEAR(meshVolume(redone), 27, 1e-12);
+    // A mask that does not fit the mesh redoes everything.
+    redone = block;
+    EXPECT_EQ(retriangulateChangedFlatRegions(redone, {1, 0}), 6u);
+    EXPECT_EQ(triangleCount(redone), 12u);
+}
+
+TEST(BooleanTidy, ChangedTrianglesAreCheckedAgainstAllTheirNeighbours) {
+    // Two boxes as one mesh, the first marked unchanged: the check of the
+    // second alone still finds where it crosses the first.
+    const TriMesh a = box({0, 0, 0}, {2, 2, 2});
+    std::vector<char> firstUnchanged(24, 0);
+    std::fill(firstUnchanged.begin(), firstUnchanged.begin() + 12, 1);
+    TriMesh crossing = a;
+    appendMesh(crossing, box({1, 1, 1}, {3, 3, 3}));
+    EXPECT_FALSE(engineAcceptsChangedSolid(crossing, firstUnchanged));
+    EXPECT_FALSE(engineAcceptsChangedSolid(crossing, {}));
+    TriMesh apart = a;
+    appendMesh(apart, box({5, 5, 5}, {6, 6, 6}));
+    EXPECT_TRUE(engineAcceptsChangedSolid(apart, firstUnchanged));
+    // A changed triangle that crosses another changed one is found too.
+    std::vector<char> noneUnchanged(24, 0);
+    EXPECT_FALSE(engineAcceptsChangedSolid(crossing, noneUnchanged));
 }
 
 TEST(BooleanTidy, EdgesSharedByFourFacesAreSplit) {

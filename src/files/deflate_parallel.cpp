@@ -1,0 +1,283 @@
+// The pieces of a parallel deflate, and the walk over the blocks of a raw
+// deflate stream (RFC 1951) that finds where its last block lies: the walk
+// decodes every code of every block, so that it knows where each block
+// ends, but keeps no output.
+#include "files/deflate_parallel.h"
+
+#include <libdeflate.h>
+
+#include <algorithm>
+#include <atomic>
+#include <bit>
+#include <cstdint>
+#include <cstring>
+#include <memory>
+#include <thread>
+#include <vector>
+
+namespace {
+
+// Bits of the stream, lowest bit of each byte first, read at any bit
+// position. Reading past the end gives zero bits and marks the reader as
+// overrun.
+class BitReader {
+public:
+    explicit BitReader(const std::string& s) : data_(reinterpret_cast<const uint8_t*>(s.data())), size_(s.size()) {}
+
+    // The next n bits (n up to 32) without moving on.
+    uint32_t peek(int n) const {
+        const size_t byte = position_ / 8;
+        uint64_t v = 0;
+        if (std::endian::native == std::endian::little && byte + 8 <= size_) {
+            std::memcpy(&v, data_ + byte, 8);
+        } else {
+            for (size_t i = 0; i < 8 && byte + i < size_; ++i) v |= uint64_t(data_[byte + i]) << (8 * i);
+        }
+        return static_cast<uint32_t>((v >> (position_ % 8)) & ((uint64_t(1) << n) - 1));
+    }
+    void skip(size_t n) { position_ += n; }
+    uint32_t bits(int n) {
+        const uint32_t v = peek(n);
+        skip(static_cast<size_t>(n));
+        return v;
+    }
+    void alignToByte() { position_ = (position_ + 7) / 8 * 8; }
+    size_t position() const { return position_; }
+    bool overrun() const { return position_ > 8 * size_; }
+
+private:
+    const uint8_t* data_;
+    size_t size_;
+    size_t position_ = 0;
+};
+
+constexpr int kMaxBits = 15;
+
+// A canonical Huffman code as a lookup table on the next 15 bits: each
+// entry holds symbol << 4 | code length, or 0 where no code matches.
+struct HuffmanTable {
+    std::vector<uint32_t> entries;
+    int bits = kMaxBits;
+
+    // False when the lengths over-subscribe the code.
+    bool build(const uint8_t* lengths, size_t count, int tableBits = kMaxBits) {
+        int perLength[kMaxBits + 1] = {};
+        int longest = 1;
+        for (size_t i = 0; i < count; ++i) {
+            if (lengths[i] > kMaxBits) return false;
+            ++perLength[lengths[i]];
+            longest = std::max<int>(longest, lengths[i]);
+        }
+        // The table is as deep as the longest code: smaller tables stay in
+        // the cache.
+        bits = std::min(tableBits, longest);
+        entries.assign(size_t(1) << bits, 0);
+        perLength[0] = 0;
+        int left = 1;
+        for (int len = 1; len <= kMaxBits; ++len) {
+            left = 2 * left - perLength[len];
+            if (left < 0) return false;
+        }
+        uint32_t next[kMaxBits + 2] = {};
+        uint32_t code = 0;
+        for (int len = 1; len <= kMaxBits; ++len) {
+            code = (code + static_cast<uint32_t>(perLength[len - 1])) << 1;
+            next[len] = code;
+        }
+        for (size_t s = 0; s < count; ++s) {
+            const int len = lengths[s];
+            if (len == 0) continue;
+            if (len > bits) return false;
+            uint32_t c = next[len]++;
+            // Codes are sent highest bit first: the table is indexed by the
+            // bits as they arrive.
+            uint32_t reversed = 0;
+            for (int k = 0; k < len; ++k, c >>= 1) reversed = (reversed << 1) | (c & 1);
+            for (size_t at = reversed; at < entries.size(); at += size_t(1) << len)
+                entries[at] = static_cast<uint32_t>(s) << 4 | static_cast<uint32_t>(len);
+        }
+        return true;
+    }
+
+    // The next symbol, or -1 where no code matches.
+    int decode(BitReader& in) const {
+        const uint32_t e = entries[in.peek(bits)];
+        if (e == 0) return -1;
+        in.skip(e & 15);
+        return static_cast<int>(e >> 4);
+    }
+};
+
+constexpr uint8_t kLengthExtra[29] = {0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 2, 2, 2,
+                                      2, 3, 3, 3, 3, 4, 4, 4, 4, 5, 5, 5, 5, 0};
+constexpr uint8_t kDistanceExtra[30] = {0, 0, 0, 0, 1, 1, 2, 2,  3,  3,  4,  4,  5,  5,  6,
+                                        6, 7, 7, 8, 8, 9, 9, 10, 10, 11, 11, 12, 12, 13, 13};
+
+// Walks the codes of one Huffman block up to and including its end code.
+bool walkCodes(BitReader& in, const HuffmanTable& lengths, const HuffmanTable& distances) {
+    for (;;) {
+        const int s = lengths.decode(in);
+        if (s < 0 || in.overrun()) return false;
+        if (s < 256) continue;
+        if (s == 256) return true;
+        if (s > 285) return false;
+        in.skip(kLengthExtra[s - 257]);
+        const int d = distances.decode(in);
+        if (d < 0 || d > 29) return false;
+        in.skip(kDistanceExtra[d]);
+    }
+}
+
+bool readDynamicTables(BitReader& in, HuffmanTable& lengths, HuffmanTable& distances) {
+    static constexpr uint8_t kOrder[19] = {16, 17, 18, 0, 8, 7, 9, 6, 10, 5, 11, 4, 12, 3, 13, 2, 14, 1, 15};
+    const size_t nLengths = in.bits(5) + 257, nDistances = in.bits(5) + 1, nCodes = in.bits(4) + 4;
+    if (nLengths > 286 || nDistances > 30) return false;
+    uint8_t codeLengths[19] = {};
+    for (size_t i = 0; i < nCodes; ++i) codeLengths[kOrder[i]] = static_cast<uint8_t>(in.bits(3));
+    HuffmanTable codes;
+    if (!codes.build(codeLengths, 19, 7)) return false;
+    uint8_t all[286 + 30] = {};
+    for (size_t i = 0; i < nLengths + nDistances;) {
+        const int s = codes.decode(in);
+        if (s < 0 || in.overrun()) return false;
+        if (s < 16) {
+            all[i++] = static_cast<uint8_t>(s);
+            continue;
+        }
+        uint8_t value = 0;
+        size_t repeat;
+        if (s == 16) {
+            if (i == 0) return false;
+            value = all[i - 1];
+            repeat = 3 + in.bits(2);
+        } else if (s == 17) {
+            repeat = 3 + in.bits(3);
+        } else {
+            repeat = 11 + in.bits(7);
+        }
+        if (i + repeat > nLengths + nDistances) return false;
+        while (repeat-- > 0) all[i++] = value;
+    }
+    if (all[256] == 0) return false;  // no end code
+    return lengths.build(all, nLengths) && distances.build(all + nLengths, nDistances);
+}
+
+struct DecompressorDeleter {
+    void operator()(libdeflate_decompressor* d) const { libdeflate_free_decompressor(d); }
+};
+
+// Piece i of the input turned into a part of the joined stream: the final
+// flag of its last block cleared and an empty stored block after it, so the
+// stream goes on, byte-aligned, with the next piece. The part is checked by
+// inflating it (closed by an empty final block) back to the piece. Empty on
+// any failure.
+std::string joinablePiece(const char* data, size_t size, std::string (*compressPiece)(const char*, size_t),
+                          libdeflate_decompressor* d) {
+    std::string packed = compressPiece(data, size);
+    size_t headerBit = 0, endBit = 0;
+    if (packed.empty() || !deflateLastBlock(packed, headerBit, endBit)) return {};
+    packed[headerBit / 8] = static_cast<char>(packed[headerBit / 8] & ~(1 << (headerBit % 8)));
+    // A non-final stored block: three zero bits after the end code, then up
+    // to the byte boundary, then the length 0 and its complement.
+    const size_t bytes = (endBit + 3 + 7) / 8;
+    packed.resize(bytes, '\0');
+    if (endBit % 8 != 0 && endBit / 8 < bytes)
+        packed[endBit / 8] = static_cast<char>(packed[endBit / 8] & ((1 << (endBit % 8)) - 1));
+    for (size_t b = endBit / 8 + (endBit % 8 != 0); b < bytes; ++b) packed[b] = '\0';
+    packed.append("\x00\x00\xff\xff", 4);
+    std::string check = packed;
+    check.append("\x01\x00\x00\xff\xff", 5);  // an empty final stored block
+    std::string back(size, '\0');
+    size_t produced = 0;
+    if (libdeflate_deflate_decompress(d, check.data(), check.size(), back.data(), back.size(), &produced) !=
+            LIBDEFLATE_SUCCESS ||
+        produced != size || std::memcmp(back.data(), data, size) != 0)
+        return {};
+    return packed;
+}
+
+}  // namespace
+
+bool deflateLastBlock(const std::string& stream, size_t& headerBit, size_t& endBit) {
+    BitReader in(stream);
+    HuffmanTable lengths, distances;
+    for (;;) {
+        const size_t start = in.position();
+        const uint32_t isFinal = in.bits(1), type = in.bits(2);
+        if (type == 0) {
+            in.alignToByte();
+            const uint32_t len = in.bits(16), nlen = in.bits(16);
+            if ((len ^ 0xFFFF) != nlen) return false;
+            in.skip(size_t(8) * len);
+        } else if (type == 1) {
+            uint8_t fixed[288 + 32];
+            std::fill(fixed, fixed + 144, 8);
+            std::fill(fixed + 144, fixed + 256, 9);
+            std::fill(fixed + 256, fixed + 280, 7);
+            std::fill(fixed + 280, fixed + 288, 8);
+            std::fill(fixed + 288, fixed + 320, 5);
+            if (!lengths.build(fixed, 288) || !distances.build(fixed + 288, 32)) return false;
+            if (!walkCodes(in, lengths, distances)) return false;
+        } else if (type == 2) {
+            if (!readDynamicTables(in, lengths, distances) || !walkCodes(in, lengths, distances)) return false;
+        } else {
+            return false;
+        }
+        if (in.overrun()) return false;
+        if (isFinal) {
+            headerBit = start;
+            endBit = in.position();
+            // The stream must end within the byte that holds the end code.
+            return (endBit + 7) / 8 == stream.size();
+        }
+    }
+}
+
+std::string deflateRawPieces(const std::string& data, std::string (*compressPiece)(const char*, size_t),
+                             unsigned threads) {
+    if (data.size() <= 2 * kDeflatePieceSize || !compressPiece) return {};
+    const size_t pieces = (data.size() + kDeflatePieceSize - 1) / kDeflatePieceSize;
+    if (threads == 0) threads = std::clamp(std::thread::hardware_concurrency(), 1u, 8u);
+    std::vector<std::string> parts(pieces);
+    std::atomic<size_t> next{0};
+    std::atomic<bool> failed{false};
+    auto work = [&] {
+        std::unique_ptr<libdeflate_decompressor, DecompressorDeleter> d(libdeflate_alloc_decompressor());
+        if (!d) {
+            failed = true;
+            return;
+        }
+        for (size_t k; !failed && (k = next.fetch_add(1)) < pieces;) {
+            const size_t first = k * kDeflatePieceSize, size = std::min(kDeflatePieceSize, data.size() - first);
+            try {
+                if (k + 1 < pieces) {
+                    parts[k] = joinablePiece(data.data() + first, size, compressPiece, d.get());
+                } else {
+                    parts[k] = compressPiece(data.data() + first, size);
+                }
+            } catch (...) {
+                parts[k].clear();
+            }
+            if (parts[k].empty()) failed = true;
+        }
+    };
+    std::vector<std::thread> helpers;
+    try {
+        for (unsigned i = 1; i < std::min<size_t>(threads, pieces); ++i) helpers.emplace_back(work);
+    } catch (...) {
+        // Without more threads the remaining pieces are done here.
+    }
+    work();
+    for (std::thread& t : helpers) t.join();
+    if (failed) return {};
+    size_t total = 0;
+    for (const std::string& p : parts) total += p.size();
+    std::string out;
+    try {
+        out.reserve(total);
+    } catch (...) {
+        return {};
+    }
+    for (const std::string& p : parts) out += p;
+    return out;
+}

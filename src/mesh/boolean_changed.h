@@ -1,0 +1,28 @@
+#pragma once
+
+// The tidying and the check of a boolean's result limited to what the
+// operation changed (private to src/mesh). When one operand was itself a
+// result of the bridge, lean and checked, most of its triangles come through
+// the next operation untouched: only the others need their flat regions
+// redone and their crossings looked for.
+
+#include <cstddef>
+#include <vector>
+
+#include "model/trimesh.h"
+
+// retriangulateFlatRegions (boolean_tidy.h) only where a boolean changed
+// the mesh: a triangle marked in unchanged (one entry per triangle; it came
+// through the operation as it was) is kept as it is, and the changed
+// triangles of each flat region are redone patch by patch over the outlines
+// of their patches. When a patch cannot be redone on its own, the whole mesh
+// is redone as by retriangulateFlatRegions (which a mask of the wrong size
+// also asks for). Returns the number of regions or patches redone.
+size_t retriangulateChangedFlatRegions(TriMesh& mesh, const std::vector<char>& unchanged);
+
+// engineAcceptsSolid (boolean_engine.h) for a result of which the triangles
+// marked in unchanged (one entry per triangle) came through as they were
+// from one solid the engine had accepted: only the other triangles are
+// tested for crossings, against each other and against their neighbours. A
+// mask of the wrong size asks for the whole check.
+bool engineAcceptsChangedSolid(const TriMesh& mesh, const std::vector<char>& unchanged);
