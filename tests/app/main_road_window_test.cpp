@@ -139,9 +139,21 @@ TEST(MainRoadWindow, ALineExtrudedShowsOnASheetThroughAWindowAtFullSize) {
     // to most of the pane's width.
     click(485, 168);
     moveAway();
-    const int fitted = (kPlan.x1 - kPlan.x0) * 6 / 10;
-    ASSERT_TRUE(
-        waitForScreen(shot, s, 30, [&](const ScreenImage& i) { return longestDarkRow(i, kPlan).second > fitted; }));
+    // (It grows by a good margin: the clicks left it about 220 long.)
+    const int fitted = std::max((kPlan.x1 - kPlan.x0) * 7 / 10, lineLength + 40);
+    // The views glide to their new framing: the line is measured once two
+    // screenshots in a row show it alike, the pointer moving meanwhile over
+    // an empty stretch of the top bar so that frames keep coming.
+    std::pair<int, int> previous{-1, -1};
+    int jiggle = 0;
+    ASSERT_TRUE(waitForScreen(shot, s, 30, [&](const ScreenImage& i) {
+        const auto now = longestDarkRow(i, kPlan);
+        const bool settled = now.second > fitted && now == previous;
+        previous = now;
+        run("xdotool mousemove " + std::to_string(1000 + (jiggle++ % 2) * 4) + " 168");
+        return settled;
+    }));
+    moveAway();
     std::tie(lineRow, lineLength) = longestDarkRow(s, kPlan);
 
     // The line extruded 30 upwards: the front view shows two long edges.
@@ -195,22 +207,26 @@ TEST(MainRoadWindow, ALineExtrudedShowsOnASheetThroughAWindowAtFullSize) {
     // pixels each way: a quarter of the pixels).
     const int paperSamples = sheet.width * sheet.height / 4 / 3;
     ASSERT_TRUE(waitForScreen(shot, s, 30, [&](const ScreenImage& i) { return whitePixels(i, sheet) > paperSamples; }));
-    // The paper's edges along the pane's middle row and column.
-    auto whiteRun = [&](bool across) {
-        std::pair<int, int> run{-1, -1};
-        const int n = across ? sheet.width : sheet.height;
-        for (int k = 0; k < n; ++k) {
-            Rgb c = across ? s.at(sheet.screenX(k), sheet.centreY()) : s.at(sheet.centreX(), sheet.screenY(k));
-            if (c.r >= 250 && c.g >= 250 && c.b >= 250) {
-                const int at = across ? sheet.screenX(k) : sheet.screenY(k);
-                if (run.first < 0) run.first = at;
-                run.second = at;
-            }
-        }
-        return run;
+    // The paper's edges: the white along a few rows and columns of the pane
+    // (the sheet's grid lines cross some of them).
+    auto isWhite = [&](int x, int y) {
+        Rgb c = s.at(x, y);
+        return c.r >= 250 && c.g >= 250 && c.b >= 250;
     };
-    const auto [paperLeft, paperRight] = whiteRun(true);
-    const auto [paperTop, paperBottom] = whiteRun(false);
+    int paperLeft = 1 << 20, paperRight = -1, paperTop = 1 << 20, paperBottom = -1;
+    for (int f : {3, 5, 7}) {
+        const int y = sheet.screenY(sheet.height * f / 10), x = sheet.screenX(sheet.width * f / 10);
+        for (int k = 0; k < sheet.width; ++k)
+            if (isWhite(sheet.screenX(k), y)) {
+                paperLeft = std::min(paperLeft, sheet.screenX(k));
+                paperRight = std::max(paperRight, sheet.screenX(k));
+            }
+        for (int k = 0; k < sheet.height; ++k)
+            if (isWhite(x, sheet.screenY(k))) {
+                paperTop = std::min(paperTop, sheet.screenY(k));
+                paperBottom = std::max(paperBottom, sheet.screenY(k));
+            }
+    }
     const int paperWidth = paperRight - paperLeft + 1, paperHeight = paperBottom - paperTop + 1;
     ASSERT_GT(paperWidth, 400);
     const double perMm = double(paperWidth) / 420.0;
@@ -225,9 +241,9 @@ TEST(MainRoadWindow, ALineExtrudedShowsOnASheetThroughAWindowAtFullSize) {
                       paperTop + paperHeight * 4 / 5};
     click(corners.x0, corners.y0);
     pause(1000);
-    click(corners.x1, corners.y1);
-    ASSERT_TRUE(waitForScreen(shot, s, 30, [](const ScreenImage& i) { return isAccent(i.at(1175, 593)); }))
-        << "no dialog";
+    ASSERT_TRUE(clickUntil(corners.x1, corners.y1, shot, [](const ScreenImage& i) { return isAccent(i.at(1175, 593)); }))
+        << "no dialog " << paperLeft << "," << paperTop << " " << paperWidth << "x" << paperHeight << "\n"
+        << readWhole(log);
     EXPECT_TRUE(choosePill(652, 466, shot)) << "Alzado";
     EXPECT_TRUE(choosePill(723, 504, shot)) << "1:1";
     click(1175, 593);
