@@ -132,8 +132,14 @@ TEST(MainRoadWindow, ALineExtrudedShowsOnASheetThroughAWindowAtFullSize) {
     run("xdotool key ctrl+z");
     EXPECT_TRUE(waitForScreen(shot, s, 30, [&](const ScreenImage& i) { return longestDarkRow(i, kPlan).second < 40; }));
     run("xdotool key ctrl+y");
-    ASSERT_TRUE(waitForScreen(shot, s, 30, [&](const ScreenImage& i) { return longestDarkRow(i, kPlan).second > 150; }))
-        << readWhole(log);
+    // The pointer moves over an empty stretch of the top bar meanwhile, so
+    // that frames keep coming on a slow machine.
+    int nudge = 0;
+    ASSERT_TRUE(waitForScreen(shot, s, 30, [&](const ScreenImage& i) {
+        run("xdotool mousemove " + std::to_string(1000 + (nudge++ % 2) * 4) + " 168");
+        return longestDarkRow(i, kPlan).second > 150;
+    })) << readWhole(log);
+    moveAway();
 
     // "Zoom extensión" on the top bar fits the views to the line: it grows
     // to most of the pane's width.

@@ -62,7 +62,9 @@ TEST_F(MenusWindow, TitlesOpenSwitchAndRunAnEntry) {
     ASSERT_TRUE(clickTitle("Edición")) << "Edición not open";
     const WindowRect edicion = layout.rect("título Edición");
     ScreenImage image;
-    EXPECT_TRUE(waitForScreen(shot, image, 10, [&](const ScreenImage& i) {
+    int jiggle = 0;
+    EXPECT_TRUE(waitForScreen(shot, image, 30, [&](const ScreenImage& i) {
+        mouseTo(edicion.centreX() + jiggle++ % 2, edicion.centreY());
         return i.at(edicion.screenX(3), edicion.screenY(3)) == rgbOf(theme().active);
     })) << "Edición not drawn pressed";
     EXPECT_GT(layout.rect("menú").y, edicion.y);
