@@ -218,9 +218,8 @@ void runFrame(LoopState& st) {
     // The menu bar and the top bar.
     drawMenuBar();
     drawTopBar();
-    // The right panel. TODO(toolbars): the toolbars and their dragging
-    // (dragBars) join when the window checks of the views follow the left
-    // zone they take.
+    // The toolbars and their dragging, then the right panel.
+    drawToolbars();
     drawRightPanel();
     // TODO(window layout): side strips and edge buttons.
     // The command line and the status bar.

@@ -20,6 +20,7 @@
 #include "ui/ui_prefs.h"
 #include "ui/widgets.h"
 #include "view/view_frame.h"
+#include "view/window_layout_text.h"
 
 namespace {
 
@@ -40,6 +41,8 @@ struct DragState {
     int zone = -1;
     int before = -1;
     std::vector<BarHit> hits;
+    // The buttons and titles drawn this frame, as layout lines.
+    std::string drawnText;
 };
 
 DragState& drag() {
@@ -97,6 +100,7 @@ void drawToolButton(int index, int bar, gfx::Rect rc) {
     const int size = uiPrefs().bars[size_t(bar)].size;
     const float iconSize = size == 0 ? r(18) : size == 2 ? r(28) : r(22);
     const bool onTop = uiPrefs().bars[size_t(bar)].side == kDockTop;
+    drag().drawnText += layoutRectLine("herramienta " + e.name, rc);
     if (iconButton(rc, e.icon, toolIsActive(e), toolTooltip(e), true, onTop, false, iconSize)) activateTool(index);
     FrameInput& in = frameInput();
     if (in.rightPressed && uiHover(rc)) {
@@ -107,6 +111,7 @@ void drawToolButton(int index, int bar, gfx::Rect rc) {
 
 // The hover, right click and press of a bar's title or grip.
 void barTitleInput(int bar, gfx::Rect rc, const std::string& tip) {
+    drag().drawnText += layoutRectLine("barra " + uiPrefs().bars[size_t(bar)].name, rc);
     if (!uiHover(rc)) return;
     FrameInput& in = frameInput();
     in.tooltip = tip;
@@ -137,15 +142,21 @@ void drawColumnZone(int z, const DockZone& zone) {
     const float T = float(small.baseSize);
     const int cols = std::max(zone.columns, 1);
     float y = zone.y + r(8);
+    // What does not fit above the zone's bottom (the command line) is left
+    // out, never drawn under it where a click meant for it would land.
+    const float bottom = zone.y + zone.height;
     for (int b : barsOnSide(uiPrefs().bars, z)) {
         if (!barHasVisibleTools(b)) continue;
+        if (y + T + r(4) > bottom) break;
         const BarState& bar = uiPrefs().bars[size_t(b)];
         const float S = barButtonSize(bar.size);
         const std::vector<int> tools = barTools(b);
         const int rows = (int(tools.size()) + cols - 1) / cols;
         const float N = r(5) + T + float(rows) * S;
         if (bar.hasColor)
-            uiRoundRect({zone.x + r(4), y - r(4), zone.width - r(8) - (z == kDockLeft ? 1.f : 0.f), N + r(8)}, r(7),
+            uiRoundRect({zone.x + r(4), y - r(4), zone.width - r(8) - (z == kDockLeft ? 1.f : 0.f),
+                         std::min(N + r(8), bottom - (y - r(4)))},
+                        r(7),
                         bandColor(bar));
         const bool dragged = drag().bar == b && drag().dragging;
         uiText(bar.name, zone.x + r(10) + r(2), y, dragged ? t.textFaint : t.textDim, small);
@@ -160,6 +171,7 @@ void drawColumnZone(int z, const DockZone& zone) {
         const float gx = zone.x + r(10), gy = y + T + r(5);
         for (size_t i = 0; i < tools.size(); ++i) {
             const int col = int(i) % cols, row = int(i) / cols;
+            if (gy + float(row + 1) * S > bottom) break;
             drawToolButton(tools[i], b, {gx + float(col) * S, gy + float(row) * S, S, S});
         }
         y = gy + float(rows) * S + r(8);
@@ -372,6 +384,7 @@ void addToolbarsToLayout(LayoutInput& in) {
 void dragBars() {
     DragState& d = drag();
     d.hits.clear();
+    d.drawnText.clear();
     FrameInput& in = frameInput();
     const std::int32_t previousLayer = in.layer;
     if (toolbarDragged()) in.layer = 3;
@@ -398,6 +411,13 @@ void dragBars() {
 }
 
 bool toolbarDragged() { return drag().bar >= 0 && drag().dragging; }
+
+const std::string& toolbarLayoutText() { return drag().drawnText; }
+
+std::string draggedBarName() {
+    const int b = drag().bar;
+    return b >= 0 && b < int(uiPrefs().bars.size()) ? uiPrefs().bars[size_t(b)].name : std::string();
+}
 
 int nearestDockSide(gfx::Rect v, gfx::Vec2 p) {
     const float dl = std::abs(p.x - v.x), dr = std::abs(p.x - (v.x + v.width));

@@ -51,6 +51,15 @@ void addToolbarsToLayout(LayoutInput& in);
 // Draws the four zones with their bars and handles their buttons, titles,
 // grips and drags; once per frame after the top bar.
 void dragBars();
+// The toolbars' part of a frame, after the top bar: dragBars, then, when
+// the variable FENDRO_TEST_LAYOUT names a file, the window's rectangles
+// written there for the window checks (only when they changed).
+void drawToolbars();
+// What the last dragBars drew, as layout lines: "herramienta <name>" for
+// each tool button and "barra <name>" for each bar's title or grip.
+const std::string& toolbarLayoutText();
+// The name of the bar pressed or dragged ("" when none).
+std::string draggedBarName();
 // Whether a bar is being dragged: the frame input then reacts only on the
 // drag's own layer (3).
 bool toolbarDragged();

@@ -21,7 +21,7 @@ LayoutInput currentLayoutInput() {
     in.splitX = s.viewLayout.splitX;
     in.splitY = s.viewLayout.splitY;
     in.smallFontSize = float(uiFontSmall().baseSize);
-    // TODO(toolbars): addToolbarsToLayout(in) with the toolbars' drawing.
+    addToolbarsToLayout(in);
     return in;
 }
 

@@ -94,9 +94,13 @@ void layoutScreen(const LayoutInput& in, WindowLayout& layout, ViewSelection& se
     const float top = layout.menuBarHeight + layout.topBarHeight;
     const float avail = H - top;
 
-    // 2, 3. Side zones.
+    // 2, 3. Side zones: below the band of the edge buttons (when they sit
+    // on top) and above the command line and the status bar, which run the
+    // window's whole width: a zone reaching under them would hide its last
+    // bars.
     const float band = in.sideButtonsOnTop ? px(34, s) : 0;
-    const float zoneHeight = avail - (in.sideButtonsOnTop ? px(34, s) : px(36, s));
+    const float zoneHeight = std::max(
+        avail - (in.sideButtonsOnTop ? px(34, s) : px(2, s)) - layout.commandLineHeight - layout.statusBarHeight, 0.0f);
     int columns[2];
     float widths[2];
     for (int side = 0; side < 2; ++side)

@@ -9,9 +9,9 @@
 // top bar, the line extruded by a typed distance, the sheets space, and a
 // viewport window of the front view placed at 1:1 through its dialog.
 //
-// The 1280 × 760 window sits at (160, 120) on the 1600 × 1000 test screen at
-// scale 1: the plan view ("Superior") covers x 160–674, y 190–502 and the
-// front view ("Frontal") x 160–674, y 507–818.
+// The panes and the sheet are where the program's layout file says they
+// are: the plan view ("Superior") is record 0, top left; the front view
+// ("Frontal") record 1, below it; the sheet record 4.
 
 namespace {
 
@@ -20,8 +20,11 @@ const std::vector<std::string> kTestEnv{"FENDRO_NO_MAXIMIZE=1", "FENDRO_SCALE=1"
 struct Box {
     int x0, y0, x1, y1;
 };
-const Box kPlan{165, 220, 670, 500};
-const Box kFront{165, 520, 670, 815};
+
+// A pane on the screen, without its label row and its edges.
+Box paneBox(const WindowRect& pane) {
+    return {pane.screenX(5), pane.screenY(30), pane.screenX(pane.width - 4), pane.screenY(pane.height - 3)};
+}
 
 void run(const std::string& command) { ASSERT_EQ(std::system((command + " 2>/dev/null").c_str()), 0) << command; }
 void pause(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
@@ -83,7 +86,9 @@ bool choosePill(int x, int y, const std::string& shot) {
 
 TEST(MainRoadWindow, ALineExtrudedShowsOnASheetThroughAWindowAtFullSize) {
     ScratchDir dir;
-    RunningProgram program(dir, kTestEnv);
+    std::vector<std::string> env = kTestEnv;
+    env.push_back(layoutFileEnv(dir));
+    RunningProgram program(dir, env);
     ASSERT_TRUE(program.started());
     unsigned long window = findFendroWindow(60);
     ASSERT_NE(window, 0u);
@@ -92,6 +97,11 @@ TEST(MainRoadWindow, ALineExtrudedShowsOnASheetThroughAWindowAtFullSize) {
     // The first frames, then the empty views with the pointer outside.
     ScreenImage idle, s;
     ASSERT_TRUE(waitForFirstFrames(shot));
+    ProgramLayout layout;
+    ASSERT_TRUE(waitForLayout(dir, layout, 60, [](const ProgramLayout& l) { return l.has("vista 1"); }));
+    const WindowRect planPane = layout.rect("vista 0");
+    const Box kPlan = paneBox(planPane), kFront = paneBox(layout.rect("vista 1"));
+    const WindowRect modelArea = layout.rect("área de vistas");
     moveAway();
     pause(1500);
     ASSERT_TRUE(screenshot(shot) && idle.load(shot));
@@ -105,13 +115,16 @@ TEST(MainRoadWindow, ALineExtrudedShowsOnASheetThroughAWindowAtFullSize) {
     pause(300);
     run("xdotool key Return");
     ASSERT_TRUE(waitForText(log, "Herramienta: Línea", 30));
-    click(300, 330);
+    // The clicks 220 apart, 140 below the pane's top, about its middle.
+    const int clickRow = planPane.screenY(140), clickLeft = planPane.centreX() - 110;
+    click(clickLeft, clickRow);
     pause(1000);
-    ASSERT_TRUE(clickUntil(520, 330, shot, [&](const ScreenImage& i) { return longestDarkRow(i, kPlan).second > 150; }));
+    ASSERT_TRUE(clickUntil(clickLeft + 220, clickRow, shot,
+                           [&](const ScreenImage& i) { return longestDarkRow(i, kPlan).second > 150; }));
     moveAway();
     ASSERT_TRUE(waitForScreen(shot, s, 30, [&](const ScreenImage& i) { return longestDarkRow(i, kPlan).second > 150; }));
     auto [lineRow, lineLength] = longestDarkRow(s, kPlan);
-    EXPECT_NEAR(lineRow, 330, 12);
+    EXPECT_NEAR(lineRow, clickRow, 12);
     EXPECT_NEAR(lineLength, 220, 30);
     ASSERT_EQ(darkRows(s, kPlan, 150).size(), 1u);
 
@@ -119,14 +132,34 @@ TEST(MainRoadWindow, ALineExtrudedShowsOnASheetThroughAWindowAtFullSize) {
     run("xdotool key ctrl+z");
     EXPECT_TRUE(waitForScreen(shot, s, 30, [&](const ScreenImage& i) { return longestDarkRow(i, kPlan).second < 40; }));
     run("xdotool key ctrl+y");
-    ASSERT_TRUE(waitForScreen(shot, s, 30, [&](const ScreenImage& i) { return longestDarkRow(i, kPlan).second > 150; }))
-        << readWhole(log);
+    // The pointer moves over an empty stretch of the top bar meanwhile, so
+    // that frames keep coming on a slow machine.
+    int nudge = 0;
+    ASSERT_TRUE(waitForScreen(shot, s, 30, [&](const ScreenImage& i) {
+        run("xdotool mousemove " + std::to_string(1000 + (nudge++ % 2) * 4) + " 168");
+        return longestDarkRow(i, kPlan).second > 150;
+    })) << readWhole(log);
+    moveAway();
 
     // "Zoom extensión" on the top bar fits the views to the line: it grows
     // to most of the pane's width.
     click(485, 168);
     moveAway();
-    ASSERT_TRUE(waitForScreen(shot, s, 30, [&](const ScreenImage& i) { return longestDarkRow(i, kPlan).second > 330; }));
+    // (It grows by a good margin: the clicks left it about 220 long.)
+    const int fitted = std::max((kPlan.x1 - kPlan.x0) * 7 / 10, lineLength + 40);
+    // The views glide to their new framing: the line is measured once two
+    // screenshots in a row show it alike, the pointer moving meanwhile over
+    // an empty stretch of the top bar so that frames keep coming.
+    std::pair<int, int> previous{-1, -1};
+    int jiggle = 0;
+    ASSERT_TRUE(waitForScreen(shot, s, 30, [&](const ScreenImage& i) {
+        const auto now = longestDarkRow(i, kPlan);
+        const bool settled = now.second > fitted && now == previous;
+        previous = now;
+        run("xdotool mousemove " + std::to_string(1000 + (jiggle++ % 2) * 4) + " 168");
+        return settled;
+    }));
+    moveAway();
     std::tie(lineRow, lineLength) = longestDarkRow(s, kPlan);
 
     // The line extruded 30 upwards: the front view shows two long edges.
@@ -136,8 +169,20 @@ TEST(MainRoadWindow, ALineExtrudedShowsOnASheetThroughAWindowAtFullSize) {
     pause(300);
     run("xdotool key Return");
     ASSERT_TRUE(waitForText(log, "Herramienta: Extruir", 30));
-    click((kPlan.x0 + kPlan.x1) / 2, lineRow);
-    pause(1500);
+    // A click on the line, a quarter from its right end (clear of the axes
+    // through the origin), until the program says it is selected.
+    int lineLeft = -1, lineRight = -1;
+    for (int x = kPlan.x0; x < kPlan.x1; ++x) {
+        Rgb c = s.at(x, lineRow);
+        if (c.r >= 0 && c.r < 110 && c.g < 110 && c.b < 110) {
+            if (lineLeft < 0) lineLeft = x;
+            lineRight = x;
+        }
+    }
+    ASSERT_GT(lineRight - lineLeft, 100);
+    ASSERT_TRUE(clickUntilText(lineRight - (lineRight - lineLeft) / 4, lineRow, dir.file("layout.txt"), "selección\t1"))
+        << readWhole(log);
+    pause(500);
     run("xdotool key Return");
     pause(1500);
     run("xdotool type --delay 80 30");
@@ -145,35 +190,66 @@ TEST(MainRoadWindow, ALineExtrudedShowsOnASheetThroughAWindowAtFullSize) {
     run("xdotool key Return");
     moveAway();
     ASSERT_TRUE(
-        waitForScreen(shot, s, 30, [&](const ScreenImage& i) { return darkRows(i, kFront, 150).size() == 2; }));
+        waitForScreen(shot, s, 30, [&](const ScreenImage& i) { return darkRows(i, kFront, 150).size() == 2; }))
+        << readWhole(log);
 
     // "2D" on the top bar shows the sheet: white paper where the light grey
     // model views were.
-    auto whitePixels = [](const ScreenImage& i) {
+    auto whitePixels = [](const ScreenImage& i, const WindowRect& r) {
         int n = 0;
-        for (int y = 260; y < 720; y += 2)
-            for (int x = 340; x < 1000; x += 2) {
+        for (int y = r.screenY(30); y < r.screenY(r.height); y += 2)
+            for (int x = r.screenX(); x < r.screenX(r.width); x += 2) {
                 Rgb c = i.at(x, y);
                 if (c.r >= 252 && c.g >= 252 && c.b >= 252) ++n;
             }
         return n;
     };
-    ASSERT_LT(whitePixels(s), 1000);
+    ASSERT_LT(whitePixels(s, modelArea), 1000);
     click(229, 168);
     moveAway();
-    ASSERT_TRUE(waitForScreen(shot, s, 30, [&](const ScreenImage& i) { return whitePixels(i) > 40000; }));
+    ASSERT_TRUE(waitForLayout(dir, layout, 30, [](const ProgramLayout& l) { return l.has("vista 4"); }));
+    const WindowRect sheet = layout.rect("vista 4");
+    // The paper fills a good part of the sheet's pane (a sample every 2
+    // pixels each way: a quarter of the pixels).
+    const int paperSamples = sheet.width * sheet.height / 4 / 3;
+    ASSERT_TRUE(waitForScreen(shot, s, 30, [&](const ScreenImage& i) { return whitePixels(i, sheet) > paperSamples; }));
+    // The paper's edges: the white along a few rows and columns of the pane
+    // (the sheet's grid lines cross some of them).
+    auto isWhite = [&](int x, int y) {
+        Rgb c = s.at(x, y);
+        return c.r >= 250 && c.g >= 250 && c.b >= 250;
+    };
+    int paperLeft = 1 << 20, paperRight = -1, paperTop = 1 << 20, paperBottom = -1;
+    for (int f : {3, 5, 7}) {
+        const int y = sheet.screenY(sheet.height * f / 10), x = sheet.screenX(sheet.width * f / 10);
+        for (int k = 0; k < sheet.width; ++k)
+            if (isWhite(sheet.screenX(k), y)) {
+                paperLeft = std::min(paperLeft, sheet.screenX(k));
+                paperRight = std::max(paperRight, sheet.screenX(k));
+            }
+        for (int k = 0; k < sheet.height; ++k)
+            if (isWhite(x, sheet.screenY(k))) {
+                paperTop = std::min(paperTop, sheet.screenY(k));
+                paperBottom = std::max(paperBottom, sheet.screenY(k));
+            }
+    }
+    const int paperWidth = paperRight - paperLeft + 1, paperHeight = paperBottom - paperTop + 1;
+    ASSERT_GT(paperWidth, 400);
+    const double perMm = double(paperWidth) / 420.0;
 
-    // "VV", Enter, two corners, then the dialog: the front view ("Alzado"),
-    // scale 1:1, "Crear".
+    // "VV", Enter, two corners on the paper, then the dialog: the front view
+    // ("Alzado"), scale 1:1, "Crear".
     run("xdotool type --delay 80 vv");
     pause(300);
     run("xdotool key Return");
     ASSERT_TRUE(waitForText(log, "Herramienta: Ventana de vista", 30));
-    click(420, 320);
+    const Box corners{paperLeft + paperWidth / 10, paperTop + paperHeight / 6, paperLeft + paperWidth * 7 / 10,
+                      paperTop + paperHeight * 4 / 5};
+    click(corners.x0, corners.y0);
     pause(1000);
-    click(800, 600);
-    ASSERT_TRUE(waitForScreen(shot, s, 30, [](const ScreenImage& i) { return isAccent(i.at(1175, 593)); }))
-        << "no dialog";
+    ASSERT_TRUE(clickUntil(corners.x1, corners.y1, shot, [](const ScreenImage& i) { return isAccent(i.at(1175, 593)); }))
+        << "no dialog " << paperLeft << "," << paperTop << " " << paperWidth << "x" << paperHeight << "\n"
+        << readWhole(log);
     EXPECT_TRUE(choosePill(652, 466, shot)) << "Alzado";
     EXPECT_TRUE(choosePill(723, 504, shot)) << "1:1";
     click(1175, 593);
@@ -182,19 +258,12 @@ TEST(MainRoadWindow, ALineExtrudedShowsOnASheetThroughAWindowAtFullSize) {
 
     // Inside the frame, the extruded face's two long edges in black, 30 mm
     // apart on the paper: the paper's 420 mm width gives the pixels per mm.
-    const Box frame{470, 330, 790, 590};
-    ASSERT_TRUE(waitForScreen(shot, s, 30, [&](const ScreenImage& i) { return darkRows(i, frame, 200).size() == 2; }));
-    std::vector<int> edges = darkRows(s, frame, 200);
-    int left = -1, right = -1;
-    for (int x = 300; x < 1100; ++x) {
-        Rgb c = s.at(x, 700);
-        if (c.r >= 250 && c.g >= 250 && c.b >= 250) {
-            if (left < 0) left = x;
-            right = x;
-        }
-    }
-    ASSERT_GT(right - left, 400);
-    const double perMm = double(right - left + 1) / 420.0;
+    const Box frame{corners.x0 + 10, corners.y0 + 10, corners.x1 - 10, corners.y1 - 10};
+    const int edgeRun = (frame.x1 - frame.x0) / 3;
+    ASSERT_TRUE(
+        waitForScreen(shot, s, 30, [&](const ScreenImage& i) { return darkRows(i, frame, edgeRun).size() == 2; }))
+        << "frame " << frame.x0 << "," << frame.y0 << " " << frame.x1 << "," << frame.y1;
+    std::vector<int> edges = darkRows(s, frame, edgeRun);
     EXPECT_NEAR(edges[1] - edges[0], 30 * perMm, 3.0);
 
     // Closing asks about the unsaved changes; "No guardar" quits.

@@ -1,29 +1,19 @@
 // The menu bar and the toolbars of the running program under Xvfb, by mouse
 // only: a title opens its menu, hovering another title switches to it, an
-// entry of "Ver" changes the space, and a toolbar button starts its tool.
+// entry of "Ver" runs, a toolbar button starts its tool, and a bar dragged
+// by its title to the top of the views docks there.
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "app/menu_bar.h"
-#include "app/menu_items.h"
-#include "app/popup_menu.h"
-#include "app/shell_services.h"
-#include "gfx/recorder.h"
 #include "ui/theme.h"
-#include "ui/ui_fonts.h"
-#include "ui/widgets.h"
-#include "view/window_layout.h"
 #include "window_test_support.h"
 
 namespace {
 
 const std::vector<std::string> kTestEnv{"FENDRO_NO_MAXIMIZE=1", "FENDRO_SCALE=1"};
-
-// The 1280 × 760 window sits centred on the 1600 × 1000 test screen.
-constexpr int kLeft = 160, kTop = 120;
 
 Rgb rgbOf(gfx::Color c) { return {c.r, c.g, c.b}; }
 
@@ -31,112 +21,118 @@ bool mouseTo(int x, int y) {
     return std::system(("xdotool mousemove " + std::to_string(x) + " " + std::to_string(y)).c_str()) == 0;
 }
 bool click(int x, int y) { return mouseTo(x, y) && std::system("xdotool click 1") == 0; }
-
-// Takes screenshots until the pixel shows the colour. Between attempts the
-// mouse moves by a pixel and back at (mx, my), as a hand's would: the
-// program draws its frames after input events.
-bool waitForPixel(const std::string& shot, int x, int y, Rgb want, int mx = -1, int my = -1) {
-    for (int attempt = 0; attempt < 150; ++attempt) {
-        if (screenshot(shot) && pixelAt(shot, x, y) == want) return true;
-        if (mx >= 0) mouseTo(mx + (attempt % 2), my);
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    }
-    return false;
-}
+void pause(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
 
 class MenusWindow : public ::testing::Test {
 protected:
     void SetUp() override {
-        // The title rectangles as the program lays them out at scale 1.
-        gfx::useRecordingBackend(1280, 760);
-        setUiScale(1);
-        loadDefaultFonts();
-        std::vector<float> widths;
-        for (const std::string& t : menuBarTitles()) widths.push_back(uiTextWidth(t, uiFont()));
-        titles = menuBarTitleRects(widths, 1, 28);
-        LayoutInput in;
-        in.width = 1280;
-        in.height = 760;
-        in.smallFontSize = float(uiFontSmall().baseSize);
-        in.sideBars[0] = {{4, 34}};
-        WindowLayout layout;
-        ViewSelection sel;
-        std::array<View, kViewRecordCount> views;
-        layoutScreen(in, layout, sel, views);
-        // The "Ver" menu of the model space, placed as the popup places it
-        // (a long menu moves up to stay in the window).
-        PopupMenu ver;
-        ver.open = true;
-        ver.position = {titles[2].x, 28};
-        ver.items = buildMenuItems(2, MenuState{});
-        verBox = popupRect(ver, 1280, 760);
-        // The first button of the first bar of the left column.
-        firstTool = {10 + 17, int(layout.dockZones[0].y + 8 + float(uiFontSmall().baseSize) + 5 + 17)};
-        releaseUiFonts();
-        gfx::resetRecording();
         buildTheme(false);
-
-        program = std::make_unique<RunningProgram>(dir, kTestEnv);
+        std::vector<std::string> env = kTestEnv;
+        env.push_back(layoutFileEnv(dir));
+        program = std::make_unique<RunningProgram>(dir, env);
         ASSERT_TRUE(program->started());
         window = findFendroWindow(60);
         ASSERT_NE(window, 0u) << "no Fendro window appeared";
         shot = dir.file("shot.png");
-        ASSERT_TRUE(waitForPixel(shot, kLeft + 13, kTop + 40, rgbOf(theme().panel)));
+        ASSERT_TRUE(waitForFirstFrames(shot));
+        ASSERT_TRUE(waitForLayout(dir, layout, 60, [](const ProgramLayout& l) {
+            return l.has("título Ver") && l.has("herramienta Línea");
+        })) << readWhole(dir.file("layout.txt"));
     }
     void TearDown() override {
         if (window) sendWindowClose(window);
         if (program) program->waitExit(30);
     }
-    // A point inside a title, near its left edge (clear of the text).
-    int titleX(int i) const { return kLeft + int(titles[size_t(i)].x) + 3; }
-    int titleCentreX(int i) const { return kLeft + int(titles[size_t(i)].x + titles[size_t(i)].width / 2); }
+    bool waitForMenu(const std::string& title, int mx, int my) {
+        return ::waitForMenu(dir, layout, title, mx, my);
+    }
+    bool clickTitle(const std::string& title, bool closes = false) {
+        return clickMenuTitle(dir, layout, title, closes);
+    }
 
     ScratchDir dir;
     std::unique_ptr<RunningProgram> program;
     unsigned long window = 0;
     std::string shot;
-    std::vector<gfx::Rect> titles;
-    std::pair<int, int> firstTool;
-    gfx::Rect verBox{};
+    ProgramLayout layout;
 };
 
 TEST_F(MenusWindow, TitlesOpenSwitchAndRunAnEntry) {
-    const Rgb pressed = rgbOf(theme().active);
-    const int titleY = kTop + 6;
-    // "Edición" opens below the bar.
-    ASSERT_TRUE(click(titleCentreX(1), kTop + 14));
-    ASSERT_TRUE(waitForPixel(shot, titleX(1), titleY, pressed, titleCentreX(1), kTop + 14)) << "Edición not open";
+    // "Edición" opens below the bar, its title drawn pressed.
+    ASSERT_TRUE(clickTitle("Edición")) << "Edición not open";
+    const WindowRect edicion = layout.rect("título Edición");
+    ScreenImage image;
+    int jiggle = 0;
+    EXPECT_TRUE(waitForScreen(shot, image, 30, [&](const ScreenImage& i) {
+        mouseTo(edicion.centreX() + jiggle++ % 2, edicion.centreY());
+        return i.at(edicion.screenX(3), edicion.screenY(3)) == rgbOf(theme().active);
+    })) << "Edición not drawn pressed";
+    EXPECT_GT(layout.rect("menú").y, edicion.y);
     // Moving over "Ayuda" switches to its menu.
-    ASSERT_TRUE(mouseTo(titleCentreX(4), kTop + 14));
-    ASSERT_TRUE(waitForPixel(shot, titleX(4), titleY, pressed, titleCentreX(4), kTop + 14))
-        << "Ayuda not opened by hovering";
-    EXPECT_NE(pixelAt(shot, titleX(1), titleY), pressed);
+    const WindowRect ayuda = layout.rect("título Ayuda");
+    ASSERT_TRUE(mouseTo(ayuda.centreX(), ayuda.centreY()));
+    ASSERT_TRUE(waitForMenu("Ayuda", ayuda.centreX(), ayuda.centreY())) << "Ayuda not opened by hovering";
     // Pressing the open title closes its menu.
-    ASSERT_TRUE(click(titleCentreX(4), kTop + 14));
-    bool closed = false;
-    for (int attempt = 0; attempt < 150 && !closed; ++attempt) {
-        mouseTo(titleCentreX(4) + attempt % 2, kTop + 14);
-        closed = screenshot(shot) && pixelAt(shot, titleX(4), titleY) != pressed;
-    }
-    ASSERT_TRUE(closed) << "Ayuda still open";
+    ASSERT_TRUE(clickTitle("Ayuda", true)) << "Ayuda still open";
 
-    // "Ver", then "Restablecer interfaz predeterminada" (a margin of 5,
-    // twenty rows of 27 and seven separators of 9 before it): the status
-    // line says so, and the log keeps it.
-    ASSERT_TRUE(click(titleCentreX(2), kTop + 14));
-    std::this_thread::sleep_for(std::chrono::milliseconds(2000));
-    const int rowY = int(verBox.y) + 5 + 20 * 27 + 7 * 9 + 13;
-    ASSERT_TRUE(click(kLeft + int(verBox.x) + 40, kTop + rowY));
-    mouseTo(kLeft + 700, kTop + 300);
-    EXPECT_TRUE(waitForText(dir.file("Fendro.log"), "Interfaz predeterminada: todas las barras", 30))
-        << "menu at " << verBox.x << "," << verBox.y << " " << verBox.width << "x" << verBox.height;
+    // "Ver", then "Restablecer interfaz predeterminada": the status line
+    // says so, and the log keeps it.
+    ASSERT_TRUE(clickTitle("Ver"));
+    const WindowRect entry = layout.rect("entrada Restablecer interfaz predeterminada");
+    ASSERT_FALSE(entry.empty()) << readWhole(dir.file("layout.txt"));
+    ASSERT_TRUE(mouseTo(entry.screenX(40), entry.centreY()));
+    pause(600);
+    ASSERT_TRUE(click(entry.screenX(40), entry.centreY()));
+    mouseTo(kWindowLeft + 700, kWindowTop + 300);
+    EXPECT_TRUE(waitForText(dir.file("Fendro.log"),
+                            "Interfaz predeterminada: todas las barras a la izquierda, en su orden, tamaño normal y "
+                            "sin color.",
+                            30));
 }
 
-// Set aside with the toolbars, which are not drawn yet.
-TEST_F(MenusWindow, DISABLED_AToolbarButtonStartsItsTool) {
-    ASSERT_TRUE(click(kLeft + firstTool.first, kTop + firstTool.second));
-    EXPECT_TRUE(waitForText(dir.file("Fendro.log"), "Herramienta: ", 20));
-    ASSERT_TRUE(screenshot(shot));
+TEST_F(MenusWindow, AToolbarButtonStartsItsTool) {
+    const WindowRect button = layout.rect("herramienta Línea");
+    const WindowRect zone = layout.rect("zona 0");
+    ASSERT_FALSE(button.empty());
+    // The button lies in the left zone, beside the views.
+    EXPECT_LT(button.x + button.width, zone.x + zone.width);
+    EXPECT_LE(zone.x + zone.width, layout.rect("vista 0").x);
+    EXPECT_TRUE(clickUntilText(button.centreX(), button.centreY(), dir.file("Fendro.log"), "Herramienta: Línea"));
+}
+
+TEST_F(MenusWindow, ABarDraggedByItsTitleDocksOnTop) {
+    const WindowRect title = layout.rect("barra Medir");
+    const WindowRect area = layout.rect("área de vistas");
+    ASSERT_FALSE(title.empty());
+    ASSERT_TRUE(layout.rect("zona 2").empty());
+    // Pressed on the title, held while the pointer travels to just below the
+    // top of the views (nearer the top than any other side), released there.
+    const int x0 = title.screenX(30), y0 = title.centreY();
+    const int x1 = area.centreX(), y1 = area.screenY(12);
+    ASSERT_TRUE(mouseTo(x0, y0));
+    pause(600);
+    ASSERT_EQ(std::system("xdotool mousedown 1"), 0);
+    bool dragging = false;
+    for (int step = 1; step <= 10 && !dragging; ++step) {
+        mouseTo(x0 + (x1 - x0) * step / 10, y0 + (y1 - y0) * step / 10);
+        pause(150);
+    }
+    for (int attempt = 0; attempt < 100 && !dragging; ++attempt) {
+        mouseTo(x1 + attempt % 2, y1);
+        dragging = layout.load(dir.file("layout.txt")) && layout.text("barra arrastrada") == "Medir";
+        pause(100);
+    }
+    ASSERT_EQ(std::system("xdotool mouseup 1"), 0);
+    ASSERT_TRUE(dragging) << "the drag did not start";
+    EXPECT_TRUE(waitForText(dir.file("Fendro.log"), "Barra «Medir» arriba.", 30));
+    // The top zone now holds it (its grip drawn there, from the frame after
+    // the drop); the views begin below it; it is saved.
+    EXPECT_TRUE(waitForLayout(dir, layout, 30, [](const ProgramLayout& l) {
+        const WindowRect top = l.rect("zona 2"), grip = l.rect("barra Medir");
+        return !top.empty() && grip.y >= top.y && grip.y + grip.height <= top.y + top.height;
+    })) << readWhole(dir.file("layout.txt"));
+    EXPECT_GE(layout.rect("vista 0").y, layout.rect("zona 2").y + layout.rect("zona 2").height);
+    EXPECT_TRUE(waitForText(dir.file("Fendro.cfg"), "barra=", 30));
 }
 
 }  // namespace

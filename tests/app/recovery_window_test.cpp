@@ -8,8 +8,8 @@
 // later, the program killed; the next start in the same folder offers the
 // work and Enter ("Recuperar") restores it.
 //
-// The 1280 × 760 window sits at (160, 120) on the 1600 × 1000 test screen at
-// scale 1; the plan view ("Superior") covers x 160–674, y 190–502.
+// The plan view ("Superior", record 0) is where the program's layout file
+// says it is.
 
 namespace {
 
@@ -18,28 +18,40 @@ const std::vector<std::string> kTestEnv{"FENDRO_NO_MAXIMIZE=1", "FENDRO_SCALE=1"
 void run(const std::string& command) { ASSERT_EQ(std::system((command + " 2>/dev/null").c_str()), 0) << command; }
 void pause(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
 
-// The most dark pixels in one row of the plan view: a drawn line is near
-// black, the grid and the axes are light or coloured.
-int longestDarkRow(const ScreenImage& s) {
+// The most dark pixels in one row of the plan view below its label: a
+// drawn line is near black, the grid and the axes are light or coloured.
+int longestDarkRow(const ScreenImage& s, const WindowRect& plan) {
     int best = 0;
-    for (int y = 220; y < 500; ++y) best = std::max(best, s.darkInRow(y, 165, 670));
+    for (int y = plan.screenY(30); y < plan.screenY(plan.height - 3); ++y)
+        best = std::max(best, s.darkInRow(y, plan.screenX(5), plan.screenX(plan.width - 4)));
     return best;
+}
+
+// The plan view's pane once the program has laid its window out.
+WindowRect planPane(const ScratchDir& dir) {
+    ProgramLayout layout;
+    if (!waitForLayout(dir, layout, 60, [](const ProgramLayout& l) { return l.has("vista 0"); })) return {};
+    return layout.rect("vista 0");
 }
 
 TEST(RecoveryWindow, WorkOfAKilledProgramIsOfferedAndRecoveredAtTheNextStart) {
     ScratchDir dir;
     const std::string shot = dir.file("shot.png"), log = dir.file("Fendro.log");
     ScreenImage s;
+    std::vector<std::string> env = kTestEnv;
+    env.push_back(layoutFileEnv(dir));
     {
-        RunningProgram program(dir, kTestEnv);
+        RunningProgram program(dir, env);
         ASSERT_TRUE(program.started());
         unsigned long window = findFendroWindow(60);
         ASSERT_NE(window, 0u);
         ASSERT_TRUE(waitForFirstFrames(shot));
+        const WindowRect plan = planPane(dir);
+        ASSERT_FALSE(plan.empty());
         run("xdotool windowfocus --sync " + std::to_string(window));
         // The pointer in the plan view: typed coordinates lie in the plane
         // of the view under it.
-        run("xdotool mousemove 400 300");
+        run("xdotool mousemove " + std::to_string(plan.centreX()) + " " + std::to_string(plan.centreY()));
         run("xdotool type --delay 80 l");
         pause(300);
         run("xdotool key Return");
@@ -53,7 +65,7 @@ TEST(RecoveryWindow, WorkOfAKilledProgramIsOfferedAndRecoveredAtTheNextStart) {
         run("xdotool key Return");
         pause(500);
         run("xdotool mousemove 1590 990");
-        ASSERT_TRUE(waitForScreen(shot, s, 30, [](const ScreenImage& i) { return longestDarkRow(i) > 50; }))
+        ASSERT_TRUE(waitForScreen(shot, s, 30, [&](const ScreenImage& i) { return longestDarkRow(i, plan) > 50; }))
             << readWhole(dir.file("Fendro.log"));
         // The autosave runs a minute after the window opened, though no
         // key or pointer wakes the idle window meanwhile.
@@ -71,7 +83,8 @@ TEST(RecoveryWindow, WorkOfAKilledProgramIsOfferedAndRecoveredAtTheNextStart) {
         program.waitExit(10);
     }
 
-    RunningProgram again(dir, kTestEnv);
+    std::filesystem::remove(dir.file("layout.txt"));
+    RunningProgram again(dir, env);
     ASSERT_TRUE(again.started());
     unsigned long window = findFendroWindow(60);
     ASSERT_NE(window, 0u);
@@ -94,7 +107,9 @@ TEST(RecoveryWindow, WorkOfAKilledProgramIsOfferedAndRecoveredAtTheNextStart) {
     run("xdotool mousemove 190 169 click 1");
     pause(500);
     run("xdotool mousemove 1590 990");
-    EXPECT_TRUE(waitForScreen(shot, s, 30, [](const ScreenImage& i) { return longestDarkRow(i) > 50; }));
+    const WindowRect plan = planPane(dir);
+    ASSERT_FALSE(plan.empty());
+    EXPECT_TRUE(waitForScreen(shot, s, 30, [&](const ScreenImage& i) { return longestDarkRow(i, plan) > 50; }));
     kill(again.pid(), SIGKILL);
 }
 

@@ -83,7 +83,9 @@ void typeLine(const std::string& text, unsigned long window) {
 TEST(RightPanelWindow, LayersSelectionAndATypedLength) {
     buildTheme(false);
     ScratchDir dir;
-    RunningProgram program(dir, kTestEnv);
+    std::vector<std::string> env = kTestEnv;
+    env.push_back(layoutFileEnv(dir));
+    RunningProgram program(dir, env);
     ASSERT_TRUE(program.started());
     const unsigned long window = findFendroWindow(60);
     ASSERT_NE(window, 0u) << "no Fendro window appeared";
@@ -107,15 +109,20 @@ TEST(RightPanelWindow, LayersSelectionAndATypedLength) {
     const int capaY = 311, boxX = 1200;
     ASSERT_TRUE(screenshot(shot));
     EXPECT_EQ(pixelAt(shot, kLeft + boxX, kTop + capaY), rgbOf(theme().panel));
-    run("mousemove " + std::to_string(kLeft + 400) + " " + std::to_string(kTop + 500));
+    // The top view (record 0) is where the program's layout says; the
+    // pointer rests in it, so typed points lie in its plane.
+    ProgramLayout layout;
+    ASSERT_TRUE(waitForLayout(dir, layout, 60, [](const ProgramLayout& l) { return l.has("vista 0"); }));
+    const WindowRect top = layout.rect("vista 0");
+    run("mousemove " + std::to_string(top.centreX()) + " " + std::to_string(top.centreY()));
     typeLine("l", window);
     typeLine("0,0,0", window);
     typeLine("100,0,0", window);
     const std::string drawn = dir.file("drawn.png");
     pause(1000);
-    // A click on the line in the top view (origin at 257, 226; 100 mm is
-    // about 119 pixels there).
-    clickAt(320, 226);
+    // A click on the line in the top view: it runs from the origin, the
+    // pane's middle, 100 mm to the right (well over 30 pixels).
+    clickAt(top.x + top.width / 2 + 30, top.y + top.height / 2);
     EXPECT_TRUE(waitForPixel(shot, boxX, capaY, rgbOf(theme().control))) << "no properties for the selection";
     ASSERT_TRUE(screenshot(drawn));
 
@@ -128,7 +135,7 @@ TEST(RightPanelWindow, LayersSelectionAndATypedLength) {
     long diff = -1;
     for (int attempt = 0; attempt < 100 && diff <= 200; ++attempt) {
         pause(100);
-        if (screenshot(changed)) diff = regionDifference(drawn, changed, 0, 100, 500, 300, dir);
+        if (screenshot(changed)) diff = regionDifference(drawn, changed, top.x, top.y + 30, top.width, top.height - 30, dir);
     }
     EXPECT_GT(diff, 200) << "the views did not change with the typed length";
 

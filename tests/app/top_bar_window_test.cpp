@@ -49,7 +49,9 @@ class TopBarWindow : public ::testing::Test {
 protected:
     void SetUp() override {
         buildTheme(false);
-        program = std::make_unique<RunningProgram>(dir, kTestEnv);
+        std::vector<std::string> env = kTestEnv;
+        env.push_back(layoutFileEnv(dir));
+        program = std::make_unique<RunningProgram>(dir, env);
         ASSERT_TRUE(program->started());
         window = findFendroWindow(60);
         ASSERT_NE(window, 0u) << "no Fendro window appeared";
@@ -106,7 +108,10 @@ TEST_F(TopBarWindow, UndoAndRedoAreDisabledWithEmptyStacks) {
 // Enable once the views are drawn (the scene and the sheet): switching to
 // the sheets then changes the pixels of the view area itself.
 TEST_F(TopBarWindow, TheViewAreaChangesWithTheSpace) {
-    const int x = kLeft + 500, y = kTop + 300;
+    // The middle of the first model pane, inside the view area in both spaces.
+    ProgramLayout layout;
+    ASSERT_TRUE(waitForLayout(dir, layout, 60, [](const ProgramLayout& l) { return l.has("vista 0"); }));
+    const int x = layout.rect("vista 0").centreX(), y = layout.rect("vista 0").centreY();
     Rgb before = pixelAt(shot, x, y);
     ASSERT_TRUE(click(kLeft + kTwoD + 20, kTop + kSegmentTop + 12));
     ASSERT_TRUE(waitForPixel(shot, kLeft + kTwoD + 3, kTop + kSegmentTop + 3, rgbOf(theme().panel)));

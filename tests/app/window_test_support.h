@@ -3,7 +3,8 @@
 // Running the real program in window tests: a private copy of it in a
 // scratch folder (so its log and preferences stay there), started with the
 // test's environment plus a few variables, found on the X display, closed as
-// a window manager closes a window, and screenshots of the display.
+// a window manager closes a window, screenshots of the display, and where
+// the program says its panes, bars and buttons are (the layout file).
 
 #include <X11/Xlib.h>
 #include <dlfcn.h>
@@ -17,6 +18,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <map>
 #include <string>
 #include <thread>
 #include <vector>
@@ -263,4 +265,141 @@ inline bool waitForText(const std::string& path, const std::string& text, double
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
     return false;
+}
+
+// Clicks at the spot, the pointer resting there a moment first, until the
+// file holds the text (a few tries, some seconds each), as clickUntil does
+// for the screen.
+inline bool clickUntilText(int x, int y, const std::string& path, const std::string& text, int attempts = 3) {
+    for (int attempt = 0; attempt < attempts; ++attempt) {
+        std::string at = std::to_string(x) + " " + std::to_string(y);
+        if (std::system(("xdotool mousemove " + at + " 2>/dev/null").c_str()) != 0) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(600));
+        if (std::system("xdotool click 1 2>/dev/null") != 0) return false;
+        if (waitForText(path, text, 10)) return true;
+    }
+    return false;
+}
+
+// --- where things are -------------------------------------------------------
+//
+// Started with layoutFileEnv(dir), the program writes its window's
+// rectangles into dir/layout.txt whenever they change: one line per item,
+// "name<TAB>value". Rectangles are "x y width height" in window pixels
+// ("vista 0" the top-left model pane, "zona 0" the left toolbar zone,
+// "herramienta Línea" a toolbar button, "barra Medir" a bar's title or
+// grip, "título Ver" a menu-bar title, "entrada Salir" an entry of the open
+// menu); a few states are words or numbers ("espacio", "selección",
+// "menú de", "barra arrastrada", "atajos", "captura de atajo", "mensaje de
+// atajos"). The checks click where the program says things are.
+
+// The 1280 × 760 window sits centred on the 1600 × 1000 test screen.
+constexpr int kWindowLeft = 160, kWindowTop = 120;
+
+inline std::string layoutFileEnv(const ScratchDir& dir) { return "FENDRO_TEST_LAYOUT=" + dir.file("layout.txt"); }
+
+// A rectangle of the window, with its spots on the screen.
+struct WindowRect {
+    int x = 0, y = 0, width = 0, height = 0;
+    bool empty() const { return width <= 0 || height <= 0; }
+    int screenX(int dx = 0) const { return kWindowLeft + x + dx; }
+    int screenY(int dy = 0) const { return kWindowTop + y + dy; }
+    int centreX() const { return kWindowLeft + x + width / 2; }
+    int centreY() const { return kWindowTop + y + height / 2; }
+};
+
+class ProgramLayout {
+public:
+    // Reads the file; false when it is missing or empty.
+    bool load(const std::string& path) {
+        lines_.clear();
+        std::istringstream in(readWhole(path));
+        std::string line;
+        while (std::getline(in, line)) {
+            const size_t tab = line.find('\t');
+            if (tab != std::string::npos) lines_[line.substr(0, tab)] = line.substr(tab + 1);
+        }
+        return !lines_.empty();
+    }
+    bool has(const std::string& name) const { return lines_.count(name) > 0; }
+    std::string text(const std::string& name) const {
+        auto it = lines_.find(name);
+        return it == lines_.end() ? std::string() : it->second;
+    }
+    // The rectangle of the item; empty when the file has none.
+    WindowRect rect(const std::string& name) const {
+        WindowRect r;
+        if (std::sscanf(text(name).c_str(), "%d %d %d %d", &r.x, &r.y, &r.width, &r.height) != 4) return {};
+        return r;
+    }
+    // The names of the items that begin with the prefix, in file order of names.
+    std::vector<std::string> namesStartingWith(const std::string& prefix) const {
+        std::vector<std::string> out;
+        for (const auto& [name, value] : lines_)
+            if (name.rfind(prefix, 0) == 0) out.push_back(name);
+        return out;
+    }
+
+private:
+    std::map<std::string, std::string> lines_;
+};
+
+// Reads the program's layout file until it satisfies the test or the time
+// runs out; true when it did. The layout holds the last reading.
+template <class Test>
+bool waitForLayout(const ScratchDir& dir, ProgramLayout& layout, double seconds, Test test) {
+    auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    while (std::chrono::steady_clock::now() < until) {
+        if (layout.load(dir.file("layout.txt")) && test(layout)) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return false;
+}
+// The first layout the program writes.
+inline bool waitForLayout(const ScratchDir& dir, ProgramLayout& layout, double seconds = 60) {
+    return waitForLayout(dir, layout, seconds, [](const ProgramLayout&) { return true; });
+}
+
+// Waits until the layout file shows the menu of that menu-bar title open
+// ("" for no menu open). Between readings the mouse moves by a pixel and
+// back at (mx, my), as a hand's would: the program draws after input events.
+inline bool waitForMenu(const ScratchDir& dir, ProgramLayout& layout, const std::string& title, int mx, int my) {
+    for (int attempt = 0; attempt < 150; ++attempt) {
+        if (layout.load(dir.file("layout.txt")) &&
+            (title.empty() ? !layout.has("menú") : layout.text("menú de") == title))
+            return true;
+        std::system(("xdotool mousemove " + std::to_string(mx + attempt % 2) + " " + std::to_string(my) +
+                     " 2>/dev/null")
+                        .c_str());
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    return false;
+}
+
+// Clicks the middle of a menu-bar title until its menu shows open (or, with
+// `closes`, until no menu is open); the layout then holds its entries.
+inline bool clickMenuTitle(const ScratchDir& dir, ProgramLayout& layout, const std::string& title,
+                           bool closes = false) {
+    const WindowRect r = layout.rect("título " + title);
+    if (r.empty()) return false;
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        const std::string at = std::to_string(r.centreX()) + " " + std::to_string(r.centreY());
+        if (std::system(("xdotool mousemove " + at + " click 1 2>/dev/null").c_str()) != 0) return false;
+        if (waitForMenu(dir, layout, closes ? "" : title, r.centreX(), r.centreY())) return true;
+    }
+    return false;
+}
+
+// Opens the title's menu and clicks the entry (its label as the menu shows
+// it), the pointer resting on it a moment first. False when the menu did
+// not open or has no such entry in sight.
+inline bool chooseMenuEntry(const ScratchDir& dir, ProgramLayout& layout, const std::string& title,
+                            const std::string& entry) {
+    if (!clickMenuTitle(dir, layout, title)) return false;
+    const WindowRect r = layout.rect("entrada " + entry);
+    if (r.empty()) return false;
+    const std::string at = std::to_string(r.screenX(40)) + " " + std::to_string(r.centreY());
+    if (std::system(("xdotool mousemove " + at + " 2>/dev/null").c_str()) != 0) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(600));
+    return std::system("xdotool click 1 2>/dev/null") == 0;
 }

@@ -126,7 +126,8 @@ TEST_F(LayoutFixture, UpdateStripAndCollapsedSides) {
 }
 
 TEST_F(LayoutFixture, SideZonesGrowColumnsUpToEight) {
-    // zone height = 732 − 70 − 34 = 628. A bar of 9 tools at 27 px: 8 + 8 +
+    // zone height = 732 − 70 − 34 − 34 − 28 = 566 (the zone ends above the
+    // command line and the status bar). A bar of 9 tools at 27 px: 8 + 8 +
     // 5 + 12 + 3 rows · 27 = 114 fits at 3 columns → width 20 + 3 · 27.
     in.smallFontSize = 12;
     in.sideBars[0] = {DockedBar{9, 27}};
@@ -136,8 +137,8 @@ TEST_F(LayoutFixture, SideZonesGrowColumnsUpToEight) {
     EXPECT_FLOAT_EQ(layout.viewArea.x, 101);
     EXPECT_FLOAT_EQ(layout.viewArea.width, 1000 - 101);
     const DockZone& left = layout.dockZones[kDockLeft];
-    expectRect({left.x, left.y, left.width, left.height}, {0, 104, 101, 628});
-    // 60 tools: 3 columns need 20 rows (573 px) → fits; 70 tools need 24
+    expectRect({left.x, left.y, left.width, left.height}, {0, 104, 101, 566});
+    // 50 tools: 3 columns need 17 rows (492 px) → fits; 70 tools need 24
     // rows (681) at 3, 18 (519) at 4.
     in.sideBars[0] = {DockedBar{70, 27}};
     run();
