@@ -131,13 +131,16 @@ TEST(RightPanelWindow, LayersSelectionAndATypedLength) {
     clickAt(1200, 437);
     pause(1000);
     typeLine("2000", window);
+    // The line now runs from its old end (30 pixels right of the middle) past
+    // the pane's right edge: at least half of that new stretch must change.
+    const long wanted = std::max(20, (top.width / 2 - 30) / 2);
     std::string changed = dir.file("changed.png");
     long diff = -1;
-    for (int attempt = 0; attempt < 100 && diff <= 200; ++attempt) {
+    for (int attempt = 0; attempt < 100 && diff <= wanted; ++attempt) {
         pause(100);
         if (screenshot(changed)) diff = regionDifference(drawn, changed, top.x, top.y + 30, top.width, top.height - 30, dir);
     }
-    EXPECT_GT(diff, 200) << "the views did not change with the typed length";
+    EXPECT_GT(diff, wanted) << "the views did not change with the typed length";
 
     // The unsaved-changes question may come; the test ends the program.
     sendWindowClose(window);
