@@ -227,10 +227,9 @@ void runAction(const std::string& id) {
     } else if (id == "seleccionar_todo") {
         if (!tool || tool->pickMode() == 1) call(h.selectAll);
     } else if (id == "zoom_extension") {
-        // TODO(connect: zoomExtents)
         if (h.zoomExtents) h.zoomExtents(true);
     } else if (id == "espacio") {
-        // TODO(connect: leaveViewport, switchSpace)
+        // TODO(connect: leaveViewport)
         if (hook(h.workingInViewport))
             call(h.leaveViewport);
         else

@@ -60,7 +60,6 @@ std::vector<MenuItem> fileMenu(const MenuState& s) {
     std::vector<MenuItem> out;
     out.push_back(item("Proyecto nuevo", newProjectCmd, free, keyOf(s, "nuevo")));
     out.push_back(item("Abrir…", openDoc, free, keyOf(s, "abrir")));
-    // TODO(connect: importObjDialog)
     out.push_back(item("Importar OBJ en el modelo…", h.importObjDialog, free));
     out.push_back(menuSeparator());
     out.push_back(item("Guardar", saveProjectCmd, free, keyOf(s, "guardar")));
@@ -68,7 +67,6 @@ std::vector<MenuItem> fileMenu(const MenuState& s) {
     out.push_back(item(s.saveForm == 1 ? "Guardar como archivos múltiples (carpeta)…" : "Guardar como .fendro…",
                        saveProjectOtherFormatCmd, free));
     out.push_back(menuSeparator());
-    // TODO(connect: importDxfDialog, importStlDialog)
     out.push_back(item("Importar DXF…", h.importDxfDialog));
     out.push_back(item("Importar STL…", h.importStlDialog, !s.sheets));
     out.push_back(item("Exportar OBJ…", exportObjDialog, !s.sheets));

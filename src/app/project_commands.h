@@ -68,20 +68,16 @@ struct ProjectHooks {
     // After new documents were installed: the views of the shown space fit
     // the whole document, the other space's fit when first shown, and the
     // views count as not placed by the user. Unset: nothing.
-    // TODO(connect: zoomExtents, fitViewsOnShow, viewsPlacedByUser)
     std::function<void()> fitViewsAfterInstall;
     // Reads a sheets SVG into the sheets document; false with a Spanish
     // sentence. Unset: every SVG is refused ("No se pueden leer láminas SVG
     // en esta versión.").
-    // TODO(connect: sheets SVG reader)
     std::function<bool(const std::string& text, Document& sheets, std::string& message)> readDocumentSvg;
     // The projected picture of the model inside each viewport window of the
     // saved sheets. Unset: the windows are saved without it.
-    // TODO(connect: viewport content of the sheets SVG)
     SvgViewportContent viewportContent;
     // Imports of other formats into the current documents (one undo step
     // each). Unset: a message that the import is not available.
-    // TODO(connect: importDxfFile, importStlFile, importObjFile)
     std::function<void(const std::string& path)> importDxfFile;
     std::function<void(const std::string& path)> importStlFile;
     std::function<void(const std::string& path)> importObjFile;

@@ -21,6 +21,7 @@
 #include "app/spaces.h"
 #include "app/view_input.h"
 #include "files/pdf_writer.h"
+#include "files/sheets_svg_content.h"
 #include "files/sheets_svg_reader.h"
 #include "sheets/defaults_file.h"
 #include "view/draw_view.h"
@@ -113,6 +114,7 @@ void connectShellHooks() {
     p.fitViewsAfterInstall = [] { setFitOnEntry(); };
     // Sheets files (ours and other programs' drawings) and the imports.
     p.readDocumentSvg = ::readDocumentSvg;
+    p.viewportContent = writeViewportContentSvg;
     p.importDxfFile = importDxfFile;
     p.importStlFile = importStlFile;
     p.importObjFile = importObjFile;

@@ -146,7 +146,6 @@ void switchSpace(bool toSheets) {
         layoutWindow();
         if (s.fitSheetsOnEntry) {
             s.fitSheetsOnEntry = false;
-            // TODO(connect: zoomExtents)
             if (hooks.zoomExtents) hooks.zoomExtents(true);
         }
         Document& sheets = s.active.document;
@@ -184,7 +183,6 @@ namespace {
 
 void startSectionOrCut(bool cut) {
     if (sheetsActive()) switchSpace(false);
-    // TODO(connect: newSectionTool)
     SpaceSwitchHooks& hooks = spaceSwitchHooks();
     if (sheetsActive() || !hooks.newSectionTool) return;
     if (std::unique_ptr<Tool> tool = hooks.newSectionTool(cut)) setActiveTool(std::move(tool));

@@ -35,7 +35,7 @@ struct TopBarHooks {
     std::function<void()> openDoc;
     // Saves the project as it was last saved (or asks where).
     std::function<void()> saveProject;
-    // TODO(connect: newSectionTool) makes the cut tool the active tool.
+    // Makes the cut tool the active tool.
     std::function<void()> startSectionTool;
     // The PDF dialog of the sheets.
     std::function<void()> exportPdf;
@@ -46,7 +46,7 @@ struct TopBarHooks {
                        std::string& summary)>
         sheetsPdf;
     // The entries of the template, font and highlight-colour menus.
-    // TODO(connect: templateMenu, fontMenu, accentMenu)
+    // TODO(connect: templateMenu, accentMenu)
     std::function<std::vector<BarMenuEntry>()> templateMenu;
     std::function<std::vector<BarMenuEntry>()> fontMenu;
     std::function<std::vector<BarMenuEntry>()> accentMenu;

@@ -19,7 +19,6 @@
 // section, +1 or −1 for a cut). The shell connects it; while it is empty the
 // tool ends with the status line "La exportación de secciones no está
 // disponible." instead.
-// TODO(connect: exportSectionSvg)
 using SectionExport = std::function<void(const Vec3& start, const Vec3& end, const Vec3& normal, int side)>;
 SectionExport& sectionExportHook();
 

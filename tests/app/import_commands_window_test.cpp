@@ -130,15 +130,11 @@ TEST(ImportCommandsWindow, ADxfAndAnInwardStlComeInByKeyboardAndUndoTakesEachAwa
     writeWhole(dir.file("cubo.stl"), inwardCubeStl());
     // The stand-in for zenity: a file dialog prints the path left in the
     // answer file; a question is answered yes.
-    ASSERT_EQ(mkdir(dir.file("bin").c_str(), 0755), 0);
-    const std::string fake = dir.file("bin/zenity");
-    writeWhole(fake, "#!/bin/sh\nfor a in \"$@\"; do [ \"$a\" = --question ] && exit 0; done\ncat '" + answer + "'\n");
-    ASSERT_EQ(chmod(fake.c_str(), 0755), 0);
-    const char* path = std::getenv("PATH");
-    std::vector<std::string> env{"FENDRO_NO_MAXIMIZE=1", "FENDRO_SCALE=1",
-                                 "PATH=" + dir.file("bin") + ":" + (path ? path : "/usr/bin:/bin")};
+    const std::string path =
+        standInZenity(dir, "for a in \"$@\"; do [ \"$a\" = --question ] && exit 0; done\ncat '" + answer + "'\n");
+    ASSERT_FALSE(path.empty());
 
-    RunningProgram program(dir, env);
+    RunningProgram program(dir, windowTestEnv(dir, {path}));
     ASSERT_TRUE(program.started());
     unsigned long window = findFendroWindow(60);
     ASSERT_NE(window, 0u);

@@ -12,8 +12,6 @@
 
 namespace {
 
-const std::vector<std::string> kTestEnv{"FENDRO_NO_MAXIMIZE=1", "FENDRO_SCALE=1"};
-
 void run(const std::string& command) { ASSERT_EQ(std::system((command + " 2>/dev/null").c_str()), 0) << command; }
 
 // The shortcut cell of a row of the table in the 1280 × 760 window at
@@ -28,15 +26,11 @@ WindowRect shortcutCell(int row) {
 
 TEST(KeysEditorWindow, ACapturedCombinationTakenByAnotherActionIsRefused) {
     ScratchDir dir;
-    std::vector<std::string> env = kTestEnv;
-    env.push_back(layoutFileEnv(dir));
-    RunningProgram program(dir, env);
+    RunningProgram program(dir, windowTestEnv(dir));
     ASSERT_TRUE(program.started());
-    const unsigned long window = findFendroWindow(60);
-    ASSERT_NE(window, 0u);
-    ASSERT_TRUE(waitForFirstFrames(dir.file("shot.png")));
     ProgramLayout layout;
-    ASSERT_TRUE(waitForLayout(dir, layout, 60, [](const ProgramLayout& l) { return l.has("título Ver"); }));
+    const unsigned long window = waitForProgramReady(dir, layout, [](const ProgramLayout& l) { return l.has("título Ver"); });
+    ASSERT_NE(window, 0u);
 
     // "Ver → Alias y atajos de teclado…" opens the window.
     bool open = false;

@@ -15,7 +15,6 @@
 
 namespace {
 
-const std::vector<std::string> kTestEnv{"FENDRO_NO_MAXIMIZE=1", "FENDRO_SCALE=1"};
 
 struct Box {
     int x0, y0, x1, y1;
@@ -86,19 +85,15 @@ bool choosePill(int x, int y, const std::string& shot) {
 
 TEST(MainRoadWindow, ALineExtrudedShowsOnASheetThroughAWindowAtFullSize) {
     ScratchDir dir;
-    std::vector<std::string> env = kTestEnv;
-    env.push_back(layoutFileEnv(dir));
-    RunningProgram program(dir, env);
+    RunningProgram program(dir, windowTestEnv(dir));
     ASSERT_TRUE(program.started());
-    unsigned long window = findFendroWindow(60);
-    ASSERT_NE(window, 0u);
     const std::string shot = dir.file("shot.png"), log = dir.file("Fendro.log");
 
     // The first frames, then the empty views with the pointer outside.
     ScreenImage idle, s;
-    ASSERT_TRUE(waitForFirstFrames(shot));
     ProgramLayout layout;
-    ASSERT_TRUE(waitForLayout(dir, layout, 60, [](const ProgramLayout& l) { return l.has("vista 1"); }));
+    unsigned long window = waitForProgramReady(dir, layout, [](const ProgramLayout& l) { return l.has("vista 1"); });
+    ASSERT_NE(window, 0u);
     const WindowRect planPane = layout.rect("vista 0");
     const Box kPlan = paneBox(planPane), kFront = paneBox(layout.rect("vista 1"));
     const WindowRect modelArea = layout.rect("área de vistas");

@@ -3,11 +3,8 @@
 // the save dialog, and the PDF passes qpdf's check. The desktop's dialog is
 // answered by a stand-in zenity on the program's PATH that names the file.
 
-#include <sys/stat.h>
-
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -19,19 +16,14 @@ TEST(MenusExportWindow, TheSheetsGoToAPdfThroughTheMenuAndTheDialog) {
     ScratchDir dir;
     const std::string pdf = dir.file("laminas.pdf"), asked = dir.file("zenity-args.txt");
     // The stand-in dialog records what it was asked and answers with the file.
-    const std::string fake = dir.file("zenity");
-    writeWhole(fake, "#!/bin/sh\nprintf '%s\\n' \"$@\" > '" + asked + "'\nprintf '%s\\n' '" + pdf + "'\n");
-    ASSERT_EQ(::chmod(fake.c_str(), 0755), 0);
-    const char* path = std::getenv("PATH");
-    std::vector<std::string> env{"FENDRO_NO_MAXIMIZE=1", "FENDRO_SCALE=1", layoutFileEnv(dir),
-                                 "PATH=" + dir.path() + ":" + (path ? path : "/usr/bin:/bin")};
-    RunningProgram program(dir, env);
+    const std::string path = standInZenity(dir, "printf '%s\\n' \"$@\" > '" + asked + "'\nprintf '%s\\n' '" + pdf + "'\n");
+    ASSERT_FALSE(path.empty());
+    RunningProgram program(dir, windowTestEnv(dir, {path}));
     ASSERT_TRUE(program.started());
-    const unsigned long window = findFendroWindow(60);
-    ASSERT_NE(window, 0u);
-    ASSERT_TRUE(waitForFirstFrames(dir.file("shot.png")));
     ProgramLayout layout;
-    ASSERT_TRUE(waitForLayout(dir, layout, 60, [](const ProgramLayout& l) { return l.has("título Archivo"); }));
+    const unsigned long window =
+        waitForProgramReady(dir, layout, [](const ProgramLayout& l) { return l.has("título Archivo"); });
+    ASSERT_NE(window, 0u);
 
     // "Archivo → Exportar PDF de las láminas…": one sheet needs no choice,
     // the save dialog comes at once and the PDF is written.

@@ -13,7 +13,6 @@
 
 namespace {
 
-const std::vector<std::string> kTestEnv{"FENDRO_NO_MAXIMIZE=1", "FENDRO_SCALE=1"};
 
 Rgb rgbOf(gfx::Color c) { return {c.r, c.g, c.b}; }
 
@@ -27,9 +26,7 @@ class MenusWindow : public ::testing::Test {
 protected:
     void SetUp() override {
         buildTheme(false);
-        std::vector<std::string> env = kTestEnv;
-        env.push_back(layoutFileEnv(dir));
-        program = std::make_unique<RunningProgram>(dir, env);
+        program = std::make_unique<RunningProgram>(dir, windowTestEnv(dir));
         ASSERT_TRUE(program->started());
         window = findFendroWindow(60);
         ASSERT_NE(window, 0u) << "no Fendro window appeared";

@@ -13,7 +13,6 @@
 
 namespace {
 
-const std::vector<std::string> kTestEnv{"FENDRO_NO_MAXIMIZE=1", "FENDRO_SCALE=1"};
 
 void run(const std::string& command) { ASSERT_EQ(std::system((command + " 2>/dev/null").c_str()), 0) << command; }
 void pause(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
@@ -38,8 +37,7 @@ TEST(RecoveryWindow, WorkOfAKilledProgramIsOfferedAndRecoveredAtTheNextStart) {
     ScratchDir dir;
     const std::string shot = dir.file("shot.png"), log = dir.file("Fendro.log");
     ScreenImage s;
-    std::vector<std::string> env = kTestEnv;
-    env.push_back(layoutFileEnv(dir));
+    const std::vector<std::string> env = windowTestEnv(dir);
     {
         RunningProgram program(dir, env);
         ASSERT_TRUE(program.started());

@@ -13,7 +13,6 @@
 
 namespace {
 
-const std::vector<std::string> kTestEnv{"FENDRO_NO_MAXIMIZE=1", "FENDRO_SCALE=1"};
 
 // The 1280 × 760 window sits at (160, 120) on the 1600 × 1000 test screen.
 // At scale 1 the panel is the 250 pixels at the right (x0 = 1030) from
@@ -83,9 +82,7 @@ void typeLine(const std::string& text, unsigned long window) {
 TEST(RightPanelWindow, LayersSelectionAndATypedLength) {
     buildTheme(false);
     ScratchDir dir;
-    std::vector<std::string> env = kTestEnv;
-    env.push_back(layoutFileEnv(dir));
-    RunningProgram program(dir, env);
+    RunningProgram program(dir, windowTestEnv(dir));
     ASSERT_TRUE(program.started());
     const unsigned long window = findFendroWindow(60);
     ASSERT_NE(window, 0u) << "no Fendro window appeared";

@@ -11,7 +11,6 @@
 
 namespace {
 
-const std::vector<std::string> kTestEnv{"FENDRO_NO_MAXIMIZE=1", "FENDRO_SCALE=1"};
 
 // The 1280 × 760 window sits centred on the 1600 × 1000 test screen.
 constexpr int kLeft = 160, kTop = 120;
@@ -49,9 +48,7 @@ class TopBarWindow : public ::testing::Test {
 protected:
     void SetUp() override {
         buildTheme(false);
-        std::vector<std::string> env = kTestEnv;
-        env.push_back(layoutFileEnv(dir));
-        program = std::make_unique<RunningProgram>(dir, env);
+        program = std::make_unique<RunningProgram>(dir, windowTestEnv(dir));
         ASSERT_TRUE(program->started());
         window = findFendroWindow(60);
         ASSERT_NE(window, 0u) << "no Fendro window appeared";

@@ -10,6 +10,7 @@
 #include <dlfcn.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -298,6 +299,29 @@ constexpr int kWindowLeft = 160, kWindowTop = 120;
 
 inline std::string layoutFileEnv(const ScratchDir& dir) { return "FENDRO_TEST_LAYOUT=" + dir.file("layout.txt"); }
 
+// The environment of a window check: the window not maximised, at scale 1
+// (1280 × 760, centred), writing its layout into the test's folder, then
+// the extra variables.
+inline std::vector<std::string> windowTestEnv(const ScratchDir& dir, const std::vector<std::string>& extra = {}) {
+    std::vector<std::string> env{"FENDRO_NO_MAXIMIZE=1", "FENDRO_SCALE=1", layoutFileEnv(dir)};
+    env.insert(env.end(), extra.begin(), extra.end());
+    return env;
+}
+
+// A stand-in for the desktop's zenity: dir/bin/zenity runs the shell
+// script's body, so the program's file dialogs and questions are answered
+// by the test. Returns the "PATH=…" variable that puts it first; empty when
+// the script could not be written.
+inline std::string standInZenity(const ScratchDir& dir, const std::string& body) {
+    const std::string bin = dir.file("bin"), fake = dir.file("bin/zenity");
+    std::error_code ec;
+    std::filesystem::create_directories(bin, ec);
+    writeWhole(fake, "#!/bin/sh\n" + body);
+    if (ec || ::chmod(fake.c_str(), 0755) != 0) return {};
+    const char* path = std::getenv("PATH");
+    return "PATH=" + bin + ":" + (path ? path : "/usr/bin:/bin");
+}
+
 // A rectangle of the window, with its spots on the screen.
 struct WindowRect {
     int x = 0, y = 0, width = 0, height = 0;
@@ -358,6 +382,17 @@ bool waitForLayout(const ScratchDir& dir, ProgramLayout& layout, double seconds,
 // The first layout the program writes.
 inline bool waitForLayout(const ScratchDir& dir, ProgramLayout& layout, double seconds = 60) {
     return waitForLayout(dir, layout, seconds, [](const ProgramLayout&) { return true; });
+}
+
+// Finds the started program's window, waits for its first frames and then
+// for a layout in which `ready` holds (the layout keeps that reading). The
+// window's id; 0 when the window, the frames or such a layout did not come
+// within a minute each.
+template <class Test>
+unsigned long waitForProgramReady(const ScratchDir& dir, ProgramLayout& layout, Test ready) {
+    const unsigned long window = findFendroWindow(60);
+    if (window == 0 || !waitForFirstFrames(dir.file("shot.png")) || !waitForLayout(dir, layout, 60, ready)) return 0;
+    return window;
 }
 
 // Waits until the layout file shows the menu of that menu-bar title open

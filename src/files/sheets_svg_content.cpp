@@ -1,0 +1,75 @@
+#include "files/sheets_svg_content.h"
+
+#include <string>
+#include <vector>
+
+#include "files/svg_format.h"
+#include "model/annotation.h"
+#include "model/object.h"
+#include "sheets/viewport_projection.h"
+#include "sheets/viewport_titles.h"
+
+namespace {
+
+constexpr double kQuarterTurn = 0.78539816339744830962;  // hatch lines at +45°
+constexpr double kFillSpacingMm = 1.5;
+
+// "X Y" on paper: sheet units scaled by the drawing scale, y turned down.
+void pathPoint(const SvgWriteContext& c, std::string& d, Vec3 p) {
+    formatSvgNumber(d, p.x * c.s);
+    d += ' ';
+    formatSvgNumber(d, c.H - p.y * c.s);
+}
+
+void path(std::string& out, Color3 color, const std::string& width, const std::string& dash, const std::string& d) {
+    out += "        <path stroke=\"" + svgColor(color) + "\" stroke-width=\"" + width + "\" stroke-dasharray=\"" +
+           (dash.empty() ? std::string("none") : dash) + "\" d=\"" + d + "\"/>\n";
+}
+
+}  // namespace
+
+void writeViewportContentSvg(SvgWriteContext& c, const Object& window) {
+    if (!c.model || !c.out || !c.doc) return;
+    const ViewportDrawing* drawing = projectViewport(window, *c.model, c.s, true);
+    // Copied at once: writing the titles below must not meet a cleared cache.
+    const std::vector<SectionFill> fills = drawing->fills;
+    const std::vector<LineSet> sets = drawing->lineSets;
+    std::string& out = *c.out;
+    for (const SectionFill& f : fills) {
+        std::vector<Vec3> lines;
+        hatchLines(f.loops, kQuarterTurn, kFillSpacingMm / c.s, lines);
+        std::string d;
+        for (size_t i = 0; i + 1 < lines.size(); i += 2) {
+            d += 'M';
+            pathPoint(c, d, lines[i]);
+            d += 'L';
+            pathPoint(c, d, lines[i + 1]);
+        }
+        path(out, f.color, "0.13", "", d);
+    }
+    for (const LineSet& set : sets) {
+        if (set.polylines.empty()) continue;
+        std::string d;
+        for (const SheetPolyline& pl : set.polylines) {
+            for (size_t i = 0; i < pl.points.size(); ++i) {
+                d += i ? 'L' : 'M';
+                pathPoint(c, d, pl.points[i]);
+            }
+            if (pl.closed && !pl.points.empty()) d += 'Z';
+        }
+        path(out, set.color, svgNumber(set.width), dashPattern(set.lineType, set.width), d);
+    }
+    std::vector<Object> titles;
+    viewportTitleObjects(window, c.s, c.model->north, window.layer, titles);
+    for (Object& t : titles) {
+        t.hasColor = true;
+        t.color = {30, 30, 30};
+        t.recompute();
+        // Written at the indent of an ordinary object, two blanks deeper.
+        std::string one;
+        SvgWriteContext inner = c;
+        inner.out = &one;
+        writeSheetObjects(inner, t);
+        if (!one.empty()) out += "  " + one;
+    }
+}
