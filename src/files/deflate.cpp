@@ -4,6 +4,7 @@
 #include "files/deflate.h"
 
 #include "files/deflate_parallel.h"
+#include "model/object_recompute_work.h"
 
 #include <libdeflate.h>
 
@@ -117,6 +118,11 @@ bool inflateRaw(const char* data, size_t dataSize, std::string& out, size_t expe
     size = std::min({size, limit, canYield});
     for (;;) {
         try {
+            // A large output asks for large pages before it is first
+            // touched: fresh memory costs a fault per small page otherwise.
+            out.clear();
+            out.reserve(size);
+            adviseLargePages(out.data(), out.capacity());
             out.resize(size);
         } catch (const std::bad_alloc&) {
             out = std::string();

@@ -185,14 +185,18 @@ std::string joinablePiece(const char* data, size_t size, std::string (*compressP
         packed[endBit / 8] = static_cast<char>(packed[endBit / 8] & ((1 << (endBit % 8)) - 1));
     for (size_t b = endBit / 8 + (endBit % 8 != 0); b < bytes; ++b) packed[b] = '\0';
     packed.append("\x00\x00\xff\xff", 4);
-    std::string check = packed;
-    check.append("\x01\x00\x00\xff\xff", 5);  // an empty final stored block
-    std::string back(size, '\0');
+    // Checked as a whole stream with an empty final stored block after it,
+    // inflated into a buffer this thread keeps for all its pieces.
+    const size_t joined = packed.size();
+    packed.append("\x01\x00\x00\xff\xff", 5);
+    thread_local std::string back;
+    if (back.size() < size) back.resize(size);
     size_t produced = 0;
-    if (libdeflate_deflate_decompress(d, check.data(), check.size(), back.data(), back.size(), &produced) !=
+    if (libdeflate_deflate_decompress(d, packed.data(), packed.size(), back.data(), size, &produced) !=
             LIBDEFLATE_SUCCESS ||
         produced != size || std::memcmp(back.data(), data, size) != 0)
         return {};
+    packed.resize(joined);
     return packed;
 }
 
