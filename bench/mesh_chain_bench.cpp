@@ -72,13 +72,13 @@ void sphereChain(benchmark::State& state) {
     state.counters["triangles"] = static_cast<double>(all.triangles.size() / 3);
 }
 
-// 200 chains of 12 steps cycling union, difference and intersection; an
+// 200 chains of 50 steps cycling union, difference and intersection; an
 // empty result starts the chain afresh from the step's operand. Counts the
 // steps that failed for another reason, results the engine would refuse,
 // and volumes more than 1e-6 (relative) off the exact chain's.
 void randomChains(benchmark::State& state) {
-    const int chains = static_cast<int>(state.range(0)), steps = 12;
-    double refused = 0, invalid = 0, off = 0, worst = 0, count = 0;
+    const int chains = static_cast<int>(state.range(0)), steps = 50;
+    double refused = 0, unexplained = 0, invalid = 0, off = 0, worst = 0, count = 0;
     for (auto _ : state) {
         for (int c = 0; c < chains; ++c) {
             fixtures::RandomSolids random(1000 + c);
@@ -99,6 +99,9 @@ void randomChains(benchmark::State& state) {
                     ops.push_back(op);
                 } else {
                     if (msg != "El resultado está vacío.") ++refused;
+                    if (msg != "El resultado está vacío." && msg != "La operación booleana ha fallado." &&
+                        msg.rfind("El resultado se toca a sí mismo", 0) != 0)
+                        ++unexplained;
                     current = operands.back();
                     ops.push_back(-1);
                 }
@@ -117,6 +120,7 @@ void randomChains(benchmark::State& state) {
     }
     state.counters["steps"] = count;
     state.counters["refused"] = refused;
+    state.counters["unexplained"] = unexplained;
     state.counters["invalid"] = invalid;
     state.counters["volume_off"] = off;
     state.counters["worst_rel"] = worst;

@@ -7,6 +7,7 @@
 #include <deque>
 #include <exception>
 #include <mutex>
+#include <optional>
 #include <thread>
 #include <unordered_map>
 #include <utility>
@@ -99,13 +100,23 @@ bool wasChecked(const TriMesh& mesh, bool touching) {
     return false;
 }
 
-// The form every mesh takes before the engine sees it: welded at 1e-8,
+// The weld of every mesh before the engine sees it, and the one tried
+// second: only corners at exactly one point. A result rounded to doubles
+// can hold distinct corners closer than 1e-8 (a corner of one operand
+// almost on a face of the other); welding them spoils a valid solid.
+constexpr double kWeld = 1e-8;
+constexpr double kExactWeld = 0;
+
+// The form every mesh takes before the engine sees it: welded at tol,
 // outward, and split where parts touch. Returns true when it was split.
 // Doing it twice changes nothing, so a result prepared this way is met
 // again unchanged when it comes back as a piece.
-bool prepareMesh(TriMesh& mesh) {
+bool prepareMesh(TriMesh& mesh, double tol = kWeld) {
     mesh.seams.clear();
-    weldVertices(mesh, 1e-8);
+    weldVertices(mesh, tol);
+    // The weld can fold two faces that rounding brought together onto each
+    // other: such a fin encloses nothing and goes.
+    removeDoubledFaces(mesh);
     orientByLocalVolume(mesh);
     return splitNonManifold(mesh) > 0;
 }
@@ -251,13 +262,25 @@ bool convertPiece(const TriMesh& mesh, Solid& solid) {
         return solid.valid;
     }
     solid.lean = false;
-    solid.touching = prepareMesh(copy);
-    solid.mesh = std::move(copy);
-    // Coordinates that are not finite (or absurdly large) would break the
-    // engine's arithmetic: such a piece is refused like a degenerate one.
-    solid.valid = allSane(solid.mesh) && !solidIsEmpty(solid) &&
-                  (wasChecked(solid.mesh, solid.touching) || engineAccepts(solid.mesh, solid.touching));
-    return solid.valid;
+    auto attempt = [](TriMesh& m, double tol, Solid& into) {
+        into.touching = prepareMesh(m, tol);
+        into.mesh = std::move(m);
+        // Coordinates that are not finite (or absurdly large) would break the
+        // engine's arithmetic: such a piece is refused like a degenerate one.
+        into.valid = allSane(into.mesh) && !solidIsEmpty(into) &&
+                     (wasChecked(into.mesh, into.touching) || engineAccepts(into.mesh, into.touching));
+        return into.valid;
+    };
+    if (attempt(copy, kWeld, solid)) return true;
+    // A valid solid with distinct corners closer than the weld (a result
+    // that was not remembered) is taken as it is.
+    TriMesh exact = mesh;
+    Solid second;
+    if (attempt(exact, kExactWeld, second)) {
+        solid = std::move(second);
+        return true;
+    }
+    return false;
 }
 
 }  // namespace
@@ -291,8 +314,11 @@ bool takeInjectedFailure() {
     return false;
 }
 
-// The engine's result rounded to doubles, as it came out (not welded).
-bool combineMeshes(const std::vector<Solid>& a, const std::vector<Solid>& b, int32_t op, TriMesh& out) {
+// The engine's result rounded to doubles, as it came out (not welded). With
+// exact set, the Nef engine computes it even when corefinement could; used
+// says which engine did (true: Nef).
+bool combineMeshes(const std::vector<Solid>& a, const std::vector<Solid>& b, int32_t op, TriMesh& out, bool exact,
+                   bool& usedNef) {
     bool touching = false;
     for (const std::vector<Solid>* list : {&a, &b})
         for (const Solid& s : *list) {
@@ -304,8 +330,9 @@ bool combineMeshes(const std::vector<Solid>& a, const std::vector<Solid>& b, int
     // Corefinement cannot take solids that touch themselves, nor represent
     // results that are not 2-manifolds (solids touching along an edge); the
     // Nef polyhedra can.
-    EngineStatus status = touching ? EngineStatus::NotManifold : engineCorefine(ma, mb, op, out);
-    if (status == EngineStatus::NotManifold) status = engineNef(ma, mb, op, out);
+    EngineStatus status = touching || exact ? EngineStatus::NotManifold : engineCorefine(ma, mb, op, out);
+    usedNef = status == EngineStatus::NotManifold;
+    if (usedNef) status = engineNef(ma, mb, op, out);
     return status == EngineStatus::Done;
 }
 
@@ -380,45 +407,91 @@ const Solid* leanSource(const std::vector<Solid>& a, const std::vector<Solid>& b
 // Turns the engine's rounded result into a solid ready for the next
 // operation: prepared like any piece, its flat regions triangulated afresh
 // (the engine's cuts leave long slivers that would pile up step after
-// step), checked once, and mended where rounding made faces cross. When the
-// result was cut from a lean solid (source), only the triangles the cut
-// changed are checked for crossings: the rest came through as they were.
-void finishResult(TriMesh mesh, Solid& out, const Solid* source) {
-    bool touching = prepareMesh(mesh);
+// step), and checked once. When the result was cut from a lean solid
+// (source), only the triangles the cut changed are checked for crossings:
+// the rest came through as they were. out.valid is false when rounding made
+// faces cross.
+void finishResult(TriMesh mesh, Solid& out, const Solid* source, double tol = kWeld) {
+    TriMesh raw;
+    if (tol == kWeld) raw = mesh;
+    const bool plainTouching = prepareMesh(mesh, tol);
+    bool touching = plainTouching;
+    TriMesh plain = mesh;
     // Dropping vertices moves none: the mesh stays welded and outward, and
-    // only the split where parts touch may be new.
-    if (retriangulateFlatRegions(mesh) > 0) touching = splitNonManifold(mesh) > 0 || touching;
+    // only the split where parts touch may be new. (Redoing only the patches
+    // a cut changed, over their own outlines, measured slower here than
+    // redoing every flat region.)
+    const bool redone = retriangulateFlatRegions(mesh) > 0;
+    if (redone) touching = splitNonManifold(mesh) > 0 || touching;
     if (mesh.triangles.size() < 3) {
         out = Solid{{}, true, false, false};
         return;
     }
-    bool ok = allSane(mesh);
-    if (ok && source && !touching) ok = engineAcceptsChangedSolid(mesh, SourceTriangles(source->mesh).unchangedIn(mesh));
-    else if (ok) ok = engineAccepts(mesh, touching);
-    if (!ok && !touching) {
-        TriMesh mended = mesh;
-        if (engineRemoveSelfIntersections(mended)) {
-            bool mendedTouching = prepareMesh(mended);
-            if (retriangulateFlatRegions(mended) > 0) mendedTouching = prepareMesh(mended);
-            if (mended.triangles.size() >= 3 && allSane(mended) && engineAccepts(mended, mendedTouching)) {
-                mesh = std::move(mended);
-                touching = mendedTouching;
-                ok = true;
-            }
+    std::optional<SourceTriangles> from;
+    auto accepted = [&](const TriMesh& m, bool t) {
+        if (!allSane(m)) return false;
+        if (source && !t) {
+            if (!from) from.emplace(source->mesh);
+            return engineAcceptsChangedSolid(m, from->unchangedIn(m));
         }
+        return engineAccepts(m, t);
+    };
+    bool ok = accepted(mesh, touching);
+    // Where rounding left a corner of one part almost on another part's
+    // face, dropping the corners along straight outline stretches can make
+    // faces cross: the result then keeps the triangles the engine made.
+    if (!ok && redone && accepted(plain, plainTouching)) {
+        mesh = std::move(plain);
+        touching = plainTouching;
+        ok = true;
     }
     if (ok) rememberChecked(mesh, touching);
     out = Solid{std::move(mesh), ok, touching, ok};
+    if (ok || tol != kWeld) return;
+    // Rounding can leave distinct corners closer than the weld: when they
+    // were merged, the result is tried again with only coincident corners
+    // welded.
+    TriMesh exact = raw, near = raw;
+    weldVertices(exact, kExactWeld);
+    weldVertices(near, kWeld);
+    if (exact.vertices.size() <= near.vertices.size()) return;
+    Solid second;
+    finishResult(std::move(raw), second, source, kExactWeld);
+    if (second.valid) out = std::move(second);
+}
+
+// The whole operation: combined, finished, and when rounding spoiled the
+// result, done again on the exact Nef polyhedra (whose flat faces come back
+// whole, without the slivers where rounding goes wrong). A result still
+// spoiled is not valid. (CGAL 5.5's exact autorefinement, which could mend
+// some of these, hangs or corrupts memory on others: it is not used.) False
+// when the engine failed.
+bool combineAndFinish(const std::vector<Solid>& a, const std::vector<Solid>& b, int32_t op, Solid& out) {
+    TriMesh mesh;
+    bool usedNef = false;
+    if (!combineMeshes(a, b, op, mesh, false, usedNef)) return false;
+    const Solid* source = leanSource(a, b);
+    finishResult(std::move(mesh), out, source);
+    if (out.valid) return true;
+    if (!usedNef) {
+        TriMesh again;
+        Solid redone;
+        if (combineMeshes(a, b, op, again, true, usedNef)) {
+            finishResult(std::move(again), redone, source);
+            if (redone.valid) {
+                out = std::move(redone);
+                return true;
+            }
+        }
+    }
+    return true;
 }
 
 }  // namespace
 
 bool combineSolids(const std::vector<Solid>& a, const std::vector<Solid>& b, int32_t op, Solid& out) {
     try {
-        TriMesh mesh;
-        if (!combineMeshes(a, b, op, mesh)) return false;
-        finishResult(std::move(mesh), out, leanSource(a, b));
-        return true;
+        return combineAndFinish(a, b, op, out);
     } catch (...) {
         return false;
     }
@@ -437,13 +510,11 @@ bool booleanSolids(const std::vector<const TriMesh*>& a, const std::vector<const
             return false;
         if (!reportPieces(msg, b, converted, a.size(), sb, difference ? "El sólido que se resta" : "Uno de los sólidos"))
             return false;
-        TriMesh mesh;
-        if (!combineMeshes(sa, sb, op, mesh)) {
+        Solid out;
+        if (!combineAndFinish(sa, sb, op, out)) {
             msg = "La operación booleana ha fallado.";
             return false;
         }
-        Solid out;
-        finishResult(std::move(mesh), out, leanSource(sa, sb));
         if (solidIsEmpty(out)) {
             msg = "El resultado está vacío.";
             return false;
@@ -456,8 +527,7 @@ bool booleanSolids(const std::vector<const TriMesh*>& a, const std::vector<const
                                      : "La operación booleana ha fallado.";
             return false;
         }
-        mesh = std::move(out.mesh);
-        result = std::move(mesh);
+        result = std::move(out.mesh);
         return true;
     } catch (...) {
         msg = "La operación booleana ha fallado.";

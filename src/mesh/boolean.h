@@ -33,9 +33,10 @@ struct Solid {
 // A solid without a triangle.
 bool solidIsEmpty(const Solid& solid);
 
-// Fills solid (replacing what it held) from a copy of mesh, welded at 1e-8,
-// turned outward when its volume is negative and split where parts of it
-// touch along an edge or at a corner. A mesh this bridge itself produced
+// Fills solid (replacing what it held) from a copy of mesh, welded at 1e-8
+// (only where corners coincide when that weld spoils a valid solid), freed
+// of fins that enclose nothing, turned outward when its volume is negative
+// and split where parts of it touch along an edge or at a corner. A mesh this bridge itself produced
 // and checked is not checked again. True when the engine
 // accepts it as a non-empty solid; otherwise false, and solid keeps the
 // welded copy with `valid` false (when memory runs out, solid is only
@@ -60,13 +61,15 @@ enum BooleanOp : int32_t { BoolUnion = 0, BoolDifference = 1, BoolIntersection =
 
 // Union (op 0) of all solids of a and b; difference (op 1) of the union of a
 // minus the union of b; intersection (op 2 and any other value) of all solids
-// of a and b. True on success with out = the result welded at 1e-8, turned
-// outward, split where parts touch, its flat regions triangulated afresh
-// over their outlines, and mended where rounding to doubles made faces
-// cross; out.valid tells whether the engine accepts it for a further
-// operation (an empty result is valid; one the mending could not save is
-// not). False with out untouched when an input is not valid or the engine
-// fails. Never throws.
+// of a and b. True on success with out = the result welded at 1e-8 (or,
+// when that spoils it, only where corners coincide), freed of fins that
+// enclose nothing, turned outward, split where parts touch and its flat
+// regions triangulated afresh over their outlines; where rounding to
+// doubles made faces cross, the operation is done again on exact Nef
+// polyhedra. out.valid tells whether the engine accepts it for a further
+// operation (an empty result is valid; one whose faces still cross is not).
+// False with out untouched when an input is not valid or the engine fails.
+// Never throws.
 bool combineSolids(const std::vector<Solid>& a, const std::vector<Solid>& b, int32_t op, Solid& out);
 
 // The boolean tool's operation on two lists of pieces (see combineSolids for

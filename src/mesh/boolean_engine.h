@@ -31,12 +31,6 @@ bool engineAcceptsSolid(const TriMesh& mesh);
 // through the Nef engine.
 bool engineAcceptsTouchingSolid(const TriMesh& mesh);
 
-// Refines the closed 2-manifold mesh where its faces cross, exactly, and
-// removes the parts that end up inside; the result is rounded to doubles,
-// outward and not welded. False with mesh untouched when the mesh is not a
-// closed 2-manifold or the refinement cannot mend it.
-bool engineRemoveSelfIntersections(TriMesh& mesh);
-
 // For tests of the failure paths: the next `count` boolean combinations
 // (combineSolids and booleanSolids) fail as an engine error would. Not for
 // use by the program itself.

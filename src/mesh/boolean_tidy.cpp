@@ -3,6 +3,7 @@
 #include "mesh/boolean_changed.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <unordered_map>
@@ -92,6 +93,92 @@ bool pairEdges(const TriMesh& mesh, std::vector<int64_t>& twin) {
 
 }  // namespace
 
+namespace {
+
+// Each whole triangle with its corners sorted, for finding repeated ones.
+struct SortedTriangle {
+    std::array<int32_t, 3> corners;
+    bool even;  // the sort kept the winding (an even permutation)
+    uint32_t triangle;
+    bool operator<(const SortedTriangle& o) const {
+        return corners < o.corners || (corners == o.corners && triangle < o.triangle);
+    }
+};
+
+std::vector<SortedTriangle> sortedTriangles(const TriMesh& mesh) {
+    const size_t nt = mesh.triangles.size() / 3;
+    const size_t nv = mesh.vertices.size();
+    std::vector<SortedTriangle> out;
+    out.reserve(nt);
+    for (size_t t = 0; t < nt; ++t) {
+        std::array<int32_t, 3> c = {mesh.triangles[3 * t], mesh.triangles[3 * t + 1], mesh.triangles[3 * t + 2]};
+        bool inRange = true;
+        for (int32_t i : c) inRange = inRange && i >= 0 && static_cast<size_t>(i) < nv;
+        if (!inRange) continue;
+        // Rotating keeps the winding; one swap of a rotated triple reverses it.
+        const int low = c[0] <= c[1] && c[0] <= c[2] ? 0 : (c[1] <= c[2] ? 1 : 2);
+        std::array<int32_t, 3> r = {c[low], c[(low + 1) % 3], c[(low + 2) % 3]};
+        const bool even = r[1] <= r[2];
+        if (!even) std::swap(r[1], r[2]);
+        out.push_back({r, even, static_cast<uint32_t>(t)});
+    }
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+}  // namespace
+
+size_t removeDoubledFaces(TriMesh& mesh) {
+    const std::vector<SortedTriangle> sorted = sortedTriangles(mesh);
+    std::vector<char> drop(mesh.triangles.size() / 3, 0);
+    size_t dropped = 0;
+    for (size_t i = 0; i < sorted.size();) {
+        size_t j = i;
+        std::vector<uint32_t> even, odd;
+        for (; j < sorted.size() && sorted[j].corners == sorted[i].corners; ++j)
+            (sorted[j].even ? even : odd).push_back(sorted[j].triangle);
+        // Each opposite pair cancels; what is left over stays.
+        for (size_t k = 0; k < std::min(even.size(), odd.size()); ++k) {
+            drop[even[k]] = drop[odd[k]] = 1;
+            dropped += 2;
+        }
+        i = j;
+    }
+    if (dropped == 0) return 0;
+    std::vector<int32_t> kept;
+    kept.reserve(mesh.triangles.size() - 3 * dropped);
+    for (size_t t = 0; t < drop.size(); ++t)
+        if (!drop[t]) kept.insert(kept.end(), {mesh.triangles[3 * t], mesh.triangles[3 * t + 1], mesh.triangles[3 * t + 2]});
+    mesh.seams.clear();
+    // Vertices are renumbered only when every index is in range (an index
+    // out of range must not come to name another vertex).
+    for (int32_t i : kept)
+        if (i < 0 || static_cast<size_t>(i) >= mesh.vertices.size()) {
+            mesh.triangles = std::move(kept);
+            return dropped;
+        }
+    std::vector<int32_t> remap(mesh.vertices.size(), -1);
+    std::vector<Vec3> used;
+    used.reserve(mesh.vertices.size());
+    for (int32_t& i : kept) {
+        if (remap[i] < 0) {
+            remap[i] = static_cast<int32_t>(used.size());
+            used.push_back(mesh.vertices[i]);
+        }
+        i = remap[i];
+    }
+    mesh.vertices = std::move(used);
+    mesh.triangles = std::move(kept);
+    return dropped;
+}
+
+bool hasDoubledFaces(const TriMesh& mesh) {
+    const std::vector<SortedTriangle> sorted = sortedTriangles(mesh);
+    for (size_t i = 1; i < sorted.size(); ++i)
+        if (sorted[i].corners == sorted[i - 1].corners) return true;
+    return false;
+}
+
 size_t splitNonManifold(TriMesh& mesh) {
     const size_t nc = mesh.triangles.size() - mesh.triangles.size() % 3;
     std::vector<int64_t> twin;
@@ -153,7 +240,11 @@ bool isClosedManifoldMesh(const TriMesh& mesh) {
     // Every directed edge once, and its reverse present.
     for (size_t c = 0; c < 3 * nt; ++c) {
         const int32_t a = tri[c], b = tri[nextCorner(c)];
-        if (cornerOf(a, b) != static_cast<int64_t>(c) || cornerOf(b, a) < 0) return false;
+        if (cornerOf(a, b) != static_cast<int64_t>(c)) return false;
+        // The reverse edge must be there, on a triangle other than this one
+        // turned over (two faces on the same corners enclose nothing).
+        const int64_t back = cornerOf(b, a);
+        if (back < 0 || tri[prevCorner(static_cast<size_t>(back))] == tri[prevCorner(c)]) return false;
     }
     // Walk the fan of each vertex from its first corner; a corner left over
     // belongs to a second fan at the same vertex.

@@ -11,6 +11,18 @@
 
 #include "model/trimesh.h"
 
+// Removes every pair of triangles over the same three vertices with
+// opposite windings, and the vertices no triangle uses any more. Such a pair
+// encloses nothing: it is a fin that a weld leaves where rounding brought two
+// faces of a result onto each other, and no engine takes it (the Nef
+// construction breaks on it). Triangles repeated with the same winding are
+// left for the checks to refuse. Returns the number of triangles removed.
+size_t removeDoubledFaces(TriMesh& mesh);
+
+// True when two triangles use the same three vertices, in either winding.
+// Triangles with an index out of range are skipped.
+bool hasDoubledFaces(const TriMesh& mesh);
+
 // Splits every edge shared by more than two triangles, and every vertex
 // whose triangles form more than one fan, into coincident copies, pairing
 // the faces around an edge across the solid's inside (two boxes touching
@@ -30,8 +42,9 @@ size_t splitNonManifold(TriMesh& mesh);
 size_t retriangulateFlatRegions(TriMesh& mesh);
 
 // True when the triangles form closed, consistently oriented 2-manifolds:
-// every directed edge occurs once and its reverse occurs too, and the
-// triangles around every vertex form one single fan. False for an empty mesh
+// every directed edge occurs once and its reverse occurs too, on a triangle
+// that is not the same one turned over, and the triangles around every
+// vertex form one single fan. False for an empty mesh
 // or an index out of range.
 bool isClosedManifoldMesh(const TriMesh& mesh);
 

@@ -104,21 +104,6 @@ bool engineAcceptsChangedSolid(const TriMesh& mesh, const std::vector<char>& unc
     if (unchanged.size() != nt) return engineAcceptsSolid(mesh);
     try {
         if (!isClosedManifoldMesh(mesh)) return false;
-        FastMesh sm;
-        cgalconv::buildMesh(mesh, sm);
-        // The face of each triangle is found by its number; should the
-        // build have reordered them, the whole check runs instead.
-        if (sm.number_of_faces() != nt) return engineAcceptsSolid(mesh);
-        for (FastMesh::Face_index f : sm.faces()) {
-            const size_t t = f.idx();
-            if (t >= nt) return engineAcceptsSolid(mesh);
-            FastMesh::Halfedge_index h = sm.halfedge(f);
-            for (int k = 0; k < 3; ++k, h = sm.next(h))
-                if (sm.target(h).idx() != static_cast<FastMesh::size_type>(mesh.triangles[3 * t + (k + 1) % 3]) &&
-                    sm.target(h).idx() != static_cast<FastMesh::size_type>(mesh.triangles[3 * t + k]) &&
-                    sm.target(h).idx() != static_cast<FastMesh::size_type>(mesh.triangles[3 * t + (k + 2) % 3]))
-                    return engineAcceptsSolid(mesh);
-        }
         // Two unchanged triangles never cross: they did not in the solid
         // they came from. Only the changed ones are checked, against each
         // other and against every triangle whose box meets theirs.
@@ -138,11 +123,42 @@ bool engineAcceptsChangedSolid(const TriMesh& mesh, const std::vector<char>& unc
         if (!changed.empty() && !kept.empty())
             CGAL::box_intersection_d(changed.begin(), changed.end(), kept.begin(), kept.end(),
                                      [&](const Box&, const Box& k) { inRange[k.info()] = 1; });
-        std::vector<FastMesh::Face_index> range;
-        // Faces were added in the order of the triangles.
+        // Those triangles alone, as a surface over the vertices they use (a
+        // patch of a closed 2-manifold: it keeps every adjacency the check
+        // relies on). Should a face not fit, the whole check runs instead.
+        FastMesh part;
+        std::vector<FastMesh::Vertex_index> local(mesh.vertices.size(), FastMesh::null_vertex());
+        for (size_t t = 0; t < nt; ++t) {
+            if (!inRange[t]) continue;
+            std::array<FastMesh::Vertex_index, 3> v;
+            for (int k = 0; k < 3; ++k) {
+                const int32_t i = mesh.triangles[3 * t + k];
+                if (local[i] == FastMesh::null_vertex()) {
+                    const Vec3& p = mesh.vertices[i];
+                    local[i] = part.add_vertex(FastKernel::Point_3(p.x, p.y, p.z));
+                }
+                v[k] = local[i];
+            }
+            if (part.add_face(v[0], v[1], v[2]) == FastMesh::null_face()) return engineAcceptsSolid(mesh);
+        }
+        if (PMP::does_self_intersect(part)) return false;
+        // A single closed, outward surface that does not cross itself bounds
+        // a volume; nested parts need the full test of their nesting.
+        std::vector<int32_t> parent(mesh.vertices.size());
+        for (size_t i = 0; i < parent.size(); ++i) parent[i] = static_cast<int32_t>(i);
+        auto find = [&](int32_t i) {
+            while (parent[i] != i) i = parent[i] = parent[parent[i]];
+            return i;
+        };
         for (size_t t = 0; t < nt; ++t)
-            if (inRange[t]) range.push_back(FastMesh::Face_index(static_cast<FastMesh::size_type>(t)));
-        return !PMP::does_self_intersect(range, sm) && PMP::does_bound_a_volume(sm);
+            for (int k = 1; k < 3; ++k) parent[find(mesh.triangles[3 * t + k])] = find(mesh.triangles[3 * t]);
+        const int32_t root = find(mesh.triangles[0]);
+        bool single = true;
+        for (size_t t = 0; t < nt && single; ++t) single = find(mesh.triangles[3 * t]) == root;
+        if (single) return localVolume(mesh) > 0;
+        FastMesh sm;
+        cgalconv::buildMesh(mesh, sm);
+        return PMP::does_bound_a_volume(sm);
     } catch (...) {
         return false;
     }

@@ -11,7 +11,10 @@
 #include <CGAL/Nef_polyhedron_3.h>
 #include <CGAL/Polygon_mesh_processing/polygon_soup_to_polygon_mesh.h>
 #include <CGAL/Surface_mesh.h>
-#include <CGAL/boost/graph/convert_nef_polyhedron_to_polygon_mesh.h>
+#include <CGAL/Constrained_Delaunay_triangulation_2.h>
+#include <CGAL/Projection_traits_3.h>
+#include <CGAL/Triangulation_face_base_with_info_2.h>
+#include <CGAL/Triangulation_vertex_base_with_info_2.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -19,6 +22,8 @@
 #include <utility>
 #include <array>
 #include <thread>
+#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "mesh/boolean_engine.h"
@@ -54,6 +59,15 @@ Nef nefFromMesh(const TriMesh& mesh) {
     for (size_t t = 0; t + 2 < mesh.triangles.size(); t += 3)
         tris.push_back({static_cast<std::size_t>(mesh.triangles[t]), static_cast<std::size_t>(mesh.triangles[t + 1]),
                         static_cast<std::size_t>(mesh.triangles[t + 2])});
+    // Faces without area, and pairs of faces on the same corners (a fin that
+    // encloses nothing), break the Nef construction (it reads out of bounds
+    // when it pairs up their edges): such a solid is refused here, whatever
+    // the caller checked.
+    for (const auto& t : tris)
+        if (t[0] >= pts.size() || t[1] >= pts.size() || t[2] >= pts.size() ||
+            CGAL::collinear(pts[t[0]], pts[t[1]], pts[t[2]]))
+            throw std::invalid_argument("face without area");
+    if (hasDoubledFaces(mesh)) throw std::invalid_argument("doubled face");
     if (!hasCoincidentVertices(mesh)) return nefFromPart(pts, tris);
     // Connected parts through shared vertex indices.
     std::vector<std::size_t> parent(pts.size());
@@ -121,19 +135,146 @@ Nef nefFromMesh(const TriMesh& mesh) {
     return all.regularization();
 }
 
+// The surface of one shell of a Nef polyhedron as triangles over the shell's
+// own vertices (a vertex that two shells share gets a copy in each). CGAL's
+// own conversion reads a facet cycle that is a lone point (a solid touching
+// a face of another at one corner) as an edge cycle and crashes on it; here
+// such a point is skipped, and every facet is triangulated exactly over its
+// edge cycles, holes included.
+class ShellTriangles {
+public:
+    // done holds the facets already converted (both sides of each): shells
+    // that touch at a corner are one shell to the Nef structure, and the
+    // facets of a cavity touching the outer surface are met from both the
+    // solid's volume and the cavity's.
+    ShellTriangles(TriMesh& out, std::unordered_set<Nef::Halffacet_const_handle>& done) : out_(out), done_(done) {}
+
+    void visit(Nef::Vertex_const_handle v) {
+        if (index_.emplace(v, static_cast<int32_t>(out_.vertices.size())).second)
+            out_.vertices.push_back({CGAL::to_double(v->point().x()), CGAL::to_double(v->point().y()),
+                                     CGAL::to_double(v->point().z())});
+    }
+    void visit(Nef::Halfedge_const_handle) {}
+    void visit(Nef::SHalfedge_const_handle) {}
+    void visit(Nef::SHalfloop_const_handle) {}
+    void visit(Nef::SFace_const_handle) {}
+
+    // Facets are met from the shell's side; the facet itself lies on the
+    // other side. Its triangles face out of the solid: with its winding
+    // when the shell bounds a marked volume, against it otherwise.
+    void visit(Nef::Halffacet_const_handle opposite) {
+        if (!collecting_) return;
+        const bool marked = opposite->incident_volume()->mark();
+        const Nef::Halffacet_const_handle f = opposite->twin();
+        if (!done_.insert(opposite).second || !done_.insert(f).second) return;
+        std::vector<std::vector<Nef::Vertex_const_handle>> cycles;
+        for (auto c = f->facet_cycles_begin(); c != f->facet_cycles_end(); ++c) {
+            if (!c.is_shalfedge()) continue;  // a lone point on the facet
+            const Nef::SHalfedge_const_handle first(c);
+            Nef::SHalfedge_around_facet_const_circulator h(first), end(h);
+            std::vector<Nef::Vertex_const_handle> cycle;
+            CGAL_For_all(h, end) cycle.push_back(h->source()->center_vertex());
+            if (cycle.size() >= 3) cycles.push_back(std::move(cycle));
+        }
+        if (cycles.empty()) return;
+        if (cycles.size() == 1 && cycles[0].size() == 3) {
+            const auto& c = cycles[0];
+            if (marked) emit(c[0], c[1], c[2]);
+            else emit(c[0], c[2], c[1]);
+            return;
+        }
+        triangulateFacet(cycles, opposite->plane().orthogonal_vector(), marked);
+    }
+
+    void collect(bool on) { collecting_ = on; }
+
+private:
+    using Traits = CGAL::Projection_traits_3<Kernel>;
+    using Vb = CGAL::Triangulation_vertex_base_with_info_2<Nef::Vertex_const_handle, Traits>;
+    using Fbi = CGAL::Triangulation_face_base_with_info_2<int, Traits>;
+    using Fb = CGAL::Constrained_triangulation_face_base_2<Traits, Fbi>;
+    using Tds = CGAL::Triangulation_data_structure_2<Vb, Fb>;
+    using Cdt = CGAL::Constrained_Delaunay_triangulation_2<Traits, Tds, CGAL::Exact_predicates_tag>;
+
+    void emit(Nef::Vertex_const_handle a, Nef::Vertex_const_handle b, Nef::Vertex_const_handle c) {
+        for (Nef::Vertex_const_handle v : {a, b, c}) {
+            const auto it = index_.find(v);
+            if (it == index_.end()) throw std::runtime_error("facet corner outside its shell");
+            out_.triangles.push_back(it->second);
+        }
+    }
+
+    // The constrained triangulation of the facet's cycles in its own plane;
+    // the triangles inside are those reached across an odd number of cycle
+    // edges from outside.
+    void triangulateFacet(const std::vector<std::vector<Nef::Vertex_const_handle>>& cycles,
+                          const Kernel::Vector_3& normal, bool marked) {
+        Cdt cdt{Traits(normal)};
+        for (const auto& cycle : cycles) {
+            std::vector<Cdt::Vertex_handle> handles;
+            for (Nef::Vertex_const_handle v : cycle) {
+                Cdt::Vertex_handle h = cdt.insert(v->point());
+                h->info() = v;
+                handles.push_back(h);
+            }
+            for (size_t k = 0; k < handles.size(); ++k)
+                if (handles[k] != handles[(k + 1) % handles.size()])
+                    cdt.insert_constraint(handles[k], handles[(k + 1) % handles.size()]);
+        }
+        for (Cdt::Face_handle fh : cdt.all_face_handles()) fh->info() = -1;
+        std::vector<Cdt::Face_handle> level{cdt.infinite_face()}, next;
+        cdt.infinite_face()->info() = 0;
+        for (int depth = 0; !level.empty(); ++depth) {
+            // Spread this depth across unconstrained edges, queueing the
+            // faces across constrained ones for the next depth.
+            for (size_t k = 0; k < level.size(); ++k) {
+                const Cdt::Face_handle fh = level[k];
+                for (int i = 0; i < 3; ++i) {
+                    const Cdt::Face_handle n = fh->neighbor(i);
+                    if (n->info() >= 0) continue;
+                    if (cdt.is_constrained({fh, i})) {
+                        next.push_back(n);
+                    } else {
+                        n->info() = depth;
+                        level.push_back(n);
+                    }
+                }
+            }
+            level.clear();
+            for (Cdt::Face_handle n : next)
+                if (n->info() < 0) {
+                    n->info() = depth + 1;
+                    level.push_back(n);
+                }
+            next.clear();
+        }
+        for (Cdt::Face_handle fh : cdt.finite_face_handles()) {
+            if (fh->info() % 2 == 0) continue;
+            if (marked) emit(fh->vertex(2)->info(), fh->vertex(1)->info(), fh->vertex(0)->info());
+            else emit(fh->vertex(0)->info(), fh->vertex(1)->info(), fh->vertex(2)->info());
+        }
+    }
+
+    TriMesh& out_;
+    std::unordered_set<Nef::Halffacet_const_handle>& done_;
+    std::unordered_map<Nef::Vertex_const_handle, int32_t> index_;
+    bool collecting_ = false;
+};
+
 TriMesh toTriMesh(const Nef& nef) {
     TriMesh out;
     if (nef.is_empty()) return out;
-    std::vector<Kernel::Point_3> pts;
-    std::vector<std::vector<std::size_t>> polys;
-    CGAL::convert_nef_polyhedron_to_polygon_soup(nef, pts, polys, true);
-    out.vertices.reserve(pts.size());
-    for (const Kernel::Point_3& p : pts)
-        out.vertices.push_back({CGAL::to_double(p.x()), CGAL::to_double(p.y()), CGAL::to_double(p.z())});
-    for (const std::vector<std::size_t>& poly : polys)
-        for (size_t k = 1; k + 1 < poly.size(); ++k)  // triangles already; a fan otherwise
-            out.triangles.insert(out.triangles.end(), {static_cast<int32_t>(poly[0]), static_cast<int32_t>(poly[k]),
-                                                       static_cast<int32_t>(poly[k + 1])});
+    Nef::Volume_const_iterator volume = nef.volumes_begin();
+    ++volume;  // the unbounded volume has no shell of its own to convert
+    std::unordered_set<Nef::Halffacet_const_handle> done;
+    for (; volume != nef.volumes_end(); ++volume) {
+        // Every bounded volume's outer shell, over vertices of its own.
+        ShellTriangles shell(out, done);
+        const Nef::SFace_const_handle start(volume->shells_begin());
+        nef.visit_shell_objects(start, shell);
+        shell.collect(true);
+        nef.visit_shell_objects(start, shell);
+    }
     orientByLocalVolume(out);
     return out;
 }

@@ -235,15 +235,16 @@ TEST(BooleanChain, FiftySpheresUnitedOneByOne) {
 }
 
 TEST(BooleanChain, RandomChainsAgreeWithTheExactChain) {
-    // A few chains here; bench/mesh_chain_bench.cpp runs 200.
-    for (uint32_t seed = 1000; seed < 1004; ++seed) {
+    // A few chains here; bench/mesh_chain_bench.cpp runs 200. Seed 1012
+    // once crashed the Nef engine (a fin left by a weld).
+    for (uint32_t seed : {1000u, 1001u, 1002u, 1003u, 1012u}) {
         SCOPED_TRACE(seed);
         fixtures::RandomSolids random(seed);
         std::vector<TriMesh> operands = {random.next()};
         std::vector<int32_t> ops = {-1};
         std::vector<double> volumes = {meshVolume(operands[0])};
         TriMesh current = operands[0];
-        for (int k = 1; k < 8; ++k) {
+        for (int k = 1; k < 12; ++k) {
             operands.push_back(random.next());
             const int32_t op = (k - 1) % 3;
             Step next = run(current, operands.back(), op);
@@ -255,7 +256,9 @@ TEST(BooleanChain, RandomChainsAgreeWithTheExactChain) {
                 // Nothing left, or an engine failure said as such (a few
                 // steps where the rounded result cannot be mended); the
                 // chain starts afresh from the operand.
-                EXPECT_TRUE(next.msg == "El resultado está vacío." || next.msg == "La operación booleana ha fallado.")
+                EXPECT_TRUE(next.msg == "El resultado está vacío." || next.msg == "La operación booleana ha fallado." ||
+                            next.msg == "El resultado se toca a sí mismo en una arista o un vértice y no podría "
+                                        "usarse en otra operación.")
                     << next.msg;
                 current = operands.back();
                 ops.push_back(-1);
@@ -268,6 +271,67 @@ TEST(BooleanChain, RandomChainsAgreeWithTheExactChain) {
         ASSERT_EQ(exact.size(), volumes.size());
         for (size_t k = 0; k < exact.size(); ++k) EXPECT_NEAR(volumes[k], exact[k], 1e-6 * exact[k]) << k;
     }
+}
+
+TEST(BooleanChain, FinsThatRoundingLeavesAreRemovedNotCombined) {
+    // A unit cube and, as a part of its own, a fin: two triangles on the
+    // same three corners facing opposite ways, two of them copies of cube
+    // corners. Rounding and welding a result left such a fin (nearly flat)
+    // beside a solid; the Nef construction read out of bounds on it.
+    TriMesh finned = box({0, 0, 0}, {1, 1, 1});
+    const int32_t n = static_cast<int32_t>(finned.vertices.size());
+    finned.vertices.insert(finned.vertices.end(), {{0, 0, 1}, {1, 0, 1}, {0.5, -1, 1.5}});
+    finned.triangles.insert(finned.triangles.end(), {n, n + 1, n + 2, n, n + 2, n + 1});
+    ASSERT_TRUE(hasCoincidentVertices(finned));
+    EXPECT_TRUE(hasDoubledFaces(finned));
+    // Not a solid: no check lets it through, and the engine refuses it
+    // instead of crashing.
+    EXPECT_FALSE(isClosedManifoldMesh(finned));
+    EXPECT_FALSE(engineAcceptsTouchingSolid(finned));
+    const TriMesh far = box({5, 5, 5}, {6, 6, 6});
+    TriMesh out = far;
+    EXPECT_EQ(engineNef({&finned}, {&far}, BoolUnion, out), EngineStatus::Failed);
+    EXPECT_TRUE(engineExactChainVolumes({&finned}, {-1}).empty());
+    // The bridge drops the fin: it encloses nothing.
+    Step joined = run(finned, far, BoolUnion);
+    ASSERT_TRUE(joined.ok) << joined.msg;
+    expectChainable(joined.mesh);
+    EXPECT_NEAR(meshVolume(joined.mesh), 2, 1e-12);
+    TriMesh tidy = finned;
+    EXPECT_EQ(removeDoubledFaces(tidy), 2u);
+    EXPECT_EQ(tidy.vertices.size(), 8u);
+    EXPECT_FALSE(hasDoubledFaces(tidy));
+    EXPECT_TRUE(isClosedManifoldMesh(tidy));
+}
+
+TEST(BooleanChain, CavityTouchingTheSurfaceAtOnePoint) {
+    // A 2 × 2 × 2 box minus an octahedron of radius 0.5 whose top corner
+    // touches the box's top face from inside: the cavity meets the surface
+    // at one point, a lone point on the top facet of the Nef result (which
+    // CGAL's own conversion crashed on) and one shell with the cavity (which
+    // it emitted twice). Volume 8 − 4/3 · 0.5³.
+    TriMesh octahedron;
+    const Vec3 c{1, 1, 1.5};
+    octahedron.vertices = {c + Vec3{0.5, 0, 0}, c + Vec3{-0.5, 0, 0}, c + Vec3{0, 0.5, 0},
+                           c + Vec3{0, -0.5, 0}, c + Vec3{0, 0, 0.5},  c + Vec3{0, 0, -0.5}};
+    octahedron.triangles = {0, 2, 4, 2, 1, 4, 1, 3, 4, 3, 0, 4, 2, 0, 5, 1, 2, 5, 3, 1, 5, 0, 3, 5};
+    const TriMesh block = box({0, 0, 0}, {2, 2, 2});
+    const double expected = 8 - 4.0 / 3 * 0.125;
+    TriMesh nef;
+    ASSERT_EQ(engineNef({&block}, {&octahedron}, BoolDifference, nef), EngineStatus::Done);
+    EXPECT_NEAR(meshVolume(nef), expected, 1e-12);
+    EXPECT_FALSE(hasDoubledFaces(nef));
+    Step cut = run(block, octahedron, BoolDifference);
+    ASSERT_TRUE(cut.ok) << cut.msg;
+    EXPECT_NEAR(meshVolume(cut.mesh), expected, 1e-12);
+    // On from it, the step succeeds or says why (it touches itself at that
+    // point, which the engines may not combine further).
+    Step more = run(cut.mesh, box({-1, -1, -1}, {0, 0, 0}), BoolUnion);
+    if (more.ok) EXPECT_NEAR(meshVolume(more.mesh), expected + 1, 1e-12);
+    else
+        EXPECT_TRUE(more.msg == "La operación booleana ha fallado." ||
+                    more.msg == "Uno de los sólidos no es un sólido válido (se toca a sí mismo en una arista o un vértice).")
+            << more.msg;
 }
 
 TEST(BooleanChain, EngineFailuresAreReported) {
