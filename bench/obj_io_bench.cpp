@@ -1,10 +1,15 @@
 // Speed of the model OBJ file on a 1,000,000-triangle model: writing, the
 // first reading phase alone (one thread and all threads), and the whole read
-// with the mesh welded, its seams matched and the object added.
+// with the mesh welded, its seams matched and the object added; last, what
+// opening such a file costs the program (the file read from disk, then
+// importObj).
 
 #include <benchmark/benchmark.h>
 
+#include <unistd.h>
+
 #include <cmath>
+#include <cstdlib>
 #include <numbers>
 
 #include "files/obj_import.h"
@@ -12,6 +17,7 @@
 #include "files/obj_writer.h"
 #include "model/document.h"
 #include "model/primitives.h"
+#include "platform/files.h"
 
 namespace {
 
@@ -132,5 +138,31 @@ void BM_ObjImport(benchmark::State& state) {
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * text.size()));
 }
 BENCHMARK(BM_ObjImport)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The program's own path: readFileText, then importObj (as opening a model
+// file does), on a file in the temporary folder.
+void BM_ObjOpenFile(benchmark::State& state) {
+    const std::string& text = bigText();
+    const char* tmp = std::getenv("TMPDIR");
+    std::string path = std::string(tmp && *tmp ? tmp : "/tmp") + "/fendro_obj_benchXXXXXX";
+    const int fd = mkstemp(path.data());
+    if (fd < 0 || write(fd, text.data(), text.size()) != static_cast<ssize_t>(text.size())) {
+        if (fd >= 0) close(fd);
+        state.SkipWithError("no se ha podido escribir el archivo temporal");
+        return;
+    }
+    close(fd);
+    for (auto _ : state) {
+        std::string read;
+        Document doc;
+        std::string msg;
+        if (!readFileText(path, read)) state.SkipWithError("no se ha podido leer el archivo temporal");
+        else if (!importObj(read, doc, false, msg)) state.SkipWithError(msg.c_str());
+        benchmark::DoNotOptimize(doc.objects.data());
+    }
+    unlink(path.c_str());
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * text.size()));
+}
+BENCHMARK(BM_ObjOpenFile)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace

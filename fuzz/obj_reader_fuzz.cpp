@@ -25,7 +25,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (one.vertices.size() != many.vertices.size() || one.objects.size() != many.objects.size()) std::abort();
     for (size_t i = 0; i < one.objects.size(); ++i)
         if (one.objects[i].faceIndices != many.objects[i].faceIndices ||
-            one.objects[i].lineIndices != many.objects[i].lineIndices)
+            one.objects[i].polygons != many.objects[i].polygons ||
+            one.objects[i].lineIndices != many.objects[i].lineIndices ||
+            one.objects[i].seamPoints != many.objects[i].seamPoints)
             std::abort();
 
     Document doc;

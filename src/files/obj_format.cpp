@@ -78,6 +78,49 @@ std::string objLineText(std::string_view value) {
     return out;
 }
 
+namespace {
+
+// The plain decimals nearly every file is made of ("12", "-0.516", six
+// decimals from our own writer): at most 19 digits in all, an integer part,
+// and no exponent. When the digits as an integer w stay within 2^53 and
+// there are at most 22 decimals, w and 10^decimals are exact doubles and
+// their quotient is the correctly rounded value, the very double from_chars
+// gives. Returns false (nothing read) for anything else; end is where the
+// number ends.
+bool fastDecimal(const char* p, const char* last, double& value, const char*& end) {
+    static constexpr double kPow10[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                        1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+    uint64_t w = 0;
+    int digits = 0;
+    const char* q = p;
+    while (q < last && isDigit(*q)) {
+        w = w * 10 + static_cast<uint64_t>(*q - '0');
+        ++q;
+        ++digits;
+        if (digits > 19) return false;
+    }
+    if (q == p) return false;
+    int decimals = 0;
+    if (q < last && *q == '.') {
+        ++q;
+        const char* f = q;
+        while (q < last && isDigit(*q)) {
+            w = w * 10 + static_cast<uint64_t>(*q - '0');
+            ++q;
+            if (++digits > 19) return false;
+        }
+        decimals = static_cast<int>(q - f);
+        if (decimals == 0) return false;
+    }
+    if (q < last && (*q == 'e' || *q == 'E')) return false;
+    if (w > (uint64_t(1) << 53) || decimals > 22) return false;
+    value = static_cast<double>(w) / kPow10[decimals];
+    end = q;
+    return true;
+}
+
+}  // namespace
+
 bool scanObjNumber(std::string_view& s, double& value) {
     size_t i = 0;
     while (i < s.size() && isSpace(s[i])) ++i;
@@ -90,6 +133,12 @@ bool scanObjNumber(std::string_view& s, double& value) {
     // sign here. A minus followed by another sign is not a number.
     if (i >= s.size() || s[i] == '+' || s[i] == '-') return false;
     double v = 0;
+    const char* fastEnd = nullptr;
+    if (fastDecimal(s.data() + i, s.data() + s.size(), v, fastEnd)) {
+        value = negative ? -v : v;
+        s.remove_prefix(static_cast<size_t>(fastEnd - s.data()));
+        return true;
+    }
     auto r = std::from_chars(s.data() + i, s.data() + s.size(), v, std::chars_format::general);
     if (r.ec == std::errc::invalid_argument) return false;
     if (r.ec == std::errc::result_out_of_range) {

@@ -5,8 +5,6 @@
 #include <cmath>
 #include <map>
 #include <new>
-#include <system_error>
-#include <thread>
 #include <unordered_map>
 
 #include "files/obj_format.h"
@@ -32,7 +30,7 @@ uint64_t mixKey(uint64_t k) {
     return k;
 }
 
-void weldMesh(TriMesh& mesh, double tol);
+void weldMesh(TriMesh& mesh, double tol, std::unique_ptr<ObjVertexHash>& hash);
 
 // Layers of the work document by name and by safe name; the first layer in
 // list order that matches either wins.
@@ -196,15 +194,19 @@ struct Rebuild {
     }
 
     // The mesh of the object's faces over the global vertices they use, in
-    // ascending global order.
-    TriMesh buildMesh(const CollectedObject& o) const {
+    // ascending global order. The object's face list is used up (it may
+    // become the mesh's triangle list); when takeVertices, the collection's
+    // vertex list may become the mesh's (nothing reads it afterwards).
+    TriMesh buildMesh(CollectedObject& o, bool takeVertices) const {
         TriMesh mesh;
-        const std::vector<int32_t>& idx = o.faceIndices;
+        std::vector<int32_t>& idx = o.faceIndices;
         const auto [lo, hi] = std::minmax_element(idx.begin(), idx.end());
         const int64_t first = *lo, span = int64_t(*hi) - first + 1;
         std::vector<int32_t> local;
         std::vector<int32_t> sorted;
         const bool dense = span <= 4 * static_cast<int64_t>(idx.size()) + 65536;
+        // Every vertex of the run is used: global g is local g − first.
+        bool wholeRun = false;
         if (dense) {
             // Faces of one object nearly always use one run of vertices: mark
             // them in a table over that run.
@@ -213,9 +215,18 @@ struct Rebuild {
             int32_t next = 0;
             for (int32_t& l : local)
                 if (l == 0) l = next++;
-            reserveLarge(mesh.vertices, size_t(next));
-            for (int64_t g = 0; g < span; ++g)
-                if (local[size_t(g)] >= 0) mesh.vertices.push_back(c.vertices[size_t(first + g)]);
+            wholeRun = next == span;
+            // The larger faces below still read the collection's vertices.
+            if (wholeRun && takeVertices && o.polygons.empty() && first == 0 && size_t(span) == c.vertices.size()) {
+                mesh.vertices = std::move(c.vertices);
+            } else if (wholeRun) {
+                reserveLarge(mesh.vertices, size_t(span));
+                mesh.vertices.assign(c.vertices.begin() + first, c.vertices.begin() + first + span);
+            } else {
+                reserveLarge(mesh.vertices, size_t(next));
+                for (int64_t g = 0; g < span; ++g)
+                    if (local[size_t(g)] >= 0) mesh.vertices.push_back(c.vertices[size_t(first + g)]);
+            }
         } else {
             sorted = idx;
             std::sort(sorted.begin(), sorted.end());
@@ -224,48 +235,50 @@ struct Rebuild {
             for (int32_t g : sorted) mesh.vertices.push_back(c.vertices[size_t(g)]);
         }
         auto toLocal = [&](int32_t g) -> int32_t {
+            if (wholeRun) return static_cast<int32_t>(g - first);
             if (dense) return local[size_t(g - first)];
             return static_cast<int32_t>(std::lower_bound(sorted.begin(), sorted.end(), g) - sorted.begin());
         };
 
-        reserveLarge(mesh.triangles, idx.size());
-        size_t start = 0;
-        std::vector<Vec3> ring;
-        for (size_t end : o.faceEnds) {
-            const size_t n = end - start;
-            if (n == 3) {
-                for (size_t k = start; k < end; ++k) mesh.triangles.push_back(toLocal(idx[k]));
-            } else {
-                ring.clear();
-                for (size_t k = start; k < end; ++k) ring.push_back(c.vertices[size_t(idx[k])]);
-                for (int32_t t : triangulatePolygon3d(ring))
-                    if (t >= 0 && static_cast<size_t>(t) < n) mesh.triangles.push_back(toLocal(idx[start + size_t(t)]));
-            }
-            start = end;
+        if (o.polygons.empty() && wholeRun) {
+            // Triangles only, over the whole run: the face list is the
+            // triangle list, shifted to the run's start.
+            if (first != 0)
+                for (int32_t& i : idx) i = static_cast<int32_t>(i - first);
+            mesh.triangles = std::move(idx);
+            return mesh;
         }
+        size_t room = idx.size();
+        for (const ObjPolygon& p : o.polygons) room += 2 * p.count - 6;
+        reserveLarge(mesh.triangles, room);
+        size_t at = 0;
+        auto takeTriangles = [&](size_t to) {
+            for (; at < to; ++at) mesh.triangles.push_back(toLocal(idx[at]));
+        };
+        std::vector<Vec3> ring;
+        for (const ObjPolygon& p : o.polygons) {
+            takeTriangles(p.start);
+            ring.clear();
+            for (size_t k = p.start; k < p.start + p.count; ++k) ring.push_back(c.vertices[size_t(idx[k])]);
+            for (int32_t t : triangulatePolygon3d(ring))
+                if (t >= 0 && static_cast<size_t>(t) < p.count) mesh.triangles.push_back(toLocal(idx[p.start + size_t(t)]));
+            at = p.start + p.count;
+        }
+        takeTriangles(idx.size());
         return mesh;
     }
 
-    void matchSeams(TriMesh& mesh, const std::vector<Vec3>& seamPoints) const {
-        const ObjVertexHash hash(mesh.vertices, kSeamCell);
+    // hash: the mesh's vertices hashed with cell kSeamCell, made here when
+    // the weld left none.
+    void matchSeams(TriMesh& mesh, const std::vector<Vec3>& seamPoints, std::unique_ptr<ObjVertexHash>& hash) const {
+        if (!hash) hash = std::make_unique<ObjVertexHash>(mesh.vertices, kSeamCell);
         // Every end is looked up on its own, so large seam lists are shared
         // among threads; the pairs are then kept in file order.
         std::vector<int32_t> found(seamPoints.size() / 2 * 2, -1);
-        auto work = [&](size_t from, size_t to) {
-            for (size_t k = from; k < to; ++k) found[k] = findNearVertex(kSeamCell, hash, mesh, seamPoints[k]);
-        };
         const size_t n = found.size();
-        const size_t threads = std::min<size_t>({std::max(1u, std::thread::hardware_concurrency()), 8, n / 8192 + 1});
-        std::vector<std::thread> pool;
-        for (size_t t = 1; t < threads; ++t) {
-            try {
-                pool.emplace_back(work, n * t / threads, n * (t + 1) / threads);
-            } catch (const std::system_error&) {
-                work(n * t / threads, n * (t + 1) / threads);
-            }
-        }
-        work(0, n / threads);
-        for (std::thread& th : pool) th.join();
+        runInParts(n, workThreads(n, 8192), [&](unsigned, size_t from, size_t to) {
+            for (size_t k = from; k < to; ++k) found[k] = findNearVertex(kSeamCell, *hash, mesh, seamPoints[k]);
+        });
         for (size_t s = 0; s + 1 < n; s += 2) {
             const int32_t a = found[s], b = found[s + 1];
             if (a >= 0 && b >= 0 && a != b) {
@@ -275,21 +288,25 @@ struct Rebuild {
         }
     }
 
-    void addMesh(const CollectedObject& o, int32_t layer) {
+    void addMesh(CollectedObject& o, int32_t layer, bool lastReader) {
         Object obj = baseObject(o, layer, "Malla", true);
-        obj.mesh = buildMesh(o);
-        weldMesh(obj.mesh, kObjWeldTolerance);
+        obj.mesh = buildMesh(o, lastReader && o.lineEnds.empty());
+        // The weld's vertex hash serves the seams too when the weld kept the
+        // vertices as they were.
+        std::unique_ptr<ObjVertexHash> hash;
+        weldMesh(obj.mesh, kObjWeldTolerance, hash);
         if (o.lineEnds.empty()) {
-            if (!o.seamPoints.empty()) matchSeams(obj.mesh, o.seamPoints);
+            if (!o.seamPoints.empty()) matchSeams(obj.mesh, o.seamPoints, hash);
             takePrimitive(obj, o.prim, false);
             if (obj.prim >= PrimSphere && obj.prim <= PrimTorus) obj.snapPoints.push_back({obj.frame.origin, 'c'});
         }
+        hash.reset();
         if (obj.mesh.triangles.size() < 3) return;
         addObject(std::move(obj), o, true);
     }
 
-    void addCurves(const CollectedObject& o, int32_t layer, bool idTaken) {
-        const bool single = o.faceEnds.empty() && o.lineEnds.size() == 1;
+    void addCurves(const CollectedObject& o, int32_t layer, bool idTaken, bool withFaces) {
+        const bool single = !withFaces && o.lineEnds.size() == 1;
         size_t start = 0;
         for (size_t end : o.lineEnds) {
             Object obj = baseObject(o, layer, "Curva", false);
@@ -328,39 +345,49 @@ struct Rebuild {
 
 // Whether two distinct vertices lie within tol of one another. Cells are
 // far wider than tol, so a vertex's tol-box nearly always touches its own
-// cell only; each vertex is compared with the earlier ones of the cells its
-// box touches (cells that share a hash key share a list, which only costs a
-// few more distance tests). Large meshes are checked on several threads.
-bool hasNearVertices(const std::vector<Vec3>& v, double tol) {
-    const double cell = tol * 1024;
-    const ObjVertexHash hash(v, cell);
+// cell only. First every list of the hash (the vertices of one key) is
+// checked pair by pair; then each vertex whose box reaches into other cells
+// is compared with the earlier vertices of their lists (cells that share a
+// hash key share a list, which only costs a few more distance tests). Large
+// meshes are checked on several threads. hash holds v with that cell.
+bool hasNearVertices(const std::vector<Vec3>& v, double tol, const ObjVertexHash& hash, double cell) {
     std::atomic<bool> found{false};
+    const size_t n = v.size();
+    const unsigned parts = workThreads(n, 50000);
+    runInParts(hash.groupCount(), parts, [&](unsigned, size_t from, size_t to) {
+        constexpr size_t kStep = 1024;
+        for (size_t g = from; g < to && !found.load(std::memory_order_relaxed); g += kStep)
+            hash.forEachList(g, std::min(to, g + kStep), [&](const int32_t* b, const int32_t* e) {
+                for (const int32_t* i = b + 1; i < e; ++i)
+                    for (const int32_t* w = b; w != i; ++w)
+                        if (vecDistance(v[size_t(*w)], v[size_t(*i)]) <= tol) found = true;
+            });
+    });
+    if (found) return true;
     auto nearIn = [&](uint64_t key, size_t i) {
         auto [b, e] = hash.bucket(key);
         for (const int32_t* w = b; w != e && static_cast<size_t>(*w) < i; ++w)
             if (vecDistance(v[size_t(*w)], v[i]) <= tol) return true;
         return false;
     };
-    const size_t n = v.size();
-    runInParts(n, workThreads(n, 50000), [&](unsigned, size_t from, size_t to) {
+    runInParts(n, parts, [&](unsigned, size_t from, size_t to) {
         for (size_t i = from; i < to; ++i) {
             if ((i & 1023) == 0 && found.load(std::memory_order_relaxed)) return;
             const Vec3& p = v[i];
-            const int64_t cx = ObjVertexHash::cellCoord(p.x, cell), cy = ObjVertexHash::cellCoord(p.y, cell),
-                          cz = ObjVertexHash::cellCoord(p.z, cell);
-            const uint64_t own = ObjVertexHash::cellKey(cx, cy, cz);
-            bool near = nearIn(own, i);
             const int64_t x0 = ObjVertexHash::cellCoord(p.x - tol, cell), x1 = ObjVertexHash::cellCoord(p.x + tol, cell);
             const int64_t y0 = ObjVertexHash::cellCoord(p.y - tol, cell), y1 = ObjVertexHash::cellCoord(p.y + tol, cell);
             const int64_t z0 = ObjVertexHash::cellCoord(p.z - tol, cell), z1 = ObjVertexHash::cellCoord(p.z + tol, cell);
-            if (!near && (x0 != x1 || y0 != y1 || z0 != z1)) {
-                for (int64_t x = x0; x <= x1 && !near; ++x)
-                    for (int64_t y = y0; y <= y1 && !near; ++y)
-                        for (int64_t z = z0; z <= z1 && !near; ++z) {
-                            const uint64_t key = ObjVertexHash::cellKey(x, y, z);
-                            if (key != own) near = nearIn(key, i);
-                        }
-            }
+            if (x0 == x1 && y0 == y1 && z0 == z1) continue;
+            const uint64_t own = ObjVertexHash::cellKey(ObjVertexHash::cellCoord(p.x, cell),
+                                                        ObjVertexHash::cellCoord(p.y, cell),
+                                                        ObjVertexHash::cellCoord(p.z, cell));
+            bool near = false;
+            for (int64_t x = x0; x <= x1 && !near; ++x)
+                for (int64_t y = y0; y <= y1 && !near; ++y)
+                    for (int64_t z = z0; z <= z1 && !near; ++z) {
+                        const uint64_t key = ObjVertexHash::cellKey(x, y, z);
+                        if (key != own) near = nearIn(key, i);
+                    }
             if (near) {
                 found = true;
                 return;
@@ -373,11 +400,24 @@ bool hasNearVertices(const std::vector<Vec3>& v, double tol) {
 // weldVertices for a mesh without near vertices, where it only drops
 // collapsed triangles and unused vertices: the same result, at a fraction
 // of the cost. Meshes with near vertices go through weldVertices itself.
-void weldMesh(TriMesh& mesh, double tol) {
-    if (!(tol > 0) || mesh.vertices.size() >= size_t(INT32_MAX) || hasNearVertices(mesh.vertices, tol)) {
+// hash is left holding the mesh's vertices hashed with cell kSeamCell when
+// the weld kept them as they were, else empty.
+void weldMesh(TriMesh& mesh, double tol, std::unique_ptr<ObjVertexHash>& hash) {
+    hash.reset();
+    if (!(tol > 0) || mesh.vertices.size() >= size_t(INT32_MAX)) {
         weldVertices(mesh, tol);
         return;
     }
+    // The seams' cell when it is wide enough for the test (cells far wider
+    // than tol), so that the hash serves both.
+    const double cell = kSeamCell >= 1024 * tol ? kSeamCell : 1024 * tol;
+    hash = std::make_unique<ObjVertexHash>(mesh.vertices, cell);
+    if (hasNearVertices(mesh.vertices, tol, *hash, cell)) {
+        hash.reset();
+        weldVertices(mesh, tol);
+        return;
+    }
+    if (cell != kSeamCell) hash.reset();
     const size_t nv = mesh.vertices.size();
     const size_t nt = mesh.triangles.size() / 3 * 3;
     std::vector<int32_t> index;
@@ -396,11 +436,15 @@ void weldMesh(TriMesh& mesh, double tol) {
     int32_t used = 0;
     for (size_t i = 0; i < nv; ++i)
         if (index[i] == 0) {
-            mesh.vertices[size_t(used)] = mesh.vertices[i];
+            if (size_t(used) != i) mesh.vertices[size_t(used)] = mesh.vertices[i];
             index[i] = used++;
         }
+    // When every vertex is used the numbering stays as it is.
+    const bool renumbered = size_t(used) != nv;
+    if (renumbered) hash.reset();
     mesh.vertices.resize(size_t(used));
-    for (int32_t& i : mesh.triangles) i = index[size_t(i)];
+    if (renumbered)
+        for (int32_t& i : mesh.triangles) i = index[size_t(i)];
     std::vector<int32_t> seams;
     for (size_t s = 0; s + 1 < mesh.seams.size(); s += 2) {
         const int32_t s0 = mesh.seams[s], s1 = mesh.seams[s + 1];
@@ -454,14 +498,26 @@ ObjVertexHash::ObjVertexHash(const std::vector<Vec3>& vertices, double cell) {
     // ascending order.
     std::unique_ptr<uint64_t[]> key = largeScratch<uint64_t>(n);
     std::unique_ptr<uint32_t[]> group = largeScratch<uint32_t>(n);
-    std::vector<std::vector<uint32_t>> counts(parts);
+    // Every part's counts by group, in one buffer (large pages) rather than
+    // one small-paged list per part.
+    std::unique_ptr<uint32_t[]> counts = largeScratch<uint32_t>(size_t(parts) * groups);
+    // The occupancy bits divide each group in 64 (one word per group, so
+    // that threads taking whole groups never share a word); from half a
+    // megabyte on, the table fills a whole large page (2 MiB), which costs
+    // less to clear than the small pages of a smaller table.
+    unsigned occupiedBits = 64 - shift_ + 6;
+    if (occupiedBits >= 22) occupiedBits = std::max(occupiedBits, 24u);
+    occupiedShift_ = 64 - occupiedBits;
+    const size_t words = size_t(1) << (occupiedBits - 6);
+    occupied_ = largeScratch<uint64_t>(words);
     runInParts(n, parts, [&](unsigned part, size_t from, size_t to) {
-        std::vector<uint32_t>& count = counts[part];
-        assignLarge(count, groups, 0u);
+        uint32_t* count = counts.get() + size_t(part) * groups;
+        std::fill(count, count + groups, 0u);
         for (size_t i = from; i < to; ++i) {
             const Vec3& p = vertices[i];
             key[i] = cellKey(cellCoord(p.x, cell), cellCoord(p.y, cell), cellCoord(p.z, cell));
-            group[i] = static_cast<uint32_t>(mixKey(key[i]) >> shift_);
+            const uint64_t mixed = mixKey(key[i]);
+            group[i] = static_cast<uint32_t>(mixed >> shift_);
             ++count[group[i]];
         }
     });
@@ -470,8 +526,8 @@ ObjVertexHash::ObjVertexHash(const std::vector<Vec3>& vertices, double cell) {
     for (size_t g = 0; g < groups; ++g) {
         groupStart_[g] = sum;
         for (unsigned part = 0; part < parts; ++part) {
-            const uint32_t c = counts[part][g];
-            counts[part][g] = sum;  // where the part's vertices of the group go
+            const uint32_t c = counts[size_t(part) * groups + g];
+            counts[size_t(part) * groups + g] = sum;  // where the part's vertices of the group go
             sum += c;
         }
     }
@@ -479,18 +535,25 @@ ObjVertexHash::ObjVertexHash(const std::vector<Vec3>& vertices, double cell) {
     keys_ = largeScratch<uint64_t>(n);
     items_ = largeScratch<int32_t>(n);
     runInParts(n, parts, [&](unsigned part, size_t from, size_t to) {
-        std::vector<uint32_t>& at = counts[part];
+        uint32_t* at = counts.get() + size_t(part) * groups;
         for (size_t i = from; i < to; ++i) {
             const uint32_t slot = at[group[i]]++;
             keys_[slot] = key[i];
             items_[slot] = static_cast<int32_t>(i);
         }
     });
-    // Within a group, by key; equal keys keep their ascending vertices.
+    // Within a group, by key; equal keys keep their ascending vertices. The
+    // occupancy words of the group's share of the table are set here too.
+    const size_t wordsPerGroup = words / groups;
     runInParts(groups, parts, [&](unsigned, size_t from, size_t to) {
+        std::fill(occupied_.get() + from * wordsPerGroup, occupied_.get() + to * wordsPerGroup, uint64_t(0));
         std::vector<std::pair<uint64_t, int32_t>> big;
         for (size_t g = from; g < to; ++g) {
             const uint32_t b = groupStart_[g], e = groupStart_[g + 1];
+            for (uint32_t i = b; i < e; ++i) {
+                const uint64_t bit = mixKey(keys_[i]) >> occupiedShift_;
+                occupied_[bit >> 6] |= uint64_t(1) << (bit & 63);
+            }
             if (e - b < 2) continue;
             if (e - b <= 32) {
                 for (uint32_t i = b + 1; i < e; ++i)
@@ -512,7 +575,10 @@ ObjVertexHash::ObjVertexHash(const std::vector<Vec3>& vertices, double cell) {
 }
 
 std::pair<const int32_t*, const int32_t*> ObjVertexHash::bucket(uint64_t key) const {
-    const size_t g = static_cast<size_t>(mixKey(key) >> shift_);
+    const uint64_t mixed = mixKey(key);
+    const uint64_t bit = mixed >> occupiedShift_;
+    if (!((occupied_[bit >> 6] >> (bit & 63)) & 1)) return {nullptr, nullptr};
+    const size_t g = static_cast<size_t>(mixed >> shift_);
     uint32_t b = groupStart_[g];
     const uint32_t e = groupStart_[g + 1];
     while (b < e && keys_[b] < key) ++b;
@@ -573,11 +639,13 @@ bool rebuildObjModel(ObjCollection& c, Document& target, bool merge, std::string
         doc.companionFile = isSafeCompanionName(c.sheetsFile) ? c.sheetsFile : std::string();
     }
 
-    for (const CollectedObject& o : c.objects) {
+    for (CollectedObject& o : c.objects) {
         const int32_t layer = r.layerFor(o);
         const int64_t before = r.added;
-        if (!o.faceEnds.empty()) r.addMesh(o, layer);
-        if (!o.lineEnds.empty()) r.addCurves(o, layer, r.added != before);
+        // The mesh uses up the face list.
+        const bool faces = !o.faceIndices.empty();
+        if (faces) r.addMesh(o, layer, &o == &c.objects.back());
+        if (!o.lineEnds.empty()) r.addCurves(o, layer, r.added != before, faces);
     }
     if (doc.layers.empty()) doc.layers.push_back(Layer{});
     if (r.added == 0 && !c.ownFile) {

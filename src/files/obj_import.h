@@ -45,6 +45,23 @@ public:
     static uint64_t cellKey(int64_t ix, int64_t iy, int64_t iz);
     static int64_t cellCoord(double value, double cell);
 
+    // The lists are kept in groups of a handful of keys each. Calls
+    // run(first, last) with the list of every key of groups [from, to), so
+    // that a pass over all lists can be shared among threads by group.
+    size_t groupCount() const { return size_t(1) << (64 - shift_); }
+    template <class Run>
+    void forEachList(size_t from, size_t to, Run&& run) const {
+        for (size_t g = from; g < to; ++g) {
+            const uint32_t e = groupStart_[g + 1];
+            for (uint32_t b = groupStart_[g]; b < e;) {
+                uint32_t last = b + 1;
+                while (last < e && keys_[last] == keys_[b]) ++last;
+                run(items_.get() + b, items_.get() + last);
+                b = last;
+            }
+        }
+    }
+
 private:
     // The vertices sorted by (group, key, vertex), where a key's group is
     // the top bits of its mixed hash: a group holds a handful of vertices.
@@ -52,6 +69,13 @@ private:
     std::unique_ptr<int32_t[]> items_;
     std::unique_ptr<uint32_t[]> groupStart_;  // groups + 1 offsets into the lists
     unsigned shift_ = 63;
+    // One bit per value of the top bits of the mixed hash (a finer split
+    // than the groups), set when a key with those bits has vertices: most
+    // lookups of an empty cell (the seam search visits 27 cells to find one
+    // vertex) end at this bit, which stays in the cache, instead of at the
+    // group lists.
+    std::unique_ptr<uint64_t[]> occupied_;
+    unsigned occupiedShift_ = 57;
 };
 
 // The first vertex (visiting the 27 cells around the point's cell, x
@@ -63,7 +87,8 @@ int32_t findNearVertex(double cell, const ObjVertexHash& hash, const TriMesh& me
 // not the program's own and holds no face or line ("El archivo no contiene
 // geometría OBJ (caras o líneas).") or none of its objects could be made
 // ("No se ha podido leer ningún fendro."); the message is set only on
-// failure. Replacing keeps the objects' written ids ("id=" key); merging
+// failure. The collection's face lists, and its vertex list once nothing
+// else needs it, are used up (they become the meshes' own lists). Replacing keeps the objects' written ids ("id=" key); merging
 // gives them new ones and renumbers the file's link ids above the target's,
 // so that imported pieces never join the target's linked families.
 bool rebuildObjModel(ObjCollection& collection, Document& target, bool merge, std::string& message);

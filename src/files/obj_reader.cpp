@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <exception>
-#include <thread>
 
 #include "files/obj_format.h"
 #include "model/images.h"
@@ -35,20 +33,36 @@ Color3 vertexColor(double r, double g, double b) {
 
 // What one thread makes of its stretch of lines.
 struct Chunk {
-    // Skip: a face or polyline naming a vertex that does not exist.
-    enum Kind : uint8_t { State, Face, Polyline, Skip };
+    // Polygon: a face of more than three corners. Seam: a "#@costura" line,
+    // its pairs read here already. Skip: a face or polyline naming a vertex
+    // that does not exist.
+    enum Kind : uint8_t { State, Polygon, Polyline, Seam, Skip };
     struct Record {
         Kind kind;
         uint32_t localVertices;  // vertices of this stretch before the line
-        size_t from, to;         // State: byte range of the line; else range in raw
+        size_t triangles;        // triangle faces of this stretch before the line
+        size_t from, to;         // State: byte range of the line; Seam: range in seams; else range in raw
+    };
+    // From triangle face `first` of the stretch on, `vertices` vertices of
+    // the stretch come before each one (a new entry whenever that changes).
+    struct Stamp {
+        size_t first;
+        uint32_t vertices;
     };
     std::vector<Vec3> vertices;
+    // Both empty until the stretch's first vertex with a colour, then one
+    // per vertex.
     std::vector<Color3> colors;
     std::vector<uint8_t> hasColor;
-    bool anyColor = false;
-    std::vector<int32_t> raw;  // face and polyline numbers as written, then resolved
+    // Triangle faces, three numbers each: as written, then resolved (a first
+    // number below 0 marks one naming a missing vertex). Nearly every face of
+    // a large file is one, so they carry no record of their own.
+    std::vector<int32_t> tris;
+    std::vector<Stamp> stamps;
+    size_t skippedTriangles = 0;
+    std::vector<int32_t> raw;  // other faces and polylines: numbers as written, then resolved
+    std::vector<Vec3> seams;   // the finite pairs of the "#@costura" lines
     std::vector<Record> records;
-    std::exception_ptr error;
 };
 
 // Integer tokens of a face or polyline line: after each integer the rest of
@@ -70,26 +84,39 @@ void scanIndexTokens(std::string_view s, std::vector<int32_t>& out) {
     }
 }
 
+// The finite pairs of the numbers after "#@costura", as readSeams takes
+// them (a line of fewer than six numbers adds nothing).
+void scanSeamPairs(std::string_view rest, std::vector<double>& n, std::vector<Vec3>& out) {
+    n.clear();
+    if (scanObjNumbers(rest, n) < 6) return;
+    growLarge(out, n.size() / 3);
+    for (size_t i = 0; i + 6 <= n.size(); i += 6) {
+        bool finite = true;
+        for (size_t k = 0; k < 6; ++k) finite = finite && std::isfinite(n[i + k]);
+        if (!finite) continue;
+        out.push_back({n[i], n[i + 1], n[i + 2]});
+        out.push_back({n[i + 3], n[i + 4], n[i + 5]});
+    }
+}
+
 // Reserves what the stretch will need, from a quick count of its lines by
 // their first byte: growing the lists while parsing would copy them over and
 // over, and fresh pages are costly.
 void reserveStretch(std::string_view text, size_t begin, size_t end, Chunk& out) {
     const char* base = text.data();
-    size_t vertices = 0, indexed = 0, state = 0;
+    size_t vertices = 0, faces = 0, state = 0;
     for (size_t pos = begin; pos < end;) {
         const char c = base[pos];
         if (c == 'v') ++vertices;
-        else if (c == 'f' || c == 'l') ++indexed;
-        else if (c == '#' || c == 'o' || c == 'g') ++state;
+        else if (c == 'f') ++faces;
+        else if (c == '#' || c == 'o' || c == 'g' || c == 'l') ++state;
         const void* nl = std::memchr(base + pos, '\n', end - pos);
         if (!nl) break;
         pos = static_cast<size_t>(static_cast<const char*>(nl) - base) + 1;
     }
     reserveLarge(out.vertices, vertices);
-    reserveLarge(out.colors, vertices);
-    reserveLarge(out.hasColor, vertices);
-    reserveLarge(out.raw, indexed * 3);
-    reserveLarge(out.records, indexed + state);
+    reserveLarge(out.tris, faces * 3);
+    reserveLarge(out.records, state);
 }
 
 void parseStretch(std::string_view text, size_t begin, size_t end, Chunk& out) {
@@ -97,6 +124,11 @@ void parseStretch(std::string_view text, size_t begin, size_t end, Chunk& out) {
     const char* base = text.data();
     size_t pos = begin;
     double nums[6];
+    std::vector<double> scratch;
+    auto record = [&](Chunk::Kind kind, size_t from, size_t to) {
+        growLarge(out.records, 1);
+        out.records.push_back({kind, static_cast<uint32_t>(out.vertices.size()), out.tris.size() / 3, from, to});
+    };
     while (pos < end) {
         const void* nl = std::memchr(base + pos, '\n', end - pos);
         const size_t lineEnd = nl ? static_cast<size_t>(static_cast<const char*>(nl) - base) : end;
@@ -110,16 +142,24 @@ void parseStretch(std::string_view text, size_t begin, size_t end, Chunk& out) {
             int n = 0;
             while (n < 6 && scanObjNumber(s, nums[n])) ++n;
             if (n < 3) continue;
+            if (n == 6 && out.colors.empty()) {
+                // The stretch's first colour: the vertices before it had none.
+                reserveLarge(out.colors, out.vertices.capacity());
+                reserveLarge(out.hasColor, out.vertices.capacity());
+                out.colors.assign(out.vertices.size(), Color3{0, 0, 0});
+                out.hasColor.assign(out.vertices.size(), 0);
+            }
             out.vertices.push_back({nums[0], nums[1], nums[2]});
             if (n == 6) {
                 out.colors.push_back(vertexColor(nums[3], nums[4], nums[5]));
                 out.hasColor.push_back(1);
-                out.anyColor = true;
-            } else {
+            } else if (!out.colors.empty()) {
                 out.colors.push_back({0, 0, 0});
                 out.hasColor.push_back(0);
             }
         } else if ((key == 'f' || key == 'l') && isBlank(next)) {
+            // A token takes two bytes at least.
+            growLarge(out.raw, line.size() / 2 + 1);
             const size_t from = out.raw.size();
             scanIndexTokens(line.substr(1), out.raw);
             const size_t count = out.raw.size() - from;
@@ -127,13 +167,24 @@ void parseStretch(std::string_view text, size_t begin, size_t end, Chunk& out) {
                 out.raw.resize(from);
                 continue;
             }
-            out.records.push_back({key == 'f' ? Chunk::Face : Chunk::Polyline,
-                                   static_cast<uint32_t>(out.vertices.size()), from, out.raw.size()});
+            if (key == 'f' && count == 3) {
+                const auto vertices = static_cast<uint32_t>(out.vertices.size());
+                if (out.stamps.empty() || out.stamps.back().vertices != vertices)
+                    out.stamps.push_back({out.tris.size() / 3, vertices});
+                growLarge(out.tris, 3);
+                out.tris.insert(out.tris.end(), out.raw.begin() + static_cast<ptrdiff_t>(from), out.raw.end());
+                out.raw.resize(from);
+                continue;
+            }
+            record(key == 'f' ? Chunk::Polygon : Chunk::Polyline, from, out.raw.size());
+        } else if (key == '#' && line.starts_with("#@costura")) {
+            const size_t from = out.seams.size();
+            scanSeamPairs(line.substr(9), scratch, out.seams);
+            record(Chunk::Seam, from, out.seams.size());
         } else if ((key == '#' && next == '@') || (key == 'o' && isBlank(next)) ||
                    (key == 'g' && (isBlank(next) || line.size() == 1))) {
-            out.records.push_back({Chunk::State, static_cast<uint32_t>(out.vertices.size()),
-                                   static_cast<size_t>(line.data() - base),
-                                   static_cast<size_t>(line.data() - base) + line.size()});
+            record(Chunk::State, static_cast<size_t>(line.data() - base),
+                   static_cast<size_t>(line.data() - base) + line.size());
         }
     }
 }
@@ -152,10 +203,23 @@ bool resolveIndices(int32_t* raw, size_t count, int64_t n) {
 }
 
 // Resolves every face and polyline of the chunk, whose first vertex is the
-// file's vertex number base; those naming a missing vertex become Skip.
+// file's vertex number base; those naming a missing vertex become Skip (a
+// triangle gets −1 as its first number).
 void resolveChunk(Chunk& ch, size_t base) {
+    const size_t triangles = ch.tris.size() / 3;
+    for (size_t s = 0; s < ch.stamps.size(); ++s) {
+        const size_t to = s + 1 < ch.stamps.size() ? ch.stamps[s + 1].first : triangles;
+        const auto n = static_cast<int64_t>(base + ch.stamps[s].vertices);
+        for (size_t k = ch.stamps[s].first; k < to; ++k) {
+            int32_t* t = ch.tris.data() + 3 * k;
+            if (!resolveIndices(t, 3, n)) {
+                t[0] = -1;
+                ++ch.skippedTriangles;
+            }
+        }
+    }
     for (Chunk::Record& r : ch.records) {
-        if (r.kind == Chunk::State) continue;
+        if (r.kind != Chunk::Polygon && r.kind != Chunk::Polyline) continue;
         if (!resolveIndices(ch.raw.data() + r.from, r.to - r.from, static_cast<int64_t>(base + r.localVertices)))
             r.kind = Chunk::Skip;
     }
@@ -258,15 +322,7 @@ void readBinding(std::string_view rest, CollectedObject& o) {
 void readSeams(std::string_view rest, CollectedObject& o) {
     if (o.seamPoints.size() / 2 >= kMaxObjSeamEdges) return;
     std::vector<double> n;
-    if (scanObjNumbers(rest, n) < 6) return;
-    growLarge(o.seamPoints, n.size() / 3);
-    for (size_t i = 0; i + 6 <= n.size(); i += 6) {
-        bool finite = true;
-        for (size_t k = 0; k < 6; ++k) finite = finite && std::isfinite(n[i + k]);
-        if (!finite) continue;
-        o.seamPoints.push_back({n[i], n[i + 1], n[i + 2]});
-        o.seamPoints.push_back({n[i + 3], n[i + 4], n[i + 5]});
-    }
+    scanSeamPairs(rest, n, o.seamPoints);
 }
 
 void readLink(std::string_view rest, CollectedObject& o) {
@@ -467,7 +523,7 @@ ObjCollection collectObjLines(std::string_view text, unsigned threads) {
     // Stretches of whole lines, about 4 MiB at least each.
     constexpr size_t kMinStretch = size_t(4) << 20;
     if (threads == 0) {
-        const unsigned hw = std::max(1u, std::thread::hardware_concurrency());
+        const unsigned hw = availableProcessors();
         threads = static_cast<unsigned>(std::min<size_t>({hw, 16, text.size() / kMinStretch + 1}));
     }
     threads = std::max(1u, std::min(threads, 64u));
@@ -491,6 +547,7 @@ ObjCollection collectObjLines(std::string_view text, unsigned threads) {
     std::vector<size_t> bases(chunks.size() + 1, 0);
     for (size_t t = 0; t < chunks.size(); ++t) bases[t + 1] = bases[t] + chunks[t].vertices.size();
     const size_t totalVertices = bases.back();
+    for (const Chunk& ch : chunks) c.anyVertexColor = c.anyVertexColor || !ch.colors.empty();
     if (chunks.size() == 1) {
         c.vertices = std::move(chunks[0].vertices);
         c.vertexColors = std::move(chunks[0].colors);
@@ -498,19 +555,23 @@ ObjCollection collectObjLines(std::string_view text, unsigned threads) {
     } else {
         reserveLarge(c.vertices, totalVertices);
         c.vertices.resize(totalVertices);
-        reserveLarge(c.vertexColors, totalVertices);
-        c.vertexColors.resize(totalVertices);
-        reserveLarge(c.vertexHasColor, totalVertices);
-        c.vertexHasColor.resize(totalVertices);
+        if (c.anyVertexColor) {
+            reserveLarge(c.vertexColors, totalVertices);
+            c.vertexColors.resize(totalVertices);
+            reserveLarge(c.vertexHasColor, totalVertices);
+            c.vertexHasColor.resize(totalVertices);
+        }
     }
-    for (const Chunk& ch : chunks) c.anyVertexColor = c.anyVertexColor || ch.anyColor;
     runInParts(threads, threads, [&](unsigned t, size_t, size_t) {
         Chunk& ch = chunks[t];
         resolveChunk(ch, bases[t]);
         if (chunks.size() == 1) return;
-        std::copy(ch.vertices.begin(), ch.vertices.end(), c.vertices.begin() + static_cast<ptrdiff_t>(bases[t]));
-        std::copy(ch.colors.begin(), ch.colors.end(), c.vertexColors.begin() + static_cast<ptrdiff_t>(bases[t]));
-        std::copy(ch.hasColor.begin(), ch.hasColor.end(), c.vertexHasColor.begin() + static_cast<ptrdiff_t>(bases[t]));
+        const auto at = static_cast<ptrdiff_t>(bases[t]);
+        std::copy(ch.vertices.begin(), ch.vertices.end(), c.vertices.begin() + at);
+        if (!ch.colors.empty()) {
+            std::copy(ch.colors.begin(), ch.colors.end(), c.vertexColors.begin() + at);
+            std::copy(ch.hasColor.begin(), ch.hasColor.end(), c.vertexHasColor.begin() + at);
+        }
         ch.vertices = {};
         ch.colors = {};
         ch.hasColor = {};
@@ -519,27 +580,32 @@ ObjCollection collectObjLines(std::string_view text, unsigned threads) {
     // How many face and polyline numbers each object (the lines between two
     // "o" or "g" lines) may take, so that its lists are made once.
     struct Need {
-        size_t faceIndices = 0, faces = 0, lineIndices = 0, lines = 0;
+        size_t faceIndices = 0, polygons = 0, lineIndices = 0, lines = 0;
     };
     std::vector<Need> needs(1);
-    for (const Chunk& ch : chunks)
+    for (const Chunk& ch : chunks) {
+        size_t triangles = 0;
         for (const Chunk::Record& r : ch.records) {
+            needs.back().faceIndices += 3 * (r.triangles - triangles);
+            triangles = r.triangles;
             if (endsObject(text, r)) {
                 needs.emplace_back();
-            } else if (r.kind == Chunk::Face) {
+            } else if (r.kind == Chunk::Polygon) {
                 needs.back().faceIndices += r.to - r.from;
-                ++needs.back().faces;
+                ++needs.back().polygons;
             } else if (r.kind == Chunk::Polyline) {
                 needs.back().lineIndices += r.to - r.from;
                 ++needs.back().lines;
             }
         }
+        needs.back().faceIndices += ch.tris.size() - 3 * triangles;
+    }
     size_t segment = 0;
     auto reserveObject = [&] {
         const Need& n = needs[std::min(segment, needs.size() - 1)];
         CollectedObject& o = c.current;
         reserveLarge(o.faceIndices, o.faceIndices.size() + n.faceIndices);
-        reserveLarge(o.faceEnds, o.faceEnds.size() + n.faces);
+        reserveLarge(o.polygons, o.polygons.size() + n.polygons);
         reserveLarge(o.lineIndices, o.lineIndices.size() + n.lineIndices);
         reserveLarge(o.lineEnds, o.lineEnds.size() + n.lines);
     };
@@ -555,27 +621,59 @@ ObjCollection collectObjLines(std::string_view text, unsigned threads) {
     };
     for (size_t t = 0; t < chunks.size(); ++t) {
         Chunk& ch = chunks[t];
+        // The triangle faces of the stretch up to face `to` join the current
+        // object, those naming a missing vertex left out.
+        size_t taken = 0;
+        auto takeTriangles = [&](size_t to) {
+            if (to <= taken) return;
+            std::vector<int32_t>& list = c.current.faceIndices;
+            const int32_t* first = ch.tris.data() + 3 * taken;
+            const int32_t* last = ch.tris.data() + 3 * to;
+            if (ch.skippedTriangles == 0) {
+                list.insert(list.end(), first, last);
+            } else {
+                for (const int32_t* k = first; k != last; k += 3)
+                    if (k[0] >= 0) list.insert(list.end(), k, k + 3);
+            }
+            taken = to;
+        };
         for (const Chunk::Record& r : ch.records) {
-            if (r.kind == Chunk::Skip) continue;
-            if (r.kind == Chunk::State) {
+            takeTriangles(r.triangles);
+            CollectedObject& o = c.current;
+            switch (r.kind) {
+            case Chunk::Skip:
+                break;
+            case Chunk::State:
                 settle(bases[t] + r.localVertices);
                 applyObjStateLine(c, text.substr(r.from, r.to - r.from));
                 if (endsObject(text, r)) {
                     ++segment;
                     reserveObject();
                 }
-                continue;
+                break;
+            case Chunk::Seam:
+                // What readSeams does with the pairs read already.
+                if (!c.upY && r.to > r.from && o.seamPoints.size() / 2 < kMaxObjSeamEdges) {
+                    growLarge(o.seamPoints, r.to - r.from);
+                    o.seamPoints.insert(o.seamPoints.end(), ch.seams.begin() + static_cast<ptrdiff_t>(r.from),
+                                        ch.seams.begin() + static_cast<ptrdiff_t>(r.to));
+                }
+                break;
+            case Chunk::Polygon:
+                o.polygons.push_back({o.faceIndices.size(), r.to - r.from});
+                o.faceIndices.insert(o.faceIndices.end(), ch.raw.begin() + static_cast<ptrdiff_t>(r.from),
+                                     ch.raw.begin() + static_cast<ptrdiff_t>(r.to));
+                break;
+            case Chunk::Polyline:
+                o.lineIndices.insert(o.lineIndices.end(), ch.raw.begin() + static_cast<ptrdiff_t>(r.from),
+                                     ch.raw.begin() + static_cast<ptrdiff_t>(r.to));
+                o.lineEnds.push_back(o.lineIndices.size());
+                break;
             }
-            CollectedObject& o = c.current;
-            const int32_t* from = ch.raw.data() + r.from;
-            const int32_t* to = ch.raw.data() + r.to;
-            std::vector<int32_t>& list = r.kind == Chunk::Face ? o.faceIndices : o.lineIndices;
-            for (const int32_t* k = from; k != to; ++k) list.push_back(*k);
-            (r.kind == Chunk::Face ? o.faceEnds : o.lineEnds).push_back(list.size());
         }
+        takeTriangles(ch.tris.size() / 3);
         settle(bases[t + 1]);
-        ch.raw = {};
-        ch.records = {};
+        ch = Chunk{};
     }
     flushObject(c);
     return c;

@@ -12,9 +12,11 @@
 // names, the "#@" extensions, the up axis) are then applied in file order,
 // so the result is exactly that of reading the lines one after another.
 //
-// Allocation follows the lines that are really there: a vertex costs 28
-// bytes for at least 8 bytes of text, an index 4 bytes for at least 2, and a
-// seam list stops growing at kMaxObjSeamEdges per object.
+// Allocation follows the lines that are really there: a vertex costs 24
+// bytes for at least 8 bytes of text (28 when the file gives colours), a
+// triangle 12 bytes for at least 8, an index of a larger face or a polyline
+// 4 bytes for at least 2 (and a record of 32 bytes per such line), and a seam
+// list stops growing at kMaxObjSeamEdges per object.
 
 #include <cstddef>
 #include <cstdint>
@@ -31,6 +33,13 @@
 // Seam edges of one object beyond which further "#@costura" lines of it are
 // ignored (tested before each line).
 inline constexpr size_t kMaxObjSeamEdges = 200000;
+
+// A face of more than three corners within CollectedObject::faceIndices.
+struct ObjPolygon {
+    size_t start = 0;
+    size_t count = 0;
+    bool operator==(const ObjPolygon&) const = default;
+};
 
 // One object as the file describes it.
 struct CollectedObject {
@@ -49,16 +58,19 @@ struct CollectedObject {
     // Primitive type, plane, parameters, control points, bulges, measure
     // bindings, link id and transform ("#@prim", "#@curv", "#@atado", "#@vinc").
     Object prim;
-    // Faces and polylines: the indices of all of them one after another, and
-    // the end offset of each into that list.
+    // Faces: the indices of all of them one after another. Triangles take
+    // three entries and no more: only the faces of more than three corners
+    // are listed in polygons (where their indices start, and how many).
     std::vector<int32_t> faceIndices;
-    std::vector<size_t> faceEnds;
+    std::vector<ObjPolygon> polygons;
+    // Polylines: their indices one after another, and the end offset of each
+    // into that list.
     std::vector<int32_t> lineIndices;
     std::vector<size_t> lineEnds;
     // Two points per seam edge ("#@costura").
     std::vector<Vec3> seamPoints;
 
-    bool hasGeometry() const { return !faceEnds.empty() || !lineEnds.empty(); }
+    bool hasGeometry() const { return !faceIndices.empty() || !lineEnds.empty(); }
 };
 
 struct ObjCollection {
@@ -74,6 +86,8 @@ struct ObjCollection {
     std::vector<SavedView> views;
     std::vector<SheetImage> images;
     std::vector<Vec3> vertices;
+    // One per vertex when any vertex has a colour (anyVertexColor), else
+    // both empty.
     std::vector<Color3> vertexColors;
     std::vector<uint8_t> vertexHasColor;
     bool anyVertexColor = false;

@@ -51,13 +51,14 @@ struct EdgePart {
     bool closed = true;
 };
 
+// start and fill: room for vhi − vlo + 1 and vhi − vlo bucket offsets.
 void analysePart(const std::vector<int32_t>& t, size_t triCount, const TriangleFacts& f,
-                 const std::vector<uint64_t>& seams, uint32_t vlo, uint32_t vhi, EdgePart& out) {
+                 const std::vector<uint64_t>& seams, uint32_t vlo, uint32_t vhi, uint32_t* start, uint32_t* fill,
+                 EdgePart& out) {
     // Bucket the records by their lower vertex, then sort each small bucket by
     // the higher one: the same order as sorting by (lower, higher).
     const size_t span = vhi - vlo;
-    std::vector<uint32_t> start;
-    assignLarge(start, span + 1, 0u);
+    std::fill(start, start + span + 1, 0u);
     for (size_t i = 0; i < triCount; ++i) {
         if (!f.valid[i]) continue;
         for (int j = 0; j < 3; ++j) {
@@ -68,7 +69,7 @@ void analysePart(const std::vector<int32_t>& t, size_t triCount, const TriangleF
     }
     for (size_t i = 0; i < span; ++i) start[i + 1] += start[i];
     std::unique_ptr<EdgeRecord[]> records = largeScratch<EdgeRecord>(start[span]);
-    std::vector<uint32_t> fill(start.begin(), start.end() - 1);
+    std::copy(start, start + span, fill);
     for (size_t i = 0; i < triCount; ++i) {
         if (!f.valid[i]) continue;
         for (int j = 0; j < 3; ++j) {
@@ -80,6 +81,13 @@ void analysePart(const std::vector<int32_t>& t, size_t triCount, const TriangleF
         }
     }
 
+    // The edges come in ascending (lower, higher) order, which is the order
+    // of their seam keys: one pointer walks the sorted seam list alongside.
+    auto seam = std::lower_bound(seams.begin(), seams.end(), seamKey(vlo, vlo));
+    auto isSeam = [&](uint64_t key) {
+        while (seam != seams.end() && *seam < key) ++seam;
+        return seam != seams.end() && *seam == key;
+    };
     for (uint32_t lower = vlo; lower < vhi; ++lower) {
         EdgeRecord* first = records.get() + start[lower - vlo];
         EdgeRecord* last = records.get() + start[lower - vlo + 1];
@@ -104,7 +112,7 @@ void analysePart(const std::vector<int32_t>& t, size_t triCount, const TriangleF
                 double d = vecDot(f.normalOf(t0), f.normalOf(t1));
                 if (d < kCos25) {
                     feature = true;
-                } else if (std::binary_search(seams.begin(), seams.end(), seamKey(lower, run->higher))) {
+                } else if (isSeam(seamKey(lower, run->higher))) {
                     feature = true;
                 } else {
                     feature = false;
@@ -171,9 +179,14 @@ void analyseEdges(Object& obj) {
     // Each part takes the edges whose lower vertex lies in its own stretch of
     // vertices, so the parts' lists joined in order are the whole lists in
     // ascending order.
+    // The parts' bucket offsets share two buffers (large pages), part p's
+    // taking [from + p, to + p] of the first and [from, to) of the second.
+    std::unique_ptr<uint32_t[]> starts = largeScratch<uint32_t>(vertCount + parts);
+    std::unique_ptr<uint32_t[]> fills = largeScratch<uint32_t>(vertCount);
     std::vector<EdgePart> results(parts);
     runInParts(vertCount, parts, [&](unsigned part, size_t from, size_t to) {
-        analysePart(t, triCount, f, seams, static_cast<uint32_t>(from), static_cast<uint32_t>(to), results[part]);
+        analysePart(t, triCount, f, seams, static_cast<uint32_t>(from), static_cast<uint32_t>(to),
+                    starts.get() + from + part, fills.get() + from, results[part]);
     });
     size_t featureCount = 0, smoothCount = 0;
     for (const EdgePart& r : results) {

@@ -7,6 +7,7 @@
 #include <thread>
 
 #ifdef __linux__
+#include <sched.h>
 #include <sys/mman.h>
 #endif
 
@@ -31,8 +32,20 @@ void adviseLargePages(const void* data, size_t bytes) {
 #endif
 }
 
+unsigned availableProcessors() {
+#ifdef __linux__
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    if (sched_getaffinity(0, sizeof set, &set) == 0) {
+        const int n = CPU_COUNT(&set);
+        if (n > 0) return static_cast<unsigned>(n);
+    }
+#endif
+    return std::max(1u, std::thread::hardware_concurrency());
+}
+
 unsigned workThreads(size_t count, size_t minPerThread, unsigned maxThreads) {
-    const unsigned hw = std::max(1u, std::thread::hardware_concurrency());
+    const unsigned hw = availableProcessors();
     const size_t byWork = minPerThread ? count / minPerThread : count;
     return static_cast<unsigned>(std::max<size_t>(1, std::min<size_t>({hw, maxThreads, byWork})));
 }

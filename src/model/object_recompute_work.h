@@ -97,9 +97,14 @@ std::unique_ptr<T[]> largeScratch(size_t n) {
     return buffer;
 }
 
+// The processors this process may run on (its affinity mask, which a
+// launcher may have narrowed: more threads than that only wait for one
+// another), at least 1.
+unsigned availableProcessors();
+
 // How many threads a pass over count items should use, when one thread
 // should have at least minPerThread of them: one below 2·minPerThread, never
-// more than the hardware offers nor than maxThreads.
+// more than availableProcessors() nor than maxThreads.
 unsigned workThreads(size_t count, size_t minPerThread, unsigned maxThreads = 8);
 
 // Calls work(part, from, to) for parts 0 … parts−1 of [0, count), split in

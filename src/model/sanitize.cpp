@@ -298,7 +298,9 @@ void repairViewport(VpData& vp, Tally& t) {
     fix(vp.distance, !sane(vp.distance) || vp.distance < 0, 0.0, t);
 }
 
-// Repairs one object in c; false when it must be removed.
+// Repairs one object in c; false when it must be removed. needsNoRepair
+// below vouches for the objects this leaves as they are: a check added here
+// must be added there too.
 bool repairObject(Object& c, int32_t layerCount, Tally& t) {
     fix(c.layer, c.layer < 0 || c.layer >= layerCount, 0, t);
     fix(c.annot, c.annot < 0 || c.annot > 6, 0, t);
@@ -371,6 +373,92 @@ bool repairObject(Object& c, int32_t layerCount, Tally& t) {
     return !(c.annot == AnnotViewport && c.points.size() < 3);
 }
 
+
+// Whether repairObject would leave the object as it is (neither change nor
+// remove it), decided without a copy: the objects readers make (meshes and
+// curves, primitives among them) are checked in full; annotations, spirals
+// and helices, and anything out of the ordinary, answer false and go
+// through the repair on a copy. Never true where the repair would act.
+bool needsNoRepair(const Object& c, int32_t layerCount) {
+    if (c.layer < 0 || c.layer >= layerCount || c.annot != AnnotNone) return false;
+    if (c.prim < 0 || c.prim > 12 || c.hatchPattern < 0 || c.hatchPattern > 3) return false;
+    if (c.lineType < -1 || c.lineType > 3) return false;
+    if (!std::isfinite(c.lineWeight) || std::fabs(c.lineWeight) >= 1000 || c.lineWeight < -1) return false;
+    if (!positiveBelow(c.textHeight, 1e6) || !positiveBelow(c.annotScale, 1e9) || !sane(c.textAngle)) return false;
+    if (c.text.size() > 100000 || c.dimText.size() > 256) return false;
+    if (c.decimals < -1 || c.decimals > 8 || (c.decimalSep != 0 && c.decimalSep != ',')) return false;
+    for (char ch : c.dimText)
+        if (static_cast<unsigned char>(ch) <= 31) return false;
+    if (c.groupId < 0 || c.viewId < 0 || !sane(c.p0) || !sane(c.p1) || !sane(c.p2)) return false;
+    if (!saneAll(c.points) || !saneAll(c.controlPoints) || !saneAll(c.mesh.vertices)) return false;
+    for (const auto& loop : c.hatchLoops)
+        if (!saneAll(loop)) return false;
+    for (const SnapPoint& sp : c.snapPoints)
+        if (!isSanePoint(sp.pos)) return false;
+    for (double b : c.bulges)
+        if (!std::isfinite(b) || std::fabs(b) >= 1e6) return false;
+    const Plane& f = c.frame;
+    if (!isSanePoint(f.origin) || !isSanePoint(f.u) || !isSanePoint(f.v) || !isSanePoint(f.normal) ||
+        !(vecLength(f.normal) >= 1e-12))
+        return false;
+    // primitiveHolds, for the types whose check changes nothing.
+    const size_t cps = c.controlPoints.size();
+    bool holds = true;
+    switch (c.prim) {
+    case PrimNone:
+        break;
+    case PrimCircle:
+    case PrimSphere:
+        holds = c.p0 > 0;
+        break;
+    case PrimArc:
+        holds = c.p0 > 0 && !(std::fabs(c.p2) > kTwoPi);
+        break;
+    case PrimEllipse:
+    case PrimTorus:
+        holds = c.p0 > 0 && c.p1 > 0;
+        break;
+    case PrimFreeCurve:
+        holds = cps >= 2 && cps <= 100000;
+        break;
+    case PrimBox:
+        holds = cps >= 2;
+        break;
+    case PrimCylinder:
+    case PrimCone:
+        holds = c.p0 > 0 && c.p1 != 0;
+        break;
+    case PrimBulgePolyline:
+        holds = cps >= 2 && c.bulges.size() == (c.closed ? cps : cps - 1);
+        break;
+    default:
+        return false;
+    }
+    if (!holds) return false;
+    // repairMesh.
+    const TriMesh& m = c.mesh;
+    const auto nv = static_cast<int64_t>(m.vertices.size());
+    auto valid = [nv](int32_t i) { return i >= 0 && i < nv; };
+    if (m.triangles.size() % 3 != 0 || !std::all_of(m.triangles.begin(), m.triangles.end(), valid)) return false;
+    if (!m.seams.empty() && (m.seams.size() % 2 != 0 || m.seams.size() > 200000 || !c.isMesh ||
+                             !std::all_of(m.seams.begin(), m.seams.end(), valid)))
+        return false;
+    if (c.isMesh && m.triangles.empty() && c.prim == PrimNone) return false;
+    const size_t anchors = c.dimAnchors.size();
+    if (anchors != 0 && anchors != 3 * c.controlPoints.size() && anchors != 3) return false;
+    if (!std::all_of(c.linkTransform.m.begin(), c.linkTransform.m.end(), sane)) return false;
+    // repairViewport.
+    const VpData& vp = c.vp;
+    if (vp.kind < 0 || vp.kind > 9 || vp.scaleBarStyle < 0 || vp.scaleBarStyle > 2 || !positiveBelow(vp.scale, 1e9))
+        return false;
+    if (!isSanePoint(vp.target) || !isSanePoint(vp.sectionStart) || !isSanePoint(vp.sectionEnd)) return false;
+    if (!isSanePoint(vp.sectionUp) || !(vecLength(vp.sectionUp) >= 1e-12)) return false;
+    if ((vp.sectionSide != -1 && vp.sectionSide != 1) || !sane(vp.cutHeight)) return false;
+    if (!std::isfinite(vp.yaw) || std::fabs(vp.yaw) >= 1e6 || !std::isfinite(vp.pitch) || std::fabs(vp.pitch) >= 1e6)
+        return false;
+    return sane(vp.distance) && vp.distance >= 0;
+}
+
 }  // namespace
 
 bool clampLeaderText(std::string& text) {
@@ -414,6 +502,12 @@ int32_t repairObjects(std::vector<std::shared_ptr<const Object>>& list, int32_t 
     for (auto& source : list) {
         if (!source) {  // nothing to keep from an empty slot
             ++repairs;
+            continue;
+        }
+        // Most objects need nothing: they stay shared, without the copy (a
+        // read mesh of millions of triangles would be copied whole).
+        if (needsNoRepair(*source, layerCount)) {
+            kept.push_back(std::move(source));
             continue;
         }
         Object c = *source;

@@ -3,8 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
+#include <cstring>
 #include <string>
 
+#include "files/obj_format.h"
 #include "files/obj_reader.h"
 
 namespace {
@@ -12,6 +15,29 @@ namespace {
 ObjCollection collect(const std::string& text) { return collectObjLines(text, 1); }
 
 }  // namespace
+
+TEST(ObjReader, NumbersReadAsStrtodReadsThem) {
+    // Plain decimals (read by a shortcut) and every other form, with where
+    // each number ends: strtod is what the format promises.
+    const char* cases[] = {"0", "-0", "12", "-0.516", "99.999507", "0.1", "0.3", "123456.789012", "9007199254740993",
+                           "1234567890123456789", "12345678901234567890", "0.1234567890123456789", "1e5", "1.5E-3",
+                           "2.", ".5", "-.25", "+7.25", "00012.50", "1.7976931348623157e308", "1e400", "1e-400",
+                           "4.9406564584124654e-324", "inf", "-nan", "3.14159265358979323846264", "5/2/1", "7x"};
+    for (const char* text : cases) {
+        std::string_view s = text;
+        double v = 0;
+        ASSERT_TRUE(scanObjNumber(s, v)) << text;
+        char* end = nullptr;
+        const double expected = std::strtod(text, &end);
+        if (std::isnan(expected)) {
+            EXPECT_TRUE(std::isnan(v)) << text;
+        } else {
+            EXPECT_EQ(v, expected) << text;
+            EXPECT_EQ(std::signbit(v), std::signbit(expected)) << text;
+        }
+        EXPECT_EQ(s.size(), std::strlen(end)) << text;
+    }
+}
 
 TEST(ObjReader, LayerLineDefaultsAndClamps) {
     struct Case {
@@ -73,7 +99,10 @@ TEST(ObjReader, VertexFaceAndLineNumbering) {
     ASSERT_EQ(c.objects.size(), 1u);
     const CollectedObject& o = c.objects[0];
     EXPECT_EQ(o.faceIndices, (std::vector<int32_t>{0, 1, 2, 1, 2, 3, 0, 1, 2, 3}));
-    EXPECT_EQ(o.faceEnds, (std::vector<size_t>{3, 6, 10}));
+    // Two triangles, then the one face of four corners.
+    ASSERT_EQ(o.polygons.size(), 1u);
+    EXPECT_EQ(o.polygons[0].start, 6u);
+    EXPECT_EQ(o.polygons[0].count, 4u);
     EXPECT_EQ(o.lineIndices, (std::vector<int32_t>{0, 1, 2, 0, 3, 3}));
     EXPECT_EQ(o.lineEnds, (std::vector<size_t>{4, 6}));
     EXPECT_TRUE(o.objectName.empty());
@@ -230,6 +259,9 @@ TEST(ObjReader, ThreadsReadTheSameAsOneReader) {
         text += "v " + std::to_string(i) + " " + std::to_string(i % 7) + " 0.5\n";
         if (i >= 2) text += "f -3 -2 -1\n";
         if (i % 11 == 0 && i > 0) text += "l " + std::to_string(i) + " " + std::to_string(i + 1) + "\n";
+        if (i % 13 == 0 && i >= 3) text += "f -4 -3 -2 -1\n";
+        if (i % 17 == 0) text += "#@costura " + std::to_string(i) + " 0 0 1 2 3\n";
+        if (i == 2500) text += "f 1 2 99999\n";  // a missing vertex
     }
     ObjCollection one = collectObjLines(text, 1);
     for (unsigned threads : {2u, 5u, 16u}) {
@@ -240,9 +272,14 @@ TEST(ObjReader, ThreadsReadTheSameAsOneReader) {
         for (size_t k = 0; k < one.objects.size(); ++k) {
             EXPECT_EQ(many.objects[k].objectName, one.objects[k].objectName);
             EXPECT_EQ(many.objects[k].faceIndices, one.objects[k].faceIndices);
+            EXPECT_EQ(many.objects[k].polygons, one.objects[k].polygons);
             EXPECT_EQ(many.objects[k].lineIndices, one.objects[k].lineIndices);
+            EXPECT_EQ(many.objects[k].seamPoints, one.objects[k].seamPoints);
         }
     }
     EXPECT_EQ(one.objects.size(), 5u);
     EXPECT_EQ(one.vertices[1600], (Vec3{1600, -0.5, 1600 % 7}));
+    // The first piece, read with Z up, keeps its seams and its larger faces.
+    EXPECT_FALSE(one.objects[0].seamPoints.empty());
+    EXPECT_FALSE(one.objects[0].polygons.empty());
 }

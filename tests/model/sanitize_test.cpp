@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <string>
 #include <utility>
@@ -79,6 +80,70 @@ TEST(Sanitize, CleanDocumentNeedsNoRepairAndKeepsSharedObjects) {
     EXPECT_EQ(doc.sanitize(), 0);
     ASSERT_EQ(doc.objects.size(), 3u);
     EXPECT_EQ(doc.objects[0], first);
+}
+
+TEST(Sanitize, EveryRepairOfACurveOrMeshStillHappens) {
+    // Sound curves and meshes stay shared without a copy; each damage below
+    // must still reach the repair (the object replaced or removed).
+    struct Case {
+        const char* what;
+        bool mesh;
+        std::function<void(Object&)> damage;
+    } cases[] = {
+        {"layer", false, [](Object& o) { o.layer = 7; }},
+        {"prim", false, [](Object& o) { o.prim = 13; }},
+        {"hatch", false, [](Object& o) { o.hatchPattern = 4; }},
+        {"line type", false, [](Object& o) { o.lineType = 5; }},
+        {"weight", false, [](Object& o) { o.lineWeight = kNaN; }},
+        {"text height", false, [](Object& o) { o.textHeight = 0; }},
+        {"annotation scale", false, [](Object& o) { o.annotScale = -1; }},
+        {"text angle", false, [](Object& o) { o.textAngle = kNaN; }},
+        {"long text", false, [](Object& o) { o.text.assign(100001, 'a'); }},
+        {"dimension text", false, [](Object& o) { o.dimText = "a\tb"; }},
+        {"decimals", false, [](Object& o) { o.decimals = 9; }},
+        {"separator", false, [](Object& o) { o.decimalSep = '.'; }},
+        {"group", false, [](Object& o) { o.groupId = -1; }},
+        {"parameter", false, [](Object& o) { o.p1 = kNaN; }},
+        {"point", false, [](Object& o) { o.points[1].y = kNaN; }},
+        {"snap", false, [](Object& o) { o.snapPoints.push_back({{kNaN, 0, 0}, 'c'}); }},
+        {"bulge", false, [](Object& o) { o.bulges = {1e7}; }},
+        {"frame", false, [](Object& o) { o.frame.normal = {0, 0, 0}; }},
+        {"arc sweep", false, [](Object& o) {
+             o.prim = PrimArc;
+             o.p0 = 1;
+             o.p2 = 7;
+         }},
+        {"sphere radius", false, [](Object& o) { o.prim = PrimSphere; }},
+        {"helix", false, [](Object& o) {
+             o.prim = PrimHelix;
+             o.p0 = 1;
+             o.p1 = 1;
+             o.p2 = 600;
+         }},
+        {"anchors", false, [](Object& o) { o.dimAnchors = {1, 2}; }},
+        {"link", false, [](Object& o) { o.linkTransform[3] = kNaN; }},
+        {"view kind", false, [](Object& o) { o.vp.kind = 12; }},
+        {"section side", false, [](Object& o) { o.vp.sectionSide = 0; }},
+        {"view distance", false, [](Object& o) { o.vp.distance = -1; }},
+        {"vertex", true, [](Object& o) { o.mesh.vertices[3].z = 1e13; }},
+        {"triangle count", true, [](Object& o) { o.mesh.triangles.push_back(0); }},
+        {"triangle index", true, [](Object& o) { o.mesh.triangles[2] = 4; }},
+        {"seams", true, [](Object& o) { o.mesh.seams = {0, 1, 2}; }},
+        {"no triangles", true, [](Object& o) { o.mesh.triangles.clear(); }},
+    };
+    for (const Case& c : cases) {
+        Object o = c.mesh ? meshObject({0, 1, 2}) : segment();
+        Document sound = docWith({o});
+        const auto kept = sound.objects[0];
+        sound.sanitize();
+        ASSERT_EQ(sound.objects.size(), 1u) << c.what;
+        EXPECT_EQ(sound.objects[0], kept) << c.what;
+        c.damage(o);
+        Document doc = docWith({o});
+        const auto before = doc.objects[0];
+        doc.sanitize();
+        EXPECT_TRUE(doc.objects.empty() || doc.objects[0] != before) << c.what;
+    }
 }
 
 TEST(Sanitize, LayersAndDocumentNumbers) {
