@@ -1,3 +1,11 @@
 #include "app/startup.h"
+#include "app/startup_memory.h"
+#include "app/startup_timing.h"
 
-int main() { return runFendro(); }
+int main() {
+    // The start-up clock runs from here to the first frame; memory is set up
+    // before anything else allocates much.
+    startupClockStart();
+    tuneStartupMemory();
+    return runFendro();
+}

@@ -15,6 +15,7 @@
 #include "app/shell_services.h"
 #include "app/shell_settings.h"
 #include "app/spaces.h"
+#include "app/startup.h"
 #include "app/status_bar.h"
 #include "app/tool_preview.h"
 #include "app/tool_registry.h"
@@ -257,7 +258,9 @@ void runFrame(LoopState& st) {
     // Drawing ends: present, then poll or wait.
     gfx::endFrame();
 
-    // The frame is done (tests watch this).
+    // The frame is done (tests watch this); after the first one the start
+    // is logged and finished.
+    afterFrameShown();
     st.firstFrameDone = true;
     if (st.observer) st.observer();
 }

@@ -11,11 +11,13 @@
 #include "app/frame_loop.h"
 #include "app/input_hooks.h"
 #include "app/recovery.h"
+#include "app/scope_guard.h"
 #include "app/shell_hooks.h"
 #include "app/shell_services.h"
 #include "app/shell_settings.h"
 #include "app/spaces.h"
 #include "app/startup_preferences.h"
+#include "app/startup_timing.h"
 #include "app/tool.h"
 #include "app/tool_registry.h"
 #include "app/version.h"
@@ -27,6 +29,7 @@
 #include "platform/log.h"
 #include "tools/defaults_file_menu.h"
 #include "tools/tool_sets.h"
+#include "ui/font_prepare.h"
 #include "ui/theme.h"
 #include "ui/tool_aliases.h"
 #include "ui/ui_fonts.h"
@@ -82,10 +85,26 @@ std::string screenLogLine(gfx::Size monitor, float scale, gfx::Size window, int 
     return line;
 }
 
+void afterFrameShown() {
+    static bool firstShown = false;
+    if (firstShown) return;
+    firstShown = true;
+    noteFrameShown();
+    // What the first frame did not need.
+    buildPendingUiAssets();
+}
+
 int runFendro() {
     // The crash handler first, so that a fault anywhere later is logged.
     installCrashHandler();
     appendLog(std::string("— Fendro ") + fendroVersion() + " arrancado");
+    startupStep("registro");
+    // The UI fonts are rasterised on a worker while the window opens, at the
+    // scale FENDRO_SCALE asks for or 1 (the monitor's is not known before the
+    // window: a monitor that asks for another has them rasterised again
+    // below). The worker is waited for on every way out.
+    startFontPreparation(startupScale(1.0f, std::getenv("FENDRO_SCALE")));
+    ScopeExit joinFontWorker([] { finishFontPreparation(); });
 
     // The window; keys never close it.
     gfx::WindowConfig cfg;
@@ -95,6 +114,7 @@ int runFendro() {
         std::fprintf(stderr, "Fendro: %s\n", msg.c_str());
         return 1;
     }
+    startupStep("ventana");
     // The UI scale: the monitor's, or FENDRO_SCALE.
     float scale = startupScale(gfx::contentScale().x, std::getenv("FENDRO_SCALE"));
     setUiScale(scale);
@@ -105,6 +125,7 @@ int runFendro() {
     int glMajor = 0, glMinor = 0;
     gfx::glVersionNumbers(glMajor, glMinor);
     appendLog(screenLogLine(monitor, scale, size, glMajor, glMinor));
+    startupStep("tamaño");
     // A minimum size, centred, maximised unless asked not to be.
     gfx::setWindowMinimumSize(int(860 * scale), int(600 * scale));
     if (monitor.width > 0)
@@ -113,19 +134,23 @@ int runFendro() {
     // Frames are paced at 60 per second; both faces of a triangle are drawn.
     gfx::setFrameRateLimit(60);
     gfx::setCulling(false);
+    startupStep("ajustes de ventana");
     // The light theme, the UI fonts and the icon atlases (built between the fonts).
-    loadDefaultFonts();
+    loadDefaultFonts(true);
+    startupStep("letras e iconos");
     installFieldEvaluator();
     // The tool sets register their tools, then the registry is ordered by
     // toolbar group.
     registerToolSets();
     sortToolRegistry();
+    startupStep("herramientas");
     // The shell's parts reach each other through their hooks.
     connectShellHooks();
     // Selection tools leave out the objects of hidden categories.
     setHiddenCategorySource(hiddenCategories);
     // Keyboard and mouse buttons are counted in front of the graphics layer.
     installInputHooks();
+    startupStep("enganches");
     // TODO(view records): give the view records their roles.
     // The empty sheets document waits in the stored space.
     reserveSheetsDocument();
@@ -135,6 +160,10 @@ int runFendro() {
     if (readPreferencesText(preferencesPath(), prefs)) applyStartupPreferences(prefs, shellSettings());
     // Second pass: aliases, shortcuts, toolbars and the two backgrounds.
     applyMenuPreferences(prefs);
+    // Large toolbars need their icon atlas in the first frame.
+    for (const BarState& bar : uiPrefs().bars)
+        if (bar.size == 2) buildPendingIconAtlas(28);
+    startupStep("preferencias");
     // Batch mode: only the tool map files are written.
     if (std::getenv("FENDRO_EXPORTAR_MAPA")) {
         // TODO(tool map): write the three tool map files into that folder.
@@ -145,8 +174,10 @@ int runFendro() {
     }
     // The window icon.
     makeWindowIcon();
+    startupStep("icono");
     // The sheet templates, then the defaults file.
     loadTemplatesAndDefaults();
+    startupStep("plantillas");
     // The viewport calls back into the shell for the status line, the stored
     // space and the running tool; the view records take their roles, the
     // perspective looks at the origin and the window is laid out.
@@ -157,12 +188,14 @@ int runFendro() {
     };
     startViewRecords();
     layoutWindow();
+    startupStep("vistas");
     // The views fit the documents; then an instance slot is taken, the
     // file named on the command line opened and the recovery files of the
     // slot offered.
     zoomExtents(true);
     startProjectSession(commandLineArgs());
     offerRecoveryFiles();
+    startupStep("proyecto");
     // The frame loop runs until the user quits.
     if (!quitRequested()) runFrameLoop();
     // Shutdown: the active tool, the fonts, the window.

@@ -18,6 +18,11 @@ gfx::Size startupWindowSize(gfx::Size monitor, float scale);
 // version ("3.3", "4.3+" for later versions, "otra" otherwise).
 std::string screenLogLine(gfx::Size monitor, float scale, gfx::Size window, int glMajor, int glMinor);
 
+// Called by the frame loop after every frame is shown: after the first, logs
+// the time the start took (startup_timing.h) and makes what start-up left
+// for later (the large fonts); later calls do nothing.
+void afterFrameShown();
+
 // The whole run: start-up, the frame loop, shutdown. Returns the exit code
 // of the process.
 int runFendro();

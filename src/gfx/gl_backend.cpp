@@ -216,21 +216,27 @@ public:
     }
 
     Texture createTexture(const Image& img) override {
+        return createTextureStorage(img.width, img.height, img.format, img.data.data());
+    }
+
+    // A texture of that size and format with the pixels given, or with no
+    // pixels set when `pixels` is null (for render targets, which are cleared
+    // before anything reads them: no blank image is made and copied).
+    Texture createTextureStorage(int width, int height, PixelFormat pixelFormat, const void* pixels) {
         GLenum internal = GL_RGBA8, format = GL_RGBA;
-        if (img.format == PixelFormat::Grey) internal = GL_R8, format = GL_RED;
-        if (img.format == PixelFormat::GreyAlpha) internal = GL_RG8, format = GL_RG;
+        if (pixelFormat == PixelFormat::Grey) internal = GL_R8, format = GL_RED;
+        if (pixelFormat == PixelFormat::GreyAlpha) internal = GL_RG8, format = GL_RG;
         clearGlErrors();
         GLuint id = 0;
         glGenTextures(1, &id);
         if (!id) return {};
         glBindTexture(GL_TEXTURE_2D, id);
         glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-        glTexImage2D(GL_TEXTURE_2D, 0, GLint(internal), img.width, img.height, 0, format, GL_UNSIGNED_BYTE,
-                     img.data.data());
-        if (img.format == PixelFormat::Grey) {
+        glTexImage2D(GL_TEXTURE_2D, 0, GLint(internal), width, height, 0, format, GL_UNSIGNED_BYTE, pixels);
+        if (pixelFormat == PixelFormat::Grey) {
             const GLint sw[4] = {GL_RED, GL_RED, GL_RED, GL_ONE};
             glTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_RGBA, sw);
-        } else if (img.format == PixelFormat::GreyAlpha) {
+        } else if (pixelFormat == PixelFormat::GreyAlpha) {
             const GLint sw[4] = {GL_RED, GL_RED, GL_RED, GL_GREEN};
             glTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_RGBA, sw);
         }
@@ -243,7 +249,7 @@ public:
             glDeleteTextures(1, &id);
             return {};
         }
-        return {id, img.width, img.height, 1, img.format};
+        return {id, width, height, 1, pixelFormat};
     }
 
     void setTextureFilter(Texture& tex, TextureFilter filter) override {
@@ -285,16 +291,14 @@ public:
         glPixelStorei(GL_PACK_ALIGNMENT, 1);
         glGetTexImage(GL_TEXTURE_2D, 0, format, GL_UNSIGNED_BYTE, raw.data.data());
         glBindTexture(GL_TEXTURE_2D, 0);
+        // Render targets are RGBA already: no second copy for them.
+        if (raw.format == PixelFormat::Rgba8) return raw;
         return convertImage(raw, PixelFormat::Rgba8);
     }
 
     RenderTarget createRenderTarget(int w, int h) override {
         RenderTarget rt;
-        Image blank;
-        blank.width = w;
-        blank.height = h;
-        blank.data.assign(std::size_t(w) * h * 4, 0);
-        rt.texture = createTexture(blank);
+        rt.texture = createTextureStorage(w, h, PixelFormat::Rgba8, nullptr);
         if (rt.texture.id == 0) return {};
         GLuint fbo = 0, depth = 0;
         glGenFramebuffers(1, &fbo);
@@ -306,6 +310,14 @@ public:
         glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, rt.texture.id, 0);
         glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depth);
         bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+        if (complete) {
+            // A new target starts transparent black, cleared by the GPU (a
+            // scissor in force must not keep part of it undefined).
+            const GLboolean scissor = glIsEnabled(GL_SCISSOR_TEST);
+            if (scissor) glDisable(GL_SCISSOR_TEST);
+            clear(Color{0, 0, 0, 0});
+            if (scissor) glEnable(GL_SCISSOR_TEST);
+        }
         glBindFramebuffer(GL_FRAMEBUFFER, boundFbo_);
         if (!complete) {
             glDeleteFramebuffers(1, &fbo);

@@ -1,6 +1,7 @@
 #include "gfx/text.h"
 
 #include <algorithm>
+#include <utility>
 #include <cmath>
 #include <numeric>
 #include <string>
@@ -114,13 +115,16 @@ Image packGlyphAtlas(const std::vector<GlyphImage>& glyphs, int margin, std::vec
 
 Font fontFromGlyphs(const std::vector<GlyphImage>& glyphs, int baseSize, int margin, TextureFilter filter) {
     detail::Note n("fontFromGlyphs", {double(glyphs.size()), double(baseSize), double(margin), double(int(filter))});
+    if (baseSize < 1) return Font{};
+    std::vector<Glyph> records;
+    Image atlas = packGlyphAtlas(glyphs, margin, records);
+    return fontFromAtlas(std::move(atlas), std::move(records), baseSize, margin, filter);
+}
+
+Font fontFromAtlas(Image atlas, std::vector<Glyph> glyphs, int baseSize, int margin, TextureFilter filter) {
     Font font;
-    if (baseSize < 1) return font;
-    Image atlas = packGlyphAtlas(glyphs, margin, font.glyphs);
-    if (atlas.empty()) {
-        font.glyphs.clear();
-        return font;
-    }
+    if (baseSize < 1 || atlas.empty() || glyphs.empty()) return font;
+    font.glyphs = std::move(glyphs);
     font.baseSize = baseSize;
     font.margin = std::clamp(margin, 0, 64);
     for (std::size_t i = 0; i < font.glyphs.size(); ++i) font.index.emplace(font.glyphs[i].codepoint, int(i));

@@ -58,6 +58,12 @@ Image packGlyphAtlas(const std::vector<GlyphImage>& glyphs, int margin, std::vec
 // measuring works headless).
 Font fontFromGlyphs(const std::vector<GlyphImage>& glyphs, int baseSize, int margin,
                     TextureFilter filter = TextureFilter::Bilinear);
+// The same from an atlas packGlyphAtlas made (on any thread) and its glyph
+// records: only the upload is left, which must happen on the main thread.
+// valid() is false when the atlas is empty, there are no glyphs or the base
+// size is below 1.
+Font fontFromAtlas(Image atlas, std::vector<Glyph> glyphs, int baseSize, int margin,
+                   TextureFilter filter = TextureFilter::Bilinear);
 void destroyFont(Font& font);
 
 // A plain built-in font for when no font file can be used: ASCII 32–126 on a

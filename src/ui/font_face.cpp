@@ -100,15 +100,28 @@ void FontFaceCloser::operator()(FT_FaceRec_* face) const {
     if (face) FT_Done_Face(face);
 }
 
-FontFace openFontFace(const unsigned char* bytes, std::size_t size) {
-    if (!bytes || size <= 11 || !library()) return nullptr;
+FontFace openFontFace(const unsigned char* bytes, std::size_t size) { return openFontFace(library(), bytes, size); }
+
+FontFace openFontFace(FT_LibraryRec_* lib, const unsigned char* bytes, std::size_t size) {
+    if (!bytes || size <= 11 || !lib) return nullptr;
     // FreeType takes the size as a signed long.
     if (size > std::size_t(1) << 30) return nullptr;
     FT_Face raw = nullptr;
-    if (FT_New_Memory_Face(library(), bytes, FT_Long(size), 0, &raw) != 0 || !raw) return nullptr;
+    if (FT_New_Memory_Face(lib, bytes, FT_Long(size), 0, &raw) != 0 || !raw) return nullptr;
     FontFace face(raw);
     if (!FT_IS_SCALABLE(raw) || raw->num_glyphs < 1 || !(raw->descender < raw->ascender)) return nullptr;
     return face;
+}
+
+FT_LibraryRec_* mainFreeTypeLibrary() { return library(); }
+
+FreeTypeInstance::FreeTypeInstance() {
+    FT_Library l = nullptr;
+    if (FT_Init_FreeType(&l) == 0) library_ = l;
+}
+
+FreeTypeInstance::~FreeTypeInstance() {
+    if (library_) FT_Done_FreeType(library_);
 }
 
 bool isOutlineFontData(const unsigned char* bytes, std::size_t size) { return openFontFace(bytes, size) != nullptr; }

@@ -2,7 +2,8 @@
 
 // Font faces opened from memory with FreeType, the two faces the program
 // carries, and the outlines of single characters as closed polylines.
-// Main thread only: one FreeType library instance serves the whole run.
+// Main thread only: one FreeType library instance serves the whole run;
+// another thread opens its faces in a FreeTypeInstance of its own.
 
 #include <cstddef>
 #include <cstdint>
@@ -12,6 +13,7 @@
 #include "model/vecmath.h"
 
 struct FT_FaceRec_;
+struct FT_LibraryRec_;
 
 struct FontFaceCloser {
     void operator()(FT_FaceRec_* face) const;
@@ -25,6 +27,29 @@ using FontFace = std::unique_ptr<FT_FaceRec_, FontFaceCloser>;
 // descender not below its ascender. Also nullptr for every call once
 // FreeType failed to start.
 FontFace openFontFace(const unsigned char* bytes, std::size_t size);
+
+// The same in a FreeType instance of the caller's (nullptr when `library` is
+// null). Faces opened so must be closed before the instance goes.
+FontFace openFontFace(FT_LibraryRec_* library, const unsigned char* bytes, std::size_t size);
+
+// The main thread's FreeType instance, started on first use; nullptr when
+// FreeType failed to start.
+FT_LibraryRec_* mainFreeTypeLibrary();
+
+// A FreeType library instance of its own, for a thread other than the main
+// one (FreeType instances must not be shared between threads). get() is
+// nullptr when FreeType failed to start.
+class FreeTypeInstance {
+public:
+    FreeTypeInstance();
+    ~FreeTypeInstance();
+    FreeTypeInstance(const FreeTypeInstance&) = delete;
+    FreeTypeInstance& operator=(const FreeTypeInstance&) = delete;
+    FT_LibraryRec_* get() const { return library_; }
+
+private:
+    FT_LibraryRec_* library_ = nullptr;
+};
 
 // True when openFontFace accepts the bytes (the face is closed again).
 bool isOutlineFontData(const unsigned char* bytes, std::size_t size);

@@ -61,9 +61,14 @@ bool rasterizeGlyphsSystem(const unsigned char*, std::size_t, int, const std::ui
 
 bool rasterizeGlyphsFt(const unsigned char* bytes, std::size_t size, int pixelHeight,
                        const std::uint32_t* codepoints, int count, std::vector<GlyphBitmap>& out) {
+    return rasterizeGlyphsFt(mainFreeTypeLibrary(), bytes, size, pixelHeight, codepoints, count, out);
+}
+
+bool rasterizeGlyphsFt(FT_LibraryRec_* library, const unsigned char* bytes, std::size_t size, int pixelHeight,
+                       const std::uint32_t* codepoints, int count, std::vector<GlyphBitmap>& out) {
     out.clear();
     if (pixelHeight < 1 || pixelHeight > 1000 || count < 0 || (count > 0 && !codepoints)) return false;
-    FontFace owner = openFontFace(bytes, size);
+    FontFace owner = openFontFace(library, bytes, size);
     if (!owner) return false;
     FT_Face face = owner.get();
     FT_Size_RequestRec request{};

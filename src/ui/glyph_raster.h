@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <vector>
 
+struct FT_LibraryRec_;
+
 // One rasterised glyph: offsets from the pen on the top line of the text to
 // the top-left corner of the bitmap, the advance, and width × height coverage
 // bytes (0 transparent … 255 opaque), rows top to bottom. A glyph that could
@@ -38,4 +40,9 @@ bool rasterizeGlyphsSystem(const unsigned char* bytes, std::size_t size, int pix
 // advance. False (output empty) when pixelHeight is outside 1…1000, the bytes
 // are not an outline font or the size cannot be set.
 bool rasterizeGlyphsFt(const unsigned char* bytes, std::size_t size, int pixelHeight,
+                       const std::uint32_t* codepoints, int count, std::vector<GlyphBitmap>& out);
+// The same in a FreeType instance of the caller's (FreeTypeInstance of
+// font_face.h), for threads other than the main one; false (output empty)
+// when `library` is null.
+bool rasterizeGlyphsFt(FT_LibraryRec_* library, const unsigned char* bytes, std::size_t size, int pixelHeight,
                        const std::uint32_t* codepoints, int count, std::vector<GlyphBitmap>& out);

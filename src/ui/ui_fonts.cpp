@@ -1,5 +1,6 @@
 #include "ui/ui_fonts.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <utility>
 
@@ -7,6 +8,7 @@
 #include "gfx/render.h"
 #include "platform/files.h"
 #include "ui/font_face.h"
+#include "ui/font_prepare.h"
 #include "ui/icon_atlas.h"
 #include "ui/theme.h"
 #include "ui/widgets.h"
@@ -18,6 +20,11 @@ struct FontState {
     gfx::Font fallback;
     bool loaded = false;
     bool systemAllowed = true;
+    // The two large fonts are made when first asked for (the first frame of
+    // an empty document draws no sheet text), or right after the first frame.
+    bool largePending = false;
+    // Icon atlas sizes left for after the first frame.
+    std::vector<int> atlasesPending;
 };
 
 FontState& fonts() {
@@ -25,7 +32,7 @@ FontState& fonts() {
     return s;
 }
 
-int px(int base) { return int(base * uiScale() + 0.5f); }
+int px(int base) { return uiFontPixels(base, uiScale()); }
 
 // Copies of the fallback share its texture, so only real fonts free theirs.
 void releaseFont(gfx::Font& f) {
@@ -35,7 +42,21 @@ void releaseFont(gfx::Font& f) {
 
 bool usable(const gfx::Font& f) { return f.valid() && f.texture.id != 0 && !f.builtIn; }
 
+// An atlas prepared away from the main thread, uploaded.
+gfx::Font uploadPrepared(PreparedFont&& prepared) {
+    return gfx::fontFromAtlas(std::move(prepared.atlas), std::move(prepared.glyphs), prepared.pixelSize,
+                              prepared.margin, gfx::TextureFilter::Bilinear);
+}
+
 gfx::Font loadEmbedded(bool semibold, int pixelSize, bool systemAllowed) {
+    // The start-up worker's FreeType glyphs are what loadUiFont makes here
+    // too (this platform has no system rasteriser): only the upload is left.
+    PreparedFont prepared = takePreparedFont(semibold, pixelSize);
+    if (prepared.ok) {
+        gfx::Font f = uploadPrepared(std::move(prepared));
+        if (f.valid()) return f;
+        gfx::destroyFont(f);
+    }
     std::size_t size = 0;
     const unsigned char* bytes = semibold ? embeddedSemiboldFont(size) : embeddedRegularFont(size);
     return loadUiFont(bytes, size, pixelSize, systemAllowed);
@@ -89,8 +110,42 @@ const std::vector<std::uint32_t>& uiCodepoints() {
 const gfx::Font& uiFont() { return fonts().regular; }
 const gfx::Font& uiFontBold() { return fonts().bold; }
 const gfx::Font& uiFontSmall() { return fonts().small; }
-const gfx::Font& uiFontLarge() { return fonts().large; }
-const gfx::Font& uiFontLargeBold() { return fonts().largeBold; }
+namespace {
+
+void buildLargeFontsNow() {
+    FontState& s = fonts();
+    if (!s.largePending) return;
+    s.largePending = false;
+    s.large = loadLarge(false);
+    s.largeBold = loadLarge(true);
+}
+
+}  // namespace
+
+const gfx::Font& uiFontLarge() {
+    buildLargeFontsNow();
+    return fonts().large;
+}
+const gfx::Font& uiFontLargeBold() {
+    buildLargeFontsNow();
+    return fonts().largeBold;
+}
+
+void buildPendingUiAssets() {
+    FontState& s = fonts();
+    for (int size : s.atlasesPending) buildIconAtlas(size);
+    s.atlasesPending.clear();
+    buildLargeFontsNow();
+}
+
+void buildPendingIconAtlas(int baseSize) {
+    FontState& s = fonts();
+    const int size = uiPx(float(baseSize));
+    auto it = std::find(s.atlasesPending.begin(), s.atlasesPending.end(), size);
+    if (it == s.atlasesPending.end()) return;
+    s.atlasesPending.erase(it);
+    buildIconAtlas(size);
+}
 bool uiFontsLoaded() { return fonts().loaded; }
 
 void setSystemGlyphsAllowed(bool allowed) { fonts().systemAllowed = allowed; }
@@ -115,23 +170,10 @@ const gfx::Font& uiDefaultFont() {
 }
 
 gfx::Font fontFromGlyphs(const std::vector<GlyphBitmap>& glyphs, int pixelSize, bool systemRasterised) {
-    const int margin = systemRasterised ? 2 : pixelSize < 40 ? 4 : pixelSize / 8;
-    std::vector<gfx::GlyphImage> images;
-    images.reserve(glyphs.size());
-    for (const GlyphBitmap& g : glyphs) {
-        gfx::GlyphImage img;
-        img.codepoint = g.codepoint;
-        img.offsetX = g.offsetX;
-        img.offsetY = g.offsetY;
-        img.advance = g.advance;
-        img.image = gfx::makeImage(std::max(g.width, 1), std::max(g.height, 1), gfx::kBlack, gfx::PixelFormat::Grey);
-        const std::size_t n = std::size_t(std::max(g.width, 0)) * std::size_t(std::max(g.height, 0));
-        if (!g.coverage.empty() && g.coverage.size() == n && img.image.data.size() == n)
-            std::copy(g.coverage.begin(), g.coverage.end(), img.image.data.begin());
-        images.push_back(std::move(img));
-    }
-    return gfx::fontFromGlyphs(images, pixelSize, margin,
-                               systemRasterised ? gfx::TextureFilter::Nearest : gfx::TextureFilter::Bilinear);
+    PreparedFont packed = packUiGlyphs(glyphs, pixelSize, systemRasterised);
+    if (!packed.ok) return gfx::Font{};
+    return gfx::fontFromAtlas(std::move(packed.atlas), std::move(packed.glyphs), pixelSize, packed.margin,
+                              systemRasterised ? gfx::TextureFilter::Nearest : gfx::TextureFilter::Bilinear);
 }
 
 gfx::Font loadUiFont(const unsigned char* bytes, std::size_t size, int pixelSize, bool systemAllowed) {
@@ -155,17 +197,34 @@ gfx::Font loadUiFont(const unsigned char* bytes, std::size_t size, int pixelSize
     return uiDefaultFont();
 }
 
-void loadDefaultFonts() {
+void loadDefaultFonts(bool leaveUnusedForLater) {
     buildTheme(false);
     FontState& s = fonts();
     install(loadEmbedded(false, px(14), true), loadEmbedded(true, px(14), true), loadEmbedded(false, px(12), true));
     releaseFont(s.large);
     releaseFont(s.largeBold);
-    s.large = loadLarge(false);
+    s.atlasesPending.clear();
     // The icon sizes of drop-down marks, menu checks, lists, buttons and
     // large toolbars.
-    for (int size : {16, 17, 18, 22, 28}) buildIconAtlas(uiPx(float(size)));
-    s.largeBold = loadLarge(true);
+    const int sizes[] = {16, 17, 18, 22, 28};
+    if (!leaveUnusedForLater) {
+        // All at once, the atlases between the two large fonts.
+        s.largePending = false;
+        s.large = loadLarge(false);
+        for (int base : sizes) buildIconAtlas(uiPx(float(base)));
+        s.largeBold = loadLarge(true);
+        return;
+    }
+    // At start-up the large fonts wait (an empty document has no sheet
+    // text), and so do the atlases of menu checks, only drawn in open menus,
+    // and of large toolbars, only drawn when chosen.
+    s.largePending = true;
+    for (int base : sizes) {
+        if (base == 17 || base == 28)
+            s.atlasesPending.push_back(uiPx(float(base)));
+        else
+            buildIconAtlas(uiPx(float(base)));
+    }
 }
 
 int loadUserFonts(const std::string& regularPath, const std::string& semiboldPath) {
@@ -199,9 +258,12 @@ int loadUserFonts(const std::string& regularPath, const std::string& semiboldPat
 }
 
 void releaseUiFonts() {
+    finishFontPreparation();
     FontState& s = fonts();
     for (gfx::Font* f : {&s.regular, &s.bold, &s.small, &s.large, &s.largeBold}) releaseFont(*f);
     s.loaded = false;
+    s.largePending = false;
+    s.atlasesPending.clear();
     gfx::destroyFont(s.fallback);
     s.fallback = gfx::Font{};
 }

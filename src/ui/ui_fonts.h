@@ -54,9 +54,24 @@ gfx::Font fontFromGlyphs(const std::vector<GlyphBitmap>& glyphs, int pixelSize, 
 gfx::Font loadUiFont(const unsigned char* bytes, std::size_t size, int pixelSize, bool systemAllowed);
 
 // Builds the light theme (so fonts and icons can be made before the
-// preferences are read) and all five fonts from the embedded faces,
-// releasing any made before.
-void loadDefaultFonts();
+// preferences are read), all five fonts from the embedded faces (releasing
+// any made before) and the icon atlases of the base sizes 16, 17, 18, 22 and
+// 28 (scaled), between the two large fonts. The small fonts come from what
+// the start-up worker of font_prepare.h rasterised, when it did. With
+// `leaveUnusedForLater` (start-up) what the first frame does not need waits
+// for buildPendingUiAssets: the two large fonts (made at once all the same
+// when first asked for) and the atlases of menu checks (17) and large
+// toolbars (28; buildPendingIconAtlas makes one of them at once).
+void loadDefaultFonts(bool leaveUnusedForLater = false);
+
+// Makes what loadDefaultFonts left for later (the large fonts, the atlases
+// that waited); the program calls it after its first frame. Nothing when
+// all is made.
+void buildPendingUiAssets();
+
+// Builds the atlas of that base size now if it was left for later (start-up
+// calls it for 28 when the preferences ask for large toolbars).
+void buildPendingIconAtlas(int baseSize);
 
 // Replaces the three small fonts by fonts of the user's files (an empty
 // regular path means the embedded faces). Returns 1 when fonts were

@@ -1,0 +1,130 @@
+#!/usr/bin/env bash
+# The whole start of the program, measured: starts the Release build under
+# an Xvfb of its own N times (each in a fresh folder, so no preferences or
+# recovery files of another run count), reads from each run's Fendro.log the
+# time the program took from its start to its first frame, closes the window
+# as a window manager does and waits for a clean exit, then prints the
+# minimum, median and maximum.
+#
+#   scripts/startup_bench.sh [runs] [program]
+#
+# runs: 10 by default; program: build/rel/fendro by default (build it with
+# `cmake --build build/rel --target fendro`). FENDRO_STARTUP_TRACE=1 in the
+# environment also prints each run's start-up steps. Prefix with
+# `taskset -c ...` to keep it off busy cores.
+set -u
+here=$(cd "$(dirname "$0")/.." && pwd)
+runs=${1:-10}
+program=${2:-$here/build/rel/fendro}
+case $runs in '' | *[!0-9]*) echo "startup_bench: el número de arranques no es válido: $runs" >&2; exit 2 ;; esac
+if [ ! -x "$program" ]; then
+  echo "startup_bench: no está el programa $program" >&2
+  exit 2
+fi
+for tool in Xvfb xdotool python3; do
+  command -v "$tool" >/dev/null 2>&1 || { echo "startup_bench: falta $tool" >&2; exit 2; }
+done
+
+work=$(mktemp -d)
+xpid=""
+cleanup() {
+  [ -n "$xpid" ] && kill "$xpid" 2>/dev/null && wait "$xpid" 2>/dev/null
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+# An Xvfb on a free display of its own.
+mkfifo "$work/display"
+Xvfb -displayfd 3 -screen 0 1600x1000x24 -nolisten tcp -noreset 3>"$work/display" 2>"$work/xvfb.log" &
+xpid=$!
+if ! read -r -t 15 num <"$work/display"; then
+  echo "startup_bench: Xvfb no arrancó" >&2
+  exit 1
+fi
+export DISPLAY=":$num"
+
+# Closes a window the way a window manager's close button does
+# (WM_DELETE_WINDOW), so that the program quits through its own quit check.
+close_window() {
+  python3 - "$1" <<'EOF'
+import ctypes, ctypes.util, sys
+x = ctypes.cdll.LoadLibrary(ctypes.util.find_library("X11") or "libX11.so.6")
+x.XOpenDisplay.restype = ctypes.c_void_p
+x.XInternAtom.restype = ctypes.c_ulong
+x.XInternAtom.argtypes = [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_int]
+x.XSendEvent.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_long, ctypes.c_void_p]
+x.XFlush.argtypes = [ctypes.c_void_p]
+x.XCloseDisplay.argtypes = [ctypes.c_void_p]
+class ClientMessage(ctypes.Structure):
+    _fields_ = [("type", ctypes.c_int), ("serial", ctypes.c_ulong), ("send_event", ctypes.c_int),
+                ("display", ctypes.c_void_p), ("window", ctypes.c_ulong), ("message_type", ctypes.c_ulong),
+                ("format", ctypes.c_int), ("data", ctypes.c_long * 5)]
+class Event(ctypes.Union):
+    _fields_ = [("xclient", ClientMessage), ("pad", ctypes.c_long * 24)]
+d = x.XOpenDisplay(None)
+if not d:
+    sys.exit(1)
+ev = Event()
+ev.xclient.type = 33  # ClientMessage
+ev.xclient.window = int(sys.argv[1])
+ev.xclient.message_type = x.XInternAtom(d, b"WM_PROTOCOLS", 0)
+ev.xclient.format = 32
+ev.xclient.data[0] = x.XInternAtom(d, b"WM_DELETE_WINDOW", 0)
+ok = x.XSendEvent(d, int(sys.argv[1]), 0, 0, ctypes.byref(ev))
+x.XFlush(d)
+x.XCloseDisplay(d)
+sys.exit(0 if ok else 1)
+EOF
+}
+
+times=()
+for ((i = 1; i <= runs; i++)); do
+  dir="$work/run$i"
+  mkdir -p "$dir"
+  cp "$program" "$dir/fendro"
+  FENDRO_NO_MAXIMIZE=1 "$dir/fendro" >"$dir/out" 2>"$dir/err" &
+  pid=$!
+  line=""
+  for ((t = 0; t < 600; t++)); do
+    line=$(grep -a -o 'Primer fotograma a los [0-9.]* s' "$dir/Fendro.log" 2>/dev/null | tail -n 1)
+    [ -n "$line" ] && break
+    kill -0 "$pid" 2>/dev/null || break
+    sleep 0.05
+  done
+  if [ -z "$line" ]; then
+    echo "startup_bench: el arranque $i no llegó al primer fotograma" >&2
+    kill "$pid" 2>/dev/null
+    wait "$pid" 2>/dev/null
+    exit 1
+  fi
+  seconds=$(echo "$line" | awk '{print $5}')
+  times+=("$seconds")
+  [ -n "${FENDRO_STARTUP_TRACE:-}" ] && cat "$dir/err"
+  # Close it and wait for a clean exit (code 0).
+  win=$(xdotool search --pid "$pid" --name 'Fendro$' 2>/dev/null | head -n 1)
+  if [ -z "$win" ] || ! close_window "$win"; then
+    echo "startup_bench: no se pudo cerrar la ventana del arranque $i" >&2
+    kill "$pid" 2>/dev/null
+  fi
+  rc=0
+  for ((t = 0; t < 200; t++)); do
+    kill -0 "$pid" 2>/dev/null || break
+    sleep 0.05
+  done
+  if kill -0 "$pid" 2>/dev/null; then
+    echo "startup_bench: el arranque $i no terminó al cerrar la ventana" >&2
+    kill "$pid" 2>/dev/null
+    rc=1
+  fi
+  wait "$pid" 2>/dev/null || rc=$?
+  [ "$rc" -eq 0 ] || { echo "startup_bench: el arranque $i terminó con el código $rc" >&2; exit 1; }
+  printf 'arranque %2d: %s s\n' "$i" "$seconds"
+  rm -rf "$dir"
+done
+
+printf '%s\n' "${times[@]}" | sort -g | awk '
+  { v[NR] = $1 }
+  END {
+    med = NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2
+    printf "primer fotograma (%d arranques): mín %.3f s, mediana %.3f s, máx %.3f s\n", NR, v[1], med, v[NR]
+  }'

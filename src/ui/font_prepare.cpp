@@ -1,0 +1,137 @@
+#include "ui/font_prepare.h"
+
+#include <algorithm>
+#include <condition_variable>
+#include <mutex>
+#include <system_error>
+#include <thread>
+#include <utility>
+
+#include "ui/font_face.h"
+#include "ui/ui_fonts.h"
+
+namespace {
+
+struct Job {
+    bool semibold = false;
+    int pixelSize = 0;
+    bool done = false;
+    bool taken = false;
+    PreparedFont font;
+};
+
+// The worker and its results. The jobs list is fixed before the worker
+// starts; `done` and `font` of a job are written by the worker under the
+// mutex and read by the main thread under it.
+struct Preparation {
+    std::mutex mutex;
+    std::condition_variable ready;
+    std::vector<Job> jobs;
+    std::thread worker;
+};
+
+Preparation& preparation() {
+    static Preparation p;
+    return p;
+}
+
+void runJobs(Preparation& p) {
+    FreeTypeInstance freetype;
+    const std::size_t count = p.jobs.size();
+    for (std::size_t i = 0; i < count; ++i) {
+        bool semibold = false;
+        int pixelSize = 0;
+        {
+            std::lock_guard lock(p.mutex);
+            semibold = p.jobs[i].semibold;
+            pixelSize = p.jobs[i].pixelSize;
+        }
+        std::size_t size = 0;
+        const unsigned char* bytes = semibold ? embeddedSemiboldFont(size) : embeddedRegularFont(size);
+        PreparedFont font = prepareUiFont(freetype.get(), bytes, size, pixelSize);
+        {
+            std::lock_guard lock(p.mutex);
+            p.jobs[i].font = std::move(font);
+            p.jobs[i].done = true;
+        }
+        p.ready.notify_all();
+    }
+}
+
+}  // namespace
+
+int uiFontPixels(int base, float scale) { return int(float(base) * scale + 0.5f); }
+
+PreparedFont packUiGlyphs(const std::vector<GlyphBitmap>& glyphs, int pixelSize, bool systemRasterised) {
+    PreparedFont out;
+    if (glyphs.empty() || pixelSize < 1) return out;
+    const int margin = systemRasterised ? 2 : pixelSize < 40 ? 4 : pixelSize / 8;
+    std::vector<gfx::GlyphImage> images;
+    images.reserve(glyphs.size());
+    for (const GlyphBitmap& g : glyphs) {
+        gfx::GlyphImage img;
+        img.codepoint = g.codepoint;
+        img.offsetX = g.offsetX;
+        img.offsetY = g.offsetY;
+        img.advance = g.advance;
+        img.image = gfx::makeImage(std::max(g.width, 1), std::max(g.height, 1), gfx::kBlack, gfx::PixelFormat::Grey);
+        const std::size_t n = std::size_t(std::max(g.width, 0)) * std::size_t(std::max(g.height, 0));
+        if (!g.coverage.empty() && g.coverage.size() == n && img.image.data.size() == n)
+            std::copy(g.coverage.begin(), g.coverage.end(), img.image.data.begin());
+        images.push_back(std::move(img));
+    }
+    out.atlas = gfx::packGlyphAtlas(images, margin, out.glyphs);
+    if (out.atlas.empty() || out.glyphs.empty()) return PreparedFont{};
+    out.ok = true;
+    out.pixelSize = pixelSize;
+    out.margin = margin;
+    return out;
+}
+
+PreparedFont prepareUiFont(FT_LibraryRec_* library, const unsigned char* bytes, std::size_t size, int pixelSize) {
+    const auto& cps = uiCodepoints();
+    std::vector<GlyphBitmap> glyphs;
+    if (!rasterizeGlyphsFt(library, bytes, size, pixelSize, cps.data(), int(cps.size()), glyphs) ||
+        glyphs.size() != cps.size())
+        return {};
+    return packUiGlyphs(glyphs, pixelSize, false);
+}
+
+void startFontPreparation(float scale) {
+    finishFontPreparation();
+    Preparation& p = preparation();
+    const int normal = uiFontPixels(14, scale), small = uiFontPixels(12, scale);
+    p.jobs.clear();
+    for (auto [semibold, pixelSize] : {std::pair{false, normal}, {true, normal}, {false, small}, {false, 72}, {true, 72}}) {
+        Job& job = p.jobs.emplace_back();
+        job.semibold = semibold;
+        job.pixelSize = pixelSize;
+    }
+    // The code point list is built here, before the worker reads it.
+    (void)uiCodepoints();
+    try {
+        p.worker = std::thread([&p] { runJobs(p); });
+    } catch (const std::system_error&) {
+        // No thread: every font is made on the main thread as it asks.
+        p.jobs.clear();
+    }
+}
+
+PreparedFont takePreparedFont(bool semibold, int pixelSize) {
+    Preparation& p = preparation();
+    std::unique_lock lock(p.mutex);
+    for (Job& job : p.jobs) {
+        if (job.semibold != semibold || job.pixelSize != pixelSize || job.taken) continue;
+        p.ready.wait(lock, [&job] { return job.done; });
+        job.taken = true;
+        return std::move(job.font);
+    }
+    return {};
+}
+
+void finishFontPreparation() {
+    Preparation& p = preparation();
+    if (p.worker.joinable()) p.worker.join();
+    std::lock_guard lock(p.mutex);
+    p.jobs.clear();
+}
