@@ -3,6 +3,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -188,7 +189,19 @@ bool readFileText(const std::string& path, std::string& out) {
     }
     ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
     std::string data;
-    if (st.st_size > 0 && size_t(st.st_size) <= kMaxReadBytes) data.reserve(size_t(st.st_size));
+    if (st.st_size > 0 && size_t(st.st_size) <= kMaxReadBytes) {
+        // Room for the whole file and the last, short read, so the buffer is
+        // never moved; a large one asks for large pages before it is first
+        // touched (fresh memory costs a fault per small page otherwise).
+        data.reserve(size_t(st.st_size) + kReadChunk);
+#ifdef MADV_HUGEPAGE
+        constexpr uintptr_t kLargePage = uintptr_t(2) << 20;
+        const auto begin = reinterpret_cast<uintptr_t>(data.data());
+        const uintptr_t first = (begin + kLargePage - 1) & ~(kLargePage - 1);
+        const uintptr_t last = (begin + data.capacity()) & ~(kLargePage - 1);
+        if (last > first) ::madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);
+#endif
+    }
     bool ok = true;
     for (;;) {
         if (data.size() >= kMaxReadBytes) {
