@@ -14,13 +14,6 @@ namespace {
 constexpr double kQuarterTurn = 0.78539816339744830962;  // hatch lines at +45°
 constexpr double kFillSpacingMm = 1.5;
 
-// "X Y" on paper: sheet units scaled by the drawing scale, y turned down.
-void pathPoint(const SvgWriteContext& c, std::string& d, Vec3 p) {
-    formatSvgNumber(d, p.x * c.s);
-    d += ' ';
-    formatSvgNumber(d, c.H - p.y * c.s);
-}
-
 void path(std::string& out, Color3 color, const std::string& width, const std::string& dash, const std::string& d) {
     out += "        <path stroke=\"" + svgColor(color) + "\" stroke-width=\"" + width + "\" stroke-dasharray=\"" +
            (dash.empty() ? std::string("none") : dash) + "\" d=\"" + d + "\"/>\n";
@@ -38,25 +31,12 @@ void writeViewportContentSvg(SvgWriteContext& c, const Object& window) {
     for (const SectionFill& f : fills) {
         std::vector<Vec3> lines;
         hatchLines(f.loops, kQuarterTurn, kFillSpacingMm / c.s, lines);
-        std::string d;
-        for (size_t i = 0; i + 1 < lines.size(); i += 2) {
-            d += 'M';
-            pathPoint(c, d, lines[i]);
-            d += 'L';
-            pathPoint(c, d, lines[i + 1]);
-        }
-        path(out, f.color, "0.13", "", d);
+        path(out, f.color, "0.13", "", svgSegmentPairs(c, lines));
     }
     for (const LineSet& set : sets) {
         if (set.polylines.empty()) continue;
         std::string d;
-        for (const SheetPolyline& pl : set.polylines) {
-            for (size_t i = 0; i < pl.points.size(); ++i) {
-                d += i ? 'L' : 'M';
-                pathPoint(c, d, pl.points[i]);
-            }
-            if (pl.closed && !pl.points.empty()) d += 'Z';
-        }
+        for (const SheetPolyline& pl : set.polylines) d += svgPolylinePath(c, pl.points, pl.closed);
         path(out, set.color, svgNumber(set.width), dashPattern(set.lineType, set.width), d);
     }
     std::vector<Object> titles;

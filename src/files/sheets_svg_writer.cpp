@@ -79,25 +79,6 @@ std::string paperPointList(const SvgWriteContext& c, const std::vector<Vec3>& pt
     }
     return out;
 }
-std::string segmentPairs(const SvgWriteContext& c, const std::vector<Vec3>& pts) {
-    std::string d;
-    for (size_t i = 0; i + 1 < pts.size(); i += 2) {
-        d += 'M';
-        pathPoint(c, d, pts[i]);
-        d += 'L';
-        pathPoint(c, d, pts[i + 1]);
-    }
-    return d;
-}
-std::string polylinePath(const SvgWriteContext& c, const std::vector<Vec3>& pts, bool closed) {
-    std::string d;
-    for (size_t i = 0; i < pts.size(); ++i) {
-        d += i ? 'L' : 'M';
-        pathPoint(c, d, pts[i]);
-    }
-    if (closed && !pts.empty()) d += 'Z';
-    return d;
-}
 void arcCommand(const SvgWriteContext& c, std::string& d, double r, bool large, bool sweepFlag, Vec3 end) {
     d += 'A';
     formatSvgNumber(d, r);
@@ -247,7 +228,7 @@ void writeDimension(SvgWriteContext& c, const Object& o, const Runs& runs, Color
     }
     out += runs.full() + ">\n";
     out += "      <path stroke-width=\"0.13\"";
-    attr(out, "d", segmentPairs(c, o.segments));
+    attr(out, "d", svgSegmentPairs(c, o.segments));
     out += "/>\n      <text";
     textAttributes(c, out, o.textAnchor, o.textHeight, o.textAngle, color);
     out += '>' + escapeXml(o.text) + "</text>\n";
@@ -270,12 +251,12 @@ void writeHatch(SvgWriteContext& c, const Object& o, const Runs& runs, Color3 co
         attrNum(out, "fill-opacity", o.p1 > 0 ? o.p1 : 0.25);
     }
     std::string d;
-    for (const auto& loop : o.hatchLoops) d += polylinePath(c, loop, true);
+    for (const auto& loop : o.hatchLoops) d += svgPolylinePath(c, loop, true);
     attr(out, "d", d);
     out += "/>\n";
     if (o.segments.size() >= 2) {
         out += "      <path stroke-width=\"0.13\" stroke-dasharray=\"none\"";
-        attr(out, "d", segmentPairs(c, o.segments));
+        attr(out, "d", svgSegmentPairs(c, o.segments));
         out += "/>\n";
     }
     out += "    </g>\n";
@@ -509,7 +490,7 @@ void writeGeometry(SvgWriteContext& c, const Object& o, const std::string& style
             }
             if (o.closed) d += 'Z';
         } else {
-            d = polylinePath(c, o.points, false);
+            d = svgPolylinePath(c, o.points, false);
         }
         out += "    <path" + style;
         attr(out, "data-cp", rawPointList(o.controlPoints));
@@ -750,4 +731,25 @@ std::string writeDocumentSvg(const Document& doc, const Document* model, const S
     }
     out += "</svg>\n";
     return out;
+}
+
+std::string svgSegmentPairs(const SvgWriteContext& c, const std::vector<Vec3>& pts) {
+    std::string d;
+    for (size_t i = 0; i + 1 < pts.size(); i += 2) {
+        d += 'M';
+        pathPoint(c, d, pts[i]);
+        d += 'L';
+        pathPoint(c, d, pts[i + 1]);
+    }
+    return d;
+}
+
+std::string svgPolylinePath(const SvgWriteContext& c, const std::vector<Vec3>& pts, bool closed) {
+    std::string d;
+    for (size_t i = 0; i < pts.size(); ++i) {
+        d += i ? 'L' : 'M';
+        pathPoint(c, d, pts[i]);
+    }
+    if (closed && !pts.empty()) d += 'Z';
+    return d;
 }

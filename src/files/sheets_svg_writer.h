@@ -18,6 +18,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "model/document.h"
 
@@ -54,6 +55,12 @@ std::string writeDocumentSvg(const Document& sheets, const Document* model = nul
 void writeSheetAttributes(const Document& doc, std::string& out);
 // Appends the sheet body of the document's current sheet to ctx.out.
 void writeSheetBody(const Document& doc, SvgWriteContext& ctx);
+// Path data on paper ("M x y L x y" per pair) of points taken two by two,
+// as segments; an odd last point is left out.
+std::string svgSegmentPairs(const SvgWriteContext& ctx, const std::vector<Vec3>& points);
+// Path data on paper of a polyline, "Z" after a closed one; "" for no points.
+std::string svgPolylinePath(const SvgWriteContext& ctx, const std::vector<Vec3>& points, bool closed);
+
 // Appends the element (or group) of one object at indent 4; objects that
 // cannot take their form (a text without position, a dimension of fewer
 // than three points …) and reference images write nothing.
