@@ -318,12 +318,13 @@ bool repairObject(Object& c, int32_t layerCount, Tally& t) {
         t.counted();
     }
     if (c.dimText.size() > 256) {
-        truncateUtf8(c.dimText, 256);
+        truncateUtf8(c.dimText.edit(), 256);
         t.counted();
     }
     fix(c.decimals, c.decimals < -1 || c.decimals > 8, -1, t);
     fix(c.decimalSep, c.decimalSep != 0 && c.decimalSep != ',', char(0), t);
-    for (char& ch : c.dimText) fix(ch, static_cast<unsigned char>(ch) <= 31, ' ', t);
+    if (c.dimText.stored())
+        for (char& ch : c.dimText.edit()) fix(ch, static_cast<unsigned char>(ch) <= 31, ' ', t);
     if (c.groupId < 0 || c.viewId < 0) {
         c.groupId = std::max(c.groupId, 0);
         c.viewId = std::max(c.viewId, 0);
@@ -363,11 +364,12 @@ bool repairObject(Object& c, int32_t layerCount, Tally& t) {
         c.dimAnchors.clear();
         t.counted();
     }
-    if (!std::all_of(c.linkTransform.m.begin(), c.linkTransform.m.end(), sane)) {
-        c.linkTransform = Mat4{};
+    if (!std::all_of(c.linkTransform->m.begin(), c.linkTransform->m.end(), sane)) {
+        c.linkTransform.reset();
         t.counted();
     }
-    repairViewport(c.vp, t);
+    // The default record needs no repair.
+    if (c.vp.stored()) repairViewport(c.vp.edit(), t);
     return !(c.annot == AnnotViewport && c.points.size() < 3);
 }
 
