@@ -11,7 +11,8 @@
 //                 operator new during the reading) / bytes of the text;
 //   doc_x_file   bytes still live afterwards (the document read) / text;
 //   hwm_x_file   (text + rise of the resident high-water mark, reset through
-//                 /proc/self/clear_refs just before) / text.
+//                 /proc/self/clear_refs just before) / text;
+//   object_bytes sizeof(Object), the fixed cost of every element read.
 // peak - doc is what the reader itself holds on the way.
 #include <benchmark/benchmark.h>
 #include <malloc.h>
@@ -26,6 +27,7 @@
 
 #include "files/dxf_reader.h"
 #include "model/document.h"
+#include "model/object.h"
 
 namespace {
 
@@ -243,6 +245,7 @@ void run(benchmark::State& state, const std::string& text, bool sheets) {
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(text.size()));
     state.counters["file_MB"] = double(text.size()) / (1 << 20);
     state.counters["elements"] = double(elements);
+    state.counters["object_bytes"] = double(sizeof(Object));
 
     // One more reading, after the timed ones, for the memory figures.
     malloc_trim(0);

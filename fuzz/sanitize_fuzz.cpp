@@ -123,23 +123,24 @@ Object randomObject(Bytes& in) {
     o.annotScale = in.number();
     o.hatchPattern = in.integer();
     o.hatchLoops.resize(size_t(in.small(3)));
-    for (auto& loop : o.hatchLoops) loop = in.points(5);
+    if (o.hatchLoops.stored())
+        for (auto& loop : o.hatchLoops.edit()) loop = in.points(5);
     o.linkId = in.integer();
-    if (in.small(4) == 0) o.linkTransform[in.small(16)] = in.number();
+    if (in.small(4) == 0) o.linkTransform.edit()[in.small(16)] = in.number();
     o.groupId = in.integer();
     o.viewId = in.integer();
     o.dimAnchors.resize(size_t(in.small(8)));
     o.snapPoints.resize(size_t(in.small(3)));
     for (SnapPoint& s : o.snapPoints) s.pos = in.point();
     if (in.small(2)) {
-        o.vp.kind = in.integer();
-        o.vp.scale = in.number();
-        o.vp.target = in.point();
-        o.vp.sectionUp = in.point();
-        o.vp.sectionSide = in.integer();
-        o.vp.yaw = in.number();
-        o.vp.distance = in.number();
-        o.vp.scaleBarStyle = in.integer();
+        o.vp.edit().kind = in.integer();
+        o.vp.edit().scale = in.number();
+        o.vp.edit().target = in.point();
+        o.vp.edit().sectionUp = in.point();
+        o.vp.edit().sectionSide = in.integer();
+        o.vp.edit().yaw = in.number();
+        o.vp.edit().distance = in.number();
+        o.vp.edit().scaleBarStyle = in.integer();
     }
     return o;
 }

@@ -57,7 +57,7 @@ int rewriteBindings(Document& doc, F edit) {
         for (auto& slot : list) {
             if (!slot || slot->bindings.empty()) continue;
             Object copy = *slot;
-            if (!edit(copy.bindings)) continue;
+            if (!edit(copy.bindings.edit())) continue;
             slot = std::make_shared<const Object>(std::move(copy));
             ++changed;
         }

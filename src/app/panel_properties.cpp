@@ -339,7 +339,7 @@ bool setPrimitiveParam(int32_t objectId, int32_t index, double value, const std:
         setStatus("Ese valor no vale para este par\u00e1metro.");
         return false;
     }
-    std::erase_if(copy.bindings, [index](const MeasureBinding& b) { return b.param == index; });
+    std::erase_if(copy.bindings.edit(), [index](const MeasureBinding& b) { return b.param == index; });
     if (!boundText.empty()) copy.bindings.push_back({index, boundText});
     pushUndo();
     activeDocument().replace(objectId, std::move(copy));

@@ -291,7 +291,7 @@ void R2000Writer::windowViewport(EntityContext& ctx, const Object& window, doubl
     o.real(50, 0);
     o.real(51, 0);
     o.integer(72, 100);
-    o.integer(90, window.vp.locked ? 16384 : 0);
+    o.integer(90, window.vp->locked ? 16384 : 0);
     o.pair(1, "");
     o.integer(281, 0);
     o.integer(71, 0);
@@ -426,7 +426,7 @@ void R2000Writer::writeSheet(SheetRecord& sheet, bool first) {
             t.recompute();
             writeDxfEntities2000(ctx, doc, t, titleLayer, pl);
         }
-        if (window.vp.showFrame) {
+        if (window.vp->showFrame) {
             const Box3 b = services_.frameBox(window);
             const std::string& frameLayer =
                 layers_.system("Marcos_de_las_ventanas", rgbToAci({60, 60, 60}), nearestLineweight(0.25), 0, true);
@@ -884,7 +884,7 @@ DxfSheetServices defaultDxfSheetServices() {
     DxfSheetServices s;
     s.frameBox = defaultFrameBox;
     s.paperScale = [](const Object& window, double) {
-        return window.vp.kind == 8 || !(window.vp.scale > 0) ? 1.0 : window.vp.scale;
+        return window.vp->kind == 8 || !(window.vp->scale > 0) ? 1.0 : window.vp->scale;
     };
     s.projectView = [](const Object&, const Document&, double) { return DxfViewLinework{}; };
     s.titleObjects = [](const Object&, double, double, std::vector<Object>&) {};

@@ -16,12 +16,18 @@ constexpr double kTwoPi = 2 * M_PI;
 
 Vec3 ocsToWcs(const OcsAxes& a, Vec3 p) { return a.ax * p.x + a.ay * p.y + a.n * p.z; }
 
-bool addDxfCurve(DR& r, const std::vector<Vec3>& pts, bool closed, const DxfEntity& e, const char* name) {
-    std::vector<Vec3> kept = dedupePoints(pts, closed, 1e-9);
-    if (kept.size() < 2) return false;
+bool addDxfCurve(DR& r, std::vector<Vec3> pts, bool closed, const DxfEntity& e, const char* name) {
+    // The rule of dedupePoints, in place: a point within 1e-9 of the last
+    // kept one is dropped, and so is a closing point on the first.
+    size_t kept = 0;
+    for (size_t i = 0; i < pts.size(); ++i)
+        if (kept == 0 || vecDistance(pts[i], pts[kept - 1]) > 1e-9) pts[kept++] = pts[i];
+    pts.resize(kept);
+    if (closed && pts.size() >= 2 && vecDistance(pts.back(), pts.front()) <= 1e-9) pts.pop_back();
+    if (pts.size() < 2) return false;
     Object o;
-    o.closed = closed && kept.size() >= 3;
-    o.points = std::move(kept);
+    o.closed = closed && pts.size() >= 3;
+    o.points = std::move(pts);
     o.name = name;
     addEntityObject(r, std::move(o), e);
     return true;
@@ -100,7 +106,7 @@ void readEllipse(DR& r, const DxfEntity& e) {
         double t = t0 + i * w / n;
         pts.push_back(r.mm(K + U * (std::cos(t) * major) + V * (std::sin(t) * k * major)));
     }
-    addDxfCurve(r, pts, false, e, "Arco de elipse");
+    addDxfCurve(r, std::move(pts), false, e, "Arco de elipse");
 }
 
 void readSpline(DR& r, const DxfEntity& e) {
@@ -112,7 +118,7 @@ void readSpline(DR& r, const DxfEntity& e) {
             double d = vecDistance(pts.front(), pts[pts.size() / 2]);
             close = vecDistance(pts.front(), pts.back()) < (d + 1) * 1e-6;
         }
-        addDxfCurve(r, pts, close, e, "Curva");
+        addDxfCurve(r, std::move(pts), close, e, "Curva");
         return;
     }
     if (fit.size() >= 2) {
@@ -190,6 +196,10 @@ void readLwPolyline(DR& r, const DxfEntity& e) {
     double elevation = groupReal(e, 38, 0);
     std::vector<Vec3> verts;
     std::vector<double> bulges;
+    size_t count = 0;
+    for (const DxfPair& p : e.pairs) count += p.code == 10;
+    verts.reserve(count);
+    bulges.reserve(count);
     for (const DxfPair& p : e.pairs) {
         if (p.code == 10) {
             verts.push_back(Vec3{dxfValueReal(p.value()), 0, elevation});
@@ -235,8 +245,7 @@ void addDxfPolyline(DR& r, std::vector<Vec3> verts, std::vector<double> bulges, 
         return;
     }
     if (closed && vecDistance(verts.back(), verts.front()) <= 1e-9) verts.pop_back();
-    std::vector<Vec3> pts;
-    pts.reserve(verts.size());
-    for (Vec3 v : verts) pts.push_back(r.mm(ocsToWcs(axes, v)));
-    addDxfCurve(r, pts, closed, e, "Polilínea");
+    bulges = {};  // not needed any more: its memory goes before the curve's is taken
+    for (Vec3& v : verts) v = r.mm(ocsToWcs(axes, v));
+    addDxfCurve(r, std::move(verts), closed, e, "Polilínea");
 }

@@ -162,7 +162,10 @@ void addEntityObject(DR& r, Object obj, const DxfEntity& e);
 
 // --- curves and surfaces (dxf_read_curves.cpp) -----------------------------
 Vec3 ocsToWcs(const OcsAxes& axes, Vec3 p);
-bool addDxfCurve(DR& r, const std::vector<Vec3>& pts, bool closed, const DxfEntity& e, const char* name);
+// Adds the points (repeated ones dropped) as a curve; false when fewer than
+// two are left. The points are taken by value so a caller's temporary list
+// becomes the object's own without a copy.
+bool addDxfCurve(DR& r, std::vector<Vec3> pts, bool closed, const DxfEntity& e, const char* name);
 void addDxfPolyline(DR& r, std::vector<Vec3> vertices, std::vector<double> bulges, bool closed, const OcsAxes& axes,
                     const DxfEntity& e);
 void readCircleArc(DR& r, const DxfEntity& e, bool isArc);

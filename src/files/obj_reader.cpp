@@ -329,8 +329,10 @@ void readLink(std::string_view rest, CollectedObject& o) {
     std::vector<double> n;
     if (scanObjNumbers(rest, n) < 13) return;
     o.prim.linkId = clampToInt(n[0]);
-    identityMatrix(o.prim.linkTransform);
-    for (int i = 0; i < 12; ++i) o.prim.linkTransform[i] = n[size_t(i) + 1];
+    Mat4 link;
+    identityMatrix(link);
+    for (int i = 0; i < 12; ++i) link[i] = n[size_t(i) + 1];
+    o.prim.linkTransform = link;
 }
 
 void readImage(std::string_view line, ObjCollection& c) {

@@ -45,8 +45,8 @@ void remapAnchors(Object& o, const std::unordered_map<int32_t, int32_t>& remap, 
         const int32_t a = o.dimAnchors[i];
         if (a >= 0 || a < -kMaxId) continue;
         const auto it = remap.find(-a);
-        if (it != remap.end()) o.dimAnchors[i] = -it->second;
-        else if (forgetUnknown || fresh.count(-a)) o.dimAnchors[i] = 0;
+        if (it != remap.end()) o.dimAnchors.edit()[i] = -it->second;
+        else if (forgetUnknown || fresh.count(-a)) o.dimAnchors.edit()[i] = 0;
     }
 }
 

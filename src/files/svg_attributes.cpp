@@ -112,7 +112,7 @@ void addViewport(SvgImportContext& ctx, const XmlNode& g, int32_t layer) {
     const std::vector<double> r = numbersOf(g, "data-rect");
     if (n.size() < 26 || r.size() < 4) return;
     Object o = annotation(ctx, AnnotViewport, "Ventana", layer);
-    VpData& v = o.vp;
+    VpData& v = o.vp.edit();
     v.kind = std::clamp(clampToInt(n[0]), 0, 9);
     v.target = Vec3{n[1], n[2], n[3]};
     v.scale = n[4] > 0 ? n[4] : 0.02;
@@ -354,8 +354,11 @@ void applyNativeObjectAttributes(SvgImportContext& ctx, const XmlNode& el, size_
         if (lineType >= 0) c.lineType = lineType;
         if (link != 0) {
             c.linkId = link;
-            if (linkMatrix.size() >= 16)
-                for (int k = 0; k < 16; ++k) c.linkTransform[k] = linkMatrix[size_t(k)];
+            if (linkMatrix.size() >= 16) {
+                Mat4 link;
+                for (int k = 0; k < 16; ++k) link[k] = linkMatrix[size_t(k)];
+                c.linkTransform = link;
+            }
         }
         objects[i] = std::make_shared<const Object>(std::move(c));
     }

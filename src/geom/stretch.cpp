@@ -184,10 +184,11 @@ StretchResult stretchObject(const Object& obj, const std::function<bool(Vec3)>& 
             if (!inside(w.controlPoints[i])) continue;
             w.controlPoints[i] += d;
             // A moved point is no longer where the model put it.
-            if (anchored) w.dimAnchors[3 * i] = 0;
+            if (anchored) w.dimAnchors.edit()[3 * i] = 0;
         }
     } else if (obj.annot == AnnotHatch) {
-        for (auto& loop : w.hatchLoops) moveInside(loop, inside, d);
+        if (w.hatchLoops.stored())
+            for (auto& loop : w.hatchLoops.edit()) moveInside(loop, inside, d);
         moveInside(w.points, inside, d);
     } else if (obj.annot != AnnotNone) {
         moveInside(w.points, inside, d);

@@ -253,9 +253,11 @@ Object transformedObject(const Object& source, const Mat4& m) {
     for (Vec3& p : out.mesh.vertices) p = affinePoint(m, p);
     for (SnapPoint& s : out.snapPoints) s.pos = affinePoint(m, s.pos);
     for (Vec3& p : out.controlPoints) p = affinePoint(m, p);
-    for (Vec3& p : out.segments) p = affinePoint(m, p);
-    for (auto& loop : out.hatchLoops)
-        for (Vec3& p : loop) p = affinePoint(m, p);
+    if (out.segments.stored())
+        for (Vec3& p : out.segments.edit()) p = affinePoint(m, p);
+    if (out.hatchLoops.stored())
+        for (auto& loop : out.hatchLoops.edit())
+            for (Vec3& p : loop) p = affinePoint(m, p);
     out.textAnchor = affinePoint(m, out.textAnchor);
 
     if (linearDeterminant(m) < 0) {
@@ -268,7 +270,7 @@ Object transformedObject(const Object& source, const Mat4& m) {
         // A bound parameter the transform changed (a scaled radius) would be
         // set back from its measure at the next refresh, undoing the scale:
         // that binding goes. Bindings of unchanged parameters stay.
-        std::erase_if(out.bindings, [&](const MeasureBinding& b) {
+        std::erase_if(out.bindings.edit(), [&](const MeasureBinding& b) {
             const double before = objectParam(source, b.param), after = objectParam(out, b.param);
             return !(std::fabs(after - before) <= 1e-9 * std::max(1.0, std::fabs(before)));
         });

@@ -61,11 +61,11 @@ void buildLeader(Object& obj, double scale) {
         Vec3 n{-d.y, d.x, 0};
         switch (clampToInt(obj.p0)) {
             case ArrowOpen:
-                obj.segments.insert(obj.segments.end(), {tip, tip + d * a + n * w, tip, tip + d * a - n * w});
+                obj.segments.edit().insert(obj.segments.edit().end(), {tip, tip + d * a + n * w, tip, tip + d * a - n * w});
                 break;
             case ArrowOblique: {
                 Vec3 k = vecNormalize({d.x - d.y, d.x + d.y, d.z}) * (0.35 * v);
-                obj.segments.insert(obj.segments.end(), {tip - k, tip + k});
+                obj.segments.edit().insert(obj.segments.edit().end(), {tip - k, tip + k});
                 break;
             }
             case ArrowNone: break;
@@ -103,9 +103,9 @@ void buildHatch(Object& obj, double scale) {
     }
     double spacing = (obj.p0 > 0 ? obj.p0 : 2.0) * scale;
     if (obj.hatchPattern == 1 || obj.hatchPattern == 3)
-        hatchLines(obj.hatchLoops, std::numbers::pi / 4, spacing, obj.segments);
+        hatchLines(obj.hatchLoops, std::numbers::pi / 4, spacing, obj.segments.edit());
     if (obj.hatchPattern == 2 || obj.hatchPattern == 3)
-        hatchLines(obj.hatchLoops, -std::numbers::pi / 4, spacing, obj.segments);
+        hatchLines(obj.hatchLoops, -std::numbers::pi / 4, spacing, obj.segments.edit());
 }
 
 void buildImage(Object& obj) {

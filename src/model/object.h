@@ -7,7 +7,10 @@
 // an edit copies the object, changes the copy and replaces it under its id.
 
 #include <cstdint>
+#include <memory>
 #include <string>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "model/color.h"
@@ -71,56 +74,165 @@ enum AnnotKind : int32_t {
     AnnotImage = 6,
 };
 
+// A value held outside the object because few objects need it: a null
+// pointer stands for the default value (an empty list, an identity matrix, a
+// default viewport record), so the common object pays 8 bytes instead of the
+// value's size. Copies are deep: an edited copy of an object never changes
+// the record it came from. Reading goes through get(), *, -> or the
+// read-only list calls; writing through edit() (which stores a value first),
+// assignment or the few list calls that can only write. Assigning the
+// default value frees the storage again.
+template <class T>
+class Boxed {
+public:
+    Boxed() = default;
+    Boxed(const T& v) { *this = v; }
+    Boxed(T&& v) { *this = std::move(v); }
+    Boxed(const Boxed& o) : p_(o.p_ ? std::make_unique<T>(*o.p_) : nullptr) {}
+    Boxed(Boxed&&) noexcept = default;
+    Boxed& operator=(const Boxed& o) {
+        if (this != &o) p_ = o.p_ ? std::make_unique<T>(*o.p_) : nullptr;
+        return *this;
+    }
+    Boxed& operator=(Boxed&&) noexcept = default;
+    Boxed& operator=(const T& v) {
+        if (isDefault(v))
+            p_.reset();
+        else if (p_)
+            *p_ = v;
+        else
+            p_ = std::make_unique<T>(v);
+        return *this;
+    }
+    Boxed& operator=(T&& v) {
+        if (isDefault(v))
+            p_.reset();
+        else if (p_)
+            *p_ = std::move(v);
+        else
+            p_ = std::make_unique<T>(std::move(v));
+        return *this;
+    }
+
+    const T& get() const { return p_ ? *p_ : defaultValue(); }
+    operator const T&() const { return get(); }
+    const T& operator*() const { return get(); }
+    const T* operator->() const { return &get(); }
+    // The value to change in place, stored first when it was the default.
+    T& edit() {
+        if (!p_) p_ = std::make_unique<T>();
+        return *p_;
+    }
+    // True when a value is stored (it may still equal the default after an
+    // edit).
+    bool stored() const { return p_ != nullptr; }
+    void reset() { p_.reset(); }
+
+    // Read-only list calls, and the list calls that only write.
+    auto size() const requires requires(const T& t) { t.size(); } { return get().size(); }
+    bool empty() const requires requires(const T& t) { t.empty(); } { return get().empty(); }
+    auto begin() const requires requires(const T& t) { t.begin(); } { return get().begin(); }
+    auto end() const requires requires(const T& t) { t.end(); } { return get().end(); }
+    decltype(auto) operator[](size_t i) const requires requires(const T& t) { t[i]; } { return get()[i]; }
+    decltype(auto) at(size_t i) const requires requires(const T& t) { t.at(i); } { return get().at(i); }
+    auto data() const requires requires(const T& t) { t.data(); } { return get().data(); }
+    decltype(auto) front() const requires requires(const T& t) { t.front(); } { return get().front(); }
+    decltype(auto) back() const requires requires(const T& t) { t.back(); } { return get().back(); }
+    template <class U>
+    bool operator==(const U& other) const requires requires(const T& t) { t == other; } {
+        return get() == other;
+    }
+    void clear() requires requires(T& t) { t.clear(); } { p_.reset(); }
+    template <class U = T>
+    void push_back(const typename U::value_type& v) {
+        edit().push_back(v);
+    }
+    template <class U = T>
+    void push_back(typename U::value_type&& v) {
+        edit().push_back(std::move(v));
+    }
+    template <class... A>
+    decltype(auto) emplace_back(A&&... a) requires requires(T& t) { t.emplace_back(std::forward<A>(a)...); } {
+        return edit().emplace_back(std::forward<A>(a)...);
+    }
+    void resize(size_t n) requires requires(T& t) { t.resize(n); } {
+        if (n == 0)
+            p_.reset();
+        else
+            edit().resize(n);
+    }
+    void reserve(size_t n) requires requires(T& t) { t.reserve(n); } {
+        if (n > 0) edit().reserve(n);
+    }
+
+private:
+    static const T& defaultValue() {
+        static const T value{};
+        return value;
+    }
+    static bool isDefault(const T& v) {
+        if constexpr (requires { v.empty(); })
+            return v.empty();
+        else if constexpr (std::is_same_v<T, Mat4>)
+            return v.m == Mat4{}.m;
+        else
+            return false;
+    }
+    std::unique_ptr<T> p_;
+};
+
 struct Object {
     // --- defining data -----------------------------------------------------
+    // (Fields are ordered to leave no padding between them; the data only
+    // some kinds use is held in Boxed values.)
     int32_t id = 0;  // 0 until a document numbers it; never reused
-    std::string name;
     int32_t layer = 0;
+    std::string name;
     bool isMesh = false;  // the geometry is `mesh`, not `points`
     bool hasColor = false;
     Color3 color;
-    double lineWeight = -1.0;  // millimetres of paper; negative = by layer
-    int32_t lineType = -1;     // 0 continuous, 1 dashed, 2 dash-dot, 3 dotted; negative = by layer
-    std::vector<Vec3> points;
     bool closed = false;
+    int32_t lineType = -1;     // 0 continuous, 1 dashed, 2 dash-dot, 3 dotted; negative = by layer
+    double lineWeight = -1.0;  // millimetres of paper; negative = by layer
+    std::vector<Vec3> points;
     TriMesh mesh;
     std::vector<SnapPoint> snapPoints;  // derived by tessellation
     int32_t prim = PrimNone;
+    int32_t annot = AnnotNone;
     Plane frame;  // placement of a primitive or annotation; world XY by default
     std::vector<Vec3> controlPoints;
     std::vector<double> bulges;  // one per segment of a bulge polyline; may be shorter
     double p0 = 0, p1 = 0, p2 = 0;
-    int32_t annot = AnnotNone;
     std::string text;     // text, leader text, dimension text shown (derived), image file reference
-    std::string dimText;  // user text of a dimension; "<>" stands for the measured value
+    Boxed<std::string> dimText;  // user text of a dimension; "<>" stands for the measured value
     int32_t decimals = -1;
     char decimalSep = 0;  // only ',' changes anything
     double textHeight = 3.5;  // millimetres of paper
     double annotScale = 1.0;  // not above 0 counts as 1
-    std::vector<std::vector<Vec3>> hatchLoops;
+    Boxed<std::vector<std::vector<Vec3>>> hatchLoops;
     int32_t hatchPattern = 0;  // 0 solid, 1 lines +45°, 2 lines −45°, 3 both
 
     // --- bookkeeping -------------------------------------------------------
     int32_t linkId = 0;
-    Mat4 linkTransform;  // identity
+    Boxed<Mat4> linkTransform;  // identity unless stored
     int32_t groupId = 0;
+    int32_t viewId = 0;   // generated sheet view that produced it
     bool hidden = false;
     bool isCopy = false;  // generated by an array group
-    int32_t viewId = 0;   // generated sheet view that produced it
-    std::vector<int32_t> dimAnchors;
-    std::vector<MeasureBinding> bindings;
-    uint64_t genKey = 0;
     bool retouched = false;
-    VpData vp;
+    Boxed<std::vector<int32_t>> dimAnchors;
+    Boxed<std::vector<MeasureBinding>> bindings;
+    uint64_t genKey = 0;
+    Boxed<VpData> vp;  // viewport windows only
 
     // --- derived, rebuilt by evaluation; never set by hand --------------------
-    std::vector<Vec3> segments;  // annotation linework, consecutive pairs
+    bool solidClosed = false;
+    Boxed<std::vector<Vec3>> segments;  // annotation linework, consecutive pairs
     Vec3 textAnchor{0, 0, 0};
     double textAngle = 0;
     Box3 bounds;
-    std::vector<int32_t> featureEdges;  // pairs of vertex indices
-    std::vector<int32_t> smoothEdges;   // pairs of vertex indices
-    bool solidClosed = false;
+    Boxed<std::vector<int32_t>> featureEdges;  // pairs of vertex indices
+    Boxed<std::vector<int32_t>> smoothEdges;   // pairs of vertex indices
     ObjectStamp stamp;  // fresh for every object and every copy
 
     // --- evaluation (object_eval.h) -------------------------------------------

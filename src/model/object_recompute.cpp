@@ -194,12 +194,15 @@ void analyseEdges(Object& obj) {
         smoothCount += r.smooth.size();
         closed = closed && r.closed;
     }
-    obj.featureEdges.reserve(featureCount);
-    obj.smoothEdges.reserve(smoothCount);
+    std::vector<int32_t> featureEdges, smoothEdges;
+    featureEdges.reserve(featureCount);
+    smoothEdges.reserve(smoothCount);
     for (const EdgePart& r : results) {
-        obj.featureEdges.insert(obj.featureEdges.end(), r.feature.begin(), r.feature.end());
-        obj.smoothEdges.insert(obj.smoothEdges.end(), r.smooth.begin(), r.smooth.end());
+        featureEdges.insert(featureEdges.end(), r.feature.begin(), r.feature.end());
+        smoothEdges.insert(smoothEdges.end(), r.smooth.begin(), r.smooth.end());
     }
+    obj.featureEdges = std::move(featureEdges);
+    obj.smoothEdges = std::move(smoothEdges);
     obj.solidClosed = closed && triCount > 0;
 }
 

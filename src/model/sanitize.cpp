@@ -320,12 +320,13 @@ bool repairObject(Object& c, int32_t layerCount, Tally& t) {
         t.counted();
     }
     if (c.dimText.size() > 256) {
-        truncateUtf8(c.dimText, 256);
+        truncateUtf8(c.dimText.edit(), 256);
         t.counted();
     }
     fix(c.decimals, c.decimals < -1 || c.decimals > 8, -1, t);
     fix(c.decimalSep, c.decimalSep != 0 && c.decimalSep != ',', char(0), t);
-    for (char& ch : c.dimText) fix(ch, static_cast<unsigned char>(ch) <= 31, ' ', t);
+    if (c.dimText.stored())
+        for (char& ch : c.dimText.edit()) fix(ch, static_cast<unsigned char>(ch) <= 31, ' ', t);
     if (c.groupId < 0 || c.viewId < 0) {
         c.groupId = std::max(c.groupId, 0);
         c.viewId = std::max(c.viewId, 0);
@@ -365,11 +366,12 @@ bool repairObject(Object& c, int32_t layerCount, Tally& t) {
         c.dimAnchors.clear();
         t.counted();
     }
-    if (!std::all_of(c.linkTransform.m.begin(), c.linkTransform.m.end(), sane)) {
-        c.linkTransform = Mat4{};
+    if (!std::all_of(c.linkTransform->m.begin(), c.linkTransform->m.end(), sane)) {
+        c.linkTransform.reset();
         t.counted();
     }
-    repairViewport(c.vp, t);
+    // The default record needs no repair.
+    if (c.vp.stored()) repairViewport(c.vp.edit(), t);
     return !(c.annot == AnnotViewport && c.points.size() < 3);
 }
 
@@ -446,7 +448,7 @@ bool needsNoRepair(const Object& c, int32_t layerCount) {
     if (c.isMesh && m.triangles.empty() && c.prim == PrimNone) return false;
     const size_t anchors = c.dimAnchors.size();
     if (anchors != 0 && anchors != 3 * c.controlPoints.size() && anchors != 3) return false;
-    if (!std::all_of(c.linkTransform.m.begin(), c.linkTransform.m.end(), sane)) return false;
+    if (!std::all_of(c.linkTransform->m.begin(), c.linkTransform->m.end(), sane)) return false;
     // repairViewport.
     const VpData& vp = c.vp;
     if (vp.kind < 0 || vp.kind > 9 || vp.scaleBarStyle < 0 || vp.scaleBarStyle > 2 || !positiveBelow(vp.scale, 1e9))

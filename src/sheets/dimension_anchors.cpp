@@ -43,18 +43,18 @@ bool findVertex(const Document& model, Vec3 p, double tolerance, Map map, int32_
     return false;
 }
 
-bool isAnchorWindow(const Object& o) { return o.annot == AnnotViewport && isScaledViewKind(o.vp.kind) && o.vp.kind != 7; }
+bool isAnchorWindow(const Object& o) { return o.annot == AnnotViewport && isScaledViewKind(o.vp->kind) && o.vp->kind != 7; }
 
 }  // namespace
 
 void computeDimensionAnchors(Object& dim, const Document& sheets, const Document& model) {
     bool anyWindow = false;
     for (const std::shared_ptr<const Object>& o : sheets.objects)
-        if (o && o->annot == AnnotViewport && isScaledViewKind(o->vp.kind)) anyWindow = true;
+        if (o && o->annot == AnnotViewport && isScaledViewKind(o->vp->kind)) anyWindow = true;
     if (sheets.viewDefs.empty() && !anyWindow) return;
 
     const size_t n = dim.controlPoints.size();
-    dim.dimAnchors.assign(3 * n, 0);
+    dim.dimAnchors = std::vector<int32_t>(3 * n, 0);
     const Box3 box = sheets.bounds(false);
     const double d = boxIsEmpty(box) ? 1e-6 : 1e-6 * (boxDiagonal(box) + 1);
     const double ds = drawingScale(sheets);
@@ -76,9 +76,9 @@ void computeDimensionAnchors(Object& dim, const Document& sheets, const Document
             };
             int32_t objectId = 0, vertex = 0;
             if (findVertex(model, dim.controlPoints[i], d, map, objectId, vertex)) {
-                dim.dimAnchors[3 * i] = def.id;
-                dim.dimAnchors[3 * i + 1] = objectId;
-                dim.dimAnchors[3 * i + 2] = vertex;
+                dim.dimAnchors.edit()[3 * i] = def.id;
+                dim.dimAnchors.edit()[3 * i + 1] = objectId;
+                dim.dimAnchors.edit()[3 * i + 2] = vertex;
                 lastView = def.id;
                 viewScale = def.scale;
                 break;
@@ -99,9 +99,9 @@ void computeDimensionAnchors(Object& dim, const Document& sheets, const Document
             auto map = [&](Vec3 q, Vec3& image) { return vpModelToPaper(*w, ds, q, image); };
             int32_t objectId = 0, vertex = 0;
             if (findVertex(model, p, d, map, objectId, vertex)) {
-                dim.dimAnchors[3 * i] = -w->id;
-                dim.dimAnchors[3 * i + 1] = objectId;
-                dim.dimAnchors[3 * i + 2] = vertex;
+                dim.dimAnchors.edit()[3 * i] = -w->id;
+                dim.dimAnchors.edit()[3 * i + 1] = objectId;
+                dim.dimAnchors.edit()[3 * i + 2] = vertex;
                 if (!firstWindow) firstWindow = w.get();
                 break;
             }
@@ -117,7 +117,7 @@ void computeDimensionAnchors(Object& dim, const Document& sheets, const Document
         dim.p2 = viewScale * unit / ds;
     } else {
         const double unit = model.unit > 0 ? model.unit : 1;
-        dim.p2 = unit * firstWindow->vp.scale / ds;
+        dim.p2 = unit * firstWindow->vp->scale / ds;
     }
 }
 
@@ -160,7 +160,7 @@ int32_t resyncSheetDimensions(Document& sheets, const Document& model) {
             if (copy.dimAnchors.size() >= 9 && copy.dimAnchors[0] < 0 && copy.controlPoints.size() > 2 && window0) {
                 const int32_t axisCode = copy.dimAnchors[4];
                 const Vec3 axis = axisCode == 1 ? Vec3{1, 0, 0} : axisCode == 2 ? Vec3{0, 1, 0} : Vec3{0, 0, 1};
-                const Vec3 target = window0->vp.target;
+                const Vec3 target = window0->vp->target;
                 const Vec3 r = target + axis * (copy.dimAnchors[5] / 100.0 - vecDot(target, axis));
                 Vec3 a, b;
                 if (vpModelToPaper(*window0, ds, r, a) && vpModelToPaper(*window0, ds, r + axis * 1000, b) &&

@@ -102,8 +102,8 @@ int32_t getOrAddLayer(Document& doc, const std::string& name, Color3 color, doub
 std::string sheetScaleText(const std::vector<std::shared_ptr<const Object>>& objects) {
     std::vector<double> scales;
     for (const auto& o : objects) {
-        if (!o || o->annot != AnnotViewport || o->hidden || o->vp.kind == 8) continue;
-        const double s = o->vp.scale;
+        if (!o || o->annot != AnnotViewport || o->hidden || o->vp->kind == 8) continue;
+        const double s = o->vp->scale;
         if (std::none_of(scales.begin(), scales.end(), [&](double x) { return std::fabs(x - s) <= 1e-12; }))
             scales.push_back(s);
     }
@@ -202,7 +202,7 @@ void buildSheetDrawing(Document& doc, const Document& model, bool keepLeaders) {
         std::vector<Object> parts;
         viewportTitleObjects(w, scale, model.north, titles, parts);
         for (Object& p : parts) doc.add(std::move(p));
-        if (w.vp.showFrame) {
+        if (w.vp->showFrame) {
             const int32_t frames = getOrAddLayer(doc, kFrameLayerName, {60, 60, 60}, 0.25, 0);
             const Box3 box = viewportFrameBox(w);
             if (box.min.x <= box.max.x) {

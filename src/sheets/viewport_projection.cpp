@@ -247,8 +247,8 @@ Box3 viewportFrameBox(const Object& window) {
 }
 
 double viewportPaperScale(const Object& window, double s) {
-    if (window.vp.kind == 8) return 1;
-    return s > 0 ? window.vp.scale / s : window.vp.scale;
+    if (window.vp->kind == 8) return 1;
+    return s > 0 ? window.vp->scale / s : window.vp->scale;
 }
 
 bool viewportCamera(const VpData& vp, ViewCamera& cam) {
@@ -315,8 +315,8 @@ PaperFrame viewportPaperFrame(const Object& window, const ViewCamera& cam, doubl
         pf.factor = half >= 0 ? half : 1;
     } else {
         pf.factor = viewportPaperScale(window, s);
-        pf.offsetX = vecDot(cam.frame.xAxis, window.vp.target);
-        pf.offsetY = vecDot(cam.frame.yAxis, window.vp.target);
+        pf.offsetX = vecDot(cam.frame.xAxis, window.vp->target);
+        pf.offsetY = vecDot(cam.frame.yAxis, window.vp->target);
     }
     return pf;
 }
@@ -348,7 +348,7 @@ bool vpPaperToModel(const Object& window, double s, Vec3 sheet, Vec3& model) {
     const double u = (sheet.x - pf.centreX) / pf.factor + pf.offsetX;
     const double v = (sheet.y - pf.centreY) / pf.factor + pf.offsetY;
     const Vec3 n = vecNormalize(cam.frame.depthAxis);
-    const double w = vecDot(window.vp.target, n);
+    const double w = vecDot(window.vp->target, n);
     const Vec3 r = cam.frame.xAxis * u + cam.frame.yAxis * v + n * w;
     if (!std::isfinite(r.x + r.y + r.z)) return false;
     model = r;

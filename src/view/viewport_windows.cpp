@@ -149,7 +149,7 @@ void drawSheetViewWindow(const View& view, const Object& window, double d, bool 
     } else if (workingHere) {
         outline = colors.accent;
         dashedOutline(frame, dashWidth, outline);
-    } else if (window.vp.showFrame) {
+    } else if (window.vp->showFrame) {
         outline = sheetDisplayColor(sheets.colorOf(window));
         float w = ctx.showLineWeights ? objectWidth(view, d, sheets.weightOf(window)) : 1.0f;
         gfx::strokeRect(frame, w, outline);
@@ -159,7 +159,7 @@ void drawSheetViewWindow(const View& view, const Object& window, double d, bool 
     }
 
     // The lock mark, while the frame is wide enough to hold it.
-    if (window.vp.locked && frame.width > float(int(30 * uiScale() + 0.5f))) {
+    if (window.vp->locked && frame.width > float(int(30 * uiScale() + 0.5f))) {
         float size = float(int(16 * uiScale() + 0.5f));
         drawIcon(kLockIcon,
                  {frame.x + frame.width - float(int(20 * uiScale() + 0.5f)), frame.y + float(int(4 * uiScale() + 0.5f)),

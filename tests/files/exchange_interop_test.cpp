@@ -157,7 +157,7 @@ Document sampleSheet(const std::string& name) {
     window.annot = AnnotViewport;
     window.points = exchange::square(250, 20, 60);
     window.closed = true;
-    window.vp.showFrame = true;
+    window.vp.edit().showFrame = true;
     doc.add(window);
     return doc;
 }

@@ -108,7 +108,7 @@ inline Document everyKindDocument() {
     weldVertices(sphere.mesh, 1e-9);
     sphere.groupId = comp;
     sphere.linkId = 4;
-    sphere.linkTransform[3] = 7.5;
+    sphere.linkTransform.edit()[3] = 7.5;
     sphere.bindings = {{0, "ancho/2"}};
     sphere.hasColor = true;
     sphere.color = {1, 2, 250};

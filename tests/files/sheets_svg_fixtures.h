@@ -97,7 +97,7 @@ inline Document richSheets() {
     circle.lineType = 2;
     circle.groupId = comp;
     circle.linkId = 4;
-    circle.linkTransform[3] = 12.5;
+    circle.linkTransform.edit()[3] = 12.5;
     d.add(circle);
 
     Object poly;
@@ -150,8 +150,8 @@ inline Document richSheets() {
     vp.annot = AnnotViewport;
     vp.points = {{220, 20, 0}, {400, 20, 0}, {400, 120, 0}, {220, 120, 0}};
     vp.closed = true;
-    vp.vp.hiddenLayers = {"Muros|viejos", "Tabiques"};
-    vp.vp.name = "Vista \"A\"";
+    vp.vp.edit().hiddenLayers = {"Muros|viejos", "Tabiques"};
+    vp.vp.edit().name = "Vista \"A\"";
     d.add(vp);
 
     Object mesh;

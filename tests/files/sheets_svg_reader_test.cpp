@@ -281,10 +281,10 @@ TEST(SheetsSvgReader, NativeAnnotations) {
     EXPECT_EQ(d.objects[2]->text, "a\nb");
     const Object& win = *d.objects[3];
     EXPECT_EQ(win.annot, AnnotViewport);
-    EXPECT_EQ(win.vp.kind, 9);
-    EXPECT_EQ(win.vp.scale, 0.02);
-    EXPECT_EQ(win.vp.hiddenLayers, (std::vector<std::string>{"Cotas", "Ejes"}));
-    EXPECT_EQ(win.vp.scaleBarStyle, 2);
+    EXPECT_EQ(win.vp->kind, 9);
+    EXPECT_EQ(win.vp->scale, 0.02);
+    EXPECT_EQ(win.vp->hiddenLayers, (std::vector<std::string>{"Cotas", "Ejes"}));
+    EXPECT_EQ(win.vp->scaleBarStyle, 2);
     expectNear(win.points[2], 110, 70);
     EXPECT_EQ(d.objects[4]->bulges.size(), 3u);
     EXPECT_EQ(d.objects[5]->bulges.size(), 2u);
@@ -464,9 +464,9 @@ TEST(SheetsSvgReader, ReopenedDimensionsStayAttached) {
     win.layer = 1;
     win.points = {{50, 50, 0}, {250, 50, 0}, {250, 200, 0}, {50, 200, 0}};
     win.closed = true;
-    win.vp.kind = 0;
-    win.vp.scale = 0.1;
-    win.vp.target = {500, 0, 0};
+    win.vp.edit().kind = 0;
+    win.vp.edit().scale = 0.1;
+    win.vp.edit().target = {500, 0, 0};
     const int32_t winId = sheets.add(win)->id;
     sheets.add(lineObject({0, 0, 0}, {5, 5, 0}));
     sheets.add(lineObject({0, 5, 0}, {5, 0, 0}));

@@ -129,7 +129,7 @@ void expectFrameOrthonormal(const Plane& f) {
 
 TEST(TransformedCopy, TranslationMovesPointsOnly) {
     Object box = solid(PrimBox, Plane{}, 4, 0, "Caja");
-    box.linkTransform[3] = 1;
+    box.linkTransform.edit()[3] = 1;
     Vec3 t{5, -2, 1};
     Object out = transformedObject(box, translation(t));
     ASSERT_EQ(out.mesh.vertices.size(), box.mesh.vertices.size());

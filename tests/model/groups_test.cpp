@@ -131,7 +131,7 @@ TEST(Groups, MakeComponentLinksUnlinkedPieces) {
     const int32_t a = doc.add(segment(0))->id;
     Object linked = segment(3);
     linked.linkId = 7;
-    linked.linkTransform[3] = 10;
+    linked.linkTransform.edit()[3] = 10;
     const int32_t b = doc.add(linked)->id;
     const int32_t c = doc.add(segment(6))->id;
     doc.nextLinkId = 8;

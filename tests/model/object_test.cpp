@@ -51,21 +51,61 @@ TEST(Object, CopySharesNothingWithItsSource) {
     src.mesh.vertices = {{0, 0, 0}};
     src.mesh.triangles = {0, 0, 0};
     src.bindings = {{0, "ancho"}};
-    src.vp.hiddenLayers = {"Capa 01"};
+    src.vp.edit().hiddenLayers = {"Capa 01"};
     src.hatchLoops = {{{0, 0, 0}}};
 
     Object copy = src;
     copy.points[0].x = 9;
     copy.mesh.vertices[0].y = 9;
-    copy.bindings[0].text = "alto";
-    copy.vp.hiddenLayers[0] = "Capa 02";
-    copy.hatchLoops[0][0].z = 9;
+    copy.bindings.edit()[0].text = "alto";
+    copy.vp.edit().hiddenLayers[0] = "Capa 02";
+    copy.hatchLoops.edit()[0][0].z = 9;
 
     EXPECT_EQ(src.points[0].x, 1);
     EXPECT_EQ(src.mesh.vertices[0].y, 0);
     EXPECT_EQ(src.bindings[0].text, "ancho");
-    EXPECT_EQ(src.vp.hiddenLayers[0], "Capa 01");
+    EXPECT_EQ(src.vp->hiddenLayers[0], "Capa 01");
     EXPECT_EQ(src.hatchLoops[0][0].z, 0);
+}
+
+TEST(Object, SideDataIsStoredOnlyWhenItDiffersFromTheDefault) {
+    Object o;
+    // Nothing stored: the defaults read through the boxes.
+    EXPECT_FALSE(o.linkTransform.stored());
+    EXPECT_FALSE(o.vp.stored());
+    EXPECT_FALSE(o.hatchLoops.stored());
+    EXPECT_EQ(o.linkTransform->m, Mat4{}.m);
+    EXPECT_EQ(o.vp->scale, 0.02);
+    EXPECT_TRUE(o.dimAnchors.empty());
+
+    Mat4 moved;
+    moved[3] = 5;
+    o.linkTransform = moved;
+    o.dimAnchors = std::vector<int32_t>{1, 2, 3};
+    o.dimText = std::string("<> mm");
+    EXPECT_TRUE(o.linkTransform.stored());
+    EXPECT_EQ((*o.linkTransform)[3], 5);
+    EXPECT_EQ(o.dimAnchors.size(), 3u);
+    EXPECT_EQ(o.dimText, "<> mm");
+
+    // The identity, an empty list and an empty text free their storage.
+    o.linkTransform = Mat4{};
+    o.dimAnchors = std::vector<int32_t>{};
+    o.dimText = std::string();
+    o.segments.push_back({1, 1, 1});
+    o.segments.clear();
+    EXPECT_FALSE(o.linkTransform.stored());
+    EXPECT_FALSE(o.dimAnchors.stored());
+    EXPECT_FALSE(o.dimText.stored());
+    EXPECT_FALSE(o.segments.stored());
+    EXPECT_EQ(o.linkTransform->m, Mat4{}.m);
+
+    // A moved-from box reads as the default again.
+    Object a;
+    a.dimAnchors.push_back(7);
+    Object b = std::move(a);
+    EXPECT_EQ(b.dimAnchors.size(), 1u);
+    EXPECT_EQ(a.dimAnchors.size(), 0u);  // NOLINT(bugprone-use-after-move)
 }
 
 TEST(Object, ViewKindPredicates) {

@@ -121,10 +121,10 @@ TEST(Sanitize, EveryRepairOfACurveOrMeshStillHappens) {
              o.p2 = 600;
          }},
         {"anchors", false, [](Object& o) { o.dimAnchors = {1, 2}; }},
-        {"link", false, [](Object& o) { o.linkTransform[3] = kNaN; }},
-        {"view kind", false, [](Object& o) { o.vp.kind = 12; }},
-        {"section side", false, [](Object& o) { o.vp.sectionSide = 0; }},
-        {"view distance", false, [](Object& o) { o.vp.distance = -1; }},
+        {"link", false, [](Object& o) { o.linkTransform.edit()[3] = kNaN; }},
+        {"view kind", false, [](Object& o) { o.vp.edit().kind = 12; }},
+        {"section side", false, [](Object& o) { o.vp.edit().sectionSide = 0; }},
+        {"view distance", false, [](Object& o) { o.vp.edit().distance = -1; }},
         {"vertex", true, [](Object& o) { o.mesh.vertices[3].z = 1e13; }},
         {"triangle count", true, [](Object& o) { o.mesh.triangles.push_back(0); }},
         {"triangle index", true, [](Object& o) { o.mesh.triangles[2] = 4; }},
@@ -408,24 +408,24 @@ TEST(Sanitize, ViewportWindowsAndBookkeeping) {
     Object w = polyline({{0, 0, 0}, {100, 0, 0}, {100, 80, 0}, {0, 80, 0}});
     w.closed = true;
     w.annot = AnnotViewport;
-    w.vp.scale = 0;
-    w.vp.kind = 12;
-    w.vp.sectionUp = {0, 0, 0};
-    w.vp.sectionSide = 0;
-    w.vp.yaw = 1e7;
+    w.vp.edit().scale = 0;
+    w.vp.edit().kind = 12;
+    w.vp.edit().sectionUp = {0, 0, 0};
+    w.vp.edit().sectionSide = 0;
+    w.vp.edit().yaw = 1e7;
     w.dimAnchors = {1, 2};
-    w.linkTransform[5] = kNaN;
+    w.linkTransform.edit()[5] = kNaN;
     w.groupId = -3;
     auto r = afterRepair(w);
     ASSERT_NE(r, nullptr);
-    EXPECT_EQ(r->vp.scale, 0.02);
-    EXPECT_EQ(r->vp.kind, 0);
-    EXPECT_EQ(r->vp.sectionUp, (Vec3{0, 0, 1}));
-    EXPECT_EQ(r->vp.sectionSide, 1);
-    EXPECT_EQ(r->vp.yaw, -0.9);
-    EXPECT_EQ(r->vp.pitch, 0.5);
+    EXPECT_EQ(r->vp->scale, 0.02);
+    EXPECT_EQ(r->vp->kind, 0);
+    EXPECT_EQ(r->vp->sectionUp, (Vec3{0, 0, 1}));
+    EXPECT_EQ(r->vp->sectionSide, 1);
+    EXPECT_EQ(r->vp->yaw, -0.9);
+    EXPECT_EQ(r->vp->pitch, 0.5);
     EXPECT_TRUE(r->dimAnchors.empty());
-    EXPECT_EQ(r->linkTransform.m, Mat4{}.m);
+    EXPECT_EQ(r->linkTransform->m, Mat4{}.m);
     EXPECT_EQ(r->groupId, 0);
 
     w.points.resize(2);

@@ -71,7 +71,7 @@ TEST_F(DimensionAnchors, StretchingTheModelMovesTheAnchoredPoints) {
     EXPECT_EQ(resyncSheetDimensions(sheets, model), 0);
     // Panning the window moves the dimension with it.
     Object panned = *sheets.find(windowId);
-    panned.vp.target.x += 100;
+    panned.vp.edit().target.x += 100;
     sheets.replace(windowId, panned);
     EXPECT_EQ(resyncSheetDimensions(sheets, model), 1);
     EXPECT_NEAR(sheets.find(id)->controlPoints[0].x, 58, 1e-9);
@@ -86,7 +86,7 @@ TEST_F(DimensionAnchors, PointsAwayFromTheModelOrInAxonometryStayPlain) {
     EXPECT_TRUE(sheets.find(addAnchored({300, 100, 0}, {320, 100, 0}))->dimAnchors.empty());
     // The same corners seen through an axonometric window only.
     Object axo = *sheets.find(windowId);
-    axo.vp.kind = 7;
+    axo.vp.edit().kind = 7;
     sheets.replace(windowId, axo);
     EXPECT_TRUE(sheets.find(addAnchored({60, 237, 0}, {80, 237, 0}))->dimAnchors.empty());
 }
