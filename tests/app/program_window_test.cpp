@@ -60,7 +60,7 @@ TEST(Program, ReportsTheWindowSizeItComputesForASmallScreen) {
     ScratchDir dir;
     std::string displayFile = dir.file("display"), keep = dir.file("keep");
     writeWhole(keep, "");
-    std::string cmd = "FENDRO_XVFB_SCREEN=1366x768x24 '" FENDRO_SOURCE_DIR "/scripts/with-xvfb.sh' sh -c 'echo $DISPLAY > \"" +
+    std::string cmd = "FENDRO_XVFB_SCREEN=1366x768x24 '" + std::string(sourceDir()) + "/scripts/with-xvfb.sh' sh -c 'echo $DISPLAY > \"" +
                       displayFile + "\"; while [ -e \"" + keep + "\" ]; do sleep 0.05; done' >/dev/null 2>&1 &";
     ASSERT_EQ(std::system(cmd.c_str()), 0);
     ASSERT_TRUE(waitForText(displayFile, ":", 60)) << "no second Xvfb";
@@ -136,7 +136,7 @@ TEST(Program, BatchModeWithoutToolMapFilesFails) {
 TEST(Program, WithoutADisplayItSaysSoAndFails) {
     ScratchDir dir;
     std::string exe = dir.file("fendro");
-    std::filesystem::copy_file(FENDRO_BINARY, exe);
+    std::filesystem::copy_file(programPath(), exe);
     std::string cmd = "env -u DISPLAY -u WAYLAND_DISPLAY '" + exe + "' 2>'" + dir.file("err") + "'";
     int status = std::system(cmd.c_str());
     ASSERT_TRUE(WIFEXITED(status));

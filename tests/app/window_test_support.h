@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "app_test_support.h"
+#include "test_paths.h"
 
 extern char** environ;
 
@@ -45,7 +46,7 @@ public:
     // variables ("NAME=value") added to the environment.
     RunningProgram(const ScratchDir& dir, const std::vector<std::string>& extraEnv) {
         exe_ = dir.file("fendro");
-        std::filesystem::copy_file(FENDRO_BINARY, exe_, std::filesystem::copy_options::overwrite_existing);
+        std::filesystem::copy_file(programPath(), exe_, std::filesystem::copy_options::overwrite_existing);
         std::vector<std::string> env = extraEnv;
         for (char** e = environ; *e; ++e) env.emplace_back(*e);
         std::vector<char*> envp;

@@ -9,6 +9,7 @@
 #include "../platform/test_support.h"
 #include "files/zip_archive.h"
 #include "platform/files.h"
+#include "test_paths.h"
 
 namespace {
 
@@ -111,7 +112,7 @@ void checkInfoZipArchives(const std::string& folder) {
 }
 
 TEST(ZipInterop, WeReadArchivesOfInfoZip) {
-    checkInfoZipArchives(std::string(FENDRO_TEST_DATA) + "/files");
+    checkInfoZipArchives(std::string(testDataDir()) + "/files");
     if (runShell("command -v zip") != 0) return;  // the fixtures above stand in
     TempDir dir;
     ASSERT_TRUE(makeDir(dir.file("src")));

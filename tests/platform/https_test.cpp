@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "test_support.h"
+#include "test_paths.h"
 
 namespace {
 
@@ -48,7 +49,7 @@ protected:
         if (pid == 0) {
             ::dup2(fds[1], 1);
             ::close(fds[0]);
-            const std::string script = std::string(FENDRO_TEST_DATA) + "/platform/https_server.py";
+            const std::string script = std::string(testDataDir()) + "/platform/https_server.py";
             ::execlp("python3", "python3", script.c_str(), cert.c_str(), key.c_str(), nullptr);
             ::_exit(127);
         }

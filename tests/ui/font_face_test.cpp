@@ -5,6 +5,7 @@
 
 #include "platform/files.h"
 #include "ui/font_face.h"
+#include "test_paths.h"
 
 namespace {
 
@@ -35,7 +36,7 @@ TEST(FontFace, RefusesWhatIsNotAnOutlineFont) {
     const unsigned char* r = regular(size);
     std::string notAFont(4096, 'x');
     std::string bitmapFont;
-    ASSERT_TRUE(readFileText(std::string(FENDRO_TEST_DATA) + "/ui/bitmap_only.bdf", bitmapFont));
+    ASSERT_TRUE(readFileText(std::string(testDataDir()) + "/ui/bitmap_only.bdf", bitmapFont));
     struct Case {
         const char* what;
         const unsigned char* bytes;
@@ -119,7 +120,7 @@ TEST(GlyphOutlines, ToleranceBoundsThePiecesPerCurve) {
 // triangle plus a contour of two points; ' ' a blank of advance 250.
 TEST(GlyphOutlines, QuadraticCurvesAndDegenerateContours) {
     std::string ttf;
-    ASSERT_TRUE(readFileText(std::string(FENDRO_TEST_DATA) + "/ui/tiny_quadratic.ttf", ttf));
+    ASSERT_TRUE(readFileText(std::string(testDataDir()) + "/ui/tiny_quadratic.ttf", ttf));
     OutlineFace face;
     ASSERT_TRUE(face.open(bytesOf(ttf), ttf.size()));
     EXPECT_EQ(face.lineUnits(), 1000.0);
