@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "app/frame_loop.h"
+#include "app/quit_check.h"
 #include "app/shell_services.h"
 #include "app/spaces.h"
 #include "app/tool_registry.h"
@@ -234,6 +235,8 @@ void runAction(const std::string& id) {
             call(h.leaveViewport);
         else
             call(h.switchSpace);
+    } else if (id == "salir") {
+        tryQuit();
     } else if (id == "traer_frente" || id == "enviar_fondo") {
         if (!tool && h.setDrawOrder) h.setDrawOrder(id == "traer_frente");
     }

@@ -94,7 +94,7 @@ std::vector<MenuItem> fileMenu(const MenuState& s) {
     if (s.hasGeneratedViews)
         out.push_back(item("Actualizar las vistas antiguas", h.updateSheetViews, true, keyOf(s, "actualizar_vistas")));
     out.push_back(menuSeparator());
-    out.push_back(item("Salir", tryQuit));
+    out.push_back(item("Salir", tryQuit, true, keyOf(s, "salir")));
     return out;
 }
 

@@ -174,6 +174,9 @@ std::vector<ActionDef> actionTable(const std::vector<std::string>& toolNames) {
         {"aislar", "Aislar la selección", {ctrl('I')}},
         {"traer_frente", "Traer al frente (orden de dibujo)", {}},
         {"enviar_fondo", "Enviar al fondo (orden de dibujo)", {}},
+        // Quitting from the keyboard, as desktop programs on this system do;
+        // it goes through the same check as closing the window.
+        {"salir", "Salir", {ctrl('Q')}},
     };
     for (const std::string& name : toolNames) table.push_back({toolActionId(name), name, {}});
     return table;

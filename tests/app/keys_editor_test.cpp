@@ -71,15 +71,16 @@ protected:
 
 TEST_F(KeysEditorTest, RowsListActionsThenToolsAndFollowTheSearch) {
     std::vector<KeysRow> all = keysEditorRows("");
-    ASSERT_EQ(all.size(), 22u);
+    ASSERT_EQ(all.size(), 23u);
     EXPECT_TRUE(all[0].isHeader);
     EXPECT_EQ(all[0].label, "Acciones");
     EXPECT_EQ(all[3].key, "guardar");
     EXPECT_EQ(all[3].label, "Guardar");
-    EXPECT_TRUE(all[19].isHeader);
-    EXPECT_EQ(all[19].label, "Herramientas");
-    EXPECT_TRUE(all[20].isTool);
-    EXPECT_EQ(all[20].key, "Línea");
+    EXPECT_EQ(all[19].key, "salir");
+    EXPECT_TRUE(all[20].isHeader);
+    EXPECT_EQ(all[20].label, "Herramientas");
+    EXPECT_TRUE(all[21].isTool);
+    EXPECT_EQ(all[21].key, "Línea");
 
     struct Case {
         std::string search;
@@ -204,17 +205,17 @@ TEST_F(KeysEditorTest, ClickingAShortcutCommitsTheAliasBeingTyped) {
 
 TEST_F(KeysEditorTest, WheelScrollsTheRowsAndPressesStayInTheWindow) {
     openKeysEditor();
-    // 22 rows, 10 in sight: one notch down moves three rows, at most to 12.
+    // 23 rows, 10 in sight: one notch down moves three rows, at most to 13.
     draw(kShortcutX, rowMiddle(4), false, -1);
     EXPECT_EQ(keysEditorState().scrollRow, 3);
     draw(kShortcutX, rowMiddle(4), false, -100);
-    EXPECT_EQ(keysEditorState().scrollRow, 12);
+    EXPECT_EQ(keysEditorState().scrollRow, 13);
     // The wheel outside the rows does nothing.
     draw(kShortcutX, 30, false, 5);
-    EXPECT_EQ(keysEditorState().scrollRow, 12);
-    // Scrolled, the first row in sight is row 12, the action "Agrupar".
+    EXPECT_EQ(keysEditorState().scrollRow, 13);
+    // Scrolled, the first row in sight is row 13, the action "Desagrupar".
     click(kShortcutX, rowMiddle(0));
-    EXPECT_EQ(keysEditorState().captureActionId, "agrupar");
+    EXPECT_EQ(keysEditorState().captureActionId, "desagrupar");
     captureShortcut(kEscape, 0);
 
     // A press outside the window is taken and the window stays open.

@@ -261,8 +261,9 @@ TEST(MainRoadWindow, ALineExtrudedShowsOnASheetThroughAWindowAtFullSize) {
     std::vector<int> edges = darkRows(s, frame, edgeRun);
     EXPECT_NEAR(edges[1] - edges[0], 30 * perMm, 3.0);
 
-    // Closing asks about the unsaved changes; "No guardar" quits.
-    ASSERT_TRUE(sendWindowClose(window));
+    // Ctrl+Q asks about the unsaved changes, as closing the window does;
+    // "No guardar" quits.
+    run("xdotool key ctrl+q");
     ASSERT_TRUE(waitForScreen(shot, s, 30, [](const ScreenImage& i) { return isAccent(i.at(929, 547)); }));
     click(829, 547);
     EXPECT_EQ(program.waitExit(60), 0);

@@ -105,12 +105,14 @@ protected:
 };
 
 TEST_F(Shortcuts, TheActionTable) {
-    ASSERT_EQ(actions.size(), 20u);
+    ASSERT_EQ(actions.size(), 21u);
     EXPECT_EQ(actions[0].id, "nuevo");
     EXPECT_EQ(actions[17].id, "enviar_fondo");
-    EXPECT_EQ(actions[18].id, "herramienta:Línea");
-    EXPECT_EQ(actions[18].label, "Línea");
-    EXPECT_TRUE(actions[19].defaultChords.empty());
+    EXPECT_EQ(actions[18].id, "salir");
+    EXPECT_EQ(shortcutListText("salir", actions, overrides), "Ctrl+Q");
+    EXPECT_EQ(actions[19].id, "herramienta:Línea");
+    EXPECT_EQ(actions[19].label, "Línea");
+    EXPECT_TRUE(actions[20].defaultChords.empty());
     EXPECT_EQ(shortcutListText("rehacer", actions, overrides), "Ctrl+Y  ·  Ctrl+Mayús+Z");
     EXPECT_EQ(shortcutListText("zoom_extension", actions, overrides), "");
     EXPECT_TRUE(actionChords("no_existe", actions, overrides).empty());

@@ -20,8 +20,8 @@ TEST_F(ToolAliases, TheTablesFollowTheRegistry) {
     EXPECT_EQ(aliasTable()[0].aliases, (std::vector<std::string>{"L"}));
     EXPECT_TRUE(aliasTable().back().aliases.empty());
     EXPECT_EQ(variantToolNames(), std::vector<std::string>{"Caja centro"});
-    ASSERT_EQ(actionList().size(), 18 + testToolListing().size());
-    EXPECT_EQ(actionList()[18].id, "herramienta:Línea");
+    ASSERT_EQ(actionList().size(), 19 + testToolListing().size());
+    EXPECT_EQ(actionList()[19].id, "herramienta:Línea");
     EXPECT_NE(log.text().find("Herramienta sin alias oficial: Sin alias"), std::string::npos);
     EXPECT_EQ(log.text().find("Herramienta sin alias oficial: Línea"), std::string::npos);
 }
