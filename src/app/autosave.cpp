@@ -1,6 +1,9 @@
 #include "app/autosave.h"
 
+#include <charconv>
 #include <cstdint>
+#include <cstdlib>
+#include <cstring>
 
 #include "app/instance_slot.h"
 #include "app/project_commands_internal.h"
@@ -30,10 +33,23 @@ bool autosaveOff() {
 
 }  // namespace
 
+double autosavePeriod() {
+    // The window checks cannot wait a real minute for each autosave; they set
+    // a shorter period. Anything but whole seconds from 1 to 3600 keeps the
+    // minute.
+    const char* text = std::getenv("FENDRO_AUTOGUARDADO_SEGUNDOS");
+    if (!text) return 60.0;
+    int seconds = 0;
+    const char* end = text + std::strlen(text);
+    const auto [ptr, ec] = std::from_chars(text, end, seconds);
+    if (ec != std::errc{} || ptr != end || seconds < 1 || seconds > 3600) return 60.0;
+    return seconds;
+}
+
 bool autosaveCheck(double now) {
     if (autosaveOff()) return false;
     AutosaveState& a = autosave();
-    if (changeCounter() == a.lastCounter || now - a.lastTime < 60.0) return false;
+    if (changeCounter() == a.lastCounter || now - a.lastTime < autosavePeriod()) return false;
     a.lastTime = now;
     a.lastCounter = changeCounter();
     if (!activeSpace().modified && !storedSpace().modified) return false;
@@ -49,7 +65,7 @@ double autosaveDueIn(double now) {
     const AutosaveState& a = autosave();
     if (changeCounter() == a.lastCounter) return -1;
     if (!activeSpace().modified && !storedSpace().modified) return -1;
-    const double left = a.lastTime + 60.0 - now;
+    const double left = a.lastTime + autosavePeriod() - now;
     return left > 0 ? left : 0;
 }
 

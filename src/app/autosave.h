@@ -4,11 +4,16 @@
 // has unsaved changes, the model and the sheets are written to this
 // instance's recovery files. Main thread only.
 
+// Seconds between autosaves: 60, or the whole number of seconds from 1 to
+// 3600 in FENDRO_AUTOGUARDADO_SEGUNDOS (for the window checks, which cannot
+// wait a minute); any other value keeps 60.
+double autosavePeriod();
+
 // The check of one frame, with the clock in seconds since the window opened.
 // Skipped while the recovery offer is open or was put off, while a sheet
 // template is designed, without the slot's lock, when the change counter
-// has not moved since the last check, and before 60 s have passed since it
-// (it runs at exactly 60 s). Write failures are silent. Returns true when
+// has not moved since the last check, and before autosavePeriod() seconds have
+// passed since it (it runs at exactly that time). Write failures are silent. Returns true when
 // both files were written.
 bool autosaveCheck(double now);
 

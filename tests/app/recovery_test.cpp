@@ -74,6 +74,22 @@ TEST_F(Recovery, WithoutASlotThereIsNoAutosaveAndItIsSaidOnce) {
     EXPECT_FALSE(modal.open);
 }
 
+TEST(AutosavePeriod, TheVariableShortensItOnlyWithWholeSecondsInRange) {
+    const struct {
+        const char* value;
+        double seconds;
+    } cases[] = {{nullptr, 60}, {"5", 5}, {"1", 1}, {"3600", 3600}, {"0", 60}, {"3601", 60},
+                 {"-5", 60}, {"2.5", 60}, {"5s", 60}, {"", 60}, {"99999999999999999999", 60}};
+    for (const auto& c : cases) {
+        if (c.value)
+            setenv("FENDRO_AUTOGUARDADO_SEGUNDOS", c.value, 1);
+        else
+            unsetenv("FENDRO_AUTOGUARDADO_SEGUNDOS");
+        EXPECT_EQ(autosavePeriod(), c.seconds) << (c.value ? c.value : "(unset)");
+    }
+    unsetenv("FENDRO_AUTOGUARDADO_SEGUNDOS");
+}
+
 TEST_F(Recovery, TheAutosaveWritesAMinuteAfterAChange) {
     const std::string obj = dir.file("Fendro.recuperado.obj"), svg = dir.file("Fendro.recuperado.svg");
     EXPECT_EQ(autosaveDueIn(10), -1);  // nothing to write: the loop may sleep

@@ -4,7 +4,7 @@
 
 #include "window_test_support.h"
 
-// Work lost to a crash comes back: a line drawn, the autosave a minute
+// Work lost to a crash comes back: a line drawn, the autosave (5 s here, a minute by default)
 // later, the program killed; the next start in the same folder offers the
 // work and Enter ("Recuperar") restores it.
 //
@@ -37,7 +37,8 @@ TEST(RecoveryWindow, WorkOfAKilledProgramIsOfferedAndRecoveredAtTheNextStart) {
     ScratchDir dir;
     const std::string shot = dir.file("shot.png"), log = dir.file("Fendro.log");
     ScreenImage s;
-    const std::vector<std::string> env = windowTestEnv(dir);
+    // The autosave comes 5 s after the window opens instead of a minute.
+    const std::vector<std::string> env = windowTestEnv(dir, {"FENDRO_AUTOGUARDADO_SEGUNDOS=5"});
     {
         RunningProgram program(dir, env);
         ASSERT_TRUE(program.started());
@@ -65,7 +66,7 @@ TEST(RecoveryWindow, WorkOfAKilledProgramIsOfferedAndRecoveredAtTheNextStart) {
         run("xdotool mousemove 1590 990");
         ASSERT_TRUE(waitForScreen(shot, s, 30, [&](const ScreenImage& i) { return longestDarkRow(i, plan) > 50; }))
             << readWhole(dir.file("Fendro.log"));
-        // The autosave runs a minute after the window opened, though no
+        // The autosave runs its period after the window opened, though no
         // key or pointer wakes the idle window meanwhile.
         bool saved = false;
         for (int i = 0; i < 100 && !saved; ++i) {
