@@ -11,4 +11,9 @@ cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DFENDRO_SANITIZE=ON 
 cmake --build build/test -j "$(nproc)"
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
-ctest --test-dir build/test --output-on-failure -j "$(nproc)" "$@"
+# A window check counts as two processors; with fewer than four cores two
+# still run side by side (they mostly wait for the screen), which halves the
+# window checks' time on a two-core machine.
+jobs=$(nproc)
+[ "$jobs" -lt 4 ] && jobs=4
+ctest --test-dir build/test --output-on-failure -j "$jobs" "$@"
