@@ -6,13 +6,19 @@
 // three columns, shortest decimals). Throughput is reported in bytes of DXF
 // per second.
 //
+// The heap is set up the way the program sets it up at its start, and every
+// case reads once per run of the program, as a user's import is the first
+// reading of the process: run it several times (with a filter) for the
+// spread on a loaded machine.
+//
 // Memory, measured around one reading with the text already in memory:
 //   peak_x_file  (bytes the text takes + the most bytes live at once through
 //                 operator new during the reading) / bytes of the text;
 //   doc_x_file   bytes still live afterwards (the document read) / text;
 //   hwm_x_file   (text + rise of the resident high-water mark, reset through
 //                 /proc/self/clear_refs just before) / text;
-//   object_bytes sizeof(Object), the fixed cost of every element read.
+//   object_bytes sizeof(Object), the fixed cost of every element read;
+//   d_*_x        where the document's bytes lie (documentBreakdown).
 // peak - doc is what the reader itself holds on the way.
 #include <benchmark/benchmark.h>
 #include <malloc.h>
@@ -25,6 +31,7 @@
 #include <new>
 #include <string>
 
+#include "app/startup_memory.h"
 #include "files/dxf_reader.h"
 #include "model/document.h"
 #include "model/object.h"
@@ -222,13 +229,53 @@ const std::string& minsert() {
     return text;
 }
 
-// A "Vm…:  123 kB" line of /proc/self/status in bytes; -1 when missing.
-int64_t statusBytes(const char* key) {
-    std::ifstream in("/proc/self/status");
+// A "Key:  123 kB" line of /proc/self/status (or another such file) in
+// bytes; -1 when missing.
+int64_t statusBytes(const char* key, const char* file = "/proc/self/status") {
+    std::ifstream in(file);
     std::string line;
     while (std::getline(in, line))
         if (line.rfind(key, 0) == 0) return std::atoll(line.c_str() + std::string_view(key).size()) * 1024;
     return -1;
+}
+
+// Bytes of a block from operator new (0 for none).
+double heapBytes(const void* p) { return p ? double(malloc_usable_size(const_cast<void*>(p))) : 0.0; }
+template <class T>
+double listBytes(const std::vector<T>& v) {
+    return v.capacity() ? heapBytes(v.data()) : 0.0;
+}
+double textBytes(const std::string& s) { return s.capacity() > 15 ? heapBytes(s.data()) : 0.0; }
+
+// Where the document's bytes lie, as counters in multiples of the text:
+// the object records with their shared-pointer blocks, curve points, snap
+// points, annotation linework (text strokes), strings, everything else the
+// objects hold, and the groups and object list of the document.
+void documentBreakdown(benchmark::State& state, const Document& doc, double size) {
+    double records = 0, points = 0, snaps = 0, strokes = 0, strings = 0, other = 0, lists = 0;
+    for (const auto& sp : doc.objects) {
+        const Object& o = *sp;
+        // The record and the shared count made with it in one block.
+        records += double((sizeof(Object) + 16 + 8 + 15) / 16 * 16);
+        points += listBytes(o.points);
+        snaps += listBytes(o.snapPoints);
+        strokes += o.segments.stored() ? heapBytes(&o.segments.get()) + listBytes(o.segments.get()) : 0.0;
+        strings += textBytes(o.name) + textBytes(o.text);
+        other += listBytes(o.mesh.vertices) + listBytes(o.mesh.triangles) + listBytes(o.mesh.seams) +
+                 listBytes(o.controlPoints) + listBytes(o.bulges);
+        if (o.linkTransform.stored()) other += heapBytes(&o.linkTransform.get());
+        if (o.featureEdges.stored()) other += heapBytes(&o.featureEdges.get()) + listBytes(o.featureEdges.get());
+        if (o.smoothEdges.stored()) other += heapBytes(&o.smoothEdges.get()) + listBytes(o.smoothEdges.get());
+    }
+    lists += listBytes(doc.objects) + listBytes(doc.groups) + listBytes(doc.layers);
+    for (const Group& g : doc.groups) lists += textBytes(g.name);
+    state.counters["d_records_x"] = records / size;
+    state.counters["d_points_x"] = points / size;
+    state.counters["d_snaps_x"] = snaps / size;
+    state.counters["d_strokes_x"] = strokes / size;
+    state.counters["d_strings_x"] = strings / size;
+    state.counters["d_other_x"] = other / size;
+    state.counters["d_lists_x"] = lists / size;
 }
 
 void run(benchmark::State& state, const std::string& text, bool sheets) {
@@ -241,6 +288,8 @@ void run(benchmark::State& state, const std::string& text, bool sheets) {
         bool ok = readDxf(text, doc, report, message);
         benchmark::DoNotOptimize(ok);
         elements = report.elements;
+        // Memory of the process on 2 MiB pages while the document is alive.
+        state.counters["huge_MB"] = double(statusBytes("AnonHugePages:", "/proc/self/smaps_rollup")) / (1 << 20);
     }
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(text.size()));
     state.counters["file_MB"] = double(text.size()) / (1 << 20);
@@ -261,6 +310,7 @@ void run(benchmark::State& state, const std::string& text, bool sheets) {
         std::string message;
         readDxf(text, doc, report, message);
         docBytes = gLive.load() - liveBefore;
+        documentBreakdown(state, doc, double(text.size()));
     }
     int64_t hwm = statusBytes("VmHWM:");
     double size = double(text.size());
@@ -277,8 +327,17 @@ void BM_DxfMinsert2000(benchmark::State& state) { run(state, minsert(), false); 
 
 }  // namespace
 
-BENCHMARK(BM_DxfMixed16MB)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_DxfMixed16MB)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_DxfMillionLines)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_DxfMillionVertexPolyline)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_DxfMillionFaces)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_DxfMinsert2000)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+int main(int argc, char** argv) {
+    tuneStartupMemory();
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

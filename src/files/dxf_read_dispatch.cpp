@@ -443,7 +443,7 @@ bool entityColour(const DR& r, const DxfEntity& e, Color3& out) {
     return true;
 }
 
-void addEntityObject(DR& r, Object obj, const DxfEntity& e) {
+void addEntityObject(DR& r, Object&& obj, const DxfEntity& e) {
     if (r.objectBudget <= 0) {
         r.unread("(demasiados elementos: lo que pasa de 1 millón)");
         return;

@@ -158,7 +158,7 @@ int32_t entityLayer(DR& r, const DxfEntity& e);
 // The entity's own colour (420 first, then 62; BYBLOCK takes the reference's
 // colour); false when it has none.
 bool entityColour(const DR& r, const DxfEntity& e, Color3& out);
-void addEntityObject(DR& r, Object obj, const DxfEntity& e);
+void addEntityObject(DR& r, Object&& obj, const DxfEntity& e);
 
 // --- curves and surfaces (dxf_read_curves.cpp) -----------------------------
 Vec3 ocsToWcs(const OcsAxes& axes, Vec3 p);

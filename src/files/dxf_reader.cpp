@@ -3,6 +3,7 @@
 // the blocks, the layouts that become sheets, and the summary and messages.
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -96,6 +97,22 @@ struct DxfFile {
     std::map<std::string, DxfBlock, std::less<>> blocks;
 };
 
+// Drawing records whose converters read none of the bookkeeping pairs: the
+// handle (5), the subclass markers (100), the owner and reactor handles (102,
+// 330, 360) and the data other applications attach (1000 and up). Those pairs
+// are not kept for them; CAD programs write four to six of them per record.
+bool keepsOnlyDrawingPairs(std::string_view type) {
+    static constexpr std::string_view kTypes[] = {"LINE", "LWPOLYLINE", "CIRCLE", "ARC",    "TEXT",  "INSERT", "3DFACE",
+                                                  "POINT", "VERTEX",    "SEQEND", "SOLID", "TRACE", "ELLIPSE"};
+    for (std::string_view t : kTypes)
+        if (type == t) return true;
+    return false;
+}
+
+bool isBookkeepingCode(int32_t code) {
+    return code == 5 || code == 100 || code == 102 || code == 330 || code == 360 || code >= 1000;
+}
+
 // Walks the pairs once. False with the message of a text that is not DXF.
 bool walkPairs(std::string_view text, DxfFile& f, std::string& message) {
     // Every pair takes two lines, and every line but the last ends in a line
@@ -126,6 +143,7 @@ bool walkPairs(std::string_view text, DxfFile& f, std::string& message) {
     std::string section;
     bool sectionNamePending = false;
     DxfEntity* current = nullptr;
+    bool drawingOnly = false;  // the current record keeps only drawing pairs
     DxfBlock* block = nullptr;
     DxfEntity head;  // the BLOCK record being read
     bool headOpen = false;
@@ -159,9 +177,10 @@ bool walkPairs(std::string_view text, DxfFile& f, std::string& message) {
             continue;
         }
         if (pair.code != 0) {
-            if (current) f.pairs.push_back(pair);
+            if (current && !(drawingOnly && isBookkeepingCode(pair.code))) f.pairs.push_back(pair);
             continue;
         }
+        drawingOnly = false;
         closeCurrent(current);
         current = nullptr;
         currentStart = f.pairs.size();
@@ -200,6 +219,7 @@ bool walkPairs(std::string_view text, DxfFile& f, std::string& message) {
         } else if (section == "ENTITIES") {
             f.entities.push_back(std::move(rec));
             current = &f.entities.back();
+            drawingOnly = keepsOnlyDrawingPairs(current->type);
         } else if (section == "BLOCKS") {
             if (rec.type == "BLOCK") {
                 head = std::move(rec);
@@ -211,6 +231,7 @@ bool walkPairs(std::string_view text, DxfFile& f, std::string& message) {
             } else if (block) {
                 block->entities.push_back(std::move(rec));
                 current = &block->entities.back();
+                drawingOnly = keepsOnlyDrawingPairs(current->type);
             }
         }
     }
@@ -438,6 +459,35 @@ void readSheetJob(DR& r, const SheetJob& job) {
     ++r.report.layoutsImported;
 }
 
+std::atomic<DxfReadingMemoryHook> gMemoryHook{nullptr};
+
+}  // namespace
+
+void setDxfReadingMemoryHook(DxfReadingMemoryHook hook) { gMemoryHook.store(hook, std::memory_order_relaxed); }
+
+namespace {
+
+// Tells the hook about the reading from its start to its end, once for the
+// outermost of nested calls (readDxf runs parseDxf).
+class ReadingMemoryScope {
+public:
+    explicit ReadingMemoryScope(size_t textBytes) {
+        if (depth_++ > 0) return;
+        hook_ = gMemoryHook.load(std::memory_order_relaxed);
+        if (hook_) hook_(textBytes * kDxfReadingBytesPerTextByte);
+    }
+    ~ReadingMemoryScope() {
+        if (--depth_ == 0 && hook_) hook_(0);
+    }
+    ReadingMemoryScope(const ReadingMemoryScope&) = delete;
+    ReadingMemoryScope& operator=(const ReadingMemoryScope&) = delete;
+
+private:
+    static thread_local int depth_;
+    DxfReadingMemoryHook hook_ = nullptr;
+};
+thread_local int ReadingMemoryScope::depth_ = 0;
+
 }  // namespace
 
 bool parseDxf(std::string_view text, Document& target, DxfImportReport& report, std::string& message) {
@@ -450,6 +500,7 @@ bool parseDxf(std::string_view text, Document& target, DxfImportReport& report, 
         message = "El archivo no es un DXF válido.";
         return false;
     }
+    ReadingMemoryScope memory(text.size());
     DxfFile f;
     if (!walkPairs(text, f, message)) return false;
 
@@ -485,6 +536,12 @@ bool parseDxf(std::string_view text, Document& target, DxfImportReport& report, 
     f.entities.shrink_to_fit();
     inPaper.clear();
     inPaper.shrink_to_fit();
+
+    // Every block reference of the model becomes a component: their room is
+    // taken once instead of the list growing (and moving) by doubling.
+    size_t references = 0;
+    for (const DxfEntity& e : model) references += e.type == "INSERT";
+    if (references > 0) work.groups.reserve(work.groups.size() + references);
 
     readDxfEntity(r, model, 0);
     flushFaces(r);
@@ -552,6 +609,12 @@ bool parseDxf(std::string_view text, Document& target, DxfImportReport& report, 
 }
 
 bool readDxf(std::string_view text, Document& target, DxfImportReport& report, std::string& message) {
+    if (text.size() > kDxfMaxBytes) {
+        report = DxfImportReport{};
+        message = kDxfTooBigMessage;
+        return false;
+    }
+    ReadingMemoryScope memory(text.size());
     uint64_t before = target.totalObjectCount();
     Document work = target;
     bool ok = parseDxf(text, work, report, message);

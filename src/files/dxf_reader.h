@@ -94,6 +94,17 @@ inline constexpr int64_t kDxfMaxObjects = 1000000;     // objects one reading ad
 inline constexpr int64_t kDxfEntityBudget = 3000000;   // entity visits, nested ones included
 inline constexpr int64_t kDxfMaxPoints = 16000000;     // points of all the curves one reading adds
 
+// Called, when set, before a reading with the bytes of fresh memory it is
+// about to take, and with 0 once it is over, so the program can prepare its
+// heap (the start sets it; nothing is called otherwise). Process-wide; set it
+// before any reading.
+using DxfReadingMemoryHook = void (*)(size_t bytes);
+void setDxfReadingMemoryHook(DxfReadingMemoryHook hook);
+// The memory a reading takes, in bytes of the text: what the reader holds on
+// the way and the objects it makes (about 10 for a drawing of mixed curves,
+// texts and references, 15 for one of short lines only).
+inline constexpr size_t kDxfReadingBytesPerTextByte = 12;
+
 // Reads the text into target (a working copy). True when something was
 // read; target then holds it. False with message set and target untouched:
 // "El archivo no es un DXF válido.", "El archivo no es un DXF de texto

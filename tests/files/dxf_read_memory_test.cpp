@@ -1,0 +1,105 @@
+// What the DXF reader does for its memory: the hook that lets the program
+// prepare its heap around a reading, and the bookkeeping pairs (handles,
+// subclass markers, owners, other applications' data) it does not keep for
+// plain drawing records, which must not change what they read as.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+#include "dxf_reader_fixtures.h"
+#include "model/object.h"
+
+using namespace dxfin;
+
+namespace {
+
+std::vector<size_t> gHookCalls;
+void recordHook(size_t bytes) { gHookCalls.push_back(bytes); }
+
+// Sets the recording hook for one test and takes it away again.
+struct HookScope {
+    HookScope() {
+        gHookCalls.clear();
+        setDxfReadingMemoryHook(&recordHook);
+    }
+    ~HookScope() { setDxfReadingMemoryHook(nullptr); }
+};
+
+}  // namespace
+
+TEST(DxfReadMemory, HookHearsOfEveryReadingOnceFromStartToEnd) {
+    HookScope scope;
+    const std::string good = file(line(0, 0, 10, 0));
+    Document doc;
+    ASSERT_TRUE(read(good, doc).ok);
+    // readDxf runs parseDxf inside: still one call before and one after.
+    ASSERT_EQ(gHookCalls.size(), 2u);
+    EXPECT_EQ(gHookCalls[0], good.size() * kDxfReadingBytesPerTextByte);
+    EXPECT_EQ(gHookCalls[1], 0u);
+
+    // A refused text ends the reading as well.
+    gHookCalls.clear();
+    Document other;
+    EXPECT_FALSE(read("this is no drawing\n", other).ok);
+    ASSERT_EQ(gHookCalls.size(), 2u);
+    EXPECT_GT(gHookCalls[0], 0u);
+    EXPECT_EQ(gHookCalls[1], 0u);
+
+    // parseDxf alone, too.
+    gHookCalls.clear();
+    Document third;
+    DxfImportReport report;
+    std::string message;
+    EXPECT_TRUE(parseDxf(good, third, report, message));
+    ASSERT_EQ(gHookCalls.size(), 2u);
+    EXPECT_EQ(gHookCalls[1], 0u);
+}
+
+TEST(DxfReadMemory, BookkeepingPairsDoNotChangeDrawingRecords) {
+    // The pairs a CAD program writes around the drawing data, placed before,
+    // between and after it (an application's data carries codes 1010 and
+    // 1040, which must not be taken for 10 or 40).
+    const Pairs noise = {{5, "2A"},     {102, "{ACAD_REACTORS"}, {330, "1F"}, {102, "}"}, {330, "1F"},
+                         {100, "AcDbEntity"}, {360, "3B"}};
+    const Pairs appData = {{1001, "ACME"}, {1010, "99"}, {1020, "99"}, {1030, "0"}, {1040, "77"}, {1070, "3"}};
+    auto with = [&](const char* type, const Pairs& data) {
+        Pairs ps = {{0, type}};
+        ps.insert(ps.end(), noise.begin(), noise.end());
+        ps.push_back({8, "Muros"});
+        ps.push_back({100, "AcDbSubclase"});
+        ps.insert(ps.end(), data.begin(), data.end());
+        ps.insert(ps.end(), appData.begin(), appData.end());
+        return text(ps);
+    };
+    const std::string blocks = text({{0, "BLOCK"}, {2, "B"}, {10, "0"}, {20, "0"}}) +
+                               with("LINE", {{10, "0"}, {20, "0"}, {11, "1"}, {21, "0"}}) + text({{0, "ENDBLK"}});
+    const std::string entities =
+        with("LINE", {{10, "1"}, {20, "2"}, {11, "4"}, {21, "6"}}) +
+        with("CIRCLE", {{10, "20"}, {20, "0"}, {40, "5"}}) +
+        with("LWPOLYLINE", {{90, "3"}, {70, "0"}, {10, "0"}, {20, "10"}, {10, "3"}, {20, "10"}, {10, "3"}, {20, "14"}}) +
+        with("INSERT", {{2, "B"}, {10, "50"}, {20, "60"}});
+    Document doc;
+    Read r = read(file(entities, {}, {}, blocks), doc);
+    ASSERT_TRUE(r.ok) << r.message;
+    ASSERT_EQ(doc.objects.size(), 4u);
+    auto near = [](Vec3 a, Vec3 b) { return std::fabs(a.x - b.x) + std::fabs(a.y - b.y) + std::fabs(a.z - b.z) < 1e-9; };
+    const Object& ln = *doc.objects[0];
+    ASSERT_EQ(ln.points.size(), 2u);
+    EXPECT_TRUE(near(ln.points[0], Vec3{1, 2, 0}));
+    EXPECT_TRUE(near(ln.points[1], Vec3{4, 6, 0}));
+    EXPECT_EQ(doc.layers[size_t(ln.layer)].name, "Muros");
+    const Object& circle = *doc.objects[1];
+    EXPECT_EQ(circle.prim, PrimCircle);
+    EXPECT_DOUBLE_EQ(circle.p0, 5);
+    EXPECT_TRUE(near(circle.frame.origin, Vec3{20, 0, 0}));
+    const Object& poly = *doc.objects[2];
+    ASSERT_EQ(poly.points.size(), 3u);
+    EXPECT_TRUE(near(poly.points[2], Vec3{3, 14, 0}));
+    const Object& placed = *doc.objects[3];
+    ASSERT_EQ(placed.points.size(), 2u);
+    EXPECT_TRUE(near(placed.points[0], Vec3{50, 60, 0}));
+    EXPECT_TRUE(near(placed.points[1], Vec3{51, 60, 0}));
+    EXPECT_EQ(r.report.blocksAsComponents, 1);
+}
