@@ -1,6 +1,7 @@
 #include "app/startup_memory.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstdint>
 #include <cstdlib>
 
@@ -84,7 +85,7 @@ void growHeapForWork(size_t bytes) {
     // While the pad is the whole need, the heap grows by all of it at once;
     // until the work ends, a free top that large is kept, not trimmed (a
     // trimmed heap grows again without the large pages).
-    mallopt(M_TRIM_THRESHOLD, int(std::max(kTrimThreshold, 2 * bytes)));
+    mallopt(M_TRIM_THRESHOLD, int(std::min<std::size_t>(std::max(kTrimThreshold, 2 * bytes), INT_MAX)));
     mallopt(M_TOP_PAD, int(bytes));
     // A block larger than the free top makes the heap grow; a free top too
     // large to outgrow with one block is first taken in 16 MiB pieces.
