@@ -5,6 +5,8 @@
 // kernel: it only evaluates predicates on the input's own double coordinates,
 // which that kernel decides exactly.
 
+#include "mesh/cgal_config.h"
+
 // GCC 12 reports maybe-uninitialized values inside CGAL's kernel converters
 // (a false positive of its inliner, not in our code).
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"

@@ -8,6 +8,8 @@
 // lying on each other, a tool that does not cross the surface) the shortcut
 // gives up and the caller does the whole operation.
 
+#include "mesh/cgal_config.h"
+
 // GCC 12 reports maybe-uninitialized values inside CGAL's kernel functors
 // (a false positive of its inliner, not in our code).
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"

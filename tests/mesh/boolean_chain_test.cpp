@@ -308,8 +308,10 @@ TEST(BooleanChain, FiftySpheresUnitedOneByOne) {
 
 TEST(BooleanChain, RandomChainsAgreeWithTheExactChain) {
     // A few chains here; bench/mesh_chain_bench.cpp runs 200. Seed 1012
-    // once crashed the Nef engine (a fin left by a weld).
-    for (uint32_t seed : {1000u, 1001u, 1002u, 1003u, 1012u}) {
+    // once crashed the Nef engine (a fin left by a weld); seed 1044 sent the
+    // corefinement of the test build (CGAL's debug paths) round forever at
+    // step 2.
+    for (uint32_t seed : {1000u, 1001u, 1002u, 1003u, 1012u, 1044u}) {
         SCOPED_TRACE(seed);
         fixtures::RandomSolids random(seed);
         std::vector<TriMesh> operands = {random.next()};
