@@ -460,8 +460,9 @@ void finishResult(TriMesh mesh, Solid& out, const Solid* source, double tol = kW
     if (second.valid) out = std::move(second);
 }
 
-// Drops the vertices no triangle uses, keeping the order of the others.
-void dropUnusedVertices(TriMesh& mesh) {
+// Drops the vertices no triangle uses, keeping the order of the others, and
+// renumbers the vertices listed in also (-1 for one that went).
+void dropUnusedVertices(TriMesh& mesh, std::vector<int32_t>& also) {
     std::vector<int32_t> remap(mesh.vertices.size(), -1);
     for (int32_t i : mesh.triangles) remap[i] = 0;
     std::vector<Vec3> used;
@@ -471,6 +472,7 @@ void dropUnusedVertices(TriMesh& mesh) {
             remap[i] = static_cast<int32_t>(used.size());
             used.push_back(mesh.vertices[i]);
         }
+    for (int32_t& i : also) i = i >= 0 && static_cast<size_t>(i) < remap.size() ? remap[i] : -1;
     if (used.size() == mesh.vertices.size()) return;
     for (int32_t& i : mesh.triangles) i = remap[i];
     mesh.vertices = std::move(used);
@@ -493,8 +495,10 @@ bool combineNearTool(const std::vector<Solid>& a, const std::vector<Solid>& b, i
     std::vector<int32_t> border;
     if (!engineLocalCorefine(x.mesh, y.mesh, op, mesh, first, border)) return false;
     if (!retriangulateFlatRegionsFrom(mesh, first)) return false;
+    // The retriangulation leaves the vertices it dropped in the list; the
+    // checks take only vertices that triangles use.
+    dropUnusedVertices(mesh, border);
     if (!allSane(mesh) || !engineAcceptsPatchedSolid(mesh, first, border)) return false;
-    dropUnusedVertices(mesh);
     rememberChecked(mesh, false);
     out = Solid{std::move(mesh), true, false, true};
     return true;

@@ -44,5 +44,6 @@ bool engineAcceptsChangedSolid(const TriMesh& mesh, const std::vector<char>& unc
 // where the patch meets them: closed and 2-manifold is checked only around
 // the patch and its border, crossings only between the patch's triangles
 // and those whose boxes meet the patch's box. False also when first is not
-// a triangle of the mesh or an index is out of range.
+// a triangle of the mesh, an index is out of range or a vertex is used by
+// no triangle.
 bool engineAcceptsPatchedSolid(const TriMesh& mesh, size_t first, const std::vector<int32_t>& border);

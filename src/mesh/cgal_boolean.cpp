@@ -249,8 +249,13 @@ bool engineAcceptsPatchedSolid(const TriMesh& mesh, size_t first, const std::vec
     const size_t nt = mesh.triangles.size() / 3, nv = mesh.vertices.size();
     if (first >= nt) return false;
     try {
-        for (int32_t i : mesh.triangles)
+        // A vertex no triangle uses would break the engine's volume test.
+        std::vector<char> used(nv, 0);
+        for (int32_t i : mesh.triangles) {
             if (i < 0 || static_cast<size_t>(i) >= nv) return false;
+            used[i] = 1;
+        }
+        if (std::find(used.begin(), used.end(), 0) != used.end()) return false;
         std::vector<char> checked(nv, 0);
         for (size_t i = 3 * first; i < mesh.triangles.size(); ++i) checked[mesh.triangles[i]] = 1;
         for (int32_t v : border) {

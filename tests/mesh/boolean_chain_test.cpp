@@ -194,6 +194,19 @@ TEST(BooleanChain, SmallToolsAreCombinedWhereTheyMeetALargeSolid) {
         // plus what the box brings.
         EXPECT_LT(triangleCount(s.mesh), triangleCount(drilled) + 40);
     }
+    // A plate holding a cavity (two closed surfaces, one inside the other)
+    // takes a tool near its top face the same way: the nesting is checked
+    // on the whole result.
+    Step hollow = run(drilled, cases[3].tool, BoolDifference);
+    ASSERT_TRUE(hollow.ok) << hollow.msg;
+    TriMesh local;
+    size_t first = 0;
+    std::vector<int32_t> border;
+    ASSERT_TRUE(engineLocalCorefine(hollow.mesh, cases[1].tool, BoolDifference, local, first, border));
+    Step pocket = run(hollow.mesh, cases[1].tool, BoolDifference);
+    ASSERT_TRUE(pocket.ok) << pocket.msg;
+    expectChainable(pocket.mesh);
+    EXPECT_NEAR(meshVolume(pocket.mesh), base - 1100, 1e-9 * base);
 }
 
 TEST(BooleanTidy, EdgesSharedByFourFacesAreSplit) {
