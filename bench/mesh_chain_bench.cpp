@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <ctime>
 #include <string>
 #include <vector>
 
@@ -22,27 +23,41 @@ double secondsSince(std::chrono::steady_clock::time_point t0) {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
 }
 
+// CPU seconds of the whole process (every thread): on a loaded machine the
+// wall clock also counts the time other programs held the cores.
+double cpuSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + 1e-9 * static_cast<double>(t.tv_nsec);
+}
+
 void drillChain(benchmark::State& state) {
     const int n = static_cast<int>(state.range(0));
     std::vector<TriMesh> drills;
     for (int k = 0; k < n; ++k) drills.push_back(fixtures::drill(k));
-    double slowest = 0;
+    double slowest = 0, slowestCpu = 0, chainCpu = 0;
     TriMesh plate;
     for (auto _ : state) {
         plate = fixtures::drillPlate();
+        const double chainStart = cpuSeconds();
         for (int k = 0; k < n; ++k) {
             const auto t0 = std::chrono::steady_clock::now();
+            const double c0 = cpuSeconds();
             TriMesh next;
             std::string msg;
             if (!booleanSolids({&plate}, {&drills[k]}, BoolDifference, next, msg)) {
                 state.SkipWithError(msg.c_str());
                 return;
             }
+            slowestCpu = std::max(slowestCpu, cpuSeconds() - c0);
             slowest = std::max(slowest, secondsSince(t0));
             plate = std::move(next);
         }
+        chainCpu = cpuSeconds() - chainStart;
     }
+    state.counters["chain_cpu_ms"] = chainCpu * 1e3;
     state.counters["slowest_step_ms"] = slowest * 1e3;
+    state.counters["slowest_step_cpu_ms"] = slowestCpu * 1e3;
     state.counters["triangles"] = static_cast<double>(plate.triangles.size() / 3);
     state.counters["volume_error"] =
         std::fabs(meshVolume(plate) - fixtures::drilledPlateVolume(n)) / fixtures::drilledPlateVolume(n);

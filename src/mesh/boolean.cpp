@@ -460,6 +460,50 @@ void finishResult(TriMesh mesh, Solid& out, const Solid* source, double tol = kW
     if (second.valid) out = std::move(second);
 }
 
+// Drops the vertices no triangle uses, keeping the order of the others, and
+// renumbers the vertices listed in also (-1 for one that went).
+void dropUnusedVertices(TriMesh& mesh, std::vector<int32_t>& also) {
+    std::vector<int32_t> remap(mesh.vertices.size(), -1);
+    for (int32_t i : mesh.triangles) remap[i] = 0;
+    std::vector<Vec3> used;
+    used.reserve(mesh.vertices.size());
+    for (size_t i = 0; i < remap.size(); ++i)
+        if (remap[i] == 0) {
+            remap[i] = static_cast<int32_t>(used.size());
+            used.push_back(mesh.vertices[i]);
+        }
+    for (int32_t& i : also) i = i >= 0 && static_cast<size_t>(i) < remap.size() ? remap[i] : -1;
+    if (used.size() == mesh.vertices.size()) return;
+    for (int32_t& i : mesh.triangles) i = remap[i];
+    mesh.vertices = std::move(used);
+}
+
+// A small solid combined with a large lean one (a tool drilled into a
+// plate, a boss added to it) is combined only where it meets it; the flat
+// regions of the new part are redone and only the new part is checked.
+// False when the shortcut does not apply or its result is not a valid,
+// 2-manifold solid: the whole operation is then done as usual.
+bool combineNearTool(const std::vector<Solid>& a, const std::vector<Solid>& b, int32_t op, Solid& out) {
+    if (a.size() != 1 || b.size() != 1 || (op != BoolUnion && op != BoolDifference)) return false;
+    if (injectedFailures.load() > 0) return false;
+    const Solid& x = a[0];
+    const Solid& y = b[0];
+    if (!x.valid || !y.valid || !x.lean || x.touching || y.touching) return false;
+    if (y.mesh.triangles.size() * 4 > x.mesh.triangles.size()) return false;
+    TriMesh mesh;
+    size_t first = 0;
+    std::vector<int32_t> border;
+    if (!engineLocalCorefine(x.mesh, y.mesh, op, mesh, first, border)) return false;
+    if (!retriangulateFlatRegionsFrom(mesh, first)) return false;
+    // The retriangulation leaves the vertices it dropped in the list; the
+    // checks take only vertices that triangles use.
+    dropUnusedVertices(mesh, border);
+    if (!allSane(mesh) || !engineAcceptsPatchedSolid(mesh, first, border)) return false;
+    rememberChecked(mesh, false);
+    out = Solid{std::move(mesh), true, false, true};
+    return true;
+}
+
 // The whole operation: combined, finished, and when rounding spoiled the
 // result, done again on the exact Nef polyhedra (whose flat faces come back
 // whole, without the slivers where rounding goes wrong). A result still
@@ -467,6 +511,7 @@ void finishResult(TriMesh mesh, Solid& out, const Solid* source, double tol = kW
 // some of these, hangs or corrupts memory on others: it is not used.) False
 // when the engine failed.
 bool combineAndFinish(const std::vector<Solid>& a, const std::vector<Solid>& b, int32_t op, Solid& out) {
+    if (combineNearTool(a, b, op, out)) return true;
     TriMesh mesh;
     bool usedNef = false;
     if (!combineMeshes(a, b, op, mesh, false, usedNef)) return false;

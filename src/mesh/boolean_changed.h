@@ -7,6 +7,7 @@
 // redone and their crossings looked for.
 
 #include <cstddef>
+#include <cstdint>
 #include <vector>
 
 #include "model/trimesh.h"
@@ -20,9 +21,29 @@
 // also asks for). Returns the number of regions or patches redone.
 size_t retriangulateChangedFlatRegions(TriMesh& mesh, const std::vector<char>& unchanged);
 
+// retriangulateFlatRegions for a mesh whose triangles from number first on
+// (counted in triangles) are a patch that replaced part of a lean solid:
+// only the flat regions of the patch are redone, over their outlines within
+// the patch; the triangles before it and every vertex they use stay as they
+// are, and no vertex is renumbered (those the patch no longer uses stay in
+// the list). False, with the mesh unchanged, when a region of the patch
+// could not be redone (its outline touches itself or crosses once
+// flattened) or first lies beyond the mesh.
+bool retriangulateFlatRegionsFrom(TriMesh& mesh, size_t first);
+
 // engineAcceptsSolid (boolean_engine.h) for a result of which the triangles
 // marked in unchanged (one entry per triangle) came through as they were
 // from one solid the engine had accepted: only the other triangles are
 // tested for crossings, against each other and against their neighbours. A
 // mask of the wrong size asks for the whole check.
 bool engineAcceptsChangedSolid(const TriMesh& mesh, const std::vector<char>& unchanged);
+
+// engineAcceptsSolid for a mesh whose triangles from number first on are a
+// patch that replaced part of an accepted solid (the triangles before it
+// came through as they were, over the same vertices), border the vertices
+// where the patch meets them: closed and 2-manifold is checked only around
+// the patch and its border, crossings only between the patch's triangles
+// and those whose boxes meet the patch's box. False also when first is not
+// a triangle of the mesh, an index is out of range or a vertex is used by
+// no triangle.
+bool engineAcceptsPatchedSolid(const TriMesh& mesh, size_t first, const std::vector<int32_t>& border);

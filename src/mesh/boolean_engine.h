@@ -49,6 +49,21 @@ enum class EngineStatus {
 EngineStatus engineCorefine(const std::vector<const TriMesh*>& a, const std::vector<const TriMesh*>& b, int32_t op,
                             TriMesh& out);
 
+// The union (op 0) of x and y, or x minus y (op 1), done only where y
+// meets x: x's triangles whose boxes come near y are cut out as an open
+// patch, corefined exactly with y, and replaced by the pieces the operation
+// keeps. x and y must be accepted solids that touch nothing of their own.
+// True with out = x's other triangles first, in their order and over x's
+// vertices in their order, then the new triangles from triangle number
+// firstChanged on (rounded to doubles, not welded, not checked; vertices no
+// triangle uses are dropped) and border = the vertices where the new part
+// meets x's untouched triangles. False, with out unspecified, whenever the
+// shortcut cannot decide without doubt (y's surface does not cross x's,
+// faces or edges lie on each other, the patch would be most of x) or on an
+// engine error: the caller then does the whole operation.
+bool engineLocalCorefine(const TriMesh& x, const TriMesh& y, int32_t op, TriMesh& out, size_t& firstChanged,
+                         std::vector<int32_t>& border);
+
 // The same operation on Nef polyhedra, which also accept results that are
 // not 2-manifolds (solids touching along an edge). Slower on large smooth
 // meshes, but much quicker than corefinement on many small operands that

@@ -281,10 +281,14 @@ bool hasCoincidentVertices(const TriMesh& mesh) {
 
 namespace {
 
-// The work of both calls: with unchanged given, a triangle marked there is
-// kept as it is and regions grow only across the others; failed (when given)
-// is set when a region of several changed triangles had to keep them.
-size_t redoFlatRegions(TriMesh& mesh, const std::vector<char>* unchanged, bool* failed);
+// The work of the calls below: with unchanged given, a triangle marked there
+// is kept as it is and regions grow only across the others; failed (when
+// given) is set when a region of several changed triangles had to keep
+// them; a vertex marked in frozen (when given) stays in every outline. With
+// compact false, vertices keep their numbers even when no triangle uses
+// them any more.
+size_t redoFlatRegions(TriMesh& mesh, const std::vector<char>* unchanged, bool* failed,
+                       const std::vector<char>* frozen = nullptr, bool compact = true);
 
 struct Region {
     bool kept = false;  // an unchanged triangle, kept as it is
@@ -339,9 +343,36 @@ size_t retriangulateChangedFlatRegions(TriMesh& mesh, const std::vector<char>& u
     return redone;
 }
 
+bool retriangulateFlatRegionsFrom(TriMesh& mesh, size_t first) {
+    const size_t nt = mesh.triangles.size() / 3;
+    if (first > nt) return false;
+    if (first == nt) return true;
+    // The changed triangles alone, over the whole vertex list: the outline of
+    // the patch is a border of its regions, and its corners (shared with
+    // the kept triangles) must stay.
+    std::vector<char> frozen(mesh.vertices.size(), 0);
+    for (size_t i = 0; i < 3 * first; ++i) {
+        const int32_t v = mesh.triangles[i];
+        if (v < 0 || static_cast<size_t>(v) >= frozen.size()) return false;
+        frozen[v] = 1;
+    }
+    TriMesh patch;
+    patch.vertices = mesh.vertices;
+    patch.triangles.assign(mesh.triangles.begin() + static_cast<std::ptrdiff_t>(3 * first), mesh.triangles.end());
+    bool failed = false;
+    const size_t redone = redoFlatRegions(patch, nullptr, &failed, &frozen, false);
+    if (failed) return false;
+    if (redone == 0) return true;
+    mesh.triangles.resize(3 * first);
+    mesh.triangles.insert(mesh.triangles.end(), patch.triangles.begin(), patch.triangles.end());
+    mesh.seams.clear();
+    return true;
+}
+
 namespace {
 
-size_t redoFlatRegions(TriMesh& mesh, const std::vector<char>* unchanged, bool* failed) {
+size_t redoFlatRegions(TriMesh& mesh, const std::vector<char>* unchanged, bool* failed,
+                       const std::vector<char>* frozen, bool compact) {
     const size_t nt = mesh.triangles.size() / 3;
     if (nt == 0) return 0;
     std::vector<int64_t> twin;
@@ -427,7 +458,7 @@ size_t redoFlatRegions(TriMesh& mesh, const std::vector<char>* unchanged, bool* 
     }
     for (size_t v = 0; v < nv; ++v)
         removable[v] = secondRegion[v] >= 0 && !moreRegions[v] && straightIn[v] == 2 && loopsOk[firstRegion[v]] &&
-                       loopsOk[secondRegion[v]];
+                       loopsOk[secondRegion[v]] && !(frozen && (*frozen)[v]);
 
     std::vector<int32_t> out;
     size_t redone = 0;
@@ -501,6 +532,11 @@ size_t redoFlatRegions(TriMesh& mesh, const std::vector<char>* unchanged, bool* 
         if (pass == 3) return 0;  // could not settle: leave the mesh as it was
     }
     if (redone == 0) return 0;
+    if (!compact) {
+        mesh.triangles = std::move(out);
+        mesh.seams.clear();
+        return redone;
+    }
     // Drop the vertices no triangle uses any more.
     std::vector<int32_t> remap(vx.size(), -1);
     TriMesh tidy;

@@ -5,6 +5,8 @@
 // kernel: it only evaluates predicates on the input's own double coordinates,
 // which that kernel decides exactly.
 
+#include "mesh/cgal_config.h"
+
 // GCC 12 reports maybe-uninitialized values inside CGAL's kernel converters
 // (a false positive of its inliner, not in our code).
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
@@ -23,6 +25,7 @@
 #include <cstdint>
 #include <utility>
 #include <stdexcept>
+#include <unordered_map>
 #include <vector>
 
 #include "mesh/boolean_changed.h"
@@ -99,6 +102,133 @@ bool engineAcceptsSolid(const TriMesh& mesh) {
     }
 }
 
+namespace {
+
+using Box = CGAL::Box_intersection_d::Box_with_info_d<double, 3, uint32_t>;
+
+Box triangleBox(const TriMesh& mesh, size_t t) {
+    CGAL::Bbox_3 b;
+    for (int k = 0; k < 3; ++k) {
+        const Vec3& p = mesh.vertices[mesh.triangles[3 * t + k]];
+        b += CGAL::Bbox_3(p.x, p.y, p.z, p.x, p.y, p.z);
+    }
+    return Box(b, static_cast<uint32_t>(t));
+}
+
+// True when the changed triangles cross neither each other nor any of the
+// kept ones (candidates among the triangles that came through as they were,
+// which never cross each other). The triangles involved are checked as a
+// surface over the vertices they use (a patch of a closed 2-manifold: it
+// keeps every adjacency the check relies on); should a face not fit, the
+// whole check runs instead.
+bool changedTrianglesDoNotCross(const TriMesh& mesh, std::vector<Box>& changed, std::vector<Box>& kept) {
+    const size_t nt = mesh.triangles.size() / 3;
+    std::vector<uint32_t> involved;
+    involved.reserve(changed.size());
+    for (const Box& b : changed) involved.push_back(b.info());
+    if (!changed.empty() && !kept.empty())
+        CGAL::box_intersection_d(changed.begin(), changed.end(), kept.begin(), kept.end(),
+                                 [&](const Box&, const Box& k) { involved.push_back(k.info()); });
+    std::sort(involved.begin(), involved.end());
+    involved.erase(std::unique(involved.begin(), involved.end()), involved.end());
+    FastMesh part;
+    std::unordered_map<int32_t, FastMesh::Vertex_index> local;
+    for (uint32_t t : involved) {
+        if (t >= nt) return false;
+        std::array<FastMesh::Vertex_index, 3> v;
+        for (int k = 0; k < 3; ++k) {
+            const int32_t i = mesh.triangles[3 * t + k];
+            auto [it, added] = local.emplace(i, FastMesh::null_vertex());
+            if (added) {
+                const Vec3& p = mesh.vertices[i];
+                it->second = part.add_vertex(FastKernel::Point_3(p.x, p.y, p.z));
+            }
+            v[k] = it->second;
+        }
+        if (part.add_face(v[0], v[1], v[2]) == FastMesh::null_face()) return engineAcceptsSolid(mesh);
+    }
+    return !PMP::does_self_intersect(part);
+}
+
+// True when the mesh bounds a volume, known to be closed, outward and free
+// of crossings: a single closed surface needs only a positive volume;
+// nested parts need the full test of their nesting.
+bool boundsAVolume(const TriMesh& mesh) {
+    std::vector<int32_t> parent(mesh.vertices.size());
+    for (size_t i = 0; i < parent.size(); ++i) parent[i] = static_cast<int32_t>(i);
+    auto find = [&](int32_t i) {
+        while (parent[i] != i) i = parent[i] = parent[parent[i]];
+        return i;
+    };
+    const size_t nt = mesh.triangles.size() / 3;
+    for (size_t t = 0; t < nt; ++t)
+        for (int k = 1; k < 3; ++k) parent[find(mesh.triangles[3 * t + k])] = find(mesh.triangles[3 * t]);
+    const int32_t root = find(mesh.triangles[0]);
+    bool single = true;
+    for (size_t t = 0; t < nt && single; ++t) single = find(mesh.triangles[3 * t]) == root;
+    if (single) return localVolume(mesh) > 0;
+    FastMesh sm;
+    cgalconv::buildMesh(mesh, sm);
+    return PMP::does_bound_a_volume(sm);
+}
+
+uint64_t directedKey(int32_t a, int32_t b) {
+    return (static_cast<uint64_t>(static_cast<uint32_t>(a)) << 32) | static_cast<uint32_t>(b);
+}
+
+// isClosedManifoldMesh around the vertices marked in checked: every directed
+// edge at one of them occurs once, its reverse too (on a triangle that is
+// not the same one turned over), and the triangles around each of them form
+// one single fan. Elsewhere the mesh is taken as closed already.
+bool closedManifoldAround(const TriMesh& mesh, const std::vector<char>& checked) {
+    const std::vector<int32_t>& tri = mesh.triangles;
+    const size_t nt = tri.size() / 3;
+    std::unordered_map<uint64_t, int64_t> cornerOf;  // directed edge -> corner starting it, -2 when repeated
+    std::vector<uint32_t> corners;                    // corners at checked vertices
+    for (size_t t = 0; t < nt; ++t) {
+        if (!checked[tri[3 * t]] && !checked[tri[3 * t + 1]] && !checked[tri[3 * t + 2]]) continue;
+        for (size_t c = 3 * t; c < 3 * t + 3; ++c) {
+            const size_t n = c - c % 3 + (c + 1) % 3;
+            auto [it, added] = cornerOf.emplace(directedKey(tri[c], tri[n]), static_cast<int64_t>(c));
+            if (!added) it->second = -2;
+            if (checked[tri[c]]) corners.push_back(static_cast<uint32_t>(c));
+        }
+    }
+    auto find = [&](int32_t a, int32_t b) -> int64_t {
+        const auto it = cornerOf.find(directedKey(a, b));
+        return it == cornerOf.end() ? -1 : it->second;
+    };
+    auto prevOf = [](size_t c) { return c - c % 3 + (c + 2) % 3; };
+    auto nextOf = [](size_t c) { return c - c % 3 + (c + 1) % 3; };
+    for (const auto& [key, c] : cornerOf) {
+        if (c < 0) return false;
+        const int32_t a = tri[c], b = tri[nextOf(c)];
+        if (!checked[a] && !checked[b]) continue;
+        const int64_t back = find(b, a);
+        if (back < 0 || tri[prevOf(static_cast<size_t>(back))] == tri[prevOf(static_cast<size_t>(c))]) return false;
+    }
+    // Walk the fan of each checked vertex; a corner left over belongs to a
+    // second fan at the same vertex.
+    std::unordered_map<uint32_t, char> seen;
+    std::unordered_map<int32_t, char> started;
+    for (uint32_t c0 : corners) {
+        if (seen.count(c0)) continue;
+        const int32_t v = tri[c0];
+        if (!started.emplace(v, 1).second) return false;
+        size_t c = c0;
+        do {
+            seen[static_cast<uint32_t>(c)] = 1;
+            const int64_t next = find(v, tri[prevOf(c)]);
+            if (next < 0) return false;
+            c = static_cast<size_t>(next);
+        } while (c != c0 && !seen.count(static_cast<uint32_t>(c)));
+        if (c != c0) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
 bool engineAcceptsChangedSolid(const TriMesh& mesh, const std::vector<char>& unchanged) {
     const size_t nt = mesh.triangles.size() / 3;
     if (unchanged.size() != nt) return engineAcceptsSolid(mesh);
@@ -107,58 +237,45 @@ bool engineAcceptsChangedSolid(const TriMesh& mesh, const std::vector<char>& unc
         // Two unchanged triangles never cross: they did not in the solid
         // they came from. Only the changed ones are checked, against each
         // other and against every triangle whose box meets theirs.
-        using Box = CGAL::Box_intersection_d::Box_with_info_d<double, 3, uint32_t>;
         std::vector<Box> changed, kept;
-        auto boxOf = [&](size_t t) {
-            CGAL::Bbox_3 b;
-            for (int k = 0; k < 3; ++k) {
-                const Vec3& p = mesh.vertices[mesh.triangles[3 * t + k]];
-                b += CGAL::Bbox_3(p.x, p.y, p.z, p.x, p.y, p.z);
-            }
-            return Box(b, static_cast<uint32_t>(t));
-        };
-        for (size_t t = 0; t < nt; ++t) (unchanged[t] ? kept : changed).push_back(boxOf(t));
-        std::vector<char> inRange(nt, 0);
-        for (const Box& b : changed) inRange[b.info()] = 1;
-        if (!changed.empty() && !kept.empty())
-            CGAL::box_intersection_d(changed.begin(), changed.end(), kept.begin(), kept.end(),
-                                     [&](const Box&, const Box& k) { inRange[k.info()] = 1; });
-        // Those triangles alone, as a surface over the vertices they use (a
-        // patch of a closed 2-manifold: it keeps every adjacency the check
-        // relies on). Should a face not fit, the whole check runs instead.
-        FastMesh part;
-        std::vector<FastMesh::Vertex_index> local(mesh.vertices.size(), FastMesh::null_vertex());
-        for (size_t t = 0; t < nt; ++t) {
-            if (!inRange[t]) continue;
-            std::array<FastMesh::Vertex_index, 3> v;
-            for (int k = 0; k < 3; ++k) {
-                const int32_t i = mesh.triangles[3 * t + k];
-                if (local[i] == FastMesh::null_vertex()) {
-                    const Vec3& p = mesh.vertices[i];
-                    local[i] = part.add_vertex(FastKernel::Point_3(p.x, p.y, p.z));
-                }
-                v[k] = local[i];
-            }
-            if (part.add_face(v[0], v[1], v[2]) == FastMesh::null_face()) return engineAcceptsSolid(mesh);
+        for (size_t t = 0; t < nt; ++t) (unchanged[t] ? kept : changed).push_back(triangleBox(mesh, t));
+        return changedTrianglesDoNotCross(mesh, changed, kept) && boundsAVolume(mesh);
+    } catch (...) {
+        return false;
+    }
+}
+
+bool engineAcceptsPatchedSolid(const TriMesh& mesh, size_t first, const std::vector<int32_t>& border) {
+    const size_t nt = mesh.triangles.size() / 3, nv = mesh.vertices.size();
+    if (first >= nt) return false;
+    try {
+        // A vertex no triangle uses would break the engine's volume test.
+        std::vector<char> used(nv, 0);
+        for (int32_t i : mesh.triangles) {
+            if (i < 0 || static_cast<size_t>(i) >= nv) return false;
+            used[i] = 1;
         }
-        if (PMP::does_self_intersect(part)) return false;
-        // A single closed, outward surface that does not cross itself bounds
-        // a volume; nested parts need the full test of their nesting.
-        std::vector<int32_t> parent(mesh.vertices.size());
-        for (size_t i = 0; i < parent.size(); ++i) parent[i] = static_cast<int32_t>(i);
-        auto find = [&](int32_t i) {
-            while (parent[i] != i) i = parent[i] = parent[parent[i]];
-            return i;
-        };
-        for (size_t t = 0; t < nt; ++t)
-            for (int k = 1; k < 3; ++k) parent[find(mesh.triangles[3 * t + k])] = find(mesh.triangles[3 * t]);
-        const int32_t root = find(mesh.triangles[0]);
-        bool single = true;
-        for (size_t t = 0; t < nt && single; ++t) single = find(mesh.triangles[3 * t]) == root;
-        if (single) return localVolume(mesh) > 0;
-        FastMesh sm;
-        cgalconv::buildMesh(mesh, sm);
-        return PMP::does_bound_a_volume(sm);
+        if (std::find(used.begin(), used.end(), 0) != used.end()) return false;
+        std::vector<char> checked(nv, 0);
+        for (size_t i = 3 * first; i < mesh.triangles.size(); ++i) checked[mesh.triangles[i]] = 1;
+        for (int32_t v : border) {
+            if (v < 0 || static_cast<size_t>(v) >= nv) return false;
+            checked[v] = 1;
+        }
+        if (!closedManifoldAround(mesh, checked)) return false;
+        // The kept triangles that can meet the patch: those whose boxes meet
+        // the box of the whole patch.
+        std::vector<Box> changed, kept;
+        CGAL::Bbox_3 all;
+        for (size_t t = first; t < nt; ++t) {
+            changed.push_back(triangleBox(mesh, t));
+            all += changed.back().bbox();
+        }
+        for (size_t t = 0; t < first; ++t) {
+            const Box b = triangleBox(mesh, t);
+            if (CGAL::do_overlap(b.bbox(), all)) kept.push_back(b);
+        }
+        return changedTrianglesDoNotCross(mesh, changed, kept) && boundsAVolume(mesh);
     } catch (...) {
         return false;
     }

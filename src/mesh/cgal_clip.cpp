@@ -3,6 +3,8 @@
 // 200,000-triangle sphere) stays fast, and the corefinement computes the new
 // points exactly before rounding them to doubles.
 
+#include "mesh/cgal_config.h"
+
 // GCC 12 reports maybe-uninitialized values inside CGAL's kernel converters
 // (a false positive of its inliner, not in our code).
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"

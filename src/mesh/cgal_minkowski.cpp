@@ -6,6 +6,8 @@
 // blow a corner up to 1e15 or beyond: it runs on exact constructions and
 // rounds the few corners at the end.
 
+#include "mesh/cgal_config.h"
+
 // GCC 12 reports maybe-uninitialized values inside CGAL's kernel converters
 // (a false positive of its inliner, not in our code).
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"

@@ -3,6 +3,8 @@
 // along an edge, which corefinement refuses. Kept apart from the
 // corefinement so that the two heavy files compile in parallel.
 
+#include "mesh/cgal_config.h"
+
 // GCC 12 reports maybe-uninitialized values inside CGAL's kernel converters
 // (a false positive of its inliner, not in our code).
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"

@@ -1,6 +1,8 @@
 // The check of solids stored with a split edge (two solids touching along
 // an edge or at a corner, kept as coincident vertex copies).
 
+#include "mesh/cgal_config.h"
+
 // GCC 12 reports maybe-uninitialized values inside CGAL's kernel converters
 // (a false positive of its inliner, not in our code).
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"

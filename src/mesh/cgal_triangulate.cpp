@@ -2,6 +2,8 @@
 // this file: its headers compile slowly, and no CGAL type or exception may
 // leave it.
 
+#include "mesh/cgal_config.h"
+
 #include <CGAL/Constrained_Delaunay_triangulation_2.h>
 #include <CGAL/Exact_predicates_inexact_constructions_kernel.h>
 #include <CGAL/Triangulation_face_base_with_info_2.h>

@@ -124,6 +124,91 @@ TEST(BooleanTidy, ChangedTrianglesAreCheckedAgainstAllTheirNeighbours) {
     EXPECT_FALSE(engineAcceptsChangedSolid(crossing, noneUnchanged));
 }
 
+TEST(BooleanTidy, PatchedSolidsAreCheckedAroundThePatchAndItsBorder) {
+    // Two boxes as one mesh, the second one the patch: it is checked for
+    // crossing the first.
+    const TriMesh a = box({0, 0, 0}, {2, 2, 2});
+    TriMesh crossing = a, apart = a;
+    appendMesh(crossing, box({1, 1, 1}, {3, 3, 3}));
+    appendMesh(apart, box({5, 5, 5}, {6, 6, 6}));
+    EXPECT_FALSE(engineAcceptsPatchedSolid(crossing, 12, {}));
+    EXPECT_TRUE(engineAcceptsPatchedSolid(apart, 12, {}));
+    EXPECT_FALSE(engineAcceptsPatchedSolid(apart, 24, {}));  // no patch at all
+    // One face of the box lost (its two triangles) while the patch is
+    // another triangle: the hole lies at the border, where it is found.
+    TriMesh open;
+    open.vertices = a.vertices;
+    std::vector<int32_t> border;
+    for (size_t t = 0; t < 12; ++t) {
+        const bool lost = t == 2 || t == 3;
+        if (!lost && t != 11)
+            open.triangles.insert(open.triangles.end(), a.triangles.begin() + 3 * t, a.triangles.begin() + 3 * t + 3);
+        if (lost) border.insert(border.end(), a.triangles.begin() + 3 * t, a.triangles.begin() + 3 * t + 3);
+    }
+    open.triangles.insert(open.triangles.end(), a.triangles.begin() + 33, a.triangles.end());
+    EXPECT_FALSE(engineAcceptsPatchedSolid(open, 9, border));
+    TriMesh whole = a;
+    EXPECT_TRUE(engineAcceptsPatchedSolid(whole, 11, border));
+}
+
+TEST(BooleanChain, SmallToolsAreCombinedWhereTheyMeetALargeSolid) {
+    // A plate drilled once (a lean result of 264 triangles), then a small
+    // box added or taken away. Boxes that cross the top face are combined
+    // on the triangles near them only; one flush with the top face (faces
+    // on each other) or wholly inside (a cavity) is left to the whole
+    // operation. Either way the volume is exact: 10 × 10 × 5 = 500 for
+    // the first three, 10 × 10 × 6 for the cavity.
+    const TriMesh drilled = run(fixtures::drillPlate(), fixtures::drill(0), BoolDifference).mesh;
+    ASSERT_EQ(triangleCount(drilled), fixtures::drilledPlateTriangles(1));
+    const double base = fixtures::drilledPlateVolume(1);
+    struct Case {
+        TriMesh tool;
+        int op;
+        double change;
+        bool nearOnly;
+    };
+    const std::vector<Case> cases = {
+        {box({100, 50, 5}, {110, 60, 15}), BoolUnion, 500, true},
+        {box({120, 40, 5}, {130, 50, 15}), BoolDifference, -500, true},
+        {box({120, 40, 5}, {130, 50, 10}), BoolDifference, -500, false},
+        {box({150, 60, 2}, {160, 70, 8}), BoolDifference, -600, false},
+    };
+    for (size_t i = 0; i < cases.size(); ++i) {
+        SCOPED_TRACE(i);
+        const Case& c = cases[i];
+        TriMesh local;
+        size_t first = 0;
+        std::vector<int32_t> border;
+        const bool near = engineLocalCorefine(drilled, c.tool, c.op, local, first, border);
+        EXPECT_EQ(near, c.nearOnly);
+        if (near) {
+            EXPECT_GT(first, 0u);
+            EXPECT_FALSE(border.empty());
+            EXPECT_NEAR(meshVolume(local), base + c.change, 1e-9 * base);
+        }
+        Step s = run(drilled, c.tool, c.op);
+        ASSERT_TRUE(s.ok) << s.msg;
+        expectChainable(s.mesh);
+        EXPECT_NEAR(meshVolume(s.mesh), base + c.change, 1e-9 * base);
+        // The flat faces are redone: the hole's plate keeps its own count,
+        // plus what the box brings.
+        EXPECT_LT(triangleCount(s.mesh), triangleCount(drilled) + 40);
+    }
+    // A plate holding a cavity (two closed surfaces, one inside the other)
+    // takes a tool near its top face the same way: the nesting is checked
+    // on the whole result.
+    Step hollow = run(drilled, cases[3].tool, BoolDifference);
+    ASSERT_TRUE(hollow.ok) << hollow.msg;
+    TriMesh local;
+    size_t first = 0;
+    std::vector<int32_t> border;
+    ASSERT_TRUE(engineLocalCorefine(hollow.mesh, cases[1].tool, BoolDifference, local, first, border));
+    Step pocket = run(hollow.mesh, cases[1].tool, BoolDifference);
+    ASSERT_TRUE(pocket.ok) << pocket.msg;
+    expectChainable(pocket.mesh);
+    EXPECT_NEAR(meshVolume(pocket.mesh), base - 1100, 1e-9 * base);
+}
+
 TEST(BooleanTidy, EdgesSharedByFourFacesAreSplit) {
     // Two unit cubes touching along the edge x = y = 1, as one welded mesh:
     // that edge has four faces and its two ends are shared.
@@ -236,8 +321,10 @@ TEST(BooleanChain, FiftySpheresUnitedOneByOne) {
 
 TEST(BooleanChain, RandomChainsAgreeWithTheExactChain) {
     // A few chains here; bench/mesh_chain_bench.cpp runs 200. Seed 1012
-    // once crashed the Nef engine (a fin left by a weld).
-    for (uint32_t seed : {1000u, 1001u, 1002u, 1003u, 1012u}) {
+    // once crashed the Nef engine (a fin left by a weld); seed 1044 sent the
+    // corefinement of the test build (CGAL's debug paths) round forever at
+    // step 2.
+    for (uint32_t seed : {1000u, 1001u, 1002u, 1003u, 1012u, 1044u}) {
         SCOPED_TRACE(seed);
         fixtures::RandomSolids random(seed);
         std::vector<TriMesh> operands = {random.next()};
