@@ -15,9 +15,9 @@
 #include <cstdlib>
 #include <numbers>
 
+#include "app/startup_memory.h"
 #include "files/obj_import.h"
 #include "files/obj_reader.h"
-#include "app/startup_memory.h"
 #include "files/obj_writer.h"
 #include "model/document.h"
 #include "model/primitives.h"
