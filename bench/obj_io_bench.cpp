@@ -2,7 +2,10 @@
 // first reading phase alone (one thread and all threads), and the whole read
 // with the mesh welded, its seams matched and the object added; last, what
 // opening such a file costs the program (the file read from disk, then
-// importObj).
+// importObj). CPU times are those of the whole process (every thread). The
+// process takes its memory as the program does (tuneStartupMemory, first
+// thing in main there): blocks below 32 MiB come from the heap and freed
+// ones stay for reuse.
 
 #include <benchmark/benchmark.h>
 
@@ -12,6 +15,7 @@
 #include <cstdlib>
 #include <numbers>
 
+#include "app/startup_memory.h"
 #include "files/obj_import.h"
 #include "files/obj_reader.h"
 #include "files/obj_writer.h"
@@ -20,6 +24,9 @@
 #include "platform/files.h"
 
 namespace {
+
+// Before main, while the process has no other thread.
+[[maybe_unused]] const bool kProgramMemory = (tuneStartupMemory(), true);
 
 // A sphere of exactly 1,000,000 triangles (1000 meridians, 502 profile
 // points) with every tenth meridian marked as a seam: 50,000 seam edges.
@@ -68,7 +75,7 @@ void BM_ObjWrite(benchmark::State& state) {
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * bytes));
 }
-BENCHMARK(BM_ObjWrite)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ObjWrite)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
 
 void BM_ObjCollect(benchmark::State& state) {
     const std::string& text = bigText();
@@ -79,7 +86,7 @@ void BM_ObjCollect(benchmark::State& state) {
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * text.size()));
 }
 // 0: as many threads as the machine offers.
-BENCHMARK(BM_ObjCollect)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ObjCollect)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
 
 // The second phase alone: the collection becomes a document (the mesh
 // built over its vertices and welded, the seams matched, the object added
@@ -100,7 +107,7 @@ void BM_ObjRebuild(benchmark::State& state) {
         state.ResumeTiming();
     }
 }
-BENCHMARK(BM_ObjRebuild)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ObjRebuild)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
 
 // The edge analysis of the read mesh on its own (Object::recompute).
 void BM_ObjMeshRecompute(benchmark::State& state) {
@@ -112,7 +119,7 @@ void BM_ObjMeshRecompute(benchmark::State& state) {
     state.counters["feature"] = static_cast<double>(o.featureEdges.size() / 2);
     state.counters["smooth"] = static_cast<double>(o.smoothEdges.size() / 2);
 }
-BENCHMARK(BM_ObjMeshRecompute)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ObjMeshRecompute)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
 
 void BM_ObjRead(benchmark::State& state) {
     const std::string& text = bigText();
@@ -125,7 +132,7 @@ void BM_ObjRead(benchmark::State& state) {
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * text.size()));
     state.counters["MB"] = static_cast<double>(text.size()) / 1e6;
 }
-BENCHMARK(BM_ObjRead)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ObjRead)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
 
 void BM_ObjImport(benchmark::State& state) {
     const std::string& text = bigText();
@@ -137,7 +144,7 @@ void BM_ObjImport(benchmark::State& state) {
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * text.size()));
 }
-BENCHMARK(BM_ObjImport)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ObjImport)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
 
 // The program's own path: readFileText, then importObj (as opening a model
 // file does), on a file in the temporary folder.
@@ -163,6 +170,6 @@ void BM_ObjOpenFile(benchmark::State& state) {
     unlink(path.c_str());
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * text.size()));
 }
-BENCHMARK(BM_ObjOpenFile)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ObjOpenFile)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <bit>
 #include <cmath>
 #include <map>
 #include <new>
@@ -574,6 +575,11 @@ ObjVertexHash::ObjVertexHash(const std::vector<Vec3>& vertices, double cell) {
     });
 }
 
+bool ObjVertexHash::mayHold(uint64_t key) const {
+    const uint64_t bit = mixKey(key) >> occupiedShift_;
+    return (occupied_[bit >> 6] >> (bit & 63)) & 1;
+}
+
 std::pair<const int32_t*, const int32_t*> ObjVertexHash::bucket(uint64_t key) const {
     const uint64_t mixed = mixKey(key);
     const uint64_t bit = mixed >> occupiedShift_;
@@ -594,23 +600,31 @@ int32_t findNearVertex(double cell, const ObjVertexHash& hash, const TriMesh& me
     const int64_t iy = ObjVertexHash::cellCoord(point.y, cell);
     const int64_t iz = ObjVertexHash::cellCoord(point.z, cell);
     const double reach = 2 * cell;
+    // The 27 keys in visiting order (wrapping arithmetic, as the key itself
+    // wraps), and first which of them may hold vertices at all: those
+    // lookups touch scattered memory and go ahead together, so the walk
+    // below mostly visits the few cells that hold something.
+    uint64_t keys[27];
+    uint32_t maybe = 0;
+    int k = 0;
     for (int64_t dx = -1; dx <= 1; ++dx)
         for (int64_t dy = -1; dy <= 1; ++dy)
-            for (int64_t dz = -1; dz <= 1; ++dz) {
-                // Wrapping arithmetic, as the key itself wraps.
-                const uint64_t key = ObjVertexHash::cellKey(
-                    static_cast<int64_t>(static_cast<uint64_t>(ix) + static_cast<uint64_t>(dx)),
-                    static_cast<int64_t>(static_cast<uint64_t>(iy) + static_cast<uint64_t>(dy)),
-                    static_cast<int64_t>(static_cast<uint64_t>(iz) + static_cast<uint64_t>(dz)));
-                auto [b, e] = hash.bucket(key);
-                for (const int32_t* p = b; p != e; ++p) {
-                    if (*p < 0 || static_cast<size_t>(*p) >= mesh.vertices.size()) continue;
-                    const Vec3& v = mesh.vertices[size_t(*p)];
-                    if (std::fabs(v.x - point.x) < reach && std::fabs(v.y - point.y) < reach &&
-                        std::fabs(v.z - point.z) < reach)
-                        return *p;
-                }
+            for (int64_t dz = -1; dz <= 1; ++dz, ++k) {
+                keys[k] = ObjVertexHash::cellKey(static_cast<int64_t>(static_cast<uint64_t>(ix) + static_cast<uint64_t>(dx)),
+                                                 static_cast<int64_t>(static_cast<uint64_t>(iy) + static_cast<uint64_t>(dy)),
+                                                 static_cast<int64_t>(static_cast<uint64_t>(iz) + static_cast<uint64_t>(dz)));
+                maybe |= uint32_t(hash.mayHold(keys[k])) << k;
             }
+    for (; maybe != 0; maybe &= maybe - 1) {
+        auto [b, e] = hash.bucket(keys[std::countr_zero(maybe)]);
+        for (const int32_t* p = b; p != e; ++p) {
+            if (*p < 0 || static_cast<size_t>(*p) >= mesh.vertices.size()) continue;
+            const Vec3& v = mesh.vertices[size_t(*p)];
+            if (std::fabs(v.x - point.x) < reach && std::fabs(v.y - point.y) < reach &&
+                std::fabs(v.z - point.z) < reach)
+                return *p;
+        }
+    }
     return -1;
 }
 

@@ -42,6 +42,9 @@ public:
     ObjVertexHash(const std::vector<Vec3>& vertices, double cell);
     // The vertices of the cells with that key, in ascending order.
     std::pair<const int32_t*, const int32_t*> bucket(uint64_t key) const;
+    // False when no vertex has that key (a quick test of one bit); true
+    // when some may.
+    bool mayHold(uint64_t key) const;
     static uint64_t cellKey(int64_t ix, int64_t iy, int64_t iz);
     static int64_t cellCoord(double value, double cell);
 

@@ -2,8 +2,9 @@
 // meshes (which edges are drawn, which are slight folds, whether the mesh
 // is a closed solid). It runs on every add and replace of an object, so the
 // edge analysis is one bucket sort of three records per triangle, with no
-// hashing and no per-edge allocation; a large mesh is shared among threads,
-// each taking the edges of its own stretch of vertices.
+// hashing and no per-edge allocation. A large mesh is shared among threads:
+// each stretch of triangles counts and writes its own records, each stretch
+// of vertices then sorts and judges the edges whose lower end it holds.
 
 #include <algorithm>
 #include <cmath>
@@ -33,13 +34,59 @@ uint64_t seamKey(uint32_t a, uint32_t b) {
     return (static_cast<uint64_t>(std::min(a, b)) << 32) | std::max(a, b);
 }
 
-// What the triangles say about their own edges, shared by every part.
+// vecCross and the square of vecLength, spelt out here (the same operations
+// in the same order, so the same values) so that the pass over a million
+// triangles inlines them.
+Vec3 cross(Vec3 a, Vec3 b) { return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x}; }
+double squaredLength(Vec3 a) { return a.x * a.x + a.y * a.y + a.z * a.z; }
+
+// √a ≥ √b, from the squares: the rounded square root never decreases, so
+// a ≥ b settles it, and below that the roots are equal only when a and b
+// lie within a few units of the last place (NaN answers false either way).
+bool atLeast(double a, double b) {
+    if (a >= b) return true;
+    return b - a <= b * 1e-15 && std::sqrt(a) == std::sqrt(b);
+}
+
+// The unit normal of triangle (p, q, r), (0, 0, 0) when it has none.
+Vec3 unitNormal(Vec3 p, Vec3 q, Vec3 r) {
+    Vec3 n = cross(q - p, r - p);
+    double len = std::sqrt(squaredLength(n));
+    return len > 1e-300 ? n / len : Vec3{0, 0, 0};
+}
+
+// Angle tests closer than this to the rounded normals' dot product are
+// settled with the exact normals: rounding each component of two unit
+// vectors to float moves their dot product by less than 3·10⁻⁷.
+constexpr double kRoundedMargin = 1e-6;
+
+// What the triangles say about their own edges, shared by every part. The
+// normals are kept rounded to float (half the memory, and these are read
+// at random): a fold whose rounded angle lies near one of the thresholds
+// recomputes both normals exactly, so every answer is the exact one.
 struct TriangleFacts {
-    std::unique_ptr<char[]> valid;
-    std::unique_ptr<double[]> normal;  // three per triangle
+    static constexpr unsigned char kInvalid = 3;
+    const Vec3* vertices = nullptr;
+    const int32_t* triangles = nullptr;
+    std::unique_ptr<float[]> normal;  // three per triangle
+    // The corner where the triangle's longest edge starts, or kInvalid for a
+    // triangle with an index out of range.
     std::unique_ptr<unsigned char[]> longest;
 
-    Vec3 normalOf(size_t t) const { return {normal[3 * t], normal[3 * t + 1], normal[3 * t + 2]}; }
+    bool valid(size_t t) const { return longest[t] != kInvalid; }
+    Vec3 exactNormal(size_t t) const {
+        const int32_t* k = triangles + 3 * t;
+        return unitNormal(vertices[k[0]], vertices[k[1]], vertices[k[2]]);
+    }
+    // The dot product of the normals of t0 and t1, exact wherever one of the
+    // thresholds lies near it.
+    double normalDot(size_t t0, size_t t1) const {
+        const float* a = normal.get() + 3 * t0;
+        const float* b = normal.get() + 3 * t1;
+        const double d = double(a[0]) * b[0] + double(a[1]) * b[1] + double(a[2]) * b[2];
+        if (std::fabs(d - kCos25) > kRoundedMargin && std::fabs(d - kCosHalfDegree) > kRoundedMargin) return d;
+        return vecDot(exactNormal(t0), exactNormal(t1));
+    }
 };
 
 // The edges whose lower vertex lies in [vlo, vhi), in ascending (lower,
@@ -51,36 +98,13 @@ struct EdgePart {
     bool closed = true;
 };
 
-// start and fill: room for vhi − vlo + 1 and vhi − vlo bucket offsets.
-void analysePart(const std::vector<int32_t>& t, size_t triCount, const TriangleFacts& f,
-                 const std::vector<uint64_t>& seams, uint32_t vlo, uint32_t vhi, uint32_t* start, uint32_t* fill,
-                 EdgePart& out) {
-    // Bucket the records by their lower vertex, then sort each small bucket by
-    // the higher one: the same order as sorting by (lower, higher).
-    const size_t span = vhi - vlo;
-    std::fill(start, start + span + 1, 0u);
-    for (size_t i = 0; i < triCount; ++i) {
-        if (!f.valid[i]) continue;
-        for (int j = 0; j < 3; ++j) {
-            uint32_t a = static_cast<uint32_t>(t[3 * i + j]), b = static_cast<uint32_t>(t[3 * i + (j + 1) % 3]);
-            uint32_t lower = std::min(a, b);
-            if (lower >= vlo && lower < vhi) ++start[lower - vlo + 1];
-        }
-    }
-    for (size_t i = 0; i < span; ++i) start[i + 1] += start[i];
-    std::unique_ptr<EdgeRecord[]> records = largeScratch<EdgeRecord>(start[span]);
-    std::copy(start, start + span, fill);
-    for (size_t i = 0; i < triCount; ++i) {
-        if (!f.valid[i]) continue;
-        for (int j = 0; j < 3; ++j) {
-            uint32_t a = static_cast<uint32_t>(t[3 * i + j]), b = static_cast<uint32_t>(t[3 * i + (j + 1) % 3]);
-            uint32_t lower = std::min(a, b);
-            if (lower < vlo || lower >= vhi) continue;
-            uint32_t ref = static_cast<uint32_t>((3 * i + static_cast<std::size_t>(j)) * 2 + (a < b ? 1 : 0));
-            records[fill[lower - vlo]++] = {std::max(a, b), ref};
-        }
-    }
-
+// The records of the edges whose lower vertex lies in [vlo, vhi), bucketed
+// by lower vertex (bucket v at [start[v], start[v + 1]) of records): feature
+// and smooth pairs appended to the part's own lists in ascending (lower,
+// higher) order; closed cleared when one of them is not shared by exactly
+// two triangles of opposite senses.
+void analysePart(const TriangleFacts& f, const std::vector<uint64_t>& seams, uint32_t vlo, uint32_t vhi,
+                 const uint32_t* start, EdgeRecord* records, EdgePart& out) {
     // The edges come in ascending (lower, higher) order, which is the order
     // of their seam keys: one pointer walks the sorted seam list alongside.
     auto seam = std::lower_bound(seams.begin(), seams.end(), seamKey(vlo, vlo));
@@ -89,8 +113,8 @@ void analysePart(const std::vector<int32_t>& t, size_t triCount, const TriangleF
         return seam != seams.end() && *seam == key;
     };
     for (uint32_t lower = vlo; lower < vhi; ++lower) {
-        EdgeRecord* first = records.get() + start[lower - vlo];
-        EdgeRecord* last = records.get() + start[lower - vlo + 1];
+        EdgeRecord* first = records + start[lower];
+        EdgeRecord* last = records + start[lower + 1];
         if (first == last) continue;
         auto byHigher = [](const EdgeRecord& x, const EdgeRecord& y) { return x.higher < y.higher; };
         if (last - first > 16) {
@@ -109,7 +133,7 @@ void analysePart(const std::vector<int32_t>& t, size_t triCount, const TriangleF
             if (end - run == 2 && ((run[0].ref ^ run[1].ref) & 1)) {
                 uint32_t c0 = run[0].ref >> 1, c1 = run[1].ref >> 1;
                 uint32_t t0 = c0 / 3, t1 = c1 / 3;
-                double d = vecDot(f.normalOf(t0), f.normalOf(t1));
+                double d = f.normalDot(t0, t1);
                 if (d < kCos25) {
                     feature = true;
                 } else if (isSeam(seamKey(lower, run->higher))) {
@@ -139,36 +163,91 @@ void analyseEdges(Object& obj) {
     // The records pack the corner into 32 bits, and the vertex indices of the
     // triangles are 32-bit.
     if (triCount > (UINT32_MAX / 2 - 3) / 3 || vertCount > UINT32_MAX) return;
-    const unsigned parts = workThreads(triCount, kTrianglesPerThread);
+    // Each part counts over every vertex: where vertices far outnumber the
+    // triangles (loose triangles) fewer parts keep those counts below twice
+    // the records' size.
+    const unsigned parts = static_cast<unsigned>(std::min<size_t>(
+        workThreads(triCount, kTrianglesPerThread), std::max<size_t>(1, 6 * triCount / std::max<size_t>(vertCount, 1))));
 
-    // Triangles with an index out of range take no part; the mesh is then
-    // no sound solid.
+    // One pass over the triangles, shared by triangle stretches: the facts
+    // of each triangle, and how many of its edges have each vertex as their
+    // lower end, counted per stretch (part p's counts at [p · vertCount,
+    // (p + 1) · vertCount) of one buffer). Triangles with an index out of
+    // range take no part; the mesh is then no sound solid.
     TriangleFacts f;
-    f.valid = largeScratch<char>(triCount);
-    f.normal = largeScratch<double>(3 * triCount);
+    f.vertices = v.data();
+    f.triangles = t.data();
+    f.normal = largeScratch<float>(3 * triCount);
     f.longest = largeScratch<unsigned char>(triCount);
     std::vector<char> partValid(parts, 1);
+    std::unique_ptr<uint32_t[]> counts = largeScratch<uint32_t>(size_t(parts) * vertCount);
     runInParts(triCount, parts, [&](unsigned part, size_t from, size_t to) {
+        uint32_t* count = counts.get() + size_t(part) * vertCount;
+        std::fill(count, count + vertCount, 0u);
         for (std::size_t i = from; i < to; ++i) {
             int32_t a = t[3 * i], b = t[3 * i + 1], c = t[3 * i + 2];
             auto bad = [&](int32_t k) { return k < 0 || static_cast<std::size_t>(k) >= vertCount; };
-            f.valid[i] = !(bad(a) || bad(b) || bad(c));
-            if (!f.valid[i]) {
+            if (bad(a) || bad(b) || bad(c)) {
+                f.longest[i] = TriangleFacts::kInvalid;
                 partValid[part] = 0;
                 continue;
             }
+            ++count[std::min(a, b)];
+            ++count[std::min(b, c)];
+            ++count[std::min(c, a)];
             Vec3 p = v[a], q = v[b], r = v[c];
-            Vec3 n = vecCross(q - p, r - p);
-            double len = vecLength(n);
-            const Vec3 unit = len > 1e-300 ? n / len : Vec3{0, 0, 0};
-            f.normal[3 * i] = unit.x;
-            f.normal[3 * i + 1] = unit.y;
-            f.normal[3 * i + 2] = unit.z;
-            double pq = vecDistance(p, q), qr = vecDistance(q, r), rp = vecDistance(r, p);
-            f.longest[i] = (pq >= qr && pq >= rp) ? 0 : (qr >= rp ? 1 : 2);
+            const Vec3 unit = unitNormal(p, q, r);
+            f.normal[3 * i] = static_cast<float>(unit.x);
+            f.normal[3 * i + 1] = static_cast<float>(unit.y);
+            f.normal[3 * i + 2] = static_cast<float>(unit.z);
+            double pq = squaredLength(p - q), qr = squaredLength(q - r), rp = squaredLength(r - p);
+            f.longest[i] = (atLeast(pq, qr) && atLeast(pq, rp)) ? 0 : (atLeast(qr, rp) ? 1 : 2);
         }
     });
     bool closed = std::all_of(partValid.begin(), partValid.end(), [](char ok) { return ok != 0; });
+
+    // The buckets by lower vertex: vertex w's at [start[w], start[w + 1]),
+    // holding part 0's records of it, then part 1's, and so on. Each part
+    // first sums its own stretch of vertices; the stretches' totals then
+    // give where each stretch begins. The counts become where each part
+    // writes its next record of the vertex.
+    std::unique_ptr<uint32_t[]> start = largeScratch<uint32_t>(vertCount + 1);
+    std::vector<uint32_t> stretchTotal(parts + 1, 0);
+    runInParts(vertCount, parts, [&](unsigned part, size_t from, size_t to) {
+        uint32_t sum = 0;
+        for (size_t w = from; w < to; ++w)
+            for (unsigned p = 0; p < parts; ++p) sum += counts[size_t(p) * vertCount + w];
+        stretchTotal[part + 1] = sum;
+    });
+    for (unsigned p = 0; p < parts; ++p) stretchTotal[p + 1] += stretchTotal[p];
+    runInParts(vertCount, parts, [&](unsigned part, size_t from, size_t to) {
+        uint32_t sum = stretchTotal[part];
+        for (size_t w = from; w < to; ++w) {
+            start[w] = sum;
+            for (unsigned p = 0; p < parts; ++p) {
+                uint32_t& c = counts[size_t(p) * vertCount + w];
+                const uint32_t n = c;
+                c = sum;
+                sum += n;
+            }
+        }
+    });
+    start[vertCount] = stretchTotal[parts];
+
+    // Each stretch of triangles writes its records into the buckets.
+    std::unique_ptr<EdgeRecord[]> records = largeScratch<EdgeRecord>(stretchTotal[parts]);
+    runInParts(triCount, parts, [&](unsigned part, size_t from, size_t to) {
+        uint32_t* fill = counts.get() + size_t(part) * vertCount;
+        for (std::size_t i = from; i < to; ++i) {
+            if (!f.valid(i)) continue;
+            for (int j = 0; j < 3; ++j) {
+                uint32_t a = static_cast<uint32_t>(t[3 * i + j]), b = static_cast<uint32_t>(t[3 * i + (j + 1) % 3]);
+                uint32_t ref = static_cast<uint32_t>((3 * i + static_cast<std::size_t>(j)) * 2 + (a < b ? 1 : 0));
+                records[fill[std::min(a, b)]++] = {std::max(a, b), ref};
+            }
+        }
+    });
+    counts.reset();
 
     std::vector<uint64_t> seams;
     const std::vector<int32_t>& s = obj.mesh.seams;
@@ -179,14 +258,10 @@ void analyseEdges(Object& obj) {
     // Each part takes the edges whose lower vertex lies in its own stretch of
     // vertices, so the parts' lists joined in order are the whole lists in
     // ascending order.
-    // The parts' bucket offsets share two buffers (large pages), part p's
-    // taking [from + p, to + p] of the first and [from, to) of the second.
-    std::unique_ptr<uint32_t[]> starts = largeScratch<uint32_t>(vertCount + parts);
-    std::unique_ptr<uint32_t[]> fills = largeScratch<uint32_t>(vertCount);
     std::vector<EdgePart> results(parts);
     runInParts(vertCount, parts, [&](unsigned part, size_t from, size_t to) {
-        analysePart(t, triCount, f, seams, static_cast<uint32_t>(from), static_cast<uint32_t>(to),
-                    starts.get() + from + part, fills.get() + from, results[part]);
+        analysePart(f, seams, static_cast<uint32_t>(from), static_cast<uint32_t>(to), start.get(), records.get(),
+                    results[part]);
     });
     size_t featureCount = 0, smoothCount = 0;
     for (const EdgePart& r : results) {

@@ -6,6 +6,10 @@
 #include <array>
 #include <atomic>
 #include <cmath>
+#include <map>
+#include <numbers>
+#include <random>
+#include <set>
 #include <stdexcept>
 #include <unordered_map>
 
@@ -64,7 +68,205 @@ bool onCubeEdge(const Vec3& p, int n) {
 
 constexpr int kSide = 110;  // 145,200 triangles: shared among threads
 
+// The edge analysis written out plainly: every undirected edge with the
+// triangle corners that run along it, in a map; an edge is drawn unless
+// exactly two triangles of opposite senses share it, fold by less than 25°
+// and it is no seam; such an edge is a slight fold when it bends by more
+// than half a degree and is not the longest edge of both triangles.
+struct PlainEdges {
+    std::vector<int32_t> feature, smooth;
+    bool closed = false;
+};
+
+PlainEdges plainEdges(const TriMesh& m) {
+    PlainEdges out;
+    const size_t nt = m.triangles.size() / 3;
+    const auto nv = static_cast<int32_t>(m.vertices.size());
+    struct Corner {
+        size_t triangle;
+        int corner;
+        bool ascending;
+    };
+    std::map<std::pair<int32_t, int32_t>, std::vector<Corner>> edges;
+    std::vector<Vec3> normal(nt);
+    std::vector<int> longest(nt);
+    bool allValid = true;
+    for (size_t t = 0; t < nt; ++t) {
+        const int32_t* k = &m.triangles[3 * t];
+        if (k[0] < 0 || k[1] < 0 || k[2] < 0 || k[0] >= nv || k[1] >= nv || k[2] >= nv) {
+            allValid = false;
+            continue;
+        }
+        const Vec3 p = m.vertices[size_t(k[0])], q = m.vertices[size_t(k[1])], r = m.vertices[size_t(k[2])];
+        const Vec3 n = vecCross(q - p, r - p);
+        const double len = vecLength(n);
+        normal[t] = len > 1e-300 ? n / len : Vec3{0, 0, 0};
+        const double pq = vecDistance(p, q), qr = vecDistance(q, r), rp = vecDistance(r, p);
+        longest[t] = (pq >= qr && pq >= rp) ? 0 : (qr >= rp ? 1 : 2);
+        for (int j = 0; j < 3; ++j) {
+            const int32_t a = k[j], b = k[(j + 1) % 3];
+            edges[{std::min(a, b), std::max(a, b)}].push_back({t, j, a < b});
+        }
+    }
+    std::set<std::pair<int32_t, int32_t>> seams;
+    for (size_t i = 0; i + 1 < m.seams.size(); i += 2)
+        if (m.seams[i] >= 0 && m.seams[i + 1] >= 0)
+            seams.insert({std::min(m.seams[i], m.seams[i + 1]), std::max(m.seams[i], m.seams[i + 1])});
+    bool manifold = true;
+    for (const auto& [key, corners] : edges) {
+        bool feature = true, smooth = false;
+        if (corners.size() == 2 && corners[0].ascending != corners[1].ascending) {
+            const double d = vecDot(normal[corners[0].triangle], normal[corners[1].triangle]);
+            if (d >= std::cos(25 * std::numbers::pi / 180) && !seams.count(key)) {
+                feature = false;
+                const bool longestOfBoth = longest[corners[0].triangle] == corners[0].corner &&
+                                           longest[corners[1].triangle] == corners[1].corner;
+                smooth = d < std::cos(0.5 * std::numbers::pi / 180) && !longestOfBoth;
+            }
+        } else {
+            manifold = false;
+        }
+        if (feature) out.feature.insert(out.feature.end(), {key.first, key.second});
+        if (smooth) out.smooth.insert(out.smooth.end(), {key.first, key.second});
+    }
+    out.closed = allValid && manifold && nt > 0;
+    return out;
+}
+
+void expectSameAsPlain(TriMesh m, const char* what) {
+    const PlainEdges want = plainEdges(m);
+    Object o = meshObject(std::move(m));
+    o.recompute();
+    EXPECT_EQ(o.featureEdges, want.feature) << what;
+    EXPECT_EQ(o.smoothEdges, want.smooth) << what;
+    EXPECT_EQ(o.solidClosed, want.closed) << what;
+}
+
+// A closed wavy surface of revolution (a profile of `rings` points turned
+// in `segments` steps, poles shared), its vertices moved a little at
+// random: folds of every size, many near the thresholds.
+TriMesh wavyRevolution(int rings, int segments, std::mt19937& rng) {
+    TriMesh m;
+    std::uniform_real_distribution<double> jitter(-0.02, 0.02);
+    m.vertices.push_back({0, 0, -50});
+    for (int s = 0; s < segments; ++s)
+        for (int r = 1; r < rings - 1; ++r) {
+            const double phi = r * std::numbers::pi / (rings - 1), theta = s * 2 * std::numbers::pi / segments;
+            const double radius = 50 * std::sin(phi) + 0.3 * std::sin(7 * phi);
+            m.vertices.push_back({radius * std::cos(theta) + jitter(rng), radius * std::sin(theta) + jitter(rng),
+                                  -50 * std::cos(phi) + jitter(rng)});
+        }
+    m.vertices.push_back({0, 0, 50});
+    const int inner = rings - 2;
+    const auto top = static_cast<int32_t>(m.vertices.size() - 1);
+    auto at = [&](int s, int r) { return static_cast<int32_t>(1 + (s % segments) * inner + r); };
+    for (int s = 0; s < segments; ++s) {
+        m.triangles.insert(m.triangles.end(), {0, at(s + 1, 0), at(s, 0)});
+        for (int r = 0; r + 1 < inner; ++r)
+            m.triangles.insert(m.triangles.end(),
+                               {at(s, r), at(s + 1, r), at(s + 1, r + 1), at(s, r), at(s + 1, r + 1), at(s, r + 1)});
+        m.triangles.insert(m.triangles.end(), {top, at(s, inner - 1), at(s + 1, inner - 1)});
+    }
+    return m;
+}
+
 }  // namespace
+
+TEST(RecomputeLarge, MatchesThePlainAnalysis) {
+    std::mt19937 rng(11);
+    // Large enough to be shared among threads, with seams along some edges.
+    TriMesh wavy = wavyRevolution(160, 500, rng);
+    ASSERT_GT(wavy.triangles.size() / 3, 150000u);
+    for (size_t t = 0; t < wavy.triangles.size(); t += 3 * 37) wavy.seams.insert(wavy.seams.end(), {wavy.triangles[t], wavy.triangles[t + 1]});
+    expectSameAsPlain(wavy, "superficie ondulada");
+
+    // The grid cube with its vertices renumbered at random and a fin.
+    TriMesh cube = gridCube(kSide);
+    std::vector<int32_t> order(cube.vertices.size());
+    for (size_t i = 0; i < order.size(); ++i) order[i] = static_cast<int32_t>(i);
+    std::shuffle(order.begin(), order.end(), rng);
+    std::vector<Vec3> moved(cube.vertices.size());
+    for (size_t i = 0; i < order.size(); ++i) moved[size_t(order[i])] = cube.vertices[i];
+    cube.vertices = moved;
+    for (int32_t& i : cube.triangles) i = order[size_t(i)];
+    cube.triangles.insert(cube.triangles.end(), {cube.triangles[0], cube.triangles[1], cube.triangles[5]});
+    expectSameAsPlain(cube, "cubo renumerado");
+
+    // Random triangles over few vertices: edges shared by one, two or many
+    // triangles in either sense, collapsed triangles and indices out of range.
+    for (int vertices : {40, 20000}) {
+        TriMesh soup;
+        std::uniform_real_distribution<double> c(-1, 1);
+        std::uniform_int_distribution<int32_t> pick(0, vertices - 1);
+        for (int i = 0; i < vertices; ++i) soup.vertices.push_back({c(rng), c(rng), 0.05 * c(rng)});
+        for (int t = 0; t < 4 * vertices + 200; ++t) {
+            const int32_t a = pick(rng), b = t % 50 == 0 ? a : pick(rng), d = t % 97 == 0 ? vertices + 3 : pick(rng);
+            soup.triangles.insert(soup.triangles.end(), {a, b, d});
+            if (t % 3 == 0) soup.triangles.insert(soup.triangles.end(), {b, a, pick(rng)});
+        }
+        expectSameAsPlain(soup, "triángulos sueltos");
+    }
+}
+
+TEST(RecomputeEdges, CylinderAndBoxByHand) {
+    // A cylinder of 24 sides, its caps fans around a centre vertex: the two
+    // rims (24 edges each) fold by 90°, the 24 vertical edges by 15° and
+    // are shorter than the diagonals (slight folds); diagonals and spokes
+    // lie flat.
+    TriMesh cyl;
+    constexpr int n = 24;
+    for (int z = 0; z < 2; ++z)
+        for (int i = 0; i < n; ++i) {
+            const double a = i * 2 * std::numbers::pi / n;
+            cyl.vertices.push_back({std::cos(a), std::sin(a), 2.0 * z});
+        }
+    cyl.vertices.push_back({0, 0, 0});
+    cyl.vertices.push_back({0, 0, 2});
+    for (int32_t i = 0; i < n; ++i) {
+        const int32_t j = (i + 1) % n;
+        cyl.triangles.insert(cyl.triangles.end(), {i, j, n + j, i, n + j, n + i});
+        cyl.triangles.insert(cyl.triangles.end(), {2 * n, j, i, 2 * n + 1, n + i, n + j});
+    }
+    Object o = meshObject(cyl);
+    o.recompute();
+    EXPECT_TRUE(o.solidClosed);
+    EXPECT_EQ(o.featureEdges.size() / 2, size_t(2 * n));
+    ASSERT_EQ(o.smoothEdges.size() / 2, size_t(n));
+    for (size_t i = 0; i < o.smoothEdges.size(); i += 2) EXPECT_EQ(o.smoothEdges[i + 1], o.smoothEdges[i] + n);
+    expectSameAsPlain(cyl, "cilindro");
+
+    // A cube of two triangles per side: its 12 edges only.
+    TriMesh box = gridCube(1);
+    Object b = meshObject(box);
+    b.recompute();
+    EXPECT_TRUE(b.solidClosed);
+    EXPECT_EQ(b.featureEdges.size() / 2, 12u);
+    EXPECT_TRUE(b.smoothEdges.empty());
+}
+
+TEST(RecomputeEdges, FoldsJustEitherSideOfTheThresholds) {
+    // Two triangles on the edge (0,0,0)–(1,0,0), their normals +z and
+    // (0, sin θ, cos θ): the shared edge is drawn from 25° on, a slight fold
+    // from half a degree on (it is no triangle's longest edge). Folds a
+    // hundred-millionth off each threshold.
+    struct Case {
+        double cosine;
+        size_t feature, smooth;
+    };
+    const double cos25 = std::cos(25 * std::numbers::pi / 180), cosHalf = std::cos(0.5 * std::numbers::pi / 180);
+    for (const Case& c : {Case{cos25 - 1e-8, 5, 0}, Case{cos25 + 1e-8, 4, 1}, Case{cosHalf - 1e-8, 4, 1},
+                          Case{cosHalf + 1e-8, 4, 0}}) {
+        TriMesh m;
+        const double s = std::sqrt(1 - c.cosine * c.cosine);
+        m.vertices = {{0, 0, 0}, {1, 0, 0}, {0.5, 1, 0}, {0.5, -c.cosine, s}};
+        m.triangles = {0, 1, 2, 1, 0, 3};
+        Object o = meshObject(m);
+        o.recompute();
+        EXPECT_EQ(o.featureEdges.size() / 2, c.feature) << c.cosine;
+        EXPECT_EQ(o.smoothEdges.size() / 2, c.smooth) << c.cosine;
+        EXPECT_FALSE(o.solidClosed);
+    }
+}
 
 TEST(RecomputeLarge, GridCubeHasTheCubeEdgesOnlyInOrder) {
     Object o = meshObject(gridCube(kSide));
