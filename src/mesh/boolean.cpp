@@ -460,23 +460,6 @@ void finishResult(TriMesh mesh, Solid& out, const Solid* source, double tol = kW
     if (second.valid) out = std::move(second);
 }
 
-// Drops the vertices no triangle uses, keeping the order of the others, and
-// renumbers the vertices listed in also (-1 for one that went).
-void dropUnusedVertices(TriMesh& mesh, std::vector<int32_t>& also) {
-    std::vector<int32_t> remap(mesh.vertices.size(), -1);
-    for (int32_t i : mesh.triangles) remap[i] = 0;
-    std::vector<Vec3> used;
-    used.reserve(mesh.vertices.size());
-    for (size_t i = 0; i < remap.size(); ++i)
-        if (remap[i] == 0) {
-            remap[i] = static_cast<int32_t>(used.size());
-            used.push_back(mesh.vertices[i]);
-        }
-    for (int32_t& i : also) i = i >= 0 && static_cast<size_t>(i) < remap.size() ? remap[i] : -1;
-    if (used.size() == mesh.vertices.size()) return;
-    for (int32_t& i : mesh.triangles) i = remap[i];
-    mesh.vertices = std::move(used);
-}
 
 // A small solid combined with a large lean one (a tool drilled into a
 // plate, a boss added to it) is combined only where it meets it; the flat
@@ -497,7 +480,10 @@ bool combineNearTool(const std::vector<Solid>& a, const std::vector<Solid>& b, i
     if (!retriangulateFlatRegionsFrom(mesh, first)) return false;
     // The retriangulation leaves the vertices it dropped in the list; the
     // checks take only vertices that triangles use.
-    dropUnusedVertices(mesh, border);
+    {
+        const std::vector<int32_t> remap = dropUnusedVertices(mesh);
+        for (int32_t& i : border) i = i >= 0 && static_cast<size_t>(i) < remap.size() ? remap[i] : -1;
+    }
     if (!allSane(mesh) || !engineAcceptsPatchedSolid(mesh, first, border)) return false;
     rememberChecked(mesh, false);
     out = Solid{std::move(mesh), true, false, true};

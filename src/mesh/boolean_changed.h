@@ -47,3 +47,8 @@ bool engineAcceptsChangedSolid(const TriMesh& mesh, const std::vector<char>& unc
 // a triangle of the mesh, an index is out of range or a vertex is used by
 // no triangle.
 bool engineAcceptsPatchedSolid(const TriMesh& mesh, size_t first, const std::vector<int32_t>& border);
+
+// Drops the vertices no triangle uses, keeping the order of the others.
+// Returns each old vertex's new number (-1 for one that went); a triangle
+// naming a vertex outside the list is not allowed.
+std::vector<int32_t> dropUnusedVertices(TriMesh& mesh);

@@ -580,3 +580,19 @@ bool partsTouchOnlyEachOther(const TriMesh& mesh) {
         if (hasCoincidentVertices(part)) return false;
     return true;
 }
+
+std::vector<int32_t> dropUnusedVertices(TriMesh& mesh) {
+    std::vector<int32_t> remap(mesh.vertices.size(), -1);
+    for (int32_t i : mesh.triangles) remap[i] = 0;
+    std::vector<Vec3> used;
+    used.reserve(mesh.vertices.size());
+    for (size_t i = 0; i < remap.size(); ++i)
+        if (remap[i] == 0) {
+            remap[i] = static_cast<int32_t>(used.size());
+            used.push_back(mesh.vertices[i]);
+        }
+    if (used.size() == mesh.vertices.size()) return remap;
+    for (int32_t& i : mesh.triangles) i = remap[i];
+    mesh.vertices = std::move(used);
+    return remap;
+}

@@ -27,6 +27,7 @@
 #include <utility>
 #include <vector>
 
+#include "mesh/boolean_changed.h"
 #include "mesh/boolean_engine.h"
 
 namespace PMP = CGAL::Polygon_mesh_processing;
@@ -315,17 +316,7 @@ bool engineLocalCorefine(const TriMesh& x, const TriMesh& y, int32_t op, TriMesh
             if (toolInside[tool.component[f.idx()]] == toolKeeps && !emit(tool.mesh, f, toolIndex, op == 1))
                 return false;
         // Vertices no triangle uses any more go; the order of the rest stays.
-        std::vector<int32_t> remap(out.vertices.size(), -1);
-        for (int32_t i : out.triangles) remap[i] = 0;
-        std::vector<Vec3> used;
-        used.reserve(out.vertices.size());
-        for (size_t i = 0; i < remap.size(); ++i)
-            if (remap[i] == 0) {
-                remap[i] = static_cast<int32_t>(used.size());
-                used.push_back(out.vertices[i]);
-            }
-        for (int32_t& i : out.triangles) i = remap[i];
-        out.vertices = std::move(used);
+        const std::vector<int32_t> remap = dropUnusedVertices(out);
         // The corners of the patch's border, where the new part meets the
         // untouched one.
         border.clear();
