@@ -90,7 +90,10 @@ void afterFrameShown() {
     if (firstShown) return;
     firstShown = true;
     noteFrameShown();
-    // What the first frame did not need.
+    // What the first frame did not need: the window icon (the window manager
+    // shows it a frame later), the atlases of menu checks and large toolbars
+    // and the large fonts.
+    makeWindowIcon();
     buildPendingUiAssets();
 }
 
@@ -172,9 +175,6 @@ int runFendro() {
         gfx::closeWindow();
         return 1;
     }
-    // The window icon.
-    makeWindowIcon();
-    startupStep("icono");
     // The sheet templates, then the defaults file.
     loadTemplatesAndDefaults();
     startupStep("plantillas");

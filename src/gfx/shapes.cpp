@@ -82,13 +82,23 @@ void drawHairline(Vec2 a, Vec2 b, Color c) {
 
 void drawThickLine(Vec2 a, Vec2 b, float thick, Color c) {
     detail::Note n("drawThickLine", {a.x, a.y, b.x, b.y, thick, double(c.r), double(c.g), double(c.b), double(c.a)});
-    double dx = double(b.x) - a.x, dy = double(b.y) - a.y, len = std::sqrt(dx * dx + dy * dy);
-    if (len <= 0 || !(thick > 0)) return;
-    float nx = float(-dy / len * thick / 2), ny = float(dx / len * thick / 2);
+    Vec2 k[4];
+    if (!thickLineCorners(a, b, thick, k)) return;
     color(c);
     begin(Primitive::Triangles);
-    quad({a.x + nx, a.y + ny}, {b.x + nx, b.y + ny}, {b.x - nx, b.y - ny}, {a.x - nx, a.y - ny});
+    quad(k[0], k[1], k[2], k[3]);
     end();
+}
+
+bool thickLineCorners(Vec2 a, Vec2 b, float thick, Vec2 out[4]) {
+    double dx = double(b.x) - a.x, dy = double(b.y) - a.y, len = std::sqrt(dx * dx + dy * dy);
+    if (len <= 0 || !(thick > 0)) return false;
+    float nx = float(-dy / len * thick / 2), ny = float(dx / len * thick / 2);
+    out[0] = {a.x + nx, a.y + ny};
+    out[1] = {b.x + nx, b.y + ny};
+    out[2] = {b.x - nx, b.y - ny};
+    out[3] = {a.x - nx, a.y - ny};
+    return true;
 }
 
 void fillRect(Rect r, Color c) {
@@ -181,14 +191,22 @@ void fillTriangle(Vec2 a, Vec2 b, Vec2 c, Color col) {
 void fillDisc(Vec2 centre, float radius, Color c, int segments) {
     detail::Note n("fillDisc",
                    {centre.x, centre.y, radius, double(c.r), double(c.g), double(c.b), double(c.a), double(segments)});
-    if (!(radius > 0)) return;
-    if (segments <= 0) segments = std::max(autoSegments(radius, 360), 12);
-    segments = std::max(segments, 3);
+    const std::vector<Vec2> rim = discRim(centre, radius, segments);
+    if (rim.empty()) return;
     color(c);
     begin(Primitive::Triangles);
-    for (int i = 0; i < segments; ++i)
-        tri(centre, polar(centre, radius, 360.0 * i / segments), polar(centre, radius, 360.0 * (i + 1) / segments));
+    for (std::size_t i = 0; i < rim.size(); ++i) tri(centre, rim[i], rim[(i + 1) % rim.size()]);
     end();
+}
+
+std::vector<Vec2> discRim(Vec2 centre, float radius, int segments) {
+    std::vector<Vec2> rim;
+    if (!(radius > 0)) return rim;
+    if (segments <= 0) segments = std::max(autoSegments(radius, 360), 12);
+    segments = std::max(segments, 3);
+    rim.reserve(std::size_t(segments));
+    for (int i = 0; i < segments; ++i) rim.push_back(polar(centre, radius, 360.0 * i / segments));
+    return rim;
 }
 
 void fillRing(Vec2 centre, float innerRadius, float outerRadius, float startDeg, float endDeg, int segments,
@@ -216,16 +234,24 @@ void fillRing(Vec2 centre, float innerRadius, float outerRadius, float startDeg,
 
 void fillEllipse(Vec2 centre, float radiusX, float radiusY, Color c) {
     detail::Note n("fillEllipse", {centre.x, centre.y, radiusX, radiusY, double(c.r), double(c.g), double(c.b), double(c.a)});
-    if (!(radiusX > 0) || !(radiusY > 0)) return;
-    int segments = std::max(autoSegments(std::max(radiusX, radiusY), 360), 12);
+    const std::vector<Vec2> rim = ellipseRim(centre, radiusX, radiusY);
+    if (rim.empty()) return;
     color(c);
     begin(Primitive::Triangles);
-    for (int i = 0; i < segments; ++i) {
-        double a0 = 2 * kPi * i / segments, a1 = 2 * kPi * (i + 1) / segments;
-        tri(centre, {float(centre.x + radiusX * std::cos(a0)), float(centre.y + radiusY * std::sin(a0))},
-            {float(centre.x + radiusX * std::cos(a1)), float(centre.y + radiusY * std::sin(a1))});
-    }
+    for (std::size_t i = 0; i < rim.size(); ++i) tri(centre, rim[i], rim[(i + 1) % rim.size()]);
     end();
+}
+
+std::vector<Vec2> ellipseRim(Vec2 centre, float radiusX, float radiusY) {
+    std::vector<Vec2> rim;
+    if (!(radiusX > 0) || !(radiusY > 0)) return rim;
+    const int segments = std::max(autoSegments(std::max(radiusX, radiusY), 360), 12);
+    rim.reserve(std::size_t(segments));
+    for (int i = 0; i < segments; ++i) {
+        const double a = 2 * kPi * i / segments;
+        rim.push_back({float(centre.x + radiusX * std::cos(a)), float(centre.y + radiusY * std::sin(a))});
+    }
+    return rim;
 }
 
 void drawTexture(const Texture& tex, Rect src, Rect dst, Vec2 origin, float rotationDeg, Color tint) {

@@ -5,6 +5,8 @@
 // shows whether back-face culling (of back faces) is on or off; angles are in
 // degrees, 0 along +x and growing clockwise on screen.
 
+#include <vector>
+
 #include "gfx/types.h"
 
 namespace gfx {
@@ -38,6 +40,15 @@ void fillDisc(Vec2 centre, float radius, Color c, int segments = 0);
 // order); segments 0 chooses them from the radius and angle.
 void fillRing(Vec2 centre, float innerRadius, float outerRadius, float startDeg, float endDeg, int segments, Color c);
 void fillEllipse(Vec2 centre, float radiusX, float radiusY, Color c);
+
+// The outlines the calls above fill, for drawing the same shapes on the CPU:
+// the four corners of drawThickLine's quadrilateral (false, out untouched,
+// for a zero-length segment or no thickness), and the rim points of
+// fillDisc and fillEllipse in order (empty for a radius not above 0). Any
+// thread.
+bool thickLineCorners(Vec2 a, Vec2 b, float thick, Vec2 out[4]);
+std::vector<Vec2> discRim(Vec2 centre, float radius, int segments = 0);
+std::vector<Vec2> ellipseRim(Vec2 centre, float radiusX, float radiusY);
 
 // Draws the texture's source rectangle (texels; a negative width or height
 // mirrors it) into a destination of dst.width x dst.height, tinted by

@@ -8,16 +8,20 @@
 #include <utility>
 
 #include "ui/font_face.h"
+#include "ui/icon_raster.h"
 #include "ui/ui_fonts.h"
 
 namespace {
 
+// A font, or (iconStroke above 0) an icon atlas.
 struct Job {
     bool semibold = false;
     int pixelSize = 0;
+    float iconStroke = 0;
     bool done = false;
     bool taken = false;
     PreparedFont font;
+    gfx::Image atlas;
 };
 
 // The worker and its results. The jobs list is fixed before the worker
@@ -41,10 +45,22 @@ void runJobs(Preparation& p) {
     for (std::size_t i = 0; i < count; ++i) {
         bool semibold = false;
         int pixelSize = 0;
+        float iconStroke = 0;
         {
             std::lock_guard lock(p.mutex);
             semibold = p.jobs[i].semibold;
             pixelSize = p.jobs[i].pixelSize;
+            iconStroke = p.jobs[i].iconStroke;
+        }
+        if (iconStroke > 0) {
+            gfx::Image atlas = rasterIconAtlas(pixelSize, iconStroke);
+            {
+                std::lock_guard lock(p.mutex);
+                p.jobs[i].atlas = std::move(atlas);
+                p.jobs[i].done = true;
+            }
+            p.ready.notify_all();
+            continue;
         }
         std::size_t size = 0;
         const unsigned char* bytes = semibold ? embeddedSemiboldFont(size) : embeddedRegularFont(size);
@@ -102,11 +118,23 @@ void startFontPreparation(float scale) {
     Preparation& p = preparation();
     const int normal = uiFontPixels(14, scale), small = uiFontPixels(12, scale);
     p.jobs.clear();
-    for (auto [semibold, pixelSize] : {std::pair{false, normal}, {true, normal}, {false, small}, {false, 72}, {true, 72}}) {
+    auto addFont = [&p](bool semibold, int pixelSize) {
         Job& job = p.jobs.emplace_back();
         job.semibold = semibold;
         job.pixelSize = pixelSize;
+    };
+    addFont(false, normal);
+    addFont(true, normal);
+    addFont(false, small);
+    // The icon atlases of the first frame, between the small and the large
+    // fonts, in the order the start asks for them.
+    for (int base : kFirstFrameIconSizes) {
+        Job& job = p.jobs.emplace_back();
+        job.pixelSize = uiFontPixels(base, scale);
+        job.iconStroke = iconSheetStroke(scale);
     }
+    addFont(false, 72);
+    addFont(true, 72);
     // The code point list is built here, before the worker reads it.
     (void)uiCodepoints();
     try {
@@ -121,13 +149,27 @@ PreparedFont takePreparedFont(bool semibold, int pixelSize) {
     Preparation& p = preparation();
     std::unique_lock lock(p.mutex);
     for (Job& job : p.jobs) {
-        if (job.semibold != semibold || job.pixelSize != pixelSize || job.taken) continue;
+        if (job.iconStroke > 0 || job.semibold != semibold || job.pixelSize != pixelSize || job.taken) continue;
         p.ready.wait(lock, [&job] { return job.done; });
         job.taken = true;
         return std::move(job.font);
     }
     return {};
 }
+
+gfx::Image takePreparedIconAtlas(int pixelSize, float sheetStroke) {
+    Preparation& p = preparation();
+    std::unique_lock lock(p.mutex);
+    for (Job& job : p.jobs) {
+        if (!(job.iconStroke > 0) || job.iconStroke != sheetStroke || job.pixelSize != pixelSize || job.taken) continue;
+        p.ready.wait(lock, [&job] { return job.done; });
+        job.taken = true;
+        return std::move(job.atlas);
+    }
+    return {};
+}
+
+float iconSheetStroke(float scale) { return float(kIconOversample) * std::max(1.45f * scale, 1.0f); }
 
 void finishFontPreparation() {
     Preparation& p = preparation();

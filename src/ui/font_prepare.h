@@ -1,7 +1,7 @@
 #pragma once
 
 // The CPU half of making a UI font: glyphs rasterised by FreeType and packed
-// into an atlas image with their records. It needs no GPU, so at start-up a
+// into an atlas image with their records; and of the first icon atlases. It needs no GPU, so at start-up a
 // worker thread does it for the embedded faces while the main thread opens
 // the window; the main thread then only uploads the atlases (ui_fonts.cpp).
 
@@ -40,7 +40,8 @@ int uiFontPixels(int base, float scale);
 
 // Starts a worker that prepares the embedded faces for the UI scale given:
 // regular and semibold at uiFontPixels(14), regular at uiFontPixels(12),
-// then regular and semibold at 72 pixels. A worker still running from an
+// the icon atlases of the first frame (kFirstFrameIconSizes at the scale,
+// strokes of iconSheetStroke), then regular and semibold at 72 pixels. A worker still running from an
 // earlier call is finished first. Main thread.
 void startFontPreparation(float scale);
 
@@ -49,6 +50,18 @@ void startFontPreparation(float scale);
 // ok false when no worker prepared that face at that size (another scale,
 // or no worker started). Main thread.
 PreparedFont takePreparedFont(bool semibold, int pixelSize);
+
+// The icon atlas (icon_raster.h) the worker made at that pixel size and
+// sheet stroke, waiting for it if it is still at work; handed out once.
+// Empty when the worker was not asked for it. Main thread.
+gfx::Image takePreparedIconAtlas(int pixelSize, float sheetStroke);
+
+// The icon sizes (before scaling) the first frame draws from atlases: the
+// drop-down marks, lists and buttons (menu checks and large toolbars wait).
+inline constexpr int kFirstFrameIconSizes[] = {16, 18, 22};
+// The stroke of the icons at four times the size for a UI scale:
+// 4 · max(1.45 · scale, 1).
+float iconSheetStroke(float scale);
 
 // Waits for the worker to end and drops what was not taken. Call before the
 // program ends (also on early exits) and between tests. Main thread.

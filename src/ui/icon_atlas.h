@@ -3,12 +3,13 @@
 // Icon atlases: the 149 vector icons drawn once per pixel size into a texture
 // of 16 × 10 cells (icon i in column i mod 16, row i div 16, cells abutting
 // without a gap), white with the icon's coverage as alpha. Each icon is drawn
-// at four times the size with every coordinate snapped to the final pixels,
-// then every 4 × 4 block is averaged into one pixel, so small icons come out
-// sharp. drawIcon copies a cell tinted in any colour and draws vectors where
-// no atlas of the size exists.
+// on the CPU at four times the size with every coordinate snapped to the
+// final pixels, then every 4 × 4 block is averaged into one pixel, so small
+// icons come out sharp (icon_raster.h). drawIcon copies a cell tinted in any
+// colour and draws vectors where no atlas of the size exists.
 //
-// Main thread only; atlases need the graphics context of the open window.
+// Main thread only; the textures need the graphics context of the open
+// window.
 
 #include <vector>
 
@@ -23,10 +24,10 @@ struct IconAtlas {
 // The atlases built so far, in order of building, at most one per size.
 const std::vector<IconAtlas>& iconAtlasList();
 
-// Builds the atlas of icons of `pixelSize` pixels. Does nothing for sizes
-// below 8, for a size that has an atlas already, or when the render texture
-// or the texture cannot be made (that size keeps drawing vectors). Leaves
-// the graphics layer drawing into the window with its 2D defaults.
+// Builds the atlas of icons of `pixelSize` pixels at the UI scale's stroke
+// (the start-up worker's image when it made that one, font_prepare.h).
+// Does nothing for sizes below 8, for a size that has an atlas already, or
+// when the texture cannot be made (that size keeps drawing vectors).
 void buildIconAtlas(int pixelSize);
 
 // Draws icon `id` into the box tinted with `tint` (the colour it takes; its

@@ -220,7 +220,8 @@ void loadDefaultFonts(bool leaveUnusedForLater) {
     // and of large toolbars, only drawn when chosen.
     s.largePending = true;
     for (int base : sizes) {
-        if (base == 17 || base == 28)
+        if (std::find(std::begin(kFirstFrameIconSizes), std::end(kFirstFrameIconSizes), base) ==
+            std::end(kFirstFrameIconSizes))
             s.atlasesPending.push_back(uiPx(float(base)));
         else
             buildIconAtlas(uiPx(float(base)));

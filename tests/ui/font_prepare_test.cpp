@@ -13,6 +13,7 @@
 #include "ui/font_face.h"
 #include "ui/font_prepare.h"
 #include "ui/icon_atlas.h"
+#include "ui/icon_raster.h"
 #include "ui/ui_fonts.h"
 
 namespace {
@@ -138,6 +139,33 @@ TEST_F(FontPrepareTest, AnotherScaleThanTheWorkersIsRasterisedAgain) {
     EXPECT_EQ(uiFont().glyphs.size(), std::size_t(kUiGlyphCount));
     EXPECT_FALSE(uiFont().builtIn);
     EXPECT_EQ(atlasSizes(), (std::vector<int>{32, 36, 44}));
+}
+
+TEST_F(FontPrepareTest, TheWorkersIconAtlasesAreTheOnesTheStartAsksFor) {
+    // Strokes at four times the size: 4 · max(1.45 · scale, 1).
+    EXPECT_FLOAT_EQ(iconSheetStroke(1.0f), 5.8f);
+    EXPECT_FLOAT_EQ(iconSheetStroke(2.0f), 11.6f);
+    EXPECT_FLOAT_EQ(iconSheetStroke(0.5f), 4.0f);
+
+    startFontPreparation(1.5f);
+    // 16, 18 and 22 at scale 1.5: 24, 27 and 33 pixels, each the atlas the
+    // main thread would draw itself, handed out once.
+    gfx::Image prepared = takePreparedIconAtlas(24, iconSheetStroke(1.5f));
+    ASSERT_FALSE(prepared.empty());
+    gfx::Image own = rasterIconAtlas(24, iconSheetStroke(1.5f));
+    EXPECT_EQ(prepared.width, 16 * 24);
+    EXPECT_EQ(prepared.height, 10 * 24);
+    EXPECT_TRUE(prepared.data == own.data);
+    EXPECT_TRUE(takePreparedIconAtlas(24, iconSheetStroke(1.5f)).empty());
+    // Another stroke or a size the first frame does not draw: not prepared.
+    EXPECT_TRUE(takePreparedIconAtlas(27, iconSheetStroke(1.0f)).empty());
+    EXPECT_TRUE(takePreparedIconAtlas(42, iconSheetStroke(1.5f)).empty());
+    // The start at that scale takes the other two.
+    setUiScale(1.5f);
+    loadDefaultFonts(true);
+    EXPECT_EQ(atlasSizes(), (std::vector<int>{24, 27, 33}));
+    EXPECT_TRUE(takePreparedIconAtlas(27, iconSheetStroke(1.5f)).empty());
+    EXPECT_TRUE(takePreparedIconAtlas(33, iconSheetStroke(1.5f)).empty());
 }
 
 TEST(FontPrepare, PackingNothingGivesNothing) {

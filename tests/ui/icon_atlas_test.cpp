@@ -1,6 +1,5 @@
-// Icon atlases through the recording back end: when an atlas is made, how
-// its drawing pass is set up, the 4 × 4 reduction, and which atlas (or the
-// vectors) drawIcon uses for a box.
+// Icon atlases through the recording back end: when an atlas is made, the
+// 4 × 4 reduction, and which atlas (or the vectors) drawIcon uses for a box.
 
 #include <gtest/gtest.h>
 
@@ -68,12 +67,9 @@ TEST_F(IconAtlasTest, OneAtlasPerSizeAndNoneBelowEight) {
     EXPECT_EQ(a.texture.height, 10 * 16);
     EXPECT_EQ(a.texture.format, gfx::PixelFormat::Rgba8);
 
-    // One render texture at four times the size, released once read back.
-    auto targets = rec->find("createRenderTarget");
-    ASSERT_EQ(targets.size(), 1u);
-    EXPECT_EQ(targets[0].args, (std::vector<double>{64 * 16, 40 * 16}));
-    EXPECT_EQ(rec->find("destroyRenderTarget").size(), 1u);
-    EXPECT_EQ(rec->find("readTexture").size(), 1u);
+    // Drawn on the CPU: no render texture, nothing read back.
+    EXPECT_TRUE(rec->find("createRenderTarget").empty());
+    EXPECT_TRUE(rec->find("readTexture").empty());
     // Nearest filtering, so cells never bleed into each other.
     bool nearest = false;
     for (const auto& c : rec->find("setTextureFilter"))
@@ -85,59 +81,10 @@ TEST_F(IconAtlasTest, OneAtlasPerSizeAndNoneBelowEight) {
     EXPECT_EQ(iconAtlasList()[1].pixelSize, 8);
 }
 
-TEST_F(IconAtlasTest, WithoutARenderTextureTheSizeKeepsItsVectors) {
+TEST_F(IconAtlasTest, WithoutATextureTheSizeKeepsItsVectors) {
     gfx::resetRecording();  // the null back end: nothing can be created
     buildIconAtlas(22);
     EXPECT_TRUE(iconAtlasList().empty());
-}
-
-TEST_F(IconAtlasTest, IconsAreDrawnWhiteOnClearAtFourTimesTheSize) {
-    for (float scale : {1.0f, 1.5f}) {
-        SCOPED_TRACE(scale);
-        forgetIconAtlases();
-        rec->clearCalls();
-        setUiScale(scale);
-        const int a = 18;
-        buildIconAtlas(a);
-        auto pass = callsBetween("beginRenderTarget", "endRenderTarget");
-        ASSERT_GE(pass.size(), 5u);
-        EXPECT_EQ(pass[0].name, "clearTarget");
-        EXPECT_EQ(pass[0].args, (std::vector<double>{255, 255, 255, 0}));
-        // Colour over as usual, alpha accumulated: src · 1 + dst · (1 − src alpha).
-        auto factors = rec->find("setBlendFactorsSeparate");
-        ASSERT_EQ(factors.size(), 1u);
-        using F = gfx::BlendFactor;
-        EXPECT_EQ(factors[0].args,
-                  (std::vector<double>{double(F::SrcAlpha), double(F::OneMinusSrcAlpha), double(F::One),
-                                       double(F::OneMinusSrcAlpha), double(gfx::BlendEquation::Add),
-                                       double(gfx::BlendEquation::Add)}));
-        auto modes = rec->find("setBlendMode");
-        ASSERT_EQ(modes.size(), 2u);
-        EXPECT_EQ(modes[0].args[0], double(gfx::BlendMode::Custom));
-        EXPECT_EQ(modes[1].args[0], double(gfx::BlendMode::Alpha));
-        EXPECT_EQ(rec->find("setCulling").size(), 1u);
-        EXPECT_EQ(rec->find("setCulling")[0].args[0], 0);
-
-        // Strokes of 4 × max(1.45 · scale, 1) (0.8 of it for faint ones), white,
-        // every one inside the cell of an icon 1 … 149.
-        const double w = 4 * std::max(1.45 * scale, 1.0), cell = 4.0 * a;
-        int lines = 0;
-        std::vector<int> perIcon(160, 0);
-        for (const auto& c : pass) {
-            if (c.name != "drawThickLine") continue;
-            ++lines;
-            const auto& v = c.args;  // ax, ay, bx, by, thick, r, g, b, a
-            EXPECT_TRUE(std::fabs(v[4] - w) < 1e-4 || std::fabs(v[4] - 0.8 * w) < 1e-4) << v[4];
-            EXPECT_EQ(v[5] + v[6] + v[7], 3 * 255.0);
-            int col = int(std::floor((v[0] + v[2]) / 2 / cell)), row = int(std::floor((v[1] + v[3]) / 2 / cell));
-            ASSERT_TRUE(col >= 0 && col < 16 && row >= 0 && row < 10);
-            ++perIcon[std::size_t(row * 16 + col)];
-        }
-        EXPECT_GT(lines, 149);
-        EXPECT_EQ(perIcon[0], 0);
-        for (int id = 150; id < 160; ++id) EXPECT_EQ(perIcon[std::size_t(id)], 0) << id;
-        EXPECT_GT(perIcon[47], 0);  // the minus sign is one stroke
-    }
 }
 
 TEST(IconSheetReduction, AlphaIsTheRoundedMeanOfEachBlock) {
