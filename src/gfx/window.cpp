@@ -35,6 +35,11 @@ struct WindowState {
     double openTime = 0, frameStart = 0, lastFrame = 0;
     GLFWcursor* cursors[11] = {};
     Cursor cursor = Cursor::Default;
+    // The window and framebuffer sizes as the window system last reported
+    // them (through the size callbacks) or as last asked for: reading them
+    // costs no round trip to the display server, which at start-up would
+    // wait for all the server has still to do.
+    Size windowPx, framebufferPx;
 };
 
 WindowState& ws() {
@@ -51,14 +56,13 @@ void buttonCallback(GLFWwindow*, int button, int action, int mods) { detail::dis
 void charCallback(GLFWwindow*, unsigned int cp) { detail::onChar(cp); }
 void cursorCallback(GLFWwindow*, double x, double y) { detail::onCursor(x, y); }
 void scrollCallback(GLFWwindow*, double dx, double dy) { detail::onScroll(dx, dy); }
+void sizeCallback(GLFWwindow*, int w, int h) { ws().windowPx = {w, h}; }
+void framebufferCallback(GLFWwindow*, int w, int h) { ws().framebufferPx = {w, h}; }
 
 void updateSizes() {
     WindowState& s = ws();
-    int w = 0, h = 0, fw = 0, fh = 0;
-    glfwGetWindowSize(s.window, &w, &h);
-    glfwGetFramebufferSize(s.window, &fw, &fh);
-    detail::setWindowSize(w, h, fw, fh);
-    detail::glBackendFramebufferSize(*s.backend, fw, fh);
+    detail::setWindowSize(s.windowPx.width, s.windowPx.height, s.framebufferPx.width, s.framebufferPx.height);
+    detail::glBackendFramebufferSize(*s.backend, s.framebufferPx.width, s.framebufferPx.height);
 }
 
 GLFWwindow* tryCreate(const WindowConfig& cfg, bool msaa) {
@@ -169,8 +173,12 @@ bool openWindow(const WindowConfig& cfg, std::string& msg) {
     glfwGetCursorPos(win, &mx, &my);
     detail::onCursor(mx, my);
     detail::newInputFrame();
+    glfwSetWindowSizeCallback(win, sizeCallback);
+    glfwSetFramebufferSizeCallback(win, framebufferCallback);
     int w = 0, h = 0;
     glfwGetWindowSize(win, &w, &h);
+    s.windowPx = {w, h};
+    glfwGetFramebufferSize(win, &s.framebufferPx.width, &s.framebufferPx.height);
     detail::installBackend(s.backend.get(), w, h);
     updateSizes();
     detail::reset2D();
@@ -195,6 +203,7 @@ void closeWindow() {
         }
     glfwDestroyWindow(s.window);
     s.window = nullptr;
+    s.windowPx = s.framebufferPx = Size{};
     glfwTerminate();
     s.glVersion.clear();
     detail::resetInput();
@@ -242,7 +251,20 @@ void setWindowMinimumSize(int width, int height) {
 
 void setWindowSize(int width, int height) {
     if (!ws().window) return;
-    glfwSetWindowSize(ws().window, std::max(width, 1), std::max(height, 1));
+    width = std::max(width, 1);
+    height = std::max(height, 1);
+    glfwSetWindowSize(ws().window, width, height);
+    // Taken as granted until the window system says otherwise (a window
+    // manager may give another size; its answer comes through the callbacks).
+    // The framebuffer follows the window in the same proportion.
+    WindowState& s = ws();
+    if (s.windowPx.width > 0 && s.windowPx.height > 0) {
+        s.framebufferPx = {int(std::lround(double(s.framebufferPx.width) * width / s.windowPx.width)),
+                           int(std::lround(double(s.framebufferPx.height) * height / s.windowPx.height))};
+    } else {
+        s.framebufferPx = {width, height};
+    }
+    s.windowPx = {width, height};
     updateSizes();
 }
 
@@ -284,17 +306,9 @@ Vec2 contentScale() {
     return {x, y};
 }
 
-Size windowSize() {
-    Size s;
-    if (ws().window) glfwGetWindowSize(ws().window, &s.width, &s.height);
-    return s;
-}
+Size windowSize() { return ws().window ? ws().windowPx : Size{}; }
 
-Size framebufferSize() {
-    Size s;
-    if (ws().window) glfwGetFramebufferSize(ws().window, &s.width, &s.height);
-    return s;
-}
+Size framebufferSize() { return ws().window ? ws().framebufferPx : Size{}; }
 
 bool windowFocused() { return ws().window && glfwGetWindowAttrib(ws().window, GLFW_FOCUSED) == GLFW_TRUE; }
 
