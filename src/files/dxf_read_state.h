@@ -112,6 +112,11 @@ struct DR {
     std::map<std::string, int32_t> faceGroups;
     TriMesh* lastFaceMesh = nullptr;  // the mesh of the last face's run
     DxfFaceRun lastFaceRun;
+    // The texts leaders name: the LEADER records' 340 handles and the MTEXT
+    // records by handle, gathered for every list before it is converted.
+    // Only read on sheets; not gathered at all when leadersPossible is false
+    // (the text holds no LEADER, or the target is the 3D model).
+    bool leadersPossible = true;
     std::set<std::string, std::less<>> leaderTextHandles;
     std::map<std::string, const DxfEntity*, std::less<>> mtextByHandle;
 
