@@ -160,3 +160,39 @@ TEST(DxfStream, FileCutInTheMiddleOfARecord) {
         expectPoints(*d.objects[1], {{0, 0, 0}, {3, 0, 0}, {3, 4, 0}});
     }
 }
+
+TEST(DxfStream, FacesWeldWithinTheTolerance) {
+    // Two triangles over the unit square share the edge from (1, 0) to
+    // (0, 1); the second one's copy of that edge is moved along x. Corners
+    // at most 1e-7 mm apart are one vertex: one mesh of 4 vertices; farther
+    // apart, two meshes of 3.
+    const struct {
+        const char* shift;     // added to x of the second copy of (0, 1)
+        const char* shiftedB;  // x of the second copy of (1, 0)
+        bool welded;
+    } cases[] = {
+        {"0", "1", true},
+        {"-0.0", "1", true},  // -0 is 0
+        {"0.00000005", "1.00000005", true},
+        {"-0.00000009", "0.99999991", true},
+        {"0.00000015", "1.00000015", false},
+        {"0.5", "1.5", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.shift);
+        const std::string faces =
+            text({{0, "3DFACE"}, {10, "0"}, {20, "0"}, {30, "0"}, {11, "1"}, {21, "0"}, {31, "0"}, {12, "0"},
+                  {22, "1"}, {32, "0"}, {13, "0"}, {23, "1"}, {33, "0"}}) +
+            text({{0, "3DFACE"}, {10, c.shiftedB}, {20, "0"}, {30, "0"}, {11, "1"}, {21, "1"}, {31, "0"}, {12, c.shift},
+                  {22, "1"}, {32, "0"}, {13, c.shift}, {23, "1"}, {33, "0"}});
+        Document d;
+        Read r = read(file(faces), d);
+        ASSERT_TRUE(r.ok) << r.message;
+        ASSERT_EQ(d.objects.size(), c.welded ? 1u : 2u);
+        for (const auto& o : d.objects) {
+            EXPECT_EQ(o->name, "Malla DXF");
+            EXPECT_EQ(o->mesh.vertices.size(), c.welded ? 4u : 3u);
+            EXPECT_EQ(o->mesh.triangles.size(), c.welded ? 6u : 3u);
+        }
+    }
+}
