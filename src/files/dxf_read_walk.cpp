@@ -58,7 +58,14 @@ private:
     // Converts the polyline family waiting in buf_ (the records of family_).
     void convertFamily();
     std::span<const DxfPair> current() const { return {buf_.data() + start_, buf_.size() - start_}; }
-    void dropCurrent() { buf_.resize(start_); }
+    // Drops the record just read from the buffer; a buffer grown large for it
+    // is given back when nothing else is in it.
+    void dropCurrent() {
+        buf_.resize(start_);
+        if (start_ == 0 && buf_.capacity() > kLargeRecordPairs) std::vector<DxfPair>().swap(buf_);
+    }
+    // Records with more pairs than this are large (1 MiB of pairs).
+    static constexpr size_t kLargeRecordPairs = size_t(1) << 16;
 
     DxfFile& f_;
     DxfRecordSink* sink_;
@@ -95,6 +102,7 @@ DxfWalkResult Walk::run(std::string_view text, std::string& message) {
     bool sectionNamePending = false;
     bool drawingOnly = false;  // the current record keeps only drawing pairs
     bool ended = false;
+    bool reservedForRest = false;
     while (reader.next(pair)) {
         if (first) {
             if (pair.code != 0 && pair.code != 999) {
@@ -128,7 +136,21 @@ DxfWalkResult Walk::run(std::string_view text, std::string& message) {
             continue;
         }
         if (pair.code != 0) {
-            if (kind_ != RecordKind::None && !(drawingOnly && isBookkeepingCode(pair.code))) buf_.push_back(pair);
+            if (kind_ != RecordKind::None && !(drawingOnly && isBookkeepingCode(pair.code))) {
+                if (buf_.size() == buf_.capacity() && buf_.size() >= kLargeRecordPairs && !reservedForRest) {
+                    // A record of very many pairs (a polyline of a million
+                    // vertices) takes room once for every pair the rest of
+                    // the text can hold, instead of doubling its way there.
+                    reservedForRest = true;
+                    std::string_view rest = reader.rest();
+                    size_t lineFeeds = 0;
+                    for (const char *p = rest.data(), *end = rest.data() + rest.size();
+                         (p = static_cast<const char*>(std::memchr(p, '\n', size_t(end - p)))) != nullptr; ++p)
+                        ++lineFeeds;
+                    buf_.reserve(buf_.size() + lineFeeds / 2 + 1);
+                }
+                buf_.push_back(pair);
+            }
             continue;
         }
         drawingOnly = false;
@@ -294,7 +316,7 @@ void Walk::convertFamily() {
     buf_.erase(buf_.begin(), buf_.begin() + std::ptrdiff_t(familyEnd));
     start_ -= familyEnd;
     // A family of very many vertices leaves no large buffer behind.
-    if (buf_.capacity() > (size_t(1) << 16) && buf_.size() < (size_t(1) << 12)) buf_.shrink_to_fit();
+    if (buf_.capacity() > kLargeRecordPairs && buf_.size() < kLargeRecordPairs / 16) buf_.shrink_to_fit();
 }
 
 }  // namespace

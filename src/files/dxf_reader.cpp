@@ -444,7 +444,12 @@ bool parseDxf(std::string_view text, Document& target, DxfImportReport& report, 
         ConvertOnTheWay sink(reading);
         DxfWalkResult result = walkDxfPairs(text, f, walk == 0 ? &sink : nullptr, message);
         if (result == DxfWalkResult::Changed) continue;
-        if (result == DxfWalkResult::Refused) return false;
+        if (result == DxfWalkResult::Refused) {
+            // What was converted before the text turned out not to be DXF
+            // counts for nothing.
+            report = DxfImportReport{};
+            return false;
+        }
         return finishReading(reading, f, target, message);
     }
     message = "El archivo no es un DXF válido.";

@@ -133,6 +133,8 @@ public:
     explicit DxfPairReader(std::string_view text) : text_(text) {}
     bool next(DxfPair& pair);
     bool bad() const { return bad_; }
+    // The bytes not read yet.
+    std::string_view rest() const { return text_.substr(pos_); }
 
 private:
     std::string_view text_;

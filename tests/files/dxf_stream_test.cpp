@@ -196,3 +196,20 @@ TEST(DxfStream, FacesWeldWithinTheTolerance) {
         }
     }
 }
+
+TEST(DxfStream, TextThatTurnsOutNotDxfLeavesNothing) {
+    // Lines are read before the walk meets a code line that is no number:
+    // the reading is refused as a whole, with an empty report.
+    const std::string dxf = section("HEADER", "") + "0\nSECTION\n2\nENTITIES\n" + line(0, 0, 1, 0) + line(0, 1, 1, 1) +
+                            "0\nLINE\n10\n0\nxx\n1\n";
+    for (bool onSheets : {false, true}) {
+        Document d = onSheets ? sheets() : Document{};
+        d.add(Object{});
+        Read r = read(dxf, d);
+        EXPECT_FALSE(r.ok);
+        EXPECT_EQ(r.message, "El archivo no es un DXF de texto válido (¿es un DXF binario?).");
+        EXPECT_EQ(r.report.elements, 0);
+        EXPECT_EQ(d.objects.size(), 1u);
+        EXPECT_EQ(d.layers.size(), 1u);
+    }
+}
