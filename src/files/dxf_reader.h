@@ -107,8 +107,8 @@ inline constexpr int64_t kDxfMaxPoints = 16000000;     // points of all the curv
 using DxfReadingMemoryHook = void (*)(size_t bytes);
 void setDxfReadingMemoryHook(DxfReadingMemoryHook hook);
 // The memory a reading takes, in bytes of the text: what the reader holds on
-// the way and the objects it makes (about 8 for a drawing of mixed curves,
-// texts and references, 13 for one of short lines only).
+// the way and the objects it makes (about 8.5 for a drawing of mixed
+// curves, texts and references, 13.5 for one of short lines only).
 inline constexpr size_t kDxfReadingBytesPerTextByte = 10;
 
 // Reads the text into target (a working copy). True when something was
