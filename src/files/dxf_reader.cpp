@@ -375,7 +375,9 @@ struct Reading {
         // Every block reference of the model becomes a component: their room
         // is taken once (for every INSERT line of the text) instead of the
         // list growing by doubling.
-        if (onTheWay) work->groups.reserve(work->groups.size() + insertLines(text));
+        // (Capped: a reference that draws nothing leaves no component.)
+        if (onTheWay)
+            work->groups.reserve(work->groups.size() + std::min<size_t>(insertLines(text), size_t(kDxfMaxObjects)));
         r.emplace(*work, report);
         r->indexLayers();
         readHeader(*r, f);
@@ -471,7 +473,7 @@ bool finishReading(Reading& reading, DxfFile& f, Document& target, std::string& 
     // their room is taken once instead of the list growing by doubling.
     size_t references = 0;
     for (const DxfEntity& e : f.model) references += e.type == "INSERT";
-    if (references > 0) work.groups.reserve(work.groups.size() + references);
+    if (references > 0) work.groups.reserve(work.groups.size() + std::min<size_t>(references, size_t(kDxfMaxObjects)));
 
     readDxfEntity(r, f.model, 0);
     flushFaces(r);
