@@ -8,7 +8,7 @@
 
 std::span<const DxfPair> DxfPairArena::keep(std::span<const DxfPair> pairs) {
     if (pairs.empty()) return {};
-    // Chunks from 4 KiB, doubling up to 128 KiB (a small file takes little);
+    // Chunks from 512 bytes, doubling up to 128 KiB (a small file takes little);
     // a longer record gets a chunk of its own size.
     if (capacity_ - used_ < pairs.size()) {
         chunkPairs_ = std::min<size_t>(chunkPairs_ * 2, 8192);

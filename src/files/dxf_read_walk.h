@@ -34,7 +34,7 @@ private:
     std::vector<std::unique_ptr<DxfPair[]>> chunks_;
     size_t used_ = 0;      // pairs taken in the last chunk
     size_t capacity_ = 0;  // pairs the last chunk holds
-    size_t chunkPairs_ = 128;  // half the size of the next chunk
+    size_t chunkPairs_ = 16;  // half the size of the next chunk
 };
 
 // What the walk gathers. Model and paper records come apart as they are
