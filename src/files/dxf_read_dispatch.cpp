@@ -291,6 +291,7 @@ size_t readPolylineFamily(DR& r, const std::vector<DxfEntity>& list, size_t i) {
 
 void readDxfEntity(DR& r, const std::vector<DxfEntity>& list, int depth) {
     for (const DxfEntity& e : list) {
+        if (!r.leadersPossible) break;
         if (e.type == "LEADER") {
             std::string_view h = groupText(e, 340);
             if (!h.empty()) r.leaderTextHandles.emplace(h);

@@ -5,6 +5,9 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
+#include <climits>
+#include <cstdint>
 #include <map>
 #include <cmath>
 #include <numeric>
@@ -12,6 +15,197 @@
 #include "files/dxf_read_state.h"
 #include "mesh/mesh_query.h"
 #include "model/object.h"
+
+namespace {
+
+// The faces are welded with this tolerance (millimetres).
+constexpr double kFaceWeldTolerance = 1e-7;
+
+// The weld cells of weldVertices: a coordinate's cell is floor(c / tol),
+// 0 for NaN, clamped to ±4e18. Computed the same way here, so that what
+// the table below finds apart, the weld finds apart.
+int64_t weldCellCoord(double c) {
+    double f = std::floor(c / kFaceWeldTolerance);
+    if (std::isnan(f)) return 0;
+    if (f > 4e18) return static_cast<int64_t>(4e18);
+    if (f < -4e18) return static_cast<int64_t>(-4e18);
+    return static_cast<int64_t>(f);
+}
+
+struct WeldCell {
+    int64_t x, y, z;
+    bool operator==(const WeldCell&) const = default;
+};
+
+WeldCell weldCellOf(Vec3 p) { return {weldCellCoord(p.x), weldCellCoord(p.y), weldCellCoord(p.z)}; }
+
+uint64_t cellHash(const WeldCell& c) {
+    uint64_t h = static_cast<uint64_t>(c.x) * 73856093ULL ^ static_cast<uint64_t>(c.y) * 19349663ULL ^
+                 static_cast<uint64_t>(c.z) * 83492791ULL;
+    h ^= h >> 29;
+    h *= 0xbf58476d1ce4e5b9ULL;
+    h ^= h >> 32;
+    h *= 0x94d049bb133111ebULL;
+    h ^= h >> 31;
+    return h;
+}
+
+bool sameBits(Vec3 a, Vec3 b) {
+    return std::bit_cast<uint64_t>(a.x) == std::bit_cast<uint64_t>(b.x) &&
+           std::bit_cast<uint64_t>(a.y) == std::bit_cast<uint64_t>(b.y) &&
+           std::bit_cast<uint64_t>(a.z) == std::bit_cast<uint64_t>(b.z);
+}
+
+// The point in the table whose cell is c: its index, -1 when the cell is
+// free.
+int32_t findCell(const DxfFaceMesh& m, const WeldCell& c, uint64_t h) {
+    const size_t mask = m.slots.size() - 1;
+    const uint64_t tag = h >> 32;
+    for (size_t i = size_t(h) & mask;; i = (i + 1) & mask) {
+        const uint64_t s = m.slots[i];
+        if (s == 0) return -1;
+        if ((s >> 32) == tag) {
+            const int32_t idx = int32_t(uint32_t(s) - 1);
+            if (weldCellOf(m.points[size_t(idx)]) == c) return idx;
+        }
+    }
+}
+
+void putSlot(std::vector<uint64_t>& slots, uint64_t h, int32_t idx) {
+    const size_t mask = slots.size() - 1;
+    size_t i = size_t(h) & mask;
+    while (slots[i] != 0) i = (i + 1) & mask;
+    slots[i] = ((h >> 32) << 32) | uint64_t(uint32_t(idx) + 1);
+}
+
+// Adds a corner: a repeated one (same bits) takes the index of its first
+// use. A corner with other bits in a taken cell, or one that is not finite,
+// makes the mesh crowded.
+void addCorner(DxfFaceMesh& m, Vec3 p) {
+    auto fresh = [&] {
+        m.corners.push_back(int32_t(m.points.size()));
+        m.points.push_back(p);
+    };
+    if (m.crowded) {
+        fresh();
+        return;
+    }
+    if (!std::isfinite(p.x) || !std::isfinite(p.y) || !std::isfinite(p.z) || m.points.size() >= size_t(INT32_MAX) - 1) {
+        m.crowded = true;
+        std::vector<uint64_t>().swap(m.slots);
+        fresh();
+        return;
+    }
+    // A corner of the last face again: the table would give the same.
+    for (int32_t k : m.lastCorners)
+        if (k >= 0 && sameBits(m.points[size_t(k)], p)) {
+            m.corners.push_back(k);
+            return;
+        }
+    if (m.slots.empty()) m.slots.assign(1024, 0);
+    const WeldCell c = weldCellOf(p);
+    const uint64_t h = cellHash(c);
+    const int32_t idx = findCell(m, c, h);
+    if (idx >= 0) {
+        if (sameBits(m.points[size_t(idx)], p)) {
+            m.corners.push_back(idx);
+        } else {
+            m.crowded = true;
+            std::vector<uint64_t>().swap(m.slots);
+            fresh();
+        }
+        return;
+    }
+    // At most half full: grown by doubling, every point put again.
+    if ((m.used + 1) * 2 > m.slots.size()) {
+        std::vector<uint64_t> bigger(m.slots.size() * 2, 0);
+        for (uint64_t s : m.slots)
+            if (s != 0) {
+                const int32_t k = int32_t(uint32_t(s) - 1);
+                putSlot(bigger, cellHash(weldCellOf(m.points[size_t(k)])), k);
+            }
+        m.slots.swap(bigger);
+    }
+    putSlot(m.slots, h, int32_t(m.points.size()));
+    ++m.used;
+    fresh();
+}
+
+// True when no two distinct corners lie in neighbouring weld cells (the
+// cells of a crowded mesh are not looked at: false).
+bool cornersApart(const DxfFaceMesh& m) {
+    if (m.crowded) return false;
+    // Most neighbour cells are free: a filter of 16 bits per corner answers
+    // those without a walk in the table.
+    size_t bits = 1024;
+    while (bits < m.points.size() * 16) bits *= 2;
+    std::vector<uint64_t> filter(bits / 64, 0);
+    const size_t bitMask = bits - 1;
+    std::vector<WeldCell> cells;
+    cells.reserve(m.points.size());
+    for (const Vec3& p : m.points) {
+        cells.push_back(weldCellOf(p));
+        const size_t f = size_t(cellHash(cells.back()) >> 20) & bitMask;
+        filter[f >> 6] |= uint64_t(1) << (f & 63);
+    }
+    for (const WeldCell& c : cells) {
+        // Half of the 26 neighbours: a pair of neighbours is met from the
+        // first of the two.
+        for (int dx = 0; dx <= 1; ++dx)
+            for (int dy = dx == 0 ? 0 : -1; dy <= 1; ++dy)
+                for (int dz = (dx == 0 && dy == 0) ? 1 : -1; dz <= 1; ++dz) {
+                    const WeldCell n{c.x + dx, c.y + dy, c.z + dz};
+                    const uint64_t h = cellHash(n);
+                    const size_t f = size_t(h >> 20) & bitMask;
+                    if (!(filter[f >> 6] >> (f & 63) & 1)) continue;
+                    if (findCell(m, n, h) >= 0) return false;
+                }
+    }
+    return true;
+}
+
+// The welded mesh of the gathered faces: what weldVertices with the face
+// tolerance makes of every corner as read. When the distinct corners lie in
+// weld cells of their own with no other corner in the cells around, the
+// weld finds no corner near another but its own repeats: it merges the
+// repeats, drops the triangles with a repeated corner and keeps the corners
+// still used, in order of first use. Otherwise the weld is run on the
+// corners as read.
+TriMesh weldFaces(DxfFaceMesh& m) {
+    TriMesh out;
+    if (!cornersApart(m)) {
+        std::vector<uint64_t>().swap(m.slots);
+        out.vertices.reserve(m.corners.size());
+        for (int32_t c : m.corners) out.vertices.push_back(m.points[size_t(c)]);
+        std::vector<int32_t>().swap(m.corners);
+        std::vector<Vec3>().swap(m.points);
+        out.triangles = std::move(m.triangles);
+        weldVertices(out, kFaceWeldTolerance);
+        return out;
+    }
+    std::vector<uint64_t>().swap(m.slots);
+    std::vector<int32_t> newIndex(m.points.size(), -1);
+    out.triangles.reserve(m.triangles.size());
+    const size_t nt = m.triangles.size() / 3 * 3;
+    for (size_t t = 0; t < nt; t += 3) {
+        const int32_t a = m.corners[size_t(m.triangles[t])], b = m.corners[size_t(m.triangles[t + 1])],
+                      c = m.corners[size_t(m.triangles[t + 2])];
+        if (a == b || b == c || a == c) continue;
+        out.triangles.insert(out.triangles.end(), {a, b, c});
+        newIndex[size_t(a)] = newIndex[size_t(b)] = newIndex[size_t(c)] = 0;
+    }
+    int32_t n = 0;
+    for (int32_t& k : newIndex)
+        if (k == 0) k = n++;
+    out.vertices.reserve(size_t(n));
+    for (size_t v = 0; v < m.points.size(); ++v)
+        if (newIndex[v] >= 0) out.vertices.push_back(m.points[v]);
+    for (int32_t& i : out.triangles) i = newIndex[size_t(i)];
+    m = DxfFaceMesh{};
+    return out;
+}
+
+}  // namespace
 
 void readFace(DR& r, const DxfEntity& e) {
     Vec3 c[4] = {r.mm(groupPoint(e, 10)), r.mm(groupPoint(e, 11)), r.mm(groupPoint(e, 12)), r.mm(groupPoint(e, 13))};
@@ -43,10 +237,11 @@ void readFace(DR& r, const DxfEntity& e) {
         r.lastFaceMesh = &r.faceMeshes[key];
         r.lastFaceRun = run;
     }
-    TriMesh& m = *r.lastFaceMesh;
+    DxfFaceMesh& m = *r.lastFaceMesh;
     ++r.facesAdded;
-    int32_t i = int32_t(m.vertices.size());
-    for (Vec3 p : c) m.vertices.push_back(p);
+    int32_t i = int32_t(m.corners.size());
+    for (Vec3 p : c) addCorner(m, p);
+    if (!m.crowded) std::copy(m.corners.end() - 4, m.corners.end(), m.lastCorners);
     m.triangles.insert(m.triangles.end(), {i, i + 1, i + 2});
     if (vecLength(c[3] - c[2]) > 1e-12 && vecLength(c[3] - c[0]) > 1e-12)
         m.triangles.insert(m.triangles.end(), {i, i + 2, i + 3});
@@ -68,16 +263,17 @@ int32_t findRoot(std::vector<int32_t>& parent, int32_t v) {
 void flushFaces(DR& r) {
     r.lastFaceMesh = nullptr;
     for (auto& [key, source] : r.faceMeshes) {
-        TriMesh mesh = std::move(source);
-        source = TriMesh{};
-        weldVertices(mesh, 1e-7);
+        TriMesh mesh = weldFaces(source);
+        source = DxfFaceMesh{};
         std::vector<int32_t> tris;
+        tris.reserve(mesh.triangles.size());
         for (size_t t = 0; t + 2 < mesh.triangles.size(); t += 3) {
             Vec3 a = mesh.vertices[size_t(mesh.triangles[t])], b = mesh.vertices[size_t(mesh.triangles[t + 1])],
                  c = mesh.vertices[size_t(mesh.triangles[t + 2])];
             if (vecLength(vecCross(b - a, c - a)) > 1e-18)
                 tris.insert(tris.end(), {mesh.triangles[t], mesh.triangles[t + 1], mesh.triangles[t + 2]});
         }
+        std::vector<int32_t>().swap(mesh.triangles);
         if (tris.empty()) continue;
         std::vector<int32_t> parent(mesh.vertices.size());
         std::iota(parent.begin(), parent.end(), 0);
@@ -99,9 +295,32 @@ void flushFaces(DR& r) {
                 pieceOf[v] = int32_t(pieces.size());
                 pieces.emplace_back();
             }
+        // Each triangle's piece, and the room each piece takes, counted
+        // first so that no piece grows by doubling.
+        std::vector<int32_t> triPiece(tris.size() / 3);
+        std::vector<size_t> pieceTriangles(pieces.size(), 0), pieceVertices(pieces.size(), 0);
         std::vector<int32_t> local(mesh.vertices.size(), -1);
         for (size_t t = 0; t < tris.size(); t += 3) {
-            TriMesh& piece = pieces[size_t(pieceOf[size_t(findRoot(parent, tris[t]))])];
+            const int32_t p = pieceOf[size_t(findRoot(parent, tris[t]))];
+            triPiece[t / 3] = p;
+            pieceTriangles[size_t(p)] += 3;
+            for (int k = 0; k < 3; ++k) {
+                int32_t& seen = local[size_t(tris[t + size_t(k)])];
+                if (seen < 0) {
+                    seen = 0;
+                    ++pieceVertices[size_t(p)];
+                }
+            }
+        }
+        std::vector<int32_t>().swap(parent);
+        std::vector<int32_t>().swap(pieceOf);
+        for (size_t p = 0; p < pieces.size(); ++p) {
+            pieces[p].vertices.reserve(pieceVertices[p]);
+            pieces[p].triangles.reserve(pieceTriangles[p]);
+        }
+        std::fill(local.begin(), local.end(), -1);
+        for (size_t t = 0; t < tris.size(); t += 3) {
+            TriMesh& piece = pieces[size_t(triPiece[t / 3])];
             for (int k = 0; k < 3; ++k) {
                 size_t v = size_t(tris[t + size_t(k)]);
                 if (local[v] < 0) {
@@ -112,6 +331,9 @@ void flushFaces(DR& r) {
             }
         }
         mesh = TriMesh{};
+        std::vector<int32_t>().swap(tris);
+        std::vector<int32_t>().swap(local);
+        std::vector<int32_t>().swap(triPiece);
         const DxfFaceProps& props = r.faceProps[key];
         for (TriMesh& piece : pieces) {
             if (r.objectBudget <= 0) {
@@ -120,7 +342,11 @@ void flushFaces(DR& r) {
             }
             --r.objectBudget;
             unifyWinding(piece);
-            if (isClosedMesh(piece)) orientOutward(piece);
+            // Turned outward when closed (what orientOutward does, with the
+            // closedness tested once).
+            if (isClosedMesh(piece) && meshVolume(piece) < 0)
+                for (size_t t = 0; t + 2 < piece.triangles.size(); t += 3)
+                    std::swap(piece.triangles[t + 1], piece.triangles[t + 2]);
             Object o;
             o.isMesh = true;
             o.mesh = std::move(piece);

@@ -62,6 +62,24 @@ struct DxfFaceRun {
     }
 };
 
+// The faces of one run, gathered for welding. Every corner is kept bit for
+// bit as an index into the distinct corners; while no two distinct corners
+// share a weld cell, a table from cell to corner finds repeated corners, and
+// the weld at the end comes down to merging them (see flushFaces).
+struct DxfFaceMesh {
+    std::vector<Vec3> points;        // distinct corners in order of first use
+    std::vector<int32_t> corners;    // every corner in file order: index into points
+    std::vector<int32_t> triangles;  // three corners each (indices into corners)
+    // Open addressing: (hash tag << 32) | (point index + 1), 0 when free.
+    std::vector<uint64_t> slots;
+    size_t used = 0;
+    // The corners of the last face: most corners repeat one of them.
+    int32_t lastCorners[4] = {-1, -1, -1, -1};
+    // Two distinct corners share a weld cell, or a corner is not finite: the
+    // table is dropped and the faces are welded the general way.
+    bool crowded = false;
+};
+
 struct DxfFaceProps {
     int32_t layer = 0;
     Color3 color{1, 2, 3};  // (1, 2, 3): no own colour
@@ -107,11 +125,16 @@ struct DR {
     std::map<std::string, DxfDimStyle, std::less<>> dimStyles;
     DxfDimStyle headerDimStyle;
     std::string dimStyleName;
-    std::map<std::string, TriMesh> faceMeshes;
+    std::map<std::string, DxfFaceMesh> faceMeshes;
     std::map<std::string, DxfFaceProps> faceProps;
     std::map<std::string, int32_t> faceGroups;
-    TriMesh* lastFaceMesh = nullptr;  // the mesh of the last face's run
+    DxfFaceMesh* lastFaceMesh = nullptr;  // the mesh of the last face's run
     DxfFaceRun lastFaceRun;
+    // The texts leaders name: the LEADER records' 340 handles and the MTEXT
+    // records by handle, gathered for every list before it is converted.
+    // Only read on sheets; not gathered at all when leadersPossible is false
+    // (the text holds no LEADER, or the target is the 3D model).
+    bool leadersPossible = true;
     std::set<std::string, std::less<>> leaderTextHandles;
     std::map<std::string, const DxfEntity*, std::less<>> mtextByHandle;
 

@@ -1,17 +1,19 @@
-// The whole-file frame of the DXF reader: the walk over the pairs, the
-// header variables, the tables (layers, dimension styles, block records),
-// the blocks, the layouts that become sheets, and the summary and messages.
+// The whole-file frame of the DXF reader: the header variables, the tables
+// (layers, dimension styles, block records), the conversion of the model
+// records during the walk over the pairs (dxf_read_walk.cpp) or after it,
+// the layouts that become sheets, and the summary and messages.
 
 #include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <cstring>
 #include <limits>
-#include <new>
 #include <map>
+#include <optional>
 #include <set>
 
 #include "files/dxf_read_state.h"
+#include "files/dxf_read_walk.h"
 #include "mesh/transformed_copy.h"
 #include "model/images.h"
 
@@ -85,172 +87,6 @@ std::string upperAscii(std::string_view s) {
     return out;
 }
 
-// What the walk over the file gathers before anything is converted. The
-// records' pairs lie in one list, reserved once for the most pairs the text
-// can hold, so the records' views into it stay valid.
-struct DxfFile {
-    std::vector<DxfPair> pairs;
-    std::vector<std::pair<std::string_view, std::string_view>> header;  // variable, value
-    std::vector<DxfEntity> tables;
-    std::vector<DxfEntity> objects;
-    std::vector<DxfEntity> entities;
-    std::map<std::string, DxfBlock, std::less<>> blocks;
-};
-
-// Drawing records whose converters read none of the bookkeeping pairs: the
-// handle (5), the subclass markers (100), the owner and reactor handles (102,
-// 330, 360) and the data other applications attach (1000 and up). Those pairs
-// are not kept for them; CAD programs write four to six of them per record.
-bool keepsOnlyDrawingPairs(std::string_view type) {
-    static constexpr std::string_view kTypes[] = {"LINE", "LWPOLYLINE", "CIRCLE", "ARC",    "TEXT",  "INSERT", "3DFACE",
-                                                  "POINT", "VERTEX",    "SEQEND", "SOLID", "TRACE", "ELLIPSE"};
-    for (std::string_view t : kTypes)
-        if (type == t) return true;
-    return false;
-}
-
-bool isBookkeepingCode(int32_t code) {
-    return code == 5 || code == 100 || code == 102 || code == 330 || code == 360 || code >= 1000;
-}
-
-// Walks the pairs once. False with the message of a text that is not DXF.
-bool walkPairs(std::string_view text, DxfFile& f, std::string& message) {
-    // Every pair takes two lines, and every line but the last ends in a line
-    // feed.
-    size_t lineFeeds = 0;
-    for (const char* p = text.data(), *end = text.data() + text.size();
-         (p = static_cast<const char*>(std::memchr(p, '\n', size_t(end - p)))) != nullptr; ++p)
-        ++lineFeeds;
-    // Untouched capacity costs no memory; a system that cannot even reserve
-    // it gets a sentence instead of an exception.
-    try {
-        f.pairs.reserve(lineFeeds / 2 + 1);
-    } catch (const std::bad_alloc&) {
-        message = "No hay memoria suficiente para leer este DXF.";
-        return false;
-    }
-    DxfPairReader reader(text);
-    DxfPair pair;
-    size_t currentStart = 0;
-    // Gives the record being read the pairs gathered since it began.
-    auto closeCurrent = [&](DxfEntity* rec) {
-        if (rec) rec->pairs = std::span<const DxfPair>(f.pairs.data() + currentStart, f.pairs.size() - currentStart);
-    };
-    bool first = true;
-    bool headerDone = false;
-    std::string_view pendingVar;
-    bool varPending = false;
-    std::string section;
-    bool sectionNamePending = false;
-    DxfEntity* current = nullptr;
-    bool drawingOnly = false;  // the current record keeps only drawing pairs
-    DxfBlock* block = nullptr;
-    DxfEntity head;  // the BLOCK record being read
-    bool headOpen = false;
-    bool ended = false;
-    while (reader.next(pair)) {
-        if (first) {
-            if (pair.code != 0 && pair.code != 999) {
-                message = "El archivo no es un DXF válido.";
-                return false;
-            }
-            first = false;
-        }
-        if (!headerDone) {
-            if (varPending) {
-                f.header.emplace_back(pendingVar, pair.value());
-                varPending = false;
-            }
-            if (pair.code == 9) {
-                if (pair.value() == "ENDSEC")
-                    headerDone = true;
-                else {
-                    pendingVar = pair.value();
-                    varPending = true;
-                }
-            }
-        }
-        if (ended) continue;  // the rest is only checked for being text DXF
-        if (sectionNamePending) {
-            section.assign(pair.value());
-            sectionNamePending = false;
-            continue;
-        }
-        if (pair.code != 0) {
-            if (current && !(drawingOnly && isBookkeepingCode(pair.code))) f.pairs.push_back(pair);
-            continue;
-        }
-        drawingOnly = false;
-        closeCurrent(current);
-        current = nullptr;
-        currentStart = f.pairs.size();
-        if (headOpen) {
-            // The BLOCK record just ended: it names the block its entities go to.
-            DxfBlock& dst = f.blocks[std::string(groupText(head, 2))];
-            dst.base = groupPoint(head, 10);
-            block = &dst;
-            headOpen = false;
-        }
-        if (pair.value() == "SECTION") {
-            sectionNamePending = true;
-            section.clear();
-            block = nullptr;
-            continue;
-        }
-        if (pair.value() == "ENDSEC") {
-            section.clear();
-            block = nullptr;
-            continue;
-        }
-        if (pair.value() == "EOF") {
-            ended = true;
-            continue;
-        }
-        DxfEntity rec;
-        rec.type = pair.value();
-        if (section == "TABLES") {
-            f.tables.push_back(std::move(rec));
-            current = &f.tables.back();
-        } else if (section == "OBJECTS") {
-            if (rec.type == "LAYOUT") {
-                f.objects.push_back(std::move(rec));
-                current = &f.objects.back();
-            }
-        } else if (section == "ENTITIES") {
-            f.entities.push_back(std::move(rec));
-            current = &f.entities.back();
-            drawingOnly = keepsOnlyDrawingPairs(current->type);
-        } else if (section == "BLOCKS") {
-            if (rec.type == "BLOCK") {
-                head = std::move(rec);
-                headOpen = true;
-                current = &head;
-                block = nullptr;
-            } else if (rec.type == "ENDBLK") {
-                block = nullptr;
-            } else if (block) {
-                block->entities.push_back(std::move(rec));
-                current = &block->entities.back();
-                drawingOnly = keepsOnlyDrawingPairs(current->type);
-            }
-        }
-    }
-    closeCurrent(current);
-    if (headOpen) {
-        DxfBlock& dst = f.blocks[std::string(groupText(head, 2))];
-        dst.base = groupPoint(head, 10);
-    }
-    if (reader.bad()) {
-        message = "El archivo no es un DXF de texto válido (¿es un DXF binario?).";
-        return false;
-    }
-    if (first) {
-        message = "El archivo no es un DXF válido.";
-        return false;
-    }
-    return true;
-}
-
 double unitsToMm(int32_t units, double current) {
     switch (units) {
         case 0: return 1;
@@ -265,6 +101,18 @@ double unitsToMm(int32_t units, double current) {
     }
 }
 
+}  // namespace
+
+bool dxfHeaderVariableRead(std::string_view var) {
+    static constexpr std::string_view kRead[] = {"$ACADVER", "$DIMTXT", "$DIMSCALE", "$DIMLFAC", "$DIMDEC",
+                                                 "$DIMADEC", "$DIMDSEP",  "$DIMSTYLE", "$INSUNITS"};
+    return std::find(std::begin(kRead), std::end(kRead), var) != std::end(kRead);
+}
+
+namespace {
+
+// Takes the variables dxfHeaderVariableRead names, in file order (a later
+// one wins).
 void readHeader(DR& r, const DxfFile& f) {
     for (const auto& [var, value] : f.header) {
         if (var == "$ACADVER") r.utf8Text = !value.empty() && value >= std::string_view("AC1021");
@@ -490,6 +338,93 @@ thread_local int ReadingMemoryScope::depth_ = 0;
 
 }  // namespace
 
+namespace {
+
+// The lines of the text that read "INSERT" (blanks and a carriage return
+// around it allowed).
+size_t insertLines(std::string_view text) {
+    size_t n = 0;
+    for (size_t at = text.find("INSERT"); at != std::string_view::npos; at = text.find("INSERT", at + 6)) {
+        size_t before = at, after = at + 6;
+        while (before > 0 && text[before - 1] == ' ') --before;
+        while (after < text.size() && (text[after] == ' ' || text[after] == '\r')) ++after;
+        if ((before == 0 || text[before - 1] == '\n') && (after == text.size() || text[after] == '\n')) ++n;
+    }
+    return n;
+}
+
+// The document being read into and the reader's state, made once the
+// header, tables and blocks are known (at the first model record when the
+// records are converted on the way, after the walk otherwise).
+struct Reading {
+    std::string_view text;
+    const Document& target;
+    DxfImportReport& report;
+    std::optional<Document> work;
+    std::optional<DR> r;
+    std::map<std::string, std::string, std::less<>> blockRecordNames;
+    // Some block holds an MTEXT or a LEADER (a reference to it reads the
+    // leader bookkeeping).
+    bool blocksHaveTexts = false;
+
+    Reading(std::string_view t, const Document& tg, DxfImportReport& rep) : text(t), target(tg), report(rep) {}
+
+    // onTheWay: the model records are converted while the walk goes on.
+    void setUp(DxfFile& f, bool onTheWay) {
+        work.emplace(target);
+        // Every block reference of the model becomes a component: their room
+        // is taken once (for every INSERT line of the text) instead of the
+        // list growing by doubling.
+        // (Capped: a reference that draws nothing leaves no component.)
+        if (onTheWay)
+            work->groups.reserve(work->groups.size() + std::min<size_t>(insertLines(text), size_t(kDxfMaxObjects)));
+        r.emplace(*work, report);
+        r->indexLayers();
+        readHeader(*r, f);
+        readTables(*r, f, blockRecordNames);
+        r->blocks = std::move(f.blocks);
+        f.blocks.clear();
+        // An MTEXT a LEADER names reads as the leader's text on sheets; the
+        // bookkeeping of it matters only there, and only when the text holds
+        // a LEADER at all.
+        r->leadersPossible = r->onSheets() && text.find("LEADER") != std::string_view::npos;
+        for (const auto& [name, block] : r->blocks)
+            for (const DxfEntity& e : block.entities)
+                if (e.type == "MTEXT" || e.type == "LEADER") blocksHaveTexts = true;
+    }
+};
+
+// Converts the model records while the pairs are walked. A record whose
+// conversion reads what later records say (an MTEXT or a LEADER on sheets
+// when leaders are possible, and then a reference to a block holding them)
+// waits with every model record after it; the rest is converted in file
+// order exactly as it would be after the walk.
+class ConvertOnTheWay : public DxfRecordSink {
+public:
+    explicit ConvertOnTheWay(Reading& reading) : reading_(reading) {}
+    bool start(DxfFile& f) override {
+        reading_.setUp(f, true);
+        return true;
+    }
+    bool mustWait(const DxfEntity& e) override {
+        if (!reading_.r->leadersPossible) return false;
+        const std::string_view t = e.type;
+        if (t == "MTEXT" || t == "LEADER") return true;
+        return reading_.blocksHaveTexts && (t == "INSERT" || t == "DIMENSION" || t == "ARC_DIMENSION" ||
+                                            t == "LARGE_RADIAL_DIMENSION");
+    }
+    void convert(const std::vector<DxfEntity>& piece) override { readDxfEntity(*reading_.r, piece, 0); }
+
+private:
+    Reading& reading_;
+};
+
+// What follows the walk: the model records that waited, the faces, the
+// layouts as sheets, the report.
+bool finishReading(Reading& reading, DxfFile& f, Document& target, std::string& message);
+
+}  // namespace
+
 bool parseDxf(std::string_view text, Document& target, DxfImportReport& report, std::string& message) {
     report = DxfImportReport{};
     if (text.size() > kDxfMaxBytes) {
@@ -501,49 +436,46 @@ bool parseDxf(std::string_view text, Document& target, DxfImportReport& report, 
         return false;
     }
     ReadingMemoryScope memory(text.size());
-    DxfFile f;
-    if (!walkPairs(text, f, message)) return false;
+    // The first walk converts on the way; a file whose header, tables or
+    // blocks grow after its first model record is walked again keeping
+    // every record, as the converted ones may read differently.
+    for (int walk = 0; walk < 2; ++walk) {
+        report = DxfImportReport{};
+        DxfFile f;
+        Reading reading(text, target, report);
+        ConvertOnTheWay sink(reading);
+        DxfWalkResult result = walkDxfPairs(text, f, walk == 0 ? &sink : nullptr, message);
+        if (result == DxfWalkResult::Changed) continue;
+        if (result == DxfWalkResult::Refused) {
+            // What was converted before the text turned out not to be DXF
+            // counts for nothing.
+            report = DxfImportReport{};
+            return false;
+        }
+        return finishReading(reading, f, target, message);
+    }
+    message = "El archivo no es un DXF válido.";
+    return false;
+}
 
-    Document work = target;
-    DR r(work, report);
-    r.indexLayers();
-    readHeader(r, f);
-    std::map<std::string, std::string, std::less<>> blockRecordNames;
-    readTables(r, f, blockRecordNames);
+namespace {
+
+bool finishReading(Reading& reading, DxfFile& f, Document& target, std::string& message) {
+    if (!reading.r) reading.setUp(f, false);
+    DR& r = *reading.r;
+    Document& work = *reading.work;
+    DxfImportReport& report = reading.report;
     std::vector<DxfLayout> layouts = readLayouts(r, f);
-    r.blocks = std::move(f.blocks);
+    const std::vector<DxfEntity>& paper = f.paper;
+    const auto& blockRecordNames = reading.blockRecordNames;
 
-    // Model and paper lists; vertices follow the record before them.
-    std::vector<DxfEntity> model, paper;
-    std::vector<char> inPaper(f.entities.size(), 0);
-    bool anyPaper = false;
-    for (size_t i = 0; i < f.entities.size(); ++i) {
-        const DxfEntity& e = f.entities[i];
-        if (e.type == "VERTEX" || e.type == "SEQEND")
-            inPaper[i] = i > 0 ? inPaper[i - 1] : 0;
-        else
-            inPaper[i] = groupInt(e, 67, 0) == 1;
-        anyPaper = anyPaper || inPaper[i];
-    }
-    if (!anyPaper) {
-        // The usual drawing has no paper space in ENTITIES: the list is
-        // taken as it is, without a second one beside it.
-        model = std::move(f.entities);
-    } else {
-        for (size_t i = 0; i < f.entities.size(); ++i) (inPaper[i] ? paper : model).push_back(std::move(f.entities[i]));
-    }
-    f.entities.clear();
-    f.entities.shrink_to_fit();
-    inPaper.clear();
-    inPaper.shrink_to_fit();
-
-    // Every block reference of the model becomes a component: their room is
-    // taken once instead of the list growing (and moving) by doubling.
+    // Every block reference of the model records left becomes a component:
+    // their room is taken once instead of the list growing by doubling.
     size_t references = 0;
-    for (const DxfEntity& e : model) references += e.type == "INSERT";
-    if (references > 0) work.groups.reserve(work.groups.size() + references);
+    for (const DxfEntity& e : f.model) references += e.type == "INSERT";
+    if (references > 0) work.groups.reserve(work.groups.size() + std::min<size_t>(references, size_t(kDxfMaxObjects)));
 
-    readDxfEntity(r, model, 0);
+    readDxfEntity(r, f.model, 0);
     flushFaces(r);
 
     std::stable_sort(layouts.begin(), layouts.end(),
@@ -607,6 +539,8 @@ bool parseDxf(std::string_view text, Document& target, DxfImportReport& report, 
     if (!report.unreadList.empty()) message += " Sin leer: " + report.unreadList + ".";
     return false;
 }
+
+}  // namespace
 
 bool readDxf(std::string_view text, Document& target, DxfImportReport& report, std::string& message) {
     if (text.size() > kDxfMaxBytes) {

@@ -10,8 +10,14 @@
 // receives model space only and the report counts what belongs to the 2D
 // space.
 //
-// The text is walked once, pair by pair, without copying it: records hold
-// views into the caller's bytes, which must outlive the call. Everything a
+// The text is walked pair by pair without copying it: records hold views
+// into the caller's bytes, which must outlive the call. The drawing records
+// of model space are converted while the pairs are walked, once the header,
+// tables and blocks before them are known; only the records that must wait
+// (paper space, and the rest of the model after a text a leader may name)
+// are kept. A file whose header, tables or blocks come after its first
+// model record is walked a second time keeping every record, so it reads
+// the same as a file in the usual order. Everything a
 // file can make us create is capped (layers, layouts, spline control
 // points, hatch paths and points, block reference arrays, objects): past a
 // cap the rest is counted as not read, never built.
@@ -101,9 +107,9 @@ inline constexpr int64_t kDxfMaxPoints = 16000000;     // points of all the curv
 using DxfReadingMemoryHook = void (*)(size_t bytes);
 void setDxfReadingMemoryHook(DxfReadingMemoryHook hook);
 // The memory a reading takes, in bytes of the text: what the reader holds on
-// the way and the objects it makes (about 10 for a drawing of mixed curves,
-// texts and references, 15 for one of short lines only).
-inline constexpr size_t kDxfReadingBytesPerTextByte = 12;
+// the way and the objects it makes (about 8.5 for a drawing of mixed
+// curves, texts and references, 13.5 for one of short lines only).
+inline constexpr size_t kDxfReadingBytesPerTextByte = 10;
 
 // Reads the text into target (a working copy). True when something was
 // read; target then holds it. False with message set and target untouched:
@@ -127,6 +133,8 @@ public:
     explicit DxfPairReader(std::string_view text) : text_(text) {}
     bool next(DxfPair& pair);
     bool bad() const { return bad_; }
+    // The bytes not read yet.
+    std::string_view rest() const { return text_.substr(pos_); }
 
 private:
     std::string_view text_;
