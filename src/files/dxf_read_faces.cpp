@@ -15,6 +15,7 @@
 #include "files/dxf_read_state.h"
 #include "mesh/mesh_query.h"
 #include "model/object.h"
+#include "model/spatial_hash.h"
 
 namespace {
 
@@ -39,16 +40,7 @@ struct WeldCell {
 
 WeldCell weldCellOf(Vec3 p) { return {weldCellCoord(p.x), weldCellCoord(p.y), weldCellCoord(p.z)}; }
 
-uint64_t cellHash(const WeldCell& c) {
-    uint64_t h = static_cast<uint64_t>(c.x) * 73856093ULL ^ static_cast<uint64_t>(c.y) * 19349663ULL ^
-                 static_cast<uint64_t>(c.z) * 83492791ULL;
-    h ^= h >> 29;
-    h *= 0xbf58476d1ce4e5b9ULL;
-    h ^= h >> 32;
-    h *= 0x94d049bb133111ebULL;
-    h ^= h >> 31;
-    return h;
-}
+uint64_t cellHash(const WeldCell& c) { return spatialCellHash(c.x, c.y, c.z); }
 
 bool sameBits(Vec3 a, Vec3 b) {
     return std::bit_cast<uint64_t>(a.x) == std::bit_cast<uint64_t>(b.x) &&

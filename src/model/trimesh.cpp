@@ -4,6 +4,8 @@
 #include <bit>
 #include <cmath>
 
+#include "model/spatial_hash.h"
+
 namespace {
 
 bool validTriangle(const TriMesh& m, size_t t) {
@@ -96,17 +98,7 @@ private:
             if (s.head >= 0) slotFor(s.cell) = s;
     }
 
-    static uint64_t hash(const Cell& c) {
-        uint64_t h = static_cast<uint64_t>(c.x) * 73856093ULL ^ static_cast<uint64_t>(c.y) * 19349663ULL ^
-                     static_cast<uint64_t>(c.z) * 83492791ULL;
-        // The classic spatial hash leaves the low bits poorly mixed.
-        h ^= h >> 29;
-        h *= 0xbf58476d1ce4e5b9ULL;
-        h ^= h >> 32;
-        h *= 0x94d049bb133111ebULL;
-        h ^= h >> 31;
-        return h;
-    }
+    static uint64_t hash(const Cell& c) { return spatialCellHash(c.x, c.y, c.z); }
 
     std::vector<Slot> slots_;
     size_t mask_ = 0;
