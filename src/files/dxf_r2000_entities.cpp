@@ -103,7 +103,7 @@ void dimensionEntities(EntityContext& ctx, const Object& o, const std::string& l
         ctx.out.pair(100, "AcDbText");
         ctx.out.point(10, placePoint(pl, o.textAnchor));
         ctx.out.real(40, s.textHeight * s.scale);
-        ctx.out.pair(1, dxfTextSymbols(o.text));
+        ctx.out.pair(1, dxfTextSymbols(*o.text));
         if (std::fabs(o.textAngle) > 1e-12) ctx.out.real(50, o.textAngle * kDeg);
         ctx.out.pair(7, "Standard");
         ctx.out.pair(100, "AcDbText");
@@ -520,7 +520,7 @@ void writeDxfEntities2000(EntityContext& ctx, const Document& doc, const Object&
             for (size_t i = 0; i + 1 < o.segments.size(); i += 2)
                 writeLine2000(ctx, layer, placePoint(pl, o.segments[i]), placePoint(pl, o.segments[i + 1]), colour, 13,
                               -1);
-            writeText2000(ctx, layer, o.text, placePoint(pl, o.textAnchor), o.textHeight * v, o.textAngle * kDeg, colour);
+            writeText2000(ctx, layer, *o.text, placePoint(pl, o.textAnchor), o.textHeight * v, o.textAngle * kDeg, colour);
             return;
         }
         case AnnotHatch: hatchEntities(ctx, doc, o, layer, pl, colour, v); return;

@@ -462,8 +462,9 @@ void readExtension(ObjCollection& c, std::string_view line) {
     } else if (z && take("#@costura", rest)) {
         readSeams(rest, o);
     } else if (z && take("#@curv", rest)) {
-        o.prim.bulges.clear();
-        scanObjNumbers(rest, o.prim.bulges);
+        std::vector<double> bulges;
+        scanObjNumbers(rest, bulges);
+        o.prim.bulges = std::move(bulges);
     } else if (z && take("#@vinc ", rest)) {
         readLink(rest, o);
     } else if (z && take("#@imagen ", rest)) {

@@ -213,7 +213,7 @@ bool PdfPainter::drawBulgePolyline(const Object& o) {
 void PdfPainter::drawGeometry(const Object& o) {
     if (o.isMesh) {
         std::vector<Vec3> pts;
-        const auto& v = o.mesh.vertices;
+        const auto& v = o.mesh->vertices;
         pts.reserve(o.featureEdges.size());
         for (size_t i = 0; i + 1 < o.featureEdges.size(); i += 2) {
             const int32_t a = o.featureEdges[i], b = o.featureEdges[i + 1];

@@ -414,7 +414,7 @@ void writeGeometry(SvgWriteContext& c, const Object& o, const std::string& style
     std::string& out = *c.out;
     if (o.isMesh) {
         std::string d;
-        const auto& v = o.mesh.vertices;
+        const auto& v = o.mesh->vertices;
         for (size_t i = 0; i + 1 < o.featureEdges.size(); i += 2) {
             const int32_t a = o.featureEdges[i], b = o.featureEdges[i + 1];
             if (a < 0 || b < 0 || size_t(a) >= v.size() || size_t(b) >= v.size()) continue;

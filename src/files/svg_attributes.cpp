@@ -85,7 +85,7 @@ void addLeader(SvgImportContext& ctx, const XmlNode& g, int32_t layer, bool ownC
     if (elbows.size() >= 2)
         for (const Vec3& e : pairsFrom(elbows, 0, elbows.size())) {
             if (o.controlPoints.size() < 2 || o.controlPoints.size() > 4) break;
-            o.controlPoints.insert(o.controlPoints.end() - 1, e);
+            o.controlPoints.edit().insert(o.controlPoints.edit().end() - 1, e);
         }
     if (xmlAttr(g, "data-flecha")) o.p0 = std::clamp(clampToInt(xmlAttrNumber(g, "data-flecha", 0)), 0, 4);
     o.text = xmlAttrText(g, "data-texto", "");
@@ -253,7 +253,7 @@ bool importNativePath(SvgImportContext& ctx, const XmlNode& path, const SvgMatri
         }
         const std::string d = xmlAttrText(path, "d", "");
         o.closed = d.find_first_of("Zz") != std::string::npos;
-        if (!o.closed) o.bulges.pop_back();
+        if (!o.closed && !o.bulges.empty()) o.bulges.edit().pop_back();
         o.tessellate();
         addCurve(ctx, std::move(o), layer, ownColour, colour);
         return true;

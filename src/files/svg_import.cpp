@@ -216,7 +216,8 @@ bool addImportedObject(SvgImportContext& ctx, Object obj, const SvgMatrix& m, in
     if (!(t >= std::fabs(p - q) && t >= std::fabs(m.a * m.c + m.b * m.d))) obj.prim = PrimNone;
     obj = transformedObject(obj, svgToSheetMatrix(ctx, m));
     for (Vec3& v : obj.points) v.z = 0;
-    for (Vec3& v : obj.controlPoints) v.z = 0;
+    if (auto* control = obj.controlPoints.editIfStored())
+            for (Vec3& v : *control) v.z = 0;
     // Points that are not finite stay: the repair after reading drops the
     // object and the reader can say why nothing was read.
     const bool finite = std::all_of(obj.points.begin(), obj.points.end(), [](const Vec3& v) {

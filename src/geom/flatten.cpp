@@ -35,11 +35,12 @@ bool flattenMesh(const Object& source, const FlatPlane& plane, Object& out, std:
     // floating where the object no longer is.
     out.snapPoints.clear();
     Box3 box;
-    for (Vec3& v : out.mesh.vertices) {
-        v = plane.project(v);
-        expandBox(box, v);
-    }
-    if (!out.mesh.vertices.empty()) {
+    if (TriMesh* mesh = out.mesh.editIfStored())
+        for (Vec3& v : mesh->vertices) {
+            v = plane.project(v);
+            expandBox(box, v);
+        }
+    if (!out.mesh->vertices.empty()) {
         const double d = boxDiagonal(box);
         if (meshArea(out.mesh) >= 1e-12 * std::max(d * d, 1.0)) {
             out.recompute();

@@ -57,7 +57,7 @@ bool setBoxExtent(Object& obj, int32_t index, double x) {
     const Vec3 e = index == 10 ? obj.frame.u : obj.frame.v;
     const double g = vecDot(obj.controlPoints[1] - obj.controlPoints[0], e);
     const double target = g < 0 ? -x : x;
-    obj.controlPoints[1] += e * (target - g);
+    obj.controlPoints.edit()[1] += e * (target - g);
     obj.tessellate();
     return true;
 }

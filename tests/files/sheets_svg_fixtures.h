@@ -156,8 +156,8 @@ inline Document richSheets() {
 
     Object mesh;
     mesh.isMesh = true;
-    mesh.mesh.vertices = {{0, 0, 0}, {10, 0, 0}, {0, 10, 0}};
-    mesh.mesh.triangles = {0, 1, 2};
+    mesh.mesh.edit().vertices = {{0, 0, 0}, {10, 0, 0}, {0, 10, 0}};
+    mesh.mesh.edit().triangles = {0, 1, 2};
     d.add(mesh);
 
     Plane frame;

@@ -143,7 +143,7 @@ TEST(Stretch, SolidCornerBecomesFreeMesh) {
     EXPECT_EQ(r.newDegenerateTriangles, 0);
     EXPECT_FALSE(r.turnedInward);
     int moved = 0;
-    for (const Vec3& p : out.mesh.vertices) moved += p.z > 1.5;
+    for (const Vec3& p : out.mesh->vertices) moved += p.z > 1.5;
     EXPECT_EQ(moved, 1);
 }
 

@@ -40,7 +40,7 @@ void expectNear(Vec3 a, Vec3 b, double tol = 1e-9) {
 }
 
 // The vertices of a straight closed result, in its own order.
-std::vector<Vec3> corners(const Object& o) { return o.prim == PrimBulgePolyline ? o.controlPoints : o.points; }
+std::vector<Vec3> corners(const Object& o) { return o.prim == PrimBulgePolyline ? o.controlPoints.get() : o.points; }
 
 }  // namespace
 

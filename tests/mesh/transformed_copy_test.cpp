@@ -132,9 +132,9 @@ TEST(TransformedCopy, TranslationMovesPointsOnly) {
     box.linkTransform.edit()[3] = 1;
     Vec3 t{5, -2, 1};
     Object out = transformedObject(box, translation(t));
-    ASSERT_EQ(out.mesh.vertices.size(), box.mesh.vertices.size());
-    for (size_t i = 0; i < box.mesh.vertices.size(); ++i) expectNear(out.mesh.vertices[i], box.mesh.vertices[i] + t);
-    EXPECT_EQ(out.mesh.triangles, box.mesh.triangles);
+    ASSERT_EQ(out.mesh->vertices.size(), box.mesh->vertices.size());
+    for (size_t i = 0; i < box.mesh->vertices.size(); ++i) expectNear(out.mesh->vertices[i], box.mesh->vertices[i] + t);
+    EXPECT_EQ(out.mesh->triangles, box.mesh->triangles);
     expectNear(out.frame.origin, t);
     expectNear(out.frame.u, {1, 0, 0}, 0);
     expectNear(out.frame.normal, {0, 0, 1}, 0);
@@ -181,9 +181,9 @@ TEST(TransformedCopy, MirrorKeepsSolidsOutward) {
     Mat4 mirror = scale(-1, 1, 1);
     Object box = solid(PrimBox, Plane{}, 4, 0, "Caja");
     Object b = transformedObject(box, mirror);
-    for (size_t i = 0; i < box.mesh.triangles.size(); i += 3) {
-        EXPECT_EQ(b.mesh.triangles[i], box.mesh.triangles[i]);
-        EXPECT_EQ(b.mesh.triangles[i + 1], box.mesh.triangles[i + 2]);
+    for (size_t i = 0; i < box.mesh->triangles.size(); i += 3) {
+        EXPECT_EQ(b.mesh->triangles[i], box.mesh->triangles[i]);
+        EXPECT_EQ(b.mesh->triangles[i + 1], box.mesh->triangles[i + 2]);
     }
     EXPECT_TRUE(isClosedMesh(b.mesh));
     EXPECT_NEAR(meshVolume(b.mesh), 24, 1e-9);
@@ -369,7 +369,7 @@ TEST(TransformedCopy, BulgePolylines) {
     for (size_t i = 0; i < s.snapPoints.size(); ++i) expectNear(again.snapPoints[i].pos, s.snapPoints[i].pos);
 
     // With an arc: kept under a uniform plane scale, a polyline otherwise.
-    pl.bulges[1] = 0.5;
+    pl.bulges.edit()[1] = 0.5;
     tessellateBulgePolyline(pl);
     Object kept = transformedObject(pl, scale(3, 3, 1));
     ASSERT_EQ(kept.prim, PrimBulgePolyline);

@@ -48,21 +48,21 @@ TEST(Object, DefaultViewportRecord) {
 TEST(Object, CopySharesNothingWithItsSource) {
     Object src;
     src.points = {{1, 2, 3}};
-    src.mesh.vertices = {{0, 0, 0}};
-    src.mesh.triangles = {0, 0, 0};
+    src.mesh.edit().vertices = {{0, 0, 0}};
+    src.mesh.edit().triangles = {0, 0, 0};
     src.bindings = {{0, "ancho"}};
     src.vp.edit().hiddenLayers = {"Capa 01"};
     src.hatchLoops = {{{0, 0, 0}}};
 
     Object copy = src;
     copy.points[0].x = 9;
-    copy.mesh.vertices[0].y = 9;
+    copy.mesh.edit().vertices[0].y = 9;
     copy.bindings.edit()[0].text = "alto";
     copy.vp.edit().hiddenLayers[0] = "Capa 02";
     copy.hatchLoops.edit()[0][0].z = 9;
 
     EXPECT_EQ(src.points[0].x, 1);
-    EXPECT_EQ(src.mesh.vertices[0].y, 0);
+    EXPECT_EQ(src.mesh->vertices[0].y, 0);
     EXPECT_EQ(src.bindings[0].text, "ancho");
     EXPECT_EQ(src.vp->hiddenLayers[0], "Capa 01");
     EXPECT_EQ(src.hatchLoops[0][0].z, 0);
