@@ -106,10 +106,10 @@ Object randomObject(Bytes& in) {
     }
     o.bulges.resize(size_t(in.small(10)));
     for (double& b : o.bulges.edit()) b = in.number();
-    if (in.small(2)) o.frame.origin = in.point();
-    if (in.small(2)) o.frame.u = in.point();
-    if (in.small(2)) o.frame.v = in.point();
-    if (in.small(2)) o.frame.normal = in.point();
+    if (in.small(2)) o.frame.edit().origin = in.point();
+    if (in.small(2)) o.frame.edit().u = in.point();
+    if (in.small(2)) o.frame.edit().v = in.point();
+    if (in.small(2)) o.frame.edit().normal = in.point();
     o.mesh.edit().vertices = in.points(6);
     o.mesh.edit().triangles.resize(size_t(in.small(10)));
     for (int32_t& t : o.mesh.edit().triangles) t = in.small(4) == 3 ? in.integer() : in.small(7);

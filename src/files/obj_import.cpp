@@ -299,7 +299,7 @@ struct Rebuild {
         if (o.lineEnds.empty()) {
             if (!o.seamPoints.empty()) matchSeams(obj.mesh.edit(), o.seamPoints, hash);
             takePrimitive(obj, o.prim, false);
-            if (obj.prim >= PrimSphere && obj.prim <= PrimTorus) obj.snapPoints.push_back({obj.frame.origin, 'c'});
+            if (obj.prim >= PrimSphere && obj.prim <= PrimTorus) obj.snapPoints.push_back({obj.frame->origin, 'c'});
         }
         hash.reset();
         if (obj.mesh->triangles.size() < 3) return;

@@ -194,9 +194,9 @@ void writeParametric(std::string& out, const Object& o) {
     if (o.prim != PrimNone) {
         out += "#@prim ";
         appendObjInt(out, o.prim);
-        appendVec(out, o.frame.origin);
-        appendVec(out, o.frame.u);
-        appendVec(out, o.frame.v);
+        appendVec(out, o.frame->origin);
+        appendVec(out, o.frame->u);
+        appendVec(out, o.frame->v);
         appendNum(out, o.p0);
         appendNum(out, o.p1);
         appendNum(out, o.p2);

@@ -263,14 +263,14 @@ bool importNativePath(SvgImportContext& ctx, const XmlNode& path, const SvgMatri
         Object o;
         o.name = "Espiral";
         o.prim = PrimSpiral;
-        o.frame.origin = Vec3{k[0], k[1], 0};
-        o.frame.u = Vec3{k[2], k[3], 0};
-        o.frame.v = Vec3{-k[3], k[2], 0};
+        o.frame.edit().origin = Vec3{k[0], k[1], 0};
+        o.frame.edit().u = Vec3{k[2], k[3], 0};
+        o.frame.edit().v = Vec3{-k[3], k[2], 0};
         o.p0 = k[4];
         o.p1 = k[5];
         o.p2 = k[6];
         SpiralParams sp;
-        if (orthonormalizeFrame(o.frame) && o.spiralParams(sp) && sp.isValid()) {
+        if (orthonormalizeFrame(o.frame.edit()) && o.spiralParams(sp) && sp.isValid()) {
             o.tessellate();
             addCurve(ctx, std::move(o), layer, ownColour, colour);
             return true;

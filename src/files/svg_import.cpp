@@ -77,7 +77,7 @@ void importPath(SvgImportContext& ctx, const XmlNode& el, const SvgMatrix& m, in
             o.name = "Arco";
             o.prim = PrimArc;
             o.frame = Plane{};
-            o.frame.origin = sp.centre;
+            o.frame.edit().origin = sp.centre;
             o.p0 = sp.radius;
             o.p1 = sp.startAngle;
             o.p2 = sp.sweep;
@@ -228,9 +228,9 @@ bool addImportedObject(SvgImportContext& ctx, Object obj, const SvgMatrix& m, in
     // The y flip mirrors the plane: a circle, ellipse or arc comes out facing
     // down. Turn its frame back up (an arc keeps its points: the angles
     // change sign with the v axis).
-    if ((obj.prim == PrimCircle || obj.prim == PrimEllipse || obj.prim == PrimArc) && obj.frame.normal.z < 0) {
-        obj.frame.v = -obj.frame.v;
-        obj.frame.normal = -obj.frame.normal;
+    if ((obj.prim == PrimCircle || obj.prim == PrimEllipse || obj.prim == PrimArc) && obj.frame->normal.z < 0) {
+        obj.frame.edit().v = -obj.frame->v;
+        obj.frame.edit().normal = -obj.frame->normal;
         if (obj.prim == PrimArc) {
             obj.p1 = -obj.p1;
             obj.p2 = -obj.p2;
@@ -336,7 +336,7 @@ void importSvgElement(SvgImportContext& ctx, const XmlNode& el, SvgMatrix matrix
         if (!(rx > 0 && ry > 0) || !std::isfinite(rx) || !std::isfinite(ry)) return;
         Object o = shapeObject(circle ? "Círculo" : "Elipse", layer);
         o.prim = circle ? PrimCircle : PrimEllipse;
-        o.frame.origin = Vec3{num("cx"), num("cy"), 0};
+        o.frame.edit().origin = Vec3{num("cx"), num("cy"), 0};
         o.p0 = rx;
         o.p1 = circle ? 0 : ry;
         o.tessellate();

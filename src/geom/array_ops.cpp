@@ -51,7 +51,7 @@ bool hasSaneCoordinates(const Object& o) {
     if (!saneAll(o.points) || !saneAll(o.controlPoints) || !saneAll(o.mesh->vertices)) return false;
     for (const auto& loop : o.hatchLoops)
         if (!saneAll(loop)) return false;
-    return o.prim == PrimNone || isSanePoint(o.frame.origin);
+    return o.prim == PrimNone || isSanePoint(o.frame->origin);
 }
 
 std::string countMessage(bool bySpacing, int32_t maxCount) {

@@ -111,10 +111,10 @@ bool flattenToPlane(const Object& source, Vec3 planePoint, Vec3 normal, double l
         return false;
     }
     if (isPlanarCurveKind(source.prim)) {
-        const Vec3 fn = source.frame.normal;
+        const Vec3 fn = source.frame->normal;
         const double fl = vecLength(fn);
         if (fl > 1e-300 && std::fabs(vecDot(fn / fl, plane.unit)) > 0.999999999) {
-            const double t = plane.distance(source.frame.origin);
+            const double t = plane.distance(source.frame->origin);
             if (limit > 0 && std::fabs(t) > limit) {
                 out = source;
                 return true;

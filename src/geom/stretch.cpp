@@ -48,7 +48,7 @@ std::vector<Vec3> keyPoints(const Object& o) {
     if (o.isMesh) return o.mesh->vertices;
     switch (o.prim) {
     case PrimCircle:
-    case PrimEllipse: return {o.frame.origin};
+    case PrimEllipse: return {o.frame->origin};
     case PrimArc:
         if (o.points.size() < 2) return {};
         return {o.points.front(), o.points.back()};
@@ -98,7 +98,7 @@ void stretchMesh(const Object& obj, const std::function<bool(Vec3)>& inside, Vec
 bool stretchArc(const Object& obj, const std::function<bool(Vec3)>& inside, Vec3 d, Object& w, StretchResult& r) {
     const double mid = obj.p1 + obj.p2 / 2;
     const Vec3 S = obj.points.front(), E = obj.points.back();
-    const Vec3 M = obj.frame.origin + obj.frame.u * (obj.p0 * std::cos(mid)) + obj.frame.v * (obj.p0 * std::sin(mid));
+    const Vec3 M = obj.frame->origin + obj.frame->u * (obj.p0 * std::cos(mid)) + obj.frame->v * (obj.p0 * std::sin(mid));
     const Vec3 S2 = inside(S) ? S + d : S;
     const Vec3 E2 = inside(E) ? E + d : E;
 
@@ -126,7 +126,7 @@ bool stretchArc(const Object& obj, const std::function<bool(Vec3)>& inside, Vec3
         return false;
     }
     w.frame = plane;
-    w.frame.origin = arc.centre;
+    w.frame.edit().origin = arc.centre;
     w.p0 = R;
     w.p1 = arc.startAngle;
     w.p2 = arc.sweep;
@@ -142,7 +142,7 @@ bool stretchArc(const Object& obj, const std::function<bool(Vec3)>& inside, Vec3
 }  // namespace
 
 bool isInObjectPlane(const Object& obj, Vec3 direction) {
-    return vecLength(direction) * 1e-9 >= std::fabs(vecDot(direction, obj.frame.normal));
+    return vecLength(direction) * 1e-9 >= std::fabs(vecDot(direction, obj.frame->normal));
 }
 
 StretchResult stretchObject(const Object& obj, const std::function<bool(Vec3)>& inside, Vec3 d, bool crossing,

@@ -131,10 +131,10 @@ void conicImage(const Object& src, const Mat4& m, const FrameImage& fi, Object& 
         curveToPoints(src, m, out);
         return;
     }
-    out.frame.origin = fi.frame.origin;
-    out.frame.u = a1 / I;
-    out.frame.v = a2 / H;
-    out.frame.normal = vecCross(out.frame.u, out.frame.v);
+    out.frame.edit().origin = fi.frame.origin;
+    out.frame.edit().u = a1 / I;
+    out.frame.edit().v = a2 / H;
+    out.frame.edit().normal = vecCross(out.frame->u, out.frame->v);
     out.prim = PrimEllipse;
     out.p0 = I;
     out.p1 = H;

@@ -177,6 +177,9 @@ private:
     static bool isDefault(const T& v) {
         if constexpr (requires { v.empty(); })
             return v.empty();
+        else if constexpr (std::is_same_v<T, Plane>)
+            return v.origin == Vec3{0, 0, 0} && v.u == Vec3{1, 0, 0} && v.v == Vec3{0, 1, 0} &&
+                   v.normal == Vec3{0, 0, 1};
         else if constexpr (std::is_same_v<T, TriMesh>)
             return v.vertices.empty() && v.triangles.empty() && v.seams.empty();
         else if constexpr (std::is_same_v<T, Mat4>)
@@ -205,7 +208,7 @@ struct Object {
     Boxed<std::vector<SnapPoint>> snapPoints;  // derived by tessellation
     int32_t prim = PrimNone;
     int32_t annot = AnnotNone;
-    Plane frame;  // placement of a primitive or annotation; world XY by default
+    Boxed<Plane> frame;  // placement of a primitive or annotation; world XY by default
     Boxed<std::vector<Vec3>> controlPoints;
     Boxed<std::vector<double>> bulges;  // one per segment of a bulge polyline; may be shorter
     double p0 = 0, p1 = 0, p2 = 0;

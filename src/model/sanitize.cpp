@@ -191,8 +191,8 @@ bool primitiveHolds(Object& c, Tally& t) {
         SpiralParams sp;
         Plane frame = c.frame;
         if (!c.spiralParams(sp) || !sp.isValid() || !orthonormalizeFrame(frame) || c.isMesh) return false;
-        if (!(frame.origin == c.frame.origin && frame.u == c.frame.u && frame.v == c.frame.v &&
-              frame.normal == c.frame.normal)) {
+        if (!(frame.origin == c.frame->origin && frame.u == c.frame->u && frame.v == c.frame->v &&
+              frame.normal == c.frame->normal)) {
             c.frame = frame;
             t.changed = true;
         }

@@ -93,7 +93,7 @@ TEST(DxfReadMemory, BookkeepingPairsDoNotChangeDrawingRecords) {
     const Object& circle = *doc.objects[1];
     EXPECT_EQ(circle.prim, PrimCircle);
     EXPECT_DOUBLE_EQ(circle.p0, 5);
-    EXPECT_TRUE(near(circle.frame.origin, Vec3{20, 0, 0}));
+    EXPECT_TRUE(near(circle.frame->origin, Vec3{20, 0, 0}));
     const Object& poly = *doc.objects[2];
     ASSERT_EQ(poly.points.size(), 3u);
     EXPECT_TRUE(near(poly.points[2], Vec3{3, 14, 0}));

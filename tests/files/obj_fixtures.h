@@ -102,7 +102,7 @@ inline Document everyKindDocument() {
     sphere.name = "Bola";
     sphere.isMesh = true;
     sphere.prim = PrimSphere;
-    sphere.frame.origin = {50, 0, 0};
+    sphere.frame.edit().origin = {50, 0, 0};
     sphere.p0 = 8;
     sphere.tessellate();
     weldVertices(sphere.mesh.edit(), 1e-9);
@@ -129,7 +129,7 @@ inline Document everyKindDocument() {
     Object circle;
     circle.name = "Círculo";
     circle.prim = PrimCircle;
-    circle.frame.origin = {0, 0, 5};
+    circle.frame.edit().origin = {0, 0, 5};
     circle.p0 = 25;
     circle.tessellate();
     circle.groupId = rect;

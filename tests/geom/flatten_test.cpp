@@ -94,7 +94,7 @@ TEST(FlattenToPlane, ParallelCircleSlidesAndKeepsItsKind) {
         EXPECT_FALSE(f.converted);
         EXPECT_EQ(f.out.prim, PrimCircle);
         EXPECT_DOUBLE_EQ(f.out.p0, 10);
-        EXPECT_NEAR(f.out.frame.origin.z, 0, 1e-12);
+        EXPECT_NEAR(f.out.frame->origin.z, 0, 1e-12);
         EXPECT_EQ(f.out.points.size(), src.points.size());
         for (Vec3 p : f.out.points) EXPECT_NEAR(p.z, 0, 1e-12);
         EXPECT_NEAR(f.out.bounds.max.z, 0, 1e-12);
@@ -104,9 +104,9 @@ TEST(FlattenToPlane, ParallelCircleSlidesAndKeepsItsKind) {
     Flat far = flatten(src, {0, 0, 0}, {0, 0, 1}, 3);
     ASSERT_TRUE(far.ok);
     EXPECT_EQ(far.out.prim, PrimCircle);
-    EXPECT_DOUBLE_EQ(far.out.frame.origin.z, 5);
+    EXPECT_DOUBLE_EQ(far.out.frame->origin.z, 5);
     EXPECT_DOUBLE_EQ(far.out.points[0].z, 5);
-    EXPECT_DOUBLE_EQ(src.frame.origin.z, 5);
+    EXPECT_DOUBLE_EQ(src.frame->origin.z, 5);
 }
 
 TEST(FlattenToPlane, ParallelBulgePolylineKeepsItsBulges) {

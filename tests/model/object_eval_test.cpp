@@ -163,7 +163,7 @@ TEST(Recompute, BoundsOfCurvesAnnotationsAndEmptyObjects) {
 TEST(Tessellate, CirclesEllipsesAndSolids) {
     Object c;
     c.prim = PrimCircle;
-    c.frame.origin = {1, 2, 3};
+    c.frame.edit().origin = {1, 2, 3};
     c.p0 = 2;
     c.tessellate();
     EXPECT_EQ(c.points.size(), 64u);

@@ -17,10 +17,10 @@ TEST(Object, DefaultsOfANewObject) {
     EXPECT_EQ(o.prim, 0);
     EXPECT_EQ(o.annot, 0);
     for (int i = 0; i < 16; ++i) EXPECT_EQ(o.linkTransform[i], i % 5 == 0 ? 1.0 : 0.0);
-    EXPECT_EQ(o.frame.origin, (Vec3{0, 0, 0}));
-    EXPECT_EQ(o.frame.u, (Vec3{1, 0, 0}));
-    EXPECT_EQ(o.frame.v, (Vec3{0, 1, 0}));
-    EXPECT_EQ(o.frame.normal, (Vec3{0, 0, 1}));
+    EXPECT_EQ(o.frame->origin, (Vec3{0, 0, 0}));
+    EXPECT_EQ(o.frame->u, (Vec3{1, 0, 0}));
+    EXPECT_EQ(o.frame->v, (Vec3{0, 1, 0}));
+    EXPECT_EQ(o.frame->normal, (Vec3{0, 0, 1}));
     EXPECT_FALSE(o.hasColor);
     EXPECT_EQ(o.color, (Color3{0, 0, 0}));
     EXPECT_EQ(o.genKey, 0u);

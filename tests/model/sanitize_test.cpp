@@ -107,7 +107,7 @@ TEST(Sanitize, EveryRepairOfACurveOrMeshStillHappens) {
         {"point", false, [](Object& o) { o.points[1].y = kNaN; }},
         {"snap", false, [](Object& o) { o.snapPoints.push_back({{kNaN, 0, 0}, 'c'}); }},
         {"bulge", false, [](Object& o) { o.bulges = {1e7}; }},
-        {"frame", false, [](Object& o) { o.frame.normal = {0, 0, 0}; }},
+        {"frame", false, [](Object& o) { o.frame.edit().normal = {0, 0, 0}; }},
         {"arc sweep", false, [](Object& o) {
              o.prim = PrimArc;
              o.p0 = 1;
@@ -235,12 +235,12 @@ TEST(Sanitize, PrimitivesThatCannotBeBuiltBecomePlainPolylines) {
     Object circle = segment();
     circle.prim = PrimCircle;
     circle.p0 = 5;
-    circle.frame.normal = {0, 0, 0};
-    circle.frame.origin = {3, 3, 3};
+    circle.frame.edit().normal = {0, 0, 0};
+    circle.frame.edit().origin = {3, 3, 3};
     auto c = afterRepair(circle);
     EXPECT_EQ(c->prim, PrimNone);
-    EXPECT_EQ(c->frame.origin, (Vec3{0, 0, 0}));
-    EXPECT_EQ(c->frame.normal, (Vec3{0, 0, 1}));
+    EXPECT_EQ(c->frame->origin, (Vec3{0, 0, 0}));
+    EXPECT_EQ(c->frame->normal, (Vec3{0, 0, 1}));
 
     Object free = withControlPoints(AnnotNone, 1);
     free.prim = PrimFreeCurve;
@@ -281,12 +281,12 @@ TEST(Sanitize, HelixTurnsAreHeldBetweenLimits) {
     h.p0 = 10;
     h.p1 = 50;
     h.p2 = 2;
-    h.frame.u = {2, 0, 0};
-    h.frame.v = {1, 1, 0};
+    h.frame.edit().u = {2, 0, 0};
+    h.frame.edit().v = {1, 1, 0};
     auto r = afterRepair(h);
     EXPECT_EQ(r->prim, PrimHelix);
-    EXPECT_NEAR(vecLength(r->frame.u), 1, 1e-12);
-    EXPECT_NEAR(vecDot(r->frame.u, r->frame.v), 0, 1e-12);
+    EXPECT_NEAR(vecLength(r->frame->u), 1, 1e-12);
+    EXPECT_NEAR(vecDot(r->frame->u, r->frame->v), 0, 1e-12);
 }
 
 TEST(Sanitize, DimensionsNeedThreeControlPoints) {
@@ -435,11 +435,11 @@ TEST(Sanitize, ViewportWindowsAndBookkeeping) {
 TEST(Sanitize, UncountedFixesStillReachTheObject) {
     Object o = segment();
     o.groupId = -1;
-    o.frame.origin = {kNaN, 0, 0};
+    o.frame.edit().origin = {kNaN, 0, 0};
     Document doc = docWith({o});
     EXPECT_EQ(doc.sanitize(), 0);
     EXPECT_EQ(doc.objects[0]->groupId, 0);
-    EXPECT_EQ(doc.objects[0]->frame.origin, (Vec3{0, 0, 0}));
+    EXPECT_EQ(doc.objects[0]->frame->origin, (Vec3{0, 0, 0}));
 }
 
 TEST(Sanitize, SheetsViewsGroupsAndMeasures) {
