@@ -85,7 +85,8 @@ void addLeader(SvgImportContext& ctx, const XmlNode& g, int32_t layer, bool ownC
     if (elbows.size() >= 2)
         for (const Vec3& e : pairsFrom(elbows, 0, elbows.size())) {
             if (o.controlPoints.size() < 2 || o.controlPoints.size() > 4) break;
-            o.controlPoints.edit().insert(o.controlPoints.edit().end() - 1, e);
+            std::vector<Vec3>& control = o.controlPoints.edit();
+            control.insert(control.end() - 1, e);
         }
     if (xmlAttr(g, "data-flecha")) o.p0 = std::clamp(clampToInt(xmlAttrNumber(g, "data-flecha", 0)), 0, 4);
     o.text = xmlAttrText(g, "data-texto", "");

@@ -204,6 +204,7 @@ bool primitiveHolds(Object& c, Tally& t) {
 }
 
 void repairMesh(Object& c, Tally& t) {
+    if (!c.mesh.stored()) return;
     TriMesh& m = c.mesh.edit();
     if (m.triangles.size() % 3 != 0) {
         m.triangles.resize(m.triangles.size() / 3 * 3);
@@ -255,7 +256,8 @@ bool annotationHolds(Object& c, Tally& t) {
         // Dropping the second vertex until five are left keeps the first and
         // the last four; done in one step, as a file may hold a huge list.
         if (const size_t n = c.controlPoints.size(); n > 5) {
-            c.controlPoints.edit().erase(c.controlPoints.edit().begin() + 1, c.controlPoints.edit().end() - 4);
+            std::vector<Vec3>& control = c.controlPoints.edit();
+            control.erase(control.begin() + 1, control.end() - 4);
             t.count += static_cast<int32_t>(std::min<size_t>(n - 5, size_t(kMaxInt) / 2));
             t.changed = true;
         }
