@@ -100,6 +100,24 @@ TEST(Object, SideDataIsStoredOnlyWhenItDiffersFromTheDefault) {
     EXPECT_FALSE(o.segments.stored());
     EXPECT_EQ(o.linkTransform->m, Mat4{}.m);
 
+    // The world XY frame and a mesh without vertices, triangles or seams are
+    // defaults too; a change made to every element stores nothing when the
+    // default is held.
+    o.frame.edit().origin = {1, 2, 3};
+    o.mesh.edit().seams = {0, 1};
+    EXPECT_TRUE(o.frame.stored());
+    EXPECT_TRUE(o.mesh.stored());
+    o.frame = Plane{};
+    o.mesh = TriMesh{};
+    EXPECT_FALSE(o.frame.stored());
+    EXPECT_FALSE(o.mesh.stored());
+    EXPECT_EQ(o.frame->normal, (Vec3{0, 0, 1}));
+    EXPECT_EQ(o.controlPoints.editIfStored(), nullptr);
+    o.controlPoints.push_back({4, 5, 6});
+    ASSERT_NE(o.controlPoints.editIfStored(), nullptr);
+    (*o.controlPoints.editIfStored())[0].x = 7;
+    EXPECT_EQ(o.controlPoints[0].x, 7);
+
     // A moved-from box reads as the default again.
     Object a;
     a.dimAnchors.push_back(7);
