@@ -258,11 +258,11 @@ void documentBreakdown(benchmark::State& state, const Document& doc, double size
         // The record and the shared count made with it in one block.
         records += double((sizeof(Object) + 16 + 8 + 15) / 16 * 16);
         points += listBytes(o.points);
-        snaps += listBytes(o.snapPoints);
+        snaps += listBytes(o.snapPoints.get());
         strokes += o.segments.stored() ? heapBytes(&o.segments.get()) + listBytes(o.segments.get()) : 0.0;
         strings += textBytes(o.name) + textBytes(o.text);
-        other += listBytes(o.mesh.vertices) + listBytes(o.mesh.triangles) + listBytes(o.mesh.seams) +
-                 listBytes(o.controlPoints) + listBytes(o.bulges);
+        other += listBytes(o.mesh->vertices) + listBytes(o.mesh->triangles) + listBytes(o.mesh->seams) +
+                 listBytes(o.controlPoints.get()) + listBytes(o.bulges.get());
         if (o.linkTransform.stored()) other += heapBytes(&o.linkTransform.get());
         if (o.featureEdges.stored()) other += heapBytes(&o.featureEdges.get()) + listBytes(o.featureEdges.get());
         if (o.smoothEdges.stored()) other += heapBytes(&o.smoothEdges.get()) + listBytes(o.smoothEdges.get());

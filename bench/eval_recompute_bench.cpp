@@ -19,14 +19,14 @@ Object torus(int around, int tube) {
         for (int j = 0; j < tube; ++j) {
             double b = 2 * pi * j / tube;
             double r = 100 + 30 * std::cos(b);
-            o.mesh.vertices.push_back({r * std::cos(a), r * std::sin(a), 30 * std::sin(b)});
+            o.mesh.edit().vertices.push_back({r * std::cos(a), r * std::sin(a), 30 * std::sin(b)});
         }
     }
     auto at = [&](int i, int j) { return static_cast<int32_t>((i % around) * tube + j % tube); };
     for (int i = 0; i < around; ++i) {
         for (int j = 0; j < tube; ++j) {
             int32_t p = at(i, j), q = at(i + 1, j), r = at(i + 1, j + 1), s = at(i, j + 1);
-            o.mesh.triangles.insert(o.mesh.triangles.end(), {p, q, r, p, r, s});
+            o.mesh.edit().triangles.insert(o.mesh.edit().triangles.end(), {p, q, r, p, r, s});
         }
     }
     return o;
@@ -38,7 +38,7 @@ void BM_RecomputeMillionTriangleMesh(benchmark::State& state) {
         o.recompute();
         benchmark::DoNotOptimize(o.featureEdges.data());
     }
-    state.counters["triangles"] = static_cast<double>(o.mesh.triangles.size() / 3);
+    state.counters["triangles"] = static_cast<double>(o.mesh->triangles.size() / 3);
     state.counters["closed"] = o.solidClosed;
     state.counters["smooth"] = static_cast<double>(o.smoothEdges.size() / 2);
 }

@@ -46,7 +46,7 @@ const Document& bigModel() {
         // Pairs of vertices one ring apart along every tenth meridian.
         const int32_t rings = 500;
         for (int32_t m = 0; m < 1000; m += 10)
-            for (int32_t r = 0; r + 1 < rings; ++r) o.mesh.seams.insert(o.mesh.seams.end(), {1 + m * rings + r, 2 + m * rings + r});
+            for (int32_t r = 0; r + 1 < rings; ++r) o.mesh.edit().seams.insert(o.mesh.edit().seams.end(), {1 + m * rings + r, 2 + m * rings + r});
         Document d;
         d.add(std::move(o));
         return d;

@@ -91,7 +91,7 @@ void BM_ScenePassWindow(benchmark::State& state) {
             benchmark::DoNotOptimize(gfx::readScreen(kW / 2, kH / 2, 1, 1).data.data());
             gfx::endFrame();
         }
-        state.counters["triangles"] = double(doc.objects.front()->mesh.triangles.size() / 3);
+        state.counters["triangles"] = double(doc.objects.front()->mesh->triangles.size() / 3);
         purgeMeshCache();
     }
     gfx::closeWindow();

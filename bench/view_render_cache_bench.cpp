@@ -50,7 +50,7 @@ void BM_BuildRecordBigSphere(benchmark::State& state) {
         purgeMeshCache();
         state.ResumeTiming();
     }
-    state.counters["triangles"] = double(base.mesh.triangles.size() / 3);
+    state.counters["triangles"] = double(base.mesh->triangles.size() / 3);
     gfx::resetRecording();
 }
 BENCHMARK(BM_BuildRecordBigSphere)->Unit(benchmark::kMillisecond);

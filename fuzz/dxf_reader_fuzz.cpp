@@ -34,8 +34,8 @@ void check(std::string_view text, bool sheets) {
         if (o->layer < 0 || size_t(o->layer) >= doc.layers.size()) std::abort();
         for (const Vec3& p : o->points)
             if (!(std::fabs(p.x) < 1e12 && std::fabs(p.y) < 1e12 && std::fabs(p.z) < 1e12)) std::abort();
-        for (size_t i = 0; i < o->mesh.triangles.size(); ++i)
-            if (o->mesh.triangles[i] < 0 || size_t(o->mesh.triangles[i]) >= o->mesh.vertices.size()) std::abort();
+        for (size_t i = 0; i < o->mesh->triangles.size(); ++i)
+            if (o->mesh->triangles[i] < 0 || size_t(o->mesh->triangles[i]) >= o->mesh->vertices.size()) std::abort();
     }
 }
 

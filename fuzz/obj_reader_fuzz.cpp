@@ -40,7 +40,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (!ok && !merge && msg.rfind("Ningún", 0) != 0 && writeObj(doc, {}) != before) std::abort();
     for (const auto& o : doc.objects) {
         if (o->layer < 0 || static_cast<size_t>(o->layer) >= doc.layers.size()) std::abort();
-        for (const Vec3& p : o->isMesh ? o->mesh.vertices : o->points)
+        for (const Vec3& p : o->isMesh ? o->mesh->vertices : o->points)
             if (!isSanePoint(p)) std::abort();
     }
     if (ok && (mode & 2)) {

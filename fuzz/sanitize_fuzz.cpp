@@ -100,21 +100,21 @@ Object randomObject(Bytes& in) {
     o.p2 = in.number();
     o.points = in.points(8);
     if (in.small(16) == 0) {
-        o.controlPoints.assign(size_t(100001) - size_t(in.small(2)), Vec3{1, 2, 3});
+        o.controlPoints.edit().assign(size_t(100001) - size_t(in.small(2)), Vec3{1, 2, 3});
     } else {
         o.controlPoints = in.points(9);
     }
     o.bulges.resize(size_t(in.small(10)));
-    for (double& b : o.bulges) b = in.number();
-    if (in.small(2)) o.frame.origin = in.point();
-    if (in.small(2)) o.frame.u = in.point();
-    if (in.small(2)) o.frame.v = in.point();
-    if (in.small(2)) o.frame.normal = in.point();
-    o.mesh.vertices = in.points(6);
-    o.mesh.triangles.resize(size_t(in.small(10)));
-    for (int32_t& t : o.mesh.triangles) t = in.small(4) == 3 ? in.integer() : in.small(7);
-    o.mesh.seams.resize(size_t(in.small(5)));
-    for (int32_t& s : o.mesh.seams) s = in.small(8) - 1;
+    for (double& b : o.bulges.edit()) b = in.number();
+    if (in.small(2)) o.frame.edit().origin = in.point();
+    if (in.small(2)) o.frame.edit().u = in.point();
+    if (in.small(2)) o.frame.edit().v = in.point();
+    if (in.small(2)) o.frame.edit().normal = in.point();
+    o.mesh.edit().vertices = in.points(6);
+    o.mesh.edit().triangles.resize(size_t(in.small(10)));
+    for (int32_t& t : o.mesh.edit().triangles) t = in.small(4) == 3 ? in.integer() : in.small(7);
+    o.mesh.edit().seams.resize(size_t(in.small(5)));
+    for (int32_t& s : o.mesh.edit().seams) s = in.small(8) - 1;
     o.text = in.text();
     o.dimText = in.text();
     o.decimals = in.integer();
@@ -131,7 +131,7 @@ Object randomObject(Bytes& in) {
     o.viewId = in.integer();
     o.dimAnchors.resize(size_t(in.small(8)));
     o.snapPoints.resize(size_t(in.small(3)));
-    for (SnapPoint& s : o.snapPoints) s.pos = in.point();
+    for (SnapPoint& s : o.snapPoints.edit()) s.pos = in.point();
     if (in.small(2)) {
         o.vp.edit().kind = in.integer();
         o.vp.edit().scale = in.number();
@@ -244,10 +244,10 @@ void checkRepaired(const Document& doc) {
                 std::abort();
             if (o->layer < 0 || size_t(o->layer) >= doc.layers.size()) std::abort();
             if (o->annot < 0 || o->annot > 6 || o->prim < 0 || o->prim > 12) std::abort();
-            if (!saneList(o->controlPoints) || !saneList(o->mesh.vertices)) std::abort();
-            if (o->mesh.triangles.size() % 3 != 0) std::abort();
-            for (int32_t t : o->mesh.triangles)
-                if (t < 0 || size_t(t) >= o->mesh.vertices.size()) std::abort();
+            if (!saneList(o->controlPoints) || !saneList(o->mesh->vertices)) std::abort();
+            if (o->mesh->triangles.size() % 3 != 0) std::abort();
+            for (int32_t t : o->mesh->triangles)
+                if (t < 0 || size_t(t) >= o->mesh->vertices.size()) std::abort();
             if (o->annot == AnnotDimension && (o->controlPoints.size() < 3 || o->controlPoints.size() > 5))
                 std::abort();
             if (o->annot == AnnotDimension && o->p2 > 0 && o->p2 < 1e-6) std::abort();

@@ -89,7 +89,7 @@ bool importStlInto(std::string_view bytes, const std::string& fileName, Document
     o.mesh = std::move(mesh);
     o.name = "Malla STL";
     o.layer = doc.currentLayer;
-    size_t triangles = o.mesh.triangles.size() / 3;
+    size_t triangles = o.mesh->triangles.size() / 3;
     doc.add(std::move(o));
     message = "STL importado: " + fileName + " (" + std::to_string(triangles) + " triángulos).";
     return true;

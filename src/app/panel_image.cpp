@@ -211,7 +211,7 @@ float imagePanel(const PanelFrame& f, float& y, const Object& image) {
               found ? t.textDim : gfx::Color{200, 70, 40, 255}, uiFont());
     if (uiHover(box)) {
         FrameInput& in = frameInput();
-        in.tooltip = image.text + (found ? "" : "  (mueve el archivo a esa ruta, o vuelve a colocar la imagen)");
+        in.tooltip = image.text.get() + (found ? "" : "  (mueve el archivo a esa ruta, o vuelve a colocar la imagen)");
         in.tooltipX = box.x;
         in.tooltipY = box.y;
         in.tooltipWidth = box.width;

@@ -178,7 +178,7 @@ void drawCoilRows(const PanelFrame& f, float& y, const Object& o) {
         editCoil(id, [a](Object& c) { c.setStartAngle(a); });
     }, "");
     if (o.prim == PrimHelix) {
-        const std::string shown = helixAxisLabel(o.frame.normal);
+        const std::string shown = helixAxisLabel(o.frame->normal);
         dropDownRow(f, y, "Eje", shown, [id, shown] { return axisMenu(id, shown); });
     }
 }

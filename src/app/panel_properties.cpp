@@ -234,7 +234,7 @@ std::string rectangularArrayName(const std::array<int32_t, 3>& c) {
     return buf;
 }
 
-bool meshCheckWanted(const Object& obj) { return obj.isMesh && obj.mesh.triangles.size() / 3 <= kMeshCheckTriangles; }
+bool meshCheckWanted(const Object& obj) { return obj.isMesh && obj.mesh->triangles.size() / 3 <= kMeshCheckTriangles; }
 
 std::vector<ParamRow> paramRowsFor(int32_t prim) {
     using R = ParamRule;

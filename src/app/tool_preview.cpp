@@ -18,7 +18,7 @@ Object movedBoundsBox(const Object& source, const Mat4& m) {
     Object box;
     box.isMesh = true;
     box.mesh = boxMesh(Plane{}, b.min, Vec3{b.max.x, b.max.y, b.min.z}, height);
-    for (Vec3& v : box.mesh.vertices) v = transformPoint(m, v);
+    for (Vec3& v : box.mesh.edit().vertices) v = transformPoint(m, v);
     box.recompute();
     return box;
 }
@@ -55,9 +55,7 @@ void addMeshPreview(ToolPreview& preview, const TriMesh& mesh) {
     if (mesh.triangles.size() < 3) return;
     Object ghost;
     ghost.isMesh = true;
-    ghost.mesh.vertices = mesh.vertices;
-    ghost.mesh.triangles = mesh.triangles;
-    ghost.mesh.seams = mesh.seams;
+    ghost.mesh = mesh;
     ghost.recompute();
     preview.ghostObjects.push_back(std::move(ghost));
 }
@@ -66,7 +64,7 @@ void addMovedPreview(ToolPreview& preview, const std::vector<std::shared_ptr<con
                      const Mat4& transform) {
     for (const std::shared_ptr<const Object>& o : objects) {
         if (!o) continue;
-        if (o->isMesh && o->mesh.vertices.size() * sizeof(Vec3) > kMaxMovedPreviewVertexBytes)
+        if (o->isMesh && o->mesh->vertices.size() * sizeof(Vec3) > kMaxMovedPreviewVertexBytes)
             preview.ghostObjects.push_back(movedBoundsBox(*o, transform));
         else {
             // The copy keeps the source's bounds and edges: rebuild them where it now is.

@@ -310,12 +310,12 @@ double degrees0To360(double y, double x) {
 }  // namespace
 
 double ocsAngle(const OcsAxes& axes, const Object& obj, Vec3 p) {
-    Vec3 q = wcsToOcs(axes, p - obj.frame.origin);
+    Vec3 q = wcsToOcs(axes, p - obj.frame->origin);
     return degrees0To360(q.y, q.x);
 }
 
 double ocsAngleScaled(const Placement& pl, const OcsAxes& axes, const Object& obj, Vec3 p) {
-    Vec3 d = (p - obj.frame.origin) * pl.s;
+    Vec3 d = (p - obj.frame->origin) * pl.s;
     if (pl.flat) d.z = 0;
     Vec3 q = wcsToOcs(axes, d);
     return degrees0To360(q.y, q.x);

@@ -169,16 +169,16 @@ void R12Writer::hatch(const Object& o) {
 // Circles, arcs and bulge polylines keep their true form when they can;
 // false when the object must go as a polyline of its points.
 bool R12Writer::curve(const Object& o) {
-    const bool parallel = std::fabs(std::fabs(o.frame.normal.z) - 1) <= 1e-9;
+    const bool parallel = std::fabs(std::fabs(o.frame->normal.z) - 1) <= 1e-9;
     if (flat_ && !parallel) return false;
-    Vec3 n = flat_ ? Vec3{0, 0, 1} : o.frame.normal;
+    Vec3 n = flat_ ? Vec3{0, 0, 1} : o.frame->normal;
     OcsAxes axes = arbitraryAxis(n);
-    const bool against = vecDot(o.frame.normal, n) < 0;
+    const bool against = vecDot(o.frame->normal, n) < 0;
     const bool writeExtrusion = !flat_ && std::fabs(n.z - 1) > 1e-12;
     auto extrusion = [&] {
         if (writeExtrusion) out_.point(210, n);
     };
-    Vec3 centre = wcsToOcs(axes, o.frame.origin);
+    Vec3 centre = wcsToOcs(axes, o.frame->origin);
     if (flat_) centre.z = 0;
     if (o.prim == PrimBulgePolyline && o.controlPoints.size() >= 2) {
         const std::string& layer = layerOf(o);
@@ -255,7 +255,7 @@ void R12Writer::entity(const Object& o) {
                 return;
             }
             for (size_t i = 0; i + 1 < o.segments.size(); i += 2) line(o, o.segments[i], o.segments[i + 1]);
-            if (!o.text.empty()) text(o, o.textAnchor, o.textHeight * m, o.text, o.textAngle);
+            if (!o.text.empty()) text(o, o.textAnchor, o.textHeight * m, *o.text, o.textAngle);
             return;
         }
         case AnnotHatch: hatch(o); return;
@@ -413,7 +413,7 @@ void R12Writer::blocks() {
             out_.integer(62, 0);
             point(10, o->textAnchor);
             out_.real(40, o->annotScale > 0 ? o->textHeight * o->annotScale : o->textHeight);
-            out_.pair(1, dxfTextSymbols(o->text));
+            out_.pair(1, dxfTextSymbols(*o->text));
             if (std::fabs(o->textAngle) > 1e-12) out_.real(50, o->textAngle * kDeg);
             out_.pair(7, "STANDARD");
         }

@@ -182,7 +182,7 @@ void R2000Writer::writeModelSpace() {
     // them at once spares the copies of a text that grows by doubling.
     size_t estimate = 0;
     for (const auto& ptr : model_.objects)
-        if (ptr && model_.isPrintable(*ptr)) estimate += ptr->mesh.triangles.size() / 3 * 220 + ptr->points.size() * 60;
+        if (ptr && model_.isPrintable(*ptr)) estimate += ptr->mesh->triangles.size() / 3 * 220 + ptr->points.size() * 60;
     out_.text.reserve(out_.text.size() + std::min<size_t>(estimate, size_t(1) << 30));
     const Placement pl{1, {0, 0, 0}, false};
     for (const auto& ptr : model_.objects) {

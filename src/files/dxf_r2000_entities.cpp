@@ -103,7 +103,7 @@ void dimensionEntities(EntityContext& ctx, const Object& o, const std::string& l
         ctx.out.pair(100, "AcDbText");
         ctx.out.point(10, placePoint(pl, o.textAnchor));
         ctx.out.real(40, s.textHeight * s.scale);
-        ctx.out.pair(1, dxfTextSymbols(o.text));
+        ctx.out.pair(1, dxfTextSymbols(*o.text));
         if (std::fabs(o.textAngle) > 1e-12) ctx.out.real(50, o.textAngle * kDeg);
         ctx.out.pair(7, "Standard");
         ctx.out.pair(100, "AcDbText");
@@ -225,12 +225,12 @@ void leaderEntities(EntityContext& ctx, const Object& o, const std::string& laye
 // when the object must go as a polyline of its points.
 bool trueCurve(EntityContext& ctx, const Object& o, const std::string& layer, const Placement& pl, int colour, int lw,
                int lt) {
-    const bool parallel = std::fabs(std::fabs(o.frame.normal.z) - 1) <= 1e-9;
+    const bool parallel = std::fabs(std::fabs(o.frame->normal.z) - 1) <= 1e-9;
     if (o.prim == PrimCircle || o.prim == PrimArc || (o.prim == PrimBulgePolyline && o.controlPoints.size() >= 2)) {
         if (pl.flat && !parallel) return false;
-        const Vec3 n = pl.flat ? Vec3{0, 0, 1} : o.frame.normal;
+        const Vec3 n = pl.flat ? Vec3{0, 0, 1} : o.frame->normal;
         const OcsAxes axes = arbitraryAxis(n);
-        const bool against = vecDot(o.frame.normal, n) < 0;
+        const bool against = vecDot(o.frame->normal, n) < 0;
         const bool extrusion = !pl.flat && std::fabs(n.z - 1) > 1e-12;
         if (o.prim == PrimBulgePolyline) {
             std::vector<Vec3> pts;
@@ -260,7 +260,7 @@ bool trueCurve(EntityContext& ctx, const Object& o, const std::string& layer, co
             return true;
         }
         const bool arc = o.prim == PrimArc;
-        Vec3 centre = wcsToOcs(axes, placePoint(pl, o.frame.origin));
+        Vec3 centre = wcsToOcs(axes, placePoint(pl, o.frame->origin));
         if (pl.flat) centre.z = 0;
         writeEntityHead(ctx, arc ? "ARC" : "CIRCLE", layer, colour, lw, lt);
         ctx.out.pair(100, "AcDbCircle");
@@ -283,7 +283,7 @@ bool trueCurve(EntityContext& ctx, const Object& o, const std::string& layer, co
         std::vector<Vec3> pts = spiralToBeziers(o.frame, sp);
         for (Vec3& p : pts) p = placePoint(pl, p);
         Vec3 normal{0, 0, 0};
-        if (o.prim == PrimSpiral) normal = pl.flat ? Vec3{0, 0, 1} : vecNormalize(o.frame.normal);
+        if (o.prim == PrimSpiral) normal = pl.flat ? Vec3{0, 0, 1} : vecNormalize(o.frame->normal);
         writeSpline2000(ctx, layer, pts, normal, colour, lw, lt);
         return true;
     }
@@ -520,7 +520,7 @@ void writeDxfEntities2000(EntityContext& ctx, const Document& doc, const Object&
             for (size_t i = 0; i + 1 < o.segments.size(); i += 2)
                 writeLine2000(ctx, layer, placePoint(pl, o.segments[i]), placePoint(pl, o.segments[i + 1]), colour, 13,
                               -1);
-            writeText2000(ctx, layer, o.text, placePoint(pl, o.textAnchor), o.textHeight * v, o.textAngle * kDeg, colour);
+            writeText2000(ctx, layer, *o.text, placePoint(pl, o.textAnchor), o.textHeight * v, o.textAngle * kDeg, colour);
             return;
         }
         case AnnotHatch: hatchEntities(ctx, doc, o, layer, pl, colour, v); return;

@@ -86,10 +86,10 @@ void readEllipse(DR& r, const DxfEntity& e) {
     if (full) {
         Object o;
         o.prim = PrimEllipse;
-        o.frame.origin = r.mm(K);
-        o.frame.u = U;
-        o.frame.v = V;
-        o.frame.normal = vecCross(U, V);
+        o.frame.edit().origin = r.mm(K);
+        o.frame.edit().u = U;
+        o.frame.edit().v = V;
+        o.frame.edit().normal = vecCross(U, V);
         o.p0 = major * r.mmPerUnit;
         o.p1 = k * major * r.mmPerUnit;
         o.name = "Elipse";
@@ -163,10 +163,10 @@ void readHelix(DR& r, const DxfEntity& e) {
         Vec3 u = vecLength(P - O) > 1e-12 ? vecNormalize(P - O) : anyPerpendicular(Ah);
         Object o;
         o.prim = PrimHelix;
-        o.frame.origin = O;
-        o.frame.normal = Ah;
-        o.frame.u = u;
-        o.frame.v = vecCross(Ah, u);
+        o.frame.edit().origin = O;
+        o.frame.edit().normal = Ah;
+        o.frame.edit().u = u;
+        o.frame.edit().v = vecCross(Ah, u);
         o.p0 = vecLength(P - O);
         o.p1 = vecDot(pts.back() - O, Ah);
         for (int attempt = 0; attempt < 2; ++attempt) {
@@ -229,16 +229,16 @@ void addDxfPolyline(DR& r, std::vector<Vec3> verts, std::vector<double> bulges, 
         o.bulges = std::move(bulges);
         o.closed = closed;
         o.name = "Polilínea";
-        o.frame.origin = ocsToWcs(axes, Vec3{0, 0, verts.front().z}) * r.mmPerUnit;
+        o.frame.edit().origin = ocsToWcs(axes, Vec3{0, 0, verts.front().z}) * r.mmPerUnit;
         if (r.onSheets()) {
-            o.frame.origin.z = 0;
-            o.frame.u = Vec3{axes.ax.x, axes.ax.y, 0};
-            o.frame.v = Vec3{axes.ay.x, axes.ay.y, 0};
-            o.frame.normal = Vec3{0, 0, axes.ax.x * axes.ay.y - axes.ax.y * axes.ay.x};
+            o.frame.edit().origin.z = 0;
+            o.frame.edit().u = Vec3{axes.ax.x, axes.ax.y, 0};
+            o.frame.edit().v = Vec3{axes.ay.x, axes.ay.y, 0};
+            o.frame.edit().normal = Vec3{0, 0, axes.ax.x * axes.ay.y - axes.ax.y * axes.ay.x};
         } else {
-            o.frame.u = axes.ax;
-            o.frame.v = axes.ay;
-            o.frame.normal = axes.n;
+            o.frame.edit().u = axes.ax;
+            o.frame.edit().v = axes.ay;
+            o.frame.edit().normal = axes.n;
         }
         o.tessellate();
         addEntityObject(r, std::move(o), e);

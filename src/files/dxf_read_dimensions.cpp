@@ -220,9 +220,9 @@ bool readDimension(DR& r, const DxfEntity& e) {
         Object laid = o;
         buildAnnotation(laid);
         double hp = o.textHeight / S;
-        double W = double(codePoints(laid.text)) * hp * 0.55;
+        double W = double(codePoints(*laid.text)) * hp * 0.55;
         if (kind == 3 || kind == 5) {
-            o.controlPoints[2] = Vec3{textPoint.x - W / 2 - 0.8 / S, textPoint.y - 0.8 / S - hp / 2, 0};
+            o.controlPoints.edit()[2] = Vec3{textPoint.x - W / 2 - 0.8 / S, textPoint.y - 0.8 / S - hp / 2, 0};
         } else if (flags & 128) {
             double rho = laid.textAngle;
             Vec3 centre = laid.textAnchor + Vec3{std::cos(rho), std::sin(rho), 0} * (W / 2) +

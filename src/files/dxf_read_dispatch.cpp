@@ -485,8 +485,9 @@ void addEntityObject(DR& r, Object&& obj, const DxfEntity& e) {
     }
     if (r.onSheets()) {
         for (Vec3& p : obj.points) p.z = 0;
-        for (Vec3& p : obj.controlPoints) p.z = 0;
-        obj.frame.origin.z = 0;
+        if (auto* control = obj.controlPoints.editIfStored())
+            for (Vec3& p : *control) p.z = 0;
+        if (Plane* frame = obj.frame.editIfStored()) frame->origin.z = 0;
         obj.annotScale = 1 / r.sheetScale();
     }
     r.doc.add(std::move(obj));

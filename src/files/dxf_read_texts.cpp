@@ -136,7 +136,7 @@ void readLeader(DR& r, const DxfEntity& e) {
         o.text = std::move(text);
         h = groupReal(*it->second, 40, hUnits) * r.mmPerUnit;
     }
-    clampLeaderText(o.text);
+    if (auto* text = o.text.editIfStored()) clampLeaderText(*text);
     o.textHeight = (h > 0 && std::isfinite(h)) ? h * S : 3.5;
     o.annotScale = 1 / S;
     o.name = "Directriz";

@@ -295,14 +295,14 @@ struct Rebuild {
         // The weld's vertex hash serves the seams too when the weld kept the
         // vertices as they were.
         std::unique_ptr<ObjVertexHash> hash;
-        weldMesh(obj.mesh, kObjWeldTolerance, hash);
+        weldMesh(obj.mesh.edit(), kObjWeldTolerance, hash);
         if (o.lineEnds.empty()) {
-            if (!o.seamPoints.empty()) matchSeams(obj.mesh, o.seamPoints, hash);
+            if (!o.seamPoints.empty()) matchSeams(obj.mesh.edit(), o.seamPoints, hash);
             takePrimitive(obj, o.prim, false);
-            if (obj.prim >= PrimSphere && obj.prim <= PrimTorus) obj.snapPoints.push_back({obj.frame.origin, 'c'});
+            if (obj.prim >= PrimSphere && obj.prim <= PrimTorus) obj.snapPoints.push_back({obj.frame->origin, 'c'});
         }
         hash.reset();
-        if (obj.mesh.triangles.size() < 3) return;
+        if (obj.mesh->triangles.size() < 3) return;
         addObject(std::move(obj), o, true);
     }
 

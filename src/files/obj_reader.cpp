@@ -301,10 +301,10 @@ void readPrimitive(std::string_view rest, CollectedObject& o) {
     if (scanObjNumbers(rest, n) < 13) return;
     Object& p = o.prim;
     p.prim = clampToInt(n[0]);
-    p.frame.origin = {n[1], n[2], n[3]};
-    p.frame.u = {n[4], n[5], n[6]};
-    p.frame.v = {n[7], n[8], n[9]};
-    p.frame.normal = vecCross(p.frame.u, p.frame.v);
+    p.frame.edit().origin = {n[1], n[2], n[3]};
+    p.frame.edit().u = {n[4], n[5], n[6]};
+    p.frame.edit().v = {n[7], n[8], n[9]};
+    p.frame.edit().normal = vecCross(p.frame->u, p.frame->v);
     p.p0 = n[10];
     p.p1 = n[11];
     p.p2 = n[12];
@@ -462,8 +462,9 @@ void readExtension(ObjCollection& c, std::string_view line) {
     } else if (z && take("#@costura", rest)) {
         readSeams(rest, o);
     } else if (z && take("#@curv", rest)) {
-        o.prim.bulges.clear();
-        scanObjNumbers(rest, o.prim.bulges);
+        std::vector<double> bulges;
+        scanObjNumbers(rest, bulges);
+        o.prim.bulges = std::move(bulges);
     } else if (z && take("#@vinc ", rest)) {
         readLink(rest, o);
     } else if (z && take("#@imagen ", rest)) {

@@ -171,7 +171,7 @@ void writeImages(std::string& out, const Document& doc, const ObjWriteOptions& o
         if (!onWritableLayer(doc, o, opt)) continue;
         const ImageFrame f = imageFrame(o);
         out += "#@imagen ";
-        appendObjQuoted(out, o.text);
+        appendObjQuoted(out, *o.text);
         appendVec(out, f.origin);
         appendVec(out, f.u);
         appendVec(out, f.v);
@@ -194,9 +194,9 @@ void writeParametric(std::string& out, const Object& o) {
     if (o.prim != PrimNone) {
         out += "#@prim ";
         appendObjInt(out, o.prim);
-        appendVec(out, o.frame.origin);
-        appendVec(out, o.frame.u);
-        appendVec(out, o.frame.v);
+        appendVec(out, o.frame->origin);
+        appendVec(out, o.frame->u);
+        appendVec(out, o.frame->v);
         appendNum(out, o.p0);
         appendNum(out, o.p1);
         appendNum(out, o.p2);
@@ -224,15 +224,15 @@ void writeParametric(std::string& out, const Object& o) {
         for (int i = 0; i < 12; ++i) appendNum(out, o.linkTransform[i]);
         out += '\n';
     }
-    if (o.isMesh && !o.mesh.seams.empty()) {
-        const auto nv = static_cast<int64_t>(o.mesh.vertices.size());
+    if (o.isMesh && !o.mesh->seams.empty()) {
+        const auto nv = static_cast<int64_t>(o.mesh->vertices.size());
         size_t written = 0;
-        for (size_t s = 0; s + 1 < o.mesh.seams.size(); s += 2) {
-            const int32_t a = o.mesh.seams[s], b = o.mesh.seams[s + 1];
+        for (size_t s = 0; s + 1 < o.mesh->seams.size(); s += 2) {
+            const int32_t a = o.mesh->seams[s], b = o.mesh->seams[s + 1];
             if (a < 0 || b < 0 || a >= nv || b >= nv) continue;
             if (written % 20 == 0) out += written == 0 ? "#@costura" : "\n#@costura";
-            appendVec(out, o.mesh.vertices[static_cast<size_t>(a)]);
-            appendVec(out, o.mesh.vertices[static_cast<size_t>(b)]);
+            appendVec(out, o.mesh->vertices[static_cast<size_t>(a)]);
+            appendVec(out, o.mesh->vertices[static_cast<size_t>(b)]);
             ++written;
         }
         out += '\n';
@@ -240,7 +240,7 @@ void writeParametric(std::string& out, const Object& o) {
 }
 
 void writeObject(std::string& out, const Document& doc, const Object& o, const ObjWriteOptions& opt, int64_t& base) {
-    const std::vector<Vec3>& pts = o.isMesh ? o.mesh.vertices : o.points;
+    const std::vector<Vec3>& pts = o.isMesh ? o.mesh->vertices : o.points;
     const Layer* layer =
         o.layer >= 0 && static_cast<size_t>(o.layer) < doc.layers.size() ? &doc.layers[size_t(o.layer)] : nullptr;
     out += "o ";
@@ -297,12 +297,12 @@ void writeObject(std::string& out, const Document& doc, const Object& o, const O
         out += suffix;
     }
     if (o.isMesh) {
-        const size_t n = o.mesh.triangles.size() / 3 * 3;
+        const size_t n = o.mesh->triangles.size() / 3 * 3;
         for (size_t t = 0; t < n; t += 3) {
             out += 'f';
             for (size_t k = 0; k < 3; ++k) {
                 out += ' ';
-                appendObjInt(out, base + o.mesh.triangles[t + k]);
+                appendObjInt(out, base + o.mesh->triangles[t + k]);
             }
             out += '\n';
         }
@@ -335,7 +335,7 @@ std::string writeObj(const Document& doc, const ObjWriteOptions& options) {
         const Object& o = *p;
         if (o.annot == AnnotImage) continue;
         if (!onWritableLayer(doc, o, options)) continue;
-        if ((o.isMesh ? o.mesh.vertices : o.points).empty()) continue;
+        if ((o.isMesh ? o.mesh->vertices : o.points).empty()) continue;
         writeObject(out, doc, o, options, base);
     }
     return out;

@@ -37,7 +37,7 @@ void octal(std::string& out, unsigned c) {
     out += buf;
 }
 
-bool inSheetPlane(const Object& o) { return std::fabs(std::fabs(o.frame.normal.z) - 1) < 1e-9; }
+bool inSheetPlane(const Object& o) { return std::fabs(std::fabs(o.frame->normal.z) - 1) < 1e-9; }
 
 bool finiteXY(Vec3 p) { return std::isfinite(p.x) && std::isfinite(p.y); }
 
@@ -213,7 +213,7 @@ bool PdfPainter::drawBulgePolyline(const Object& o) {
 void PdfPainter::drawGeometry(const Object& o) {
     if (o.isMesh) {
         std::vector<Vec3> pts;
-        const auto& v = o.mesh.vertices;
+        const auto& v = o.mesh->vertices;
         pts.reserve(o.featureEdges.size());
         for (size_t i = 0; i + 1 < o.featureEdges.size(); i += 2) {
             const int32_t a = o.featureEdges[i], b = o.featureEdges[i + 1];
@@ -229,12 +229,12 @@ void PdfPainter::drawGeometry(const Object& o) {
         case PrimCircle:
         case PrimEllipse: {
             const double r1 = o.p0, r2 = o.prim == PrimCircle ? o.p0 : o.p1;
-            arc(o.frame.origin, o.frame.u * r1, o.frame.v * r2, 0, 2 * kPi, true);
+            arc(o.frame->origin, o.frame->u * r1, o.frame->v * r2, 0, 2 * kPi, true);
             out_ += "h S\n";
             return;
         }
         case PrimArc:
-            arc(o.frame.origin, o.frame.u * o.p0, o.frame.v * o.p0, o.p1, o.p1 + o.p2, true);
+            arc(o.frame->origin, o.frame->u * o.p0, o.frame->v * o.p0, o.p1, o.p1 + o.p2, true);
             out_ += "S\n";
             return;
         case PrimBulgePolyline:

@@ -90,8 +90,8 @@ void arcCommand(const SvgWriteContext& c, std::string& d, double r, bool large, 
     pathPoint(c, d, end);
 }
 
-bool isParallel(const Object& o) { return std::fabs(std::fabs(o.frame.normal.z) - 1) < 1e-9; }
-bool facesUp(const Object& o) { return o.frame.normal.z > 0; }
+bool isParallel(const Object& o) { return std::fabs(std::fabs(o.frame->normal.z) - 1) < 1e-9; }
+bool facesUp(const Object& o) { return o.frame->normal.z > 0; }
 
 bool isIdentity(const Mat4& m) {
     static const Mat4 id;
@@ -351,7 +351,7 @@ bool writeSpiral(SvgWriteContext& c, const Object& o, const std::string& style) 
     if (bez.empty()) return false;
     std::string& out = *c.out;
     const double turns = facesUp(o) ? sp.turns : -sp.turns;
-    const double nums[7] = {o.frame.origin.x, o.frame.origin.y, o.frame.u.x, o.frame.u.y,
+    const double nums[7] = {o.frame->origin.x, o.frame->origin.y, o.frame->u.x, o.frame->u.y,
                             sp.startRadius,   sp.endRadius,      turns};
     std::string data;
     for (int i = 0; i < 7; ++i) {
@@ -414,7 +414,7 @@ void writeGeometry(SvgWriteContext& c, const Object& o, const std::string& style
     std::string& out = *c.out;
     if (o.isMesh) {
         std::string d;
-        const auto& v = o.mesh.vertices;
+        const auto& v = o.mesh->vertices;
         for (size_t i = 0; i + 1 < o.featureEdges.size(); i += 2) {
             const int32_t a = o.featureEdges[i], b = o.featureEdges[i + 1];
             if (a < 0 || b < 0 || size_t(a) >= v.size() || size_t(b) >= v.size()) continue;
@@ -437,8 +437,8 @@ void writeGeometry(SvgWriteContext& c, const Object& o, const std::string& style
             break;
         case PrimCircle:
             out += "    <circle" + style;
-            attrNum(out, "cx", paperX(c, o.frame.origin));
-            attrNum(out, "cy", paperY(c, o.frame.origin));
+            attrNum(out, "cx", paperX(c, o.frame->origin));
+            attrNum(out, "cy", paperY(c, o.frame->origin));
             attrNum(out, "r", o.p0 * c.s);
             out += "/>\n";
             return;
@@ -454,13 +454,13 @@ void writeGeometry(SvgWriteContext& c, const Object& o, const std::string& style
             return;
         }
         case PrimEllipse: {
-            const double cx = paperX(c, o.frame.origin), cy = paperY(c, o.frame.origin);
+            const double cx = paperX(c, o.frame->origin), cy = paperY(c, o.frame->origin);
             out += "    <ellipse" + style;
             attrNum(out, "cx", cx);
             attrNum(out, "cy", cy);
             attrNum(out, "rx", o.p0 * c.s);
             attrNum(out, "ry", o.p1 * c.s);
-            const double angle = std::atan2(o.frame.u.y, o.frame.u.x) * 180 / kPi;
+            const double angle = std::atan2(o.frame->u.y, o.frame->u.x) * 180 / kPi;
             if (std::fabs(angle) > 1e-9)
                 attr(out, "transform",
                      "rotate(" + svgNumber(-angle) + " " + svgNumber(cx) + " " + svgNumber(cy) + ")");

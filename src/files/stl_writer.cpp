@@ -45,10 +45,10 @@ std::string writeStlOf(const Document& doc, bool selectedOnly, StlReport* report
     for (const auto& ptr : doc.objects) {
         if (!ptr) continue;
         const Object& o = *ptr;
-        if (!o.isMesh || o.mesh.triangles.empty() || !doc.isPrintable(o)) continue;
+        if (!o.isMesh || o.mesh->triangles.empty() || !doc.isPrintable(o)) continue;
         if (selectedOnly && !selected.count(o.id)) continue;
         uint64_t count = 0;
-        for (size_t t = 0; t + 3 <= o.mesh.triangles.size(); t += 3)
+        for (size_t t = 0; t + 3 <= o.mesh->triangles.size(); t += 3)
             if (writableTriangle(o.mesh, t)) ++count;
         // The count field holds 32 bits: objects that would overflow it stay out.
         if (n + count > 0xFFFFFFFFull) continue;

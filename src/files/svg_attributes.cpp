@@ -85,7 +85,8 @@ void addLeader(SvgImportContext& ctx, const XmlNode& g, int32_t layer, bool ownC
     if (elbows.size() >= 2)
         for (const Vec3& e : pairsFrom(elbows, 0, elbows.size())) {
             if (o.controlPoints.size() < 2 || o.controlPoints.size() > 4) break;
-            o.controlPoints.insert(o.controlPoints.end() - 1, e);
+            std::vector<Vec3>& control = o.controlPoints.edit();
+            control.insert(control.end() - 1, e);
         }
     if (xmlAttr(g, "data-flecha")) o.p0 = std::clamp(clampToInt(xmlAttrNumber(g, "data-flecha", 0)), 0, 4);
     o.text = xmlAttrText(g, "data-texto", "");
@@ -253,7 +254,7 @@ bool importNativePath(SvgImportContext& ctx, const XmlNode& path, const SvgMatri
         }
         const std::string d = xmlAttrText(path, "d", "");
         o.closed = d.find_first_of("Zz") != std::string::npos;
-        if (!o.closed) o.bulges.pop_back();
+        if (!o.closed && !o.bulges.empty()) o.bulges.edit().pop_back();
         o.tessellate();
         addCurve(ctx, std::move(o), layer, ownColour, colour);
         return true;
@@ -263,14 +264,14 @@ bool importNativePath(SvgImportContext& ctx, const XmlNode& path, const SvgMatri
         Object o;
         o.name = "Espiral";
         o.prim = PrimSpiral;
-        o.frame.origin = Vec3{k[0], k[1], 0};
-        o.frame.u = Vec3{k[2], k[3], 0};
-        o.frame.v = Vec3{-k[3], k[2], 0};
+        o.frame.edit().origin = Vec3{k[0], k[1], 0};
+        o.frame.edit().u = Vec3{k[2], k[3], 0};
+        o.frame.edit().v = Vec3{-k[3], k[2], 0};
         o.p0 = k[4];
         o.p1 = k[5];
         o.p2 = k[6];
         SpiralParams sp;
-        if (orthonormalizeFrame(o.frame) && o.spiralParams(sp) && sp.isValid()) {
+        if (orthonormalizeFrame(o.frame.edit()) && o.spiralParams(sp) && sp.isValid()) {
             o.tessellate();
             addCurve(ctx, std::move(o), layer, ownColour, colour);
             return true;

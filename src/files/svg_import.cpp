@@ -77,7 +77,7 @@ void importPath(SvgImportContext& ctx, const XmlNode& el, const SvgMatrix& m, in
             o.name = "Arco";
             o.prim = PrimArc;
             o.frame = Plane{};
-            o.frame.origin = sp.centre;
+            o.frame.edit().origin = sp.centre;
             o.p0 = sp.radius;
             o.p1 = sp.startAngle;
             o.p2 = sp.sweep;
@@ -216,7 +216,8 @@ bool addImportedObject(SvgImportContext& ctx, Object obj, const SvgMatrix& m, in
     if (!(t >= std::fabs(p - q) && t >= std::fabs(m.a * m.c + m.b * m.d))) obj.prim = PrimNone;
     obj = transformedObject(obj, svgToSheetMatrix(ctx, m));
     for (Vec3& v : obj.points) v.z = 0;
-    for (Vec3& v : obj.controlPoints) v.z = 0;
+    if (auto* control = obj.controlPoints.editIfStored())
+            for (Vec3& v : *control) v.z = 0;
     // Points that are not finite stay: the repair after reading drops the
     // object and the reader can say why nothing was read.
     const bool finite = std::all_of(obj.points.begin(), obj.points.end(), [](const Vec3& v) {
@@ -227,9 +228,9 @@ bool addImportedObject(SvgImportContext& ctx, Object obj, const SvgMatrix& m, in
     // The y flip mirrors the plane: a circle, ellipse or arc comes out facing
     // down. Turn its frame back up (an arc keeps its points: the angles
     // change sign with the v axis).
-    if ((obj.prim == PrimCircle || obj.prim == PrimEllipse || obj.prim == PrimArc) && obj.frame.normal.z < 0) {
-        obj.frame.v = -obj.frame.v;
-        obj.frame.normal = -obj.frame.normal;
+    if ((obj.prim == PrimCircle || obj.prim == PrimEllipse || obj.prim == PrimArc) && obj.frame->normal.z < 0) {
+        obj.frame.edit().v = -obj.frame->v;
+        obj.frame.edit().normal = -obj.frame->normal;
         if (obj.prim == PrimArc) {
             obj.p1 = -obj.p1;
             obj.p2 = -obj.p2;
@@ -335,7 +336,7 @@ void importSvgElement(SvgImportContext& ctx, const XmlNode& el, SvgMatrix matrix
         if (!(rx > 0 && ry > 0) || !std::isfinite(rx) || !std::isfinite(ry)) return;
         Object o = shapeObject(circle ? "Círculo" : "Elipse", layer);
         o.prim = circle ? PrimCircle : PrimEllipse;
-        o.frame.origin = Vec3{num("cx"), num("cy"), 0};
+        o.frame.edit().origin = Vec3{num("cx"), num("cy"), 0};
         o.p0 = rx;
         o.p1 = circle ? 0 : ry;
         o.tessellate();

@@ -48,10 +48,10 @@ const char* const kOutOfRangeMessage =
 bool saneAll(const std::vector<Vec3>& pts) { return std::all_of(pts.begin(), pts.end(), isSanePoint); }
 
 bool hasSaneCoordinates(const Object& o) {
-    if (!saneAll(o.points) || !saneAll(o.controlPoints) || !saneAll(o.mesh.vertices)) return false;
+    if (!saneAll(o.points) || !saneAll(o.controlPoints) || !saneAll(o.mesh->vertices)) return false;
     for (const auto& loop : o.hatchLoops)
         if (!saneAll(loop)) return false;
-    return o.prim == PrimNone || isSanePoint(o.frame.origin);
+    return o.prim == PrimNone || isSanePoint(o.frame->origin);
 }
 
 std::string countMessage(bool bySpacing, int32_t maxCount) {

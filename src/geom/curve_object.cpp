@@ -127,10 +127,10 @@ bool polyline2InFrame(const Object& o, const Plane& F, Polyline2& P) {
         return P.points.size() > 1 && allFinite(P);
     }
 
-    const Vec3 m = vecNormalize(o.frame.normal);
+    const Vec3 m = vecNormalize(o.frame->normal);
     const double along = vecDot(m, F.normal);
     if (!(std::fabs(std::fabs(along) - 1) <= 1e-9)) return false;
-    if (!(std::fabs(vecDot(o.frame.origin - F.origin, F.normal)) < tol)) return false;
+    if (!(std::fabs(vecDot(o.frame->origin - F.origin, F.normal)) < tol)) return false;
     // Seen from the other side, a counter-clockwise arc turns clockwise.
     const double B = (vecLength(m) > 0 && along > 0) ? 1.0 : -1.0;
 
@@ -169,9 +169,9 @@ bool polyline2InFrame(const Object& o, const Plane& F, Polyline2& P) {
 bool curveToPolyline2(const Object& o, Plane& F, Polyline2& P) {
     if (o.isMesh || o.annot != AnnotNone) return false;
     if (o.prim == PrimCircle || o.prim == PrimArc || o.prim == PrimBulgePolyline) {
-        F.origin = o.frame.origin;
-        F.u = vecNormalize(o.frame.u);
-        F.v = vecNormalize(o.frame.v - F.u * vecDot(o.frame.v, F.u));
+        F.origin = o.frame->origin;
+        F.u = vecNormalize(o.frame->u);
+        F.v = vecNormalize(o.frame->v - F.u * vecDot(o.frame->v, F.u));
         F.normal = vecCross(F.u, F.v);
         return polyline2InFrame(o, F, P);
     }
@@ -213,7 +213,7 @@ Object objectFromPolyline2(const Object& tmpl, const Plane& F, const Polyline2& 
         CurveSegment s = polylineSegment(P, 0);
         o.prim = PrimArc;
         o.frame = F;
-        o.frame.origin = planePoint(F, s.centre);
+        o.frame.edit().origin = planePoint(F, s.centre);
         o.p0 = s.radius;
         o.p1 = s.startAngle;
         o.p2 = s.sweep;

@@ -35,11 +35,12 @@ bool flattenMesh(const Object& source, const FlatPlane& plane, Object& out, std:
     // floating where the object no longer is.
     out.snapPoints.clear();
     Box3 box;
-    for (Vec3& v : out.mesh.vertices) {
-        v = plane.project(v);
-        expandBox(box, v);
-    }
-    if (!out.mesh.vertices.empty()) {
+    if (TriMesh* mesh = out.mesh.editIfStored())
+        for (Vec3& v : mesh->vertices) {
+            v = plane.project(v);
+            expandBox(box, v);
+        }
+    if (!out.mesh->vertices.empty()) {
         const double d = boxDiagonal(box);
         if (meshArea(out.mesh) >= 1e-12 * std::max(d * d, 1.0)) {
             out.recompute();
@@ -110,10 +111,10 @@ bool flattenToPlane(const Object& source, Vec3 planePoint, Vec3 normal, double l
         return false;
     }
     if (isPlanarCurveKind(source.prim)) {
-        const Vec3 fn = source.frame.normal;
+        const Vec3 fn = source.frame->normal;
         const double fl = vecLength(fn);
         if (fl > 1e-300 && std::fabs(vecDot(fn / fl, plane.unit)) > 0.999999999) {
-            const double t = plane.distance(source.frame.origin);
+            const double t = plane.distance(source.frame->origin);
             if (limit > 0 && std::fabs(t) > limit) {
                 out = source;
                 return true;

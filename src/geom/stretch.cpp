@@ -45,10 +45,10 @@ std::vector<Vec3> keyPoints(const Object& o) {
     }
     default: return o.points;
     }
-    if (o.isMesh) return o.mesh.vertices;
+    if (o.isMesh) return o.mesh->vertices;
     switch (o.prim) {
     case PrimCircle:
-    case PrimEllipse: return {o.frame.origin};
+    case PrimEllipse: return {o.frame->origin};
     case PrimArc:
         if (o.points.size() < 2) return {};
         return {o.points.front(), o.points.back()};
@@ -81,8 +81,8 @@ void dropPrimitive(Object& o) {
 void stretchMesh(const Object& obj, const std::function<bool(Vec3)>& inside, Vec3 d, bool analyseMesh, Object& w,
                  StretchResult& r) {
     dropPrimitive(w);
-    moveInside(w.mesh.vertices, inside, d);
-    moveSnapsInside(w.snapPoints, inside, d);
+    moveInside(w.mesh.edit().vertices, inside, d);
+    if (auto* snaps = w.snapPoints.editIfStored()) moveSnapsInside(*snaps, inside, d);
     r.lostPrimitive = obj.prim != PrimNone;
     if (r.lostPrimitive) renameParametricSolid(w);
     if (analyseMesh) {
@@ -98,7 +98,7 @@ void stretchMesh(const Object& obj, const std::function<bool(Vec3)>& inside, Vec
 bool stretchArc(const Object& obj, const std::function<bool(Vec3)>& inside, Vec3 d, Object& w, StretchResult& r) {
     const double mid = obj.p1 + obj.p2 / 2;
     const Vec3 S = obj.points.front(), E = obj.points.back();
-    const Vec3 M = obj.frame.origin + obj.frame.u * (obj.p0 * std::cos(mid)) + obj.frame.v * (obj.p0 * std::sin(mid));
+    const Vec3 M = obj.frame->origin + obj.frame->u * (obj.p0 * std::cos(mid)) + obj.frame->v * (obj.p0 * std::sin(mid));
     const Vec3 S2 = inside(S) ? S + d : S;
     const Vec3 E2 = inside(E) ? E + d : E;
 
@@ -126,7 +126,7 @@ bool stretchArc(const Object& obj, const std::function<bool(Vec3)>& inside, Vec3
         return false;
     }
     w.frame = plane;
-    w.frame.origin = arc.centre;
+    w.frame.edit().origin = arc.centre;
     w.p0 = R;
     w.p1 = arc.startAngle;
     w.p2 = arc.sweep;
@@ -142,7 +142,7 @@ bool stretchArc(const Object& obj, const std::function<bool(Vec3)>& inside, Vec3
 }  // namespace
 
 bool isInObjectPlane(const Object& obj, Vec3 direction) {
-    return vecLength(direction) * 1e-9 >= std::fabs(vecDot(direction, obj.frame.normal));
+    return vecLength(direction) * 1e-9 >= std::fabs(vecDot(direction, obj.frame->normal));
 }
 
 StretchResult stretchObject(const Object& obj, const std::function<bool(Vec3)>& inside, Vec3 d, bool crossing,
@@ -182,7 +182,7 @@ StretchResult stretchObject(const Object& obj, const std::function<bool(Vec3)>& 
         const bool anchored = obj.annot == AnnotDimension && w.dimAnchors.size() == 3 * w.controlPoints.size();
         for (size_t i = 0; i < w.controlPoints.size(); ++i) {
             if (!inside(w.controlPoints[i])) continue;
-            w.controlPoints[i] += d;
+            w.controlPoints.edit()[i] += d;
             // A moved point is no longer where the model put it.
             if (anchored) w.dimAnchors.edit()[3 * i] = 0;
         }
@@ -192,11 +192,11 @@ StretchResult stretchObject(const Object& obj, const std::function<bool(Vec3)>& 
         moveInside(w.points, inside, d);
     } else if (obj.annot != AnnotNone) {
         moveInside(w.points, inside, d);
-        moveSnapsInside(w.snapPoints, inside, d);
+        if (auto* snaps = w.snapPoints.editIfStored()) moveSnapsInside(*snaps, inside, d);
     } else if (obj.isMesh) {
         stretchMesh(obj, inside, d, analyseMesh, w, r);
     } else if (obj.prim == PrimBulgePolyline && isInObjectPlane(obj, d)) {
-        moveInside(w.controlPoints, inside, d);
+        moveInside(w.controlPoints.edit(), inside, d);
         w.tessellate();
     } else if (obj.prim == PrimBulgePolyline || obj.prim == PrimSpiral || obj.prim == PrimHelix) {
         w = curveAsPolyline(obj);
@@ -204,11 +204,11 @@ StretchResult stretchObject(const Object& obj, const std::function<bool(Vec3)>& 
     } else if (obj.prim == PrimArc) {
         if (!stretchArc(obj, inside, d, w, r)) return r;
     } else if (obj.prim == PrimFreeCurve) {
-        moveInside(w.controlPoints, inside, d);
+        moveInside(w.controlPoints.edit(), inside, d);
         w.tessellate();
     } else {
         moveInside(w.points, inside, d);
-        moveSnapsInside(w.snapPoints, inside, d);
+        if (auto* snaps = w.snapPoints.editIfStored()) moveSnapsInside(*snaps, inside, d);
     }
     out = std::move(w);
     r.status = 2;

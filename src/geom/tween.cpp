@@ -25,7 +25,7 @@ bool fail(std::string& msg, const char* text) {
 
 bool saneCurve(const Object& o) {
     const auto sane = [](const std::vector<Vec3>& pts) { return std::all_of(pts.begin(), pts.end(), isSanePoint); };
-    return sane(o.points) && sane(o.controlPoints) && isSanePoint(o.frame.origin) && std::isfinite(o.p0) &&
+    return sane(o.points) && sane(o.controlPoints) && isSanePoint(o.frame->origin) && std::isfinite(o.p0) &&
            std::isfinite(o.p1) && std::isfinite(o.p2);
 }
 
@@ -57,7 +57,7 @@ void tweenCircles(const Object& a, const Object& b, int n, std::vector<Object>& 
     for (int j = 1; j <= n; ++j) {
         const double f = fraction(j, n);
         Object o = freshCopy(a);
-        o.frame.origin = a.frame.origin + (b.frame.origin - a.frame.origin) * f;
+        o.frame.edit().origin = a.frame->origin + (b.frame->origin - a.frame->origin) * f;
         o.p0 = a.p0 + (b.p0 - a.p0) * f;
         o.tessellate();
         o.recompute();
@@ -207,7 +207,7 @@ bool tweenCurves(const Object& a, const Object& b, int n, std::vector<Object>& o
         return fail(msg, "Alguna de las curvas no tiene longitud.");
 
     if (a.prim == PrimCircle && b.prim == PrimCircle &&
-        std::fabs(vecDot(vecNormalize(a.frame.normal), vecNormalize(b.frame.normal))) > kParallel) {
+        std::fabs(vecDot(vecNormalize(a.frame->normal), vecNormalize(b.frame->normal))) > kParallel) {
         tweenCircles(a, b, n, out);
         return true;
     }

@@ -131,10 +131,10 @@ void conicImage(const Object& src, const Mat4& m, const FrameImage& fi, Object& 
         curveToPoints(src, m, out);
         return;
     }
-    out.frame.origin = fi.frame.origin;
-    out.frame.u = a1 / I;
-    out.frame.v = a2 / H;
-    out.frame.normal = vecCross(out.frame.u, out.frame.v);
+    out.frame.edit().origin = fi.frame.origin;
+    out.frame.edit().u = a1 / I;
+    out.frame.edit().v = a2 / H;
+    out.frame.edit().normal = vecCross(out.frame->u, out.frame->v);
     out.prim = PrimEllipse;
     out.p0 = I;
     out.p1 = H;
@@ -250,9 +250,12 @@ void renameParametricSolid(Object& obj) {
 Object transformedObject(const Object& source, const Mat4& m) {
     Object out = source;
     for (Vec3& p : out.points) p = affinePoint(m, p);
-    for (Vec3& p : out.mesh.vertices) p = affinePoint(m, p);
-    for (SnapPoint& s : out.snapPoints) s.pos = affinePoint(m, s.pos);
-    for (Vec3& p : out.controlPoints) p = affinePoint(m, p);
+    if (TriMesh* mesh = out.mesh.editIfStored())
+        for (Vec3& p : mesh->vertices) p = affinePoint(m, p);
+    if (auto* snaps = out.snapPoints.editIfStored())
+        for (SnapPoint& s : *snaps) s.pos = affinePoint(m, s.pos);
+    if (auto* control = out.controlPoints.editIfStored())
+        for (Vec3& p : *control) p = affinePoint(m, p);
     if (out.segments.stored())
         for (Vec3& p : out.segments.edit()) p = affinePoint(m, p);
     if (out.hatchLoops.stored())
@@ -260,8 +263,8 @@ Object transformedObject(const Object& source, const Mat4& m) {
             for (Vec3& p : loop) p = affinePoint(m, p);
     out.textAnchor = affinePoint(m, out.textAnchor);
 
-    if (linearDeterminant(m) < 0) {
-        auto& t = out.mesh.triangles;
+    if (linearDeterminant(m) < 0 && out.mesh.stored()) {
+        auto& t = out.mesh.edit().triangles;
         for (size_t i = 0; i + 2 < t.size(); i += 3) std::swap(t[i + 1], t[i + 2]);
     }
 

@@ -92,9 +92,7 @@ void buildLeader(Object& obj, double scale) {
 
 void buildHatch(Object& obj, double scale) {
     obj.points.clear();
-    obj.mesh.vertices.clear();
-    obj.mesh.triangles.clear();
-    obj.mesh.seams.clear();
+    obj.mesh.reset();
     if (obj.hatchLoops.empty()) return;
     if (obj.hatchPattern == 0) {
         std::string unused;

@@ -54,10 +54,10 @@ bool setSpiralParam(Object& obj, int32_t index, double x) {
 }
 
 bool setBoxExtent(Object& obj, int32_t index, double x) {
-    const Vec3 e = index == 10 ? obj.frame.u : obj.frame.v;
+    const Vec3 e = index == 10 ? obj.frame->u : obj.frame->v;
     const double g = vecDot(obj.controlPoints[1] - obj.controlPoints[0], e);
     const double target = g < 0 ? -x : x;
-    obj.controlPoints[1] += e * (target - g);
+    obj.controlPoints.edit()[1] += e * (target - g);
     obj.tessellate();
     return true;
 }
@@ -128,7 +128,7 @@ double objectParam(const Object& obj, int32_t index) {
         case 11:
             if (!hasBoxCorners(obj)) return 0;
             return std::fabs(
-                vecDot(obj.controlPoints[1] - obj.controlPoints[0], index == 10 ? obj.frame.u : obj.frame.v));
+                vecDot(obj.controlPoints[1] - obj.controlPoints[0], index == 10 ? obj.frame->u : obj.frame->v));
         default: return 0;
     }
 }

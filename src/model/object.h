@@ -123,6 +123,10 @@ public:
         if (!p_) p_ = std::make_unique<T>();
         return *p_;
     }
+    // The stored value to change in place, or nullptr when the default is
+    // held: a change made to every element of a list has nothing to do then,
+    // and must not store an empty value.
+    T* editIfStored() { return p_.get(); }
     // True when a value is stored (it may still equal the default after an
     // edit).
     bool stored() const { return p_ != nullptr; }
@@ -173,6 +177,11 @@ private:
     static bool isDefault(const T& v) {
         if constexpr (requires { v.empty(); })
             return v.empty();
+        else if constexpr (std::is_same_v<T, Plane>)
+            return v.origin == Vec3{0, 0, 0} && v.u == Vec3{1, 0, 0} && v.v == Vec3{0, 1, 0} &&
+                   v.normal == Vec3{0, 0, 1};
+        else if constexpr (std::is_same_v<T, TriMesh>)
+            return v.vertices.empty() && v.triangles.empty() && v.seams.empty();
         else if constexpr (std::is_same_v<T, Mat4>)
             return v.m == Mat4{}.m;
         else
@@ -195,15 +204,15 @@ struct Object {
     int32_t lineType = -1;     // 0 continuous, 1 dashed, 2 dash-dot, 3 dotted; negative = by layer
     double lineWeight = -1.0;  // millimetres of paper; negative = by layer
     std::vector<Vec3> points;
-    TriMesh mesh;
-    std::vector<SnapPoint> snapPoints;  // derived by tessellation
+    Boxed<TriMesh> mesh;
+    Boxed<std::vector<SnapPoint>> snapPoints;  // derived by tessellation
     int32_t prim = PrimNone;
     int32_t annot = AnnotNone;
-    Plane frame;  // placement of a primitive or annotation; world XY by default
-    std::vector<Vec3> controlPoints;
-    std::vector<double> bulges;  // one per segment of a bulge polyline; may be shorter
+    Boxed<Plane> frame;  // placement of a primitive or annotation; world XY by default
+    Boxed<std::vector<Vec3>> controlPoints;
+    Boxed<std::vector<double>> bulges;  // one per segment of a bulge polyline; may be shorter
     double p0 = 0, p1 = 0, p2 = 0;
-    std::string text;     // text, leader text, dimension text shown (derived), image file reference
+    Boxed<std::string> text;     // text, leader text, dimension text shown (derived), image file reference
     Boxed<std::string> dimText;  // user text of a dimension; "<>" stands for the measured value
     int32_t decimals = -1;
     char decimalSep = 0;  // only ',' changes anything

@@ -94,7 +94,7 @@ int polylineSegmentCount(const std::vector<Vec3>& points, bool closed) {
 }
 
 void Object::tessellate() {
-    const Vec3 o = frame.origin, u = frame.u, v = frame.v;
+    const Vec3 o = frame->origin, u = frame->u, v = frame->v;
     switch (prim) {
         case PrimCircle:
             points = circlePoints(frame, o, p0, 64);
@@ -142,7 +142,7 @@ void Object::tessellate() {
 
 bool Object::sampleCurve(double tolerance, std::vector<Vec3>& out) const {
     out.clear();
-    const Vec3 o = frame.origin, u = frame.u, v = frame.v;
+    const Vec3 o = frame->origin, u = frame->u, v = frame->v;
     switch (prim) {
         case PrimCircle: out = circlePoints(frame, o, p0, arcSegments(p0, kTwoPi, tolerance)); return true;
         case PrimArc: {

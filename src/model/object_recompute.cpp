@@ -156,8 +156,8 @@ void analysePart(const TriangleFacts& f, const std::vector<uint64_t>& seams, uin
 }
 
 void analyseEdges(Object& obj) {
-    const std::vector<Vec3>& v = obj.mesh.vertices;
-    const std::vector<int32_t>& t = obj.mesh.triangles;
+    const std::vector<Vec3>& v = obj.mesh->vertices;
+    const std::vector<int32_t>& t = obj.mesh->triangles;
     std::size_t triCount = t.size() / 3;
     std::size_t vertCount = v.size();
     // The records pack the corner into 32 bits, and the vertex indices of the
@@ -250,7 +250,7 @@ void analyseEdges(Object& obj) {
     counts.reset();
 
     std::vector<uint64_t> seams;
-    const std::vector<int32_t>& s = obj.mesh.seams;
+    const std::vector<int32_t>& s = obj.mesh->seams;
     for (std::size_t i = 0; i + 1 < s.size(); i += 2)
         if (s[i] >= 0 && s[i + 1] >= 0) seams.push_back(seamKey(static_cast<uint32_t>(s[i]), static_cast<uint32_t>(s[i + 1])));
     std::sort(seams.begin(), seams.end());
@@ -292,10 +292,10 @@ void Object::recompute() {
     if (!isMesh) {
         for (Vec3 p : points) expandBox(bounds, p);
         for (Vec3 p : segments) expandBox(bounds, p);
-        for (Vec3 p : mesh.vertices) expandBox(bounds, p);
+        for (Vec3 p : mesh->vertices) expandBox(bounds, p);
         return;
     }
-    for (Vec3 p : mesh.vertices) expandBox(bounds, p);
-    if (mesh.triangles.size() < 3) return;
+    for (Vec3 p : mesh->vertices) expandBox(bounds, p);
+    if (mesh->triangles.size() < 3) return;
     analyseEdges(*this);
 }

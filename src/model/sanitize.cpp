@@ -191,8 +191,8 @@ bool primitiveHolds(Object& c, Tally& t) {
         SpiralParams sp;
         Plane frame = c.frame;
         if (!c.spiralParams(sp) || !sp.isValid() || !orthonormalizeFrame(frame) || c.isMesh) return false;
-        if (!(frame.origin == c.frame.origin && frame.u == c.frame.u && frame.v == c.frame.v &&
-              frame.normal == c.frame.normal)) {
+        if (!(frame.origin == c.frame->origin && frame.u == c.frame->u && frame.v == c.frame->v &&
+              frame.normal == c.frame->normal)) {
             c.frame = frame;
             t.changed = true;
         }
@@ -204,7 +204,8 @@ bool primitiveHolds(Object& c, Tally& t) {
 }
 
 void repairMesh(Object& c, Tally& t) {
-    TriMesh& m = c.mesh;
+    if (!c.mesh.stored()) return;
+    TriMesh& m = c.mesh.edit();
     if (m.triangles.size() % 3 != 0) {
         m.triangles.resize(m.triangles.size() / 3 * 3);
         t.counted();
@@ -255,7 +256,8 @@ bool annotationHolds(Object& c, Tally& t) {
         // Dropping the second vertex until five are left keeps the first and
         // the last four; done in one step, as a file may hold a huge list.
         if (const size_t n = c.controlPoints.size(); n > 5) {
-            c.controlPoints.erase(c.controlPoints.begin() + 1, c.controlPoints.end() - 4);
+            std::vector<Vec3>& control = c.controlPoints.edit();
+            control.erase(control.begin() + 1, control.end() - 4);
             t.count += static_cast<int32_t>(std::min<size_t>(n - 5, size_t(kMaxInt) / 2));
             t.changed = true;
         }
@@ -264,7 +266,7 @@ bool annotationHolds(Object& c, Tally& t) {
         else
             fix(c.p0, c.p0 != std::floor(c.p0), std::floor(c.p0), t);
         std::string before = c.text;
-        if (clampLeaderText(c.text)) t.counted();
+        if (auto* text = c.text.editIfStored(); text && clampLeaderText(*text)) t.counted();
         else if (c.text != before) t.changed = true;
         return true;
     }
@@ -316,7 +318,7 @@ bool repairObject(Object& c, int32_t layerCount, Tally& t) {
         t.changed = true;
     }
     if (c.text.size() > 100000) {
-        truncateUtf8(c.text, 100000);
+        truncateUtf8(c.text.edit(), 100000);
         t.counted();
     }
     if (c.dimText.size() > 256) {
@@ -336,16 +338,18 @@ bool repairObject(Object& c, int32_t layerCount, Tally& t) {
     fix(c.p1, !sane(c.p1), 0.0, t);
     fix(c.p2, !sane(c.p2), 0.0, t);
 
-    if (!saneAll(c.points) || !saneAll(c.controlPoints) || !saneAll(c.mesh.vertices)) return false;
+    if (!saneAll(c.points) || !saneAll(c.controlPoints) || !saneAll(c.mesh->vertices)) return false;
     for (const auto& loop : c.hatchLoops)
         if (!saneAll(loop)) return false;
 
-    for (SnapPoint& s : c.snapPoints)
-        if (!isSanePoint(s.pos)) {
-            s.pos = {0, 0, 0};
-            t.changed = true;
-        }
-    for (double& b : c.bulges) fix(b, !std::isfinite(b) || std::fabs(b) >= 1e6, 0.0, t);
+    if (auto* snaps = c.snapPoints.editIfStored())
+        for (SnapPoint& s : *snaps)
+            if (!isSanePoint(s.pos)) {
+                s.pos = {0, 0, 0};
+                t.changed = true;
+            }
+    if (auto* bulges = c.bulges.editIfStored())
+        for (double& b : *bulges) fix(b, !std::isfinite(b) || std::fabs(b) >= 1e6, 0.0, t);
 
     const Plane& f = c.frame;
     if (isSanePoint(f.origin) && isSanePoint(f.u) && isSanePoint(f.v) && isSanePoint(f.normal) &&
@@ -358,7 +362,7 @@ bool repairObject(Object& c, int32_t layerCount, Tally& t) {
     }
 
     repairMesh(c, t);
-    if (c.isMesh && c.mesh.triangles.empty() && c.prim == PrimNone) return false;
+    if (c.isMesh && c.mesh->triangles.empty() && c.prim == PrimNone) return false;
     if (!annotationHolds(c, t)) return false;
 
     const size_t anchors = c.dimAnchors.size();
@@ -392,7 +396,7 @@ bool needsNoRepair(const Object& c, int32_t layerCount) {
     for (char ch : c.dimText)
         if (static_cast<unsigned char>(ch) <= 31) return false;
     if (c.groupId < 0 || c.viewId < 0 || !sane(c.p0) || !sane(c.p1) || !sane(c.p2)) return false;
-    if (!saneAll(c.points) || !saneAll(c.controlPoints) || !saneAll(c.mesh.vertices)) return false;
+    if (!saneAll(c.points) || !saneAll(c.controlPoints) || !saneAll(c.mesh->vertices)) return false;
     for (const auto& loop : c.hatchLoops)
         if (!saneAll(loop)) return false;
     for (const SnapPoint& sp : c.snapPoints)

@@ -63,7 +63,7 @@ void geometryHash(Object& obj, double ox, double oy, const std::vector<uint64_t>
     mixDouble(h, obj.p0 * 10000);
     mixDouble(h, obj.p1 * 10000);
     mixDouble(h, obj.p2 * 10000);
-    if (obj.prim == PrimCircle || obj.prim == PrimArc) mixPlanePoint(h, obj.frame.origin, ox, oy);
+    if (obj.prim == PrimCircle || obj.prim == PrimArc) mixPlanePoint(h, obj.frame->origin, ox, oy);
     for (const auto& loop : obj.hatchLoops)
         for (Vec3 p : loop) mixPlanePoint(h, p, ox, oy);
     obj.genKey = h == 0 ? 1 : h;

@@ -194,8 +194,8 @@ void Object::tessellateSpiral() {
     points = spiralPoints(frame, p, spiralTolerance(p), 20000);
     closed = false;
     snapPoints.clear();
-    snapPoints.push_back({frame.origin, 'c'});
-    if (prim == PrimHelix && p.height != 0) snapPoints.push_back({frame.origin + frame.normal * p.height, 'c'});
+    snapPoints.push_back({frame->origin, 'c'});
+    if (prim == PrimHelix && p.height != 0) snapPoints.push_back({frame->origin + frame->normal * p.height, 'c'});
     if (!points.empty()) {
         snapPoints.push_back({points.front(), 'e'});
         snapPoints.push_back({points.back(), 'e'});
@@ -203,18 +203,18 @@ void Object::tessellateSpiral() {
 }
 
 double Object::startAngle() const {
-    Vec3 n = vecNormalize(frame.normal);
+    Vec3 n = vecNormalize(frame->normal);
     Vec3 r = referenceAxis(n);
-    double a = std::atan2(vecDot(vecCross(n, r), frame.u), vecDot(r, frame.u));
+    double a = std::atan2(vecDot(vecCross(n, r), frame->u), vecDot(r, frame->u));
     return std::fabs(a) < 1e-12 ? 0 : a;
 }
 
 void Object::rotateFrame(double a) {
-    Vec3 n = vecNormalize(frame.normal);
+    Vec3 n = vecNormalize(frame->normal);
     Vec3 r = referenceAxis(n);
-    frame.u = vecNormalize(r * std::cos(a) + vecCross(n, r) * std::sin(a));
-    frame.v = vecCross(n, frame.u);
-    frame.normal = vecCross(frame.u, frame.v);
+    frame.edit().u = vecNormalize(r * std::cos(a) + vecCross(n, r) * std::sin(a));
+    frame.edit().v = vecCross(n, frame->u);
+    frame.edit().normal = vecCross(frame->u, frame->v);
     tessellateSpiral();
 }
 
@@ -229,6 +229,6 @@ void Object::setAxis(Vec3 axis) {
     Vec3 n = vecNormalizeScaled(axis);
     if (n == Vec3{0, 0, 0}) return;
     double a = startAngle();
-    frame.normal = n;
+    frame.edit().normal = n;
     rotateFrame(a);
 }

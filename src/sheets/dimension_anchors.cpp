@@ -18,7 +18,7 @@ double drawingScale(const Document& sheets) {
 }
 
 // The vertices an anchor's third int counts.
-const std::vector<Vec3>& anchorVertices(const Object& o) { return o.isMesh ? o.mesh.vertices : o.points; }
+const std::vector<Vec3>& anchorVertices(const Object& o) { return o.isMesh ? o.mesh->vertices : o.points; }
 
 int32_t dimensionType(const Object& dim) { return static_cast<int32_t>(std::lround(std::isfinite(dim.p0) ? dim.p0 : 0)); }
 
@@ -150,7 +150,7 @@ int32_t resyncSheetDimensions(Document& sheets, const Document& model) {
             if (!vpModelToPaper(*w, ds, vs[v], image)) continue;
             const Vec3 delta = image - copy.controlPoints[i];
             if (vecLength(delta) > 1e-9) {
-                copy.controlPoints[i] = image;
+                copy.controlPoints.edit()[i] = image;
                 changed = true;
                 if (i < 2) shift += delta;
             }
@@ -165,13 +165,13 @@ int32_t resyncSheetDimensions(Document& sheets, const Document& model) {
                 Vec3 a, b;
                 if (vpModelToPaper(*window0, ds, r, a) && vpModelToPaper(*window0, ds, r + axis * 1000, b) &&
                     vecLength(b - a) > 1e-12) {
-                    copy.controlPoints[1] = a;
-                    copy.controlPoints[2] = b;
+                    copy.controlPoints.edit()[1] = a;
+                    copy.controlPoints.edit()[2] = b;
                 }
             }
         } else if (type >= 0 && type <= 2 && copy.controlPoints.size() > 2) {
-            copy.controlPoints[2] += shift * 0.5;
-            if (copy.controlPoints.size() > 3) copy.controlPoints[3] += shift * 0.5;
+            copy.controlPoints.edit()[2] += shift * 0.5;
+            if (copy.controlPoints.size() > 3) copy.controlPoints.edit()[3] += shift * 0.5;
         }
         sheets.replace(copy.id, std::move(copy));
         ++moved;

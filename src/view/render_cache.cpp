@@ -105,7 +105,7 @@ void reportFailedUpload(const Object& obj) {
 }
 
 void uploadMesh(RenderRecord& r, const Object& obj) {
-    if (!obj.isMesh || obj.mesh.triangles.size() < 3) return;
+    if (!obj.isMesh || obj.mesh->triangles.size() < 3) return;
     std::vector<float> positions;
     std::vector<std::uint8_t> colors;
     BakeResult baked = bakeMeshCorners(obj.mesh, positions, colors);
@@ -177,12 +177,12 @@ void buildSnapPoints(const Object& obj, std::vector<SnapPoint>& snaps) {
     snaps.insert(snaps.end(), obj.snapPoints.begin(), obj.snapPoints.end());
     if (obj.prim == PrimBulgePolyline) return;
     if (obj.isMesh) {
-        const std::size_t nv = obj.mesh.vertices.size();
+        const std::size_t nv = obj.mesh->vertices.size();
         std::vector<bool> named(nv, false);
         for (int32_t i : obj.featureEdges)
             if (i >= 0 && std::size_t(i) < nv) named[size_t(i)] = true;
         for (std::size_t i = 0; i < nv; ++i)
-            if (named[i]) snaps.push_back({obj.mesh.vertices[i], 'v'});
+            if (named[i]) snaps.push_back({obj.mesh->vertices[i], 'v'});
         return;
     }
     const std::vector<Vec3>& p = obj.points;

@@ -221,8 +221,8 @@ void drawHatch(const View& view, const Object& obj, gfx::Color color, float w0) 
         double q = obj.p1;
         gfx::Color fill = color;
         fill.a = q <= 0 ? 63 : q >= 1 ? 255 : std::uint8_t(int(q * 255));
-        const auto& verts = obj.mesh.vertices;
-        const auto& tris = obj.mesh.triangles;
+        const auto& verts = obj.mesh->vertices;
+        const auto& tris = obj.mesh->triangles;
         for (std::size_t t = 0; t + 2 < tris.size(); t += 3) {
             std::size_t i0 = std::size_t(tris[t]), i1 = std::size_t(tris[t + 1]), i2 = std::size_t(tris[t + 2]);
             if (i0 >= verts.size() || i1 >= verts.size() || i2 >= verts.size()) continue;
@@ -263,7 +263,7 @@ void drawSheetObject(const View& view, const Object& obj, double weight, int32_t
         case AnnotHatch: drawHatch(view, obj, color, w0); return;
         case AnnotDimension:
             drawSegments(view, obj.segments, w0, color);
-            drawSheetText(view, obj.text, obj.textAnchor.x, obj.textAnchor.y, obj.textAngle, obj.textHeight * d, color);
+            drawSheetText(view, *obj.text, obj.textAnchor.x, obj.textAnchor.y, obj.textAngle, obj.textHeight * d, color);
             return;
         case AnnotLeader: {
             drawSegments(view, obj.segments, w0, color);
@@ -293,7 +293,7 @@ void drawSheetObject(const View& view, const Object& obj, double weight, int32_t
         default: break;
     }
     if (obj.isMesh) {
-        const auto& verts = obj.mesh.vertices;
+        const auto& verts = obj.mesh->vertices;
         const auto& edges = obj.featureEdges;
         for (std::size_t i = 0; i + 1 < edges.size(); i += 2) {
             std::size_t a = std::size_t(edges[i]), b = std::size_t(edges[i + 1]);

@@ -226,7 +226,7 @@ void perpendicularPhase(const SnapContext& ctx, const View& view, gfx::Vec2 curs
         if (nearest == segments) continue;
         const Vec3 s0 = o.points[nearest], s1 = o.points[(nearest + 1) % n];
         if (o.prim == PrimCircle || o.prim == PrimArc) {
-            circleSnapCandidates(search, o.frame, o.frame.origin, o.p0, o.prim == PrimCircle, o.p1, o.p2);
+            circleSnapCandidates(search, o.frame, o.frame->origin, o.p0, o.prim == PrimCircle, o.p1, o.p2);
         } else if (o.prim == PrimBulgePolyline) {
             BulgeSegment3d seg;
             const int k = nearestBulgeSegment(o, (s0 + s1) * 0.5);

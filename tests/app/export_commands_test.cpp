@@ -145,7 +145,7 @@ TEST(ExportCores, StlCountsAndRefusals) {
 
     // An open box (its top removed) is written with the warning.
     Object open = cube();
-    open.mesh.triangles.resize(open.mesh.triangles.size() - 6);
+    open.mesh.edit().triangles.resize(open.mesh.edit().triangles.size() - 6);
     m.add(open);
     ASSERT_TRUE(buildStlExport(sources(m, s, m), false, bytes, report, msg));
     ASSERT_TRUE(writeStlExport(sources(m, s, m), dir.file("d.stl"), bytes, report, msg));

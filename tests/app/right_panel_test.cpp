@@ -192,9 +192,9 @@ TEST(PanelTexts, VolumesArraysAndMeshLimits) {
 
     Object mesh;
     mesh.isMesh = true;
-    mesh.mesh.triangles.assign(200000 * 3, 0);
+    mesh.mesh.edit().triangles.assign(200000 * 3, 0);
     EXPECT_TRUE(meshCheckWanted(mesh));
-    mesh.mesh.triangles.resize(200001 * 3);
+    mesh.mesh.edit().triangles.resize(200001 * 3);
     EXPECT_FALSE(meshCheckWanted(mesh));
 
     Object a = line({0, 0, 0}, {1, 0, 0}), b = a;

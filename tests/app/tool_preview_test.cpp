@@ -8,8 +8,8 @@ using Preview = ToolFrameworkTest;
 std::shared_ptr<const Object> meshOfVertices(int n, double height) {
     Object o;
     o.isMesh = true;
-    for (int i = 0; i < n; ++i) o.mesh.vertices.push_back({double(i % 100), double(i / 100 % 2), i == 1 ? height : 0});
-    o.mesh.triangles = {0, 1, 100};
+    for (int i = 0; i < n; ++i) o.mesh.edit().vertices.push_back({double(i % 100), double(i / 100 % 2), i == 1 ? height : 0});
+    o.mesh.edit().triangles = {0, 1, 100};
     o.recompute();
     return std::make_shared<const Object>(std::move(o));
 }
@@ -51,7 +51,7 @@ TEST_F(Preview, MeshesBecomeGhostObjects) {
     ASSERT_EQ(p.ghostObjects.size(), 1u);
     const Object& g = p.ghostObjects[0];
     EXPECT_TRUE(g.isMesh);
-    EXPECT_EQ(g.mesh.seams, tri.seams);
+    EXPECT_EQ(g.mesh->seams, tri.seams);
     EXPECT_DOUBLE_EQ(g.bounds.max.y, 3);
 }
 
@@ -60,12 +60,12 @@ TEST_F(Preview, HeavyMeshesMoveAsTheirBox) {
     addMovedPreview(p, {meshOfVertices(60000, 4), nullptr, meshOfVertices(60001, 4)}, translation(10, 0, 0));
     ASSERT_EQ(p.ghostObjects.size(), 2u);
     const Object& light = p.ghostObjects[0];
-    EXPECT_EQ(light.mesh.vertices.size(), 60000u);
-    EXPECT_DOUBLE_EQ(light.mesh.vertices[5].x, 15);
+    EXPECT_EQ(light.mesh->vertices.size(), 60000u);
+    EXPECT_DOUBLE_EQ(light.mesh->vertices[5].x, 15);
     EXPECT_DOUBLE_EQ(light.bounds.min.x, 10);  // derived data follow the move
     const Object& heavy = p.ghostObjects[1];
-    ASSERT_EQ(heavy.mesh.vertices.size(), 8u);
-    EXPECT_EQ(heavy.mesh.triangles.size(), 36u);
+    ASSERT_EQ(heavy.mesh->vertices.size(), 8u);
+    EXPECT_EQ(heavy.mesh->triangles.size(), 36u);
     EXPECT_DOUBLE_EQ(heavy.bounds.min.x, 10);
     EXPECT_DOUBLE_EQ(heavy.bounds.max.x, 109);
     EXPECT_DOUBLE_EQ(heavy.bounds.max.y, 1);

@@ -80,8 +80,8 @@ TEST_F(SelectionTools, FiltersOfKindAndCategory) {
     Document& doc = activeDocument();
     Object mesh;
     mesh.isMesh = true;
-    mesh.mesh.vertices = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}};
-    mesh.mesh.triangles = {0, 1, 2};
+    mesh.mesh.edit().vertices = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}};
+    mesh.mesh.edit().triangles = {0, 1, 2};
     Object hidden = testCurve();
     hidden.hidden = true;
     std::int32_t curve = doc.add(testCurve())->id, surface = doc.add(mesh)->id, gone = doc.add(hidden)->id;

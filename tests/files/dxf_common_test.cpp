@@ -151,7 +151,7 @@ TEST(DxfCommon, DimensionGeometryOfTheKinds) {
     EXPECT_EQ(ad.type, 5);
     EXPECT_EQ(ad.ext1, (Vec3{10, 0, 0}));
     // The arc point on the other side of the vertex: the extension points swap.
-    angle.controlPoints[3] = {-5, -5, 0};
+    angle.controlPoints.edit()[3] = {-5, -5, 0};
     EXPECT_EQ(dimensionGeometry(angle, 1, {}).ext1, (Vec3{0, 10, 0}));
     angle.controlPoints.resize(3);
     EXPECT_FALSE(dimensionGeometry(angle, 1, {}).valid);

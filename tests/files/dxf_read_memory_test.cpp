@@ -93,7 +93,7 @@ TEST(DxfReadMemory, BookkeepingPairsDoNotChangeDrawingRecords) {
     const Object& circle = *doc.objects[1];
     EXPECT_EQ(circle.prim, PrimCircle);
     EXPECT_DOUBLE_EQ(circle.p0, 5);
-    EXPECT_TRUE(near(circle.frame.origin, Vec3{20, 0, 0}));
+    EXPECT_TRUE(near(circle.frame->origin, Vec3{20, 0, 0}));
     const Object& poly = *doc.objects[2];
     ASSERT_EQ(poly.points.size(), 3u);
     EXPECT_TRUE(near(poly.points[2], Vec3{3, 14, 0}));
@@ -102,4 +102,42 @@ TEST(DxfReadMemory, BookkeepingPairsDoNotChangeDrawingRecords) {
     EXPECT_TRUE(near(placed.points[0], Vec3{50, 60, 0}));
     EXPECT_TRUE(near(placed.points[1], Vec3{51, 60, 0}));
     EXPECT_EQ(r.report.blocksAsComponents, 1);
+}
+
+TEST(DxfReadMemory, PlainRecordsStoreOnlyTheDataTheirKindUses) {
+    // A line, a straight polyline and a circle, read into the model and into
+    // the sheets: a line and a straight polyline hold their points and
+    // nothing else; a circle holds its frame (centre away from the origin)
+    // and its snap points but no mesh, control points or text.
+    const std::string dxf =
+        file(line(1, 2, 3, 4) +
+             text({{0, "LWPOLYLINE"}, {90, "3"}, {10, "0"}, {20, "0"}, {10, "5"}, {20, "0"}, {10, "5"}, {20, "5"}}) +
+             text({{0, "CIRCLE"}, {10, "7"}, {20, "8"}, {40, "2"}}));
+    for (bool onSheets : {false, true}) {
+        SCOPED_TRACE(onSheets ? "sheets" : "model");
+        Document d = onSheets ? sheets() : Document{};
+        Read r = read(dxf, d);
+        ASSERT_TRUE(r.ok) << r.message;
+        ASSERT_EQ(d.objects.size(), 3u);
+        for (size_t i = 0; i < 2; ++i) {
+            const Object& o = *d.objects[i];
+            SCOPED_TRACE(o.name);
+            EXPECT_FALSE(o.points.empty());
+            EXPECT_FALSE(o.frame.stored());
+            EXPECT_FALSE(o.mesh.stored());
+            EXPECT_FALSE(o.snapPoints.stored());
+            EXPECT_FALSE(o.controlPoints.stored());
+            EXPECT_FALSE(o.bulges.stored());
+            EXPECT_FALSE(o.text.stored());
+        }
+        const Object& circle = *d.objects[2];
+        EXPECT_EQ(circle.prim, PrimCircle);
+        EXPECT_TRUE(circle.frame.stored());
+        EXPECT_DOUBLE_EQ(circle.frame->origin.x, 7);
+        EXPECT_DOUBLE_EQ(circle.frame->origin.y, 8);
+        EXPECT_EQ(circle.snapPoints.size(), 5u);
+        EXPECT_FALSE(circle.mesh.stored());
+        EXPECT_FALSE(circle.controlPoints.stored());
+        EXPECT_FALSE(circle.text.stored());
+    }
 }

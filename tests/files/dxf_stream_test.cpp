@@ -191,8 +191,8 @@ TEST(DxfStream, FacesWeldWithinTheTolerance) {
         ASSERT_EQ(d.objects.size(), c.welded ? 1u : 2u);
         for (const auto& o : d.objects) {
             EXPECT_EQ(o->name, "Malla DXF");
-            EXPECT_EQ(o->mesh.vertices.size(), c.welded ? 4u : 3u);
-            EXPECT_EQ(o->mesh.triangles.size(), c.welded ? 6u : 3u);
+            EXPECT_EQ(o->mesh->vertices.size(), c.welded ? 4u : 3u);
+            EXPECT_EQ(o->mesh->triangles.size(), c.welded ? 6u : 3u);
         }
     }
 }

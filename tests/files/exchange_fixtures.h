@@ -49,7 +49,7 @@ inline Object circleObject(Vec3 centre, double radius, Vec3 normal = {0, 0, 1}) 
 inline Object arcObject(Vec3 centre, double radius, double start, double sweep) {
     Object o;
     o.prim = PrimArc;
-    o.frame.origin = centre;
+    o.frame.edit().origin = centre;
     o.p0 = radius;
     o.p1 = start;
     o.p2 = sweep;

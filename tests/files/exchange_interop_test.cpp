@@ -109,7 +109,7 @@ Document sampleModel() {
     Object bulge;
     bulge.prim = PrimBulgePolyline;
     bulge.controlPoints = {{0, 0, 30}, {10, 0, 30}, {10, 10, 30}};
-    bulge.frame.origin = {0, 0, 30};
+    bulge.frame.edit().origin = {0, 0, 30};
     bulge.bulges = {0.5, 0};
     bulge.tessellate();
     doc.add(bulge);

@@ -89,8 +89,8 @@ inline Document everyKindDocument() {
     box.controlPoints = {{0, 0, 0}, {10, 20, 0}};
     box.p0 = 5;
     box.tessellate();
-    weldVertices(box.mesh, 1e-9);
-    box.mesh.seams = {0, 1, 1, 3};
+    weldVertices(box.mesh.edit(), 1e-9);
+    box.mesh.edit().seams = {0, 1, 1, 3};
     box.groupId = plain;
     box.layer = 1;
     doc.add(box);
@@ -102,10 +102,10 @@ inline Document everyKindDocument() {
     sphere.name = "Bola";
     sphere.isMesh = true;
     sphere.prim = PrimSphere;
-    sphere.frame.origin = {50, 0, 0};
+    sphere.frame.edit().origin = {50, 0, 0};
     sphere.p0 = 8;
     sphere.tessellate();
-    weldVertices(sphere.mesh, 1e-9);
+    weldVertices(sphere.mesh.edit(), 1e-9);
     sphere.groupId = comp;
     sphere.linkId = 4;
     sphere.linkTransform.edit()[3] = 7.5;
@@ -119,7 +119,7 @@ inline Document everyKindDocument() {
     soup.name = "Superficie";
     soup.isMesh = true;
     soup.mesh = objBoxMesh({100, 0, 0}, {4, 4, 4});
-    soup.mesh.seams = {0, 7, 2, 5};
+    soup.mesh.edit().seams = {0, 7, 2, 5};
     soup.hidden = true;
     soup.lineWeight = 0.35;
     soup.lineType = 1;
@@ -129,7 +129,7 @@ inline Document everyKindDocument() {
     Object circle;
     circle.name = "Círculo";
     circle.prim = PrimCircle;
-    circle.frame.origin = {0, 0, 5};
+    circle.frame.edit().origin = {0, 0, 5};
     circle.p0 = 25;
     circle.tessellate();
     circle.groupId = rect;

@@ -49,10 +49,10 @@ TEST(ObjImport, PlainGroupsBecomeLayersWithPaletteColours) {
     EXPECT_EQ(doc.layers[1].color, (Color3{39, 174, 96}));
     ASSERT_EQ(doc.objects.size(), 2u);
     EXPECT_EQ(doc.objects[0]->name, "Malla");
-    EXPECT_EQ(doc.objects[0]->mesh.triangles.size(), 6u);
-    EXPECT_EQ(doc.objects[0]->mesh.vertices.size(), 4u);
+    EXPECT_EQ(doc.objects[0]->mesh->triangles.size(), 6u);
+    EXPECT_EQ(doc.objects[0]->mesh->vertices.size(), 4u);
     EXPECT_EQ(doc.objects[1]->layer, 1);
-    EXPECT_EQ(doc.objects[1]->mesh.vertices.size(), 3u);
+    EXPECT_EQ(doc.objects[1]->mesh->vertices.size(), 3u);
 
     // With vertex colours a new layer takes its first face vertex's colour.
     Document coloured;
@@ -183,14 +183,14 @@ TEST(ObjImport, MeshesAreWeldedAndSeamsMatchedByPosition) {
     Document plain;
     ASSERT_TRUE(importObj("v 0 0 0\nv 1 0 0\nv 0 1 0\nv 5 5 5\no p\ng L\n#@costura 1 0 0 0 1 0\nf 1 2 3\nf 4 4 1\n",
                           plain, false, msg));
-    EXPECT_EQ(plain.objects[0]->mesh.vertices.size(), 3u);
-    EXPECT_EQ(plain.objects[0]->mesh.triangles, (std::vector<int32_t>{0, 1, 2}));
-    EXPECT_EQ(plain.objects[0]->mesh.seams, (std::vector<int32_t>{1, 2}));
+    EXPECT_EQ(plain.objects[0]->mesh->vertices.size(), 3u);
+    EXPECT_EQ(plain.objects[0]->mesh->triangles, (std::vector<int32_t>{0, 1, 2}));
+    EXPECT_EQ(plain.objects[0]->mesh->seams, (std::vector<int32_t>{1, 2}));
 
     // Polygons are triangulated.
     Document quad;
     ASSERT_TRUE(importObj("v 0 0 0\nv 2 0 0\nv 2 1 0\nv 0 1 0\nv 1 2 0\nf 1 2 3 5 4\n", quad, false, msg));
-    EXPECT_EQ(quad.objects[0]->mesh.triangles.size(), 9u);
+    EXPECT_EQ(quad.objects[0]->mesh->triangles.size(), 9u);
 }
 
 // A flat grid of w × h vertices one unit apart, two triangles per square,
@@ -415,7 +415,7 @@ TEST(ObjImport, DimensionAnchorsNameTheSameVerticesAfterSaveAndReopen) {
     ASSERT_TRUE(ball2 && bent2);
     EXPECT_EQ(ball2->name, "Bola");
     // The file keeps six decimals.
-    EXPECT_LT(vecDistance(ball2->mesh.vertices.at(5), ball->mesh.vertices.at(5)), 1e-5);
+    EXPECT_LT(vecDistance(ball2->mesh->vertices.at(5), ball->mesh->vertices.at(5)), 1e-5);
     EXPECT_EQ(bent2->name, "Quebrada");
     EXPECT_EQ(bent2->points.at(3), bent->points.at(3));
 }

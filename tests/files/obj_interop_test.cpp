@@ -44,14 +44,14 @@ Document exportModel() {
     box.name = "Caja grande";
     box.isMesh = true;
     box.mesh = objBoxMesh({0, 0, 0}, {10, 20, 30});
-    box.mesh.seams = {0, 1};
+    box.mesh.edit().seams = {0, 1};
     box.layer = 1;
     doc.add(box);
     Object tetra;
     tetra.name = "Tetraedro";
     tetra.isMesh = true;
-    tetra.mesh.vertices = {{40, 0, 0}, {41, 0, 0}, {40, 1, 0}, {40, 0, 1}};
-    tetra.mesh.triangles = {0, 2, 1, 0, 1, 3, 0, 3, 2, 1, 2, 3};
+    tetra.mesh.edit().vertices = {{40, 0, 0}, {41, 0, 0}, {40, 1, 0}, {40, 0, 1}};
+    tetra.mesh.edit().triangles = {0, 2, 1, 0, 1, 3, 0, 3, 2, 1, 2, 3};
     tetra.layer = 0;
     doc.add(tetra);
     Object edge = newCurveObject({{-5, 0, 0}, {-5, 2, 45}}, false, "Arista");

@@ -173,7 +173,7 @@ TEST(ObjReader, PrimitiveLinesAndTheUpAxis) {
     ASSERT_EQ(c.objects.size(), 3u);
     const Object& p = c.objects[0].prim;
     EXPECT_EQ(p.prim, 4);
-    EXPECT_EQ(p.frame.normal, (Vec3{0, 0, 1}));
+    EXPECT_EQ(p.frame->normal, (Vec3{0, 0, 1}));
     EXPECT_DOUBLE_EQ(p.p0, 0);
     // The second line adds its control points to the first one's.
     ASSERT_EQ(p.controlPoints.size(), 2u);

@@ -190,7 +190,7 @@ TEST(ObjWriter, ObjectLineCarriesAttributesAndId) {
     EXPECT_EQ(images[0], "#@imagen \"fotos/plano.png\" 0 0 0 1 0 0 0 1 0 40 30 0.5 0");
     Document three;
     Object bad = makeImageObject("a.png", Plane{}, 4, 3, 1, 0);
-    bad.controlPoints.pop_back();
+    bad.controlPoints.edit().pop_back();
     three.objects.push_back(std::make_shared<const Object>(bad));
     EXPECT_EQ(writeObj(three, {}), writeObj(Document{}, {}));
 }

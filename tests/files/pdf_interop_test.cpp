@@ -108,7 +108,7 @@ TEST(PdfInterop, RendersLikeTheSvgOfTheSameSheet) {
     Object circle;
     circle.prim = PrimCircle;
     circle.p0 = 20;
-    circle.frame.origin = {50, 40, 0};
+    circle.frame.edit().origin = {50, 40, 0};
     circle.lineWeight = 1;
     circle.tessellate();
     d.add(circle);
@@ -168,7 +168,7 @@ TEST(PdfInterop, RandomSheetsPassQpdf) {
                 Object c;
                 c.prim = PrimCircle;
                 c.p0 = size(rng);
-                c.frame.origin = p;
+                c.frame.edit().origin = p;
                 c.tessellate();
                 d.add(c);
                 break;

@@ -46,10 +46,10 @@ inline Object arcObject(double sweep, bool facingDown) {
     o.p0 = 10;
     o.p1 = 0;
     o.p2 = sweep;
-    o.frame.origin = {50, 50, 0};
+    o.frame.edit().origin = {50, 50, 0};
     if (facingDown) {
-        o.frame.v = {0, -1, 0};
-        o.frame.normal = {0, 0, -1};
+        o.frame.edit().v = {0, -1, 0};
+        o.frame.edit().normal = {0, 0, -1};
     }
     o.tessellate();
     return o;
@@ -89,7 +89,7 @@ inline Document richSheets() {
     Object circle;
     circle.prim = PrimCircle;
     circle.p0 = 15;
-    circle.frame.origin = {200, 150, 0};
+    circle.frame.edit().origin = {200, 150, 0};
     circle.tessellate();
     circle.hasColor = true;
     circle.color = Color3{30, 30, 30};
@@ -118,9 +118,9 @@ inline Document richSheets() {
     ellipse.prim = PrimEllipse;
     ellipse.p0 = 20;
     ellipse.p1 = 8;
-    ellipse.frame.origin = {300, 60, 0};
-    ellipse.frame.u = {std::cos(0.3), std::sin(0.3), 0};
-    ellipse.frame.v = {-std::sin(0.3), std::cos(0.3), 0};
+    ellipse.frame.edit().origin = {300, 60, 0};
+    ellipse.frame.edit().u = {std::cos(0.3), std::sin(0.3), 0};
+    ellipse.frame.edit().v = {-std::sin(0.3), std::cos(0.3), 0};
     ellipse.tessellate();
     d.add(ellipse);
 
@@ -156,8 +156,8 @@ inline Document richSheets() {
 
     Object mesh;
     mesh.isMesh = true;
-    mesh.mesh.vertices = {{0, 0, 0}, {10, 0, 0}, {0, 10, 0}};
-    mesh.mesh.triangles = {0, 1, 2};
+    mesh.mesh.edit().vertices = {{0, 0, 0}, {10, 0, 0}, {0, 10, 0}};
+    mesh.mesh.edit().triangles = {0, 1, 2};
     d.add(mesh);
 
     Plane frame;

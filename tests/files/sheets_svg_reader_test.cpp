@@ -134,7 +134,7 @@ TEST(SheetsSvgReader, LayersColoursAndTransforms) {
     const Object& turned = *d.objects[4];
     EXPECT_EQ(turned.prim, PrimCircle);
     EXPECT_NEAR(turned.p0, 10, 1e-9);
-    EXPECT_GT(turned.frame.normal.z, 0);
+    EXPECT_GT(turned.frame->normal.z, 0);
     // The group with display none is still read.
     EXPECT_EQ(d.objects[5]->name, "Línea");
 }
@@ -209,7 +209,7 @@ TEST(SheetsSvgReader, OtherProgramsConventions) {
     const Object& circle = *ill.objects[2];
     EXPECT_EQ(circle.prim, PrimCircle);
     EXPECT_TRUE(circle.hasColor);
-    EXPECT_NEAR(circle.frame.origin.x, 200 * 25.4 / 96, 1e-9);
+    EXPECT_NEAR(circle.frame->origin.x, 200 * 25.4 / 96, 1e-9);
     EXPECT_EQ(ill.objects[3]->prim, PrimEllipse);
 
     Document plot = readOk(kPlotSvg);

@@ -31,7 +31,7 @@ Object circle(Vec3 centre, double r) {
     Object o;
     o.name = "Círculo";
     o.prim = PrimCircle;
-    o.frame.origin = centre;
+    o.frame.edit().origin = centre;
     o.p0 = r;
     o.closed = true;
     o.tessellate();

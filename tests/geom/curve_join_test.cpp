@@ -119,7 +119,7 @@ TEST(CutParams, CoplanarCutters) {
 
     Object circle;
     circle.prim = PrimCircle;
-    circle.frame.origin = {5, 0, 0};
+    circle.frame.edit().origin = {5, 0, 0};
     circle.p0 = 2;
     circle.tessellate();
     circle.recompute();

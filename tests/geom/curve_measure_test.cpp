@@ -204,7 +204,7 @@ TEST(CurveMeasure, LastObjectEndTangent) {
 
     Object arc;
     arc.prim = PrimArc;
-    arc.frame.origin = {5, 5, 2};
+    arc.frame.edit().origin = {5, 5, 2};
     arc.p0 = 2;
     arc.p1 = 0;
     arc.p2 = kPi / 2;

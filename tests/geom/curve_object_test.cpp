@@ -253,7 +253,7 @@ TEST(ObjectFromPolyline, KindsAndNames) {
     Object a = objectFromPolyline2(tmpl, F, half);
     EXPECT_EQ(a.name, "Arco");
     EXPECT_EQ(a.prim, PrimArc);
-    expectVec(a.frame.origin, {1, 0, 7});
+    expectVec(a.frame->origin, {1, 0, 7});
     EXPECT_NEAR(a.p0, 1, 1e-12);
     EXPECT_NEAR(a.p2, kPi, 1e-12);
     EXPECT_EQ(a.layer, 3);
@@ -315,7 +315,7 @@ TEST(ObjectFromPolyline, RoundTripsKeepTheCurve) {
     ASSERT_TRUE(curveToPolyline2(a, F, P));
     Object a2 = objectFromPolyline2(a, F, P);
     EXPECT_EQ(a2.prim, PrimArc);
-    expectVec(a2.frame.origin, frame.origin);
+    expectVec(a2.frame->origin, frame.origin);
     EXPECT_NEAR(a2.p0, 3, 1e-9);
     EXPECT_NEAR(a2.p1, 0.3, 1e-9);
     EXPECT_NEAR(a2.p2, -2.0, 1e-9);

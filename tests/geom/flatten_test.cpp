@@ -94,7 +94,7 @@ TEST(FlattenToPlane, ParallelCircleSlidesAndKeepsItsKind) {
         EXPECT_FALSE(f.converted);
         EXPECT_EQ(f.out.prim, PrimCircle);
         EXPECT_DOUBLE_EQ(f.out.p0, 10);
-        EXPECT_NEAR(f.out.frame.origin.z, 0, 1e-12);
+        EXPECT_NEAR(f.out.frame->origin.z, 0, 1e-12);
         EXPECT_EQ(f.out.points.size(), src.points.size());
         for (Vec3 p : f.out.points) EXPECT_NEAR(p.z, 0, 1e-12);
         EXPECT_NEAR(f.out.bounds.max.z, 0, 1e-12);
@@ -104,9 +104,9 @@ TEST(FlattenToPlane, ParallelCircleSlidesAndKeepsItsKind) {
     Flat far = flatten(src, {0, 0, 0}, {0, 0, 1}, 3);
     ASSERT_TRUE(far.ok);
     EXPECT_EQ(far.out.prim, PrimCircle);
-    EXPECT_DOUBLE_EQ(far.out.frame.origin.z, 5);
+    EXPECT_DOUBLE_EQ(far.out.frame->origin.z, 5);
     EXPECT_DOUBLE_EQ(far.out.points[0].z, 5);
-    EXPECT_DOUBLE_EQ(src.frame.origin.z, 5);
+    EXPECT_DOUBLE_EQ(src.frame->origin.z, 5);
 }
 
 TEST(FlattenToPlane, ParallelBulgePolylineKeepsItsBulges) {
@@ -197,16 +197,16 @@ TEST(FlattenToPlane, MeshVerticesAreProjected) {
     EXPECT_EQ(f.out.prim, PrimNone);
     EXPECT_TRUE(f.out.controlPoints.empty());
     EXPECT_TRUE(f.out.snapPoints.empty());
-    EXPECT_EQ(f.out.mesh.triangles, box.mesh.triangles);
-    for (Vec3 v : f.out.mesh.vertices) EXPECT_DOUBLE_EQ(v.z, 0);
+    EXPECT_EQ(f.out.mesh->triangles, box.mesh->triangles);
+    for (Vec3 v : f.out.mesh->vertices) EXPECT_DOUBLE_EQ(v.z, 0);
     EXPECT_NEAR(meshArea(f.out.mesh), 2 * 4 * 5, 1e-9);  // top and bottom; the sides vanish
 
     // A limit that reaches only the bottom: the top keeps its height.
     Flat low = flatten(box, {0, 0, -0.5}, {0, 0, 1}, 1);
     ASSERT_TRUE(low.ok);
-    for (size_t i = 0; i < box.mesh.vertices.size(); ++i) {
-        double z = box.mesh.vertices[i].z;
-        EXPECT_DOUBLE_EQ(low.out.mesh.vertices[i].z, z == 0 ? -0.5 : z);
+    for (size_t i = 0; i < box.mesh->vertices.size(); ++i) {
+        double z = box.mesh->vertices[i].z;
+        EXPECT_DOUBLE_EQ(low.out.mesh->vertices[i].z, z == 0 ? -0.5 : z);
     }
     EXPECT_DOUBLE_EQ(low.out.bounds.max.z, 10);
 }

@@ -25,7 +25,7 @@ Object conic(int prim, double a, double b, std::string name) {
     Object o;
     o.name = std::move(name);
     o.prim = prim;
-    o.frame.origin = {5, 5, 0};
+    o.frame.edit().origin = {5, 5, 0};
     o.p0 = a;
     o.p1 = prim == PrimEllipse ? b : 0;
     o.closed = true;
@@ -39,7 +39,7 @@ Object sphere(std::string name) {
     o.isMesh = true;
     o.prim = PrimSphere;
     o.p0 = 5;
-    o.mesh = sphereMesh(o.frame, o.frame.origin, 5);
+    o.mesh = sphereMesh(o.frame, o.frame->origin, 5);
     return o;
 }
 
@@ -137,7 +137,7 @@ TEST(ScaledObject, CircleBecomesEllipseOnlyWhenItsPlaneIsDeformed) {
     EXPECT_EQ(e.name, "Elipse");
     EXPECT_NEAR(e.p0, 20, 1e-9);
     EXPECT_NEAR(e.p1, 10, 1e-9);
-    EXPECT_NEAR(std::fabs(e.frame.u.x), 1, 1e-12);
+    EXPECT_NEAR(std::fabs(e.frame->u.x), 1, 1e-12);
     EXPECT_EQ(counters.circlesToEllipses, 1);
     for (const Vec3& p : e.points) {
         const double x = (p.x - 5) / 20, y = (p.y - 5) / 10;
@@ -151,7 +151,7 @@ TEST(ScaledObject, CircleBecomesEllipseOnlyWhenItsPlaneIsDeformed) {
     const Object bigger = scaledObject(c, {0, 0, 0}, 2, 2, 2.000000000001, counters);
     EXPECT_EQ(bigger.prim, PrimCircle);
     EXPECT_NEAR(bigger.p0, 20, 1e-9);
-    expectVec(bigger.frame.origin, {10, 10, 0});
+    expectVec(bigger.frame->origin, {10, 10, 0});
     EXPECT_EQ(counters.circlesToEllipses, 1);
 }
 
@@ -251,9 +251,9 @@ TEST(ScaledObject, SolidsKeepTheirKindWhereTheScaleKeepsTheirShape) {
 
     Object turned = box;
     const double c = std::cos(kPi / 4), s = std::sin(kPi / 4);
-    turned.frame.u = {c, s, 0};
-    turned.frame.v = {-s, c, 0};
-    turned.controlPoints = {{0, 0, 0}, turned.frame.u * 2 + turned.frame.v * 3};
+    turned.frame.edit().u = {c, s, 0};
+    turned.frame.edit().v = {-s, c, 0};
+    turned.controlPoints = {{0, 0, 0}, turned.frame->u * 2 + turned.frame->v * 3};
     turned.mesh = boxMesh(turned.frame, turned.controlPoints[0], turned.controlPoints[1], turned.p0);
     const Object mesh = scaledObject(turned, {0, 0, 0}, 1, 2, 1, counters);
     EXPECT_EQ(mesh.prim, PrimNone);

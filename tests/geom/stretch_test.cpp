@@ -81,15 +81,15 @@ TEST(Stretch, PolylineMovesWholeOrStretchesWithACrossingWindow) {
 TEST(Stretch, OneKeyPointKindsOnlyMoveWhole) {
     Object circle;
     circle.prim = PrimCircle;
-    circle.frame.origin = {4, 0, 0};
+    circle.frame.edit().origin = {4, 0, 0};
     circle.p0 = 3;  // reaches into the window, but its centre decides
     circle.tessellate();
     Object out;
     EXPECT_EQ(stretchObject(circle, kRight, {1, 0, 0}, true, out, false).status, 0);
-    circle.frame.origin = {6, 0, 0};
+    circle.frame.edit().origin = {6, 0, 0};
     circle.tessellate();
     EXPECT_EQ(stretchObject(circle, kRight, {1, 0, 0}, true, out, false).status, 1);
-    expectVec(out.frame.origin, {7, 0, 0});
+    expectVec(out.frame->origin, {7, 0, 0});
     EXPECT_EQ(out.prim, PrimCircle);
 
     Object level;
@@ -143,7 +143,7 @@ TEST(Stretch, SolidCornerBecomesFreeMesh) {
     EXPECT_EQ(r.newDegenerateTriangles, 0);
     EXPECT_FALSE(r.turnedInward);
     int moved = 0;
-    for (const Vec3& p : out.mesh.vertices) moved += p.z > 1.5;
+    for (const Vec3& p : out.mesh->vertices) moved += p.z > 1.5;
     EXPECT_EQ(moved, 1);
 }
 
@@ -157,7 +157,7 @@ TEST(Stretch, ArcStaysAnArcThroughItsMovedEnd) {
     EXPECT_EQ(out.prim, PrimArc);
     expectVec(out.points.front(), {12, 1, 0});
     expectVec(out.points.back(), {0, 10, 0});
-    EXPECT_NEAR(vecDistance(M, out.frame.origin), out.p0, 1e-9);
+    EXPECT_NEAR(vecDistance(M, out.frame->origin), out.p0, 1e-9);
 }
 
 TEST(Stretch, ArcThatWouldTurnStraightIsRefused) {

@@ -16,7 +16,7 @@ constexpr double kPi = std::numbers::pi;
 Object circle(double r, Vec3 centre = {0, 0, 0}) {
     Object o;
     o.prim = PrimCircle;
-    o.frame.origin = centre;
+    o.frame.edit().origin = centre;
     o.p0 = r;
     o.tessellate();
     o.recompute();
@@ -40,14 +40,14 @@ void expectNear(Vec3 a, Vec3 b, double tol = 1e-9) {
 }
 
 // The vertices of a straight closed result, in its own order.
-std::vector<Vec3> corners(const Object& o) { return o.prim == PrimBulgePolyline ? o.controlPoints : o.points; }
+std::vector<Vec3> corners(const Object& o) { return o.prim == PrimBulgePolyline ? o.controlPoints.get() : o.points; }
 
 }  // namespace
 
 TEST(TweenCurves, ConcentricCirclesGiveEvenRadii) {
     Object a = circle(10, {5, 6, 7});
-    a.frame.u = {0, 1, 0};
-    a.frame.v = {-1, 0, 0};
+    a.frame.edit().u = {0, 1, 0};
+    a.frame.edit().v = {-1, 0, 0};
     a.tessellate();
     a.recompute();
     a.id = 8;
@@ -68,8 +68,8 @@ TEST(TweenCurves, ConcentricCirclesGiveEvenRadii) {
         const Object& o = out[size_t(j)];
         EXPECT_EQ(o.prim, PrimCircle);
         EXPECT_NEAR(o.p0, 12 + 2 * j, 1e-12);
-        expectNear(o.frame.origin, {5, 6, 7});
-        expectNear(o.frame.u, {0, 1, 0});
+        expectNear(o.frame->origin, {5, 6, 7});
+        expectNear(o.frame->u, {0, 1, 0});
         EXPECT_NEAR(vecDistance(o.points.front(), {5, 6, 7}), o.p0, 1e-9);
         EXPECT_FALSE(boxIsEmpty(o.bounds));
         EXPECT_EQ(o.id, 0);
@@ -82,16 +82,16 @@ TEST(TweenCurves, ConcentricCirclesGiveEvenRadii) {
 
 TEST(TweenCurves, CirclesInParallelPlanesMoveTheirCentre) {
     Object b = circle(30, {10, 0, 40});
-    b.frame.normal = {0, 0, -1};  // the other sense still counts as parallel
-    b.frame.v = {0, -1, 0};
+    b.frame.edit().normal = {0, 0, -1};  // the other sense still counts as parallel
+    b.frame.edit().v = {0, -1, 0};
     std::vector<Object> out;
     std::string msg;
     ASSERT_TRUE(tweenCurves(circle(10), b, 1, out, nullptr, msg));
     ASSERT_EQ(out.size(), 1u);
     EXPECT_EQ(out[0].prim, PrimCircle);
     EXPECT_NEAR(out[0].p0, 20, 1e-12);
-    expectNear(out[0].frame.origin, {5, 0, 20});
-    expectNear(out[0].frame.normal, {0, 0, 1});
+    expectNear(out[0].frame->origin, {5, 0, 20});
+    expectNear(out[0].frame->normal, {0, 0, 1});
 }
 
 TEST(TweenCurves, RefusalsLeaveTheListEmpty) {

@@ -170,12 +170,12 @@ TEST(ExplodeMesh, SmoothSphereStaysWholeInFirstUseOrder) {
     std::vector<TriMesh> pieces = explodeMesh(ball);
     ASSERT_EQ(pieces.size(), 1u);
     const TriMesh& p = pieces[0];
-    EXPECT_EQ(p.triangles.size(), ball.mesh.triangles.size());
-    EXPECT_EQ(p.vertices.size(), ball.mesh.vertices.size());
+    EXPECT_EQ(p.triangles.size(), ball.mesh->triangles.size());
+    EXPECT_EQ(p.vertices.size(), ball.mesh->vertices.size());
     EXPECT_NEAR(meshVolume(p), meshVolume(ball.mesh), 1e-9);
     // Corner by corner, the piece names the same points in the same order.
     for (size_t i = 0; i < p.triangles.size(); ++i)
-        EXPECT_EQ(p.vertices[p.triangles[i]], ball.mesh.vertices[ball.mesh.triangles[i]]);
+        EXPECT_EQ(p.vertices[p.triangles[i]], ball.mesh->vertices[ball.mesh->triangles[i]]);
 }
 
 TEST(ExplodeMesh, OnlySharedIndexedEdgesConnect) {
@@ -183,8 +183,8 @@ TEST(ExplodeMesh, OnlySharedIndexedEdgesConnect) {
     o.isMesh = true;
     // Triangle 0 and 1 share edge 1-2; triangle 2 touches triangle 1 only at
     // vertex 3; triangle 3 lies on coincident copies (5, 6) of 1 and 2.
-    o.mesh.vertices = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {1, 1, 0}, {2, 2, 0}, {1, 0, 0}, {0, 1, 0}, {2, 1, 0}};
-    o.mesh.triangles = {0, 1, 2, 1, 3, 2, 3, 7, 4, 5, 7, 6};
+    o.mesh.edit().vertices = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {1, 1, 0}, {2, 2, 0}, {1, 0, 0}, {0, 1, 0}, {2, 1, 0}};
+    o.mesh.edit().triangles = {0, 1, 2, 1, 3, 2, 3, 7, 4, 5, 7, 6};
     std::vector<TriMesh> pieces = explodeMesh(o);
     ASSERT_EQ(pieces.size(), 3u);
     EXPECT_EQ(pieces[0].triangles.size(), 6u);

@@ -113,8 +113,8 @@ void expectOnImageOfCircle(const Object& copy, const Object& src, const Mat4& m)
     Mat4 inv = inverseAffine(m);
     for (const Vec3& q : copy.points) {
         Vec3 p = affinePoint(inv, q);
-        EXPECT_NEAR(vecDistance(p, src.frame.origin), src.p0, 1e-9 * src.p0);
-        EXPECT_NEAR(vecDot(p - src.frame.origin, src.frame.normal), 0, 1e-9 * src.p0);
+        EXPECT_NEAR(vecDistance(p, src.frame->origin), src.p0, 1e-9 * src.p0);
+        EXPECT_NEAR(vecDot(p - src.frame->origin, src.frame->normal), 0, 1e-9 * src.p0);
     }
 }
 
@@ -132,12 +132,12 @@ TEST(TransformedCopy, TranslationMovesPointsOnly) {
     box.linkTransform.edit()[3] = 1;
     Vec3 t{5, -2, 1};
     Object out = transformedObject(box, translation(t));
-    ASSERT_EQ(out.mesh.vertices.size(), box.mesh.vertices.size());
-    for (size_t i = 0; i < box.mesh.vertices.size(); ++i) expectNear(out.mesh.vertices[i], box.mesh.vertices[i] + t);
-    EXPECT_EQ(out.mesh.triangles, box.mesh.triangles);
-    expectNear(out.frame.origin, t);
-    expectNear(out.frame.u, {1, 0, 0}, 0);
-    expectNear(out.frame.normal, {0, 0, 1}, 0);
+    ASSERT_EQ(out.mesh->vertices.size(), box.mesh->vertices.size());
+    for (size_t i = 0; i < box.mesh->vertices.size(); ++i) expectNear(out.mesh->vertices[i], box.mesh->vertices[i] + t);
+    EXPECT_EQ(out.mesh->triangles, box.mesh->triangles);
+    expectNear(out.frame->origin, t);
+    expectNear(out.frame->u, {1, 0, 0}, 0);
+    expectNear(out.frame->normal, {0, 0, 1}, 0);
     EXPECT_EQ(out.p0, 4);
     EXPECT_EQ(out.prim, PrimBox);
     expectNear(out.controlPoints[1], Vec3{2, 3, 0} + t);
@@ -181,9 +181,9 @@ TEST(TransformedCopy, MirrorKeepsSolidsOutward) {
     Mat4 mirror = scale(-1, 1, 1);
     Object box = solid(PrimBox, Plane{}, 4, 0, "Caja");
     Object b = transformedObject(box, mirror);
-    for (size_t i = 0; i < box.mesh.triangles.size(); i += 3) {
-        EXPECT_EQ(b.mesh.triangles[i], box.mesh.triangles[i]);
-        EXPECT_EQ(b.mesh.triangles[i + 1], box.mesh.triangles[i + 2]);
+    for (size_t i = 0; i < box.mesh->triangles.size(); i += 3) {
+        EXPECT_EQ(b.mesh->triangles[i], box.mesh->triangles[i]);
+        EXPECT_EQ(b.mesh->triangles[i + 1], box.mesh->triangles[i + 2]);
     }
     EXPECT_TRUE(isClosedMesh(b.mesh));
     EXPECT_NEAR(meshVolume(b.mesh), 24, 1e-9);
@@ -218,7 +218,7 @@ TEST(TransformedCopy, UnevenScaleKeepsPrimitivesWhoseShapeSurvives) {
     Object c = transformedObject(circle(Plane{{1, 1, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}}, 5), m);
     EXPECT_EQ(c.prim, PrimCircle);
     EXPECT_DOUBLE_EQ(c.p0, 10);
-    expectNear(c.frame.origin, {2, 2, 0});
+    expectNear(c.frame->origin, {2, 2, 0});
 
     Object a = transformedObject(arc(Plane{}, 5, 0.25, 2), m);
     EXPECT_EQ(a.prim, PrimArc);
@@ -258,11 +258,11 @@ TEST(TransformedCopy, CircleScaledUnevenlyInItsPlaneBecomesEllipse) {
     EXPECT_EQ(e.name, "Elipse");
     EXPECT_DOUBLE_EQ(e.p0, 10);
     EXPECT_DOUBLE_EQ(e.p1, 5);
-    expectNear(e.frame.u, {1, 0, 0});
-    expectNear(e.frame.v, {0, 0, 1});
+    expectNear(e.frame->u, {1, 0, 0});
+    expectNear(e.frame->v, {0, 0, 1});
     expectFrameOrthonormal(e.frame);
     // The moved points are exactly the new ellipse's own points.
-    auto own = ellipsePoints(e.frame.origin, e.frame.u * e.p0, e.frame.v * e.p1, 64);
+    auto own = ellipsePoints(e.frame->origin, e.frame->u * e.p0, e.frame->v * e.p1, 64);
     ASSERT_EQ(e.points.size(), own.size());
     for (size_t i = 0; i < own.size(); ++i) expectNear(e.points[i], own[i]);
     expectOnImageOfCircle(e, src, m);
@@ -289,16 +289,16 @@ TEST(TransformedCopy, ShearedConicTakesPrincipalAxes) {
     EXPECT_EQ(e.points.size(), 64u);
     // The quadrant snaps sit at the ends of the new axes.
     ASSERT_EQ(e.snapPoints.size(), 5u);
-    expectNear(e.snapPoints[1].pos, e.frame.origin + e.frame.u * e.p0);
-    expectNear(e.snapPoints[4].pos, e.frame.origin - e.frame.v * e.p1);
+    expectNear(e.snapPoints[1].pos, e.frame->origin + e.frame->u * e.p0);
+    expectNear(e.snapPoints[4].pos, e.frame->origin - e.frame->v * e.p1);
 
     // An ellipse whose axes are turned by a non-uniform scale.
     Object el = src;
     el.prim = PrimEllipse;
     el.p0 = 6;
     el.p1 = 3;
-    el.frame.u = vecNormalize({1, 1, 0});
-    el.frame.v = vecNormalize({-1, 1, 0});
+    el.frame.edit().u = vecNormalize({1, 1, 0});
+    el.frame.edit().v = vecNormalize({-1, 1, 0});
     Object r = transformedObject(el, scale(2, 1, 1));
     ASSERT_EQ(r.prim, PrimEllipse);
     // Area of the image = det × area of the source.
@@ -306,7 +306,7 @@ TEST(TransformedCopy, ShearedConicTakesPrincipalAxes) {
     Mat4 inv = inverseAffine(scale(2, 1, 1));
     for (const Vec3& q : r.points) {
         Vec3 p = affinePoint(inv, q);
-        double x = vecDot(p, el.frame.u) / 6, y = vecDot(p, el.frame.v) / 3;
+        double x = vecDot(p, el.frame->u) / 6, y = vecDot(p, el.frame->v) / 3;
         EXPECT_NEAR(x * x + y * y, 1, 1e-9);
     }
 }
@@ -369,7 +369,7 @@ TEST(TransformedCopy, BulgePolylines) {
     for (size_t i = 0; i < s.snapPoints.size(); ++i) expectNear(again.snapPoints[i].pos, s.snapPoints[i].pos);
 
     // With an arc: kept under a uniform plane scale, a polyline otherwise.
-    pl.bulges[1] = 0.5;
+    pl.bulges.edit()[1] = 0.5;
     tessellateBulgePolyline(pl);
     Object kept = transformedObject(pl, scale(3, 3, 1));
     ASSERT_EQ(kept.prim, PrimBulgePolyline);
@@ -454,13 +454,13 @@ TEST(TransformedCopy, PlainObjectsKeepFrameAndParameters) {
     Object hatch;
     hatch.annot = AnnotHatch;
     hatch.p0 = 2.5;
-    hatch.frame.origin = {1, 1, 1};
+    hatch.frame.edit().origin = {1, 1, 1};
     hatch.hatchLoops = {{{0, 0, 0}, {1, 0, 0}, {1, 1, 0}}};
     hatch.segments = {{0, 0, 0}, {1, 1, 0}};
     Mat4 m = matMul(translation({3, 0, 0}), scale(2, 5, 1));
     Object out = transformedObject(hatch, m);
     EXPECT_EQ(out.p0, 2.5);
-    expectNear(out.frame.origin, {1, 1, 1}, 0);
+    expectNear(out.frame->origin, {1, 1, 1}, 0);
     expectNear(out.hatchLoops[0][2], {5, 5, 0});
     expectNear(out.segments[1], {5, 5, 0});
 

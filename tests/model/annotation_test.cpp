@@ -167,7 +167,7 @@ TEST(HatchAnnotation, LinesCrossTheRegionAndSkipHoles) {
     o.hatchPattern = 9;
     buildAnnotation(o);
     EXPECT_TRUE(o.segments.empty());
-    EXPECT_TRUE(o.mesh.triangles.empty());
+    EXPECT_TRUE(o.mesh->triangles.empty());
 }
 
 TEST(HatchAnnotation, TooFineSpacingIsWidened) {
@@ -218,12 +218,12 @@ TEST(HatchAnnotation, SolidFillAndImage) {
     o.points = {{1, 1, 1}};
     buildAnnotation(o);
     EXPECT_TRUE(o.points.empty());
-    EXPECT_EQ(o.mesh.triangles.size(), 8u * 3);
+    EXPECT_EQ(o.mesh->triangles.size(), 8u * 3);
     EXPECT_TRUE(o.segments.empty());
     // Loops that enclose nothing leave the mesh empty.
     o.hatchLoops = {{{0, 0, 0}, {1, 0, 0}}};
     buildAnnotation(o);
-    EXPECT_TRUE(o.mesh.triangles.empty());
+    EXPECT_TRUE(o.mesh->triangles.empty());
 
     Object img = annotation(AnnotImage, {{0, 0, 0}, {4, 0, 0}, {4, 3, 0}});
     buildAnnotation(img);

@@ -57,7 +57,7 @@ TEST(Categories, MeshesByNameAndClosedness) {
 
     // An open mesh named for extrusion is still an extrusion; unnamed, a surface.
     Object open = cube("Extrusión");
-    open.mesh.triangles.resize(open.mesh.triangles.size() - 3);
+    open.mesh.edit().triangles.resize(open.mesh.edit().triangles.size() - 3);
     EXPECT_EQ(objectCategory(open), CategoryExtrusions);
     open.name = "Superficie";
     open.recompute();

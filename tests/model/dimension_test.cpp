@@ -140,7 +140,7 @@ TEST(RadialDimension, RadiusAndDiameter) {
                        {{-5, 0, 0}, {-2.8, -0.8, 0}}});
     // Text outside: the leader to it as well.
     d.segments.clear();
-    d.controlPoints[2] = {8, 1, 0};
+    d.controlPoints.edit()[2] = {8, 1, 0};
     buildDimension(d);
     EXPECT_EQ(d.segments.size(), 12u);
 }

@@ -421,9 +421,9 @@ TEST(Document, NewObjectsGoOnTheActiveLayer) {
     Object s = newMeshObject(m, "Sólido");
     EXPECT_EQ(s.layer, 3);
     EXPECT_TRUE(s.isMesh);
-    EXPECT_EQ(s.mesh.vertices.size(), m.vertices.size());
-    EXPECT_EQ(s.mesh.triangles, m.triangles);
-    EXPECT_EQ(s.mesh.seams, m.seams);
+    EXPECT_EQ(s.mesh->vertices.size(), m.vertices.size());
+    EXPECT_EQ(s.mesh->triangles, m.triangles);
+    EXPECT_EQ(s.mesh->seams, m.seams);
     EXPECT_EQ(s.name, "Sólido");
 
     EXPECT_EQ(active.currentLayer, 3);  // read, never changed

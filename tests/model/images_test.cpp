@@ -142,7 +142,7 @@ TEST(ImageObject, FrameRotationAndDegenerateCorners) {
     EXPECT_DOUBLE_EQ(f.rotation, 180);
 
     Object three = imageAt({1, 1, 1}, {1, 0, 0}, {0, 1, 0}, 1, 1);
-    three.controlPoints.pop_back();
+    three.controlPoints.edit().pop_back();
     f = imageFrame(three);
     EXPECT_EQ(f.width, 0);
     EXPECT_EQ(f.origin, (Vec3{0, 0, 0}));

@@ -34,7 +34,7 @@ Object box(Vec3 a, Vec3 b, double height) {
 
 double maxRadius(const Object& o) {
     double r = 0;
-    for (Vec3 p : o.points) r = std::max(r, vecLength(p - o.frame.origin));
+    for (Vec3 p : o.points) r = std::max(r, vecLength(p - o.frame->origin));
     return r;
 }
 

@@ -43,7 +43,7 @@ TriMesh hinge(double fold, double apex0x, double apex1x, double apexDist) {
 
 TEST(Recompute, ClosedBoxHasItsTwelveEdgesOnly) {
     Object o = meshObject(boxMesh(Plane{}, {0, 0, 0}, {2, 3, 0}, 4));
-    ASSERT_EQ(o.mesh.triangles.size(), 36u);
+    ASSERT_EQ(o.mesh->triangles.size(), 36u);
     o.recompute();
     EXPECT_TRUE(o.solidClosed);
     EXPECT_TRUE(o.smoothEdges.empty());
@@ -52,7 +52,7 @@ TEST(Recompute, ClosedBoxHasItsTwelveEdgesOnly) {
     EXPECT_EQ(o.featureEdges.size(), 24u);
     // Every feature edge runs along one axis: no face diagonal among them.
     for (auto [a, b] : edges) {
-        Vec3 d = o.mesh.vertices[b] - o.mesh.vertices[a];
+        Vec3 d = o.mesh->vertices[b] - o.mesh->vertices[a];
         int axes = (d.x != 0) + (d.y != 0) + (d.z != 0);
         EXPECT_EQ(axes, 1);
     }
@@ -66,12 +66,12 @@ TEST(Recompute, ClosedBoxHasItsTwelveEdgesOnly) {
 
     // One triangle turned against its neighbours: its three edges become
     // feature edges and the solid is no longer closed.
-    std::swap(o.mesh.triangles[1], o.mesh.triangles[2]);
+    std::swap(o.mesh.edit().triangles[1], o.mesh.edit().triangles[2]);
     o.recompute();
     EXPECT_FALSE(o.solidClosed);
     auto broken = pairs(o.featureEdges);
     for (int k = 0; k < 3; ++k) {
-        int a = o.mesh.triangles[k], b = o.mesh.triangles[(k + 1) % 3];
+        int a = o.mesh->triangles[k], b = o.mesh->triangles[(k + 1) % 3];
         EXPECT_TRUE(broken.count({std::min(a, b), std::max(a, b)}));
     }
 }
@@ -90,14 +90,14 @@ TEST(Recompute, OpenAndSeamEdges) {
     Object flat = meshObject(hinge(0, 1, 1, 1));
     flat.recompute();
     EXPECT_EQ(pairs(flat.featureEdges).count({0, 1}), 0u);
-    flat.mesh.seams = {1, 0};
+    flat.mesh.edit().seams = {1, 0};
     flat.recompute();
     EXPECT_EQ(pairs(flat.featureEdges).count({0, 1}), 1u);
     EXPECT_EQ(flat.featureEdges.size(), 5u * 2);
 
     // A triangle with an index out of range takes no part and is no solid.
     Object bad = meshObject(boxMesh(Plane{}, {0, 0, 0}, {1, 1, 0}, 1));
-    bad.mesh.triangles.insert(bad.mesh.triangles.end(), {0, 1, 99});
+    bad.mesh.edit().triangles.insert(bad.mesh.edit().triangles.end(), {0, 1, 99});
     bad.recompute();
     EXPECT_FALSE(bad.solidClosed);
     EXPECT_EQ(pairs(bad.featureEdges).size(), 12u);
@@ -136,7 +136,7 @@ TEST(Recompute, BoundsOfCurvesAnnotationsAndEmptyObjects) {
     // NaN coordinate leaves its axis alone.
     Object curve;
     curve.points = {{0, 0, 0}, {5, std::nan(""), -1}};
-    curve.mesh.vertices = {{-2, 1, 0}};
+    curve.mesh.edit().vertices = {{-2, 1, 0}};
     curve.featureEdges = {0, 1};
     curve.recompute();
     EXPECT_EQ(curve.bounds.min, (Vec3{-2, 0, -1}));
@@ -163,7 +163,7 @@ TEST(Recompute, BoundsOfCurvesAnnotationsAndEmptyObjects) {
 TEST(Tessellate, CirclesEllipsesAndSolids) {
     Object c;
     c.prim = PrimCircle;
-    c.frame.origin = {1, 2, 3};
+    c.frame.edit().origin = {1, 2, 3};
     c.p0 = 2;
     c.tessellate();
     EXPECT_EQ(c.points.size(), 64u);
@@ -195,14 +195,14 @@ TEST(Tessellate, CirclesEllipsesAndSolids) {
     Object box;
     box.prim = PrimBox;
     box.isMesh = true;
-    box.mesh.vertices = {{7, 7, 7}};
+    box.mesh.edit().vertices = {{7, 7, 7}};
     box.controlPoints = {{0, 0, 0}};
     box.tessellate();  // one corner only: the old mesh stays
-    EXPECT_EQ(box.mesh.vertices.size(), 1u);
+    EXPECT_EQ(box.mesh->vertices.size(), 1u);
     box.controlPoints.push_back({1, 1, 0});
     box.p0 = 1;
     box.tessellate();
-    EXPECT_EQ(box.mesh.triangles.size(), 36u);
+    EXPECT_EQ(box.mesh->triangles.size(), 36u);
 
     Object unknown;
     unknown.prim = 13;

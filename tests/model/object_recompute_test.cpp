@@ -270,8 +270,8 @@ TEST(RecomputeEdges, FoldsJustEitherSideOfTheThresholds) {
 
 TEST(RecomputeLarge, GridCubeHasTheCubeEdgesOnlyInOrder) {
     Object o = meshObject(gridCube(kSide));
-    ASSERT_EQ(o.mesh.triangles.size() / 3, size_t(12) * kSide * kSide);
-    ASSERT_EQ(o.mesh.vertices.size(), size_t(6) * kSide * kSide + 2);
+    ASSERT_EQ(o.mesh->triangles.size() / 3, size_t(12) * kSide * kSide);
+    ASSERT_EQ(o.mesh->vertices.size(), size_t(6) * kSide * kSide + 2);
     o.recompute();
     EXPECT_TRUE(o.solidClosed);
     EXPECT_TRUE(o.smoothEdges.empty());
@@ -285,9 +285,9 @@ TEST(RecomputeLarge, GridCubeHasTheCubeEdgesOnlyInOrder) {
             const std::pair<int32_t, int32_t> prev{o.featureEdges[i - 2], o.featureEdges[i - 1]};
             ASSERT_LT(prev, std::make_pair(a, b));
         }
-        ASSERT_TRUE(onCubeEdge(o.mesh.vertices[size_t(a)], kSide));
-        ASSERT_TRUE(onCubeEdge(o.mesh.vertices[size_t(b)], kSide));
-        ASSERT_EQ(vecDistance(o.mesh.vertices[size_t(a)], o.mesh.vertices[size_t(b)]), 1.0);
+        ASSERT_TRUE(onCubeEdge(o.mesh->vertices[size_t(a)], kSide));
+        ASSERT_TRUE(onCubeEdge(o.mesh->vertices[size_t(b)], kSide));
+        ASSERT_EQ(vecDistance(o.mesh->vertices[size_t(a)], o.mesh->vertices[size_t(b)]), 1.0);
     }
 }
 

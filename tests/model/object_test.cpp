@@ -17,10 +17,10 @@ TEST(Object, DefaultsOfANewObject) {
     EXPECT_EQ(o.prim, 0);
     EXPECT_EQ(o.annot, 0);
     for (int i = 0; i < 16; ++i) EXPECT_EQ(o.linkTransform[i], i % 5 == 0 ? 1.0 : 0.0);
-    EXPECT_EQ(o.frame.origin, (Vec3{0, 0, 0}));
-    EXPECT_EQ(o.frame.u, (Vec3{1, 0, 0}));
-    EXPECT_EQ(o.frame.v, (Vec3{0, 1, 0}));
-    EXPECT_EQ(o.frame.normal, (Vec3{0, 0, 1}));
+    EXPECT_EQ(o.frame->origin, (Vec3{0, 0, 0}));
+    EXPECT_EQ(o.frame->u, (Vec3{1, 0, 0}));
+    EXPECT_EQ(o.frame->v, (Vec3{0, 1, 0}));
+    EXPECT_EQ(o.frame->normal, (Vec3{0, 0, 1}));
     EXPECT_FALSE(o.hasColor);
     EXPECT_EQ(o.color, (Color3{0, 0, 0}));
     EXPECT_EQ(o.genKey, 0u);
@@ -48,21 +48,21 @@ TEST(Object, DefaultViewportRecord) {
 TEST(Object, CopySharesNothingWithItsSource) {
     Object src;
     src.points = {{1, 2, 3}};
-    src.mesh.vertices = {{0, 0, 0}};
-    src.mesh.triangles = {0, 0, 0};
+    src.mesh.edit().vertices = {{0, 0, 0}};
+    src.mesh.edit().triangles = {0, 0, 0};
     src.bindings = {{0, "ancho"}};
     src.vp.edit().hiddenLayers = {"Capa 01"};
     src.hatchLoops = {{{0, 0, 0}}};
 
     Object copy = src;
     copy.points[0].x = 9;
-    copy.mesh.vertices[0].y = 9;
+    copy.mesh.edit().vertices[0].y = 9;
     copy.bindings.edit()[0].text = "alto";
     copy.vp.edit().hiddenLayers[0] = "Capa 02";
     copy.hatchLoops.edit()[0][0].z = 9;
 
     EXPECT_EQ(src.points[0].x, 1);
-    EXPECT_EQ(src.mesh.vertices[0].y, 0);
+    EXPECT_EQ(src.mesh->vertices[0].y, 0);
     EXPECT_EQ(src.bindings[0].text, "ancho");
     EXPECT_EQ(src.vp->hiddenLayers[0], "Capa 01");
     EXPECT_EQ(src.hatchLoops[0][0].z, 0);
@@ -99,6 +99,24 @@ TEST(Object, SideDataIsStoredOnlyWhenItDiffersFromTheDefault) {
     EXPECT_FALSE(o.dimText.stored());
     EXPECT_FALSE(o.segments.stored());
     EXPECT_EQ(o.linkTransform->m, Mat4{}.m);
+
+    // The world XY frame and a mesh without vertices, triangles or seams are
+    // defaults too; a change made to every element stores nothing when the
+    // default is held.
+    o.frame.edit().origin = {1, 2, 3};
+    o.mesh.edit().seams = {0, 1};
+    EXPECT_TRUE(o.frame.stored());
+    EXPECT_TRUE(o.mesh.stored());
+    o.frame = Plane{};
+    o.mesh = TriMesh{};
+    EXPECT_FALSE(o.frame.stored());
+    EXPECT_FALSE(o.mesh.stored());
+    EXPECT_EQ(o.frame->normal, (Vec3{0, 0, 1}));
+    EXPECT_EQ(o.controlPoints.editIfStored(), nullptr);
+    o.controlPoints.push_back({4, 5, 6});
+    ASSERT_NE(o.controlPoints.editIfStored(), nullptr);
+    (*o.controlPoints.editIfStored())[0].x = 7;
+    EXPECT_EQ(o.controlPoints[0].x, 7);
 
     // A moved-from box reads as the default again.
     Object a;

@@ -42,8 +42,8 @@ Object imageObject(std::string ref) {
 Object meshObject(std::vector<int32_t> triangles) {
     Object o;
     o.isMesh = true;
-    o.mesh.vertices = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
-    o.mesh.triangles = std::move(triangles);
+    o.mesh.edit().vertices = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
+    o.mesh.edit().triangles = std::move(triangles);
     return o;
 }
 
@@ -98,7 +98,7 @@ TEST(Sanitize, EveryRepairOfACurveOrMeshStillHappens) {
         {"text height", false, [](Object& o) { o.textHeight = 0; }},
         {"annotation scale", false, [](Object& o) { o.annotScale = -1; }},
         {"text angle", false, [](Object& o) { o.textAngle = kNaN; }},
-        {"long text", false, [](Object& o) { o.text.assign(100001, 'a'); }},
+        {"long text", false, [](Object& o) { o.text.edit().assign(100001, 'a'); }},
         {"dimension text", false, [](Object& o) { o.dimText = "a\tb"; }},
         {"decimals", false, [](Object& o) { o.decimals = 9; }},
         {"separator", false, [](Object& o) { o.decimalSep = '.'; }},
@@ -107,7 +107,7 @@ TEST(Sanitize, EveryRepairOfACurveOrMeshStillHappens) {
         {"point", false, [](Object& o) { o.points[1].y = kNaN; }},
         {"snap", false, [](Object& o) { o.snapPoints.push_back({{kNaN, 0, 0}, 'c'}); }},
         {"bulge", false, [](Object& o) { o.bulges = {1e7}; }},
-        {"frame", false, [](Object& o) { o.frame.normal = {0, 0, 0}; }},
+        {"frame", false, [](Object& o) { o.frame.edit().normal = {0, 0, 0}; }},
         {"arc sweep", false, [](Object& o) {
              o.prim = PrimArc;
              o.p0 = 1;
@@ -125,11 +125,11 @@ TEST(Sanitize, EveryRepairOfACurveOrMeshStillHappens) {
         {"view kind", false, [](Object& o) { o.vp.edit().kind = 12; }},
         {"section side", false, [](Object& o) { o.vp.edit().sectionSide = 0; }},
         {"view distance", false, [](Object& o) { o.vp.edit().distance = -1; }},
-        {"vertex", true, [](Object& o) { o.mesh.vertices[3].z = 1e13; }},
-        {"triangle count", true, [](Object& o) { o.mesh.triangles.push_back(0); }},
-        {"triangle index", true, [](Object& o) { o.mesh.triangles[2] = 4; }},
-        {"seams", true, [](Object& o) { o.mesh.seams = {0, 1, 2}; }},
-        {"no triangles", true, [](Object& o) { o.mesh.triangles.clear(); }},
+        {"vertex", true, [](Object& o) { o.mesh.edit().vertices[3].z = 1e13; }},
+        {"triangle count", true, [](Object& o) { o.mesh.edit().triangles.push_back(0); }},
+        {"triangle index", true, [](Object& o) { o.mesh.edit().triangles[2] = 4; }},
+        {"seams", true, [](Object& o) { o.mesh.edit().seams = {0, 1, 2}; }},
+        {"no triangles", true, [](Object& o) { o.mesh.edit().triangles.clear(); }},
     };
     for (const Case& c : cases) {
         Object o = c.mesh ? meshObject({0, 1, 2}) : segment();
@@ -200,10 +200,10 @@ TEST(Sanitize, UntrustedCoordinatesRemoveTheObject) {
     EXPECT_EQ(afterRepair(polyline({{0, 0, 0}, {0, kNaN, 0}})), nullptr);
     EXPECT_EQ(afterRepair(polyline({{0, 0, 0}, {0, 0, -INFINITY}})), nullptr);
     Object curve = withControlPoints(AnnotNone, 3);
-    curve.controlPoints[1].x = -1e12;
+    curve.controlPoints.edit()[1].x = -1e12;
     EXPECT_EQ(afterRepair(curve), nullptr);
     Object mesh = meshObject({0, 1, 2});
-    mesh.mesh.vertices[3].z = kNaN;
+    mesh.mesh.edit().vertices[3].z = kNaN;
     EXPECT_EQ(afterRepair(mesh), nullptr);
     Object hatch;
     hatch.annot = AnnotHatch;
@@ -235,12 +235,12 @@ TEST(Sanitize, PrimitivesThatCannotBeBuiltBecomePlainPolylines) {
     Object circle = segment();
     circle.prim = PrimCircle;
     circle.p0 = 5;
-    circle.frame.normal = {0, 0, 0};
-    circle.frame.origin = {3, 3, 3};
+    circle.frame.edit().normal = {0, 0, 0};
+    circle.frame.edit().origin = {3, 3, 3};
     auto c = afterRepair(circle);
     EXPECT_EQ(c->prim, PrimNone);
-    EXPECT_EQ(c->frame.origin, (Vec3{0, 0, 0}));
-    EXPECT_EQ(c->frame.normal, (Vec3{0, 0, 1}));
+    EXPECT_EQ(c->frame->origin, (Vec3{0, 0, 0}));
+    EXPECT_EQ(c->frame->normal, (Vec3{0, 0, 1}));
 
     Object free = withControlPoints(AnnotNone, 1);
     free.prim = PrimFreeCurve;
@@ -281,12 +281,12 @@ TEST(Sanitize, HelixTurnsAreHeldBetweenLimits) {
     h.p0 = 10;
     h.p1 = 50;
     h.p2 = 2;
-    h.frame.u = {2, 0, 0};
-    h.frame.v = {1, 1, 0};
+    h.frame.edit().u = {2, 0, 0};
+    h.frame.edit().v = {1, 1, 0};
     auto r = afterRepair(h);
     EXPECT_EQ(r->prim, PrimHelix);
-    EXPECT_NEAR(vecLength(r->frame.u), 1, 1e-12);
-    EXPECT_NEAR(vecDot(r->frame.u, r->frame.v), 0, 1e-12);
+    EXPECT_NEAR(vecLength(r->frame->u), 1, 1e-12);
+    EXPECT_NEAR(vecDot(r->frame->u, r->frame->v), 0, 1e-12);
 }
 
 TEST(Sanitize, DimensionsNeedThreeControlPoints) {
@@ -332,8 +332,8 @@ TEST(Sanitize, DimensionsNeedThreeControlPoints) {
 TEST(Sanitize, LeadersKeepTheirEndsAndShortText) {
     Object l = withControlPoints(AnnotLeader, 7);
     l.p0 = 2.5;
-    for (int i = 0; i < 12; ++i) l.text += "linea\n";
-    l.text.pop_back();
+    for (int i = 0; i < 12; ++i) l.text.edit() += "linea\n";
+    l.text.edit().pop_back();
     auto r = afterRepair(l);
     ASSERT_NE(r, nullptr);
     ASSERT_EQ(r->controlPoints.size(), 5u);
@@ -373,10 +373,10 @@ TEST(Sanitize, ImagesNeedASafeReferenceAndASize) {
     EXPECT_EQ(afterRepair(imageObject("../a.png")), nullptr);
     EXPECT_EQ(afterRepair(imageObject("")), nullptr);
     Object flat = imageObject("a.png");
-    flat.controlPoints[3] = flat.controlPoints[0];
+    flat.controlPoints.edit()[3] = flat.controlPoints.edit()[0];
     EXPECT_EQ(afterRepair(flat), nullptr);
     Object three = imageObject("a.png");
-    three.controlPoints.pop_back();
+    three.controlPoints.edit().pop_back();
     EXPECT_EQ(afterRepair(three), nullptr);
 
     Object faint = imageObject("a.png");
@@ -389,19 +389,19 @@ TEST(Sanitize, ImagesNeedASafeReferenceAndASize) {
 TEST(Sanitize, MeshIndicesAndSeams) {
     auto r = afterRepair(meshObject({0, 1, 2, 0, 2, 3, 1}));
     ASSERT_NE(r, nullptr);
-    EXPECT_EQ(r->mesh.triangles.size(), 6u);
+    EXPECT_EQ(r->mesh->triangles.size(), 6u);
 
     r = afterRepair(meshObject({0, 1, 2, 0, 2, 4}));
-    EXPECT_EQ(r->mesh.triangles, (std::vector<int32_t>{0, 1, 2}));
+    EXPECT_EQ(r->mesh->triangles, (std::vector<int32_t>{0, 1, 2}));
     EXPECT_EQ(afterRepair(meshObject({0, 1, -1})), nullptr);
 
     Object seamy = meshObject({0, 1, 2});
-    seamy.mesh.seams = {0, 1, 2};
-    EXPECT_TRUE(afterRepair(seamy)->mesh.seams.empty());
-    seamy.mesh.seams = {0, 9};
-    EXPECT_TRUE(afterRepair(seamy)->mesh.seams.empty());
-    seamy.mesh.seams = {0, 1};
-    EXPECT_EQ(afterRepair(seamy)->mesh.seams.size(), 2u);
+    seamy.mesh.edit().seams = {0, 1, 2};
+    EXPECT_TRUE(afterRepair(seamy)->mesh->seams.empty());
+    seamy.mesh.edit().seams = {0, 9};
+    EXPECT_TRUE(afterRepair(seamy)->mesh->seams.empty());
+    seamy.mesh.edit().seams = {0, 1};
+    EXPECT_EQ(afterRepair(seamy)->mesh->seams.size(), 2u);
 }
 
 TEST(Sanitize, ViewportWindowsAndBookkeeping) {
@@ -435,11 +435,11 @@ TEST(Sanitize, ViewportWindowsAndBookkeeping) {
 TEST(Sanitize, UncountedFixesStillReachTheObject) {
     Object o = segment();
     o.groupId = -1;
-    o.frame.origin = {kNaN, 0, 0};
+    o.frame.edit().origin = {kNaN, 0, 0};
     Document doc = docWith({o});
     EXPECT_EQ(doc.sanitize(), 0);
     EXPECT_EQ(doc.objects[0]->groupId, 0);
-    EXPECT_EQ(doc.objects[0]->frame.origin, (Vec3{0, 0, 0}));
+    EXPECT_EQ(doc.objects[0]->frame->origin, (Vec3{0, 0, 0}));
 }
 
 TEST(Sanitize, SheetsViewsGroupsAndMeasures) {

@@ -93,7 +93,7 @@ TEST(GenerationKey, KindLayerClosedAndParametersChangeTheKey) {
     c.prim = PrimCircle;
     c.p0 = 5;
     Object moved = c;
-    moved.frame.origin = {1, 0, 0};
+    moved.frame.edit().origin = {1, 0, 0};
     EXPECT_NE(keyOf(c), keyOf(moved));
 }
 

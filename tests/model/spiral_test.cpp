@@ -103,7 +103,7 @@ TEST(Spiral, FlatCircleTurnsOnce) {
 
 TEST(Spiral, NegativeHelix) {
     Object o = helix(2, 10, -2);
-    o.frame.origin = {1, 1, 1};
+    o.frame.edit().origin = {1, 1, 1};
     SpiralParams p;
     ASSERT_TRUE(o.spiralParams(p));
     EXPECT_NEAR(spiralSweep(p), -4 * kPi, 1e-12);
@@ -183,19 +183,19 @@ TEST(Spiral, StartAngleAndAxis) {
     EXPECT_EQ(o.startAngle(), 0);
     o.setStartAngle(kPi / 2);
     EXPECT_NEAR(o.startAngle(), kPi / 2, 1e-12);
-    expectNear(o.frame.u, {0, 1, 0}, 1e-12);
+    expectNear(o.frame->u, {0, 1, 0}, 1e-12);
     expectNear(o.points.front(), {0, 2, 0});  // re-tessellated
 
     Object before = o;
     o.setStartAngle(NAN);
-    EXPECT_EQ(o.frame.u, before.frame.u);
+    EXPECT_EQ(o.frame->u, before.frame->u);
     o.setAxis({0, 0, 0});
-    EXPECT_EQ(o.frame.normal, before.frame.normal);
+    EXPECT_EQ(o.frame->normal, before.frame->normal);
 
     o.setAxis({0, 5, 0});
-    expectNear(o.frame.normal, {0, 1, 0}, 1e-12);
+    expectNear(o.frame->normal, {0, 1, 0}, 1e-12);
     EXPECT_NEAR(o.startAngle(), kPi / 2, 1e-12);
-    expectNear(vecCross(o.frame.u, o.frame.v), o.frame.normal, 1e-12);
+    expectNear(vecCross(o.frame->u, o.frame->v), o.frame->normal, 1e-12);
     // The helix now rises along +Y.
     expectNear(o.points.back() - o.points.front(), {0, 10, 0}, 1e-9);
 }
@@ -209,14 +209,14 @@ TEST(Spiral, AxisOfExtremeLength) {
         o.tessellateSpiral();
         Object before = o;
         o.setAxis(axis);
-        EXPECT_EQ(o.frame.normal, before.frame.normal);
-        EXPECT_EQ(o.frame.u, before.frame.u);
+        EXPECT_EQ(o.frame->normal, before.frame->normal);
+        EXPECT_EQ(o.frame->u, before.frame->u);
         ASSERT_FALSE(o.points.empty());
         EXPECT_EQ(o.points.back(), before.points.back());
     }
     Object o = helix(2, 10, 2);
     o.setAxis({0, 1e200, 0});
-    expectNear(o.frame.normal, {0, 1, 0}, 1e-12);
+    expectNear(o.frame->normal, {0, 1, 0}, 1e-12);
     expectNear(o.points.back() - o.points.front(), {0, 10, 0}, 1e-9);
     expectNear(referenceAxis({1e300, 0, 0}), {0, 1, 0}, 1e-15);
     expectNear(referenceAxis({1e-200, 0, 0}), {0, 1, 0}, 1e-15);

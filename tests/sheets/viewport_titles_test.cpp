@@ -118,7 +118,7 @@ TEST(ViewportTitles, ScalesWithoutABar) {
         Object w = window(1, scale);
         viewportTitleObjects(w, 1, 90, -1, out);
         ASSERT_EQ(out.size(), 2u) << scale;
-        EXPECT_EQ(out[1].text.substr(0, 2), "E ");
+        EXPECT_EQ(out[1].text->substr(0, 2), "E ");
     }
     // A perspective shows no scale at all.
     std::vector<Object> out;

@@ -141,7 +141,7 @@ TEST_F(ExtrudeToolTest, AnOpenLineGivesOneRectangularSurface) {
     EXPECT_TRUE(number(4));
     const Object& e = extrusion();
     EXPECT_FALSE(isClosedMesh(e.mesh));
-    EXPECT_EQ(e.mesh.triangles.size(), 6u);
+    EXPECT_EQ(e.mesh->triangles.size(), 6u);
     EXPECT_NEAR(e.bounds.max.z, 4, 1e-9);
 }
 

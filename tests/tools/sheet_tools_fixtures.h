@@ -68,8 +68,8 @@ inline Object sheetTestBox(Vec3 lo = {0, 0, 0}, Vec3 hi = {1000, 500, 300}) {
     o.isMesh = true;
     o.name = "Caja";
     for (int i = 0; i < 8; ++i)
-        o.mesh.vertices.push_back({i & 1 ? hi.x : lo.x, i & 2 ? hi.y : lo.y, i & 4 ? hi.z : lo.z});
-    o.mesh.triangles = {0, 2, 1, 1, 2, 3, 4, 5, 6, 5, 7, 6, 0, 1, 4, 1, 5, 4,
+        o.mesh.edit().vertices.push_back({i & 1 ? hi.x : lo.x, i & 2 ? hi.y : lo.y, i & 4 ? hi.z : lo.z});
+    o.mesh.edit().triangles = {0, 2, 1, 1, 2, 3, 4, 5, 6, 5, 7, 6, 0, 1, 4, 1, 5, 4,
                         2, 6, 3, 3, 6, 7, 0, 4, 2, 2, 4, 6, 1, 3, 5, 3, 7, 5};
     return o;
 }

@@ -161,7 +161,7 @@ TEST_F(SwitchSpace, TheFrameStepReattachesOnlyWhenTheModelOrAWindowChanged) {
     EXPECT_NEAR(activeDocument().find(dimId)->controlPoints[1].x, 100, 1e-9);
     // A point moved by hand stays while nothing else changes.
     Object moved = *activeDocument().find(dimId);
-    moved.controlPoints[1].x = 90;
+    moved.controlPoints.edit()[1].x = 90;
     activeDocument().replace(dimId, moved);
     resyncSheetDimensionsWhenChanged();
     EXPECT_NEAR(activeDocument().find(dimId)->controlPoints[1].x, 90, 1e-9);

@@ -127,8 +127,8 @@ TEST_F(RenderCacheFixture, ARefusedUploadIsReportedOnceAndKeepsTheEdges) {
 TEST_F(RenderCacheFixture, EmptyMeshIsNeverUploaded) {
     Object o;
     o.isMesh = true;
-    o.mesh.vertices = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}};
-    o.mesh.triangles = {0, 1, 7};  // index out of range: no usable triangle
+    o.mesh.edit().vertices = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}};
+    o.mesh.edit().triangles = {0, 1, 7};  // index out of range: no usable triangle
     auto obj = shared(o);
     RenderRecord& r = cachedMesh(obj);
     EXPECT_FALSE(r.uploaded);
@@ -183,7 +183,7 @@ TEST(RenderCacheBake, CylinderSideBlendsAndItsCapsStaySeparate) {
     // All corners at one side vertex share one shade; its cap corners get
     // the cap's own (top 237).
     Vec3 probe{0, 0, 0};
-    for (Vec3 p : o.mesh.vertices)
+    for (Vec3 p : o.mesh->vertices)
         if (std::hypot(p.x, p.y) > 5) {
             probe = p;
             break;
@@ -207,12 +207,12 @@ TEST(RenderCacheEdges, AnEdgeOfThreeTrianglesIsNeverAFold) {
     Object o;
     o.isMesh = true;
     // Three triangles on the edge 0–1, each turned 10° from the next.
-    o.mesh.vertices = {{0, 0, 0}, {1, 0, 0}, {0.5, 1, 0}, {0.5, -1, std::tan(0.1745)}, {0.5, -1, -0.35}};
-    o.mesh.triangles = {0, 1, 2, 1, 0, 3, 1, 0, 4};
+    o.mesh.edit().vertices = {{0, 0, 0}, {1, 0, 0}, {0.5, 1, 0}, {0.5, -1, std::tan(0.1745)}, {0.5, -1, -0.35}};
+    o.mesh.edit().triangles = {0, 1, 2, 1, 0, 3, 1, 0, 4};
     std::vector<float> edges, folds;
     buildEdgeLines(o, edges, folds);
     EXPECT_TRUE(folds.empty());
-    o.mesh.triangles.resize(6);  // two of them: now a 10° fold
+    o.mesh.edit().triangles.resize(6);  // two of them: now a 10° fold
     buildEdgeLines(o, edges, folds);
     EXPECT_EQ(folds.size(), 12u);
 }
@@ -276,7 +276,7 @@ TEST(RenderCacheSnaps, ImagesGetTheirCentreAndOtherAnnotationsNothing) {
     ASSERT_FALSE(s.empty());
     EXPECT_EQ(s[0].kind, 'c');
     expectVec(s[0].pos, {2, 1, 0});
-    img.controlPoints.pop_back();
+    img.controlPoints.edit().pop_back();
     s.clear();
     buildSnapPoints(img, s);
     EXPECT_TRUE(snapsOf(s, 'c').empty());

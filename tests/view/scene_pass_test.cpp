@@ -249,8 +249,8 @@ TEST_F(ScenePass, GhostModeCullsOnlyClosedSolidsAndShowsEdgesThroughFaces) {
     doc.add(boxBetween({0, 0, 0}, {10, 10, 10}));
     Object sheet;
     sheet.isMesh = true;
-    sheet.mesh.vertices = {{20, 0, 0}, {30, 0, 0}, {20, 10, 0}};
-    sheet.mesh.triangles = {0, 1, 2};
+    sheet.mesh.edit().vertices = {{20, 0, 0}, {30, 0, 0}, {20, 10, 0}};
+    sheet.mesh.edit().triangles = {0, 1, 2};
     doc.add(sheet);
     drawScene3D(topView(1, DisplayGhost), in);
     bool culling = false, depthWrite = true, depthTest = false;
