@@ -210,15 +210,15 @@ Document randomDocument(Bytes& in) {
     doc.groups.resize(size_t(in.small(3)));
     for (Group& g : doc.groups) {
         g.id = in.integer();
-        g.counts[size_t(in.small(3))] = in.integer();
-        g.spacing[size_t(in.small(3))] = in.number();
-        g.axes[size_t(in.small(3))] = in.point();
-        g.arrayKind = in.integer();
-        g.axis = in.point();
-        g.polarCount = in.integer();
-        g.totalAngle = in.number();
-        g.pathCount = in.integer();
-        g.pathSpacing = in.number();
+        g.rule.edit().counts[size_t(in.small(3))] = in.integer();
+        g.rule.edit().spacing[size_t(in.small(3))] = in.number();
+        g.rule.edit().axes[size_t(in.small(3))] = in.point();
+        g.rule.edit().arrayKind = in.integer();
+        g.rule.edit().axis = in.point();
+        g.rule.edit().polarCount = in.integer();
+        g.rule.edit().totalAngle = in.number();
+        g.rule.edit().pathCount = in.integer();
+        g.rule.edit().pathSpacing = in.number();
         g.hasBasePoint = in.small(2);
         g.basePoint = in.point();
     }

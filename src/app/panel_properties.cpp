@@ -150,54 +150,60 @@ void drawArrayRows(const PanelFrame& f, float& y, const Document& doc,
     if (members != sel.size()) return;
     const double u = unitFactor();
     const Theme& t = theme();
-    if (group->arrayKind == 1) {
+    if (group->rule->arrayKind == 1) {
         uiText("Matriz polar", f.labelX(), y, t.text, uiFontBold());
         y += px(f, 24);
-        numberRow(f, y, "Elementos", "pn", g, group->polarCount,
-                  [g](double v) { editArray(g, [v](Group& gr) { gr.polarCount = polarCountFromTyped(v); }); }, "");
-        numberRow(f, y, "\u00c1ngulo (\u00b0)", "pt", g, group->totalAngle, [g](double v) {
+        numberRow(f, y, "Elementos", "pn", g, group->rule->polarCount,
+                  [g](double v) {
+                      editArray(g, [v](Group& gr) { gr.rule.edit().polarCount = polarCountFromTyped(v); });
+                  },
+                  "");
+        numberRow(f, y, "\u00c1ngulo (\u00b0)", "pt", g, group->rule->totalAngle, [g](double v) {
             if (!std::isfinite(v)) return;
-            editArray(g, [v](Group& gr) { gr.totalAngle = std::clamp(v, -360.0, 360.0); });
+            editArray(g, [v](Group& gr) { gr.rule.edit().totalAngle = std::clamp(v, -360.0, 360.0); });
         }, "");
-        numberRow(f, y, "Avance", "pa", g, group->rise / u, [g, u](double v) {
+        numberRow(f, y, "Avance", "pa", g, group->rule->rise / u, [g, u](double v) {
             if (!std::isfinite(v)) return;
-            editArray(g, [v, u](Group& gr) { gr.rise = v * u; });
+            editArray(g, [v, u](Group& gr) { gr.rule.edit().rise = v * u; });
         }, "");
-    } else if (group->arrayKind == 2) {
+    } else if (group->rule->arrayKind == 2) {
         uiText("Sobre curva", f.labelX(), y, t.text, uiFontBold());
         y += px(f, 24);
-        if (group->pathMode != 0) {
-            numberRow(f, y, "Separaci\u00f3n", "gd", g, group->pathSpacing / u, [g, u](double v) {
+        if (group->rule->pathMode != 0) {
+            numberRow(f, y, "Separaci\u00f3n", "gd", g, group->rule->pathSpacing / u, [g, u](double v) {
                 if (!(v * u > 0) || !std::isfinite(v)) {
                     setStatus("La separaci\u00f3n debe ser mayor que 0.");
                     return;
                 }
-                editArray(g, [v, u](Group& gr) { gr.pathSpacing = v * u; });
+                editArray(g, [v, u](Group& gr) { gr.rule.edit().pathSpacing = v * u; });
             }, "");
         } else {
-            numberRow(f, y, "Copias", "gn", g, group->pathCount,
-                      [g](double v) { editArray(g, [v](Group& gr) { gr.pathCount = pathCountFromTyped(v); }); }, "");
+            numberRow(f, y, "Copias", "gn", g, group->rule->pathCount,
+                      [g](double v) {
+                          editArray(g, [v](Group& gr) { gr.rule.edit().pathCount = pathCountFromTyped(v); });
+                      },
+                      "");
         }
-        const bool guide = doc.find(group->guideId) != nullptr;
+        const bool guide = doc.find(group->rule->guideId) != nullptr;
         uiText(guide ? "Gu\u00eda: la curva sigue en el dibujo" : "La curva gu\u00eda ya no existe: no se puede rehacer",
                f.labelX() + px(f, 4), y + px(f, 2), guide ? t.textFaint : t.accent, uiFontSmall());
         y += px(f, 24);
     } else {
         const int axes = sheetsActive() ? 2 : 3;
         for (int i = 0; i < axes; ++i) {
-            const Vec3 a = group->axes[size_t(i)];
+            const Vec3 a = group->rule->axes[size_t(i)];
             std::string label = std::fabs(a.x) > 0.9   ? "X"
                                 : std::fabs(a.y) > 0.9 ? "Y"
                                 : std::fabs(a.z) > 0.9 ? "Z (vertical)"
                                                        : std::to_string(i + 1);
-            numberRow(f, y, "Elementos " + label, "an" + label, g, group->counts[size_t(i)], [g, i](double v) {
-                editArray(g, [v, i](Group& gr) { gr.counts[size_t(i)] = gridCountFromTyped(v); });
+            numberRow(f, y, "Elementos " + label, "an" + label, g, group->rule->counts[size_t(i)], [g, i](double v) {
+                editArray(g, [v, i](Group& gr) { gr.rule.edit().counts[size_t(i)] = gridCountFromTyped(v); });
             }, "");
-            if (group->counts[size_t(i)] > 1)
-                numberRow(f, y, "Separaci\u00f3n " + label, "ad" + label, g, group->spacing[size_t(i)] / u,
+            if (group->rule->counts[size_t(i)] > 1)
+                numberRow(f, y, "Separaci\u00f3n " + label, "ad" + label, g, group->rule->spacing[size_t(i)] / u,
                           [g, i, u](double v) {
                               if (!std::isfinite(v)) return;
-                              editArray(g, [v, i, u](Group& gr) { gr.spacing[size_t(i)] = v * u; });
+                              editArray(g, [v, i, u](Group& gr) { gr.rule.edit().spacing[size_t(i)] = v * u; });
                           }, "");
         }
     }
@@ -382,7 +388,7 @@ bool editArray(int32_t groupId, const std::function<void(Group&)>& edit) {
         return false;
     }
     g = d.findGroup(groupId);
-    if (g && g->arrayKind == 0) g->name = rectangularArrayName(g->counts);
+    if (g && g->rule->arrayKind == 0) g->name = rectangularArrayName(g->rule->counts);
     return true;
 }
 

@@ -130,10 +130,10 @@ struct Rebuild {
             groupMap[g.id] = id;
             Group* made = doc.findGroup(id);
             if (!made) continue;
-            const int32_t guide = made->guideId;
+            const int32_t guide = made->rule->guideId;
             *made = g;
             made->id = id;
-            made->guideId = guide;
+            made->rule.edit().guideId = guide;
         }
     }
 
@@ -165,7 +165,7 @@ struct Rebuild {
         ++added;
         if (o.guideGroupId != 0) {
             const int32_t g = mappedGroup(o.guideGroupId);
-            if (Group* group = doc.findGroup(g)) group->guideId = stored->id;
+            if (Group* group = doc.findGroup(g)) group->rule.edit().guideId = stored->id;
         }
     }
 

@@ -378,9 +378,9 @@ void readRectArray(std::string_view rest, ObjCollection& c) {
         if (g.id != id) continue;
         g.isArray = true;
         for (size_t k = 0; k < 3; ++k) {
-            g.counts[k] = clampToInt(n[1 + k]);
-            g.spacing[k] = n[4 + k];
-            g.axes[k] = {n[7 + 3 * k], n[8 + 3 * k], n[9 + 3 * k]};
+            g.rule.edit().counts[k] = clampToInt(n[1 + k]);
+            g.rule.edit().spacing[k] = n[4 + k];
+            g.rule.edit().axes[k] = {n[7 + 3 * k], n[8 + 3 * k], n[9 + 3 * k]};
         }
     }
 }
@@ -393,17 +393,17 @@ void readOtherArray(std::string_view rest, ObjCollection& c) {
     for (Group& g : c.groups) {
         if (g.id != id) continue;
         g.isArray = true;
-        g.arrayKind = kind;
-        g.centre = {n[2], n[3], n[4]};
-        g.axis = {n[5], n[6], n[7]};
-        g.polarCount = clampToInt(n[8]);
-        g.totalAngle = n[9];
-        g.rise = n[10];
-        g.pathMode = clampToInt(n[11]);
-        g.pathCount = clampToInt(n[12]);
-        g.pathSpacing = n[13];
-        g.tangent = n[14] != 0;
-        g.toEnd = n[15] != 0;
+        g.rule.edit().arrayKind = kind;
+        g.rule.edit().centre = {n[2], n[3], n[4]};
+        g.rule.edit().axis = {n[5], n[6], n[7]};
+        g.rule.edit().polarCount = clampToInt(n[8]);
+        g.rule.edit().totalAngle = n[9];
+        g.rule.edit().rise = n[10];
+        g.rule.edit().pathMode = clampToInt(n[11]);
+        g.rule.edit().pathCount = clampToInt(n[12]);
+        g.rule.edit().pathSpacing = n[13];
+        g.rule.edit().tangent = n[14] != 0;
+        g.rule.edit().toEnd = n[15] != 0;
     }
 }
 

@@ -113,32 +113,32 @@ void writeGroups(std::string& out, const Document& doc) {
         appendObjQuoted(out, g.name);
         out += '\n';
         if (g.isArray) {
-            if (g.arrayKind == 0) {
+            if (g.rule->arrayKind == 0) {
                 out += "#@matriz ";
                 appendObjInt(out, g.id);
-                for (int32_t c : g.counts) {
+                for (int32_t c : g.rule->counts) {
                     out += ' ';
                     appendObjInt(out, c);
                 }
-                for (double s : g.spacing) appendNum(out, s);
-                for (const Vec3& a : g.axes) appendVec(out, a);
-            } else if (g.arrayKind > 0) {
+                for (double s : g.rule->spacing) appendNum(out, s);
+                for (const Vec3& a : g.rule->axes) appendVec(out, a);
+            } else if (g.rule->arrayKind > 0) {
                 out += "#@matriz2 ";
                 appendObjInt(out, g.id);
                 out += ' ';
-                appendObjInt(out, g.arrayKind);
-                appendVec(out, g.centre);
-                appendVec(out, g.axis);
-                appendNum(out, g.polarCount);
-                appendNum(out, g.totalAngle);
-                appendNum(out, g.rise);
-                appendNum(out, g.pathMode);
-                appendNum(out, g.pathCount);
-                appendNum(out, g.pathSpacing);
-                appendNum(out, g.tangent ? 1 : 0);
-                appendNum(out, g.toEnd ? 1 : 0);
+                appendObjInt(out, g.rule->arrayKind);
+                appendVec(out, g.rule->centre);
+                appendVec(out, g.rule->axis);
+                appendNum(out, g.rule->polarCount);
+                appendNum(out, g.rule->totalAngle);
+                appendNum(out, g.rule->rise);
+                appendNum(out, g.rule->pathMode);
+                appendNum(out, g.rule->pathCount);
+                appendNum(out, g.rule->pathSpacing);
+                appendNum(out, g.rule->tangent ? 1 : 0);
+                appendNum(out, g.rule->toEnd ? 1 : 0);
             }
-            if (g.arrayKind >= 0) out += '\n';
+            if (g.rule->arrayKind >= 0) out += '\n';
         }
         if (g.hasBasePoint) {
             out += "#@base ";
@@ -186,7 +186,7 @@ void writeImages(std::string& out, const Document& doc, const ObjWriteOptions& o
 // The file id of the first array along a curve whose guide is the object.
 int32_t guideGroupOf(const Document& doc, int32_t objectId) {
     for (const Group& g : doc.groups)
-        if (g.isArray && g.arrayKind == 2 && g.guideId == objectId) return g.id;
+        if (g.isArray && g.rule->arrayKind == 2 && g.rule->guideId == objectId) return g.id;
     return 0;
 }
 

@@ -86,7 +86,7 @@ void settleNativeIds(SvgImportContext& ctx) {
         settled.push_back(std::make_shared<const Object>(std::move(c)));
     }
     for (const auto& [groupId, position] : ctx.guides)
-        if (Group* g = doc.findGroup(groupId); g && position < ids.size()) g->guideId = ids[position];
+        if (Group* g = doc.findGroup(groupId); g && position < ids.size()) g->rule.edit().guideId = ids[position];
     // A new list (new storage) so that the document takes its id bound again.
     objects = std::move(settled);
     doc.nextObjectId = top < kMaxId ? top + 1 : kMaxId;
@@ -110,11 +110,11 @@ void readGroupDefinition(SvgImportContext& ctx, const XmlNode& c) {
     const std::vector<double> m = mz ? parseNumberList(*mz) : std::vector<double>{};
     if (m.size() >= 15) {
         g->isArray = true;
-        g->arrayKind = 0;
+        g->rule.edit().arrayKind = 0;
         for (int k = 0; k < 3; ++k) {
-            g->counts[size_t(k)] = clampToInt(m[size_t(k)]);
-            g->spacing[size_t(k)] = m[size_t(3 + k)];
-            g->axes[size_t(k)] = Vec3{m[size_t(6 + 3 * k)], m[size_t(7 + 3 * k)], m[size_t(8 + 3 * k)]};
+            g->rule.edit().counts[size_t(k)] = clampToInt(m[size_t(k)]);
+            g->rule.edit().spacing[size_t(k)] = m[size_t(3 + k)];
+            g->rule.edit().axes[size_t(k)] = Vec3{m[size_t(6 + 3 * k)], m[size_t(7 + 3 * k)], m[size_t(8 + 3 * k)]};
         }
     }
     const std::string* mz2 = xmlAttr(c, "data-matriz2");
@@ -122,17 +122,17 @@ void readGroupDefinition(SvgImportContext& ctx, const XmlNode& c) {
     if (n.size() >= 15 && std::isfinite(n[0]) && std::fabs(n[0]) <= 2e9 &&
         (clampToInt(n[0]) == 1 || clampToInt(n[0]) == 2)) {
         g->isArray = true;
-        g->arrayKind = clampToInt(n[0]);
-        g->centre = Vec3{n[1], n[2], n[3]};
-        g->axis = Vec3{n[4], n[5], n[6]};
-        g->polarCount = clampToInt(n[7]);
-        g->totalAngle = n[8];
-        g->rise = n[9];
-        g->pathMode = clampToInt(n[10]);
-        g->pathCount = clampToInt(n[11]);
-        g->pathSpacing = n[12];
-        g->tangent = n[13] != 0;
-        g->toEnd = n[14] != 0;
+        g->rule.edit().arrayKind = clampToInt(n[0]);
+        g->rule.edit().centre = Vec3{n[1], n[2], n[3]};
+        g->rule.edit().axis = Vec3{n[4], n[5], n[6]};
+        g->rule.edit().polarCount = clampToInt(n[7]);
+        g->rule.edit().totalAngle = n[8];
+        g->rule.edit().rise = n[9];
+        g->rule.edit().pathMode = clampToInt(n[10]);
+        g->rule.edit().pathCount = clampToInt(n[11]);
+        g->rule.edit().pathSpacing = n[12];
+        g->rule.edit().tangent = n[13] != 0;
+        g->rule.edit().toEnd = n[14] != 0;
     }
     const std::string* base = xmlAttr(c, "data-base");
     const std::vector<double> b = base ? parseNumberList(*base) : std::vector<double>{};
@@ -240,9 +240,10 @@ void mergeSheets(std::vector<Document>& sheets, const XmlNode& root, Document& t
         // Guides of arrays recorded on a later sheet (the groups are the
         // document's, written with every sheet).
         for (const Group& g : S.groups)
-            if (g.guideId != 0)
-                if (Group* mg = M.findGroup(g.id); mg && mg->guideId == 0)
-                    if (const auto it = remap.find(g.guideId); it != remap.end()) mg->guideId = it->second;
+            if (g.rule->guideId != 0)
+                if (Group* mg = M.findGroup(g.id); mg && mg->rule->guideId == 0)
+                    if (const auto it = remap.find(g.rule->guideId); it != remap.end())
+                        mg->rule.edit().guideId = it->second;
         if (M.pages.empty()) M.pages.emplace_back();
         M.pages.push_back(std::move(page));
     }

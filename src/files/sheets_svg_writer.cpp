@@ -116,7 +116,7 @@ Runs objectRuns(const SvgWriteContext& c, const Object& o) {
     if (o.isCopy) attr(d, "data-copia", "1");
     std::string guides;
     for (const Group& g : c.doc->groups)
-        if (g.isArray && g.arrayKind == 2 && g.guideId == o.id && o.id != 0) {
+        if (g.isArray && g.rule->arrayKind == 2 && g.rule->guideId == o.id && o.id != 0) {
             if (!guides.empty()) guides += ' ';
             guides += std::to_string(g.id);
         }
@@ -520,18 +520,19 @@ void writeGroupLine(std::string& out, const Group& g) {
     attrInt(out, "data-def-grupo", g.id);
     attr(out, "data-comp", flag(g.isComponent));
     attr(out, "data-nombre", escapeXml(g.name));
-    if (g.isArray && g.arrayKind == 0) {
-        std::string m = std::to_string(g.counts[0]) + " " + std::to_string(g.counts[1]) + " " +
-                        std::to_string(g.counts[2]);
-        for (double sp : g.spacing) m += " " + groupNum(sp);
-        for (const Vec3& a : g.axes) m += " " + groupNum(a.x) + " " + groupNum(a.y) + " " + groupNum(a.z);
+    const ArrayRule& r = *g.rule;
+    if (g.isArray && r.arrayKind == 0) {
+        std::string m =
+            std::to_string(r.counts[0]) + " " + std::to_string(r.counts[1]) + " " + std::to_string(r.counts[2]);
+        for (double sp : r.spacing) m += " " + groupNum(sp);
+        for (const Vec3& a : r.axes) m += " " + groupNum(a.x) + " " + groupNum(a.y) + " " + groupNum(a.z);
         attr(out, "data-matriz", m);
-    } else if (g.isArray && g.arrayKind > 0) {
-        std::string m = std::to_string(g.arrayKind);
-        for (double x : {g.centre.x, g.centre.y, g.centre.z, g.axis.x, g.axis.y, g.axis.z}) m += " " + groupNum(x);
-        m += " " + std::to_string(g.polarCount) + " " + groupNum(g.totalAngle) + " " + groupNum(g.rise);
-        m += " " + std::to_string(g.pathMode) + " " + std::to_string(g.pathCount) + " " + groupNum(g.pathSpacing);
-        m += std::string(" ") + flag(g.tangent) + " " + flag(g.toEnd);
+    } else if (g.isArray && r.arrayKind > 0) {
+        std::string m = std::to_string(r.arrayKind);
+        for (double x : {r.centre.x, r.centre.y, r.centre.z, r.axis.x, r.axis.y, r.axis.z}) m += " " + groupNum(x);
+        m += " " + std::to_string(r.polarCount) + " " + groupNum(r.totalAngle) + " " + groupNum(r.rise);
+        m += " " + std::to_string(r.pathMode) + " " + std::to_string(r.pathCount) + " " + groupNum(r.pathSpacing);
+        m += std::string(" ") + flag(r.tangent) + " " + flag(r.toEnd);
         attr(out, "data-matriz2", m);
     }
     if (g.hasBasePoint)

@@ -285,24 +285,25 @@ bool pathArrayMatrices(const Object& guide, bool bySpacing, int32_t count, doubl
 bool arrayMatrices(const Group& g, const Object* guide, std::vector<Mat4>& out, std::string& msg,
                    int32_t maxMatrices) {
     out.clear();
-    if (g.arrayKind == 1) {
-        out = polarArrayMatrices(g.centre, g.axis, g.polarCount, g.totalAngle, g.rise);
+    if (g.rule->arrayKind == 1) {
+        out = polarArrayMatrices(g.rule->centre, g.rule->axis, g.rule->polarCount, g.rule->totalAngle, g.rule->rise);
         if (out.empty()) {
             msg = "Los datos de la matriz polar no valen.";
             return false;
         }
         return true;
     }
-    if (g.arrayKind == 2) {
+    if (g.rule->arrayKind == 2) {
         if (!guide) {
             msg = "La curva guía de la matriz ya no existe.";
             return false;
         }
-        return pathArrayMatrices(*guide, g.pathMode != 0, g.pathCount, g.pathSpacing, g.toEnd, g.tangent, out, msg,
+        const ArrayRule& r = *g.rule;
+        return pathArrayMatrices(*guide, r.pathMode != 0, r.pathCount, r.pathSpacing, r.toEnd, r.tangent, out, msg,
                                  kMaxArrayCopies);
     }
     // A file may ask for a thousand items per axis: count before building.
-    const uint64_t n = gridMatrixCount(g.counts[0], g.counts[1], g.counts[2]);
+    const uint64_t n = gridMatrixCount(g.rule->counts[0], g.rule->counts[1], g.rule->counts[2]);
     const int32_t cap = std::max<int32_t>(maxMatrices, 0);
     if (n > static_cast<uint64_t>(cap)) {
         msg = "Demasiadas copias (máximo " + std::to_string(cap) + ").";
@@ -311,12 +312,12 @@ bool arrayMatrices(const Group& g, const Object* guide, std::vector<Mat4>& out, 
     // A zero count leaves nothing to build, however large the others are.
     if (n == 0) return true;
     out.reserve(static_cast<size_t>(n));
-    for (int32_t k = 0; k < g.counts[2]; ++k)
-        for (int32_t j = 0; j < g.counts[1]; ++j)
-            for (int32_t i = 0; i < g.counts[0]; ++i) {
+    for (int32_t k = 0; k < g.rule->counts[2]; ++k)
+        for (int32_t j = 0; j < g.rule->counts[1]; ++j)
+            for (int32_t i = 0; i < g.rule->counts[0]; ++i) {
                 if (i == 0 && j == 0 && k == 0) continue;
-                const Vec3 d = g.axes[0] * (i * g.spacing[0]) + g.axes[1] * (j * g.spacing[1]) +
-                               g.axes[2] * (k * g.spacing[2]);
+                const Vec3 d = g.rule->axes[0] * (i * g.rule->spacing[0]) + g.rule->axes[1] * (j * g.rule->spacing[1]) +
+                               g.rule->axes[2] * (k * g.rule->spacing[2]);
                 if (!isFiniteVec3(d)) {
                     out.clear();
                     msg = kOutOfRangeMessage;
@@ -343,7 +344,7 @@ bool rebuildArray(Document& doc, int32_t groupId, std::string& msg, int32_t maxC
         else
             sources.push_back(o);
     }
-    const std::shared_ptr<const Object> guide = g.arrayKind == 2 ? doc.find(g.guideId) : nullptr;
+    const std::shared_ptr<const Object> guide = g.rule->arrayKind == 2 ? doc.find(g.rule->guideId) : nullptr;
     // A guide that is one of the array's own copies would be erased with
     // them, and the array could never be rebuilt again.
     if (guide && guide->groupId == groupId && guide->isCopy) {

@@ -34,11 +34,9 @@ struct Layer {
 // A group, a component (copies linked piece by piece) or an array (source
 // pieces repeated by a rule; the generated copies are members marked isCopy).
 // An object names its group by Object::groupId.
-struct Group {
-    int32_t id = 0;
-    std::string name;
-    bool isComponent = false;
-    bool isArray = false;
+// The rule of an array group: what most groups (plain groups, components)
+// never use, kept in a value box by Group.
+struct ArrayRule {
     // Rectangular array: items along each axis (the item at 0, 0, 0 is the
     // source itself), the step along each axis, and the axes.
     std::array<int32_t, 3> counts{1, 1, 1};
@@ -58,6 +56,16 @@ struct Group {
     double pathSpacing = 50;
     bool tangent = false;  // copies turn with the curve
     bool toEnd = false;    // spacing measured from the end of an open curve
+
+    bool operator==(const ArrayRule&) const = default;
+};
+
+struct Group {
+    int32_t id = 0;
+    std::string name;
+    bool isComponent = false;
+    bool isArray = false;
+    Boxed<ArrayRule> rule;  // the defaults unless the group is or was an array
     // Insertion point of the group or component.
     bool hasBasePoint = false;
     Vec3 basePoint{0, 0, 0};

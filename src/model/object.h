@@ -6,6 +6,7 @@
 // objects as std::shared_ptr<const Object> and never change them in place;
 // an edit copies the object, changes the copy and replaces it under its id.
 
+#include <concepts>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -184,6 +185,8 @@ private:
             return v.vertices.empty() && v.triangles.empty() && v.seams.empty();
         else if constexpr (std::is_same_v<T, Mat4>)
             return v.m == Mat4{}.m;
+        else if constexpr (requires { { v == v } -> std::convertible_to<bool>; })
+            return v == T{};
         else
             return false;
     }

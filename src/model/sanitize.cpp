@@ -83,52 +83,52 @@ void repairViewDefs(std::vector<ViewDef>& defs, int32_t& repairs) {
 void repairGroup(Group& g, int32_t& repairs) {
     static const Vec3 kWorldAxes[3] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
     for (int i = 0; i < 3; ++i) {
-        if (g.counts[i] < 1 || g.counts[i] > 1000) {
-            g.counts[i] = 1;
+        if (g.rule->counts[i] < 1 || g.rule->counts[i] > 1000) {
+            g.rule.edit().counts[i] = 1;
             ++repairs;
         }
-        if (!sane(g.spacing[i])) {
-            g.spacing[i] = 0;
+        if (!sane(g.rule->spacing[i])) {
+            g.rule.edit().spacing[i] = 0;
             ++repairs;
         }
-        if (!isSanePoint(g.axes[i])) {
-            g.axes[i] = kWorldAxes[i];
+        if (!isSanePoint(g.rule->axes[i])) {
+            g.rule.edit().axes[i] = kWorldAxes[i];
             ++repairs;
         }
     }
-    if (g.arrayKind < 0 || g.arrayKind > 2) {
-        g.arrayKind = 0;
+    if (g.rule->arrayKind < 0 || g.rule->arrayKind > 2) {
+        g.rule.edit().arrayKind = 0;
         ++repairs;
     }
-    if (g.arrayKind != 0) {
+    if (g.rule->arrayKind != 0) {
         bool bad = false;
-        if (!isSanePoint(g.centre) || !isSanePoint(g.axis) || !(vecLength(g.axis) >= 1e-12)) {
-            g.centre = {0, 0, 0};
-            g.axis = {0, 0, 1};
+        if (!isSanePoint(g.rule->centre) || !isSanePoint(g.rule->axis) || !(vecLength(g.rule->axis) >= 1e-12)) {
+            g.rule.edit().centre = {0, 0, 0};
+            g.rule.edit().axis = {0, 0, 1};
             bad = true;
         }
-        if (g.polarCount < 2 || g.polarCount > 720) {
-            g.polarCount = g.polarCount < 2 ? 2 : 720;
+        if (g.rule->polarCount < 2 || g.rule->polarCount > 720) {
+            g.rule.edit().polarCount = g.rule->polarCount < 2 ? 2 : 720;
             bad = true;
         }
-        if (!std::isfinite(g.totalAngle) || std::fabs(g.totalAngle) >= 1e6) {
-            g.totalAngle = 360;
+        if (!std::isfinite(g.rule->totalAngle) || std::fabs(g.rule->totalAngle) >= 1e6) {
+            g.rule.edit().totalAngle = 360;
             bad = true;
         }
-        if (!std::isfinite(g.rise) || std::fabs(g.rise) >= 1e9) {
-            g.rise = 0;
+        if (!std::isfinite(g.rule->rise) || std::fabs(g.rule->rise) >= 1e9) {
+            g.rule.edit().rise = 0;
             bad = true;
         }
-        if (g.pathMode != 0 && g.pathMode != 1) {
-            g.pathMode = 0;
+        if (g.rule->pathMode != 0 && g.rule->pathMode != 1) {
+            g.rule.edit().pathMode = 0;
             bad = true;
         }
-        if (g.pathCount < 1 || g.pathCount > 4000) {
-            g.pathCount = g.pathCount < 1 ? 1 : 4000;
+        if (g.rule->pathCount < 1 || g.rule->pathCount > 4000) {
+            g.rule.edit().pathCount = g.rule->pathCount < 1 ? 1 : 4000;
             bad = true;
         }
-        if (!positiveBelow(g.pathSpacing, 1e9)) {
-            g.pathSpacing = 50;
+        if (!positiveBelow(g.rule->pathSpacing, 1e9)) {
+            g.rule.edit().pathSpacing = 50;
             bad = true;
         }
         if (bad) ++repairs;

@@ -141,3 +141,23 @@ TEST(DxfReadMemory, PlainRecordsStoreOnlyTheDataTheirKindUses) {
         EXPECT_FALSE(circle.text.stored());
     }
 }
+
+TEST(DxfReadMemory, BlockReferencesMakeComponentsWithoutAnArrayRule) {
+    // Two references to a block of one line: two components, neither of them
+    // an array, so neither stores the rule of one.
+    const std::string blocks = "0\nSECTION\n2\nBLOCKS\n" + text({{0, "BLOCK"}, {2, "B"}, {10, "0"}, {20, "0"}}) +
+                               line(0, 0, 0, 1) + text({{0, "ENDBLK"}}) + "0\nENDSEC\n";
+    const std::string entities = "0\nSECTION\n2\nENTITIES\n" +
+                                 text({{0, "INSERT"}, {2, "B"}, {10, "2"}, {20, "0"}}) +
+                                 text({{0, "INSERT"}, {2, "B"}, {10, "5"}, {20, "0"}}) + "0\nENDSEC\n";
+    Document d;
+    Read r = read(blocks + entities + "0\nEOF\n", d);
+    ASSERT_TRUE(r.ok) << r.message;
+    ASSERT_EQ(d.groups.size(), 2u);
+    for (const Group& g : d.groups) {
+        EXPECT_TRUE(g.isComponent);
+        EXPECT_FALSE(g.isArray);
+        EXPECT_FALSE(g.rule.stored());
+        EXPECT_EQ(g.rule->counts[0], 1);
+    }
+}

@@ -56,29 +56,29 @@ inline Document everyKindDocument() {
     {
         Group& g = *doc.findGroup(rect);
         g.isArray = true;
-        g.counts = {3, 2, 1};
-        g.spacing = {10, 20, 0};
+        g.rule.edit().counts = {3, 2, 1};
+        g.rule.edit().spacing = {10, 20, 0};
     }
     const int32_t polar = doc.addGroup("Polar", false);
     {
         Group& g = *doc.findGroup(polar);
         g.isArray = true;
-        g.arrayKind = 1;
-        g.centre = {5, 5, 0};
-        g.polarCount = 8;
-        g.totalAngle = 180;
-        g.rise = 2.5;
+        g.rule.edit().arrayKind = 1;
+        g.rule.edit().centre = {5, 5, 0};
+        g.rule.edit().polarCount = 8;
+        g.rule.edit().totalAngle = 180;
+        g.rule.edit().rise = 2.5;
     }
     const int32_t path = doc.addGroup("Camino", false);
     {
         Group& g = *doc.findGroup(path);
         g.isArray = true;
-        g.arrayKind = 2;
-        g.pathMode = 1;
-        g.pathCount = 4;
-        g.pathSpacing = 12.5;
-        g.tangent = true;
-        g.toEnd = true;
+        g.rule.edit().arrayKind = 2;
+        g.rule.edit().pathMode = 1;
+        g.rule.edit().pathCount = 4;
+        g.rule.edit().pathSpacing = 12.5;
+        g.rule.edit().tangent = true;
+        g.rule.edit().toEnd = true;
     }
     doc.savedViews.push_back({"Vista 1", {10, 20, 30}, -0.75, 0.25, 1500});
 
@@ -156,7 +156,7 @@ inline Document everyKindDocument() {
     bulged.tessellate();
     bulged.layer = 0;
     const int32_t guideId = doc.add(bulged)->id;
-    doc.findGroup(path)->guideId = guideId;
+    doc.findGroup(path)->rule.edit().guideId = guideId;
 
     Object line = newCurveObject({{0, 0, 0}, {5, 5, 0}, {10, 0, 0}, {3, -2, 1}}, true, "Quebrada");
     line.layer = 0;

@@ -277,7 +277,7 @@ TEST(ObjImport, PrimitivesGroupsAndGuides) {
     EXPECT_EQ(c.snapPoints[1].pos, (Vec3{10, 0, 0}));
     ASSERT_EQ(doc.groups.size(), 1u);
     EXPECT_EQ(c.groupId, doc.groups[0].id);
-    EXPECT_EQ(doc.groups[0].guideId, 12);
+    EXPECT_EQ(doc.groups[0].rule->guideId, 12);
     EXPECT_EQ(doc.objects[1]->groupId, 0);
     EXPECT_EQ(doc.objects[1]->name, "Suelto");
 

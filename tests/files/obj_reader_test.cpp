@@ -217,15 +217,15 @@ TEST(ObjReader, GroupsArraysViewsImagesAndDocumentLines) {
     EXPECT_TRUE(c.groups[0].isComponent);
     EXPECT_TRUE(c.groups[0].isArray);
     EXPECT_TRUE(c.groups[2].isArray);  // the same file id: both changed
-    EXPECT_EQ(c.groups[0].counts, (std::array<int32_t, 3>{2, 2, 1}));
+    EXPECT_EQ(c.groups[0].rule->counts, (std::array<int32_t, 3>{2, 2, 1}));
     EXPECT_TRUE(c.groups[0].hasBasePoint);
     EXPECT_EQ(c.groups[1].name, "");
-    EXPECT_EQ(c.groups[1].arrayKind, 2);
-    EXPECT_EQ(c.groups[1].pathMode, 1);
-    EXPECT_EQ(c.groups[1].pathCount, 8);
-    EXPECT_TRUE(c.groups[1].tangent);
-    EXPECT_FALSE(c.groups[1].toEnd);
-    EXPECT_EQ(c.groups[1].counts, (std::array<int32_t, 3>{1, 1, 1}));
+    EXPECT_EQ(c.groups[1].rule->arrayKind, 2);
+    EXPECT_EQ(c.groups[1].rule->pathMode, 1);
+    EXPECT_EQ(c.groups[1].rule->pathCount, 8);
+    EXPECT_TRUE(c.groups[1].rule->tangent);
+    EXPECT_FALSE(c.groups[1].rule->toEnd);
+    EXPECT_EQ(c.groups[1].rule->counts, (std::array<int32_t, 3>{1, 1, 1}));
     ASSERT_EQ(c.views.size(), 1u);
     EXPECT_EQ(c.views[0].name, "Frente");
     EXPECT_DOUBLE_EQ(c.views[0].distance, 900);

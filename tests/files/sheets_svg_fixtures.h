@@ -74,8 +74,8 @@ inline Document richSheets() {
     int32_t g = d.addGroup("Fila", false);
     Group* grp = d.findGroup(g);
     grp->isArray = true;
-    grp->counts = {3, 1, 1};
-    grp->spacing = {25, 0, 0};
+    grp->rule.edit().counts = {3, 1, 1};
+    grp->rule.edit().spacing = {25, 0, 0};
     int32_t comp = d.addGroup("Pieza", true);
     d.findGroup(comp)->hasBasePoint = true;
 

@@ -188,8 +188,8 @@ TEST(SheetsSvgWriter, GuideOfSeveralArraysStaysWellFormed) {
     for (int i = 0; i < 2; ++i) {
         Group* g = d.findGroup(d.addGroup("A", false));
         g->isArray = true;
-        g->arrayKind = 2;
-        g->guideId = guide->id;
+        g->rule.edit().arrayKind = 2;
+        g->rule.edit().guideId = guide->id;
     }
     const std::string text = writeDocumentSvg(d);
     EXPECT_TRUE(has(text, "data-guia=\"1 2\"")) << text;

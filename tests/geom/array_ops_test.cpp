@@ -63,8 +63,8 @@ size_t copiesIn(const Document& doc, int32_t gid) {
 TEST(ArrayGrid, ThreeByTwoGivesFiveTranslationsInOrder) {
     Group g;
     g.isArray = true;
-    g.counts = {3, 2, 1};
-    g.spacing = {10, 20, 0};
+    g.rule.edit().counts = {3, 2, 1};
+    g.rule.edit().spacing = {10, 20, 0};
     std::vector<Mat4> out;
     std::string msg;
     ASSERT_TRUE(arrayMatrices(g, nullptr, out, msg));
@@ -76,10 +76,10 @@ TEST(ArrayGrid, ThreeByTwoGivesFiveTranslationsInOrder) {
     }
 
     // Axes are used as stored, not normalised; a zero count gives nothing.
-    g.axes[0] = {2, 0, 0};
+    g.rule.edit().axes[0] = {2, 0, 0};
     ASSERT_TRUE(arrayMatrices(g, nullptr, out, msg));
     expectVec(translationOf(out[0]), {20, 0, 0});
-    g.counts = {3, 0, 1};
+    g.rule.edit().counts = {3, 0, 1};
     ASSERT_TRUE(arrayMatrices(g, nullptr, out, msg));
     EXPECT_TRUE(out.empty());
 }
@@ -93,8 +93,8 @@ TEST(ArrayGrid, HugeCountsAreRefusedBeforeAnythingIsBuilt) {
 
     Group g;
     g.isArray = true;
-    g.counts = {1000, 1000, 1000};
-    g.spacing = {1, 1, 1};
+    g.rule.edit().counts = {1000, 1000, 1000};
+    g.rule.edit().spacing = {1, 1, 1};
     std::vector<Mat4> out(3);
     std::string msg;
     EXPECT_FALSE(arrayMatrices(g, nullptr, out, msg));
@@ -106,8 +106,8 @@ TEST(ArrayGrid, ZeroCountEndsAtOnceWhateverTheOtherCounts) {
     Group g;
     g.isArray = true;
     const int32_t big = std::numeric_limits<int32_t>::max();
-    g.counts = {0, big, big};
-    g.spacing = {1, 1, 1};
+    g.rule.edit().counts = {0, big, big};
+    g.rule.edit().spacing = {1, 1, 1};
     std::vector<Mat4> out(2);
     std::string msg;
     EXPECT_TRUE(arrayMatrices(g, nullptr, out, msg));
@@ -156,8 +156,8 @@ TEST(ArrayPolar, RefusedDataGiveNothingAndTheGroupSaysSo) {
 
     Group g;
     g.isArray = true;
-    g.arrayKind = 1;
-    g.polarCount = 721;
+    g.rule.edit().arrayKind = 1;
+    g.rule.edit().polarCount = 721;
     std::vector<Mat4> out;
     std::string msg;
     EXPECT_FALSE(arrayMatrices(g, nullptr, out, msg));
@@ -319,7 +319,7 @@ TEST(ArrayPath, RefusalsAndTheirMessages) {
 
     Group g;
     g.isArray = true;
-    g.arrayKind = 2;
+    g.rule.edit().arrayKind = 2;
     EXPECT_FALSE(arrayMatrices(g, nullptr, out, msg));
     EXPECT_EQ(msg, "La curva guía de la matriz ya no existe.");
 }
@@ -328,8 +328,8 @@ TEST(ArrayRebuild, CopiesEverySourceUnderEveryMatrix) {
     Document doc;
     const int32_t gid = addArray(doc, 2);
     Group& g = *doc.findGroup(gid);
-    g.counts = {3, 1, 1};
-    g.spacing = {10, 0, 0};
+    g.rule.edit().counts = {3, 1, 1};
+    g.rule.edit().spacing = {10, 0, 0};
     std::string msg;
     ASSERT_TRUE(rebuildArray(doc, gid, msg)) << msg;
     ASSERT_EQ(doc.objects.size(), 6u);
@@ -341,7 +341,7 @@ TEST(ArrayRebuild, CopiesEverySourceUnderEveryMatrix) {
     for (size_t i = 0; i < 6; ++i) EXPECT_DOUBLE_EQ(doc.objects[i]->points[0].x, xs[i]);
 
     // Rebuilding replaces the old copies instead of adding to them.
-    doc.findGroup(gid)->counts = {2, 1, 1};
+    doc.findGroup(gid)->rule.edit().counts = {2, 1, 1};
     ASSERT_TRUE(rebuildArray(doc, gid, msg));
     EXPECT_EQ(doc.objects.size(), 4u);
     EXPECT_EQ(copiesIn(doc, gid), 2u);
@@ -350,8 +350,8 @@ TEST(ArrayRebuild, CopiesEverySourceUnderEveryMatrix) {
 TEST(ArrayRebuild, RefusalsLeaveTheDocumentAsItWas) {
     Document doc;
     const int32_t gid = addArray(doc, 2000);
-    doc.findGroup(gid)->counts = {4, 1, 1};
-    doc.findGroup(gid)->spacing = {10, 0, 0};
+    doc.findGroup(gid)->rule.edit().counts = {4, 1, 1};
+    doc.findGroup(gid)->rule.edit().spacing = {10, 0, 0};
     doc.selection = {1};
     std::string msg;
     EXPECT_FALSE(rebuildArray(doc, gid, msg));
@@ -371,9 +371,9 @@ TEST(ArrayRebuild, ErasedGuideKeepsTheOldCopies) {
     const int32_t gid = addArray(doc, 1);
     const int32_t guideId = doc.add(polyline({{0, 0, 0}, {0, 90, 0}}))->id;
     Group& g = *doc.findGroup(gid);
-    g.arrayKind = 2;
-    g.guideId = guideId;
-    g.pathCount = 4;
+    g.rule.edit().arrayKind = 2;
+    g.rule.edit().guideId = guideId;
+    g.rule.edit().pathCount = 4;
     std::string msg;
     ASSERT_TRUE(rebuildArray(doc, gid, msg)) << msg;
     EXPECT_EQ(copiesIn(doc, gid), 3u);
@@ -384,25 +384,25 @@ TEST(ArrayRebuild, ErasedGuideKeepsTheOldCopies) {
     EXPECT_EQ(copiesIn(doc, gid), 3u);
 
     // A single item along a curve leaves only the sources.
-    doc.findGroup(gid)->guideId = doc.add(polyline({{0, 0, 0}, {0, 90, 0}}))->id;
-    doc.findGroup(gid)->pathCount = 1;
+    doc.findGroup(gid)->rule.edit().guideId = doc.add(polyline({{0, 0, 0}, {0, 90, 0}}))->id;
+    doc.findGroup(gid)->rule.edit().pathCount = 1;
     ASSERT_TRUE(rebuildArray(doc, gid, msg));
     EXPECT_EQ(copiesIn(doc, gid), 0u);
 
     // One of the array's own copies as its guide would be erased with them.
-    doc.findGroup(gid)->pathCount = 4;
+    doc.findGroup(gid)->rule.edit().pathCount = 4;
     ASSERT_TRUE(rebuildArray(doc, gid, msg)) << msg;
-    doc.findGroup(gid)->guideId = doc.selection.back();
+    doc.findGroup(gid)->rule.edit().guideId = doc.selection.back();
     EXPECT_FALSE(rebuildArray(doc, gid, msg));
     EXPECT_EQ(msg, "La curva guía no puede ser una copia de la propia matriz.");
     EXPECT_EQ(copiesIn(doc, gid), 3u);
-    EXPECT_TRUE(doc.find(doc.findGroup(gid)->guideId));
+    EXPECT_TRUE(doc.find(doc.findGroup(gid)->rule->guideId));
 }
 
 TEST(ArrayRebuild, HostileGridIsRefusedWithoutBuildingIt) {
     Document doc;
     const int32_t gid = addArray(doc, 1);
-    doc.findGroup(gid)->counts = {1000, 1000, 1000};
+    doc.findGroup(gid)->rule.edit().counts = {1000, 1000, 1000};
     std::string msg;
     EXPECT_FALSE(rebuildArray(doc, gid, msg));
     EXPECT_EQ(msg, "Demasiadas copias (máximo 4000).");
@@ -417,14 +417,14 @@ TEST(ArrayRebuild, CopiesOutOfRangeAreRefusedAndTheOldOnesStay) {
         void (*spoil)(Group&);
     };
     const Case cases[] = {
-        {"step not a number", [](Group& g) { g.spacing[0] = nan; }},
-        {"axis not finite", [](Group& g) { g.axes[1] = {0, inf, 0}; g.counts[1] = 2; }},
-        {"step beyond the model", [](Group& g) { g.spacing[0] = 1e10; g.counts[0] = 200; }},
+        {"step not a number", [](Group& g) { g.rule.edit().spacing[0] = nan; }},
+        {"axis not finite", [](Group& g) { g.rule.edit().axes[1] = {0, inf, 0}; g.rule.edit().counts[1] = 2; }},
+        {"step beyond the model", [](Group& g) { g.rule.edit().spacing[0] = 1e10; g.rule.edit().counts[0] = 200; }},
         {"polar rise beyond the model",
          [](Group& g) {
-             g.arrayKind = 1;
-             g.polarCount = 720;
-             g.rise = 1e11;
+             g.rule.edit().arrayKind = 1;
+             g.rule.edit().polarCount = 720;
+             g.rule.edit().rise = 1e11;
          }},
     };
     const std::string expected =
@@ -432,8 +432,8 @@ TEST(ArrayRebuild, CopiesOutOfRangeAreRefusedAndTheOldOnesStay) {
     for (const Case& c : cases) {
         Document doc;
         const int32_t gid = addArray(doc, 2);
-        doc.findGroup(gid)->counts = {3, 1, 1};
-        doc.findGroup(gid)->spacing = {10, 0, 0};
+        doc.findGroup(gid)->rule.edit().counts = {3, 1, 1};
+        doc.findGroup(gid)->rule.edit().spacing = {10, 0, 0};
         std::string msg;
         ASSERT_TRUE(rebuildArray(doc, gid, msg)) << msg;
         const auto before = doc.objects;

@@ -29,21 +29,21 @@ TEST(Groups, AddGroupGivesIdsAndDefaults) {
     EXPECT_EQ(g->name, "Silla");
     EXPECT_TRUE(g->isComponent);
     EXPECT_FALSE(g->isArray);
-    EXPECT_EQ(g->counts, (std::array<int32_t, 3>{1, 1, 1}));
-    EXPECT_EQ(g->spacing, (std::array<double, 3>{0, 0, 0}));
-    EXPECT_EQ(g->axes[0].x, 1);
-    EXPECT_EQ(g->axes[1].y, 1);
-    EXPECT_EQ(g->axes[2].z, 1);
-    EXPECT_EQ(g->arrayKind, 0);
-    EXPECT_EQ(g->axis.z, 1);
-    EXPECT_EQ(g->polarCount, 6);
-    EXPECT_EQ(g->totalAngle, 360);
-    EXPECT_EQ(g->rise, 0);
-    EXPECT_EQ(g->guideId, 0);
-    EXPECT_EQ(g->pathMode, 0);
-    EXPECT_EQ(g->pathCount, 5);
-    EXPECT_EQ(g->pathSpacing, 50);
-    EXPECT_FALSE(g->tangent || g->toEnd || g->hasBasePoint);
+    EXPECT_EQ(g->rule->counts, (std::array<int32_t, 3>{1, 1, 1}));
+    EXPECT_EQ(g->rule->spacing, (std::array<double, 3>{0, 0, 0}));
+    EXPECT_EQ(g->rule->axes[0].x, 1);
+    EXPECT_EQ(g->rule->axes[1].y, 1);
+    EXPECT_EQ(g->rule->axes[2].z, 1);
+    EXPECT_EQ(g->rule->arrayKind, 0);
+    EXPECT_EQ(g->rule->axis.z, 1);
+    EXPECT_EQ(g->rule->polarCount, 6);
+    EXPECT_EQ(g->rule->totalAngle, 360);
+    EXPECT_EQ(g->rule->rise, 0);
+    EXPECT_EQ(g->rule->guideId, 0);
+    EXPECT_EQ(g->rule->pathMode, 0);
+    EXPECT_EQ(g->rule->pathCount, 5);
+    EXPECT_EQ(g->rule->pathSpacing, 50);
+    EXPECT_FALSE(g->rule->tangent || g->rule->toEnd || g->hasBasePoint);
     EXPECT_FALSE(doc.findGroup(1)->isComponent);
 
     // Array callers fill the stored record through findGroup.

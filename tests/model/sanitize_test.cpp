@@ -458,10 +458,10 @@ TEST(Sanitize, SheetsViewsGroupsAndMeasures) {
     doc.savedViews[0].distance = 0;
     doc.savedViews[0].yaw = 1;
     doc.groups.resize(1);
-    doc.groups[0].counts = {0, 5, 2000};
-    doc.groups[0].arrayKind = 1;
-    doc.groups[0].polarCount = 1000;
-    doc.groups[0].axis = {0, 0, 0};
+    doc.groups[0].rule.edit().counts = {0, 5, 2000};
+    doc.groups[0].rule.edit().arrayKind = 1;
+    doc.groups[0].rule.edit().polarCount = 1000;
+    doc.groups[0].rule.edit().axis = {0, 0, 0};
     doc.groups[0].hasBasePoint = true;
     doc.groups[0].basePoint = {2e9, 0, 0};
     doc.measures = {{"a", kNaN}, {"b", 5}};
@@ -484,9 +484,9 @@ TEST(Sanitize, SheetsViewsGroupsAndMeasures) {
     EXPECT_EQ(doc.savedViews[0].yaw, -0.9);
     EXPECT_EQ(doc.savedViews[0].distance, 900);
     const Group& g = doc.groups[0];
-    EXPECT_EQ(g.counts, (std::array<int32_t, 3>{1, 5, 1}));
-    EXPECT_EQ(g.polarCount, 720);
-    EXPECT_EQ(g.axis, (Vec3{0, 0, 1}));
+    EXPECT_EQ(g.rule->counts, (std::array<int32_t, 3>{1, 5, 1}));
+    EXPECT_EQ(g.rule->polarCount, 720);
+    EXPECT_EQ(g.rule->axis, (Vec3{0, 0, 1}));
     EXPECT_FALSE(g.hasBasePoint);
     EXPECT_EQ(g.basePoint.x, 2e9);
     EXPECT_EQ(doc.measures[0].value, 0);
