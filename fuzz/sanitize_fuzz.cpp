@@ -133,14 +133,15 @@ Object randomObject(Bytes& in) {
     o.snapPoints.resize(size_t(in.small(3)));
     for (SnapPoint& s : o.snapPoints.edit()) s.pos = in.point();
     if (in.small(2)) {
-        o.vp.edit().kind = in.integer();
-        o.vp.edit().scale = in.number();
-        o.vp.edit().target = in.point();
-        o.vp.edit().sectionUp = in.point();
-        o.vp.edit().sectionSide = in.integer();
-        o.vp.edit().yaw = in.number();
-        o.vp.edit().distance = in.number();
-        o.vp.edit().scaleBarStyle = in.integer();
+        VpData& vp = o.vp.edit();
+        vp.kind = in.integer();
+        vp.scale = in.number();
+        vp.target = in.point();
+        vp.sectionUp = in.point();
+        vp.sectionSide = in.integer();
+        vp.yaw = in.number();
+        vp.distance = in.number();
+        vp.scaleBarStyle = in.integer();
     }
     return o;
 }
@@ -210,15 +211,16 @@ Document randomDocument(Bytes& in) {
     doc.groups.resize(size_t(in.small(3)));
     for (Group& g : doc.groups) {
         g.id = in.integer();
-        g.rule.edit().counts[size_t(in.small(3))] = in.integer();
-        g.rule.edit().spacing[size_t(in.small(3))] = in.number();
-        g.rule.edit().axes[size_t(in.small(3))] = in.point();
-        g.rule.edit().arrayKind = in.integer();
-        g.rule.edit().axis = in.point();
-        g.rule.edit().polarCount = in.integer();
-        g.rule.edit().totalAngle = in.number();
-        g.rule.edit().pathCount = in.integer();
-        g.rule.edit().pathSpacing = in.number();
+        ArrayRule& rule = g.rule.edit();
+        rule.counts[size_t(in.small(3))] = in.integer();
+        rule.spacing[size_t(in.small(3))] = in.number();
+        rule.axes[size_t(in.small(3))] = in.point();
+        rule.arrayKind = in.integer();
+        rule.axis = in.point();
+        rule.polarCount = in.integer();
+        rule.totalAngle = in.number();
+        rule.pathCount = in.integer();
+        rule.pathSpacing = in.number();
         g.hasBasePoint = in.small(2);
         g.basePoint = in.point();
     }

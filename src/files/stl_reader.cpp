@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "files/stl_io.h"
+#include "model/spatial_hash.h"
 
 namespace {
 
@@ -103,9 +104,7 @@ private:
     };
 
     size_t slotOf(const Cell& k) const {
-        uint64_t h = mix(static_cast<uint64_t>(k.x) * 0x9E3779B97F4A7C15ull ^ static_cast<uint64_t>(k.y) * 0xC2B2AE3D27D4EB4Full ^
-                         static_cast<uint64_t>(k.z));
-        return static_cast<size_t>(h) & mask_;
+        return static_cast<size_t>(spatialCellHash(k.x, k.y, k.z)) & mask_;
     }
 
     int32_t head(const Cell& k) const {

@@ -169,7 +169,7 @@ gfx::Image takePreparedIconAtlas(int pixelSize, float sheetStroke) {
     return {};
 }
 
-float iconSheetStroke(float scale) { return float(kIconOversample) * std::max(1.45f * scale, 1.0f); }
+float iconSheetStroke(float scale) { return float(kIconOversample) * iconStrokeAt(scale); }
 
 void finishFontPreparation() {
     Preparation& p = preparation();

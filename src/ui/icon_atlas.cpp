@@ -27,7 +27,7 @@ const IconAtlas* findAtlas(int pixelSize) {
 }
 
 // The stroke of the icons at the UI scale, in screen pixels.
-float iconStrokeWidth() { return std::max(1.45f * uiScale(), 1.0f); }
+float iconStrokeWidth() { return iconStrokeAt(uiScale()); }
 
 }  // namespace
 

@@ -117,7 +117,7 @@ gfx::Image reduceCoverage(const CoveragePlane& sheet) {
                                           std::size_t(kIconOversample * x);
                 for (int j = 0; j < kIconOversample; ++j) sum += row[j];
             }
-            out.data[(std::size_t(y) * std::size_t(out.width) + std::size_t(x)) * 4 + 3] = std::uint8_t((sum + 8) / 16);
+            out.data[(std::size_t(y) * std::size_t(out.width) + std::size_t(x)) * 4 + 3] = std::uint8_t((sum + 8) / (kIconOversample * kIconOversample));
         }
     return out;
 }

@@ -20,6 +20,10 @@ inline constexpr int kIconOversample = 4;
 // The atlas grid: icon i in column i mod 16, row i div 16.
 inline constexpr int kIconColumns = 16, kIconRows = 10;
 
+// The stroke of the icons at a UI scale, in screen pixels: 1.45 pixels at
+// scale 1, never below one pixel.
+inline float iconStrokeAt(float scale) { return 1.45f * scale > 1.0f ? 1.45f * scale : 1.0f; }
+
 // A coverage plane: one alpha byte per pixel, rows top to bottom.
 struct CoveragePlane {
     int width = 0, height = 0;
