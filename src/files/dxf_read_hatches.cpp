@@ -91,7 +91,7 @@ void readHatch(DR& r, const DxfEntity& e) {
     std::vector<std::vector<Vec3>> loops;
     size_t totalPoints = 0;
     for (size_t pi = 0; pi < paths && cur.pos < e.pairs.size(); ++pi) {
-        int32_t flags = int32_t(cur.next(92, 0));
+        int32_t flags = clampToInt(cur.next(92, 0));
         std::vector<Vec3> loop;
         if (flags & 2) {
             double hasBulge = cur.next(72, 0);
