@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "app/svg_import_command.h"
+#include "app/commands/svg_import_command.h"
 #include "files/sheets_svg_writer.h"
 #include "model/document.h"
 #include "model/sanitize.h"
