@@ -95,8 +95,10 @@ void takeFrameInput(LoopState& st) {
     // Input left for the next frames counts too: they must not wait for it.
     bool anyButton = !pending.events.empty();
     for (size_t b = 0; b < frameShared().presses.size(); ++b) anyButton = anyButton || frameShared().presses[b] > 0 || frameShared().releases[b] > 0;
-    st.tookInput = anyButton || !frameShared().keyQueue.empty() || !in.chars.empty() || gfx::mouseWheel() != 0 ||
-                   in.mouseX != st.lastMouseX || in.mouseY != st.lastMouseY;
+    // Where the pointer is at the first frame is no move: counting it as
+    // input would cut the frames drawn before the first wait from six to four.
+    const bool moved = st.firstFrameDone && (in.mouseX != st.lastMouseX || in.mouseY != st.lastMouseY);
+    st.tookInput = anyButton || !frameShared().keyQueue.empty() || !in.chars.empty() || gfx::mouseWheel() != 0 || moved;
     st.lastMouseX = in.mouseX;
     st.lastMouseY = in.mouseY;
 }
