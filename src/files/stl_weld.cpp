@@ -1,0 +1,646 @@
+// The weld of the STL reader (see stl_weld.h).
+
+#include "files/stl_weld.h"
+
+#include <algorithm>
+#include <atomic>
+#include <barrier>
+#include <cmath>
+#include <cstring>
+#include <functional>
+#include <limits>
+#include <new>
+#include <system_error>
+#include <thread>
+#ifdef STL_TIMING
+#include <chrono>
+#include <cstdio>
+#define TICK(name) do { auto now_ = std::chrono::steady_clock::now(); std::fprintf(stderr, "%s %.2f  ", name, std::chrono::duration<double>(now_ - tick_).count()*1e3); tick_ = now_; } while (0)
+#else
+#define TICK(name) do {} while (0)
+#endif
+
+#include "model/object_recompute_work.h"
+#include "model/spatial_hash.h"
+
+namespace {
+
+// Side of the cells of the weld grid: much larger than the tolerance, so a
+// point rarely lies near enough to a cell wall to need the neighbour cell.
+constexpr double kCellSize = 1024 * kStlWeldTolerance;
+// The finer grid that only looks for two points within the tolerance: a
+// mesh's points rarely crowd into one of its cells (the rings of points
+// around the pole of a fine sphere do into the coarse ones).
+constexpr double kCheckCellSize = 64 * kStlWeldTolerance;
+
+bool saneCoord(double c) { return std::isfinite(c) && std::fabs(c) < 1e12; }
+bool saneVertex(const Vec3& p) { return saneCoord(p.x) && saneCoord(p.y) && saneCoord(p.z); }
+
+bool withinTolerance(const Vec3& a, const Vec3& b) { return a == b || vecDistance(a, b) <= kStlWeldTolerance; }
+
+uint64_t mix(uint64_t h) {
+    h ^= h >> 33;
+    h *= 0xff51afd7ed558ccdull;
+    h ^= h >> 33;
+    h *= 0xc4ceb9fe1a85ec53ull;
+    h ^= h >> 33;
+    return h;
+}
+
+struct Cell {
+    int64_t x, y, z;
+    bool operator==(const Cell&) const = default;
+};
+
+// The grid cell of a point, and for each axis whether the point lies within
+// the tolerance of the lower (-1) or upper (+1) wall of its cell.
+struct CellReach {
+    Cell cell;
+    int lo[3], hi[3];
+    bool nearWall() const { return lo[0] | lo[1] | lo[2] | hi[0] | hi[1] | hi[2]; }
+};
+
+// reach: how near a wall counts as near (the tolerance, or more to be safe
+// from rounding where nearness is only a reason to look).
+CellReach cellReach(const Vec3& p, double size = kCellSize, double reach = kStlWeldTolerance) {
+    const double q[3] = {p.x / size, p.y / size, p.z / size};
+    CellReach r{};
+    int64_t c[3];
+    for (int k = 0; k < 3; ++k) {
+        const double f = std::floor(q[k]);
+        c[k] = static_cast<int64_t>(f);
+        const double frac = (q[k] - f) * size;
+        r.lo[k] = frac <= reach ? -1 : 0;
+        r.hi[k] = size - frac <= reach ? 1 : 0;
+    }
+    r.cell = Cell{c[0], c[1], c[2]};
+    return r;
+}
+
+size_t cellHash(const Cell& k) { return static_cast<size_t>(spatialCellHash(k.x, k.y, k.z)); }
+
+// Merges points within the tolerance one by one as they arrive: each joins
+// the earliest kept point within reach, or is kept. Cells are hashed into an
+// open-addressing table of chain heads; a cell's points are chained in
+// arrival order.
+class Welder {
+public:
+    explicit Welder(size_t expected) {
+        size_t cap = 16;
+        while (cap < expected * 2) cap <<= 1;
+        table_.assign(cap, -1);
+        mask_ = cap - 1;
+        kept_.reserve(expected);
+        cell_.reserve(expected);
+        next_.reserve(expected);
+    }
+
+    // The kept point p joins (its index among the kept ones).
+    int32_t add(const Vec3& p) {
+        // Meshes repeat each corner in a handful of nearby triangles: a
+        // small table of the latest corners, by their exact bits, answers
+        // most of them without the grid. A repeated point always welds to
+        // what it welded to before, as only later points have been kept
+        // since, and the earliest one within reach wins.
+        uint64_t bits[3];
+        std::memcpy(&bits[0], &p.x, 8);
+        std::memcpy(&bits[1], &p.y, 8);
+        std::memcpy(&bits[2], &p.z, 8);
+        Recent& r = recent_[mix(bits[0] * 0x9E3779B97F4A7C15ull ^ bits[1] * 0xC2B2AE3D27D4EB4Full ^ bits[2]) & kRecentMask];
+        if (r.id >= 0 && r.bits[0] == bits[0] && r.bits[1] == bits[1] && r.bits[2] == bits[2]) return r.id;
+        const int32_t id = addNew(p);
+        r = Recent{{bits[0], bits[1], bits[2]}, id};
+        return id;
+    }
+
+    // The same for a point known to differ from every earlier one.
+    int32_t addNew(const Vec3& p) {
+        const CellReach reach = cellReach(p);
+        const Cell& c = reach.cell;
+        int32_t best = -1;
+        for (int dx = reach.lo[0]; dx <= reach.hi[0]; ++dx)
+            for (int dy = reach.lo[1]; dy <= reach.hi[1]; ++dy)
+                for (int dz = reach.lo[2]; dz <= reach.hi[2]; ++dz) {
+                    const Cell key{c.x + dx, c.y + dy, c.z + dz};
+                    for (int32_t w = head(key); w >= 0; w = next_[static_cast<size_t>(w)]) {
+                        if (best >= 0 && w > best) break;  // chains run in arrival order
+                        if (withinTolerance(kept_[static_cast<size_t>(w)], p)) {
+                            best = w;
+                            break;
+                        }
+                    }
+                }
+        if (best >= 0) return best;
+        return keep(p, c);
+    }
+
+    std::vector<Vec3>& kept() { return kept_; }
+
+private:
+    struct Recent {
+        uint64_t bits[3] = {0, 0, 0};
+        int32_t id = -1;
+    };
+    static constexpr size_t kRecentMask = (size_t(1) << 14) - 1;
+
+    size_t slotOf(const Cell& k) const { return cellHash(k) & mask_; }
+
+    int32_t head(const Cell& k) const {
+        for (size_t s = slotOf(k);; s = (s + 1) & mask_) {
+            int32_t w = table_[s];
+            if (w < 0) return -1;
+            if (cell_[static_cast<size_t>(w)] == k) return w;
+        }
+    }
+
+    int32_t keep(const Vec3& p, const Cell& k) {
+        auto id = static_cast<int32_t>(kept_.size());
+        kept_.push_back(p);
+        cell_.push_back(k);
+        next_.push_back(-1);
+        size_t s = slotOf(k);
+        for (;; s = (s + 1) & mask_) {
+            int32_t w = table_[s];
+            if (w < 0) {
+                table_[s] = id;
+                ++cells_;
+                break;
+            }
+            if (cell_[static_cast<size_t>(w)] == k) {
+                // Append to the chain's end so that it stays in arrival order.
+                while (next_[static_cast<size_t>(w)] >= 0) w = next_[static_cast<size_t>(w)];
+                next_[static_cast<size_t>(w)] = id;
+                break;
+            }
+        }
+        if (cells_ * 2 > table_.size()) grow();
+        return id;
+    }
+
+    void grow() {
+        std::vector<int32_t> old;
+        old.swap(table_);
+        table_.assign(old.size() * 2, -1);
+        mask_ = table_.size() - 1;
+        for (int32_t w : old) {
+            if (w < 0) continue;
+            size_t s = slotOf(cell_[static_cast<size_t>(w)]);
+            while (table_[s] >= 0) s = (s + 1) & mask_;
+            table_[s] = w;
+        }
+    }
+
+    std::vector<Recent> recent_ = std::vector<Recent>(kRecentMask + 1);
+    std::vector<int32_t> table_;
+    size_t mask_ = 0;
+    size_t cells_ = 0;
+    std::vector<Vec3> kept_;
+    std::vector<Cell> cell_;
+    std::vector<int32_t> next_;
+};
+
+// Numbers the mesh's points by their first use in its triangle list,
+// leaving out those that no triangle uses.
+void numberByFirstUse(TriMesh& mesh) {
+    std::vector<int32_t> renumber(mesh.vertices.size(), -1);
+    std::vector<Vec3> used;
+    reserveLarge(used, mesh.vertices.size());
+    for (int32_t& i : mesh.triangles) {
+        int32_t& r = renumber[static_cast<size_t>(i)];
+        if (r < 0) {
+            r = static_cast<int32_t>(used.size());
+            used.push_back(mesh.vertices[static_cast<size_t>(i)]);
+        }
+        i = r;
+    }
+    mesh.vertices = std::move(used);
+}
+
+// --- binary records --------------------------------------------------------------
+
+uint32_t readU32(const unsigned char* p) {
+    return uint32_t(p[0]) | (uint32_t(p[1]) << 8) | (uint32_t(p[2]) << 16) | (uint32_t(p[3]) << 24);
+}
+
+// The bits of one coordinate, minus zero made plus zero (the two are equal
+// points).
+uint32_t coordBits(const unsigned char* p) {
+    const uint32_t b = readU32(p);
+    return b == 0x80000000u ? 0u : b;
+}
+
+double bitsValue(uint32_t bits) {
+    float f;
+    std::memcpy(&f, &bits, 4);
+    return static_cast<double>(f);
+}
+
+bool saneBits(uint32_t bits) { return saneCoord(bitsValue(bits)); }
+
+struct Key {
+    uint32_t x, y, z;
+    bool operator==(const Key&) const = default;
+};
+
+uint64_t keyHash(const Key& k) {
+    return mix((uint64_t(k.x) | uint64_t(k.y) << 32) * 0x9E3779B97F4A7C15ull ^ uint64_t(k.z) * 0xC2B2AE3D27D4EB4Full);
+}
+
+// Threads that live for one weld and run its passes one after another, so a
+// pass costs no thread start. Every pass runs on all of them and returns
+// when all are done; the passes must not throw.
+class Crew {
+public:
+    explicit Crew(unsigned wanted) : start_(std::max(1u, wanted)), end_(std::max(1u, wanted)) {
+        wanted = std::max(1u, wanted);
+        for (unsigned i = 1; i < wanted; ++i) {
+            try {
+                helpers_.emplace_back([this, part = parts_] { serve(part); });
+                ++parts_;
+            } catch (const std::system_error&) {
+                // No thread to be had: the passes are split among fewer.
+                start_.arrive_and_drop();
+                end_.arrive_and_drop();
+            }
+        }
+    }
+    ~Crew() {
+        pass_ = nullptr;
+        start_.arrive_and_wait();
+        for (std::thread& t : helpers_) t.join();
+    }
+    Crew(const Crew&) = delete;
+    Crew& operator=(const Crew&) = delete;
+
+    unsigned parts() const { return parts_; }
+
+    // work(part, from, to) for the parts' equal stretches of [0, count).
+    void run(size_t count, const std::function<void(unsigned, size_t, size_t)>& work) {
+        count_ = count;
+        pass_ = &work;
+        start_.arrive_and_wait();
+        runPart(0);
+        end_.arrive_and_wait();
+    }
+
+private:
+    void serve(unsigned part) {
+        for (;;) {
+            start_.arrive_and_wait();
+            if (pass_ == nullptr) return;
+            runPart(part);
+            end_.arrive_and_wait();
+        }
+    }
+    void runPart(unsigned part) const {
+        (*pass_)(part, count_ * part / parts_, count_ * (part + 1) / parts_);
+    }
+
+    std::barrier<> start_, end_;
+    std::vector<std::thread> helpers_;
+    unsigned parts_ = 1;
+    size_t count_ = 0;
+    const std::function<void(unsigned, size_t, size_t)>* pass_ = nullptr;
+};
+
+// What the triangle list holds for a corner while the weld runs: the slot
+// of its point, marked, for a corner that looked the point up in the table
+// (a candidate, and among those the point's first corner); for a corner
+// whose point its part met shortly before, the index of that earlier
+// corner; kNoSlot for a corner of a dropped triangle. Slots stay below
+// 2^30 and corner indices below 2^31 - 1.
+constexpr uint32_t kNoSlot = 0x7FFFFFFFu;
+constexpr uint32_t kCandidateBit = 0x80000000u;
+constexpr uint32_t kFirstBit = 0x40000000u;
+constexpr uint32_t kSlotMask = 0x3FFFFFFFu;
+
+bool keepsThree(const int32_t* c) { return c[0] >= 0 && c[0] != c[1] && c[1] != c[2] && c[0] != c[2]; }
+
+size_t tableSize(size_t entries) {
+    size_t cap = 16;
+    while (cap < entries + entries / 4) cap <<= 1;
+    return cap;
+}
+
+// The points a part met last, by their exact coordinates: meshes repeat
+// each corner in a handful of nearby triangles, and this small table
+// answers most of them without the large one.
+struct Recent {
+    Key key;
+    uint32_t corner;  // kNoSlot: empty
+};
+constexpr size_t kRecentSlots = size_t(1) << 13;
+
+// The weld of binary records, pass by pass.
+class RecordWeld {
+public:
+    RecordWeld(const unsigned char* records, size_t n, unsigned threads)
+        : rec_(records), n_(n), crew_(threads) {}
+
+    void run(TriMesh& mesh) {
+#ifdef STL_TIMING
+        tick_ = std::chrono::steady_clock::now();
+#endif
+        const size_t corners = 3 * n_;
+        // The exact-coordinate table: each slot holds 1 + the earliest
+        // corner of its point, later the point's number; 0 is empty. The
+        // triangle list holds the corners' marks on the way.
+        // A closed mesh has about one point for every two triangles: the
+        // table is first made for one point a triangle, small enough to stay
+        // in the caches; a file of more points (a triangle soup) fills it
+        // past its limit, and the points go into one made for every corner.
+        recent_ = largeScratch<Recent>(kRecentSlots * crew_.parts());
+        std::vector<int32_t>& tri = mesh.triangles;
+        tri.clear();
+        reserveLarge(tri, corners);
+        tri.resize(corners);
+        mark_ = reinterpret_cast<uint32_t*>(tri.data());
+        for (size_t entries : {n_, corners}) {
+            const size_t slots = tableSize(entries + crew_.parts() * 2 * (kClaimStep + 3));
+            mask_ = slots - 1;
+            // Past this many points the table is redone larger; the threads
+            // tell their counts in steps, so it never fills up.
+            limit_ = entries + entries / 8;
+            claimed_.store(0);
+            full_.store(false);
+            table_.reset();
+            table_ = largeScratch<uint32_t>(slots);
+            crew_.run(slots, [&](unsigned, size_t a, size_t b) { std::fill(table_.get() + a, table_.get() + b, 0u); });
+            TICK("clear");
+            crew_.run(n_, [&](unsigned part, size_t a, size_t b) { insertTriangles(part, a, b); });
+            if (!full_.load()) break;
+        }
+        TICK("insert");
+
+        // Points numbered in order of their first corner: each part counts
+        // its first corners, then numbers them from its base.
+        std::vector<size_t> base(crew_.parts() + 1, 0);
+        crew_.run(n_, [&](unsigned part, size_t a, size_t b) { base[part + 1] = markFirsts(a, b); });
+        TICK("mark");
+        for (size_t p = 0; p < crew_.parts(); ++p) base[p + 1] += base[p];
+        const size_t points = base.back();
+        std::vector<Vec3>& pts = mesh.vertices;
+        pts.clear();
+        reserveLarge(pts, points);
+        pts.resize(points);
+        TICK("resize");
+        crew_.run(n_, [&](unsigned part, size_t a, size_t b) { numberFirsts(a, b, base[part], pts.data()); });
+        TICK("number");
+        // Every corner takes its point's number in place of its mark (-1
+        // for the corners of a dropped triangle); an earlier corner of the
+        // same part has its number already.
+        crew_.run(n_, [&](unsigned, size_t a, size_t b) {
+            for (size_t c = 3 * a; c < 3 * b; ++c) {
+                const uint32_t m = mark_[c];
+                if (m == kNoSlot)
+                    tri[c] = -1;
+                else if (m & kCandidateBit)
+                    tri[c] = static_cast<int32_t>(table_[m & kSlotMask]);
+                else
+                    tri[c] = tri[m];
+            }
+        });
+        TICK("ids");
+
+        // Distinct points within the tolerance of one another are rare: when
+        // there are none, every point is kept as it is.
+        const bool merge = anyPointsWithinTolerance(pts);
+        TICK("tolerance");
+        table_.reset();
+        recent_.reset();
+        if (merge) {
+            Welder welder(points);
+            std::vector<int32_t> keptOf(points);
+            for (size_t i = 0; i < points; ++i) keptOf[i] = welder.addNew(pts[i]);
+            pts = std::move(welder.kept());
+            crew_.run(corners, [&](unsigned, size_t a, size_t b) {
+                for (size_t c = a; c < b; ++c)
+                    if (tri[c] >= 0) tri[c] = keptOf[static_cast<size_t>(tri[c])];
+            });
+        }
+
+        // Triangles dropped for bad coordinates, or whose corners collapse,
+        // leave the list; the rest keep their file order.
+        std::atomic<bool> lost{false};
+        crew_.run(n_, [&](unsigned, size_t a, size_t b) {
+            for (size_t t = a; t < b; ++t)
+                if (!keepsThree(tri.data() + 3 * t)) {
+                    lost.store(true, std::memory_order_relaxed);
+                    return;
+                }
+        });
+        TICK("end");
+        if (!lost.load()) {
+            // Then the points already stand in the order of their first use.
+            if (merge) numberByFirstUse(mesh);
+            return;
+        }
+        size_t out = 0;
+        for (size_t t = 0; t < n_; ++t) {
+            const int32_t* c = tri.data() + 3 * t;
+            if (!keepsThree(c)) continue;
+            std::copy(c, c + 3, tri.data() + out);
+            out += 3;
+        }
+        tri.resize(out);
+        numberByFirstUse(mesh);
+    }
+
+private:
+    Key keyOf(size_t corner) const {
+        const unsigned char* p = rec_ + 50 * (corner / 3) + 12 + 12 * (corner % 3);
+        return Key{coordBits(p), coordBits(p + 4), coordBits(p + 8)};
+    }
+
+    // Marks the corners of triangles [a, b) and puts the candidates into
+    // the table; each slot ends with the earliest corner of its point,
+    // whichever thread came first.
+    void insertTriangles(unsigned part, size_t a, size_t b) {
+        Recent* recent = recent_.get() + kRecentSlots * part;
+        std::fill(recent, recent + kRecentSlots, Recent{Key{0, 0, 0}, kNoSlot});
+        size_t claims = 0;
+        for (size_t t = a; t < b; ++t) {
+            if (claims >= kClaimStep) {
+                if (claimed_.fetch_add(claims, std::memory_order_relaxed) + claims > limit_)
+                    full_.store(true, std::memory_order_relaxed);
+                claims = 0;
+                if (full_.load(std::memory_order_relaxed)) return;
+            }
+            const size_t c0 = 3 * t;
+            const Key k[3] = {keyOf(c0), keyOf(c0 + 1), keyOf(c0 + 2)};
+            bool sane = true;
+            for (const Key& q : k) sane = sane && saneBits(q.x) && saneBits(q.y) && saneBits(q.z);
+            if (!sane) {
+                mark_[c0] = mark_[c0 + 1] = mark_[c0 + 2] = kNoSlot;
+                continue;
+            }
+            for (size_t j = 0; j < 3; ++j) {
+                const auto c = static_cast<uint32_t>(c0 + j);
+                const uint64_t h = keyHash(k[j]);
+                Recent& r = recent[(h >> 40) & (kRecentSlots - 1)];
+                if (r.corner != kNoSlot && r.key == k[j]) {
+                    mark_[c] = r.corner;
+                    continue;
+                }
+                mark_[c] = kCandidateBit | insert(k[j], h, c, claims);
+                r = Recent{k[j], c};
+            }
+        }
+    }
+
+    // The slot of the key, claimed for the corner when the key is new
+    // (claims counts that) or lowered to the corner when it is earlier.
+    uint32_t insert(const Key& key, uint64_t hash, uint32_t corner, size_t& claims) {
+        for (size_t s = hash & mask_;; s = (s + 1) & mask_) {
+            std::atomic_ref<uint32_t> slot(table_[s]);
+            uint32_t v = slot.load(std::memory_order_relaxed);
+            for (;;) {
+                if (v == 0) {
+                    if (slot.compare_exchange_weak(v, corner + 1, std::memory_order_relaxed)) {
+                        ++claims;
+                        return uint32_t(s);
+                    }
+                    continue;  // v now holds what another thread put there
+                }
+                if (!(keyOf(v - 1) == key)) break;  // another point's slot
+                while (corner < v - 1 && !slot.compare_exchange_weak(v, corner + 1, std::memory_order_relaxed)) {
+                }
+                return uint32_t(s);
+            }
+        }
+    }
+
+    size_t markFirsts(size_t a, size_t b) {
+        size_t firsts = 0;
+        for (size_t c = 3 * a; c < 3 * b; ++c) {
+            const uint32_t m = mark_[c];
+            if (m == kNoSlot || !(m & kCandidateBit)) continue;
+            if (table_[m & kSlotMask] == c + 1) {
+                mark_[c] = m | kFirstBit;
+                ++firsts;
+            }
+        }
+        return firsts;
+    }
+
+    void numberFirsts(size_t a, size_t b, size_t from, Vec3* pts) {
+        for (size_t c = 3 * a; c < 3 * b; ++c) {
+            const uint32_t m = mark_[c];
+            if (m == kNoSlot || (m & (kCandidateBit | kFirstBit)) != (kCandidateBit | kFirstBit)) continue;
+            const Key k = keyOf(c);
+            pts[from] = Vec3{bitsValue(k.x), bitsValue(k.y), bitsValue(k.z)};
+            table_[m & kSlotMask] = static_cast<uint32_t>(from);
+            ++from;
+        }
+    }
+
+    // Whether two of the (distinct) points may lie within the tolerance: the
+    // points are put into a fine grid, one a cell; two in one cell, or a
+    // point within the tolerance of one in a neighbour cell across the wall
+    // it lies near, say yes. (Two in one cell may still lie farther apart:
+    // the one-by-one weld that follows a yes decides.)
+    bool anyPointsWithinTolerance(const std::vector<Vec3>& pts) {
+        const size_t count = pts.size();
+        if (count < 2) return false;
+        // The cell of each point by its first point, in the room of the
+        // exact-coordinate table when it is large enough (its work is done).
+        const size_t slots = tableSize(2 * count);
+        const size_t mask = slots - 1;
+        std::unique_ptr<uint32_t[]> own;
+        uint32_t* cellTable = table_.get();
+        if (slots > mask_ + 1) {
+            own = largeScratch<uint32_t>(slots);
+            cellTable = own.get();
+        }
+        crew_.run(slots, [&](unsigned, size_t a, size_t b) { std::fill(cellTable + a, cellTable + b, 0u); });
+        TICK("tclear");
+        auto cellOf = [&](size_t i) { return cellReach(pts[i], kCheckCellSize, 2 * kStlWeldTolerance); };
+        auto slotOfCell = [&](const Cell& cell, bool& crowded, uint32_t claim) {
+            for (size_t s = cellHash(cell) & mask;; s = (s + 1) & mask) {
+                std::atomic_ref<uint32_t> slot(cellTable[s]);
+                uint32_t v = slot.load(std::memory_order_relaxed);
+                if (v == 0 && claim != 0) {
+                    if (slot.compare_exchange_strong(v, claim, std::memory_order_relaxed)) return v;
+                }
+                if (v == 0) return v;
+                if (cellOf(v - 1).cell == cell) {
+                    crowded = true;
+                    return v;
+                }
+            }
+        };
+        std::atomic<bool> found{false};
+        crew_.run(count, [&](unsigned, size_t a, size_t b) {
+            bool crowded = false;
+            for (size_t i = a; i < b && !crowded; ++i) slotOfCell(cellOf(i).cell, crowded, uint32_t(i + 1));
+            if (crowded) found.store(true, std::memory_order_relaxed);
+        });
+        TICK("tcells");
+        if (found.load()) return true;
+        // Every cell holds one point now: a point near a wall looks at the
+        // point of each neighbour cell across it.
+        crew_.run(count, [&](unsigned, size_t a, size_t b) {
+            for (size_t i = a; i < b && !found.load(std::memory_order_relaxed); ++i) {
+                const CellReach reach = cellOf(i);
+                if (!reach.nearWall()) continue;
+                const Cell& c = reach.cell;
+                for (int dx = reach.lo[0]; dx <= reach.hi[0]; ++dx)
+                    for (int dy = reach.lo[1]; dy <= reach.hi[1]; ++dy)
+                        for (int dz = reach.lo[2]; dz <= reach.hi[2]; ++dz) {
+                            if (dx == 0 && dy == 0 && dz == 0) continue;
+                            bool crowded = false;
+                            const uint32_t v = slotOfCell(Cell{c.x + dx, c.y + dy, c.z + dz}, crowded, 0);
+                            if (v != 0 && withinTolerance(pts[v - 1], pts[i])) {
+                                found.store(true, std::memory_order_relaxed);
+                                return;
+                            }
+                        }
+            }
+        });
+        return found.load();
+    }
+
+#ifdef STL_TIMING
+    std::chrono::steady_clock::time_point tick_;
+#endif
+    const unsigned char* rec_;
+    size_t n_;
+    Crew crew_;
+    size_t mask_ = 0;
+    std::unique_ptr<uint32_t[]> table_;
+    // Points the table may take before it is redone larger, and those
+    // taken so far as the threads have told them.
+    size_t limit_ = 0;
+    std::atomic<size_t> claimed_{0};
+    std::atomic<bool> full_{false};
+    static constexpr size_t kClaimStep = 256;
+    std::unique_ptr<Recent[]> recent_;
+    uint32_t* mark_ = nullptr;
+};
+
+}  // namespace
+
+void weldStlCorners(const std::vector<Vec3>& corners, TriMesh& mesh) {
+    const size_t triangles = corners.size() / 3;
+    Welder welder(std::min<size_t>(triangles, size_t(1) << 24) + 16);
+    mesh.triangles.clear();
+    mesh.triangles.reserve(std::min<size_t>(triangles, size_t(1) << 24) * 3);
+    for (size_t t = 0; t < triangles; ++t) {
+        const Vec3& a = corners[3 * t];
+        const Vec3& b = corners[3 * t + 1];
+        const Vec3& c = corners[3 * t + 2];
+        if (!saneVertex(a) || !saneVertex(b) || !saneVertex(c)) continue;
+        const int32_t i = welder.add(a), j = welder.add(b), k = welder.add(c);
+        if (i == j || j == k || i == k) continue;
+        mesh.triangles.insert(mesh.triangles.end(), {i, j, k});
+    }
+    mesh.vertices = std::move(welder.kept());
+    numberByFirstUse(mesh);
+}
+
+void weldStlRecords(const unsigned char* records, size_t n, TriMesh& mesh, unsigned threads) {
+    // Corners are numbered in 31 bits.
+    if (n > kStlMaxRecords) throw std::bad_alloc();
+    if (threads == 0) threads = workThreads(n, 16384);
+    RecordWeld(records, n, threads).run(mesh);
+}
