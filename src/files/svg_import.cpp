@@ -153,7 +153,7 @@ void importText(SvgImportContext& ctx, const XmlNode& el, const SvgMatrix& m, in
     o.p0 = rotation;
     o.annotScale = 1 / ctx.scale;
     Color3 fill;
-    if (parseSvgColor(xmlStyleValue(el, "fill"), fill)) {
+    if (svgPaint(ctx, el, "fill", fill)) {
         o.color = fill;
         o.hasColor = !sameColour(fill, layerColour(ctx, layer));
     }
@@ -268,11 +268,57 @@ void importSvgNode(SvgImportContext& ctx, const XmlNode& element, SvgMatrix matr
     if (ctx.native) applyNativeObjectAttributes(ctx, element, n);
 }
 
+namespace {
+
+// The element's "color" for the time it is read, then the inherited one
+// again.
+class CurrentColourScope {
+public:
+    CurrentColourScope(SvgImportContext& ctx, const XmlNode& el)
+        : ctx_(ctx), had_(ctx.hasCurrentColour), was_(ctx.currentColour) {
+        Color3 c;
+        if (parseSvgColor(xmlStyleValue(el, "color"), c)) {
+            ctx.hasCurrentColour = true;
+            ctx.currentColour = c;
+        }
+    }
+    ~CurrentColourScope() {
+        ctx_.hasCurrentColour = had_;
+        ctx_.currentColour = was_;
+    }
+    CurrentColourScope(const CurrentColourScope&) = delete;
+    CurrentColourScope& operator=(const CurrentColourScope&) = delete;
+
+private:
+    SvgImportContext& ctx_;
+    bool had_;
+    Color3 was_;
+};
+
+}  // namespace
+
+bool svgPaint(const SvgImportContext& ctx, const XmlNode& el, const char* property, Color3& out) {
+    const std::string value = xmlStyleValue(el, property);
+    if (value == "currentColor") {
+        if (!ctx.hasCurrentColour) return false;
+        out = ctx.currentColour;
+        return true;
+    }
+    return parseSvgColor(value, out);
+}
+
 void importSvgElement(SvgImportContext& ctx, const XmlNode& el, SvgMatrix matrix, int32_t layer, bool ownColour,
                       Color3 colour, int depth) {
+    // An element or group hidden by "display: none" (an editor's hidden
+    // layer) is not imported, nor anything inside it. The program's own
+    // files hide the groups of hidden layers that way, whose objects are
+    // read all the same.
+    const bool hidden = xmlStyleValue(el, "display") == "none";
+    if (hidden && !ctx.native) return;
+    const CurrentColourScope colourScope(ctx, el);
     if (const std::string* t = xmlAttr(el, "transform")) matrix = svgMultiply(matrix, parseSvgTransform(*t));
     Color3 stroke;
-    if (parseSvgColor(xmlStyleValue(el, "stroke"), stroke)) {
+    if (svgPaint(ctx, el, "stroke", stroke)) {
         colour = stroke;
         ownColour = true;
     }
@@ -304,7 +350,7 @@ void importSvgElement(SvgImportContext& ctx, const XmlNode& el, SvgMatrix matrix
             importSvgNode(ctx, child, matrix, layer, ownColour, colour, depth + 1);
         return;
     }
-    if (xmlStyleValue(el, "display") == "none") return;
+    if (hidden) return;
     if (ctx.native) ownColour = xmlAttr(el, "stroke") != nullptr;
     const auto num = [&](const char* a) { return xmlAttrNumber(el, a, 0); };
     if (name == "line") {

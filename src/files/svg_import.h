@@ -12,9 +12,11 @@
 // units through the sheet's scale; y (down in SVG) is flipped about the
 // paper height; every object lies in z = 0. Not read: fills (but the colour
 // of texts), stroke widths of single elements, opacity of shapes, dashes,
-// markers, clipping, masks, gradients, patterns, "use", embedded images, CSS
-// style sheets and the skew functions. Nothing here reports: what cannot be
-// read adds nothing.
+// markers, clipping, masks, gradients, patterns, "use", embedded images and
+// CSS style sheets. An element or group whose "display" is "none" (a hidden
+// layer of an editor) is not read; a "style" property beats the presentation
+// attribute of the same name; "currentColor" takes the inherited "color".
+// Nothing here reports: what cannot be read adds nothing.
 
 #include <cstdint>
 #include <map>
@@ -46,6 +48,10 @@ struct SvgImportContext {
     SvgPointBudget* budget = nullptr;
     // Objects the import could not read (hostile numbers, caps reached).
     int64_t skipped = 0;
+    // The inherited "color" property, which "currentColor" names, while the
+    // element tree is walked.
+    bool hasCurrentColour = false;
+    Color3 currentColour{0, 0, 0};
 };
 
 // The default layer of a sheet: "Capa 01", black, visible, 0.25 mm.
@@ -71,6 +77,11 @@ void importSvgNode(SvgImportContext& ctx, const XmlNode& element, SvgMatrix matr
 // The conversion proper; recurses through importSvgNode.
 void importSvgElement(SvgImportContext& ctx, const XmlNode& element, SvgMatrix matrix, int32_t layer,
                       bool ownColour, Color3 colour, int depth);
+
+// The paint of a "stroke" or "fill" property: a colour, or the inherited
+// "color" for "currentColor"; false for "none", "inherit", an unreadable
+// value, or "currentColor" without a colour to take.
+bool svgPaint(const SvgImportContext& ctx, const XmlNode& el, const char* property, Color3& out);
 
 // The estimated width of a line of text in ems (Helvetica advance widths).
 double svgTextWidthEm(const std::string& line);

@@ -188,6 +188,14 @@ SvgMatrix parseSvgTransform(const std::string& text) {
         } else if (name == "scale" && !n.empty()) {
             f.a = n[0];
             f.d = n.size() > 1 ? n[1] : n[0];
+        } else if ((name == "skewX" || name == "skewY") && !n.empty()) {
+            const double t = std::tan(n[0] * kPi / 180);
+            if (std::isfinite(t)) {
+                if (name == "skewX")
+                    f.c = t;
+                else
+                    f.b = t;
+            }
         } else if (name == "rotate" && !n.empty()) {
             const double t = n[0] * kPi / 180, c = std::cos(t), s = std::sin(t);
             f = {c, s, -s, c, 0, 0};

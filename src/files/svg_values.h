@@ -82,7 +82,7 @@ double parseSvgLength(const std::string& text, double fallback);
 bool parseSvgColor(std::string text, Color3& out);
 
 // The composed matrix of a transform list (matrix, translate, scale, rotate
-// with or without a centre; skew and unknown functions are ignored); the
+// with or without a centre, skewX, skewY; unknown functions are ignored); the
 // identity for an empty or unreadable text.
 SvgMatrix parseSvgTransform(const std::string& text);
 

@@ -121,13 +121,15 @@ TEST(SheetsSvgReader, LayersColoursAndTransforms) {
     EXPECT_EQ(d.layers[1].name, "Muros");
     EXPECT_EQ(d.layers[1].color.r, 255);
     EXPECT_EQ(d.layers[1].color.g, 0);
-    ASSERT_EQ(d.objects.size(), 6u);
+    ASSERT_EQ(d.objects.size(), 5u);
     EXPECT_FALSE(d.objects[0]->hasColor);
     EXPECT_EQ(d.objects[0]->layer, 1);
     EXPECT_TRUE(d.objects[1]->hasColor);
     EXPECT_EQ(d.objects[1]->color.b, 255);
-    // The attribute wins over the style, and red is the layer's colour.
-    EXPECT_FALSE(d.objects[2]->hasColor);
+    // The style wins over the attribute, as CSS orders them.
+    EXPECT_TRUE(d.objects[2]->hasColor);
+    EXPECT_EQ(d.objects[2]->color.g, 255);
+    EXPECT_EQ(d.objects[2]->color.r, 0);
     const Object& stretched = *d.objects[3];
     EXPECT_EQ(stretched.prim, PrimNone);
     EXPECT_EQ(stretched.layer, 0);
@@ -135,8 +137,7 @@ TEST(SheetsSvgReader, LayersColoursAndTransforms) {
     EXPECT_EQ(turned.prim, PrimCircle);
     EXPECT_NEAR(turned.p0, 10, 1e-9);
     EXPECT_GT(turned.frame->normal.z, 0);
-    // The group with display none is still read.
-    EXPECT_EQ(d.objects[5]->name, "Línea");
+    // The group with display none (a hidden layer) is not read.
 }
 
 TEST(SheetsSvgReader, PathsTextsAndImages) {
@@ -492,4 +493,29 @@ TEST(SheetsSvgReader, ReopenedDimensionsStayAttached) {
             EXPECT_EQ(o->dimAnchors[0], -winId);
         }
     }
+}
+
+TEST(SheetsSvgReader, SkewsCurrentColourAndHiddenLayersOfEditors) {
+    // Hand-written as a vector editor saves: a skewed square, a colour named
+    // by currentColor through the group's color, and a hidden layer.
+    Document d = readOk(svg("viewBox=\"0 0 100 100\" width=\"100mm\" height=\"100mm\"",
+                            "<g inkscape:label=\"Visible\" style=\"color:#0000ff\">"
+                            "  <rect x=\"0\" y=\"0\" width=\"10\" height=\"10\" transform=\"skewX(45)\"/>"
+                            "  <line x1=\"0\" y1=\"50\" x2=\"10\" y2=\"50\" stroke=\"currentColor\" transform=\"skewY(45)\"/>"
+                            "</g>"
+                            "<g inkscape:label=\"Oculta\" style=\"display:none\"><line x1=\"0\" y1=\"0\" x2=\"1\" y2=\"1\"/></g>"));
+    ASSERT_EQ(d.objects.size(), 2u);
+    for (const Layer& l : d.layers) EXPECT_NE(l.name, "Oculta") << "the hidden layer makes no layer";
+    // skewX(45): x grows by y. The square's corners (0,0) (10,0) (10,10)
+    // (0,10) become (0,0) (10,0) (20,10) (10,10), y flipped about 100.
+    const std::vector<Vec3> want = {{0, 100, 0}, {10, 100, 0}, {20, 90, 0}, {10, 90, 0}};
+    ASSERT_EQ(d.objects[0]->points.size(), 4u);
+    for (size_t i = 0; i < 4; ++i) {
+        EXPECT_NEAR(d.objects[0]->points[i].x, want[i].x, 1e-9) << i;
+        EXPECT_NEAR(d.objects[0]->points[i].y, want[i].y, 1e-9) << i;
+    }
+    // skewY(45): y grows by x; the line's colour is the group's color.
+    EXPECT_NEAR(d.objects[1]->points[1].y, 100 - 60, 1e-9);
+    EXPECT_TRUE(d.objects[1]->hasColor);
+    EXPECT_EQ(d.objects[1]->color.b, 255);
 }
