@@ -12,13 +12,6 @@
 #include <new>
 #include <system_error>
 #include <thread>
-#ifdef STL_TIMING
-#include <chrono>
-#include <cstdio>
-#define TICK(name) do { auto now_ = std::chrono::steady_clock::now(); std::fprintf(stderr, "%s %.2f  ", name, std::chrono::duration<double>(now_ - tick_).count()*1e3); tick_ = now_; } while (0)
-#else
-#define TICK(name) do {} while (0)
-#endif
 
 #include "model/object_recompute_work.h"
 #include "model/spatial_hash.h"
@@ -57,24 +50,46 @@ struct Cell {
 struct CellReach {
     Cell cell;
     int lo[3], hi[3];
-    bool nearWall() const { return lo[0] | lo[1] | lo[2] | hi[0] | hi[1] | hi[2]; }
 };
 
-// reach: how near a wall counts as near (the tolerance, or more to be safe
-// from rounding where nearness is only a reason to look).
-CellReach cellReach(const Vec3& p, double size = kCellSize, double reach = kStlWeldTolerance) {
-    const double q[3] = {p.x / size, p.y / size, p.z / size};
+CellReach cellReach(const Vec3& p) {
+    const double q[3] = {p.x / kCellSize, p.y / kCellSize, p.z / kCellSize};
     CellReach r{};
     int64_t c[3];
     for (int k = 0; k < 3; ++k) {
         const double f = std::floor(q[k]);
         c[k] = static_cast<int64_t>(f);
-        const double frac = (q[k] - f) * size;
-        r.lo[k] = frac <= reach ? -1 : 0;
-        r.hi[k] = size - frac <= reach ? 1 : 0;
+        const double frac = (q[k] - f) * kCellSize;
+        r.lo[k] = frac <= kStlWeldTolerance ? -1 : 0;
+        r.hi[k] = kCellSize - frac <= kStlWeldTolerance ? 1 : 0;
     }
     r.cell = Cell{c[0], c[1], c[2]};
     return r;
+}
+
+// The cell of a point in the fine grid of the check, and the walls it lies
+// near (bit k of lo and hi for axis k), with twice the tolerance as margin:
+// multiplying by the inverse rounds a little differently from dividing, and
+// nearness is only a reason to look.
+struct CheckCell {
+    Cell cell;
+    uint8_t lo, hi;
+};
+
+CheckCell checkCell(const Vec3& p) {
+    constexpr double kInverse = 1 / kCheckCellSize;
+    constexpr double kNear = 2 * kStlWeldTolerance / kCheckCellSize;
+    const double q[3] = {p.x * kInverse, p.y * kInverse, p.z * kInverse};
+    int64_t c[3];
+    uint8_t lo = 0, hi = 0;
+    for (int k = 0; k < 3; ++k) {
+        const double f = std::floor(q[k]);
+        c[k] = static_cast<int64_t>(f);
+        const double frac = q[k] - f;
+        if (frac <= kNear) lo = uint8_t(lo | (1 << k));
+        if (1 - frac <= kNear) hi = uint8_t(hi | (1 << k));
+    }
+    return CheckCell{Cell{c[0], c[1], c[2]}, lo, hi};
 }
 
 size_t cellHash(const Cell& k) { return static_cast<size_t>(spatialCellHash(k.x, k.y, k.z)); }
@@ -338,9 +353,6 @@ public:
         : rec_(records), n_(n), crew_(threads) {}
 
     void run(TriMesh& mesh) {
-#ifdef STL_TIMING
-        tick_ = std::chrono::steady_clock::now();
-#endif
         const size_t corners = 3 * n_;
         // The exact-coordinate table: each slot holds 1 + the earliest
         // corner of its point, later the point's number; 0 is empty. The
@@ -366,26 +378,21 @@ public:
             table_.reset();
             table_ = largeScratch<uint32_t>(slots);
             crew_.run(slots, [&](unsigned, size_t a, size_t b) { std::fill(table_.get() + a, table_.get() + b, 0u); });
-            TICK("clear");
             crew_.run(n_, [&](unsigned part, size_t a, size_t b) { insertTriangles(part, a, b); });
             if (!full_.load()) break;
         }
-        TICK("insert");
 
         // Points numbered in order of their first corner: each part counts
         // its first corners, then numbers them from its base.
         std::vector<size_t> base(crew_.parts() + 1, 0);
         crew_.run(n_, [&](unsigned part, size_t a, size_t b) { base[part + 1] = markFirsts(a, b); });
-        TICK("mark");
         for (size_t p = 0; p < crew_.parts(); ++p) base[p + 1] += base[p];
         const size_t points = base.back();
         std::vector<Vec3>& pts = mesh.vertices;
         pts.clear();
         reserveLarge(pts, points);
         pts.resize(points);
-        TICK("resize");
         crew_.run(n_, [&](unsigned part, size_t a, size_t b) { numberFirsts(a, b, base[part], pts.data()); });
-        TICK("number");
         // Every corner takes its point's number in place of its mark (-1
         // for the corners of a dropped triangle); an earlier corner of the
         // same part has its number already.
@@ -400,12 +407,10 @@ public:
                     tri[c] = tri[m];
             }
         });
-        TICK("ids");
 
         // Distinct points within the tolerance of one another are rare: when
         // there are none, every point is kept as it is.
         const bool merge = anyPointsWithinTolerance(pts);
-        TICK("tolerance");
         table_.reset();
         recent_.reset();
         if (merge) {
@@ -429,7 +434,6 @@ public:
                     return;
                 }
         });
-        TICK("end");
         if (!lost.load()) {
             // Then the points already stand in the order of their first use.
             if (merge) numberByFirstUse(mesh);
@@ -552,18 +556,19 @@ private:
             own = largeScratch<uint32_t>(slots);
             cellTable = own.get();
         }
+        auto cells = largeScratch<CheckCell>(count);
         crew_.run(slots, [&](unsigned, size_t a, size_t b) { std::fill(cellTable + a, cellTable + b, 0u); });
-        TICK("tclear");
-        auto cellOf = [&](size_t i) { return cellReach(pts[i], kCheckCellSize, 2 * kStlWeldTolerance); };
-        auto slotOfCell = [&](const Cell& cell, bool& crowded, uint32_t claim) {
+        // The point that claimed the cell, or 0; crowded when another point
+        // had claimed it.
+        auto slotOfCell = [&](const Cell& cell, bool& crowded, uint32_t claim) -> uint32_t {
             for (size_t s = cellHash(cell) & mask;; s = (s + 1) & mask) {
                 std::atomic_ref<uint32_t> slot(cellTable[s]);
-                uint32_t v = slot.load(std::memory_order_relaxed);
-                if (v == 0 && claim != 0) {
-                    if (slot.compare_exchange_strong(v, claim, std::memory_order_relaxed)) return v;
-                }
-                if (v == 0) return v;
-                if (cellOf(v - 1).cell == cell) {
+                uint32_t v = slot.load(std::memory_order_acquire);
+                if (v == 0 && claim != 0 &&
+                    slot.compare_exchange_strong(v, claim, std::memory_order_acq_rel, std::memory_order_acquire))
+                    return 0;
+                if (v == 0) return 0;
+                if (cells[v - 1].cell == cell) {
                     crowded = true;
                     return v;
                 }
@@ -572,21 +577,23 @@ private:
         std::atomic<bool> found{false};
         crew_.run(count, [&](unsigned, size_t a, size_t b) {
             bool crowded = false;
-            for (size_t i = a; i < b && !crowded; ++i) slotOfCell(cellOf(i).cell, crowded, uint32_t(i + 1));
+            for (size_t i = a; i < b && !crowded; ++i) {
+                cells[i] = checkCell(pts[i]);
+                slotOfCell(cells[i].cell, crowded, uint32_t(i + 1));
+            }
             if (crowded) found.store(true, std::memory_order_relaxed);
         });
-        TICK("tcells");
         if (found.load()) return true;
         // Every cell holds one point now: a point near a wall looks at the
         // point of each neighbour cell across it.
         crew_.run(count, [&](unsigned, size_t a, size_t b) {
             for (size_t i = a; i < b && !found.load(std::memory_order_relaxed); ++i) {
-                const CellReach reach = cellOf(i);
-                if (!reach.nearWall()) continue;
+                const CheckCell& reach = cells[i];
+                if ((reach.lo | reach.hi) == 0) continue;
                 const Cell& c = reach.cell;
-                for (int dx = reach.lo[0]; dx <= reach.hi[0]; ++dx)
-                    for (int dy = reach.lo[1]; dy <= reach.hi[1]; ++dy)
-                        for (int dz = reach.lo[2]; dz <= reach.hi[2]; ++dz) {
+                for (int dx = -((reach.lo >> 0) & 1); dx <= ((reach.hi >> 0) & 1); ++dx)
+                    for (int dy = -((reach.lo >> 1) & 1); dy <= ((reach.hi >> 1) & 1); ++dy)
+                        for (int dz = -((reach.lo >> 2) & 1); dz <= ((reach.hi >> 2) & 1); ++dz) {
                             if (dx == 0 && dy == 0 && dz == 0) continue;
                             bool crowded = false;
                             const uint32_t v = slotOfCell(Cell{c.x + dx, c.y + dy, c.z + dz}, crowded, 0);
@@ -600,9 +607,6 @@ private:
         return found.load();
     }
 
-#ifdef STL_TIMING
-    std::chrono::steady_clock::time_point tick_;
-#endif
     const unsigned char* rec_;
     size_t n_;
     Crew crew_;
