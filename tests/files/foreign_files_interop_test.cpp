@@ -13,6 +13,7 @@
 #include "../platform/test_support.h"
 #include "../support/fresh_folder.h"
 #include "dxf_reader_fixtures.h"
+#include "python_fixtures.h"
 #include "files/stl_io.h"
 #include "model/object.h"
 #include "platform/files.h"
@@ -133,24 +134,8 @@ for dx in (0, 100):
 doc.saveas(f"{folder}/layers_faces.dxf")
 )PY";
 
-struct Fixtures {
-    FreshFolder dir;
-    bool made = false;
-    std::string output;
-    Fixtures() {
-        std::string script = dir.file("make.py");
-        writeFileAtomic(script, kMakeFixtures);
-        made = runShell("/usr/bin/python3 " + script + " " + dir.path(), &output) == 0;
-    }
-    std::string read(const std::string& name) const {
-        std::string text;
-        readFileText(dir.file(name), text);
-        return text;
-    }
-};
-
-const Fixtures& fixtures() {
-    static Fixtures f;
+const PythonFixtures& fixtures() {
+    static PythonFixtures f(kMakeFixtures);
     return f;
 }
 
@@ -176,7 +161,7 @@ double toPolyline(const Vec3& p, const std::vector<Vec3>& line) {
 }  // namespace
 
 TEST(ForeignFiles, StlWhoseCountDisagreesWithItsSize) {
-    const Fixtures& f = fixtures();
+    const PythonFixtures& f = fixtures();
     ASSERT_TRUE(f.made) << f.output;
     const std::vector<Vec3> corners = {{0, 0, 0}, {10, 0, 0}, {0, 10, 0}, {0, 0, 10}};
     const struct {
@@ -203,7 +188,7 @@ TEST(ForeignFiles, StlWhoseCountDisagreesWithItsSize) {
 }
 
 TEST(ForeignFiles, DxfWithADamagedCodeLineOrCutShort) {
-    const Fixtures& f = fixtures();
+    const PythonFixtures& f = fixtures();
     ASSERT_TRUE(f.made) << f.output;
     Document d;
     dxfin::Read r = dxfin::read(f.read("damaged.dxf"), d);
@@ -229,7 +214,7 @@ TEST(ForeignFiles, DxfWithADamagedCodeLineOrCutShort) {
 }
 
 TEST(ForeignFiles, DxfReferenceArrayIsCutBeforeItsCopiesAreMade) {
-    const Fixtures& f = fixtures();
+    const PythonFixtures& f = fixtures();
     ASSERT_TRUE(f.made) << f.output;
     Document d;
     dxfin::Read r = dxfin::read(f.read("array.dxf"), d);
@@ -252,7 +237,7 @@ TEST(ForeignFiles, DxfReferenceArrayIsCutBeforeItsCopiesAreMade) {
 }
 
 TEST(ForeignFiles, DxfHatchWithSplineEdges) {
-    const Fixtures& f = fixtures();
+    const PythonFixtures& f = fixtures();
     ASSERT_TRUE(f.made) << f.output;
     std::vector<Vec3> truth;
     std::istringstream in(f.read("hatch_spline.txt"));
@@ -283,7 +268,7 @@ TEST(ForeignFiles, DxfHatchWithSplineEdges) {
 }
 
 TEST(ForeignFiles, DxfAlignedAndFittedTexts) {
-    const Fixtures& f = fixtures();
+    const PythonFixtures& f = fixtures();
     ASSERT_TRUE(f.made) << f.output;
     Document d = dxfin::sheets();
     dxfin::Read r = dxfin::read(f.read("texts.dxf"), d);
@@ -304,7 +289,7 @@ TEST(ForeignFiles, DxfAlignedAndFittedTexts) {
 }
 
 TEST(ForeignFiles, DxfR12PaperLimitsLineTypesAndPolyfaces) {
-    const Fixtures& f = fixtures();
+    const PythonFixtures& f = fixtures();
     ASSERT_TRUE(f.made) << f.output;
     Document s = dxfin::sheets();
     dxfin::Read r = dxfin::read(f.read("r12_paper.dxf"), s);
