@@ -8,11 +8,12 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <numbers>
 #include <string>
 #include <unistd.h>
 
-#include "app/startup_memory.h"
+#include "app/start/startup_memory.h"
 #include "files/stl_io.h"
 #include "model/document.h"
 #include "platform/files.h"
@@ -90,31 +91,32 @@ const std::string& sphereFile() {
             return Vec3{60 * std::sin(th) * std::cos(ph) + 12.5, 60 * std::sin(th) * std::sin(ph) - 7.25,
                         60 * std::cos(th) + 30};
         };
-        Object o;
-        o.isMesh = true;
-        TriMesh& m = o.mesh.edit();
-        auto corner = [&](Vec3 p) {
-            m.vertices.push_back(p);
-            m.triangles.push_back(static_cast<int32_t>(m.vertices.size() - 1));
+        std::string stl(kStlHeaderText);
+        stl.resize(84, ' ');
+        uint32_t count = 0;
+        auto putFloat = [&](double v) {
+            const float f = static_cast<float>(v);
+            stl.append(reinterpret_cast<const char*>(&f), 4);
+        };
+        auto triangle = [&](Vec3 a, Vec3 b, Vec3 c) {
+            for (int k = 0; k < 3; ++k) putFloat(0);
+            for (Vec3 p : {a, b, c}) {
+                putFloat(p.x);
+                putFloat(p.y);
+                putFloat(p.z);
+            }
+            stl.append(2, '\0');
+            ++count;
         };
         for (int j = 0; j < bands; ++j)
             for (int i = 0; i < meridians; ++i) {
                 const Vec3 a = at(i, j), b = at(i + 1, j), c = at(i + 1, j + 1), d = at(i, j + 1);
-                if (j > 0) {
-                    corner(a);
-                    corner(c);
-                    corner(b);
-                }
-                if (j < bands - 1) {
-                    corner(a);
-                    corner(d);
-                    corner(c);
-                }
+                if (j > 0) triangle(a, c, b);
+                if (j < bands - 1) triangle(a, d, c);
             }
-        Document doc;
-        doc.add(std::move(o));
+        std::memcpy(stl.data() + 80, &count, 4);
         const std::string p = "/tmp/fendro_stl_bench_" + std::to_string(::getpid()) + ".stl";
-        writeFileAtomic(p, writeStl(doc, false, nullptr));
+        writeFileAtomic(p, stl);
         return p;
     }();
     return path;

@@ -4,11 +4,13 @@
 
 #include <algorithm>
 #include <atomic>
-#include <barrier>
+#include <condition_variable>
 #include <cmath>
 #include <cstring>
 #include <functional>
 #include <limits>
+#include <memory>
+#include <mutex>
 #include <new>
 #include <system_error>
 #include <thread>
@@ -262,60 +264,96 @@ uint64_t keyHash(const Key& k) {
 }
 
 // Threads that live for one weld and run its passes one after another, so a
-// pass costs no thread start. Every pass runs on all of them and returns
-// when all are done; the passes must not throw.
+// pass costs no thread start. A pass is split into chunks that the threads
+// (the calling one too) take one by one as they come free, so a thread the
+// system keeps waiting delays a pass by one chunk at most, not by its share.
+// A pass returns when every chunk is done; the passes must not throw.
 class Crew {
 public:
-    explicit Crew(unsigned wanted) : start_(std::max(1u, wanted)), end_(std::max(1u, wanted)) {
-        wanted = std::max(1u, wanted);
-        for (unsigned i = 1; i < wanted; ++i) {
+    using Work = std::function<void(size_t chunk, size_t from, size_t to, unsigned worker)>;
+
+    // chunks: how many pieces every pass is cut into.
+    Crew(unsigned wanted, size_t chunks) : chunks_(std::max<size_t>(1, chunks)) {
+        for (unsigned i = 1; i < std::max(1u, wanted); ++i) {
             try {
-                helpers_.emplace_back([this, part = parts_] { serve(part); });
-                ++parts_;
+                helpers_.emplace_back([this, worker = workers_] { serve(worker); });
+                ++workers_;
             } catch (const std::system_error&) {
-                // No thread to be had: the passes are split among fewer.
-                start_.arrive_and_drop();
-                end_.arrive_and_drop();
+                break;  // no thread to be had: the passes are shared among fewer
             }
         }
     }
     ~Crew() {
-        pass_ = nullptr;
-        start_.arrive_and_wait();
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            stop_ = true;
+        }
+        wake_.notify_all();
         for (std::thread& t : helpers_) t.join();
     }
     Crew(const Crew&) = delete;
     Crew& operator=(const Crew&) = delete;
 
-    unsigned parts() const { return parts_; }
+    unsigned workers() const { return workers_; }
+    size_t chunks() const { return chunks_; }
 
-    // work(part, from, to) for the parts' equal stretches of [0, count).
-    void run(size_t count, const std::function<void(unsigned, size_t, size_t)>& work) {
-        count_ = count;
-        pass_ = &work;
-        start_.arrive_and_wait();
-        runPart(0);
-        end_.arrive_and_wait();
+    // work(chunk, from, to, worker) for the chunks' equal stretches of [0, count).
+    void run(size_t count, const Work& work) {
+        auto pass = std::make_shared<Pass>(work, count, chunks_);
+        if (!helpers_.empty()) {
+            {
+                std::lock_guard<std::mutex> lock(mutex_);
+                pass_ = pass;
+                ++generation_;
+            }
+            wake_.notify_all();
+        }
+        take(*pass, 0);
+        while (pass->done.load(std::memory_order_acquire) < chunks_) std::this_thread::yield();
     }
 
 private:
-    void serve(unsigned part) {
+    // One pass: a helper that wakes after it ended finds no chunk left and
+    // never calls the work, whose captures may be gone by then.
+    struct Pass {
+        Pass(const Work& w, size_t n, size_t c) : work(w), count(n), chunks(c) {}
+        Work work;
+        size_t count, chunks;
+        std::atomic<size_t> next{0}, done{0};
+    };
+
+    static void take(Pass& pass, unsigned worker) {
         for (;;) {
-            start_.arrive_and_wait();
-            if (pass_ == nullptr) return;
-            runPart(part);
-            end_.arrive_and_wait();
+            const size_t c = pass.next.fetch_add(1, std::memory_order_relaxed);
+            if (c >= pass.chunks) return;
+            pass.work(c, pass.count * c / pass.chunks, pass.count * (c + 1) / pass.chunks, worker);
+            pass.done.fetch_add(1, std::memory_order_release);
         }
     }
-    void runPart(unsigned part) const {
-        (*pass_)(part, count_ * part / parts_, count_ * (part + 1) / parts_);
+
+    void serve(unsigned worker) {
+        uint64_t seen = 0;
+        for (;;) {
+            std::shared_ptr<Pass> pass;
+            {
+                std::unique_lock<std::mutex> lock(mutex_);
+                wake_.wait(lock, [&] { return stop_ || generation_ != seen; });
+                if (stop_) return;
+                seen = generation_;
+                pass = pass_;
+            }
+            take(*pass, worker);
+        }
     }
 
-    std::barrier<> start_, end_;
+    const size_t chunks_;
+    unsigned workers_ = 1;
     std::vector<std::thread> helpers_;
-    unsigned parts_ = 1;
-    size_t count_ = 0;
-    const std::function<void(unsigned, size_t, size_t)>* pass_ = nullptr;
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    uint64_t generation_ = 0;
+    bool stop_ = false;
+    std::shared_ptr<Pass> pass_;
 };
 
 // What the triangle list holds for a corner while the weld runs: the slot
@@ -328,6 +366,13 @@ constexpr uint32_t kNoSlot = 0x7FFFFFFFu;
 constexpr uint32_t kCandidateBit = 0x80000000u;
 constexpr uint32_t kFirstBit = 0x40000000u;
 constexpr uint32_t kSlotMask = 0x3FFFFFFFu;
+
+// Chunks of the passes: several a thread, so that free threads share the
+// work of one kept waiting, and none under a few thousand triangles.
+size_t chunksFor(size_t n, unsigned threads) {
+    if (threads <= 1) return 1;
+    return std::clamp<size_t>(n / 4096, 1, size_t(threads) * 8);
+}
 
 bool keepsThree(const int32_t* c) { return c[0] >= 0 && c[0] != c[1] && c[1] != c[2] && c[0] != c[2]; }
 
@@ -350,7 +395,7 @@ constexpr size_t kRecentSlots = size_t(1) << 13;
 class RecordWeld {
 public:
     RecordWeld(const unsigned char* records, size_t n, unsigned threads)
-        : rec_(records), n_(n), crew_(threads) {}
+        : rec_(records), n_(n), crew_(threads, chunksFor(n, threads)) {}
 
     void run(TriMesh& mesh) {
         const size_t corners = 3 * n_;
@@ -361,14 +406,14 @@ public:
         // table is first made for one point a triangle, small enough to stay
         // in the caches; a file of more points (a triangle soup) fills it
         // past its limit, and the points go into one made for every corner.
-        recent_ = largeScratch<Recent>(kRecentSlots * crew_.parts());
+        recent_ = largeScratch<Recent>(kRecentSlots * crew_.workers());
         std::vector<int32_t>& tri = mesh.triangles;
         tri.clear();
         reserveLarge(tri, corners);
         tri.resize(corners);
         mark_ = reinterpret_cast<uint32_t*>(tri.data());
         for (size_t entries : {n_, corners}) {
-            const size_t slots = tableSize(entries + crew_.parts() * 2 * (kClaimStep + 3));
+            const size_t slots = tableSize(entries + crew_.workers() * 2 * (kClaimStep + 3));
             mask_ = slots - 1;
             // Past this many points the table is redone larger; the threads
             // tell their counts in steps, so it never fills up.
@@ -377,26 +422,27 @@ public:
             full_.store(false);
             table_.reset();
             table_ = largeScratch<uint32_t>(slots);
-            crew_.run(slots, [&](unsigned, size_t a, size_t b) { std::fill(table_.get() + a, table_.get() + b, 0u); });
-            crew_.run(n_, [&](unsigned part, size_t a, size_t b) { insertTriangles(part, a, b); });
+            crew_.run(slots, [&](size_t, size_t a, size_t b, unsigned) { std::fill(table_.get() + a, table_.get() + b, 0u); });
+            std::fill(recent_.get(), recent_.get() + kRecentSlots * crew_.workers(), Recent{Key{0, 0, 0}, kNoSlot});
+            crew_.run(n_, [&](size_t, size_t a, size_t b, unsigned worker) { insertTriangles(worker, a, b); });
             if (!full_.load()) break;
         }
 
         // Points numbered in order of their first corner: each part counts
         // its first corners, then numbers them from its base.
-        std::vector<size_t> base(crew_.parts() + 1, 0);
-        crew_.run(n_, [&](unsigned part, size_t a, size_t b) { base[part + 1] = markFirsts(a, b); });
-        for (size_t p = 0; p < crew_.parts(); ++p) base[p + 1] += base[p];
+        std::vector<size_t> base(crew_.chunks() + 1, 0);
+        crew_.run(n_, [&](size_t chunk, size_t a, size_t b, unsigned) { base[chunk + 1] = markFirsts(a, b); });
+        for (size_t p = 0; p < crew_.chunks(); ++p) base[p + 1] += base[p];
         const size_t points = base.back();
         std::vector<Vec3>& pts = mesh.vertices;
         pts.clear();
         reserveLarge(pts, points);
         pts.resize(points);
-        crew_.run(n_, [&](unsigned part, size_t a, size_t b) { numberFirsts(a, b, base[part], pts.data()); });
+        crew_.run(n_, [&](size_t chunk, size_t a, size_t b, unsigned) { numberFirsts(a, b, base[chunk], pts.data()); });
         // Every corner takes its point's number in place of its mark (-1
         // for the corners of a dropped triangle); an earlier corner of the
         // same part has its number already.
-        crew_.run(n_, [&](unsigned, size_t a, size_t b) {
+        crew_.run(n_, [&](size_t, size_t a, size_t b, unsigned) {
             for (size_t c = 3 * a; c < 3 * b; ++c) {
                 const uint32_t m = mark_[c];
                 if (m == kNoSlot)
@@ -418,7 +464,7 @@ public:
             std::vector<int32_t> keptOf(points);
             for (size_t i = 0; i < points; ++i) keptOf[i] = welder.addNew(pts[i]);
             pts = std::move(welder.kept());
-            crew_.run(corners, [&](unsigned, size_t a, size_t b) {
+            crew_.run(corners, [&](size_t, size_t a, size_t b, unsigned) {
                 for (size_t c = a; c < b; ++c)
                     if (tri[c] >= 0) tri[c] = keptOf[static_cast<size_t>(tri[c])];
             });
@@ -427,7 +473,7 @@ public:
         // Triangles dropped for bad coordinates, or whose corners collapse,
         // leave the list; the rest keep their file order.
         std::atomic<bool> lost{false};
-        crew_.run(n_, [&](unsigned, size_t a, size_t b) {
+        crew_.run(n_, [&](size_t, size_t a, size_t b, unsigned) {
             for (size_t t = a; t < b; ++t)
                 if (!keepsThree(tri.data() + 3 * t)) {
                     lost.store(true, std::memory_order_relaxed);
@@ -459,9 +505,13 @@ private:
     // Marks the corners of triangles [a, b) and puts the candidates into
     // the table; each slot ends with the earliest corner of its point,
     // whichever thread came first.
-    void insertTriangles(unsigned part, size_t a, size_t b) {
-        Recent* recent = recent_.get() + kRecentSlots * part;
-        std::fill(recent, recent + kRecentSlots, Recent{Key{0, 0, 0}, kNoSlot});
+    // The small table of recent points belongs to the worker; a hit counts
+    // only when its corner lies in this chunk (earlier corners of other
+    // chunks may not have their numbers when this one's are given).
+    void insertTriangles(unsigned worker, size_t a, size_t b) {
+        Recent* recent = recent_.get() + kRecentSlots * worker;
+        const auto chunkStart = static_cast<uint32_t>(3 * a);
+        if (full_.load(std::memory_order_relaxed)) return;
         size_t claims = 0;
         for (size_t t = a; t < b; ++t) {
             if (claims >= kClaimStep) {
@@ -482,7 +532,7 @@ private:
                 const auto c = static_cast<uint32_t>(c0 + j);
                 const uint64_t h = keyHash(k[j]);
                 Recent& r = recent[(h >> 40) & (kRecentSlots - 1)];
-                if (r.corner != kNoSlot && r.key == k[j]) {
+                if (r.corner != kNoSlot && r.corner >= chunkStart && r.key == k[j]) {
                     mark_[c] = r.corner;
                     continue;
                 }
@@ -490,6 +540,8 @@ private:
                 r = Recent{k[j], c};
             }
         }
+        if (claimed_.fetch_add(claims, std::memory_order_relaxed) + claims > limit_)
+            full_.store(true, std::memory_order_relaxed);
     }
 
     // The slot of the key, claimed for the corner when the key is new
@@ -557,7 +609,7 @@ private:
             cellTable = own.get();
         }
         auto cells = largeScratch<CheckCell>(count);
-        crew_.run(slots, [&](unsigned, size_t a, size_t b) { std::fill(cellTable + a, cellTable + b, 0u); });
+        crew_.run(slots, [&](size_t, size_t a, size_t b, unsigned) { std::fill(cellTable + a, cellTable + b, 0u); });
         // The point that claimed the cell, or 0; crowded when another point
         // had claimed it.
         auto slotOfCell = [&](const Cell& cell, bool& crowded, uint32_t claim) -> uint32_t {
@@ -575,7 +627,7 @@ private:
             }
         };
         std::atomic<bool> found{false};
-        crew_.run(count, [&](unsigned, size_t a, size_t b) {
+        crew_.run(count, [&](size_t, size_t a, size_t b, unsigned) {
             bool crowded = false;
             for (size_t i = a; i < b && !crowded; ++i) {
                 cells[i] = checkCell(pts[i]);
@@ -586,7 +638,7 @@ private:
         if (found.load()) return true;
         // Every cell holds one point now: a point near a wall looks at the
         // point of each neighbour cell across it.
-        crew_.run(count, [&](unsigned, size_t a, size_t b) {
+        crew_.run(count, [&](size_t, size_t a, size_t b, unsigned) {
             for (size_t i = a; i < b && !found.load(std::memory_order_relaxed); ++i) {
                 const CheckCell& reach = cells[i];
                 if ((reach.lo | reach.hi) == 0) continue;
