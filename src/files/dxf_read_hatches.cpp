@@ -199,6 +199,12 @@ void readHatch(DR& r, const DxfEntity& e) {
                     if (cur.found(13)) cur.pos = std::min(cur.pos + 2, e.pairs.size());
                     // The curve as the spline reader samples it; only fit
                     // points (no control points) make a polygon through them.
+                    // Sampled only within the caps: the spline reader's on
+                    // control points, and the points the hatch may still take.
+                    const size_t samples = std::max<size_t>(16, 12 * ctrl.size()) + 1;
+                    if (ctrl.size() > size_t(kDxfMaxSplinePoints) ||
+                        totalPoints + loop.size() + samples > kMaxHatchPoints)
+                        break;
                     if (ctrl.size() >= 2)
                         edge = sampleDxfSpline(int32_t(std::clamp(degree, 1.0, 25.0)), ctrl, std::move(knots),
                                                rational != 0 ? std::move(weights) : std::vector<double>{});

@@ -74,7 +74,7 @@ struct SvgImportContext {
 };
 
 // Elements one file may read through "use" references, all together.
-inline constexpr int64_t kSvgMaxUsedElements = 200000;
+inline constexpr int64_t kSvgMaxUsedElements = 100000;
 
 // The default layer of a sheet: "Capa 01", black, visible, 0.25 mm.
 Layer defaultSheetLayer();
