@@ -89,7 +89,7 @@ const GlossaryEntry kEntries[] = {
      "Marca el primer punto.\nMarca el segundo punto.\nMarca la posición de la línea de cota.", ""},
     {"Cota de radio", "anotar", 2, "Cota del radio de un círculo o un arco.",
      "Haz clic en el círculo o el arco.\nMarca la posición del texto.",
-     "El texto lleva delante «R »; para el diámetro, usa «Cota de diámetro»."},
+     "El valor lleva delante una R; para el diámetro, usa «Cota de diámetro»."},
     {"Cota de diámetro", "anotar", 2, "Cota del diámetro de un círculo o un arco.",
      "Haz clic en el círculo o el arco.\nMarca la posición del texto.", ""},
     {"Cota angular", "anotar", 2, "Ángulo entre dos lados, marcado por su vértice.",

@@ -18,7 +18,7 @@ const GlossaryEntry kEntries[] = {
      "Marca los puntos del contorno.\nPulsa Intro para cerrarlo.\n"
      "Sobre un sólido, elige «Extruir», «Superpuesta» o «Hueco».",
      "«Tramos: curva» hace un contorno suave; «Deshacer punto» quita el último."},
-    {"Extruir", "superficies", 1, "Extruye curvas en perpendicular a su plano; las cerradas dan un sólido.",
+    {"Extruir", "superficies", 1, "Extruye curvas a la distancia que marques; las cerradas dan un sólido.",
      "Selecciona las curvas.\nMarca la distancia, o escríbela.",
      "«Tapar» cierra los extremos y «Ambos lados» extruye hacia los dos lados a la vez."},
     {"Revolución", "superficies", 1, "Gira un perfil alrededor de un eje para hacer una pieza de revolución.",
