@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "model/number_format.h"
 #include "ui/key_chords.h"
 #include "ui/tool_aliases.h"
 #include "ui/ui_fonts.h"
@@ -14,18 +15,6 @@ namespace {
 float px(float base) { return float(uiPx(base)); }
 
 bool startsWith(std::string_view text, std::string_view prefix) { return text.substr(0, prefix.size()) == prefix; }
-
-// The pieces of the text between line feeds, empty ones included.
-std::vector<std::string_view> splitAtLineFeeds(std::string_view text) {
-    std::vector<std::string_view> pieces;
-    std::size_t start = 0;
-    for (std::size_t i = 0; i <= text.size(); ++i) {
-        if (i < text.size() && text[i] != '\n') continue;
-        pieces.push_back(text.substr(start, i - start));
-        start = i + 1;
-    }
-    return pieces;
-}
 
 const char* spaceBadge(int space) {
     if (space == 1) return "3D";
@@ -151,12 +140,12 @@ float HelpLayout::addWrapped(std::string_view text, HelpItemKind kind, float ind
 std::vector<std::string> wrapText(std::string_view text, float maxWidth) {
     const gfx::Font& font = uiFont();
     std::vector<std::string> lines;
-    for (std::string_view paragraph : splitAtLineFeeds(text)) {
+    for (const std::string& paragraph : splitLines(std::string(text))) {
         std::string line;
         std::size_t start = 0;
         for (std::size_t i = 0; i <= paragraph.size(); ++i) {
             if (i < paragraph.size() && paragraph[i] != ' ') continue;
-            const std::string_view word = paragraph.substr(start, i - start);
+            const std::string_view word = std::string_view(paragraph).substr(start, i - start);
             start = i + 1;
             if (word.empty()) continue;
             std::string candidate = line.empty() ? std::string(word) : line + ' ' + std::string(word);
@@ -223,12 +212,12 @@ void layoutEntry(HelpLayout& layout, const GlossaryEntry& entry) {
     layout.y += px(3);
     layout.addWrapped(entry.description, HelpItemKind::Paragraph, px(2));
 
-    std::vector<std::string_view> steps = splitAtLineFeeds(entry.steps);
-    std::erase_if(steps, [](std::string_view s) { return s.empty(); });
+    std::vector<std::string> steps = splitLines(entry.steps);
+    std::erase_if(steps, [](const std::string& s) { return s.empty(); });
     if (!steps.empty()) {
         layout.addItem(HelpItemKind::Caption, px(20)).text = "Cómo se usa";
         int number = 1;
-        for (std::string_view step : steps) {
+        for (const std::string& step : steps) {
             addLines(layout, HelpItemKind::Step, wrapText(step, layout.width - px(30) - px(22)), px(22));
             layout.items.back().label = std::to_string(number++) + ".";
             layout.y += px(2);
@@ -246,7 +235,8 @@ void layoutEntry(HelpLayout& layout, const GlossaryEntry& entry) {
 
 void layoutTopic(HelpLayout& layout, const HelpTopic& topic) {
     addHeading(layout, std::string("s:") + topic.id, topic.title);
-    for (std::string_view line : splitAtLineFeeds(topic.text)) {
+    for (const std::string& text : splitLines(topic.text)) {
+        const std::string_view line = text;
         if (line.empty()) continue;
         if (startsWith(line, "## ")) {
             layout.y += px(6);

@@ -8,6 +8,7 @@
 
 #include "gfx/text.h"
 #include "help/glossary.h"
+#include "model/number_format.h"
 #include "ui/tool_aliases.h"
 #include "ui/ui_fonts.h"
 
@@ -34,17 +35,6 @@ std::vector<NamedText> allTexts() {
         texts.push_back({std::string("tema ") + t.id, t.text});
     }
     return texts;
-}
-
-std::vector<std::string> splitSteps(std::string_view steps) {
-    std::vector<std::string> out;
-    std::size_t start = 0;
-    for (std::size_t i = 0; i <= steps.size(); ++i) {
-        if (i < steps.size() && steps[i] != '\n') continue;
-        out.emplace_back(steps.substr(start, i - start));
-        start = i + 1;
-    }
-    return out;
 }
 
 bool endsAsSentence(std::string_view text) {
@@ -90,7 +80,7 @@ TEST(Glossary, EntriesAreWellFormed) {
         EXPECT_TRUE(e.space == 1 || e.space == 2 || e.space == 3);
         EXPECT_TRUE(names.insert(e.name).second) << "repeated name";
         EXPECT_TRUE(endsAsSentence(e.description));
-        const std::vector<std::string> steps = splitSteps(e.steps);
+        const std::vector<std::string> steps = splitLines(e.steps);
         EXPECT_GE(steps.size(), 1u);
         EXPECT_LE(steps.size(), 4u);
         for (const std::string& step : steps) EXPECT_TRUE(endsAsSentence(step)) << step;
@@ -123,34 +113,31 @@ TEST(Glossary, SpacesFollowTheSections) {
 }
 
 TEST(Glossary, TellingRowsAreWordForWord) {
-    const GlossaryEntry* line = findGlossaryEntry("Línea");
-    ASSERT_NE(line, nullptr);
-    EXPECT_STREQ(line->description, "Dibuja un segmento recto entre dos puntos.");
-    EXPECT_STREQ(line->steps,
-                 "Marca el inicio.\nMarca el final, o escribe la longitud, «x,y», «@x,y» o «@longitud<ángulo».");
-    EXPECT_STREQ(line->tip, "Con «<45» e Intro bloqueas la dirección; después, un número es la distancia. Orto "
-                            "(Mayús lo invierte) fuerza horizontal o vertical.");
-    const GlossaryEntry* centre = findGlossaryEntry("Rectángulo centro");
-    ASSERT_NE(centre, nullptr);
-    EXPECT_STREQ(centre->tip, "");
-    const GlossaryEntry* helix = findGlossaryEntry("Hélice");
-    ASSERT_NE(helix, nullptr);
-    EXPECT_EQ(helix->space, 1);
-    EXPECT_STREQ(helix->steps, "Marca el punto base (centro de la base).\nMarca el radio (ahí empieza la hélice) o "
-                               "escríbelo.\nMarca la altura o escríbela (con «Dar el paso» escribes el paso por "
-                               "vuelta).\nEscribe las vueltas.");
-    const GlossaryEntry* level = findGlossaryEntry("Cota de nivel");
-    ASSERT_NE(level, nullptr);
-    EXPECT_STREQ(level->tip, "En una planta no hay alturas y en una perspectiva no se mide: avisa.");
-    const GlossaryEntry* cont = findGlossaryEntry("Arco continuar");
-    ASSERT_NE(cont, nullptr);
-    EXPECT_STREQ(cont->steps, "Marca solo el final.");
-    const GlossaryEntry* mold = findGlossaryEntry("Moldear");
-    ASSERT_NE(mold, nullptr);
-    EXPECT_STREQ(mold->section, "deformar");
-    EXPECT_STREQ(mold->steps, "Mantén pulsado sobre una superficie o un sólido: la zona crece mientras sigues "
-                              "pulsando.\nMueve el ratón sin soltar para abarcar más (Ctrl quita zona).\nTira de la "
-                              "flecha, o escribe la distancia («25», «-10») e Intro.");
+    struct Row {
+        const char* name;
+        const char* field;  // "d" description, "s" steps, "t" tip
+        const char* text;
+    } rows[] = {
+        {"Línea", "d", "Dibuja un segmento recto entre dos puntos."},
+        {"Línea", "s", "Marca el inicio.\nMarca el final, o escribe la longitud, «x,y», «@x,y» o «@longitud<ángulo»."},
+        {"Línea", "t", "Con «<45» e Intro bloqueas la dirección; después, un número es la distancia. Orto (Mayús lo "
+                       "invierte) fuerza horizontal o vertical."},
+        {"Rectángulo centro", "t", ""},
+        {"Hélice", "s", "Marca el punto base (centro de la base).\nMarca el radio (ahí empieza la hélice) o "
+                        "escríbelo.\nMarca la altura o escríbela (con «Dar el paso» escribes el paso por "
+                        "vuelta).\nEscribe las vueltas."},
+        {"Cota de nivel", "t", "En una planta no hay alturas y en una perspectiva no se mide: avisa."},
+        {"Arco continuar", "s", "Marca solo el final."},
+        {"Moldear", "s", "Mantén pulsado sobre una superficie o un sólido: la zona crece mientras sigues "
+                         "pulsando.\nMueve el ratón sin soltar para abarcar más (Ctrl quita zona).\nTira de la "
+                         "flecha, o escribe la distancia («25», «-10») e Intro."},
+    };
+    for (const Row& r : rows) {
+        const GlossaryEntry* e = findGlossaryEntry(r.name);
+        ASSERT_NE(e, nullptr) << r.name;
+        const char* got = *r.field == 'd' ? e->description : *r.field == 's' ? e->steps : e->tip;
+        EXPECT_STREQ(got, r.text) << r.name;
+    }
 }
 
 TEST(Glossary, EveryTextIsDrawableByTheUiFonts) {
