@@ -4,7 +4,7 @@
 // outside the list. The goal is a build within one 16 ms frame.
 #include <benchmark/benchmark.h>
 
-#include "app/shell_services.h"
+#include "workspace/shell_services.h"
 #include "help/glossary.h"
 #include "help/help_layout.h"
 #include "ui/tool_aliases.h"

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "app/shell_services.h"
+#include "workspace/shell_services.h"
 #include "fresh_folder.h"
 #include "gfx/recorder.h"
 #include "help/glossary.h"
