@@ -11,6 +11,7 @@
 #include "app/dialogs/popup_menu.h"
 #include "app/menus/menu_bar.h"
 #include "gfx/window.h"
+#include "help/help_window.h"
 #include "model/document.h"
 #include "platform/files.h"
 #include "ui/ui_fonts.h"
@@ -76,6 +77,31 @@ std::string popupText() {
     return out;
 }
 
+// The help window: open or closed; while open its box, its search field and
+// the index chips in sight ("ayuda índice <title>"), its search, whether the
+// field is being edited, the first heading of the column and the scroll.
+std::string helpText() {
+    const HelpWindowState& h = helpWindowState();
+    std::string out = std::string("ayuda\t") + (h.open ? "abierta" : "cerrada") + "\n";
+    if (!h.open) return out;
+    const gfx::Size win = gfx::windowSize();
+    const HelpWindowGeometry g = helpWindowGeometry(win);
+    out += layoutRectLine("ayuda caja", g.box);
+    out += layoutRectLine("ayuda buscar", g.searchField);
+    for (const HelpChipPlace& chip : visibleIndexChips(win)) out += layoutRectLine("ayuda índice " + chip.title, chip.rect);
+    out += "ayuda filtro\t" + oneLine(h.search) + "\n";
+    out += std::string("ayuda campo\t") + (textEdit().id == kGlossarySearchField ? "activo" : "inactivo") + "\n";
+    std::string heading;
+    for (const HelpItem& item : h.items)
+        if (item.kind == HelpItemKind::Heading) {
+            heading = item.text;
+            break;
+        }
+    out += "ayuda encabezado\t" + oneLine(heading) + "\n";
+    out += "ayuda desplazamiento\t" + std::to_string(int(h.scroll)) + "\n";
+    return out;
+}
+
 std::string stateText() {
     std::string out = windowLayoutText(windowLayout(), viewRecords());
     out += menuTitlesText();
@@ -84,10 +110,12 @@ std::string stateText() {
     if (toolbarDragged()) out += "barra arrastrada\t" + draggedBarName() + "\n";
     out += std::string("espacio\t") + (sheetsActive() ? "láminas" : "modelo") + "\n";
     out += "selección\t" + std::to_string(activeDocument().selection.size()) + "\n";
+    out += "fendros\t" + std::to_string(activeDocument().objects.size()) + "\n";
     const KeysEditorState& keys = keysEditorState();
     out += std::string("atajos\t") + (keys.open ? "abierto" : "cerrado") + "\n";
     out += "captura de atajo\t" + oneLine(keys.captureActionId) + "\n";
     out += "mensaje de atajos\t" + oneLine(keys.message) + "\n";
+    out += helpText();
     return out;
 }
 

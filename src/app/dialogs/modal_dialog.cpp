@@ -11,6 +11,7 @@
 #include "gfx/input.h"
 #include "gfx/shapes.h"
 #include "gfx/window.h"
+#include "help/help_window.h"
 #include "ui/theme.h"
 #include "ui/ui_fonts.h"
 #include "ui/widgets.h"
@@ -103,9 +104,9 @@ void resetModal() {
 }
 
 std::int32_t dialogInputLayer() {
-    // The keys editor, and the help window and the tool map once they
-    // exist, take layer 2 as well.
-    if (modalOpen() || isKeysEditorOpen()) return kModalLayer;
+    // The keys editor and the help window, and the tool map once it
+    // exists, take layer 2 as well.
+    if (modalOpen() || isKeysEditorOpen() || isGlossaryOpen()) return kModalLayer;
     if (popupMenu().open) return 1;
     return 0;
 }

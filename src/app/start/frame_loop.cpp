@@ -22,6 +22,7 @@
 #include "gfx/input.h"
 #include "gfx/render.h"
 #include "gfx/window.h"
+#include "help/help_window.h"
 #include "sheets/sheet_composition.h"
 #include "tools/editing/dimension_anchors_shell.h"
 #include "ui/theme.h"
@@ -225,9 +226,10 @@ void runFrame(LoopState& st) {
     drawStatusBar();
     // The popup menu.
     drawPopupMenu();
-    // The keys editor, over everything but the modal dialog.
+    // The keys editor, then the help window, over everything but the modal
+    // dialog.
     drawKeysEditor();
-    // TODO(help).
+    drawGlossary();
     // The modal dialog.
     drawModal();
     // The tooltip, last.

@@ -25,6 +25,7 @@
 #include "files/pdf_writer.h"
 #include "files/sheets_svg_content.h"
 #include "files/sheets_svg_reader.h"
+#include "help/help_window.h"
 #include "sheets/defaults_file.h"
 #include "ui/key_chords.h"
 #include "view/draw_view.h"
@@ -215,6 +216,12 @@ void connectShellHooks() {
     d.captureShortcut = [](std::uint64_t chord) { captureShortcut(chordKey(chord), chordMods(chord)); };
     d.keysEditorOpen = [] { return isKeysEditorOpen(); };
     d.closeKeysEditor = [] { closeKeysEditor(); };
+    // The help window: opened from the help menu, closed on Escape; opening
+    // it closes the popup menu it was chosen from.
+    d.helpOpen = [] { return isGlossaryOpen(); };
+    d.closeHelp = [] { closeGlossary(); };
+    menuHooks().openGlossary = [] { openGlossary(); };
+    helpWindowHooks().closePopup = [] { closePopup(); };
     d.popupOpen = [] { return popupMenu().open; };
     d.closePopup = [] { closePopup(); };
     d.closeOpenGroup = [] {
