@@ -109,3 +109,14 @@ ToolMap checkToolMap(const std::vector<ToolMapEntry>& entries, const std::vector
         if (!placed[s].empty()) map.sections.push_back({sectionTitles[s], std::move(placed[s])});
     return map;
 }
+
+std::string toolMapVariantsText(const ToolMapTool& tool) {
+    if (tool.variants.empty()) return {};
+    std::string s = std::to_string(tool.variants.size()) + (tool.variants.size() == 1 ? " variante: " : " variantes: ");
+    for (size_t i = 0; i < tool.variants.size(); ++i) {
+        const ToolMapEntry& v = tool.variants[i];
+        const std::string first = v.aliases.substr(0, v.aliases.find(','));
+        s += (i ? ", " : "") + (first.empty() ? v.name : first);
+    }
+    return s;
+}

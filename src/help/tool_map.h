@@ -65,3 +65,8 @@ struct ToolMap {
 // map), and a tool with a section outside the titles that is no variant is
 // left out; each of these adds its problem line.
 ToolMap checkToolMap(const std::vector<ToolMapEntry>& entries, const std::vector<std::string>& sectionTitles);
+
+// The variants of a tool as the map lists them: "2 variantes: C2P, C3P",
+// each variant by its first alias, or by its name when it has none; empty
+// for a tool without variants.
+std::string toolMapVariantsText(const ToolMapTool& tool);

@@ -53,19 +53,9 @@ double nameSize(const std::string& name, double room) {
     return 3.4 - 0.1 * steps;
 }
 
-// The first word of a variant in the list: its aliases up to the first comma,
-// or its name when it has none.
-std::string variantLabel(const ToolMapEntry& v) {
-    const std::string first = v.aliases.substr(0, v.aliases.find(','));
-    return first.empty() ? v.name : first;
-}
-
 std::vector<std::string> variantLines(const ToolMapTool& tool, double room) {
     std::vector<std::string> lines;
-    if (tool.variants.empty()) return lines;
-    std::string all = std::to_string(tool.variants.size()) +
-                      (tool.variants.size() == 1 ? " variante: " : " variantes: ");
-    for (size_t i = 0; i < tool.variants.size(); ++i) all += (i ? ", " : "") + variantLabel(tool.variants[i]);
+    const std::string all = toolMapVariantsText(tool);
     const double charWidth = kVariantSize * kRegularWidth;
     bool more = false;
     std::string line;
