@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "help/tool_map.h"
-#include "help/tool_map_pdf.h"
+#include "help/tool_map_files.h"
 #include "ui/icon_painter.h"
 #include "ui/tool_aliases.h"
 
@@ -54,9 +54,7 @@ inline ToolMap programLikeMap() {
     return checkToolMap(entries, nineTitles());
 }
 
-inline IconProvider programIcons() {
-    return [](int icon, std::vector<mapa::IconPrim>& out) { return iconPrimitives(icon, out); };
-}
+inline IconProvider programIcons() { return programIconProvider(); }
 
 inline int countOf(const std::string& text, const std::string& what) {
     int n = 0;
