@@ -1,13 +1,12 @@
 #include "help/tool_map_export.h"
 
-#include "app/project_paths.h"
-#include "app/shell_services.h"
 #include "help/tool_map_files.h"
 #include "help/tool_map_window.h"
 #include "platform/dialogs.h"
 #include "platform/files.h"
 #include "platform/log.h"
 #include "ui/theme.h"
+#include "workspace/shell_services.h"
 
 namespace {
 
@@ -20,6 +19,12 @@ const std::vector<std::string>& formatChoices() {
 const std::vector<std::string>& colourChoices() {
     static const std::vector<std::string> c{"Los del tema activo", "Claros, para imprimir"};
     return c;
+}
+
+// The file name part of a path, after its last "/" or "\".
+std::string fileNameOf(const std::string& path) {
+    const size_t cut = path.find_last_of("/\\");
+    return cut == std::string::npos ? path : path.substr(cut + 1);
 }
 
 int selectedOf(const std::vector<MapDialogRow>& rows, size_t row, int count, int fallback) {
@@ -67,7 +72,7 @@ void exportMapaDialogAnswer(int button, const std::vector<MapDialogRow>& rows, c
                                                 base + ".svg");
         if (path.empty()) return;
         if (writeFileAtomic(path, toolMapSvg(map, programIconProvider(), style, kMapA3Width, 0)))
-            setStatus("Mapa de herramientas exportado: " + baseName(path));
+            setStatus("Mapa de herramientas exportado: " + fileNameOf(path));
         else
             setStatus("No se ha podido escribir el SVG.");
         return;
@@ -80,7 +85,7 @@ void exportMapaDialogAnswer(int button, const std::vector<MapDialogRow>& rows, c
     const std::string pdf = toolMapPdf(map, programIconProvider(), style, a3 ? kMapA3Width : kMapA4Width,
                                        a3 ? kMapA3Height : kMapA4Height, &pages);
     if (writeFileAtomic(path, pdf))
-        setStatus("Mapa de herramientas exportado: " + baseName(path) + " (" + std::to_string(pages) +
+        setStatus("Mapa de herramientas exportado: " + fileNameOf(path) + " (" + std::to_string(pages) +
                   (pages == 1 ? " página)." : " páginas)."));
     else
         setStatus("No se ha podido escribir el PDF (¿está abierto en otro programa?).");

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "app/tool_registry.h"
 #include "gfx/input.h"
 #include "gfx/render.h"
 #include "gfx/shapes.h"
@@ -16,6 +15,7 @@
 #include "ui/ui_fonts.h"
 #include "ui/ui_prefs.h"
 #include "ui/widgets.h"
+#include "workspace/tool_registry.h"
 
 namespace {
 

@@ -58,8 +58,9 @@ ToolMapWindowHooks& toolMapWindowHooks();
 
 // The id of the search field.
 inline constexpr std::string_view kMapSearchField = "mp-filtro";
-// The version text the window's export and the menu entry pass.
-inline constexpr const char* kToolMapVersion = "0.8";
+// The version text the window's "Exportar…" passes to the export: the
+// program's version, as the shell's fendroVersion() gives it ("0.8").
+inline constexpr const char* kToolMapVersion = FENDRO_VERSION;
 
 // The map of the tool registry and the alias tables: every registered tool
 // with its official aliases and the user's own ones (each followed by "*"),

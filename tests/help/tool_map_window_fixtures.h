@@ -10,8 +10,6 @@
 #include <string>
 #include <vector>
 
-#include "app/shell_services.h"
-#include "app/tool_registry.h"
 #include "fresh_folder.h"
 #include "gfx/recorder.h"
 #include "help/tool_map_export.h"
@@ -24,6 +22,8 @@
 #include "ui/ui_fonts.h"
 #include "ui/ui_prefs.h"
 #include "ui/widgets.h"
+#include "workspace/shell_services.h"
+#include "workspace/tool_registry.h"
 
 class ToolMapWindowTest : public ::testing::Test {
 protected:

@@ -22,6 +22,7 @@
 #include "gfx/input.h"
 #include "gfx/render.h"
 #include "gfx/window.h"
+#include "help/tool_map_window.h"
 #include "sheets/sheet_composition.h"
 #include "tools/editing/dimension_anchors_shell.h"
 #include "ui/theme.h"
@@ -226,6 +227,8 @@ void runFrame(LoopState& st) {
     // The keys editor, over everything but the modal dialog.
     drawKeysEditor();
     // TODO(help).
+    // The tool map, after the help window.
+    drawMapa();
     // The modal dialog.
     drawModal();
     // The tooltip, last.
