@@ -1,53 +1,95 @@
-// The tool map's three files as the batch export writes them (A3 and A4 PDF,
-// one SVG sheet) from a map of the program's 121 tool names with their real
-// icons, each step alone and the three together.
+// The tool map as the program makes it, every tool set registered: the map
+// built from the registry and the aliases, each of the three files of the
+// batch export (A3 and A4 PDF, one SVG sheet) and the three together, and
+// the window's first frame (its icon atlas built afresh) on the recording
+// back end.
 #include <benchmark/benchmark.h>
 
-#include "../tests/help/tool_map_fixtures.h"
-#include "help/tool_map_svg.h"
+#include "gfx/recorder.h"
+#include "help/tool_map_files.h"
+#include "help/tool_map_window.h"
+#include "platform/log.h"
+#include "tools/tool_sets.h"
+#include "ui/icon_atlas.h"
+#include "ui/theme.h"
+#include "ui/tool_aliases.h"
+#include "ui/ui_fonts.h"
+#include "workspace/shell_services.h"
+#include "workspace/tool_registry.h"
 
 namespace {
 
-ToolMapStyle benchStyle() {
-    ToolMapStyle s;
-    s.version = "0.8";
-    s.date = "7 dic 2025";
-    return s;
+// The registry and alias tables of the program, made once.
+void programTools() {
+    static const bool ready = [] {
+        setLogFilePath("/dev/null");
+        registerToolSets();
+        std::vector<ToolListing> listing;
+        for (const ToolEntry& e : toolRegistry()) listing.push_back({e.name, e.group});
+        rebuildAliases("", listing);
+        return true;
+    }();
+    (void)ready;
 }
 
-void BM_CheckToolMap(benchmark::State& state) {
-    for (auto _ : state) benchmark::DoNotOptimize(programLikeMap());
-}
-BENCHMARK(BM_CheckToolMap)->Unit(benchmark::kMicrosecond);
+ToolMapStyle benchStyle() { return lightMapStyle("0.8", "7 dic 2025"); }
 
-void BM_ToolMapPdfA3(benchmark::State& state) {
-    const ToolMap map = programLikeMap();
-    for (auto _ : state) benchmark::DoNotOptimize(toolMapPdf(map, programIcons(), benchStyle(), 420, 297));
+void BM_BuildToolMap(benchmark::State& state) {
+    programTools();
+    for (auto _ : state) benchmark::DoNotOptimize(buildToolMap());
+    state.counters["tools"] = double(buildToolMap().count);
 }
-BENCHMARK(BM_ToolMapPdfA3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BuildToolMap)->Unit(benchmark::kMicrosecond);
 
-void BM_ToolMapPdfA4(benchmark::State& state) {
-    const ToolMap map = programLikeMap();
-    for (auto _ : state) benchmark::DoNotOptimize(toolMapPdf(map, programIcons(), benchStyle(), 297, 210));
-}
-BENCHMARK(BM_ToolMapPdfA4)->Unit(benchmark::kMillisecond);
-
-void BM_ToolMapSvg(benchmark::State& state) {
-    const ToolMap map = programLikeMap();
-    for (auto _ : state) benchmark::DoNotOptimize(toolMapSvg(map, programIcons(), benchStyle(), 420, 0));
-}
-BENCHMARK(BM_ToolMapSvg)->Unit(benchmark::kMillisecond);
-
-// What the batch export computes before it writes: the map and the three
-// files' bytes.
-void BM_ToolMapThreeFiles(benchmark::State& state) {
+void BM_ToolMapFile(benchmark::State& state) {
+    programTools();
+    const ToolMap map = buildToolMap();
+    const IconProvider icons = programIconProvider();
+    const int form = int(state.range(0));
     for (auto _ : state) {
-        const ToolMap map = programLikeMap();
-        benchmark::DoNotOptimize(toolMapPdf(map, programIcons(), benchStyle(), 420, 297));
-        benchmark::DoNotOptimize(toolMapPdf(map, programIcons(), benchStyle(), 297, 210));
-        benchmark::DoNotOptimize(toolMapSvg(map, programIcons(), benchStyle(), 420, 0));
+        if (form == 0) benchmark::DoNotOptimize(toolMapPdf(map, icons, benchStyle(), kMapA3Width, kMapA3Height));
+        if (form == 1) benchmark::DoNotOptimize(toolMapPdf(map, icons, benchStyle(), kMapA4Width, kMapA4Height));
+        if (form == 2) benchmark::DoNotOptimize(toolMapSvg(map, icons, benchStyle(), kMapA3Width, 0));
+    }
+    state.SetLabel(form == 0 ? "PDF A3" : form == 1 ? "PDF A4" : "SVG");
+}
+BENCHMARK(BM_ToolMapFile)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
+
+// What batch mode does after start-up: the map and the three files' bytes
+// (writing them to a disk is left out).
+void BM_ToolMapBatchBytes(benchmark::State& state) {
+    programTools();
+    const IconProvider icons = programIconProvider();
+    for (auto _ : state) {
+        const ToolMap map = buildToolMap();
+        benchmark::DoNotOptimize(toolMapPdf(map, icons, benchStyle(), kMapA3Width, kMapA3Height));
+        benchmark::DoNotOptimize(toolMapPdf(map, icons, benchStyle(), kMapA4Width, kMapA4Height));
+        benchmark::DoNotOptimize(toolMapSvg(map, icons, benchStyle(), kMapA3Width, 0));
     }
 }
-BENCHMARK(BM_ToolMapThreeFiles)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ToolMapBatchBytes)->Unit(benchmark::kMillisecond);
+
+// The window's first frame after the menu opened it: the map built, the
+// atlas of 30-pixel icons rendered, the rows laid out and every part drawn
+// (into the recorder instead of a GPU).
+void BM_ToolMapWindowFirstFrame(benchmark::State& state) {
+    programTools();
+    gfx::Recorder& recorder = gfx::useRecordingBackend(1280, 760);
+    setUiScale(1);
+    buildTheme(false);
+    loadDefaultFonts();
+    for (auto _ : state) {
+        forgetIconAtlases();
+        recorder.clearCalls();
+        openMapa();
+        frameInput() = FrameInput{};
+        frameInput().reactLayer = 2;
+        drawMapa({1280, 760}, 0, false);
+        closeMapa();
+    }
+    releaseUiFonts();
+    gfx::resetRecording();
+}
+BENCHMARK(BM_ToolMapWindowFirstFrame)->Unit(benchmark::kMillisecond);
 
 }  // namespace
