@@ -8,10 +8,12 @@
 
 #include "app/bars/toolbar.h"
 #include "app/dialogs/keys_editor.h"
+#include "app/dialogs/modal_dialog.h"
 #include "app/dialogs/popup_menu.h"
 #include "app/menus/menu_bar.h"
 #include "gfx/window.h"
 #include "help/help_window.h"
+#include "help/tool_map_window.h"
 #include "model/document.h"
 #include "platform/files.h"
 #include "ui/ui_fonts.h"
@@ -99,6 +101,34 @@ std::string helpText() {
         }
     out += "ayuda encabezado\t" + oneLine(heading) + "\n";
     out += "ayuda desplazamiento\t" + std::to_string(int(h.scroll)) + "\n";
+// The tool map while it is open: "mapa" says whether it is; its box, search
+// field and buttons, the search text and each cell in sight ("mapa celda
+// <tool>").
+std::string toolMapText() {
+    const ToolMapWindowState& m = toolMapWindowState();
+    std::string out = std::string("mapa\t") + (m.open ? "abierto" : "cerrado") + "\n";
+    if (!m.open) return out;
+    const gfx::Size win = gfx::windowSize();
+    const ToolMapGeometry g = toolMapWindowGeometry(win);
+    out += layoutRectLine("mapa caja", g.box);
+    out += layoutRectLine("mapa búsqueda", g.searchField);
+    out += layoutRectLine("mapa +", g.plus);
+    out += layoutRectLine("mapa -", g.minus);
+    out += layoutRectLine("mapa Cerrar", g.close);
+    out += layoutRectLine("mapa Exportar…", g.exportButton);
+    out += "búsqueda del mapa\t" + oneLine(m.search) + "\n";
+    out += "tamaño del mapa\t" + std::to_string(m.mapIconStep) + "\n";
+    for (const MapCellPlace& c : visibleMapCells(win)) out += layoutRectLine("mapa celda " + oneLine(c.name), c.rect);
+    return out;
+}
+
+// The modal dialog while one is shown: its title ("diálogo") and its
+// buttons ("diálogo botón <label>").
+std::string modalText() {
+    if (!modalOpen()) return {};
+    std::string out = "diálogo\t" + oneLine(modal().title) + "\n";
+    for (const ModalButtonPlace& b : modalButtonPlaces(gfx::windowSize()))
+        out += layoutRectLine("diálogo botón " + oneLine(b.label), b.rect);
     return out;
 }
 
@@ -116,6 +146,8 @@ std::string stateText() {
     out += "captura de atajo\t" + oneLine(keys.captureActionId) + "\n";
     out += "mensaje de atajos\t" + oneLine(keys.message) + "\n";
     out += helpText();
+    out += toolMapText();
+    out += modalText();
     return out;
 }
 

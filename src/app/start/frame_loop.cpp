@@ -23,6 +23,7 @@
 #include "gfx/render.h"
 #include "gfx/window.h"
 #include "help/help_window.h"
+#include "help/tool_map_window.h"
 #include "sheets/sheet_composition.h"
 #include "tools/editing/dimension_anchors_shell.h"
 #include "ui/theme.h"
@@ -230,6 +231,8 @@ void runFrame(LoopState& st) {
     // dialog.
     drawKeysEditor();
     drawGlossary();
+    // The tool map, after the help window.
+    drawMapa();
     // The modal dialog.
     drawModal();
     // The tooltip, last.
