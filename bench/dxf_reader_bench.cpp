@@ -31,7 +31,7 @@
 #include <new>
 #include <string>
 
-#include "app/startup_memory.h"
+#include "app/start/startup_memory.h"
 #include "files/dxf_reader.h"
 #include "model/document.h"
 #include "model/object.h"

@@ -15,7 +15,7 @@
 #include <cstdlib>
 #include <numbers>
 
-#include "app/startup_memory.h"
+#include "app/start/startup_memory.h"
 #include "files/obj_import.h"
 #include "files/obj_reader.h"
 #include "files/obj_writer.h"

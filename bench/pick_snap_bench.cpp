@@ -9,7 +9,6 @@
 #include <cmath>
 #include <numbers>
 
-#include "app/shell_services.h"
 #include "gfx/recorder.h"
 #include "model/document.h"
 #include "model/primitives.h"
@@ -17,6 +16,7 @@
 #include "view/render_cache.h"
 #include "view/snap.h"
 #include "view/view_camera.h"
+#include "workspace/shell_services.h"
 
 namespace {
 

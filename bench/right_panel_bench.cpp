@@ -6,17 +6,17 @@
 
 #include <benchmark/benchmark.h>
 
-#include "app/right_panel.h"
-#include "app/shell_services.h"
-#include "app/spaces.h"
+#include "app/panel/right_panel.h"
 #include "gfx/recorder.h"
 #include "model/document.h"
 #include "model/primitives.h"
-#include "tools/viewport_window_edit.h"
+#include "tools/paper/viewport_window_edit.h"
 #include "ui/theme.h"
 #include "ui/ui_fonts.h"
 #include "view/view_camera.h"
 #include "view/window_layout.h"
+#include "workspace/shell_services.h"
+#include "workspace/spaces.h"
 
 namespace {
 

@@ -12,7 +12,6 @@
 #include <numbers>
 #include <string>
 
-#include "app/shell_services.h"
 #include "gfx/gfx.h"
 #include "gfx/recorder.h"
 #include "model/document.h"
@@ -21,6 +20,7 @@
 #include "view/render_cache.h"
 #include "view/scene_pass.h"
 #include "view/view_camera.h"
+#include "workspace/shell_services.h"
 
 namespace {
 

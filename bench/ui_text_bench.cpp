@@ -2,10 +2,10 @@
 // fitting a long label every frame, and outlining a line of 3D text.
 #include <benchmark/benchmark.h>
 
-#include "app/shell_services.h"
 #include "ui/font_face.h"
 #include "ui/ui_fonts.h"
 #include "ui/widgets.h"
+#include "workspace/shell_services.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "app/startup_scale.h"
+#include "app/start/startup_scale.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string text(reinterpret_cast<const char*>(data), size);

@@ -8,8 +8,8 @@
 #include <cstdlib>
 #include <string>
 
-#include "app/startup_preferences.h"
-#include "app/update_settings.h"
+#include "app/settings/startup_preferences.h"
+#include "app/settings/update_settings.h"
 #include "platform/log.h"
 #include "ui/key_chords.h"
 #include "ui/tool_aliases.h"

@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "app/startup_preferences.h"
+#include "app/settings/startup_preferences.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string text(reinterpret_cast<const char*>(data), size);

@@ -4,8 +4,8 @@
 #include <limits>
 #include <utility>
 
-#include "app/shell_services.h"
 #include "model/id_gaps.h"
+#include "workspace/shell_services.h"
 
 namespace {
 

@@ -1,16 +1,18 @@
 #include "tools/tool_sets.h"
 
-#include "app/tool_registry.h"
-#include "tools/dim_tool.h"
-#include "tools/dimension_anchors_shell.h"
+#include "tools/drawing/tool_set_1.h"
+#include "tools/editing/dim_tool.h"
+#include "tools/editing/dimension_anchors_shell.h"
+#include "tools/editing/tool_set_2.h"
+#include "tools/paper/paper_tools.h"
+#include "workspace/tool_registry.h"
 
 void registerToolSets() {
     registerTools();
+    registerTools2();
     // Later tool sets register here, before the paper-space tools.
     registerPaperTools();
     sortToolRegistry();
-    // The tools' dialogs and menus are the shell's; dimensions placed on a
-    // sheet anchor to what the windows show.
-    connectToolHooks();
+    // Dimensions placed on a sheet anchor to what the windows show.
     setDimensionAnchorHook([](Object& dimension) { computeDimensionAnchors(dimension); });
 }

@@ -3,12 +3,12 @@
 #include <algorithm>
 #include <cmath>
 
-#include "app/shell_services.h"
 #include "gfx/render.h"
 #include "gfx/shapes.h"
 #include "ui/font_prepare.h"
 #include "ui/icon_painter.h"
 #include "ui/icon_raster.h"
+#include "workspace/shell_services.h"
 
 namespace {
 

@@ -2,10 +2,10 @@
 
 #include <string>
 
-#include "app/shell_services.h"
 #include "ui/icon_atlas.h"
 #include "ui/theme.h"
 #include "ui/widgets.h"
+#include "workspace/shell_services.h"
 
 bool iconButton(gfx::Rect box, int iconId, bool active, std::string_view tooltip, bool enabled, bool tooltipBelow,
                 bool dimmed, float iconSize) {

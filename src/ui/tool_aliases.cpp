@@ -2,10 +2,10 @@
 
 #include <algorithm>
 
-#include "app/shell_services.h"
 #include "platform/log.h"
 #include "ui/key_chords.h"
 #include "ui/ui_prefs.h"
+#include "workspace/shell_services.h"
 
 namespace {
 

@@ -4,7 +4,6 @@
 #include <cstdlib>
 #include <utility>
 
-#include "app/shell_services.h"
 #include "gfx/render.h"
 #include "platform/files.h"
 #include "ui/font_face.h"
@@ -12,6 +11,7 @@
 #include "ui/icon_atlas.h"
 #include "ui/theme.h"
 #include "ui/widgets.h"
+#include "workspace/shell_services.h"
 
 namespace {
 

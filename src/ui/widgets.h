@@ -14,9 +14,9 @@
 #include <string>
 #include <string_view>
 
-#include "app/shell_services.h"
 #include "gfx/text.h"
 #include "gfx/types.h"
+#include "workspace/shell_services.h"
 
 // A base size in pixels at the UI scale: int(base · uiScale() + 0.5).
 int uiPx(float base);

@@ -3,10 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "app/shell_services.h"
-#include "app/spaces.h"
-#include "app/tool_preview.h"
-#include "app/tool_registry.h"
 #include "gfx/render.h"
 #include "gfx/shapes.h"
 #include "model/document.h"
@@ -17,6 +13,10 @@
 #include "view/view_camera.h"
 #include "view/visibility.h"
 #include "view/window_layout.h"
+#include "workspace/shell_services.h"
+#include "workspace/spaces.h"
+#include "workspace/tool_preview.h"
+#include "workspace/tool_registry.h"
 
 namespace {
 

@@ -6,11 +6,6 @@
 #include <filesystem>
 #include <unordered_set>
 
-#include "app/shell_services.h"
-#include "app/shell_settings.h"
-#include "app/spaces.h"
-#include "app/tool_preview.h"
-#include "app/tool_registry.h"
 #include "gfx/render.h"
 #include "gfx/shapes.h"
 #include "gfx/text.h"
@@ -30,6 +25,11 @@
 #include "view/view_camera.h"
 #include "view/viewport_windows.h"
 #include "view/visibility.h"
+#include "workspace/shell_services.h"
+#include "workspace/shell_settings.h"
+#include "workspace/spaces.h"
+#include "workspace/tool_preview.h"
+#include "workspace/tool_registry.h"
 
 namespace {
 

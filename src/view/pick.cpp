@@ -2,12 +2,12 @@
 
 #include <cmath>
 
-#include "app/shell_services.h"
 #include "mesh/mesh_query.h"
 #include "model/document.h"
 #include "view/render_cache.h"
 #include "view/view_camera.h"
 #include "view/visibility.h"
+#include "workspace/shell_services.h"
 
 namespace {
 

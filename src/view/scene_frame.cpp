@@ -2,12 +2,12 @@
 
 #include <cmath>
 
-#include "app/shell_services.h"
-#include "app/spaces.h"
-#include "app/tool_preview.h"
 #include "mesh/section.h"
 #include "model/document.h"
 #include "view/visibility.h"
+#include "workspace/shell_services.h"
+#include "workspace/spaces.h"
+#include "workspace/tool_preview.h"
 
 namespace {
 

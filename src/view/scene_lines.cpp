@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <cmath>
 
-#include "app/shell_services.h"
 #include "model/object.h"
 #include "view/render_cache.h"
 #include "view/view_camera.h"
+#include "workspace/shell_services.h"
 
 namespace {
 

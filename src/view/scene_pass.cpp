@@ -3,11 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "app/shell_services.h"
-#include "app/shell_settings.h"
-#include "app/tool.h"
-#include "app/tool_preview.h"
-#include "app/tool_registry.h"
 #include "gfx/render.h"
 #include "model/document.h"
 #include "model/images.h"
@@ -18,6 +13,11 @@
 #include "view/texture_cache.h"
 #include "view/view_camera.h"
 #include "view/visibility.h"
+#include "workspace/shell_services.h"
+#include "workspace/shell_settings.h"
+#include "workspace/tool.h"
+#include "workspace/tool_preview.h"
+#include "workspace/tool_registry.h"
 
 namespace {
 

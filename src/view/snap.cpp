@@ -3,9 +3,6 @@
 #include <cmath>
 #include <cstring>
 
-#include "app/shell_services.h"
-#include "app/tool.h"
-#include "app/tool_registry.h"
 #include "geom/curve_object.h"
 #include "gfx/input.h"
 #include "mesh/mesh_query.h"
@@ -17,6 +14,9 @@
 #include "view/render_cache.h"
 #include "view/view_camera.h"
 #include "view/visibility.h"
+#include "workspace/shell_services.h"
+#include "workspace/tool.h"
+#include "workspace/tool_registry.h"
 
 namespace {
 

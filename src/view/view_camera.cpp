@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "app/shell_settings.h"
+#include "workspace/shell_settings.h"
 
 namespace {
 

@@ -1,12 +1,16 @@
 #include "view/view_frame.h"
 
-#include "app/shell_services.h"
-#include "app/shell_settings.h"
-#include "app/toolbar.h"
 #include "gfx/window.h"
 #include "model/document.h"
 #include "ui/ui_fonts.h"
 #include "ui/widgets.h"
+#include "workspace/shell_services.h"
+#include "workspace/shell_settings.h"
+
+std::function<void(LayoutInput&)>& toolbarLayoutHook() {
+    static std::function<void(LayoutInput&)> hook;
+    return hook;
+}
 
 LayoutInput currentLayoutInput() {
     LayoutInput in;
@@ -21,7 +25,7 @@ LayoutInput currentLayoutInput() {
     in.splitX = s.viewLayout.splitX;
     in.splitY = s.viewLayout.splitY;
     in.smallFontSize = float(uiFontSmall().baseSize);
-    addToolbarsToLayout(in);
+    if (toolbarLayoutHook()) toolbarLayoutHook()(in);
     return in;
 }
 

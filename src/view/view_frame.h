@@ -6,6 +6,8 @@
 // order; each is one line there. Main thread only; needs the window for
 // its size (without one the size is 0 × 0 and nothing gets a pane).
 
+#include <functional>
+
 #include "gfx/types.h"
 #include "model/vecmath.h"
 #include "view/window_layout.h"
@@ -15,6 +17,11 @@
 // notice, template design and viewport work are not part of it yet: their
 // owners fill those fields when they arrive.
 LayoutInput currentLayoutInput();
+
+// Adds the room the shell's toolbars take to a layout input (the side
+// columns and the heights of the top and bottom rows). The shell sets it at
+// start; while it is empty the layout has no toolbars.
+std::function<void(LayoutInput&)>& toolbarLayoutHook();
 
 // Lays the window out for this frame (layoutScreen over the run's layout,
 // selection and view records), then makes a maximised view the active one.

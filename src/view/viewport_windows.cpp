@@ -4,9 +4,6 @@
 #include <cmath>
 #include <vector>
 
-#include "app/shell_services.h"
-#include "app/shell_settings.h"
-#include "app/spaces.h"
 #include "gfx/render.h"
 #include "gfx/shapes.h"
 #include "model/annotation.h"
@@ -21,6 +18,9 @@
 #include "view/sheet_draw.h"
 #include "view/view_camera.h"
 #include "view/visibility.h"
+#include "workspace/shell_services.h"
+#include "workspace/shell_settings.h"
+#include "workspace/spaces.h"
 
 namespace {
 

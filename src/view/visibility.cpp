@@ -1,10 +1,10 @@
 #include "view/visibility.h"
 
-#include "app/shell_services.h"
 #include "model/categories.h"
 #include "model/document.h"
 #include "model/model_hash.h"
 #include "view/viewport_hooks.h"
+#include "workspace/shell_services.h"
 
 namespace {
 

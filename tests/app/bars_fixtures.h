@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "app/project_paths.h"
-#include "app/status_bar.h"
-#include "app/top_bar.h"
-#include "app/window_title.h"
+#include "app/bars/status_bar.h"
+#include "app/bars/top_bar.h"
+#include "app/bars/window_title.h"
+#include "app/project/project_paths.h"
 #include "gfx/recorder.h"
 #include "tool_fixtures.h"
 #include "ui/theme.h"

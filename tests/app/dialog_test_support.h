@@ -6,12 +6,12 @@
 
 #include <gtest/gtest.h>
 
-#include "app/modal_dialog.h"
-#include "app/popup_menu.h"
-#include "app/shell_services.h"
+#include "app/dialogs/modal_dialog.h"
+#include "app/dialogs/popup_menu.h"
 #include "gfx/recorder.h"
 #include "ui/theme.h"
 #include "ui/ui_fonts.h"
+#include "workspace/shell_services.h"
 
 class DialogTest : public ::testing::Test {
 protected:

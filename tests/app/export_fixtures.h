@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "app/export_commands.h"
+#include "app/commands/export_commands.h"
 #include "model/document.h"
 #include "model/object.h"
 #include "model/primitives.h"

@@ -12,15 +12,15 @@
 #include <string>
 #include <vector>
 
+#include "app/project/autosave.h"
+#include "app/project/instance_slot.h"
+#include "app/project/project_commands.h"
+#include "app/project/recovery.h"
 #include "app_test_support.h"
-#include "app/autosave.h"
-#include "app/instance_slot.h"
-#include "app/project_commands.h"
-#include "app/recovery.h"
-#include "app/shell_services.h"
-#include "app/spaces.h"
 #include "model/document.h"
 #include "platform/dialogs.h"
+#include "workspace/shell_services.h"
+#include "workspace/spaces.h"
 
 // The open modal dialog as the commands asked for it.
 struct ModalSeen {

@@ -11,13 +11,13 @@
 #include <string>
 #include <vector>
 
-#include "app/dispatcher.h"
-#include "app/shell_settings.h"
-#include "app/typed_input.h"
-#include "app/view_input.h"
+#include "app/input/dispatcher.h"
+#include "app/input/typed_input.h"
+#include "app/input/view_input.h"
 #include "tool_fixtures.h"
 #include "view/view_camera.h"
 #include "view/window_layout.h"
+#include "workspace/shell_settings.h"
 
 // A tool whose answers the test sets, recording points, numbers and texts.
 class RecordingTool : public Tool {

@@ -5,9 +5,9 @@
 #include <set>
 #include <utility>
 
-#include "app/shell_services.h"
 #include "model/document.h"
 #include "model/primitives.h"
+#include "workspace/shell_services.h"
 
 namespace {
 

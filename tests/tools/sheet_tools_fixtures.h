@@ -10,14 +10,14 @@
 #include <string>
 #include <vector>
 
-#include "../app/tool_fixtures.h"
-#include "app/spaces.h"
 #include "model/document.h"
 #include "sheets/defaults_file.h"
-#include "tools/defaults_file_menu.h"
-#include "tools/viewport_window_edit.h"
-#include "tools/viewport_window_tool.h"
+#include "tool_fixtures.h"
+#include "tools/paper/defaults_file_menu.h"
+#include "tools/paper/viewport_window_edit.h"
+#include "tools/paper/viewport_window_tool.h"
 #include "view/window_layout.h"
+#include "workspace/spaces.h"
 
 class SheetToolsTest : public ToolFrameworkTest {
 protected:

@@ -12,16 +12,16 @@
 #include <string>
 #include <vector>
 
-#include "app/shell_services.h"
-#include "app/spaces.h"
-#include "app/tool.h"
-#include "app/tool_preview.h"
-#include "app/tool_registry.h"
-#include "app/work_units.h"
 #include "fresh_folder.h"
 #include "model/document.h"
 #include "platform/log.h"
 #include "tools/tool_sets.h"
+#include "workspace/shell_services.h"
+#include "workspace/spaces.h"
+#include "workspace/tool.h"
+#include "workspace/tool_preview.h"
+#include "workspace/tool_registry.h"
+#include "workspace/work_units.h"
 
 class ToolsTest : public ::testing::Test {
 protected:

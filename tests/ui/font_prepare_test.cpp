@@ -8,13 +8,13 @@
 #include <algorithm>
 #include <vector>
 
-#include "app/shell_services.h"
 #include "gfx/recorder.h"
 #include "ui/font_face.h"
 #include "ui/font_prepare.h"
 #include "ui/icon_atlas.h"
 #include "ui/icon_raster.h"
 #include "ui/ui_fonts.h"
+#include "workspace/shell_services.h"
 
 namespace {
 

@@ -7,11 +7,11 @@
 #include <cmath>
 #include <vector>
 
-#include "app/shell_services.h"
 #include "gfx/recorder.h"
 #include "gfx/render.h"
 #include "ui/icon_atlas.h"
 #include "ui/ui_fonts.h"
+#include "workspace/shell_services.h"
 
 namespace {
 

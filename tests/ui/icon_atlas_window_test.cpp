@@ -11,10 +11,10 @@
 #include <cstdlib>
 #include <string>
 
-#include "app/shell_services.h"
 #include "gfx/gfx.h"
 #include "ui/icon_atlas.h"
 #include "ui/icon_painter.h"
+#include "workspace/shell_services.h"
 
 using namespace gfx;
 

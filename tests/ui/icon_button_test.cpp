@@ -6,11 +6,11 @@
 #include <optional>
 #include <vector>
 
-#include "app/shell_services.h"
 #include "gfx/recorder.h"
 #include "ui/icon_atlas.h"
 #include "ui/icon_button.h"
 #include "ui/theme.h"
+#include "workspace/shell_services.h"
 
 namespace {
 

@@ -5,11 +5,11 @@
 #include <fstream>
 #include <string>
 
-#include "app/shell_services.h"
+#include "fresh_folder.h"
 #include "gfx/recorder.h"
 #include "ui/font_face.h"
 #include "ui/ui_fonts.h"
-#include "fresh_folder.h"
+#include "workspace/shell_services.h"
 
 namespace {
 

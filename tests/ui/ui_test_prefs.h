@@ -4,12 +4,12 @@
 // sent into a fresh folder, the alias and action tables built from a small
 // list of tools, and everything put back when the test ends.
 
-#include "../app/app_test_support.h"
-#include "app/shell_services.h"
-#include "app/startup_preferences.h"
+#include "app/settings/startup_preferences.h"
+#include "app_test_support.h"
 #include "ui/key_chords.h"
 #include "ui/tool_aliases.h"
 #include "ui/ui_prefs.h"
+#include "workspace/shell_services.h"
 
 // Línea, Polilínea, Caja, Caja centro (a variant), Esfera, Superficie plana,
 // Superficie por puntos, Estirar, Hélice, Espiral, and one tool without an

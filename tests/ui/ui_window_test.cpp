@@ -9,12 +9,12 @@
 #include <fstream>
 #include <iterator>
 
-#include "app/shell_services.h"
+#include "fresh_folder.h"
 #include "gfx/gfx.h"
 #include "ui/theme.h"
 #include "ui/ui_fonts.h"
 #include "ui/widgets.h"
-#include "fresh_folder.h"
+#include "workspace/shell_services.h"
 
 namespace {
 

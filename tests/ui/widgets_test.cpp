@@ -5,14 +5,14 @@
 #include <optional>
 #include <string>
 
-#include "app/shell_services.h"
+#include "fresh_folder.h"
 #include "gfx/input.h"
 #include "gfx/recorder.h"
 #include "platform/log.h"
 #include "ui/theme.h"
 #include "ui/ui_fonts.h"
 #include "ui/widgets.h"
-#include "fresh_folder.h"
+#include "workspace/shell_services.h"
 
 namespace {
 

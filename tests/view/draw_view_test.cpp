@@ -4,10 +4,6 @@
 
 #include <memory>
 
-#include "app/shell_services.h"
-#include "app/spaces.h"
-#include "app/tool.h"
-#include "app/tool_registry.h"
 #include "gfx/recorder.h"
 #include "model/document.h"
 #include "ui/ui_fonts.h"
@@ -15,6 +11,10 @@
 #include "view/render_cache.h"
 #include "view/view_camera.h"
 #include "view/window_layout.h"
+#include "workspace/shell_services.h"
+#include "workspace/spaces.h"
+#include "workspace/tool.h"
+#include "workspace/tool_registry.h"
 
 namespace {
 

@@ -8,13 +8,13 @@
 #include <string>
 #include <vector>
 
-#include "app/shell_services.h"
-#include "app/tool.h"
 #include "model/document.h"
 #include "model/primitives.h"
 #include "view/render_cache.h"
 #include "view/view_camera.h"
 #include "view_fixtures.h"
+#include "workspace/shell_services.h"
+#include "workspace/tool.h"
 
 namespace scenefix {
 

@@ -5,12 +5,12 @@
 
 #include <gtest/gtest.h>
 
-#include "app/tool_preview.h"
 #include "gfx/recorder.h"
 #include "gfx/render.h"
 #include "scene_fixtures.h"
 #include "ui/theme.h"
 #include "view/scene_frame.h"
+#include "workspace/tool_preview.h"
 
 namespace {
 

@@ -11,11 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "app/frame_loop.h"
-#include "app/input_hooks.h"
-#include "app/shell_services.h"
-#include "app/shell_settings.h"
-#include "app/spaces.h"
+#include "app/input/input_hooks.h"
+#include "app/start/frame_loop.h"
+#include "fresh_folder.h"
 #include "gfx/gfx.h"
 #include "model/document.h"
 #include "sheets/viewport_projection.h"
@@ -25,8 +23,10 @@
 #include "view/view_camera.h"
 #include "view/view_frame.h"
 #include "view/window_layout.h"
-#include "fresh_folder.h"
 #include "view_fixtures.h"
+#include "workspace/shell_services.h"
+#include "workspace/shell_settings.h"
+#include "workspace/spaces.h"
 
 namespace {
 

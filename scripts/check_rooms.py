@@ -1,0 +1,117 @@
+#!/usr/bin/env python3
+"""Holds the directions in which the rooms of src/ may include each other.
+
+Reads every `#include "…"` under src/ and fails, naming the file and the line,
+when a room includes one it may not. The table below matches ARCHITECTURE.md.
+Usage: check_rooms.py [src folder]
+"""
+import os
+import re
+import sys
+
+# The rooms from the ground up. A room may include itself and every room
+# listed before it, never one after it.
+ORDER = [
+    "platform",   # files, log, crash handler, dialogs, lock, HTTPS
+    "gfx",        # our graphics layer over GLFW and OpenGL
+    "model",      # document model and geometry primitives
+    "mesh",       # mesh kernel; the only room that includes CGAL
+    "geom",       # curve geometry and constructions
+    "solids",     # solid editing operations
+    "sheets",     # sheet composition, projected views, paper-space data
+    "files",      # project files and exchange formats
+    "ui",         # theme, fonts, icons, widgets, preferences records
+    "workspace",  # documents with undo, work units, settings, tool interface and registry
+    "view",       # cameras, visibility, picking, snaps, drawing of views and sheets
+    "tools",      # the tool sets, one folder each
+    "help",       # help window and tool map
+    "update",     # update check
+    "app",        # the shell, in rooms of its own
+]
+
+# The shell's rooms, from the ground up: each may include the ones before it.
+APP_ORDER = ["settings", "project", "input", "dialogs", "commands", "menus", "bars", "panel", "start"]
+
+# A tool set includes the shared helpers of tools/common/ and never another
+# set; the registration at tools/ itself includes every set.
+TOOL_SETS = ["drawing", "editing", "paper", "detailing", "utilities"]
+
+# Headers any room may include although they live higher: declarations whose
+# definitions the shell provides (the active document, the status line, the
+# UI scale and the frame's input).
+ANYWHERE = {"workspace/shell_services.h"}
+
+# Single exceptions to the order, each with its reason.
+EXCEPTIONS = {
+    # Object evaluation fills flat outlines and hatches with triangles.
+    ("model", "mesh/triangulate.h"),
+}
+
+INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"')
+
+
+def room_of(path):
+    """(top room, sub-room or '') of a path relative to src/."""
+    parts = path.split("/")
+    if len(parts) == 1:
+        return ("main", "")
+    sub = parts[1] if len(parts) > 2 and parts[0] in ("app", "tools") else ""
+    return (parts[0], sub)
+
+
+def allowed(src, target):
+    if target in ANYWHERE:
+        return True
+    (a, asub), (b, bsub) = room_of(src), room_of(target)
+    if (a, target) in EXCEPTIONS:
+        return True
+    if a == "main":
+        return True
+    if a not in ORDER or b not in ORDER:
+        return False
+    if a != b:
+        return ORDER.index(b) < ORDER.index(a)
+    if a == "app":
+        if asub == bsub:
+            return True
+        if asub not in APP_ORDER or bsub not in APP_ORDER:
+            return False
+        return APP_ORDER.index(bsub) < APP_ORDER.index(asub)
+    if a == "tools":
+        if asub == bsub or bsub == "common":
+            return True
+        # The registration at tools/ itself reaches every set.
+        return asub == ""
+    return True
+
+
+def main():
+    root = sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(__file__), "..", "src")
+    root = os.path.normpath(root)
+    faults = []
+    for folder, _, names in os.walk(root):
+        for name in sorted(names):
+            if not name.endswith((".h", ".cpp", ".c")):
+                continue
+            full = os.path.join(folder, name)
+            rel = os.path.relpath(full, root).replace(os.sep, "/")
+            with open(full, encoding="utf-8", errors="replace") as f:
+                for number, line in enumerate(f, 1):
+                    m = INCLUDE.match(line)
+                    if not m or "/" not in m.group(1):
+                        continue
+                    target = m.group(1)
+                    if not os.path.exists(os.path.join(root, target)):
+                        continue  # a library's header or a generated one
+                    if not allowed(rel, target):
+                        faults.append(f"src/{rel}:{number}: includes {target}, a room it may not reach")
+    for fault in faults:
+        print(fault)
+    if faults:
+        print(f"{len(faults)} include(s) against the directions of the rooms (ARCHITECTURE.md).")
+        return 1
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

@@ -1,0 +1,106 @@
+// The toolbars' part of each frame: the bars drawn and dragged, then, for
+// the window checks, the window's rectangles and a few states written to the
+// file named by FENDRO_TEST_LAYOUT. The checks click where the program says
+// things are, so a moved pane or bar never sends their clicks astray.
+
+#include <cstdlib>
+#include <string>
+
+#include "app/bars/toolbar.h"
+#include "app/dialogs/keys_editor.h"
+#include "app/dialogs/popup_menu.h"
+#include "app/menus/menu_bar.h"
+#include "gfx/window.h"
+#include "model/document.h"
+#include "platform/files.h"
+#include "ui/ui_fonts.h"
+#include "ui/widgets.h"
+#include "view/view_frame.h"
+#include "view/window_layout_text.h"
+#include "workspace/shell_services.h"
+#include "workspace/spaces.h"
+
+namespace {
+
+// The file named by the environment, "" when none (read once).
+const std::string& layoutFile() {
+    static const std::string path = [] {
+        const char* p = std::getenv("FENDRO_TEST_LAYOUT");
+        return std::string(p ? p : "");
+    }();
+    return path;
+}
+
+// Line breaks and tabs of a text would break the one-line-per-item form.
+std::string oneLine(std::string text) {
+    for (char& c : text)
+        if (c == '\n' || c == '\r' || c == '\t') c = ' ';
+    return text;
+}
+
+float px(float base) { return float(uiPx(base)); }
+
+// The titles of the menu bar: "título <name>".
+std::string menuTitlesText() {
+    std::vector<float> widths;
+    for (const std::string& t : menuBarTitles()) widths.push_back(uiTextWidth(t, uiFont()));
+    const std::vector<gfx::Rect> rects = menuBarTitleRects(widths, uiScale(), windowLayout().menuBarHeight);
+    std::string out;
+    for (size_t i = 0; i < rects.size() && i < menuBarTitles().size(); ++i)
+        out += layoutRectLine("título " + menuBarTitles()[i], rects[i]);
+    return out;
+}
+
+// The open list popup: its box ("menú") and each entry in sight ("entrada
+// <label>"), rows of 27 and dividing lines of 9 below a margin of 5, as the
+// popup lays them out.
+std::string popupText() {
+    const PopupMenu& p = popupMenu();
+    if (!p.open || p.paletteMode) return {};
+    const gfx::Size win = gfx::windowSize();
+    const gfx::Rect box = popupRect(p, win.width, win.height);
+    std::string out = layoutRectLine("menú", box);
+    if (p.ownerMenu >= 0 && p.ownerMenu < int(menuBarTitles().size()))
+        out += "menú de\t" + menuBarTitles()[size_t(p.ownerMenu)] + "\n";
+    float top = box.y + px(5) - p.scroll;
+    for (const MenuItem& item : p.items) {
+        if (item.swatch >= 0) continue;
+        if (item.separator) {
+            top += px(9);
+            continue;
+        }
+        if (top >= box.y && top + px(27) <= box.y + box.height)
+            out += layoutRectLine("entrada " + oneLine(item.label), {box.x + px(5), top, box.width - px(10), px(27)});
+        top += px(27);
+    }
+    return out;
+}
+
+std::string stateText() {
+    std::string out = windowLayoutText(windowLayout(), viewRecords());
+    out += menuTitlesText();
+    out += popupText();
+    out += toolbarLayoutText();
+    if (toolbarDragged()) out += "barra arrastrada\t" + draggedBarName() + "\n";
+    out += std::string("espacio\t") + (sheetsActive() ? "láminas" : "modelo") + "\n";
+    out += "selección\t" + std::to_string(activeDocument().selection.size()) + "\n";
+    const KeysEditorState& keys = keysEditorState();
+    out += std::string("atajos\t") + (keys.open ? "abierto" : "cerrado") + "\n";
+    out += "captura de atajo\t" + oneLine(keys.captureActionId) + "\n";
+    out += "mensaje de atajos\t" + oneLine(keys.message) + "\n";
+    return out;
+}
+
+}  // namespace
+
+void drawToolbars() {
+    dragBars();
+    const std::string& path = layoutFile();
+    if (path.empty()) return;
+    static std::string written;
+    std::string text = stateText();
+    if (text == written) return;
+    // Written whole or not at all: a check never reads half a file. A
+    // failed write is tried again at the next frame.
+    if (writeFileAtomic(path, text)) written = std::move(text);
+}

@@ -1,0 +1,81 @@
+#pragma once
+
+// The top bar under the menu bar: the switch between the 3D and 2D spaces,
+// the file buttons, undo and redo, zoom extents and the line-weight switch,
+// then the buttons of the space (view maximising and display modes in 3D;
+// a quick PDF and the sheet templates in 2D); at the right end the theme,
+// font and highlight-colour buttons. Drawn once per frame; keeps no state
+// of its own. Main thread only.
+//
+// Commands built elsewhere reach the bar through topBarHooks(); a button
+// whose command is not connected is drawn disabled, never a button that
+// silently does nothing.
+
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "app/bars/status_bar.h"
+#include "app/commands/space_switch.h"
+#include "gfx/types.h"
+
+struct Document;
+
+struct TopBarHooks {
+    // Makes the 3D model (0) or the sheets (1) the active space.
+    std::function<void(int space)> switchSpace;
+    // Whether the user works in the model through a viewport window, and
+    // how to stop. TODO(connect: workingInViewport, leaveViewport)
+    std::function<bool()> workingInViewport;
+    std::function<void()> leaveViewport;
+    // The label with the shortcut of a command word in parentheses.
+    // TODO(connect: labelWithShortcut) until then the label alone.
+    std::function<std::string(const std::string& label, const std::string& action)> labelWithShortcut;
+    std::function<void()> newProject;
+    std::function<void()> openDoc;
+    // Saves the project as it was last saved (or asks where).
+    std::function<void()> saveProject;
+    // Makes the cut tool the active tool.
+    std::function<void()> startSectionTool;
+    // The PDF dialog of the sheets.
+    std::function<void()> exportPdf;
+    // The PDF bytes of flattened sheets and the summary that follows
+    // "Junto al proyecto — " once they are written; false with the reason in
+    // summary when no PDF could be made.
+    std::function<bool(const Document& flattened, const std::string& pdfName, std::string& bytes,
+                       std::string& summary)>
+        sheetsPdf;
+    // The entries of the template, font and highlight-colour menus.
+    // TODO(connect: templateMenu, accentMenu)
+    std::function<std::vector<BarMenuEntry>()> templateMenu;
+    std::function<std::vector<BarMenuEntry>()> fontMenu;
+    std::function<std::vector<BarMenuEntry>()> accentMenu;
+    BarPopupOpener openPopup;
+};
+TopBarHooks& topBarHooks();
+
+// Draws the bar in its rectangle of windowLayout() and runs what is clicked.
+void drawTopBar();
+
+// An icon button of [32] × [32] at the running x on the button row, its
+// tooltip below it; x advances by [32] + [2]. True when clicked.
+bool topBarButton(float& x, int icon, std::string_view tooltip, bool active, bool enabled = true);
+// A gap with a thin vertical line in it: x advances by [6] + [8].
+void topBarDivider(float& x);
+
+// The rectangles of the two segments of the space switch ("3D", "2D") for
+// the current layout.
+gfx::Rect spaceSwitchSegment(int space);
+
+// The quick PDF: the sheets as "<project name>.pdf" beside the project
+// (in the folder holding a single project file, in a project folder), with
+// no question before an existing file is replaced. True when written:
+// "Junto al proyecto — " and the summary in the status line; on failure
+// "No se ha podido escribir el PDF (¿está abierto en otro programa?)." and
+// an existing PDF stays as it was.
+bool quickPdf();
+
+// The theme after this one in the order claro → oscuro → cianotipo →
+// cianotipo monocromo → claro.
+int nextThemeNumber(int themeNumber);

@@ -1,0 +1,193 @@
+#include "app/commands/import_commands.h"
+
+#include <functional>
+
+#include <filesystem>
+#include <system_error>
+#include <utility>
+
+#include "app/commands/view_commands.h"
+#include "app/project/project_commands.h"
+#include "app/project/project_paths.h"
+#include "files/dxf_reader.h"
+#include "files/obj_import.h"
+#include "files/stl_io.h"
+#include "model/document.h"
+#include "platform/dialogs.h"
+#include "platform/files.h"
+#include "workspace/shell_services.h"
+#include "workspace/spaces.h"
+#include "workspace/tool_registry.h"
+
+namespace {
+
+// ". n singular" or ". n plural" when n is not 0.
+void countPart(std::string& out, int32_t n, const char* one, const char* many) {
+    if (n == 0) return;
+    out += ". " + std::to_string(n) + (n == 1 ? one : many);
+}
+
+}  // namespace
+
+std::string dxfImportSummary(const std::string& fileName, const DxfImportReport& r) {
+    std::string s = "DXF importado: " + fileName + " (" + std::to_string(r.elements) + " elementos)";
+    countPart(s, r.blocksAsComponents, " bloque convertido en componente", " bloques convertidos en componentes");
+    countPart(s, r.editableDimensions, " cota editable", " cotas editables");
+    countPart(s, r.dimensionsAsGeometry,
+              " cota de un tipo que Fendro no tiene: leída como líneas y texto (agrupada)",
+              " cotas de tipos que Fendro no tiene: leídas como líneas y texto (agrupadas)");
+    if (r.hatches != 0) {
+        countPart(s, r.hatches, " sombreado", " sombreados");
+        if (r.approximatedHatches != 0)
+            s += " (" + std::to_string(r.approximatedHatches) +
+                 (r.approximatedHatches == 1 ? " con un dibujo o un contorno que Fendro no tiene: aproximado)"
+                                             : " con dibujos o contornos que Fendro no tiene: aproximados)");
+    }
+    countPart(s, r.helices, " hélice editable", " hélices editables");
+    countPart(s, r.textsIgnored, " textos ignorados: importa en el espacio 2D para leerlos",
+              " textos ignorados: importa en el espacio 2D para leerlos");
+    if (r.dimensionsIgnored != 0) {
+        countPart(s, r.dimensionsIgnored, " cota ignorada", " cotas ignoradas");
+        s += ": importa en el espacio 2D para leerlas";
+    }
+    if (r.layoutsImported != 0) {
+        countPart(s, r.layoutsImported, " presentación importada como lámina nueva",
+                  " presentaciones importadas como láminas nuevas");
+        s += " (a 1:1, con lo dibujado en el papel)";
+        if (r.viewportsNotRebuilt != 0) {
+            s += "; " + std::to_string(r.viewportsNotRebuilt) +
+                 (r.viewportsNotRebuilt == 1 ? " ventana gráfica no se reconstruye"
+                                             : " ventanas gráficas no se reconstruyen");
+            s += " (añade las tuyas con Ventana de vista)";
+        }
+    }
+    if (r.layoutsNotRead != 0) {
+        countPart(s, r.layoutsNotRead, " presentación sin leer", " presentaciones sin leer");
+        s += ": importa en el espacio 2D para tenerlas como láminas";
+    }
+    if (!r.unreadList.empty()) s += ". Sin leer: " + r.unreadList;
+    s += ".";
+    return s;
+}
+
+bool importDxfInto(std::string_view text, const std::string& fileName, Document& doc, std::string& message) {
+    DxfImportReport report;
+    if (!readDxf(text, doc, report, message)) return false;
+    message = dxfImportSummary(fileName, report);
+    return true;
+}
+
+bool importStlInto(std::string_view bytes, const std::string& fileName, Document& doc, std::string& message) {
+    TriMesh mesh;
+    if (!readStl(bytes, mesh)) {
+        message = "No se ha podido leer el STL: " + fileName;
+        return false;
+    }
+    if (isClosedMesh(mesh)) orientOutward(mesh);
+    Object o;
+    o.isMesh = true;
+    o.mesh = std::move(mesh);
+    o.name = "Malla STL";
+    o.layer = doc.currentLayer;
+    size_t triangles = o.mesh->triangles.size() / 3;
+    doc.add(std::move(o));
+    message = "STL importado: " + fileName + " (" + std::to_string(triangles) + " triángulos).";
+    return true;
+}
+
+bool importObjInto(std::string_view text, const std::string& fileName, Document& doc, std::string& message) {
+    Document work = doc;
+    if (!importObj(text, work, true, message)) return false;
+    doc = std::move(work);
+    message = "Importado: " + fileName;
+    return true;
+}
+
+namespace {
+
+// Runs an import on a copy of the active document: the running tool is
+// cancelled first; a refusal leaves the document as it was and says why; a
+// success becomes one undo step, says what came in and fits the views.
+void importIntoActive(const std::function<bool(Document&, std::string&)>& import) {
+    cancelTool();
+    Document copy = activeDocument();
+    std::string message;
+    if (!import(copy, message)) {
+        setStatus(message);
+        return;
+    }
+    pushUndo();
+    activeDocument() = std::move(copy);
+    setStatus(message);
+    zoomExtents(true);
+}
+
+}  // namespace
+
+void importDxfDialog() {
+    std::string path = openFileDialog(sheetsActive() ? "Importar DXF en la lámina" : "Importar DXF en el modelo",
+                                      "Dibujo DXF", "dxf");
+    if (!path.empty()) importDxfFile(path);
+}
+
+void importStlDialog() {
+    std::string path = openFileDialog("Importar STL en el modelo", "Malla STL", "stl");
+    if (!path.empty()) importStlFile(path);
+}
+
+void importObjDialog() {
+    if (sheetsActive()) {
+        setStatus("Importar añade un OBJ al modelo 3D. Cambia al espacio 3D para usarlo.");
+        return;
+    }
+    std::string path = openFileDialog("Importar OBJ en el modelo actual", "Modelo OBJ", "obj");
+    if (!path.empty()) openPath(path, true);
+}
+
+void importDxfFile(const std::string& path) {
+    // A file past the reader's cap is refused before it is read into memory.
+    std::error_code ec;
+    const auto size = std::filesystem::file_size(std::filesystem::path(path), ec);
+    if (!ec && size > kDxfMaxBytes) {
+        setStatus(kDxfTooBigMessage);
+        return;
+    }
+    std::string text;
+    if (!readFileText(path, text)) {
+        setStatus("No se ha podido abrir: " + path);
+        return;
+    }
+    importIntoActive([&](Document& copy, std::string& message) {
+        return importDxfInto(text, baseName(path), copy, message);
+    });
+}
+
+void importStlFile(const std::string& path) {
+    std::string bytes;
+    if (!readFileText(path, bytes)) {
+        setStatus("No se ha podido leer el STL: " + baseName(path));
+        return;
+    }
+    // The tool is cancelled only once the mesh was read.
+    TriMesh probe;
+    if (!readStl(bytes, probe)) {
+        setStatus("No se ha podido leer el STL: " + baseName(path));
+        return;
+    }
+    probe = TriMesh{};
+    importIntoActive([&](Document& copy, std::string& message) {
+        return importStlInto(bytes, baseName(path), copy, message);
+    });
+}
+
+void importObjFile(const std::string& path) {
+    std::string text;
+    if (!readFileText(path, text)) {
+        setStatus("No se ha podido abrir: " + path);
+        return;
+    }
+    if (sheetsActive()) switchSpace(false);
+    importIntoActive([&](Document& copy, std::string& message) {
+        return importObjInto(text, baseName(path), copy, message);
+    });
+}

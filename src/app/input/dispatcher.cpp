@@ -1,0 +1,324 @@
+#include "app/input/dispatcher.h"
+
+#include <algorithm>
+
+#include "app/input/frame_input.h"
+#include "app/input/typed_input.h"
+#include "app/project/quit_check.h"
+#include "gfx/input.h"
+#include "model/document.h"
+#include "ui/key_chords.h"
+#include "ui/tool_aliases.h"
+#include "ui/ui_prefs.h"
+#include "ui/widgets.h"
+#include "view/viewport_hooks.h"
+#include "workspace/shell_services.h"
+#include "workspace/spaces.h"
+#include "workspace/tool_registry.h"
+
+namespace {
+
+// Bytes the command line keeps: a tool name, alias or typed value; the text
+// of a tool that wants raw text.
+constexpr size_t kCommandTextLimit = 40;
+constexpr size_t kRawTextLimit = 200;
+
+bool hook(const std::function<bool()>& f) { return f && f(); }
+void call(const std::function<void()>& f) {
+    if (f) f();
+}
+
+bool hasKey(const std::vector<QueuedKey>& keys, int code) {
+    return std::any_of(keys.begin(), keys.end(), [code](const QueuedKey& k) { return k.key == code; });
+}
+bool hasEnter(const std::vector<QueuedKey>& keys, bool withShift) {
+    return std::any_of(keys.begin(), keys.end(), [withShift](const QueuedKey& k) {
+        return (k.key == gfx::kKeyEnter || k.key == gfx::kKeyKpEnter) && (!withShift || (k.mods & gfx::kModShift));
+    });
+}
+
+// The characters a tool name or alias may hold while it is typed, as they
+// are kept (capitals); 0 for a character that is dropped.
+std::uint32_t toolNameChar(std::uint32_t c, bool first) {
+    if (c >= 'a' && c <= 'z') return c - 32;
+    if (c >= 'A' && c <= 'Z') return c;
+    if (c >= '0' && c <= '9') return first ? 0 : c;
+    if (c >= 192 && c <= 254 && c != 215 && c != 247) return c >= 224 ? c - 32 : c;
+    return 0;
+}
+
+bool typedValueChar(std::uint32_t c) {
+    if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')) return true;
+    if (c > 191) return true;
+    for (char k : std::string(".,-@<+*/()_"))
+        if (c == std::uint32_t(k)) return true;
+    return false;
+}
+
+// The characters of the frame go to the command line.
+void typeIntoCommandLine(const std::vector<std::uint32_t>& chars) {
+    std::string& text = commandText();
+    Tool* tool = activeTool();
+    bool raw = tool && tool->wantsRawText();
+    for (std::uint32_t c : chars) {
+        if (raw) {
+            if (text.size() < kRawTextLimit) appendUtf8(text, c);
+            continue;
+        }
+        if (c == ' ' || text.size() >= kCommandTextLimit) continue;
+        if (!tool) {
+            if (std::uint32_t kept = toolNameChar(c, text.empty())) appendUtf8(text, kept);
+        } else if (typedValueChar(c)) {
+            appendUtf8(text, c);
+        }
+    }
+}
+
+// A blank typed on the command line: the next word of a longer tool name
+// ("Ventana de vista"), else what Enter does (start the tool typed, send the
+// typed value to the running tool).
+void spaceStep() {
+    std::string& text = commandText();
+    if (!activeTool() && !text.empty() && startsLongerToolName(text)) {
+        if (text.back() != ' ') text += ' ';
+        return;
+    }
+    runToolByName();
+    dropFinishedTool();
+}
+
+void matchChords(const std::vector<QueuedKey>& keys) {
+    const std::vector<ActionDef>& actions = actionList();
+    const std::vector<ShortcutOverride>& overrides = uiPrefs().shortcutOverrides;
+    for (const QueuedKey& k : keys) {
+        KeyChord pressed = makeChord(k.key, k.mods);
+        std::string match;
+        for (const ActionDef& a : actions) {
+            std::vector<KeyChord> chords = actionChords(a.id, actions, overrides);
+            if (std::find(chords.begin(), chords.end(), pressed) != chords.end()) {
+                match = a.id;
+                break;
+            }
+        }
+        // Copied out first: the action may rebuild the list.
+        if (!match.empty()) runAction(match);
+    }
+}
+
+}  // namespace
+
+DispatcherHooks& dispatcherHooks() {
+    static DispatcherHooks hooks;
+    return hooks;
+}
+
+void appendUtf8(std::string& text, std::uint32_t c) {
+    if (c < 0x80) {
+        text += char(c);
+    } else if (c < 0x800) {
+        text += char(0xC0 | (c >> 6));
+        text += char(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+        if (c >= 0xD800 && c <= 0xDFFF) return;
+        text += char(0xE0 | (c >> 12));
+        text += char(0x80 | ((c >> 6) & 0x3F));
+        text += char(0x80 | (c & 0x3F));
+    } else if (c <= 0x10FFFF) {
+        text += char(0xF0 | (c >> 18));
+        text += char(0x80 | ((c >> 12) & 0x3F));
+        text += char(0x80 | ((c >> 6) & 0x3F));
+        text += char(0x80 | (c & 0x3F));
+    }
+}
+
+void deleteLastChar(std::string& text) {
+    while (!text.empty()) {
+        unsigned char removed = static_cast<unsigned char>(text.back());
+        text.pop_back();
+        if (removed < 0x80 || removed > 0xBF) break;
+    }
+}
+
+std::string shortcutText(const ActionDef& action) {
+    std::string out;
+    for (KeyChord c : actionChords(action.id, actionList(), uiPrefs().shortcutOverrides)) {
+        if (!out.empty()) out += " / ";
+        out += chordText(c);
+    }
+    return out;
+}
+
+std::string labelWithShortcut(const std::string& label, const ActionDef& action) {
+    std::string keys = shortcutText(action);
+    return keys.empty() ? label : label + "  (" + keys + ")";
+}
+
+void escapeStep() {
+    DispatcherHooks& h = dispatcherHooks();
+    if (hook(h.popupOpen)) {
+        call(h.closePopup);
+        return;
+    }
+    if (activeTool()) {
+        if (angleLock().on) {
+            angleLock() = {};
+            setStatus("Bloqueo de ángulo quitado.");
+        } else {
+            cancelTool();
+            setStatus("Cancelado.");
+        }
+        return;
+    }
+    if (!commandText().empty()) {
+        commandText().clear();
+        return;
+    }
+    Document& doc = activeDocument();
+    if (!doc.selection.empty()) {
+        setStatus("");
+        doc.selection.clear();
+        if (viewportHooks().selectionChanged) viewportHooks().selectionChanged();
+        return;
+    }
+    if (h.closeOpenGroup && h.closeOpenGroup()) {
+        setStatus("Grupo cerrado.");
+        return;
+    }
+    if (hook(h.workingInViewport)) {
+        call(h.leaveViewport);
+        return;
+    }
+    setStatus("");
+}
+
+void runAction(const std::string& id) {
+    DispatcherHooks& h = dispatcherHooks();
+    Tool* tool = activeTool();
+    const std::string toolPrefix = "herramienta:";
+    if (id.compare(0, toolPrefix.size(), toolPrefix) == 0) {
+        activateToolInSpace(id.substr(toolPrefix.size()));
+        return;
+    }
+    // Actions that edit the selection or the document wait until no tool runs.
+    struct Plain {
+        const char* id;
+        std::function<void()> DispatcherHooks::*fn;
+    };
+    static const Plain kWithoutTool[] = {
+        {"eliminar", &DispatcherHooks::deleteSelection},   {"actualizar_vistas", &DispatcherHooks::updateSheetViews},
+        {"agrupar", &DispatcherHooks::groupSelection},     {"desagrupar", &DispatcherHooks::ungroupSelection},
+        {"ocultar", &DispatcherHooks::hideSelection},      {"mostrar_todo", &DispatcherHooks::showAllObjects},
+        {"aislar", &DispatcherHooks::isolateSelection},
+    };
+    for (const Plain& p : kWithoutTool)
+        if (id == p.id) {
+            if (!tool) call(h.*p.fn);
+            return;
+        }
+    if (id == "nuevo") {
+        call(h.newProject);
+    } else if (id == "abrir") {
+        call(h.openDoc);
+    } else if (id == "guardar" || id == "guardar_como") {
+        if (h.saveProject) h.saveProject(id == "guardar_como");
+    } else if (id == "deshacer") {
+        undo();
+    } else if (id == "rehacer") {
+        redo();
+    } else if (id == "seleccionar_todo") {
+        if (!tool || tool->pickMode() == 1) call(h.selectAll);
+    } else if (id == "zoom_extension") {
+        if (h.zoomExtents) h.zoomExtents(true);
+    } else if (id == "espacio") {
+        // TODO(connect: leaveViewport)
+        if (hook(h.workingInViewport))
+            call(h.leaveViewport);
+        else
+            call(h.switchSpace);
+    } else if (id == "salir") {
+        tryQuit();
+    } else if (id == "traer_frente" || id == "enviar_fondo") {
+        if (!tool && h.setDrawOrder) h.setDrawOrder(id == "traer_frente");
+    }
+}
+
+void runCommandKeys(const std::vector<QueuedKey>& keys, FrameInput& in) {
+    installTypedInput();
+    DispatcherHooks& h = dispatcherHooks();
+    const bool backspace = hasKey(keys, gfx::kKeyBackspace);
+    auto drain = [&in] { in.chars.clear(); };
+
+    if (hook(h.modalOpen)) {
+        drain();
+        return;
+    }
+    if (hook(h.isCapturingShortcut)) {
+        drain();
+        for (const QueuedKey& k : keys) {
+            if (!hook(h.isCapturingShortcut)) break;
+            if (h.captureShortcut) h.captureShortcut(makeChord(k.key, k.mods));
+        }
+        return;
+    }
+    if (!textEdit().id.empty()) {
+        uiFieldKeys(in);
+        return;
+    }
+    const std::pair<const std::function<bool()>*, const std::function<void()>*> windows[] = {
+        {&h.toolMapOpen, &h.closeToolMap}, {&h.helpOpen, &h.closeHelp}, {&h.keysEditorOpen, &h.closeKeysEditor}};
+    for (auto [open, close] : windows)
+        if (hook(*open)) {
+            drain();
+            if (hasKey(keys, gfx::kKeyEscape)) call(*close);
+            return;
+        }
+    if (!numberEdit().id.empty()) {
+        uiFieldKeys(in);
+        return;
+    }
+    if (h.layerRenameKeys && h.layerRenameKeys(keys, in.chars)) {
+        drain();
+        return;
+    }
+
+    // The command line. The characters are taken in the order typed: a blank
+    // (the space key's own character) acts where it was typed, so the
+    // letters typed after it in the same frame come after it.
+    std::vector<std::uint32_t> chars = std::move(in.chars);
+    drain();
+    bool blankTyped = false;
+    std::vector<std::uint32_t> run;
+    for (std::uint32_t c : chars) {
+        Tool* current = activeTool();
+        if (c != ' ' || (current && current->wantsRawText())) {
+            run.push_back(c);
+            continue;
+        }
+        typeIntoCommandLine(run);
+        run.clear();
+        blankTyped = true;
+        spaceStep();
+    }
+    typeIntoCommandLine(run);
+    std::string& text = commandText();
+    if (backspace && !text.empty()) deleteLastChar(text);
+    if (hasKey(keys, gfx::kKeyEscape) && !hook(h.toolbarDragging)) escapeStep();
+
+    Tool* tool = activeTool();
+    const bool raw = tool && tool->wantsRawText();
+    if (raw && hasEnter(keys, true)) {
+        text += '\n';
+        return;
+    }
+    if (hasEnter(keys, false)) {
+        runToolByName();
+        dropFinishedTool();
+    } else if (!blankTyped && !raw && hasKey(keys, gfx::kKeySpace)) {
+        // A space key that typed no blank (held with a modifier).
+        spaceStep();
+    }
+    if (activeTool() && activeTool()->wantsRawText()) return;
+    matchChords(keys);
+}
+
+void runCommand() { runCommandKeys(keyQueue(), frameInput()); }

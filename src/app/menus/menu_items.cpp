@@ -1,0 +1,269 @@
+#include "app/menus/menu_items.h"
+
+#include "app/commands/export_commands.h"
+#include "app/commands/selection_commands.h"
+#include "app/commands/space_switch.h"
+#include "app/commands/view_commands.h"
+#include "app/commands/view_export.h"
+#include "app/dialogs/keys_editor.h"
+#include "app/input/dispatcher.h"
+#include "app/menus/menu_appearance.h"
+#include "app/menus/menu_bar.h"
+#include "app/menus/menu_view.h"
+#include "app/menus/toolbar_menus.h"
+#include "app/project/project_commands.h"
+#include "app/project/quit_check.h"
+#include "app/settings/preferences_file.h"
+#include "app/settings/update_settings.h"
+#include "model/document.h"
+#include "tools/paper/defaults_file_menu.h"
+#include "ui/key_chords.h"
+#include "ui/theme.h"
+#include "view/scene_frame.h"
+#include "view/snap.h"
+#include "view/view_camera.h"
+#include "view/visibility.h"
+#include "view/window_layout.h"
+#include "workspace/shell_services.h"
+#include "workspace/shell_settings.h"
+#include "workspace/spaces.h"
+
+MenuHooks& menuHooks() {
+    static MenuHooks hooks;
+    return hooks;
+}
+
+std::string actionShortcutText(const std::string& id) {
+    for (const ActionDef& a : actionList())
+        if (a.id == id) return shortcutText(a);
+    return {};
+}
+
+namespace {
+
+// An item; an empty action makes it disabled whatever `enabled` says.
+MenuItem item(const std::string& label, std::function<void()> action, bool enabled = true,
+              const std::string& shortcut = {}, bool ticked = false) {
+    MenuItem m;
+    m.label = label;
+    m.enabled = enabled && bool(action);
+    m.action = std::move(action);
+    m.shortcut = shortcut;
+    m.ticked = ticked;
+    return m;
+}
+
+std::string keyOf(const MenuState& s, const char* id) { return s.shortcutOf ? s.shortcutOf(id) : std::string(); }
+
+std::vector<MenuItem> fileMenu(const MenuState& s) {
+    const MenuHooks& h = menuHooks();
+    const bool free = !s.designingTemplate;
+    std::vector<MenuItem> out;
+    out.push_back(item("Proyecto nuevo", newProjectCmd, free, keyOf(s, "nuevo")));
+    out.push_back(item("Abrir…", openDoc, free, keyOf(s, "abrir")));
+    out.push_back(item("Importar OBJ en el modelo…", h.importObjDialog, free));
+    out.push_back(menuSeparator());
+    out.push_back(item("Guardar", saveProjectCmd, free, keyOf(s, "guardar")));
+    out.push_back(item("Guardar como…", saveProjectAsCmd, free, keyOf(s, "guardar_como")));
+    out.push_back(item(s.saveForm == 1 ? "Guardar como archivos múltiples (carpeta)…" : "Guardar como .fendro…",
+                       saveProjectOtherFormatCmd, free));
+    out.push_back(menuSeparator());
+    out.push_back(item("Importar DXF…", h.importDxfDialog));
+    out.push_back(item("Importar STL…", h.importStlDialog, !s.sheets));
+    out.push_back(item("Exportar OBJ…", exportObjDialog, !s.sheets));
+    out.push_back(item("Exportar STL…", exportStlDialog, !s.sheets));
+    out.push_back(item(s.sheets ? "Exportar DXF de la lámina…" : "Exportar DXF del modelo (caras 3D)…", exportDxf));
+    out.push_back(item("Exportar lista de piezas (CSV)…", exportPartsCsv, free));
+    out.push_back(item("Exportar DXF del proyecto (modelo + láminas)…", exportProjectDxf, free));
+    out.push_back(item("Exportar PDF de las láminas…", exportPdf, free));
+    out.push_back(item("Exportar SVG de las láminas…", exportSheetsSvg, free));
+    out.push_back(item("Exportar mapa de herramientas…", h.exportToolMap));
+    out.push_back(menuSeparator());
+    out.push_back(item("Lámina nueva", h.newPage, free));
+    out.push_back(item("Duplicar la lámina", h.duplicatePage, free && s.sheets));
+    out.push_back(item("Eliminar la lámina", h.deleteActivePage, free && s.sheets && s.sheetCount >= 2));
+    out.push_back(menuSeparator());
+    const ViewExportHooks v{exportThreeViewsCmd, exportPlanViewCmd, exportElevationViewCmd, exportProfileViewCmd};
+    out.push_back(item("Vistas: alzado, planta y perfil…", v.threeViews, free));
+    out.push_back(item("Planta (vista superior)…", v.planView, free));
+    out.push_back(item("Alzado (vista frontal)…", v.elevationView, free));
+    out.push_back(item("Perfil (vista derecha)…", v.profileView, free));
+    // The section and cut tools exist once their tool is connected.
+    const bool sectionTool = bool(spaceSwitchHooks().newSectionTool);
+    out.push_back(item("Sección…", startSectionTool, free && sectionTool));
+    out.push_back(item("Corte…", startCutTool, free && sectionTool));
+    if (s.hasGeneratedViews)
+        out.push_back(item("Actualizar las vistas antiguas", h.updateSheetViews, true, keyOf(s, "actualizar_vistas")));
+    out.push_back(menuSeparator());
+    out.push_back(item("Salir", tryQuit, true, keyOf(s, "salir")));
+    return out;
+}
+
+std::vector<MenuItem> editMenu(const MenuState& s) {
+    const bool sel = s.selectionCount > 0;
+    std::vector<MenuItem> out;
+    out.push_back(item("Deshacer", undo, s.canUndo, keyOf(s, "deshacer")));
+    out.push_back(item("Rehacer", redo, s.canRedo, keyOf(s, "rehacer")));
+    out.push_back(menuSeparator());
+    out.push_back(item("Seleccionar todo", selectAll, true, keyOf(s, "seleccionar_todo")));
+    out.push_back(item("Seleccionar por categoría…", openCatSelectMenu));
+    out.push_back(item("Deseleccionar", clearSelectionAction, true, "Esc"));
+    out.push_back(menuSeparator());
+    out.push_back(item("Eliminar", deleteSelection, sel, keyOf(s, "eliminar")));
+    out.push_back(menuSeparator());
+    out.push_back(item("Agrupar", groupAction, s.selectionCount >= 2, keyOf(s, "agrupar")));
+    out.push_back(item("Hacer componente", makeComponentAction, sel));
+    out.push_back(item("Desagrupar", ungroupSelection, sel, keyOf(s, "desagrupar")));
+    if (s.groupOpen)
+        out.push_back(item("Cerrar el grupo abierto", closeGroupAction, true, "Esc"));
+    else
+        out.push_back(item("Abrir grupo (editar sus piezas)", openGroupForEdit, sel));
+    out.push_back(menuSeparator());
+    // TODO(connect: carryCurves)
+    out.push_back(item(s.sheets ? "Llevar las curvas al modelo 3D" : "Llevar las curvas a la lámina 2D",
+                       menuHooks().carryCurves, sel));
+    out.push_back(menuSeparator());
+    out.push_back(item("Traer al frente", bringToFrontAction, sel, keyOf(s, "traer_frente")));
+    out.push_back(item("Enviar al fondo", sendToBackAction, sel, keyOf(s, "enviar_fondo")));
+    out.push_back(item("Ocultar la selección", hideSelection, sel, keyOf(s, "ocultar")));
+    out.push_back(item("Aislar la selección", isolateSelection, sel, keyOf(s, "aislar")));
+    out.push_back(item("Mostrar todo", showAllObjects, true, keyOf(s, "mostrar_todo")));
+    out.push_back(item("Categorías a la vista…", openCatVisibilityMenu, true, {}, s.categoriesHidden));
+    out.push_back(menuSeparator());
+    out.push_back(item("Manipulador en pantalla (mover, girar, escalar)", toggleGizmo, true, {}, s.gizmo));
+    return out;
+}
+
+std::vector<MenuItem> viewMenuBar(const MenuState& s) {
+    std::vector<MenuItem> out;
+    if (s.sheets)
+        out.push_back(item("Espacio 3D (modelo)", goToModelSpace, true, keyOf(s, "espacio"), false));
+    else
+        out.push_back(item("Espacio 2D (lámina)", goToSheetSpace, true, keyOf(s, "espacio"), false));
+    out.push_back(menuSeparator());
+    out.push_back(item("Zoom extensión", [] { zoomExtents(true); }, true, keyOf(s, "zoom_extension")));
+    out.push_back(item("Zoom a la selección", [] { zoomExtents(false); }, s.selectionCount > 0));
+    if (!s.sheets) {
+        out.push_back(item(s.anyViewMaximised ? "Mostrar todas las vistas" : "Maximizar la vista activa",
+                           maximizeActiveViewAction));
+        out.push_back(menuSeparator());
+        const char* modes[3] = {"Alámbrico (vista activa)", "Sombreado (vista activa)", "Fantasma (vista activa)"};
+        const int view = viewSelection().activeView;
+        for (int m = 0; m < 3; ++m)
+            out.push_back(item(modes[m], [view, m] { setViewDisplayMode(view, m); }, true, {}, s.activeViewMode == m));
+        out.push_back(menuSeparator());
+        out.push_back(item("Guardar la vista actual…", saveViewAsk));
+        out.push_back(item("Vistas guardadas", openSavedViewsMenu));
+        out.push_back(menuSeparator());
+        out.push_back(item("Plano de trabajo universal", worldWorkPlaneAction, s.customWorkPlane));
+        out.push_back(item("Quitar el plano de corte", clearClipPlane, s.clipPlane));
+    }
+    out.push_back(menuSeparator());
+    out.push_back(item("Tema…", themeMenu));
+    out.push_back(item(s.sideButtonsOnTop ? "Botones de las barras laterales: arriba (clic: abajo)"
+                                          : "Botones de las barras laterales: abajo (clic: arriba)",
+                       toggleSideButtons));
+    out.push_back(item("Color de resalte…", openAccentMenu));
+    out.push_back(item("Tipo de letra…", openFontMenu));
+    out.push_back(item("Fondo del espacio 3D…", [] { openBackgroundMenu(true); }, true, {}, s.custom3dBackground));
+    out.push_back(item("Fondo de las láminas…", [] { openBackgroundMenu(false); }, true, {}, s.customSheetBackground));
+    out.push_back(item("Restablecer los fondos predeterminados", resetBackgrounds,
+                       s.custom3dBackground || s.customSheetBackground));
+    out.push_back(menuSeparator());
+    out.push_back(item("Barras de herramientas…", openToolbarsMenu));
+    out.push_back(item("Alias y atajos de teclado…", openKeysEditor));
+    out.push_back(item("Restablecer interfaz predeterminada", resetInterface));
+    // TODO(connect: confirmResetAliases)
+    out.push_back(item("Restablecer alias y atajos oficiales…", menuHooks().confirmResetAliases));
+    out.push_back(menuSeparator());
+    out.push_back(item("Mostrar los grosores de línea", toggleLineWeights, true, {}, s.lineWeights));
+    out.push_back(item("Transparencias de capas (solo pantalla)", toggleLayerTransparency, true, {}, s.layerTransparency));
+    out.push_back(item("Grips al elegir un fendro (arrastrar sus puntos)", toggleGrips, true, {}, s.grips));
+    out.push_back(item("Forzado a la rejilla", [] { toggleSnapAction(0); }, true, {}, s.gridSnap));
+    out.push_back(item("Orto", [] { toggleSnapAction(1); }, true, {}, s.ortho));
+    out.push_back(item("Referencias a fendros", [] { toggleSnapAction(2); }, true, {}, s.objectSnaps));
+    return out;
+}
+
+std::vector<MenuItem> defaultsMenu() {
+    std::vector<MenuItem> out;
+    for (PrefsItem& p : prefsMenu()) {
+        MenuItem m;
+        m.label = p.label;
+        m.separator = p.separator;
+        m.ticked = p.ticked;
+        m.enabled = p.enabled && (p.separator || bool(p.action));
+        m.action = std::move(p.action);
+        out.push_back(std::move(m));
+    }
+    return out;
+}
+
+std::vector<MenuItem> helpMenu(const MenuState& s) {
+    const MenuHooks& h = menuHooks();
+    std::vector<MenuItem> out;
+    // TODO(connect: openGlossary, openMapa, startManualUpdateCheck, showAbout)
+    out.push_back(item("Cómo se usa…", h.openGlossary));
+    out.push_back(item("Mapa de herramientas…", h.openMapa));
+    out.push_back(menuSeparator());
+    out.push_back(item("Avisarme cuando haya una versión nueva", toggleUpdateNotices, true, {}, s.updateNotices));
+    out.push_back(item("Buscar actualizaciones ahora…", h.startManualUpdateCheck));
+    out.push_back(menuSeparator());
+    out.push_back(item(std::string("Acerca de ") + "Fendro", h.showAbout));
+    return out;
+}
+
+}  // namespace
+
+MenuState currentMenuState() {
+    MenuState s;
+    const ProjectHooks& ph = projectHooks();
+    s.designingTemplate = ph.templateDesignMode && ph.templateDesignMode();
+    s.sheets = sheetsActive();
+    const Document& doc = activeDocument();
+    s.selectionCount = int(doc.selection.size());
+    s.canUndo = !activeSpace().undoStack.empty();
+    s.canRedo = !activeSpace().redoStack.empty();
+    s.groupOpen = openGroupId() != 0;
+    const Document& sheets = sheetsActive() ? activeSpace().document : storedSpace().document;
+    s.sheetCount = sheets.pages.empty() ? 1 : int(sheets.pages.size());
+    s.hasGeneratedViews = !sheets.viewDefs.empty();
+    for (const auto& page : sheets.pages)
+        if (!page.viewDefs.empty()) s.hasGeneratedViews = true;
+    s.saveForm = currentProjectForm();
+    const ViewSelection& sel = viewSelection();
+    s.anyViewMaximised = sel.maximisedView >= 0;
+    if (sel.activeView >= 0 && sel.activeView < kViewRecordCount)
+        s.activeViewMode = viewRecords()[size_t(sel.activeView)].displayMode;
+    s.customWorkPlane = viewRecords()[kPerspectiveView].hasCustomPlane;
+    s.clipPlane = clipPlaneOn();
+    s.categoriesHidden = hiddenCategories() != 0;
+    const ShellSettings& st = shellSettings();
+    s.gizmo = st.showGizmo;
+    s.sideButtonsOnTop = st.sideButtonsOnTop;
+    s.lineWeights = st.showLineWeights;
+    s.layerTransparency = st.showTransparency;
+    s.grips = st.showGrips;
+    const SnapSettings& snap = snapSettings();
+    s.gridSnap = snap.gridSnap;
+    s.ortho = snap.ortho;
+    s.objectSnaps = snap.objectSnaps;
+    s.custom3dBackground = backgroundSettings().custom3d;
+    s.customSheetBackground = backgroundSettings().customSheet;
+    s.updateNotices = updateSettings().autoUpdateAllowed;
+    s.shortcutOf = actionShortcutText;
+    return s;
+}
+
+std::vector<MenuItem> buildMenuItems(int menu, const MenuState& state) {
+    switch (menu) {
+        case 0: return fileMenu(state);
+        case 1: return editMenu(state);
+        case 2: return viewMenuBar(state);
+        case 3: return defaultsMenu();
+        case 4: return helpMenu(state);
+        default: return {};
+    }
+}
+
+std::vector<MenuItem> menuItems(int menu) { return buildMenuItems(menu, currentMenuState()); }

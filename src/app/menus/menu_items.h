@@ -1,0 +1,77 @@
+#pragma once
+
+// The item lists of the five menus of the menu bar ("Archivo", "Edición",
+// "Ver", "Predeterminados", "Ayuda"), built anew each time a menu opens so
+// that the enabled and ticked states reflect that moment: the space, the
+// selection, the undo history, the settings. Commands that other parts of
+// the program provide reach the menus through menuHooks(); an item whose
+// command is not connected is shown disabled, never an item that silently
+// does nothing. Main thread only.
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "app/dialogs/popup_menu.h"
+
+// The exports of projected views (plan, elevation, profile, the three).
+struct ViewExportHooks {
+    std::function<void()> threeViews, planView, elevationView, profileView;
+};
+
+// Commands built outside the shell's core; empty until connected.
+struct MenuHooks {
+    std::function<void()> importObjDialog;
+    std::function<void()> importDxfDialog;
+    std::function<void()> importStlDialog;
+    std::function<void()> exportToolMap;
+    std::function<void()> newPage;
+    std::function<void()> duplicatePage;
+    std::function<void()> deleteActivePage;
+    std::function<void()> carryCurves;
+    std::function<void()> openGlossary;
+    std::function<void()> openMapa;
+    std::function<void()> startManualUpdateCheck;
+    std::function<void()> showAbout;
+    std::function<void()> confirmResetAliases;
+    std::function<void()> updateSheetViews;
+    ViewExportHooks viewExports;
+};
+MenuHooks& menuHooks();
+
+// What the menus depend on, gathered at the moment a menu opens (tests
+// build it by hand).
+struct MenuState {
+    bool designingTemplate = false;
+    bool sheets = false;              // the sheets space is active
+    int selectionCount = 0;
+    bool canUndo = false, canRedo = false;
+    bool groupOpen = false;
+    int sheetCount = 1;               // sheets of the sheets document
+    bool hasGeneratedViews = false;   // the sheets hold a generated-view definition
+    int saveForm = 0;                 // 1 single project file, 0 folder
+    bool anyViewMaximised = false;
+    int activeViewMode = 0;
+    bool customWorkPlane = false;
+    bool clipPlane = false;
+    bool categoriesHidden = false;
+    bool gizmo = true, sideButtonsOnTop = true, lineWeights = true, layerTransparency = true, grips = true;
+    bool gridSnap = true, ortho = false, objectSnaps = true;
+    bool custom3dBackground = false, customSheetBackground = false;
+    bool updateNotices = true;
+    // The shortcut text of an action id ("" none).
+    std::function<std::string(const std::string&)> shortcutOf;
+};
+
+// The state of the program now.
+MenuState currentMenuState();
+
+// The items of menu 0 … 4 for that state; an index out of range gives an
+// empty list.
+std::vector<MenuItem> buildMenuItems(int menu, const MenuState& state);
+// buildMenuItems(menu, currentMenuState()).
+std::vector<MenuItem> menuItems(int menu);
+
+// The shortcut text of the action with that id: its chords in force joined
+// with " / "; "" when it has none or the id is unknown.
+std::string actionShortcutText(const std::string& id);

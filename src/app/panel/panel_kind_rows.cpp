@@ -1,0 +1,206 @@
+#include "app/panel/panel_kind_rows.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "app/commands/selection_commands.h"
+#include "app/dialogs/popup_menu.h"
+#include "app/panel/right_panel.h"
+#include "app/panel/right_panel_layout.h"
+#include "model/document.h"
+#include "model/images.h"
+#include "model/number_format.h"
+#include "model/object.h"
+#include "model/sanitize.h"
+#include "model/spiral.h"
+#include "ui/widgets.h"
+#include "workspace/shell_services.h"
+#include "workspace/spaces.h"
+
+namespace {
+
+constexpr double kPi = 3.141592653589793;
+constexpr size_t kDimensionTextBytes = 256;
+
+float px(const PanelFrame& f, float base) { return panelPx(base, f.scale); }
+
+// Replaces the object with the edited copy as one undo step; false when the
+// object is gone.
+bool replaceWith(int32_t id, const std::function<bool(Object&)>& edit) {
+    auto o = activeDocument().find(id);
+    if (!o) return false;
+    Object copy = *o;
+    if (!edit(copy)) return false;
+    pushUndo();
+    activeDocument().replace(id, std::move(copy));
+    return true;
+}
+
+bool isCoil(const Object& o) { return !o.isMesh && (o.prim == PrimSpiral || o.prim == PrimHelix); }
+
+}  // namespace
+
+bool editCoil(int32_t id, const std::function<void(Object&)>& edit) {
+    auto o = activeDocument().find(id);
+    if (!o || !isCoil(*o)) return false;
+    Object copy = *o;
+    if (edit) edit(copy);
+    copy.tessellate();
+    SpiralParams params;
+    if (!copy.spiralParams(params)) {
+        setStatus("Ese valor no vale para esta curva.");
+        return false;
+    }
+    pushUndo();
+    activeDocument().replace(id, std::move(copy));
+    syncComponentCopies(id);
+    return true;
+}
+
+std::vector<MenuItem> directionMenu(int32_t id, bool clockwise) {
+    std::vector<MenuItem> items;
+    items.push_back(menuEntry("Antihorario", [id] {
+        editCoil(id, [](Object& o) { o.p2 = std::fabs(o.p2); });
+    }, true, !clockwise));
+    items.push_back(menuEntry("Horario", [id] {
+        editCoil(id, [](Object& o) { o.p2 = -std::fabs(o.p2); });
+    }, true, clockwise));
+    return items;
+}
+
+std::vector<MenuItem> axisMenu(int32_t id, const std::string& shown) {
+    std::vector<MenuItem> items;
+    const std::pair<const char*, Vec3> axes[] = {{"X", {1, 0, 0}}, {"Y", {0, 1, 0}}, {"Z", {0, 0, 1}}};
+    for (const auto& [label, axis] : axes) {
+        const Vec3 a = axis;
+        items.push_back(menuEntry(label, [id, a] { editCoil(id, [a](Object& o) { o.setAxis(a); }); }, true,
+                                  shown == label));
+    }
+    return items;
+}
+
+std::string helixAxisLabel(Vec3 normal) {
+    const Vec3 n = vecNormalize(normal);
+    constexpr double k = 0.999999999;
+    if (std::fabs(n.z) > k) return "Z";
+    if (std::fabs(n.x) > k) return "X";
+    if (std::fabs(n.y) > k) return "Y";
+    return "Otro";
+}
+
+double reducedStartAngle(double degrees) { return std::fmod(degrees, 360.0); }
+
+int32_t storedArrowStyle(double p0) {
+    if (std::isnan(p0)) return 0;
+    return int32_t(std::clamp(std::round(p0), -2e9, 2e9));
+}
+
+std::string arrowStyleName(int32_t style) {
+    switch (style) {
+    case 1: return "Abierta";
+    case 2: return "Oblicua";
+    case 3: return "Sin flecha";
+    default: return style > 3 ? "Punto" : "Cerrada";
+    }
+}
+
+std::vector<MenuItem> arrowMenu(int32_t id, int32_t current) {
+    std::vector<MenuItem> items;
+    for (int32_t s = 0; s < 5; ++s)
+        items.push_back(menuEntry(arrowStyleName(s), [id, s] { setArrowStyle(id, s); }, true, s == current));
+    return items;
+}
+
+void setArrowStyle(int32_t id, int32_t style) {
+    replaceWith(id, [style](Object& o) {
+        if (storedArrowStyle(o.p0) == style) return false;
+        o.p0 = style;
+        return true;
+    });
+}
+
+bool setTextHeight(int32_t id, double height) {
+    if (!std::isfinite(height) || !(height > 0.1) || height > 1e6) return false;
+    return replaceWith(id, [height](Object& o) {
+        o.textHeight = height;
+        return true;
+    });
+}
+
+void setLeaderText(int32_t id, const std::string& typed) {
+    std::string text;
+    for (size_t i = 0; i < typed.size(); ++i) {
+        if (typed.compare(i, 3, " / ") == 0) {
+            text += '\n';
+            i += 2;
+        } else {
+            text += typed[i];
+        }
+    }
+    const bool cut = clampLeaderText(text);
+    const bool changed = replaceWith(id, [&text](Object& o) {
+        if (o.annot != AnnotLeader || o.text == text) return false;
+        o.text = text;
+        return true;
+    });
+    if (changed && cut)
+        setStatus("El texto de una directriz admite 10 l\u00edneas de 200 caracteres: se ha recortado.");
+}
+
+std::string leaderFieldText(const std::string& text) {
+    std::string out;
+    for (char c : text) {
+        if (c == '\n') out += " / ";
+        else out += c;
+    }
+    return out;
+}
+
+void setDimensionText(int32_t id, const std::string& typed) {
+    std::string text = typed;
+    truncateUtf8(text, kDimensionTextBytes);
+    replaceWith(id, [&text](Object& o) {
+        if (o.annot != AnnotDimension || o.dimText == text) return false;
+        o.dimText = text;
+        return true;
+    });
+}
+
+void drawCoilRows(const PanelFrame& f, float& y, const Object& o) {
+    if (!isCoil(o)) return;
+    const int32_t id = o.id;
+    const bool clockwise = o.p2 < 0;
+    dropDownRow(f, y, "Sentido", clockwise ? "Horario" : "Antihorario",
+                [id, clockwise] { return directionMenu(id, clockwise); });
+    numberRow(f, y, "\u00c1ngulo inicial", "a0", id, o.startAngle() * 180.0 / kPi, [id](double d) {
+        if (!std::isfinite(d)) return;
+        const double a = reducedStartAngle(d) * kPi / 180.0;
+        editCoil(id, [a](Object& c) { c.setStartAngle(a); });
+    }, "");
+    if (o.prim == PrimHelix) {
+        const std::string shown = helixAxisLabel(o.frame->normal);
+        dropDownRow(f, y, "Eje", shown, [id, shown] { return axisMenu(id, shown); });
+    }
+}
+
+void drawAnnotationRows(const PanelFrame& f, float& y, const Object& o) {
+    const int32_t id = o.id;
+    const std::string ids = std::to_string(id);
+    const gfx::Rect field{f.valueX() - px(f, 6), 0, f.valueWidth() + px(f, 6), px(f, 26)};
+    if (o.annot == AnnotLeader) {
+        panelLabel(f.labelX(), y, "Texto");
+        uiTextField({field.x, y, field.width, field.height}, "ldtxt" + ids, leaderFieldText(o.text),
+                    "l\u00edneas separadas por \u00ab / \u00bb", [id](const std::string& t) { setLeaderText(id, t); });
+        y += px(f, 31);
+        const int32_t style = storedArrowStyle(o.p0);
+        dropDownRow(f, y, "Flecha", arrowStyleName(style), [id, style] { return arrowMenu(id, style); });
+    }
+    if (o.annot == AnnotText || o.annot == AnnotDimension || o.annot == AnnotLeader)
+        numberRow(f, y, "Altura", "th", id, o.textHeight, [id](double v) { setTextHeight(id, v); }, "");
+    if (o.annot == AnnotDimension) {
+        panelLabel(f.labelX(), y, "Texto");
+        uiTextField({field.x, y, field.width, field.height}, "dimtxt" + ids, o.dimText, "la medida  (<> la incluye)",
+                    [id](const std::string& t) { setDimensionText(id, t); });
+        y += px(f, 31);
+    }
+}

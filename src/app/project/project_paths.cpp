@@ -1,0 +1,37 @@
+#include "app/project/project_paths.h"
+
+std::function<ProjectIdentity()>& projectIdentitySource() {
+    static std::function<ProjectIdentity()> source;
+    return source;
+}
+
+ProjectIdentity currentProject() {
+    const auto& source = projectIdentitySource();
+    return source ? source() : ProjectIdentity{};
+}
+
+std::string projectFilePath(const std::string& name, int kind) {
+    if (name.empty()) return {};
+    return name + (kind == 1 ? ".fendro" : ".svg");
+}
+
+std::string projectFilePath() {
+    ProjectIdentity p = currentProject();
+    return projectFilePath(p.name, p.kind);
+}
+
+std::string joinPath(const std::string& folder, const std::string& name) {
+    if (folder.empty()) return name;
+    return folder + "/" + name;
+}
+
+std::string baseName(const std::string& path) {
+    size_t cut = path.find_last_of("/\\");
+    return cut == std::string::npos ? path : path.substr(cut + 1);
+}
+
+std::string fileStem(const std::string& path) {
+    std::string base = baseName(path);
+    size_t dot = base.rfind('.');
+    return dot == std::string::npos ? base : base.substr(0, dot);
+}

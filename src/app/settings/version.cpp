@@ -1,0 +1,3 @@
+#include "app/settings/version.h"
+
+const char* fendroVersion() { return FENDRO_VERSION; }

@@ -1,0 +1,248 @@
+#include "app/start/shell_hooks.h"
+#include "app/bars/toolbar.h"
+#include "view/view_frame.h"
+
+#include <algorithm>
+
+#include "app/bars/status_bar.h"
+#include "app/bars/top_bar.h"
+#include "app/commands/export_commands.h"
+#include "app/commands/import_commands.h"
+#include "app/commands/selection_commands.h"
+#include "app/commands/space_switch.h"
+#include "app/commands/view_commands.h"
+#include "app/dialogs/keys_editor.h"
+#include "app/dialogs/modal_dialog.h"
+#include "app/dialogs/popup_menu.h"
+#include "app/input/dispatcher.h"
+#include "app/input/view_input.h"
+#include "app/menus/menu_appearance.h"
+#include "app/menus/menu_items.h"
+#include "app/menus/menu_view.h"
+#include "app/panel/panel_layers.h"
+#include "app/project/project_commands.h"
+#include "app/project/project_paths.h"
+#include "files/pdf_writer.h"
+#include "files/sheets_svg_content.h"
+#include "files/sheets_svg_reader.h"
+#include "sheets/defaults_file.h"
+#include "ui/key_chords.h"
+#include "view/draw_view.h"
+#include "view/pick.h"
+#include "view/scene_frame.h"
+#include "view/scene_pass.h"
+#include "view/snap.h"
+#include "view/viewport_windows.h"
+#include "workspace/spaces.h"
+#include "workspace/tool_registry.h"
+
+namespace {
+
+// The folder of the open project: the folder holding its single file, or
+// the project folder itself; "" for a new project.
+std::string currentProjectFolder() {
+    const ProjectState& st = projectState();
+    if (st.path.empty()) return "";
+    return st.form == 1 ? pathFolder(st.path) : st.path;
+}
+
+}  // namespace
+
+void connectShellHooks() {
+    toolbarLayoutHook() = addToolbarsToLayout;
+    toolEndedHook() = clearTrackedPoints;
+    ViewInputHooks& v = viewInputHooks();
+    v.findSnap = [](View& view, int, gfx::Vec2 mouse) {
+        SnappedCursor c;
+        c.valid = findSnap(view, mouse, c.point, c.plane, c.kind);
+        if (!c.valid) c.kind = 0;
+        return c;
+    };
+    v.pickObject = [](const View& view, gfx::Vec2 mouse, int kinds) { return pickObject(view, mouse, kinds); };
+    v.windowSelect = [](const View& view, gfx::Rect box, bool crossing, int kinds) {
+        std::vector<int32_t> ids;
+        windowSelect(view, box, crossing, kinds, ids);
+        return ids;
+    };
+    v.applySelection = [](const std::vector<int32_t>& picked) {
+        std::vector<int32_t> ids = picked;
+        expandToGroups(ids);
+        applySelection(ids, selectionClickMode());
+    };
+    v.resetPlaneButtonRect = [](const View& view) { return resetPlaneButtonRect(view); };
+    v.selectionClickMode = [] { return selectionClickMode(); };
+    v.popupOpen = [] { return popupMenu().open; };
+    v.closePopup = [] { closePopup(); };
+
+    // The 3D pass draws the rubber band to the snapped cursor.
+    // Reference images are found inside the project's folder.
+    sceneHooks().projectFolder = [] { return currentProjectFolder(); };
+    sceneHooks().snappedCursor = [](Vec3& point) {
+        const SnappedCursor& c = snappedCursor();
+        if (c.valid) point = c.point;
+        return c.valid;
+    };
+
+    // The panes draw the 3D pass and the snapped cursor's overlays.
+    DrawViewHooks& dv = drawViewHooks();
+    dv.drawScene3D = [](const View& view) { drawScene3D(view); };
+    dv.cursorOverlay = [](CursorOverlay& o) {
+        const SnappedCursor& c = snappedCursor();
+        o.cursorPointValid = c.valid;
+        o.cursorPoint = c.point;
+        o.cursorPlane = c.plane;
+        o.snapKind = c.kind;
+        o.tracking = snapSettings().tracking;
+        o.trackedPoints = trackedPoints();
+        const AlignmentGuides& g = alignmentGuides();
+        o.alignmentGuides.assign(g.points.begin(), g.points.begin() + std::max(0, std::min(g.count, 2)));
+    };
+    dv.snapKindName = [](char kind) { return std::string(snapKindName(kind)); };
+    dv.sceneBounds = [] { return sceneBounds(); };
+    setWorkingWindowSource([] { return workingWindowId(); });
+
+    // The project commands ask through the modal dialog and take the
+    // defaults file's choices for new documents.
+    ProjectHooks& p = projectHooks();
+    p.openModal = [](const std::string& title, const std::string& text, const std::vector<std::string>& buttons,
+                     std::function<void(int)> onAnswer) {
+        openModal(title, text, buttons, [onAnswer](int button, const std::vector<Modal::Row>&) {
+            if (onAnswer) onAnswer(button);
+        });
+    };
+    p.defaultSaveForm = [] { return int(defaults().saveSingleFile); };
+    p.defaultLayerWeight = [] { return defaults().layerWeight; };
+    p.defaultLayerLineType = [] { return int(defaults().layerLineType); };
+    p.defaultTextHeight = [] { return defaults().textHeight; };
+    p.switchSpace = [](bool toSheets) {
+        if (sheetsActive() != toSheets) switchSpace(toSheets);
+    };
+    p.fitViewsAfterInstall = [] { setFitOnEntry(); };
+    // Sheets files (ours and other programs' drawings) and the imports.
+    p.readDocumentSvg = ::readDocumentSvg;
+    p.viewportContent = writeViewportContentSvg;
+    p.importDxfFile = importDxfFile;
+    p.importStlFile = importStlFile;
+    p.importObjFile = importObjFile;
+    MenuHooks& mh = menuHooks();
+    mh.importObjDialog = importObjDialog;
+    mh.importDxfDialog = importDxfDialog;
+    mh.importStlDialog = importStlDialog;
+    v.openViewMenu = [](int view, gfx::Vec2 at) { openViewMenuAt(view, at); };
+
+    // The window title and the quick PDF know the open project.
+    projectIdentitySource() = [] {
+        const ProjectState& st = projectState();
+        return ProjectIdentity{st.name, st.form, st.path};
+    };
+    spaceSwitchHooks().zoomExtents = [](bool all) { zoomExtents(all); };
+
+    // The bars' buttons and switches.
+    auto barPopup = [](std::vector<BarMenuEntry> entries, float x, float y) {
+        std::vector<MenuItem> menu;
+        for (BarMenuEntry& e : entries) {
+            MenuItem m;
+            m.label = e.label;
+            m.ticked = e.ticked;
+            m.action = std::move(e.action);
+            menu.push_back(std::move(m));
+        }
+        openPopup(gfx::Vec2{x, y}, menu);
+    };
+    TopBarHooks& t = topBarHooks();
+    t.startSectionTool = [] { startCutTool(); };
+    t.switchSpace = [](int space) {
+        if (sheetsActive() != (space == 1)) switchSpace(space == 1);
+    };
+    t.newProject = [] { newProjectCmd(); };
+    t.openDoc = [] { openDoc(); };
+    t.saveProject = [] { saveProjectCmd(); };
+    t.openPopup = barPopup;
+    t.fontMenu = [] {
+        std::vector<BarMenuEntry> out;
+        for (MenuItem& m : fontMenu())
+            if (!m.separator) out.push_back({m.label, m.ticked, m.action});
+        return out;
+    };
+    StatusBarHooks& sb = statusBarHooks();
+    sb.cursorPoint = [](Vec3& point) {
+        const SnappedCursor& c = snappedCursor();
+        if (c.valid) point = c.point;
+        return c.valid;
+    };
+    sb.snapSwitch = [](int index) -> bool* {
+        SnapSettings& ss = snapSettings();
+        bool* switches[kSnapToggleCount] = {&ss.gridSnap,   &ss.ortho,           &ss.objectSnaps,
+                                            &ss.snapEnd,    &ss.snapMid,         &ss.snapCentre,
+                                            &ss.snapIntersection, &ss.snapNear,  &ss.snapPerpendicular,
+                                            &ss.snapTangent, &ss.tracking};
+        return index >= 0 && index < kSnapToggleCount ? switches[index] : nullptr;
+    };
+    sb.openPopup = barPopup;
+
+    // The export commands: their dialogs, the project's name and folder.
+    ExportShellHooks& e = exportShellHooks();
+    e.openModal = [](const std::string& title, const std::string& text, const std::vector<std::string>& buttons,
+                     ExportDialogAnswer answer, const std::vector<ExportDialogRow>& rows) {
+        std::vector<Modal::Row> modalRows;
+        for (const ExportDialogRow& r : rows) modalRows.push_back(Modal::Row{r.label, r.options, r.selected});
+        openModal(title, text, buttons,
+                  [answer](int button, const std::vector<Modal::Row>& chosen) {
+                      std::vector<ExportDialogRow> back;
+                      for (const Modal::Row& r : chosen) back.push_back(ExportDialogRow{r.label, r.choices, r.selected});
+                      if (answer) answer(button, back);
+                  },
+                  modalRows);
+    };
+    e.projectName = [] { return projectState().name; };
+    e.projectFolder = [] { return currentProjectFolder(); };
+    e.projectFilePath = [] { return projectFilePath(); };
+    e.showSheetsSpace = [] {
+        if (!sheetsActive()) switchSpace(true);
+    };
+    t.exportPdf = [] { exportPdf(); };
+    t.sheetsPdf = [](const Document& flattened, const std::string& pdfName, std::string& bytes,
+                     std::string& summary) {
+        PdfImageReport report;
+        bytes = writeSheetsPdfWithImages(flattened, false, pdfImageLoader(currentProjectFolder()), &report);
+        summary = pdfExportSummary(pdfName, true, report);
+        return !bytes.empty();
+    };
+
+    DispatcherHooks& d = dispatcherHooks();
+    d.modalOpen = [] { return modalOpen(); };
+    d.isCapturingShortcut = [] { return isCapturingShortcut(); };
+    d.captureShortcut = [](std::uint64_t chord) { captureShortcut(chordKey(chord), chordMods(chord)); };
+    d.keysEditorOpen = [] { return isKeysEditorOpen(); };
+    d.closeKeysEditor = [] { closeKeysEditor(); };
+    d.popupOpen = [] { return popupMenu().open; };
+    d.closePopup = [] { closePopup(); };
+    d.closeOpenGroup = [] {
+        if (openGroupId() == 0) return false;
+        openGroupId() = 0;
+        return true;
+    };
+    d.newProject = [] { newProjectCmd(); };
+    d.openDoc = [] { openDoc(); };
+    d.saveProject = [](bool saveAs) {
+        if (saveAs)
+            saveProjectAsCmd();
+        else
+            saveProjectCmd();
+    };
+    d.zoomExtents = [](bool all) { zoomExtents(all); };
+    // Typing into a layer's name in the right panel.
+    d.layerRenameKeys = [](const std::vector<QueuedKey>& keys, const std::vector<std::uint32_t>& chars) {
+        return layerRenameKeys(keys, chars);
+    };
+    spaceSwitchHooks().abandonLayerRename = [] { abandonLayerRename(); };
+    d.selectAll = [] { selectAll(); };
+    d.deleteSelection = [] { deleteSelection(); };
+    d.switchSpace = [] { toggleSpace(); };
+    d.groupSelection = [] { groupSelection(false); };
+    d.ungroupSelection = [] { ungroupSelection(); };
+    d.hideSelection = [] { hideSelection(); };
+    d.showAllObjects = [] { showAllObjects(); };
+    d.isolateSelection = [] { isolateSelection(); };
+    d.setDrawOrder = [](bool toFront) { setDrawOrder(toFront); };
+}

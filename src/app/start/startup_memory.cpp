@@ -1,0 +1,113 @@
+#include "app/start/startup_memory.h"
+
+#include <algorithm>
+#include <climits>
+#include <cstdint>
+#include <cstdlib>
+
+#include "files/dxf_reader.h"
+
+#if defined(__GLIBC__) && !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
+#include <malloc.h>
+#include <sys/mman.h>
+#include <unistd.h>
+#define FENDRO_TUNE_GLIBC_MALLOC 1
+#endif
+
+namespace {
+
+#ifdef FENDRO_TUNE_GLIBC_MALLOC
+constexpr std::size_t kMiB = std::size_t(1) << 20;
+// Heap growth after the start comes in steps of this much more than asked.
+constexpr std::size_t kTopPad = 16 * kMiB;
+// A free top larger than this is given back to the system.
+constexpr std::size_t kTrimThreshold = 128 * kMiB;
+bool gTuned = false;
+const void* gHeapStart = nullptr;
+
+// Offers 2 MiB pages to the whole large pages of [from, to).
+void adviseHeap(std::uintptr_t from, std::uintptr_t to) {
+    const std::uintptr_t huge = 2 * kMiB;
+    from = (from + huge - 1) & ~(huge - 1);
+    to &= ~(huge - 1);
+    if (to > from) madvise(reinterpret_cast<void*>(from), to - from, MADV_HUGEPAGE);
+}
+#endif
+
+}  // namespace
+
+void tuneStartupMemory() {
+#ifdef FENDRO_TUNE_GLIBC_MALLOC
+    // Where the heap begins: what it holds so far lies just below its end.
+    gHeapStart = static_cast<char*>(sbrk(0)) - mallinfo2().arena;
+    // 32 MiB is the largest threshold glibc takes.
+    mallopt(M_MMAP_THRESHOLD, int(32 * kMiB));
+    mallopt(M_TRIM_THRESHOLD, int(kTrimThreshold));
+    mallopt(M_TOP_PAD, int(96 * kMiB));
+    // A block larger than what the heap has free makes it grow now, by the
+    // block and the pad; the heap from the block's first whole 2 MiB page up
+    // to its end is then offered huge pages. Freed, the block stays in the
+    // heap for the blocks that follow (block and pad stay below the trim
+    // threshold, so the freeing does not give the grown heap back).
+    void* first = std::malloc(16 * kMiB);
+    if (!first) return;
+    const std::uintptr_t to = reinterpret_cast<std::uintptr_t>(sbrk(0));
+    // The block must lie in the heap that brk grows (not in a mapping of
+    // its own) for the range to be the heap.
+    if (to > reinterpret_cast<std::uintptr_t>(first) && to - reinterpret_cast<std::uintptr_t>(first) <= 512 * kMiB)
+        adviseHeap(reinterpret_cast<std::uintptr_t>(first), to);
+    std::free(first);
+    // Later growth in smaller steps.
+    mallopt(M_TOP_PAD, int(kTopPad));
+    gTuned = true;
+    setDxfReadingMemoryHook(&growHeapForWork);
+#endif
+}
+
+void growHeapForWork(size_t bytes) {
+#ifdef FENDRO_TUNE_GLIBC_MALLOC
+    if (!gTuned) return;
+    if (bytes == 0) {
+        // The work is over: a large free top goes back to the system again.
+        mallopt(M_TRIM_THRESHOLD, int(kTrimThreshold));
+        return;
+    }
+    if (bytes < 8 * kMiB) return;
+    const long pages = sysconf(_SC_PHYS_PAGES), pageSize = sysconf(_SC_PAGESIZE);
+    std::size_t cap = 1024 * kMiB;
+    if (pages > 0 && pageSize > 0) cap = std::min(cap, std::size_t(pages) * std::size_t(pageSize) / 4);
+    bytes = std::min(bytes, cap);
+    // Blocks of this thread must come from the heap brk grows.
+    void* probe = std::malloc(64);
+    const bool mainHeap = probe && probe >= gHeapStart && probe < sbrk(0);
+    std::free(probe);
+    if (!mainHeap) return;
+    // While the pad is the whole need, the heap grows by all of it at once;
+    // until the work ends, a free top that large is kept, not trimmed (a
+    // trimmed heap grows again without the large pages).
+    mallopt(M_TRIM_THRESHOLD, int(std::min<std::size_t>(std::max(kTrimThreshold, 2 * bytes), INT_MAX)));
+    mallopt(M_TOP_PAD, int(bytes));
+    // A block larger than the free top makes the heap grow; a free top too
+    // large to outgrow with one block is first taken in 16 MiB pieces.
+    constexpr int kMaxBlocks = 80;
+    void* blocks[kMaxBlocks];
+    int held = 0;
+    while (held < kMaxBlocks) {
+        const std::size_t top = mallinfo2().keepcost;
+        if (top >= bytes) break;
+        // (Not smaller than 4 MiB, which the free blocks inside the heap
+        // rarely reach.)
+        const std::size_t ask = top + 64 * 1024 < 24 * kMiB ? std::max(top + 64 * 1024, 4 * kMiB) : 16 * kMiB;
+        void* b = std::malloc(ask);
+        if (!b) break;
+        blocks[held++] = b;
+    }
+    for (int i = held - 1; i >= 0; --i) std::free(blocks[i]);
+    const std::uintptr_t end = reinterpret_cast<std::uintptr_t>(sbrk(0));
+    const std::size_t top = mallinfo2().keepcost;
+    if (top < end) adviseHeap(end - top, end);
+    mallopt(M_TOP_PAD, int(kTopPad));
+#else
+    (void)bytes;
+#endif
+}

@@ -1,0 +1,42 @@
+// Connects the tools' dialogs and menus to the shell's modal dialog and
+// popup menu. The tools reach those through hooks so that their tests can
+// answer a dialog or read a menu without a window.
+
+#include "app/start/tool_hooks.h"
+
+#include "app/commands/view_export.h"
+#include "app/dialogs/modal_dialog.h"
+#include "app/dialogs/popup_menu.h"
+#include "tools/drawing/section_tool.h"
+#include "tools/paper/defaults_file_menu.h"
+#include "tools/paper/viewport_window_tool.h"
+#include "workspace/spaces.h"
+
+void connectToolHooks() {
+    spaceSwitchHooks().newSectionTool = [](bool cut) { return newSectionTool(cut); };
+    sectionExportHook() = [](const Vec3& a, const Vec3& b, const Vec3& n, int side) { exportSectionSvg(a, b, n, side); };
+    viewportDialogHook() = [](const ViewportDialog& dialog, ViewportDialogAnswer answer) {
+        std::vector<Modal::Row> rows;
+        for (const ViewportDialogRow& r : dialog.rows) rows.push_back(Modal::Row{r.label, r.options, r.selected});
+        openModal(dialog.title, dialog.text, dialog.buttons,
+                  [answer](int button, const std::vector<Modal::Row>& chosen) {
+                      std::vector<ViewportDialogRow> back;
+                      for (const Modal::Row& r : chosen) back.push_back(ViewportDialogRow{r.label, r.choices, r.selected});
+                      if (answer) answer(button, back);
+                  },
+                  rows);
+    };
+    defaultsMenuHooks().openPopup = [](float x, float y, std::vector<PrefsItem> items) {
+        std::vector<MenuItem> menu;
+        for (PrefsItem& p : items) {
+            MenuItem m;
+            m.label = p.label;
+            m.action = std::move(p.action);
+            m.separator = p.separator;
+            m.ticked = p.ticked;
+            m.enabled = p.enabled;
+            menu.push_back(std::move(m));
+        }
+        openPopup(gfx::Vec2{x, y}, menu);
+    };
+}

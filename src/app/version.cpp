@@ -1,3 +1,0 @@
-#include "app/version.h"
-
-const char* fendroVersion() { return FENDRO_VERSION; }

@@ -1,0 +1,49 @@
+#include "tools/editing/dimension_anchors_shell.h"
+
+#include <cstdint>
+
+#include "model/document.h"
+#include "sheets/dimension_anchors.h"
+#include "workspace/shell_services.h"
+#include "workspace/spaces.h"
+
+namespace {
+
+struct Watch {
+    bool seen = false;
+    uint64_t value = 0;
+};
+
+Watch& watch() {
+    static Watch w;
+    return w;
+}
+
+}  // namespace
+
+void computeDimensionAnchors(Object& dimension) {
+    if (!sheetsActive()) return;
+    computeDimensionAnchors(dimension, activeDocument(), modelDocument());
+}
+
+void resyncSheetDimensions() {
+    if (!sheetsActive()) return;
+    resyncSheetDimensions(activeDocument(), modelDocument());
+}
+
+void resyncSheetDimensionsWhenChanged() {
+    if (!sheetsActive()) return;
+    const uint64_t value = sheetDimensionWatch(activeDocument(), modelDocument());
+    Watch& w = watch();
+    if (w.seen && w.value == value) return;
+    resyncSheetDimensions();
+    // The re-attachment replaced dimensions only, not windows: the value
+    // stays the one just computed.
+    w.seen = true;
+    w.value = value;
+}
+
+void moveGeneratedViews(const std::vector<std::shared_ptr<const Object>>& moved, const Mat4& matrix) {
+    if (!sheetsActive()) return;
+    moveGeneratedViews(activeDocument(), moved, matrix);
+}

@@ -1,0 +1,4 @@
+#pragma once
+
+// The tools of paper-space editing ("Ventana de vista"); appends only.
+void registerPaperTools();

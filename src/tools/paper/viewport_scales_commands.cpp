@@ -1,0 +1,94 @@
+#include "tools/paper/viewport_scales_commands.h"
+
+#include <algorithm>
+
+#include "model/document.h"
+#include "sheets/defaults_file.h"
+#include "sheets/viewport_projection.h"
+#include "sheets/viewport_scales.h"
+#include "sheets/viewport_titles.h"
+#include "sheets/viewport_window_data.h"
+#include "tools/paper/viewport_window_edit.h"
+#include "workspace/shell_services.h"
+#include "workspace/spaces.h"
+#include "workspace/tool.h"
+
+void fitVpScale(int32_t windowId) {
+    const Document& doc = activeDocument();
+    const std::shared_ptr<const Object> window = doc.find(windowId);
+    if (!window || window->annot != AnnotViewport) return;
+    double w = 0, h = 0;
+    Vec3 centre;
+    if (!viewportModelExtent(window->vp, modelDocument(), w, h, centre)) return;
+    const Box3 frame = viewportFrameBox(*window);
+    if (boxIsEmpty(frame)) return;
+    const double k = doc.page.scale > 0 ? doc.page.scale : 1;
+    const double aw = (frame.max.x - frame.min.x) * k * 0.9, ah = (frame.max.y - frame.min.y) * k * 0.9;
+    const double scale = fitScaleChoice(w, h, aw, ah);
+    editViewportData(windowId, [&](VpData& vp) {
+        vp.scale = scale;
+        vp.target = centre;
+    });
+}
+
+bool applyWindowScaleText(int32_t windowId, const std::string& text) {
+    double factor = 0;
+    if (!parseScaleText(text, factor)) {
+        setStatus("No entiendo «" + text + "». Escribe la escala como 1:75 o 2:1.");
+        return false;
+    }
+    editViewportData(windowId, [&](VpData& vp) { vp.scale = factor; });
+    return true;
+}
+
+void askWindowScale(int32_t windowId) {
+    askText("Escala", "Escala de la ventana (p. ej. 1:75 o 2:1) y pulsa Intro",
+            [windowId](const std::string& text) { applyWindowScaleText(windowId, text); });
+}
+
+bool addCustomScale(const std::string& text) {
+    double factor = 0;
+    if (!parseScaleText(text, factor)) {
+        setStatus("No entiendo «" + text + "». Escribe la escala como 1:75 o 3:1.");
+        return false;
+    }
+    std::vector<double>& scales = defaults().customScales;
+    if (scales.size() < kMaxCustomScales) scales.push_back(factor);
+    saveDefaults();
+    setStatus("Escala " + scaleRatioText(factor) + " añadida: ya sale en la lista de escalas de las ventanas.");
+    return true;
+}
+
+void removeCustomScale(double factor) {
+    std::vector<double>& scales = defaults().customScales;
+    scales.erase(std::remove(scales.begin(), scales.end(), factor), scales.end());
+    saveDefaults();
+    setStatus("Escala " + scaleRatioText(factor) + " quitada de la lista.");
+}
+
+void askCustomScale() {
+    askText("Añadir escala", "Escala nueva para las ventanas (p. ej. 1:75 o 3:1) y pulsa Intro",
+            [](const std::string& text) { addCustomScale(text); });
+}
+
+std::vector<PrefsItem> customScalesItems() {
+    std::vector<PrefsItem> items;
+    for (double factor : defaults().customScales) {
+        PrefsItem item;
+        item.label = "Quitar " + scaleRatioText(factor);
+        item.action = [factor] { removeCustomScale(factor); };
+        items.push_back(std::move(item));
+    }
+    if (!items.empty()) {
+        PrefsItem separator;
+        separator.separator = true;
+        items.push_back(std::move(separator));
+    }
+    PrefsItem add;
+    add.label = "Añadir escala…";
+    add.action = [] { askCustomScale(); };
+    items.push_back(std::move(add));
+    return items;
+}
+
+void customScalesMenu() { openDefaultsPopup(customScalesItems()); }

@@ -1,0 +1,162 @@
+// The docked toolbars drawn and dragged headlessly: a bar dragged one place
+// further along the top row, dropped where it already was, pressed without
+// moving and cancelled; the buttons and titles the program reports for the
+// window checks; a column bar's button starts its tool.
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+
+#include "app/bars/toolbar.h"
+#include "app/menus/toolbar_menus.h"
+#include "app/start/frame_loop.h"
+#include "bars_fixtures.h"
+#include "ui/ui_prefs.h"
+#include "ui/widgets.h"
+#include "view/view_frame.h"
+
+namespace {
+
+// The rectangle of a line "name<TAB>x y w h" of the drawn-items text.
+gfx::Rect drawnRect(const std::string& name) {
+    const std::string& text = toolbarLayoutText();
+    const size_t at = text.find(name + "\t");
+    if (at == std::string::npos) return {};
+    int x = 0, y = 0, w = 0, h = 0;
+    if (std::sscanf(text.c_str() + at + name.size() + 1, "%d %d %d %d", &x, &y, &w, &h) != 4) return {};
+    return {float(x), float(y), float(w), float(h)};
+}
+
+class ToolbarTest : public BarsTest {
+protected:
+    void SetUp() override {
+        BarsTest::SetUp();
+        // Three bars on the top row, in this order: "Editar", "Medir", "Ayudas".
+        registerTools({testEntry("Mover", 5, kToolInModel), testEntry("Distancia", 7, kToolInModel),
+                       testEntry("Rejilla", 8, kToolInModel), testEntry("Línea", 0, kToolInModel)});
+        for (int b : {5, 7, 8}) setBarSide(uiPrefs().bars, b, kDockTop);
+        renumberBarOrders(uiPrefs().bars);
+        relayout();
+        draw(0, 0);
+    }
+    // Lays the pretend 1280 × 760 window out with its bars, as the frame
+    // loop does (the program's own layoutWindow sees no window here).
+    static void relayout() {
+        LayoutInput in = currentLayoutInput();
+        in.width = 1280;
+        in.height = 760;
+        addToolbarsToLayout(in);
+        layoutScreen(in, windowLayout(), viewSelection(), viewRecords());
+    }
+    // One frame of the bars with the pointer at (x, y) and the left button
+    // as given: pressed this frame, held, or released this frame.
+    void draw(float x, float y, bool pressed = false, bool held = false, bool released = false,
+              bool rightPressed = false) {
+        FrameInput& in = frameInput();
+        in = FrameInput{};
+        in.mouseX = x;
+        in.mouseY = y;
+        in.leftPressed = pressed;
+        in.leftDown = pressed || held;
+        in.leftReleased = released;
+        in.rightPressed = rightPressed;
+        dragBars();
+    }
+    std::vector<int> topBars() const { return barsOnSide(uiPrefs().bars, kDockTop); }
+    std::string config() const { return readWhole(dir.file("Fendro.cfg")); }
+    // Presses a bar's grip, moves to (x, y) in steps and releases there.
+    void dragGripTo(const std::string& bar, float x, float y) {
+        const gfx::Rect grip = drawnRect("barra " + bar);
+        ASSERT_GT(grip.width, 0) << bar;
+        const float gx = grip.x + grip.width / 2, gy = grip.y + grip.height / 2;
+        draw(gx, gy, true);
+        draw((gx + x) / 2, (gy + y) / 2, false, true);
+        draw(x, y, false, true);
+        draw(x, y, false, false, true);
+    }
+};
+
+TEST_F(ToolbarTest, TheTopRowIsDrawnWithGripsAndButtons) {
+    EXPECT_EQ(topBars(), (std::vector<int>{5, 7, 8}));
+    const DockZone& top = windowLayout().dockZones[kDockTop];
+    ASSERT_GT(top.height, 0);
+    const gfx::Rect editar = drawnRect("barra Editar"), medir = drawnRect("barra Medir");
+    const gfx::Rect mover = drawnRect("herramienta Mover"), distancia = drawnRect("herramienta Distancia");
+    // Grip of 10, then the button of 34; 12 between bars.
+    EXPECT_FLOAT_EQ(editar.x, top.x + 8);
+    EXPECT_FLOAT_EQ(mover.x, editar.x + 10);
+    EXPECT_FLOAT_EQ(mover.width, 34);
+    EXPECT_FLOAT_EQ(medir.x, mover.x + 34 + 12);
+    EXPECT_FLOAT_EQ(distancia.x, medir.x + 10);
+    // "Curvas" keeps the left column, the only bar there with a tool.
+    const gfx::Rect linea = drawnRect("herramienta Línea");
+    EXPECT_FLOAT_EQ(linea.x, 10);
+    EXPECT_FLOAT_EQ(windowLayout().leftZoneWidth, 20 + 3 * 34);
+    EXPECT_FLOAT_EQ(viewRecords()[0].pane.x, windowLayout().leftZoneWidth);
+    // A click on a button starts its tool.
+    draw(linea.x + 17, linea.y + 17, true);
+    ASSERT_NE(activeTool(), nullptr);
+    EXPECT_EQ(activeTool()->name, "Línea");
+}
+
+TEST_F(ToolbarTest, OnePlaceFurtherOnTopIsSavedAndSaid) {
+    const gfx::Rect rejilla = drawnRect("herramienta Rejilla");
+    // Past the last bar's button: at the end of the row.
+    dragGripTo("Medir", rejilla.x + rejilla.width + 20, rejilla.y + 10);
+    EXPECT_EQ(topBars(), (std::vector<int>{5, 8, 7}));
+    EXPECT_EQ(statusText(), "Barra «Medir» arriba.");
+    EXPECT_NE(config().find("barra="), std::string::npos);
+    EXPECT_FALSE(toolbarDragged());
+
+    // Dropped where it already is (the end of the row): nothing said, nothing saved.
+    relayout();
+    draw(0, 0);
+    std::filesystem::remove(dir.file("Fendro.cfg"));
+    setStatus("");
+    const gfx::Rect distancia = drawnRect("herramienta Distancia");
+    dragGripTo("Medir", distancia.x + distancia.width + 20, distancia.y + 10);
+    EXPECT_EQ(topBars(), (std::vector<int>{5, 8, 7}));
+    EXPECT_EQ(statusText(), "");
+    EXPECT_FALSE(std::filesystem::exists(dir.file("Fendro.cfg")));
+}
+
+TEST_F(ToolbarTest, AShortPressOrACancelMovesNothing) {
+    const gfx::Rect grip = drawnRect("barra Medir");
+    const float gx = grip.x + grip.width / 2, gy = grip.y + grip.height / 2;
+    // Released within 5 pixels of the press: no drag, nothing saved, and the
+    // press is the title's alone.
+    draw(gx, gy, true);
+    EXPECT_TRUE(frameInput().clickTaken);
+    draw(gx + 3, gy, false, true);
+    EXPECT_FALSE(toolbarDragged());
+    draw(gx + 3, gy, false, false, true);
+    EXPECT_EQ(topBars(), (std::vector<int>{5, 7, 8}));
+    EXPECT_FALSE(std::filesystem::exists(dir.file("Fendro.cfg")));
+
+    // A right press while dragging cancels.
+    draw(gx, gy, true);
+    draw(400, 400, false, true);
+    EXPECT_TRUE(toolbarDragged());
+    draw(400, 400, false, true, false, true);
+    EXPECT_FALSE(toolbarDragged());
+    EXPECT_EQ(statusText(), "Arrastre de la barra cancelado.");
+    draw(400, 400, false, false, true);
+    EXPECT_EQ(topBars(), (std::vector<int>{5, 7, 8}));
+    EXPECT_FALSE(std::filesystem::exists(dir.file("Fendro.cfg")));
+}
+
+TEST_F(ToolbarTest, DroppedInTheViewsItDocksOnTheNearestSide) {
+    // Just inside the view area's left edge, far from the top: the left column.
+    const gfx::Rect area = viewAreaRect(windowLayout());
+    dragGripTo("Medir", area.x + 200, area.y + area.height / 2);
+    EXPECT_EQ(uiPrefs().bars[7].side, kDockLeft);
+    EXPECT_EQ(statusText(), "Barra «Medir» a la izquierda.");
+    // The left column now holds it, below "Curvas".
+    relayout();
+    draw(0, 0);
+    const gfx::Rect title = drawnRect("barra Medir");
+    EXPECT_GT(title.y, drawnRect("herramienta Línea").y);
+    EXPECT_LT(title.x, windowLayout().leftZoneWidth);
+}
+
+}  // namespace

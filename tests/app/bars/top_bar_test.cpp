@@ -1,0 +1,217 @@
+#include "app/commands/view_commands.h"
+#include "bars_fixtures.h"
+#include "platform/files.h"
+
+namespace {
+
+using TopBar = BarsTest;
+
+// The rectangle of a bar button found by its tooltip: hovers each button
+// place in turn until the tooltip matches.
+gfx::Rect buttonWithTooltip(const std::string& tooltip) {
+    const float top = windowLayout().menuBarHeight + 5;
+    for (float x = 0; x < 1280; x += 4) {
+        FrameInput& in = frameInput();
+        in = FrameInput{};
+        in.mouseX = x;
+        in.mouseY = top + 16;
+        if (gfx::Recorder* r = gfx::detail::activeRecorder()) r->clearCalls();
+        drawTopBar();
+        if (in.tooltip == tooltip) return {in.tooltipX, in.tooltipY, in.tooltipWidth, in.tooltipHeight};
+    }
+    return {};
+}
+
+TEST_F(TopBar, UndoAndRedoAreDisabledWithEmptyStacks) {
+    gfx::Rect undoBox = buttonWithTooltip("Deshacer");
+    gfx::Rect redoBox = buttonWithTooltip("Rehacer");
+    ASSERT_GT(undoBox.width, 0);
+    ASSERT_GT(redoBox.width, 0);
+    frameAt(undoBox, true);
+    drawTopBar();
+    EXPECT_FALSE(frameInput().clickTaken);
+    EXPECT_EQ(statusText(), "");
+
+    // With one step on the stack the same click undoes it, and redo follows.
+    pushUndo();
+    activeDocument().add(testCurve());
+    frameAt(undoBox, true);
+    drawTopBar();
+    EXPECT_TRUE(frameInput().clickTaken);
+    EXPECT_EQ(statusText(), "Deshecho.");
+    EXPECT_TRUE(activeDocument().objects.empty());
+    frameAt(redoBox, true);
+    drawTopBar();
+    EXPECT_EQ(statusText(), "Rehecho.");
+    EXPECT_EQ(activeDocument().objects.size(), 1u);
+}
+
+TEST_F(TopBar, SpaceSwitchGoesToTheSheetsAndBack) {
+    resetSpaces(sheetsDocument());
+    storedSpace().activeView = kSheetView;
+    std::vector<int> calls;
+    gfx::Rect two = spaceSwitchSegment(1), three = spaceSwitchSegment(0);
+    EXPECT_GT(two.x, three.x);
+
+    frameAt(two);
+    drawTopBar();
+    EXPECT_EQ(frameInput().tooltip, "Espacio 2D: lámina en SVG");
+
+    frameAt(two, true);
+    drawTopBar();
+    EXPECT_TRUE(sheetsActive());
+    EXPECT_TRUE(activeDocument().holdsSheets);
+    EXPECT_EQ(viewSelection().activeView, kSheetView);
+
+    // The 2D segment is now filled and its text in the accent colour.
+    rec->clearCalls();
+    frame(0, 0);
+    drawTopBar();
+    const gfx::Color accent = theme().accent;
+    bool accentTwoD = false;
+    for (const gfx::RecordedCall& c : rec->find("drawText"))
+        if (c.text == "2D") accentTwoD = c.args[c.args.size() - 4] == accent.r && c.args[c.args.size() - 3] == accent.g;
+    EXPECT_TRUE(accentTwoD);
+
+    frameAt(three, true);
+    drawTopBar();
+    EXPECT_FALSE(sheetsActive());
+    EXPECT_EQ(viewSelection().activeView, kPerspectiveView);
+
+    // Pressing "2D" while working through a viewport window leaves it.
+    topBarHooks().workingInViewport = [] { return true; };
+    int left = 0;
+    topBarHooks().leaveViewport = [&] { ++left; };
+    topBarHooks().switchSpace = [&](int s) { calls.push_back(s); };
+    frameAt(two, true);
+    drawTopBar();
+    EXPECT_EQ(left, 1);
+    EXPECT_TRUE(calls.empty());
+    frameAt(three, true);
+    drawTopBar();
+    EXPECT_EQ(calls, std::vector<int>{0});  // the current space: the switch is still called
+}
+
+TEST_F(TopBar, DisplayModeOfTheActiveView) {
+    viewSelection().activeView = kPerspectiveView;
+    viewRecords()[kPerspectiveView].displayMode = DisplayShaded;
+    gfx::Rect wire = buttonWithTooltip("Alámbrico (vista activa)");
+    ASSERT_GT(wire.width, 0);
+    frameAt(wire, true);
+    drawTopBar();
+    EXPECT_EQ(viewRecords()[kPerspectiveView].displayMode, DisplayWire);
+}
+
+TEST_F(TopBar, ButtonsWithoutTheirCommandAreDisabled) {
+    gfx::Rect open = buttonWithTooltip("Abrir…");
+    ASSERT_GT(open.width, 0);
+    frameAt(open, true);
+    drawTopBar();
+    EXPECT_FALSE(frameInput().clickTaken);
+    int opened = 0;
+    topBarHooks().openDoc = [&] { ++opened; };
+    topBarHooks().labelWithShortcut = [](const std::string& label, const std::string& action) {
+        return action == "abrir" ? label + "  (Ctrl+O)" : label;
+    };
+    gfx::Rect withShortcut = buttonWithTooltip("Abrir…  (Ctrl+O)");
+    ASSERT_GT(withShortcut.width, 0);
+    frameAt(withShortcut, true);
+    drawTopBar();
+    EXPECT_EQ(opened, 1);
+}
+
+TEST_F(TopBar, FourThemeClicksReturnToLight) {
+    gfx::Rect themeBox = buttonWithTooltip("Tema claro: clic para el oscuro");
+    ASSERT_GT(themeBox.width, 0);
+    const char* names[] = {"oscuro", "cianotipo", "cianotipo-mono", "claro"};
+    for (const char* name : names) {
+        frameAt(themeBox, true);
+        drawTopBar();
+        EXPECT_EQ(themeName(shellSettings().themeNumber), name);
+        // Every click saves the preferences.
+        std::string saved = readWhole(dir.file("Fendro.cfg"));
+        if (std::string(name) != "claro")
+            EXPECT_NE(saved.find(name), std::string::npos) << name;
+        else
+            EXPECT_EQ(saved.find("cianotipo"), std::string::npos);
+    }
+    EXPECT_FALSE(cyanotypeMode());
+    EXPECT_FALSE(themeIsDark());
+}
+
+TEST_F(TopBar, MaximiseTheActiveViewAndBack) {
+    viewSelection().activeView = 1;
+    gfx::Rect maxBox = buttonWithTooltip("Maximizar la vista activa");
+    ASSERT_GT(maxBox.width, 0);
+    frameAt(maxBox, true);
+    drawTopBar();
+    EXPECT_EQ(viewSelection().maximisedView, 1);
+    frameAt(maxBox, true);
+    drawTopBar();
+    EXPECT_EQ(viewSelection().maximisedView, -1);
+}
+
+class QuickPdf : public TopBar {
+protected:
+    void SetUp() override {
+        TopBar::SetUp();
+        resetSpaces(sheetsDocument());
+        topBarHooks().sheetsPdf = [this](const Document& flat, const std::string& name, std::string& bytes,
+                                          std::string& summary) {
+            fileNameSeen = flat.page.fileName;
+            bytes = "%PDF-1.4 nuevo";
+            summary = name + ": 1 lámina.";
+            return true;
+        };
+    }
+    void TearDown() override {
+        fileRenameForTests = &::rename;
+        TopBar::TearDown();
+    }
+    std::string fileNameSeen;
+};
+
+TEST_F(QuickPdf, GoesBesideTheProjectFile) {
+    ScratchDir folder;
+    projectIdentitySource() = [&] { return ProjectIdentity{"casa", 1, folder.file("casa.fendro")}; };
+    ASSERT_TRUE(quickPdf());
+    EXPECT_EQ(readWhole(folder.file("casa.pdf")), "%PDF-1.4 nuevo");
+    EXPECT_EQ(fileNameSeen, "casa.fendro");
+    EXPECT_EQ(statusText(), "Junto al proyecto — casa.pdf: 1 lámina.");
+}
+
+TEST_F(QuickPdf, GoesIntoTheProjectFolder) {
+    ScratchDir folder;
+    std::string projectFolder = folder.file("casa");
+    ASSERT_TRUE(makeDir(projectFolder));
+    projectIdentitySource() = [&] { return ProjectIdentity{"casa", 0, projectFolder}; };
+    ASSERT_TRUE(quickPdf());
+    EXPECT_EQ(readWhole(projectFolder + "/casa.pdf"), "%PDF-1.4 nuevo");
+    EXPECT_EQ(fileNameSeen, "casa.svg");
+}
+
+int refuseRename(const char*, const char*) { return -1; }
+
+TEST_F(QuickPdf, AFailedWriteKeepsTheOldFile) {
+    ScratchDir folder;
+    writeWhole(folder.file("casa.pdf"), "viejo");
+    projectIdentitySource() = [&] { return ProjectIdentity{"casa", 1, folder.file("casa.fendro")}; };
+    fileRenameForTests = refuseRename;
+    EXPECT_FALSE(quickPdf());
+    EXPECT_EQ(readWhole(folder.file("casa.pdf")), "viejo");
+    EXPECT_EQ(statusText(), "No se ha podido escribir el PDF (¿está abierto en otro programa?).");
+}
+
+TEST_F(QuickPdf, ButtonIsThePdfDialogWithoutAPlaceOnDisk) {
+    exchangeSpaces();
+    layout();
+    EXPECT_GT(buttonWithTooltip("Exportar PDF").width, 0);  // drawn, disabled without the dialog
+    int dialogs = 0;
+    topBarHooks().exportPdf = [&] { ++dialogs; };
+    gfx::Rect pdf = buttonWithTooltip("Exportar PDF");
+    frameAt(pdf, true);
+    drawTopBar();
+    EXPECT_EQ(dialogs, 1);
+}
+
+}  // namespace

@@ -1,0 +1,133 @@
+// The files the export commands write, read by real programs: the PDF by
+// qpdf, the DXF files by ezdxf (audit without errors, recovery without
+// fixes), the STL by admesh, the SVG by xmllint and the parts list by
+// Python's csv module.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <sstream>
+
+#include "../../platform/test_support.h"
+#include "../../support/fresh_folder.h"
+#include "export_fixtures.h"
+#include "platform/files.h"
+
+namespace {
+
+using namespace exportfx;
+
+const char* kDxfCheck = R"PY(
+import sys, ezdxf
+from ezdxf import recover
+path = sys.argv[1]
+doc = ezdxf.readfile(path)
+auditor = doc.audit()
+print("version=%s" % doc.dxfversion)
+print("errors=%d" % len(auditor.errors))
+for e in auditor.errors: print("error:", e.message)
+doc2, aud2 = recover.readfile(path)
+print("recover_errors=%d" % len(aud2.errors))
+print("recover_fixes=%d" % len(aud2.fixes))
+for f in aud2.fixes: print("fix:", f.message)
+print("msp=%d" % len(doc.modelspace()))
+if doc.dxfversion != "AC1009":
+    print("layouts=" + "|".join(l.name for l in sorted(doc.layouts, key=lambda l: l.dxf.taborder)))
+    paper = sum(len(l) for l in doc.layouts if l.name != "Model")
+    print("paper=%d" % paper)
+)PY";
+
+std::map<std::string, std::string> checkDxf(const FreshFolder& dir, const std::string& file, std::string& raw) {
+    spit(dir.file("check.py"), kDxfCheck);
+    const int rc = runShell("/usr/bin/python3 '" + dir.file("check.py") + "' '" + file + "'", &raw);
+    EXPECT_EQ(rc, 0) << raw;
+    std::map<std::string, std::string> kv;
+    std::istringstream in(raw);
+    std::string line;
+    while (std::getline(in, line)) {
+        const size_t eq = line.find('=');
+        if (eq != std::string::npos && line.find(':') > eq) kv[line.substr(0, eq)] = line.substr(eq + 1);
+    }
+    EXPECT_EQ(kv["errors"], "0") << raw;
+    EXPECT_EQ(kv["recover_errors"], "0") << raw;
+    EXPECT_EQ(kv["recover_fixes"], "0") << raw;
+    return kv;
+}
+
+TEST(ExportInterop, PdfOfTheSheetsPassesQpdf) {
+    FreshFolder dir;
+    const Document m = model(), one = sheetWithWindows(), three = sheets(3);
+    std::string msg, out;
+    ASSERT_TRUE(writePdfExport(sources(m, one, one), dir.file("una.pdf"), true, msg));
+    EXPECT_EQ(msg, "PDF a tamaño real (420 × 297 mm): una.pdf.");
+    EXPECT_EQ(runShell("qpdf --check '" + dir.file("una.pdf") + "'", &out), 0) << out;
+    ASSERT_TRUE(writePdfExport(sources(m, three, three), dir.file("tres.pdf"), true, msg));
+    EXPECT_EQ(runShell("qpdf --show-npages '" + dir.file("tres.pdf") + "'", &out), 0) << out;
+    EXPECT_EQ(out, "3\n");
+    ASSERT_TRUE(writePdfExport(sources(m, three, three), dir.file("activa.pdf"), false, msg));
+    EXPECT_EQ(runShell("qpdf --show-npages '" + dir.file("activa.pdf") + "'", &out), 0) << out;
+    EXPECT_EQ(out, "1\n");
+}
+
+TEST(ExportInterop, DxfFilesPassEzdxf) {
+    FreshFolder dir;
+    const Document m = model(), s = sheetWithWindows(), three = sheets(3);
+    std::string msg, raw;
+    ASSERT_TRUE(writeModelDxfExport(sources(m, s, m), dir.file("modelo.dxf"), msg));
+    auto kv = checkDxf(dir, dir.file("modelo.dxf"), raw);
+    EXPECT_EQ(kv["version"], "AC1009") << raw;
+    EXPECT_NE(kv["msp"], "0") << raw;
+
+    ASSERT_TRUE(writeSheetDxfExport(sources(m, s, s), dir.file("r12.dxf"), false, msg));
+    kv = checkDxf(dir, dir.file("r12.dxf"), raw);
+    EXPECT_EQ(kv["version"], "AC1009") << raw;
+    EXPECT_NE(kv["msp"], "0") << raw;
+
+    // R2000: the composed sheet is a layout; the model space stays empty.
+    ASSERT_TRUE(writeSheetDxfExport(sources(m, s, s), dir.file("r2000.dxf"), true, msg));
+    kv = checkDxf(dir, dir.file("r2000.dxf"), raw);
+    EXPECT_EQ(kv["version"], "AC1015") << raw;
+    EXPECT_EQ(kv["msp"], "0") << raw;
+    EXPECT_NE(kv["paper"], "0") << raw;
+
+    // The project: the model and the windows' views in model space, three
+    // layouts in order.
+    ASSERT_TRUE(writeProjectDxfExport(sources(m, three, m), dir.file("proyecto.dxf"), msg));
+    kv = checkDxf(dir, dir.file("proyecto.dxf"), raw);
+    EXPECT_EQ(kv["layouts"], "Model|Lámina 1|Lámina 2|Lámina 3") << raw;
+    ASSERT_TRUE(writeProjectDxfExport(sources(m, s, m), dir.file("ventanas.dxf"), msg));
+    kv = checkDxf(dir, dir.file("ventanas.dxf"), raw);
+    // The cube and the line, plus the projected linework of both windows.
+    EXPECT_GT(std::stoi(kv["msp"]), 2) << raw;
+}
+
+TEST(ExportInterop, StlPassesAdmesh) {
+    FreshFolder dir;
+    const Document m = model(), s = oneSheet();
+    std::string bytes, msg, out;
+    StlReport report;
+    ASSERT_TRUE(buildStlExport(sources(m, s, m), false, bytes, report, msg));
+    ASSERT_TRUE(writeStlExport(sources(m, s, m), dir.file("cubo.stl"), bytes, report, msg));
+    EXPECT_EQ(runShell("admesh '" + dir.file("cubo.stl") + "'", &out), 0) << out;
+    EXPECT_NE(out.find("Number of facets                 :    12"), std::string::npos) << out;
+    EXPECT_NE(out.find("Number of parts       :     1"), std::string::npos) << out;
+    EXPECT_NE(out.find("Backwards edges       :     0"), std::string::npos) << out;
+}
+
+TEST(ExportInterop, SvgAndCsvAreReadBack) {
+    FreshFolder dir;
+    const Document m = model(), s = sheetWithWindows();
+    std::string msg, out;
+    ASSERT_TRUE(writeSheetsSvgExport(sources(m, s, s), dir.file("laminas.svg"), msg));
+    EXPECT_EQ(runShell("xmllint --noout '" + dir.file("laminas.svg") + "'", &out), 0) << out;
+
+    ASSERT_TRUE(writePartsCsvExport(sources(m, s, s), dir.file("piezas.csv"), msg));
+    spit(dir.file("read_rows.py"),
+         "import csv, sys\n"
+         "rows = list(csv.reader(open(sys.argv[1], encoding='utf-8-sig', newline=''), delimiter=';'))\n"
+         "print(len(rows), sorted(set(len(r) for r in rows)))\n");
+    EXPECT_EQ(runShell("/usr/bin/python3 '" + dir.file("read_rows.py") + "' '" + dir.file("piezas.csv") + "'", &out), 0)
+        << out;
+    EXPECT_EQ(out, "3 [7]\n");
+}
+
+}  // namespace

@@ -1,0 +1,132 @@
+// The import commands: the report sentence of a DXF import, the STL and OBJ
+// cores, and the shell commands as one undo step that changes nothing when
+// the file is refused.
+
+#include <gtest/gtest.h>
+
+#include "app/commands/import_commands.h"
+#include "app_test_support.h"
+#include "files/dxf_reader.h"
+#include "files/stl_io.h"
+#include "model/document.h"
+#include "model/object.h"
+#include "model/primitives.h"
+#include "tool_fixtures.h"
+#include "workspace/shell_services.h"
+#include "workspace/spaces.h"
+
+namespace {
+
+// A text STL of a unit cube whose triangles all face inward.
+std::string inwardCubeStl() {
+    TriMesh box = boxMesh(Plane{}, Vec3{0, 0, 0}, Vec3{1, 1, 0}, 1);
+    std::string s = "solid cubo\n";
+    for (size_t t = 0; t + 2 < box.triangles.size(); t += 3) {
+        s += "facet normal 0 0 0\nouter loop\n";
+        for (int k : {0, 2, 1}) {  // reversed
+            Vec3 v = box.vertices[size_t(box.triangles[t + size_t(k)])];
+            s += "vertex " + std::to_string(v.x) + " " + std::to_string(v.y) + " " + std::to_string(v.z) + "\n";
+        }
+        s += "endloop\nendfacet\n";
+    }
+    return s + "endsolid cubo\n";
+}
+
+const char* kDxfTwoLines =
+    "0\nSECTION\n2\nENTITIES\n0\nLINE\n10\n0\n20\n0\n11\n5\n21\n0\n0\nLINE\n10\n0\n20\n0\n11\n0\n21\n5\n0\nENDSEC\n0\nEOF\n";
+
+}  // namespace
+
+TEST(ImportCommands, DxfReportSentence) {
+    DxfImportReport r;
+    r.elements = 4;
+    EXPECT_EQ(dxfImportSummary("plano.dxf", r), "DXF importado: plano.dxf (4 elementos).");
+    r.hatches = 3;
+    r.approximatedHatches = 1;
+    r.textsIgnored = 1;
+    r.blocksAsComponents = 1;
+    EXPECT_EQ(dxfImportSummary("plano.dxf", r),
+              "DXF importado: plano.dxf (4 elementos). 1 bloque convertido en componente. 3 sombreados (1 con un "
+              "dibujo o un contorno que Fendro no tiene: aproximado). 1 textos ignorados: importa en el espacio 2D "
+              "para leerlos.");
+    DxfImportReport s;
+    s.elements = 2;
+    s.approximatedHatches = 2;  // without hatches it is not mentioned
+    s.dimensionsIgnored = 2;
+    s.layoutsImported = 2;
+    s.viewportsNotRebuilt = 1;
+    s.layoutsNotRead = 1;
+    s.unreadList = "POINT ×3";
+    EXPECT_EQ(dxfImportSummary("a.dxf", s),
+              "DXF importado: a.dxf (2 elementos). 2 cotas ignoradas: importa en el espacio 2D para leerlas. 2 "
+              "presentaciones importadas como láminas nuevas (a 1:1, con lo dibujado en el papel); 1 ventana gráfica "
+              "no se reconstruye (añade las tuyas con Ventana de vista). 1 presentación sin leer: importa en el "
+              "espacio 2D para tenerlas como láminas. Sin leer: POINT ×3.");
+}
+
+TEST(ImportCommands, StlCoreTurnsAClosedMeshOutward) {
+    Document d;
+    std::string message;
+    ASSERT_TRUE(importStlInto(inwardCubeStl(), "cubo.stl", d, message));
+    EXPECT_EQ(message, "STL importado: cubo.stl (12 triángulos).");
+    ASSERT_EQ(d.objects.size(), 1u);
+    EXPECT_EQ(d.objects[0]->name, "Malla STL");
+    EXPECT_GT(meshVolume(d.objects[0]->mesh), 0.99);
+
+    Document e;
+    EXPECT_FALSE(importStlInto("esto no es un STL", "roto.stl", e, message));
+    EXPECT_EQ(message, "No se ha podido leer el STL: roto.stl");
+    EXPECT_TRUE(e.objects.empty());
+}
+
+TEST(ImportCommands, ObjCoreMergesIntoTheModel) {
+    Document d;
+    d.add(Object{});
+    std::string message;
+    ASSERT_TRUE(importObjInto("v 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 3\n", "pieza.obj", d, message));
+    EXPECT_EQ(message, "Importado: pieza.obj");
+    EXPECT_GT(d.objects.size(), 1u);
+    Document e;
+    EXPECT_FALSE(importObjInto("nada\n", "vacio.obj", e, message));
+    EXPECT_TRUE(e.objects.empty());
+}
+
+using ImportShell = ToolFrameworkTest;
+
+TEST_F(ImportShell, EachImportIsOneUndoStep) {
+    ScratchDir dir;
+    writeWhole(dir.file("plano.dxf"), kDxfTwoLines);
+    writeWhole(dir.file("cubo.stl"), inwardCubeStl());
+    writeWhole(dir.file("roto.dxf"), "2\nHEADER\n");
+
+    importDxfFile(dir.file("plano.dxf"));
+    EXPECT_EQ(statusText(), "DXF importado: plano.dxf (2 elementos).");
+    EXPECT_EQ(activeDocument().objects.size(), 2u);
+    importStlFile(dir.file("cubo.stl"));
+    EXPECT_EQ(statusText(), "STL importado: cubo.stl (12 triángulos).");
+    EXPECT_EQ(activeDocument().objects.size(), 3u);
+
+    // A refused file changes nothing and takes no undo step.
+    importDxfFile(dir.file("roto.dxf"));
+    EXPECT_EQ(statusText(), "El archivo no es un DXF válido.");
+    importDxfFile(dir.file("falta.dxf"));
+    EXPECT_EQ(statusText(), "No se ha podido abrir: " + dir.file("falta.dxf"));
+    EXPECT_EQ(activeDocument().objects.size(), 3u);
+
+    undo();
+    EXPECT_EQ(activeDocument().objects.size(), 2u);
+    undo();
+    EXPECT_TRUE(activeDocument().objects.empty()) << "undo removes the whole DXF import";
+}
+
+TEST_F(ImportShell, ObjImportIsRefusedInTheSheets) {
+    Document sheets;
+    sheets.holdsSheets = true;
+    resetSpaces(sheets);
+    exchangeSpaces();
+    ASSERT_TRUE(sheetsActive());
+    setStatus("");
+    importObjDialog();
+    EXPECT_EQ(statusText(), "Importar añade un OBJ al modelo 3D. Cambia al espacio 3D para usarlo.");
+    EXPECT_TRUE(activeDocument().objects.empty());
+}

@@ -1,0 +1,364 @@
+#include <sys/stat.h>
+
+#include <filesystem>
+
+#include "app/project/project_commands_internal.h"
+#include "files/obj_writer.h"
+#include "files/zip_archive.h"
+#include "model/images.h"
+#include "platform/files.h"
+#include "project_fixtures.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+using ProjectCommands = ProjectTest;
+
+std::vector<std::string> entryNames(const std::string& archivePath) {
+    std::vector<ZipEntry> entries;
+    std::string msg;
+    std::vector<std::string> names;
+    if (!readZip(readWhole(archivePath), entries, msg)) return {"(ilegible) " + msg};
+    for (const ZipEntry& e : entries) names.push_back(e.name);
+    return names;
+}
+
+TEST(ProjectPaths, FolderAndExtension) {
+    EXPECT_EQ(pathFolder("/home/ana/casa.fendro"), "/home/ana");
+    EXPECT_EQ(pathFolder("casa.fendro"), "");
+    EXPECT_EQ(pathFolder("/casa.obj"), "");
+    struct Case {
+        const char* path;
+        const char* ext;
+        bool expected;
+    } cases[] = {
+        {"CUBO.OBJ", "obj", true},  {"a/casa.Fendro", "fendro", true}, {"casa.svg", "obj", false},
+        {"obj", "obj", false},      {"casaobj", "obj", false},         {"x.tar.stl", "stl", true},
+    };
+    for (const Case& c : cases) EXPECT_EQ(hasExtension(c.path, c.ext), c.expected) << c.path;
+}
+
+TEST_F(ProjectCommands, SavesTheSingleFileWithItsThreeEntriesInOrder) {
+    projectHooks().defaultSaveForm = [] { return 1; };
+    addModelLine("Muro");
+    addSheetLine("Cota");
+    dialogAnswers.push_back(dir.file("casa.fendro"));
+    ASSERT_TRUE(saveProject(0));
+    EXPECT_EQ(statusText(), "Proyecto guardado: casa.fendro");
+    EXPECT_EQ(entryNames(dir.file("casa.fendro")), (std::vector<std::string>{"proyecto.json", "modelo.obj", "laminas.svg"}));
+    std::vector<ZipEntry> entries;
+    std::string msg;
+    ASSERT_TRUE(readZip(readWhole(dir.file("casa.fendro")), entries, msg));
+    EXPECT_EQ(entries[0].data,
+              "{\n  \"programa\": \"Fendro\",\n  \"version\": \"0.8\",\n  \"modelo\": \"modelo.obj\",\n"
+              "  \"laminas\": \"laminas.svg\"\n}\n");
+    EXPECT_NE(entries[1].data.find("#@laminas \"laminas.svg\""), std::string::npos) << entries[1].data.substr(0, 200);
+    EXPECT_NE(entries[2].data.find("data-fendro"), std::string::npos);
+    // The project now has its place: saved, named, and the next save asks nothing.
+    EXPECT_EQ(projectState().path, dir.file("casa.fendro"));
+    EXPECT_EQ(projectState().name, "casa");
+    EXPECT_EQ(projectState().form, 1);
+    EXPECT_FALSE(activeSpace().modified || storedSpace().modified);
+    EXPECT_EQ(activeSpace().filePath, dir.file("casa.fendro"));
+    EXPECT_EQ(storedSpace().filePath, dir.file("casa.fendro"));
+    EXPECT_EQ(sheets().page.fileName, "casa.fendro");
+    addModelLine("Pilar");
+    ASSERT_TRUE(saveProject(0));
+    EXPECT_EQ(dialogCalls, 1);
+    // A name typed with another extension still gives a .fendro beside it.
+    dialogAnswers.push_back(dir.file("otra.txt"));
+    ASSERT_TRUE(saveProject(1));
+    EXPECT_TRUE(fileExists(dir.file("otra.fendro")));
+    EXPECT_EQ(projectState().name, "otra");
+}
+
+TEST_F(ProjectCommands, ReopeningTheArchiveRestoresModelAndSheets) {
+    projectHooks().defaultSaveForm = [] { return 1; };
+    addModelLine("Muro", 10);
+    addModelLine("Viga", 20);
+    addSheetLine("Cota");
+    const int32_t wallId = model().objects[0]->id;
+    dialogAnswers.push_back(dir.file("casa.fendro"));
+    ASSERT_TRUE(saveProject(0));
+    newProject();
+    EXPECT_EQ(statusText(), "Proyecto nuevo.");
+    EXPECT_TRUE(model().objects.empty());
+    EXPECT_TRUE(projectState().path.empty());
+
+    svgTexts.clear();
+    ASSERT_TRUE(loadProject(dir.file("casa.fendro")));
+    EXPECT_EQ(statusText(), "Abierto: casa.fendro.");
+    EXPECT_EQ(objectNames(model()), (std::vector<std::string>{"Muro", "Viga"}));
+    EXPECT_EQ(model().objects[0]->id, wallId);
+    // The sheets entry went to the sheets reader as it was written.
+    ASSERT_EQ(svgTexts.size(), 1u);
+    EXPECT_NE(svgTexts[0].find("data-fendro"), std::string::npos);
+    EXPECT_FALSE(sheetsActive());
+    EXPECT_EQ(projectState().path, dir.file("casa.fendro"));
+    EXPECT_EQ(projectState().form, 1);
+    EXPECT_FALSE(activeSpace().modified || storedSpace().modified);
+    EXPECT_TRUE(activeSpace().undoStack.empty());
+}
+
+TEST_F(ProjectCommands, ADamagedSheetsEntryIsRefusedNamingIt) {
+    addModelLine("Antes");
+    Document saved;
+    saved.add(newCurveObject({{0, 0, 0}, {1, 0, 0}}, false, "Muro"));
+    std::string archive = writeZip({{"proyecto.json", "{}\n"},
+                                    {"modelo.obj", writeObj(saved, ObjWriteOptions{})},
+                                    {"laminas.svg", "<svg data-fendro=\"1\">DAÑADO"}});
+    writeWhole(dir.file("casa.fendro"), archive);
+    EXPECT_FALSE(loadProject(dir.file("casa.fendro")));
+    EXPECT_NE(statusText().find("«laminas.svg»"), std::string::npos) << statusText();
+    // Nothing changed, so nothing can be saved over the archive.
+    EXPECT_EQ(objectNames(model()), std::vector<std::string>{"Antes"});
+    EXPECT_TRUE(projectState().path.empty());
+    EXPECT_EQ(readWhole(dir.file("casa.fendro")), archive);
+}
+
+TEST_F(ProjectCommands, TheFolderFormWritesBothFilesIntoAFolderOfTheName) {
+    addModelLine("Muro");
+    dialogAnswers.push_back(dir.file("casa.obj"));
+    ASSERT_TRUE(saveProject(0));
+    EXPECT_EQ(statusText(), "Proyecto guardado en la carpeta «casa»: casa.obj (modelo) y casa.svg (láminas).");
+    EXPECT_TRUE(fileExists(dir.file("casa/casa.obj")));
+    EXPECT_TRUE(fileExists(dir.file("casa/casa.svg")));
+    EXPECT_FALSE(fileExists(dir.file("casa/proyecto.json")));
+    EXPECT_EQ(projectState().path, dir.file("casa"));
+    EXPECT_EQ(projectState().form, 0);
+    EXPECT_EQ(model().companionFile, "casa.svg");
+    EXPECT_EQ(sheets().companionFile, "casa.obj");
+    // A file chosen inside a folder of the project's name writes there.
+    dialogAnswers.push_back(dir.file("casa/casa.obj"));
+    ASSERT_TRUE(saveProject(1));
+    EXPECT_FALSE(fileExists(dir.file("casa/casa/casa.obj")));
+    EXPECT_EQ(projectState().path, dir.file("casa"));
+    // The other form of a folder project asks for a .fendro named after it.
+    dialogAnswers.push_back(dir.file("casa.fendro"));
+    ASSERT_TRUE(saveProject(2));
+    EXPECT_EQ(dialogTitles.back(), "Guardar el proyecto en un archivo .fendro");
+    EXPECT_EQ(projectState().form, 1);
+}
+
+TEST_F(ProjectCommands, AFailedFolderSaveLeavesTheOldPairTogether) {
+    addModelLine("Muro");
+    dialogAnswers.push_back(dir.file("casa.obj"));
+    ASSERT_TRUE(saveProject(0));
+    const std::string oldObj = readWhole(dir.file("casa/casa.obj"));
+    const std::string oldSvg = readWhole(dir.file("casa/casa.svg"));
+    addModelLine("Pilar");
+    // The sheets cannot be written: their temporary is taken by a folder.
+    fs::create_directory(dir.file("casa/casa.svg.nuevo~"));
+    fs::create_directory(dir.file("casa/casa.svg.nuevo~.guardando~"));
+    EXPECT_FALSE(saveProject(0));
+    EXPECT_EQ(statusText(), "No se ha podido guardar el proyecto en " + dir.file("casa") +
+                                " (¿está abierto en otro programa?).");
+    EXPECT_EQ(readWhole(dir.file("casa/casa.obj")), oldObj);
+    EXPECT_EQ(readWhole(dir.file("casa/casa.svg")), oldSvg);
+    EXPECT_FALSE(fileExists(dir.file("casa/casa.obj.nuevo~")));
+    EXPECT_TRUE(activeSpace().modified);
+}
+
+TEST_F(ProjectCommands, OpeningTheSheetsWithoutTheirModelWarnsOrHints) {
+    // With a viewport window the missing model is named; without, the hint
+    // about the project form is given instead.
+    struct Case {
+        const char* body;
+        const char* expected;
+    } cases[] = {
+        {"<svg data-fendro=\"1\" modelo=\"casa.obj\">ventana</svg>",
+         "Abierto: casa.svg. Atención: no se encuentra «casa.obj»; las ventanas de las láminas se verán vacías hasta "
+         "que esté junto a la lámina."},
+        {"<svg data-fendro=\"1\" modelo=\"casa.obj\"></svg>",
+         "Abierto: casa.svg. Al guardar se pasará al formato de proyecto (carpeta con OBJ y SVG)."},
+    };
+    for (const Case& c : cases) {
+        writeWhole(dir.file("casa.svg"), c.body);
+        ASSERT_TRUE(loadProject(dir.file("casa.svg")));
+        EXPECT_EQ(statusText(), c.expected);
+        EXPECT_TRUE(sheetsActive());
+        EXPECT_TRUE(projectState().path.empty());
+        EXPECT_EQ(projectState().name, "casa");
+    }
+}
+
+TEST_F(ProjectCommands, OpeningEitherHalfOfAFolderProjectReadsBoth) {
+    addModelLine("Muro");
+    dialogAnswers.push_back(dir.file("casa.obj"));
+    ASSERT_TRUE(saveProject(0));
+    newProject();
+    ASSERT_TRUE(loadProject(dir.file("casa/casa.obj")));
+    EXPECT_EQ(statusText(), "Proyecto «casa»: modelo y láminas.");
+    EXPECT_EQ(objectNames(model()), std::vector<std::string>{"Muro"});
+    EXPECT_EQ(projectState().path, dir.file("casa"));
+    EXPECT_EQ(projectState().form, 0);
+    EXPECT_EQ((sheetsActive() ? activeSpace() : storedSpace()).filePath, dir.file("casa/casa.svg"));
+    newProject();
+    ASSERT_TRUE(loadProject(dir.file("casa/casa.svg")));
+    EXPECT_EQ(objectNames(model()), std::vector<std::string>{"Muro"});
+    EXPECT_TRUE(sheetsActive());
+    EXPECT_EQ(projectState().path, dir.file("casa"));
+}
+
+TEST_F(ProjectCommands, AForeignObjOpensAsAnImportedModifiedModel) {
+    writeWhole(dir.file("CUBO.OBJ"), "v 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 3\n");
+    ASSERT_TRUE(loadProject(dir.file("CUBO.OBJ")));
+    EXPECT_EQ(projectState().name, "CUBO (importado)");
+    EXPECT_TRUE(projectState().path.empty());
+    EXPECT_EQ(statusText(), "De otro programa: CUBO.OBJ. Se ha leído lo esencial; al guardar se creará un proyecto nuevo.");
+    EXPECT_FALSE(sheetsActive());
+    EXPECT_TRUE(activeSpace().modified);
+    EXPECT_FALSE(storedSpace().modified);
+    EXPECT_EQ(model().objects.size(), 1u);
+    // So the next save asks for a place, suggesting the imported name.
+    dialogAnswers.push_back("");
+    EXPECT_FALSE(saveProject(0));
+    EXPECT_EQ(dialogCalls, 1);
+}
+
+TEST_F(ProjectCommands, FailedOpensChangeNothing) {
+    addModelLine("Antes");
+    writeWhole(dir.file("roto.fendro"), "PK\x03\x04 cortado");
+    writeWhole(dir.file("vacio.obj"), "# nada\n");
+    fs::create_directory(dir.file("carpeta.obj"));
+    for (const char* name : {"roto.fendro", "vacio.obj", "carpeta.obj", "falta.fendro"}) {
+        setStatus("");
+        EXPECT_FALSE(loadProject(dir.file(name))) << name;
+        EXPECT_FALSE(statusText().empty()) << name;
+        EXPECT_EQ(objectNames(model()), std::vector<std::string>{"Antes"}) << name;
+        EXPECT_TRUE(activeSpace().modified) << name;
+    }
+    EXPECT_EQ(statusText(), "No se ha podido abrir: " + dir.file("falta.fendro"));
+}
+
+TEST_F(ProjectCommands, TheReadIsCapped) {
+    writeWhole(dir.file("grande.obj"), std::string(100, 'v'));
+    std::string out = "antes";
+    EXPECT_EQ(project_detail::readBounded(dir.file("grande.obj"), 99, out), project_detail::ReadOutcome::TooBig);
+    EXPECT_EQ(out, "antes");
+    EXPECT_EQ(project_detail::readBounded(dir.file("grande.obj"), 100, out), project_detail::ReadOutcome::Read);
+    EXPECT_EQ(out.size(), 100u);
+    ASSERT_EQ(::mkfifo(dir.file("tubo.obj").c_str(), 0600), 0);
+    EXPECT_EQ(project_detail::readBounded(dir.file("tubo.obj"), 100, out), project_detail::ReadOutcome::Failed);
+}
+
+TEST_F(ProjectCommands, CompanionNamesOutsideTheProjectFolderAreNotFollowed) {
+    // An own model that names sheets one folder up, where a readable file lies.
+    fs::create_directory(dir.file("p"));
+    writeWhole(dir.file("secreto.svg"), "<svg data-fendro=\"1\"></svg>");
+    Document doc;
+    doc.add(newCurveObject({{0, 0, 0}, {1, 0, 0}}, false, "Muro"));
+    doc.companionFile = "../secreto.svg";
+    writeWhole(dir.file("p/casa.obj"), writeObj(doc, ObjWriteOptions{}));
+    svgTexts.clear();
+    ASSERT_TRUE(loadProject(dir.file("p/casa.obj")));
+    EXPECT_TRUE(svgTexts.empty());
+    // The same from the sheets' side, in a folder without a model.
+    fs::create_directory(dir.file("q"));
+    writeWhole(dir.file("q/hoja.svg"), "<svg data-fendro=\"1\" modelo=\"../p/casa.obj\">ventana</svg>");
+    ASSERT_TRUE(loadProject(dir.file("q/hoja.svg")));
+    EXPECT_TRUE(model().objects.empty());
+    EXPECT_NE(statusText().find("no se encuentra «hoja.obj»"), std::string::npos) << statusText();
+}
+
+TEST_F(ProjectCommands, SaveAsElsewhereTakesTheReferenceImagesAlong) {
+    projectHooks().defaultSaveForm = [] { return 1; };
+    fs::create_directories(dir.file("a/img"));
+    fs::create_directory(dir.file("b"));
+    fs::create_directory(dir.file("c"));
+    writeWhole(dir.file("a/img/foto.png"), "PNG-bytes");
+    pushUndo();
+    model().add(makeImageObject("img/foto.png", Plane{}, 100, 50, 1, 0));
+    dialogAnswers.push_back(dir.file("a/casa.fendro"));
+    ASSERT_TRUE(saveProject(0));
+    dialogAnswers.push_back(dir.file("b/otra.fendro"));
+    ASSERT_TRUE(saveProject(1));
+    EXPECT_EQ(readWhole(dir.file("b/img/foto.png")), "PNG-bytes");
+    // Another picture of that name is never overwritten: the save is refused.
+    fs::create_directories(dir.file("c/img"));
+    writeWhole(dir.file("c/img/foto.png"), "otra foto");
+    dialogAnswers.push_back(dir.file("c/tercera.fendro"));
+    EXPECT_FALSE(saveProject(1));
+    EXPECT_NE(statusText().find("«img/foto.png»"), std::string::npos) << statusText();
+    EXPECT_FALSE(fileExists(dir.file("c/tercera.fendro")));
+    EXPECT_EQ(readWhole(dir.file("c/img/foto.png")), "otra foto");
+    EXPECT_EQ(projectState().path, dir.file("b/otra.fendro"));
+    // Reopened from the new place, the picture is found.
+    ASSERT_TRUE(loadProject(dir.file("b/otra.fendro")));
+    EXPECT_EQ(statusText(), "Abierto: otra.fendro.");
+}
+
+TEST_F(ProjectCommands, MissingPicturesAreCountedWhenOpening) {
+    projectHooks().defaultSaveForm = [] { return 1; };
+    pushUndo();
+    model().add(makeImageObject("foto.png", Plane{}, 100, 50, 1, 0));
+    model().add(makeImageObject("plano.jpg", Plane{}, 100, 50, 1, 0));
+    dialogAnswers.push_back(dir.file("casa.fendro"));
+    ASSERT_TRUE(saveProject(0));
+    ASSERT_TRUE(loadProject(dir.file("casa.fendro")));
+    EXPECT_EQ(statusText(), "Abierto: casa.fendro. Aviso: 2 imágenes de referencia sin su archivo (se ven como un "
+                            "marco; mira Propiedades).");
+}
+
+TEST_F(ProjectCommands, TheUnsavedChangesQuestionGuardsTheAction) {
+    int runs = 0;
+    auto action = [&runs] { ++runs; };
+    confirmDiscard(action);  // nothing unsaved: at once
+    EXPECT_EQ(runs, 1);
+    EXPECT_FALSE(modal.open);
+    addModelLine("Muro");
+    confirmDiscard(action);
+    EXPECT_EQ(modal.title, "Cambios sin guardar");
+    EXPECT_EQ(modal.text, "El proyecto tiene cambios sin guardar.\n¿Quieres guardarlos antes de continuar?");
+    EXPECT_EQ(modal.buttons, (std::vector<std::string>{"Cancelar", "No guardar", "Guardar"}));
+    modal.answer(0);
+    EXPECT_EQ(runs, 1);
+    // "Guardar" with a cancelled save dialog neither saves nor runs.
+    confirmDiscard(action);
+    dialogAnswers.push_back("");
+    modal.answer(2);
+    EXPECT_EQ(runs, 1);
+    EXPECT_TRUE(activeSpace().modified);
+    confirmDiscard(action);
+    dialogAnswers.push_back(dir.file("casa.obj"));
+    modal.answer(2);
+    EXPECT_EQ(runs, 2);
+    EXPECT_TRUE(fileExists(dir.file("casa/casa.obj")));
+    addModelLine("Pilar");
+    confirmDiscard(action);
+    modal.answer(1);
+    EXPECT_EQ(runs, 3);
+}
+
+TEST_F(ProjectCommands, TemplateDesignHoldsSaveAndTheQuestion) {
+    projectHooks().templateDesignMode = [] { return true; };
+    EXPECT_FALSE(saveProject(0));
+    EXPECT_EQ(statusText(), "Estás diseñando una plantilla: guárdala o cancélala antes de guardar el proyecto.");
+    int runs = 0;
+    confirmDiscard([&runs] { ++runs; });
+    EXPECT_EQ(runs, 0);
+    EXPECT_EQ(statusText(), "Estás diseñando una plantilla: guárdala o cancélala antes.");
+}
+
+TEST_F(ProjectCommands, InstallingDocumentsShowsTheAskedSpaceWithFreshHistories) {
+    addModelLine("Viejo");
+    Document m = freshModelDocument();
+    m.add(newCurveObject({{0, 0, 0}, {1, 0, 0}}, false, "Nuevo"));
+    Document s = freshSheetsDocument();
+    installDocuments(m, s, true);
+    EXPECT_TRUE(sheetsActive());
+    EXPECT_TRUE(activeDocument().holdsSheets);
+    EXPECT_EQ(objectNames(model()), std::vector<std::string>{"Nuevo"});
+    EXPECT_TRUE(activeSpace().undoStack.empty());
+    EXPECT_TRUE(storedSpace().undoStack.empty());
+    EXPECT_FALSE(activeSpace().modified || storedSpace().modified);
+    // Fresh documents carry the defaults.
+    projectHooks().defaultLayerWeight = [] { return 0.5; };
+    projectHooks().defaultTextHeight = [] { return 5.0; };
+    EXPECT_EQ(freshSheetsDocument().layers[0].lineWeight, 0.5);
+    EXPECT_EQ(freshSheetsDocument().page.textHeight, 5.0);
+    EXPECT_EQ(freshSheetsDocument().layers[0].color, (Color3{0, 0, 0}));
+}
+
+}  // namespace

@@ -1,0 +1,190 @@
+#include "tools/drawing/extrude_tool.h"
+
+#include "model/trimesh.h"
+#include "tools_fixtures.h"
+
+namespace {
+
+class ExtrudeToolTest : public ToolsTest {
+protected:
+    // Adds a curve to the model and selects it after the earlier ones.
+    static int addSelected(std::vector<Vec3> points, bool closed) {
+        Object o = newCurveObject(std::move(points), closed, "Curva");
+        int id = activeDocument().add(std::move(o))->id;
+        activeDocument().selection.push_back(id);
+        return id;
+    }
+    static int addCircle(double r) {
+        Object o = newCurveObject({}, false, "Círculo");
+        o.prim = PrimCircle;
+        o.p0 = r;
+        o.tessellate();
+        int id = activeDocument().add(std::move(o))->id;
+        activeDocument().selection.push_back(id);
+        return id;
+    }
+    // Presses the option button whose label begins with the text.
+    static void press(const std::string& label) {
+        std::vector<ToolOpt> opts;
+        activeTool()->options(opts);
+        for (ToolOpt& o : opts)
+            if (o.label.rfind(label, 0) == 0) {
+                o.action();
+                return;
+            }
+        ADD_FAILURE() << "no option " << label;
+    }
+    // The extrusion the tool added (the last object).
+    static const Object& extrusion() {
+        EXPECT_EQ(doc().objects.back()->name, "Extrusión");
+        return *doc().objects.back();
+    }
+};
+
+TEST_F(ExtrudeToolTest, ClosedCircleBecomesAClosedSolid) {
+    int circle = addCircle(5);
+    Tool* t = start("Extruir");
+    EXPECT_EQ(t->prompt(), "Distancia de extrusión  ·  marca un punto o escribe el valor");
+    EXPECT_EQ(t->pickMode(), 0);
+    std::vector<ToolOpt> opts;
+    t->options(opts);
+    ASSERT_EQ(opts.size(), 2u);
+    EXPECT_EQ(opts[0].label, "Tapar: Sí");
+    EXPECT_EQ(opts[1].label, "Ambos lados: No");
+    EXPECT_TRUE(number(10));
+    EXPECT_TRUE(t->finished);
+    ASSERT_EQ(doc().objects.size(), 2u);
+    const Object& e = extrusion();
+    EXPECT_TRUE(e.isMesh);
+    EXPECT_TRUE(isClosedMesh(e.mesh));
+    EXPECT_NEAR(e.bounds.min.z, 0, 1e-9);
+    EXPECT_NEAR(e.bounds.max.z, 10, 1e-9);
+    EXPECT_NEAR(e.bounds.max.x, 5, 1e-9);
+    // The curve and the selection stay; one undo step.
+    EXPECT_EQ(doc().objects.front()->id, circle);
+    EXPECT_EQ(doc().selection, std::vector<int32_t>{circle});
+    EXPECT_EQ(activeSpace().undoStack.size(), 1u);
+    EXPECT_TRUE(statusText().empty());
+}
+
+TEST_F(ExtrudeToolTest, BothSidesSpansTheDistanceEachWay) {
+    addCircle(5);
+    start("Extruir");
+    press("Ambos lados");
+    std::vector<ToolOpt> opts;
+    activeTool()->options(opts);
+    EXPECT_EQ(opts[1].label, "Ambos lados: Sí");
+    EXPECT_TRUE(number(10));
+    const Object& e = extrusion();
+    EXPECT_TRUE(isClosedMesh(e.mesh));
+    EXPECT_NEAR(e.bounds.min.z, -10, 1e-9);
+    EXPECT_NEAR(e.bounds.max.z, 10, 1e-9);
+}
+
+TEST_F(ExtrudeToolTest, WithoutCapsACircleGivesAnOpenTube) {
+    addCircle(5);
+    start("Extruir");
+    press("Tapar");
+    EXPECT_TRUE(number(10));
+    const Object& e = extrusion();
+    EXPECT_FALSE(isClosedMesh(e.mesh));
+    EXPECT_NEAR(e.bounds.max.z, 10, 1e-9);
+}
+
+TEST_F(ExtrudeToolTest, DistanceKeepsItsSignByClickOrTyping) {
+    struct Case {
+        bool typed;
+        double value;
+        double minZ, maxZ;
+    };
+    for (Case c : {Case{false, -4, -4, 0}, Case{true, -5, -5, 0}, Case{false, 7, 0, 7}}) {
+        SCOPED_TRACE(c.value);
+        cancelTool();
+        resetSpaces(Document{});
+        addCircle(2);
+        Tool* t = start("Extruir");
+        Vec3 origin, dir;
+        ASSERT_TRUE(t->heightAxis(origin, dir));
+        expectNear(dir, {0, 0, 1});
+        if (c.typed)
+            EXPECT_TRUE(number(c.value));
+        else
+            point({1, 1, c.value});  // measured along the direction only
+        const Object& e = extrusion();
+        EXPECT_NEAR(e.bounds.min.z, c.minZ, 1e-9);
+        EXPECT_NEAR(e.bounds.max.z, c.maxZ, 1e-9);
+    }
+}
+
+TEST_F(ExtrudeToolTest, AVerticalPlaneFacingYGoesTowardsMinusY) {
+    std::vector<Vec3> rect{{0, 0, 0}, {10, 0, 0}, {10, 0, 5}, {0, 0, 5}};
+    for (bool reversed : {false, true}) {
+        SCOPED_TRACE(reversed);
+        cancelTool();
+        resetSpaces(Document{});
+        std::vector<Vec3> pts = rect;
+        if (reversed) std::reverse(pts.begin(), pts.end());
+        addSelected(pts, true);
+        start("Extruir");
+        EXPECT_TRUE(number(3));
+        const Object& e = extrusion();
+        EXPECT_TRUE(isClosedMesh(e.mesh));
+        EXPECT_NEAR(e.bounds.min.y, -3, 1e-9);
+        EXPECT_NEAR(e.bounds.max.y, 0, 1e-9);
+    }
+}
+
+TEST_F(ExtrudeToolTest, AnOpenLineGivesOneRectangularSurface) {
+    addSelected({{0, 0, 0}, {10, 0, 0}}, false);
+    start("Extruir");
+    // No planar curve: the active view's work plane (world XY) decides.
+    EXPECT_TRUE(number(4));
+    const Object& e = extrusion();
+    EXPECT_FALSE(isClosedMesh(e.mesh));
+    EXPECT_EQ(e.mesh->triangles.size(), 6u);
+    EXPECT_NEAR(e.bounds.max.z, 4, 1e-9);
+}
+
+TEST_F(ExtrudeToolTest, DirectionFromTheFirstPlanarCurveBaseFromTheFirstCurve) {
+    // A 3D polyline first, then a square in the plane x = 0 drawn facing −X.
+    addSelected({{5, 5, 5}, {6, 5, 5}, {6, 6, 7}, {5, 7, 5}}, false);
+    addSelected({{0, 0, 0}, {0, 0, 3}, {0, 3, 3}, {0, 3, 0}}, true);
+    Tool* t = start("Extruir");
+    Vec3 origin, dir;
+    ASSERT_TRUE(t->heightAxis(origin, dir));
+    expectNear(origin, {5, 5, 5});
+    expectNear(dir, {1, 0, 0});
+}
+
+TEST_F(ExtrudeToolTest, NothingHappensForZeroOrUnusableCurves) {
+    addSelected({{0, 0, 0}}, false);
+    Tool* t = start("Extruir");
+    EXPECT_TRUE(number(0));
+    EXPECT_TRUE(statusText().empty());
+    EXPECT_TRUE(number(5));
+    EXPECT_EQ(statusText(), "No hay curvas válidas para extruir.");
+    EXPECT_FALSE(t->finished);
+    EXPECT_EQ(t->prompt(), "Distancia de extrusión  ·  marca un punto o escribe el valor");
+    EXPECT_EQ(doc().objects.size(), 1u);
+    EXPECT_TRUE(activeSpace().undoStack.empty());
+}
+
+TEST_F(ExtrudeToolTest, SelectionFirstThenPreviewFollowsTheCursor) {
+    Tool* t = start("Extruir");
+    EXPECT_EQ(t->prompt(), "Selecciona las curvas a extruir  ·  Intro o clic derecho para continuar");
+    EXPECT_EQ(t->pickMode(), 1);
+    EXPECT_FALSE(number(5));
+    addCircle(3);
+    t->onEnter();
+    EXPECT_EQ(t->pickMode(), 0);
+    ToolPreview& preview = toolPreview();
+    clearToolPreview(preview);
+    t->drawPreview({0, 0, 0}, Plane{}, preview);
+    EXPECT_TRUE(preview.ghostObjects.empty());
+    t->drawPreview({0, 0, 6}, Plane{}, preview);
+    ASSERT_EQ(preview.ghostObjects.size(), 1u);
+    EXPECT_NEAR(preview.ghostObjects[0].bounds.max.z, 6, 1e-9);
+    EXPECT_EQ(doc().objects.size(), 1u);
+}
+
+}  // namespace
