@@ -291,7 +291,7 @@ inline bool clickUntilText(int x, int y, const std::string& path, const std::str
 // ("vista 0" the top-left model pane, "zona 0" the left toolbar zone,
 // "herramienta Línea" a toolbar button, "barra Medir" a bar's title or
 // grip, "título Ver" a menu-bar title, "entrada Salir" an entry of the open
-// menu); a few states are words or numbers ("espacio", "selección",
+// menu, "botón 2D" a segment of the space switch); a few states are words or numbers ("espacio", "selección",
 // "menú de", "barra arrastrada", "atajos", "captura de atajo", "mensaje de
 // atajos"). The checks click where the program says things are.
 
