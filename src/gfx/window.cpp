@@ -10,10 +10,10 @@
 #include <link.h>
 
 #include <algorithm>
-#include <atomic>
 #include <chrono>
 #include <cstring>
 #include <memory>
+#include <mutex>
 #include <thread>
 
 #include "gfx/backend.h"
@@ -51,7 +51,16 @@ WindowState& ws() {
     return s;
 }
 
-std::atomic<bool> windowOpen{false};
+// Whether another thread may post to the window system. Set and cleared
+// under the wake-up mutex, so a post never overlaps the closing of the
+// window: a wake-up either finishes before the close begins or sees the
+// window closed. The mutex is never destroyed, because a background thread
+// may still post while the program ends.
+bool windowOpen = false;
+std::mutex& wakeMutex() {
+    static std::mutex* mutex = new std::mutex;
+    return *mutex;
+}
 
 void keyCallback(GLFWwindow*, int key, int scancode, int action, int mods) {
     detail::dispatchKey(key, scancode, action, mods);
@@ -190,14 +199,20 @@ bool openWindow(const WindowConfig& cfg, std::string& msg) {
     s.frameStart = s.openTime;
     s.lastFrame = 0;
     s.cursor = Cursor::Default;
-    windowOpen = true;
+    {
+        std::lock_guard<std::mutex> lock(wakeMutex());
+        windowOpen = true;
+    }
     return true;
 }
 
 void closeWindow() {
     WindowState& s = ws();
     if (!s.window) return;
-    windowOpen = false;
+    {
+        std::lock_guard<std::mutex> lock(wakeMutex());
+        windowOpen = false;
+    }
     detail::installBackend(nullptr, 0, 0);
     s.backend.reset();
     for (GLFWcursor*& c : s.cursors)
@@ -359,6 +374,7 @@ double timeSeconds() { return ws().window ? glfwGetTime() - ws().openTime : 0.0;
 double frameSeconds() { return ws().lastFrame; }
 
 void wakeUp() {
+    std::lock_guard<std::mutex> lock(wakeMutex());
     if (windowOpen) glfwPostEmptyEvent();
 }
 

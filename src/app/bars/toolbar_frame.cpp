@@ -7,6 +7,7 @@
 #include <string>
 
 #include "app/bars/toolbar.h"
+#include "app/bars/top_bar.h"
 #include "app/dialogs/keys_editor.h"
 #include "app/dialogs/modal_dialog.h"
 #include "app/dialogs/popup_menu.h"
@@ -139,6 +140,8 @@ std::string stateText() {
     out += toolbarLayoutText();
     if (toolbarDragged()) out += "barra arrastrada\t" + draggedBarName() + "\n";
     out += std::string("espacio\t") + (sheetsActive() ? "láminas" : "modelo") + "\n";
+    out += layoutRectLine("botón 3D", spaceSwitchSegment(0));
+    out += layoutRectLine("botón 2D", spaceSwitchSegment(1));
     out += "selección\t" + std::to_string(activeDocument().selection.size()) + "\n";
     out += "fendros\t" + std::to_string(activeDocument().objects.size()) + "\n";
     const KeysEditorState& keys = keysEditorState();

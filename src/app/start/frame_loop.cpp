@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <ctime>
 
 #include "app/bars/status_bar.h"
 #include "app/bars/toolbar.h"
@@ -19,6 +20,7 @@
 #include "app/menus/menu_bar.h"
 #include "app/panel/right_panel.h"
 #include "app/start/startup.h"
+#include "app/start/update_frame.h"
 #include "gfx/input.h"
 #include "gfx/render.h"
 #include "gfx/window.h"
@@ -52,6 +54,7 @@ struct LoopState {
     bool tookInput = false;
     float lastMouseX = -1, lastMouseY = -1;
     bool firstFrameDone = false;
+    FocusWatch focus;
     std::function<void()> observer;
 };
 
@@ -163,8 +166,10 @@ void runFrame(LoopState& st) {
     }
     // A font chosen in the font menu.
     applyFontRequest(frameShared().fontRequest);
-    // TODO(update check): show a finished update check; regaining the focus
-    // may start one.
+    // A finished update check is shown; regaining the window's focus may
+    // start one.
+    takeUpdateOutcome();
+    if (st.focus.gained(gfx::windowFocused())) startUpdateCheckIfDue(std::int64_t(std::time(nullptr)));
 
     // The input gathered since the last frame becomes this frame's.
     takeFrameInput(st);
@@ -248,7 +253,8 @@ void runFrame(LoopState& st) {
     purgeMeshCache();
     // The window title follows the project and its unsaved changes.
     updateWindowTitle();
-    // TODO(update check): after the first frame, maybe start a check.
+    // The end of the first frame may start an update check.
+    if (!st.firstFrameDone) startUpdateCheckIfDue(std::int64_t(std::time(nullptr)));
 
     // Whether this frame's end waits for events, decided before it does: the
     // input this frame took may have changed what it has just drawn. A tool
