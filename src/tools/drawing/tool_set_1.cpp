@@ -9,6 +9,7 @@
 
 #include "tools/drawing/extrude_tool.h"
 #include "tools/drawing/line_tool.h"
+#include "tools/drawing/move_tool.h"
 #include "tools/drawing/tool_set_1.h"
 #include "workspace/tool_registry.h"
 
@@ -111,8 +112,8 @@ void registerTools() {
     addTool("Tapar", "Cierra las aberturas planas de una malla", 33, 2, nullptr);
 
     // Transforms.
-    addTool("Mover", "Mueve los fendros seleccionados", 34, 3, nullptr);
-    addTool("Copiar", "Copia los fendros seleccionados", 35, 3, nullptr);
+    addTool("Mover", "Mueve los fendros seleccionados", 34, 3, [] { return newMoveTool(false); });
+    addTool("Copiar", "Copia los fendros seleccionados", 35, 3, [] { return newMoveTool(true); });
     addTool("Rotar", "Rota alrededor de un punto", 36, 3, nullptr);
     addTool("Escalar", "Escala desde un punto: por factor, por referencia (R) o por ejes (E)", 37, 3, nullptr);
     addTool("Simetría", "Copia reflejada respecto a un eje", 38, 3, nullptr);
