@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 
+#include "tools/drawing/bool_tool.h"
 #include "tools/drawing/circle_tool.h"
 #include "tools/drawing/extrude_tool.h"
 #include "tools/drawing/line_tool.h"
@@ -115,9 +116,10 @@ void registerTools() {
     addTool("Cilindro", "Cilindro por centro, radio y altura", 27, 2, nullptr);
     addTool("Cono", "Cono por centro, radio y altura", 28, 2, nullptr);
     addTool("Toroide", "Toroide por centro y dos radios", 29, 2, nullptr);
-    addTool("Unión", "Unión booleana de sólidos", 30, 2, nullptr);
-    addTool("Diferencia", "Resta unos sólidos de otros", 31, 2, nullptr);
-    addTool("Intersección", "Volumen común de varios sólidos", 32, 2, nullptr);
+    addTool("Unión", "Unión booleana de sólidos", 30, 2, [] { return newBoolTool(kBoolUnion); });
+    addTool("Diferencia", "Resta unos sólidos de otros", 31, 2, [] { return newBoolTool(kBoolDifference); });
+    addTool("Intersección", "Volumen común de varios sólidos", 32, 2,
+            [] { return newBoolTool(kBoolIntersection); });
     addTool("Tapar", "Cierra las aberturas planas de una malla", 33, 2, nullptr);
 
     // Transforms.
