@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "tools/editing/dim_tool.h"
+#include "tools/editing/push_pull_tool.h"
 #include "tools/editing/text_tool.h"
 #include "tools/editing/tool_set_2.h"
 #include "workspace/tool_registry.h"
@@ -46,7 +47,8 @@ void registerTools2() {
              "Mueve los puntos de una curva o los vértices de una superficie o un sólido (la punta de un cono…)", 57,
              kEditCurves, kBoth, nullptr);
     addTool2("Espesor", "Convierte una superficie en un sólido con grosor", 58, kSurfaces, kModel, nullptr);
-    addTool2("Empujar y tirar", "Mueve una cara plana a lo largo de su normal", 77, kSolids, kModel, nullptr);
+    addTool2("Empujar y tirar", "Mueve una cara plana a lo largo de su normal", 77, kSolids, kModel,
+             [] { return newPushPullTool(); });
     addTool2("Añadir material", "Extruye perfiles dibujados sobre una cara y los suma al sólido", 80, kSolids,
              kModel, nullptr);
     addTool2("Quitar material", "Vacía el sólido con perfiles dibujados sobre una cara (cajeados, taladros)", 81,
