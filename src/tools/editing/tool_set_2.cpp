@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "tools/editing/dim_tool.h"
+#include "tools/editing/fillet_tool.h"
 #include "tools/editing/push_pull_tool.h"
 #include "tools/editing/text_tool.h"
 #include "tools/editing/tool_set_2.h"
@@ -40,8 +41,10 @@ void addTool2(const char* name, const char* description, int icon, int group, in
 void registerTools2() {
     addTool2("Recortar", "Quita el tramo de curva entre otras curvas", 52, kEditCurves, kBoth, nullptr);
     addTool2("Partir", "Divide una curva en un punto", 53, kEditCurves, kBoth, nullptr);
-    addTool2("Empalme", "Redondea la esquina entre dos tramos (rectos o arcos)", 54, kEditCurves, kBoth, nullptr);
-    addTool2("Chaflán", "Corta la esquina entre dos tramos (rectos o arcos)", 55, kEditCurves, kBoth, nullptr);
+    addTool2("Empalme", "Redondea la esquina entre dos tramos (rectos o arcos)", 54, kEditCurves, kBoth,
+             [] { return newFilletTool(false); });
+    addTool2("Chaflán", "Corta la esquina entre dos tramos (rectos o arcos)", 55, kEditCurves, kBoth,
+             [] { return newFilletTool(true); });
     addTool2("Desfase", "Copia paralela a una distancia", 56, kEditCurves, kBoth, nullptr);
     addTool2("Editar puntos",
              "Mueve los puntos de una curva o los vértices de una superficie o un sólido (la punta de un cono…)", 57,
