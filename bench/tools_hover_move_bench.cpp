@@ -1,7 +1,8 @@
 // The tools' work of one frame over big models: the face under the mouse
 // of push and pull picked and highlighted over a million shown triangles
-// (one fine sphere; a hundred finely divided boxes), and the move preview
-// of 2,000 selected objects shifted by the cursor.
+// (one fine sphere; a hundred finely divided boxes; the first frame over
+// the sphere, which builds its search data), and the move preview of 2,000
+// selected objects shifted by the cursor.
 
 #include <benchmark/benchmark.h>
 
@@ -78,6 +79,25 @@ void BM_PushPullHoverFineSphere(benchmark::State& state) {
     cancelTool();
 }
 BENCHMARK(BM_PushPullHoverFineSphere)->Unit(benchmark::kMillisecond);
+
+void BM_PushPullFirstHoverFineSphere(benchmark::State& state) {
+    // The first frame over a mesh builds its ray tree and neighbourhood.
+    const TriMesh sphere = fixtures::coarseSphere({0, 0, 0}, 500, 1000, 500);
+    Box3 box;
+    for (const Vec3& p : sphere.vertices) expandBox(box, p);
+    prepare(box);
+    activeDocument().add(newMeshObject(sphere, "Esfera"));
+    Tool* tool = startTool("Empujar y tirar");
+    frameInput().mouseX = 300;
+    frameInput().mouseY = 300;
+    for (auto _ : state) {
+        clearFacePickCache();
+        clearToolPreview(toolPreview());
+        tool->drawPreview({0, 0, 0}, Plane{}, toolPreview());
+    }
+    cancelTool();
+}
+BENCHMARK(BM_PushPullFirstHoverFineSphere)->Unit(benchmark::kMillisecond);
 
 void BM_PushPullHoverHundredGridBoxes(benchmark::State& state) {
     // 10 × 10 boxes of 29 × 29 × 29 quads a face: 100 × 10,092 triangles,

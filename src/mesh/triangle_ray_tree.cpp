@@ -63,63 +63,82 @@ bool rayHitsTriangle(const TriMesh& mesh, int32_t t, Vec3 origin, Vec3 direction
     return true;
 }
 
+namespace {
+
+// The 10-bit cell of x in lo … lo + size, its bits spread three apart.
+uint32_t spreadCell(double x, double lo, double size) {
+    double f = size > 0 ? (x - lo) / size : 0;
+    uint32_t c = uint32_t(std::clamp(f, 0.0, 1.0) * 1023.0);
+    c = (c | (c << 16)) & 0x030000FFu;
+    c = (c | (c << 8)) & 0x0300F00Fu;
+    c = (c | (c << 4)) & 0x030C30C3u;
+    c = (c | (c << 2)) & 0x09249249u;
+    return c;
+}
+
+}  // namespace
+
 TriangleRayTree::TriangleRayTree(const TriMesh& mesh) {
     const size_t count = mesh.triangles.size() / 3;
-    std::vector<Box3> boxes(count);
-    std::vector<Vec3> centres(count);
-    items_.reserve(count);
+    Box3 all;
+    for (const Vec3& v : mesh.vertices) expandBox(all, v);
+    if (count == 0 || boxIsEmpty(all)) return;
+    // A little room on every box, so rounding never loses a hit on an edge.
+    pad_ = 1e-9 * (boxDiagonal(all) + 1);
+    // Triangles ordered along a space-filling curve through their centres:
+    // neighbours in the list are neighbours in space, so halving the list
+    // again and again gives tight boxes. (Few and small arrays: on a big
+    // mesh, fresh memory costs more than the arithmetic.)
+    const Vec3 size = all.max - all.min;
+    std::vector<std::pair<uint32_t, int32_t>> order;
+    order.reserve(count);
     for (size_t t = 0; t < count; ++t) {
         Vec3 a, b, c;
         if (!triangleCorners(mesh, int32_t(t), a, b, c)) continue;
-        Box3 box;
-        expandBox(box, a);
-        expandBox(box, b);
-        expandBox(box, c);
-        // A little room, so rounding never loses a hit on an edge.
-        const double pad = 1e-9 * (boxDiagonal(box) + 1);
-        box.min = box.min - Vec3{pad, pad, pad};
-        box.max = box.max + Vec3{pad, pad, pad};
-        boxes[t] = box;
-        centres[t] = (box.min + box.max) * 0.5;
-        items_.push_back(int32_t(t));
+        const Vec3 m = (a + b + c) / 3.0;
+        const uint32_t code = spreadCell(m.x, all.min.x, size.x) | (spreadCell(m.y, all.min.y, size.y) << 1) |
+                              (spreadCell(m.z, all.min.z, size.z) << 2);
+        order.push_back({code, int32_t(t)});
     }
-    if (!items_.empty()) {
-        nodes_.reserve(2 * items_.size() / kLeafSize + 2);
-        build(boxes, centres, 0, uint32_t(items_.size()));
-    }
+    if (order.empty()) return;
+    std::sort(order.begin(), order.end());
+    items_.resize(order.size());
+    for (size_t i = 0; i < order.size(); ++i) items_[i] = order[i].second;
+    order = {};
+    nodes_.reserve(2 * items_.size() / kLeafSize + 2);
+    build(mesh, 0, uint32_t(items_.size()));
 }
 
-int32_t TriangleRayTree::build(std::vector<Box3>& boxes, std::vector<Vec3>& centres, uint32_t first, uint32_t count) {
-    Node node;
-    Box3 spread;
-    for (uint32_t i = first; i < first + count; ++i) {
-        const Box3& b = boxes[size_t(items_[i])];
-        expandBox(node.box, b.min);
-        expandBox(node.box, b.max);
-        expandBox(spread, centres[size_t(items_[i])]);
-    }
-    node.first = first;
-    node.count = count;
+int32_t TriangleRayTree::build(const TriMesh& mesh, uint32_t first, uint32_t count) {
     const int32_t index = int32_t(nodes_.size());
-    nodes_.push_back(node);
-    if (count <= kLeafSize) return index;
-    // Split at the median of the widest spread of the centres.
-    const Vec3 extent = spread.max - spread.min;
-    int axis = 0;
-    if (extent.y > extent.x) axis = 1;
-    if (extent.z > (axis == 0 ? extent.x : extent.y)) axis = 2;
-    auto key = [&](int32_t item) {
-        const Vec3& c = centres[size_t(item)];
-        return axis == 0 ? c.x : axis == 1 ? c.y : c.z;
-    };
+    nodes_.push_back(Node{});
+    if (count <= kLeafSize) {
+        Box3 box;
+        for (uint32_t i = first; i < first + count; ++i) {
+            Vec3 a, b, c;
+            triangleCorners(mesh, items_[i], a, b, c);
+            expandBox(box, a);
+            expandBox(box, b);
+            expandBox(box, c);
+        }
+        box.min = box.min - Vec3{pad_, pad_, pad_};
+        box.max = box.max + Vec3{pad_, pad_, pad_};
+        Node& leaf = nodes_[size_t(index)];
+        leaf.box = box;
+        leaf.first = first;
+        leaf.count = count;
+        return index;
+    }
     const uint32_t half = count / 2;
-    std::nth_element(items_.begin() + first, items_.begin() + first + half, items_.begin() + first + count,
-                     [&](int32_t a, int32_t b) { return key(a) < key(b); });
-    const int32_t left = build(boxes, centres, first, half);
-    const int32_t right = build(boxes, centres, first + half, count - half);
-    nodes_[size_t(index)].left = left;
-    nodes_[size_t(index)].right = right;
-    nodes_[size_t(index)].count = 0;
+    const int32_t left = build(mesh, first, half);
+    const int32_t right = build(mesh, first + half, count - half);
+    Node& node = nodes_[size_t(index)];
+    node.left = left;
+    node.right = right;
+    for (int32_t child : {left, right}) {
+        expandBox(node.box, nodes_[size_t(child)].box.min);
+        expandBox(node.box, nodes_[size_t(child)].box.max);
+    }
     return index;
 }
 

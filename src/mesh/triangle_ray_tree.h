@@ -42,8 +42,11 @@ private:
         uint32_t first = 0, count = 0;  // leaf: items_[first, first + count)
         int32_t left = -1, right = -1;
     };
-    int32_t build(std::vector<Box3>& boxes, std::vector<Vec3>& centres, uint32_t first, uint32_t count);
+    // The node over the triangles items_[first, first + count); returns
+    // its index.
+    int32_t build(const TriMesh& mesh, uint32_t first, uint32_t count);
 
     std::vector<int32_t> items_;
     std::vector<Node> nodes_;
+    double pad_ = 0;  // added to every box on each side
 };

@@ -5,27 +5,33 @@
 #include <limits>
 #include <vector>
 
+#include "mesh/mesh_query.h"
 #include "mesh/triangle_ray_tree.h"
 #include "model/document.h"
+#include "solids/mesh_adjacency.h"
 #include "tools/common/pointer_view.h"
 #include "view/visibility.h"
 #include "workspace/shell_services.h"
 
 namespace {
 
-// Meshes with fewer triangles are tested one by one: a tree would not pay.
-constexpr size_t kTreeFrom = 256;
-// Trees kept at once, for the meshes picked last.
-constexpr size_t kKeptTrees = 16;
+// Meshes with fewer triangles are searched plainly: a tree or a
+// neighbourhood would not pay.
+constexpr size_t kKeptFrom = 256;
+// Meshes whose search data are kept at once, the ones picked last.
+constexpr size_t kKeptMeshes = 16;
 
-struct KeptTree {
+// What is kept of one mesh, each part built when first needed.
+struct KeptMesh {
     uint64_t stamp = 0;
     uint64_t lastUse = 0;
     std::unique_ptr<TriangleRayTree> tree;
+    std::unique_ptr<MeshAdjacency> adjacency;
+    double diagonal = 0;
 };
 
-std::vector<KeptTree>& keptTrees() {
-    static std::vector<KeptTree> kept;
+std::vector<KeptMesh>& keptMeshes() {
+    static std::vector<KeptMesh> kept;
     return kept;
 }
 
@@ -34,23 +40,31 @@ uint64_t& useClock() {
     return clock;
 }
 
-// The tree of the object's mesh, built on first use. A stamp names one
-// stored version of an object, so an edited mesh never meets an old tree.
-const TriangleRayTree& treeOf(const Object& object) {
-    std::vector<KeptTree>& kept = keptTrees();
+// The kept record of the object's mesh. A stamp names one stored version
+// of an object, so an edited mesh never meets the data of an old one.
+KeptMesh& keptOf(const Object& object) {
+    std::vector<KeptMesh>& kept = keptMeshes();
     const uint64_t now = ++useClock();
-    for (KeptTree& k : kept)
+    for (KeptMesh& k : kept)
         if (k.stamp == object.stamp.value) {
             k.lastUse = now;
-            return *k.tree;
+            return k;
         }
-    if (kept.size() >= kKeptTrees) {
+    if (kept.size() >= kKeptMeshes) {
         auto oldest = std::min_element(kept.begin(), kept.end(),
-                                       [](const KeptTree& a, const KeptTree& b) { return a.lastUse < b.lastUse; });
+                                       [](const KeptMesh& a, const KeptMesh& b) { return a.lastUse < b.lastUse; });
         kept.erase(oldest);
     }
-    kept.push_back({object.stamp.value, now, std::make_unique<TriangleRayTree>(object.mesh.get())});
-    return *kept.back().tree;
+    kept.push_back({});
+    kept.back().stamp = object.stamp.value;
+    kept.back().lastUse = now;
+    return kept.back();
+}
+
+const TriangleRayTree& treeOf(const Object& object) {
+    KeptMesh& k = keptOf(object);
+    if (!k.tree) k.tree = std::make_unique<TriangleRayTree>(object.mesh.get());
+    return *k.tree;
 }
 
 // Whether the ray passes through the box (slightly widened) before `limit`.
@@ -87,7 +101,7 @@ bool pickFaceAlongRay(const Document& doc, Vec3 origin, Vec3 direction, FacePick
         const TriMesh& mesh = o.mesh.get();
         RayTriangleHit hit;
         bool met = false;
-        if (mesh.triangles.size() / 3 >= kTreeFrom) {
+        if (mesh.triangles.size() / 3 >= kKeptFrom) {
             met = treeOf(o).nearest(mesh, origin, direction, hit);
         } else {
             for (int32_t t = 0; size_t(t) * 3 + 3 <= mesh.triangles.size(); ++t) {
@@ -122,4 +136,18 @@ bool pickFaceUnderPointer(FacePick& out) {
     return pickFaceAlongRay(activeDocument(), origin, direction, out);
 }
 
-void clearFacePickCache() { keptTrees().clear(); }
+std::vector<int32_t> flatFaceOfObject(const Object& object, int32_t triangle) {
+    const TriMesh& mesh = object.mesh.get();
+    if (mesh.triangles.size() / 3 < kKeptFrom) return faceRegion(mesh, triangle);
+    KeptMesh& k = keptOf(object);
+    if (!k.adjacency) {
+        auto adjacency = std::make_unique<MeshAdjacency>();
+        // A mesh with a corner out of range is left to the plain search.
+        if (!buildMeshAdjacency(mesh, *adjacency)) return faceRegion(mesh, triangle);
+        k.adjacency = std::move(adjacency);
+        k.diagonal = meshDiagonal(mesh);
+    }
+    return flatFaceRegion(mesh, *k.adjacency, triangle, k.diagonal);
+}
+
+void clearFacePickCache() { keptMeshes().clear(); }

@@ -4,10 +4,13 @@
 // solids and surfaces (push and pull): the nearest triangle along a ray
 // among the mesh objects the document shows. Each picked mesh gets a ray
 // tree, kept for the few meshes picked last, so a pick every frame over a
-// million triangles visits only the boxes the ray passes. Main thread only.
+// million triangles visits only the boxes the ray passes; the flat face
+// around a picked triangle is found through a kept neighbourhood of the
+// mesh. Main thread only.
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "model/vecmath.h"
 
@@ -31,5 +34,11 @@ bool pickFaceAlongRay(const Document& doc, Vec3 origin, Vec3 direction, FacePick
 // The same along the ray under the pointer, in the active document.
 bool pickFaceUnderPointer(FacePick& out);
 
-// Forgets the kept ray trees (tests and benchmarks).
+// The ascending triangles of the flat face around the triangle of the mesh
+// object: the list faceRegion (mesh/mesh_query.h) gives, found through the
+// kept neighbourhood of the mesh, so a face under a moving mouse costs
+// little more than the face itself. Empty for a triangle out of range.
+std::vector<int32_t> flatFaceOfObject(const Object& object, int32_t triangle);
+
+// Forgets the kept ray trees and neighbourhoods (tests and benchmarks).
 void clearFacePickCache();

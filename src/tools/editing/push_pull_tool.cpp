@@ -65,7 +65,7 @@ public:
         pickPoint_ = pick.point;
         faceNormal_ = pick.normal;
         const TriMesh& mesh = faceObject_->mesh.get();
-        faceLoops_ = regionBoundaryLoops(mesh, faceRegion(mesh, faceTriangle_));
+        faceLoops_ = regionBoundaryLoops(mesh, flatFaceOfObject(*faceObject_, faceTriangle_));
         setStatus("");
         holding_ = true;
     }
@@ -118,7 +118,7 @@ private:
             return;
         hoverObject_ = pick.object;
         const TriMesh& mesh = hoverObject_->mesh.get();
-        hoverTris_ = faceRegion(mesh, pick.triangle);
+        hoverTris_ = flatFaceOfObject(*hoverObject_, pick.triangle);
         hoverLoops_ = regionBoundaryLoops(mesh, hoverTris_);
     }
 
