@@ -10,8 +10,10 @@
 #include "tools/editing/dim_tool.h"
 #include "tools/editing/fillet_tool.h"
 #include "tools/editing/push_pull_tool.h"
+#include "tools/editing/split_tool.h"
 #include "tools/editing/text_tool.h"
 #include "tools/editing/tool_set_2.h"
+#include "tools/editing/trim_tool.h"
 #include "workspace/tool_registry.h"
 
 namespace {
@@ -39,8 +41,9 @@ void addTool2(const char* name, const char* description, int icon, int group, in
 }  // namespace
 
 void registerTools2() {
-    addTool2("Recortar", "Quita el tramo de curva entre otras curvas", 52, kEditCurves, kBoth, nullptr);
-    addTool2("Partir", "Divide una curva en un punto", 53, kEditCurves, kBoth, nullptr);
+    addTool2("Recortar", "Quita el tramo de curva entre otras curvas", 52, kEditCurves, kBoth,
+             [] { return newTrimTool(); });
+    addTool2("Partir", "Divide una curva en un punto", 53, kEditCurves, kBoth, [] { return newSplitTool(); });
     addTool2("Empalme", "Redondea la esquina entre dos tramos (rectos o arcos)", 54, kEditCurves, kBoth,
              [] { return newFilletTool(false); });
     addTool2("Chaflán", "Corta la esquina entre dos tramos (rectos o arcos)", 55, kEditCurves, kBoth,
