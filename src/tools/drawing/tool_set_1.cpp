@@ -11,6 +11,7 @@
 #include "tools/drawing/ellipse_tool.h"
 #include "tools/drawing/extrude_tool.h"
 #include "tools/drawing/line_tool.h"
+#include "tools/drawing/polygon_tool.h"
 #include "tools/drawing/tool_set_1.h"
 #include "workspace/tool_registry.h"
 
@@ -81,10 +82,11 @@ void registerTools() {
     addToolVariant("Elipse por eje", "Elipse por los extremos de un eje y la mitad del otro", 139,
                    [] { return newEllipseTool(kEllipseByAxis); });
     addToolVariant("Polígono circunscrito", "Polígono regular por el centro y el punto medio de un lado", 140,
-                   nullptr);
-    addToolVariant("Polígono por arista", "Polígono regular por los dos extremos de un lado", 141, nullptr);
+                   [] { return newPolygonTool(kPolygonByApothem); });
+    addToolVariant("Polígono por arista", "Polígono regular por los dos extremos de un lado", 141,
+                   [] { return newPolygonTool(kPolygonByEdge); });
     addTool("Elipse", "Elipse por centro y dos ejes", 15, 0, [] { return newEllipseTool(kEllipseByCentre); });
-    addTool("Polígono", "Polígono regular", 16, 0, nullptr);
+    addTool("Polígono", "Polígono regular", 16, 0, [] { return newPolygonTool(kPolygonByVertex); });
     addTool("Espiral", "Espiral plana por centro, radio exterior y vueltas (en 3D, también hélice)", 97, 0,
             nullptr);
     // A helix needs depth: the model space only, among the basic curves.
