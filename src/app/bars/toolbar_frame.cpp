@@ -102,6 +102,9 @@ std::string helpText() {
         }
     out += "ayuda encabezado\t" + oneLine(heading) + "\n";
     out += "ayuda desplazamiento\t" + std::to_string(int(h.scroll)) + "\n";
+    return out;
+}
+
 // The tool map while it is open: "mapa" says whether it is; its box, search
 // field and buttons, the search text and each cell in sight ("mapa celda
 // <tool>").
