@@ -229,7 +229,8 @@ void drawModal(const std::vector<QueuedKey>& keys, float wheel, gfx::Size win) {
     // Buttons, right-aligned, the last one primary.
     int answer = -1;
     const std::vector<gfx::Rect> buttons = buttonRects(m, l);
-    for (std::size_t b = 0; b < buttons.size(); ++b)
+    // Drawn from the rightmost (primary) button leftwards, as they are laid out.
+    for (std::size_t b = buttons.size(); b-- > 0;)
         if (uiButton(buttons[b], m.buttons[b], b + 1 == m.buttons.size())) answer = int(b);
     // The keys override a click of the same frame.
     if (reacts) {
