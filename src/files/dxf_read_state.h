@@ -88,7 +88,7 @@ struct DxfFaceProps {
 // The unread kind under which the copies of reference arrays past their caps
 // are counted.
 inline constexpr const char* kDxfArrayCutKind =
-    "INSERT (copias de matriz más allá del límite de 10000 copias o 1 millón de puntos)";
+    "INSERT (copias de matriz más allá del límite de 5000 copias o 500000 puntos)";
 // The unread kinds that say a text was damaged or cut short.
 inline constexpr const char* kDxfDamagedPairsKind = "(pares de código dañados, pasados por alto)";
 inline constexpr const char* kDxfCutKind = "(archivo cortado a mitad de una entidad)";

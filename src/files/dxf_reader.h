@@ -105,8 +105,8 @@ inline constexpr int64_t kDxfEntityBudget = 3000000;   // entity visits, nested 
 inline constexpr int64_t kDxfMaxPoints = 16000000;     // points of all the curves one reading adds
 // What the copies of one reference array (codes 70 and 71) may make: copies,
 // and points of their curves, reckoned from the block before any is made.
-inline constexpr int64_t kDxfMaxArrayCopies = 10000;
-inline constexpr int64_t kDxfMaxArrayPoints = 1000000;
+inline constexpr int64_t kDxfMaxArrayCopies = 5000;
+inline constexpr int64_t kDxfMaxArrayPoints = 500000;
 
 // Called, when set, before a reading with the bytes of fresh memory it is
 // about to take, and with 0 once it is over, so the program can prepare its

@@ -698,5 +698,7 @@ void weldStlRecords(const unsigned char* records, size_t n, TriMesh& mesh, unsig
     // Corners are numbered in 31 bits.
     if (n > kStlMaxRecords) throw std::bad_alloc();
     if (threads == 0) threads = workThreads(n, 16384);
+    // One chunk needs no helper threads.
+    if (chunksFor(n, threads) == 1) threads = 1;
     RecordWeld(records, n, threads).run(mesh);
 }

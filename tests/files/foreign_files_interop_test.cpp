@@ -219,12 +219,12 @@ TEST(ForeignFiles, DxfReferenceArrayIsCutBeforeItsCopiesAreMade) {
     Document d;
     dxfin::Read r = dxfin::read(f.read("array.dxf"), d);
     ASSERT_TRUE(r.ok) << r.message;
-    // The first 10,000 copies: the whole first row, 3 apart.
+    // The first 5,000 copies: half the first row, 3 apart.
     const auto circles = named(d, "Círculo");
-    ASSERT_EQ(circles.size(), 10000u);
-    EXPECT_EQ(r.report.arrayCopiesCut, 100000000 - 10000);
+    ASSERT_EQ(circles.size(), 5000u);
+    EXPECT_EQ(r.report.arrayCopiesCut, 100000000 - 5000);
     EXPECT_EQ(r.report.unreadList,
-              "INSERT (copias de matriz más allá del límite de 10000 copias o 1 millón de puntos) ×99990000");
+              "INSERT (copias de matriz más allá del límite de 5000 copias o 500000 puntos) ×99995000");
     double minX = 1e300, maxX = -1e300, maxY = -1e300;
     for (const Object* o : circles) {
         minX = std::min(minX, o->bounds.min.x);
@@ -232,7 +232,7 @@ TEST(ForeignFiles, DxfReferenceArrayIsCutBeforeItsCopiesAreMade) {
         maxY = std::max(maxY, o->bounds.max.y);
     }
     EXPECT_NEAR(minX, -1, 1e-9);
-    EXPECT_NEAR(maxX, 3 * 9999 + 1, 1e-9);
+    EXPECT_NEAR(maxX, 3 * 4999 + 1, 1e-9);
     EXPECT_NEAR(maxY, 1, 1e-9);
 }
 
