@@ -7,6 +7,7 @@
 // the program says its panes, bars and buttons are (the layout file).
 
 #include <X11/Xlib.h>
+#include <gtest/gtest.h>
 #include <dlfcn.h>
 #include <signal.h>
 #include <spawn.h>
@@ -22,6 +23,7 @@
 #include <map>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "app_test_support.h"
@@ -38,6 +40,65 @@ inline std::string commandOutput(const std::string& command) {
         pclose(p);
     }
     return out;
+}
+
+// --- driving the program ----------------------------------------------------
+//
+// Every xdotool call is bounded: one that hangs (a --sync waiting for a
+// window that never comes, a stuck display) is stopped after
+// kXdotoolSeconds and counts as failed, naming what it waited for. (timeout
+// stays in the test's process group, so that a test run from a terminal is
+// not stopped for touching it.)
+
+constexpr int kXdotoolSeconds = 20;
+
+// Runs xdotool with the arguments; true when it succeeded in time.
+inline bool xdotool(const std::string& args) {
+    const std::string cmd =
+        "timeout --foreground " + std::to_string(kXdotoolSeconds) + " xdotool " + args + " >/dev/null 2>&1";
+    return std::system(cmd.c_str()) == 0;
+}
+
+// The same as a step of the test: a call that failed or ran out of time
+// fails the test and says which it was.
+inline void run(const std::string& args) {
+    if (!xdotool(args)) ADD_FAILURE() << "xdotool " << args << " failed or did not end within " << kXdotoolSeconds << " s";
+}
+
+inline void pause(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
+
+// A click of the left button at a spot of the screen as a hand makes it: the
+// pointer rests there a moment first (the views take a click where the last
+// frame saw the pointer); with holdMs the button stays down that long, so
+// that a widget sees the press and the release in frames of their own.
+// False when xdotool failed.
+inline bool click(int x, int y, int holdMs = 0) {
+    if (!xdotool("mousemove " + std::to_string(x) + " " + std::to_string(y))) return false;
+    pause(600);
+    if (holdMs <= 0) return xdotool("click 1");
+    if (!xdotool("mousedown 1")) return false;
+    pause(holdMs);
+    return xdotool("mouseup 1");
+}
+
+// The number of pixels in which a rectangle of the screen (x, y, width,
+// height in screen pixels) differs between two screenshots; -1 when they
+// cannot be compared. The crops go into the folder given.
+inline long regionDifference(const std::string& a, const std::string& b, int x, int y, int w, int h,
+                             const std::string& folder) {
+    const std::string geometry = std::to_string(w) + "x" + std::to_string(h) + "+" + std::to_string(x) + "+" +
+                                 std::to_string(y);
+    const std::string ca = folder + "/region_a.png", cb = folder + "/region_b.png";
+    for (auto [from, to] : {std::pair{a, ca}, std::pair{b, cb}}) {
+        const std::string cmd = "/usr/bin/convert '" + from + "' -crop " + geometry + " +repage '" + to + "'";
+        if (std::system(cmd.c_str()) != 0) return -1;
+    }
+    const std::string out = commandOutput("/usr/bin/compare -metric AE '" + ca + "' '" + cb + "' null: 2>&1");
+    try {
+        return std::stol(out);
+    } catch (...) {
+        return -1;
+    }
 }
 
 class RunningProgram {
@@ -104,7 +165,7 @@ private:
 inline unsigned long findFendroWindow(double seconds) {
     auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
     while (std::chrono::steady_clock::now() < until) {
-        std::string out = commandOutput("xdotool search --name 'Fendro$' 2>/dev/null");
+        std::string out = commandOutput("timeout --foreground " + std::to_string(kXdotoolSeconds) + " xdotool search --name 'Fendro$' 2>/dev/null");
         if (!out.empty()) return std::stoul(out);
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
@@ -251,9 +312,9 @@ bool clickUntil(int x, int y, const std::string& shot, Test test, int attempts =
     ScreenImage image;
     for (int attempt = 0; attempt < attempts; ++attempt) {
         std::string at = std::to_string(x) + " " + std::to_string(y);
-        if (std::system(("xdotool mousemove " + at + " 2>/dev/null").c_str()) != 0) return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(600));
-        if (std::system("xdotool click 1 2>/dev/null") != 0) return false;
+        if (!xdotool("mousemove " + at)) return false;
+        pause(600);
+        if (!xdotool("click 1")) return false;
         if (waitForScreen(shot, image, 10, test)) return true;
     }
     return false;
@@ -275,9 +336,9 @@ inline bool waitForText(const std::string& path, const std::string& text, double
 inline bool clickUntilText(int x, int y, const std::string& path, const std::string& text, int attempts = 3) {
     for (int attempt = 0; attempt < attempts; ++attempt) {
         std::string at = std::to_string(x) + " " + std::to_string(y);
-        if (std::system(("xdotool mousemove " + at + " 2>/dev/null").c_str()) != 0) return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(600));
-        if (std::system("xdotool click 1 2>/dev/null") != 0) return false;
+        if (!xdotool("mousemove " + at)) return false;
+        pause(600);
+        if (!xdotool("click 1")) return false;
         if (waitForText(path, text, 10)) return true;
     }
     return false;
@@ -408,9 +469,7 @@ inline bool waitForMenu(const ScratchDir& dir, ProgramLayout& layout, const std:
         if (layout.load(dir.file("layout.txt")) &&
             (title.empty() ? !layout.has("menú") : layout.text("menú de") == title))
             return true;
-        std::system(("xdotool mousemove " + std::to_string(mx + attempt % 2) + " " + std::to_string(my) +
-                     " 2>/dev/null")
-                        .c_str());
+        xdotool("mousemove " + std::to_string(mx + attempt % 2) + " " + std::to_string(my));
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
     }
     return false;
@@ -424,7 +483,7 @@ inline bool clickMenuTitle(const ScratchDir& dir, ProgramLayout& layout, const s
     if (r.empty()) return false;
     for (int attempt = 0; attempt < 3; ++attempt) {
         const std::string at = std::to_string(r.centreX()) + " " + std::to_string(r.centreY());
-        if (std::system(("xdotool mousemove " + at + " click 1 2>/dev/null").c_str()) != 0) return false;
+        if (!xdotool("mousemove " + at + " click 1")) return false;
         if (waitForMenu(dir, layout, closes ? "" : title, r.centreX(), r.centreY())) return true;
     }
     return false;
@@ -439,7 +498,7 @@ inline bool chooseMenuEntry(const ScratchDir& dir, ProgramLayout& layout, const 
     const WindowRect r = layout.rect("entrada " + entry);
     if (r.empty()) return false;
     const std::string at = std::to_string(r.screenX(40)) + " " + std::to_string(r.centreY());
-    if (std::system(("xdotool mousemove " + at + " 2>/dev/null").c_str()) != 0) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(600));
-    return std::system("xdotool click 1 2>/dev/null") == 0;
+    if (!xdotool("mousemove " + at)) return false;
+    pause(600);
+    return xdotool("click 1");
 }

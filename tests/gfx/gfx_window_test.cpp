@@ -496,9 +496,9 @@ TEST_F(GfxWindow, RealKeyboardAndMouseEventsReachTheChain) {
     layerButton = setMouseButtonCallback(countButton);
     std::thread driver([] {
         int rc = std::system(
-            "xdotool search --sync --name 'Prueba gr' windowfocus --sync %1 key --window %1 a "
+            "timeout --foreground 60 xdotool search --sync --name 'Prueba gr' windowfocus --sync %1 key --window %1 a "
             "mousemove --window %1 50 60 click 1 click 4 >/dev/null 2>&1");
-        if (rc != 0) std::fprintf(stderr, "xdotool failed: %d\n", rc);
+        if (rc != 0) std::fprintf(stderr, "xdotool failed or found no window within 60 s: %d\n", rc);
     });
     bool gotChar = false, gotPress = false, gotWheel = false, gotMove = false;
     auto start = std::chrono::steady_clock::now();

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
+
 #include <cmath>
 
 #include "gfx/recorder.h"
@@ -181,6 +184,55 @@ TEST_F(SheetDrawFixture, SolidHatchOpacityGivesTheFillAlpha) {
     }
 }
 
+// Checks what the filled triangles cover: every point of a grid around the
+// polyline that lies well within half the width of it (round caps and joins
+// included) is covered, and no point well beyond half the width is. The
+// discs are polygons inscribed in the circle, hence the margins.
+void expectStroke(const gfx::Recorder& rec, std::vector<gfx::Vec2> line, float width, float step) {
+    std::vector<std::array<gfx::Vec2, 3>> tris;
+    for (const gfx::RecordedCall& c : rec.find("fillTriangle"))
+        tris.push_back({gfx::Vec2{float(c.args[0]), float(c.args[1])}, gfx::Vec2{float(c.args[2]), float(c.args[3])},
+                        gfx::Vec2{float(c.args[4]), float(c.args[5])}});
+    auto covered = [&](double x, double y) {
+        for (const auto& t : tris) {
+            double sign[3];
+            for (int i = 0; i < 3; ++i) {
+                const gfx::Vec2 a = t[size_t(i)], b = t[size_t((i + 1) % 3)];
+                sign[i] = (b.x - a.x) * (y - a.y) - (b.y - a.y) * (x - a.x);
+            }
+            if ((sign[0] >= 0 && sign[1] >= 0 && sign[2] >= 0) || (sign[0] <= 0 && sign[1] <= 0 && sign[2] <= 0))
+                return true;
+        }
+        return false;
+    };
+    auto distance = [&](double x, double y) {
+        double best = 1e300;
+        for (size_t i = 0; i + 1 < line.size(); ++i) {
+            const double dx = line[i + 1].x - line[i].x, dy = line[i + 1].y - line[i].y, len2 = dx * dx + dy * dy;
+            const double t = len2 > 0 ? std::clamp(((x - line[i].x) * dx + (y - line[i].y) * dy) / len2, 0.0, 1.0) : 0;
+            best = std::min(best, std::hypot(x - line[i].x - t * dx, y - line[i].y - t * dy));
+        }
+        return best;
+    };
+    float x0 = 1e9f, y0 = 1e9f, x1 = -1e9f, y1 = -1e9f;
+    for (gfx::Vec2 p : line) {
+        x0 = std::min(x0, p.x), y0 = std::min(y0, p.y), x1 = std::max(x1, p.x), y1 = std::max(y1, p.y);
+    }
+    const double r = width / 2.0;
+    int inside = 0;
+    for (double y = y0 - width; y <= y1 + width; y += step)
+        for (double x = x0 - width; x <= x1 + width; x += step) {
+            const double d = distance(x, y);
+            if (d < 0.85 * r) {
+                ++inside;
+                EXPECT_TRUE(covered(x, y)) << "a hole at " << x << ", " << y;
+            } else if (d > 1.05 * r) {
+                EXPECT_FALSE(covered(x, y)) << "ink beyond the stroke at " << x << ", " << y;
+            }
+        }
+    EXPECT_GT(inside, 20);
+}
+
 TEST_F(SheetDrawFixture, ThinLinesUseTheLinePrimitiveAndWideOnesGetRoundCaps) {
     View v = sheetView();
     drawSheetLine(v, {0, 0, 0}, {50, 0, 0}, 1.4f, gfx::kBlack);
@@ -189,26 +241,26 @@ TEST_F(SheetDrawFixture, ThinLinesUseTheLinePrimitiveAndWideOnesGetRoundCaps) {
     rec->clearCalls();
     drawSheetLine(v, {0, 0, 0}, {50, 0, 0}, 1.5f, gfx::kBlack);
     EXPECT_EQ(count("drawThickLine"), 0u);
-    // Two caps of 8 triangles (radius 0.75) and the segment's two.
-    EXPECT_EQ(count("fillTriangle"), 8u + 2u + 8u);
+    // The stroke with its round caps, nothing more.
+    expectStroke(*rec, {sheetToScreen(v, 0, 0), sheetToScreen(v, 50, 0)}, 1.5f, 0.05f);
     rec->clearCalls();
     // Nothing for a zero length.
     drawSheetLine(v, {3, 3, 0}, {3, 3, 0}, 1, gfx::kBlack);
     EXPECT_EQ(count("drawThickLine"), 0u);
+    EXPECT_EQ(count("fillTriangle"), 0u);
 }
 
-TEST_F(SheetDrawFixture, ThickPolylineJoinsGentleBendsWithWedges) {
-    // A bend of a few degrees gets two wedges; a right angle a disc.
-    gfx::Vec2 gentle[3] = {{0, 0}, {100, 0}, {200, 5}};
-    drawThickPolyline(gentle, 3, 10, gfx::kBlack);
-    std::size_t discTris = 10;  // int(2 × 5) segments
-    EXPECT_EQ(count("fillTriangle"), discTris + 2 + 2 + 2 + discTris);
+TEST_F(SheetDrawFixture, ThickPolylineJoinsGentleAndSharpBendsWithoutGaps) {
+    for (const std::vector<gfx::Vec2>& line : {std::vector<gfx::Vec2>{{0, 0}, {100, 0}, {200, 5}},
+                                               std::vector<gfx::Vec2>{{0, 0}, {100, 0}, {100, 100}},
+                                               std::vector<gfx::Vec2>{{0, 0}, {100, 0}, {0, 8}}}) {
+        rec->clearCalls();
+        drawThickPolyline(line.data(), int(line.size()), 10, gfx::kBlack);
+        expectStroke(*rec, line, 10, 0.5f);
+    }
     rec->clearCalls();
-    gfx::Vec2 sharp[3] = {{0, 0}, {100, 0}, {100, 100}};
-    drawThickPolyline(sharp, 3, 10, gfx::kBlack);
-    EXPECT_EQ(count("fillTriangle"), discTris + 2 + discTris + 2 + discTris);
-    rec->clearCalls();
-    drawThickPolyline(sharp, 1, 10, gfx::kBlack);
+    gfx::Vec2 one[1] = {{0, 0}};
+    drawThickPolyline(one, 1, 10, gfx::kBlack);
     EXPECT_EQ(count("fillTriangle"), 0u);
 }
 

@@ -29,10 +29,6 @@ double darkest(const std::string& shot, int x, int y, int w, int h) {
     return std::stod(out);
 }
 
-bool click(int x, int y) {
-    std::string cmd = "xdotool mousemove " + std::to_string(x) + " " + std::to_string(y) + " click 1";
-    return std::system(cmd.c_str()) == 0;
-}
 
 // Takes screenshots until the pixel shows the colour (the program draws a
 // few frames after each event).

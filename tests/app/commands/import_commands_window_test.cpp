@@ -19,8 +19,6 @@
 
 namespace {
 
-void run(const std::string& command) { ASSERT_EQ(std::system((command + " 2>/dev/null").c_str()), 0) << command; }
-void pause(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
 
 // Six LINEs in model space: a 100 × 100 square and its diagonals.
 std::string squareDxf() {
@@ -140,46 +138,46 @@ TEST(ImportCommandsWindow, ADxfAndAnInwardStlComeInByKeyboardAndUndoTakesEachAwa
     ASSERT_NE(window, 0u);
     ASSERT_TRUE(waitForFirstFrames(shot));
     pause(1000);
-    run("xdotool windowfocus --sync " + std::to_string(window));
+    run("windowfocus --sync " + std::to_string(window));
     // The pointer rests inside the window (keys only, no click).
-    run("xdotool mousemove 700 400");
+    run("mousemove 700 400");
     ScreenImage before;
     ASSERT_TRUE(screenshot(shot) && before.load(shot));
     const int darkBefore = darkInViews(before);
 
     // Ctrl+O with a DXF: the drawing comes into the model and shows.
     writeWhole(answer, dir.file("plano.dxf") + "\n");
-    run("xdotool key ctrl+o");
+    run("key ctrl+o");
     ASSERT_TRUE(waitForText(log, "DXF importado: plano.dxf (6 elementos).", 60)) << readWhole(log);
     ScreenImage after;
     EXPECT_TRUE(waitForScreen(shot, after, 20, [&](const ScreenImage& s) { return darkInViews(s) > darkBefore + 150; }))
         << "dark pixels before " << darkBefore << ", after " << darkInViews(after);
 
     // Ctrl+Z takes the whole import away; the saved model is empty.
-    run("xdotool key ctrl+z");
+    run("key ctrl+z");
     ASSERT_TRUE(waitForCount(log, "Deshecho.", 1, 30)) << readWhole(log);
     EXPECT_TRUE(waitForScreen(shot, after, 20, [&](const ScreenImage& s) { return darkInViews(s) < darkBefore + 40; }))
         << "dark pixels before " << darkBefore << ", after undo " << darkInViews(after);
     writeWhole(answer, dir.file("proyecto.obj") + "\n");
-    run("xdotool key ctrl+s");
+    run("key ctrl+s");
     ASSERT_TRUE(waitForCount(log, saved, 1, 30)) << readWhole(log);
     SavedModel empty = savedModel(dir);
     EXPECT_EQ(empty.lines + empty.faces, 0);
 
     // Ctrl+O with the inward STL cube: twelve triangles, turned outward.
     writeWhole(answer, dir.file("cubo.stl") + "\n");
-    run("xdotool key ctrl+o");
+    run("key ctrl+o");
     ASSERT_TRUE(waitForText(log, "STL importado: cubo.stl (12 triángulos).", 60)) << readWhole(log);
-    run("xdotool key ctrl+s");
+    run("key ctrl+s");
     ASSERT_TRUE(waitForCount(log, saved, 2, 30)) << readWhole(log);
     SavedModel cube = savedModel(dir);
     EXPECT_EQ(cube.faces, 12);
     EXPECT_NEAR(cube.volume, 1000, 1) << "the cube's faces do not all face out";
 
     // Ctrl+Z removes the cube as one step.
-    run("xdotool key ctrl+z");
+    run("key ctrl+z");
     ASSERT_TRUE(waitForCount(log, "Deshecho.", 2, 30)) << readWhole(log);
-    run("xdotool key ctrl+s");
+    run("key ctrl+s");
     ASSERT_TRUE(waitForCount(log, saved, 3, 30)) << readWhole(log);
     SavedModel gone = savedModel(dir);
     EXPECT_EQ(gone.lines + gone.faces, 0);

@@ -12,7 +12,6 @@
 
 namespace {
 
-void run(const std::string& command) { ASSERT_EQ(std::system((command + " 2>/dev/null").c_str()), 0) << command; }
 
 // The shortcut cell of a row of the table in the 1280 × 760 window at
 // scale 1, as the editor lays itself out: the window 900 × 660 centred
@@ -50,16 +49,16 @@ TEST(KeysEditorWindow, ACapturedCombinationTakenByAnotherActionIsRefused) {
     })) << layout.text("mensaje de atajos");
 
     // Ctrl alone is no combination: the capture goes on.
-    run("xdotool windowfocus --sync " + std::to_string(window));
-    run("xdotool keydown ctrl");
+    run("windowfocus --sync " + std::to_string(window));
+    run("keydown ctrl");
     std::this_thread::sleep_for(std::chrono::milliseconds(400));
-    run("xdotool keyup ctrl");
+    run("keyup ctrl");
     std::this_thread::sleep_for(std::chrono::milliseconds(800));
     ASSERT_TRUE(layout.load(dir.file("layout.txt")));
     EXPECT_EQ(layout.text("captura de atajo"), "abrir");
 
     // Ctrl+S belongs to "Guardar": refused, nothing changed or saved.
-    run("xdotool key ctrl+s");
+    run("key ctrl+s");
     EXPECT_TRUE(waitForLayout(dir, layout, 30, [](const ProgramLayout& l) {
         return l.text("mensaje de atajos") ==
                "No se ha cambiado: Ctrl+S ya es el atajo de «Guardar». Quítaselo antes.";

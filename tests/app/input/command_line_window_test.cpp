@@ -57,12 +57,12 @@ TEST(CommandLineWindow, TypedLettersShowAndEscapeClearsThem) {
     ASSERT_TRUE(screenshot(idle));
 
     std::string w = std::to_string(window);
-    ASSERT_EQ(std::system(("xdotool windowfocus --sync " + w + " 2>/dev/null").c_str()), 0);
-    ASSERT_EQ(std::system(("xdotool type --delay 50 lp" + std::string(" 2>/dev/null")).c_str()), 0);
+    ASSERT_TRUE(xdotool("windowfocus --sync " + w));
+    ASSERT_TRUE(xdotool("type --delay 50 lp"));
     std::string typed = dir.file("typed.png");
     EXPECT_GT(waitForStrip(idle, false, dir, typed), 100);
 
-    ASSERT_EQ(std::system(("xdotool key Escape" + std::string(" 2>/dev/null")).c_str()), 0);
+    ASSERT_TRUE(xdotool("key Escape"));
     std::string cleared = dir.file("cleared.png");
     EXPECT_EQ(waitForStrip(idle, true, dir, cleared), 0);
 

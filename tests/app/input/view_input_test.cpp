@@ -260,9 +260,44 @@ TEST_F(ViewArea, ALeftwardBoxIsDrawnDashedAndARightwardOneSolid) {
     frame(300, 200, leftPress());
     frame(200, 250, leftHeld());
     drawSelectionBox();
-    // 100 × 50 with dashes of 6 and gaps of 6: 9 dashes on each long side,
-    // 5 on each short one.
-    EXPECT_EQ(count("drawThickLine"), 28u);
+    // The box from x 200 to 300 and y 200 to 250, dashed by 6 and 6: every
+    // dash lies along a side, and each side is inked about half of its
+    // length with no gap much longer than 6.
+    const struct Side {
+        bool horizontal;
+        double at, from, to;
+    } sides[] = {{true, 200, 200, 300}, {true, 250, 200, 300}, {false, 200, 200, 250}, {false, 300, 200, 250}};
+    std::vector<std::vector<std::pair<double, double>>> dashes(4);
+    for (const gfx::RecordedCall& c : rec.find("drawThickLine")) {
+        if (c.depth != 0) continue;
+        const double x1 = c.args[0], y1 = c.args[1], x2 = c.args[2], y2 = c.args[3];
+        bool placed = false;
+        for (size_t i = 0; i < 4 && !placed; ++i) {
+            const Side& s = sides[i];
+            const double across1 = s.horizontal ? y1 : x1, across2 = s.horizontal ? y2 : x2;
+            if (std::fabs(across1 - s.at) > 0.5 || std::fabs(across2 - s.at) > 0.5) continue;
+            const double a = s.horizontal ? x1 : y1, b = s.horizontal ? x2 : y2;
+            dashes[i].push_back({std::min(a, b), std::max(a, b)});
+            placed = true;
+        }
+        EXPECT_TRUE(placed) << "a dash off the box: " << x1 << "," << y1 << " " << x2 << "," << y2;
+    }
+    for (size_t i = 0; i < 4; ++i) {
+        SCOPED_TRACE(i);
+        std::sort(dashes[i].begin(), dashes[i].end());
+        double inked = 0, reached = sides[i].from, widestGap = 0;
+        for (auto [a, b] : dashes[i]) {
+            EXPECT_GE(a, sides[i].from - 0.5);
+            EXPECT_LE(b, sides[i].to + 0.5);
+            inked += b - a;
+            widestGap = std::max(widestGap, a - reached);
+            reached = std::max(reached, b);
+        }
+        widestGap = std::max(widestGap, sides[i].to - reached);
+        const double length = sides[i].to - sides[i].from;
+        EXPECT_NEAR(inked, length / 2, 6);
+        EXPECT_LE(widestGap, 6.5);
+    }
     EXPECT_EQ(count("strokeRect"), 0u);
     EXPECT_EQ(count("fillRect"), 1u);
     frame(200, 250, leftRelease());

@@ -16,11 +16,7 @@ namespace {
 
 Rgb rgbOf(gfx::Color c) { return {c.r, c.g, c.b}; }
 
-bool mouseTo(int x, int y) {
-    return std::system(("xdotool mousemove " + std::to_string(x) + " " + std::to_string(y)).c_str()) == 0;
-}
-bool click(int x, int y) { return mouseTo(x, y) && std::system("xdotool click 1") == 0; }
-void pause(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
+bool mouseTo(int x, int y) { return xdotool("mousemove " + std::to_string(x) + " " + std::to_string(y)); }
 
 class MenusWindow : public ::testing::Test {
 protected:
@@ -108,7 +104,7 @@ TEST_F(MenusWindow, ABarDraggedByItsTitleDocksOnTop) {
     const int x1 = area.centreX(), y1 = area.screenY(12);
     ASSERT_TRUE(mouseTo(x0, y0));
     pause(600);
-    ASSERT_EQ(std::system("xdotool mousedown 1"), 0);
+    ASSERT_TRUE(xdotool("mousedown 1"));
     bool dragging = false;
     for (int step = 1; step <= 10 && !dragging; ++step) {
         mouseTo(x0 + (x1 - x0) * step / 10, y0 + (y1 - y0) * step / 10);
@@ -119,7 +115,7 @@ TEST_F(MenusWindow, ABarDraggedByItsTitleDocksOnTop) {
         dragging = layout.load(dir.file("layout.txt")) && layout.text("barra arrastrada") == "Medir";
         pause(100);
     }
-    ASSERT_EQ(std::system("xdotool mouseup 1"), 0);
+    ASSERT_TRUE(xdotool("mouseup 1"));
     ASSERT_TRUE(dragging) << "the drag did not start";
     EXPECT_TRUE(waitForText(dir.file("Fendro.log"), "Barra «Medir» arriba.", 30));
     // The top zone now holds it (its grip drawn there, from the frame after

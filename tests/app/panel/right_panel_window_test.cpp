@@ -24,21 +24,8 @@ constexpr int kPanelX = 1030, kFirstRow = 146;
 Rgb rgbOf(gfx::Color c) { return {c.r, c.g, c.b}; }
 Rgb rgbOf(Color3 c) { return {c.r, c.g, c.b}; }
 
-void run(const std::string& xdotoolArgs) {
-    std::string cmd = "xdotool " + xdotoolArgs + " >/dev/null 2>&1";
-    if (std::system(cmd.c_str()) != 0) std::fprintf(stderr, "xdotool failed: %s\n", xdotoolArgs.c_str());
-}
-
-void pause(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
-
-void clickAt(int x, int y) {
-    run("mousemove " + std::to_string(kLeft + x) + " " + std::to_string(kTop + y));
-    pause(300);
-    // Held a moment, as a person's click is.
-    run("mousedown 1");
-    pause(150);
-    run("mouseup 1");
-}
+// A click at a spot of the window, held a moment as a person's click is.
+void clickAt(int x, int y) { EXPECT_TRUE(click(kLeft + x, kTop + y, 150)) << x << ", " << y; }
 
 // Takes screenshots until the window pixel shows the colour.
 bool waitForPixel(const std::string& shot, int x, int y, Rgb want) {
@@ -50,24 +37,6 @@ bool waitForPixel(const std::string& shot, int x, int y, Rgb want) {
     std::fprintf(stderr, "pixel %d,%d is %d,%d,%d, not %d,%d,%d\n", x, y, last.r, last.g, last.b, want.r, want.g,
                  want.b);
     return false;
-}
-
-// The number of pixels in which a window rectangle of two screenshots
-// differs; -1 when they could not be compared.
-long regionDifference(const std::string& a, const std::string& b, int x, int y, int w, int h, const ScratchDir& dir) {
-    const std::string geometry =
-        std::to_string(w) + "x" + std::to_string(h) + "+" + std::to_string(kLeft + x) + "+" + std::to_string(kTop + y);
-    std::string ca = dir.file("ra.png"), cb = dir.file("rb.png");
-    for (auto [from, to] : {std::pair{a, ca}, std::pair{b, cb}}) {
-        std::string cmd = "/usr/bin/convert '" + from + "' -crop " + geometry + " +repage '" + to + "'";
-        if (std::system(cmd.c_str()) != 0) return -1;
-    }
-    std::string out = commandOutput("/usr/bin/compare -metric AE '" + ca + "' '" + cb + "' null: 2>&1");
-    try {
-        return std::stol(out);
-    } catch (...) {
-        return -1;
-    }
 }
 
 // Types a line of text and confirms it, each with time for the frames.
@@ -135,7 +104,8 @@ TEST(RightPanelWindow, LayersSelectionAndATypedLength) {
     long diff = -1;
     for (int attempt = 0; attempt < 100 && diff <= wanted; ++attempt) {
         pause(100);
-        if (screenshot(changed)) diff = regionDifference(drawn, changed, top.x, top.y + 30, top.width, top.height - 30, dir);
+        if (screenshot(changed))
+            diff = regionDifference(drawn, changed, top.screenX(), top.screenY(30), top.width, top.height - 30, dir.path());
     }
     EXPECT_GT(diff, wanted) << "the views did not change with the typed length";
 

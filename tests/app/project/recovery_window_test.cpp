@@ -14,8 +14,6 @@
 namespace {
 
 
-void run(const std::string& command) { ASSERT_EQ(std::system((command + " 2>/dev/null").c_str()), 0) << command; }
-void pause(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
 
 // The most dark pixels in one row of the plan view below its label: a
 // drawn line is near black, the grid and the axes are light or coloured.
@@ -47,23 +45,23 @@ TEST(RecoveryWindow, WorkOfAKilledProgramIsOfferedAndRecoveredAtTheNextStart) {
         ASSERT_TRUE(waitForFirstFrames(shot));
         const WindowRect plan = planPane(dir);
         ASSERT_FALSE(plan.empty());
-        run("xdotool windowfocus --sync " + std::to_string(window));
+        run("windowfocus --sync " + std::to_string(window));
         // The pointer in the plan view: typed coordinates lie in the plane
         // of the view under it.
-        run("xdotool mousemove " + std::to_string(plan.centreX()) + " " + std::to_string(plan.centreY()));
-        run("xdotool type --delay 80 l");
+        run("mousemove " + std::to_string(plan.centreX()) + " " + std::to_string(plan.centreY()));
+        run("type --delay 80 l");
         pause(300);
-        run("xdotool key Return");
+        run("key Return");
         ASSERT_TRUE(waitForText(log, "Herramienta: Línea", 30));
         // The line by typed points: the keys queue, so none is lost however
         // slow the frames.
-        run("xdotool type --delay 80 '0,10'");
-        run("xdotool key Return");
+        run("type --delay 80 '0,10'");
+        run("key Return");
         pause(500);
-        run("xdotool type --delay 80 '120,10'");
-        run("xdotool key Return");
+        run("type --delay 80 '120,10'");
+        run("key Return");
         pause(500);
-        run("xdotool mousemove 1590 990");
+        run("mousemove 1590 990");
         ASSERT_TRUE(waitForScreen(shot, s, 30, [&](const ScreenImage& i) { return longestDarkRow(i, plan) > 50; }))
             << readWhole(dir.file("Fendro.log"));
         // The autosave runs its period after the window opened, though no
@@ -98,14 +96,14 @@ TEST(RecoveryWindow, WorkOfAKilledProgramIsOfferedAndRecoveredAtTheNextStart) {
             }
         return false;
     })) << "no offer";
-    run("xdotool windowfocus --sync " + std::to_string(window));
-    run("xdotool key Return");
+    run("windowfocus --sync " + std::to_string(window));
+    run("key Return");
     EXPECT_TRUE(waitForText(log, "Trabajo recuperado.", 30)) << readWhole(log);
     // The recovered sheets are shown; "3D" on the top bar shows the model.
     pause(1000);
-    run("xdotool mousemove 190 169 click 1");
+    run("mousemove 190 169 click 1");
     pause(500);
-    run("xdotool mousemove 1590 990");
+    run("mousemove 1590 990");
     const WindowRect plan = planPane(dir);
     ASSERT_FALSE(plan.empty());
     EXPECT_TRUE(waitForScreen(shot, s, 30, [&](const ScreenImage& i) { return longestDarkRow(i, plan) > 50; }));

@@ -25,17 +25,8 @@ Box paneBox(const WindowRect& pane) {
     return {pane.screenX(5), pane.screenY(30), pane.screenX(pane.width - 4), pane.screenY(pane.height - 3)};
 }
 
-void run(const std::string& command) { ASSERT_EQ(std::system((command + " 2>/dev/null").c_str()), 0) << command; }
-void pause(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
-// The pointer rests over the spot for a moment first, as a hand's would: the
-// views take a click where the last frame saw the pointer.
-void click(int x, int y) {
-    run("xdotool mousemove " + std::to_string(x) + " " + std::to_string(y));
-    pause(600);
-    run("xdotool click 1");
-}
 // The pointer leaves the window, so no cursor marks or snap labels are drawn.
-void moveAway() { run("xdotool mousemove 1590 990"); }
+void moveAway() { run("mousemove 1590 990"); }
 
 // The rows of the box holding at least `minRun` dark pixels (the model's and
 // the sheet's lines are near black; grid, axes and backgrounds are light or
@@ -102,13 +93,13 @@ TEST(MainRoadWindow, ALineExtrudedShowsOnASheetThroughAWindowAtFullSize) {
     ASSERT_TRUE(screenshot(shot) && idle.load(shot));
     // Nothing dark in the empty views: what turns dark later is the model.
     ASSERT_TRUE(darkRows(idle, kPlan, 150).empty() && darkRows(idle, kFront, 150).empty());
-    run("xdotool windowfocus --sync " + std::to_string(window));
+    run("windowfocus --sync " + std::to_string(window));
 
     // "L", Enter and two clicks in the plan view: one line, on the row of the
     // clicks (the grid snap moves it a few pixels at most).
-    run("xdotool type --delay 80 l");
+    run("type --delay 80 l");
     pause(300);
-    run("xdotool key Return");
+    run("key Return");
     ASSERT_TRUE(waitForText(log, "Herramienta: Línea", 30));
     // The clicks 220 apart, 140 below the pane's top, about its middle.
     const int clickRow = planPane.screenY(140), clickLeft = planPane.centreX() - 110;
@@ -124,14 +115,14 @@ TEST(MainRoadWindow, ALineExtrudedShowsOnASheetThroughAWindowAtFullSize) {
     ASSERT_EQ(darkRows(s, kPlan, 150).size(), 1u);
 
     // One undo step takes the whole line away; redo brings it back.
-    run("xdotool key ctrl+z");
+    run("key ctrl+z");
     EXPECT_TRUE(waitForScreen(shot, s, 30, [&](const ScreenImage& i) { return longestDarkRow(i, kPlan).second < 40; }));
-    run("xdotool key ctrl+y");
+    run("key ctrl+y");
     // The pointer moves over an empty stretch of the top bar meanwhile, so
     // that frames keep coming on a slow machine.
     int nudge = 0;
     ASSERT_TRUE(waitForScreen(shot, s, 30, [&](const ScreenImage& i) {
-        run("xdotool mousemove " + std::to_string(1000 + (nudge++ % 2) * 4) + " 168");
+        run("mousemove " + std::to_string(1000 + (nudge++ % 2) * 4) + " 168");
         return longestDarkRow(i, kPlan).second > 150;
     })) << readWhole(log);
     moveAway();
@@ -151,7 +142,7 @@ TEST(MainRoadWindow, ALineExtrudedShowsOnASheetThroughAWindowAtFullSize) {
         const auto now = longestDarkRow(i, kPlan);
         const bool settled = now.second > fitted && now == previous;
         previous = now;
-        run("xdotool mousemove " + std::to_string(1000 + (jiggle++ % 2) * 4) + " 168");
+        run("mousemove " + std::to_string(1000 + (jiggle++ % 2) * 4) + " 168");
         return settled;
     }));
     moveAway();
@@ -160,9 +151,9 @@ TEST(MainRoadWindow, ALineExtrudedShowsOnASheetThroughAWindowAtFullSize) {
     // The line extruded 30 upwards: the front view shows two long edges.
     int front = int(darkRows(s, kFront, 150).size());
     EXPECT_EQ(front, 1);
-    run("xdotool type --delay 80 ext");
+    run("type --delay 80 ext");
     pause(300);
-    run("xdotool key Return");
+    run("key Return");
     ASSERT_TRUE(waitForText(log, "Herramienta: Extruir", 30));
     // A click on the line, a quarter from its right end (clear of the axes
     // through the origin), until the program says it is selected.
@@ -178,11 +169,11 @@ TEST(MainRoadWindow, ALineExtrudedShowsOnASheetThroughAWindowAtFullSize) {
     ASSERT_TRUE(clickUntilText(lineRight - (lineRight - lineLeft) / 4, lineRow, dir.file("layout.txt"), "selección\t1"))
         << readWhole(log);
     pause(500);
-    run("xdotool key Return");
+    run("key Return");
     pause(1500);
-    run("xdotool type --delay 80 30");
+    run("type --delay 80 30");
     pause(300);
-    run("xdotool key Return");
+    run("key Return");
     moveAway();
     ASSERT_TRUE(
         waitForScreen(shot, s, 30, [&](const ScreenImage& i) { return darkRows(i, kFront, 150).size() == 2; }))
@@ -234,9 +225,9 @@ TEST(MainRoadWindow, ALineExtrudedShowsOnASheetThroughAWindowAtFullSize) {
 
     // "VV", Enter, two corners on the paper, then the dialog: the front view
     // ("Alzado"), scale 1:1, "Crear".
-    run("xdotool type --delay 80 vv");
+    run("type --delay 80 vv");
     pause(300);
-    run("xdotool key Return");
+    run("key Return");
     ASSERT_TRUE(waitForText(log, "Herramienta: Ventana de vista", 30));
     const Box corners{paperLeft + paperWidth / 10, paperTop + paperHeight / 6, paperLeft + paperWidth * 7 / 10,
                       paperTop + paperHeight * 4 / 5};
@@ -263,7 +254,7 @@ TEST(MainRoadWindow, ALineExtrudedShowsOnASheetThroughAWindowAtFullSize) {
 
     // Ctrl+Q asks about the unsaved changes, as closing the window does;
     // "No guardar" quits.
-    run("xdotool key ctrl+q");
+    run("key ctrl+q");
     ASSERT_TRUE(waitForScreen(shot, s, 30, [](const ScreenImage& i) { return isAccent(i.at(929, 547)); }));
     click(829, 547);
     EXPECT_EQ(program.waitExit(60), 0);
