@@ -7,12 +7,15 @@
 #include <functional>
 #include <memory>
 
+#include "tools/drawing/arc_tool.h"
 #include "tools/drawing/bool_tool.h"
 #include "tools/drawing/circle_tool.h"
+#include "tools/drawing/ellipse_tool.h"
 #include "tools/drawing/extrude_tool.h"
 #include "tools/drawing/line_tool.h"
 #include "tools/drawing/move_tool.h"
 #include "tools/drawing/poly_tool.h"
+#include "tools/drawing/polygon_tool.h"
 #include "tools/drawing/rect_tool.h"
 #include "tools/drawing/tool_set_1.h"
 #include "workspace/tool_registry.h"
@@ -68,9 +71,10 @@ void registerTools() {
     addTool("Rectángulo", "Rectángulo por dos esquinas", 12, 0,
             [] { return newRectTool(kRectByCorners, false); });
     addTool("Círculo", "Círculo por centro y radio", 13, 0, [] { return newCircleTool(kCircleByRadius); });
-    addTool("Arco", "Arco por centro, inicio y ángulo", kArcIcons[0], 0, nullptr);
+    addTool("Arco", "Arco por centro, inicio y ángulo", kArcIcons[0], 0, [] { return newArcTool(0); });
     for (int method = 1; method <= 9; ++method)
-        addToolVariant(kArcNames[method], kArcVariantDescription, kArcIcons[method], nullptr);
+        addToolVariant(kArcNames[method], kArcVariantDescription, kArcIcons[method],
+                       [method] { return newArcTool(method); });
     addToolVariant("Línea longitud-ángulo", "Línea por inicio, ángulo y longitud", 142,
                    [] { return newLineTool(kLineByLengthAngle); });
     addToolVariant("Círculo centro-diámetro", "Círculo por centro y diámetro", 134,
@@ -86,12 +90,14 @@ void registerTools() {
                    [] { return newRectTool(kRectByCentre, false); });
     addToolVariant("Rectángulo 3 puntos", "Rectángulo inclinado: un lado y el ancho", 138,
                    [] { return newRectTool(kRectBySide, false); });
-    addToolVariant("Elipse por eje", "Elipse por los extremos de un eje y la mitad del otro", 139, nullptr);
+    addToolVariant("Elipse por eje", "Elipse por los extremos de un eje y la mitad del otro", 139,
+                   [] { return newEllipseTool(kEllipseByAxis); });
     addToolVariant("Polígono circunscrito", "Polígono regular por el centro y el punto medio de un lado", 140,
-                   nullptr);
-    addToolVariant("Polígono por arista", "Polígono regular por los dos extremos de un lado", 141, nullptr);
-    addTool("Elipse", "Elipse por centro y dos ejes", 15, 0, nullptr);
-    addTool("Polígono", "Polígono regular", 16, 0, nullptr);
+                   [] { return newPolygonTool(kPolygonByApothem); });
+    addToolVariant("Polígono por arista", "Polígono regular por los dos extremos de un lado", 141,
+                   [] { return newPolygonTool(kPolygonByEdge); });
+    addTool("Elipse", "Elipse por centro y dos ejes", 15, 0, [] { return newEllipseTool(kEllipseByCentre); });
+    addTool("Polígono", "Polígono regular", 16, 0, [] { return newPolygonTool(kPolygonByVertex); });
     addTool("Espiral", "Espiral plana por centro, radio exterior y vueltas (en 3D, también hélice)", 97, 0,
             nullptr);
     // A helix needs depth: the model space only, among the basic curves.
