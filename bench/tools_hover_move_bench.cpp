@@ -66,28 +66,28 @@ void hoverFrames(benchmark::State& state, Tool* tool) {
     state.counters["highlighted"] = benchmark::Counter(double(filled), benchmark::Counter::kAvgIterations);
 }
 
-void BM_PushPullHoverFineSphere(benchmark::State& state) {
-    // 1,000 meridians × 998 bands: 998,000 triangles.
+// A document of one sphere of 1,000 meridians × 998 bands (998,000
+// triangles) and push and pull started on it.
+Tool* fineSphereScene() {
     const TriMesh sphere = fixtures::coarseSphere({0, 0, 0}, 500, 1000, 500);
     Box3 box;
     for (const Vec3& p : sphere.vertices) expandBox(box, p);
     prepare(box);
     activeDocument().add(newMeshObject(sphere, "Esfera"));
-    Tool* tool = startTool("Empujar y tirar");
+    return startTool("Empujar y tirar");
+}
+
+void BM_PushPullHoverFineSphere(benchmark::State& state) {
+    Tool* tool = fineSphereScene();
     hoverFrames(state, tool);
-    state.counters["triangles"] = double(sphere.triangles.size() / 3);
+    state.counters["triangles"] = double(activeDocument().objects[0]->mesh->triangles.size() / 3);
     cancelTool();
 }
 BENCHMARK(BM_PushPullHoverFineSphere)->Unit(benchmark::kMillisecond);
 
 void BM_PushPullFirstHoverFineSphere(benchmark::State& state) {
     // The first frame over a mesh builds its ray tree and neighbourhood.
-    const TriMesh sphere = fixtures::coarseSphere({0, 0, 0}, 500, 1000, 500);
-    Box3 box;
-    for (const Vec3& p : sphere.vertices) expandBox(box, p);
-    prepare(box);
-    activeDocument().add(newMeshObject(sphere, "Esfera"));
-    Tool* tool = startTool("Empujar y tirar");
+    Tool* tool = fineSphereScene();
     frameInput().mouseX = 300;
     frameInput().mouseY = 300;
     for (auto _ : state) {

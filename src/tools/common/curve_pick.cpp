@@ -25,6 +25,26 @@ bool pickCurveUnderCursor(CurvePick& out) {
     return true;
 }
 
+bool pickCurveOrSay(CurvePick& out) {
+    if (pickCurveUnderCursor(out)) return true;
+    setStatus("Haz clic sobre una curva.");
+    return false;
+}
+
+Object plainCurveLike(const Object& like, std::vector<Vec3> points) {
+    Object curve = newCurveObject(std::move(points), false, "Curva");
+    curve.layer = like.layer;
+    curve.hasColor = like.hasColor;
+    curve.color = like.color;
+    return curve;
+}
+
+void replaceWithSpacePieces(const Object& old, const std::vector<Polyline3>& pieces) {
+    Document& doc = activeDocument();
+    for (const Polyline3& piece : pieces) doc.add(plainCurveLike(old, piece.points));
+    doc.erase(old.id);
+}
+
 void replaceWithPieces(const Object& old, const Plane& plane, const std::vector<Polyline2>& pieces) {
     Document& doc = activeDocument();
     const int32_t id = old.id;

@@ -8,9 +8,10 @@
 #include <vector>
 
 #include "model/bulge.h"
+#include "model/polyline3d.h"
 #include "model/vecmath.h"
 
-struct Object;
+#include "model/object.h"
 
 // A curve under the pointer: the object, the place along its point list
 // (segment index plus the fraction along it) and the point of that segment
@@ -27,6 +28,15 @@ struct CurvePick {
 // such curve or no segment of it shows.
 bool pickCurveUnderCursor(CurvePick& out);
 
+// pickCurveUnderCursor; without a curve there, says "Haz clic sobre una
+// curva." in the status line and gives false.
+bool pickCurveOrSay(CurvePick& out);
+
+// A new open curve of plain points named "Curva" with the layer and own
+// colour of `like`, not yet in any document: what an edit of curves in
+// space leaves.
+Object plainCurveLike(const Object& like, std::vector<Vec3> points);
+
 // Writes in the active document what an edit left of the curve `old`: each
 // piece (a polyline in plane) becomes a curve with old's layer and own
 // colour, named by its shape ("Arco", "Línea" or "Polilínea"). One piece
@@ -34,3 +44,7 @@ bool pickCurveUnderCursor(CurvePick& out);
 // link transform) and its linked copies follow; several pieces are added in
 // order and old is erased; no piece erases old. Takes no undo step.
 void replaceWithPieces(const Object& old, const Plane& plane, const std::vector<Polyline2>& pieces);
+
+// The same for pieces of a curve in space: each becomes a plainCurveLike
+// old, added in order, and old is erased. Takes no undo step.
+void replaceWithSpacePieces(const Object& old, const std::vector<Polyline3>& pieces);

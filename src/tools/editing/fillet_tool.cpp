@@ -114,10 +114,7 @@ public:
         (void)point;
         (void)plane;
         CurvePick pick;
-        if (!pickCurveUnderCursor(pick)) {
-            setStatus("Haz clic sobre una curva.");
-            return;
-        }
+        if (!pickCurveOrSay(pick)) return;
         if (!holding_) {
             first_ = pick;
             holding_ = true;
@@ -273,13 +270,9 @@ private:
         points.insert(points.end(), run2.begin(), run2.end());
         pushUndo();
         Document& doc = activeDocument();
-        Object joined = newCurveObject(mergeClosePoints(points, false), false, "Curva");
-        joined.layer = first.layer;
-        joined.hasColor = first.hasColor;
-        joined.color = first.color;
         doc.erase(first.id);
         doc.erase(second.id);
-        doc.add(std::move(joined));
+        doc.add(plainCurveLike(first, mergeClosePoints(points, false)));
         setStatus("");
     }
 

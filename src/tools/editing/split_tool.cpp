@@ -26,10 +26,7 @@ public:
     void onPoint(const Vec3& point, const Plane& plane) override {
         (void)plane;
         CurvePick pick;
-        if (!pickCurveUnderCursor(pick)) {
-            setStatus("Haz clic sobre una curva.");
-            return;
-        }
+        if (!pickCurveOrSay(pick)) return;
         const Object& curve = *pick.curve;
         const double tolerance = boxIsEmpty(curve.bounds) ? 1e-6 : (boxDiagonal(curve.bounds) + 1) * 1e-6;
         Plane frame;
@@ -62,15 +59,7 @@ public:
             return;
         }
         pushUndo();
-        Document& doc = activeDocument();
-        for (const Polyline3& piece : pieces) {
-            Object made = newCurveObject(piece.points, false, "Curva");
-            made.layer = curve.layer;
-            made.hasColor = curve.hasColor;
-            made.color = curve.color;
-            doc.add(std::move(made));
-        }
-        doc.erase(curve.id);
+        replaceWithSpacePieces(curve, pieces);
         setStatus("Curva partida.");
     }
 };

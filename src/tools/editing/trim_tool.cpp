@@ -43,10 +43,7 @@ public:
         (void)point;
         (void)plane;
         CurvePick pick;
-        if (!pickCurveUnderCursor(pick)) {
-            setStatus("Haz clic sobre una curva.");
-            return;
-        }
+        if (!pickCurveOrSay(pick)) return;
         Document& doc = activeDocument();
         const Object& curve = *pick.curve;
         const auto cutters = cuttersOf(doc, curve.id);
@@ -80,14 +77,7 @@ public:
             return;
         }
         pushUndo();
-        for (const Polyline3& piece : pieces) {
-            Object made = newCurveObject(piece.points, false, "Curva");
-            made.layer = curve.layer;
-            made.hasColor = curve.hasColor;
-            made.color = curve.color;
-            doc.add(std::move(made));
-        }
-        doc.erase(curve.id);
+        replaceWithSpacePieces(curve, pieces);
         setStatus("");
     }
 };

@@ -23,6 +23,17 @@ protected:
         return activeDocument().add(std::move(o));
     }
     static size_t undoSteps() { return activeSpace().undoStack.size(); }
+    // Two groups with base points: "Mesa" at (1, 2, 3) and the component
+    // "Silla" at (4, 5, 6), still without members.
+    static std::pair<int32_t, int32_t> addTwoGroups() {
+        Document& d = activeDocument();
+        const int32_t whole = d.addGroup("Mesa", false), part = d.addGroup("Silla", true);
+        d.findGroup(whole)->hasBasePoint = true;
+        d.findGroup(whole)->basePoint = {1, 2, 3};
+        d.findGroup(part)->hasBasePoint = true;
+        d.findGroup(part)->basePoint = {4, 5, 6};
+        return {whole, part};
+    }
     static std::vector<std::shared_ptr<const Object>> objects() { return doc().objects; }
 };
 
@@ -39,11 +50,7 @@ TEST_F(TransformObjectsTest, AnEmptyListTakesOneUndoStepAndChangesNothingElse) {
 
 TEST_F(TransformObjectsTest, MovingKeepsIdsAndSelectionAndCarriesTheBaseOfWholeGroupsOnly) {
     Document& d = activeDocument();
-    const int32_t whole = d.addGroup("Mesa", false), part = d.addGroup("Silla", true);
-    d.findGroup(whole)->hasBasePoint = true;
-    d.findGroup(whole)->basePoint = {1, 2, 3};
-    d.findGroup(part)->hasBasePoint = true;
-    d.findGroup(part)->basePoint = {4, 5, 6};
+    const auto [whole, part] = addTwoGroups();
     auto a = addCurve(0, whole), b = addCurve(20, whole), c = addCurve(40, part);
     addCurve(60, part);
     d.selection = {a->id, c->id};
@@ -63,11 +70,7 @@ TEST_F(TransformObjectsTest, MovingKeepsIdsAndSelectionAndCarriesTheBaseOfWholeG
 
 TEST_F(TransformObjectsTest, CopyingMakesOneNewGroupPerSourceGroupWithTheBaseOnlyForWholeGroups) {
     Document& d = activeDocument();
-    const int32_t whole = d.addGroup("Mesa", false), part = d.addGroup("Silla", true);
-    d.findGroup(whole)->hasBasePoint = true;
-    d.findGroup(whole)->basePoint = {1, 2, 3};
-    d.findGroup(part)->hasBasePoint = true;
-    d.findGroup(part)->basePoint = {4, 5, 6};
+    const auto [whole, part] = addTwoGroups();
     auto a = addCurve(0, whole), b = addCurve(20, whole), c = addCurve(40, part);
     addCurve(60, part);
     auto loose = addCurve(80);

@@ -1,21 +1,21 @@
 #include "tools/editing/fillet_tool.h"
 
-#include "curve_tools_fixtures.h"
+#include "pointer_view_fixtures.h"
 #include "tools/common/corner_values.h"
 
 namespace {
 
-class FilletToolTest : public CurveToolsTest {
+class FilletToolTest : public PointerViewTest {
 protected:
     void SetUp() override {
-        CurveToolsTest::SetUp();
+        PointerViewTest::SetUp();
         filletRadius() = 5;
         chamferDistance() = 5;
     }
     void TearDown() override {
         filletRadius() = 5;
         chamferDistance() = 5;
-        CurveToolsTest::TearDown();
+        PointerViewTest::TearDown();
     }
 };
 

@@ -2,42 +2,21 @@
 
 #include "model/primitives.h"
 #include "tools/common/face_pick.h"
-#include "tools_fixtures.h"
-#include "view/view_camera.h"
-#include "view/window_layout.h"
+#include "pointer_view_fixtures.h"
 
 namespace {
 
-// The top view (record 0) fills a 400 × 300 pane and is the view under the
-// pointer; the pointer is put over model points through it.
-class PushPullToolTest : public ToolsTest {
+class PushPullToolTest : public PointerViewTest {
 protected:
     void SetUp() override {
-        ToolsTest::SetUp();
-        saved = viewRecords()[0];
-        View& v = viewRecords()[0];
-        v = View{};
-        v.kind = ViewTop;
-        v.pane = {0, 0, 400, 300};
-        v.target = {5, 5, 0};
-        v.scale = 10;
-        setupView(v, Box3{});
-        viewSelection().hoveredView = 0;
+        PointerViewTest::SetUp();
         clearFacePickCache();
     }
     void TearDown() override {
-        viewRecords()[0] = saved;
-        viewSelection().hoveredView = -1;
         clearFacePickCache();
-        ToolsTest::TearDown();
+        PointerViewTest::TearDown();
     }
-    // The pointer over the model point (x, y) of the top view.
-    static void pointAt(double x, double y) {
-        gfx::Vec2 s;
-        ASSERT_TRUE(worldToScreen(viewRecords()[0], {x, y, 0}, s));
-        frameInput().mouseX = s.x;
-        frameInput().mouseY = s.y;
-    }
+    static void pointAt(double x, double y) { PointerViewTest::pointAt({x, y, 0}); }
     // A parametric box of the box tool: base corners (0, 0, z) and
     // (10, 10, z), 10 high.
     static std::shared_ptr<const Object> addBox(double z, int layer = 0) {
@@ -53,10 +32,9 @@ protected:
     }
     // A click in state 0 takes the face under the pointer, not the point.
     static void click(Tool* t) { t->onPoint({0, 0, 0}, Plane{}); }
-    View saved;
 };
 
-TEST_F(PushPullToolTest, ATypedTenInCentimetresPushesTheTopFaceAMetreTenthUp) {
+TEST_F(PushPullToolTest, ATypedTenInCentimetresPushesTheTopFaceAHundredMillimetresUp) {
     activeDocument().unit = 10;
     const auto box = addBox(0);
     Tool* t = start("Empujar y tirar");

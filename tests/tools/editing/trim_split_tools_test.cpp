@@ -1,12 +1,12 @@
 #include "tools/editing/split_tool.h"
 #include "tools/editing/trim_tool.h"
 
-#include "curve_tools_fixtures.h"
+#include "pointer_view_fixtures.h"
 
 namespace {
 
-using TrimToolTest = CurveToolsTest;
-using SplitToolTest = CurveToolsTest;
+using TrimToolTest = PointerViewTest;
+using SplitToolTest = PointerViewTest;
 
 // A circle primitive about (cx, cy, 0).
 int32_t addCircle(double cx, double cy, double r) {

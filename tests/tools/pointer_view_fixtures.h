@@ -1,15 +1,15 @@
 #pragma once
 
-// The view the curve-editing tools pick through in their tests: the top
-// view (record 0) fills a 400 × 300 pane at 10 pixels a millimetre around
-// (10, 5) and is the view under the pointer; clicks are put over model
-// points through it.
+// The view that tools picking under the pointer (curve editing, push and
+// pull) see in their tests: the top view (record 0) fills a 400 × 300 pane
+// at 10 pixels a millimetre around (10, 5) and is the view under the
+// pointer; the pointer and clicks are put over model points through it.
 
 #include "tools_fixtures.h"
 #include "view/view_camera.h"
 #include "view/window_layout.h"
 
-class CurveToolsTest : public ToolsTest {
+class PointerViewTest : public ToolsTest {
 protected:
     void SetUp() override {
         ToolsTest::SetUp();
