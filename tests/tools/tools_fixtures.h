@@ -71,6 +71,12 @@ protected:
         return tool->onNumber(tool->numberIsLength() ? value * unitFactor() : value);
     }
 
+    // The command line's Enter with the text typed.
+    static void typeLine(const std::string& text) {
+        commandText() = text;
+        runToolByName();
+    }
+
     static const Document& doc() { return activeDocument(); }
     static std::shared_ptr<const Object> lastObject() {
         return doc().objects.empty() ? nullptr : doc().objects.back();
