@@ -25,6 +25,10 @@
 namespace gfx {
 namespace {
 
+// The waits for events begun, and whether one is under way (any thread).
+std::atomic<long> gWaitsBegun{0};
+std::atomic<bool> gWaiting{false};
+
 struct WindowState {
     GLFWwindow* window = nullptr;
     std::unique_ptr<Backend> backend;
@@ -343,12 +347,17 @@ void endFrame() {
         if (spent < budget) std::this_thread::sleep_for(std::chrono::duration<double>(budget - spent));
     }
     detail::newInputFrame();
-    if (s.waiting && s.waitLimit > 0)
-        glfwWaitEventsTimeout(s.waitLimit);
-    else if (s.waiting)
-        glfwWaitEvents();
-    else
+    if (s.waiting) {
+        gWaitsBegun.fetch_add(1);
+        gWaiting.store(true);
+        if (s.waitLimit > 0)
+            glfwWaitEventsTimeout(s.waitLimit);
+        else
+            glfwWaitEvents();
+        gWaiting.store(false);
+    } else {
         glfwPollEvents();
+    }
     double now = glfwGetTime();
     s.lastFrame = now - s.frameStart;
     s.frameStart = now;
@@ -356,6 +365,8 @@ void endFrame() {
 }
 
 void setEventWaiting(bool on) { ws().waiting = on; }
+long eventWaitsBegun() { return gWaitsBegun.load(); }
+bool waitingForEvents() { return gWaiting.load(); }
 void setEventWaitLimit(double seconds) { ws().waitLimit = std::isfinite(seconds) ? seconds : 0; }
 void setFrameRateLimit(int fps) { ws().targetFps = std::max(fps, 0); }
 

@@ -207,8 +207,11 @@ TEST_F(ToolSetsTest, EachStartCreatesAFreshTool) {
         EXPECT_FALSE(a->finished);
     }
     // Tools still to come start nothing and leave no tool running.
-    activateTool(findToolIndex("Polilínea"));
-    EXPECT_EQ(activeTool(), nullptr);
+    for (size_t i = 0; i < toolRegistry().size(); ++i) {
+        if (toolRegistry()[i].factory) continue;
+        activateTool(int(i));
+        EXPECT_EQ(activeTool(), nullptr) << toolRegistry()[i].name;
+    }
 }
 
 TEST_F(ToolSetsTest, SpacesDecideWhereAToolStarts) {

@@ -202,7 +202,7 @@ std::vector<MenuItem> defaultsMenu() {
 std::vector<MenuItem> helpMenu(const MenuState& s) {
     const MenuHooks& h = menuHooks();
     std::vector<MenuItem> out;
-    // TODO(connect: openGlossary, openMapa, startManualUpdateCheck, showAbout)
+    // TODO(connect: startManualUpdateCheck, showAbout)
     out.push_back(item("Cómo se usa…", h.openGlossary));
     out.push_back(item("Mapa de herramientas…", h.openMapa));
     out.push_back(menuSeparator());

@@ -24,6 +24,8 @@
 #include "gfx/input.h"
 #include "gfx/render.h"
 #include "gfx/window.h"
+#include "help/help_window.h"
+#include "help/tool_map_window.h"
 #include "sheets/sheet_composition.h"
 #include "tools/editing/dimension_anchors_shell.h"
 #include "ui/theme.h"
@@ -98,8 +100,10 @@ void takeFrameInput(LoopState& st) {
     // Input left for the next frames counts too: they must not wait for it.
     bool anyButton = !pending.events.empty();
     for (size_t b = 0; b < frameShared().presses.size(); ++b) anyButton = anyButton || frameShared().presses[b] > 0 || frameShared().releases[b] > 0;
-    st.tookInput = anyButton || !frameShared().keyQueue.empty() || !in.chars.empty() || gfx::mouseWheel() != 0 ||
-                   in.mouseX != st.lastMouseX || in.mouseY != st.lastMouseY;
+    // Where the pointer is at the first frame is no move: counting it as
+    // input would cut the frames drawn before the first wait from six to four.
+    const bool moved = st.firstFrameDone && (in.mouseX != st.lastMouseX || in.mouseY != st.lastMouseY);
+    st.tookInput = anyButton || !frameShared().keyQueue.empty() || !in.chars.empty() || gfx::mouseWheel() != 0 || moved;
     st.lastMouseX = in.mouseX;
     st.lastMouseY = in.mouseY;
 }
@@ -228,9 +232,12 @@ void runFrame(LoopState& st) {
     drawStatusBar();
     // The popup menu.
     drawPopupMenu();
-    // The keys editor, over everything but the modal dialog.
+    // The keys editor, then the help window, over everything but the modal
+    // dialog.
     drawKeysEditor();
-    // TODO(help).
+    drawGlossary();
+    // The tool map, after the help window.
+    drawMapa();
     // The modal dialog.
     drawModal();
     // The tooltip, last.
