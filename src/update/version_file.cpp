@@ -2,6 +2,7 @@
 
 #include <optional>
 
+#include "files/dxf_reader.h"
 #include "model/images.h"
 #include "update/versions.h"
 
@@ -95,21 +96,7 @@ Utf8Char decodeUtf8(std::string_view bytes, std::size_t pos) {
 
 void appendUtf8(std::string& out, std::uint32_t cp) {
     if (cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return;
-    if (cp < 0x80) {
-        out += char(cp);
-    } else if (cp < 0x800) {
-        out += char(0xC0 | (cp >> 6));
-        out += char(0x80 | (cp & 0x3F));
-    } else if (cp < 0x10000) {
-        out += char(0xE0 | (cp >> 12));
-        out += char(0x80 | ((cp >> 6) & 0x3F));
-        out += char(0x80 | (cp & 0x3F));
-    } else {
-        out += char(0xF0 | (cp >> 18));
-        out += char(0x80 | ((cp >> 12) & 0x3F));
-        out += char(0x80 | ((cp >> 6) & 0x3F));
-        out += char(0x80 | (cp & 0x3F));
-    }
+    appendCodePointUtf8(out, cp);
 }
 
 void JsonScanner::skipSpace() {

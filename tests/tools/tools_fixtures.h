@@ -78,6 +78,12 @@ protected:
         return statusText() != "Aquí no se espera un número suelto." && statusText().rfind("No entiendo", 0) != 0;
     }
 
+    // The command line's Enter with the text typed.
+    static void typeLine(const std::string& text) {
+        commandText() = text;
+        runToolByName();
+    }
+
     static const Document& doc() { return activeDocument(); }
     static std::shared_ptr<const Object> lastObject() {
         return doc().objects.empty() ? nullptr : doc().objects.back();

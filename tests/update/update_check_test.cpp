@@ -2,23 +2,11 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <thread>
-
 #include "loopback_site.h"
+#include "wait_for_result.h"
 
 namespace updapp {
 namespace {
-
-// Waits (bounded) for the outcome of the check under way.
-bool waitForResult(UpdateResult& out, double seconds = 30) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-    while (std::chrono::steady_clock::now() < end) {
-        if (pollUpdateResult(out)) return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    return false;
-}
 
 class UpdateWorker : public ::testing::Test {
 protected:

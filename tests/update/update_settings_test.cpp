@@ -2,25 +2,13 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <thread>
-
 #include "silent_server.h"
 #include "update/update_check.h"
+#include "wait_for_result.h"
 
 namespace {
 
 const std::int64_t kNow = 1700000000;
-
-// Waits (bounded) for the outcome of the check under way.
-bool waitForResult(updapp::UpdateResult& out, double seconds = 30) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-    while (std::chrono::steady_clock::now() < end) {
-        if (updapp::pollUpdateResult(out)) return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    return false;
-}
 
 TEST(UpdateSettingsFile, ReadTable) {
     struct Case {

@@ -7,6 +7,8 @@
 // A table placed on a sheet as a person places it: "2D" on the top bar, the
 // tool typed by name, a click for the corner, the rows typed with
 // Shift+Enter between them; then one Ctrl+Z takes the whole table away.
+// Then a leader: its tool typed by name, three clicks (the arrow's point,
+// an elbow, the text's place) and a note of two lines.
 
 namespace {
 
@@ -18,7 +20,7 @@ void moveAway() { run("xdotool mousemove 1590 990"); }
 // near black on the white paper.
 int inkNear(const ScreenImage& s, int x0, int y0, int x1, int y1) { return s.darkInBox(x0, y0, x1, y1); }
 
-TEST(TableWindow, TypedTableOnTheSheetAndOneUndo) {
+TEST(TableWindow, TypedTableAndLeaderOnTheSheet) {
     ScratchDir dir;
     RunningProgram program(dir, windowTestEnv(dir));
     ASSERT_TRUE(program.started());
@@ -74,6 +76,28 @@ TEST(TableWindow, TypedTableOnTheSheetAndOneUndo) {
     run("xdotool key ctrl+z");
     EXPECT_TRUE(waitForScreen(shot, s, 30, [&](const ScreenImage& i) { return inkNear(i, x0, y0, x1, y1) <= blank + 10; }))
         << blank << " / " << drawn << " → " << inkNear(s, x0, y0, x1, y1);
+
+    run("xdotool type --delay 80 directriz");
+    pause(300);
+    run("xdotool key Return");
+    ASSERT_TRUE(waitForText(log, "Herramienta: Directriz", 30)) << readWhole(log);
+    for (auto [x, y] : {std::pair{cx, cy + 80}, std::pair{cx + 50, cy + 30}, std::pair{cx + 90, cy + 30}}) {
+        run("xdotool mousemove " + std::to_string(x) + " " + std::to_string(y));
+        pause(600);
+        run("xdotool click 1");
+        pause(800);
+    }
+    run("xdotool type --delay 80 'Muro'");
+    pause(300);
+    run("xdotool key shift+Return");
+    pause(300);
+    run("xdotool type --delay 80 'de carga'");
+    pause(300);
+    run("xdotool key Return");
+    ASSERT_TRUE(waitForText(log, "Directriz creada.", 30)) << readWhole(log);
+    moveAway();
+    EXPECT_TRUE(waitForScreen(shot, s, 30, [&](const ScreenImage& i) { return inkNear(i, x0, y0, x1, y1) > blank + 60; }))
+        << blank << " → " << inkNear(s, x0, y0, x1, y1);
 }
 
 }  // namespace

@@ -36,10 +36,6 @@ protected:
         for (ToolOpt& o : opts)
             if (o.label == a || o.label == b) o.action();
     }
-    static void typeLine(const std::string& text) {
-        commandText() = text;
-        runToolByName();
-    }
     static const Object& leader() {
         EXPECT_FALSE(doc().objects.empty());
         return *doc().objects.back();

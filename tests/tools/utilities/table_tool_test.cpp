@@ -17,10 +17,6 @@ protected:
         setHeader(true);
         ToolsTest::TearDown();
     }
-    static void typeLine(const std::string& text) {
-        commandText() = text;
-        runToolByName();
-    }
     // Presses the tool's one option until the header switch is as asked.
     static void setHeader(bool on) {
         std::unique_ptr<Tool> t = newTableTool();
