@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "tools/drawing/arc_tool.h"
+#include "tools/drawing/coil_tool.h"
 #include "tools/drawing/ellipse_tool.h"
 #include "tools/drawing/extrude_tool.h"
 #include "tools/drawing/line_tool.h"
@@ -88,9 +89,10 @@ void registerTools() {
     addTool("Elipse", "Elipse por centro y dos ejes", 15, 0, [] { return newEllipseTool(kEllipseByCentre); });
     addTool("Polígono", "Polígono regular", 16, 0, [] { return newPolygonTool(kPolygonByVertex); });
     addTool("Espiral", "Espiral plana por centro, radio exterior y vueltas (en 3D, también hélice)", 97, 0,
-            nullptr);
+            [] { return newCoilTool(false); });
     // A helix needs depth: the model space only, among the basic curves.
-    addEntry("Hélice", "Hélice por punto base, radio, altura (o paso) y vueltas", 98, 0, kToolInModel, nullptr);
+    addEntry("Hélice", "Hélice por punto base, radio, altura (o paso) y vueltas", 98, 0, kToolInModel,
+             [] { return newCoilTool(true); });
 
     // Surfaces.
     addTool("Plano", "Superficie rectangular por dos esquinas", 18, 1, nullptr);
