@@ -8,11 +8,13 @@
 #include <memory>
 
 #include "tools/drawing/arc_tool.h"
+#include "tools/drawing/box_tool.h"
 #include "tools/drawing/coil_tool.h"
 #include "tools/drawing/ellipse_tool.h"
 #include "tools/drawing/extrude_tool.h"
 #include "tools/drawing/line_tool.h"
 #include "tools/drawing/polygon_tool.h"
+#include "tools/drawing/round_tool.h"
 #include "tools/drawing/tool_set_1.h"
 #include "workspace/tool_registry.h"
 
@@ -77,7 +79,7 @@ void registerTools() {
     addToolVariant("Círculo 3 puntos", "Círculo que pasa por tres puntos", 136, nullptr);
     // A solid's variant: the model space only.
     addEntry("Caja centro", "Caja por el centro de la base, una esquina y la altura", 143, kVariantGroup,
-             kToolInModel, nullptr);
+             kToolInModel, [] { return newBoxTool(kBoxByCentre); });
     addToolVariant("Rectángulo centro", "Rectángulo por centro y una esquina", 137, nullptr);
     addToolVariant("Rectángulo 3 puntos", "Rectángulo inclinado: un lado y el ancho", 138, nullptr);
     addToolVariant("Elipse por eje", "Elipse por los extremos de un eje y la mitad del otro", 139,
@@ -108,11 +110,12 @@ void registerTools() {
     addTool("Tubería", "Tubo de sección circular siguiendo una curva", 24, 1, nullptr);
 
     // Solids.
-    addTool("Caja", "Caja por base y altura", 25, 2, nullptr);
-    addTool("Esfera", "Esfera por centro y radio", 26, 2, nullptr);
-    addTool("Cilindro", "Cilindro por centro, radio y altura", 27, 2, nullptr);
-    addTool("Cono", "Cono por centro, radio y altura", 28, 2, nullptr);
-    addTool("Toroide", "Toroide por centro y dos radios", 29, 2, nullptr);
+    addTool("Caja", "Caja por base y altura", 25, 2, [] { return newBoxTool(kBoxByCorners); });
+    addTool("Esfera", "Esfera por centro y radio", 26, 2, [] { return newRoundTool(kRoundSphere); });
+    addTool("Cilindro", "Cilindro por centro, radio y altura", 27, 2,
+            [] { return newRoundTool(kRoundCylinder); });
+    addTool("Cono", "Cono por centro, radio y altura", 28, 2, [] { return newRoundTool(kRoundCone); });
+    addTool("Toroide", "Toroide por centro y dos radios", 29, 2, [] { return newRoundTool(kRoundTorus); });
     addTool("Unión", "Unión booleana de sólidos", 30, 2, nullptr);
     addTool("Diferencia", "Resta unos sólidos de otros", 31, 2, nullptr);
     addTool("Intersección", "Volumen común de varios sólidos", 32, 2, nullptr);
