@@ -6,7 +6,9 @@
 #include <cstdlib>
 #include <string>
 
+#include "app/bars/page_tabs.h"
 #include "app/bars/toolbar.h"
+#include "app/commands/viewport_work.h"
 #include "app/dialogs/keys_editor.h"
 #include "app/dialogs/popup_menu.h"
 #include "app/menus/menu_bar.h"
@@ -81,6 +83,9 @@ std::string stateText() {
     out += menuTitlesText();
     out += popupText();
     out += toolbarLayoutText();
+    out += pageTabsLayoutText();
+    out += viewportWindowsLayoutText();
+    out += "ventana trabajada\t" + std::to_string(workingWindowId()) + "\n";
     if (toolbarDragged()) out += "barra arrastrada\t" + draggedBarName() + "\n";
     out += std::string("espacio\t") + (sheetsActive() ? "láminas" : "modelo") + "\n";
     out += "selección\t" + std::to_string(activeDocument().selection.size()) + "\n";
