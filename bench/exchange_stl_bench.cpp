@@ -1,13 +1,27 @@
 // Binary STL of 1,000,000 triangles: writing, and reading with the vertices
-// welded. Throughput is reported in bytes of STL per second.
+// welded; and the 200,000-triangle sphere as the import command reads it,
+// the file read from disk included. Throughput is reported in bytes of STL
+// per second. The process takes its memory as the program does
+// (tuneStartupMemory, first thing in main there): blocks below 32 MiB come
+// from the heap and freed ones stay for reuse.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <numbers>
+#include <string>
+#include <unistd.h>
 
+#include "app/start/startup_memory.h"
 #include "files/stl_io.h"
 #include "model/document.h"
+#include "platform/files.h"
 
 namespace {
+
+// Before main, while the process has no other thread.
+[[maybe_unused]] const bool kProgramMemory = (tuneStartupMemory(), true);
 
 // A wavy sheet of 500 × 1000 quads: 1,000,000 triangles sharing 501,501
 // vertices, at coordinates of a real part (hundreds of millimetres).
@@ -61,5 +75,75 @@ void BM_StlReadWelded(benchmark::State& state) {
     state.SetBytesProcessed(static_cast<int64_t>(stl.size() * state.iterations()));
 }
 BENCHMARK(BM_StlReadWelded)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+namespace {
+
+// A closed sphere of 200,000 triangles (400 meridians, 251 bands), every
+// triangle with its own three corners as an STL file holds them, written
+// once to a file of the temporary folder (10 MB).
+const std::string& sphereFile() {
+    static const std::string path = [] {
+        const int meridians = 400, bands = 251;
+        auto at = [&](int i, int j) {
+            const double th = std::numbers::pi * j / bands, ph = 2 * std::numbers::pi * (i % meridians) / meridians;
+            return Vec3{60 * std::sin(th) * std::cos(ph) + 12.5, 60 * std::sin(th) * std::sin(ph) - 7.25,
+                        60 * std::cos(th) + 30};
+        };
+        std::string stl(kStlHeaderText);
+        stl.resize(84, ' ');
+        uint32_t count = 0;
+        auto putFloat = [&](double v) {
+            const float f = static_cast<float>(v);
+            stl.append(reinterpret_cast<const char*>(&f), 4);
+        };
+        auto triangle = [&](Vec3 a, Vec3 b, Vec3 c) {
+            for (int k = 0; k < 3; ++k) putFloat(0);
+            for (Vec3 p : {a, b, c}) {
+                putFloat(p.x);
+                putFloat(p.y);
+                putFloat(p.z);
+            }
+            stl.append(2, '\0');
+            ++count;
+        };
+        for (int j = 0; j < bands; ++j)
+            for (int i = 0; i < meridians; ++i) {
+                const Vec3 a = at(i, j), b = at(i + 1, j), c = at(i + 1, j + 1), d = at(i, j + 1);
+                if (j > 0) triangle(a, c, b);
+                if (j < bands - 1) triangle(a, d, c);
+            }
+        std::memcpy(stl.data() + 80, &count, 4);
+        const std::string p = "/tmp/fendro_stl_bench_" + std::to_string(::getpid()) + ".stl";
+        writeFileAtomic(p, stl);
+        return p;
+    }();
+    return path;
+}
+
+// The file read from disk and welded, as the import command does it.
+void BM_StlReadFile200k(benchmark::State& state) {
+    const std::string& path = sphereFile();
+    size_t bytes = 0, vertices = 0, triangles = 0;
+    for (auto _ : state) {
+        std::string data;
+        readFileText(path, data);
+        TriMesh m;
+        benchmark::DoNotOptimize(readStl(data, m));
+        bytes = data.size();
+        vertices = m.vertices.size();
+        triangles = m.triangles.size() / 3;
+    }
+    state.counters["vertices"] = static_cast<double>(vertices);
+    state.counters["triangles"] = static_cast<double>(triangles);
+    state.SetBytesProcessed(static_cast<int64_t>(bytes * state.iterations()));
+}
+BENCHMARK(BM_StlReadFile200k)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Removes the file at exit.
+struct RemoveFile {
+    ~RemoveFile() { std::remove(("/tmp/fendro_stl_bench_" + std::to_string(::getpid()) + ".stl").c_str()); }
+} gRemoveFile;
 
 }  // namespace

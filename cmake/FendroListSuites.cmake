@@ -1,5 +1,6 @@
 # Run after a test program is built (see FendroTestSuites.cmake): lists its
-# GoogleTest suites and writes one add_test per suite into CTEST_FILE.
+# GoogleTest suites and writes one add_test per suite into CTEST_FILE, with
+# its LABEL and TIMEOUT.
 execute_process(
   COMMAND "${TEST_EXECUTABLE}" --gtest_list_tests
   WORKING_DIRECTORY "${WORKING_DIR}"
@@ -23,7 +24,7 @@ foreach(line IN LISTS lines)
     set(name "${PREFIX}/${suite}")
     string(APPEND content
       "add_test([==[${name}]==] \"${TEST_EXECUTABLE}\" [==[--gtest_filter=${suite}.*]==])\n"
-      "set_tests_properties([==[${name}]==] PROPERTIES LABELS ${LABEL} WORKING_DIRECTORY \"${WORKING_DIR}\")\n")
+      "set_tests_properties([==[${name}]==] PROPERTIES LABELS ${LABEL} TIMEOUT ${TIMEOUT} WORKING_DIRECTORY \"${WORKING_DIR}\")\n")
     math(EXPR count "${count} + 1")
   endif()
 endforeach()

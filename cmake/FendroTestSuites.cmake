@@ -8,9 +8,26 @@
 #   fendro_add_test_suites(<target> <name prefix> <label>)
 #
 # After every build of the target its suites are listed and written to a file
-# that CTest reads: the tests are named "<prefix>/<Suite>".
+# that CTest reads: the tests are named "<prefix>/<Suite>", and each has the
+# label and the label's time limit.
 
 set(FENDRO_SUITES_SCRIPT ${CMAKE_CURRENT_LIST_DIR}/FendroListSuites.cmake)
+
+# The time one CTest entry may take, in seconds, by its label, so that a test
+# that hangs fails with its name instead of holding the whole check. Sized
+# for the sanitizer build on a loaded two-core machine: about four times the
+# slowest entry of each kind measured with four tests at a time on a busy
+# eight-core one (a unit suite 214 s, the boolean chains; an interop suite
+# 28 s; one window test 91 s; the replay of a seed corpus 3 s).
+set(FENDRO_TEST_TIMEOUT_unit 900)
+set(FENDRO_TEST_TIMEOUT_interop 450)
+set(FENDRO_TEST_TIMEOUT_window 600)
+set(FENDRO_TEST_TIMEOUT_fuzz 180)
+
+# The label and time limit of one test declared with add_test.
+function(fendro_test_limits test label)
+  set_tests_properties(${test} PROPERTIES LABELS ${label} TIMEOUT ${FENDRO_TEST_TIMEOUT_${label}})
+endfunction()
 
 function(fendro_add_test_suites target prefix label)
   set(ctest_file "${CMAKE_CURRENT_BINARY_DIR}/${target}_suites.cmake")
@@ -21,6 +38,7 @@ function(fendro_add_test_suites target prefix label)
       -D "CTEST_FILE=${ctest_file}"
       -D "PREFIX=${prefix}"
       -D "LABEL=${label}"
+      -D "TIMEOUT=${FENDRO_TEST_TIMEOUT_${label}}"
       -D "WORKING_DIR=${CMAKE_CURRENT_BINARY_DIR}"
       -P "${FENDRO_SUITES_SCRIPT}"
     VERBATIM)

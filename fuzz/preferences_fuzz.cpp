@@ -9,11 +9,11 @@
 #include <string>
 
 #include "app/settings/startup_preferences.h"
-#include "app/settings/update_settings.h"
 #include "platform/log.h"
 #include "ui/key_chords.h"
 #include "ui/tool_aliases.h"
 #include "ui/ui_prefs.h"
+#include "update/update_settings.h"
 
 namespace {
 
@@ -46,7 +46,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     UpdateSettings again;
     loadUpdateSettings(updateLines, 2000000000, again);
     if (again.autoUpdateAllowed != updates.autoUpdateAllowed || again.dismissedVersion != updates.dismissedVersion ||
-        again.lastCheckTime != updates.lastCheckTime)
+        again.lastCheckTime != updates.lastCheckTime || again.server != updates.server)
         std::abort();
 
     // Second pass and its writer.

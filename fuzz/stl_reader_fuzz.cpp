@@ -12,7 +12,13 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     TriMesh mesh;
-    const bool ok = readStl(std::string_view(reinterpret_cast<const char*>(data), size), mesh);
+    const std::string_view bytes(reinterpret_cast<const char*>(data), size);
+    const bool ok = readStl(bytes, mesh, nullptr, 1);
+    // The weld on several threads gives exactly what one thread gives.
+    TriMesh threaded;
+    if (readStl(bytes, threaded, nullptr, 3) != ok || threaded.vertices != mesh.vertices ||
+        threaded.triangles != mesh.triangles)
+        std::abort();
     if (ok != !mesh.triangles.empty()) std::abort();
     if (mesh.triangles.size() % 3 != 0) std::abort();
     for (size_t t = 0; t < mesh.triangles.size(); t += 3) {

@@ -8,9 +8,11 @@
 # Default: 20 seconds, every target, as many at once as there are cores
 # (FUZZ_JOBS sets that). New inputs that reach new code go to
 # build/fuzz/corpus/<target>/ (not into the checkout); an input that makes a
-# target fail is kept as build/fuzz/faults/<target>/crash-… and the script
-# fails. Copy such a file into fuzz/corpus/<target>/ with the repair, so the
-# test build replays it from then on.
+# target fail is kept as build/fuzz/faults/<target>/crash-… (or leak-, oom-,
+# timeout-…), printed with its path and a base64 copy, and the script fails;
+# so does a target that does not build. Copy such a file into
+# fuzz/corpus/<target>/ with the repair, so the test build replays it from
+# then on.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root="$PWD"
@@ -35,13 +37,33 @@ run_one() {
   local name="$1" seconds="$2" build="$3" root="$4"
   local scratch="$build/corpus/$name" faults="$build/faults/$name" log="$build/logs/$name.log"
   mkdir -p "$scratch" "$faults" "$(dirname "$log")" "$root/fuzz/corpus/$name"
+  # Inputs kept by earlier runs stay; this run's are those newer than the mark.
+  local mark="$build/logs/$name.started"
+  touch "$mark"
   # The scratch folder comes first: libFuzzer adds what it finds to the first.
   if "$build/fuzz_$name" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -malloc_limit_mb=1024 \
       -print_final_stats=1 -artifact_prefix="$faults/" "$scratch" "$root/fuzz/corpus/$name" >"$log" 2>&1; then
     echo "fuzz $name: $(grep -m1 -o 'stat::number_of_executed_units: *[0-9]*' "$log" | grep -o '[0-9]*$') ejecuciones, sin fallos"
   else
-    echo "fuzz $name: FALLO; entrada en $faults/, registro en $log" >&2
-    grep -m3 -E "ERROR|runtime error|SUMMARY" "$log" >&2 || tail -n 20 "$log" >&2
+    # The report is gathered first and printed at once, so that targets
+    # failing side by side do not mix their lines. It holds the input itself,
+    # so that the next change can add it to the corpus even when this build
+    # folder is gone (a check on a fresh clone).
+    local report input size found=0
+    report="fuzz $name: FALLO; registro en $log"$'\n'
+    report+="$(grep -m3 -E "ERROR|runtime error|SUMMARY" "$log" || tail -n 20 "$log")"$'\n'
+    while IFS= read -r input; do
+      found=1
+      size=$(stat -c %s "$input")
+      report+="fuzz $name: entrada $input ($size bytes), en base64:"$'\n'
+      if [ "$size" -le 262144 ]; then
+        report+="$(base64 -w 76 "$input")"$'\n'
+      else
+        report+="(demasiado grande para copiarla aquí)"$'\n'
+      fi
+    done < <(find "$faults" -type f -newer "$mark" | sort)
+    [ "$found" -eq 1 ] || report+="fuzz $name: el fallo no dejó ninguna entrada en $faults/"$'\n'
+    printf '%s' "$report" >&2
     return 1
   fi
 }

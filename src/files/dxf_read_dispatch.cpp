@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <climits>
 #include <cstdio>
 
 #include "files/dxf_read_state.h"
@@ -90,6 +91,67 @@ void takeReferenceLayerAndColour(DR& r, const DxfEntity& e) {
     }
 }
 
+// What one entity makes, reckoned before anything is made: objects, and
+// points of their curves (a circle or an arc is sampled at 64 segments, a
+// bulge of a polyline at up to 64, a spline at 12 a control point).
+struct MakeCost {
+    int64_t objects = 0, points = 0;
+};
+
+constexpr int64_t kCostCap = int64_t(1) << 50;
+
+int64_t capCost(int64_t v) { return std::min(v, kCostCap); }
+
+int64_t pairsWith(const DxfEntity& e, int code) {
+    int64_t n = 0;
+    for (const DxfPair& p : e.pairs) n += p.code == code;
+    return n;
+}
+
+// The copies a reference asks for (codes 70 and 71, each 1 … 10000).
+int64_t requestedCopies(const DxfEntity& e) {
+    return int64_t(std::clamp<int32_t>(groupInt(e, 70, 1), 1, 10000)) *
+           int64_t(std::clamp<int32_t>(groupInt(e, 71, 1), 1, 10000));
+}
+
+MakeCost blockCost(DR& r, const DxfBlock& block, std::vector<const DxfBlock*>& open);
+
+MakeCost entityCost(DR& r, const DxfEntity& e, std::vector<const DxfBlock*>& open) {
+    const std::string_view t = e.type;
+    if (t == "VERTEX") return {0, 1 + 64 * (groupReal(e, 42, 0) != 0)};
+    if (t == "SEQEND" || t == "ATTDEF" || t == "VIEWPORT") return {};
+    if (t == "LINE") return {1, 2};
+    if (t == "CIRCLE" || t == "ARC" || t == "ELLIPSE") return {1, 65};
+    if (t == "LWPOLYLINE") return {1, pairsWith(e, 10) + 64 * pairsWith(e, 42)};
+    if (t == "SPLINE") return {1, 12 * std::max(pairsWith(e, 10), pairsWith(e, 11)) + 17};
+    if (t == "HATCH") return {1, pairsWith(e, 10) + 64 * pairsWith(e, 72)};
+    if (t == "INSERT") {
+        auto it = r.blocks.find(groupText(e, 2));
+        if (it == r.blocks.end() || std::find(open.begin(), open.end(), &it->second) != open.end() ||
+            open.size() > 8)
+            return {};
+        const MakeCost one = blockCost(r, it->second, open);
+        const int64_t copies = std::min(requestedCopies(e), kDxfMaxArrayCopies);
+        return {capCost(one.objects * copies), capCost(one.points * copies)};
+    }
+    return {1, 4};
+}
+
+MakeCost blockCost(DR& r, const DxfBlock& block, std::vector<const DxfBlock*>& open) {
+    auto known = r.blockCosts.find(&block);
+    if (known != r.blockCosts.end()) return {known->second.first, known->second.second};
+    open.push_back(&block);
+    MakeCost sum;
+    for (const DxfEntity& e : block.entities) {
+        const MakeCost c = entityCost(r, e, open);
+        sum.objects = capCost(sum.objects + c.objects);
+        sum.points = capCost(sum.points + c.points);
+    }
+    open.pop_back();
+    r.blockCosts.emplace(&block, std::make_pair(sum.objects, sum.points));
+    return sum;
+}
+
 void readInsert(DR& r, const DxfEntity& e, int depth) {
     std::string_view name = groupText(e, 2);
     auto it = r.blocks.find(name);
@@ -135,12 +197,26 @@ void readInsert(DR& r, const DxfEntity& e, int depth) {
     double cube = std::cbrt(std::fabs(sx * sy * sz));
     bool similar = std::fabs(std::fabs(sx) - std::fabs(sy)) < (std::fabs(sx) + 1) * 1e-9 &&
                    std::fabs(std::fabs(sx) - std::fabs(sz)) < (std::fabs(sx) + 1) * 1e-9;
-    // rows × columns may reach 10^8: counted in 64 bits, every instance
-    // paid from the budget, the rest counted as not read.
+    // rows × columns may reach 10^8: what the copies would make is reckoned
+    // from the block first, and only as many copies as the array caps allow
+    // are made (row by row); the rest is counted as not read. Every copy
+    // made is paid from the budget too.
+    int64_t allowed = rows * columns;
+    if (allowed > 1) {
+        std::vector<const DxfBlock*> open(r.openBlocks);
+        const MakeCost one = blockCost(r, block, open);
+        allowed = std::min(allowed, kDxfMaxArrayCopies);
+        if (one.points > 0) allowed = std::min(allowed, std::max<int64_t>(1, kDxfMaxArrayPoints / one.points));
+        const int64_t cut = rows * columns - allowed;
+        if (cut > 0) {
+            r.report.arrayCopiesCut = int32_t(std::min<int64_t>(int64_t(r.report.arrayCopiesCut) + cut, INT32_MAX));
+            r.unread(kDxfArrayCutKind, int32_t(std::min<int64_t>(cut, INT32_MAX)));
+        }
+    }
     int64_t done = 0;
     r.openBlocks.push_back(&block);
-    for (int64_t row = 0; row < rows && r.pointBudget >= 0; ++row) {
-        for (int64_t col = 0; col < columns && r.pointBudget >= 0; ++col) {
+    for (int64_t row = 0; row < rows && r.pointBudget >= 0 && done < allowed; ++row) {
+        for (int64_t col = 0; col < columns && r.pointBudget >= 0 && done < allowed; ++col) {
             if (r.entityBudget < 1) {
                 if (!r.unreadCounts.count(kDxfBudgetKind)) r.unread(kDxfBudgetKind);
                 row = rows;
@@ -265,7 +341,7 @@ size_t readPolylineFamily(DR& r, const std::vector<DxfEntity>& list, size_t i) {
             if (i4 != 0 && i4 <= n) c[3] = positions[i4 - 1];
             readFace(r, faceRecord(pl, c));
         }
-        ++r.report.elements;
+        // The faces count as elements once they become meshes.
         return j;
     }
     if (flags & 16) {

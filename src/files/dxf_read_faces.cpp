@@ -355,6 +355,49 @@ void flushFaces(DR& r) {
     }
 }
 
+std::vector<Vec3> sampleDxfSpline(int32_t degree, const std::vector<Vec3>& cps, std::vector<double> knots,
+                                  std::vector<double> weights) {
+    std::vector<Vec3> points;
+    int n = int(cps.size());
+    if (n < 2) return points;
+    int p = std::max(1, std::min({degree, 25, n - 1}));
+    if (int(knots.size()) != n + p + 1) {
+        knots.clear();
+        for (int i = 0; i <= p; ++i) knots.push_back(0);
+        for (int i = 1; i <= n - p - 1; ++i) knots.push_back(i);
+        for (int i = 0; i <= p; ++i) knots.push_back(n - p);
+    }
+    if (int(weights.size()) != n) weights.assign(size_t(n), 1.0);
+    int segments = std::max(16, 12 * n);
+    double t0 = knots[size_t(p)], t1 = knots[size_t(n)];
+    std::vector<std::array<double, 4>> d(size_t(p) + 1);
+    points.reserve(size_t(segments) + 1);
+    for (int s = 0; s <= segments; ++s) {
+        double t = t0 + (t1 - t0) * s / segments;
+        if (s == segments) t = t1;
+        int k = p;
+        while (k < n - 1 && t >= knots[size_t(k) + 1]) ++k;
+        for (int j = 0; j <= p; ++j) {
+            int idx = std::clamp(k - p + j, 0, n - 1);
+            double w = weights[size_t(idx)];
+            d[size_t(j)] = {cps[size_t(idx)].x * w, cps[size_t(idx)].y * w, cps[size_t(idx)].z * w, w};
+        }
+        for (int rr = 1; rr <= p; ++rr) {
+            for (int j = p; j >= rr; --j) {
+                int i = k - p + j;
+                double lo = knots[size_t(std::clamp(i, 0, int(knots.size()) - 1))];
+                double hi = knots[size_t(std::clamp(i + p - rr + 1, 0, int(knots.size()) - 1))];
+                double den = hi - lo;
+                double a = den > 1e-300 ? (t - lo) / den : 0;
+                for (int c = 0; c < 4; ++c) d[size_t(j)][size_t(c)] = (1 - a) * d[size_t(j) - 1][size_t(c)] + a * d[size_t(j)][size_t(c)];
+            }
+        }
+        const auto& h = d[size_t(p)];
+        points.push_back(h[3] != 0 ? Vec3{h[0] / h[3], h[1] / h[3], h[2] / h[3]} : Vec3{h[0], h[1], h[2]});
+    }
+    return points;
+}
+
 bool sampleSplineEntity(DR& r, const DxfEntity& e, std::vector<Vec3>& points, bool& closed, std::vector<Vec3>& fit) {
     points.clear();
     fit.clear();
@@ -392,43 +435,8 @@ bool sampleSplineEntity(DR& r, const DxfEntity& e, std::vector<Vec3>& points, bo
         fit.clear();
         return false;
     }
-    int n = int(cps.size());
-    if (n < 2) return false;
-    int p = std::max(1, std::min({degree, 25, n - 1}));
-    if (int(knots.size()) != n + p + 1) {
-        knots.clear();
-        for (int i = 0; i <= p; ++i) knots.push_back(0);
-        for (int i = 1; i <= n - p - 1; ++i) knots.push_back(i);
-        for (int i = 0; i <= p; ++i) knots.push_back(n - p);
-    }
-    if (int(weights.size()) != n) weights.assign(size_t(n), 1.0);
-    int segments = std::max(16, 12 * n);
-    double t0 = knots[size_t(p)], t1 = knots[size_t(n)];
-    std::vector<std::array<double, 4>> d(size_t(p) + 1);
-    points.reserve(size_t(segments) + 1);
-    for (int s = 0; s <= segments; ++s) {
-        double t = t0 + (t1 - t0) * s / segments;
-        if (s == segments) t = t1;
-        int k = p;
-        while (k < n - 1 && t >= knots[size_t(k) + 1]) ++k;
-        for (int j = 0; j <= p; ++j) {
-            int idx = std::clamp(k - p + j, 0, n - 1);
-            double w = weights[size_t(idx)];
-            d[size_t(j)] = {cps[size_t(idx)].x * w, cps[size_t(idx)].y * w, cps[size_t(idx)].z * w, w};
-        }
-        for (int rr = 1; rr <= p; ++rr) {
-            for (int j = p; j >= rr; --j) {
-                int i = k - p + j;
-                double lo = knots[size_t(std::clamp(i, 0, int(knots.size()) - 1))];
-                double hi = knots[size_t(std::clamp(i + p - rr + 1, 0, int(knots.size()) - 1))];
-                double den = hi - lo;
-                double a = den > 1e-300 ? (t - lo) / den : 0;
-                for (int c = 0; c < 4; ++c) d[size_t(j)][size_t(c)] = (1 - a) * d[size_t(j) - 1][size_t(c)] + a * d[size_t(j)][size_t(c)];
-            }
-        }
-        const auto& h = d[size_t(p)];
-        Vec3 pt = h[3] != 0 ? Vec3{h[0] / h[3], h[1] / h[3], h[2] / h[3]} : Vec3{h[0], h[1], h[2]};
-        points.push_back(r.mm(pt));
-    }
+    if (cps.size() < 2) return false;
+    points = sampleDxfSpline(degree, cps, knots, weights);
+    for (Vec3& pt : points) pt = r.mm(pt);
     return true;
 }

@@ -161,16 +161,31 @@ void readHatch(DR& r, const DxfEntity& e) {
                     }
                     edge = arcEdge(centre, R, ratio, phi, a, w);
                 } else if (type == 4) {
-                    cur.next(94, 0);
-                    cur.next(74, 0);
-                    double rational = cur.next(73, 0);
-                    size_t nk = cur.count(95, kMaxItems), nc = cur.count(96, kMaxItems);
-                    for (size_t q = 0; q < nk && cur.pos < e.pairs.size(); ++q) cur.next(40, 0);
+                    // Degree, rational, periodic and the two counts stand
+                    // before the knots, in whatever order a writer put them.
+                    double degree = 3, rational = 0;
+                    size_t nk = 0, nc = 0;
+                    for (bool header = true; header && cur.pos < e.pairs.size();) {
+                        const DxfPair& h = e.pairs[cur.pos];
+                        const double v = dxfValueReal(h.value());
+                        const size_t n = std::isfinite(v) && v > 0 ? (v >= double(kMaxItems) ? kMaxItems : size_t(v)) : 0;
+                        switch (h.code) {
+                            case 94: degree = std::isfinite(v) ? v : 3; break;
+                            case 73: rational = std::isfinite(v) ? v : 0; break;
+                            case 74: break;
+                            case 95: nk = n; break;
+                            case 96: nc = n; break;
+                            default: header = false; continue;
+                        }
+                        ++cur.pos;
+                    }
+                    std::vector<double> knots, weights;
+                    for (size_t q = 0; q < nk && cur.found(40); ++q) knots.push_back(cur.next(40, 0));
                     std::vector<Vec3> ctrl, fit;
                     for (size_t q = 0; q < nc && cur.pos < e.pairs.size(); ++q) {
                         double x = cur.next(10, 0), y = cur.next(20, 0);
                         ctrl.push_back(Vec3{x, y, 0});
-                        if (rational != 0 && cur.found(42)) ++cur.pos;
+                        if (rational != 0 && cur.found(42)) weights.push_back(cur.next(42, 1));
                     }
                     if (cur.found(97)) {
                         size_t nf = cur.count(97, kMaxItems);
@@ -179,7 +194,22 @@ void readHatch(DR& r, const DxfEntity& e) {
                             fit.push_back(Vec3{x, y, 0});
                         }
                     }
-                    edge = fit.size() >= 2 ? fit : ctrl;
+                    // The start and end tangents of the fit points.
+                    if (cur.found(12)) cur.pos = std::min(cur.pos + 2, e.pairs.size());
+                    if (cur.found(13)) cur.pos = std::min(cur.pos + 2, e.pairs.size());
+                    // The curve as the spline reader samples it; only fit
+                    // points (no control points) make a polygon through them.
+                    // Sampled only within the caps: the spline reader's on
+                    // control points, and the points the hatch may still take.
+                    const size_t samples = std::max<size_t>(16, 12 * ctrl.size()) + 1;
+                    if (ctrl.size() > size_t(kDxfMaxSplinePoints) ||
+                        totalPoints + loop.size() + samples > kMaxHatchPoints)
+                        break;
+                    if (ctrl.size() >= 2)
+                        edge = sampleDxfSpline(int32_t(std::clamp(degree, 1.0, 25.0)), ctrl, std::move(knots),
+                                               rational != 0 ? std::move(weights) : std::vector<double>{});
+                    else
+                        edge = fit;
                     approximated = true;
                 } else {
                     break;

@@ -45,13 +45,24 @@ bool parseCodeLine(std::string_view line, int32_t& code) {
 }  // namespace
 
 bool DxfPairReader::next(DxfPair& pair) {
-    if (bad_ || pos_ >= text_.size()) return false;
-    std::string_view codeLine = takeLine(text_, pos_);
-    // A code line without a value line after it is dropped.
-    if (pos_ >= text_.size()) return false;
-    if (!parseCodeLine(codeLine, pair.code)) {
-        bad_ = true;
-        return false;
+    for (;;) {
+        if (bad_ || pos_ >= text_.size()) return false;
+        const bool first = pos_ == 0;
+        std::string_view codeLine = takeLine(text_, pos_);
+        // A code line without a value line after it is dropped.
+        if (pos_ >= text_.size()) {
+            cut_ = true;
+            return false;
+        }
+        if (parseCodeLine(codeLine, pair.code)) break;
+        if (first) {
+            bad_ = true;
+            return false;
+        }
+        // A damaged code line: its value line goes with it, and the pairs
+        // after it are read as they stand.
+        takeLine(text_, pos_);
+        ++damaged_;
     }
     std::string_view value = takeLine(text_, pos_);
     if (pair.code != 1 && pair.code != 3) {
@@ -61,6 +72,8 @@ bool DxfPairReader::next(DxfPair& pair) {
     pair.setValue(value);
     return true;
 }
+
+bool isBinaryDxf(std::string_view text) { return text.starts_with("AutoCAD Binary DXF"); }
 
 int32_t dxfValueInt(std::string_view value) {
     size_t i = 0;

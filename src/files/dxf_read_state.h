@@ -85,6 +85,14 @@ struct DxfFaceProps {
     Color3 color{1, 2, 3};  // (1, 2, 3): no own colour
 };
 
+// The unread kind under which the copies of reference arrays past their caps
+// are counted.
+inline constexpr const char* kDxfArrayCutKind =
+    "INSERT (copias de matriz más allá del límite de 5000 copias o 500000 puntos)";
+// The unread kinds that say a text was damaged or cut short.
+inline constexpr const char* kDxfDamagedPairsKind = "(pares de código dañados, pasados por alto)";
+inline constexpr const char* kDxfCutKind = "(archivo cortado a mitad de una entidad)";
+
 // The unread kind under which an exhausted budget is counted.
 inline constexpr const char* kDxfBudgetKind = "(archivo demasiado grande: lo que pasa de 3 millones de entidades)";
 
@@ -122,6 +130,8 @@ struct DR {
     int64_t objectBudget = kDxfMaxObjects;
     int64_t pointBudget = kDxfMaxPoints;
     int64_t facesAdded = 0;  // faces gathered so far (they become objects at the end)
+    // What one copy of a block makes (objects, points), reckoned once.
+    std::map<const DxfBlock*, std::pair<int64_t, int64_t>> blockCosts;
     std::map<std::string, DxfDimStyle, std::less<>> dimStyles;
     DxfDimStyle headerDimStyle;
     std::string dimStyleName;
@@ -204,6 +214,13 @@ void flushFaces(DR& r);
 // with points empty when it has fewer than two control points or more than
 // the cap (counted then as unread). Fit points are filled in any case.
 bool sampleSplineEntity(DR& r, const DxfEntity& e, std::vector<Vec3>& points, bool& closed, std::vector<Vec3>& fit);
+// Samples a B-spline of the degree (1 … 25, and below the number of control
+// points) at 12 segments a control point, at least 16, in the units given.
+// Knots that do not number control points + degree + 1 are made uniform and
+// clamped; weights that do not number the control points are all 1. Empty
+// for fewer than two control points.
+std::vector<Vec3> sampleDxfSpline(int32_t degree, const std::vector<Vec3>& cps, std::vector<double> knots,
+                                  std::vector<double> weights);
 
 // --- texts, leaders, dimensions, hatches --------------------------------------
 void readText(DR& r, const DxfEntity& e, bool isMText);

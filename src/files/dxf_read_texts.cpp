@@ -60,9 +60,25 @@ void readText(DR& r, const DxfEntity& e, bool isMText) {
     Vec3 dir{c, s, 0}, up{-s, c, 0};
     if (!isMText) {
         int32_t h72 = groupInt(e, 72, 0), v73 = groupInt(e, 73, 0);
-        if ((h72 != 0 || v73 != 0) && hasGroup(e, 11)) {
-            base = ocsToWcs(axes, groupPoint(e, 11)) * r.mmPerUnit;
-            double W = double(codePoints(decoded)) * h * 0.55;
+        // The width factor stretches every character along the line.
+        double widthFactor = groupReal(e, 41, 1);
+        if (!(widthFactor > 0) || !std::isfinite(widthFactor)) widthFactor = 1;
+        const double W = double(std::max<size_t>(1, codePoints(decoded))) * h * 0.55 * widthFactor;
+        const Vec3 second = hasGroup(e, 11) ? ocsToWcs(axes, groupPoint(e, 11)) * r.mmPerUnit : base;
+        const double run = vecLength(second - base);
+        if ((h72 == 3 || h72 == 5) && hasGroup(e, 11) && run > 1e-12 && std::isfinite(run)) {
+            // Aligned and fitted texts run from the first point to the
+            // second, along their direction, on the baseline; an aligned
+            // text's height follows from the run (its characters keep their
+            // proportions), a fitted one keeps its height.
+            rot = std::atan2(second.y - base.y, second.x - base.x);
+            c = std::cos(rot);
+            s = std::sin(rot);
+            dir = Vec3{c, s, 0};
+            up = Vec3{-s, c, 0};
+            if (h72 == 3) h = run / (W / h);
+        } else if ((h72 != 0 || v73 != 0) && hasGroup(e, 11)) {
+            base = second;
             if (h72 == 1 || h72 == 4) base -= dir * (W / 2);
             else if (h72 == 2) base -= dir * W;
             if (v73 == 2 || h72 == 4) base -= up * (h / 2);

@@ -112,6 +112,15 @@ DxfWalkResult Walk::run(std::string_view text, std::string& message) {
             first = false;
         }
         if (!headerDone) {
+            if (pair.code == 10 || pair.code == 20) {
+                // The points of the paper limits (x and y follow the name).
+                const int which = pendingVar == "$PLIMMIN" ? 0 : pendingVar == "$PLIMMAX" ? 2 : -1;
+                if (which >= 0) {
+                    const int k = which + (pair.code == 20);
+                    f_.paperLimits[k] = dxfValueReal(pair.value());
+                    f_.paperLimitsGiven[k] = true;
+                }
+            }
             if (varPending) {
                 f_.header.emplace_back(pendingVar, pair.value());
                 varPending = false;
@@ -195,9 +204,14 @@ DxfWalkResult Walk::run(std::string_view text, std::string& message) {
     closeRecord();
     if (changed_) return DxfWalkResult::Changed;
     if (reader.bad()) {
-        message = "El archivo no es un DXF de texto válido (¿es un DXF binario?).";
+        message = isBinaryDxf(text) ? "El archivo no es un DXF de texto válido (¿es un DXF binario?)."
+                                    : "El archivo no es un DXF válido.";
         return DxfWalkResult::Refused;
     }
+    f_.damagedPairs = reader.damaged();
+    // Without its end marker, a text that stops inside a section (or in the
+    // middle of a pair) was cut short.
+    f_.endsEarly = !ended && (reader.cut() || !section.empty() || sectionNamePending);
     if (first) {
         message = "El archivo no es un DXF válido.";
         return DxfWalkResult::Refused;

@@ -42,11 +42,17 @@ private:
 struct DxfFile {
     DxfPairArena arena;
     std::vector<std::pair<std::string_view, std::string_view>> header;  // variable, value
+    // The paper limits of the header ($PLIMMIN, $PLIMMAX: x and y), with
+    // whether each was given.
+    double paperLimits[4] = {0, 0, 0, 0};
+    bool paperLimitsGiven[4] = {false, false, false, false};
     std::vector<DxfEntity> tables;
     std::vector<DxfEntity> objects;
     std::vector<DxfEntity> model;  // model records kept for conversion after the walk
     std::vector<DxfEntity> paper;  // paper-space records
     std::map<std::string, DxfBlock, std::less<>> blocks;
+    int64_t damagedPairs = 0;  // pairs passed over for a code line that is no number
+    bool endsEarly = false;    // the text ends inside a section
 };
 
 // What the walk asks of the reading that converts model records as they
@@ -79,6 +85,6 @@ enum class DxfWalkResult {
 
 // Walks the text once. Without a sink every record is kept. Refused with
 // "El archivo no es un DXF válido.", "El archivo no es un DXF de texto
-// válido (¿es un DXF binario?)." or "No hay memoria suficiente para leer
-// este DXF.".
+// válido (¿es un DXF binario?)." (for a text that starts with the binary
+// sentinel) or "No hay memoria suficiente para leer este DXF.".
 DxfWalkResult walkDxfPairs(std::string_view text, DxfFile& f, DxfRecordSink* sink, std::string& message);

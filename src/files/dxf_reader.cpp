@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <climits>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -129,7 +130,10 @@ void readHeader(DR& r, const DxfFile& f) {
 
 int32_t lineTypeOfName(std::string_view name) {
     std::string up = upperAscii(name);
-    if (up.find("DASHDOT") != std::string::npos || up.find("CENTER") != std::string::npos) return 2;
+    // Long dashes broken by short ones or dots (centre lines, phantom lines,
+    // border and divide lines) read as dash and dot.
+    for (const char* dashDot : {"DASHDOT", "CENTER", "PHANTOM", "DIVIDE", "BORDER"})
+        if (up.find(dashDot) != std::string::npos) return 2;
     if (up.find("DASH") != std::string::npos || up.find("HIDDEN") != std::string::npos) return 1;
     if (up.find("DOT") != std::string::npos) return 3;
     return 0;
@@ -230,7 +234,23 @@ struct SheetJob {
     std::string name;
     const std::vector<DxfEntity>* entities = nullptr;
     const DxfLayout* layout = nullptr;
+    // For paper space without a layout (R12): the header's paper limits,
+    // when set (min x, min y, max x, max y).
+    bool hasLimits = false;
+    double limits[4] = {0, 0, 0, 0};
 };
+
+// The header's paper limits as a sheet: when both corners are given, finite,
+// span more than 1 unit each way and are not the imperial template's
+// untouched 12 × 9.
+bool paperLimitsSet(const DxfFile& f, double (&out)[4]) {
+    for (int k = 0; k < 4; ++k) {
+        if (!f.paperLimitsGiven[k] || !std::isfinite(f.paperLimits[k])) return false;
+        out[k] = f.paperLimits[k];
+    }
+    if (!(out[2] - out[0] > 1 && out[3] - out[1] > 1)) return false;
+    return !(out[0] == 0 && out[1] == 0 && out[2] == 12 && out[3] == 9);
+}
 
 bool jobCounts(const std::vector<DxfEntity>& list) {
     for (const DxfEntity& e : list) {
@@ -254,6 +274,12 @@ void readSheetJob(DR& r, const SheetJob& job) {
     double s = 1;
     if (job.layout && job.layout->unitScale > 0 && std::isfinite(job.layout->unitScale)) s = job.layout->unitScale;
     double ox = 0, oy = 0, W = 0, H = 0;
+    if (!job.layout && job.hasLimits) {
+        ox = job.limits[0];
+        oy = job.limits[1];
+        W = job.limits[2] - job.limits[0];
+        H = job.limits[3] - job.limits[1];
+    }
     if (job.layout && job.layout->limitsValid) {
         ox = job.layout->limitsMin.x * s;
         oy = job.layout->limitsMin.y * s;
@@ -500,8 +526,11 @@ bool finishReading(Reading& reading, DxfFile& f, Document& target, std::string& 
             }
         }
     }
-    if (!usedPaperBlocks.count("*PAPER_SPACE") && !paper.empty())
-        jobs.insert(jobs.begin(), SheetJob{"Presentación", &paper, nullptr});
+    if (!usedPaperBlocks.count("*PAPER_SPACE") && !paper.empty()) {
+        SheetJob j{"Presentación", &paper, nullptr};
+        j.hasLimits = paperLimitsSet(f, j.limits);
+        jobs.insert(jobs.begin(), j);
+    }
 
     int32_t currentSheet = work.activePage;
     for (const SheetJob& job : jobs) {
@@ -517,6 +546,14 @@ bool finishReading(Reading& reading, DxfFile& f, Document& target, std::string& 
         work.renumberPages();
     }
 
+    if (f.damagedPairs > 0) {
+        report.damagedPairs = int32_t(std::min<int64_t>(f.damagedPairs, INT32_MAX));
+        r.unread(kDxfDamagedPairsKind, report.damagedPairs);
+    }
+    if (f.endsEarly) {
+        report.endsEarly = true;
+        r.unread(kDxfCutKind);
+    }
     for (const auto& [kind, count] : r.unreadCounts) {
         if (!report.unreadList.empty()) report.unreadList += ", ";
         report.unreadList += kind + " ×" + std::to_string(count);

@@ -83,7 +83,11 @@ struct DxfImportReport {
     int32_t layoutsImported = 0;       // layouts turned into new sheets
     int32_t viewportsNotRebuilt = 0;
     int32_t layoutsNotRead = 0;        // layouts with content, target the 3D model
-    // "kind ×count" items in byte order of the kind, joined by ", ".
+    int32_t damagedPairs = 0;          // pairs passed over for a code line that is no number
+    bool endsEarly = false;            // the text ends inside a section (a file cut short)
+    int32_t arrayCopiesCut = 0;        // copies of reference arrays past their cap, not made
+    // "kind ×count" items in byte order of the kind, joined by ", "; the
+    // three above are among them too.
     std::string unreadList;
 };
 
@@ -99,6 +103,10 @@ inline constexpr int32_t kDxfMaxSplinePoints = 20000;  // control points of one 
 inline constexpr int64_t kDxfMaxObjects = 1000000;     // objects one reading adds
 inline constexpr int64_t kDxfEntityBudget = 3000000;   // entity visits, nested ones included
 inline constexpr int64_t kDxfMaxPoints = 16000000;     // points of all the curves one reading adds
+// What the copies of one reference array (codes 70 and 71) may make: copies,
+// and points of their curves, reckoned from the block before any is made.
+inline constexpr int64_t kDxfMaxArrayCopies = 5000;
+inline constexpr int64_t kDxfMaxArrayPoints = 500000;
 
 // Called, when set, before a reading with the bytes of fresh memory it is
 // about to take, and with 0 once it is over, so the program can prepare its
@@ -126,13 +134,17 @@ bool parseDxf(std::string_view text, Document& target, DxfImportReport& report, 
 // --- group pairs --------------------------------------------------------------
 
 // Walks the text pair by pair. next() returns false at the end (a code line
-// without a value line is dropped) or on a code line that is not a whole
-// number, which sets bad (the file is binary or not DXF at all).
+// without a value line is dropped, and cut() tells) or when the first line
+// is no whole number, which sets bad (the file is binary or not DXF at
+// all). A later code line that is no whole number (a letter in place of a
+// digit) is passed over with its value line, and counted in damaged().
 class DxfPairReader {
 public:
     explicit DxfPairReader(std::string_view text) : text_(text) {}
     bool next(DxfPair& pair);
     bool bad() const { return bad_; }
+    int64_t damaged() const { return damaged_; }
+    bool cut() const { return cut_; }
     // The bytes not read yet.
     std::string_view rest() const { return text_.substr(pos_); }
 
@@ -140,7 +152,12 @@ private:
     std::string_view text_;
     size_t pos_ = 0;
     bool bad_ = false;
+    int64_t damaged_ = 0;
+    bool cut_ = false;
 };
+
+// Whether the text starts with the sentinel of binary DXF.
+bool isBinaryDxf(std::string_view text);
 
 // Number readers of value lines: an integer with an optional sign, leading
 // blanks skipped, stopping at the first character that is no digit, clamped

@@ -674,10 +674,19 @@ bool rebuildObjModel(ObjCollection& c, Document& target, bool merge, std::string
     return true;
 }
 
-bool readObj(std::string_view text, Document& target, bool merge, std::string& message) {
+std::string objReadNote(const ObjReadNotes& notes) {
+    if (!notes.endsEarly) return {};
+    return " El archivo termina antes de tiempo: su última línea está incompleta y no se ha leído.";
+}
+
+bool readObj(std::string_view text, Document& target, bool merge, std::string& message, ObjReadNotes* notes) {
+    if (notes) *notes = ObjReadNotes{};
     try {
         ObjCollection c = collectObjLines(text);
-        return rebuildObjModel(c, target, merge, message);
+        const bool endsEarly = c.endsEarly;
+        if (!rebuildObjModel(c, target, merge, message)) return false;
+        if (notes) notes->endsEarly = endsEarly;
+        return true;
     } catch (const std::bad_alloc&) {
         message = kNoMemory;
         return false;
@@ -687,9 +696,9 @@ bool readObj(std::string_view text, Document& target, bool merge, std::string& m
     }
 }
 
-bool importObj(std::string_view text, Document& target, bool merge, std::string& message) {
+bool importObj(std::string_view text, Document& target, bool merge, std::string& message, ObjReadNotes* notes) {
     const uint64_t before = merge ? target.totalObjectCount() : 0;
-    const bool ok = readObj(text, target, merge, message);
+    const bool ok = readObj(text, target, merge, message, notes);
     const uint64_t afterRead = target.totalObjectCount();
     target.sanitize();
     if (ok && afterRead > before && target.totalObjectCount() <= before) {

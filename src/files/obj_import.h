@@ -96,14 +96,28 @@ int32_t findNearVertex(double cell, const ObjVertexHash& hash, const TriMesh& me
 // so that imported pieces never join the target's linked families.
 bool rebuildObjModel(ObjCollection& collection, Document& target, bool merge, std::string& message);
 
-// collectObjLines, then rebuildObjModel. Also false, with "No hay memoria
+// What a reading noticed that the caller's report should say.
+struct ObjReadNotes {
+    bool endsEarly = false;  // the file ends early (see ObjCollection)
+};
+
+// The words the report adds for the notes, beginning with a blank and
+// ending with a full stop (" El archivo termina antes de tiempo: su última
+// línea está incompleta y no se ha leído."); empty when there is nothing to
+// say.
+std::string objReadNote(const ObjReadNotes& notes);
+
+// collectObjLines, then rebuildObjModel; notes (when given) are filled on
+// success. Also false, with "No hay memoria
 // suficiente para leer el archivo OBJ.", when the text is too large for the
 // memory at hand; the target is then untouched when replacing.
-bool readObj(std::string_view text, Document& target, bool merge, std::string& message);
+bool readObj(std::string_view text, Document& target, bool merge, std::string& message,
+             ObjReadNotes* notes = nullptr);
 
 // readObj, then Document::sanitize of the target; false with "Ningún fendro
 // del OBJ tiene coordenadas válidas (números no finitos o desmesurados): no
 // se ha leído nada." when the read added objects and the repair removed every
 // one of them (non-finite or huge coordinates). This is what the file
 // commands call.
-bool importObj(std::string_view text, Document& target, bool merge, std::string& message);
+bool importObj(std::string_view text, Document& target, bool merge, std::string& message,
+               ObjReadNotes* notes = nullptr);

@@ -42,6 +42,7 @@ struct Chunk {
         uint32_t localVertices;  // vertices of this stretch before the line
         size_t triangles;        // triangle faces of this stretch before the line
         size_t from, to;         // State: byte range of the line; Seam: range in seams; else range in raw
+        bool joined = false;     // State: the range is in `joined`, not in the text
     };
     // From triangle face `first` of the stretch on, `vertices` vertices of
     // the stretch come before each one (a new entry whenever that changes).
@@ -63,20 +64,40 @@ struct Chunk {
     std::vector<int32_t> raw;  // other faces and polylines: numbers as written, then resolved
     std::vector<Vec3> seams;   // the finite pairs of the "#@costura" lines
     std::vector<Record> records;
+    // State lines joined from lines continued with a backslash.
+    std::string joined;
+    // The text's last line has no line feed and does not read whole.
+    bool endsEarly = false;
 };
+
+// The text of a state line.
+std::string_view stateText(std::string_view text, const Chunk& ch, const Chunk::Record& r) {
+    return r.joined ? std::string_view(ch.joined).substr(r.from, r.to - r.from) : text.substr(r.from, r.to - r.from);
+}
+
+// Whether a line goes on in the next one: it ends with a backslash (blanks,
+// tabs and carriage returns after it aside) and is not a comment (a comment
+// ending in a backslash, a folder name for one, must not swallow the
+// geometry line after it). Decided by each line on its own, so that the
+// threaded split of the text, which never cuts after such a line, agrees.
+bool continuesLine(std::string_view raw) {
+    std::string_view line = keyedLine(raw.data(), raw.data() + raw.size());
+    return !line.empty() && line.front() != '#' && line.back() == '\\';
+}
 
 // Integer tokens of a face or polyline line: after each integer the rest of
 // the token (texture and normal references after slashes) is skipped; a
-// token that does not begin with an integer ends the list.
-void scanIndexTokens(std::string_view s, std::vector<int32_t>& out) {
+// token that does not begin with an integer ends the list. True when every
+// token was read.
+bool scanIndexTokens(std::string_view s, std::vector<int32_t>& out) {
     for (;;) {
         size_t i = 0;
         while (i < s.size() && isBlank(s[i])) ++i;
         s.remove_prefix(i);
-        if (s.empty()) return;
+        if (s.empty()) return true;
         int32_t v = 0;
         // Only an integer at the very start of the token counts.
-        if (s[0] == ' ' || s[0] == '\t' || !scanObjInt(s, v)) return;
+        if (s[0] == ' ' || s[0] == '\t' || !scanObjInt(s, v)) return false;
         out.push_back(v);
         size_t j = 0;
         while (j < s.size() && !isBlank(s[j])) ++j;
@@ -129,11 +150,41 @@ void parseStretch(std::string_view text, size_t begin, size_t end, Chunk& out) {
         growLarge(out.records, 1);
         out.records.push_back({kind, static_cast<uint32_t>(out.vertices.size()), out.tris.size() / 3, from, to});
     };
+    std::string statement;
     while (pos < end) {
         const void* nl = std::memchr(base + pos, '\n', end - pos);
-        const size_t lineEnd = nl ? static_cast<size_t>(static_cast<const char*>(nl) - base) : end;
+        size_t lineEnd = nl ? static_cast<size_t>(static_cast<const char*>(nl) - base) : end;
         std::string_view line = keyedLine(base + pos, base + lineEnd);
         pos = lineEnd + 1;
+        // Only the text's last line can lack a line feed: a stretch ends
+        // after one.
+        bool lastUnended = !nl;
+        bool joined = false;
+        if (continuesLine(line)) {
+            // The line and those it goes on in, each backslash made a blank.
+            joined = true;
+            statement.assign(line.substr(0, line.size() - 1));
+            for (;;) {
+                if (pos >= end) {
+                    lastUnended = true;  // goes on in a line that is not there
+                    break;
+                }
+                nl = std::memchr(base + pos, '\n', end - pos);
+                lineEnd = nl ? static_cast<size_t>(static_cast<const char*>(nl) - base) : end;
+                const std::string_view piece(base + pos, lineEnd - pos);
+                pos = lineEnd + 1;
+                lastUnended = !nl;
+                statement += ' ';
+                if (!continuesLine(piece)) {
+                    statement += piece;
+                    break;
+                }
+                const std::string_view kept = keyedLine(piece.data(), piece.data() + piece.size());
+                statement.append(kept.substr(0, kept.size() - 1));
+            }
+            line = keyedLine(statement.data(), statement.data() + statement.size());
+            if (lastUnended && !nl) out.endsEarly = true;
+        }
         if (line.empty()) continue;
         const char key = line[0];
         const char next = line.size() > 1 ? line[1] : '\0';
@@ -141,7 +192,10 @@ void parseStretch(std::string_view text, size_t begin, size_t end, Chunk& out) {
             std::string_view s = line.substr(1);
             int n = 0;
             while (n < 6 && scanObjNumber(s, nums[n])) ++n;
-            if (n < 3) continue;
+            if (n < 3) {
+                if (lastUnended) out.endsEarly = true;
+                continue;
+            }
             if (n == 6 && out.colors.empty()) {
                 // The stretch's first colour: the vertices before it had none.
                 reserveLarge(out.colors, out.vertices.capacity());
@@ -161,8 +215,9 @@ void parseStretch(std::string_view text, size_t begin, size_t end, Chunk& out) {
             // A token takes two bytes at least.
             growLarge(out.raw, line.size() / 2 + 1);
             const size_t from = out.raw.size();
-            scanIndexTokens(line.substr(1), out.raw);
+            const bool whole = scanIndexTokens(line.substr(1), out.raw);
             const size_t count = out.raw.size() - from;
+            if (lastUnended && (!whole || count < (key == 'f' ? 3u : 2u))) out.endsEarly = true;
             if (count < (key == 'f' ? 3u : 2u)) {
                 out.raw.resize(from);
                 continue;
@@ -183,8 +238,15 @@ void parseStretch(std::string_view text, size_t begin, size_t end, Chunk& out) {
             record(Chunk::Seam, from, out.seams.size());
         } else if ((key == '#' && next == '@') || (key == 'o' && isBlank(next)) ||
                    (key == 'g' && (isBlank(next) || line.size() == 1))) {
-            record(Chunk::State, static_cast<size_t>(line.data() - base),
-                   static_cast<size_t>(line.data() - base) + line.size());
+            if (joined) {
+                const size_t at = out.joined.size();
+                out.joined += line;
+                record(Chunk::State, at, out.joined.size());
+                out.records.back().joined = true;
+            } else {
+                record(Chunk::State, static_cast<size_t>(line.data() - base),
+                       static_cast<size_t>(line.data() - base) + line.size());
+            }
         }
     }
 }
@@ -226,8 +288,10 @@ void resolveChunk(Chunk& ch, size_t base) {
 }
 
 // Whether a state line ends the current object ("o" and "g" lines).
-bool endsObject(std::string_view text, const Chunk::Record& r) {
-    return r.kind == Chunk::State && r.to > r.from && (text[r.from] == 'o' || text[r.from] == 'g');
+bool endsObject(std::string_view text, const Chunk& ch, const Chunk::Record& r) {
+    if (r.kind != Chunk::State || r.to <= r.from) return false;
+    const char key = stateText(text, ch, r)[0];
+    return key == 'o' || key == 'g';
 }
 
 void setOwnColour(std::string_view s, CollectedObject& o) {
@@ -535,8 +599,19 @@ ObjCollection collectObjLines(std::string_view text, unsigned threads) {
     for (unsigned t = 1; t < threads; ++t) {
         size_t at = text.size() / threads * t;
         at = std::max(at, cuts.back());
-        const void* nl = at < text.size() ? std::memchr(text.data() + at, '\n', text.size() - at) : nullptr;
-        at = nl ? static_cast<size_t>(static_cast<const char*>(nl) - text.data()) + 1 : text.size();
+        for (;;) {
+            const void* nl = at < text.size() ? std::memchr(text.data() + at, '\n', text.size() - at) : nullptr;
+            if (!nl) {
+                at = text.size();
+                break;
+            }
+            const size_t lineEnd = static_cast<size_t>(static_cast<const char*>(nl) - text.data());
+            // The start of the line that ends here.
+            const size_t lineStart = text.rfind('\n', lineEnd == 0 ? 0 : lineEnd - 1);
+            const size_t from = lineStart == std::string_view::npos || lineStart >= lineEnd ? 0 : lineStart + 1;
+            at = lineEnd + 1;
+            if (!continuesLine(text.substr(from, lineEnd - from))) break;
+        }
         cuts.push_back(at);
     }
     cuts.push_back(text.size());
@@ -550,7 +625,10 @@ ObjCollection collectObjLines(std::string_view text, unsigned threads) {
     std::vector<size_t> bases(chunks.size() + 1, 0);
     for (size_t t = 0; t < chunks.size(); ++t) bases[t + 1] = bases[t] + chunks[t].vertices.size();
     const size_t totalVertices = bases.back();
-    for (const Chunk& ch : chunks) c.anyVertexColor = c.anyVertexColor || !ch.colors.empty();
+    for (const Chunk& ch : chunks) {
+        c.anyVertexColor = c.anyVertexColor || !ch.colors.empty();
+        c.endsEarly = c.endsEarly || ch.endsEarly;
+    }
     if (chunks.size() == 1) {
         c.vertices = std::move(chunks[0].vertices);
         c.vertexColors = std::move(chunks[0].colors);
@@ -591,7 +669,7 @@ ObjCollection collectObjLines(std::string_view text, unsigned threads) {
         for (const Chunk::Record& r : ch.records) {
             needs.back().faceIndices += 3 * (r.triangles - triangles);
             triangles = r.triangles;
-            if (endsObject(text, r)) {
+            if (endsObject(text, ch, r)) {
                 needs.emplace_back();
             } else if (r.kind == Chunk::Polygon) {
                 needs.back().faceIndices += r.to - r.from;
@@ -648,8 +726,8 @@ ObjCollection collectObjLines(std::string_view text, unsigned threads) {
                 break;
             case Chunk::State:
                 settle(bases[t] + r.localVertices);
-                applyObjStateLine(c, text.substr(r.from, r.to - r.from));
-                if (endsObject(text, r)) {
+                applyObjStateLine(c, stateText(text, ch, r));
+                if (endsObject(text, ch, r)) {
                     ++segment;
                     reserveObject();
                 }

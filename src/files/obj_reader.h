@@ -91,11 +91,17 @@ struct ObjCollection {
     std::vector<Color3> vertexColors;
     std::vector<uint8_t> vertexHasColor;
     bool anyVertexColor = false;
+    // The text's last line has no line feed and does not read whole (a
+    // vertex or face cut short, or a line that goes on in one that is not
+    // there): the file ends early.
+    bool endsEarly = false;
     CollectedObject current;
     std::vector<CollectedObject> objects;
 };
 
 // Reads the whole text. Never fails: a line that cannot be read is skipped.
+// A line ending in a backslash (not a comment) goes on in the next one: the
+// two are read as one, the backslash standing for a blank.
 // threads: 0 picks a count from the hardware and the text's size; 1 reads on
 // the calling thread only (the result is the same either way).
 ObjCollection collectObjLines(std::string_view text, unsigned threads = 0);

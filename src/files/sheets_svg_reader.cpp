@@ -291,6 +291,9 @@ bool readSheetSvg(const XmlNode& element, bool native, Document& document, std::
         ctx.mmPerUnit = 25.4 / 96;
     }
     ctx.paperHeight = H;
+    ctx.viewportWidth = hasViewBox && vb[2] > 0 ? vb[2] : W / ctx.mmPerUnit;
+    ctx.viewportHeight = hasViewBox && vb[3] > 0 ? vb[3] : H / ctx.mmPerUnit;
+    ctx.root = &element;
     if (native) {
         ctx.scale = xmlAttrNumber(element, "data-escala", 1);
         if (!(ctx.scale > 0)) ctx.scale = 1;
@@ -337,7 +340,18 @@ bool readSheetSvg(const XmlNode& element, bool native, Document& document, std::
     return false;
 }
 
-bool readSvgSheets(const std::string& text, Document& sheets, std::string& message) {
+std::string svgReadNote(const SvgReadNotes& notes) {
+    if (notes.unreadUses <= 0) return {};
+    if (notes.unreadUses == 1) return " 1 referencia <use> sin leer.";
+    return " " + std::to_string(notes.unreadUses) + " referencias <use> sin leer.";
+}
+
+bool readSvgSheets(const std::string& text, Document& sheets, std::string& message, SvgReadNotes* notes) {
+    if (notes) *notes = SvgReadNotes{};
+    if (text.size() > kSvgMaxBytes) {
+        message = kSvgTooLargeMessage;
+        return false;
+    }
     XmlNode root;
     bool tooLarge = false;
     const bool any = parseXml(text, root, tooLarge);
@@ -357,7 +371,11 @@ bool readSvgSheets(const std::string& text, Document& sheets, std::string& messa
         return false;
     }
     SvgPointBudget budget;
-    if (!xmlAttr(*svg, "data-fendro")) return readSheetSvg(*svg, false, sheets, message, false, budget);
+    if (!xmlAttr(*svg, "data-fendro")) {
+        const bool ok = readSheetSvg(*svg, false, sheets, message, false, budget);
+        if (ok && notes) notes->unreadUses = budget.unreadUses;
+        return ok;
+    }
     if (!xmlAttr(*svg, "data-paginas")) return readSheetSvg(*svg, true, sheets, message, false, budget);
     std::vector<Document> read;
     for (const XmlNode& c : svg->children) {
@@ -382,9 +400,14 @@ bool readSvgSheets(const std::string& text, Document& sheets, std::string& messa
 }
 
 bool readDocumentSvg(const std::string& text, Document& sheets, std::string& message) {
+    SvgReadNotes notes;
+    return readDocumentSvgNoted(text, sheets, message, notes);
+}
+
+bool readDocumentSvgNoted(const std::string& text, Document& sheets, std::string& message, SvgReadNotes& notes) {
     Document read;
     read.holdsSheets = true;
-    const bool ok = readSvgSheets(text, read, message);
+    const bool ok = readSvgSheets(text, read, message, &notes);
     if (!ok) return false;
     const uint64_t before = read.totalObjectCount();
     read.sanitize();

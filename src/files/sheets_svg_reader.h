@@ -20,6 +20,18 @@
 
 struct SvgPointBudget;
 
+// What a reading noticed that the caller's report should say.
+struct SvgReadNotes {
+    // "use" references that name nothing, name themselves through a chain,
+    // or pass the cap of elements read through references: not read.
+    int64_t unreadUses = 0;
+};
+
+// The words the report adds for the notes, beginning with a blank and ending
+// with a full stop (" 1 referencia <use> sin leer." or " N referencias <use>
+// sin leer."); empty when there is nothing to say.
+std::string svgReadNote(const SvgReadNotes& notes);
+
 // Reads the whole SVG text into the caller's sheets Document, then repairs
 // it (Document::sanitize). True on success. False with one Spanish sentence
 // and the document untouched:
@@ -34,9 +46,11 @@ struct SvgPointBudget;
 //   desmesurados): no se ha leído nada."
 // This is the function the project commands take as their sheets reader.
 bool readDocumentSvg(const std::string& text, Document& sheets, std::string& message);
+// The same, with what the reading noticed in notes (filled on success).
+bool readDocumentSvgNoted(const std::string& text, Document& sheets, std::string& message, SvgReadNotes& notes);
 
 // The same without the final repair and coordinate check.
-bool readSvgSheets(const std::string& text, Document& sheets, std::string& message);
+bool readSvgSheets(const std::string& text, Document& sheets, std::string& message, SvgReadNotes* notes = nullptr);
 
 // Reads one sheet from an "svg" element (the root, or a nested sheet) into
 // document, replacing it wholly on success. False with a message and the

@@ -36,19 +36,43 @@ inline constexpr std::string_view kStlHeaderText = "Fendro STL binario, unidades
 // selección no tiene sólidos ni superficies."). report may be null.
 std::string writeStl(const Document& doc, bool selectedOnly, StlReport* report);
 
+// What readStl noticed about a file it read, for the caller's report.
+struct StlReadNotes {
+    // The file is binary but the triangle count at offset 80 does not agree
+    // with its size (0, a stale count, bytes after the last record): the
+    // complete 50-byte records that the size holds were read.
+    bool countMismatch = false;
+    uint32_t countField = 0;    // the count the file claims
+    uint64_t recordsRead = 0;   // the records read in its place
+};
+
 // Reads binary or text STL. The bytes are binary when there are at least 84
 // and exactly 84 + 50·n of them (n the count at offset 80, the product taken
 // in 64 bits); anything else is read as text, word by word: "vertex" as a
 // whole word followed by three numbers (a point as decimal mark, whatever the
 // locale). A vertex with a missing or broken number drops only its own
 // triangle; a facet that does not hold a multiple of three vertices is
-// dropped whole; the text ends at its first zero byte. Triangles with a
-// coordinate that is not finite or is 1e12 or more in magnitude are dropped,
-// then vertices within 1e-6 of one another are merged and triangles that
-// collapse dropped. mesh is cleared first and filled; false when no triangle
-// remains (the caller says the file holds no usable mesh). Allocation follows
-// the bytes given, never the count a file claims.
-bool readStl(std::string_view bytes, TriMesh& mesh);
+// dropped whole; the text ends at its first zero byte. When that text holds
+// no triangle but the bytes hold a control byte that text never does (a
+// zero, as every binary record's attribute bytes are) and room for at least
+// one record, the file is binary with a count that does not agree with its
+// size: the complete records the size holds are read, and notes (when given)
+// say so. Triangles with a coordinate that is not finite or is 1e12 or more
+// in magnitude are dropped, then vertices within 1e-6 of one another are
+// merged (each joining the earliest vertex kept before it) and triangles that
+// collapse dropped; vertices are numbered by first use. mesh is cleared first
+// and filled; false when no triangle remains (the caller says the file holds
+// no usable mesh) or memory ran out. Allocation follows the bytes given,
+// never the count a file claims. threads: 0 picks a count from the hardware
+// and the size; the result is the same for any count.
+bool readStl(std::string_view bytes, TriMesh& mesh, StlReadNotes* notes = nullptr, unsigned threads = 0);
+
+// The words the import report adds for what readStl noticed, beginning with
+// a blank and ending with a full stop: " El número de triángulos de la
+// cabecera (N) no coincide con el tamaño del archivo: se han leído los M
+// triángulos completos que contiene." (for one: "se ha leído el triángulo
+// completo que contiene."). Empty when there is nothing to say.
+std::string stlReadNote(const StlReadNotes& notes);
 
 // Removes every complete triangle that has a vertex index out of range or a
 // vertex whose coordinates are not finite or reach 1e12 in magnitude; an

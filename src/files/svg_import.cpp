@@ -61,6 +61,124 @@ Object shapeObject(const char* name, int32_t layer) {
     return o;
 }
 
+// A coordinate or length of the element: a number in user units, or a
+// percentage of the viewport's width (horizontal) or height.
+double svgCoordinate(const SvgImportContext& ctx, const XmlNode& el, const char* name, bool horizontal,
+                     double fallback) {
+    const std::string* v = xmlAttr(el, name);
+    if (!v) return fallback;
+    const double n = xmlAttrNumber(el, name, fallback);
+    size_t end = v->find_last_not_of(" \t\r\n");
+    if (end != std::string::npos && (*v)[end] == '%')
+        return n / 100 * (horizontal ? ctx.viewportWidth : ctx.viewportHeight);
+    return n;
+}
+
+SvgMatrix translation(double x, double y) {
+    SvgMatrix t;
+    t.e = x;
+    t.f = y;
+    return t;
+}
+
+// Every element with an id under the root, the first of each id.
+void indexIds(SvgImportContext& ctx) {
+    if (ctx.idsIndexed) return;
+    ctx.idsIndexed = true;
+    if (!ctx.root) return;
+    std::vector<const XmlNode*> stack{ctx.root};
+    while (!stack.empty()) {
+        const XmlNode* n = stack.back();
+        stack.pop_back();
+        if (const std::string* id = xmlAttr(*n, "id")) ctx.ids.emplace(*id, n);
+        for (auto it = n->children.rbegin(); it != n->children.rend(); ++it) stack.push_back(&*it);
+    }
+}
+
+void countUnreadUse(SvgImportContext& ctx) {
+    if (ctx.budget) ++ctx.budget->unreadUses;
+}
+
+// A "use": the element it names, moved by x and y after the use's own
+// transform (already in matrix); a symbol gives its children.
+void importUse(SvgImportContext& ctx, const XmlNode& el, const SvgMatrix& matrix, int32_t layer, bool ownColour,
+               Color3 colour, int depth) {
+    const std::string* ref = xmlAttr(el, "href");
+    if (!ref) ref = xmlAttr(el, "xlink:href");
+    const XmlNode* target = nullptr;
+    if (ref && ref->size() > 1 && (*ref)[0] == '#') {
+        indexIds(ctx);
+        auto it = ctx.ids.find(ref->substr(1));
+        if (it != ctx.ids.end()) target = it->second;
+    }
+    // A reference to nothing, to itself, or back into a chain of references
+    // being read, is not read.
+    if (!target || target == &el || std::find(ctx.useChain.begin(), ctx.useChain.end(), target) != ctx.useChain.end() ||
+        ctx.useChain.size() >= 32) {
+        countUnreadUse(ctx);
+        return;
+    }
+    const SvgMatrix m = svgMultiply(
+        matrix, translation(svgCoordinate(ctx, el, "x", true, 0), svgCoordinate(ctx, el, "y", false, 0)));
+    ctx.useChain.push_back(target);
+    if (target->name == "symbol") {
+        for (const XmlNode& child : target->children) importSvgNode(ctx, child, m, layer, ownColour, colour, depth + 1);
+    } else {
+        importSvgNode(ctx, *target, m, layer, ownColour, colour, depth + 1);
+    }
+    ctx.useChain.pop_back();
+}
+
+// The map of a nested "svg" of another program: moved to x, y and, with a
+// viewBox and a size, its view box fitted into that size as
+// preserveAspectRatio says (centred and whole by default).
+SvgMatrix nestedViewport(const SvgImportContext& ctx, const XmlNode& el, double& width, double& height) {
+    SvgMatrix m = translation(svgCoordinate(ctx, el, "x", true, 0), svgCoordinate(ctx, el, "y", false, 0));
+    width = svgCoordinate(ctx, el, "width", true, ctx.viewportWidth);
+    height = svgCoordinate(ctx, el, "height", false, ctx.viewportHeight);
+    const std::vector<double> vb = parseNumberList(xmlAttrText(el, "viewBox", ""));
+    if (vb.size() < 4 || !(vb[2] > 0 && vb[3] > 0) || !(width > 0 && height > 0) || !std::isfinite(width + height))
+        return m;
+    double sx = width / vb[2], sy = height / vb[3];
+    const std::string par = xmlAttrText(el, "preserveAspectRatio", "xMidYMid meet");
+    double tx = 0, ty = 0;
+    if (par.find("none") == std::string::npos) {
+        const double s = par.find("slice") != std::string::npos ? std::max(sx, sy) : std::min(sx, sy);
+        const double ax = par.find("xMin") != std::string::npos ? 0 : par.find("xMax") != std::string::npos ? 1 : 0.5;
+        const double ay = par.find("YMin") != std::string::npos ? 0 : par.find("YMax") != std::string::npos ? 1 : 0.5;
+        tx = (width - vb[2] * s) * ax;
+        ty = (height - vb[3] * s) * ay;
+        sx = sy = s;
+    }
+    SvgMatrix fit;
+    fit.a = sx;
+    fit.d = sy;
+    fit.e = tx - vb[0] * sx;
+    fit.f = ty - vb[1] * sy;
+    width = vb[2];
+    height = vb[3];
+    return svgMultiply(m, fit);
+}
+
+// The lines of a text of another program whose "tspan" children start lines
+// of their own (a y or dy of their own); one line otherwise.
+std::vector<std::string> foreignTextLines(const XmlNode& el) {
+    std::vector<std::string> lines;
+    std::string cur = el.text;
+    const auto blank = [](const std::string& t) {
+        return t.find_first_not_of(" \t\r\n\f\v") == std::string::npos;
+    };
+    for (const XmlNode& c : el.children) {
+        if (c.name == "tspan" && (xmlAttr(c, "y") || xmlAttr(c, "dy")) && !blank(cur)) {
+            lines.push_back(cur);
+            cur.clear();
+        }
+        cur += xmlTextContent(c);
+    }
+    lines.push_back(cur);
+    return lines;
+}
+
 void importPath(SvgImportContext& ctx, const XmlNode& el, const SvgMatrix& m, int32_t layer, bool ownColour,
                 Color3 colour) {
     if (ctx.native && importNativePath(ctx, el, m, layer, ownColour, colour)) return;
@@ -103,14 +221,25 @@ void importText(SvgImportContext& ctx, const XmlNode& el, const SvgMatrix& m, in
     if (std::all_of(text.begin(), text.end(), blank)) return;
     // The program's own texts are written exactly (blanks, tabs and line
     // feeds as character references) and come back as they were; texts of
-    // other programs are laid out by XML white space and are tidied.
+    // other programs are laid out by XML white space and are tidied, line by
+    // line when tspans with their own y start lines.
     if (!ctx.native) {
-        while (!text.empty() && blank(text.back())) text.pop_back();
-        size_t lead = 0;
-        while (lead < text.size() && blank(text[lead])) ++lead;
-        text.erase(0, lead);
-        for (char& c : text)
-            if (c == '\t' || c == '\r' || c == '\n') c = ' ';
+        const auto tidy = [&](std::string t) {
+            while (!t.empty() && blank(t.back())) t.pop_back();
+            size_t lead = 0;
+            while (lead < t.size() && blank(t[lead])) ++lead;
+            t.erase(0, lead);
+            for (char& c : t)
+                if (c == '\t' || c == '\r' || c == '\n') c = ' ';
+            return t;
+        };
+        text.clear();
+        for (const std::string& line : foreignTextLines(el)) {
+            std::string t = tidy(line);
+            if (t.empty()) continue;
+            if (!text.empty()) text += '\n';
+            text += t;
+        }
     }
 
     const std::string fs = xmlStyleValue(el, "font-size");
@@ -127,7 +256,15 @@ void importText(SvgImportContext& ctx, const XmlNode& el, const SvgMatrix& m, in
     }
 
     const Mat4 sm = svgToSheetMatrix(ctx, m);
-    Vec3 P = affinePoint(sm, Vec3{xmlAttrNumber(el, "x", 0), xmlAttrNumber(el, "y", 0), 0});
+    // A text of another program placed only by its first tspan stands there.
+    const XmlNode* placed = &el;
+    if (!ctx.native && !xmlAttr(el, "x") && !xmlAttr(el, "y"))
+        for (const XmlNode& c : el.children)
+            if (c.name == "tspan") {
+                placed = &c;
+                break;
+            }
+    Vec3 P = affinePoint(sm, Vec3{svgCoordinate(ctx, *placed, "x", true, 0), svgCoordinate(ctx, *placed, "y", false, 0), 0});
     const Vec3 u{sm[0], sm[4], 0};
     const double rotation = std::atan2(u.y, u.x);
     const std::string anchor = xmlStyleValue(el, "text-anchor");
@@ -153,7 +290,7 @@ void importText(SvgImportContext& ctx, const XmlNode& el, const SvgMatrix& m, in
     o.p0 = rotation;
     o.annotScale = 1 / ctx.scale;
     Color3 fill;
-    if (parseSvgColor(xmlStyleValue(el, "fill"), fill)) {
+    if (svgPaint(ctx, el, "fill", fill)) {
         o.color = fill;
         o.hasColor = !sameColour(fill, layerColour(ctx, layer));
     }
@@ -268,11 +405,63 @@ void importSvgNode(SvgImportContext& ctx, const XmlNode& element, SvgMatrix matr
     if (ctx.native) applyNativeObjectAttributes(ctx, element, n);
 }
 
+namespace {
+
+// The element's "color" for the time it is read, then the inherited one
+// again.
+class CurrentColourScope {
+public:
+    CurrentColourScope(SvgImportContext& ctx, const XmlNode& el)
+        : ctx_(ctx), had_(ctx.hasCurrentColour), was_(ctx.currentColour) {
+        Color3 c;
+        if (parseSvgColor(xmlStyleValue(el, "color"), c)) {
+            ctx.hasCurrentColour = true;
+            ctx.currentColour = c;
+        }
+    }
+    ~CurrentColourScope() {
+        ctx_.hasCurrentColour = had_;
+        ctx_.currentColour = was_;
+    }
+    CurrentColourScope(const CurrentColourScope&) = delete;
+    CurrentColourScope& operator=(const CurrentColourScope&) = delete;
+
+private:
+    SvgImportContext& ctx_;
+    bool had_;
+    Color3 was_;
+};
+
+}  // namespace
+
+bool svgPaint(const SvgImportContext& ctx, const XmlNode& el, const char* property, Color3& out) {
+    const std::string value = xmlStyleValue(el, property);
+    if (value == "currentColor") {
+        if (!ctx.hasCurrentColour) return false;
+        out = ctx.currentColour;
+        return true;
+    }
+    return parseSvgColor(value, out);
+}
+
 void importSvgElement(SvgImportContext& ctx, const XmlNode& el, SvgMatrix matrix, int32_t layer, bool ownColour,
                       Color3 colour, int depth) {
+    // An element or group hidden by "display: none" (an editor's hidden
+    // layer) is not imported, nor anything inside it. The program's own
+    // files hide the groups of hidden layers that way, whose objects are
+    // read all the same.
+    const bool hidden = xmlStyleValue(el, "display") == "none";
+    if (hidden && !ctx.native) return;
+    // Elements read through references are capped: a few references to
+    // references could otherwise multiply a small file without end.
+    if (!ctx.useChain.empty() && ++ctx.usedElements > kSvgMaxUsedElements) {
+        if (ctx.usedElements == kSvgMaxUsedElements + 1) countUnreadUse(ctx);
+        return;
+    }
+    const CurrentColourScope colourScope(ctx, el);
     if (const std::string* t = xmlAttr(el, "transform")) matrix = svgMultiply(matrix, parseSvgTransform(*t));
     Color3 stroke;
-    if (parseSvgColor(xmlStyleValue(el, "stroke"), stroke)) {
+    if (svgPaint(ctx, el, "stroke", stroke)) {
         colour = stroke;
         ownColour = true;
     }
@@ -294,8 +483,23 @@ void importSvgElement(SvgImportContext& ctx, const XmlNode& el, SvgMatrix matrix
             }
         }
         container = true;
+    } else if (name == "svg" && !ctx.native) {
+        // A nested viewport: its content placed and scaled, percentages
+        // read against its own view box.
+        double width = 0, height = 0;
+        matrix = svgMultiply(matrix, nestedViewport(ctx, el, width, height));
+        const double savedWidth = ctx.viewportWidth, savedHeight = ctx.viewportHeight;
+        ctx.viewportWidth = width;
+        ctx.viewportHeight = height;
+        for (const XmlNode& child : el.children) importSvgNode(ctx, child, matrix, layer, ownColour, colour, depth + 1);
+        ctx.viewportWidth = savedWidth;
+        ctx.viewportHeight = savedHeight;
+        return;
     } else if (name == "svg" || name == "a" || name == "switch") {
         container = true;
+    } else if (name == "use") {
+        if (!hidden) importUse(ctx, el, matrix, layer, ownColour, colour, depth);
+        return;
     } else if (isSkippedContainer(name)) {
         return;
     }
@@ -304,7 +508,7 @@ void importSvgElement(SvgImportContext& ctx, const XmlNode& el, SvgMatrix matrix
             importSvgNode(ctx, child, matrix, layer, ownColour, colour, depth + 1);
         return;
     }
-    if (xmlStyleValue(el, "display") == "none") return;
+    if (hidden) return;
     if (ctx.native) ownColour = xmlAttr(el, "stroke") != nullptr;
     const auto num = [&](const char* a) { return xmlAttrNumber(el, a, 0); };
     if (name == "line") {

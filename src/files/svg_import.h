@@ -12,9 +12,16 @@
 // units through the sheet's scale; y (down in SVG) is flipped about the
 // paper height; every object lies in z = 0. Not read: fills (but the colour
 // of texts), stroke widths of single elements, opacity of shapes, dashes,
-// markers, clipping, masks, gradients, patterns, "use", embedded images, CSS
-// style sheets and the skew functions. Nothing here reports: what cannot be
-// read adds nothing.
+// markers, clipping, masks, gradients, patterns, embedded images and CSS
+// style sheets. A "use" reads the element it names (moved by its x and y);
+// one that names nothing, names itself through a chain, or passes the cap of
+// elements read through references is counted in the budget's unreadUses. A nested "svg"
+// places and scales its content by its x, y, width, height and viewBox.
+// Lines of a text given by "tspan" elements with their own y or dy become
+// lines of a multi-line text. An element or group whose "display" is "none" (a hidden
+// layer of an editor) is not read; a "style" property beats the presentation
+// attribute of the same name; "currentColor" takes the inherited "color".
+// Nothing here reports: what cannot be read adds nothing.
 
 #include <cstdint>
 #include <map>
@@ -46,7 +53,28 @@ struct SvgImportContext {
     SvgPointBudget* budget = nullptr;
     // Objects the import could not read (hostile numbers, caps reached).
     int64_t skipped = 0;
+    // The size of the viewport in user units, which percentages of x and y
+    // are read against.
+    double viewportWidth = 0, viewportHeight = 0;
+    // The element whose tree "use" references look up ids in, and those ids
+    // (made at the first reference).
+    const XmlNode* root = nullptr;
+    std::map<std::string, const XmlNode*> ids;
+    bool idsIndexed = false;
+    // The "use" elements being expanded (a reference to one of them is a
+    // cycle), the elements read through references so far (capped, so a
+    // few references to references cannot multiply a small file), and the
+    // references that could not be read.
+    std::vector<const XmlNode*> useChain;
+    int64_t usedElements = 0;  // the references that could not be read count in budget
+    // The inherited "color" property, which "currentColor" names, while the
+    // element tree is walked.
+    bool hasCurrentColour = false;
+    Color3 currentColour{0, 0, 0};
 };
+
+// Elements one file may read through "use" references, all together.
+inline constexpr int64_t kSvgMaxUsedElements = 100000;
 
 // The default layer of a sheet: "Capa 01", black, visible, 0.25 mm.
 Layer defaultSheetLayer();
@@ -71,6 +99,11 @@ void importSvgNode(SvgImportContext& ctx, const XmlNode& element, SvgMatrix matr
 // The conversion proper; recurses through importSvgNode.
 void importSvgElement(SvgImportContext& ctx, const XmlNode& element, SvgMatrix matrix, int32_t layer,
                       bool ownColour, Color3 colour, int depth);
+
+// The paint of a "stroke" or "fill" property: a colour, or the inherited
+// "color" for "currentColor"; false for "none", "inherit", an unreadable
+// value, or "currentColor" without a colour to take.
+bool svgPaint(const SvgImportContext& ctx, const XmlNode& el, const char* property, Color3& out);
 
 // The estimated width of a line of text in ems (Helvetica advance widths).
 double svgTextWidthEm(const std::string& line);

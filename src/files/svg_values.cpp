@@ -188,6 +188,14 @@ SvgMatrix parseSvgTransform(const std::string& text) {
         } else if (name == "scale" && !n.empty()) {
             f.a = n[0];
             f.d = n.size() > 1 ? n[1] : n[0];
+        } else if ((name == "skewX" || name == "skewY") && !n.empty()) {
+            const double t = std::tan(n[0] * kPi / 180);
+            if (std::isfinite(t)) {
+                if (name == "skewX")
+                    f.c = t;
+                else
+                    f.b = t;
+            }
         } else if (name == "rotate" && !n.empty()) {
             const double t = n[0] * kPi / 180, c = std::cos(t), s = std::sin(t);
             f = {c, s, -s, c, 0, 0};
@@ -245,12 +253,11 @@ private:
     }
 
     bool append(Vec3 p) {
-        if (budget_.remaining <= 0 || pathPoints_ >= kSvgMaxPathPoints) {
+        if (budget_.remaining <= 0) {
             budget_.exceeded = true;
             return false;
         }
         --budget_.remaining;
-        ++pathPoints_;
         paths_.back().points.push_back(p);
         return true;
     }
@@ -279,6 +286,10 @@ private:
 
     // One command (the letter already consumed, or repeated); false stops.
     bool step() {
+        if (++segments_ > kSvgMaxPathSegments) {
+            budget_.exceeded = true;
+            return false;
+        }
         const bool relative = command_ >= 'a' && command_ <= 'z';
         const char cmd = relative ? char(command_ - 32) : command_;
         const Vec3 base = current_;
@@ -435,14 +446,14 @@ private:
     Vec3 current_{0, 0, 0}, start_{0, 0, 0}, lastControl_{0, 0, 0};
     char command_ = 0, previous_ = 0;
     int arcs_ = 0, others_ = 0;
-    int64_t pathPoints_ = 0;
+    int64_t segments_ = 0;  // commands and their repetitions read
 };
 
 }  // namespace
 
 std::vector<SvgSubpath> parsePathData(const std::string& text, SvgPointBudget* budget) {
     SvgPointBudget local;
-    local.remaining = kSvgMaxPathPoints;
+    local.remaining = kSvgMaxFilePoints;
     PathParser parser(text, budget ? *budget : local);
     return parser.run();
 }

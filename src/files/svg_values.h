@@ -42,11 +42,14 @@ struct SvgSubpath {
     Vec3 centre{0, 0, 0};
 };
 
-// Points one path may make, and all the paths of one file together. Every
-// arc adds up to 64 points and every curve 16, repeatable without a letter,
-// so a small hostile text could otherwise grow a hundredfold.
-inline constexpr int64_t kSvgMaxPathPoints = 1000000;
-inline constexpr int64_t kSvgMaxFilePoints = 4000000;
+// Segments one path may hold (what the user drew), and points all the paths
+// of one file may make together once sampled (every arc adds up to 64 points
+// and every curve 16, repeatable without a letter, so the sampling is capped
+// too: a file needs 3 MB of arcs to reach it).
+inline constexpr int64_t kSvgMaxPathSegments = 1000000;
+inline constexpr int64_t kSvgMaxFilePoints = 8000000;
+// The largest SVG text the readers take.
+inline constexpr size_t kSvgMaxBytes = size_t(256) << 20;
 // What a reader says when a file passes those caps.
 inline constexpr const char* kSvgTooLargeMessage = "El SVG es demasiado grande para leerlo.";
 
@@ -56,6 +59,9 @@ inline constexpr const char* kSvgTooLargeMessage = "El SVG es demasiado grande p
 struct SvgPointBudget {
     int64_t remaining = kSvgMaxFilePoints;
     bool exceeded = false;
+    // Not a budget, but a tally of the same file: "use" references that
+    // could not be read (named nothing, named themselves, passed the cap).
+    int64_t unreadUses = 0;
 };
 
 // Reads one number at p (blanks first); returns the position after it and
@@ -82,7 +88,7 @@ double parseSvgLength(const std::string& text, double fallback);
 bool parseSvgColor(std::string text, Color3& out);
 
 // The composed matrix of a transform list (matrix, translate, scale, rotate
-// with or without a centre; skew and unknown functions are ignored); the
+// with or without a centre, skewX, skewY; unknown functions are ignored); the
 // identity for an empty or unreadable text.
 SvgMatrix parseSvgTransform(const std::string& text);
 
@@ -92,7 +98,7 @@ bool readPathNumber(const std::string& text, size_t& pos, double& value);
 
 // The subpaths of a d attribute, sampled: curves give 16 points each, arcs up
 // to 64. A fault stops the parse and keeps what was built. With a budget, the
-// points come out of it; without one, kSvgMaxPathPoints apply. The parse
-// also stops when one path passes kSvgMaxPathPoints or the budget runs out:
+// points come out of it; without one, kSvgMaxFilePoints apply. The parse
+// also stops when one path passes kSvgMaxPathSegments or the budget runs out:
 // the budget's exceeded flag is then set.
 std::vector<SvgSubpath> parsePathData(const std::string& text, SvgPointBudget* budget = nullptr);

@@ -245,9 +245,11 @@ std::string xmlTextContent(const XmlNode& node) {
 }
 
 std::string xmlStyleValue(const XmlNode& node, const std::string& property) {
-    if (const std::string* v = xmlAttr(node, property)) return *v;
+    // As CSS orders them: a property of the style beats the presentation
+    // attribute of the same name.
     const std::string* style = xmlAttr(node, "style");
-    if (!style) return {};
+    const std::string* attribute = xmlAttr(node, property);
+    if (!style) return attribute ? *attribute : std::string();
     const std::string key = property + ":";
     size_t pos = 0;
     while ((pos = style->find(key, pos)) != std::string::npos) {
@@ -262,5 +264,5 @@ std::string xmlStyleValue(const XmlNode& node, const std::string& property) {
         }
         pos += key.size();
     }
-    return {};
+    return attribute ? *attribute : std::string();
 }

@@ -58,10 +58,10 @@ std::string xmlAttrText(const XmlNode& node, const std::string& name, const std:
 // The node's own text followed by the text content of each child, in order.
 std::string xmlTextContent(const XmlNode& node);
 
-// The attribute named property when present; otherwise the property's value
-// inside the "style" attribute ("property:" at the start of the style or
-// after ";" or a blank, value up to the next ";", blanks trimmed); otherwise
-// the empty text.
+// The property's value inside the "style" attribute ("property:" at the
+// start of the style or after ";" or a blank, value up to the next ";",
+// blanks trimmed) when present, as the style beats presentation attributes
+// in CSS; otherwise the attribute named property; otherwise the empty text.
 std::string xmlStyleValue(const XmlNode& node, const std::string& property);
 
 // The text with "&amp;", "&lt;", "&gt;", "&quot;", "&apos;", "&#N;" and

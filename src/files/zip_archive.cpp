@@ -31,6 +31,9 @@ const char* const kMsgCut = "El archivo de proyecto está cortado.";
 const char* const kMsgIndex = "El índice del proyecto está dañado.";
 const char* const kMsgPart = "Una parte del proyecto está dañada: ";
 const char* const kMsgInflate = "No se ha podido descomprimir: ";
+// The cap in the words of the message (kZipMaxEntrySize).
+const char* const kMsgEntryTooBig = "Una parte del proyecto es demasiado grande para abrirla (más de 256 MB): ";
+static_assert(kZipMaxEntrySize == size_t(256) << 20, "the message names the cap");
 const char* const kMsgMethod = "Compresión no admitida en ";
 const char* const kMsgCheck = "Una parte del proyecto no pasa la comprobación: ";
 const char* const kMsgTooBig = "El proyecto es demasiado grande para abrirlo.";
@@ -314,8 +317,11 @@ bool readZip(const std::string& archive, std::vector<ZipEntry>& entries, std::st
         if (e.method == 0) {
             data.assign(packed, packedSize);
         } else if (e.method == 8) {
-            if (e.size > kZipMaxEntrySize ||
-                !inflateRaw(packed, packedSize, data, e.size == 0 ? 1 : e.size, kZipMaxEntrySize)) {
+            if (e.size > kZipMaxEntrySize) {
+                msg = kMsgEntryTooBig + shownName(e.name);
+                return false;
+            }
+            if (!inflateRaw(packed, packedSize, data, e.size == 0 ? 1 : e.size, kZipMaxEntrySize)) {
                 msg = kMsgInflate + shownName(e.name);
                 return false;
             }

@@ -33,8 +33,11 @@ std::string writeZip(const std::vector<ZipEntry>& entries);
 // are checked but left out). On failure returns false with one Spanish
 // sentence in `msg` (replacing it); `entries` may then hold a part and must
 // not be used. A message that names an entry shows control characters and
-// broken UTF-8 of the name as "?" and cuts it after 200 bytes with "…". `msg` is untouched on success. Refused, besides damage: an
-// entry over kZipMaxEntrySize, entries over kZipMaxTotalSize together, and
-// entries that share bytes of the archive. Inflating grows with the data that
-// really comes out, never with what the archive claims.
+// broken UTF-8 of the name as "?" and cuts it after 200 bytes with "…".
+// `msg` is untouched on success. Refused, besides damage: a deflated entry
+// that says it is over kZipMaxEntrySize ("Una parte del proyecto es
+// demasiado grande para abrirla (más de 256 MB): " and its name), entries
+// over kZipMaxTotalSize together, and entries that share bytes of the
+// archive. Inflating grows with the data that really comes out, never with
+// what the archive claims.
 bool readZip(const std::string& archive, std::vector<ZipEntry>& entries, std::string& msg);

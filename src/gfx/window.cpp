@@ -10,10 +10,10 @@
 #include <link.h>
 
 #include <algorithm>
-#include <atomic>
 #include <chrono>
 #include <cstring>
 #include <memory>
+#include <mutex>
 #include <thread>
 
 #include "gfx/backend.h"
@@ -24,6 +24,10 @@
 
 namespace gfx {
 namespace {
+
+// The waits for events begun, and whether one is under way (any thread).
+std::atomic<long> gWaitsBegun{0};
+std::atomic<bool> gWaiting{false};
 
 struct WindowState {
     GLFWwindow* window = nullptr;
@@ -47,7 +51,16 @@ WindowState& ws() {
     return s;
 }
 
-std::atomic<bool> windowOpen{false};
+// Whether another thread may post to the window system. Set and cleared
+// under the wake-up mutex, so a post never overlaps the closing of the
+// window: a wake-up either finishes before the close begins or sees the
+// window closed. The mutex is never destroyed, because a background thread
+// may still post while the program ends.
+bool windowOpen = false;
+std::mutex& wakeMutex() {
+    static std::mutex* mutex = new std::mutex;
+    return *mutex;
+}
 
 void keyCallback(GLFWwindow*, int key, int scancode, int action, int mods) {
     detail::dispatchKey(key, scancode, action, mods);
@@ -186,14 +199,20 @@ bool openWindow(const WindowConfig& cfg, std::string& msg) {
     s.frameStart = s.openTime;
     s.lastFrame = 0;
     s.cursor = Cursor::Default;
-    windowOpen = true;
+    {
+        std::lock_guard<std::mutex> lock(wakeMutex());
+        windowOpen = true;
+    }
     return true;
 }
 
 void closeWindow() {
     WindowState& s = ws();
     if (!s.window) return;
-    windowOpen = false;
+    {
+        std::lock_guard<std::mutex> lock(wakeMutex());
+        windowOpen = false;
+    }
     detail::installBackend(nullptr, 0, 0);
     s.backend.reset();
     for (GLFWcursor*& c : s.cursors)
@@ -328,12 +347,17 @@ void endFrame() {
         if (spent < budget) std::this_thread::sleep_for(std::chrono::duration<double>(budget - spent));
     }
     detail::newInputFrame();
-    if (s.waiting && s.waitLimit > 0)
-        glfwWaitEventsTimeout(s.waitLimit);
-    else if (s.waiting)
-        glfwWaitEvents();
-    else
+    if (s.waiting) {
+        gWaitsBegun.fetch_add(1);
+        gWaiting.store(true);
+        if (s.waitLimit > 0)
+            glfwWaitEventsTimeout(s.waitLimit);
+        else
+            glfwWaitEvents();
+        gWaiting.store(false);
+    } else {
         glfwPollEvents();
+    }
     double now = glfwGetTime();
     s.lastFrame = now - s.frameStart;
     s.frameStart = now;
@@ -341,6 +365,8 @@ void endFrame() {
 }
 
 void setEventWaiting(bool on) { ws().waiting = on; }
+long eventWaitsBegun() { return gWaitsBegun.load(); }
+bool waitingForEvents() { return gWaiting.load(); }
 void setEventWaitLimit(double seconds) { ws().waitLimit = std::isfinite(seconds) ? seconds : 0; }
 void setFrameRateLimit(int fps) { ws().targetFps = std::max(fps, 0); }
 
@@ -348,6 +374,7 @@ double timeSeconds() { return ws().window ? glfwGetTime() - ws().openTime : 0.0;
 double frameSeconds() { return ws().lastFrame; }
 
 void wakeUp() {
+    std::lock_guard<std::mutex> lock(wakeMutex());
     if (windowOpen) glfwPostEmptyEvent();
 }
 

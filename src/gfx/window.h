@@ -66,6 +66,11 @@ bool windowFocused();
 void beginFrame();
 void endFrame();
 void setEventWaiting(bool on);
+// How many times an endFrame has begun to wait for events since the program
+// started, and whether one is waiting now. Any thread: tests tell a loop at
+// rest from a busy one by these rather than by the clock.
+long eventWaitsBegun();
+bool waitingForEvents();
 // While waiting, wake after this many seconds even without an event (for
 // work due at a time, such as the autosave); 0 or less waits for an event
 // however long it takes.

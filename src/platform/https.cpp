@@ -15,8 +15,16 @@ namespace {
 
 constexpr const char* kScheme = "https://";
 
-std::mutex gTestMutex;
-std::string gTestAuthority;
+// The tests' extra certificate authority. Never destroyed: a request may
+// still run on a background thread while the program ends.
+struct TestAuthority {
+    std::mutex mutex;
+    std::string file;
+};
+TestAuthority& testAuthority() {
+    static TestAuthority* authority = new TestAuthority;
+    return *authority;
+}
 std::string gOpener = "xdg-open";
 
 bool hostChar(char c) {
@@ -109,8 +117,9 @@ std::string httpsRequestUrl(const HttpsAddress& parts) {
 }
 
 void setHttpsTestAuthority(const std::string& caFile) {
-    std::lock_guard<std::mutex> lock(gTestMutex);
-    gTestAuthority = caFile;
+    TestAuthority& t = testAuthority();
+    std::lock_guard<std::mutex> lock(t.mutex);
+    t.file = caFile;
 }
 
 int httpsGet(const std::string& address, std::size_t cap, long timeLimitMs, std::string& body) {
@@ -123,8 +132,9 @@ int httpsGet(const std::string& address, std::size_t cap, long timeLimitMs, std:
     if (!curl) return HttpsFailed;
     std::string authority;
     {
-        std::lock_guard<std::mutex> lock(gTestMutex);
-        authority = gTestAuthority;
+        TestAuthority& t = testAuthority();
+        std::lock_guard<std::mutex> lock(t.mutex);
+        authority = t.file;
     }
     const std::string url = httpsRequestUrl(parts);
     Transfer t;

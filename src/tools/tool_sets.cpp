@@ -5,12 +5,14 @@
 #include "tools/editing/dimension_anchors_shell.h"
 #include "tools/editing/tool_set_2.h"
 #include "tools/paper/paper_tools.h"
+#include "tools/utilities/tool_set_5.h"
 #include "workspace/tool_registry.h"
 
 void registerToolSets() {
     registerTools();
     registerTools2();
     // Later tool sets register here, before the paper-space tools.
+    registerTools5();
     registerPaperTools();
     sortToolRegistry();
     // Dimensions placed on a sheet anchor to what the windows show.

@@ -11,5 +11,6 @@
 // Main thread only.
 
 // Every tool set in start-up order (drawing and modelling, editing and
-// annotation, paper space), then one stable sort by group.
+// annotation, dimensioning and utilities, paper space), then one stable
+// sort by group.
 void registerToolSets();

@@ -240,10 +240,10 @@ std::string assignShortcut(std::string_view id, KeyChord chord, const std::vecto
 }
 
 std::string shortcutListText(std::string_view id, const std::vector<ActionDef>& actions,
-                             const std::vector<ShortcutOverride>& overrides) {
+                             const std::vector<ShortcutOverride>& overrides, std::string_view separator) {
     std::string out;
     for (KeyChord c : actionChords(id, actions, overrides)) {
-        if (!out.empty()) out += "  ·  ";
+        if (!out.empty()) out += separator;
         out += chordText(c);
     }
     return out;

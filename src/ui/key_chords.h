@@ -102,6 +102,8 @@ void clearShortcut(std::string_view id, std::vector<ShortcutOverride>& overrides
 std::string assignShortcut(std::string_view id, KeyChord chord, const std::vector<ActionDef>& actions,
                            std::vector<ShortcutOverride>& overrides);
 
-// The chord texts of the action joined by "  ·  "; "" without chords.
+// The chord texts of the action joined by the separator ("  ·  " unless
+// another is given); "" without chords.
 std::string shortcutListText(std::string_view id, const std::vector<ActionDef>& actions,
-                             const std::vector<ShortcutOverride>& overrides);
+                             const std::vector<ShortcutOverride>& overrides,
+                             std::string_view separator = "  ·  ");

@@ -296,9 +296,13 @@ inline bool clickUntilText(int x, int y, const std::string& path, const std::str
 // ("vista 0" the top-left model pane, "zona 0" the left toolbar zone,
 // "herramienta Línea" a toolbar button, "barra Medir" a bar's title or
 // grip, "título Ver" a menu-bar title, "entrada Salir" an entry of the open
-// menu); a few states are words or numbers ("espacio", "selección",
-// "menú de", "barra arrastrada", "atajos", "captura de atajo", "mensaje de
-// atajos"). The checks click where the program says things are.
+// menu, "botón 2D" a segment of the space switch, "ayuda caja", "ayuda
+// buscar" and "ayuda índice Sólidos" the help window's box, search field and
+// index chips); a few states are words or numbers ("espacio", "selección",
+// "fendros", "menú de", "barra arrastrada", "atajos", "captura de atajo",
+// "mensaje de atajos", "ayuda", "ayuda filtro", "ayuda campo", "ayuda
+// encabezado", "ayuda desplazamiento"). The checks click where the program
+// says things are.
 
 // The 1280 × 760 window sits centred on the 1600 × 1000 test screen.
 constexpr int kWindowLeft = 160, kWindowTop = 120;

@@ -10,6 +10,7 @@
 #include "../platform/test_support.h"
 #include "../support/fresh_folder.h"
 #include "dxf_reader_fixtures.h"
+#include "python_fixtures.h"
 #include "exchange_fixtures.h"
 #include "files/dxf_r12.h"
 #include "files/dxf_r2000.h"
@@ -63,24 +64,8 @@ doc.modelspace().add_line((0, 0), (1, 1))
 doc.saveas(f"{folder}/bin.dxf", fmt="bin")
 )PY";
 
-struct Fixtures {
-    FreshFolder dir;
-    bool made = false;
-    std::string output;
-    Fixtures() {
-        std::string script = dir.file("make.py");
-        writeFileAtomic(script, kMakeFixtures);
-        made = runShell("/usr/bin/python3 " + script + " " + dir.path(), &output) == 0;
-    }
-    std::string read(const std::string& name) const {
-        std::string text;
-        readFileText(dir.file(name), text);
-        return text;
-    }
-};
-
-const Fixtures& fixtures() {
-    static Fixtures f;
+const PythonFixtures& fixtures() {
+    static PythonFixtures f(kMakeFixtures);
     return f;
 }
 
@@ -93,7 +78,7 @@ std::map<std::string, int> namesOf(const Document& d) {
 }  // namespace
 
 TEST(DxfReaderInterop, EveryVersionWithBothLineEnds) {
-    const Fixtures& f = fixtures();
+    const PythonFixtures& f = fixtures();
     ASSERT_TRUE(f.made) << f.output;
     for (const char* ver : {"R12", "R2000", "R2004", "R2007", "R2010", "R2013", "R2018"}) {
         SCOPED_TRACE(ver);
@@ -145,7 +130,7 @@ TEST(DxfReaderInterop, EveryVersionWithBothLineEnds) {
 }
 
 TEST(DxfReaderInterop, BinaryDxfIsRefused) {
-    const Fixtures& f = fixtures();
+    const PythonFixtures& f = fixtures();
     ASSERT_TRUE(f.made) << f.output;
     Document d;
     dxfin::Read r = dxfin::read(f.read("bin.dxf"), d);

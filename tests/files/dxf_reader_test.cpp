@@ -59,8 +59,15 @@ TEST(DxfReaderFrame, LineEndsAndRefusals) {
         {"", "El archivo no es un DXF válido."},
         {"2\nHEADER\n0\nEOF\n", "El archivo no es un DXF válido."},
         {std::string("AutoCAD Binary DXF\r\n\x1a\0\0\0", 24), "El archivo no es un DXF de texto válido (¿es un DXF binario?)."},
-        {"0\nSECTION\n1x0\nLINE\n", "El archivo no es un DXF de texto válido (¿es un DXF binario?)."},
-        {"0\nSECTION\n   \nLINE\n", "El archivo no es un DXF de texto válido (¿es un DXF binario?)."},
+        // Text with a damaged code line is no binary file: the pair is
+        // passed over, and the cut and the damage are said.
+        {"0\nSECTION\n1x0\nLINE\n",
+         "No se ha encontrado geometría que se pueda leer en el DXF. Sin leer: (archivo cortado a mitad de una "
+         "entidad) ×1, (pares de código dañados, pasados por alto) ×1."},
+        {"0\nSECTION\n   \nLINE\n",
+         "No se ha encontrado geometría que se pueda leer en el DXF. Sin leer: (archivo cortado a mitad de una "
+         "entidad) ×1, (pares de código dañados, pasados por alto) ×1."},
+        {"LINE\n0\n", "El archivo no es un DXF válido."},
         {file(line(1e300, 1e300, -1e300, 1e300) +
               text({{0, "CIRCLE"}, {10, "1e300"}, {20, "1e300"}, {30, "1e300"}, {40, "1e300"}})),
          "Ningún elemento del DXF tiene coordenadas válidas (números no finitos o desmesurados): no se ha leído nada."},

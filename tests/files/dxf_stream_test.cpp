@@ -197,19 +197,23 @@ TEST(DxfStream, FacesWeldWithinTheTolerance) {
     }
 }
 
-TEST(DxfStream, TextThatTurnsOutNotDxfLeavesNothing) {
+TEST(DxfStream, DamagedCodeLinesArePassedOverAndTheCutIsSaid) {
     // Lines are read before the walk meets a code line that is no number:
-    // the reading is refused as a whole, with an empty report.
+    // that pair is passed over, the rest is read, and the report counts the
+    // pair and says that the text stops inside its section.
     const std::string dxf = section("HEADER", "") + "0\nSECTION\n2\nENTITIES\n" + line(0, 0, 1, 0) + line(0, 1, 1, 1) +
-                            "0\nLINE\n10\n0\nxx\n1\n";
+                            "0\nLINE\n10\n0\nxx\n1\n" + line(0, 2, 1, 2);
     for (bool onSheets : {false, true}) {
         Document d = onSheets ? sheets() : Document{};
         d.add(Object{});
         Read r = read(dxf, d);
-        EXPECT_FALSE(r.ok);
-        EXPECT_EQ(r.message, "El archivo no es un DXF de texto válido (¿es un DXF binario?).");
-        EXPECT_EQ(r.report.elements, 0);
-        EXPECT_EQ(d.objects.size(), 1u);
-        EXPECT_EQ(d.layers.size(), 1u);
+        ASSERT_TRUE(r.ok) << r.message;
+        EXPECT_EQ(r.report.elements, 3);
+        EXPECT_EQ(r.report.damagedPairs, 1);
+        EXPECT_TRUE(r.report.endsEarly);
+        EXPECT_EQ(r.report.unreadList,
+                  "(archivo cortado a mitad de una entidad) ×1, (pares de código dañados, pasados por alto) ×1");
+        ASSERT_EQ(d.objects.size(), 4u);
+        EXPECT_EQ(d.objects[3]->points[1].y, 2);
     }
 }

@@ -419,3 +419,18 @@ TEST(ObjImport, DimensionAnchorsNameTheSameVerticesAfterSaveAndReopen) {
     EXPECT_EQ(bent2->name, "Quebrada");
     EXPECT_EQ(bent2->points.at(3), bent->points.at(3));
 }
+
+TEST(ObjImport, ACutFileIsReadAndTheNotesSaySo) {
+    Document doc;
+    std::string msg;
+    ObjReadNotes notes;
+    ASSERT_TRUE(importObj("v 0 0 0\nv 1 0 0\nv 0 1 0\nv 0 0 1\nf 1 2 3\nf 1 2", doc, false, msg, &notes));
+    ASSERT_EQ(doc.objects.size(), 1u);
+    EXPECT_EQ(doc.objects[0]->mesh->triangles.size(), 3u);
+    EXPECT_TRUE(notes.endsEarly);
+    EXPECT_EQ(objReadNote(notes),
+              " El archivo termina antes de tiempo: su última línea está incompleta y no se ha leído.");
+    ASSERT_TRUE(importObj("v 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 3\n", doc, false, msg, &notes));
+    EXPECT_FALSE(notes.endsEarly);
+    EXPECT_EQ(objReadNote(notes), "");
+}

@@ -5,34 +5,11 @@
 #include <string>
 
 #include "../platform/test_support.h"
+#include "assimp_fixtures.h"
 #include "files/obj_writer.h"
 #include "obj_fixtures.h"
 
 namespace {
-
-struct AssimpCounts {
-    long vertices = -1, faces = -1;
-    std::string maximum;
-};
-
-AssimpCounts assimpInfo(const std::string& path) {
-    std::string out;
-    AssimpCounts c;
-    if (runShell("assimp info '" + path + "'", &out) != 0) return c;
-    // The number or text after a label of the summary, up to the line end.
-    auto field = [&out](const std::string& label) {
-        const size_t at = out.find(label);
-        if (at == std::string::npos) return std::string();
-        size_t from = out.find_first_not_of(' ', at + label.size());
-        const size_t to = out.find('\n', from);
-        return out.substr(from, to == std::string::npos ? std::string::npos : to - from);
-    };
-    const std::string vertices = field("Vertices:"), faces = field("Faces:"), maximum = field("Maximum point");
-    if (!vertices.empty()) c.vertices = std::stol(vertices);
-    if (!faces.empty()) c.faces = std::stol(faces);
-    if (maximum.size() > 2 && maximum.front() == '(' && maximum.back() == ')') c.maximum = maximum.substr(1, maximum.size() - 2);
-    return c;
-}
 
 Document exportModel() {
     Document doc;

@@ -283,3 +283,43 @@ TEST(ObjReader, ThreadsReadTheSameAsOneReader) {
     EXPECT_FALSE(one.objects[0].seamPoints.empty());
     EXPECT_FALSE(one.objects[0].polygons.empty());
 }
+
+TEST(ObjReader, BackslashContinuesALine) {
+    // An exporter that wraps long lines: the vertex and the face go on in
+    // the next line, so no vertex is lost and no later index shifts. A
+    // comment ending in a backslash (a folder name) swallows nothing.
+    const std::string text =
+        "# C:\\modelos\\\nv 0 0 0\nv 1 0 \\\n 0\nv 0 1 0\nv 0 0 1\r\nf 1 2 \\\r\n3\nf 1 \\\n 2 \\\n 4\no Pieza \\\nA\nf 2 3 4\n";
+    for (unsigned threads : {1u, 3u}) {
+        SCOPED_TRACE(threads);
+        ObjCollection c = collectObjLines(text, threads);
+        ASSERT_EQ(c.vertices.size(), 4u);
+        EXPECT_EQ(c.vertices[1], (Vec3{1, 0, 0}));
+        EXPECT_EQ(c.vertices[3], (Vec3{0, 0, 1}));
+        ASSERT_EQ(c.objects.size(), 2u);
+        EXPECT_EQ(c.objects[0].faceIndices, (std::vector<int32_t>{0, 1, 2, 0, 1, 3}));
+        EXPECT_EQ(c.objects[1].objectName, "Pieza  A");
+        EXPECT_EQ(c.objects[1].faceIndices, (std::vector<int32_t>{1, 2, 3}));
+        EXPECT_FALSE(c.endsEarly);
+    }
+}
+
+TEST(ObjReader, AFileCutShortSaysSo) {
+    const struct {
+        const char* text;
+        bool endsEarly;
+    } cases[] = {
+        {"v 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 3\n", false},
+        {"v 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 3", false},  // the last line whole, only its line feed missing
+        {"v 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2", true},
+        {"v 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 3\nv 0.5 0", true},
+        {"v 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 3 -", true},
+        {"v 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 \\", true},
+        {"v 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2\n", false},  // a short face in the middle is only a bad line
+        {"v 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 3\n# comentario sin fin", false},
+    };
+    for (const auto& k : cases) {
+        EXPECT_EQ(collectObjLines(k.text, 1).endsEarly, k.endsEarly) << k.text;
+        EXPECT_EQ(collectObjLines(k.text, 2).endsEarly, k.endsEarly) << k.text;
+    }
+}

@@ -209,8 +209,10 @@ TEST(PdfPage, DimensionTakesItsLayersDash) {
 TEST(PdfPage, EveryObjectKindDraws) {
     const std::string out = pageContent(richSheets());
     // The circle of radius 15 and the ellipse give four spans each, the arc
-    // of 270° three, the bulge polyline's half-quarter arc one.
-    EXPECT_GE(countOf(out, " c "), 12);
+    // of 270° three, the bulge polyline's quarter arc (bulge tan 22.5°) one,
+    // the free curve through four points one span between each two of them;
+    // nothing else on the sheet is curved.
+    EXPECT_EQ(countOf(out, " c "), 4 + 4 + 3 + 1 + 3);
     EXPECT_NE(out.find("(Nota)"), std::string::npos);  // the leader's text
     EXPECT_NE(out.find("(segunda)"), std::string::npos);
     EXPECT_NE(out.find("(Dos)"), std::string::npos);

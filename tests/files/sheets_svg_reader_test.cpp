@@ -121,13 +121,15 @@ TEST(SheetsSvgReader, LayersColoursAndTransforms) {
     EXPECT_EQ(d.layers[1].name, "Muros");
     EXPECT_EQ(d.layers[1].color.r, 255);
     EXPECT_EQ(d.layers[1].color.g, 0);
-    ASSERT_EQ(d.objects.size(), 6u);
+    ASSERT_EQ(d.objects.size(), 5u);
     EXPECT_FALSE(d.objects[0]->hasColor);
     EXPECT_EQ(d.objects[0]->layer, 1);
     EXPECT_TRUE(d.objects[1]->hasColor);
     EXPECT_EQ(d.objects[1]->color.b, 255);
-    // The attribute wins over the style, and red is the layer's colour.
-    EXPECT_FALSE(d.objects[2]->hasColor);
+    // The style wins over the attribute, as CSS orders them.
+    EXPECT_TRUE(d.objects[2]->hasColor);
+    EXPECT_EQ(d.objects[2]->color.g, 255);
+    EXPECT_EQ(d.objects[2]->color.r, 0);
     const Object& stretched = *d.objects[3];
     EXPECT_EQ(stretched.prim, PrimNone);
     EXPECT_EQ(stretched.layer, 0);
@@ -135,8 +137,7 @@ TEST(SheetsSvgReader, LayersColoursAndTransforms) {
     EXPECT_EQ(turned.prim, PrimCircle);
     EXPECT_NEAR(turned.p0, 10, 1e-9);
     EXPECT_GT(turned.frame->normal.z, 0);
-    // The group with display none is still read.
-    EXPECT_EQ(d.objects[5]->name, "Línea");
+    // The group with display none (a hidden layer) is not read.
 }
 
 TEST(SheetsSvgReader, PathsTextsAndImages) {
@@ -214,10 +215,14 @@ TEST(SheetsSvgReader, OtherProgramsConventions) {
 
     Document plot = readOk(kPlotSvg);
     EXPECT_NEAR(plot.page.paperWidth, 460.8 * 25.4 / 72, 1e-9);
-    // The background rectangle and the line; the hidden rectangle, the
-    // embedded image, the use and the clip path add nothing.
-    ASSERT_EQ(plot.objects.size(), 2u);
+    // The background rectangle, the line and the line again through the
+    // use, 5 units to the right; the hidden rectangle, the embedded image
+    // and the clip path add nothing.
+    ASSERT_EQ(plot.objects.size(), 3u);
     EXPECT_GT(plot.objects[1]->points.size(), 40u);
+    ASSERT_EQ(plot.objects[2]->points.size(), plot.objects[1]->points.size());
+    EXPECT_NEAR(plot.objects[2]->points[0].x - plot.objects[1]->points[0].x, 5 * 25.4 / 96, 1e-9);
+    EXPECT_NEAR(plot.objects[2]->points[0].y, plot.objects[1]->points[0].y, 1e-9);
 }
 
 TEST(SheetsSvgReader, DamagedAndHostileFilesFailCleanly) {
@@ -239,9 +244,10 @@ TEST(SheetsSvgReader, DamagedAndHostileFilesFailCleanly) {
         for (const auto& o : d.objects)
             for (const Vec3& p : o->points) EXPECT_TRUE(std::isfinite(p.x) && std::fabs(p.x) < 1e12) << c;
     }
-    // A path whose repeated arcs pass the point caps is refused as a whole.
+    // A path whose repeated arcs pass the point cap of the file is refused
+    // as a whole.
     std::string huge = "<svg><path d=\"M0 0";
-    for (int i = 0; i < 70000; ++i) huge += " a5 5 0 1 1 10 0";
+    for (int i = 0; i < 140000; ++i) huge += " a5 5 0 1 1 .01 0";
     huge += "\"/></svg>";
     Document d;
     std::string msg;
@@ -492,4 +498,96 @@ TEST(SheetsSvgReader, ReopenedDimensionsStayAttached) {
             EXPECT_EQ(o->dimAnchors[0], -winId);
         }
     }
+}
+
+TEST(SheetsSvgReader, SkewsCurrentColourAndHiddenLayersOfEditors) {
+    // Hand-written as a vector editor saves: a skewed square, a colour named
+    // by currentColor through the group's color, and a hidden layer.
+    Document d = readOk(svg("viewBox=\"0 0 100 100\" width=\"100mm\" height=\"100mm\"",
+                            "<g inkscape:label=\"Visible\" style=\"color:#0000ff\">"
+                            "  <rect x=\"0\" y=\"0\" width=\"10\" height=\"10\" transform=\"skewX(45)\"/>"
+                            "  <line x1=\"0\" y1=\"50\" x2=\"10\" y2=\"50\" stroke=\"currentColor\" transform=\"skewY(45)\"/>"
+                            "</g>"
+                            "<g inkscape:label=\"Oculta\" style=\"display:none\"><line x1=\"0\" y1=\"0\" x2=\"1\" y2=\"1\"/></g>"));
+    ASSERT_EQ(d.objects.size(), 2u);
+    for (const Layer& l : d.layers) EXPECT_NE(l.name, "Oculta") << "the hidden layer makes no layer";
+    // skewX(45): x grows by y. The square's corners (0,0) (10,0) (10,10)
+    // (0,10) become (0,0) (10,0) (20,10) (10,10), y flipped about 100.
+    const std::vector<Vec3> want = {{0, 100, 0}, {10, 100, 0}, {20, 90, 0}, {10, 90, 0}};
+    ASSERT_EQ(d.objects[0]->points.size(), 4u);
+    for (size_t i = 0; i < 4; ++i) {
+        EXPECT_NEAR(d.objects[0]->points[i].x, want[i].x, 1e-9) << i;
+        EXPECT_NEAR(d.objects[0]->points[i].y, want[i].y, 1e-9) << i;
+    }
+    // skewY(45): y grows by x; the line's colour is the group's color.
+    EXPECT_NEAR(d.objects[1]->points[1].y, 100 - 60, 1e-9);
+    EXPECT_TRUE(d.objects[1]->hasColor);
+    EXPECT_EQ(d.objects[1]->color.b, 255);
+}
+
+TEST(SheetsSvgReader, UseElementsOfIconSetsAndDiagrams) {
+    // Hand-written as icon sets and diagram tools write them: a symbol and a
+    // group in defs, used with x, y and a transform of their own, through
+    // href and xlink:href; one reference to nothing and one to itself
+    // through a chain are skipped and counted.
+    const std::string text = svg(
+        "viewBox=\"0 0 100 100\" width=\"100mm\" height=\"100mm\" xmlns:xlink=\"http://www.w3.org/1999/xlink\"",
+        "<defs><symbol id=\"s\"><line x1=\"0\" y1=\"0\" x2=\"10\" y2=\"0\"/></symbol>"
+        "<g id=\"g\"><rect x=\"0\" y=\"0\" width=\"4\" height=\"2\"/></g>"
+        "<g id=\"loop\"><use href=\"#loop2\"/></g><g id=\"loop2\"><use xlink:href=\"#loop\"/></g></defs>"
+        "<use href=\"#s\" x=\"20\" y=\"30\"/>"
+        "<use xlink:href=\"#g\" x=\"5\" y=\"5\" transform=\"translate(10 0)\"/>"
+        "<use href=\"#nada\"/><use href=\"#loop\"/>");
+    Document d;
+    std::string msg;
+    SvgReadNotes notes;
+    ASSERT_TRUE(readDocumentSvgNoted(text, d, msg, notes)) << msg;
+    ASSERT_EQ(d.objects.size(), 2u);
+    // The line from (20, 30) to (30, 30) in user units, y flipped about 100.
+    EXPECT_EQ(d.objects[0]->name, "Línea");
+    EXPECT_NEAR(d.objects[0]->points[0].x, 20, 1e-9);
+    EXPECT_NEAR(d.objects[0]->points[0].y, 70, 1e-9);
+    EXPECT_NEAR(d.objects[0]->points[1].x, 30, 1e-9);
+    // The rectangle moved by the transform, then by x and y: from (15, 5).
+    EXPECT_EQ(d.objects[1]->name, "Rectángulo");
+    EXPECT_NEAR(d.objects[1]->points[0].x, 15, 1e-9);
+    EXPECT_NEAR(d.objects[1]->points[0].y, 95, 1e-9);
+    EXPECT_NEAR(d.objects[1]->points[2].x, 19, 1e-9);
+    EXPECT_NEAR(d.objects[1]->points[2].y, 93, 1e-9);
+    EXPECT_EQ(notes.unreadUses, 2);
+    EXPECT_EQ(svgReadNote(notes), " 2 referencias <use> sin leer.");
+}
+
+TEST(SheetsSvgReader, NestedViewportsTextLinesAndPercentages) {
+    // A chart library's output: a nested svg at (50, 0) of 50 × 50 showing a
+    // view box of 0 0 10 10 (scale 5), a text of three tspan lines, and a
+    // text placed at a percentage of the viewport.
+    Document d = readOk(svg("viewBox=\"0 0 100 100\" width=\"100mm\" height=\"100mm\"",
+                            "<svg x=\"50\" y=\"0\" width=\"50\" height=\"50\" viewBox=\"0 0 10 10\">"
+                            "  <line x1=\"0\" y1=\"0\" x2=\"10\" y2=\"10\"/></svg>"
+                            "<text x=\"10\" y=\"20\" font-size=\"5\"><tspan x=\"10\" y=\"20\">Uno</tspan>"
+                            "<tspan x=\"10\" dy=\"6\">Dos</tspan><tspan x=\"10\" dy=\"6\">Tres</tspan></text>"
+                            "<text x=\"50%\" y=\"25%\" font-size=\"5\">Medio</text>"));
+    ASSERT_EQ(d.objects.size(), 3u);
+    const Object& line = *d.objects[0];
+    EXPECT_NEAR(line.points[0].x, 50, 1e-9);
+    EXPECT_NEAR(line.points[0].y, 100, 1e-9);
+    EXPECT_NEAR(line.points[1].x, 100, 1e-9);
+    EXPECT_NEAR(line.points[1].y, 50, 1e-9);
+    EXPECT_EQ(d.objects[1]->text, "Uno\nDos\nTres");
+    EXPECT_EQ(d.objects[2]->text, "Medio");
+    EXPECT_NEAR(d.objects[2]->controlPoints->at(0).x, 50, 1e-9);
+    EXPECT_NEAR(d.objects[2]->controlPoints->at(0).y, 75, 1e-9);
+}
+
+TEST(SheetsSvgReader, ALongValidPathIsRead) {
+    // 200,000 cubic segments (about 5 MB) as one path: what the user drew is
+    // read, not refused for the points its curves are sampled into.
+    std::string d = "M0 0";
+    d.reserve(6000000);
+    for (int i = 0; i < 200000; ++i) d += " c1 1 2 1 3 0";
+    Document doc = readOk(svg("viewBox=\"0 0 1000000 100\" width=\"1000mm\" height=\"100mm\"",
+                              "<path d=\"" + d + "\"/>"));
+    ASSERT_EQ(doc.objects.size(), 1u);
+    EXPECT_NEAR(doc.objects[0]->points.back().x, 600000 * 0.001, 1e-6);
 }

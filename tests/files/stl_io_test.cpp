@@ -209,11 +209,22 @@ TEST(StlReader, ACountThatLiesMakesItText) {
     stl += std::string("\xFF\xFF\xFF\xFF", 4);
     TriMesh m;
     EXPECT_FALSE(readStl(stl, m));
-    // A binary file with bytes after its last triangle is read as text up to
-    // its first zero byte.
+    // A binary file with bytes after its last triangle does not read as
+    // text (it stops at its first zero byte): its complete records are read
+    // and the notes say the count was wrong.
     std::string longer = binaryStl({{0, 0, 0, 1, 0, 0, 1, 1, 0}}) + "x";
-    EXPECT_FALSE(readStl(longer, m));
-    EXPECT_TRUE(m.vertices.empty());
+    StlReadNotes notes;
+    EXPECT_TRUE(readStl(longer, m, &notes));
+    EXPECT_EQ(m.triangles.size(), 3u);
+    EXPECT_TRUE(notes.countMismatch);
+    EXPECT_EQ(notes.countField, 1u);
+    EXPECT_EQ(notes.recordsRead, 1u);
+    EXPECT_EQ(stlReadNote(notes),
+              " El número de triángulos de la cabecera (1) no coincide con el tamaño del archivo: se ha leído el "
+              "triángulo completo que contiene.");
+    // Text that holds no vertex is never taken for records.
+    EXPECT_FALSE(readStl(std::string(80, ' ') + std::string(200, 'a'), m, &notes));
+    EXPECT_FALSE(notes.countMismatch);
     EXPECT_FALSE(readStl("", m));
     EXPECT_FALSE(readStl(binaryStl({}), m));
 }

@@ -69,7 +69,9 @@ TEST(SvgTransform, ComposesLeftToRight) {
         {"translate(5) scale(2)", {1, 1, 0}, {7, 2, 0}},
         {"rotate(90 10 0)", {20, 0, 0}, {10, 10, 0}},
         {"rotate(90, 5)", {1, 0, 0}, {0, 1, 0}},
-        {"skewX(30)", {3, 4, 0}, {3, 4, 0}},
+        // x + tan(30°)·y and y + tan(45°)·x.
+        {"skewX(30)", {3, 4, 0}, {3 + 4 / std::sqrt(3.0), 4, 0}},
+        {"skewY(45)", {3, 4, 0}, {3, 7, 0}},
         {"matrix(1 2 3 4 5 6)", {1, 1, 0}, {9, 12, 0}},
         {"matrix(1 2 3)", {1, 1, 0}, {1, 1, 0}},
         {"scale(2,3)", {1, 1, 0}, {2, 3, 0}},
@@ -160,14 +162,25 @@ TEST(SvgPath, Arcs) {
     EXPECT_FALSE(parsePathData("M0 0 L1 1 A10 10 0 0 1 20 0")[0].singleArc);
 }
 
-TEST(SvgPath, PointsAreCapped) {
-    // Each repetition of the arc adds up to 64 points without a letter.
+TEST(SvgPath, SegmentsAndPointsAreCapped) {
+    // What the user drew is capped, not the sampling: 20,000 arcs (over a
+    // million sampled points) read whole; a path of more segments than the
+    // cap stops there.
     std::string d = "M0 0 A1 1 0 1 1 0 .001";
     std::string rep;
     for (int i = 0; i < 20000; ++i) rep += i % 2 ? " 1 1 0 1 1 0 .001" : " 1 1 0 1 1 0 0";
-    auto paths = parsePathData(d + rep);
+    SvgPointBudget arcs;
+    auto paths = parsePathData(d + rep, &arcs);
     ASSERT_EQ(paths.size(), 1u);
-    EXPECT_EQ(int64_t(paths[0].points.size()), kSvgMaxPathPoints);
+    EXPECT_FALSE(arcs.exceeded);
+    EXPECT_GT(int64_t(paths[0].points.size()), 1000000);
+    std::string lines = "M0 0";
+    lines.reserve(size_t(kSvgMaxPathSegments) * 4 + 64);
+    for (int64_t i = 0; i < kSvgMaxPathSegments + 5; ++i) lines += i % 2 ? " 1 1" : " 0 1";
+    SvgPointBudget many;
+    paths = parsePathData(lines, &many);
+    EXPECT_TRUE(many.exceeded);
+    EXPECT_EQ(int64_t(paths[0].points.size()), kSvgMaxPathSegments);
 
     SvgPointBudget budget;
     budget.remaining = 100;

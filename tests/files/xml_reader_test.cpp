@@ -125,7 +125,8 @@ TEST(XmlReader, NumbersAndStyles) {
         double v;
     } numbers[] = {{"a", 12.5}, {"b", 0}, {"c", 0}, {"d", 0}, {"e", -5}, {"f", 0}, {"g", 3}, {"zz", 7}};
     for (const auto& n : numbers) EXPECT_EQ(xmlAttrNumber(p, n.name, 7), n.v) << n.name;
-    EXPECT_EQ(xmlStyleValue(p, "fill"), "red");
+    EXPECT_EQ(xmlStyleValue(p, "fill"), "blue") << "the style beats the attribute, as in CSS";
+    EXPECT_EQ(xmlStyleValue(p, "b"), "abc") << "an attribute the style does not name stays";
     EXPECT_EQ(xmlStyleValue(root.children[1], "fill"), "blue");
     EXPECT_EQ(xmlStyleValue(root.children[2], "fill"), "");
     EXPECT_EQ(xmlStyleValue(root.children[3], "fill"), "green");

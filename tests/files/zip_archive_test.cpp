@@ -177,7 +177,7 @@ TEST(ZipArchive, EachKindOfDamageHasItsMessage) {
         {"deflated data", [&](std::string& z) { z[30 + 10] = '\xff'; z[30 + 11] = '\xff'; },
          "No se ha podido descomprimir: modelo.obj"},
         {"deflated size over 256 MiB", [&](std::string& z) { putU32(z, cd + 24, (256u << 20) + 1); },
-         "No se ha podido descomprimir: modelo.obj"},
+         "Una parte del proyecto es demasiado grande para abrirla (más de 256 MB): modelo.obj"},
         {"entries overlap", [&](std::string& z) { putU32(z, third + 42, 0); }, "El índice del proyecto está dañado."},
     };
     for (const Case& c : cases) {

@@ -1,18 +1,76 @@
 #include "platform/https.h"
 
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
 
 #include <chrono>
 #include <cstdio>
 #include <thread>
+#include <vector>
 
 #include "test_support.h"
 #include "test_paths.h"
 
+extern char** environ;
+
 namespace {
 
 int run(const std::string& cmd) { return std::system((cmd + " >/dev/null 2>&1").c_str()); }
+
+// Set in the environment of a fresh copy of this program (runFreshCopy).
+const char* const kFreshProcessVariable = "FENDRO_TEST_FRESH_PROCESS";
+
+// Runs one test of this program in a fresh process of its own (its own
+// process group, so that the servers it starts go with it), waiting at most
+// the seconds given. Returns its exit code, or -1 when it died, could not
+// start or ran out of time; output gets what it printed.
+int runFreshCopy(const std::string& test, int seconds, std::string& output) {
+    TempDir dir;
+    const std::string log = dir.file("output");
+    const std::string filter = "--gtest_filter=" + test;
+    char exe[] = "/proc/self/exe";
+    char* argv[] = {exe, const_cast<char*>(filter.c_str()), nullptr};
+    std::vector<std::string> env = {std::string(kFreshProcessVariable) + "=1"};
+    for (char** e = environ; *e; ++e) env.emplace_back(*e);
+    std::vector<char*> envp;
+    for (std::string& v : env) envp.push_back(v.data());
+    envp.push_back(nullptr);
+    posix_spawn_file_actions_t files;
+    posix_spawnattr_t attributes;
+    ::posix_spawn_file_actions_init(&files);
+    ::posix_spawn_file_actions_addopen(&files, 1, log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    ::posix_spawn_file_actions_adddup2(&files, 1, 2);
+    ::posix_spawnattr_init(&attributes);
+    ::posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP);
+    ::posix_spawnattr_setpgroup(&attributes, 0);
+    pid_t pid = -1;
+    const int started = ::posix_spawn(&pid, exe, &files, &attributes, argv, envp.data());
+    ::posix_spawn_file_actions_destroy(&files);
+    ::posix_spawnattr_destroy(&attributes);
+    if (started != 0) {
+        output = "the fresh copy did not start";
+        return -1;
+    }
+    int status = 0;
+    bool ended = false;
+    for (int i = 0; i < seconds * 50 && !ended; ++i) {
+        ended = ::waitpid(pid, &status, WNOHANG) == pid;
+        if (!ended) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    if (!ended) {
+        ::kill(-pid, SIGKILL);
+        ::waitpid(pid, &status, 0);
+    }
+    output = slurp(log);
+    if (!ended) {
+        output += "\n(the fresh copy ran out of its " + std::to_string(seconds) + " s)";
+        return -1;
+    }
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
 
 // A test certificate authority and a loopback server certificate it signed
 // (for 127.0.0.1), plus a second authority the client never trusts.
@@ -145,20 +203,30 @@ TEST_F(HttpsServer, ChunkedBodyAndRedirects) {
     EXPECT_TRUE(body.empty());
 }
 
+// The library's one-time set-up must hold when the first two requests of a
+// process start together. Earlier tests of this program have made requests
+// already, so the requests run in a fresh copy of the test program, which
+// starts its own servers and makes these two requests first.
 TEST_F(HttpsServer, FirstRequestsFromTwoThreadsAtOnce) {
     ASSERT_GT(good_, 0);
-    // Under ctest each test runs in a process of its own, so these are the first calls:
-    // both start the one-time library set-up together.
-    std::string a, b;
-    int ra = -1, rb = -1;
-    std::thread first([&] { ra = httpsGet(url(good_, "/size/100"), 8192, 30000, a); });
-    std::thread second([&] { rb = httpsGet(url(good_, "/echo/two"), 8192, 30000, b); });
-    first.join();
-    second.join();
-    EXPECT_EQ(ra, HttpsOk);
-    EXPECT_EQ(a, std::string(100, 'a'));
-    EXPECT_EQ(rb, HttpsOk);
-    EXPECT_EQ(b, "/echo/two");
+    if (std::getenv(kFreshProcessVariable)) {
+        std::string a, b;
+        int ra = -1, rb = -1;
+        std::thread first([&] { ra = httpsGet(url(good_, "/size/100"), 8192, 30000, a); });
+        std::thread second([&] { rb = httpsGet(url(good_, "/echo/two"), 8192, 30000, b); });
+        first.join();
+        second.join();
+        EXPECT_EQ(ra, HttpsOk);
+        EXPECT_EQ(a, std::string(100, 'a'));
+        EXPECT_EQ(rb, HttpsOk);
+        EXPECT_EQ(b, "/echo/two");
+        return;
+    }
+    std::string output;
+    const int status = runFreshCopy("HttpsServer.FirstRequestsFromTwoThreadsAtOnce", 120, output);
+    EXPECT_EQ(status, 0) << output;
+    // The copy really ran the test (a filter that matched nothing passes too).
+    EXPECT_NE(output.find("[       OK ] HttpsServer.FirstRequestsFromTwoThreadsAtOnce"), std::string::npos) << output;
 }
 
 TEST_F(HttpsServer, StalledServerTimesOut) {

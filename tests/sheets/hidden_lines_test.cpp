@@ -180,7 +180,8 @@ TEST(HiddenLines, SectionModes) {
 }
 
 // Random boxes, plan and axonometric: no visible stretch lies under a
-// nearer triangle, and every hidden stretch lies under one (sampled).
+// nearer triangle, every hidden stretch lies under one (sampled), and
+// nothing is left out.
 TEST(HiddenLines, PropertyOnRandomBoxes) {
     for (unsigned seed = 1; seed <= 4; ++seed) {
         std::mt19937 rng(seed);
@@ -258,6 +259,12 @@ TEST(HiddenLines, PropertyOnRandomBoxes) {
                 }
             }
             EXPECT_GT(checked, 50);
+            // Complete as well as right: every box edge is drawn once, as
+            // visible or as hidden stretches, so the drawn length is the
+            // projected edges' length.
+            double projected = 0;
+            for (const auto& [a, b] : edges) projected += std::hypot(b.x - a.x, b.y - a.y);
+            EXPECT_NEAR(totalLength(v.visible[0]) + totalLength(v.hidden[0]), projected, 1e-3 * projected) << seed;
         }
     }
 }

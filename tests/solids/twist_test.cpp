@@ -88,14 +88,25 @@ TEST(Twist, WholeBarTurnsByTheFullAngleAtItsTop) {
         // Counter-clockwise seen from above for a positive angle: (1, 2) goes to (−2, 1).
         EXPECT_TRUE(hasVertexAt(t.out, {-2 * sign, sign, 10}));
         EXPECT_TRUE(hasVertexAt(t.out, {2 * sign, -sign, 10}));
-        // Halfway up the turn is half the angle: every vertex keeps its distance from the axis
-        // and no vertex leaves the band of the bar's radii.
+        // The turn grows evenly with height (halfway up it is half the angle):
+        // every vertex turned back by sign · 90° · z / 10 lies on the bar's
+        // side faces, or within its section on the two ends.
+        int between = 0;
         for (Vec3 p : t.out.vertices) {
-            const double r = std::hypot(p.x, p.y);
-            EXPECT_LE(r, std::sqrt(5.0) + 1e-9);
-            EXPECT_GE(p.z, -1e-12);
-            EXPECT_LE(p.z, 10 + 1e-12);
+            ASSERT_GE(p.z, -1e-12);
+            ASSERT_LE(p.z, 10 + 1e-12);
+            const double back = -sign * 90 * kDeg * p.z / 10;
+            const double x = p.x * std::cos(back) - p.y * std::sin(back);
+            const double y = p.x * std::sin(back) + p.y * std::cos(back);
+            const double outside = std::max(std::fabs(x) - 1, std::fabs(y) - 2);
+            if (p.z < 1e-9 || p.z > 10 - 1e-9) {
+                EXPECT_LE(outside, 1e-9) << p.x << ", " << p.y << ", " << p.z;
+            } else {
+                EXPECT_NEAR(outside, 0, 1e-9) << p.x << ", " << p.y << ", " << p.z;
+                between += p.z > 2.5 && p.z < 7.5;
+            }
         }
+        EXPECT_GE(between, 8);  // the middle of the bar has vertices to check
         const MeshReport r = analyzeMesh(t.out, 0);
         EXPECT_TRUE(r.closedSolid);
         EXPECT_FALSE(r.inward);

@@ -101,6 +101,41 @@ const Expected kSecondSet[] = {
     {"Imagen", 68, 8, 3},
 };
 
+// The fifth set, in the order of appending.
+const Expected kFifthSet[] = {
+    {"Editar imagen", 99, 8, 3},
+    {"Igualar propiedades", 100, 5, 3},
+    {"Extender", 101, 1, 3},
+    {"Dividir", 102, 1, 3},
+    {"Empalme múltiple", 103, 1, 3},
+    {"Invertir", 104, 1, 3},
+    {"Distribuir", 105, 4, 3},
+    {"Estirar", 144, 4, 3},
+    {"Punto base", 145, 4, 3},
+    {"Insertar componente", 146, 4, 3},
+    {"Recortar con cerca", 106, 1, 3},
+    {"Aplanar", 107, 1, 3},
+    {"Vaciar", 108, 3, 1},
+    {"Taladro", 109, 3, 1},
+    {"Partir sólido", 110, 3, 1},
+    {"Coser", 111, 3, 1},
+    {"Comprobar malla", 112, 7, 1},
+    {"Matriz sobre curva", 114, 4, 3},
+    {"Torsión", 115, 3, 1},
+    {"Curvas intermedias", 116, 0, 3},
+    {"Cota de nivel", 117, 6, 2},
+    {"Cota de línea base", 118, 6, 2},
+    {"Acotación rápida", 119, 6, 2},
+    {"Línea de eje", 120, 6, 2},
+    {"Tabla", 121, 6, 2},
+    {"Directriz", 122, 6, 2},
+    {"Detalle ampliado", 123, 6, 2},
+    {"Proyectar curvas", 147, 3, 1},
+    {"Grabar curvas", 148, 3, 1},
+    {"Reparar malla", 149, 7, 1},
+    {"Distancia mínima", 113, 7, 3},
+};
+
 std::vector<std::string> namesOfGroup(int group) {
     std::vector<std::string> out;
     for (const ToolEntry& e : toolRegistry())
@@ -113,8 +148,9 @@ using ToolSetsTest = ToolsTest;
 TEST_F(ToolSetsTest, EveryEntryOnceWithItsIconGroupAndSpaces) {
     std::vector<Expected> all(std::begin(kFirstSet), std::end(kFirstSet));
     all.insert(all.end(), std::begin(kSecondSet), std::end(kSecondSet));
+    all.insert(all.end(), std::begin(kFifthSet), std::end(kFifthSet));
     all.push_back({"Ventana de vista", 93, 6, 2});
-    ASSERT_EQ(all.size(), 54u + 28u + 1u);
+    ASSERT_EQ(all.size(), 54u + 28u + 31u + 1u);
     EXPECT_EQ(toolRegistry().size(), all.size());
     for (const Expected& x : all) {
         SCOPED_TRACE(x.name);
@@ -143,16 +179,25 @@ TEST_F(ToolSetsTest, SortedByGroupKeepingTheOrderOfAppending) {
     std::vector<std::string> variants = namesOfGroup(9);
     ASSERT_GE(variants.size(), 9u);
     for (int m = 0; m < 9; ++m) EXPECT_EQ(variants[size_t(m)], kFirstSet[6 + m].name);
-    EXPECT_EQ(namesOfGroup(1), (std::vector<std::string>{"Recortar", "Partir", "Empalme", "Chaflán", "Desfase",
-                                                         "Editar puntos"}));
-    // The second set's annotation tools come before the paper-space tool.
-    std::vector<std::string> annotate = namesOfGroup(6);
-    EXPECT_EQ(annotate.back(), "Ventana de vista");
-    EXPECT_EQ(annotate.front(), "Texto");
+    EXPECT_EQ(namesOfGroup(1),
+              (std::vector<std::string>{"Recortar", "Partir", "Empalme", "Chaflán", "Desfase", "Editar puntos",
+                                        "Extender", "Dividir", "Empalme múltiple", "Invertir", "Recortar con cerca",
+                                        "Aplanar"}));
+    // Registered after every curve-editing tool, the in-between curves
+    // still sort among the curves.
+    EXPECT_EQ(curves.back(), "Curvas intermedias");
+    EXPECT_LT(findToolIndex("Curvas intermedias"), findToolIndex("Recortar"));
+    // The second set's annotation tools, then the fifth's, then the
+    // paper-space tool.
+    EXPECT_EQ(namesOfGroup(6),
+              (std::vector<std::string>{"Texto", "Cota", "Cota alineada", "Cota de radio", "Cota de diámetro",
+                                        "Cota angular", "Sombreado", "Cota de nivel", "Cota de línea base",
+                                        "Acotación rápida", "Línea de eje", "Tabla", "Directriz", "Detalle ampliado",
+                                        "Ventana de vista"}));
 }
 
 TEST_F(ToolSetsTest, EachStartCreatesAFreshTool) {
-    for (const char* name : {"Línea", "Extruir", "Cota alineada", "Texto"}) {
+    for (const char* name : {"Línea", "Extruir", "Cota alineada", "Texto", "Tabla", "Directriz"}) {
         SCOPED_TRACE(name);
         const ToolEntry& e = toolRegistry()[size_t(findToolIndex(name))];
         ASSERT_TRUE(e.factory);
@@ -162,8 +207,11 @@ TEST_F(ToolSetsTest, EachStartCreatesAFreshTool) {
         EXPECT_FALSE(a->finished);
     }
     // Tools still to come start nothing and leave no tool running.
-    activateTool(findToolIndex("Polilínea"));
-    EXPECT_EQ(activeTool(), nullptr);
+    for (size_t i = 0; i < toolRegistry().size(); ++i) {
+        if (toolRegistry()[i].factory) continue;
+        activateTool(int(i));
+        EXPECT_EQ(activeTool(), nullptr) << toolRegistry()[i].name;
+    }
 }
 
 TEST_F(ToolSetsTest, SpacesDecideWhereAToolStarts) {
@@ -182,6 +230,29 @@ TEST_F(ToolSetsTest, SpacesDecideWhereAToolStarts) {
     activateToolInSpace("Cota");
     ASSERT_NE(activeTool(), nullptr);
     EXPECT_EQ(activeTool()->name, "Cota");
+}
+
+TEST_F(ToolSetsTest, FifthSetKeepsItsSpaces) {
+    // The sheet annotations of the set are refused in the model, its solid
+    // and mesh tools on the sheets.
+    for (const Expected& x : kFifthSet) {
+        if (x.spaces == 3) continue;
+        SCOPED_TRACE(x.name);
+        cancelTool();
+        setStatus("");
+        if (sheetsActive() != (x.spaces == 1)) exchangeSpaces();
+        activateToolInSpace(x.name);
+        EXPECT_EQ(activeTool(), nullptr);
+        EXPECT_EQ(statusText(), std::string(x.name) + (x.spaces == 1 ? " solo está en el espacio 3D."
+                                                                       : " solo está en el espacio 2D."));
+    }
+    cancelTool();
+    enterSheets();
+    for (const char* name : {"Tabla", "Directriz"}) {
+        activateToolInSpace(name);
+        ASSERT_NE(activeTool(), nullptr) << name;
+        EXPECT_EQ(activeTool()->name, name);
+    }
 }
 
 }  // namespace

@@ -8,10 +8,12 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "app/input/typed_input.h"
 #include "fresh_folder.h"
 #include "model/document.h"
 #include "platform/log.h"
@@ -63,12 +65,17 @@ protected:
     // given.
     static void point(Vec3 p, const Plane& plane = Plane{}) { sendPointToTool(p, plane); }
 
-    // A lone typed number: a length in the work unit when the tool says so,
-    // as the shell converts it. Returns whether the tool took it.
+    // A lone number typed on the command line, read by the shell's own
+    // reading of typed input (a length in the work unit when the tool says
+    // so). Returns whether the tool took it: false when the shell answered
+    // that no number, or no such text, is expected here.
     static bool number(double value) {
-        Tool* tool = activeTool();
-        if (!tool) return false;
-        return tool->onNumber(tool->numberIsLength() ? value * unitFactor() : value);
+        if (!activeTool()) return false;
+        char text[40];
+        std::snprintf(text, sizeof text, "%.17g", value);
+        setStatus("");
+        parseTypedLine(text);
+        return statusText() != "Aquí no se espera un número suelto." && statusText().rfind("No entiendo", 0) != 0;
     }
 
     static const Document& doc() { return activeDocument(); }

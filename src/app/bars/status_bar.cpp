@@ -2,13 +2,13 @@
 
 #include <cmath>
 
-#include "app/settings/update_settings.h"
 #include "gfx/shapes.h"
 #include "model/document.h"
 #include "model/number_format.h"
 #include "ui/theme.h"
 #include "ui/ui_fonts.h"
 #include "ui/widgets.h"
+#include "update/update_settings.h"
 #include "view/view_camera.h"
 #include "view/window_layout.h"
 #include "workspace/shell_services.h"

@@ -8,11 +8,15 @@
 
 #include "app/bars/page_tabs.h"
 #include "app/bars/toolbar.h"
+#include "app/bars/top_bar.h"
 #include "app/commands/viewport_work.h"
 #include "app/dialogs/keys_editor.h"
+#include "app/dialogs/modal_dialog.h"
 #include "app/dialogs/popup_menu.h"
 #include "app/menus/menu_bar.h"
 #include "gfx/window.h"
+#include "help/help_window.h"
+#include "help/tool_map_window.h"
 #include "model/document.h"
 #include "platform/files.h"
 #include "ui/ui_fonts.h"
@@ -78,6 +82,62 @@ std::string popupText() {
     return out;
 }
 
+// The help window: open or closed; while open its box, its search field and
+// the index chips in sight ("ayuda índice <title>"), its search, whether the
+// field is being edited, the first heading of the column and the scroll.
+std::string helpText() {
+    const HelpWindowState& h = helpWindowState();
+    std::string out = std::string("ayuda\t") + (h.open ? "abierta" : "cerrada") + "\n";
+    if (!h.open) return out;
+    const gfx::Size win = gfx::windowSize();
+    const HelpWindowGeometry g = helpWindowGeometry(win);
+    out += layoutRectLine("ayuda caja", g.box);
+    out += layoutRectLine("ayuda buscar", g.searchField);
+    for (const HelpChipPlace& chip : visibleIndexChips(win)) out += layoutRectLine("ayuda índice " + chip.title, chip.rect);
+    out += "ayuda filtro\t" + oneLine(h.search) + "\n";
+    out += std::string("ayuda campo\t") + (textEdit().id == kGlossarySearchField ? "activo" : "inactivo") + "\n";
+    std::string heading;
+    for (const HelpItem& item : h.items)
+        if (item.kind == HelpItemKind::Heading) {
+            heading = item.text;
+            break;
+        }
+    out += "ayuda encabezado\t" + oneLine(heading) + "\n";
+    out += "ayuda desplazamiento\t" + std::to_string(int(h.scroll)) + "\n";
+    return out;
+}
+
+// The tool map while it is open: "mapa" says whether it is; its box, search
+// field and buttons, the search text and each cell in sight ("mapa celda
+// <tool>").
+std::string toolMapText() {
+    const ToolMapWindowState& m = toolMapWindowState();
+    std::string out = std::string("mapa\t") + (m.open ? "abierto" : "cerrado") + "\n";
+    if (!m.open) return out;
+    const gfx::Size win = gfx::windowSize();
+    const ToolMapGeometry g = toolMapWindowGeometry(win);
+    out += layoutRectLine("mapa caja", g.box);
+    out += layoutRectLine("mapa búsqueda", g.searchField);
+    out += layoutRectLine("mapa +", g.plus);
+    out += layoutRectLine("mapa -", g.minus);
+    out += layoutRectLine("mapa Cerrar", g.close);
+    out += layoutRectLine("mapa Exportar…", g.exportButton);
+    out += "búsqueda del mapa\t" + oneLine(m.search) + "\n";
+    out += "tamaño del mapa\t" + std::to_string(m.mapIconStep) + "\n";
+    for (const MapCellPlace& c : visibleMapCells(win)) out += layoutRectLine("mapa celda " + oneLine(c.name), c.rect);
+    return out;
+}
+
+// The modal dialog while one is shown: its title ("diálogo") and its
+// buttons ("diálogo botón <label>").
+std::string modalText() {
+    if (!modalOpen()) return {};
+    std::string out = "diálogo\t" + oneLine(modal().title) + "\n";
+    for (const ModalButtonPlace& b : modalButtonPlaces(gfx::windowSize()))
+        out += layoutRectLine("diálogo botón " + oneLine(b.label), b.rect);
+    return out;
+}
+
 std::string stateText() {
     std::string out = windowLayoutText(windowLayout(), viewRecords());
     out += menuTitlesText();
@@ -88,11 +148,17 @@ std::string stateText() {
     out += "ventana trabajada\t" + std::to_string(workingWindowId()) + "\n";
     if (toolbarDragged()) out += "barra arrastrada\t" + draggedBarName() + "\n";
     out += std::string("espacio\t") + (sheetsActive() ? "láminas" : "modelo") + "\n";
+    out += layoutRectLine("botón 3D", spaceSwitchSegment(0));
+    out += layoutRectLine("botón 2D", spaceSwitchSegment(1));
     out += "selección\t" + std::to_string(activeDocument().selection.size()) + "\n";
+    out += "fendros\t" + std::to_string(activeDocument().objects.size()) + "\n";
     const KeysEditorState& keys = keysEditorState();
     out += std::string("atajos\t") + (keys.open ? "abierto" : "cerrado") + "\n";
     out += "captura de atajo\t" + oneLine(keys.captureActionId) + "\n";
     out += "mensaje de atajos\t" + oneLine(keys.message) + "\n";
+    out += helpText();
+    out += toolMapText();
+    out += modalText();
     return out;
 }
 

@@ -77,12 +77,12 @@ bool importDxfInto(std::string_view text, const std::string& fileName, Document&
     return true;
 }
 
-bool importStlInto(std::string_view bytes, const std::string& fileName, Document& doc, std::string& message) {
-    TriMesh mesh;
-    if (!readStl(bytes, mesh)) {
-        message = "No se ha podido leer el STL: " + fileName;
-        return false;
-    }
+namespace {
+
+// Adds the mesh read from an STL file to the document as one object and
+// words the report.
+void addStlMesh(TriMesh mesh, const StlReadNotes& notes, const std::string& fileName, Document& doc,
+                std::string& message) {
     if (isClosedMesh(mesh)) orientOutward(mesh);
     Object o;
     o.isMesh = true;
@@ -91,15 +91,28 @@ bool importStlInto(std::string_view bytes, const std::string& fileName, Document
     o.layer = doc.currentLayer;
     size_t triangles = o.mesh->triangles.size() / 3;
     doc.add(std::move(o));
-    message = "STL importado: " + fileName + " (" + std::to_string(triangles) + " triángulos).";
+    message = "STL importado: " + fileName + " (" + std::to_string(triangles) + " triángulos)." + stlReadNote(notes);
+}
+
+}  // namespace
+
+bool importStlInto(std::string_view bytes, const std::string& fileName, Document& doc, std::string& message) {
+    TriMesh mesh;
+    StlReadNotes notes;
+    if (!readStl(bytes, mesh, &notes)) {
+        message = "No se ha podido leer el STL: " + fileName;
+        return false;
+    }
+    addStlMesh(std::move(mesh), notes, fileName, doc, message);
     return true;
 }
 
 bool importObjInto(std::string_view text, const std::string& fileName, Document& doc, std::string& message) {
     Document work = doc;
-    if (!importObj(text, work, true, message)) return false;
+    ObjReadNotes notes;
+    if (!importObj(text, work, true, message, &notes)) return false;
     doc = std::move(work);
-    message = "Importado: " + fileName;
+    message = "Importado: " + fileName + (notes.endsEarly ? "." + objReadNote(notes) : "");
     return true;
 }
 
@@ -168,15 +181,18 @@ void importStlFile(const std::string& path) {
         setStatus("No se ha podido leer el STL: " + baseName(path));
         return;
     }
-    // The tool is cancelled only once the mesh was read.
-    TriMesh probe;
-    if (!readStl(bytes, probe)) {
+    // The tool is cancelled only once the mesh was read (once: the import
+    // takes the mesh read here).
+    TriMesh mesh;
+    StlReadNotes notes;
+    if (!readStl(bytes, mesh, &notes)) {
         setStatus("No se ha podido leer el STL: " + baseName(path));
         return;
     }
-    probe = TriMesh{};
+    bytes = std::string();
     importIntoActive([&](Document& copy, std::string& message) {
-        return importStlInto(bytes, baseName(path), copy, message);
+        addStlMesh(std::move(mesh), notes, baseName(path), copy, message);
+        return true;
     });
 }
 

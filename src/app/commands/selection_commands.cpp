@@ -4,7 +4,6 @@
 #include <cstdio>
 
 #include "gfx/input.h"
-#include "mesh/transformed_copy.h"
 #include "model/categories.h"
 #include "model/document.h"
 #include "view/visibility.h"
@@ -305,26 +304,3 @@ void groupAction() { groupSelection(false); }
 void makeComponentAction() { groupSelection(true); }
 void bringToFrontAction() { setDrawOrder(true); }
 void sendToBackAction() { setDrawOrder(false); }
-
-void syncComponentCopies(std::int32_t id) {
-    Document& doc = activeDocument();
-    const std::shared_ptr<const Object> edited = doc.find(id);
-    if (!edited || edited->linkId == 0) return;
-    const Mat4 undoEdited = inverseAffine(edited->linkTransform);
-    // The copies are found first: replacing them changes the object list.
-    std::vector<std::shared_ptr<const Object>> copies;
-    for (const auto& o : doc.objects)
-        if (o->linkId == edited->linkId && o->id != id) copies.push_back(o);
-    for (const auto& copy : copies) {
-        Object placed = transformedObject(*edited, matMul(copy->linkTransform, undoEdited));
-        placed.id = copy->id;
-        placed.groupId = copy->groupId;
-        placed.hidden = copy->hidden;
-        placed.isCopy = copy->isCopy;
-        placed.viewId = copy->viewId;
-        placed.layer = copy->layer;
-        placed.hasColor = copy->hasColor;
-        placed.color = copy->color;
-        doc.replace(copy->id, std::move(placed));
-    }
-}

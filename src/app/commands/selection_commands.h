@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "workspace/component_copies.h"
 #include "workspace/tool.h"
 
 // The group opened for editing its pieces (0: none). While a group is open a
@@ -97,10 +98,3 @@ void groupAction();          // groupSelection(false)
 void makeComponentAction();  // groupSelection(true)
 void bringToFrontAction();   // setDrawOrder(true)
 void sendToBackAction();     // setDrawOrder(false)
-
-// After a tool or panel replaced the object with that id (its undo snapshot
-// already taken), every other piece with the same link id becomes the edited
-// piece placed by its own link transform, keeping its group, hidden and copy
-// flags, generated view, layer and own colour. Nothing for an id without an
-// object or without a link.
-void syncComponentCopies(std::int32_t id);

@@ -48,7 +48,8 @@ bool importSvgIntoSheet(const std::string& path, Document& sheet, std::string& m
         return false;
     }
     Document read;
-    if (!readDocumentSvg(text, read, message)) return false;
+    SvgReadNotes notes;
+    if (!readDocumentSvgNoted(text, read, message, notes)) return false;
     // A sheets file of several sheets brings the one that was active.
     Document result = sheet;
     const double s = sheet.page.scale > 0 ? sheet.page.scale : 1;
@@ -97,6 +98,7 @@ bool importSvgIntoSheet(const std::string& path, Document& sheet, std::string& m
     if (skipped > 0)
         message += " Se ha" + std::string(skipped == 1 ? " omitido 1 imagen que no se puede" : "n omitido " +
                                           std::to_string(skipped) + " imágenes que no se pueden") + " leer.";
+    message += svgReadNote(notes);
     return true;
 }
 

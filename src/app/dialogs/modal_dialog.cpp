@@ -11,6 +11,8 @@
 #include "gfx/input.h"
 #include "gfx/shapes.h"
 #include "gfx/window.h"
+#include "help/help_window.h"
+#include "help/tool_map_window.h"
 #include "ui/theme.h"
 #include "ui/ui_fonts.h"
 #include "ui/widgets.h"
@@ -75,6 +77,19 @@ int answerFromKeys(const std::vector<QueuedKey>& keys, std::size_t buttonCount) 
     return -1;
 }
 
+// The buttons' rectangles in the order of the buttons: right-aligned at the
+// dialog's foot, the last one rightmost.
+std::vector<gfx::Rect> buttonRects(const Modal& m, const ModalLayout& l) {
+    std::vector<gfx::Rect> rects(m.buttons.size());
+    float right = l.x + l.width - px(24);
+    for (std::size_t b = m.buttons.size(); b-- > 0;) {
+        const float w = std::max(px(30) + uiTextWidth(m.buttons[b], uiFont()), px(92));
+        rects[b] = {right - w, l.y + l.height - px(52), w, px(32)};
+        right -= w + px(8);
+    }
+    return rects;
+}
+
 }  // namespace
 
 const Modal& modal() { return state().shown; }
@@ -102,10 +117,18 @@ void resetModal() {
     s.shownText.clear();
 }
 
+std::vector<ModalButtonPlace> modalButtonPlaces(gfx::Size window) {
+    std::vector<ModalButtonPlace> places;
+    const Modal& m = state().shown;
+    if (!m.open) return places;
+    const std::vector<gfx::Rect> rects = buttonRects(m, layoutModal(m, window.width, window.height));
+    for (std::size_t b = 0; b < rects.size(); ++b) places.push_back({m.buttons[b], rects[b]});
+    return places;
+}
+
 std::int32_t dialogInputLayer() {
-    // The keys editor, and the help window and the tool map once they
-    // exist, take layer 2 as well.
-    if (modalOpen() || isKeysEditorOpen()) return kModalLayer;
+    // The keys editor, the help window and the tool map take layer 2 as well.
+    if (modalOpen() || isKeysEditorOpen() || isGlossaryOpen() || isMapaOpen()) return kModalLayer;
     if (popupMenu().open) return 1;
     return 0;
 }
@@ -205,13 +228,10 @@ void drawModal(const std::vector<QueuedKey>& keys, float wheel, gfx::Size win) {
 
     // Buttons, right-aligned, the last one primary.
     int answer = -1;
-    float right = l.x + l.width - px(24);
-    for (std::size_t b = m.buttons.size(); b-- > 0;) {
-        const float w = std::max(px(30) + uiTextWidth(m.buttons[b], uiFont()), px(92));
-        if (uiButton({right - w, l.y + l.height - px(52), w, px(32)}, m.buttons[b], b + 1 == m.buttons.size()))
-            answer = int(b);
-        right -= w + px(8);
-    }
+    const std::vector<gfx::Rect> buttons = buttonRects(m, l);
+    // Drawn from the rightmost (primary) button leftwards, as they are laid out.
+    for (std::size_t b = buttons.size(); b-- > 0;)
+        if (uiButton(buttons[b], m.buttons[b], b + 1 == m.buttons.size())) answer = int(b);
     // The keys override a click of the same frame.
     if (reacts) {
         const int fromKeys = answerFromKeys(keys, m.buttons.size());

@@ -77,6 +77,14 @@ struct ModalLayout {
 // Needs the UI fonts (measures text).
 ModalLayout layoutModal(const Modal& dialog, int windowWidth, int windowHeight);
 
+// Where the shown dialog's buttons lie in a window of that size, in the
+// order of the buttons; empty when no dialog is shown. Needs the UI fonts.
+struct ModalButtonPlace {
+    std::string label;
+    gfx::Rect rect;
+};
+std::vector<ModalButtonPlace> modalButtonPlaces(gfx::Size window);
+
 // The input layer of the frame as the dialogs decide it: 2 while the modal
 // dialog is open, otherwise 1 while a popup menu is open, otherwise 0.
 std::int32_t dialogInputLayer();

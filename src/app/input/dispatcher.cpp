@@ -140,12 +140,7 @@ void deleteLastChar(std::string& text) {
 }
 
 std::string shortcutText(const ActionDef& action) {
-    std::string out;
-    for (KeyChord c : actionChords(action.id, actionList(), uiPrefs().shortcutOverrides)) {
-        if (!out.empty()) out += " / ";
-        out += chordText(c);
-    }
-    return out;
+    return shortcutListText(action.id, actionList(), uiPrefs().shortcutOverrides, " / ");
 }
 
 std::string labelWithShortcut(const std::string& label, const ActionDef& action) {

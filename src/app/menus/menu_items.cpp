@@ -14,11 +14,11 @@
 #include "app/project/project_commands.h"
 #include "app/project/quit_check.h"
 #include "app/settings/preferences_file.h"
-#include "app/settings/update_settings.h"
 #include "model/document.h"
 #include "tools/paper/defaults_file_menu.h"
 #include "ui/key_chords.h"
 #include "ui/theme.h"
+#include "update/update_settings.h"
 #include "view/scene_frame.h"
 #include "view/snap.h"
 #include "view/view_camera.h"
@@ -202,7 +202,7 @@ std::vector<MenuItem> defaultsMenu() {
 std::vector<MenuItem> helpMenu(const MenuState& s) {
     const MenuHooks& h = menuHooks();
     std::vector<MenuItem> out;
-    // TODO(connect: openGlossary, openMapa, startManualUpdateCheck, showAbout)
+    // TODO(connect: startManualUpdateCheck, showAbout)
     out.push_back(item("Cómo se usa…", h.openGlossary));
     out.push_back(item("Mapa de herramientas…", h.openMapa));
     out.push_back(menuSeparator());

@@ -64,6 +64,7 @@ bool loadProject(const std::string& path) {
     const bool archive = hasExtension(path, "fendro");
     const bool svg = !archive && hasExtension(path, "svg");
     std::string text;
+    ObjReadNotes objNotes;  // what reading a plain OBJ noticed
     switch (readBounded(path, archive ? kMaxProjectArchiveBytes : kMaxProjectTextBytes, text)) {
     case ReadOutcome::Read:
         break;
@@ -142,7 +143,7 @@ bool loadProject(const std::string& path) {
         form = 0;
         showSheets = true;
     } else {
-        if (!importObj(text, model, false, message)) {
+        if (!importObj(text, model, false, message, &objNotes)) {
             setStatus(message);
             return false;
         }
@@ -182,7 +183,8 @@ bool loadProject(const std::string& path) {
         ps.name = stem + " (importado)";
         if (modelRead) ms.modified = true;
         if (sheetsRead) ss.modified = true;
-        setStatus("De otro programa: " + baseName(path) + ". Se ha leído lo esencial; al guardar se creará un proyecto nuevo.");
+        setStatus("De otro programa: " + baseName(path) +
+                  ". Se ha leído lo esencial; al guardar se creará un proyecto nuevo." + objReadNote(objNotes));
         return true;
     }
 
@@ -207,7 +209,7 @@ bool loadProject(const std::string& path) {
         report += ". Aviso: " + std::to_string(lost) +
                   (lost == 1 ? " imagen de referencia sin su archivo" : " imágenes de referencia sin su archivo") +
                   " (se ven como un marco; mira Propiedades)";
-    setStatus(report + ".");
+    setStatus(report + "." + objReadNote(objNotes));
     return true;
 }
 

@@ -8,8 +8,8 @@
 
 #include <string>
 
-#include "app/settings/update_settings.h"
 #include "model/color.h"
+#include "update/update_settings.h"
 #include "workspace/shell_settings.h"
 
 struct UiPrefs;

@@ -3,13 +3,13 @@
 #include <ctime>
 #include <filesystem>
 
-#include "app/settings/update_settings.h"
 #include "platform/files.h"
 #include "platform/log.h"
 #include "platform/user_dirs.h"
 #include "ui/theme.h"
 #include "ui/ui_fonts.h"
 #include "ui/ui_prefs.h"
+#include "update/update_settings.h"
 
 namespace {
 

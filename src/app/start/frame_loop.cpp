@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <ctime>
 
 #include "app/bars/page_tabs.h"
 #include "app/bars/status_bar.h"
@@ -21,9 +22,12 @@
 #include "app/menus/menu_bar.h"
 #include "app/panel/right_panel.h"
 #include "app/start/startup.h"
+#include "app/start/update_frame.h"
 #include "gfx/input.h"
 #include "gfx/render.h"
 #include "gfx/window.h"
+#include "help/help_window.h"
+#include "help/tool_map_window.h"
 #include "sheets/sheet_composition.h"
 #include "tools/editing/dimension_anchors_shell.h"
 #include "ui/theme.h"
@@ -52,6 +56,7 @@ struct LoopState {
     bool tookInput = false;
     float lastMouseX = -1, lastMouseY = -1;
     bool firstFrameDone = false;
+    FocusWatch focus;
     std::function<void()> observer;
 };
 
@@ -97,8 +102,10 @@ void takeFrameInput(LoopState& st) {
     // Input left for the next frames counts too: they must not wait for it.
     bool anyButton = !pending.events.empty();
     for (size_t b = 0; b < frameShared().presses.size(); ++b) anyButton = anyButton || frameShared().presses[b] > 0 || frameShared().releases[b] > 0;
-    st.tookInput = anyButton || !frameShared().keyQueue.empty() || !in.chars.empty() || gfx::mouseWheel() != 0 ||
-                   in.mouseX != st.lastMouseX || in.mouseY != st.lastMouseY;
+    // Where the pointer is at the first frame is no move: counting it as
+    // input would cut the frames drawn before the first wait from six to four.
+    const bool moved = st.firstFrameDone && (in.mouseX != st.lastMouseX || in.mouseY != st.lastMouseY);
+    st.tookInput = anyButton || !frameShared().keyQueue.empty() || !in.chars.empty() || gfx::mouseWheel() != 0 || moved;
     st.lastMouseX = in.mouseX;
     st.lastMouseY = in.mouseY;
 }
@@ -161,8 +168,10 @@ void runFrame(LoopState& st) {
     }
     // A font chosen in the font menu.
     applyFontRequest(frameShared().fontRequest);
-    // TODO(update check): show a finished update check; regaining the focus
-    // may start one.
+    // A finished update check is shown; regaining the window's focus may
+    // start one.
+    takeUpdateOutcome();
+    if (st.focus.gained(gfx::windowFocused())) startUpdateCheckIfDue(std::int64_t(std::time(nullptr)));
 
     // The input gathered since the last frame becomes this frame's.
     takeFrameInput(st);
@@ -227,9 +236,12 @@ void runFrame(LoopState& st) {
     drawStatusBar();
     // The popup menu.
     drawPopupMenu();
-    // The keys editor, over everything but the modal dialog.
+    // The keys editor, then the help window, over everything but the modal
+    // dialog.
     drawKeysEditor();
-    // TODO(help).
+    drawGlossary();
+    // The tool map, after the help window.
+    drawMapa();
     // The modal dialog.
     drawModal();
     // The tooltip, last.
@@ -245,7 +257,8 @@ void runFrame(LoopState& st) {
     purgeMeshCache();
     // The window title follows the project and its unsaved changes.
     updateWindowTitle();
-    // TODO(update check): after the first frame, maybe start a check.
+    // The end of the first frame may start an update check.
+    if (!st.firstFrameDone) startUpdateCheckIfDue(std::int64_t(std::time(nullptr)));
 
     // Whether this frame's end waits for events, decided before it does: the
     // input this frame took may have changed what it has just drawn. A tool

@@ -25,9 +25,13 @@
 #include "app/panel/panel_viewport.h"
 #include "app/project/project_commands.h"
 #include "app/project/project_paths.h"
+#include "app/settings/version.h"
 #include "files/pdf_writer.h"
 #include "files/sheets_svg_content.h"
 #include "files/sheets_svg_reader.h"
+#include "help/help_window.h"
+#include "help/tool_map_export.h"
+#include "help/tool_map_window.h"
 #include "sheets/defaults_file.h"
 #include "ui/key_chords.h"
 #include "view/draw_view.h"
@@ -213,12 +217,42 @@ void connectShellHooks() {
         return !bytes.empty();
     };
 
+    // The tool map: its window from the help menu, its export from the file
+    // menu and the window's button, its dialog through the modal dialog.
+    // TODO(connect: openGlossaryAt, foldForSearch): a click on a cell only
+    // closes the map, and the search folds ASCII letters only, until the help
+    // window is here.
+    toolMapWindowHooks().closePopup = [] { closePopup(); };
+    toolMapExportHooks().openDialog = [](const std::string& title, const std::string& text,
+                                         const std::vector<std::string>& buttons, const std::vector<MapDialogRow>& rows,
+                                         std::function<void(int, const std::vector<MapDialogRow>&)> answer) {
+        std::vector<Modal::Row> modalRows;
+        for (const MapDialogRow& r : rows) modalRows.push_back(Modal::Row{r.label, r.choices, r.selected});
+        openModal(title, text, buttons,
+                  [answer](int button, const std::vector<Modal::Row>& chosen) {
+                      std::vector<MapDialogRow> back;
+                      for (const Modal::Row& r : chosen) back.push_back(MapDialogRow{r.label, r.choices, r.selected});
+                      if (answer) answer(button, back);
+                  },
+                  modalRows);
+    };
+    mh.openMapa = [] { openMapa(); };
+    mh.exportToolMap = [] { exportMapaDialog(fendroVersion()); };
+
     DispatcherHooks& d = dispatcherHooks();
     d.modalOpen = [] { return modalOpen(); };
+    d.toolMapOpen = [] { return isMapaOpen(); };
+    d.closeToolMap = [] { closeMapa(); };
     d.isCapturingShortcut = [] { return isCapturingShortcut(); };
     d.captureShortcut = [](std::uint64_t chord) { captureShortcut(chordKey(chord), chordMods(chord)); };
     d.keysEditorOpen = [] { return isKeysEditorOpen(); };
     d.closeKeysEditor = [] { closeKeysEditor(); };
+    // The help window: opened from the help menu, closed on Escape; opening
+    // it closes the popup menu it was chosen from.
+    d.helpOpen = [] { return isGlossaryOpen(); };
+    d.closeHelp = [] { closeGlossary(); };
+    menuHooks().openGlossary = [] { openGlossary(); };
+    helpWindowHooks().closePopup = [] { closePopup(); };
     d.popupOpen = [] { return popupMenu().open; };
     d.closePopup = [] { closePopup(); };
     d.closeOpenGroup = [] {

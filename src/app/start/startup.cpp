@@ -19,6 +19,7 @@
 #include "app/start/shell_hooks.h"
 #include "app/start/startup_timing.h"
 #include "gfx/render.h"
+#include "help/tool_map_export.h"
 #include "model/document.h"
 #include "platform/crash_handler.h"
 #include "platform/files.h"
@@ -169,13 +170,13 @@ int runFendro() {
     for (const BarState& bar : uiPrefs().bars)
         if (bar.size == 2) buildPendingIconAtlas(28);
     startupStep("preferencias");
-    // Batch mode: only the tool map files are written.
-    if (std::getenv("FENDRO_EXPORTAR_MAPA")) {
-        // TODO(tool map): write the three tool map files into that folder.
-        // None can be written yet, so the run fails as a partial export would.
+    // Batch mode: only the tool map files are written, into the folder the
+    // variable names; the run succeeds only when all three were.
+    if (const char* folder = std::getenv("FENDRO_EXPORTAR_MAPA")) {
+        const int written = exportMapaFiles(folder, fendroVersion());
         releaseUiFonts();
         gfx::closeWindow();
-        return 1;
+        return written == 3 ? 0 : 1;
     }
     // The sheet templates, then the defaults file.
     loadTemplatesAndDefaults();

@@ -7,14 +7,24 @@
 #include "app/commands/view_export.h"
 #include "app/dialogs/modal_dialog.h"
 #include "app/dialogs/popup_menu.h"
+#include "app/input/view_input.h"
 #include "tools/common/tool_menu.h"
+#include "tools/drawing/move_tool.h"
 #include "tools/drawing/section_tool.h"
 #include "tools/paper/defaults_file_menu.h"
 #include "tools/paper/viewport_window_tool.h"
 #include "workspace/shell_services.h"
 #include "workspace/spaces.h"
+#include "workspace/tool_registry.h"
 
 void connectToolHooks() {
+    // A drag from an object moves the selection with the move tool.
+    viewInputHooks().startDragMove = [](const Vec3& from, const Plane&) {
+        std::unique_ptr<Tool> tool = newDragMoveTool(from);
+        if (!tool) return false;
+        setActiveTool(std::move(tool));
+        return true;
+    };
     spaceSwitchHooks().newSectionTool = [](bool cut) { return newSectionTool(cut); };
     sectionExportHook() = [](const Vec3& a, const Vec3& b, const Vec3& n, int side) { exportSectionSvg(a, b, n, side); };
     viewportDialogHook() = [](const ViewportDialog& dialog, ViewportDialogAnswer answer) {

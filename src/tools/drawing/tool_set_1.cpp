@@ -8,12 +8,17 @@
 #include <memory>
 
 #include "tools/drawing/arc_tool.h"
+#include "tools/drawing/bool_tool.h"
 #include "tools/drawing/box_tool.h"
+#include "tools/drawing/circle_tool.h"
 #include "tools/drawing/coil_tool.h"
 #include "tools/drawing/ellipse_tool.h"
 #include "tools/drawing/extrude_tool.h"
 #include "tools/drawing/line_tool.h"
+#include "tools/drawing/move_tool.h"
+#include "tools/drawing/poly_tool.h"
 #include "tools/drawing/polygon_tool.h"
+#include "tools/drawing/rect_tool.h"
 #include "tools/drawing/round_tool.h"
 #include "tools/drawing/tool_set_1.h"
 #include "workspace/tool_registry.h"
@@ -64,24 +69,30 @@ void registerTools() {
     // Curves. The factories of PolyTool, RectTool, CircleTool, ArcTool,
     // EllipseTool, PolygonTool and CoilTool come with those tools.
     addTool("Línea", "Segmento entre dos puntos", 10, 0, [] { return newLineTool(kLineByTwoPoints); });
-    addTool("Polilínea", "Tramos rectos encadenados", 11, 0, nullptr);
-    addTool("Curva", "Curva suave que pasa por los puntos", 17, 0, nullptr);
-    addTool("Rectángulo", "Rectángulo por dos esquinas", 12, 0, nullptr);
-    addTool("Círculo", "Círculo por centro y radio", 13, 0, nullptr);
+    addTool("Polilínea", "Tramos rectos encadenados", 11, 0, [] { return newPolyTool(false); });
+    addTool("Curva", "Curva suave que pasa por los puntos", 17, 0, [] { return newPolyTool(true); });
+    addTool("Rectángulo", "Rectángulo por dos esquinas", 12, 0,
+            [] { return newRectTool(kRectByCorners, false); });
+    addTool("Círculo", "Círculo por centro y radio", 13, 0, [] { return newCircleTool(kCircleByRadius); });
     addTool("Arco", "Arco por centro, inicio y ángulo", kArcIcons[0], 0, [] { return newArcTool(0); });
     for (int method = 1; method <= 9; ++method)
         addToolVariant(kArcNames[method], kArcVariantDescription, kArcIcons[method],
                        [method] { return newArcTool(method); });
     addToolVariant("Línea longitud-ángulo", "Línea por inicio, ángulo y longitud", 142,
                    [] { return newLineTool(kLineByLengthAngle); });
-    addToolVariant("Círculo centro-diámetro", "Círculo por centro y diámetro", 134, nullptr);
-    addToolVariant("Círculo 2 puntos", "Círculo por los dos extremos de un diámetro", 135, nullptr);
-    addToolVariant("Círculo 3 puntos", "Círculo que pasa por tres puntos", 136, nullptr);
+    addToolVariant("Círculo centro-diámetro", "Círculo por centro y diámetro", 134,
+                   [] { return newCircleTool(kCircleByDiameter); });
+    addToolVariant("Círculo 2 puntos", "Círculo por los dos extremos de un diámetro", 135,
+                   [] { return newCircleTool(kCircleByTwoPoints); });
+    addToolVariant("Círculo 3 puntos", "Círculo que pasa por tres puntos", 136,
+                   [] { return newCircleTool(kCircleByThreePoints); });
     // A solid's variant: the model space only.
     addEntry("Caja centro", "Caja por el centro de la base, una esquina y la altura", 143, kVariantGroup,
              kToolInModel, [] { return newBoxTool(kBoxByCentre); });
-    addToolVariant("Rectángulo centro", "Rectángulo por centro y una esquina", 137, nullptr);
-    addToolVariant("Rectángulo 3 puntos", "Rectángulo inclinado: un lado y el ancho", 138, nullptr);
+    addToolVariant("Rectángulo centro", "Rectángulo por centro y una esquina", 137,
+                   [] { return newRectTool(kRectByCentre, false); });
+    addToolVariant("Rectángulo 3 puntos", "Rectángulo inclinado: un lado y el ancho", 138,
+                   [] { return newRectTool(kRectBySide, false); });
     addToolVariant("Elipse por eje", "Elipse por los extremos de un eje y la mitad del otro", 139,
                    [] { return newEllipseTool(kEllipseByAxis); });
     addToolVariant("Polígono circunscrito", "Polígono regular por el centro y el punto medio de un lado", 140,
@@ -97,7 +108,7 @@ void registerTools() {
              [] { return newCoilTool(true); });
 
     // Surfaces.
-    addTool("Plano", "Superficie rectangular por dos esquinas", 18, 1, nullptr);
+    addTool("Plano", "Superficie rectangular por dos esquinas", 18, 1, [] { return newRectTool(kRectByCorners, true); });
     addTool("Superficie plana", "Rellena curvas cerradas y planas (detecta huecos)", 19, 1, nullptr);
     addTool("Superficie por puntos",
             "Contorno de puntos (rectos o curva); Intro la cierra. Con una superficie seleccionada, se dibuja "
@@ -116,14 +127,15 @@ void registerTools() {
             [] { return newRoundTool(kRoundCylinder); });
     addTool("Cono", "Cono por centro, radio y altura", 28, 2, [] { return newRoundTool(kRoundCone); });
     addTool("Toroide", "Toroide por centro y dos radios", 29, 2, [] { return newRoundTool(kRoundTorus); });
-    addTool("Unión", "Unión booleana de sólidos", 30, 2, nullptr);
-    addTool("Diferencia", "Resta unos sólidos de otros", 31, 2, nullptr);
-    addTool("Intersección", "Volumen común de varios sólidos", 32, 2, nullptr);
+    addTool("Unión", "Unión booleana de sólidos", 30, 2, [] { return newBoolTool(kBoolUnion); });
+    addTool("Diferencia", "Resta unos sólidos de otros", 31, 2, [] { return newBoolTool(kBoolDifference); });
+    addTool("Intersección", "Volumen común de varios sólidos", 32, 2,
+            [] { return newBoolTool(kBoolIntersection); });
     addTool("Tapar", "Cierra las aberturas planas de una malla", 33, 2, nullptr);
 
     // Transforms.
-    addTool("Mover", "Mueve los fendros seleccionados", 34, 3, nullptr);
-    addTool("Copiar", "Copia los fendros seleccionados", 35, 3, nullptr);
+    addTool("Mover", "Mueve los fendros seleccionados", 34, 3, [] { return newMoveTool(false); });
+    addTool("Copiar", "Copia los fendros seleccionados", 35, 3, [] { return newMoveTool(true); });
     addTool("Rotar", "Rota alrededor de un punto", 36, 3, nullptr);
     addTool("Escalar", "Escala desde un punto: por factor, por referencia (R) o por ejes (E)", 37, 3, nullptr);
     addTool("Simetría", "Copia reflejada respecto a un eje", 38, 3, nullptr);

@@ -1,10 +1,10 @@
 #include "tools/editing/text_tool.h"
 
 #include "model/document.h"
+#include "tools/common/sheet_text.h"
 #include "workspace/shell_services.h"
 #include "workspace/spaces.h"
 #include "workspace/tool_preview.h"
-#include "workspace/work_units.h"
 
 namespace {
 
@@ -31,12 +31,7 @@ public:
     void onText(const std::string& text) override {
         if (!hasPoint_ || text.empty()) return;
         Document& doc = activeDocument();
-        Object o = newCurveObject({}, false, "Texto");
-        o.annot = AnnotText;
-        o.text = text;
-        o.controlPoints = {insertPoint_};
-        o.textHeight = doc.page.textHeight;
-        o.annotScale = paperToModelFactor();
+        Object o = makeTextObject(insertPoint_, text, doc.page.textHeight);
         pushUndo();
         doc.add(std::move(o));
         finished = true;

@@ -8,9 +8,13 @@
 #include <memory>
 
 #include "tools/editing/dim_tool.h"
+#include "tools/editing/fillet_tool.h"
 #include "tools/editing/hatch_tool.h"
+#include "tools/editing/push_pull_tool.h"
+#include "tools/editing/split_tool.h"
 #include "tools/editing/text_tool.h"
 #include "tools/editing/tool_set_2.h"
+#include "tools/editing/trim_tool.h"
 #include "workspace/tool_registry.h"
 
 namespace {
@@ -38,16 +42,20 @@ void addTool2(const char* name, const char* description, int icon, int group, in
 }  // namespace
 
 void registerTools2() {
-    addTool2("Recortar", "Quita el tramo de curva entre otras curvas", 52, kEditCurves, kBoth, nullptr);
-    addTool2("Partir", "Divide una curva en un punto", 53, kEditCurves, kBoth, nullptr);
-    addTool2("Empalme", "Redondea la esquina entre dos tramos (rectos o arcos)", 54, kEditCurves, kBoth, nullptr);
-    addTool2("Chaflán", "Corta la esquina entre dos tramos (rectos o arcos)", 55, kEditCurves, kBoth, nullptr);
+    addTool2("Recortar", "Quita el tramo de curva entre otras curvas", 52, kEditCurves, kBoth,
+             [] { return newTrimTool(); });
+    addTool2("Partir", "Divide una curva en un punto", 53, kEditCurves, kBoth, [] { return newSplitTool(); });
+    addTool2("Empalme", "Redondea la esquina entre dos tramos (rectos o arcos)", 54, kEditCurves, kBoth,
+             [] { return newFilletTool(false); });
+    addTool2("Chaflán", "Corta la esquina entre dos tramos (rectos o arcos)", 55, kEditCurves, kBoth,
+             [] { return newFilletTool(true); });
     addTool2("Desfase", "Copia paralela a una distancia", 56, kEditCurves, kBoth, nullptr);
     addTool2("Editar puntos",
              "Mueve los puntos de una curva o los vértices de una superficie o un sólido (la punta de un cono…)", 57,
              kEditCurves, kBoth, nullptr);
     addTool2("Espesor", "Convierte una superficie en un sólido con grosor", 58, kSurfaces, kModel, nullptr);
-    addTool2("Empujar y tirar", "Mueve una cara plana a lo largo de su normal", 77, kSolids, kModel, nullptr);
+    addTool2("Empujar y tirar", "Mueve una cara plana a lo largo de su normal", 77, kSolids, kModel,
+             [] { return newPushPullTool(); });
     addTool2("Añadir material", "Extruye perfiles dibujados sobre una cara y los suma al sólido", 80, kSolids,
              kModel, nullptr);
     addTool2("Quitar material", "Vacía el sólido con perfiles dibujados sobre una cara (cajeados, taladros)", 81,

@@ -4,6 +4,7 @@
 
 #include "dialog_test_support.h"
 #include "gfx/input.h"
+#include "help/help_window.h"
 #include "ui/widgets.h"
 
 namespace {
@@ -162,6 +163,13 @@ TEST_F(ModalDialog, OpeningClosesThePopupAndTakesTheInputLayer) {
     EXPECT_FALSE(popupMenu().open);
     EXPECT_EQ(dialogInputLayer(), 2);
     draw({kEscape});
+    EXPECT_EQ(dialogInputLayer(), 0);
+}
+
+TEST_F(ModalDialog, TheHelpWindowTakesTheInputLayerWhileOpen) {
+    openGlossary();
+    EXPECT_EQ(dialogInputLayer(), 2);
+    closeGlossary();
     EXPECT_EQ(dialogInputLayer(), 0);
 }
 

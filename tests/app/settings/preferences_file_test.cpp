@@ -2,11 +2,11 @@
 
 #include "app/settings/preferences_file.h"
 #include "app/settings/startup_preferences.h"
-#include "app/settings/update_settings.h"
 #include "app_test_support.h"
 #include "ui/theme.h"
 #include "ui/tool_aliases.h"
 #include "ui/ui_prefs.h"
+#include "update/update_settings.h"
 #include "workspace/shell_services.h"
 
 namespace {

@@ -15,25 +15,21 @@ namespace {
 
 void sleepMs(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
 
-// Waits until the frame count has stayed the same for a while.
-long settledFrames() {
-    long last = framesDrawn();
-    for (int i = 0; i < 100; ++i) {
-        sleepMs(1500);
-        long now = framesDrawn();
-        if (now == last) return now;
-        last = now;
+// The frame count once the loop has begun its n-th wait for events and is
+// still waiting; -1 when it does not within a minute (a loop that never
+// waits, or one that waits too early and too often, fails on the count).
+long framesAtWait(long n) {
+    for (int i = 0; i < 3000; ++i) {
+        if (gfx::eventWaitsBegun() >= n && gfx::waitingForEvents()) return framesDrawn();
+        sleepMs(20);
     }
     return -1;
 }
 
-// The loop runs on the main thread; a second thread watches the frame count,
-// wakes the loop with an empty event, and finally asks it to stop.
-// Disabled: it decides that the loop has settled by a pause between frames,
-// so on a loaded machine, where the first frames of the drawn panes take
-// longer than that pause, it counts too early. It comes back once it watches
-// the loop's own wait state instead of the clock.
-TEST(FrameLoop, DISABLED_SixFramesAtStartThenThreeAfterAnEmptyEvent) {
+// The loop runs on the main thread; a second thread waits until the loop
+// rests in its wait for events, reads the frame count, wakes the loop with
+// an empty event, and finally asks it to stop.
+TEST(FrameLoop, SixFramesAtStartThenThreeAfterAnEmptyEvent) {
     gfx::WindowConfig cfg;
     cfg.width = 640;
     cfg.height = 400;
@@ -49,11 +45,11 @@ TEST(FrameLoop, DISABLED_SixFramesAtStartThenThreeAfterAnEmptyEvent) {
     });
     long atStart = -1, afterWake = -1, afterSecondWake = -1;
     std::thread watcher([&] {
-        atStart = settledFrames();
+        atStart = framesAtWait(1);
         gfx::wakeUp();
-        afterWake = settledFrames();
+        afterWake = framesAtWait(2);
         gfx::wakeUp();
-        afterSecondWake = settledFrames();
+        afterSecondWake = framesAtWait(3);
         stop = true;
         gfx::wakeUp();
     });

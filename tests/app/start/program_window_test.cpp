@@ -123,16 +123,6 @@ TEST(Program, IgnoresAHugePreferencesFile) {
     EXPECT_EQ(readWhole(logPath).find("tema desconocido"), std::string::npos);
 }
 
-TEST(Program, BatchModeWithoutToolMapFilesFails) {
-    // The tool map cannot be written yet, so a batch run ends at once with
-    // the failure code, after the start-up steps that come before it.
-    ScratchDir dir;
-    RunningProgram program(dir, {"FENDRO_NO_MAXIMIZE=1", "FENDRO_SCALE=1", "FENDRO_EXPORTAR_MAPA=" + dir.path()});
-    ASSERT_TRUE(program.started());
-    EXPECT_EQ(program.waitExit(60), 1);
-    EXPECT_NE(readWhole(dir.file("Fendro.log")).find("Pantalla 1600x1000"), std::string::npos);
-}
-
 TEST(Program, WithoutADisplayItSaysSoAndFails) {
     ScratchDir dir;
     std::string exe = dir.file("fendro");

@@ -17,7 +17,13 @@ TEST_F(PolygonToolTest, TypedSidesAreRoundedAndLimited) {
         resetSpaces(Document{});
         Tool* t = start("Polígono");
         EXPECT_FALSE(t->numberIsLength());
-        EXPECT_TRUE(number(c.typed));
+        // The shell's reading of typed input refuses values beyond its range
+        // and NaN before a tool sees them; the tool still limits whatever it
+        // is handed.
+        if (std::isfinite(c.typed) && std::fabs(c.typed) < 1e6)
+            EXPECT_TRUE(number(c.typed));
+        else
+            EXPECT_TRUE(t->onNumber(c.typed));
         EXPECT_EQ(t->prompt(), "Centro del polígono  ·  lados = " + std::to_string(c.sides) +
                                    " (escribe un número para cambiarlo)");
         point({0, 0, 0});

@@ -1,0 +1,148 @@
+// The tools' work of one frame over big models: the face under the mouse
+// of push and pull picked and highlighted over a million shown triangles
+// (one fine sphere; a hundred finely divided boxes; the first frame over
+// the sphere, which builds its search data), and the move preview of 2,000
+// selected objects shifted by the cursor.
+
+#include <benchmark/benchmark.h>
+
+#include <string>
+
+#include "model/document.h"
+#include "solid_fixtures.h"
+#include "solids_edit_fixtures.h"
+#include "tools/common/face_pick.h"
+#include "tools/tool_sets.h"
+#include "view/view_camera.h"
+#include "view/window_layout.h"
+#include "workspace/shell_services.h"
+#include "workspace/spaces.h"
+#include "workspace/tool.h"
+#include "workspace/tool_preview.h"
+#include "workspace/tool_registry.h"
+
+namespace {
+
+// Fresh spaces and the tools registered; the top view (record 0) fills an
+// 800 × 600 pane over the box given and is the view under the pointer.
+void prepare(const Box3& scene) {
+    cancelTool();
+    toolRegistry().clear();
+    registerToolSets();
+    resetSpaces(Document{});
+    clearFacePickCache();
+    View& v = viewRecords()[0];
+    v = View{};
+    v.kind = ViewTop;
+    v.pane = {0, 0, 800, 600};
+    setupView(v, scene);
+    fitViewToBounds(v, scene);
+    setupView(v, scene);
+    viewSelection().hoveredView = 0;
+}
+
+Tool* startTool(const std::string& name) {
+    activateTool(findToolIndex(name));
+    return activeTool();
+}
+
+// One hover frame after another with the pointer sweeping across the
+// pane's middle three pixels at a time, as a moving hand would.
+void hoverFrames(benchmark::State& state, Tool* tool) {
+    ToolPreview& preview = toolPreview();
+    float x = 200;
+    size_t filled = 0;
+    // The first pick builds the mesh's ray tree: not a frame of the sweep.
+    frameInput().mouseX = x;
+    frameInput().mouseY = 300;
+    tool->drawPreview({0, 0, 0}, Plane{}, preview);
+    for (auto _ : state) {
+        x = x >= 600 ? 200 : x + 3;
+        frameInput().mouseX = x;
+        clearToolPreview(preview);
+        tool->drawPreview({0, 0, 0}, Plane{}, preview);
+        filled += preview.fillTriangles.size() / 3;
+    }
+    state.counters["highlighted"] = benchmark::Counter(double(filled), benchmark::Counter::kAvgIterations);
+}
+
+void BM_PushPullHoverFineSphere(benchmark::State& state) {
+    // 1,000 meridians × 998 bands: 998,000 triangles.
+    const TriMesh sphere = fixtures::coarseSphere({0, 0, 0}, 500, 1000, 500);
+    Box3 box;
+    for (const Vec3& p : sphere.vertices) expandBox(box, p);
+    prepare(box);
+    activeDocument().add(newMeshObject(sphere, "Esfera"));
+    Tool* tool = startTool("Empujar y tirar");
+    hoverFrames(state, tool);
+    state.counters["triangles"] = double(sphere.triangles.size() / 3);
+    cancelTool();
+}
+BENCHMARK(BM_PushPullHoverFineSphere)->Unit(benchmark::kMillisecond);
+
+void BM_PushPullFirstHoverFineSphere(benchmark::State& state) {
+    // The first frame over a mesh builds its ray tree and neighbourhood.
+    const TriMesh sphere = fixtures::coarseSphere({0, 0, 0}, 500, 1000, 500);
+    Box3 box;
+    for (const Vec3& p : sphere.vertices) expandBox(box, p);
+    prepare(box);
+    activeDocument().add(newMeshObject(sphere, "Esfera"));
+    Tool* tool = startTool("Empujar y tirar");
+    frameInput().mouseX = 300;
+    frameInput().mouseY = 300;
+    for (auto _ : state) {
+        clearFacePickCache();
+        clearToolPreview(toolPreview());
+        tool->drawPreview({0, 0, 0}, Plane{}, toolPreview());
+    }
+    cancelTool();
+}
+BENCHMARK(BM_PushPullFirstHoverFineSphere)->Unit(benchmark::kMillisecond);
+
+void BM_PushPullHoverHundredGridBoxes(benchmark::State& state) {
+    // 10 × 10 boxes of 29 × 29 × 29 quads a face: 100 × 10,092 triangles,
+    // each flat face 1,682 of them.
+    prepare(Box3{{0, 0, 0}, {1000, 1000, 80}});
+    size_t triangles = 0;
+    for (int i = 0; i < 10; ++i)
+        for (int j = 0; j < 10; ++j) {
+            const Vec3 lo{i * 100.0, j * 100.0, 0};
+            const TriMesh box = solids_fixtures::gridBox(lo, lo + Vec3{80, 80, 80}, {29, 29, 29});
+            triangles += box.triangles.size() / 3;
+            activeDocument().add(newMeshObject(box, "Caja"));
+        }
+    Tool* tool = startTool("Empujar y tirar");
+    hoverFrames(state, tool);
+    state.counters["triangles"] = double(triangles);
+    cancelTool();
+}
+BENCHMARK(BM_PushPullHoverHundredGridBoxes)->Unit(benchmark::kMillisecond);
+
+void BM_MovePreviewTwoThousandObjects(benchmark::State& state) {
+    // 1,000 boxes of 12 triangles and 1,000 polylines of 20 points.
+    prepare(Box3{{0, 0, 0}, {1000, 1000, 10}});
+    Document& doc = activeDocument();
+    for (int i = 0; i < 1000; ++i) {
+        const Vec3 lo{double(i % 40) * 25, double(i / 40) * 25, 0};
+        doc.add(newMeshObject(solids_fixtures::gridBox(lo, lo + Vec3{10, 10, 10}, {1, 1, 1}), "Caja"));
+        std::vector<Vec3> points;
+        for (int k = 0; k < 20; ++k) points.push_back(lo + Vec3{double(k), double(k % 2) * 3, 12});
+        doc.add(newCurveObject(points, false, "Polilínea"));
+    }
+    for (const auto& o : doc.objects) doc.selection.push_back(o->id);
+    Tool* tool = startTool("Mover");
+    tool->onPoint({0, 0, 0}, Plane{});
+    ToolPreview& preview = toolPreview();
+    double dx = 0;
+    for (auto _ : state) {
+        dx += 0.5;
+        clearToolPreview(preview);
+        tool->drawPreview({dx, 2, 0}, Plane{}, preview);
+        benchmark::DoNotOptimize(preview.ghostObjects.data());
+    }
+    state.counters["objects"] = double(preview.ghostObjects.size());
+    cancelTool();
+}
+BENCHMARK(BM_MovePreviewTwoThousandObjects)->Unit(benchmark::kMillisecond);
+
+}  // namespace

@@ -1,0 +1,38 @@
+#pragma once
+
+// The update check's moments in the frame loop: every frame a finished
+// check is handed to the shell's update notice; at the end of the first
+// frame and whenever the window regains the focus an automatic check starts
+// when one is due, and the preferences file is saved with its time before
+// the answer comes. Main thread only.
+
+#include <cstdint>
+#include <functional>
+
+#include "update/update_check.h"
+
+// Where finished checks go (the update notice and the dialog of a manual
+// check). Until one is set, outcomes are taken and dropped.
+void setShowUpdateResult(std::function<void(const updapp::UpdateResult&)> show);
+
+// Takes a finished check, if one waits, and shows it.
+void takeUpdateOutcome();
+
+// Whether a frame regained the window's focus: focused now and not in the
+// frame before. The window counts as focused before the first frame.
+class FocusWatch {
+public:
+    bool gained(bool focused) {
+        const bool gain = focused && !wasFocused_;
+        wasFocused_ = focused;
+        return gain;
+    }
+
+private:
+    bool wasFocused_ = true;
+};
+
+// Starts an automatic check of the running version when one is due at now
+// (seconds since 1970) and then saves the preferences file; true when a
+// check started.
+bool startUpdateCheckIfDue(std::int64_t now);

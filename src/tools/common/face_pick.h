@@ -1,0 +1,44 @@
+#pragma once
+
+// The face of a mesh under the pointer, for the tools that work on faces of
+// solids and surfaces (push and pull): the nearest triangle along a ray
+// among the mesh objects the document shows. Each picked mesh gets a ray
+// tree, kept for the few meshes picked last, so a pick every frame over a
+// million triangles visits only the boxes the ray passes; the flat face
+// around a picked triangle is found through a kept neighbourhood of the
+// mesh. Main thread only.
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "model/vecmath.h"
+
+struct Document;
+struct Object;
+
+struct FacePick {
+    std::shared_ptr<const Object> object;
+    int32_t triangle = -1;
+    Vec3 point{0, 0, 0};
+    Vec3 normal{0, 0, 0};  // unit: (b − a) × (c − a) of the triangle's corners
+};
+
+// The nearest triangle hit along the ray (origin + s·direction, s > 0)
+// among the shown mesh objects of doc that have bounds (hidden objects,
+// hidden layers and hidden categories never take part; locked layers do).
+// On equal distances the earlier object in drawing order and the lower
+// triangle win. False when the ray meets none.
+bool pickFaceAlongRay(const Document& doc, Vec3 origin, Vec3 direction, FacePick& out);
+
+// The same along the ray under the pointer, in the active document.
+bool pickFaceUnderPointer(FacePick& out);
+
+// The ascending triangles of the flat face around the triangle of the mesh
+// object: the list faceRegion (mesh/mesh_query.h) gives, found through the
+// kept neighbourhood of the mesh, so a face under a moving mouse costs
+// little more than the face itself. Empty for a triangle out of range.
+std::vector<int32_t> flatFaceOfObject(const Object& object, int32_t triangle);
+
+// Forgets the kept ray trees and neighbourhoods (tests and benchmarks).
+void clearFacePickCache();

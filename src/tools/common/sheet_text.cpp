@@ -1,0 +1,14 @@
+#include "tools/common/sheet_text.h"
+
+#include "model/document.h"
+#include "workspace/work_units.h"
+
+Object makeTextObject(const Vec3& position, const std::string& text, double textHeight) {
+    Object o = newCurveObject({}, false, "Texto");
+    o.annot = AnnotText;
+    o.text = text;
+    o.controlPoints = {position};
+    o.textHeight = textHeight;
+    o.annotScale = paperToModelFactor();
+    return o;
+}

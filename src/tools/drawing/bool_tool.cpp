@@ -1,0 +1,134 @@
+#include "tools/drawing/bool_tool.h"
+
+#include <string>
+#include <vector>
+
+#include "mesh/boolean.h"
+#include "model/document.h"
+#include "workspace/component_copies.h"
+#include "workspace/shell_services.h"
+#include "workspace/spaces.h"
+#include "workspace/tool_preview.h"
+
+namespace {
+
+using ObjectList = std::vector<std::shared_ptr<const Object>>;
+
+constexpr const char* kOperationNames[3] = {"Unión", "Diferencia", "Intersección"};
+
+// The selected meshes the tool may work on, in selection order.
+ObjectList selectedSolids() { return editableSelection(activeDocument(), 2, hiddenCategoriesForTools()); }
+
+class BoolTool : public Tool {
+public:
+    explicit BoolTool(int operation)
+        : operation_(operation == kBoolUnion || operation == kBoolDifference ? operation : kBoolIntersection) {}
+
+    void start() override {
+        ObjectList solids = selectedSolids();
+        if (operation_ == kBoolDifference) {
+            if (!solids.empty()) takeFirstSet(std::move(solids));
+            return;
+        }
+        if (solids.size() >= 2) run(solids, {});
+    }
+
+    int pickMode() override { return 1; }
+    int selectKinds() override { return 2; }
+
+    std::string prompt() override {
+        switch (operation_) {
+            case kBoolUnion: return "Selecciona los sólidos a unir  ·  Intro o clic derecho para aceptar";
+            case kBoolDifference:
+                return secondStep_ ? "Selecciona los sólidos que se restan  ·  Intro o clic derecho para aceptar"
+                                   : "Selecciona los sólidos de los que restar  ·  Intro para continuar";
+            default: return "Selecciona los sólidos a intersecar  ·  Intro o clic derecho para aceptar";
+        }
+    }
+
+    void onEnter() override {
+        ObjectList solids = selectedSolids();
+        if (operation_ != kBoolDifference) {
+            if (solids.size() < 2) {
+                setStatus("Selecciona al menos dos sólidos.");
+                return;
+            }
+            run(solids, {});
+            return;
+        }
+        if (!secondStep_) {
+            if (solids.empty()) {
+                setStatus("Selecciona al menos un sólido.");
+                return;
+            }
+            takeFirstSet(std::move(solids));
+            return;
+        }
+        ObjectList subtracted;
+        for (auto& o : solids)
+            if (!inFirstSet(o->id)) subtracted.push_back(std::move(o));
+        if (subtracted.empty()) {
+            setStatus("Selecciona los sólidos que se restan.");
+            return;
+        }
+        run(firstSet_, subtracted);
+    }
+
+    // The solids to subtract from stay in sight while the others are picked.
+    void drawPreview(const Vec3& cursor, const Plane& plane, ToolPreview& out) override {
+        (void)cursor;
+        (void)plane;
+        if (!secondStep_) return;
+        for (const auto& o : firstSet_) out.ghostObjects.push_back(*o);
+    }
+
+private:
+    void takeFirstSet(ObjectList solids) {
+        firstSet_ = std::move(solids);
+        secondStep_ = true;
+        activeDocument().selection.clear();
+    }
+
+    bool inFirstSet(int32_t id) const {
+        for (const auto& o : firstSet_)
+            if (o->id == id) return true;
+        return false;
+    }
+
+    void run(const ObjectList& a, const ObjectList& b) {
+        finished = true;
+        std::vector<const TriMesh*> meshesA, meshesB;
+        for (const auto& o : a) meshesA.push_back(&o->mesh.get());
+        for (const auto& o : b) meshesB.push_back(&o->mesh.get());
+        TriMesh result;
+        std::string message;
+        if (!booleanSolids(meshesA, meshesB, operation_, result, message)) {
+            setStatus(message);
+            return;
+        }
+        pushUndo();
+        Document& doc = activeDocument();
+        const Object& lead = *a.front();
+        Object solid = newMeshObject(result, "Sólido");
+        solid.layer = lead.layer;
+        solid.hasColor = lead.hasColor;
+        solid.color = lead.color;
+        // A result made from a piece of a linked component stays a piece of it.
+        solid.linkId = lead.linkId;
+        solid.linkTransform = lead.linkTransform;
+        for (const auto& o : a) doc.erase(o->id);
+        for (const auto& o : b) doc.erase(o->id);
+        const int32_t id = doc.add(std::move(solid))->id;
+        doc.selection = {id};
+        syncComponentCopies(id);
+        setStatus(std::string(kOperationNames[operation_]) + " booleana realizada.");
+    }
+
+    int operation_;
+    bool secondStep_ = false;
+    ObjectList firstSet_;
+};
+
+}  // namespace
+
+std::unique_ptr<Tool> newBoolTool(int operation) { return std::make_unique<BoolTool>(operation); }

@@ -1,0 +1,21 @@
+#pragma once
+
+// The boolean tools of the first tool set: "Unión", "Diferencia" and
+// "Intersección" of closed solids. Union and intersection take two or more
+// selected meshes; a difference takes first the solids to subtract from,
+// then the solids that are subtracted. The result, one mesh named "Sólido"
+// with the first solid's layer, colour and link, replaces every solid that
+// took part as one undo step and becomes the selection. A refused piece or
+// a failed combination says why in the status line and changes nothing.
+
+#include <memory>
+
+#include "workspace/tool.h"
+
+inline constexpr int kBoolUnion = 0;
+inline constexpr int kBoolDifference = 1;
+inline constexpr int kBoolIntersection = 2;
+
+// A new boolean tool for the operation (another value counts as
+// intersection). Never null.
+std::unique_ptr<Tool> newBoolTool(int operation);

@@ -1,0 +1,142 @@
+#include "tools/editing/push_pull_tool.h"
+
+#include "model/primitives.h"
+#include "tools/common/face_pick.h"
+#include "tools_fixtures.h"
+#include "view/view_camera.h"
+#include "view/window_layout.h"
+
+namespace {
+
+// The top view (record 0) fills a 400 × 300 pane and is the view under the
+// pointer; the pointer is put over model points through it.
+class PushPullToolTest : public ToolsTest {
+protected:
+    void SetUp() override {
+        ToolsTest::SetUp();
+        saved = viewRecords()[0];
+        View& v = viewRecords()[0];
+        v = View{};
+        v.kind = ViewTop;
+        v.pane = {0, 0, 400, 300};
+        v.target = {5, 5, 0};
+        v.scale = 10;
+        setupView(v, Box3{});
+        viewSelection().hoveredView = 0;
+        clearFacePickCache();
+    }
+    void TearDown() override {
+        viewRecords()[0] = saved;
+        viewSelection().hoveredView = -1;
+        clearFacePickCache();
+        ToolsTest::TearDown();
+    }
+    // The pointer over the model point (x, y) of the top view.
+    static void pointAt(double x, double y) {
+        gfx::Vec2 s;
+        ASSERT_TRUE(worldToScreen(viewRecords()[0], {x, y, 0}, s));
+        frameInput().mouseX = s.x;
+        frameInput().mouseY = s.y;
+    }
+    // A parametric box of the box tool: base corners (0, 0, z) and
+    // (10, 10, z), 10 high.
+    static std::shared_ptr<const Object> addBox(double z, int layer = 0) {
+        Object o;
+        o.isMesh = true;
+        o.name = "Caja";
+        o.layer = layer;
+        o.prim = PrimBox;
+        o.controlPoints = std::vector<Vec3>{{0, 0, z}, {10, 10, z}};
+        o.p0 = 10;
+        o.tessellate();
+        return activeDocument().add(std::move(o));
+    }
+    // A click in state 0 takes the face under the pointer, not the point.
+    static void click(Tool* t) { t->onPoint({0, 0, 0}, Plane{}); }
+    View saved;
+};
+
+TEST_F(PushPullToolTest, ATypedTenInCentimetresPushesTheTopFaceAMetreTenthUp) {
+    activeDocument().unit = 10;
+    const auto box = addBox(0);
+    Tool* t = start("Empujar y tirar");
+    EXPECT_TRUE(t->noSnap());
+    EXPECT_FALSE(number(10));
+    pointAt(5, 5);
+    click(t);
+    EXPECT_EQ(t->prompt(), "Distancia: clic o escribe un número (positivo hacia fuera, negativo hacia dentro)");
+    EXPECT_FALSE(t->noSnap());
+    Vec3 origin, direction;
+    ASSERT_TRUE(t->heightAxis(origin, direction));
+    expectNear(origin, {5, 5, 10});
+    expectNear(direction, {0, 0, 1});
+    EXPECT_TRUE(number(10));
+    EXPECT_EQ(statusText(), "Cara desplazada 10 cm. Haz clic en otra cara o pulsa Esc.");
+    ASSERT_EQ(doc().objects.size(), 1u);
+    const Object& o = *doc().objects[0];
+    EXPECT_EQ(o.id, box->id);
+    EXPECT_EQ(o.prim, PrimNone);
+    EXPECT_TRUE(o.controlPoints.empty());
+    EXPECT_NEAR(o.bounds.max.z, 110, 1e-9);
+    EXPECT_NEAR(meshVolume(o.mesh), 10 * 10 * 110, 1e-6);
+    EXPECT_EQ(activeSpace().undoStack.size(), 1u);
+    // The tool waits for the next face; Enter then ends it.
+    EXPECT_FALSE(t->finished);
+    EXPECT_EQ(t->prompt(), "Haz clic en una cara plana de un sólido o de una superficie");
+    t->onEnter();
+    EXPECT_TRUE(t->finished);
+}
+
+TEST_F(PushPullToolTest, AClickedDistanceCountsOnlyAlongTheNormalAndARefusalKeepsTheFace) {
+    addBox(0);
+    Tool* t = start("Empujar y tirar");
+    pointAt(5, 5);
+    click(t);
+    // The same height as the face: no distance; the face stays held.
+    t->onPoint({20, 20, 10}, Plane{});
+    EXPECT_EQ(statusText(), "La distancia es cero.");
+    EXPECT_TRUE(activeSpace().undoStack.empty());
+    EXPECT_FALSE(t->noSnap());
+    // A point off the normal line: only its height counts; inwards here.
+    t->onPoint({30, -4, 6}, Plane{});
+    EXPECT_NEAR(doc().objects[0]->bounds.max.z, 6, 1e-9);
+    // Enter with a face held drops it only.
+    pointAt(5, 5);
+    click(t);
+    t->onEnter();
+    EXPECT_FALSE(t->finished);
+    EXPECT_TRUE(t->noSnap());
+}
+
+TEST_F(PushPullToolTest, HiddenObjectsAreNeverPickedAndLockedOnesAreRefused) {
+    addBox(0);
+    // A hidden box above, in front of the first one in the top view.
+    activeDocument().setObjectHidden(addBox(20)->id, true);
+    Tool* t = start("Empujar y tirar");
+    pointAt(5, 5);
+    // The hover highlights the whole top face of the lower box.
+    ToolPreview preview;
+    t->drawPreview({0, 0, 0}, Plane{}, preview);
+    ASSERT_EQ(preview.fillTriangles.size(), 6u);
+    for (const Vec3& p : preview.fillTriangles) EXPECT_NEAR(p.z, 10, 1e-9);
+    ASSERT_EQ(preview.polylines.size(), 1u);
+    EXPECT_EQ(preview.polylines[0].size(), 4u);
+
+    // Nothing under the pointer.
+    pointAt(50, 50);
+    click(t);
+    EXPECT_EQ(statusText(), "Ahí no hay ninguna cara.");
+
+    Document& d = activeDocument();
+    d.layers.push_back(Layer{});
+    d.layers.back().locked = true;
+    Object locked = *d.objects[0];
+    locked.layer = 1;
+    d.replace(locked.id, locked);
+    pointAt(5, 5);
+    click(t);
+    EXPECT_EQ(statusText(), "Ese fendro está en una capa bloqueada.");
+    EXPECT_TRUE(t->noSnap());
+}
+
+}  // namespace
