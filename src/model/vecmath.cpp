@@ -32,6 +32,13 @@ Vec3 anyPerpendicular(Vec3 d) {
     return vecNormalize({-d.z, 0, d.x});
 }
 
+void perpendicularAxes(Vec3 n, Vec3& a, Vec3& b) {
+    Vec3 c = vecCross(n, {1, 0, 0});
+    if (vecLength(c) < 0.1) c = vecCross(n, {0, 0, 1});
+    a = vecNormalize(c);
+    b = vecCross(n, a);
+}
+
 Plane planeFrameFromNormal(Vec3 origin, Vec3 normal) {
     Plane p;
     p.origin = origin;

@@ -97,6 +97,11 @@ Vec3 vecNormalizeScaled(Vec3 a);
 Vec3 vecCross(Vec3 a, Vec3 b);
 // A unit vector perpendicular to d (d need not be unit); zero for a zero d.
 Vec3 anyPerpendicular(Vec3 d);
+// Two unit axes at right angles to the normal n and to each other, with
+// (a, b, n) right-handed: a = n × X normalised, or n × Z when n × X is
+// shorter than 0.1; b = n × a. n is taken as given (unit). Both are zero for
+// a zero normal.
+void perpendicularAxes(Vec3 n, Vec3& a, Vec3& b);
 // A frame with the given normal (normalised); u = anyPerpendicular(normal),
 // v = normal x u. A zero normal gives three zero axes.
 Plane planeFrameFromNormal(Vec3 origin, Vec3 normal);

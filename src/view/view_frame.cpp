@@ -6,6 +6,7 @@
 #include "ui/widgets.h"
 #include "workspace/shell_services.h"
 #include "workspace/shell_settings.h"
+#include "workspace/spaces.h"
 
 std::function<void(LayoutInput&)>& toolbarLayoutHook() {
     static std::function<void(LayoutInput&)> hook;
@@ -26,7 +27,14 @@ LayoutInput currentLayoutInput() {
     in.splitY = s.viewLayout.splitY;
     in.smallFontSize = float(uiFontSmall().baseSize);
     if (toolbarLayoutHook()) toolbarLayoutHook()(in);
+    in.workingInViewport = workingWindowId() != 0;
+    in.setupViewportWorkView = viewportWorkLayoutHook();
     return in;
+}
+
+std::function<bool(gfx::Rect)>& viewportWorkLayoutHook() {
+    static std::function<bool(gfx::Rect)> hook;
+    return hook;
 }
 
 void layoutWindow() {

@@ -13,8 +13,9 @@
 #include "view/window_layout.h"
 
 // The layout input of this frame: window size, UI scale, space, side
-// buttons and view layout of the shell's settings. Toolbars, the update
-// notice, template design and viewport work are not part of it yet: their
+// buttons and view layout of the shell's settings, the work through a
+// viewport window (viewportWorkLayoutHook). Toolbars come through their
+// hook; the update notice and template design are not part of it yet: their
 // owners fill those fields when they arrive.
 LayoutInput currentLayoutInput();
 
@@ -22,6 +23,11 @@ LayoutInput currentLayoutInput();
 // columns and the heights of the top and bottom rows). The shell sets it at
 // start; while it is empty the layout has no toolbars.
 std::function<void(LayoutInput&)>& toolbarLayoutHook();
+
+// Sets up the work view of the viewport window being worked through, inside
+// the view area below its bar (LayoutInput::setupViewportWorkView); the shell
+// sets it at start. While it is empty the sheet layout stands.
+std::function<bool(gfx::Rect)>& viewportWorkLayoutHook();
 
 // Lays the window out for this frame (layoutScreen over the run's layout,
 // selection and view records), then makes a maximised view the active one.

@@ -104,8 +104,10 @@ inline long regionDifference(const std::string& a, const std::string& b, int x, 
 class RunningProgram {
 public:
     // Copies the program into the folder and starts the copy with the extra
-    // variables ("NAME=value") added to the environment.
-    RunningProgram(const ScratchDir& dir, const std::vector<std::string>& extraEnv) {
+    // variables ("NAME=value") added to the environment and the arguments
+    // given (a file to open).
+    RunningProgram(const ScratchDir& dir, const std::vector<std::string>& extraEnv,
+                   const std::vector<std::string>& args = {}) {
         exe_ = dir.file("fendro");
         std::filesystem::copy_file(programPath(), exe_, std::filesystem::copy_options::overwrite_existing);
         std::vector<std::string> env = extraEnv;
@@ -113,8 +115,11 @@ public:
         std::vector<char*> envp;
         for (std::string& s : env) envp.push_back(s.data());
         envp.push_back(nullptr);
-        char* argv[] = {exe_.data(), nullptr};
-        if (posix_spawn(&pid_, exe_.c_str(), nullptr, nullptr, argv, envp.data()) != 0) pid_ = -1;
+        std::vector<std::string> argStrings = args;
+        std::vector<char*> argv{exe_.data()};
+        for (std::string& a : argStrings) argv.push_back(a.data());
+        argv.push_back(nullptr);
+        if (posix_spawn(&pid_, exe_.c_str(), nullptr, nullptr, argv.data(), envp.data()) != 0) pid_ = -1;
     }
     ~RunningProgram() {
         if (pid_ > 0 && !exited_) {

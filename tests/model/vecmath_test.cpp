@@ -53,6 +53,31 @@ TEST(VecMath, PlaneFrameFromNormalIsRightHanded) {
     expectNear(z.normal, {0, 0, 0});
 }
 
+TEST(VecMath, PerpendicularAxesFollowTheCrossProductWithXOrZ) {
+    Vec3 a, b;
+    // Z × X = Y; then Z × Y = −X.
+    perpendicularAxes({0, 0, 1}, a, b);
+    expectNear(a, {0, 1, 0});
+    expectNear(b, {-1, 0, 0});
+    // Along X the cross product with X vanishes: X × Z = −Y.
+    perpendicularAxes({1, 0, 0}, a, b);
+    expectNear(a, {0, -1, 0});
+    expectNear(b, {0, 0, -1});
+    // A normal 0.05 from X: n × X is shorter than 0.1, so Z is used.
+    Vec3 n = vecNormalize({1, 0.05, 0});
+    perpendicularAxes(n, a, b);
+    expectNear(a, vecNormalize(vecCross(n, {0, 0, 1})));
+    for (Vec3 m : {Vec3{0, 0, 1}, n, vecNormalize({1, -2, 0.5})}) {
+        perpendicularAxes(m, a, b);
+        EXPECT_NEAR(vecLength(a), 1, 1e-12);
+        EXPECT_NEAR(vecLength(b), 1, 1e-12);
+        expectNear(vecCross(a, b), m);
+    }
+    perpendicularAxes({0, 0, 0}, a, b);
+    expectNear(a, {0, 0, 0});
+    expectNear(b, {0, 0, 0});
+}
+
 TEST(VecMath, AxisRotationAboutOffsetAxis) {
     Mat4 m = axisRotationMatrix({1, 0, 0}, {0, 0, 1}, kPi / 2);
     expectNear(affinePoint(m, {2, 0, 0}), {1, 1, 0});

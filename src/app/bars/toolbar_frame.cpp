@@ -6,8 +6,10 @@
 #include <cstdlib>
 #include <string>
 
+#include "app/bars/page_tabs.h"
 #include "app/bars/toolbar.h"
 #include "app/bars/top_bar.h"
+#include "app/commands/viewport_work.h"
 #include "app/dialogs/keys_editor.h"
 #include "app/dialogs/modal_dialog.h"
 #include "app/dialogs/popup_menu.h"
@@ -141,6 +143,9 @@ std::string stateText() {
     out += menuTitlesText();
     out += popupText();
     out += toolbarLayoutText();
+    out += pageTabsLayoutText();
+    out += viewportWindowsLayoutText();
+    out += "ventana trabajada\t" + std::to_string(workingWindowId()) + "\n";
     if (toolbarDragged()) out += "barra arrastrada\t" + draggedBarName() + "\n";
     out += std::string("espacio\t") + (sheetsActive() ? "láminas" : "modelo") + "\n";
     out += layoutRectLine("botón 3D", spaceSwitchSegment(0));

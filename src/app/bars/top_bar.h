@@ -26,7 +26,7 @@ struct TopBarHooks {
     // Makes the 3D model (0) or the sheets (1) the active space.
     std::function<void(int space)> switchSpace;
     // Whether the user works in the model through a viewport window, and
-    // how to stop. TODO(connect: workingInViewport, leaveViewport)
+    // how to stop.
     std::function<bool()> workingInViewport;
     std::function<void()> leaveViewport;
     // The label with the shortcut of a command word in parentheses.

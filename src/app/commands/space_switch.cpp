@@ -72,7 +72,6 @@ void goToSheetSpace() { switchSpace(true); }
 
 void toggleSpace() {
     SpaceSwitchHooks& hooks = spaceSwitchHooks();
-    // TODO(connect: leaveViewport)
     if (workingWindowId() != 0 && hooks.leaveViewport) {
         hooks.leaveViewport();
         return;

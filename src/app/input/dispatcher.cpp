@@ -225,7 +225,6 @@ void runAction(const std::string& id) {
     } else if (id == "zoom_extension") {
         if (h.zoomExtents) h.zoomExtents(true);
     } else if (id == "espacio") {
-        // TODO(connect: leaveViewport)
         if (hook(h.workingInViewport))
             call(h.leaveViewport);
         else

@@ -280,8 +280,10 @@ void handleViewArea(const ViewAreaInput& in) {
 
     // The view a drag moves: the sheet instead of a locked viewport window.
     auto gestureView = [&](int view) -> View& {
-        // TODO(connect: workViewportLocked): the sheet view moves instead of
-        // record 5 while the viewport window worked through is locked.
+        // The sheet view moves instead of record 5 while the viewport window
+        // worked through is locked.
+        if (view == kViewportWorkView && hooks.workViewportLocked && hooks.workViewportLocked())
+            return views[kSheetView];
         return views[size_t(std::clamp(view, 0, kViewRecordCount - 1))];
     };
 

@@ -115,6 +115,9 @@ struct ViewInputHooks {
     std::function<void()> leaveViewport;
     // Starts working through the viewport window with that id.
     std::function<void(int32_t id)> enterViewport;
+    // Whether the viewport window worked through is locked: drags aimed at
+    // the work view move the sheet instead. Empty: never.
+    std::function<bool()> workViewportLocked;
     // The "Volver al plano original" button of a perspective view with a
     // custom work plane, in window pixels. Empty: no button.
     std::function<gfx::Rect(const View& view)> resetPlaneButtonRect;

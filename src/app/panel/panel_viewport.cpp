@@ -278,7 +278,6 @@ float viewportPanel(const PanelFrame& f, float& y, const Object& window) {
     const float bw = (width - px(f, 6)) / 2;
     if (uiButton({f.labelX(), y, bw, px(f, 28)}, "Centrar el modelo", false)) centerVp(id);
     if (uiButton({f.labelX() + bw + px(f, 6), y, bw, px(f, 28)}, "Trabajar dentro", true)) {
-        // TODO(connect: enterViewport)
         if (panelViewportHooks().enterViewport) panelViewportHooks().enterViewport(id);
         else setStatus("Trabajar dentro de una ventana todav\u00eda no est\u00e1 disponible.");
     }

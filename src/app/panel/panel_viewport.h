@@ -25,7 +25,7 @@ struct VpData;
 // What the section needs of parts of the shell built elsewhere; each is
 // skipped while it is empty.
 struct PanelViewportHooks {
-    // TODO(connect: enterViewport) starts working through the window.
+    // Starts working through the window.
     std::function<void(int32_t windowId)> enterViewport;
 };
 PanelViewportHooks& panelViewportHooks();

@@ -63,7 +63,6 @@ struct ProjectHooks {
     // Unset: exchangeSpaces() when the space differs.
     std::function<void(bool toSheets)> switchSpace;
     // Stops working through a viewport window. Unset: nothing.
-    // TODO(connect: leaveViewport)
     std::function<void()> leaveViewport;
     // After new documents were installed: the views of the shown space fit
     // the whole document, the other space's fit when first shown, and the

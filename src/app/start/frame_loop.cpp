@@ -8,11 +8,13 @@
 #include <cmath>
 #include <ctime>
 
+#include "app/bars/page_tabs.h"
 #include "app/bars/status_bar.h"
 #include "app/bars/toolbar.h"
 #include "app/bars/top_bar.h"
 #include "app/bars/window_title.h"
 #include "app/commands/view_commands.h"
+#include "app/commands/viewport_work.h"
 #include "app/dialogs/modal_dialog.h"
 #include "app/dialogs/popup_menu.h"
 #include "app/input/command_line.h"
@@ -196,8 +198,8 @@ void runFrame(LoopState& st) {
     // Typed text, Enter and shortcuts.
     runCommand();
 
-    // TODO(paper-space editing): store the framing of a viewport window
-    // being worked through.
+    // The framing of a viewport window worked through follows its work view.
+    storeViewportFraming();
     // The active tool shows what it would do.
     fillToolPreview();
     // The box the 3D views show and the clip plane's cut lines.
@@ -213,11 +215,13 @@ void runFrame(LoopState& st) {
     gfx::beginFrame();
     gFramesDrawn.fetch_add(1, std::memory_order_relaxed);
     gfx::clearTarget(theme().border);
-    // The views. TODO(paper-space editing): while the user works through a
-    // viewport window, the sheet is drawn with the documents and preview
-    // lists exchanged under ScopedSwap (scope_guard.h).
-    drawPaneViews();
-    // TODO(paper-space editing): sheet tabs, template and viewport bars.
+    // The views; while the user works through a viewport window, the sheet
+    // under the model seen through it.
+    drawFrameViews();
+    // The sheet tabs and the bar of the viewport window worked through.
+    // TODO(paper-space editing): the template bar.
+    drawPageTabs();
+    drawViewportBar(windowLayout().modeBar);
     // The selection box.
     drawSelectionBox();
     // The menu bar and the top bar.

@@ -8,9 +8,11 @@
 #include "app/bars/top_bar.h"
 #include "app/commands/export_commands.h"
 #include "app/commands/import_commands.h"
+#include "app/commands/page_commands.h"
 #include "app/commands/selection_commands.h"
 #include "app/commands/space_switch.h"
 #include "app/commands/view_commands.h"
+#include "app/commands/viewport_work.h"
 #include "app/dialogs/keys_editor.h"
 #include "app/dialogs/modal_dialog.h"
 #include "app/dialogs/popup_menu.h"
@@ -20,6 +22,7 @@
 #include "app/menus/menu_items.h"
 #include "app/menus/menu_view.h"
 #include "app/panel/panel_layers.h"
+#include "app/panel/panel_viewport.h"
 #include "app/project/project_commands.h"
 #include "app/project/project_paths.h"
 #include "app/settings/version.h"
@@ -155,8 +158,9 @@ void connectShellHooks() {
     };
     TopBarHooks& t = topBarHooks();
     t.startSectionTool = [] { startCutTool(); };
+    // "3D" while a viewport window is worked through ends that work.
     t.switchSpace = [](int space) {
-        if (sheetsActive() != (space == 1)) switchSpace(space == 1);
+        if (sheetsActive() != (space == 1) || workingInViewport()) switchSpace(space == 1);
     };
     t.newProject = [] { newProjectCmd(); };
     t.openDoc = [] { openDoc(); };
@@ -279,4 +283,19 @@ void connectShellHooks() {
     d.showAllObjects = [] { showAllObjects(); };
     d.isolateSelection = [] { isolateSelection(); };
     d.setDrawOrder = [](bool toFront) { setDrawOrder(toFront); };
+
+    // Working in the model through a viewport window: entered from the
+    // sheet view and the window's panel, left by Escape, "espacio", the
+    // "2D" switch, a double click outside it, new documents and quitting.
+    d.workingInViewport = v.workingInViewport = t.workingInViewport = [] { return workingInViewport(); };
+    d.leaveViewport = v.leaveViewport = t.leaveViewport = p.leaveViewport = spaceSwitchHooks().leaveViewport =
+        [] { leaveViewport(); };
+    v.enterViewport = panelViewportHooks().enterViewport = [](int32_t id) { enterViewport(id); };
+    v.workViewportLocked = [] { return workViewportLocked(); };
+    viewportWorkLayoutHook() = [](gfx::Rect area) { return setupViewportWorkView(area); };
+
+    // The sheets as wholes, from the menus.
+    mh.newPage = [] { newPage(); };
+    mh.duplicatePage = [] { duplicatePage(); };
+    mh.deleteActivePage = [] { deleteActivePage(); };
 }

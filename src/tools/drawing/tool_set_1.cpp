@@ -9,7 +9,9 @@
 
 #include "tools/drawing/arc_tool.h"
 #include "tools/drawing/bool_tool.h"
+#include "tools/drawing/box_tool.h"
 #include "tools/drawing/circle_tool.h"
+#include "tools/drawing/coil_tool.h"
 #include "tools/drawing/ellipse_tool.h"
 #include "tools/drawing/extrude_tool.h"
 #include "tools/drawing/line_tool.h"
@@ -17,6 +19,7 @@
 #include "tools/drawing/poly_tool.h"
 #include "tools/drawing/polygon_tool.h"
 #include "tools/drawing/rect_tool.h"
+#include "tools/drawing/round_tool.h"
 #include "tools/drawing/tool_set_1.h"
 #include "workspace/tool_registry.h"
 
@@ -85,7 +88,7 @@ void registerTools() {
                    [] { return newCircleTool(kCircleByThreePoints); });
     // A solid's variant: the model space only.
     addEntry("Caja centro", "Caja por el centro de la base, una esquina y la altura", 143, kVariantGroup,
-             kToolInModel, nullptr);
+             kToolInModel, [] { return newBoxTool(kBoxByCentre); });
     addToolVariant("Rectángulo centro", "Rectángulo por centro y una esquina", 137,
                    [] { return newRectTool(kRectByCentre, false); });
     addToolVariant("Rectángulo 3 puntos", "Rectángulo inclinado: un lado y el ancho", 138,
@@ -99,9 +102,10 @@ void registerTools() {
     addTool("Elipse", "Elipse por centro y dos ejes", 15, 0, [] { return newEllipseTool(kEllipseByCentre); });
     addTool("Polígono", "Polígono regular", 16, 0, [] { return newPolygonTool(kPolygonByVertex); });
     addTool("Espiral", "Espiral plana por centro, radio exterior y vueltas (en 3D, también hélice)", 97, 0,
-            nullptr);
+            [] { return newCoilTool(false); });
     // A helix needs depth: the model space only, among the basic curves.
-    addEntry("Hélice", "Hélice por punto base, radio, altura (o paso) y vueltas", 98, 0, kToolInModel, nullptr);
+    addEntry("Hélice", "Hélice por punto base, radio, altura (o paso) y vueltas", 98, 0, kToolInModel,
+             [] { return newCoilTool(true); });
 
     // Surfaces.
     addTool("Plano", "Superficie rectangular por dos esquinas", 18, 1, [] { return newRectTool(kRectByCorners, true); });
@@ -117,11 +121,12 @@ void registerTools() {
     addTool("Tubería", "Tubo de sección circular siguiendo una curva", 24, 1, nullptr);
 
     // Solids.
-    addTool("Caja", "Caja por base y altura", 25, 2, nullptr);
-    addTool("Esfera", "Esfera por centro y radio", 26, 2, nullptr);
-    addTool("Cilindro", "Cilindro por centro, radio y altura", 27, 2, nullptr);
-    addTool("Cono", "Cono por centro, radio y altura", 28, 2, nullptr);
-    addTool("Toroide", "Toroide por centro y dos radios", 29, 2, nullptr);
+    addTool("Caja", "Caja por base y altura", 25, 2, [] { return newBoxTool(kBoxByCorners); });
+    addTool("Esfera", "Esfera por centro y radio", 26, 2, [] { return newRoundTool(kRoundSphere); });
+    addTool("Cilindro", "Cilindro por centro, radio y altura", 27, 2,
+            [] { return newRoundTool(kRoundCylinder); });
+    addTool("Cono", "Cono por centro, radio y altura", 28, 2, [] { return newRoundTool(kRoundCone); });
+    addTool("Toroide", "Toroide por centro y dos radios", 29, 2, [] { return newRoundTool(kRoundTorus); });
     addTool("Unión", "Unión booleana de sólidos", 30, 2, [] { return newBoolTool(kBoolUnion); });
     addTool("Diferencia", "Resta unos sólidos de otros", 31, 2, [] { return newBoolTool(kBoolDifference); });
     addTool("Intersección", "Volumen común de varios sólidos", 32, 2,

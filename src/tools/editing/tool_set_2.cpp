@@ -9,6 +9,7 @@
 
 #include "tools/editing/dim_tool.h"
 #include "tools/editing/fillet_tool.h"
+#include "tools/editing/hatch_tool.h"
 #include "tools/editing/push_pull_tool.h"
 #include "tools/editing/split_tool.h"
 #include "tools/editing/text_tool.h"
@@ -73,7 +74,8 @@ void registerTools2() {
     addTool2("Cota de radio", "Radio de un círculo o un arco", 72, kAnnotate, kSheets, nullptr);
     addTool2("Cota de diámetro", "Diámetro de un círculo o un arco", 78, kAnnotate, kSheets, nullptr);
     addTool2("Cota angular", "Ángulo entre dos lados, por su vértice", 79, kAnnotate, kSheets, nullptr);
-    addTool2("Sombreado", "Relleno o rayado de un contorno cerrado", 73, kAnnotate, kSheets, nullptr);
+    addTool2("Sombreado", "Relleno o rayado de un contorno cerrado", 73, kAnnotate, kSheets,
+             [] { return newHatchTool(); });
     addTool2("Distancia", "Mide entre dos puntos", 63, kMeasure, kBoth, nullptr);
     addTool2("Ángulo", "Mide un ángulo por tres puntos", 64, kMeasure, kBoth, nullptr);
     addTool2("Área", "Área, perímetro y volumen de la selección", 65, kMeasure, kBoth, nullptr);
