@@ -12,8 +12,11 @@
 #include "tools/drawing/box_tool.h"
 #include "tools/drawing/circle_tool.h"
 #include "tools/drawing/coil_tool.h"
+#include "tools/drawing/delete_tool.h"
 #include "tools/drawing/ellipse_tool.h"
+#include "tools/drawing/explode_tool.h"
 #include "tools/drawing/extrude_tool.h"
+#include "tools/drawing/join_tool.h"
 #include "tools/drawing/line_tool.h"
 #include "tools/drawing/move_tool.h"
 #include "tools/drawing/poly_tool.h"
@@ -141,9 +144,9 @@ void registerTools() {
     addTool("Simetría", "Copia reflejada respecto a un eje", 38, 3, nullptr);
 
     // Editing.
-    addTool("Unir", "Une curvas por sus extremos o varias mallas en una", 39, 4, nullptr);
-    addTool("Descomponer", "Separa curvas en tramos y sólidos en caras", 40, 4, nullptr);
-    addTool("Eliminar", "Elimina la selección (Supr)", 41, 4, nullptr);
+    addTool("Unir", "Une curvas por sus extremos o varias mallas en una", 39, 4, [] { return newJoinTool(); });
+    addTool("Descomponer", "Separa curvas en tramos y sólidos en caras", 40, 4, [] { return newExplodeTool(); });
+    addTool("Eliminar", "Elimina la selección (Supr)", 41, 4, [] { return newDeleteTool(); });
 
     // The section and cut tool is not registered: the menus and the top bar
     // create it when they start it.
