@@ -18,10 +18,12 @@
 #include "tools/drawing/extrude_tool.h"
 #include "tools/drawing/join_tool.h"
 #include "tools/drawing/line_tool.h"
+#include "tools/drawing/mirror_tool.h"
 #include "tools/drawing/move_tool.h"
 #include "tools/drawing/poly_tool.h"
 #include "tools/drawing/polygon_tool.h"
 #include "tools/drawing/rect_tool.h"
+#include "tools/drawing/rotate_tool.h"
 #include "tools/drawing/round_tool.h"
 #include "tools/drawing/tool_set_1.h"
 #include "workspace/tool_registry.h"
@@ -139,9 +141,9 @@ void registerTools() {
     // Transforms.
     addTool("Mover", "Mueve los fendros seleccionados", 34, 3, [] { return newMoveTool(false); });
     addTool("Copiar", "Copia los fendros seleccionados", 35, 3, [] { return newMoveTool(true); });
-    addTool("Rotar", "Rota alrededor de un punto", 36, 3, nullptr);
+    addTool("Rotar", "Rota alrededor de un punto", 36, 3, [] { return newRotateTool(); });
     addTool("Escalar", "Escala desde un punto: por factor, por referencia (R) o por ejes (E)", 37, 3, nullptr);
-    addTool("Simetría", "Copia reflejada respecto a un eje", 38, 3, nullptr);
+    addTool("Simetría", "Copia reflejada respecto a un eje", 38, 3, [] { return newMirrorTool(); });
 
     // Editing.
     addTool("Unir", "Une curvas por sus extremos o varias mallas en una", 39, 4, [] { return newJoinTool(); });
