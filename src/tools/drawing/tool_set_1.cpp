@@ -25,6 +25,7 @@
 #include "tools/drawing/rect_tool.h"
 #include "tools/drawing/rotate_tool.h"
 #include "tools/drawing/round_tool.h"
+#include "tools/drawing/scale_tool.h"
 #include "tools/drawing/tool_set_1.h"
 #include "workspace/tool_registry.h"
 
@@ -142,7 +143,8 @@ void registerTools() {
     addTool("Mover", "Mueve los fendros seleccionados", 34, 3, [] { return newMoveTool(false); });
     addTool("Copiar", "Copia los fendros seleccionados", 35, 3, [] { return newMoveTool(true); });
     addTool("Rotar", "Rota alrededor de un punto", 36, 3, [] { return newRotateTool(); });
-    addTool("Escalar", "Escala desde un punto: por factor, por referencia (R) o por ejes (E)", 37, 3, nullptr);
+    addTool("Escalar", "Escala desde un punto: por factor, por referencia (R) o por ejes (E)", 37, 3,
+            [] { return newScaleTool(); });
     addTool("Simetría", "Copia reflejada respecto a un eje", 38, 3, [] { return newMirrorTool(); });
 
     // Editing.
