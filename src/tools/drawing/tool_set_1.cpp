@@ -20,6 +20,7 @@
 #include "tools/drawing/line_tool.h"
 #include "tools/drawing/mirror_tool.h"
 #include "tools/drawing/move_tool.h"
+#include "tools/drawing/planar_tool.h"
 #include "tools/drawing/poly_tool.h"
 #include "tools/drawing/polygon_tool.h"
 #include "tools/drawing/rect_tool.h"
@@ -115,7 +116,8 @@ void registerTools() {
 
     // Surfaces.
     addTool("Plano", "Superficie rectangular por dos esquinas", 18, 1, [] { return newRectTool(kRectByCorners, true); });
-    addTool("Superficie plana", "Rellena curvas cerradas y planas (detecta huecos)", 19, 1, nullptr);
+    addTool("Superficie plana", "Rellena curvas cerradas y planas (detecta huecos)", 19, 1,
+            [] { return newPlanarTool(); });
     addTool("Superficie por puntos",
             "Contorno de puntos (rectos o curva); Intro la cierra. Con una superficie seleccionada, se dibuja "
             "sobre ella",
@@ -137,7 +139,7 @@ void registerTools() {
     addTool("Diferencia", "Resta unos sólidos de otros", 31, 2, [] { return newBoolTool(kBoolDifference); });
     addTool("Intersección", "Volumen común de varios sólidos", 32, 2,
             [] { return newBoolTool(kBoolIntersection); });
-    addTool("Tapar", "Cierra las aberturas planas de una malla", 33, 2, nullptr);
+    addTool("Tapar", "Cierra las aberturas planas de una malla", 33, 2, [] { return newCapTool(); });
 
     // Transforms.
     addTool("Mover", "Mueve los fendros seleccionados", 34, 3, [] { return newMoveTool(false); });
