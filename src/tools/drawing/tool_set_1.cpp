@@ -18,15 +18,19 @@
 #include "tools/drawing/extrude_tool.h"
 #include "tools/drawing/join_tool.h"
 #include "tools/drawing/line_tool.h"
+#include "tools/drawing/loft_tool.h"
 #include "tools/drawing/mirror_tool.h"
 #include "tools/drawing/move_tool.h"
+#include "tools/drawing/pipe_tool.h"
 #include "tools/drawing/planar_tool.h"
 #include "tools/drawing/poly_tool.h"
 #include "tools/drawing/polygon_tool.h"
 #include "tools/drawing/rect_tool.h"
+#include "tools/drawing/revolve_tool.h"
 #include "tools/drawing/rotate_tool.h"
 #include "tools/drawing/round_tool.h"
 #include "tools/drawing/scale_tool.h"
+#include "tools/drawing/sweep_tool.h"
 #include "tools/drawing/tool_set_1.h"
 #include "workspace/tool_registry.h"
 
@@ -123,10 +127,10 @@ void registerTools() {
             "sobre ella",
             82, 1, nullptr);
     addTool("Extruir", "Extruye curvas; las cerradas dan un sólido", 20, 1, [] { return newExtrudeTool(); });
-    addTool("Revolución", "Gira un perfil alrededor de un eje", 21, 1, nullptr);
-    addTool("Loft", "Superficie a través de varias curvas", 22, 1, nullptr);
-    addTool("Barrido", "Desplaza un perfil a lo largo de un carril", 23, 1, nullptr);
-    addTool("Tubería", "Tubo de sección circular siguiendo una curva", 24, 1, nullptr);
+    addTool("Revolución", "Gira un perfil alrededor de un eje", 21, 1, [] { return newRevolveTool(); });
+    addTool("Loft", "Superficie a través de varias curvas", 22, 1, [] { return newLoftTool(); });
+    addTool("Barrido", "Desplaza un perfil a lo largo de un carril", 23, 1, [] { return newSweepTool(); });
+    addTool("Tubería", "Tubo de sección circular siguiendo una curva", 24, 1, [] { return newPipeTool(); });
 
     // Solids.
     addTool("Caja", "Caja por base y altura", 25, 2, [] { return newBoxTool(kBoxByCorners); });
