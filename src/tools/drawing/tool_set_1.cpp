@@ -23,6 +23,7 @@
 #include "tools/drawing/move_tool.h"
 #include "tools/drawing/pipe_tool.h"
 #include "tools/drawing/planar_tool.h"
+#include "tools/drawing/point_srf_tool.h"
 #include "tools/drawing/poly_tool.h"
 #include "tools/drawing/polygon_tool.h"
 #include "tools/drawing/rect_tool.h"
@@ -125,7 +126,7 @@ void registerTools() {
     addTool("Superficie por puntos",
             "Contorno de puntos (rectos o curva); Intro la cierra. Con una superficie seleccionada, se dibuja "
             "sobre ella",
-            82, 1, nullptr);
+            82, 1, [] { return newPointSrfTool(); });
     addTool("Extruir", "Extruye curvas; las cerradas dan un sólido", 20, 1, [] { return newExtrudeTool(); });
     addTool("Revolución", "Gira un perfil alrededor de un eje", 21, 1, [] { return newRevolveTool(); });
     addTool("Loft", "Superficie a través de varias curvas", 22, 1, [] { return newLoftTool(); });
