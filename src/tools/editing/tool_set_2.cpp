@@ -10,6 +10,7 @@
 #include "tools/editing/dim_tool.h"
 #include "tools/editing/fillet_tool.h"
 #include "tools/editing/hatch_tool.h"
+#include "tools/editing/offset_tool.h"
 #include "tools/editing/push_pull_tool.h"
 #include "tools/editing/split_tool.h"
 #include "tools/editing/text_tool.h"
@@ -49,7 +50,7 @@ void registerTools2() {
              [] { return newFilletTool(false); });
     addTool2("Chaflán", "Corta la esquina entre dos tramos (rectos o arcos)", 55, kEditCurves, kBoth,
              [] { return newFilletTool(true); });
-    addTool2("Desfase", "Copia paralela a una distancia", 56, kEditCurves, kBoth, nullptr);
+    addTool2("Desfase", "Copia paralela a una distancia", 56, kEditCurves, kBoth, [] { return newOffsetTool(); });
     addTool2("Editar puntos",
              "Mueve los puntos de una curva o los vértices de una superficie o un sólido (la punta de un cono…)", 57,
              kEditCurves, kBoth, nullptr);

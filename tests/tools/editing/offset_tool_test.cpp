@@ -1,0 +1,94 @@
+#include "tools/editing/offset_tool.h"
+
+#include "tools_fixtures.h"
+
+namespace {
+
+class OffsetToolTest : public ToolsTest {
+protected:
+    static int32_t add(Object o) {
+        int32_t id = activeDocument().add(std::move(o))->id;
+        activeDocument().selection.push_back(id);
+        return id;
+    }
+    static int32_t circle(double r) {
+        Object o = newCurveObject({}, false, "Círculo");
+        o.prim = PrimCircle;
+        o.p0 = r;
+        o.layer = 0;
+        o.tessellate();
+        return add(std::move(o));
+    }
+    static size_t undoSteps() { return activeSpace().undoStack.size(); }
+};
+
+TEST_F(OffsetToolTest, ACircleOfRadiusTenThroughAClickOrAtATypedDistance) {
+    circle(10);
+    Tool* t = start("Desfase");
+    EXPECT_EQ(t->prompt(), "Haz clic por donde debe pasar la copia  ·  o escribe la distancia");
+    ToolPreview preview;
+    t->drawPreview({0, 13, 0}, Plane{}, preview);
+    ASSERT_EQ(preview.polylines.size(), 1u);
+    EXPECT_EQ(preview.closedFlags[0], 1);
+    point({13, 0, 0});
+    EXPECT_TRUE(t->finished);
+    ASSERT_EQ(doc().objects.size(), 2u);
+    EXPECT_EQ(doc().objects[1]->prim, PrimCircle);
+    EXPECT_DOUBLE_EQ(doc().objects[1]->p0, 13);
+    EXPECT_EQ(undoSteps(), 1u);
+
+    t = start("Desfase");
+    EXPECT_FALSE(number(0));
+    EXPECT_TRUE(number(4));
+    EXPECT_EQ(t->prompt(), "Distancia = 4  ·  haz clic en el lado");
+    point({2, 1, 0});
+    EXPECT_DOUBLE_EQ(doc().objects.back()->p0, 6);
+
+    t = start("Desfase");
+    EXPECT_TRUE(number(12));
+    point({2, 1, 0});
+    EXPECT_EQ(statusText(), "No se ha podido calcular el desfase desde ese punto.");
+    EXPECT_FALSE(t->finished);
+    EXPECT_EQ(doc().objects.size(), 3u);
+    EXPECT_EQ(undoSteps(), 2u);
+}
+
+TEST_F(OffsetToolTest, ALineCopyPassesThroughTheClick) {
+    add(newCurveObject({{0, 0, 0}, {10, 0, 0}}, false, "Línea"));
+    start("Desfase");
+    point({4, -3, 0});
+    const Object& copy = *doc().objects.back();
+    ASSERT_EQ(copy.points.size(), 2u);
+    expectNear(copy.points[0], {0, -3, 0});
+    expectNear(copy.points[1], {10, -3, 0});
+}
+
+TEST_F(OffsetToolTest, TwoCurvesEachTakeTheClicksSideAtTheTypedDistance) {
+    add(newCurveObject({{0, 0, 0}, {10, 0, 0}}, false, "Línea"));
+    add(newCurveObject({{0, 10, 0}, {10, 10, 0}}, false, "Línea"));
+    start("Desfase");
+    EXPECT_TRUE(number(2));
+    point({5, 5, 0});
+    ASSERT_EQ(doc().objects.size(), 4u);
+    EXPECT_NEAR(doc().objects[2]->points[0].y, 2, 1e-9);
+    EXPECT_NEAR(doc().objects[3]->points[0].y, 8, 1e-9);
+}
+
+TEST_F(OffsetToolTest, AClickOnTheCurveGivesNoCopy) {
+    add(newCurveObject({{0, 0, 0}, {10, 0, 0}}, false, "Línea"));
+    Tool* t = start("Desfase");
+    point({5, 0, 0});
+    EXPECT_FALSE(t->finished);
+    EXPECT_EQ(statusText(), "No se ha podido calcular el desfase desde ese punto.");
+}
+
+TEST_F(OffsetToolTest, ACurveOffNoPlaneMovesInTheFallbackPlane) {
+    auto curve = std::make_shared<const Object>(
+        newCurveObject({{0, 0, 0}, {10, 0, 0}, {10, 10, 5}, {20, 10, -5}}, false, "Curva"));
+    std::vector<Object> copies = offsetCopies({curve}, 1, {5, 3, 0}, Plane{});
+    ASSERT_EQ(copies.size(), 1u);
+    EXPECT_EQ(copies[0].name, "Curva");
+    expectNear(copies[0].points[0], {0, 1, 0});
+}
+
+}  // namespace
