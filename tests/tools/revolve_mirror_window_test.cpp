@@ -1,0 +1,261 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "../app/window_test_support.h"
+
+// A ring turned and mirrored in the running program under Xvfb, by keys and
+// clicks only: a closed polyline drawn beside a vertical axis in the front
+// view ("PL", five clicks, the last on the first corner), picked, revolved
+// about two clicked axis ends ("revolucion", two clicks, Enter), then
+// everything mirrored across a horizontal axis (Ctrl+A, "simetria", two
+// clicks). Each step changes the views and the model of the project saved
+// with Ctrl+S; two Ctrl+Z bring back the polyline alone, as on the first
+// screenshot.
+
+namespace {
+
+void typeLine(const std::string& text) {
+    run("type --delay 80 '" + text + "'");
+    pause(300);
+    run("key Return");
+}
+void mouseTo(int x, int y) { run("mousemove " + std::to_string(x) + " " + std::to_string(y)); }
+// The pointer leaves the window, so no cursor marks or highlights are drawn.
+void moveAway() { mouseTo(1590, 990); }
+
+int countIn(const std::string& path, const std::string& text) {
+    const std::string s = readWhole(path);
+    int n = 0;
+    for (size_t at = s.find(text); at != std::string::npos; at = s.find(text, at + 1)) ++n;
+    return n;
+}
+
+bool waitForCount(const std::string& path, const std::string& text, int n, double seconds) {
+    auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    while (std::chrono::steady_clock::now() < until) {
+        if (countIn(path, text) >= n) return true;
+        pause(50);
+    }
+    return false;
+}
+
+// One object of the saved model: its name, points and the signed volume its
+// faces enclose.
+struct Saved {
+    std::string name;
+    std::vector<std::array<double, 3>> points;
+    int faces = 0;
+    double volume = 0;
+    double min(int axis) const {
+        double m = 1e300;
+        for (const auto& p : points) m = std::min(m, p[size_t(axis)]);
+        return m;
+    }
+    double max(int axis) const {
+        double m = -1e300;
+        for (const auto& p : points) m = std::max(m, p[size_t(axis)]);
+        return m;
+    }
+};
+
+std::vector<Saved> readModel(const std::string& text) {
+    std::istringstream in(text);
+    std::vector<Saved> objects;
+    std::vector<std::array<double, 3>> all;
+    std::string line;
+    while (std::getline(in, line)) {
+        std::istringstream ls(line);
+        std::string tag;
+        ls >> tag;
+        if (tag == "o") {
+            objects.emplace_back();
+            std::getline(ls >> std::ws, objects.back().name);
+        } else if (tag == "v" && !objects.empty()) {
+            std::array<double, 3> p{};
+            ls >> p[0] >> p[1] >> p[2];
+            all.push_back(p);
+            objects.back().points.push_back(p);
+        } else if (tag == "f" && !objects.empty()) {
+            Saved& o = objects.back();
+            ++o.faces;
+            std::vector<std::array<double, 3>> c;
+            std::string ref;
+            while (ls >> ref) {
+                const long i = std::stol(ref.substr(0, ref.find('/')));
+                if (i >= 1 && size_t(i) <= all.size()) c.push_back(all[size_t(i - 1)]);
+            }
+            for (size_t k = 1; k + 1 < c.size(); ++k) {
+                const auto &a = c[0], &b = c[k], &d = c[k + 1];
+                o.volume += (a[0] * (b[1] * d[2] - b[2] * d[1]) - a[1] * (b[0] * d[2] - b[2] * d[0]) +
+                             a[2] * (b[0] * d[1] - b[1] * d[0])) /
+                            6;
+            }
+        }
+    }
+    return objects;
+}
+
+std::vector<const Saved*> named(const std::vector<Saved>& model, const std::string& name) {
+    std::vector<const Saved*> out;
+    for (const Saved& o : model)
+        if (o.name == name) out.push_back(&o);
+    return out;
+}
+
+class RevolveMirrorRoad : public ::testing::Test {
+protected:
+    // Ctrl+S until the saved model satisfies the test; the model holds the
+    // last reading.
+    template <class Test>
+    bool saveUntil(Test test) {
+        for (int attempt = 0; attempt < 10; ++attempt) {
+            const auto before = modelTime();
+            run("key ctrl+s");
+            bool saved = false;
+            for (int wait = 0; wait < 600 && !saved; ++wait) {
+                pause(50);
+                saved = modelTime() != before;
+            }
+            if (!saved) return false;
+            pause(200);
+            const std::string folder = dir.file("proyecto/proyecto.obj");
+            model = readModel(std::filesystem::exists(folder)
+                                  ? readWhole(folder)
+                                  : commandOutput("unzip -p '" + dir.file("proyecto.fendro") + "' modelo.obj"));
+            if (test(model)) return true;
+            pause(1000);
+        }
+        return false;
+    }
+    std::filesystem::file_time_type modelTime() const {
+        std::error_code ec;
+        for (const char* name : {"proyecto/proyecto.obj", "proyecto.fendro"}) {
+            auto t = std::filesystem::last_write_time(dir.file(name), ec);
+            if (!ec) return t;
+        }
+        return {};
+    }
+    ScreenImage views() {
+        moveAway();
+        pause(1500);
+        ScreenImage s;
+        EXPECT_TRUE(screenshot(shot) && s.load(shot));
+        return s;
+    }
+    int changed(const ScreenImage& a, const ScreenImage& b) const {
+        return a.differing(b, area.screenX(), area.screenY(), area.screenX(area.width), area.screenY(area.height));
+    }
+
+    ScratchDir dir;
+    const std::string log = dir.file("Fendro.log"), shot = dir.file("shot.png");
+    WindowRect area;
+    std::vector<Saved> model;
+};
+
+TEST_F(RevolveMirrorRoad, AProfileRevolvedIntoARingMirroredAndUndone) {
+    const std::string answer = dir.file("respuesta.txt");
+    writeWhole(answer, dir.file("proyecto.obj") + "\n");
+    const std::string path =
+        standInZenity(dir, "for a in \"$@\"; do [ \"$a\" = --question ] && exit 0; done\ncat '" + answer + "'\n");
+    ASSERT_FALSE(path.empty());
+    RunningProgram program(dir, windowTestEnv(dir, {path}));
+    ASSERT_TRUE(program.started());
+    ProgramLayout layout;
+    const unsigned long window =
+        waitForProgramReady(dir, layout, [](const ProgramLayout& l) { return l.has("vista 1"); });
+    ASSERT_NE(window, 0u);
+    const WindowRect front = layout.rect("vista 1");
+    area = layout.rect("área de vistas");
+    run("windowfocus --sync " + std::to_string(window));
+
+    // The profile: 80 by 60 pixels, its lower left corner at the middle of
+    // the front view; closed by a click on its first corner.
+    typeLine("pl");
+    ASSERT_TRUE(waitForText(log, "Herramienta: Polilínea", 30)) << readWhole(log);
+    const int ax = front.centreX(), ay = front.centreY(), bx = ax + 80, ty = ay - 60;
+    for (auto [x, y] : std::vector<std::pair<int, int>>{{ax, ay}, {bx, ay}, {bx, ty}, {ax, ty}, {ax, ay}}) {
+        click(x, y);
+        pause(800);
+    }
+    ASSERT_TRUE(saveUntil([](const auto& m) { return named(m, "Polilínea").size() == 1; })) << readWhole(log);
+    const Saved profile = *named(model, "Polilínea")[0];
+    ASSERT_EQ(profile.points.size(), 4u);
+    const double mmPerPixel = (profile.max(0) - profile.min(0)) / 80;
+    ASSERT_GT(mmPerPixel, 0);
+    EXPECT_NEAR(profile.max(1) - profile.min(1), 0, 1e-9);
+
+    // Picked by its lower side, with no tool running.
+    ASSERT_TRUE(clickUntilText((ax + bx) / 2, ay, dir.file("layout.txt"), "selección\t1")) << readWhole(log);
+    const ScreenImage first = views();
+    ScreenImage before = first, after;
+
+    // The axis 50 pixels left of the profile, upwards; Enter turns it whole.
+    typeLine("revolucion");
+    ASSERT_TRUE(waitForText(log, "Herramienta: Revolución", 30)) << readWhole(log);
+    const int axisX = ax - 50;
+    click(axisX, ay);
+    pause(800);
+    click(axisX, ay - 100);
+    pause(800);
+    run("key Return");
+    ASSERT_TRUE(saveUntil([](const auto& m) { return named(m, "Revolución").size() == 1; })) << readWhole(log);
+    const Saved ring = *named(model, "Revolución")[0];
+    // The clicks fall on the grid: the axis stands where the ring is
+    // symmetric, about 50 pixels left of the profile.
+    const double axisAt = (ring.max(0) + ring.min(0)) / 2;
+    EXPECT_NEAR(profile.min(0) - axisAt, 50 * mmPerPixel, 15 * mmPerPixel);
+    const double outer = profile.max(0) - axisAt, inner = profile.min(0) - axisAt;
+    const double height = profile.max(2) - profile.min(2);
+    EXPECT_NEAR(ring.max(0), profile.max(0), 1e-6);
+    EXPECT_NEAR(ring.max(1), profile.min(1) + outer, 1e-6);
+    EXPECT_NEAR(ring.min(1), profile.min(1) - outer, 1e-6);
+    EXPECT_NEAR(ring.max(2) - ring.min(2), height, 1e-6);
+    // A closed ring facing out: its volume is the profile's area swept
+    // round, less the chords of 64 segments.
+    const double swept = M_PI * (outer * outer - inner * inner) * height;
+    EXPECT_NEAR(ring.volume, swept * std::sin(2 * M_PI / 64) / (2 * M_PI / 64), swept * 1e-6);
+    after = views();
+    EXPECT_GT(changed(before, after), 200);
+    before = after;
+
+    // Everything mirrored across a horizontal axis 25 pixels below it.
+    run("key ctrl+a");
+    pause(500);
+    typeLine("simetria");
+    ASSERT_TRUE(waitForText(log, "Herramienta: Simetría", 30)) << readWhole(log);
+    click(ax - 30, ay + 25);
+    pause(800);
+    click(bx + 40, ay + 25);
+    ASSERT_TRUE(saveUntil([](const auto& m) { return m.size() == 4; })) << readWhole(log);
+    const auto rings = named(model, "Revolución");
+    ASSERT_EQ(rings.size(), 2u);
+    ASSERT_EQ(named(model, "Polilínea").size(), 2u);
+    const double mirrorAt = (rings[1]->max(2) + ring.min(2)) / 2;
+    EXPECT_NEAR(profile.min(2) - mirrorAt, 25 * mmPerPixel, 15 * mmPerPixel);
+    EXPECT_NEAR(rings[1]->min(2), 2 * mirrorAt - ring.max(2), 1e-6);
+    EXPECT_NEAR(rings[1]->max(0), ring.max(0), 1e-6);
+    EXPECT_NEAR(rings[1]->volume, ring.volume, ring.volume * 1e-9);
+    after = views();
+    EXPECT_GT(changed(before, after), 200);
+    before = after;
+
+    // Two undos: the copies go, then the ring.
+    run("key ctrl+z");
+    ASSERT_TRUE(waitForCount(log, "Deshecho.", 1, 30)) << readWhole(log);
+    ASSERT_TRUE(saveUntil([](const auto& m) { return m.size() == 2; })) << readWhole(log);
+    run("key ctrl+z");
+    ASSERT_TRUE(waitForCount(log, "Deshecho.", 2, 30)) << readWhole(log);
+    ASSERT_TRUE(saveUntil([](const auto& m) { return m.size() == 1 && named(m, "Polilínea").size() == 1; }))
+        << readWhole(log);
+    after = views();
+    EXPECT_LT(changed(first, after), 20);
+
+    ASSERT_TRUE(sendWindowClose(window));
+    EXPECT_EQ(program.waitExit(30), 0);
+}
+
+}  // namespace
