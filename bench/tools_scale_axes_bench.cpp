@@ -10,6 +10,7 @@
 #include "model/document.h"
 #include "solid_fixtures.h"
 #include "tools/tool_sets.h"
+#include "workspace/shell_services.h"
 #include "workspace/spaces.h"
 #include "workspace/tool.h"
 #include "workspace/tool_preview.h"
@@ -17,30 +18,23 @@
 
 namespace {
 
+// A circle (sweep 0) or an arc of radius 10 centred at (x, y).
+Object roundCurve(double x, double y, double sweep) {
+    Object c = newCurveObject({}, sweep == 0, sweep == 0 ? "Círculo" : "Arco");
+    c.prim = sweep == 0 ? PrimCircle : PrimArc;
+    c.p0 = 10;
+    c.p2 = sweep;
+    Plane frame;
+    frame.origin = {x, y, 0};
+    c.frame = frame;
+    c.tessellate();
+    return c;
+}
+
 Object curveNumber(int i) {
     const double x = (i % 40) * 30.0, y = (i / 40) * 30.0;
-    if (i % 3 == 0) {
-        Object c = newCurveObject({}, true, "Círculo");
-        c.prim = PrimCircle;
-        c.p0 = 10;
-        Plane frame;
-        frame.origin = {x, y, 0};
-        c.frame = frame;
-        c.tessellate();
-        return c;
-    }
-    if (i % 3 == 1) {
-        Object a = newCurveObject({}, false, "Arco");
-        a.prim = PrimArc;
-        a.p0 = 10;
-        a.p1 = 0;
-        a.p2 = 2.0;
-        Plane frame;
-        frame.origin = {x, y, 0};
-        a.frame = frame;
-        a.tessellate();
-        return a;
-    }
+    if (i % 3 == 0) return roundCurve(x, y, 0);
+    if (i % 3 == 1) return roundCurve(x, y, 2.0);
     return newCurveObject({{x, y, 0}, {x + 10, y, 0}, {x + 10, y + 10, 0}, {x, y + 20, 5}}, false, "Polilínea");
 }
 

@@ -174,6 +174,19 @@ private:
         if (vecDot(facing(mesh), normalSum_) < 0) flipTriangles(mesh);
     }
 
+    // The surface across the outline, facing the points' work planes;
+    // false with the reason in the status line.
+    bool outlineSurface(TriMesh& surface) {
+        std::string error;
+        surface = surfaceFromPoints(outline_, error);
+        if (surface.triangles.empty()) {
+            setStatus(error);
+            return false;
+        }
+        faceNormalSum(surface);
+        return true;
+    }
+
     void close() {
         if (points_.size() < 3) {
             setStatus("Hacen falta al menos tres puntos.");
@@ -189,13 +202,8 @@ private:
             phase_ = kChoosing;
             return;
         }
-        std::string error;
-        TriMesh surface = surfaceFromPoints(outline_, error);
-        if (surface.triangles.empty()) {
-            setStatus(error);
-            return;
-        }
-        faceNormalSum(surface);
+        TriMesh surface;
+        if (!outlineSurface(surface)) return;
         pushUndo();
         activeDocument().add(newMeshObject(surface, curved_ ? "Superficie curva" : "Superficie"));
         setStatus("Superficie creada.");
@@ -203,13 +211,8 @@ private:
     }
 
     void overlay() {
-        std::string error;
-        TriMesh surface = surfaceFromPoints(outline_, error);
-        if (surface.triangles.empty()) {
-            setStatus(error);
-            return;
-        }
-        faceNormalSum(surface);
+        TriMesh surface;
+        if (!outlineSurface(surface)) return;
         pushUndo();
         Object laid = newMeshObject(surface, "Superficie superpuesta");
         laid.layer = parent_->layer;
