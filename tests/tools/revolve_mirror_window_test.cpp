@@ -11,8 +11,8 @@
 // clicks only: a closed polyline drawn beside a vertical axis in the front
 // view ("PL", five clicks, the last on the first corner), picked, revolved
 // about two clicked axis ends ("revolucion", two clicks, Enter), then
-// everything mirrored across a horizontal axis (Ctrl+A, "simetria", two
-// clicks). Each step changes the views and the model of the project saved
+// everything mirrored across a horizontal axis (Ctrl+A, the button of
+// "Simetría" on its bar, two clicks). Each step changes the views and the model of the project saved
 // with Ctrl+S; two Ctrl+Z bring back the polyline alone, as on the first
 // screenshot.
 
@@ -223,9 +223,12 @@ TEST_F(RevolveMirrorRoad, AProfileRevolvedIntoARingMirroredAndUndone) {
     before = after;
 
     // Everything mirrored across a horizontal axis 25 pixels below it.
+    // Its button on the transform bar, found by name in the layout.
     run("key ctrl+a");
     pause(500);
-    typeLine("simetria");
+    ASSERT_TRUE(waitForLayout(dir, layout, 30, [](const ProgramLayout& l) { return l.has("herramienta Simetría"); }));
+    const WindowRect mirrorButton = layout.rect("herramienta Simetría");
+    click(mirrorButton.centreX(), mirrorButton.centreY());
     ASSERT_TRUE(waitForText(log, "Herramienta: Simetría", 30)) << readWhole(log);
     click(ax - 30, ay + 25);
     pause(800);
