@@ -84,6 +84,34 @@ protected:
         runToolByName();
     }
 
+    // Starts a tool that acts on the selection at once: it is done and
+    // dropped before it becomes the active tool.
+    static void runOnce(const std::string& name) {
+        activateTool(findToolIndex(name));
+        EXPECT_EQ(activeTool(), nullptr) << name;
+    }
+
+    // The labels of the active tool's option buttons, in order.
+    static std::vector<std::string> optionLabels() {
+        std::vector<ToolOpt> opts;
+        if (activeTool()) activeTool()->options(opts);
+        std::vector<std::string> labels;
+        for (const ToolOpt& o : opts) labels.push_back(o.label);
+        return labels;
+    }
+    // Presses the active tool's option button whose label begins with the
+    // text; fails the test when there is none.
+    static void pressOption(const std::string& label) {
+        std::vector<ToolOpt> opts;
+        if (activeTool()) activeTool()->options(opts);
+        for (ToolOpt& o : opts)
+            if (o.label.rfind(label, 0) == 0) return o.action();
+        ADD_FAILURE() << "no option " << label;
+    }
+
+    // The undo checkpoints of the active space.
+    static size_t undoSteps() { return activeSpace().undoStack.size(); }
+
     static const Document& doc() { return activeDocument(); }
     static std::shared_ptr<const Object> lastObject() {
         return doc().objects.empty() ? nullptr : doc().objects.back();

@@ -17,13 +17,6 @@ protected:
         o.layer = layer;
         return add(std::move(o));
     }
-    static size_t undoSteps() { return activeSpace().undoStack.size(); }
-    // Starts a tool that acts on the selection at once: it is done and
-    // dropped before it becomes the active tool.
-    static void runOnce(const std::string& name) {
-        activateTool(findToolIndex(name));
-        EXPECT_EQ(activeTool(), nullptr) << name;
-    }
     static int countNamed(const std::string& name) {
         int n = 0;
         for (const auto& o : doc().objects) n += o->name == name;

@@ -15,13 +15,6 @@ protected:
     static int32_t square(double x0, double x1, bool closed = true) {
         return add(newCurveObject({{x0, x0, 0}, {x1, x0, 0}, {x1, x1, 0}, {x0, x1, 0}}, closed, "Polilínea"));
     }
-    static size_t undoSteps() { return activeSpace().undoStack.size(); }
-    // Starts a tool that acts on the selection at once: it is done and
-    // dropped before it becomes the active tool.
-    static void runOnce(const std::string& name) {
-        activateTool(findToolIndex(name));
-        EXPECT_EQ(activeTool(), nullptr) << name;
-    }
     // A box of 10 without its top: five faces, open along z = 10.
     static TriMesh openBox() {
         TriMesh box = boxMesh(Plane{}, {0, 0, 0}, {10, 10, 0}, 10);

@@ -7,18 +7,10 @@ namespace {
 
 class PointSrfTest : public ToolsTest {
 protected:
-    static size_t undoSteps() { return activeSpace().undoStack.size(); }
     static int32_t addSelected(Object o) {
         int32_t id = activeDocument().add(std::move(o))->id;
         activeDocument().selection = {id};
         return id;
-    }
-    static void press(const std::string& label) {
-        std::vector<ToolOpt> opts;
-        activeTool()->options(opts);
-        for (ToolOpt& o : opts)
-            if (o.label == label) return o.action();
-        ADD_FAILURE() << "no option " << label;
     }
     // A square of side 3 from (2, 2) at height z.
     static void squareAt(double z) {
@@ -77,7 +69,7 @@ TEST_F(PointSrfTest, TwoPointsAreNotEnoughAndAClickOnTheFirstCloses) {
 
 TEST_F(PointSrfTest, CurvedSegmentsGiveTheSmoothOutline) {
     Tool* t = start("Superficie por puntos");
-    press("Tramos: rectos");
+    pressOption("Tramos: rectos");
     EXPECT_EQ(t->prompt(), "Puntos de la superficie curva  ·  el primero");
     squareAt(0);
     t->onEnter();
@@ -97,7 +89,7 @@ TEST_F(PointSrfTest, OnABoxExtrudeAddsMaterialUnderTheBoxsId) {
     t->onEnter();
     EXPECT_EQ(t->pickMode(), 2);
     EXPECT_EQ(t->prompt(), "Perfil cerrado sobre «Caja»: elige Extruir, Superpuesta o Hueco");
-    press("Extruir");
+    pressOption("Extruir");
     EXPECT_EQ(t->prompt(), "Altura de la extrusión: clic o escribe un número");
     Vec3 origin, direction;
     ASSERT_TRUE(t->heightAxis(origin, direction));
@@ -117,9 +109,9 @@ TEST_F(PointSrfTest, AHoleRightThroughABox) {
     Tool* t = start("Superficie por puntos");
     squareAt(10);
     t->onEnter();
-    press("Hueco");
+    pressOption("Hueco");
     EXPECT_EQ(t->prompt(), "Profundidad del hueco: clic o escribe un número");
-    press("Pasante");
+    pressOption("Pasante");
     EXPECT_TRUE(t->finished);
     EXPECT_NEAR(meshVolume(doc().find(box)->mesh), 1000 - 90, 1e-6);
     EXPECT_EQ(statusText().rfind("Hueco de ", 0), 0u);
@@ -138,7 +130,7 @@ TEST_F(PointSrfTest, AHoleInAFlatSurfaceReachesItsLinkedCopies) {
     Tool* t = start("Superficie por puntos");
     squareAt(0);
     t->onEnter();
-    press("Hueco");
+    pressOption("Hueco");
     EXPECT_TRUE(t->finished);
     EXPECT_EQ(statusText(), "Hueco abierto en «Plano».");
     const Object& cut = *doc().find(id);
@@ -156,7 +148,7 @@ TEST_F(PointSrfTest, AHoleInACurvedSurfaceIsRefusedAndTheChoiceStays) {
     Tool* t = start("Superficie por puntos");
     for (Vec3 p : {Vec3{5, 0, 10}, Vec3{10, 0, 10}, Vec3{10, 3, 9.539392014169456}}) point(p);
     t->onEnter();
-    press("Hueco");
+    pressOption("Hueco");
     EXPECT_EQ(statusText(), "Solo se pueden hacer huecos en superficies planas.");
     EXPECT_FALSE(t->finished);
     EXPECT_EQ(t->prompt(), "Perfil cerrado sobre «Bóveda»: elige Extruir, Superpuesta o Hueco");
@@ -167,7 +159,7 @@ TEST_F(PointSrfTest, WithoutTheParentTheOutlineBecomesAFreeSurface) {
     addSelected(newMeshObject(boxMesh(Plane{}, {0, 0, 0}, {10, 10, 0}, 10), "Caja"));
     Tool* t = start("Superficie por puntos");
     point({2, 2, 10});
-    press("Sin superficie madre");
+    pressOption("Sin superficie madre");
     EXPECT_EQ(t->snapSurface(), nullptr);
     point({5, 2, 10});
     point({5, 5, 10});
@@ -185,7 +177,7 @@ TEST_F(PointSrfTest, OverlaidOnTheParentsLayer) {
     Tool* t = start("Superficie por puntos");
     squareAt(10);
     t->onEnter();
-    press("Superpuesta");
+    pressOption("Superpuesta");
     EXPECT_TRUE(t->finished);
     EXPECT_EQ(statusText(), "Superficie superpuesta creada sobre «Caja».");
     EXPECT_EQ(doc().objects.back()->name, "Superficie superpuesta");

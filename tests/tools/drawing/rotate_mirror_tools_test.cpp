@@ -12,7 +12,6 @@ protected:
         id = activeDocument().add(std::move(o))->id;
         activeDocument().selection = {id};
     }
-    static size_t undoSteps() { return activeSpace().undoStack.size(); }
     Vec3 pointOf(int i) const { return doc().find(id)->points[size_t(i)]; }
     // The front view's work plane: normal towards −Y.
     static Plane front() {

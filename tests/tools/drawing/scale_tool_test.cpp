@@ -12,7 +12,6 @@ protected:
         id = activeDocument().add(newCurveObject({{0, 0, 0}, {10, 0, 4}}, false, "Línea"))->id;
         activeDocument().selection = {id};
     }
-    static size_t undoSteps() { return activeSpace().undoStack.size(); }
     Vec3 end() const { return doc().find(id)->points[1]; }
     // Starts "Escalar" with its base point at the origin.
     static Tool* startAtOrigin() {

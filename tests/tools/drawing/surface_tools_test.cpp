@@ -17,27 +17,6 @@ protected:
     }
     // A rectangle in the XZ plane, 5 to 8 from the Z axis.
     static int32_t profile() { return add({{5, 0, 0}, {8, 0, 0}, {8, 0, 4}, {5, 0, 4}}, true, "Polilínea"); }
-    static size_t undoSteps() { return activeSpace().undoStack.size(); }
-    // Starts a tool that acts on the selection at once: it is done and
-    // dropped before it becomes the active tool.
-    static void runOnce(const std::string& name) {
-        activateTool(findToolIndex(name));
-        EXPECT_EQ(activeTool(), nullptr) << name;
-    }
-    static void press(const std::string& label) {
-        std::vector<ToolOpt> opts;
-        activeTool()->options(opts);
-        for (ToolOpt& o : opts)
-            if (o.label.rfind(label, 0) == 0) return o.action();
-        ADD_FAILURE() << "no option " << label;
-    }
-    static std::vector<std::string> optionLabels() {
-        std::vector<ToolOpt> opts;
-        activeTool()->options(opts);
-        std::vector<std::string> labels;
-        for (const ToolOpt& o : opts) labels.push_back(o.label);
-        return labels;
-    }
     // The number of distinct angles about Z among the mesh's vertices.
     static size_t anglesAboutZ(const TriMesh& m) {
         std::set<long> angles;
@@ -121,7 +100,7 @@ TEST_F(SurfaceToolsTest, LoftOfTwoCirclesIsATubeAndWithCapsASolid) {
     t->drawPreview({0, 0, 0}, Plane{}, preview);
     ASSERT_EQ(preview.ghostObjects.size(), 1u);
     EXPECT_FALSE(isClosedMesh(preview.ghostObjects[0].mesh));
-    press("Tapar");
+    pressOption("Tapar");
     EXPECT_EQ(optionLabels(), (std::vector<std::string>{"Suave: Sí", "Tapar: Sí"}));
     t->onEnter();
     EXPECT_TRUE(t->finished);
@@ -148,7 +127,7 @@ TEST_F(SurfaceToolsTest, LoftRunsThroughTheSectionsInSelectionOrder) {
     circle(2, 20);
     circle(6, 10);
     start("Loft");
-    press("Suave");
+    pressOption("Suave");
     activeTool()->onEnter();
     // Straight from bottom to top, then back down to the wide middle: the
     // widest point is at the middle height, the last section.
@@ -199,7 +178,7 @@ TEST_F(SurfaceToolsTest, SweepWithTwoCurvesAtStartActsAtOnceAndWithoutCapsIsOpen
     activeDocument().selection.clear();
     add({{50, 0, 0}, {50, 0, 30}}, false, "Línea");
     Tool* t = start("Barrido");
-    press("Tapar");
+    pressOption("Tapar");
     EXPECT_EQ(optionLabels(), std::vector<std::string>{"Tapar: No"});
     circle(3, 0);
     t->onEnter();
@@ -217,7 +196,7 @@ TEST_F(SurfaceToolsTest, PipeOfOneRadiusCappedOrOpen) {
     EXPECT_TRUE(isClosedMesh(pipe.mesh));
     EXPECT_NEAR(pipe.bounds.max.y, 5, 1e-9);
     t = start("Tubería");
-    press("Tapar");
+    pressOption("Tapar");
     point({0, 3, 0});
     EXPECT_FALSE(isClosedMesh(doc().objects.back()->mesh));
     EXPECT_NEAR(doc().objects.back()->bounds.max.y, 3, 1e-9);
@@ -227,7 +206,7 @@ TEST_F(SurfaceToolsTest, TaperedPipeAsksBothRadiiAndRefusesAClosedCurve) {
     activeDocument().unit = 10;
     add({{0, 0, 0}, {100, 0, 0}}, false, "Línea");
     Tool* t = start("Tubería");
-    press("Radio inicial y final");
+    pressOption("Radio inicial y final");
     EXPECT_EQ(t->prompt(), "Radio INICIAL (en el principio de la curva)  ·  marca un punto o escribe el valor");
     EXPECT_TRUE(number(1));
     EXPECT_EQ(t->prompt(), "Radio FINAL de la tubería (el inicial es 1 cm)  ·  marca un punto o escribe el valor");
@@ -241,7 +220,7 @@ TEST_F(SurfaceToolsTest, TaperedPipeAsksBothRadiiAndRefusesAClosedCurve) {
     activeDocument().selection.clear();
     circle(20, 0);
     t = start("Tubería");
-    press("Radio inicial y final");
+    pressOption("Radio inicial y final");
     EXPECT_TRUE(number(4));
     EXPECT_TRUE(number(2));
     EXPECT_EQ(statusText(),
@@ -252,7 +231,7 @@ TEST_F(SurfaceToolsTest, TaperedPipeAsksBothRadiiAndRefusesAClosedCurve) {
 TEST_F(SurfaceToolsTest, StationsSwellToEightAtMidLength) {
     add({{0, 0, 0}, {50, 0, 0}, {100, 0, 0}}, false, "Polilínea");
     Tool* t = start("Tubería");
-    press("Varios radios a lo largo");
+    pressOption("Varios radios a lo largo");
     EXPECT_EQ(t->prompt(), "Radio en el INICIO de la curva  ·  marca un punto o escribe el valor");
     EXPECT_TRUE(number(4));
     EXPECT_EQ(t->prompt(),

@@ -19,7 +19,6 @@ protected:
         o.tessellate();
         return add(std::move(o));
     }
-    static size_t undoSteps() { return activeSpace().undoStack.size(); }
 };
 
 TEST_F(OffsetToolTest, ACircleOfRadiusTenThroughAClickOrAtATypedDistance) {
