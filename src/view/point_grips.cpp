@@ -1,0 +1,120 @@
+#include "view/point_grips.h"
+
+#include <cmath>
+
+#include "gfx/render.h"
+#include "gfx/shapes.h"
+#include "mesh/sculpt.h"
+#include "model/document.h"
+#include "model/object.h"
+#include "ui/theme.h"
+#include "view/view_camera.h"
+#include "view/visibility.h"
+#include "view/window_layout.h"
+#include "workspace/shell_services.h"
+#include "workspace/shell_settings.h"
+#include "workspace/spaces.h"
+#include "workspace/tool_registry.h"
+
+namespace {
+
+constexpr size_t kMaxSelected = 30;
+constexpr size_t kMaxGrips = 400;
+
+int px(double base) { return int(base * uiScale() + 0.5); }
+
+}  // namespace
+
+std::vector<Vec3> editablePoints(const Object& obj) {
+    if (obj.annot == AnnotImage) {
+        if (obj.controlPoints.size() != 4) return {};
+        const std::vector<Vec3>& c = obj.controlPoints.get();
+        const Vec3 centre = (c[0] + c[2]) * 0.5;
+        const Vec3 handle = (c[2] + c[3]) * 0.5 + (c[3] - c[0]) * 0.18;
+        return {c[0], c[1], c[2], c[3], centre, handle};
+    }
+    if (obj.isMesh) return gripPositions(obj.mesh.get(), 1e-9);
+    if (obj.prim == PrimFreeCurve || obj.prim == PrimBulgePolyline || obj.annot == AnnotDimension)
+        return obj.controlPoints.get();
+    return obj.points;
+}
+
+bool hasPointGrips(const Document& doc, const Object& obj) {
+    if (!isPickable(doc, obj)) return false;
+    if (obj.isMesh) return obj.annot == AnnotNone && obj.mesh->vertices.size() <= kMaxGrips;
+    if (obj.annot == AnnotDimension) return obj.controlPoints.size() >= 3 && obj.controlPoints.size() <= kMaxGrips;
+    if (obj.annot == AnnotImage) return obj.controlPoints.size() == 4;
+    if (obj.annot != AnnotNone || obj.points.size() < 2) return false;
+    if (obj.prim == PrimFreeCurve || obj.prim == PrimBulgePolyline) return obj.controlPoints.size() <= kMaxGrips;
+    return obj.prim == PrimNone && obj.points.size() <= kMaxGrips;
+}
+
+bool pointGripsOpen() {
+    if (!shellSettings().showGrips || activeTool()) return false;
+    if (spaceSwitchHooks().designingTemplate && spaceSwitchHooks().designingTemplate()) return false;
+    const size_t n = activeDocument().selection.size();
+    return n >= 1 && n <= kMaxSelected;
+}
+
+bool hitPointGrip(const View& view, gfx::Vec2 cursor, int32_t& objectId, int& pointIndex) {
+    if (!pointGripsOpen()) return false;
+    const Document& doc = activeDocument();
+    double best = px(9);
+    bool hit = false;
+    for (const auto& obj : doc.objects) {
+        if (!obj || !doc.isSelected(obj->id) || !hasPointGrips(doc, *obj)) continue;
+        const std::vector<Vec3> grips = editablePoints(*obj);
+        for (size_t i = 0; i < grips.size(); ++i) {
+            gfx::Vec2 s;
+            if (!worldToScreen(view, grips[i], s)) continue;
+            const double d = std::hypot(double(s.x - cursor.x), double(s.y - cursor.y));
+            if (d < best) {
+                best = d;
+                hit = true;
+                objectId = obj->id;
+                pointIndex = int(i);
+            }
+        }
+    }
+    return hit;
+}
+
+void pointGrips(const View& view) {
+    if (!pointGripsOpen() || !(view.pane.width >= 4)) return;
+    const Document& doc = activeDocument();
+    gfx::flush();
+    gfx::setScissor(int(view.pane.x), int(view.pane.y), int(view.pane.width), int(view.pane.height));
+    // The grip under the pointer, when the pointer is over this view.
+    int32_t hoverId = -1;
+    int hoverIndex = -1;
+    const ViewSelection& sel = viewSelection();
+    const FrameInput& in = frameInput();
+    if (sel.hoveredView >= 0 && sel.hoveredView < kViewRecordCount &&
+        &viewRecords()[size_t(sel.hoveredView)] == &view)
+        hitPointGrip(view, gfx::Vec2{in.mouseX, in.mouseY}, hoverId, hoverIndex);
+    const Theme& t = theme();
+    const float outline = float(px(1.3));
+    for (const auto& obj : doc.objects) {
+        if (!obj || !doc.isSelected(obj->id) || !hasPointGrips(doc, *obj)) continue;
+        const std::vector<Vec3> grips = editablePoints(*obj);
+        for (size_t i = 0; i < grips.size(); ++i) {
+            gfx::Vec2 s;
+            if (!worldToScreen(view, grips[i], s)) continue;
+            const bool hovered = obj->id == hoverId && int(i) == hoverIndex;
+            const float h = float(hovered ? px(4.5) : px(3.5));
+            const gfx::Rect r{s.x - h, s.y - h, 2 * h, 2 * h};
+            gfx::fillRect(r, hovered ? t.accent : t.white);
+            gfx::strokeRect(r, outline, t.accent);
+            if (hovered) {
+                FrameInput& fi = frameInput();
+                fi.tooltip = "Arrastra para mover el punto  ·  clic y escribe para dar la nueva posición";
+                fi.tooltipX = r.x;
+                fi.tooltipY = r.y;
+                fi.tooltipWidth = r.width;
+                fi.tooltipHeight = r.height;
+            }
+        }
+    }
+    gfx::flush();
+    gfx::resetScissor();
+}
