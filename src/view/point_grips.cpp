@@ -23,6 +23,20 @@ constexpr size_t kMaxGrips = 400;
 
 int px(double base) { return int(base * uiScale() + 0.5); }
 
+// Calls visit (object, grip index, screen position) for every grip of the
+// selected objects in drawing order that projects in front of the eye.
+template <class Visit>
+void forEachGrip(const Document& doc, const View& view, Visit visit) {
+    for (const auto& obj : doc.objects) {
+        if (!obj || !doc.isSelected(obj->id) || !hasPointGrips(doc, *obj)) continue;
+        const std::vector<Vec3> grips = editablePoints(*obj);
+        for (size_t i = 0; i < grips.size(); ++i) {
+            gfx::Vec2 s;
+            if (worldToScreen(view, grips[i], s)) visit(*obj, int(i), s);
+        }
+    }
+}
+
 }  // namespace
 
 std::vector<Vec3> editablePoints(const Object& obj) {
@@ -61,21 +75,15 @@ bool hitPointGrip(const View& view, gfx::Vec2 cursor, int32_t& objectId, int& po
     const Document& doc = activeDocument();
     double best = px(9);
     bool hit = false;
-    for (const auto& obj : doc.objects) {
-        if (!obj || !doc.isSelected(obj->id) || !hasPointGrips(doc, *obj)) continue;
-        const std::vector<Vec3> grips = editablePoints(*obj);
-        for (size_t i = 0; i < grips.size(); ++i) {
-            gfx::Vec2 s;
-            if (!worldToScreen(view, grips[i], s)) continue;
-            const double d = std::hypot(double(s.x - cursor.x), double(s.y - cursor.y));
-            if (d < best) {
-                best = d;
-                hit = true;
-                objectId = obj->id;
-                pointIndex = int(i);
-            }
+    forEachGrip(doc, view, [&](const Object& obj, int index, gfx::Vec2 s) {
+        const double d = std::hypot(double(s.x - cursor.x), double(s.y - cursor.y));
+        if (d < best) {
+            best = d;
+            hit = true;
+            objectId = obj.id;
+            pointIndex = index;
         }
-    }
+    });
     return hit;
 }
 
@@ -94,27 +102,21 @@ void pointGrips(const View& view) {
         hitPointGrip(view, gfx::Vec2{in.mouseX, in.mouseY}, hoverId, hoverIndex);
     const Theme& t = theme();
     const float outline = float(px(1.3));
-    for (const auto& obj : doc.objects) {
-        if (!obj || !doc.isSelected(obj->id) || !hasPointGrips(doc, *obj)) continue;
-        const std::vector<Vec3> grips = editablePoints(*obj);
-        for (size_t i = 0; i < grips.size(); ++i) {
-            gfx::Vec2 s;
-            if (!worldToScreen(view, grips[i], s)) continue;
-            const bool hovered = obj->id == hoverId && int(i) == hoverIndex;
-            const float h = float(hovered ? px(4.5) : px(3.5));
-            const gfx::Rect r{s.x - h, s.y - h, 2 * h, 2 * h};
-            gfx::fillRect(r, hovered ? t.accent : t.white);
-            gfx::strokeRect(r, outline, t.accent);
-            if (hovered) {
-                FrameInput& fi = frameInput();
-                fi.tooltip = "Arrastra para mover el punto  ·  clic y escribe para dar la nueva posición";
-                fi.tooltipX = r.x;
-                fi.tooltipY = r.y;
-                fi.tooltipWidth = r.width;
-                fi.tooltipHeight = r.height;
-            }
+    forEachGrip(doc, view, [&](const Object& obj, int index, gfx::Vec2 s) {
+        const bool hovered = obj.id == hoverId && index == hoverIndex;
+        const float h = float(hovered ? px(4.5) : px(3.5));
+        const gfx::Rect r{s.x - h, s.y - h, 2 * h, 2 * h};
+        gfx::fillRect(r, hovered ? t.accent : t.white);
+        gfx::strokeRect(r, outline, t.accent);
+        if (hovered) {
+            FrameInput& fi = frameInput();
+            fi.tooltip = "Arrastra para mover el punto  ·  clic y escribe para dar la nueva posición";
+            fi.tooltipX = r.x;
+            fi.tooltipY = r.y;
+            fi.tooltipWidth = r.width;
+            fi.tooltipHeight = r.height;
         }
-    }
+    });
     gfx::flush();
     gfx::resetScissor();
 }

@@ -7,6 +7,7 @@
 #include "mesh/transformed_copy.h"
 #include "model/document.h"
 #include "tools/common/tool_options.h"
+#include "tools/common/transform_objects.h"
 #include "view/view_camera.h"
 #include "view/window_layout.h"
 #include "workspace/shell_services.h"
@@ -29,14 +30,6 @@ bool extentAlong(const Box3& b, Vec3 d, double& lo, double& hi) {
         hi = std::max(hi, t);
     }
     return true;
-}
-
-Mat4 translation(Vec3 d) {
-    Mat4 m;
-    m[3] = d.x;
-    m[7] = d.y;
-    m[11] = d.z;
-    return m;
 }
 
 // The work plane of the active view (the first model view when none is
@@ -76,7 +69,7 @@ public:
         for (size_t i = 0; i < selected.size(); ++i) {
             if (!(std::fabs(shifts[i]) >= kNoShift)) continue;
             if (!doc.find(selected[i]->id)) continue;
-            Object moved = transformedObject(*selected[i], translation(d * shifts[i]));
+            Object moved = transformedObject(*selected[i], translationBy(d * shifts[i]));
             moved.id = selected[i]->id;
             doc.replace(moved.id, std::move(moved));
         }

@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "mesh/transformed_copy.h"
+#include "tools/common/transform_objects.h"
 
 Object arrayCopy(const Object& source, const Mat4& m) {
     Object copy = transformedObject(source, m);
@@ -12,6 +13,26 @@ Object arrayCopy(const Object& source, const Mat4& m) {
     copy.genKey = 0;
     copy.retouched = false;
     return copy;
+}
+
+void addArrayCopies(Document& doc, const std::vector<std::shared_ptr<const Object>>& sources,
+                    const std::vector<Mat4>& positions, int32_t arrayGroup) {
+    for (const Mat4& m : positions) {
+        CopyPass pass;
+        pass.objects = &sources;
+        pass.matrix = &m;
+        for (const auto& source : sources) {
+            if (!source) continue;
+            Object copy = arrayCopy(*source, m);
+            if (arrayGroup > 0) {
+                copy.groupId = arrayGroup;
+                copy.isCopy = true;
+            } else {
+                remapCopyGroup(pass, copy);
+            }
+            doc.add(std::move(copy));
+        }
+    }
 }
 
 bool anyGrouped(const std::vector<std::shared_ptr<const Object>>& objects) {

@@ -19,6 +19,13 @@
 // the source's group (the caller decides the copy's group).
 Object arrayCopy(const Object& source, const Mat4& m);
 
+// Adds a copy of every source under every matrix, position by position:
+// into the array group arrayGroup marked as generated copies, or, with
+// arrayGroup 0, each in the group that stands for its source's group in
+// that position (a copying pass per matrix).
+void addArrayCopies(Document& doc, const std::vector<std::shared_ptr<const Object>>& sources,
+                    const std::vector<Mat4>& positions, int32_t arrayGroup);
+
 // Whether any of the objects belongs to a group.
 bool anyGrouped(const std::vector<std::shared_ptr<const Object>>& objects);
 

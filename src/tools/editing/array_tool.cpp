@@ -22,14 +22,6 @@ constexpr int kMaxCount = 200;
 constexpr size_t kMaxCopies = 4000;
 constexpr size_t kPreviewPositions = 120;
 
-Mat4 translation(Vec3 d) {
-    Mat4 m;
-    m[3] = d.x;
-    m[7] = d.y;
-    m[11] = d.z;
-    return m;
-}
-
 // A typed count rounded and held within 1 … 200 (not a number gives 1).
 int clampCount(double x) {
     if (!(x == x)) return 1;
@@ -141,7 +133,7 @@ private:
             for (int j = 0; j < count(1); ++j)
                 for (int i = 0; i < count(0); ++i) {
                     if (i == 0 && j == 0 && k == 0) continue;
-                    out.push_back(translation(axes_[0] * (i * spacings_[0]) + axes_[1] * (j * spacings_[1]) +
+                    out.push_back(translationBy(axes_[0] * (i * spacings_[0]) + axes_[1] * (j * spacings_[1]) +
                                               axes_[2] * (k * spacings_[2])));
                 }
         return out;
@@ -173,22 +165,7 @@ private:
                 rule.axes = axes_;
             }
         }
-        for (const Mat4& m : positions) {
-            CopyPass pass;
-            pass.objects = &selected;
-            pass.matrix = &m;
-            for (const auto& source : selected) {
-                if (!source) continue;
-                Object copy = arrayCopy(*source, m);
-                if (live) {
-                    copy.groupId = group;
-                    copy.isCopy = true;
-                } else {
-                    remapCopyGroup(pass, copy);
-                }
-                doc.add(std::move(copy));
-            }
-        }
+        addArrayCopies(doc, selected, positions, group);
         if (live)
             setStatus("Matriz creada. Al seleccionarla puedes cambiar a la derecha el número de elementos y la "
                       "separación.");

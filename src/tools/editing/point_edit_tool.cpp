@@ -10,6 +10,7 @@
 #include "mesh/transformed_copy.h"
 #include "model/document.h"
 #include "tools/common/pointer_view.h"
+#include "tools/common/transform_objects.h"
 #include "view/point_grips.h"
 #include "view/view_camera.h"
 #include "view/visibility.h"
@@ -32,14 +33,6 @@ constexpr size_t kMaxMarkedPoints = 2500;
 constexpr size_t kMaxPreviewTriangles = 60000;
 
 int px(double base) { return int(base * uiScale() + 0.5); }
-
-Mat4 translation(Vec3 d) {
-    Mat4 m;
-    m[3] = d.x;
-    m[7] = d.y;
-    m[11] = d.z;
-    return m;
-}
 
 // Uniform scale by f about c.
 Mat4 scalingAbout(Vec3 c, double f) {
@@ -356,9 +349,12 @@ private:
                 o.mesh = translateVerticesNear(o.mesh.get(), from, d, kSameVertex);
                 becomePlainMesh(o);
             } else if (o.annot == AnnotImage) {
-                // The image's points move it as a whole: the first chosen
-                // point decides.
-                editImagePoint(o, ks.front(), list[size_t(ks.front())] + d);
+                // An image changes as a whole: with its centre among the
+                // chosen points (a box around all of it) it moves with them,
+                // otherwise the first chosen corner or handle decides.
+                const bool centre = std::find(ks.begin(), ks.end(), 4) != ks.end();
+                const int k = centre ? 4 : ks.front();
+                editImagePoint(o, k, list[size_t(k)] + d);
             } else {
                 for (int k : ks) setCurvePoint(o, k, list[size_t(k)] + d);
                 rebuildCurve(o);
@@ -459,7 +455,7 @@ bool editImagePoint(Object& image, int index, const Vec3& p) {
         if (!(b > 1e-12) || !(d > 1e-9) || !std::isfinite(d)) return false;
         m = scalingAbout(anchor, d / b);
     } else if (index == 4) {
-        m = translation(p - pts[4]);
+        m = translationBy(p - pts[4]);
     } else {
         const Vec3 centre = pts[4];
         const Vec3 n = vecNormalize(vecCross(c[1] - c[0], c[3] - c[0]));

@@ -9,7 +9,6 @@
 #include "model/document.h"
 #include "model/number_format.h"
 #include "tools/common/tool_options.h"
-#include "tools/common/transform_objects.h"
 #include "tools/editing/array_copies.h"
 #include "workspace/shell_services.h"
 #include "workspace/spaces.h"
@@ -127,17 +126,7 @@ private:
                 setStatus(msg);
             return;
         }
-        for (const Mat4& m : positions) {
-            CopyPass pass;
-            pass.objects = &selected;
-            pass.matrix = &m;
-            for (const auto& source : selected) {
-                if (!source) continue;
-                Object copy = arrayCopy(*source, m);
-                remapCopyGroup(pass, copy);
-                doc.add(std::move(copy));
-            }
-        }
+        addArrayCopies(doc, selected, positions, 0);
     }
 
     int step_ = 0;

@@ -1,5 +1,6 @@
 #include "tools/editing/point_edit_tool.h"
 
+#include "gfx/recorder.h"
 #include "model/images.h"
 #include "model/primitives.h"
 #include "pointer_view_fixtures.h"
@@ -117,6 +118,15 @@ TEST_F(PointEditTest, AnImageCornerScalesAboutTheOppositeCornerAndTheHandleTurns
     Object moved = object(id);
     ASSERT_TRUE(editImagePoint(moved, 4, {12, 11, 0}));
     expectNear(moved.controlPoints[0], {10, 10, 0});
+    // A box around the whole image moves it whole.
+    activeDocument().selection = {id};
+    Tool* t = start("Editar puntos");
+    t->onBox(viewRecords()[0], gfx::Rect{0, 0, 400, 300}, false, 1);
+    EXPECT_EQ(statusText(), "6 puntos elegidos.");
+    point({0, 0, 0});
+    point({1, 1, 0});
+    expectNear(object(id).controlPoints[0], {1, 1, 0});
+    expectNear(object(id).controlPoints[2], {5, 3, 0});
 }
 
 TEST_F(PointEditTest, ARectangleAroundOnePointHoldsItAndAroundSeveralMovesThemTogether) {
@@ -256,6 +266,32 @@ TEST_F(PointGripsTest, TheGateAndTheNearerOfTwoGrips) {
     ids.erase(ids.begin());
     activeDocument().selection = ids;
     EXPECT_TRUE(hitAt({0, 0, 0}, hitId, index));
+}
+
+TEST_F(PointGripsTest, EachGripIsASquareAndTheHoveredOneIsLargerWithATooltip) {
+    const auto box = activeDocument().add(newMeshObject(boxMesh(Plane{}, {0, 0, 0}, {10, 10, 0}, 10), "Caja"));
+    activeDocument().selection = {box->id};
+    gfx::Recorder& rec = gfx::useRecordingBackend(400, 300);
+    // The pointer 2 pixels from the corner (10, 10): over it.
+    gfx::Vec2 corner;
+    ASSERT_TRUE(worldToScreen(viewRecords()[0], {10, 10, 10}, corner));
+    frameInput().mouseX = corner.x + 2;
+    frameInput().mouseY = corner.y;
+    frameInput().tooltip.clear();
+    pointGrips(viewRecords()[0]);
+    const std::vector<gfx::RecordedCall> fills = rec.find("fillRect");
+    ASSERT_EQ(fills.size(), 8u);
+    int large = 0;
+    for (const gfx::RecordedCall& f : fills) {
+        ASSERT_GE(f.args.size(), 4u);
+        if (f.args[2] == 10) ++large;
+        else EXPECT_EQ(f.args[2], 8);
+    }
+    // The corners above and below share the spot: the earlier one is hovered.
+    EXPECT_EQ(large, 1);
+    EXPECT_EQ(frameInput().tooltip, "Arrastra para mover el punto  ·  clic y escribe para dar la nueva posición");
+    gfx::resetRecording();
+    frameInput().tooltip.clear();
 }
 
 }  // namespace
