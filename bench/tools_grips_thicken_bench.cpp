@@ -46,7 +46,9 @@ void prepare(const Box3& scene) {
     viewSelection().hoveredView = 0;
 }
 
-void BM_PointGripsFrame30x400(benchmark::State& state) {
+// The 30 helices selected in the active document and the four views set up
+// over them; the pointer over the plan view.
+void prepareGrips() {
     // 30 helices of 400 points side by side.
     auto helix = [](int k) {
         std::vector<Vec3> pts;
@@ -65,6 +67,10 @@ void BM_PointGripsFrame30x400(benchmark::State& state) {
         active.selection.push_back(active.add(newCurveObject(helix(k), false, "Polilínea"))->id);
     frameInput().mouseX = 200;
     frameInput().mouseY = 150;
+}
+
+void BM_PointGripsFrame30x400(benchmark::State& state) {
+    prepareGrips();
     int hits = 0;
     for (auto _ : state) {
         int32_t id = 0;
@@ -75,6 +81,21 @@ void BM_PointGripsFrame30x400(benchmark::State& state) {
     benchmark::DoNotOptimize(hits);
 }
 BENCHMARK(BM_PointGripsFrame30x400)->Unit(benchmark::kMillisecond);
+
+// The hit test alone, once in each of the four views.
+void BM_PointGripsHit30x400(benchmark::State& state) {
+    prepareGrips();
+    int hits = 0;
+    for (auto _ : state) {
+        for (int i = 0; i < 4; ++i) {
+            int32_t id = 0;
+            int index = 0;
+            hits += hitPointGrip(viewRecords()[size_t(i)], {200, 150}, id, index) ? 1 : 0;
+        }
+    }
+    benchmark::DoNotOptimize(hits);
+}
+BENCHMARK(BM_PointGripsHit30x400)->Unit(benchmark::kMillisecond);
 
 // A wavy open surface of 100 × 100 squares less one triangle: 19,999.
 TriMesh wavySurface() {

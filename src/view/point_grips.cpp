@@ -1,6 +1,7 @@
 #include "view/point_grips.h"
 
 #include <cmath>
+#include <vector>
 
 #include "gfx/render.h"
 #include "gfx/shapes.h"
@@ -23,13 +24,26 @@ constexpr size_t kMaxGrips = 400;
 
 int px(double base) { return int(base * uiScale() + 0.5); }
 
+// The editable points of an object without copying the lists it holds:
+// the object's own list, or one built into storage (meshes and images).
+const std::vector<Vec3>& gripPointsOf(const Object& obj, std::vector<Vec3>& storage) {
+    if (obj.annot == AnnotImage || obj.isMesh) {
+        storage = editablePoints(obj);
+        return storage;
+    }
+    if (obj.prim == PrimFreeCurve || obj.prim == PrimBulgePolyline || obj.annot == AnnotDimension)
+        return obj.controlPoints.get();
+    return obj.points;
+}
+
 // Calls visit (object, grip index, screen position) for every grip of the
 // selected objects in drawing order that projects in front of the eye.
 template <class Visit>
 void forEachGrip(const Document& doc, const View& view, Visit visit) {
+    std::vector<Vec3> storage;
     for (const auto& obj : doc.objects) {
         if (!obj || !doc.isSelected(obj->id) || !hasPointGrips(doc, *obj)) continue;
-        const std::vector<Vec3> grips = editablePoints(*obj);
+        const std::vector<Vec3>& grips = gripPointsOf(*obj, storage);
         for (size_t i = 0; i < grips.size(); ++i) {
             gfx::Vec2 s;
             if (worldToScreen(view, grips[i], s)) visit(*obj, int(i), s);
@@ -102,21 +116,45 @@ void pointGrips(const View& view) {
         hitPointGrip(view, gfx::Vec2{in.mouseX, in.mouseY}, hoverId, hoverIndex);
     const Theme& t = theme();
     const float outline = float(px(1.3));
+    const float half = float(px(3.5));
+    // One square per pixel: grips that land on the pixel of one drawn
+    // already would only cover it with the same picture (a polyline of
+    // hundreds of points seen from afar), and squares off the pane are not
+    // seen at all.
+    const int w = int(view.pane.width), h = int(view.pane.height);
+    std::vector<bool> taken(size_t(w) * size_t(h), false);
+    bool hoverSeen = false;
+    gfx::Rect hoverRect;
     forEachGrip(doc, view, [&](const Object& obj, int index, gfx::Vec2 s) {
-        const bool hovered = obj.id == hoverId && index == hoverIndex;
-        const float h = float(hovered ? px(4.5) : px(3.5));
-        const gfx::Rect r{s.x - h, s.y - h, 2 * h, 2 * h};
-        gfx::fillRect(r, hovered ? t.accent : t.white);
-        gfx::strokeRect(r, outline, t.accent);
-        if (hovered) {
-            FrameInput& fi = frameInput();
-            fi.tooltip = "Arrastra para mover el punto  ·  clic y escribe para dar la nueva posición";
-            fi.tooltipX = r.x;
-            fi.tooltipY = r.y;
-            fi.tooltipWidth = r.width;
-            fi.tooltipHeight = r.height;
+        if (obj.id == hoverId && index == hoverIndex) {
+            const float hh = float(px(4.5));
+            hoverRect = gfx::Rect{s.x - hh, s.y - hh, 2 * hh, 2 * hh};
+            hoverSeen = true;
+            return;
         }
+        const int x = int(std::floor(s.x - view.pane.x)), y = int(std::floor(s.y - view.pane.y));
+        if (x < -int(half) || y < -int(half) || x >= w + int(half) || y >= h + int(half)) return;
+        if (x >= 0 && y >= 0 && x < w && y < h) {
+            const size_t cell = size_t(y) * size_t(w) + size_t(x);
+            if (taken[cell]) return;
+            taken[cell] = true;
+        }
+        // The outline drawn inside the square: the accent square with the
+        // white one inset on it.
+        const gfx::Rect r{s.x - half, s.y - half, 2 * half, 2 * half};
+        gfx::fillRect(r, t.accent);
+        gfx::fillRect(gfx::Rect{r.x + outline, r.y + outline, r.width - 2 * outline, r.height - 2 * outline}, t.white);
     });
+    // The hovered grip on top of the others.
+    if (hoverSeen) {
+        gfx::fillRect(hoverRect, t.accent);
+        FrameInput& fi = frameInput();
+        fi.tooltip = "Arrastra para mover el punto  ·  clic y escribe para dar la nueva posición";
+        fi.tooltipX = hoverRect.x;
+        fi.tooltipY = hoverRect.y;
+        fi.tooltipWidth = hoverRect.width;
+        fi.tooltipHeight = hoverRect.height;
+    }
     gfx::flush();
     gfx::resetScissor();
 }

@@ -36,9 +36,10 @@ bool hasPointGrips(const Document& doc, const Object& obj);
 // Whether grips are shown and hit at all this frame (the gate above).
 bool pointGripsOpen();
 
-// Draws the grips of one view (after the view, clipped to its pane); the
-// grip under the mouse is enlarged, filled with the accent and given a
-// tooltip.
+// Draws the grips of one view (after the view, clipped to its pane): white
+// squares outlined in the accent, one per pixel where several fall on the
+// same one; the grip under the mouse is enlarged, filled with the accent,
+// drawn last and given a tooltip.
 void pointGrips(const View& view);
 
 // The grip under the cursor (window pixels) in the view: the nearest

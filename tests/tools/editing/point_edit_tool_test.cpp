@@ -268,7 +268,7 @@ TEST_F(PointGripsTest, TheGateAndTheNearerOfTwoGrips) {
     EXPECT_TRUE(hitAt({0, 0, 0}, hitId, index));
 }
 
-TEST_F(PointGripsTest, EachGripIsASquareAndTheHoveredOneIsLargerWithATooltip) {
+TEST_F(PointGripsTest, GripsAreSquaresOnePerSpotAndTheHoveredOneIsLargerWithATooltip) {
     const auto box = activeDocument().add(newMeshObject(boxMesh(Plane{}, {0, 0, 0}, {10, 10, 0}, 10), "Caja"));
     activeDocument().selection = {box->id};
     gfx::Recorder& rec = gfx::useRecordingBackend(400, 300);
@@ -279,16 +279,14 @@ TEST_F(PointGripsTest, EachGripIsASquareAndTheHoveredOneIsLargerWithATooltip) {
     frameInput().mouseY = corner.y;
     frameInput().tooltip.clear();
     pointGrips(viewRecords()[0]);
-    const std::vector<gfx::RecordedCall> fills = rec.find("fillRect");
-    ASSERT_EQ(fills.size(), 8u);
-    int large = 0;
-    for (const gfx::RecordedCall& f : fills) {
+    // Seen from the top the eight corners stand on four spots, two on each:
+    // one square per spot, the hovered grip larger on its own.
+    std::map<double, int> widths;
+    for (const gfx::RecordedCall& f : rec.find("fillRect")) {
         ASSERT_GE(f.args.size(), 4u);
-        if (f.args[2] == 10) ++large;
-        else EXPECT_EQ(f.args[2], 8);
+        ++widths[f.args[2]];
     }
-    // The corners above and below share the spot: the earlier one is hovered.
-    EXPECT_EQ(large, 1);
+    EXPECT_EQ(widths, (std::map<double, int>{{6, 4}, {8, 4}, {10, 1}}));
     EXPECT_EQ(frameInput().tooltip, "Arrastra para mover el punto  ·  clic y escribe para dar la nueva posición");
     gfx::resetRecording();
     frameInput().tooltip.clear();
