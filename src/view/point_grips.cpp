@@ -106,14 +106,15 @@ void pointGrips(const View& view) {
     const Document& doc = activeDocument();
     gfx::flush();
     gfx::setScissor(int(view.pane.x), int(view.pane.y), int(view.pane.width), int(view.pane.height));
-    // The grip under the pointer, when the pointer is over this view.
-    int32_t hoverId = -1;
-    int hoverIndex = -1;
+    // The grip under the pointer, when the pointer is over this view: the
+    // rule of hitPointGrip, found in the same walk as the drawing.
     const ViewSelection& sel = viewSelection();
     const FrameInput& in = frameInput();
-    if (sel.hoveredView >= 0 && sel.hoveredView < kViewRecordCount &&
-        &viewRecords()[size_t(sel.hoveredView)] == &view)
-        hitPointGrip(view, gfx::Vec2{in.mouseX, in.mouseY}, hoverId, hoverIndex);
+    const bool pointerHere = sel.hoveredView >= 0 && sel.hoveredView < kViewRecordCount &&
+                             &viewRecords()[size_t(sel.hoveredView)] == &view;
+    double best = px(9);
+    bool hoverSeen = false;
+    gfx::Vec2 hoverAt{0, 0};
     const Theme& t = theme();
     const float outline = float(px(1.3));
     const float half = float(px(3.5));
@@ -123,14 +124,16 @@ void pointGrips(const View& view) {
     // seen at all.
     const int w = int(view.pane.width), h = int(view.pane.height);
     std::vector<bool> taken(size_t(w) * size_t(h), false);
-    bool hoverSeen = false;
-    gfx::Rect hoverRect;
     forEachGrip(doc, view, [&](const Object& obj, int index, gfx::Vec2 s) {
-        if (obj.id == hoverId && index == hoverIndex) {
-            const float hh = float(px(4.5));
-            hoverRect = gfx::Rect{s.x - hh, s.y - hh, 2 * hh, 2 * hh};
-            hoverSeen = true;
-            return;
+        (void)obj;
+        (void)index;
+        if (pointerHere) {
+            const double d = std::hypot(double(s.x - in.mouseX), double(s.y - in.mouseY));
+            if (d < best) {
+                best = d;
+                hoverSeen = true;
+                hoverAt = s;
+            }
         }
         const int x = int(std::floor(s.x - view.pane.x)), y = int(std::floor(s.y - view.pane.y));
         if (x < -int(half) || y < -int(half) || x >= w + int(half) || y >= h + int(half)) return;
@@ -145,8 +148,11 @@ void pointGrips(const View& view) {
         gfx::fillRect(r, t.accent);
         gfx::fillRect(gfx::Rect{r.x + outline, r.y + outline, r.width - 2 * outline, r.height - 2 * outline}, t.white);
     });
-    // The hovered grip on top of the others.
+    // The hovered grip, larger and filled with the accent, on top of the
+    // others.
     if (hoverSeen) {
+        const float hh = float(px(4.5));
+        const gfx::Rect hoverRect{hoverAt.x - hh, hoverAt.y - hh, 2 * hh, 2 * hh};
         gfx::fillRect(hoverRect, t.accent);
         FrameInput& fi = frameInput();
         fi.tooltip = "Arrastra para mover el punto  ·  clic y escribe para dar la nueva posición";
