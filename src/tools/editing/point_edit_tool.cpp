@@ -146,7 +146,8 @@ public:
     int pickModeAfter() override { return 0; }
 
     std::string promptAfter() override {
-        if (boxStep_ == 1) return std::to_string(chosen_.size()) + " puntos: punto base del desplazamiento  ·  Intro para soltarlos";
+        if (boxStep_ == 1)
+            return std::to_string(chosen_.size()) + " puntos: punto base del desplazamiento  ·  Intro para soltarlos";
         if (boxStep_ == 2) return "Destino (o @x,y,z)  ·  Ctrl: en vertical  ·  Intro para soltarlos";
         if (held_) {
             if (selected[size_t(heldObject_)]->isMesh)
@@ -279,7 +280,7 @@ private:
         if (view) {
             const gfx::Vec2 mouse = pointerPosition();
             const double tolerance = px(12);
-            double best = tolerance, bestDepth = 0;
+            double best = tolerance, bestDepth = 1e300;
             int winObject = -1, winPoint = -1;
             for (size_t i = 0; i < pointLists_.size(); ++i)
                 for (size_t k = 0; k < pointLists_[i].size(); ++k) {
@@ -287,7 +288,7 @@ private:
                     double depth = 0;
                     if (!worldToScreen(*view, pointLists_[i][k], s, &depth)) continue;
                     const double d = std::hypot(s.x - mouse.x, s.y - mouse.y);
-                    if (d < best - 1 || (d < best + 1 && d < tolerance && winObject >= 0 && depth < bestDepth)) {
+                    if (d < best - 1 || (d < best + 1 && d < tolerance && depth < bestDepth)) {
                         best = d;
                         bestDepth = depth;
                         winObject = int(i);
@@ -327,7 +328,8 @@ private:
             return;
         }
         selected[size_t(heldObject_)] = now;
-        if (now->isMesh) setStatus(wasClosed && now->solidClosed ? "Vértice movido: el sólido sigue cerrado." : "Vértice movido.");
+        if (now->isMesh)
+            setStatus(wasClosed && now->solidClosed ? "Vértice movido: el sólido sigue cerrado." : "Vértice movido.");
         rebuildLists();
         release();
     }
