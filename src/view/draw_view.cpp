@@ -10,6 +10,7 @@
 #include "ui/ui_fonts.h"
 #include "ui/widgets.h"
 #include "view/draw_view_parts.h"
+#include "view/point_grips.h"
 #include "view/view_camera.h"
 #include "view/visibility.h"
 #include "view/window_layout.h"
@@ -326,6 +327,7 @@ void drawPaneViews() {
         if (!(v.pane.width >= 4)) continue;
         setupView(v, scene);
         drawView(v, i == active);
+        pointGrips(v);
     }
     // The bars and dialogs drawn after the views keep the frame's 2D
     // defaults: both faces of a triangle shown.

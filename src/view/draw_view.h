@@ -58,7 +58,8 @@ void drawView(const View& view, bool isActive);
 gfx::Rect resetPlaneButtonRect(const View& view);
 
 // The frame loop's step: every record whose pane is at least 4 pixels wide
-// is set up for the scene and drawn, the active view with its flag.
+// is set up for the scene and drawn, the active view with its flag, and
+// followed by the point grips of the selection (point_grips.h).
 void drawPaneViews();
 
 // The sheets document as the sheet view shows it: the active document when

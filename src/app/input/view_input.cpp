@@ -352,7 +352,15 @@ void handleViewArea(const ViewAreaInput& in) {
     if (in.leftPressed && !fi.clickTaken && overView) {
         if (!tool) {
             // TODO(connect: hitGizmo, gizmoToolAt): the gizmo of the selection.
-            // TODO(connect: hitPointGrip, newPointEditTool): the point grips.
+            // A grip of the selection: the point is held, and the release
+            // of a drag gives its new position.
+            if (hooks.pressPointGrip && hooks.pressPointGrip(views[size_t(hovered)], in.mouse)) {
+                sel.activeView = hovered;
+                fi.clickTaken = true;
+                g.leftDrag = {};
+                g.pointDrag = {true, in.mouse};
+                return;
+            }
             // TODO(connect: designingTemplate): not while a template is designed.
             if (sheetsActive() && hovered == kSheetView && in.doubleClick && hooks.enterViewport) {
                 if (int32_t id = viewportWindowAt(in.mouse); id > 0) {

@@ -125,6 +125,10 @@ struct ViewInputHooks {
     // drag mode); false when no tool started. Empty: a drag from an object
     // draws a selection box instead.
     std::function<bool(const Vec3& from, const Plane& plane)> startDragMove;
+    // A press on a point grip of the selection at a window point in the
+    // view: starts point editing with that point held; false when no grip
+    // is there. Empty: grips are never pressed.
+    std::function<bool(const View& view, gfx::Vec2 mouse)> pressPointGrip;
     // Saves the preferences (the splitters). Empty: the shell's saveConfig.
     std::function<void()> saveConfig;
 };

@@ -11,8 +11,10 @@
 #include "tools/common/tool_menu.h"
 #include "tools/drawing/move_tool.h"
 #include "tools/drawing/section_tool.h"
+#include "tools/editing/point_edit_tool.h"
 #include "tools/paper/defaults_file_menu.h"
 #include "tools/paper/viewport_window_tool.h"
+#include "view/point_grips.h"
 #include "workspace/shell_services.h"
 #include "workspace/spaces.h"
 #include "workspace/tool_registry.h"
@@ -21,6 +23,16 @@ void connectToolHooks() {
     // A drag from an object moves the selection with the move tool.
     viewInputHooks().startDragMove = [](const Vec3& from, const Plane&) {
         std::unique_ptr<Tool> tool = newDragMoveTool(from);
+        if (!tool) return false;
+        setActiveTool(std::move(tool));
+        return true;
+    };
+    // A press on a grip of the selection edits that point.
+    viewInputHooks().pressPointGrip = [](const View& view, gfx::Vec2 mouse) {
+        int32_t id = 0;
+        int index = 0;
+        if (!hitPointGrip(view, mouse, id, index)) return false;
+        std::unique_ptr<Tool> tool = newPointEditTool(id, index);
         if (!tool) return false;
         setActiveTool(std::move(tool));
         return true;

@@ -26,15 +26,7 @@ std::function<void(Object&)>& anchorHook() {
 // The dimension from a to b with its line through p, of the given type, in
 // the style of the current sheet; not added.
 Object dimensionObject(const Vec3& a, const Vec3& b, const Vec3& p, int type) {
-    Object o = newCurveObject({}, false, "Cota");
-    o.annot = AnnotDimension;
-    o.p0 = type;
-    o.controlPoints = {a, b, p};
-    o.textHeight = activeDocument().page.textHeight;
-    o.annotScale = paperToModelFactor();
-    // The number is shown in the work unit of the moment.
-    o.p2 = unitFactor();
-    return o;
+    return newDimensionObject({a, b, p}, type);
 }
 
 class DimTool : public Tool {
@@ -137,6 +129,22 @@ std::unique_ptr<Tool> newDimTool(bool aligned) { return std::make_unique<DimTool
 bool& dimChainMode() {
     static bool chain = false;
     return chain;
+}
+
+Object newDimensionObject(const std::vector<Vec3>& controlPoints, int type) {
+    Object o = newCurveObject({}, false, "Cota");
+    o.annot = AnnotDimension;
+    o.p0 = type;
+    o.controlPoints = controlPoints;
+    o.textHeight = activeDocument().page.textHeight;
+    o.annotScale = paperToModelFactor();
+    // The number is shown in the work unit of the moment.
+    o.p2 = unitFactor();
+    return o;
+}
+
+void anchorNewDimension(Object& dimension) {
+    if (anchorHook()) anchorHook()(dimension);
 }
 
 void setDimensionAnchorHook(std::function<void(Object&)> hook) { anchorHook() = std::move(hook); }

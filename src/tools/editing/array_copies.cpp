@@ -1,0 +1,63 @@
+#include "tools/editing/array_copies.h"
+
+#include <utility>
+
+#include "mesh/transformed_copy.h"
+#include "tools/common/transform_objects.h"
+
+Object arrayCopy(const Object& source, const Mat4& m) {
+    Object copy = transformedObject(source, m);
+    copy.id = 0;
+    copy.viewId = 0;
+    copy.dimAnchors.clear();
+    copy.genKey = 0;
+    copy.retouched = false;
+    return copy;
+}
+
+void addArrayCopies(Document& doc, const std::vector<std::shared_ptr<const Object>>& sources,
+                    const std::vector<Mat4>& positions, int32_t arrayGroup) {
+    for (const Mat4& m : positions) {
+        CopyPass pass;
+        pass.objects = &sources;
+        pass.matrix = &m;
+        for (const auto& source : sources) {
+            if (!source) continue;
+            Object copy = arrayCopy(*source, m);
+            if (arrayGroup > 0) {
+                copy.groupId = arrayGroup;
+                copy.isCopy = true;
+            } else {
+                remapCopyGroup(pass, copy);
+            }
+            doc.add(std::move(copy));
+        }
+    }
+}
+
+bool anyGrouped(const std::vector<std::shared_ptr<const Object>>& objects) {
+    for (const auto& o : objects)
+        if (o && o->groupId != 0) return true;
+    return false;
+}
+
+int32_t makeArrayGroup(Document& doc, const std::string& name, std::vector<std::shared_ptr<const Object>>& objects) {
+    const int32_t group = doc.addGroup(name, false);
+    if (Group* g = doc.findGroup(group)) g->isArray = true;
+    std::vector<std::shared_ptr<const Object>> stored;
+    for (const auto& o : objects) {
+        if (!o || !doc.find(o->id)) continue;
+        doc.setObjectGroup(o->id, group);
+        std::shared_ptr<const Object> now = doc.find(o->id);
+        if (now->linkId == 0) {
+            Object linked = *now;
+            linked.linkId = doc.nextLinkId++;
+            linked.linkTransform = Mat4{};
+            doc.replace(linked.id, std::move(linked));
+            now = doc.find(o->id);
+        }
+        stored.push_back(now);
+    }
+    objects = std::move(stored);
+    return group;
+}

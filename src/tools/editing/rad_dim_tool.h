@@ -1,0 +1,22 @@
+#pragma once
+
+// The radius and diameter dimension tools ("Cota de radio", "Cota de
+// diámetro"): a click on a circle or an arc of the sheet, then the position
+// of the text, give one dimension object (one undo step) and the tool ends.
+// A circle of a generated view gets a dimension that shows the size in the
+// model (its view's scale taken out) and stays tied to that view.
+
+#include <memory>
+
+#include "model/object.h"
+#include "model/vecmath.h"
+#include "workspace/tool.h"
+
+// A new radius (diameter false) or diameter dimension tool. Never null.
+std::unique_ptr<Tool> newRadDimTool(bool diameter);
+
+// The radius (type 3) or diameter (type 5) dimension of the circle or arc
+// with its text at p: control points centre, the point of the circle
+// towards p (along the circle plane's u axis when p is on the centre) and p;
+// not added.
+Object radiusDimension(const Object& circle, const Vec3& p, bool diameter);

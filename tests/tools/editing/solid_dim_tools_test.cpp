@@ -1,0 +1,205 @@
+#include "tools/editing/angle_dim_tool.h"
+#include "tools/editing/material_tool.h"
+#include "tools/editing/rad_dim_tool.h"
+#include "tools/editing/thicken_tool.h"
+
+#include "model/primitives.h"
+#include "pointer_view_fixtures.h"
+
+namespace {
+
+class SolidToolsTest : public PointerViewTest {
+protected:
+    void SetUp() override {
+        PointerViewTest::SetUp();
+        thickenThickness() = 2;
+    }
+    void TearDown() override {
+        thickenThickness() = 2;
+        PointerViewTest::TearDown();
+    }
+    static size_t undoSteps() { return activeSpace().undoStack.size(); }
+    // A 20 × 20 × 20 box with a corner at the origin.
+    static int32_t addBox() {
+        return activeDocument().add(newMeshObject(boxMesh(Plane{}, {0, 0, 0}, {20, 20, 0}, 20), "Caja"))->id;
+    }
+    // A flat open square surface of two triangles at height z.
+    static int32_t addSurface(double z) {
+        TriMesh m;
+        m.vertices = {{0, 0, z}, {10, 0, z}, {10, 10, z}, {0, 10, z}};
+        m.triangles = {0, 1, 2, 0, 2, 3};
+        return activeDocument().add(newMeshObject(m, "Superficie"))->id;
+    }
+    static void runOnce(const std::string& name) {
+        activateTool(findToolIndex(name));
+        EXPECT_EQ(activeTool(), nullptr) << name;
+    }
+};
+
+TEST_F(SolidToolsTest, ThickenKeepsItsThicknessAndLeavesClosedSolidsAlone) {
+    const int32_t box = addBox(), surface = addSurface(0);
+    const auto boxBefore = doc().find(box);
+    activeDocument().selection = {surface, box};
+    Tool* t = start("Espesor");
+    EXPECT_EQ(t->prompt(), "Espesor <2>  ·  Intro para aceptar o escribe el valor (negativo: hacia el otro lado)");
+    ToolPreview preview;
+    t->drawPreview({0, 0, 0}, Plane{}, preview);
+    EXPECT_EQ(preview.ghostObjects.size(), 1u);
+    EXPECT_FALSE(number(0));
+    EXPECT_FALSE(t->finished);
+    EXPECT_TRUE(number(-5));
+    EXPECT_TRUE(t->finished);
+    EXPECT_EQ(undoSteps(), 1u);
+    const Object& s = *doc().find(surface);
+    EXPECT_EQ(s.name, "Sólido");
+    EXPECT_TRUE(s.solidClosed);
+    EXPECT_NEAR(s.bounds.max.z - s.bounds.min.z, 5, 1e-9);
+    EXPECT_EQ(doc().find(box), boxBefore);
+
+    activeDocument().selection = {box};
+    runOnce("Espesor");
+    EXPECT_EQ(statusText(), "Lo seleccionado ya son sólidos cerrados; el espesor se aplica a superficies abiertas.");
+
+    const int32_t other = addSurface(50);
+    activeDocument().selection = {other};
+    t = start("Espesor");
+    EXPECT_EQ(t->prompt(), "Espesor <-5>  ·  Intro para aceptar o escribe el valor (negativo: hacia el otro lado)");
+    std::vector<ToolOpt> opts;
+    t->options(opts);
+    ASSERT_EQ(opts.size(), 1u);
+    EXPECT_EQ(opts[0].label, "Ambos lados: No");
+    opts[0].action();
+    t->onEnter();
+    // Centred on the surface: 2.5 to each side.
+    EXPECT_NEAR(doc().find(other)->bounds.min.z, 47.5, 1e-9);
+    EXPECT_NEAR(doc().find(other)->bounds.max.z, 52.5, 1e-9);
+}
+
+TEST_F(SolidToolsTest, RemovingMaterialTakesTheDepthAsAMagnitudeAndErasesOnlyTheProfiles) {
+    activeDocument().unit = 1;
+    const int32_t box = addBox();
+    const int32_t profile = addCurve({{5, 5, 20}, {15, 5, 20}, {15, 15, 20}, {5, 15, 20}}, true);
+    const int32_t open = addCurve({{0, 0, 20}, {5, 0, 20}}, false, "Línea");
+    activeDocument().selection = {profile, open};
+    Tool* t = start("Quitar material");
+    EXPECT_EQ(t->prompt(), "Profundidad del vaciado: clic o escribe un número");
+    Vec3 origin, direction;
+    ASSERT_TRUE(t->heightAxis(origin, direction));
+    expectNear(origin, {10, 10, 20});
+    EXPECT_NEAR(std::fabs(direction.z), 1, 1e-12);
+    ToolPreview preview;
+    t->drawPreview({0, 0, 25}, Plane{}, preview);
+    // The moved profile and one line per corner.
+    ASSERT_EQ(preview.polylines.size(), 5u);
+    EXPECT_NEAR(preview.polylines[0][0].z, 20 - 5 * direction.z, 1e-9);
+    EXPECT_TRUE(number(0));
+    EXPECT_EQ(statusText(), "La profundidad tiene que ser mayor que cero.");
+    EXPECT_FALSE(t->finished);
+    EXPECT_EQ(undoSteps(), 0u);
+    EXPECT_TRUE(number(-5));
+    EXPECT_TRUE(t->finished);
+    EXPECT_EQ(statusText(), "Material quitado: 5 mm.");
+    const Object& solid = *doc().find(box);
+    EXPECT_NEAR(meshVolume(solid.mesh), 20 * 20 * 20 - 10 * 10 * 5, 1e-6);
+    EXPECT_EQ(doc().find(profile), nullptr);
+    // The open line was never a profile: it stays.
+    EXPECT_NE(doc().find(open), nullptr);
+    undo();
+    EXPECT_NE(doc().find(profile), nullptr);
+    EXPECT_NEAR(meshVolume(doc().find(box)->mesh), 20 * 20 * 20, 1e-6);
+}
+
+TEST_F(SolidToolsTest, MaterialNeedsAClosedProfileOnAFace) {
+    addBox();
+    activeDocument().selection = {addCurve({{0, 0, 20}, {5, 0, 20}}, false, "Línea")};
+    runOnce("Añadir material");
+    EXPECT_EQ(statusText(), "Hacen falta curvas cerradas (rectángulos, círculos, polilíneas cerradas).");
+    activeDocument().selection = {addCurve({{5, 5, 30}, {15, 5, 30}, {15, 15, 30}}, true)};
+    runOnce("Añadir material");
+    EXPECT_EQ(statusText(),
+              "Los perfiles tienen que estar dibujados sobre una cara plana de un sólido (usa Plano de trabajo sobre "
+              "la cara).");
+}
+
+// --- dimensions of circles and angles ---------------------------------------
+
+class RadiusDimTest : public PointerViewTest {
+protected:
+    void SetUp() override {
+        PointerViewTest::SetUp();
+        enterSheets();
+    }
+    static int32_t addCircle(Vec3 centre, double r, int32_t viewId = 0) {
+        Object c = newCurveObject({}, true, "Círculo");
+        c.prim = PrimCircle;
+        c.p0 = r;
+        Plane f;
+        f.origin = centre;
+        c.frame = f;
+        c.viewId = viewId;
+        c.tessellate();
+        return activeDocument().add(std::move(c))->id;
+    }
+};
+
+TEST_F(RadiusDimTest, APolylineIsRefusedAndACircleGetsItsRadius) {
+    addCurve({{0, 20, 0}, {20, 20, 0}}, false);
+    addCircle({10, 5, 0}, 4);
+    Tool* t = start("Cota de radio");
+    EXPECT_EQ(t->prompt(), "Haz clic en un círculo o un arco");
+    EXPECT_TRUE(t->noSnap());
+    clickAt({10, 20, 0});
+    EXPECT_EQ(statusText(), "Eso no es un círculo ni un arco.");
+    clickAt({14, 5, 0});
+    EXPECT_EQ(statusText(), "");
+    EXPECT_EQ(t->prompt(), "Posición del texto de la cota");
+}
+
+TEST_F(RadiusDimTest, TextOnTheCentreTakesThePlaneAxisAndAViewCircleItsScale) {
+    const int32_t plain = addCircle({10, 5, 0}, 4);
+    Object d = radiusDimension(*doc().find(plain), {10, 5, 0}, false);
+    EXPECT_EQ(d.annot, AnnotDimension);
+    EXPECT_EQ(d.p0, 3);
+    ASSERT_EQ(d.controlPoints.size(), 3u);
+    expectNear(d.controlPoints[1], {14, 5, 0});
+    EXPECT_EQ(d.p2, 1);
+    EXPECT_TRUE(d.dimAnchors.empty());
+    Object dia = radiusDimension(*doc().find(plain), {10, 25, 0}, true);
+    EXPECT_EQ(dia.p0, 5);
+    expectNear(dia.controlPoints[1], {10, 9, 0});
+
+    Document& sheet = activeDocument();
+    sheet.page.scale = 0.5;
+    ViewDef def;
+    def.id = 7;
+    def.scale = 0.02;
+    sheet.viewDefs.push_back(def);
+    const int32_t inView = addCircle({0, 0, 0}, 10, 7);
+    Object v = radiusDimension(*doc().find(inView), {20, 0, 0}, false);
+    EXPECT_NEAR(v.p2, 0.02 / 0.5, 1e-12);
+    EXPECT_EQ(v.dimAnchors.get(), (std::vector<int32_t>{7, -1, -1}));
+}
+
+TEST_F(RadiusDimTest, TheAngleToolIgnoresTheVertexClickedAgain) {
+    Tool* t = start("Cota angular");
+    EXPECT_EQ(t->prompt(), "Vértice del ángulo");
+    point({0, 0, 0});
+    EXPECT_EQ(t->prompt(), "Punto del primer lado");
+    point({0, 0, 0});
+    EXPECT_EQ(t->prompt(), "Punto del primer lado");
+    point({10, 0, 0});
+    point({10, 0, 0});  // the same side point twice is taken
+    EXPECT_EQ(t->prompt(), "Posición del arco de cota");
+    t->onEnter();
+    EXPECT_FALSE(t->finished);
+    point({5, 5, 0});
+    EXPECT_TRUE(t->finished);
+    const Object& d = *doc().objects.back();
+    EXPECT_EQ(d.annot, AnnotDimension);
+    EXPECT_EQ(d.p0, 4);
+    ASSERT_EQ(d.controlPoints.size(), 4u);
+    expectNear(d.controlPoints[2], {10, 0, 0});
+    EXPECT_EQ(activeSpace().undoStack.size(), 1u);
+}
+
+}  // namespace
