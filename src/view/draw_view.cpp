@@ -326,6 +326,7 @@ void drawPaneViews() {
         if (!(v.pane.width >= 4)) continue;
         setupView(v, scene);
         drawView(v, i == active);
+        if (hooks.afterView) hooks.afterView(v);
     }
     // The bars and dialogs drawn after the views keep the frame's 2D
     // defaults: both faces of a triangle shown.
