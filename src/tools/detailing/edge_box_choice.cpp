@@ -7,6 +7,7 @@
 
 #include "mesh/mesh_query.h"
 #include "solids/edge_chains.h"
+#include "tools/common/face_pick.h"
 #include "model/document.h"
 #include "view/pick.h"
 #include "view/view_camera.h"
@@ -20,10 +21,10 @@ struct EdgeHit {
     EdgeInfo info;
 };
 
-// The meshes that can hide an edge in a shaded view, and the size of the
-// scene they make (at least 1), which sets the reach of the rays.
+// The size of the scene the shown meshes make (at least 1), which sets the
+// reach of the rays, and whether there is any mesh to hide an edge at all.
 struct Occluders {
-    std::vector<const Object*> objects;
+    bool any = false;
     double size = 1;
 };
 
@@ -32,7 +33,7 @@ Occluders gatherOccluders(const Document& doc) {
     Box3 all;
     for (const auto& obj : doc.objects) {
         if (!obj || !obj->isMesh || !isShown(doc, *obj) || boxIsEmpty(obj->bounds)) continue;
-        o.objects.push_back(obj.get());
+        o.any = true;
         expandBox(all, obj->bounds.min);
         expandBox(all, obj->bounds.max);
     }
@@ -40,8 +41,10 @@ Occluders gatherOccluders(const Document& doc) {
     return o;
 }
 
-// Whether some occluder hides the point from the viewer.
-bool pointHidden(const View& view, const Occluders& occ, Vec3 p, bool& visibleAtOnce) {
+// Whether some shown mesh hides the point from the viewer: the nearest face
+// along the ray from the viewer lies clearly before it. The faces are
+// found through the kept ray trees of the face picking.
+bool pointHidden(const Document& doc, const View& view, const Occluders& occ, Vec3 p, bool& visibleAtOnce) {
     Vec3 origin, dir;
     double reach;
     if (isPerspective(view)) {
@@ -57,23 +60,33 @@ bool pointHidden(const View& view, const Occluders& occ, Vec3 p, bool& visibleAt
         reach = 4 * occ.size;
         origin = p - dir * reach;
     }
-    const double limit = reach - (occ.size + reach) * 1e-6;
-    for (const Object* o : occ.objects) {
-        double dist = 1e300;
-        Vec3 normal;
-        if (rayHitMesh(o->mesh, origin, dir, dist, normal) && dist < limit) return true;
+    FacePick hit;
+    if (!pickFaceAlongRay(doc, origin, dir, hit)) return false;
+    return vecDot(hit.point - origin, dir) < reach - (occ.size + reach) * 1e-6;
+}
+
+// Whether one of five points along the segment can be seen.
+bool segmentVisible(const Document& doc, const View& view, const Occluders& occ, Vec3 a, Vec3 b) {
+    if (!occ.any) return true;
+    for (double t : {0.5, 0.25, 0.75, 0.05, 0.95}) {
+        bool atOnce = false;
+        if (!pointHidden(doc, view, occ, a + (b - a) * t, atOnce) || atOnce) return true;
     }
     return false;
 }
 
-// Whether one of five points along the segment can be seen.
-bool segmentVisible(const View& view, const Occluders& occ, Vec3 a, Vec3 b) {
-    if (occ.objects.empty()) return true;
-    for (double t : {0.5, 0.25, 0.75, 0.05, 0.95}) {
-        bool atOnce = false;
-        if (!pointHidden(view, occ, a + (b - a) * t, atOnce) || atOnce) return true;
+// Whether the segment lies on the straight edge measured: both ends on its
+// line, between its ends.
+bool onStraightEdge(const EdgeInfo& edge, Vec3 a, Vec3 b, double tol) {
+    const Vec3 d = edge.edgeEnd - edge.edgeStart;
+    const double len2 = vecDot(d, d);
+    if (!(len2 > 0)) return false;
+    for (Vec3 p : {a, b}) {
+        const double t = vecDot(p - edge.edgeStart, d) / len2;
+        if (t < -1e-9 || t > 1 + 1e-9) return false;
+        if (vecDistance(edge.edgeStart + d * t, p) > tol) return false;
     }
-    return false;
+    return true;
 }
 
 using EdgeTriangles = std::map<std::pair<int32_t, int32_t>, std::vector<int32_t>>;
@@ -122,6 +135,8 @@ std::string chooseEdgesInBox(const Document& doc, const View& view, const gfx::R
         // Segments of the curved borders met so far: the chain search runs
         // once per border, not once per segment.
         std::set<std::pair<int32_t, int32_t>> onChains;
+        const size_t firstHitOfObject = hits.size();
+        const double tol = (1 + boxDiagonal(obj->bounds)) * 1e-7;
         const std::vector<int32_t>& edges = obj->featureEdges;
         const int32_t count = int32_t(mesh.vertices.size());
         for (size_t i = 0; i + 1 < edges.size(); i += 2) {
@@ -135,10 +150,16 @@ std::string chooseEdgesInBox(const Document& doc, const View& view, const gfx::R
                 ++hidden;
                 continue;
             }
-            if (filtering && !segmentVisible(view, occ, a, b)) {
+            if (filtering && !segmentVisible(doc, view, occ, a, b)) {
                 ++hidden;
                 continue;
             }
+            // A further segment of a straight edge already collected: the
+            // edge counts once, and measuring it again costs a walk of the
+            // whole mesh.
+            if (std::any_of(hits.begin() + long(firstHitOfObject), hits.end(),
+                            [&](const EdgeHit& h) { return onStraightEdge(h.info, a, b, tol); }))
+                continue;
             const std::pair<int32_t, int32_t> key{std::min(pair.first, pair.second), std::max(pair.first, pair.second)};
             if (onChains.count(key)) {
                 ++nonStraight;
@@ -190,18 +211,32 @@ std::string chooseEdgesInBox(const Document& doc, const View& view, const gfx::R
     }
     const std::shared_ptr<const Object> targetObject = target >= 0 ? doc.find(target) : nullptr;
 
+    // The chosen edges measured once for the whole gesture (a pair edgeInfo
+    // refuses keeps an entry that matches nothing).
+    std::vector<std::pair<bool, EdgeInfo>> chosen;
+    if (targetObject)
+        for (const EdgePair& e : choice.edges) {
+            EdgeInfo info;
+            std::string msg;
+            const bool ok = edgeInfo(targetObject->mesh, e.first, e.second, info, msg);
+            chosen.push_back({ok, info});
+        }
     int added = 0, removed = 0, others = 0;
     for (const EdgeHit& h : hits) {
         if (h.object->id != target) {
             ++others;
             continue;
         }
-        const int at = findChosenEdge(h.object->mesh, choice.edges, h.info);
+        int at = -1;
+        for (size_t i = 0; i < chosen.size() && at < 0; ++i)
+            if (chosen[i].first && sameStraightEdge(chosen[i].second, h.info)) at = int(i);
         if ((mode == 2 || mode == 3) && at >= 0) {
             choice.edges.erase(choice.edges.begin() + at);
+            chosen.erase(chosen.begin() + at);
             ++removed;
         } else if ((mode == 1 || mode == 3) && at < 0) {
             choice.edges.push_back(h.pair);
+            chosen.push_back({true, h.info});
             ++added;
         }
     }
