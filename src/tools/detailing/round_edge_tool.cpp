@@ -1,5 +1,6 @@
 #include "tools/detailing/round_edge_tool.h"
 
+#include <cmath>
 #include <cstdio>
 #include <string>
 #include <vector>
