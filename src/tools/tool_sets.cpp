@@ -1,5 +1,6 @@
 #include "tools/tool_sets.h"
 
+#include "tools/detailing/tool_set_3.h"
 #include "tools/drawing/tool_set_1.h"
 #include "tools/editing/dim_tool.h"
 #include "tools/editing/dimension_anchors_shell.h"
@@ -11,6 +12,7 @@
 void registerToolSets() {
     registerTools();
     registerTools2();
+    registerTools3();
     // Later tool sets register here, before the paper-space tools.
     registerTools5();
     registerPaperTools();

@@ -327,7 +327,10 @@ void drawPaneViews() {
         if (!(v.pane.width >= 4)) continue;
         setupView(v, scene);
         drawView(v, i == active);
+        // The grips of the selection, then its gizmo over them (a press
+        // reaches the gizmo first as well).
         pointGrips(v);
+        if (hooks.afterView) hooks.afterView(v);
     }
     // The bars and dialogs drawn after the views keep the frame's 2D
     // defaults: both faces of a triangle shown.

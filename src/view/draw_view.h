@@ -45,6 +45,8 @@ struct DrawViewHooks {
     std::function<std::string(char)> snapKindName;
     // The box of the scene the cameras are set up for.
     std::function<Box3()> sceneBounds;
+    // Drawn over each pane right after its content (the selection's gizmo).
+    std::function<void(const View&)> afterView;
 };
 DrawViewHooks& drawViewHooks();
 

@@ -261,13 +261,16 @@ TEST_F(SolidRoad, ARectangleExtrudedPulledAndDraggedThenUndoneStepByStep) {
 
     // No tool: the solid pressed on in the plan view and dragged 150 pixels
     // to the right moves by about as much; the rectangle stays.
+    // The press is away from the selection's gizmo, which stands at the
+    // solid's centre (its square, arrows and rings take presses first).
     ASSERT_TRUE(waitForCount(log, "Cancelado.", 1, 30)) << readWhole(log);
-    mouseTo(midX, midY);
+    const int pressX = midX - 60, pressY = midY + 30;
+    mouseTo(pressX, pressY);
     pause(800);
     run("xdotool mousedown 1");
     for (int step = 1; step <= 10; ++step) {
         pause(150);
-        mouseTo(midX + 15 * step, midY);
+        mouseTo(pressX + 15 * step, pressY);
     }
     pause(800);
     run("xdotool mouseup 1");

@@ -101,6 +101,16 @@ const Expected kSecondSet[] = {
     {"Imagen", 68, 8, 3},
 };
 
+// The third set, in the order of appending.
+const Expected kThirdSet[] = {
+    {"Texto 3D", 90, 0, 1},
+    {"Sección como curvas", 88, 2, 1},
+    {"Redondear aristas", 85, 3, 1},
+    {"Achaflanar aristas", 86, 3, 1},
+    {"Desfase de cara", 87, 3, 1},
+    {"Texto a curvas", 89, 6, 2},
+};
+
 // The fifth set, in the order of appending.
 const Expected kFifthSet[] = {
     {"Editar imagen", 99, 8, 3},
@@ -148,9 +158,10 @@ using ToolSetsTest = ToolsTest;
 TEST_F(ToolSetsTest, EveryEntryOnceWithItsIconGroupAndSpaces) {
     std::vector<Expected> all(std::begin(kFirstSet), std::end(kFirstSet));
     all.insert(all.end(), std::begin(kSecondSet), std::end(kSecondSet));
+    all.insert(all.end(), std::begin(kThirdSet), std::end(kThirdSet));
     all.insert(all.end(), std::begin(kFifthSet), std::end(kFifthSet));
     all.push_back({"Ventana de vista", 93, 6, 2});
-    ASSERT_EQ(all.size(), 54u + 28u + 31u + 1u);
+    ASSERT_EQ(all.size(), 54u + 28u + 6u + 31u + 1u);
     EXPECT_EQ(toolRegistry().size(), all.size());
     for (const Expected& x : all) {
         SCOPED_TRACE(x.name);
@@ -187,11 +198,19 @@ TEST_F(ToolSetsTest, SortedByGroupKeepingTheOrderOfAppending) {
     // still sort among the curves.
     EXPECT_EQ(curves.back(), "Curvas intermedias");
     EXPECT_LT(findToolIndex("Curvas intermedias"), findToolIndex("Recortar"));
-    // The second set's annotation tools, then the fifth's, then the
-    // paper-space tool.
+    // The third set's solid tools follow the first and second sets'.
+    std::vector<std::string> solids = namesOfGroup(3);
+    auto at = std::find(solids.begin(), solids.end(), "Redondear aristas");
+    ASSERT_NE(at, solids.end());
+    EXPECT_EQ(std::vector<std::string>(at, at + 3),
+              (std::vector<std::string>{"Redondear aristas", "Achaflanar aristas", "Desfase de cara"}));
+    EXPECT_GT(findToolIndex("Redondear aristas"), findToolIndex("Quitar material"));
+    EXPECT_LT(findToolIndex("Desfase de cara"), findToolIndex("Vaciar"));
+    // The second set's annotation tools, then the third's and the fifth's,
+    // then the paper-space tool.
     EXPECT_EQ(namesOfGroup(6),
               (std::vector<std::string>{"Texto", "Cota", "Cota alineada", "Cota de radio", "Cota de diámetro",
-                                        "Cota angular", "Sombreado", "Cota de nivel", "Cota de línea base",
+                                        "Cota angular", "Sombreado", "Texto a curvas", "Cota de nivel", "Cota de línea base",
                                         "Acotación rápida", "Línea de eje", "Tabla", "Directriz", "Detalle ampliado",
                                         "Ventana de vista"}));
 }
@@ -230,6 +249,30 @@ TEST_F(ToolSetsTest, SpacesDecideWhereAToolStarts) {
     activateToolInSpace("Cota");
     ASSERT_NE(activeTool(), nullptr);
     EXPECT_EQ(activeTool()->name, "Cota");
+}
+
+TEST_F(ToolSetsTest, ThirdSetKeepsItsSpacesAndMakesBothEdgeTools) {
+    for (const Expected& x : kThirdSet) {
+        SCOPED_TRACE(x.name);
+        cancelTool();
+        setStatus("");
+        if (sheetsActive() != (x.spaces == 1)) exchangeSpaces();
+        activateToolInSpace(x.name);
+        EXPECT_EQ(activeTool(), nullptr);
+        EXPECT_EQ(statusText(), std::string(x.name) + (x.spaces == 1 ? " solo está en el espacio 3D."
+                                                                       : " solo está en el espacio 2D."));
+    }
+    cancelTool();
+    if (sheetsActive()) exchangeSpaces();
+    // Rounding and chamfering are one tool told apart by its prompt.
+    activateToolInSpace("Redondear aristas");
+    ASSERT_NE(activeTool(), nullptr);
+    EXPECT_EQ(activeTool()->name, "Redondear aristas");
+    EXPECT_NE(activeTool()->prompt().find("quieres redondear"), std::string::npos);
+    activateToolInSpace("Achaflanar aristas");
+    ASSERT_NE(activeTool(), nullptr);
+    EXPECT_EQ(activeTool()->name, "Achaflanar aristas");
+    EXPECT_NE(activeTool()->prompt().find("quieres achaflanar"), std::string::npos);
 }
 
 TEST_F(ToolSetsTest, FifthSetKeepsItsSpaces) {

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "app/bars/gizmo_layout.h"
 #include "app/bars/page_tabs.h"
 #include "app/bars/toolbar.h"
 #include "app/bars/top_bar.h"
@@ -155,6 +156,7 @@ std::string stateText() {
     out += layoutRectLine("botón 2D", spaceSwitchSegment(1));
     out += "selección\t" + std::to_string(activeDocument().selection.size()) + "\n";
     out += "fendros\t" + std::to_string(activeDocument().objects.size()) + "\n";
+    out += gizmoLayoutText();
     const KeysEditorState& keys = keysEditorState();
     out += std::string("atajos\t") + (keys.open ? "abierto" : "cerrado") + "\n";
     out += "captura de atajo\t" + oneLine(keys.captureActionId) + "\n";

@@ -9,6 +9,8 @@
 #include "gfx/shapes.h"
 #include "model/document.h"
 #include "sheets/viewport_projection.h"
+#include "tools/detailing/gizmo_tool.h"
+#include "tools/detailing/selection_gizmo.h"
 #include "ui/theme.h"
 #include "ui/widgets.h"
 #include "view/view_camera.h"
@@ -27,6 +29,14 @@ SnappedCursor gCursor;
 ViewGestures gGestures;
 // An object being moved by dragging it; its tool runs until the release.
 bool gMoveDrag = false;
+// A press on a handle of the selection's gizmo: its drag tool takes the
+// release as its point when the mouse moved past the threshold.
+struct GizmoPress {
+    bool active = false;
+    gfx::Vec2 press{0, 0};
+    const Tool* tool = nullptr;
+};
+GizmoPress gGizmoPress;
 
 constexpr double kWheelZoomBase = 1.18;
 
@@ -349,9 +359,23 @@ void handleViewArea(const ViewAreaInput& in) {
     }
 
     // 10. A left press in a view.
-    if (in.leftPressed && !fi.clickTaken && overView) {
+    bool pressOnGizmo = false;
+    if (in.leftPressed && !fi.clickTaken && overView && !tool) {
+        // The gizmo of the selection comes before anything else a press
+        // could start.
+        if (int handle = hitGizmo(views[size_t(hovered)], in.mouse); handle != 0) {
+            if (std::unique_ptr<Tool> drag = gizmoToolAt(handle, hovered)) {
+                sel.activeView = hovered;
+                fi.clickTaken = true;
+                g.leftDrag = {};
+                gGizmoPress = {true, in.mouse, drag.get()};
+                setActiveTool(std::move(drag));
+                pressOnGizmo = true;
+            }
+        }
+    }
+    if (in.leftPressed && !fi.clickTaken && overView && !pressOnGizmo) {
         if (!tool) {
-            // TODO(connect: hitGizmo, gizmoToolAt): the gizmo of the selection.
             // A grip of the selection: the point is held, and the release
             // of a drag gives its new position.
             if (hooks.pressPointGrip && hooks.pressPointGrip(views[size_t(hovered)], in.mouse)) {
@@ -437,7 +461,15 @@ void handleViewArea(const ViewAreaInput& in) {
             sendPointToTool(gCursor.point, gCursor.plane);
     }
 
-    // TODO(connect: gizmoToolAt): the gizmo drag's points.
+    // 14. The release of a press on the gizmo: a drag gives its tool the
+    // point; a click in place leaves it waiting for a typed value.
+    if (gGizmoPress.active && leftEnds) {
+        GizmoPress press = gGizmoPress;
+        gGizmoPress = {};
+        tool = activeTool();
+        if (tool && tool == press.tool && tool->takesDragRelease() && distance(in.mouse, press.press) > t)
+            sendPointToTool(gCursor.point, gCursor.plane);
+    }
 
     // 15. Moving an object by dragging ends at the release.
     if (gMoveDrag && leftEnds) {
@@ -562,4 +594,5 @@ void resetViewInput() {
     gCursor = {};
     gGestures = {};
     gMoveDrag = false;
+    gGizmoPress = {};
 }

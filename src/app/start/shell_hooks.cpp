@@ -33,6 +33,7 @@
 #include "help/tool_map_export.h"
 #include "help/tool_map_window.h"
 #include "sheets/defaults_file.h"
+#include "tools/detailing/selection_gizmo.h"
 #include "ui/key_chords.h"
 #include "view/draw_view.h"
 #include "view/pick.h"
@@ -106,6 +107,8 @@ void connectShellHooks() {
     };
     dv.snapKindName = [](char kind) { return std::string(snapKindName(kind)); };
     dv.sceneBounds = [] { return sceneBounds(); };
+    // The selection's gizmo over each pane.
+    dv.afterView = [](const View& view) { selectionGizmo(view); };
     setWorkingWindowSource([] { return workingWindowId(); });
 
     // The project commands ask through the modal dialog and take the

@@ -1,0 +1,251 @@
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "../../app/window_test_support.h"
+#include "files/obj_writer.h"
+#include "model/document.h"
+#include "model/primitives.h"
+
+// The selection gizmo and the chamfer tool in the running program under
+// Xvfb, by keys and clicks only: a project of one box, written by the test,
+// opened with Ctrl+O (a stand-in for zenity answers the dialogs); the box
+// clicked in the plan view, its X arrow dragged to the right, Ctrl+Z; then
+// "achaflanar aristas", a click on a top edge and 3. Each step is checked
+// on the screen and in the model saved with Ctrl+S.
+
+namespace {
+
+// One object of the saved model: its points and the volume its faces enclose.
+struct SavedSolid {
+    std::string name;
+    std::vector<std::array<double, 3>> points;
+    double volume = 0;
+    double min(int axis) const {
+        double m = 1e300;
+        for (const auto& p : points) m = std::min(m, p[size_t(axis)]);
+        return m;
+    }
+};
+
+std::vector<SavedSolid> readModel(const std::string& text) {
+    std::istringstream in(text);
+    std::vector<SavedSolid> objects;
+    std::vector<std::array<double, 3>> all;
+    std::string line;
+    while (std::getline(in, line)) {
+        std::istringstream ls(line);
+        std::string tag;
+        ls >> tag;
+        if (tag == "o") {
+            objects.emplace_back();
+            std::getline(ls >> std::ws, objects.back().name);
+        } else if (tag == "v" && !objects.empty()) {
+            std::array<double, 3> p{};
+            ls >> p[0] >> p[1] >> p[2];
+            all.push_back(p);
+            objects.back().points.push_back(p);
+        } else if (tag == "f" && !objects.empty()) {
+            std::vector<std::array<double, 3>> c;
+            std::string ref;
+            while (ls >> ref) {
+                const long i = std::stol(ref.substr(0, ref.find('/')));
+                if (i >= 1 && size_t(i) <= all.size()) c.push_back(all[size_t(i - 1)]);
+            }
+            for (size_t k = 1; k + 1 < c.size(); ++k) {
+                const auto &a = c[0], &b = c[k], &d = c[k + 1];
+                objects.back().volume += (a[0] * (b[1] * d[2] - b[2] * d[1]) - a[1] * (b[0] * d[2] - b[2] * d[0]) +
+                                          a[2] * (b[0] * d[1] - b[1] * d[0])) /
+                                         6;
+            }
+        }
+    }
+    return objects;
+}
+
+class EdgesAndGizmoWindow : public ::testing::Test {
+protected:
+    // The model as saved by Ctrl+S into the folder "proyecto" or the
+    // archive proyecto.fendro.
+    std::vector<SavedSolid> savedModel() const {
+        const std::string folderObj = dir.file("proyecto/proyecto.obj");
+        return readModel(std::filesystem::exists(folderObj)
+                             ? readWhole(folderObj)
+                             : commandOutput("unzip -p '" + dir.file("proyecto.fendro") + "' modelo.obj"));
+    }
+    std::filesystem::file_time_type modelFileTime() const {
+        std::error_code ec;
+        for (const char* name : {"proyecto/proyecto.obj", "proyecto.fendro"}) {
+            auto t = std::filesystem::last_write_time(dir.file(name), ec);
+            if (!ec) return t;
+        }
+        return {};
+    }
+    // Ctrl+S until the saved box passes the test; the box holds the last
+    // reading.
+    template <class Test>
+    bool saveUntil(Test test) {
+        writeWhole(answer, dir.file("proyecto.obj") + "\n");
+        for (int attempt = 0; attempt < 10; ++attempt) {
+            const auto before = modelFileTime();
+            run("key ctrl+s");
+            bool saved = false;
+            for (int wait = 0; wait < 600 && !saved; ++wait) {
+                pause(50);
+                saved = modelFileTime() != before;
+            }
+            if (!saved) return false;
+            pause(200);
+            const std::vector<SavedSolid> model = savedModel();
+            if (model.size() == 1) {
+                box = model[0];
+                if (test(box)) return true;
+            }
+            pause(1000);
+        }
+        return false;
+    }
+    // The plan view as it is now, the pointer away.
+    ScreenImage planView() {
+        run("mousemove 1590 990");
+        pause(1500);
+        ScreenImage s;
+        EXPECT_TRUE(screenshot(shot) && s.load(shot));
+        return s;
+    }
+    int changed(const ScreenImage& a, const ScreenImage& b) const {
+        return a.differing(b, plan.screenX(), plan.screenY(), plan.screenX(plan.width), plan.screenY(plan.height));
+    }
+    static int countIn(const std::string& path, const std::string& text) {
+        const std::string s = readWhole(path);
+        int n = 0;
+        for (size_t at = s.find(text); at != std::string::npos; at = s.find(text, at + 1)) ++n;
+        return n;
+    }
+    bool waitForCount(const std::string& text, int n, double seconds) const {
+        auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+        while (std::chrono::steady_clock::now() < until) {
+            if (countIn(log, text) >= n) return true;
+            pause(50);
+        }
+        return false;
+    }
+
+    ScratchDir dir;
+    const std::string log = dir.file("Fendro.log"), shot = dir.file("shot.png"), answer = dir.file("respuesta.txt");
+    WindowRect plan;
+    SavedSolid box;
+};
+
+TEST_F(EdgesAndGizmoWindow, TheGizmoMovesTheBoxUndoPutsItBackAndAnEdgeIsChamfered) {
+    // The project: one box "Caja" of 40 × 30 × 20 at the origin.
+    {
+        Document doc;
+        Object caja = newMeshObject(boxMesh(Plane{}, {0, 0, 0}, {40, 30, 0}, 20), "Caja");
+        caja.prim = PrimBox;
+        caja.controlPoints = std::vector<Vec3>{{0, 0, 0}, {40, 30, 0}};
+        caja.p0 = 20;
+        doc.add(std::move(caja));
+        writeWhole(dir.file("caja.obj"), writeObj(doc, ObjWriteOptions{}));
+    }
+    const std::string path =
+        standInZenity(dir, "for a in \"$@\"; do [ \"$a\" = --question ] && exit 0; done\ncat '" + answer + "'\n");
+    ASSERT_FALSE(path.empty());
+    RunningProgram program(dir, windowTestEnv(dir, {path}));
+    ASSERT_TRUE(program.started());
+    ProgramLayout layout;
+    const unsigned long window =
+        waitForProgramReady(dir, layout, [](const ProgramLayout& l) { return l.has("vista 1"); });
+    ASSERT_NE(window, 0u);
+    plan = layout.rect("vista 0");
+    run("windowfocus --sync " + std::to_string(window));
+    run("mousemove 700 400");
+    const ScreenImage empty = planView();
+
+    // Ctrl+O opens the project; the box shows in the plan view.
+    writeWhole(answer, dir.file("caja.obj") + "\n");
+    run("key ctrl+o");
+    ASSERT_TRUE(waitForText(log, "Abierto: caja.obj", 60)) << readWhole(log);
+    ScreenImage before;
+    ASSERT_TRUE(waitForScreen(shot, before, 20, [&](const ScreenImage& s) { return changed(empty, s) > 200; }));
+
+    // A click on the box in the plan view selects it; the gizmo appears.
+    ASSERT_TRUE(clickUntilText(plan.centreX(), plan.centreY(), dir.file("layout.txt"), "selección\t1"))
+        << readWhole(log);
+    ASSERT_TRUE(waitForLayout(dir, layout, 30,
+                              [](const ProgramLayout& l) { return l.has("manipulador 0 Mover en X"); }));
+    const WindowRect arrow = layout.rect("manipulador 0 Mover en X");
+    before = planView();
+
+    // The X arrow dragged 100 px to the right: the box moves right.
+    const int ax = arrow.centreX(), ay = arrow.centreY();
+    run("mousemove " + std::to_string(ax) + " " + std::to_string(ay));
+    pause(800);
+    run("mousedown 1");
+    for (int step = 1; step <= 10; ++step) {
+        pause(150);
+        run("mousemove " + std::to_string(ax + 10 * step) + " " + std::to_string(ay));
+    }
+    pause(800);
+    run("mouseup 1");
+    ASSERT_TRUE(waitForText(log, "Movido ", 30)) << readWhole(log);
+    ASSERT_TRUE(saveUntil([](const SavedSolid& b) { return b.min(0) > 1; })) << readWhole(log);
+    const double moved = box.min(0);
+    EXPECT_NEAR(box.min(1), 0, 1e-9);
+    EXPECT_NEAR(box.volume, 24000, 1e-6);
+    const ScreenImage movedView = planView();
+    EXPECT_GT(changed(before, movedView), 200);
+
+    // Ctrl+Z puts it back.
+    run("key ctrl+z");
+    ASSERT_TRUE(waitForCount("Deshecho.", 1, 30)) << readWhole(log);
+    ASSERT_TRUE(saveUntil([](const SavedSolid& b) { return std::fabs(b.min(0)) < 1e-9; })) << readWhole(log);
+    EXPECT_GT(changed(movedView, planView()), 200);
+
+    // "achaflanar aristas", a click on the top edge along X at y = 0 (the
+    // lowest line of the box in the plan view), 3 and Enter.
+    run("key Escape");
+    pause(500);
+    run("type --delay 80 'achaflanar aristas'");
+    pause(300);
+    run("key Return");
+    ASSERT_TRUE(waitForText(log, "Herramienta: Achaflanar aristas", 30)) << readWhole(log);
+    const ScreenImage tool = planView();
+    // The box's front side: the lowest row of the pane that differs from
+    // the empty view along a column through the box, a little right of
+    // the gizmo's centre, where it stood.
+    const int cx = layout.rect("manipulador 0").centreX() + 9;
+    int edgeY = -1;
+    for (int y = plan.screenY(30); y < plan.screenY(plan.height) - 2; ++y) {
+        Rgb a = tool.at(cx, y), b = empty.at(cx, y);
+        if (std::abs(a.r - b.r) > 40 || std::abs(a.g - b.g) > 40 || std::abs(a.b - b.b) > 40) edgeY = y;
+    }
+    ASSERT_GT(edgeY, 0) << "the box's side is not in the plan view";
+    const std::string chamfered = "Chaflán de 3 mm en 1 arista.";
+    bool done = false;
+    for (int attempt = 0; attempt < 3 && !done; ++attempt) {
+        click(cx, edgeY);
+        pause(1000);
+        run("type --delay 80 '3'");
+        pause(300);
+        run("key Return");
+        done = waitForText(log, chamfered, 15);
+    }
+    ASSERT_TRUE(done) << readWhole(log);
+    ASSERT_TRUE(saveUntil([](const SavedSolid& b) { return b.volume < 23999; })) << readWhole(log);
+    EXPECT_EQ(box.name, "Sólido");
+    EXPECT_NEAR(box.volume, 24000 - 4.5 * 40, 1e-3);
+    const ScreenImage after = planView();
+    EXPECT_GT(changed(tool, after), 40);
+    std::filesystem::copy_file(shot, dir.file("chaflan.png"), std::filesystem::copy_options::overwrite_existing);
+    if (const char* keep = std::getenv("FENDRO_KEEP_SHOT"))
+        std::filesystem::copy_file(shot, keep, std::filesystem::copy_options::overwrite_existing);
+    EXPECT_GT(moved, 1);
+
+    ASSERT_TRUE(sendWindowClose(window));
+    EXPECT_EQ(program.waitExit(30), 0);
+}
+
+}  // namespace
