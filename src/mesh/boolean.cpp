@@ -27,7 +27,8 @@ namespace {
 // costly part) before it is handed out; when the same mesh comes back as a
 // piece of the next operation, as in a chain of booleans, it is recognised
 // by two independent 64-bit fingerprints of its exact contents and not
-// checked again. Only the last few results are remembered.
+// checked again. Pieces that passed the check are remembered alike (as
+// prepared). Only the last few are remembered.
 
 struct Fingerprint {
     uint64_t a = 0, b = 0;
@@ -265,8 +266,13 @@ bool convertPiece(const TriMesh& mesh, Solid& solid) {
         into.mesh = std::move(m);
         // Coordinates that are not finite (or absurdly large) would break the
         // engine's arithmetic: such a piece is refused like a degenerate one.
-        into.valid = allSane(into.mesh) && !solidIsEmpty(into) &&
-                     (wasChecked(into.mesh, into.touching) || engineAccepts(into.mesh, into.touching));
+        into.valid = allSane(into.mesh) && !solidIsEmpty(into);
+        if (into.valid && !wasChecked(into.mesh, into.touching)) {
+            into.valid = engineAccepts(into.mesh, into.touching);
+            // A piece given again as it was (a tool repeating an operation
+            // on the same solid as the pointer moves) is not checked again.
+            if (into.valid) rememberChecked(into.mesh, into.touching);
+        }
         return into.valid;
     };
     if (attempt(copy, kWeld, solid)) return true;
