@@ -9,9 +9,14 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdio>
+#include <cstring>
 #include <ctime>
 #include <string>
 #include <vector>
+
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "mesh/boolean.h"
 #include "mesh/boolean_engine.h"
@@ -87,6 +92,37 @@ void sphereChain(benchmark::State& state) {
     state.counters["triangles"] = static_cast<double>(all.triangles.size() / 3);
 }
 
+// The exact chain's volumes, computed in a child process: CGAL's Nef
+// polyhedra crash on a few of these chains, which must not end the run.
+// Empty when the child failed.
+std::vector<double> exactVolumesApart(const std::vector<const TriMesh*>& operands, const std::vector<int32_t>& ops) {
+    int fds[2];
+    if (pipe(fds) != 0) return {};
+    const pid_t child = fork();
+    if (child == 0) {
+        close(fds[0]);
+        const std::vector<double> v = engineExactChainVolumes(operands, ops);
+        const size_t bytes = v.size() * sizeof(double);
+        size_t done = 0;
+        while (done < bytes) {
+            const ssize_t n = write(fds[1], reinterpret_cast<const char*>(v.data()) + done, bytes - done);
+            if (n <= 0) break;
+            done += static_cast<size_t>(n);
+        }
+        _exit(0);
+    }
+    close(fds[1]);
+    std::vector<char> got;
+    char buffer[4096];
+    for (ssize_t n; (n = read(fds[0], buffer, sizeof buffer)) > 0;) got.insert(got.end(), buffer, buffer + n);
+    close(fds[0]);
+    int status = 0;
+    if (child < 0 || waitpid(child, &status, 0) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return {};
+    std::vector<double> v(got.size() / sizeof(double));
+    std::memcpy(v.data(), got.data(), v.size() * sizeof(double));
+    return v;
+}
+
 // Random chains of 40 steps cycling union, difference and intersection; an
 // empty result starts the chain afresh from the step's operand. The operands
 // (a box, then spheres, cylinders and boxes) lie at random places (kind 0),
@@ -96,7 +132,7 @@ void sphereChain(benchmark::State& state) {
 // would refuse, and volumes more than 1e-6 (relative) off the exact chain's.
 void randomChains(benchmark::State& state) {
     const int chains = static_cast<int>(state.range(0)), kind = static_cast<int>(state.range(1)), steps = 40;
-    double failed = 0, invalid = 0, off = 0, worst = 0, count = 0, finished = 0, slowest = 0;
+    double failed = 0, invalid = 0, off = 0, worst = 0, count = 0, finished = 0, slowest = 0, referenceLost = 0;
     for (auto _ : state) {
         for (int c = 0; c < chains; ++c) {
             fixtures::ChainOperands free(static_cast<uint32_t>(c), kind == 1);
@@ -143,13 +179,18 @@ void randomChains(benchmark::State& state) {
             finished += clean;
             std::vector<const TriMesh*> ptrs;
             for (const TriMesh& m : operands) ptrs.push_back(&m);
-            const std::vector<double> exact = engineExactChainVolumes(ptrs, ops);
+            const std::vector<double> exact = exactVolumesApart(ptrs, ops);
+            if (exact.empty()) ++referenceLost;
             for (size_t k = 0; k < exact.size() && k < volumes.size(); ++k) {
                 // Relative to the step's size: its result or its inputs.
                 const double scale = std::max({exact[k], k > 0 ? exact[k - 1] : 0.0, meshVolume(operands[k])});
                 const double rel = std::fabs(volumes[k] - exact[k]) / std::max(scale, 1e-300);
                 worst = std::max(worst, rel);
-                if (rel > 1e-6) ++off;
+                if (rel > 1e-6) {
+                    ++off;
+                    std::fprintf(stderr, "kind %d chain %d step %zu: volume %.12g, exact %.12g\n", kind, c, k, volumes[k],
+                                 exact[k]);
+                }
                 ++count;
             }
         }
@@ -161,6 +202,7 @@ void randomChains(benchmark::State& state) {
     state.counters["volume_off"] = off;
     state.counters["worst_rel"] = worst;
     state.counters["slowest_step_ms"] = slowest * 1e3;
+    state.counters["reference_lost"] = referenceLost;
 }
 
 }  // namespace
