@@ -46,15 +46,20 @@ Nef nefFromPart(const std::vector<Kernel::Point_3>& pts, const std::vector<std::
     return Nef(sm);
 }
 
+// The mesh as a soup of exact points and index triples.
+void soupOf(const TriMesh& mesh, std::vector<Kernel::Point_3>& pts, std::vector<std::array<std::size_t, 3>>& tris) {
+    pts.reserve(mesh.vertices.size());
+    for (const Vec3& v : mesh.vertices) pts.emplace_back(v.x, v.y, v.z);
+    tris.reserve(mesh.triangles.size() / 3);
+    for (size_t t = 0; t + 2 < mesh.triangles.size(); t += 3)
+        tris.push_back({static_cast<std::size_t>(mesh.triangles[t]), static_cast<std::size_t>(mesh.triangles[t + 1]),
+                        static_cast<std::size_t>(mesh.triangles[t + 2])});
+}
+
 Nef nefFromPart(const TriMesh& piece) {
     std::vector<Kernel::Point_3> pts;
-    pts.reserve(piece.vertices.size());
-    for (const Vec3& v : piece.vertices) pts.emplace_back(v.x, v.y, v.z);
     std::vector<std::array<std::size_t, 3>> tris;
-    tris.reserve(piece.triangles.size() / 3);
-    for (size_t t = 0; t + 2 < piece.triangles.size(); t += 3)
-        tris.push_back({static_cast<std::size_t>(piece.triangles[t]), static_cast<std::size_t>(piece.triangles[t + 1]),
-                        static_cast<std::size_t>(piece.triangles[t + 2])});
+    soupOf(piece, pts, tris);
     return nefFromPart(pts, tris);
 }
 
@@ -66,13 +71,8 @@ Nef nefFromPart(const TriMesh& piece) {
 // parts that only touch simply join).
 Nef nefFromMesh(const TriMesh& mesh) {
     std::vector<Kernel::Point_3> pts;
-    pts.reserve(mesh.vertices.size());
-    for (const Vec3& v : mesh.vertices) pts.emplace_back(v.x, v.y, v.z);
     std::vector<std::array<std::size_t, 3>> tris;
-    tris.reserve(mesh.triangles.size() / 3);
-    for (size_t t = 0; t + 2 < mesh.triangles.size(); t += 3)
-        tris.push_back({static_cast<std::size_t>(mesh.triangles[t]), static_cast<std::size_t>(mesh.triangles[t + 1]),
-                        static_cast<std::size_t>(mesh.triangles[t + 2])});
+    soupOf(mesh, pts, tris);
     // Faces without area, and pairs of faces on the same corners (a fin that
     // encloses nothing), break the Nef construction (it reads out of bounds
     // when it pairs up their edges): such a solid is refused here, whatever
