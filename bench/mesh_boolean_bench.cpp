@@ -45,13 +45,27 @@ const SpherePair& spheres(int size) {
     return large;
 }
 
+// Moves one vertex of the sphere by a hair, so that the bridge meets a mesh
+// it has not checked before.
+void freshen(TriMesh& mesh, int round) { mesh.vertices.back().z += 1e-12 * (round % 1000 + 1); }
+
+// With fresh set, both spheres are new to the bridge at every iteration
+// (a first operation on them, pieces checked); otherwise the same pair is
+// combined again (a tool repeating its operation as the pointer moves).
 void spheresBoolean(benchmark::State& state) {
     const SpherePair& s = spheres(static_cast<int>(state.range(1)));
     const int op = static_cast<int>(state.range(0));
+    const bool fresh = state.range(2) != 0;
+    TriMesh a = s.a, b = s.b;
+    int round = 0;
     for (auto _ : state) {
+        if (fresh) {
+            freshen(a, ++round);
+            freshen(b, round);
+        }
         TriMesh result;
         std::string msg;
-        if (!booleanSolids({&s.a}, {&s.b}, op, result, msg)) state.SkipWithError(msg.c_str());
+        if (!booleanSolids({&a}, {&b}, op, result, msg)) state.SkipWithError(msg.c_str());
         benchmark::DoNotOptimize(result);
     }
     state.counters["triangles"] = static_cast<double>(s.a.triangles.size() / 3);
@@ -59,9 +73,12 @@ void spheresBoolean(benchmark::State& state) {
 
 void pieceCheck(benchmark::State& state) {
     const SpherePair& s = spheres(static_cast<int>(state.range(0)));
+    TriMesh a = s.a;
+    int round = 0;
     for (auto _ : state) {
+        freshen(a, ++round);
         Solid solid;
-        benchmark::DoNotOptimize(manifoldFromMesh(s.a, solid));
+        benchmark::DoNotOptimize(manifoldFromMesh(a, solid));
     }
 }
 
@@ -106,13 +123,15 @@ void nefSpheresUnion(benchmark::State& state) {
 }  // namespace
 
 BENCHMARK(spheresBoolean)
-    ->ArgNames({"op", "size"})
-    ->Args({0, 0})
-    ->Args({1, 0})
-    ->Args({2, 0})
-    ->Args({0, 1})
-    ->Args({1, 1})
-    ->Args({2, 1})
+    ->ArgNames({"op", "size", "fresh"})
+    ->Args({0, 0, 1})
+    ->Args({1, 0, 1})
+    ->Args({2, 0, 1})
+    ->Args({0, 0, 0})
+    ->Args({0, 1, 1})
+    ->Args({1, 1, 1})
+    ->Args({2, 1, 1})
+    ->Args({0, 1, 0})
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(corefineOnly)->ArgNames({"op", "size"})->Args({0, 0})->Args({0, 1})->Unit(benchmark::kMillisecond);
 BENCHMARK(pieceCheck)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);

@@ -1,17 +1,22 @@
 // Chains of booleans where each result is fed into the next: drilling 50
 // cylinders one by one through a plate (the whole chain and its slowest
-// step), the union of 50 overlapping spheres one by one, and 200 random
-// chains of boxes, cylinders and spheres checked against the volumes of the
-// same chains computed exactly throughout.
+// step), the union of 50 overlapping spheres one by one, and random chains
+// of boxes, cylinders and spheres (200 of each kind) checked against the
+// volumes of the same chains computed exactly throughout.
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdio>
+#include <cstring>
 #include <ctime>
 #include <string>
 #include <vector>
+
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "mesh/boolean.h"
 #include "mesh/boolean_engine.h"
@@ -87,62 +92,121 @@ void sphereChain(benchmark::State& state) {
     state.counters["triangles"] = static_cast<double>(all.triangles.size() / 3);
 }
 
-// 200 chains of 50 steps cycling union, difference and intersection; an
-// empty result starts the chain afresh from the step's operand. Counts the
-// steps that failed for another reason, results the engine would refuse,
-// and volumes more than 1e-6 (relative) off the exact chain's.
+// The exact chain's volumes, computed in a child process: CGAL's Nef
+// polyhedra crash on a few of these chains, which must not end the run.
+// Empty when the child failed.
+std::vector<double> exactVolumesApart(const std::vector<const TriMesh*>& operands, const std::vector<int32_t>& ops) {
+    int fds[2];
+    if (pipe(fds) != 0) return {};
+    const pid_t child = fork();
+    if (child == 0) {
+        close(fds[0]);
+        const std::vector<double> v = engineExactChainVolumes(operands, ops);
+        const size_t bytes = v.size() * sizeof(double);
+        size_t done = 0;
+        while (done < bytes) {
+            const ssize_t n = write(fds[1], reinterpret_cast<const char*>(v.data()) + done, bytes - done);
+            if (n <= 0) break;
+            done += static_cast<size_t>(n);
+        }
+        _exit(0);
+    }
+    close(fds[1]);
+    std::vector<char> got;
+    char buffer[4096];
+    for (ssize_t n; (n = read(fds[0], buffer, sizeof buffer)) > 0;) got.insert(got.end(), buffer, buffer + n);
+    close(fds[0]);
+    int status = 0;
+    if (child < 0 || waitpid(child, &status, 0) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return {};
+    std::vector<double> v(got.size() / sizeof(double));
+    std::memcpy(v.data(), got.data(), v.size() * sizeof(double));
+    return v;
+}
+
+// Random chains of 40 steps cycling union, difference and intersection; an
+// empty result starts the chain afresh from the step's operand. The operands
+// (a box, then spheres, cylinders and boxes) lie at random places (kind 0),
+// on whole units (kind 1: shared faces, edges and corners, as on a grid) or
+// on half units (kind 2). Counts the chains that ran to the end, the steps
+// that failed for another reason than an empty result, results the engine
+// would refuse, and volumes more than 1e-6 (relative) off the exact chain's.
 void randomChains(benchmark::State& state) {
-    const int chains = static_cast<int>(state.range(0)), steps = 50;
-    double refused = 0, unexplained = 0, invalid = 0, off = 0, worst = 0, count = 0;
+    const int chains = static_cast<int>(state.range(0)), kind = static_cast<int>(state.range(1)), steps = 40;
+    double failed = 0, invalid = 0, off = 0, worst = 0, count = 0, finished = 0, slowest = 0, referenceLost = 0;
     for (auto _ : state) {
         for (int c = 0; c < chains; ++c) {
-            fixtures::RandomSolids random(1000 + c);
+            fixtures::ChainOperands free(static_cast<uint32_t>(c), kind == 1);
+            fixtures::RandomSolids half(1000 + static_cast<uint32_t>(c));
+            auto nextOperand = [&] { return kind == 2 ? half.next() : free.next(); };
             std::vector<TriMesh> operands;
             std::vector<int32_t> ops = {-1};
             std::vector<double> volumes;
-            operands.push_back(random.next());
+            operands.push_back(nextOperand());
             TriMesh current = operands[0];
             volumes.push_back(meshVolume(current));
-            for (int k = 1; k < steps; ++k) {
-                operands.push_back(random.next());
+            bool clean = true;
+            for (int k = 1; k <= steps; ++k) {
+                operands.push_back(nextOperand());
                 const int32_t op = (k - 1) % 3;
                 TriMesh next;
                 std::string msg;
-                if (booleanSolids({&current}, {&operands.back()}, op, next, msg)) {
+                const auto t0 = std::chrono::steady_clock::now();
+                const bool ok = booleanSolids({&current}, {&operands.back()}, op, next, msg);
+                slowest = std::max(slowest, secondsSince(t0));
+                if (ok) {
                     if (!engineAcceptsSolid(next) && !engineAcceptsTouchingSolid(next)) ++invalid;
                     current = std::move(next);
                     ops.push_back(op);
                 } else {
-                    if (msg != "El resultado está vacío.") ++refused;
-                    if (msg != "El resultado está vacío." && msg != "La operación booleana ha fallado." &&
-                        msg.rfind("El resultado se toca a sí mismo", 0) != 0)
-                        ++unexplained;
-                    current = operands.back();
-                    ops.push_back(-1);
+                    if (msg != "El resultado está vacío.") {
+                        ++failed;
+                        clean = false;
+                        current = operands.back();
+                        ops.push_back(-1);
+                    } else {
+                        // Empty, which the exact chain must confirm; then
+                        // afresh from the same operand.
+                        ops.push_back(op);
+                        volumes.push_back(0);
+                        TriMesh again = operands.back();
+                        operands.push_back(std::move(again));
+                        current = operands.back();
+                        ops.push_back(-1);
+                    }
                 }
                 volumes.push_back(meshVolume(current));
             }
+            finished += clean;
             std::vector<const TriMesh*> ptrs;
             for (const TriMesh& m : operands) ptrs.push_back(&m);
-            const std::vector<double> exact = engineExactChainVolumes(ptrs, ops);
+            const std::vector<double> exact = exactVolumesApart(ptrs, ops);
+            if (exact.empty()) ++referenceLost;
             for (size_t k = 0; k < exact.size() && k < volumes.size(); ++k) {
-                const double rel = std::fabs(volumes[k] - exact[k]) / std::max(exact[k], 1e-300);
+                // Relative to the step's size: its result or its inputs.
+                const double scale = std::max({exact[k], k > 0 ? exact[k - 1] : 0.0, meshVolume(operands[k])});
+                const double rel = std::fabs(volumes[k] - exact[k]) / std::max(scale, 1e-300);
                 worst = std::max(worst, rel);
-                if (rel > 1e-6) ++off;
+                if (rel > 1e-6) {
+                    ++off;
+                    std::fprintf(stderr, "kind %d chain %d step %zu: volume %.12g, exact %.12g\n", kind, c, k, volumes[k],
+                                 exact[k]);
+                }
                 ++count;
             }
         }
     }
+    state.counters["chains_finished"] = finished;
     state.counters["steps"] = count;
-    state.counters["refused"] = refused;
-    state.counters["unexplained"] = unexplained;
+    state.counters["failed"] = failed;
     state.counters["invalid"] = invalid;
     state.counters["volume_off"] = off;
     state.counters["worst_rel"] = worst;
+    state.counters["slowest_step_ms"] = slowest * 1e3;
+    state.counters["reference_lost"] = referenceLost;
 }
 
 }  // namespace
 
 BENCHMARK(drillChain)->Arg(50)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(sphereChain)->Unit(benchmark::kMillisecond)->Iterations(1);
-BENCHMARK(randomChains)->Arg(200)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(randomChains)->Args({200, 0})->Args({200, 1})->Args({200, 2})->Unit(benchmark::kMillisecond)->Iterations(1);

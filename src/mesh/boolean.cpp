@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
+#include <cmath>
 #include <cstring>
 #include <deque>
 #include <exception>
@@ -26,7 +27,8 @@ namespace {
 // costly part) before it is handed out; when the same mesh comes back as a
 // piece of the next operation, as in a chain of booleans, it is recognised
 // by two independent 64-bit fingerprints of its exact contents and not
-// checked again. Only the last few results are remembered.
+// checked again. Pieces that passed the check are remembered alike (as
+// prepared). Only the last few are remembered.
 
 struct Fingerprint {
     uint64_t a = 0, b = 0;
@@ -107,6 +109,11 @@ bool wasChecked(const TriMesh& mesh, bool touching) {
 constexpr double kWeld = 1e-8;
 constexpr double kExactWeld = 0;
 
+// How near its longest edge (relative to the scene) a triangle's corner may
+// lie before the triangle counts as a cap that rounding folded: far above
+// rounding steps, far below any feature a person models.
+constexpr double kCap = 1e-12;
+
 // The form every mesh takes before the engine sees it: welded at tol,
 // outward, and split where parts touch. Returns true when it was split.
 // Doing it twice changes nothing, so a result prepared this way is met
@@ -128,7 +135,7 @@ bool allSane(const TriMesh& mesh) {
 }
 
 bool engineAccepts(const TriMesh& mesh, bool touching) {
-    return touching ? partsTouchOnlyEachOther(mesh) && engineAcceptsTouchingSolid(mesh) : engineAcceptsSolid(mesh);
+    return touching ? engineAcceptsTouchingSolid(mesh) : engineAcceptsSolid(mesh);
 }
 
 bool convertPiece(const TriMesh& mesh, Solid& solid);
@@ -137,27 +144,19 @@ void reverseAll(TriMesh& mesh) {
     for (size_t t = 0; t + 2 < mesh.triangles.size(); t += 3) std::swap(mesh.triangles[t + 1], mesh.triangles[t + 2]);
 }
 
-std::vector<const TriMesh*> meshesOf(const std::vector<Solid>& solids) {
-    std::vector<const TriMesh*> meshes;
-    meshes.reserve(solids.size());
-    for (const Solid& s : solids) meshes.push_back(&s.mesh);
-    return meshes;
-}
 
-// Why a piece or a result that is a closed 2-manifold was still refused
-// when one of its parts touches itself along an edge or at a corner (a ring
-// of solids closing on an edge): no engine can combine such a solid.
-constexpr const char* kTouchesItself = " se toca a sí mismo en una arista o un vértice";
-
-bool touchesItself(const Solid& solid) { return solid.touching && !partsTouchOnlyEachOther(solid.mesh); }
-
-std::string refusalReason(const TriMesh& piece, const Solid& prepared, const std::string& name) {
+std::string refusalReason(const TriMesh& piece, const std::string& name) {
     if (piece.triangles.empty()) return name + " está vacío.";
-    // A closed solid whose edge was split where it touches itself is named
-    // as such (the welded piece has that edge shared by four faces).
-    if (touchesItself(prepared) && isClosedManifoldMesh(prepared.mesh))
-        return name + " no es un sólido válido (" + std::string(kTouchesItself + 1) + ").";
+    // A solid whose parts touch along an edge has that edge shared by four
+    // faces: closed, though isClosedMesh says otherwise.
+    bool splitClosed = false;
     if (!isClosedMesh(piece)) {
+        TriMesh split = piece;
+        weldVertices(split, kWeld);
+        orientByLocalVolume(split);
+        splitClosed = splitNonManifold(split) > 0 && isClosedManifoldMesh(split);
+    }
+    if (!splitClosed && !isClosedMesh(piece)) {
         size_t open = 0;
         for (const auto& loop : openEdgeLoops(piece)) open += loop.size();
         return name + " no es un sólido cerrado (tiene " + std::to_string(open) +
@@ -218,7 +217,7 @@ bool reportPieces(std::string& msg, const std::vector<const TriMesh*>& pieces, s
             continue;
         }
         std::string name = pieces.size() == 1 ? label : label + " nº " + std::to_string(k + 1);
-        msg = refusalReason(pieceAt(pieces, k), c.solid, name);
+        msg = refusalReason(pieceAt(pieces, k), name);
         return false;
     }
     return true;
@@ -267,8 +266,13 @@ bool convertPiece(const TriMesh& mesh, Solid& solid) {
         into.mesh = std::move(m);
         // Coordinates that are not finite (or absurdly large) would break the
         // engine's arithmetic: such a piece is refused like a degenerate one.
-        into.valid = allSane(into.mesh) && !solidIsEmpty(into) &&
-                     (wasChecked(into.mesh, into.touching) || engineAccepts(into.mesh, into.touching));
+        into.valid = allSane(into.mesh) && !solidIsEmpty(into);
+        if (into.valid && !wasChecked(into.mesh, into.touching)) {
+            into.valid = engineAccepts(into.mesh, into.touching);
+            // A piece given again as it was (a tool repeating an operation
+            // on the same solid as the pointer moves) is not checked again.
+            if (into.valid) rememberChecked(into.mesh, into.touching);
+        }
         return into.valid;
     };
     if (attempt(copy, kWeld, solid)) return true;
@@ -314,26 +318,66 @@ bool takeInjectedFailure() {
     return false;
 }
 
+// How far the copies of a touching solid move apart for the engines: far
+// below the weld, which joins them again in the result.
+constexpr double kPartReach = kWeld / 8;
+
+// The most triangles the Nef engine is given in one operation: its work
+// grows fast with size (tens of seconds beyond this), and it cannot be
+// stopped once started.
+constexpr size_t kNefTriangles = 60000;
+
 // The engine's result rounded to doubles, as it came out (not welded). With
 // exact set, the Nef engine computes it even when corefinement could; used
-// says which engine did (true: Nef).
-bool combineMeshes(const std::vector<Solid>& a, const std::vector<Solid>& b, int32_t op, TriMesh& out, bool exact,
-                   bool& usedNef) {
-    bool touching = false;
+// says which engine did (true: Nef). TooMuchWork when an engine reached its
+// bound of work, or the Nef engine would be given more than it takes.
+EngineStatus combineMeshes(const std::vector<Solid>& a, const std::vector<Solid>& b, int32_t op, TriMesh& out,
+                           bool exact, bool& usedNef) {
+    size_t triangles = 0;
     for (const std::vector<Solid>* list : {&a, &b})
         for (const Solid& s : *list) {
-            if (!s.valid) return false;
-            touching = touching || s.touching;
+            if (!s.valid) return EngineStatus::Failed;
+            triangles += s.mesh.triangles.size() / 3;
         }
-    if (takeInjectedFailure()) return false;
-    const std::vector<const TriMesh*> ma = meshesOf(a), mb = meshesOf(b);
-    // Corefinement cannot take solids that touch themselves, nor represent
-    // results that are not 2-manifolds (solids touching along an edge); the
-    // Nef polyhedra can.
-    EngineStatus status = touching || exact ? EngineStatus::NotManifold : engineCorefine(ma, mb, op, out);
+    if (takeInjectedFailure()) return EngineStatus::Failed;
+    // A solid whose parts touch each other (coincident copies of separate
+    // parts) goes to the Nef engine as it is, which takes them exactly,
+    // while the operation is within its bound. One with a part touching
+    // itself, or a larger one, is parted by a step far below the weld: the
+    // engines then see faces that meet only at shared corners, and the weld
+    // of the result joins the copies again (the result may then be off by
+    // about that step). A solid that cannot be parted goes to the Nef engine
+    // as it is.
+    std::deque<TriMesh> parted;
+    bool unparted = false;
+    auto meshes = [&](const std::vector<Solid>& list) {
+        std::vector<const TriMesh*> out;
+        for (const Solid& s : list) {
+            if (!s.touching) {
+                out.push_back(&s.mesh);
+                continue;
+            }
+            if (triangles <= kNefTriangles && partsTouchOnlyEachOther(s.mesh)) {
+                out.push_back(&s.mesh);
+                unparted = true;
+                continue;
+            }
+            parted.push_back(s.mesh);
+            if (!partTouchingSheets(parted.back(), kPartReach)) {
+                parted.back() = s.mesh;
+                unparted = true;
+            }
+            out.push_back(&parted.back());
+        }
+        return out;
+    };
+    const std::vector<const TriMesh*> ma = meshes(a), mb = meshes(b);
+    // Corefinement cannot represent results that are not 2-manifolds
+    // (solids touching along an edge); the Nef polyhedra can.
+    EngineStatus status = unparted || exact ? EngineStatus::NotManifold : engineCorefine(ma, mb, op, out);
     usedNef = status == EngineStatus::NotManifold;
-    if (usedNef) status = engineNef(ma, mb, op, out);
-    return status == EngineStatus::Done;
+    if (usedNef) status = triangles > kNefTriangles ? EngineStatus::TooMuchWork : engineNef(ma, mb, op, out);
+    return status;
 }
 
 // The triangles of a lean solid by their corners' coordinates, to tell
@@ -404,6 +448,22 @@ const Solid* leanSource(const std::vector<Solid>& a, const std::vector<Solid>& b
     return best;
 }
 
+// Flips the caps rounding left (see flipRoundingCaps), in rounds: a cap
+// whose flip lands on an existing edge leaves a fin, removed before the
+// next round; a flip can also make a new cap of a neighbour. True when
+// anything changed and the mesh is still a closed 2-manifold.
+bool mendRoundingCaps(TriMesh& mesh, double tol) {
+    constexpr int kRounds = 32;
+    size_t changed = 0;
+    for (int round = 0; round < kRounds; ++round) {
+        const size_t flips = flipRoundingCaps(mesh, tol, true);
+        const size_t fins = removeDoubledFaces(mesh);
+        changed += flips + fins;
+        if (flips == 0 || !isClosedManifoldMesh(mesh)) break;
+    }
+    return changed > 0 && mesh.triangles.size() >= 3 && isClosedManifoldMesh(mesh);
+}
+
 // Turns the engine's rounded result into a solid ready for the next
 // operation: prepared like any piece, its flat regions triangulated afresh
 // (the engine's cuts leave long slivers that would pile up step after
@@ -445,6 +505,23 @@ void finishResult(TriMesh mesh, Solid& out, const Solid* source, double tol = kW
         touching = plainTouching;
         ok = true;
     }
+    // Rounding can fold a triangle whose corner lies a rounding step from
+    // its longest edge over that edge: flipping the edge mends it.
+    if (!ok) {
+        Box3 box;
+        for (const Vec3& v : raw.vertices.empty() ? plain.vertices : raw.vertices) expandBox(box, v);
+        const double capTol = kCap * std::max(boxDiagonal(box), 1e-300);
+        for (TriMesh* candidate : {&mesh, &plain}) {
+            TriMesh mended = *candidate;
+            if (!mendRoundingCaps(mended, capTol)) continue;
+            const bool mendedTouching = splitNonManifold(mended) > 0 || (candidate == &mesh ? touching : plainTouching);
+            if (!accepted(mended, mendedTouching)) continue;
+            mesh = std::move(mended);
+            touching = mendedTouching;
+            ok = true;
+            break;
+        }
+    }
     if (ok) rememberChecked(mesh, touching);
     out = Solid{std::move(mesh), ok, touching, ok};
     if (ok || tol != kWeld) return;
@@ -461,18 +538,18 @@ void finishResult(TriMesh mesh, Solid& out, const Solid* source, double tol = kW
 }
 
 
-// A small solid combined with a large lean one (a tool drilled into a
-// plate, a boss added to it) is combined only where it meets it; the flat
-// regions of the new part are redone and only the new part is checked.
-// False when the shortcut does not apply or its result is not a valid,
-// 2-manifold solid: the whole operation is then done as usual.
+// Two plain solids combined only where they meet (a tool drilled into a
+// plate, a boss added to it, two spheres that overlap): the flat regions of
+// the new part are redone and only the new part is checked, so the cost
+// follows what the operation touches. False when the shortcut does not
+// apply or its result is not a valid, 2-manifold solid: the whole operation
+// is then done as usual.
 bool combineNearTool(const std::vector<Solid>& a, const std::vector<Solid>& b, int32_t op, Solid& out) {
-    if (a.size() != 1 || b.size() != 1 || (op != BoolUnion && op != BoolDifference)) return false;
+    if (a.size() != 1 || b.size() != 1 || op < BoolUnion || op > BoolIntersection) return false;
     if (injectedFailures.load() > 0) return false;
     const Solid& x = a[0];
     const Solid& y = b[0];
-    if (!x.valid || !y.valid || !x.lean || x.touching || y.touching) return false;
-    if (y.mesh.triangles.size() * 4 > x.mesh.triangles.size()) return false;
+    if (!x.valid || !y.valid || x.touching || y.touching) return false;
     TriMesh mesh;
     size_t first = 0;
     std::vector<int32_t> border;
@@ -484,45 +561,211 @@ bool combineNearTool(const std::vector<Solid>& a, const std::vector<Solid>& b, i
         const std::vector<int32_t> remap = dropUnusedVertices(mesh);
         for (int32_t& i : border) i = i >= 0 && static_cast<size_t>(i) < remap.size() ? remap[i] : -1;
     }
-    if (!allSane(mesh) || !engineAcceptsPatchedSolid(mesh, first, border)) return false;
+    if (!allSane(mesh)) return false;
+    // Without new triangles the solids did not meet: what came through is
+    // whole surfaces of accepted solids that cross nothing.
+    if (first < mesh.triangles.size() / 3 && !engineAcceptsPatchedSolid(mesh, first, border)) return false;
     rememberChecked(mesh, false);
     out = Solid{std::move(mesh), true, false, true};
     return true;
 }
 
-// The whole operation: combined, finished, and when rounding spoiled the
-// result, done again on the exact Nef polyhedra (whose flat faces come back
-// whole, without the slivers where rounding goes wrong). A result still
-// spoiled is not valid. (CGAL 5.5's exact autorefinement, which could mend
-// some of these, hangs or corrupts memory on others: it is not used.) False
-// when the engine failed.
-bool combineAndFinish(const std::vector<Solid>& a, const std::vector<Solid>& b, int32_t op, Solid& out) {
-    if (combineNearTool(a, b, op, out)) return true;
-    TriMesh mesh;
-    bool usedNef = false;
-    if (!combineMeshes(a, b, op, mesh, false, usedNef)) return false;
-    const Solid* source = leanSource(a, b);
-    finishResult(std::move(mesh), out, source);
-    if (out.valid) return true;
-    if (!usedNef) {
-        TriMesh again;
-        Solid redone;
-        if (combineMeshes(a, b, op, again, true, usedNef)) {
-            finishResult(std::move(again), redone, source);
-            if (redone.valid) {
-                out = std::move(redone);
-                return true;
-            }
+// ------------------------------------------------------------ near values
+//
+// Operands drawn on a grid share planes, edges and corners, but their
+// coordinates, made by sines and cosines, often miss the grid value by a
+// rounding step (0.99999999999999989 for 1). The exact engines then cut
+// slivers a rounding step thick, which rounding the result folds over. On
+// each axis, a value of one operand within kNear (relative to the scene)
+// of a value of another operand is made equal to it first, so that the
+// engines see the coincidence the person meant.
+
+constexpr double kNear = 1e-11;
+
+// The value a cluster of near values takes: a value of a lean solid (the
+// result so far, which must not change), else the roundest (most trailing
+// zero bits in its binary form), else the most common.
+double clusterValue(const std::vector<std::pair<double, int>>& members, const std::vector<char>& lean) {
+    double best = members.front().first;
+    int bestRank = -1;
+    size_t bestCount = 0;
+    for (size_t i = 0; i < members.size(); ++i) {
+        const double v = members[i].first;
+        uint64_t bits;
+        std::memcpy(&bits, &v, sizeof bits);
+        const int zeros = bits ? __builtin_ctzll(bits) : 64;
+        const int rank = (lean[members[i].second] ? 128 : 0) + zeros;
+        size_t count = 0;
+        for (const auto& m : members) count += m.first == v;
+        if (rank > bestRank || (rank == bestRank && count > bestCount)) {
+            best = v;
+            bestRank = rank;
+            bestCount = count;
         }
     }
-    return true;
+    return best;
+}
+
+// Snaps near values (between the solids and within each: a wall whose top
+// and bottom corners differ by a rounding step is made straight) and
+// returns the solids that changed, checked again; a solid the snap would
+// spoil is left as it was. Only vertices inside the
+// box where the solids' boxes overlap can meet another solid.
+std::vector<Solid> snapNearValues(const std::vector<const Solid*>& solids, std::vector<char>& changed) {
+    const size_t n = solids.size();
+    changed.assign(n, 0);
+    std::vector<Solid> out(n);
+    if (n < 2) return out;
+    std::vector<Box3> boxes(n);
+    Box3 all;
+    for (size_t i = 0; i < n; ++i) {
+        for (const Vec3& v : solids[i]->mesh.vertices) expandBox(boxes[i], v);
+        if (!boxIsEmpty(boxes[i])) {
+            expandBox(all, boxes[i].min);
+            expandBox(all, boxes[i].max);
+        }
+    }
+    if (boxIsEmpty(all)) return out;
+    const double tol = kNear * boxDiagonal(all);
+    if (!(tol > 0) || !std::isfinite(tol)) return out;
+    std::vector<char> lean(n);
+    for (size_t i = 0; i < n; ++i) lean[i] = solids[i]->lean;
+    // The vertices of each solid that lie near another solid's box.
+    struct Corner {
+        size_t solid;
+        size_t vertex;
+    };
+    std::vector<Corner> near;
+    for (size_t i = 0; i < n; ++i)
+        for (size_t v = 0; v < solids[i]->mesh.vertices.size(); ++v) {
+            const Vec3 p = solids[i]->mesh.vertices[v];
+            for (size_t j = 0; j < n; ++j) {
+                if (j == i || boxIsEmpty(boxes[j])) continue;
+                const Box3& b = boxes[j];
+                if (p.x >= b.min.x - tol && p.x <= b.max.x + tol && p.y >= b.min.y - tol && p.y <= b.max.y + tol &&
+                    p.z >= b.min.z - tol && p.z <= b.max.z + tol) {
+                    near.push_back({i, v});
+                    break;
+                }
+            }
+        }
+    std::vector<std::vector<Vec3>> moved(n);
+    auto coord = [](Vec3& p, int axis) -> double& { return axis == 0 ? p.x : axis == 1 ? p.y : p.z; };
+    for (int axis = 0; axis < 3; ++axis) {
+        std::vector<std::pair<double, size_t>> values;  // value, index into near
+        values.reserve(near.size());
+        for (size_t k = 0; k < near.size(); ++k) {
+            Vec3 p = solids[near[k].solid]->mesh.vertices[near[k].vertex];
+            values.push_back({coord(p, axis), k});
+        }
+        std::sort(values.begin(), values.end());
+        for (size_t i = 0; i < values.size();) {
+            size_t j = i + 1;
+            while (j < values.size() && values[j].first - values[j - 1].first <= tol) ++j;
+            bool distinct = false;
+            for (size_t k = i + 1; k < j; ++k) distinct = distinct || values[k].first != values[i].first;
+            if (distinct) {
+                std::vector<std::pair<double, int>> members;
+                for (size_t k = i; k < j; ++k)
+                    members.push_back({values[k].first, static_cast<int>(near[values[k].second].solid)});
+                const double target = clusterValue(members, lean);
+                for (size_t k = i; k < j; ++k) {
+                    const Corner& c = near[values[k].second];
+                    if (values[k].first == target) continue;
+                    if (moved[c.solid].empty()) moved[c.solid] = solids[c.solid]->mesh.vertices;
+                    coord(moved[c.solid][c.vertex], axis) = target;
+                }
+            }
+            i = j;
+        }
+    }
+    for (size_t i = 0; i < n; ++i) {
+        if (moved[i].empty()) continue;
+        Solid snapped = *solids[i];
+        const std::vector<Vec3>& before = snapped.mesh.vertices;
+        // A lean solid is checked only where it moved.
+        std::vector<char> unchanged;
+        if (snapped.lean && !snapped.touching) {
+            const std::vector<int32_t>& tri = snapped.mesh.triangles;
+            unchanged.assign(tri.size() / 3, 1);
+            for (size_t t = 0; t < unchanged.size(); ++t)
+                for (int k = 0; k < 3; ++k) {
+                    const Vec3 &p = before[tri[3 * t + k]], &q = moved[i][tri[3 * t + k]];
+                    if (!(p.x == q.x && p.y == q.y && p.z == q.z)) unchanged[t] = 0;
+                }
+        }
+        snapped.mesh.vertices = std::move(moved[i]);
+        const bool ok = allSane(snapped.mesh) && (unchanged.empty() ? engineAccepts(snapped.mesh, snapped.touching)
+                                                                     : engineAcceptsChangedSolid(snapped.mesh, unchanged));
+        if (!ok) continue;
+        out[i] = std::move(snapped);
+        changed[i] = 1;
+    }
+    return out;
+}
+
+// One attempt at the whole operation on the given solids: combined where
+// they meet when that applies, else combined and finished, and when
+// rounding spoiled the result, done again on the exact Nef polyhedra (whose
+// flat faces come back whole, without the slivers where rounding goes
+// wrong). Done with out.valid false when the result is still spoiled.
+// (CGAL 5.5's exact autorefinement, which could mend some of these, hangs
+// or corrupts memory on others: it is not used.)
+EngineStatus combineOnce(const std::vector<Solid>& a, const std::vector<Solid>& b, int32_t op, Solid& out) {
+    if (combineNearTool(a, b, op, out)) return EngineStatus::Done;
+    TriMesh mesh;
+    bool usedNef = false;
+    const EngineStatus first = combineMeshes(a, b, op, mesh, false, usedNef);
+    if (first != EngineStatus::Done) return first;
+    const Solid* source = leanSource(a, b);
+    finishResult(std::move(mesh), out, source);
+    if (out.valid || usedNef) return EngineStatus::Done;
+    TriMesh again;
+    Solid redone;
+    if (combineMeshes(a, b, op, again, true, usedNef) == EngineStatus::Done) {
+        finishResult(std::move(again), redone, source);
+        if (redone.valid) out = std::move(redone);
+    }
+    return EngineStatus::Done;
+}
+
+// The whole operation: on the solids as given, and when that fails or
+// leaves a spoiled result, on the solids with their near values made equal
+// (see snapNearValues: operands drawn on a grid whose coordinates miss it by
+// a rounding step). The first valid result wins; otherwise the first
+// attempt's outcome stands. False when the engine failed.
+EngineStatus combineAndFinish(const std::vector<Solid>& givenA, const std::vector<Solid>& givenB, int32_t op,
+                              Solid& out) {
+    Solid first;
+    const EngineStatus status = combineOnce(givenA, givenB, op, first);
+    if (status == EngineStatus::Done && first.valid) {
+        out = std::move(first);
+        return status;
+    }
+    std::vector<const Solid*> all;
+    for (const std::vector<Solid>* list : {&givenA, &givenB})
+        for (const Solid& s : *list) all.push_back(&s);
+    std::vector<char> changed;
+    std::vector<Solid> snapped = snapNearValues(all, changed);
+    if (std::find(changed.begin(), changed.end(), 1) != changed.end()) {
+        std::vector<Solid> snappedA, snappedB;
+        for (size_t i = 0; i < all.size(); ++i)
+            (i < givenA.size() ? snappedA : snappedB).push_back(changed[i] ? std::move(snapped[i]) : *all[i]);
+        Solid second;
+        if (combineOnce(snappedA, snappedB, op, second) == EngineStatus::Done && second.valid) {
+            out = std::move(second);
+            return EngineStatus::Done;
+        }
+    }
+    if (status == EngineStatus::Done) out = std::move(first);
+    return status;
 }
 
 }  // namespace
 
 bool combineSolids(const std::vector<Solid>& a, const std::vector<Solid>& b, int32_t op, Solid& out) {
     try {
-        return combineAndFinish(a, b, op, out);
+        return combineAndFinish(a, b, op, out) == EngineStatus::Done;
     } catch (...) {
         return false;
     }
@@ -542,7 +785,12 @@ bool booleanSolids(const std::vector<const TriMesh*>& a, const std::vector<const
         if (!reportPieces(msg, b, converted, a.size(), sb, difference ? "El sólido que se resta" : "Uno de los sólidos"))
             return false;
         Solid out;
-        if (!combineAndFinish(sa, sb, op, out)) {
+        const EngineStatus status = combineAndFinish(sa, sb, op, out);
+        if (status == EngineStatus::TooMuchWork) {
+            msg = "La operación booleana es demasiado compleja y se ha detenido.";
+            return false;
+        }
+        if (status != EngineStatus::Done) {
             msg = "La operación booleana ha fallado.";
             return false;
         }
@@ -553,9 +801,7 @@ bool booleanSolids(const std::vector<const TriMesh*>& a, const std::vector<const
         // A result that could not be made a valid solid would only fail the
         // next operation: it is refused now.
         if (!out.valid) {
-            msg = touchesItself(out) ? std::string("El resultado") + kTouchesItself +
-                                           " y no podría usarse en otra operación."
-                                     : "La operación booleana ha fallado.";
+            msg = "La operación booleana ha fallado.";
             return false;
         }
         result = std::move(out.mesh);

@@ -17,9 +17,10 @@
 // outward, with no seams. `valid` is false when the engine refused the mesh
 // (not closed, not a 2-manifold, degenerate or self-intersecting faces, or
 // not bounding a volume) or could not compute it.
-// A solid whose parts touch along an edge or at a corner is kept as a
-// 2-manifold with that edge or corner split into coincident vertices
-// (`touching`); only the exact fallback of the engine combines it.
+// A solid whose parts touch each other or themselves along an edge or at a
+// corner is kept as a 2-manifold with that edge or corner split into
+// coincident vertices (`touching`); the engines take it with those copies
+// moved apart by far less than the weld.
 // `lean` marks a result of this bridge, checked and with its flat regions
 // triangulated afresh: the next operation redoes and checks only what it
 // changes of it.
@@ -64,12 +65,14 @@ enum BooleanOp : int32_t { BoolUnion = 0, BoolDifference = 1, BoolIntersection =
 // of a and b. True on success with out = the result welded at 1e-8 (or,
 // when that spoils it, only where corners coincide), freed of fins that
 // enclose nothing, turned outward, split where parts touch and its flat
-// regions triangulated afresh over their outlines; where rounding to
-// doubles made faces cross, the operation is done again on exact Nef
-// polyhedra. out.valid tells whether the engine accepts it for a further
+// regions triangulated afresh over their outlines. Where rounding to
+// doubles made faces cross, caps are flipped, and failing that the
+// operation is done again on exact Nef polyhedra; a result still spoiled
+// (or an engine failure) is done again with the values of one operand
+// within 1e-11 of the scene's size of another's (on one axis) made equal. out.valid tells whether the engine accepts it for a further
 // operation (an empty result is valid; one whose faces still cross is not).
-// False with out untouched when an input is not valid or the engine fails.
-// Never throws.
+// False with out untouched when an input is not valid, the engine fails or
+// reaches its bound of work. Never throws.
 bool combineSolids(const std::vector<Solid>& a, const std::vector<Solid>& b, int32_t op, Solid& out);
 
 // The boolean tool's operation on two lists of pieces (see combineSolids for
@@ -79,12 +82,12 @@ bool combineSolids(const std::vector<Solid>& a, const std::vector<Solid>& b, int
 // (labelled "El sólido del que se resta" / "El sólido que se resta" for the
 // two sides of a difference, "Uno de los sólidos" otherwise; the B pieces are
 // only checked when the A pieces pass), "La operación booleana ha fallado."
-// when the engine fails or the result cannot be made a valid solid, or
-// "El resultado está vacío." when nothing is left. A piece or a result
-// with a part that touches itself along an edge or at a corner (a ring of
-// solids closing on an edge) cannot be combined by the engine: a piece is
-// refused as "<name> no es un sólido válido (se toca a sí mismo en una arista
-// o un vértice).", a result as "El resultado se toca a sí mismo en una arista
-// o un vértice y no podría usarse en otra operación."
+// when the engine fails or the result cannot be made a valid solid, "La
+// operación booleana es demasiado compleja y se ha detenido." when an
+// engine reached its bound of work (the exact engine takes at most 60,000
+// triangles), or "El resultado está vacío." when nothing is left. A piece or a result
+// whose parts touch each other or themselves along an edge or at a corner
+// (a ring of solids closing on an edge, a cavity touching the surface) is a
+// valid solid: such pieces are combined by the exact engine.
 bool booleanSolids(const std::vector<const TriMesh*>& a, const std::vector<const TriMesh*>& b, int32_t op,
                    TriMesh& result, std::string& msg);

@@ -26,9 +26,9 @@ void orientByLocalVolume(TriMesh& mesh);
 bool engineAcceptsSolid(const TriMesh& mesh);
 
 // The check of a solid stored with split edges or corners (coincident
-// vertex copies where parts of it touch): a closed 2-manifold whose faces
-// meet only where they share a corner position. Such a solid can only go
-// through the Nef engine.
+// vertex copies where parts of it touch each other or themselves): a closed
+// 2-manifold whose faces meet only where they share a corner position. Such
+// a solid can only go through the Nef engine.
 bool engineAcceptsTouchingSolid(const TriMesh& mesh);
 
 // For tests of the failure paths: the next `count` boolean combinations
@@ -40,27 +40,38 @@ enum class EngineStatus {
     Done,         // out holds the result (possibly empty), oriented outward
     NotManifold,  // corefinement refused: the result would not be a 2-manifold
     Failed,       // the engine raised an error
+    TooMuchWork,  // the engine reached its bound of work and was stopped
 };
+
+// For tests of the work bound: the corefinement stops after this many
+// steps (intersections found, faces cut, output steps) instead of the bound
+// that follows the solids' size (a few hundred steps per face); 0 restores
+// that bound. Not for use by the program itself.
+void engineLimitWork(uint64_t steps);
 
 // Combines accepted solids: op 0 union of all of a and b, 1 the union of a
 // minus the union of b, anything else the intersection of all. Lists of
 // solids are reduced pairwise as a balanced tree, exactly between steps;
-// out gets the result rounded to doubles, not welded.
+// out gets the result rounded to doubles, not welded. Each step is bounded
+// in work: TooMuchWork when a step reaches the bound.
 EngineStatus engineCorefine(const std::vector<const TriMesh*>& a, const std::vector<const TriMesh*>& b, int32_t op,
                             TriMesh& out);
 
-// The union (op 0) of x and y, or x minus y (op 1), done only where y
-// meets x: x's triangles whose boxes come near y are cut out as an open
-// patch, corefined exactly with y, and replaced by the pieces the operation
-// keeps. x and y must be accepted solids that touch nothing of their own.
-// True with out = x's other triangles first, in their order and over x's
-// vertices in their order, then the new triangles from triangle number
+// The union (op 0), x minus y (op 1) or intersection (op 2) of two
+// accepted solids that touch nothing of their own, done only where they
+// meet: the triangles of each whose boxes meet the other's are cut out as
+// open patches and corefined exactly with each other, and every other
+// triangle comes through as it was with the region it belongs to (kept,
+// dropped, or turned over for y's part of a difference), by the side of the
+// other solid that region lies on. True with out = the triangles that came
+// through, x's first and then y's, in their order (over x's vertices, then
+// y's, in their order), then the new triangles from triangle number
 // firstChanged on (rounded to doubles, not welded, not checked; vertices no
 // triangle uses are dropped) and border = the vertices where the new part
-// meets x's untouched triangles. False, with out unspecified, whenever the
-// shortcut cannot decide without doubt (y's surface does not cross x's,
-// faces or edges lie on each other, the patch would be most of x) or on an
-// engine error: the caller then does the whole operation.
+// meets the part that came through. False, with out unspecified, whenever
+// the shortcut cannot decide without doubt (faces or edges lying on each
+// other, solids touching at a point, patches that would be most of both
+// solids) or on an engine error: the caller then does the whole operation.
 bool engineLocalCorefine(const TriMesh& x, const TriMesh& y, int32_t op, TriMesh& out, size_t& firstChanged,
                          std::vector<int32_t>& border);
 
@@ -69,9 +80,11 @@ bool engineLocalCorefine(const TriMesh& x, const TriMesh& y, int32_t op, TriMesh
 // meshes, but much quicker than corefinement on many small operands that
 // share coplanar faces (each shared plane sends corefinement into exact
 // arithmetic). The pairs of each round run on up to 8 threads. The result is
-// regularised, rounded to doubles and not welded. Failed (never a crash)
-// when a solid holds a connected part that touches itself: coincident vertex
-// copies within one part, which the Nef construction cannot take.
+// regularised, rounded to doubles and not welded; where a part of it touches
+// a face of another inside that face, the point is a corner of that face's
+// triangles. A solid may hold parts that touch each other or themselves
+// (coincident vertex copies). Failed (never a crash) on faces without area,
+// doubled faces, or a touching part whose sheets cannot be parted.
 EngineStatus engineNef(const std::vector<const TriMesh*>& a, const std::vector<const TriMesh*>& b, int32_t op,
                        TriMesh& out);
 

@@ -6,10 +6,12 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <limits>
 #include <unordered_map>
 #include <utility>
 #include <vector>
 
+#include "mesh/boolean_engine.h"
 #include "mesh/triangulate.h"
 
 namespace {
@@ -210,6 +212,185 @@ size_t splitNonManifold(TriMesh& mesh) {
     if (added == 0) return 0;
     for (size_t c = 0; c < nc; ++c) mesh.triangles[c] = newIndex[c];
     return added;
+}
+
+namespace {
+
+// A unit direction d with d · n < 0 for every listed unit normal, or the
+// zero vector when none was found.
+Vec3 directionBehind(const std::vector<Vec3>& normals) {
+    Vec3 d{0, 0, 0};
+    for (const Vec3& n : normals) d -= n;
+    for (size_t round = 0; round < 1000 && !normals.empty(); ++round) {
+        if (!(vecLength(d) > 1e-12)) d = normals[round % normals.size()] * -1.0;
+        bool all = true;
+        for (const Vec3& n : normals)
+            if (vecDot(d, n) > -0.01 * vecLength(d)) {
+                d -= n;
+                all = false;
+            }
+        if (all) return vecNormalize(d);
+    }
+    return {0, 0, 0};
+}
+
+}  // namespace
+
+bool partTouchingSheets(TriMesh& mesh, double reach) {
+    const size_t nv = mesh.vertices.size(), nt = mesh.triangles.size() / 3;
+    std::vector<int32_t> order(nv);
+    for (size_t i = 0; i < nv; ++i) order[i] = static_cast<int32_t>(i);
+    auto less = [&](int32_t a, int32_t b) {
+        const Vec3 &p = mesh.vertices[a], &q = mesh.vertices[b];
+        return p.x < q.x || (p.x == q.x && (p.y < q.y || (p.y == q.y && p.z < q.z)));
+    };
+    std::sort(order.begin(), order.end(), less);
+    std::vector<int32_t> copies;
+    std::vector<size_t> groupOf;  // by copy: the point its group shares
+    for (size_t i = 0, group = 0; i < nv; ++group) {
+        size_t j = i + 1;
+        while (j < nv && !less(order[i], order[j])) ++j;
+        if (j - i > 1)
+            for (size_t k = i; k < j; ++k) {
+                copies.push_back(order[k]);
+                groupOf.push_back(group);
+            }
+        i = j;
+    }
+    if (copies.empty()) return false;
+    std::vector<std::vector<size_t>> fan(nv);
+    for (size_t c = 0; c < 3 * nt; ++c) fan[mesh.triangles[c]].push_back(c);
+    // For each copy: the way behind its triangles, the way in front, how
+    // its fan bends (below 0 at a convex corner of the solid, above 0 at a
+    // concave one, about 0 where it is flat) and how far it may move.
+    const size_t nc = copies.size();
+    std::vector<Vec3> behind(nc), front(nc), inward(nc);
+    std::vector<double> bend(nc), room(nc);
+    for (size_t k = 0; k < nc; ++k) {
+        const int32_t v = copies[k];
+        const Vec3 p = mesh.vertices[v];
+        std::vector<Vec3> normals, flipped;
+        Vec3 mean{0, 0, 0}, normal{0, 0, 0};
+        double shortest = 1e300, far = 0;
+        for (size_t c : fan[v]) {
+            const Vec3 a = mesh.vertices[mesh.triangles[nextCorner(c)]], b = mesh.vertices[mesh.triangles[prevCorner(c)]];
+            const Vec3 n = vecNormalize(vecCross(a - p, b - p));
+            normals.push_back(n);
+            flipped.push_back(n * -1.0);
+            normal += n;
+            mean += (a - p) + (b - p);
+            shortest = std::min({shortest, vecLength(a - p), vecLength(b - p)});
+        }
+        for (double c : {p.x, p.y, p.z}) far = std::max(far, std::fabs(c));
+        behind[k] = directionBehind(normals);
+        front[k] = directionBehind(flipped);
+        bend[k] = vecDot(vecNormalize(mean), vecNormalize(normal));
+        // Toward the middle of the corner's neighbours: into a thin fin,
+        // where no way lies behind every one of its faces.
+        if (vecLength(mean) > 1e-3 * shortest * static_cast<double>(fan[v].size())) inward[k] = vecNormalize(mean);
+        // Far enough to be many steps of the coordinates' resolution, near
+        // enough to stay within the corner's own triangles.
+        room[k] = std::max(std::min(reach, 1e-2 * shortest), 256 * std::numeric_limits<double>::epsilon() * far);
+    }
+    // A flat copy moves as the bent copies at its point do (into the
+    // solid beside a convex partner, out beside a concave one).
+    std::vector<int> vote(nc ? groupOf.back() + 1 : 0, 0);
+    for (size_t k = 0; k < nc; ++k) vote[groupOf[k]] += bend[k] > 1e-6 ? 1 : bend[k] < -1e-6 ? -1 : 0;
+    std::vector<char> byBend(nc);
+    for (size_t k = 0; k < nc; ++k)
+        byBend[k] = bend[k] > 1e-6 || (bend[k] >= -1e-6 && vote[groupOf[k]] > 0);
+    // The ways tried, each a direction per copy: by how the corner bends,
+    // all behind, all in front, all toward or away from their neighbours. A
+    // copy without a direction (a fan folding around more than a half space,
+    // or a flat one) may stay where it is, one per point: the others move
+    // off it.
+    std::vector<std::vector<Vec3>> ways(5, std::vector<Vec3>(nc));
+    for (size_t k = 0; k < nc; ++k) {
+        ways[0][k] = byBend[k] ? front[k] : behind[k];
+        ways[1][k] = behind[k];
+        ways[2][k] = front[k];
+        ways[3][k] = inward[k];
+        ways[4][k] = inward[k] * -1.0;
+    }
+    TriMesh moved = mesh;
+    for (const std::vector<Vec3>& way : ways) {
+        std::vector<char> stays(nc, 0), groupHasStay(vote.size(), 0);
+        bool usable = true;
+        for (size_t k = 0; k < nc && usable; ++k) {
+            if (vecLength(way[k]) > 0.5) continue;
+            stays[k] = 1;
+            usable = !groupHasStay[groupOf[k]];
+            groupHasStay[groupOf[k]] = 1;
+        }
+        if (!usable) continue;
+        for (double share : {1.0, 1.0 / 16}) {
+            for (size_t k = 0; k < nc; ++k)
+                if (!stays[k]) moved.vertices[copies[k]] = mesh.vertices[copies[k]] + way[k] * (share * room[k]);
+            if (!hasCoincidentVertices(moved) && engineAcceptsSolid(moved)) {
+                mesh = std::move(moved);
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+size_t flipRoundingCaps(TriMesh& mesh, double tol, bool ontoExistingEdges) {
+    const size_t nc = mesh.triangles.size() - mesh.triangles.size() % 3;
+    if (nc == 0 || !(tol > 0)) return 0;
+    std::vector<int64_t> twin;
+    if (!pairEdges(mesh, twin)) return 0;
+    std::vector<int32_t>& tri = mesh.triangles;
+    const std::vector<Vec3>& vx = mesh.vertices;
+    // Edges by their ends, to refuse a flip onto an existing edge.
+    std::unordered_map<uint64_t, int> edges;
+    for (size_t c = 0; c < nc; ++c) ++edges[undirectedKey(tri[c], tri[nextCorner(c)])];
+    size_t flips = 0;
+    for (size_t t = 0; t < nc / 3; ++t) {
+        // The corner c facing the longest edge a -> b.
+        size_t longest = 3 * t;
+        double length = -1;
+        for (size_t c = 3 * t; c < 3 * t + 3; ++c) {
+            const double l = vecLength(vx[tri[nextCorner(c)]] - vx[tri[c]]);
+            if (l > length) {
+                length = l;
+                longest = c;
+            }
+        }
+        if (!(length > 0) || twin[longest] < 0) continue;
+        const size_t ca = longest, cb = nextCorner(ca), cc = prevCorner(ca);
+        const int32_t a = tri[ca], b = tri[cb], c = tri[cc];
+        const Vec3 ab = vx[b] - vx[a], ac = vx[c] - vx[a];
+        const double along = vecDot(ac, ab) / (length * length);
+        if (!(along > 0 && along < 1) || !(vecLength(vecCross(ab, ac)) / length <= tol)) continue;
+        const size_t ua = static_cast<size_t>(twin[ca]);  // corner of b in the neighbour, starting b -> a
+        const size_t ud = prevCorner(ua);
+        const int32_t d = tri[ud];
+        const bool existing = edges.count(undirectedKey(c, d)) > 0;
+        if (d == c || (existing && !ontoExistingEdges)) continue;
+        // The new triangles (c, a, d) and (c, d, b) must face the way the
+        // neighbour did (c lies on its edge, so they split it).
+        const Vec3 n = vecCross(vx[a] - vx[b], vx[d] - vx[b]);
+        if (!(vecDot(vecCross(vx[a] - vx[c], vx[d] - vx[c]), n) > 0) ||
+            !(vecDot(vecCross(vx[d] - vx[c], vx[b] - vx[c]), n) > 0))
+            continue;
+        const size_t u = ua / 3;
+        tri[3 * t] = c;
+        tri[3 * t + 1] = a;
+        tri[3 * t + 2] = d;
+        tri[3 * u] = c;
+        tri[3 * u + 1] = d;
+        tri[3 * u + 2] = b;
+        --edges[undirectedKey(a, b)];
+        edges.erase(undirectedKey(a, b));
+        edges[undirectedKey(c, d)] = 1;
+        ++flips;
+        // A flip onto an existing edge leaves a fin for the caller to remove.
+        if (existing) return flips;
+        // The twins around the two triangles changed: find them afresh.
+        if (!pairEdges(mesh, twin)) return flips;
+    }
+    return flips;
 }
 
 bool isClosedManifoldMesh(const TriMesh& mesh) {

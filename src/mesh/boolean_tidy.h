@@ -23,6 +23,18 @@ size_t removeDoubledFaces(TriMesh& mesh);
 // Triangles with an index out of range are skipped.
 bool hasDoubledFaces(const TriMesh& mesh);
 
+// Parts a solid stored with coincident vertex copies (parts touching each
+// other or themselves along an edge or at a corner) for an engine that
+// takes only solids whose faces meet nowhere else than at shared corners:
+// every copy moves by at most `reach` (far below the bridge's weld, which
+// joins the copies again in the result), behind its triangles where the
+// solid's wedges meet (two boxes along an edge) or in front of them where
+// empty wedges meet (a cavity touching the surface from inside). The mesh
+// must be a closed, outward 2-manifold with indices in range. True with
+// the copies moved when the parted mesh has no coincident vertices and
+// engineAcceptsSolid takes it; false with the mesh unchanged otherwise.
+bool partTouchingSheets(TriMesh& mesh, double reach);
+
 // Splits every edge shared by more than two triangles, and every vertex
 // whose triangles form more than one fan, into coincident copies, pairing
 // the faces around an edge across the solid's inside (two boxes touching
@@ -32,6 +44,18 @@ bool hasDoubledFaces(const TriMesh& mesh);
 // around an edge do not alternate in orientation, in which case the mesh is
 // left as it was).
 size_t splitNonManifold(TriMesh& mesh);
+
+// Mends the caps that rounding leaves: a triangle whose corner lies within
+// tol of its longest edge (between that edge's ends) has the edge flipped
+// with the neighbouring triangle, so that the corner joins the far corner
+// of the neighbour instead (the cap, of no area worth the name, goes). The
+// mesh must be a closed, outward 2-manifold with indices in range; an edge
+// whose new triangles would fold is left, and so is one whose flip would
+// repeat an existing edge unless ontoExistingEdges is set: such a flip is
+// then the last one made, and the caller removes the fin it leaves (a new
+// triangle that lies on an existing one, turned the other way) with
+// removeDoubledFaces. Returns the number of flips made.
+size_t flipRoundingCaps(TriMesh& mesh, double tol, bool ontoExistingEdges = false);
 
 // Merges every connected flat region of the mesh (neighbouring triangles
 // whose corners lie within 1e-9 of the mesh's size from one plane) and

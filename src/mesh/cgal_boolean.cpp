@@ -21,6 +21,7 @@
 #include <CGAL/box_intersection_d.h>
 
 #include <algorithm>
+#include <atomic>
 #include <array>
 #include <cstdint>
 #include <utility>
@@ -42,6 +43,9 @@ using ExactKernel = CGAL::Exact_predicates_exact_constructions_kernel;
 using FastKernel = CGAL::Exact_predicates_inexact_constructions_kernel;
 using ExactMesh = CGAL::Surface_mesh<ExactKernel::Point_3>;
 using FastMesh = CGAL::Surface_mesh<FastKernel::Point_3>;
+
+// A smaller bound asked for by the tests (0: the bound follows the size).
+std::atomic<uint64_t> workLimitOverride{0};
 
 ExactMesh exactMesh(const TriMesh& mesh) {
     ExactMesh out;
@@ -72,6 +76,30 @@ TriMesh toTriMesh(ExactMesh& mesh) {
     return out;
 }
 
+// The work a corefinement may do before it is stopped: every intersection
+// found, face cut and output step counts one. Far beyond what any sound
+// pair of solids needs (a few steps per face), it only stops an engine that
+// would go round without end.
+constexpr uint64_t kWorkPerFace = 400;
+constexpr uint64_t kWorkBase = 2000000;
+
+// Thrown by the visitor when the bound is reached.
+struct WorkBoundReached {};
+
+// Counts the corefinement's steps against the bound.
+struct WorkCounter : PMP::Corefinement::Default_visitor<ExactMesh> {
+    uint64_t* done = nullptr;
+    uint64_t limit = 0;
+    void step() const {
+        if (++*done > limit) throw WorkBoundReached{};
+    }
+    void edge_face_intersections_step() const { step(); }
+    void intersection_of_coplanar_faces_step() const { step(); }
+    void triangulating_faces_step() const { step(); }
+    void build_output_step() const { step(); }
+    void new_vertex_added(std::size_t, ExactMesh::Vertex_index, const ExactMesh&) const { step(); }
+};
+
 // One pairwise step, result in `into`. Corefinement returns false when the
 // result would not be a 2-manifold; the caller then falls back.
 bool corefineStep(ExactMesh& into, ExactMesh& other, PlanStep step) {
@@ -81,10 +109,16 @@ bool corefineStep(ExactMesh& into, ExactMesh& other, PlanStep step) {
         else if (intoEmpty && step == PlanStep::Union) into = std::move(other);
         return true;
     }
+    uint64_t done = 0;
+    WorkCounter counter;
+    counter.done = &done;
+    const uint64_t asked = workLimitOverride.load();
+    counter.limit = asked > 0 ? asked : kWorkBase + kWorkPerFace * (into.number_of_faces() + other.number_of_faces());
+    const auto np = CGAL::parameters::visitor(counter);
     switch (step) {
-        case PlanStep::Union: return PMP::corefine_and_compute_union(into, other, into);
-        case PlanStep::Difference: return PMP::corefine_and_compute_difference(into, other, into);
-        case PlanStep::Intersection: return PMP::corefine_and_compute_intersection(into, other, into);
+        case PlanStep::Union: return PMP::corefine_and_compute_union(into, other, into, np);
+        case PlanStep::Difference: return PMP::corefine_and_compute_difference(into, other, into, np);
+        case PlanStep::Intersection: return PMP::corefine_and_compute_intersection(into, other, into, np);
     }
     return false;
 }
@@ -291,7 +325,11 @@ EngineStatus engineCorefine(const std::vector<const TriMesh*>& a, const std::vec
         if (!runBooleanPlan(a, b, op, build, combine, result, empty)) return EngineStatus::NotManifold;
         out = empty ? TriMesh{} : toTriMesh(result);
         return EngineStatus::Done;
+    } catch (const WorkBoundReached&) {
+        return EngineStatus::TooMuchWork;
     } catch (...) {
         return EngineStatus::Failed;
     }
 }
+
+void engineLimitWork(uint64_t steps) { workLimitOverride = steps; }

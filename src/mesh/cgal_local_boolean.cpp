@@ -1,12 +1,12 @@
-// A boolean done only where the second solid meets the first: the triangles
-// of the large solid near the small one are cut out as an open patch,
-// corefined with the small solid on the exact kernel, the pieces on either
-// side of the cut sorted by where they lie, and the result put back in the
-// patch's place. The rest of the large solid is never converted, so a long
-// chain of small tools on one large solid costs each step only what the
-// tool touches. Whenever the sorting cannot be decided without doubt (faces
-// lying on each other, a tool that does not cross the surface) the shortcut
-// gives up and the caller does the whole operation.
+// A boolean done only where two solids meet: the triangles of each near
+// the other are cut out as open patches, corefined with each other on the
+// exact kernel, and the pieces on either side of the cut sorted by where
+// they lie; every other triangle comes through as it was, kept, dropped or
+// turned over with the region it belongs to. The rest of each solid is never
+// converted, so an operation costs what the two solids' meeting touches,
+// not their size. Whenever the sorting cannot be decided without doubt
+// (faces lying on each other, solids touching at a point) the shortcut gives
+// up and the caller does the whole operation.
 
 #include "mesh/cgal_config.h"
 
@@ -16,7 +16,10 @@
 
 #include <CGAL/Exact_predicates_exact_constructions_kernel.h>
 #include <CGAL/Polygon_mesh_processing/corefinement.h>
+#include <CGAL/Exact_predicates_inexact_constructions_kernel.h>
+#include <CGAL/Side_of_triangle_mesh.h>
 #include <CGAL/Surface_mesh.h>
+#include <CGAL/box_intersection_d.h>
 
 #include <algorithm>
 #include <array>
@@ -41,17 +44,6 @@ using VI = Mesh::Vertex_index;
 using HI = Mesh::Halfedge_index;
 using FI = Mesh::Face_index;
 using EI = Mesh::Edge_index;
-
-// A triangle's box meets the box [lo, hi].
-bool triangleMeetsBox(const TriMesh& m, size_t t, Vec3 lo, Vec3 hi) {
-    Vec3 a = m.vertices[m.triangles[3 * t]], mn = a, mx = a;
-    for (int k = 1; k < 3; ++k) {
-        const Vec3 p = m.vertices[m.triangles[3 * t + k]];
-        mn = {std::min(mn.x, p.x), std::min(mn.y, p.y), std::min(mn.z, p.z)};
-        mx = {std::max(mx.x, p.x), std::max(mx.y, p.y), std::max(mx.z, p.z)};
-    }
-    return mn.x <= hi.x && mx.x >= lo.x && mn.y <= hi.y && mx.y >= lo.y && mn.z <= hi.z && mx.z >= lo.z;
-}
 
 uint64_t edgeKey(int32_t a, int32_t b) {
     return (static_cast<uint64_t>(static_cast<uint32_t>(a)) << 32) | static_cast<uint32_t>(b);
@@ -153,8 +145,8 @@ struct CutVertices {
 };
 
 // For every piece of side, whether it lies inside the solid other bounds:
-// 1 inside, 0 outside, -1 undecided (no cut edge, or an edge where the
-// answer is in doubt or disagrees with another edge).
+// 1 inside, 0 outside, -1 in doubt (an edge where the answer is in doubt or
+// disagrees with another edge), -2 unknown (no cut edge).
 std::vector<int> classify(const Side& side, const Side& other, const CutVertices& otherCut) {
     const Mesh& m = side.mesh;
     const Mesh& o = other.mesh;
@@ -176,123 +168,263 @@ std::vector<int> classify(const Side& side, const Side& other, const CutVertices
         }
         verdict[c] = verdict[c] == -2 || verdict[c] == answer ? answer : -1;
     }
-    for (int& v : verdict)
-        if (v == -2) v = -1;
     return verdict;
+}
+
+}  // namespace
+
+namespace {
+
+uint64_t undirected(int32_t a, int32_t b) { return a < b ? edgeKey(a, b) : edgeKey(b, a); }
+
+// One solid of the operation: its triangles near the other solid cut out as
+// an open exact patch, and the regions of its other triangles.
+struct Operand {
+    const TriMesh& mesh;
+    std::vector<char> inPatch;       // by triangle
+    Side patch;
+    std::vector<int32_t> globalOf;   // patch vertex -> mesh vertex
+    size_t patchVertices = 0;        // vertices of the patch before the cut
+    std::vector<int> verdict;        // by patch piece: 1 inside the other, 0 outside, -1 doubt, -2 unknown
+    std::vector<int32_t> group;      // by triangle outside the patch, then by patch piece: its region
+    std::vector<int> groupSide;      // by region: 1 inside, 0 outside, -2 unknown
+
+    explicit Operand(const TriMesh& m) : mesh(m), inPatch(m.triangles.size() / 3, 0) {}
+    size_t triangles() const { return inPatch.size(); }
+};
+
+bool buildPatch(Operand& o) {
+    const TriMesh& m = o.mesh;
+    std::vector<VI> localOf(m.vertices.size(), Mesh::null_vertex());
+    for (size_t t = 0; t < o.triangles(); ++t) {
+        if (!o.inPatch[t]) continue;
+        std::array<VI, 3> v;
+        for (int k = 0; k < 3; ++k) {
+            const int32_t i = m.triangles[3 * t + k];
+            if (localOf[i] == Mesh::null_vertex()) {
+                const Vec3& p = m.vertices[i];
+                localOf[i] = o.patch.mesh.add_vertex(Point(p.x, p.y, p.z));
+                o.globalOf.push_back(i);
+            }
+            v[k] = localOf[i];
+        }
+        if (o.patch.mesh.add_face(v[0], v[1], v[2]) == Mesh::null_face()) return false;
+    }
+    o.patchVertices = o.patch.mesh.number_of_vertices();
+    o.patch.cut = o.patch.mesh.add_property_map<EI, bool>("e:cut", false).first;
+    return true;
+}
+
+// Joins the triangles outside the patch that share an edge, and each to the
+// patch piece across the patch's border, into regions; a region takes the
+// side of its patch pieces (false when they disagree or one is in doubt).
+bool groupRegions(Operand& o) {
+    const TriMesh& m = o.mesh;
+    const size_t nt = o.triangles();
+    const size_t pieces = static_cast<size_t>(o.patch.components);
+    std::vector<int32_t> parent(nt + pieces);
+    for (size_t i = 0; i < parent.size(); ++i) parent[i] = static_cast<int32_t>(i);
+    auto find = [&](int32_t i) {
+        while (parent[i] != i) i = parent[i] = parent[parent[i]];
+        return i;
+    };
+    auto join = [&](int32_t a, int32_t b) { parent[find(a)] = find(b); };
+    // The triangle outside the patch on each undirected edge.
+    std::unordered_map<uint64_t, int32_t> outside;
+    outside.reserve(3 * (nt - std::count(o.inPatch.begin(), o.inPatch.end(), 1)));
+    for (size_t t = 0; t < nt; ++t) {
+        if (o.inPatch[t]) continue;
+        for (int k = 0; k < 3; ++k) {
+            const uint64_t e = undirected(m.triangles[3 * t + k], m.triangles[3 * t + (k + 1) % 3]);
+            auto [it, added] = outside.emplace(e, static_cast<int32_t>(t));
+            if (!added) join(it->second, static_cast<int32_t>(t));
+        }
+    }
+    const Mesh& pm = o.patch.mesh;
+    for (HI h : pm.halfedges()) {
+        if (!pm.is_border(h)) continue;
+        const VI a = pm.source(h), b = pm.target(h);
+        if (a.idx() >= o.patchVertices || b.idx() >= o.patchVertices) return false;
+        const auto it = outside.find(undirected(o.globalOf[a.idx()], o.globalOf[b.idx()]));
+        if (it == outside.end()) return false;
+        join(it->second, static_cast<int32_t>(nt) + o.patch.component[pm.face(pm.opposite(h)).idx()]);
+    }
+    o.group.resize(parent.size());
+    std::unordered_map<int32_t, int32_t> number;
+    for (size_t i = 0; i < parent.size(); ++i) {
+        if (i < nt && o.inPatch[i]) {
+            o.group[i] = -1;
+            continue;
+        }
+        const auto [it, added] = number.emplace(find(static_cast<int32_t>(i)), static_cast<int32_t>(number.size()));
+        o.group[i] = it->second;
+    }
+    o.groupSide.assign(number.size(), -2);
+    for (size_t c = 0; c < pieces; ++c) {
+        const int v = o.verdict[c];
+        if (v == -2) continue;
+        if (v == -1) return false;
+        int& side = o.groupSide[o.group[nt + c]];
+        if (side != -2 && side != v) return false;
+        side = v;
+    }
+    return true;
+}
+
+// The side of the regions without a cut edge, by a point of theirs tested
+// against the other solid (no point of such a region lies on it).
+bool settleRegions(Operand& o, const TriMesh& other) {
+    if (std::find(o.groupSide.begin(), o.groupSide.end(), -2) == o.groupSide.end()) return true;
+    using FastKernel = CGAL::Exact_predicates_inexact_constructions_kernel;
+    using FastMesh = CGAL::Surface_mesh<FastKernel::Point_3>;
+    FastMesh sm;
+    for (const Vec3& p : other.vertices) sm.add_vertex(FastKernel::Point_3(p.x, p.y, p.z));
+    for (size_t t = 0; t + 2 < other.triangles.size(); t += 3)
+        if (sm.add_face(FastMesh::Vertex_index(other.triangles[t]), FastMesh::Vertex_index(other.triangles[t + 1]),
+                        FastMesh::Vertex_index(other.triangles[t + 2])) == FastMesh::null_face())
+            return false;
+    const CGAL::Side_of_triangle_mesh<FastMesh, FastKernel> side(sm);
+    const size_t nt = o.triangles();
+    for (size_t i = 0; i < o.group.size(); ++i) {
+        if (o.group[i] < 0 || o.groupSide[o.group[i]] != -2) continue;
+        Point probe;
+        if (i < nt) {
+            const Vec3& p = o.mesh.vertices[o.mesh.triangles[3 * i]];
+            probe = Point(p.x, p.y, p.z);
+        } else {
+            bool found = false;
+            for (FI f : o.patch.mesh.faces())
+                if (o.patch.component[f.idx()] == static_cast<int>(i - nt)) {
+                    probe = o.patch.mesh.point(o.patch.mesh.target(o.patch.mesh.halfedge(f)));
+                    found = true;
+                    break;
+                }
+            if (!found) continue;
+        }
+        const FastKernel::Point_3 q(CGAL::to_double(probe.x()), CGAL::to_double(probe.y()), CGAL::to_double(probe.z()));
+        if (Point(q.x(), q.y(), q.z()) != probe) return false;
+        const CGAL::Bounded_side where = side(q);
+        if (where == CGAL::ON_BOUNDARY) return false;
+        o.groupSide[o.group[i]] = where == CGAL::ON_BOUNDED_SIDE ? 1 : 0;
+    }
+    return true;
 }
 
 }  // namespace
 
 bool engineLocalCorefine(const TriMesh& x, const TriMesh& y, int32_t op, TriMesh& out, size_t& firstChanged,
                          std::vector<int32_t>& border) {
-    if (op != 0 && op != 1) return false;
-    const size_t nt = x.triangles.size() / 3, nv = x.vertices.size();
-    if (nt == 0 || y.triangles.empty()) return false;
+    if (op < 0 || op > 2) return false;
+    if (x.triangles.empty() || y.triangles.empty()) return false;
     try {
-        for (int32_t i : x.triangles)
-            if (i < 0 || static_cast<size_t>(i) >= nv) return false;
-        for (int32_t i : y.triangles)
-            if (i < 0 || static_cast<size_t>(i) >= y.vertices.size()) return false;
-        Box3 yBox;
-        for (const Vec3& p : y.vertices) expandBox(yBox, p);
-        const double margin = 1e-6 * std::max(boxDiagonal(yBox), 1e-9);
-        const Vec3 lo = yBox.min - Vec3{margin, margin, margin}, hi = yBox.max + Vec3{margin, margin, margin};
-        std::vector<char> inPatch(nt, 0);
-        size_t patchSize = 0;
-        for (size_t t = 0; t < nt; ++t)
-            if (triangleMeetsBox(x, t, lo, hi)) inPatch[t] = 1, ++patchSize;
-        // Nothing near, or nearly everything: the whole operation is as quick.
-        if (patchSize == 0 || 2 * patchSize > nt) return false;
-        if (!growPastPinches(x, inPatch)) return false;
-
-        // The patch as an open exact surface, the tool as a closed one.
-        Side patch, tool;
-        std::vector<int32_t> globalOf;  // patch vertex -> x vertex
-        std::vector<VI> localOf(nv, Mesh::null_vertex());
-        for (size_t t = 0; t < nt; ++t) {
-            if (!inPatch[t]) continue;
-            std::array<VI, 3> v;
-            for (int k = 0; k < 3; ++k) {
-                const int32_t i = x.triangles[3 * t + k];
-                if (localOf[i] == Mesh::null_vertex()) {
-                    const Vec3& p = x.vertices[i];
-                    localOf[i] = patch.mesh.add_vertex(Point(p.x, p.y, p.z));
-                    globalOf.push_back(i);
+        for (const TriMesh* m : {&x, &y})
+            for (int32_t i : m->triangles)
+                if (i < 0 || static_cast<size_t>(i) >= m->vertices.size()) return false;
+        Operand ox(x), oy(y);
+        // The patches: the triangles whose boxes meet a triangle box of the
+        // other solid (closed boxes: touching counts).
+        {
+            using TBox = CGAL::Box_intersection_d::Box_with_info_d<double, 3, uint32_t>;
+            auto boxes = [](const TriMesh& m) {
+                std::vector<TBox> out;
+                out.reserve(m.triangles.size() / 3);
+                for (size_t t = 0; t + 2 < m.triangles.size(); t += 3) {
+                    CGAL::Bbox_3 b;
+                    for (int k = 0; k < 3; ++k) {
+                        const Vec3& p = m.vertices[m.triangles[t + k]];
+                        b += CGAL::Bbox_3(p.x, p.y, p.z, p.x, p.y, p.z);
+                    }
+                    out.emplace_back(b, static_cast<uint32_t>(t / 3));
                 }
-                v[k] = localOf[i];
-            }
-            if (patch.mesh.add_face(v[0], v[1], v[2]) == Mesh::null_face()) return false;
+                return out;
+            };
+            std::vector<TBox> bx = boxes(x), by = boxes(y);
+            CGAL::box_intersection_d(bx.begin(), bx.end(), by.begin(), by.end(), [&](const TBox& a, const TBox& b) {
+                ox.inPatch[a.info()] = 1;
+                oy.inPatch[b.info()] = 1;
+            });
         }
-        for (const Vec3& p : y.vertices) tool.mesh.add_vertex(Point(p.x, p.y, p.z));
-        for (size_t t = 0; t + 2 < y.triangles.size(); t += 3)
-            if (tool.mesh.add_face(VI(y.triangles[t]), VI(y.triangles[t + 1]), VI(y.triangles[t + 2])) ==
-                Mesh::null_face())
-                return false;
-        const size_t patchVertices = patch.mesh.number_of_vertices();
-        const size_t toolVertices = tool.mesh.number_of_vertices();
-        patch.cut = patch.mesh.add_property_map<EI, bool>("e:cut", false).first;
-        tool.cut = tool.mesh.add_property_map<EI, bool>("e:cut", false).first;
-        PMP::corefine(patch.mesh, tool.mesh, CGAL::parameters::edge_is_constrained_map(patch.cut),
-                      CGAL::parameters::edge_is_constrained_map(tool.cut));
+        const size_t px = std::count(ox.inPatch.begin(), ox.inPatch.end(), 1);
+        const size_t py = std::count(oy.inPatch.begin(), oy.inPatch.end(), 1);
+        // Nearly everything near the other solid: the whole operation is as quick.
+        if (2 * px > ox.triangles() && 2 * py > oy.triangles()) return false;
+        if (!growPastPinches(x, ox.inPatch) || !growPastPinches(y, oy.inPatch)) return false;
+        if (!buildPatch(ox) || !buildPatch(oy)) return false;
+        const bool meet = px > 0;
+        if (meet)
+            PMP::corefine(ox.patch.mesh, oy.patch.mesh, CGAL::parameters::edge_is_constrained_map(ox.patch.cut),
+                          CGAL::parameters::edge_is_constrained_map(oy.patch.cut));
+        findComponents(ox.patch);
+        findComponents(oy.patch);
+        const CutVertices xCut(ox.patch), yCut(oy.patch);
+        ox.verdict = classify(ox.patch, oy.patch, yCut);
+        oy.verdict = classify(oy.patch, ox.patch, xCut);
+        if (!groupRegions(ox) || !groupRegions(oy)) return false;
+        if (!settleRegions(ox, y) || !settleRegions(oy, x)) return false;
 
-        findComponents(patch);
-        findComponents(tool);
-        const CutVertices patchCut(patch), toolCut(tool);
-        if (patchCut.byX.empty()) return false;  // the tool does not cross the surface
-        std::vector<int> patchInside = classify(patch, tool, toolCut);
-        const std::vector<int> toolInside = classify(tool, patch, patchCut);
-        // A piece of the patch without a cut edge reaches the patch's border,
-        // far from the tool: it lies outside. Any other doubt gives up.
-        for (FI f : patch.mesh.faces()) {
-            const int c = patch.component[f.idx()];
-            bool border = false;
-            for (HI h : CGAL::halfedges_around_face(patch.mesh.halfedge(f), patch.mesh))
-                border = border || patch.mesh.is_border(patch.mesh.opposite(h));
-            if (!border) continue;
-            if (patchInside[c] == 1) return false;  // contradicts the border
-            patchInside[c] = 2;                     // outside, known from the border
-        }
-        for (int& v : patchInside) {
-            if (v == -1) return false;
-            if (v == 2) v = 0;
-        }
-        for (int v : toolInside)
-            if (v == -1) return false;
+        // What each keeps: union the parts outside the other, difference x's
+        // outside y and y's inside x (turned over), intersection the parts
+        // inside the other.
+        const int xKeeps = op == 2 ? 1 : 0, yKeeps = op == 0 ? 0 : 1;
+        const bool yTurns = op == 1;
+        auto keeps = [](const Operand& o, size_t item, int want) {
+            return o.group[item] >= 0 && o.groupSide[o.group[item]] == want;
+        };
 
-        // The result: x's untouched triangles first, then the kept pieces.
         out = TriMesh{};
         out.vertices = x.vertices;
-        std::vector<int32_t> patchIndex(patch.mesh.number_of_vertices() + patch.mesh.number_of_removed_vertices(), -1);
-        for (VI v : patch.mesh.vertices()) {
-            if (v.idx() < patchVertices) {
-                patchIndex[v.idx()] = globalOf[v.idx()];
+        const int32_t yOffset = static_cast<int32_t>(out.vertices.size());
+        out.vertices.insert(out.vertices.end(), y.vertices.begin(), y.vertices.end());
+        // The patch vertices: those of the solid as they were, the cut's new
+        // ones appended; a cut vertex of y's patch is the one of x's patch at
+        // the same point.
+        auto indexPatch = [&](Operand& o, int32_t offset) {
+            const Mesh& pm = o.patch.mesh;
+            std::vector<int32_t> index(pm.number_of_vertices() + pm.number_of_removed_vertices(), -1);
+            for (VI v : pm.vertices()) {
+                if (v.idx() < o.patchVertices) {
+                    index[v.idx()] = offset + o.globalOf[v.idx()];
+                    continue;
+                }
+                const Point& p = pm.point(v);
+                index[v.idx()] = static_cast<int32_t>(out.vertices.size());
+                out.vertices.push_back({CGAL::to_double(p.x()), CGAL::to_double(p.y()), CGAL::to_double(p.z())});
+            }
+            return index;
+        };
+        const std::vector<int32_t> xIndex = indexPatch(ox, 0);
+        std::vector<int32_t> yIndex(oy.patch.mesh.number_of_vertices() + oy.patch.mesh.number_of_removed_vertices(), -1);
+        for (EI e : oy.patch.mesh.edges()) {
+            if (!oy.patch.cut[e]) continue;
+            for (VI v : {oy.patch.mesh.vertex(e, 0), oy.patch.mesh.vertex(e, 1)}) {
+                if (yIndex[v.idx()] >= 0) continue;
+                const VI w = xCut.find(ox.patch.mesh, oy.patch.mesh.point(v));
+                if (w == Mesh::null_vertex()) return false;
+                yIndex[v.idx()] = xIndex[w.idx()];
+            }
+        }
+        for (VI v : oy.patch.mesh.vertices()) {
+            if (yIndex[v.idx()] >= 0) continue;
+            if (v.idx() < oy.patchVertices) {
+                yIndex[v.idx()] = yOffset + oy.globalOf[v.idx()];
                 continue;
             }
-            const Point& p = patch.mesh.point(v);
-            patchIndex[v.idx()] = static_cast<int32_t>(out.vertices.size());
+            const Point& p = oy.patch.mesh.point(v);
+            yIndex[v.idx()] = static_cast<int32_t>(out.vertices.size());
             out.vertices.push_back({CGAL::to_double(p.x()), CGAL::to_double(p.y()), CGAL::to_double(p.z())});
         }
-        std::vector<int32_t> toolIndex(tool.mesh.number_of_vertices() + tool.mesh.number_of_removed_vertices(), -1);
-        for (EI e : tool.mesh.edges()) {
-            if (!tool.cut[e]) continue;
-            for (VI v : {tool.mesh.vertex(e, 0), tool.mesh.vertex(e, 1)}) {
-                if (toolIndex[v.idx()] >= 0) continue;
-                const Point& p = tool.mesh.point(v);
-                const VI w = patchCut.find(patch.mesh, p);
-                if (w == Mesh::null_vertex()) return false;
-                toolIndex[v.idx()] = patchIndex[w.idx()];
-            }
-        }
-        for (VI v : tool.mesh.vertices()) {
-            if (toolIndex[v.idx()] >= 0) continue;
-            const Point& p = tool.mesh.point(v);
-            toolIndex[v.idx()] = static_cast<int32_t>(out.vertices.size());
-            if (v.idx() < toolVertices) out.vertices.push_back(y.vertices[v.idx()]);
-            else out.vertices.push_back({CGAL::to_double(p.x()), CGAL::to_double(p.y()), CGAL::to_double(p.z())});
-        }
-        for (size_t t = 0; t < nt; ++t)
-            if (!inPatch[t])
+
+        // The triangles that came through, x's then y's, then the new ones.
+        for (size_t t = 0; t < ox.triangles(); ++t)
+            if (!ox.inPatch[t] && keeps(ox, t, xKeeps))
                 out.triangles.insert(out.triangles.end(), {x.triangles[3 * t], x.triangles[3 * t + 1], x.triangles[3 * t + 2]});
+        for (size_t t = 0; t < oy.triangles(); ++t)
+            if (!oy.inPatch[t] && keeps(oy, t, yKeeps)) {
+                const int32_t a = yOffset + y.triangles[3 * t], b = yOffset + y.triangles[3 * t + 1],
+                              c = yOffset + y.triangles[3 * t + 2];
+                if (yTurns) out.triangles.insert(out.triangles.end(), {a, c, b});
+                else out.triangles.insert(out.triangles.end(), {a, b, c});
+            }
         firstChanged = out.triangles.size() / 3;
         auto emit = [&](const Mesh& m, FI f, const std::vector<int32_t>& index, bool reverse) {
             std::array<int32_t, 3> c;
@@ -306,27 +438,28 @@ bool engineLocalCorefine(const TriMesh& x, const TriMesh& y, int32_t op, TriMesh
             out.triangles.insert(out.triangles.end(), c.begin(), c.end());
             return true;
         };
-        // Union: both sides keep what lies outside the other. Difference:
-        // the large solid keeps what lies outside the tool, the tool what
-        // lies inside the solid, turned over.
-        for (FI f : patch.mesh.faces())
-            if (patchInside[patch.component[f.idx()]] == 0 && !emit(patch.mesh, f, patchIndex, false)) return false;
-        const int toolKeeps = op == 0 ? 0 : 1;
-        for (FI f : tool.mesh.faces())
-            if (toolInside[tool.component[f.idx()]] == toolKeeps && !emit(tool.mesh, f, toolIndex, op == 1))
+        for (FI f : ox.patch.mesh.faces())
+            if (keeps(ox, ox.triangles() + ox.patch.component[f.idx()], xKeeps) && !emit(ox.patch.mesh, f, xIndex, false))
                 return false;
+        for (FI f : oy.patch.mesh.faces())
+            if (keeps(oy, oy.triangles() + oy.patch.component[f.idx()], yKeeps) && !emit(oy.patch.mesh, f, yIndex, yTurns))
+                return false;
+        if (out.triangles.empty()) return false;
         // Vertices no triangle uses any more go; the order of the rest stays.
         const std::vector<int32_t> remap = dropUnusedVertices(out);
-        // The corners of the patch's border, where the new part meets the
-        // untouched one.
+        // The corners of the patches' borders, where the new part meets the
+        // part that came through.
         border.clear();
-        for (HI h : patch.mesh.halfedges())
-            if (patch.mesh.is_border(h)) {
-                const int32_t v = remap[patchIndex[patch.mesh.target(h).idx()]];
-                if (v < 0) return false;
-                border.push_back(v);
-            }
-        return firstChanged < out.triangles.size() / 3;
+        for (const auto* side : {&ox, &oy}) {
+            const Mesh& pm = side->patch.mesh;
+            const std::vector<int32_t>& index = side == &ox ? xIndex : yIndex;
+            for (HI h : pm.halfedges())
+                if (pm.is_border(h)) {
+                    const int32_t v = remap[index[pm.target(h).idx()]];
+                    if (v >= 0) border.push_back(v);
+                }
+        }
+        return true;
     } catch (...) {
         return false;
     }

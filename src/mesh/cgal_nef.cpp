@@ -46,6 +46,23 @@ Nef nefFromPart(const std::vector<Kernel::Point_3>& pts, const std::vector<std::
     return Nef(sm);
 }
 
+// The mesh as a soup of exact points and index triples.
+void soupOf(const TriMesh& mesh, std::vector<Kernel::Point_3>& pts, std::vector<std::array<std::size_t, 3>>& tris) {
+    pts.reserve(mesh.vertices.size());
+    for (const Vec3& v : mesh.vertices) pts.emplace_back(v.x, v.y, v.z);
+    tris.reserve(mesh.triangles.size() / 3);
+    for (size_t t = 0; t + 2 < mesh.triangles.size(); t += 3)
+        tris.push_back({static_cast<std::size_t>(mesh.triangles[t]), static_cast<std::size_t>(mesh.triangles[t + 1]),
+                        static_cast<std::size_t>(mesh.triangles[t + 2])});
+}
+
+Nef nefFromPart(const TriMesh& piece) {
+    std::vector<Kernel::Point_3> pts;
+    std::vector<std::array<std::size_t, 3>> tris;
+    soupOf(piece, pts, tris);
+    return nefFromPart(pts, tris);
+}
+
 // The solids were accepted as closed 2-manifolds before they got here. A
 // solid stored with split edges (parts touching along an edge or at a
 // corner) is built part by part: every connected part is a closed surface
@@ -54,13 +71,8 @@ Nef nefFromPart(const std::vector<Kernel::Point_3>& pts, const std::vector<std::
 // parts that only touch simply join).
 Nef nefFromMesh(const TriMesh& mesh) {
     std::vector<Kernel::Point_3> pts;
-    pts.reserve(mesh.vertices.size());
-    for (const Vec3& v : mesh.vertices) pts.emplace_back(v.x, v.y, v.z);
     std::vector<std::array<std::size_t, 3>> tris;
-    tris.reserve(mesh.triangles.size() / 3);
-    for (size_t t = 0; t + 2 < mesh.triangles.size(); t += 3)
-        tris.push_back({static_cast<std::size_t>(mesh.triangles[t]), static_cast<std::size_t>(mesh.triangles[t + 1]),
-                        static_cast<std::size_t>(mesh.triangles[t + 2])});
+    soupOf(mesh, pts, tris);
     // Faces without area, and pairs of faces on the same corners (a fin that
     // encloses nothing), break the Nef construction (it reads out of bounds
     // when it pairs up their edges): such a solid is refused here, whatever
@@ -92,47 +104,32 @@ Nef nefFromMesh(const TriMesh& mesh) {
         }
         parts[partOf[root]].push_back(t);
     }
-    // Coincident copies inside one part (a part that touches itself along an
-    // edge or at a corner) would give the Nef construction two vertices at
-    // one point, which breaks its sphere maps and makes later operations read
-    // out of bounds. Such a part is refused here, whatever the caller checked.
-    for (const auto& part : parts) {
-        std::vector<std::array<double, 3>> corners;
-        for (const auto& t : part)
-            for (std::size_t i : t) corners.push_back({mesh.vertices[i].x, mesh.vertices[i].y, mesh.vertices[i].z});
-        std::vector<std::size_t> ids;
-        for (const auto& t : part) ids.insert(ids.end(), t.begin(), t.end());
-        std::vector<std::pair<std::array<double, 3>, std::size_t>> used;
-        for (std::size_t k = 0; k < ids.size(); ++k) used.push_back({corners[k], ids[k]});
-        std::sort(used.begin(), used.end());
-        used.erase(std::unique(used.begin(), used.end()), used.end());
-        for (std::size_t k = 1; k < used.size(); ++k)
-            if (used[k].first == used[k - 1].first) throw std::invalid_argument("part touches itself");
-    }
     Nef all;
     for (auto& part : parts) {
         // Each part over its own points only: a point no face uses would be
         // an isolated vertex, which the Nef construction does not take.
         TriMesh piece;
-        std::vector<Kernel::Point_3> partPts;
         std::vector<std::size_t> local(pts.size(), SIZE_MAX);
         for (auto& t : part)
-            for (std::size_t& i : t) {
+            for (std::size_t i : t)
                 if (local[i] == SIZE_MAX) {
-                    local[i] = partPts.size();
-                    partPts.push_back(pts[i]);
+                    local[i] = piece.vertices.size();
                     piece.vertices.push_back(mesh.vertices[i]);
                 }
-                i = local[i];
-            }
         for (const auto& t : part)
-            piece.triangles.insert(piece.triangles.end(), {static_cast<int32_t>(t[0]), static_cast<int32_t>(t[1]),
-                                                           static_cast<int32_t>(t[2])});
+            piece.triangles.insert(piece.triangles.end(), {static_cast<int32_t>(local[t[0]]),
+                                                           static_cast<int32_t>(local[t[1]]),
+                                                           static_cast<int32_t>(local[t[2]])});
         // A cavity's surface faces inward: turned outward it encloses the
         // volume it takes away.
-        if (localVolume(piece) < 0)
-            for (auto& t : part) std::swap(t[1], t[2]);
-        all = all.symmetric_difference(nefFromPart(partPts, part));
+        orientByLocalVolume(piece);
+        // Coincident copies inside one part (a part that touches itself
+        // along an edge or at a corner) would give the Nef construction two
+        // vertices at one point, which breaks its sphere maps and makes later
+        // operations read out of bounds. Such a part is refused here; the
+        // bridge parts its sheets before it comes to this engine.
+        if (hasCoincidentVertices(piece)) throw std::invalid_argument("part touches itself");
+        all = all.symmetric_difference(nefFromPart(piece)).regularization();
     }
     return all.regularization();
 }
@@ -141,8 +138,8 @@ Nef nefFromMesh(const TriMesh& mesh) {
 // own vertices (a vertex that two shells share gets a copy in each). CGAL's
 // own conversion reads a facet cycle that is a lone point (a solid touching
 // a face of another at one corner) as an edge cycle and crashes on it; here
-// such a point is skipped, and every facet is triangulated exactly over its
-// edge cycles, holes included.
+// such a point becomes a corner of the facet's triangles, and every facet is
+// triangulated exactly over its edge cycles, holes included.
 class ShellTriangles {
 public:
     // done holds the facets already converted (both sides of each): shells
@@ -170,8 +167,17 @@ public:
         const Nef::Halffacet_const_handle f = opposite->twin();
         if (!done_.insert(opposite).second || !done_.insert(f).second) return;
         std::vector<std::vector<Nef::Vertex_const_handle>> cycles;
+        // Lone points on the facet: corners of another part of the solid
+        // touching the facet's inside. They become corners of the facet's
+        // triangles, so that the touching part shares a point with it
+        // instead of crossing a triangle at that point.
+        std::vector<Nef::Vertex_const_handle> lone;
         for (auto c = f->facet_cycles_begin(); c != f->facet_cycles_end(); ++c) {
-            if (!c.is_shalfedge()) continue;  // a lone point on the facet
+            if (c.is_shalfloop()) {
+                lone.push_back(Nef::SHalfloop_const_handle(c)->incident_sface()->center_vertex());
+                continue;
+            }
+            if (!c.is_shalfedge()) continue;
             const Nef::SHalfedge_const_handle first(c);
             Nef::SHalfedge_around_facet_const_circulator h(first), end(h);
             std::vector<Nef::Vertex_const_handle> cycle;
@@ -179,13 +185,14 @@ public:
             if (cycle.size() >= 3) cycles.push_back(std::move(cycle));
         }
         if (cycles.empty()) return;
-        if (cycles.size() == 1 && cycles[0].size() == 3) {
+        for (Nef::Vertex_const_handle v : lone) visit(v);
+        if (cycles.size() == 1 && cycles[0].size() == 3 && lone.empty()) {
             const auto& c = cycles[0];
             if (marked) emit(c[0], c[1], c[2]);
             else emit(c[0], c[2], c[1]);
             return;
         }
-        triangulateFacet(cycles, opposite->plane().orthogonal_vector(), marked);
+        triangulateFacet(cycles, lone, opposite->plane().orthogonal_vector(), marked);
     }
 
     void collect(bool on) { collecting_ = on; }
@@ -206,12 +213,14 @@ private:
         }
     }
 
-    // The constrained triangulation of the facet's cycles in its own plane;
-    // the triangles inside are those reached across an odd number of cycle
-    // edges from outside.
+    // The constrained triangulation of the facet's cycles (and its lone
+    // points) in its own plane; the triangles inside are those reached
+    // across an odd number of cycle edges from outside.
     void triangulateFacet(const std::vector<std::vector<Nef::Vertex_const_handle>>& cycles,
-                          const Kernel::Vector_3& normal, bool marked) {
+                          const std::vector<Nef::Vertex_const_handle>& lone, const Kernel::Vector_3& normal,
+                          bool marked) {
         Cdt cdt{Traits(normal)};
+        for (Nef::Vertex_const_handle v : lone) cdt.insert(v->point())->info() = v;
         for (const auto& cycle : cycles) {
             std::vector<Cdt::Vertex_handle> handles;
             for (Nef::Vertex_const_handle v : cycle) {

@@ -36,11 +36,12 @@ bool indicesInRange(const TriMesh& mesh) {
 }
 
 // Two faces that the self-intersection test found meeting: true when they
-// share no vertex (the test reports faces sharing one only where they truly
-// cross) and meet only where corners of theirs coincide, as two faces
-// sharing those corners would: along the common edge when two corners
-// coincide, without lying over each other in one plane; at the common point
-// when one does, neither face reaching the other's opposite side.
+// meet only where corners of theirs coincide (copies, or a vertex they
+// share), as two faces sharing those corners would: along the common edge
+// when two corners coincide, without lying over each other in one plane; at
+// the common point when one does, neither face reaching the other's
+// opposite side. (Two copies of an edge can end at one shared vertex where
+// the sheets that touch along the edge join.)
 bool meetOnlyAtCopies(const FastMesh& sm, FastMesh::Face_index f, FastMesh::Face_index g) {
     using Point = FastKernel::Point_3;
     std::array<FastMesh::Vertex_index, 3> fv, gv;
@@ -51,8 +52,7 @@ bool meetOnlyAtCopies(const FastMesh& sm, FastMesh::Face_index f, FastMesh::Face
     std::vector<std::pair<int, int>> common;
     for (int i = 0; i < 3; ++i)
         for (int j = 0; j < 3; ++j) {
-            if (fv[i] == gv[j]) return false;
-            if (sm.point(fv[i]) == sm.point(gv[j])) common.push_back({i, j});
+            if (fv[i] == gv[j] || sm.point(fv[i]) == sm.point(gv[j])) common.push_back({i, j});
         }
     auto notIn = [](const std::vector<std::pair<int, int>>& c, bool first) {
         for (int k = 0; k < 3; ++k) {

@@ -34,9 +34,7 @@ bool BooleanChain::combine(const TriMesh& tool, int32_t op, Solid& out, std::str
         return false;
     }
     if (!out.valid) {
-        msg = out.touching ? "El resultado se toca a sí mismo en una arista o un vértice y no podría usarse en otra "
-                             "operación."
-                           : "La operación booleana ha fallado.";
+        msg = "La operación booleana ha fallado.";
         return false;
     }
     return true;

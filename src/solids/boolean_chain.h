@@ -29,9 +29,8 @@ public:
     // sentence: the current solid refused (at the first boolean only,
     // labelled "El sólido del que se resta" for a difference, "Uno de los
     // sólidos" for a union), the tool refused ("El sólido que se resta" /
-    // "Uno de los sólidos"), "La operación booleana ha fallado.", "El
-    // resultado está vacío." or "El resultado se toca a sí mismo en una
-    // arista o un vértice y no podría usarse en otra operación.".
+    // "Uno de los sólidos"), "La operación booleana ha fallado." or "El
+    // resultado está vacío.".
     bool apply(const TriMesh& tool, int32_t op, std::string& msg);
 
     // The same boolean without making its result current: true with result

@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cmath>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "mesh/boolean.h"
@@ -155,8 +157,8 @@ TEST(BooleanChain, SmallToolsAreCombinedWhereTheyMeetALargeSolid) {
     // A plate drilled once (a lean result of 264 triangles), then a small
     // box added or taken away. Boxes that cross the top face are combined
     // on the triangles near them only; one flush with the top face (faces
-    // on each other) or wholly inside (a cavity) is left to the whole
-    // operation. Either way the volume is exact: 10 × 10 × 5 = 500 for
+    // on each other) is left to the whole operation; one wholly inside (a
+    // cavity) is combined without a cut. Either way the volume is exact: 10 × 10 × 5 = 500 for
     // the first three, 10 × 10 × 6 for the cavity.
     const TriMesh drilled = run(fixtures::drillPlate(), fixtures::drill(0), BoolDifference).mesh;
     ASSERT_EQ(triangleCount(drilled), fixtures::drilledPlateTriangles(1));
@@ -171,7 +173,7 @@ TEST(BooleanChain, SmallToolsAreCombinedWhereTheyMeetALargeSolid) {
         {box({100, 50, 5}, {110, 60, 15}), BoolUnion, 500, true},
         {box({120, 40, 5}, {130, 50, 15}), BoolDifference, -500, true},
         {box({120, 40, 5}, {130, 50, 10}), BoolDifference, -500, false},
-        {box({150, 60, 2}, {160, 70, 8}), BoolDifference, -600, false},
+        {box({150, 60, 2}, {160, 70, 8}), BoolDifference, -600, true},
     };
     for (size_t i = 0; i < cases.size(); ++i) {
         SCOPED_TRACE(i);
@@ -183,7 +185,8 @@ TEST(BooleanChain, SmallToolsAreCombinedWhereTheyMeetALargeSolid) {
         EXPECT_EQ(near, c.nearOnly);
         if (near) {
             EXPECT_GT(first, 0u);
-            EXPECT_FALSE(border.empty());
+            // A cavity meets no face of the plate: nothing borders it.
+            EXPECT_EQ(border.empty(), c.change == -600);
             EXPECT_NEAR(meshVolume(local), base + c.change, 1e-9 * base);
         }
         Step s = run(drilled, c.tool, c.op);
@@ -319,44 +322,83 @@ TEST(BooleanChain, FiftySpheresUnitedOneByOne) {
     EXPECT_NEAR(meshVolume(all), meshVolume(once), 1e-6 * meshVolume(once));
 }
 
+// One chain: each operand combined with the result so far, union,
+// difference and intersection in turn. Every step succeeds with a solid fit
+// for the next, or leaves nothing ("El resultado está vacío.", and the chain
+// starts afresh from the operand); no other outcome is allowed. The volumes
+// follow the same chain computed exactly throughout.
+template <class Source>
+void runChain(Source& source, int steps) {
+    std::vector<TriMesh> operands = {source.next()};
+    std::vector<int32_t> ops = {-1};
+    std::vector<double> volumes = {meshVolume(operands[0])};
+    TriMesh current = operands[0];
+    for (int k = 1; k <= steps; ++k) {
+        SCOPED_TRACE(k);
+        operands.push_back(source.next());
+        const int32_t op = (k - 1) % 3;
+        Step next = run(current, operands.back(), op);
+        if (next.ok) {
+            expectChainable(next.mesh);
+            current = std::move(next.mesh);
+            ops.push_back(op);
+        } else {
+            // Nothing left, which the exact chain must confirm (volume 0);
+            // it then starts afresh from the same operand.
+            EXPECT_EQ(next.msg, "El resultado está vacío.");
+            ops.push_back(op);
+            volumes.push_back(0);
+            TriMesh again = operands.back();
+            operands.push_back(std::move(again));
+            current = operands.back();
+            ops.push_back(-1);
+        }
+        volumes.push_back(meshVolume(current));
+    }
+    std::vector<const TriMesh*> ptrs;
+    for (const TriMesh& m : operands) ptrs.push_back(&m);
+    const std::vector<double> exact = engineExactChainVolumes(ptrs, ops);
+    EXPECT_EQ(exact.size(), volumes.size());
+    // Relative to the step's own size: the larger of its result and its
+    // two inputs (a result that is exactly empty may come out as a sliver
+    // of the inputs' rounding).
+    for (size_t k = 0; k < exact.size() && k < volumes.size(); ++k) {
+        const double scale = std::max({exact[k], k > 0 ? exact[k - 1] : 0.0, meshVolume(operands[k])});
+        EXPECT_NEAR(volumes[k], exact[k], 1e-6 * scale) << k;
+    }
+}
+
 TEST(BooleanChain, RandomChainsAgreeWithTheExactChain) {
-    // A few chains here; bench/mesh_chain_bench.cpp runs 200. Seed 1012
-    // once crashed the Nef engine (a fin left by a weld); seed 1044 sent the
+    // Eight chains of 40 steps: four with operands at random places, four
+    // snapped to whole units (shared faces, edges and corners, as on a
+    // grid), on four threads (the chains are independent). Kept to eight
+    // for the time of the sanitised build; bench/mesh_chain_bench.cpp runs
+    // 200 of each kind.
+    std::atomic<int> next{0};
+    auto work = [&] {
+        for (int k; (k = next.fetch_add(1)) < 8;) {
+            const uint32_t seed = static_cast<uint32_t>(k / 2);
+            const bool snapped = k % 2 == 1;
+            SCOPED_TRACE(std::string(snapped ? "snapped " : "free ") + std::to_string(seed));
+            fixtures::ChainOperands operands(seed, snapped);
+            runChain(operands, 40);
+        }
+    };
+    std::vector<std::thread> threads;
+    for (int i = 0; i < 3; ++i) threads.emplace_back(work);
+    work();
+    for (std::thread& t : threads) t.join();
+}
+
+TEST(BooleanChain, ChainsOnTheHalfGridFinish) {
+    // Boxes, cylinders and spheres on a grid of 0.5. Seed 1012 once crashed
+    // the Nef engine (a fin left by a weld); seed 1044 sent the
     // corefinement of the test build (CGAL's debug paths) round forever at
-    // step 2.
+    // step 2. Both finish: every step succeeds or leaves nothing.
     for (uint32_t seed : {1000u, 1001u, 1002u, 1003u, 1012u, 1044u}) {
         SCOPED_TRACE(seed);
-        fixtures::RandomSolids random(seed);
-        std::vector<TriMesh> operands = {random.next()};
-        std::vector<int32_t> ops = {-1};
-        std::vector<double> volumes = {meshVolume(operands[0])};
-        TriMesh current = operands[0];
-        for (int k = 1; k < 12; ++k) {
-            operands.push_back(random.next());
-            const int32_t op = (k - 1) % 3;
-            Step next = run(current, operands.back(), op);
-            if (next.ok) {
-                expectChainable(next.mesh);
-                current = std::move(next.mesh);
-                ops.push_back(op);
-            } else {
-                // Nothing left, or an engine failure said as such (a few
-                // steps where the rounded result cannot be mended); the
-                // chain starts afresh from the operand.
-                EXPECT_TRUE(next.msg == "El resultado está vacío." || next.msg == "La operación booleana ha fallado." ||
-                            next.msg == "El resultado se toca a sí mismo en una arista o un vértice y no podría "
-                                        "usarse en otra operación.")
-                    << next.msg;
-                current = operands.back();
-                ops.push_back(-1);
-            }
-            volumes.push_back(meshVolume(current));
-        }
-        std::vector<const TriMesh*> ptrs;
-        for (const TriMesh& m : operands) ptrs.push_back(&m);
-        const std::vector<double> exact = engineExactChainVolumes(ptrs, ops);
-        ASSERT_EQ(exact.size(), volumes.size());
-        for (size_t k = 0; k < exact.size(); ++k) EXPECT_NEAR(volumes[k], exact[k], 1e-6 * exact[k]) << k;
+        fixtures::RandomSolids operands(seed);
+        runChain(operands, 12);
     }
 }
 
@@ -411,14 +453,17 @@ TEST(BooleanChain, CavityTouchingTheSurfaceAtOnePoint) {
     Step cut = run(block, octahedron, BoolDifference);
     ASSERT_TRUE(cut.ok) << cut.msg;
     EXPECT_NEAR(meshVolume(cut.mesh), expected, 1e-12);
-    // On from it, the step succeeds or says why (it touches itself at that
-    // point, which the engines may not combine further).
+    // It touches itself at that point, and takes further operations: a box
+    // added beside it, and a slab cut off through the point of contact (the
+    // block keeps 2 × 2 × 1.5 less the octahedron's lower half).
+    expectChainable(cut.mesh);
     Step more = run(cut.mesh, box({-1, -1, -1}, {0, 0, 0}), BoolUnion);
-    if (more.ok) EXPECT_NEAR(meshVolume(more.mesh), expected + 1, 1e-12);
-    else
-        EXPECT_TRUE(more.msg == "La operación booleana ha fallado." ||
-                    more.msg == "Uno de los sólidos no es un sólido válido (se toca a sí mismo en una arista o un vértice).")
-            << more.msg;
+    ASSERT_TRUE(more.ok) << more.msg;
+    EXPECT_NEAR(meshVolume(more.mesh), expected + 1, 1e-12);
+    Step through = run(cut.mesh, box({-1, -1, 1.5}, {3, 3, 3}), BoolDifference);
+    ASSERT_TRUE(through.ok) << through.msg;
+    expectChainable(through.mesh);
+    EXPECT_NEAR(meshVolume(through.mesh), 2 * 2 * 1.5 - 4.0 / 3 * 0.125 / 2, 1e-12);
 }
 
 TEST(BooleanChain, EngineFailuresAreReported) {
@@ -434,31 +479,22 @@ TEST(BooleanChain, EngineFailuresAreReported) {
     EXPECT_NEAR(meshVolume(result), 15, 1e-12);
 }
 
-TEST(BooleanChain, PartsThatTouchThemselvesAreRefused) {
+TEST(BooleanChain, PartsThatTouchThemselvesTakeFurtherOperations) {
     // A ring of seven unit cubes whose two ends meet along the edge x = y = 1
-    // only: one connected part touching itself, which no engine combines.
+    // only: one connected part touching itself. Its sheets are parted by
+    // about 1e-9 for the engines, so volumes hold to 1e-8.
     const std::set<std::array<int, 3>> cells = {{0, 0, 0},  {-1, 0, 0}, {-1, 1, 0}, {-1, 2, 0},
                                                 {0, 2, 0},  {1, 2, 0},  {1, 1, 0}};
     const TriMesh ring = fixtures::voxelSolid(cells, 1);
     const TriMesh far = box({5, 5, 5}, {6, 6, 6});
-    TriMesh result = far;
-    std::string msg;
-    EXPECT_FALSE(booleanSolids({&ring}, {&far}, BoolUnion, result, msg));
-    EXPECT_EQ(msg, "Uno de los sólidos no es un sólido válido (se toca a sí mismo en una arista o un vértice).");
-    EXPECT_NEAR(meshVolume(result), 1, 1e-12);
+    Step joined = run(ring, far, BoolUnion);
+    ASSERT_TRUE(joined.ok) << joined.msg;
+    expectChainable(joined.mesh);
+    EXPECT_NEAR(meshVolume(joined.mesh), 8, 1e-8);
 
-    // The engine itself refuses such a part instead of building a broken
-    // Nef polyhedron from it.
-    TriMesh split = ring;
-    weldVertices(split, 1e-9);
-    ASSERT_GT(splitNonManifold(split), 0u);
-    ASSERT_FALSE(partsTouchOnlyEachOther(split));
-    TriMesh out = far;
-    EXPECT_EQ(engineNef({&split}, {&far}, BoolUnion, out), EngineStatus::Failed);
-    EXPECT_TRUE(engineExactChainVolumes({&split}, {-1}).empty());
-
-    // Built step by step, the ring's last union is refused and the result
-    // left as it was: 4, then 6 cubes' worth, then the closing cube.
+    // Built step by step, the ring's last union closes it on the edge, and
+    // the result takes further operations across that edge: a slab, a cut
+    // and an intersection.
     const TriMesh a = box({0, 0, 0}, {1, 1, 1}), c1 = box({-1, 0, 0}, {0, 3, 1}), c2 = box({-1, 2, 0}, {2, 3, 1}),
                   b = box({1, 1, 0}, {2, 2, 1});
     Step s1 = run(a, c1, BoolUnion);
@@ -467,12 +503,111 @@ TEST(BooleanChain, PartsThatTouchThemselvesAreRefused) {
     Step s2 = run(s1.mesh, c2, BoolUnion);
     ASSERT_TRUE(s2.ok) << s2.msg;
     EXPECT_NEAR(meshVolume(s2.mesh), 6, 1e-12);
-    result = far;
-    EXPECT_FALSE(booleanSolids({&s2.mesh}, {&b}, BoolUnion, result, msg));
-    // Corefinement breaks down on this union rather than reporting a
-    // non-manifold result: the step fails cleanly, as an engine error.
-    EXPECT_TRUE(msg == "El resultado se toca a sí mismo en una arista o un vértice y no podría usarse en otra operación." ||
-                msg == "La operación booleana ha fallado.")
-        << msg;
-    EXPECT_NEAR(meshVolume(result), 1, 1e-12);
+    Step closed = run(s2.mesh, b, BoolUnion);
+    ASSERT_TRUE(closed.ok) << closed.msg;
+    expectChainable(closed.mesh);
+    EXPECT_NEAR(meshVolume(closed.mesh), 7, 1e-12);
+    struct Case {
+        const char* name;
+        TriMesh other;
+        int op;
+        double volume;
+    };
+    const Case cases[] = {
+        // Half a cell's height over the hole (x 0..1, y 1..2) and over the
+        // corner the ring leaves open (x 1..2, y 0..1); a quarter of a cell
+        // on each side of the edge, full height or half.
+        {"losa sobre la arista", box({0, 0, 0.25}, {2, 2, 0.75}), BoolUnion, 7 + 2 * 0.5},
+        {"corte por la arista", box({0.5, 0.5, -1}, {1.5, 1.5, 2}), BoolDifference, 7 - 0.5},
+        {"intersección", box({0.5, 0.5, -1}, {1.5, 1.5, 0.5}), BoolIntersection, 0.25},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        Step next = run(closed.mesh, k.other, k.op);
+        ASSERT_TRUE(next.ok) << next.msg;
+        expectChainable(next.mesh);
+        EXPECT_NEAR(meshVolume(next.mesh), k.volume, 1e-8);
+    }
+}
+
+TEST(BooleanTidy, TouchingSheetsArePartedFarBelowTheWeld) {
+    // Two cubes along an edge (wedges of the solid meet), and a cube with an
+    // octahedral cavity whose corner touches its top face from inside (empty
+    // wedges meet): each copy moves by at most the reach, the parted mesh
+    // has no coincident corners and the engine takes it as it is.
+    TriMesh edge = box({0, 0, 0}, {1, 1, 1});
+    appendMesh(edge, box({1, 1, 0}, {2, 2, 1}));
+    weldVertices(edge, 1e-9);
+    ASSERT_EQ(splitNonManifold(edge), 2u);
+    TriMesh octahedron;
+    const Vec3 c{1, 1, 1.5};
+    octahedron.vertices = {c + Vec3{0.5, 0, 0}, c + Vec3{-0.5, 0, 0}, c + Vec3{0, 0.5, 0},
+                           c + Vec3{0, -0.5, 0}, c + Vec3{0, 0, 0.5},  c + Vec3{0, 0, -0.5}};
+    octahedron.triangles = {0, 2, 4, 2, 1, 4, 1, 3, 4, 3, 0, 4, 2, 0, 5, 1, 2, 5, 3, 1, 5, 0, 3, 5};
+    Step hollow = run(box({0, 0, 0}, {2, 2, 2}), octahedron, BoolDifference);
+    ASSERT_TRUE(hollow.ok) << hollow.msg;
+    TriMesh cavity = hollow.mesh;
+    for (TriMesh* mesh : {&edge, &cavity}) {
+        ASSERT_TRUE(hasCoincidentVertices(*mesh));
+        ASSERT_FALSE(engineAcceptsSolid(*mesh));
+        TriMesh parted = *mesh;
+        ASSERT_TRUE(partTouchingSheets(parted, 1e-9));
+        EXPECT_FALSE(hasCoincidentVertices(parted));
+        EXPECT_TRUE(engineAcceptsSolid(parted));
+        double moved = 0;
+        for (size_t i = 0; i < parted.vertices.size(); ++i)
+            moved = std::max(moved, vecLength(parted.vertices[i] - mesh->vertices[i]));
+        EXPECT_GT(moved, 0);
+        EXPECT_LE(moved, 1e-9 * (1 + 1e-6));  // up to the rounding of the coordinates
+        EXPECT_NEAR(meshVolume(parted), meshVolume(*mesh), 1e-8);
+    }
+    // A solid without copies has nothing to part.
+    TriMesh plain = box({0, 0, 0}, {1, 1, 1});
+    EXPECT_FALSE(partTouchingSheets(plain, 1e-9));
+}
+
+TEST(BooleanTidy, CapsThatRoundingFoldsAreFlipped) {
+    // A unit cube whose front face holds a corner a rounding step above its
+    // bottom edge: the cap between that corner and the edge is flipped with
+    // the bottom triangle across the edge; nothing else changes.
+    TriMesh cube = box({0, 0, 0}, {1, 1, 1});
+    EXPECT_EQ(flipRoundingCaps(cube, 1e-12), 0u);
+    TriMesh split;
+    split.vertices = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}, {0, 0, 1}, {1, 0, 1}, {1, 1, 1}, {0, 1, 1},
+                      {0.5, 0, 1e-17}};
+    split.triangles = {
+        0, 2, 1, 0, 3, 2,                     // bottom
+        4, 5, 6, 4, 6, 7,                     // top
+        0, 8, 4, 8, 5, 4, 8, 1, 5, 0, 1, 8,   // front, with the cap 0 1 8 below
+        1, 2, 6, 1, 6, 5, 2, 3, 7, 2, 7, 6, 3, 0, 4, 3, 4, 7,
+    };
+    // The cap's neighbour across (0, 1) is the bottom's (0, 2, 1).
+    ASSERT_TRUE(isClosedManifoldMesh(split));
+    EXPECT_EQ(flipRoundingCaps(split, 1e-12), 1u);
+    EXPECT_TRUE(isClosedManifoldMesh(split));
+    EXPECT_TRUE(engineAcceptsSolid(split));
+    EXPECT_NEAR(meshVolume(split), 1, 1e-15);
+}
+
+TEST(BooleanChain, NearValuesOfTheOperandsAreMadeEqual) {
+    // A sphere whose equator lies a rounding step below the top of a box
+    // (z = 0.99999999999999989 for 1, as sines and cosines make it): the
+    // values are made equal, and union, difference and intersection are
+    // exact: the half sphere above the box is added, the lower half taken.
+    TriMesh sphere = fixtures::coarseSphere({1, 1, 1}, 0.5, 16, 8);
+    for (Vec3& v : sphere.vertices)
+        if (v.z == 1) v.z = 0.99999999999999989;
+    const TriMesh block = box({0, 0, 0}, {2, 2, 1});
+    const double half = meshVolume(fixtures::coarseSphere({1, 1, 1}, 0.5, 16, 8)) / 2;
+    struct Case {
+        int op;
+        double volume;
+    } cases[] = {{BoolUnion, 4 + half}, {BoolDifference, 4 - half}, {BoolIntersection, half}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.op);
+        Step s = run(block, sphere, c.op);
+        ASSERT_TRUE(s.ok) << s.msg;
+        expectChainable(s.mesh);
+        EXPECT_NEAR(meshVolume(s.mesh), c.volume, 1e-12);
+    }
 }

@@ -150,4 +150,51 @@ private:
     std::mt19937 gen_;
 };
 
+// The operands of a modelling chain: a box first, then spheres, cylinders
+// and boxes in random turn. Placed freely, every size and position is a
+// random double in a cube of side 4; snapped, every one is a whole unit (a
+// person drawing on a grid), so that operands share faces, edges and
+// corners with the result so far. Deterministic for a seed on every
+// platform (the draws are integers of mt19937, turned into doubles here).
+class ChainOperands {
+public:
+    ChainOperands(uint32_t seed, bool snapped, bool fine = false) : gen_(seed), snapped_(snapped), fine_(fine) {}
+
+    TriMesh next() {
+        const int kind = count_++ == 0 ? 0 : below(3);
+        switch (kind) {
+            case 0: {
+                const Vec3 lo{coord(0, 3), coord(0, 3), coord(0, 3)};
+                const Vec3 size{coord(1, 3), coord(1, 3), coord(1, 3)};
+                return boxMesh(Plane{}, lo, {lo.x + size.x, lo.y + size.y, lo.z}, size.z);
+            }
+            case 1: {
+                const double r = coord(1, 2);
+                const Vec3 c{coord(1, 3), coord(1, 3), coord(0, 3)};
+                const double h = coord(1, 3);
+                return fine_ ? cylinderMesh(Plane{}, c, r, h) : coarseCylinder(c, r, h, 8 + 4 * below(3));
+            }
+            default: {
+                const double r = coord(1, 2);
+                const Vec3 c{coord(1, 3), coord(1, 3), coord(1, 3)};
+                return fine_ ? sphereMesh(Plane{}, c, r) : coarseSphere(c, r, 8 + 4 * below(3), 4 + 2 * below(2));
+            }
+        }
+    }
+
+private:
+    int below(int n) { return static_cast<int>(gen_() % static_cast<uint32_t>(n)); }
+    // A whole number from lo to hi, or a double in [lo, hi) with all 53
+    // bits of its fraction drawn.
+    double coord(int lo, int hi) {
+        if (snapped_) return lo + below(hi - lo + 1);
+        const uint64_t bits = (static_cast<uint64_t>(gen_() >> 5) << 26) | (gen_() >> 6);
+        return lo + (hi - lo) * std::ldexp(static_cast<double>(bits), -53);
+    }
+
+    std::mt19937 gen_;
+    bool snapped_, fine_;
+    int count_ = 0;
+};
+
 }  // namespace fixtures
