@@ -11,6 +11,7 @@
 #include "app/bars/top_bar.h"
 #include "app/commands/viewport_work.h"
 #include "app/dialogs/keys_editor.h"
+#include "app/input/command_line.h"
 #include "app/dialogs/modal_dialog.h"
 #include "app/dialogs/popup_menu.h"
 #include "app/menus/menu_bar.h"
@@ -159,6 +160,7 @@ std::string stateText() {
     out += helpText();
     out += toolMapText();
     out += modalText();
+    for (const auto& [label, rect] : drawnToolOptions()) out += layoutRectLine("opción " + oneLine(label), rect);
     return out;
 }
 

@@ -7,11 +7,19 @@
 #include "app/commands/view_export.h"
 #include "app/dialogs/modal_dialog.h"
 #include "app/dialogs/popup_menu.h"
+#include "app/input/dispatcher.h"
+#include "app/menus/menu_items.h"
+#include "app/panel/panel_sheet.h"
+#include "app/bars/top_bar.h"
 #include "app/input/view_input.h"
 #include "tools/common/tool_menu.h"
 #include "tools/drawing/move_tool.h"
 #include "tools/drawing/section_tool.h"
 #include "tools/paper/defaults_file_menu.h"
+#include "tools/paper/sheet_templates.h"
+#include "tools/paper/sheet_views_command.h"
+#include "tools/paper/template_menu.h"
+#include "tools/paper/view_placement.h"
 #include "tools/paper/viewport_window_tool.h"
 #include "workspace/shell_services.h"
 #include "workspace/spaces.h"
@@ -27,6 +35,51 @@ void connectToolHooks() {
     };
     spaceSwitchHooks().newSectionTool = [](bool cut) { return newSectionTool(cut); };
     sectionExportHook() = [](const Vec3& a, const Vec3& b, const Vec3& n, int side) { exportSectionSvg(a, b, n, side); };
+    viewPlacementHooks().placeModelViews = [](int32_t kind, bool hidden, double scale) {
+        placeModelViews(kind, hidden, scale);
+    };
+    viewPlacementHooks().placeSectionView = [](Vec3 a, Vec3 b, Vec3 up, int32_t side, bool hidden, double scale) {
+        placeSectionView(a, b, up, side, hidden, scale);
+    };
+    dispatcherHooks().updateSheetViews = [] { updateSheetViews(); };
+    menuHooks().updateSheetViews = [] { updateSheetViews(); };
+    // Sheet templates: the folder's list, the deletion and the template menu
+    // of the panel's row and of the top bar.
+    defaultsMenuHooks().loadTemplates = [] { loadTemplates(); };
+    defaultsMenuHooks().templateCount = [] { return int(templateList().size()); };
+    defaultsMenuHooks().deleteTemplateMenu = [] { deleteTemplateMenu(); };
+    templateDialogHook() = [](const std::string& title, const std::string& text,
+                              const std::vector<std::string>& buttons, TemplateDialogAnswer answer) {
+        openModal(title, text, buttons, [answer](int button, const std::vector<Modal::Row>&) {
+            if (answer) answer(button);
+        });
+    };
+    panelSheetHooks().templateMenu = [] {
+        std::vector<MenuItem> menu;
+        for (PrefsItem& p : templateMenu()) {
+            MenuItem m;
+            m.label = p.label;
+            m.action = std::move(p.action);
+            m.separator = p.separator;
+            m.ticked = p.ticked;
+            m.enabled = p.enabled;
+            menu.push_back(std::move(m));
+        }
+        return menu;
+    };
+    topBarHooks().templateMenu = [] {
+        std::vector<BarMenuEntry> menu;
+        for (PrefsItem& p : templateMenu()) {
+            BarMenuEntry m;
+            m.label = p.label;
+            m.action = std::move(p.action);
+            m.separator = p.separator;
+            m.ticked = p.ticked;
+            m.enabled = p.enabled;
+            menu.push_back(std::move(m));
+        }
+        return menu;
+    };
     viewportDialogHook() = [](const ViewportDialog& dialog, ViewportDialogAnswer answer) {
         std::vector<Modal::Row> rows;
         for (const ViewportDialogRow& r : dialog.rows) rows.push_back(Modal::Row{r.label, r.options, r.selected});
