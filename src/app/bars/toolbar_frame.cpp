@@ -151,6 +151,7 @@ std::string stateText() {
     out += std::string("espacio\t") + (sheetsActive() ? "láminas" : "modelo") + "\n";
     out += layoutRectLine("botón 3D", spaceSwitchSegment(0));
     out += layoutRectLine("botón 2D", spaceSwitchSegment(1));
+    if (templateButtonRect().width > 0) out += layoutRectLine("botón Plantillas", templateButtonRect());
     out += "selección\t" + std::to_string(activeDocument().selection.size()) + "\n";
     out += "fendros\t" + std::to_string(activeDocument().objects.size()) + "\n";
     const KeysEditorState& keys = keysEditorState();
