@@ -1,11 +1,14 @@
 // The update of generated views (F5): ten sheets, each with a plan of a
-// model of 200,000 triangles (a grid of boxes), regenerated from the model.
+// model of 200,000 triangles (a grid of boxes) at one of three scales,
+// regenerated from the model (the plan is projected once for all sheets),
+// and the projection of that plan alone for comparison.
 #include <benchmark/benchmark.h>
 
 #include <memory>
 
 #include "model/document.h"
 #include "sheets/sheet_views_update.h"
+#include "sheets/view_lines.h"
 
 namespace {
 
@@ -36,8 +39,8 @@ Document tenSheets() {
         if (i > 0) sheets.addPage("L" + std::to_string(i));
         ViewDef plan;
         plan.id = sheets.nextViewId++;
-        plan.kind = i % 3 == 0 ? 0 : 1;
-        plan.scale = 0.05;
+        plan.kind = 0;
+        plan.scale = 0.05 / (1 + i % 3);
         plan.offsetX = 20;
         plan.offsetY = 20;
         sheets.viewDefs.push_back(plan);
@@ -52,14 +55,25 @@ void BM_UpdateTenSheets(benchmark::State& state) {
         Document sheets = tenSheets();
         state.ResumeTiming();
         ViewUpdateCounts counts;
+        ViewLinesCache projections;
         for (size_t i = 0; i < sheets.pages.size(); ++i) {
             sheets.setActivePage(int32_t(i));
-            regenerateSheetViews(sheets, model, counts);
+            regenerateSheetViews(sheets, model, counts, &projections);
         }
         benchmark::DoNotOptimize(sheets.objects.size());
     }
 }
 
+// The projection alone (hidden-line view of the plan), for comparison.
+void BM_PlanLineworkOnly(benchmark::State& state) {
+    const Document& model = bigModel();
+    ViewDef plan;
+    plan.id = 1;
+    plan.scale = 0.05;
+    for (auto _ : state) benchmark::DoNotOptimize(viewportLinework(model, plan).visible.size());
+}
+
 }  // namespace
 
-BENCHMARK(BM_UpdateTenSheets)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_PlanLineworkOnly)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_UpdateTenSheets)->Unit(benchmark::kMillisecond)->Iterations(1);

@@ -280,6 +280,20 @@ void followAnchors(Document& sheets, const Document& model, ViewUpdateCounts& co
     }
 }
 
+bool sameProjection(const ViewDef& a, const ViewDef& b) {
+    return a.kind == b.kind && a.lineStart == b.lineStart && a.lineEnd == b.lineEnd && a.direction == b.direction &&
+           a.side == b.side && a.projectionFlag == b.projectionFlag;
+}
+
+std::shared_ptr<const ViewLines> projectionOf(const Document& model, const ViewDef& def, ViewLinesCache* cache) {
+    if (cache)
+        for (const auto& [key, lines] : cache->entries)
+            if (sameProjection(key, def)) return lines;
+    auto lines = std::make_shared<const ViewLines>(viewportLinework(model, def));
+    if (cache) cache->entries.emplace_back(def, lines);
+    return lines;
+}
+
 }  // namespace
 
 int32_t generatedLineLayer(Document& sheets, const Document& model, int32_t modelLayer, int lineClass) {
@@ -302,7 +316,8 @@ int32_t generatedLineLayer(Document& sheets, const Document& model, int32_t mode
     return int32_t(sheets.layers.size() - 1);
 }
 
-void regenerateSheetViews(Document& sheets, const Document& model, ViewUpdateCounts& counts) {
+void regenerateSheetViews(Document& sheets, const Document& model, ViewUpdateCounts& counts,
+                          ViewLinesCache* cache) {
     if (sheets.viewDefs.empty()) return;
     // Working copies of the suppressed keys, the keys of pristine pieces and
     // the hatch settings the user chose for each view and layer.
@@ -333,7 +348,8 @@ void regenerateSheetViews(Document& sheets, const Document& model, ViewUpdateCou
         const double ds = drawingScaleOf(sheets);
         const std::vector<ViewDef> defs = sheets.viewDefs;
         for (const ViewDef& def : defs) {
-            const ViewLines lines = viewportLinework(model, def);
+            const std::shared_ptr<const ViewLines> projection = projectionOf(model, def, cache);
+            const ViewLines& lines = *projection;
             if (lines.empty) continue;
             const double k = def.scale / ds;
             const Placement at{def.offsetX, def.offsetY, k};

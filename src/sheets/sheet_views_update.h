@@ -10,8 +10,14 @@
 // documents handed in: no undo, no message. Main thread only.
 
 #include <cstdint>
+#include <memory>
+#include <utility>
+#include <vector>
+
+#include "model/sheet_records.h"
 
 struct Document;
+struct ViewLines;
 
 // What one regeneration did.
 struct ViewUpdateCounts {
@@ -28,7 +34,17 @@ struct ViewUpdateCounts {
 // type for hidden lines. Returns its index.
 int32_t generatedLineLayer(Document& sheets, const Document& model, int32_t modelLayer, int lineClass);
 
+// The projections made during one update of several sheets, by what they
+// depend on (kind, section line, up direction, side, hidden lines; not the
+// scale nor the place on the sheet): sheets showing the same view of the
+// model project it once. Valid for one model only.
+struct ViewLinesCache {
+    std::vector<std::pair<ViewDef, std::shared_ptr<const ViewLines>>> entries;
+};
+
 // Regenerates every generated view of the current sheet of sheets from
 // model, then moves the dimensions anchored through those views; adds to
-// the counts. A sheet without view definitions changes nothing.
-void regenerateSheetViews(Document& sheets, const Document& model, ViewUpdateCounts& counts);
+// the counts. A sheet without view definitions changes nothing. The cache,
+// when given, must have served this model only.
+void regenerateSheetViews(Document& sheets, const Document& model, ViewUpdateCounts& counts,
+                          ViewLinesCache* cache = nullptr);

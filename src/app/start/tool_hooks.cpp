@@ -4,14 +4,14 @@
 
 #include "app/start/tool_hooks.h"
 
+#include "app/bars/top_bar.h"
 #include "app/commands/view_export.h"
 #include "app/dialogs/modal_dialog.h"
 #include "app/dialogs/popup_menu.h"
 #include "app/input/dispatcher.h"
+#include "app/input/view_input.h"
 #include "app/menus/menu_items.h"
 #include "app/panel/panel_sheet.h"
-#include "app/bars/top_bar.h"
-#include "app/input/view_input.h"
 #include "tools/common/tool_menu.h"
 #include "tools/drawing/move_tool.h"
 #include "tools/drawing/section_tool.h"
@@ -24,6 +24,27 @@
 #include "workspace/shell_services.h"
 #include "workspace/spaces.h"
 #include "workspace/tool_registry.h"
+
+namespace {
+
+// The entries of a menu built by the paper-space commands, as the entries of
+// a popup of the shell (MenuItem, BarMenuEntry).
+template <class Entry>
+std::vector<Entry> menuOf(std::vector<PrefsItem> items) {
+    std::vector<Entry> menu;
+    for (PrefsItem& p : items) {
+        Entry m;
+        m.label = std::move(p.label);
+        m.action = std::move(p.action);
+        m.separator = p.separator;
+        m.ticked = p.ticked;
+        m.enabled = p.enabled;
+        menu.push_back(std::move(m));
+    }
+    return menu;
+}
+
+}  // namespace
 
 void connectToolHooks() {
     // A drag from an object moves the selection with the move tool.
@@ -54,32 +75,8 @@ void connectToolHooks() {
             if (answer) answer(button);
         });
     };
-    panelSheetHooks().templateMenu = [] {
-        std::vector<MenuItem> menu;
-        for (PrefsItem& p : templateMenu()) {
-            MenuItem m;
-            m.label = p.label;
-            m.action = std::move(p.action);
-            m.separator = p.separator;
-            m.ticked = p.ticked;
-            m.enabled = p.enabled;
-            menu.push_back(std::move(m));
-        }
-        return menu;
-    };
-    topBarHooks().templateMenu = [] {
-        std::vector<BarMenuEntry> menu;
-        for (PrefsItem& p : templateMenu()) {
-            BarMenuEntry m;
-            m.label = p.label;
-            m.action = std::move(p.action);
-            m.separator = p.separator;
-            m.ticked = p.ticked;
-            m.enabled = p.enabled;
-            menu.push_back(std::move(m));
-        }
-        return menu;
-    };
+    panelSheetHooks().templateMenu = [] { return menuOf<MenuItem>(templateMenu()); };
+    topBarHooks().templateMenu = [] { return menuOf<BarMenuEntry>(templateMenu()); };
     viewportDialogHook() = [](const ViewportDialog& dialog, ViewportDialogAnswer answer) {
         std::vector<Modal::Row> rows;
         for (const ViewportDialogRow& r : dialog.rows) rows.push_back(Modal::Row{r.label, r.options, r.selected});

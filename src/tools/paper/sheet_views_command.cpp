@@ -40,13 +40,14 @@ void updateSheetViews() {
     const int32_t remembered = sheets.activePage;
     const std::vector<int32_t> selected = sheets.selection;
     ViewUpdateCounts counts;
+    ViewLinesCache projections;
     const int sheetCount = sheets.pages.empty() ? 1 : int(sheets.pages.size());
     if (sheets.pages.empty()) {
-        regenerateSheetViews(sheets, model, counts);
+        regenerateSheetViews(sheets, model, counts, &projections);
     } else {
         for (size_t i = 0; i < sheets.pages.size(); ++i) {
             sheets.setActivePage(int32_t(i));
-            if (!sheets.viewDefs.empty()) regenerateSheetViews(sheets, model, counts);
+            if (!sheets.viewDefs.empty()) regenerateSheetViews(sheets, model, counts, &projections);
         }
         sheets.setActivePage(remembered);
     }

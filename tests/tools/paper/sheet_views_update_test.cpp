@@ -5,6 +5,7 @@
 
 #include "tools/paper/sheet_views_command.h"
 
+#include "app/input/dispatcher.h"
 #include "sheet_tools_fixtures.h"
 #include "sheets/sheet_views_update.h"
 
@@ -217,6 +218,20 @@ TEST_F(SheetViewsUpdate, WithoutModelOrViewsNothingChanges) {
     EXPECT_EQ(statusText(),
               "No hay modelo abierto: abre la l\u00e1mina junto con su modelo para poner al d\u00eda sus vistas.");
     EXPECT_FALSE(sheetsActive());
+}
+
+TEST_F(SheetViewsUpdate, TheCommandWordDoesNothingWhileAToolRuns) {
+    addViews(storedSpace().document);
+    dispatcherHooks().updateSheetViews = [] { updateSheetViews(); };
+    setActiveTool(std::make_unique<PointTool>());
+    setStatus("");
+    runAction("actualizar_vistas");
+    EXPECT_EQ(statusText(), "");
+    EXPECT_FALSE(sheetsActive());
+    cancelTool();
+    runAction("actualizar_vistas");
+    EXPECT_EQ(statusText(), "Vistas actualizadas con el modelo.");
+    dispatcherHooks().updateSheetViews = nullptr;
 }
 
 }  // namespace
