@@ -9,7 +9,7 @@
 
 namespace {
 
-class ClipPlaneTool : public Tool {
+class ClipTool : public Tool {
 public:
     int pickMode() override { return 0; }
     std::string prompt() override {
@@ -80,4 +80,4 @@ private:
 
 }  // namespace
 
-std::unique_ptr<Tool> newClipPlaneTool() { return std::make_unique<ClipPlaneTool>(); }
+std::unique_ptr<Tool> newClipPlaneTool() { return std::make_unique<ClipTool>(); }

@@ -10,7 +10,7 @@
 
 namespace {
 
-class DistanceTool : public Tool {
+class DistTool : public Tool {
 public:
     int pickMode() override { return 0; }
     std::string prompt() override { return hasFirst ? "Segundo punto" : "Primer punto de la medida"; }
@@ -47,4 +47,4 @@ private:
 
 }  // namespace
 
-std::unique_ptr<Tool> newDistanceTool() { return std::make_unique<DistanceTool>(); }
+std::unique_ptr<Tool> newDistanceTool() { return std::make_unique<DistTool>(); }

@@ -14,7 +14,7 @@
 
 namespace {
 
-class WorkPlaneTool : public Tool {
+class CPlaneTool : public Tool {
 public:
     int pickMode() override { return 0; }
     std::string prompt() override {
@@ -93,7 +93,7 @@ private:
 
 }  // namespace
 
-std::unique_ptr<Tool> newWorkPlaneTool() { return std::make_unique<WorkPlaneTool>(); }
+std::unique_ptr<Tool> newWorkPlaneTool() { return std::make_unique<CPlaneTool>(); }
 
 bool setWorkPlane(Vec3 origin, Vec3 normal, Vec3 hint) {
     const Vec3 n = vecNormalize(normal);

@@ -157,9 +157,11 @@ TEST_F(SheetViewsUpdate, ACircleStaysOneCircleAndARetouchedLineIsKeptWithoutItsT
     doc.replace(line->id, std::move(moved));
     ASSERT_TRUE(doc.find(line->id)->retouched);
     const size_t count = doc.objects.size();
+    doc.selection = {line->id};
     updateSheetViews();
     EXPECT_EQ(statusText(), "Vistas actualizadas con el modelo; 1 l\u00ednea retocada a mano se conserva.");
     EXPECT_NE(activeDocument().find(line->id), nullptr);
+    EXPECT_EQ(activeDocument().selection, std::vector<int32_t>{line->id});
     EXPECT_EQ(activeDocument().objects.size(), count);
 }
 
