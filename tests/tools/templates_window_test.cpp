@@ -49,8 +49,8 @@ TEST(TemplatesWindow, ATemplateFromTheFolderIsAppliedFromTheTopBarAndUndone) {
 
     const WindowRect sheets = layout.rect("botón 2D");
     ASSERT_TRUE(clickUntilText(sheets.centreX(), sheets.centreY(), layoutFile, "espacio\tláminas"));
-    ASSERT_TRUE(waitForLayout(dir, layout, 30, [](const ProgramLayout& l) { return l.has("botón Plantillas"); }));
-    const WindowRect button = layout.rect("botón Plantillas");
+    ASSERT_TRUE(waitForLayout(dir, layout, 30, [](const ProgramLayout& l) { return l.has("botón Plantillas de lámina"); }));
+    const WindowRect button = layout.rect("botón Plantillas de lámina");
     const std::string entry = "entrada Marco   (A4 vertical)";
     ASSERT_TRUE(clickUntilText(button.centreX(), button.centreY(), layoutFile, entry)) << readWhole(layoutFile);
     ASSERT_TRUE(waitForLayout(dir, layout, 30, [&](const ProgramLayout& l) { return l.has(entry); }));

@@ -11,9 +11,9 @@
 #include "app/bars/top_bar.h"
 #include "app/commands/viewport_work.h"
 #include "app/dialogs/keys_editor.h"
-#include "app/input/command_line.h"
 #include "app/dialogs/modal_dialog.h"
 #include "app/dialogs/popup_menu.h"
+#include "app/input/command_line.h"
 #include "app/menus/menu_bar.h"
 #include "gfx/window.h"
 #include "help/help_window.h"
@@ -154,7 +154,6 @@ std::string stateText() {
     out += std::string("espacio\t") + (sheetsActive() ? "láminas" : "modelo") + "\n";
     out += layoutRectLine("botón 3D", spaceSwitchSegment(0));
     out += layoutRectLine("botón 2D", spaceSwitchSegment(1));
-    if (templateButtonRect().width > 0) out += layoutRectLine("botón Plantillas", templateButtonRect());
     out += "selección\t" + std::to_string(activeDocument().selection.size()) + "\n";
     out += "fendros\t" + std::to_string(activeDocument().objects.size()) + "\n";
     const KeysEditorState& keys = keysEditorState();

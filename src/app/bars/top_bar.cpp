@@ -175,11 +175,6 @@ void drawModelButtons(float& x) {
     if (topBarButton(x, 50, "Corte del modelo: al espacio 2D o a un SVG", false, bool(section))) section();
 }
 
-gfx::Rect& drawnTemplateButton() {
-    static gfx::Rect rect{0, 0, 0, 0};
-    return rect;
-}
-
 void drawSheetButtons(float& x) {
     const TopBarHooks& hooks = topBarHooks();
     topBarDivider(x);
@@ -193,7 +188,6 @@ void drawSheetButtons(float& x) {
             hooks.exportPdf();
     }
     gfx::Rect templates{x, buttonTop(), px(32), px(32)};
-    drawnTemplateButton() = templates;
     if (topBarButton(x, 84, "Plantillas de l\u00e1mina: marco y cajet\u00edn", false,
                      hooks.templateMenu && hooks.openPopup))
         openMenuBelow(hooks.templateMenu, templates, px(4));
@@ -223,8 +217,6 @@ gfx::Rect spaceSwitchSegment(int space) {
     const float h = px(32) - px(4) - px(4);
     return {boxX + px(2) + (space == 1 ? px(40) : 0), boxY + px(2), px(40), h};
 }
-
-gfx::Rect templateButtonRect() { return drawnTemplateButton(); }
 
 bool topBarButton(float& x, int icon, std::string_view tooltip, bool active, bool enabled) {
     gfx::Rect box{x, buttonTop(), px(32), px(32)};
@@ -304,7 +296,6 @@ void drawTopBar() {
         settings.showLineWeights = !settings.showLineWeights;
         saveConfig();
     }
-    drawnTemplateButton() = {0, 0, 0, 0};
     if (sheetsActive())
         drawSheetButtons(x);
     else

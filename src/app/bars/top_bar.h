@@ -74,11 +74,6 @@ void topBarDivider(float& x);
 // the current layout.
 gfx::Rect spaceSwitchSegment(int space);
 
-// The template button of the sheets as the last drawTopBar drew it; empty
-// in the model space. The layout file of the window checks names it
-// "botón Plantillas".
-gfx::Rect templateButtonRect();
-
 // The quick PDF: the sheets as "<project name>.pdf" beside the project
 // (in the folder holding a single project file, in a project folder), with
 // no question before an existing file is replaced. True when written:
