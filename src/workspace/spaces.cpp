@@ -1,4 +1,5 @@
 #include "workspace/spaces.h"
+#include "workspace/space_checkpoint.h"
 
 #include <utility>
 
@@ -59,12 +60,14 @@ void markModified() {
     ++spaces().changeCounter;
 }
 
-void pushUndo() {
-    SpaceState& space = activeSpace();
+void pushUndo() { pushUndoOf(activeSpace()); }
+
+void pushUndoOf(SpaceState& space) {
     space.undoStack.push_back(space.document);
     if (space.undoStack.size() > kMaxUndoSnapshots) space.undoStack.erase(space.undoStack.begin());
     space.redoStack.clear();
-    markModified();
+    space.modified = true;
+    ++spaces().changeCounter;
 }
 
 void undo() {

@@ -23,6 +23,8 @@ struct BarMenuEntry {
     std::string label;
     bool ticked = false;
     std::function<void()> action;
+    bool separator = false;
+    bool enabled = true;
 };
 // Opens a popup with the entries, its top-left corner at (x, y).
 using BarPopupOpener = std::function<void(std::vector<BarMenuEntry> entries, float x, float y)>;

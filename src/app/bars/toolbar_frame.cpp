@@ -14,6 +14,7 @@
 #include "app/dialogs/keys_editor.h"
 #include "app/dialogs/modal_dialog.h"
 #include "app/dialogs/popup_menu.h"
+#include "app/input/command_line.h"
 #include "app/menus/menu_bar.h"
 #include "gfx/window.h"
 #include "help/help_window.h"
@@ -164,6 +165,7 @@ std::string stateText() {
     out += helpText();
     out += toolMapText();
     out += modalText();
+    for (const auto& [label, rect] : drawnToolOptions()) out += layoutRectLine("opción " + oneLine(label), rect);
     return out;
 }
 

@@ -35,6 +35,11 @@ void drawTypedField(float x, float y0, float height, float width, const std::str
     uiText(shown + "|", x + px(8), textY, t.accent, uiFontBold());
 }
 
+std::vector<std::pair<std::string, gfx::Rect>>& optionPlaces() {
+    static std::vector<std::pair<std::string, gfx::Rect>> places;
+    return places;
+}
+
 // Returns false when an option finished the tool (nothing more is drawn).
 bool drawToolStrip(Tool& tool, gfx::Rect strip, float margin, float textY) {
     const Theme& t = theme();
@@ -50,6 +55,7 @@ bool drawToolStrip(Tool& tool, gfx::Rect strip, float margin, float textY) {
     for (size_t i = options.size(); i-- > 0;) {
         float w = uiTextWidth(options[i].label, small) + px(20);
         gfx::Rect button{right - w, y0 + px(6), w, H - px(12)};
+        optionPlaces().emplace_back(options[i].label, button);
         if (uiPillButton(button, options[i].label, false) && options[i].action) {
             options[i].action();
             if (!activeTool() || activeTool()->finished) {
@@ -145,7 +151,10 @@ std::string shownCommandText(const std::string& text) {
     return out;
 }
 
+const std::vector<std::pair<std::string, gfx::Rect>>& drawnToolOptions() { return optionPlaces(); }
+
 void drawCommandLine() {
+    optionPlaces().clear();
     if (!uiFontsLoaded()) return;
     const Theme& t = theme();
     const gfx::Rect strip = commandLineRect();

@@ -10,6 +10,8 @@
 // shows them. Main thread only.
 
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "gfx/types.h"
 
@@ -19,6 +21,11 @@ gfx::Rect commandLineRect();
 // Draws the strip and handles clicks on the tool's option buttons; an
 // option that finishes the tool drops it at once.
 void drawCommandLine();
+
+// The option buttons of the tool as the last drawCommandLine drew them:
+// label and rectangle in window pixels (empty without a tool). The layout
+// file of the window checks names them "opción <label>".
+const std::vector<std::pair<std::string, gfx::Rect>>& drawnToolOptions();
 
 // What the hint right of a tool name being typed says ("Intro o Espacio:
 // Línea  ·  Esc para borrar", …, "No hay ninguna herramienta con ese

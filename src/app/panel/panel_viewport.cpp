@@ -19,6 +19,7 @@
 #include "ui/ui_fonts.h"
 #include "ui/widgets.h"
 #include "workspace/shell_services.h"
+#include "workspace/space_checkpoint.h"
 #include "workspace/spaces.h"
 
 namespace {
@@ -187,15 +188,11 @@ void centerVp(int32_t id) {
 void commitNorthAngle(double v) {
     if (!std::isfinite(v) || std::fabs(v) > 1e9) return;
     SpaceState& model = sheetsActive() ? storedSpace() : activeSpace();
-    model.undoStack.push_back(model.document);
-    if (model.undoStack.size() > kMaxUndoSnapshots) model.undoStack.erase(model.undoStack.begin());
+    // An ordinary checkpoint of the model's space: a later redo there must
+    // not bring back a model without this north.
+    pushUndoOf(model);
     model.document.north = std::fmod(90.0 + v + 720.0, 360.0);
     if (model.document.north < 0) model.document.north += 360.0;
-    // The change counter (the autosave's) moves; only the model is marked.
-    const bool activeWasModified = activeSpace().modified;
-    markModified();
-    if (&model != &activeSpace()) activeSpace().modified = activeWasModified;
-    model.modified = true;
     setStatus("Norte del proyecto girado " + formatNumber(v, 1) + "\u00b0 (antihorario) desde arriba de la planta.");
 }
 

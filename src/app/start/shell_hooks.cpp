@@ -155,6 +155,8 @@ void connectShellHooks() {
             m.label = e.label;
             m.ticked = e.ticked;
             m.action = std::move(e.action);
+            m.separator = e.separator;
+            m.enabled = e.enabled;
             menu.push_back(std::move(m));
         }
         openPopup(gfx::Vec2{x, y}, menu);

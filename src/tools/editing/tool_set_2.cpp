@@ -9,8 +9,12 @@
 
 #include "tools/editing/align_tool.h"
 #include "tools/editing/angle_dim_tool.h"
+#include "tools/editing/angle_tool.h"
+#include "tools/editing/area_tool.h"
 #include "tools/editing/array_tool.h"
+#include "tools/editing/clip_plane_tool.h"
 #include "tools/editing/dim_tool.h"
+#include "tools/editing/distance_tool.h"
 #include "tools/editing/fillet_tool.h"
 #include "tools/editing/hatch_tool.h"
 #include "tools/editing/link_tool.h"
@@ -26,6 +30,7 @@
 #include "tools/editing/thicken_tool.h"
 #include "tools/editing/tool_set_2.h"
 #include "tools/editing/trim_tool.h"
+#include "tools/editing/work_plane_tool.h"
 #include "workspace/tool_registry.h"
 
 namespace {
@@ -94,10 +99,13 @@ void registerTools2() {
              [] { return newAngleDimTool(); });
     addTool2("Sombreado", "Relleno o rayado de un contorno cerrado", 73, kAnnotate, kSheets,
              [] { return newHatchTool(); });
-    addTool2("Distancia", "Mide entre dos puntos", 63, kMeasure, kBoth, nullptr);
-    addTool2("Ángulo", "Mide un ángulo por tres puntos", 64, kMeasure, kBoth, nullptr);
-    addTool2("Área", "Área, perímetro y volumen de la selección", 65, kMeasure, kBoth, nullptr);
-    addTool2("Plano de trabajo", "Dibuja sobre una cara o un plano propio", 66, kAids, kModel, nullptr);
-    addTool2("Plano de corte", "Corta la vista para ver el interior", 67, kAids, kModel, nullptr);
+    addTool2("Distancia", "Mide entre dos puntos", 63, kMeasure, kBoth, [] { return newDistanceTool(); });
+    addTool2("Ángulo", "Mide un ángulo por tres puntos", 64, kMeasure, kBoth, [] { return newAngleTool(); });
+    addTool2("Área", "Área, perímetro y volumen de la selección", 65, kMeasure, kBoth,
+             [] { return newAreaTool(); });
+    addTool2("Plano de trabajo", "Dibuja sobre una cara o un plano propio", 66, kAids, kModel,
+             [] { return newWorkPlaneTool(); });
+    addTool2("Plano de corte", "Corta la vista para ver el interior", 67, kAids, kModel,
+             [] { return newClipPlaneTool(); });
     addTool2("Imagen", "Imagen de referencia para calcar", 68, kAids, kBoth, nullptr);
 }

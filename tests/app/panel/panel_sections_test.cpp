@@ -124,6 +124,28 @@ TEST_F(PanelViewport, TheNorthIsTheModelsAndOneUndoStepOfTheModel) {
     EXPECT_EQ(modelDocument().north, 105);
 }
 
+TEST_F(PanelViewport, ANorthTypedOnTheSheetLeavesNothingToRedoInTheModel) {
+    // An edit of the model, undone there: the model space has one redo.
+    exchangeSpaces();
+    const size_t modelObjects = activeDocument().objects.size();
+    pushUndo();
+    activeDocument().add(newCurveObject({{0, 0, 0}, {10, 0, 0}}, false, "L\u00ednea"));
+    undo();
+    ASSERT_EQ(activeSpace().redoStack.size(), 1u);
+    exchangeSpaces();
+    const std::uint32_t counter = changeCounter();
+    commitNorthAngle(30);
+    EXPECT_GT(changeCounter(), counter);
+    exchangeSpaces();
+    EXPECT_TRUE(activeSpace().redoStack.empty());
+    redo();
+    EXPECT_EQ(activeDocument().north, 120);
+    undo();
+    EXPECT_EQ(activeDocument().north, 90);
+    EXPECT_EQ(activeDocument().objects.size(), modelObjects);
+    exchangeSpaces();
+}
+
 // --- coils, leaders, dimensions and texts ----------------------------------------------
 
 using PanelRows = ToolFrameworkTest;

@@ -1,0 +1,252 @@
+#include "tools/paper/view_placement.h"
+
+#include <algorithm>
+#include <cmath>
+#include <optional>
+#include <vector>
+
+#include "model/document.h"
+#include "sheets/viewport_projection.h"
+#include "sheets/viewport_scales.h"
+#include "sheets/viewport_titles.h"
+#include "sheets/viewport_window_data.h"
+#include "tools/common/sheet_text.h"
+#include "tools/paper/viewport_window_edit.h"
+#include "workspace/shell_services.h"
+#include "workspace/spaces.h"
+
+namespace {
+
+bool designing() {
+    const auto& hook = spaceSwitchHooks().designingTemplate;
+    return hook && hook();
+}
+
+// The sheet's paper in mm (W, H), the room for views (A, B) and e, one paper
+// millimetre in sheet units.
+struct SheetRoom {
+    double W = 420, H = 297, A = 380, B = 237, e = 1;
+};
+
+SheetRoom sheetRoom(const Document& sheets) {
+    SheetRoom r;
+    r.W = sheets.page.paperWidth;
+    r.H = sheets.page.paperHeight;
+    r.A = r.W - 40;
+    r.B = r.H - 60;
+    const double s = sheets.page.scale;
+    r.e = s > 0 && std::isfinite(1 / s) ? 1 / s : 1;
+    return r;
+}
+
+// No window and no generated view on the sheet yet.
+bool sheetIsFree(const Document& sheets) {
+    for (const auto& o : sheets.objects)
+        if (o->annot == AnnotViewport || o->viewId != 0) return false;
+    return true;
+}
+
+bool hasWindow(const Document& sheets) {
+    for (const auto& o : sheets.objects)
+        if (o->annot == AnnotViewport) return true;
+    return false;
+}
+
+// Switches to the sheets and takes the checkpoint of the placing.
+void enterSheetsForPlacing() {
+    if (!sheetsActive()) switchSpace(true);
+    pushUndo();
+}
+
+std::string placeOneView(int32_t kind, bool hiddenDashed, double scale) {
+    Document& sheets = activeDocument();
+    const SheetRoom r = sheetRoom(sheets);
+    VpData record = newVpData(kind);
+    record.showHidden = hiddenDashed;
+    double w = 0, h = 0;
+    Vec3 middle{0, 0, 0};
+    viewportModelExtent(record, modelDocument(), w, h, middle);
+    double s = scale;
+    if (s <= 0 || (sheetIsFree(sheets) && (s * w > r.A || s * h > r.B))) s = fitScaleChoice(w, h, r.A - 12, r.B - 12);
+    record.scale = s;
+    record.target = middle;
+    const double fw = kind == 8 ? std::min(r.A, 180.0) * r.e : (s * w + 12) * r.e;
+    const double fh = kind == 8 ? std::min(r.B, 120.0) * r.e : (s * h + 12) * r.e;
+    addViewportWindow(record, fw, fh, std::nullopt);
+    return "Ventana \u00ab" + viewKindName(kind) + "\u00bb a " + scaleRatioText(s) + ".";
+}
+
+std::string placeThreeViews(bool hiddenDashed, double scale, const Box3& box) {
+    Document& sheets = activeDocument();
+    const SheetRoom r = sheetRoom(sheets);
+    const bool free = sheetIsFree(sheets);
+    const double dx = box.max.x - box.min.x, dy = box.max.y - box.min.y, dz = box.max.z - box.min.z;
+    const Vec3 c = (box.min + box.max) * 0.5;
+    double s = scale;
+    if (s <= 0 || free) {
+        const std::vector<double> choices = scaleChoices();
+        s = choices.empty() ? 0.02 : choices.back();
+        for (double f : choices)
+            if (r.A >= f * (dx + dy) + 24 + 14 && r.B >= f * (dy + dz) + 24 + 14 + 14) {
+                s = f;
+                break;
+            }
+    }
+    const double e = r.e;
+    const double wx = (s * dx + 12) * e, wy = (s * dy + 12) * e, wz = (s * dz + 12) * e;
+    Vec3 elevation{20 * e, (r.H - 15) * e - wz, 0};
+    Vec3 profile{20 * e + wx + 14 * e, elevation.y, 0};
+    Vec3 plan{20 * e, elevation.y - 28 * e - wy, 0};
+    if (!free) {
+        const Vec3 place = findWindowPlace(sheets, wx + 14 * e + wy, wz + 28 * e + wy);
+        const Vec3 shift = place - plan;
+        elevation = elevation + shift;
+        profile = profile + shift;
+        plan = plan + shift;
+    }
+    struct One {
+        int32_t kind;
+        double w, h;
+        Vec3 corner;
+    };
+    for (const One& v : {One{1, wx, wz, elevation}, One{0, wx, wy, plan}, One{3, wy, wz, profile}}) {
+        VpData record = newVpData(v.kind);
+        record.showHidden = hiddenDashed;
+        record.scale = s;
+        record.target = c;
+        addViewportWindow(record, v.w, v.h, v.corner);
+    }
+    return "Alzado, planta y perfil a " + scaleRatioText(s) + ", alineados.";
+}
+
+// Clips the segment a → b to the box (parametric clipping); false when
+// nothing of it lies inside.
+bool clipToBox(Vec3& a, Vec3& b, const Box3& box) {
+    double t0 = 0, t1 = 1;
+    const double d[2] = {b.x - a.x, b.y - a.y};
+    const double p[2] = {a.x, a.y};
+    const double lo[2] = {box.min.x, box.min.y}, hi[2] = {box.max.x, box.max.y};
+    for (int k = 0; k < 2; ++k) {
+        if (std::fabs(d[k]) < 1e-12) {
+            if (p[k] < lo[k] || p[k] > hi[k]) return false;
+            continue;
+        }
+        double ta = (lo[k] - p[k]) / d[k], tb = (hi[k] - p[k]) / d[k];
+        if (ta > tb) std::swap(ta, tb);
+        t0 = std::max(t0, ta);
+        t1 = std::min(t1, tb);
+        if (t0 > t1) return false;
+    }
+    const Vec3 a0 = a;
+    a = a0 + (b - a0) * t0;
+    b = a0 + (b - a0) * t1;
+    return true;
+}
+
+// The key plan of a section next to its window, with the section line
+// and its letters; true when the line was drawn.
+bool addKeyPlan(int32_t sectionId, const VpData& section, const std::string& letter, const SheetRoom& r) {
+    Document& sheets = activeDocument();
+    const Document& model = modelDocument();
+    VpData key = newVpData(0);
+    double ew = 0, eh = 0;
+    Vec3 middle{0, 0, 0};
+    if (!viewportModelExtent(key, model, ew, eh, middle) || !(ew > 0) || !(eh > 0)) return false;
+    key.scale = 55 / std::max(ew, eh);
+    key.target = middle;
+    key.name = "Esquema \u00b7 " + section.name;
+    key.showScale = false;
+    key.showNorth = true;
+    const double kw = (ew * key.scale + 8) * r.e, kh = (eh * key.scale + 8) * r.e;
+    std::optional<Vec3> corner;
+    if (const auto window = sheets.find(sectionId)) {
+        const Box3& frame = window->bounds;
+        corner = Vec3{frame.max.x + 8 * r.e, frame.min.y, 0};
+        if (corner->x + kw > r.W * r.e) corner = Vec3{frame.min.x, frame.min.y - 14 * r.e - kh, 0};
+    }
+    const int32_t keyId = addViewportWindow(key, kw, kh, corner);
+    const auto keyWindow = sheets.find(keyId);
+    if (!keyWindow) return false;
+
+    // The section line across the whole model, clipped to the key window.
+    const double L = boxDiagonal(model.bounds(false));
+    Vec3 u{section.sectionEnd.x - section.sectionStart.x, section.sectionEnd.y - section.sectionStart.y, 0};
+    u = vecNormalize(u);
+    const Vec3 m{(section.sectionStart.x + section.sectionEnd.x) / 2, (section.sectionStart.y + section.sectionEnd.y) / 2,
+                 0};
+    const double drawingScale = sheets.page.scale;
+    Vec3 a, b;
+    if (!vpModelToPaper(*keyWindow, drawingScale, m - u * (0.6 * L + 1), a) ||
+        !vpModelToPaper(*keyWindow, drawingScale, m + u * (0.6 * L + 1), b) || !clipToBox(a, b, keyWindow->bounds))
+        return false;
+    Object line = newCurveObject({a, b}, false, "L\u00ednea de corte");
+    line.layer = keyWindow->layer;
+    line.lineType = 2;
+    line.lineWeight = 0.35;
+    sheets.add(std::move(line));
+    const int side = section.sectionSide != 0 ? section.sectionSide : 1;
+    Vec3 viewSide{0, 1, 0};
+    Vec3 dir;
+    if (vpModelDirToPaper(*keyWindow, Vec3{-u.y, u.x, 0} * double(side), dir) && vecLength(dir) >= 1e-12)
+        viewSide = vecNormalize(dir);
+    for (const auto& [at, text] : {std::pair{a, letter}, std::pair{b, letter + "'"}}) {
+        Object label = makeTextObject(at + viewSide * (4 * r.e), text, 3.5);
+        label.layer = keyWindow->layer;
+        sheets.add(std::move(label));
+    }
+    return true;
+}
+
+}  // namespace
+
+std::string sectionLetter(int objectCount, int sections) {
+    if (objectCount == 0 || sections < 0) return "A";
+    std::string letter(1, char('A' + sections % 26));
+    if (sections >= 26) letter += std::to_string(sections / 26);
+    return letter;
+}
+
+void placeModelViews(int32_t kind, bool hiddenDashed, double scale) {
+    if (designing()) return;
+    const Box3 box = modelDocument().bounds(false);
+    if (boxIsEmpty(box)) {
+        setStatus("El modelo est\u00e1 vac\u00edo: no hay nada que llevar a la l\u00e1mina.");
+        return;
+    }
+    enterSheetsForPlacing();
+    reportNewWindow(kind < 0 ? placeThreeViews(hiddenDashed, scale, box) : placeOneView(kind, hiddenDashed, scale));
+}
+
+void placeSectionView(Vec3 start, Vec3 end, Vec3 up, int32_t side, bool hiddenDashed, double scale) {
+    if (designing()) return;
+    VpData record = newVpData(side != 0 ? 5 : 4);
+    record.sectionStart = start;
+    record.sectionEnd = end;
+    record.sectionUp = up;
+    record.sectionSide = side != 0 ? side : 1;
+    record.showHidden = hiddenDashed;
+    double w = 0, h = 0;
+    Vec3 middle{0, 0, 0};
+    if (!viewportModelExtent(record, modelDocument(), w, h, middle)) {
+        setStatus("El plano no corta nada del modelo.");
+        return;
+    }
+    enterSheetsForPlacing();
+    Document& sheets = activeDocument();
+    const SheetRoom r = sheetRoom(sheets);
+    const double s = scale > 0 && hasWindow(sheets) ? scale : fitScaleChoice(w, h, r.A - 12, r.B - 12);
+    record.scale = s;
+    record.target = middle;
+    int sections = 0;
+    for (const auto& o : sheets.objects)
+        if (o->annot == AnnotViewport && (o->vp->kind == 4 || o->vp->kind == 5)) ++sections;
+    const std::string letter = sectionLetter(int(sheets.objects.size()), sections);
+    record.name = std::string(side != 0 ? "Corte " : "Secci\u00f3n ") + letter + "-" + letter + "'";
+    const int32_t id = addViewportWindow(record, (s * w + 12) * r.e, (s * h + 12) * r.e, std::nullopt);
+    bool keyLine = false;
+    const Vec3 run{end.x - start.x, end.y - start.y, 0};
+    const double upLength = vecLength(up);
+    if (vecLength(run) > 1e-9 && upLength > 1e-300 && std::fabs(up.z) / upLength > 0.999)
+        keyLine = addKeyPlan(id, record, letter, r);
+    reportNewWindow(record.name + " a " + scaleRatioText(s) + (keyLine ? ", con su esquema en planta." : "."));
+}

@@ -1,0 +1,169 @@
+// Standard views and sections put on the sheet as viewport windows: the
+// scale that fits, the aligned places of the three views, the names and
+// letters of sections, the key plan, one undo step, and the refusals.
+
+#include "tools/paper/view_placement.h"
+
+#include "sheet_tools_fixtures.h"
+
+namespace {
+
+void expectNear(Vec3 a, Vec3 b, double tol = 1e-9) {
+    EXPECT_NEAR(a.x, b.x, tol);
+    EXPECT_NEAR(a.y, b.y, tol);
+    EXPECT_NEAR(a.z, b.z, tol);
+}
+
+using ViewPlacement = SheetToolsTest;
+
+std::vector<std::shared_ptr<const Object>> windowsOf(const Document& doc) {
+    std::vector<std::shared_ptr<const Object>> out;
+    for (const auto& o : doc.objects)
+        if (o->annot == AnnotViewport) out.push_back(o);
+    return out;
+}
+
+void expectCorner(const Object& w, double x, double y, double width, double height) {
+    EXPECT_NEAR(w.bounds.min.x, x, 1e-9) << w.vp->kind;
+    EXPECT_NEAR(w.bounds.min.y, y, 1e-9) << w.vp->kind;
+    EXPECT_NEAR(w.bounds.max.x - w.bounds.min.x, width, 1e-9) << w.vp->kind;
+    EXPECT_NEAR(w.bounds.max.y - w.bounds.min.y, height, 1e-9) << w.vp->kind;
+}
+
+bool startsWith(const std::string& s, const std::string& prefix) { return s.rfind(prefix, 0) == 0; }
+
+TEST_F(ViewPlacement, ThreeViewsOfABoxOnAnEmptyA3AreAlignedAtTheScaleThatFits) {
+    modelDocument().add(sheetTestBox({0, 0, 0}, {1000, 600, 400}));
+    placeModelViews(-1, false, 0.5);  // a free sheet: the fitting scale wins
+    ASSERT_TRUE(sheetsActive());
+    EXPECT_TRUE(startsWith(statusText(), "Alzado, planta y perfil a 1:10, alineados. Doble clic dentro"))
+        << statusText();
+    const auto windows = windowsOf(activeDocument());
+    ASSERT_EQ(windows.size(), 3u);
+    // 1600·s + 38 ≤ 380 and 1000·s + 52 ≤ 237 first hold at 1:10.
+    EXPECT_EQ(windows[0]->vp->kind, 1);
+    EXPECT_EQ(windows[1]->vp->kind, 0);
+    EXPECT_EQ(windows[2]->vp->kind, 3);
+    expectCorner(*windows[0], 20, 297 - 15 - 52, 112, 52);
+    expectCorner(*windows[1], 20, 230 - 28 - 72, 112, 72);
+    expectCorner(*windows[2], 20 + 112 + 14, 230, 72, 52);
+    for (const auto& w : windows) {
+        EXPECT_EQ(w->vp->scale, 0.1);
+        expectNear(w->vp->target, {500, 300, 200});
+    }
+    EXPECT_TRUE(activeDocument().selection.empty());
+    EXPECT_EQ(activeSpace().undoStack.size(), 1u);
+    undo();
+    EXPECT_TRUE(windowsOf(activeDocument()).empty());
+
+    // On a sheet that holds a window, the asked scale stays and the group
+    // goes to a free place, keeping its arrangement.
+    redo();
+    placeModelViews(-1, true, 0.05);
+    const auto more = windowsOf(activeDocument());
+    ASSERT_EQ(more.size(), 6u);
+    EXPECT_EQ(more[3]->vp->scale, 0.05);
+    EXPECT_TRUE(more[3]->vp->showHidden);
+    EXPECT_NEAR(more[5]->bounds.min.x - more[3]->bounds.max.x, 14, 1e-9);
+    EXPECT_NEAR(more[3]->bounds.min.y - more[4]->bounds.max.y, 28, 1e-9);
+    EXPECT_NEAR(more[3]->bounds.min.x, more[4]->bounds.min.x, 1e-9);
+}
+
+TEST_F(ViewPlacement, OneViewFitsOnAFreeSheetAndKeepsItsScaleBesideAWindow) {
+    modelDocument().add(sheetTestBox({0, 0, 0}, {1000, 600, 400}));
+    placeModelViews(0, false, 1);  // 1:1 does not fit a free sheet
+    auto windows = windowsOf(activeDocument());
+    ASSERT_EQ(windows.size(), 1u);
+    // The largest choice within 368 × 225: 1:5 gives 200 × 120.
+    EXPECT_EQ(windows[0]->vp->scale, 0.2);
+    EXPECT_TRUE(startsWith(statusText(), "Ventana \u00abPlanta\u00bb a 1:5."));
+    placeModelViews(0, false, 1);
+    windows = windowsOf(activeDocument());
+    ASSERT_EQ(windows.size(), 2u);
+    EXPECT_EQ(windows[1]->vp->scale, 1);
+    EXPECT_EQ(activeSpace().undoStack.size(), 2u);
+}
+
+TEST_F(ViewPlacement, AnEmptyModelOrAnEmptyCutChangesNothing) {
+    placeModelViews(-1, false, 0);
+    EXPECT_EQ(statusText(), "El modelo est\u00e1 vac\u00edo: no hay nada que llevar a la l\u00e1mina.");
+    EXPECT_FALSE(sheetsActive());
+    modelDocument().add(sheetTestBox());
+    placeSectionView({0, 5000, 0}, {1000, 5000, 0}, {0, 0, 1}, 0, false, 0);
+    EXPECT_EQ(statusText(), "El plano no corta nada del modelo.");
+    EXPECT_FALSE(sheetsActive());
+    EXPECT_TRUE(storedSpace().undoStack.empty());
+    EXPECT_TRUE(storedSpace().document.objects.empty());
+}
+
+TEST_F(ViewPlacement, SectionsAreLetteredAndGetAKeyPlanWithTheirLine) {
+    modelDocument().add(sheetTestBox());
+    placeSectionView({-100, 250, 0}, {1100, 250, 0}, {0, 0, 1}, 0, false, 0);
+    ASSERT_TRUE(sheetsActive());
+    EXPECT_TRUE(startsWith(statusText(), "Secci\u00f3n A-A' a 1:")) << statusText();
+    EXPECT_NE(statusText().find(", con su esquema en planta. Doble clic"), std::string::npos) << statusText();
+    auto windows = windowsOf(activeDocument());
+    ASSERT_EQ(windows.size(), 2u);
+    EXPECT_EQ(windows[0]->vp->kind, 4);
+    EXPECT_EQ(windows[0]->vp->name, "Secci\u00f3n A-A'");
+    const Object& key = *windows[1];
+    EXPECT_EQ(key.vp->kind, 0);
+    EXPECT_EQ(key.vp->name, "Esquema \u00b7 Secci\u00f3n A-A'");
+    EXPECT_FALSE(key.vp->showScale);
+    EXPECT_NEAR(key.vp->scale, 55.0 / 1000, 1e-12);
+    // 8 mm to the right of the section window, bottoms level.
+    EXPECT_NEAR(key.bounds.min.x, windows[0]->bounds.max.x + 8, 1e-9);
+    EXPECT_NEAR(key.bounds.min.y, windows[0]->bounds.min.y, 1e-9);
+    std::vector<std::string> texts;
+    const Object* line = nullptr;
+    for (const auto& o : activeDocument().objects) {
+        if (o->annot == AnnotText) texts.push_back(*o->text);
+        if (o->name == "L\u00ednea de corte") line = o.get();
+    }
+    EXPECT_EQ(texts, (std::vector<std::string>{"A", "A'"}));
+    ASSERT_NE(line, nullptr);
+    EXPECT_EQ(line->lineType, 2);
+    EXPECT_EQ(line->lineWeight, 0.35);
+    // The line crosses the key window from side to side at the cut's y.
+    EXPECT_NEAR(line->bounds.min.x, key.bounds.min.x, 1e-6);
+    EXPECT_NEAR(line->bounds.max.x, key.bounds.max.x, 1e-6);
+    EXPECT_NEAR(line->bounds.min.y, (key.bounds.min.y + key.bounds.max.y) / 2, 1e-6);
+    EXPECT_EQ(activeSpace().undoStack.size(), 1u);
+
+    placeSectionView({500, -100, 0}, {500, 600, 0}, {0, 0, 1}, 0, false, 0);
+    EXPECT_EQ(windowsOf(activeDocument())[2]->vp->name, "Secci\u00f3n B-B'");
+    placeSectionView({-100, 100, 0}, {1100, 100, 0}, {0, 0, 1}, -1, true, 0);
+    const auto cut = windowsOf(activeDocument())[4];
+    EXPECT_EQ(cut->vp->kind, 5);
+    EXPECT_EQ(cut->vp->name, "Corte C-C'");
+    EXPECT_EQ(cut->vp->sectionSide, -1);
+
+    // A vertical work plane: no key plan, the sentence ends at the scale.
+    const size_t before = windowsOf(activeDocument()).size();
+    placeSectionView({0, 250, 150}, {1000, 250, 150}, {0, 1, 0}, 0, false, 0);
+    EXPECT_EQ(windowsOf(activeDocument()).size(), before + 1);
+    EXPECT_EQ(statusText().find("esquema"), std::string::npos) << statusText();
+}
+
+TEST_F(ViewPlacement, SectionLettersRunFromAToZThenWithANumber) {
+    EXPECT_EQ(sectionLetter(0, 0), "A");
+    EXPECT_EQ(sectionLetter(3, 0), "A");
+    EXPECT_EQ(sectionLetter(3, 2), "C");
+    EXPECT_EQ(sectionLetter(30, 25), "Z");
+    EXPECT_EQ(sectionLetter(30, 26), "A1");
+    EXPECT_EQ(sectionLetter(30, 27), "B1");
+    EXPECT_EQ(sectionLetter(90, 52), "A2");
+}
+
+TEST_F(ViewPlacement, NothingHappensWhileATemplateIsDesigned) {
+    modelDocument().add(sheetTestBox());
+    spaceSwitchHooks().designingTemplate = [] { return true; };
+    setStatus("");
+    placeModelViews(-1, false, 0);
+    placeSectionView({-100, 250, 0}, {1100, 250, 0}, {0, 0, 1}, 0, false, 0);
+    EXPECT_EQ(statusText(), "");
+    EXPECT_FALSE(sheetsActive());
+    EXPECT_TRUE(storedSpace().document.objects.empty());
+}
+
+}  // namespace
