@@ -9,7 +9,10 @@
 #include <functional>
 #include <memory>
 
+#include "tools/utilities/drill_tool.h"
 #include "tools/utilities/leader_tool.h"
+#include "tools/utilities/shell_tool.h"
+#include "tools/utilities/slice_tool.h"
 #include "tools/utilities/table_tool.h"
 #include "workspace/tool_registry.h"
 
@@ -49,10 +52,10 @@ void registerTools5() {
     addTool5("Aplanar", "Proyecta curvas o mallas sobre el plano de trabajo, Z = 0 o un plano por tres puntos", 107, 1,
              kBoth, nullptr);
     addTool5("Vaciar", "Deja paredes de un grosor en un sólido convexo, con caras abiertas si se eligen", 108, 3,
-             kModel, nullptr);
+             kModel, newShellTool);
     addTool5("Taladro", "Agujero circular o poligonal, pasante o ciego, perpendicular a una cara", 109, 3, kModel,
-             nullptr);
-    addTool5("Partir sólido", "Divide un sólido en dos piezas con un plano", 110, 3, kModel, nullptr);
+             newDrillTool);
+    addTool5("Partir sólido", "Divide un sólido en dos piezas con un plano", 110, 3, kModel, newSliceTool);
     addTool5("Coser", "Une caras o superficies sueltas en un sólido cerrado", 111, 3, kModel, nullptr);
     addTool5("Comprobar malla", "Diagnóstico: aristas abiertas, caras invertidas, triángulos degenerados…", 112, 7,
              kModel, nullptr);
