@@ -14,6 +14,7 @@
 #include "tools/utilities/shell_tool.h"
 #include "tools/utilities/slice_tool.h"
 #include "tools/utilities/table_tool.h"
+#include "tools/utilities/twist_tool.h"
 #include "workspace/tool_registry.h"
 
 namespace {
@@ -61,7 +62,7 @@ void registerTools5() {
              kModel, nullptr);
     addTool5("Matriz sobre curva", "Copias repartidas a lo largo de una curva, con orientación fija o tangente", 114,
              4, kBoth, nullptr);
-    addTool5("Torsión", "Tuerce sólidos y superficies alrededor de un eje", 115, 3, kModel, nullptr);
+    addTool5("Torsión", "Tuerce sólidos y superficies alrededor de un eje", 115, 3, kModel, newTwistTool);
     addTool5("Curvas intermedias", "Curvas repartidas entre dos curvas (los arcos se conservan si se puede)", 116, 0,
              kBoth, nullptr);
     addTool5("Cota de nivel", "Cota de nivel (altura) o de coordenada X/Y; dentro de una ventana mide el modelo", 117,
