@@ -11,6 +11,7 @@
 
 #include "tools/utilities/drill_tool.h"
 #include "tools/utilities/leader_tool.h"
+#include "tools/utilities/min_dist_tool.h"
 #include "tools/utilities/shell_tool.h"
 #include "tools/utilities/slice_tool.h"
 #include "tools/utilities/table_tool.h"
@@ -83,5 +84,5 @@ void registerTools5() {
              "Corrige vértices duplicados, triángulos degenerados, caras invertidas y huecos planos pequeños (con "
              "cuenta previa)",
              149, 7, kModel, nullptr);
-    addTool5("Distancia mínima", "Separación real entre dos curvas, superficies o sólidos", 113, 7, kBoth, nullptr);
+    addTool5("Distancia mínima", "Separación real entre dos curvas, superficies o sólidos", 113, 7, kBoth, newMinDistTool);
 }
