@@ -12,6 +12,7 @@
 #include "tools/utilities/drill_tool.h"
 #include "tools/utilities/leader_tool.h"
 #include "tools/utilities/min_dist_tool.h"
+#include "tools/utilities/project_tool.h"
 #include "tools/utilities/shell_tool.h"
 #include "tools/utilities/slice_tool.h"
 #include "tools/utilities/table_tool.h"
@@ -76,10 +77,10 @@ void registerTools5() {
     addTool5("Detalle ampliado", "Marco con etiqueta en una vista y su ventana ampliada", 123, 6, kSheets, nullptr);
     addTool5("Proyectar curvas",
              "Proyecta curvas sobre una cara plana (según su normal, en vertical o según el plano de trabajo)", 147, 3,
-             kModel, nullptr);
+             kModel, newProjectCurvesTool);
     addTool5("Grabar curvas",
              "Divide una cara plana con curvas cerradas dibujadas dentro de ella (la línea queda como arista)", 148, 3,
-             kModel, nullptr);
+             kModel, newEngraveCurvesTool);
     addTool5("Reparar malla",
              "Corrige vértices duplicados, triángulos degenerados, caras invertidas y huecos planos pequeños (con "
              "cuenta previa)",
