@@ -87,3 +87,21 @@ Object meshEditedCopy(const Object& object, TriMesh mesh) {
     copy.snapPoints.clear();
     return copy;
 }
+
+std::vector<std::shared_ptr<const Object>> editableMeshes(const std::vector<std::shared_ptr<const Object>>& objects) {
+    const Document& doc = activeDocument();
+    std::vector<std::shared_ptr<const Object>> kept;
+    for (const auto& o : objects)
+        if (o && o->isMesh && doc.isEditable(*o)) kept.push_back(o);
+    return kept;
+}
+
+Box3 unionOfBounds(const std::vector<std::shared_ptr<const Object>>& objects) {
+    Box3 box;
+    for (const auto& o : objects)
+        if (o && !boxIsEmpty(o->bounds)) {
+            expandBox(box, o->bounds.min);
+            expandBox(box, o->bounds.max);
+        }
+    return box;
+}

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "model/object.h"
 #include "model/trimesh.h"
@@ -42,3 +43,11 @@ void pushFacePreview(ToolPreview& preview, const TriMesh& mesh, int32_t triangle
 // primitive, control points, bulges, measure bindings or snap points. The
 // caller replaces the object under its id and syncs the component copies.
 Object meshEditedCopy(const Object& object, TriMesh mesh);
+
+// The objects of the list that are meshes the active document lets edit
+// (visible, on an unlocked layer), in the list's order.
+std::vector<std::shared_ptr<const Object>> editableMeshes(const std::vector<std::shared_ptr<const Object>>& objects);
+
+// The union of the objects' bounding boxes that are not empty; the empty
+// box when there is none.
+Box3 unionOfBounds(const std::vector<std::shared_ptr<const Object>>& objects);

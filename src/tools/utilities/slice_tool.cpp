@@ -35,11 +35,7 @@ public:
     }
 
     void apply() override {
-        const Document& doc = activeDocument();
-        std::vector<std::shared_ptr<const Object>> kept;
-        for (const auto& o : selected)
-            if (o && o->isMesh && doc.isEditable(*o)) kept.push_back(o);
-        selected = std::move(kept);
+        selected = editableMeshes(selected);
         if (selected.empty()) {
             setStatus("Hace falta un sólido (en una capa sin bloquear).");
             finished = true;
@@ -104,15 +100,9 @@ public:
 
     void drawPreview(const Vec3& cursor, const Plane& plane, ToolPreview& out) override {
         if (selecting || selected.empty()) return;
-        Box3 box;
-        bool any = false;
-        for (const auto& o : selected) {
-            if (boxIsEmpty(o->bounds)) continue;
-            expandBox(box, o->bounds.min);
-            expandBox(box, o->bounds.max);
-            any = true;
-        }
-        const double e = 0.75 * (any ? boxDiagonal(box) : 0) + 1;
+        const Box3 box = unionOfBounds(selected);
+        const bool any = !boxIsEmpty(box);
+        const double e = 0.75 * boxDiagonal(box) + 1;
         Vec3 origin, normal;
         if (sliceMode == 0) {
             const Plane wp = currentWorkPlane();

@@ -41,11 +41,7 @@ public:
     }
 
     void apply() override {
-        const Document& doc = activeDocument();
-        std::vector<std::shared_ptr<const Object>> kept;
-        for (const auto& o : selected)
-            if (o && o->isMesh && doc.isEditable(*o)) kept.push_back(o);
-        selected = std::move(kept);
+        selected = editableMeshes(selected);
         if (selected.empty()) {
             setStatus("La torsión es para sólidos y superficies (las curvas no se tuercen en esta versión).");
             finished = true;
@@ -139,13 +135,7 @@ public:
             pushPreviewObject(out, {axisOrigin_, cursor}, 0, 0);
             return;
         }
-        Box3 box;
-        for (const auto& o : selected)
-            if (!boxIsEmpty(o->bounds)) {
-                expandBox(box, o->bounds.min);
-                expandBox(box, o->bounds.max);
-            }
-        const double h = 0.6 * boxDiagonal(box) + 1;
+        const double h = 0.6 * boxDiagonal(unionOfBounds(selected)) + 1;
         pushPreviewObject(out, {axisOrigin_ - axisDir_ * h, axisOrigin_ + axisDir_ * h}, 0, 0);
 
         bool ranged = false;
