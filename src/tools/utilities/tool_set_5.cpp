@@ -9,8 +9,14 @@
 #include <functional>
 #include <memory>
 
+#include "tools/utilities/drill_tool.h"
 #include "tools/utilities/leader_tool.h"
+#include "tools/utilities/min_dist_tool.h"
+#include "tools/utilities/project_tool.h"
+#include "tools/utilities/shell_tool.h"
+#include "tools/utilities/slice_tool.h"
 #include "tools/utilities/table_tool.h"
+#include "tools/utilities/twist_tool.h"
 #include "workspace/tool_registry.h"
 
 namespace {
@@ -49,16 +55,16 @@ void registerTools5() {
     addTool5("Aplanar", "Proyecta curvas o mallas sobre el plano de trabajo, Z = 0 o un plano por tres puntos", 107, 1,
              kBoth, nullptr);
     addTool5("Vaciar", "Deja paredes de un grosor en un sólido convexo, con caras abiertas si se eligen", 108, 3,
-             kModel, nullptr);
+             kModel, newShellTool);
     addTool5("Taladro", "Agujero circular o poligonal, pasante o ciego, perpendicular a una cara", 109, 3, kModel,
-             nullptr);
-    addTool5("Partir sólido", "Divide un sólido en dos piezas con un plano", 110, 3, kModel, nullptr);
+             newDrillTool);
+    addTool5("Partir sólido", "Divide un sólido en dos piezas con un plano", 110, 3, kModel, newSliceTool);
     addTool5("Coser", "Une caras o superficies sueltas en un sólido cerrado", 111, 3, kModel, nullptr);
     addTool5("Comprobar malla", "Diagnóstico: aristas abiertas, caras invertidas, triángulos degenerados…", 112, 7,
              kModel, nullptr);
     addTool5("Matriz sobre curva", "Copias repartidas a lo largo de una curva, con orientación fija o tangente", 114,
              4, kBoth, nullptr);
-    addTool5("Torsión", "Tuerce sólidos y superficies alrededor de un eje", 115, 3, kModel, nullptr);
+    addTool5("Torsión", "Tuerce sólidos y superficies alrededor de un eje", 115, 3, kModel, newTwistTool);
     addTool5("Curvas intermedias", "Curvas repartidas entre dos curvas (los arcos se conservan si se puede)", 116, 0,
              kBoth, nullptr);
     addTool5("Cota de nivel", "Cota de nivel (altura) o de coordenada X/Y; dentro de una ventana mide el modelo", 117,
@@ -71,13 +77,13 @@ void registerTools5() {
     addTool5("Detalle ampliado", "Marco con etiqueta en una vista y su ventana ampliada", 123, 6, kSheets, nullptr);
     addTool5("Proyectar curvas",
              "Proyecta curvas sobre una cara plana (según su normal, en vertical o según el plano de trabajo)", 147, 3,
-             kModel, nullptr);
+             kModel, newProjectCurvesTool);
     addTool5("Grabar curvas",
              "Divide una cara plana con curvas cerradas dibujadas dentro de ella (la línea queda como arista)", 148, 3,
-             kModel, nullptr);
+             kModel, newEngraveCurvesTool);
     addTool5("Reparar malla",
              "Corrige vértices duplicados, triángulos degenerados, caras invertidas y huecos planos pequeños (con "
              "cuenta previa)",
              149, 7, kModel, nullptr);
-    addTool5("Distancia mínima", "Separación real entre dos curvas, superficies o sólidos", 113, 7, kBoth, nullptr);
+    addTool5("Distancia mínima", "Separación real entre dos curvas, superficies o sólidos", 113, 7, kBoth, newMinDistTool);
 }

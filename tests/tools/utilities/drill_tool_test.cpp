@@ -1,0 +1,144 @@
+#include "tools/utilities/drill_tool.h"
+
+#include "solid_tools_fixtures.h"
+
+namespace {
+
+class DrillToolTest : public SolidToolsTest {
+protected:
+    // The drill at step 0 with the given shape button pressed.
+    static Tool* startWithShape(const std::string& label) {
+        Tool* t = start("Taladro");
+        std::vector<ToolOpt> opts;
+        t->options(opts);
+        for (const ToolOpt& o : opts)
+            if (o.label == label || o.label == "[" + label + "]") o.action();
+        return t;
+    }
+};
+
+TEST_F(DrillToolTest, DefaultsDrillARoundHoleThroughTheBoxTop) {
+    const auto box = addBox({0, 0, 0}, {10, 10, 0}, 10);
+    Tool* t = startWithShape("Circular");
+    EXPECT_EQ(t->prompt(), "Clic en la cara plana del sólido donde va el taladro");
+    EXPECT_FALSE(number(5));  // no number before the face
+    clickOver({5, 5, 0});
+    EXPECT_EQ(t->pickMode(), 2);
+    EXPECT_TRUE(number(8));
+    // The preview shows the outline on the face and its far end.
+    clearToolPreview(toolPreview());
+    t->drawPreview({0, 0, 0}, Plane{}, toolPreview());
+    ASSERT_EQ(toolPreview().polylines.size(), 2u);
+    EXPECT_EQ(toolPreview().polylines[0].size(), 48u);
+    EXPECT_NEAR(toolPreview().polylines[0][0].z, 10, 1e-9);
+    EXPECT_TRUE(number(-1));
+    EXPECT_EQ(statusText(), "La profundidad no puede ser negativa (0 = pasante).");
+    EXPECT_EQ(undoSteps(), 0u);
+    EXPECT_TRUE(number(0));
+    EXPECT_EQ(statusText(), "Taladro de 8 mm, pasante.");
+    EXPECT_TRUE(t->finished);
+    ASSERT_EQ(doc().objects.size(), 1u);
+    const Object& o = *doc().objects[0];
+    EXPECT_EQ(o.id, box->id);
+    EXPECT_EQ(o.prim, PrimNone);
+    EXPECT_TRUE(o.controlPoints.empty());
+    EXPECT_TRUE(o.solidClosed);
+    EXPECT_NEAR(volumeOf(o), 1000 - polygonArea(48, 4) * 10, 1e-6);
+    EXPECT_EQ(undoSteps(), 1u);
+}
+
+TEST_F(DrillToolTest, ThroughHolesAreOfferedAsPasante) {
+    addBox({0, 0, 0}, {10, 10, 0}, 10);
+    Tool* t = startWithShape("Circular");
+    clickOver({5, 5, 0});
+    EXPECT_TRUE(number(5));
+    EXPECT_TRUE(number(0));
+    Tool* next = start("Taladro");
+    clickOver({2, 2, 0});
+    EXPECT_EQ(next->prompt(), "Diámetro <5 mm>  ·  Intro para aceptar");
+    next->onEnter();
+    EXPECT_EQ(next->prompt(), "Profundidad <pasante>  ·  0 = pasante  ·  Intro para aceptar");
+    (void)t;
+}
+
+TEST_F(DrillToolTest, HexagonAndSquareAreInscribedAndABlindDepthStopsShort) {
+    struct Case {
+        const char* shape;
+        int sides;
+        double diameter, depth;
+        const char* status;
+    };
+    for (const Case& c : {Case{"Hexagonal", 6, 6, 0, "Taladro de 6 mm, pasante."},
+                          Case{"Cuadrado", 4, 4, 3, "Taladro de 4 mm, 3 mm de profundidad."}}) {
+        SCOPED_TRACE(c.shape);
+        resetSpaces(Document{});
+        addBox({0, 0, 0}, {10, 10, 0}, 10);
+        Tool* t = startWithShape(c.shape);
+        std::vector<ToolOpt> opts;
+        t->options(opts);
+        ASSERT_EQ(opts.size(), 3u);
+        EXPECT_EQ(opts[c.sides == 6 ? 1 : 2].label, std::string("[") + c.shape + "]");
+        EXPECT_EQ(opts[0].label, "Circular");
+        clickOver({5, 5, 0});
+        EXPECT_TRUE(number(c.diameter));
+        EXPECT_TRUE(number(c.depth));
+        EXPECT_EQ(statusText(), c.status);
+        const double h = c.depth > 0 ? c.depth : 10;
+        EXPECT_NEAR(volumeOf(*doc().objects[0]), 1000 - polygonArea(c.sides, c.diameter / 2) * h, 1e-6);
+    }
+}
+
+TEST_F(DrillToolTest, AnInsideOutSolidIsStillDrilledInward) {
+    const auto box = addBox({0, 0, 0}, {10, 10, 0}, 10);
+    Object flipped = *box;
+    TriMesh m = box->mesh.get();
+    for (size_t i = 0; i + 2 < m.triangles.size(); i += 3) std::swap(m.triangles[i + 1], m.triangles[i + 2]);
+    flipped.mesh = m;
+    flipped.prim = PrimNone;
+    flipped.controlPoints.clear();
+    activeDocument().replace(box->id, flipped);
+    ASSERT_LT(volumeOf(*doc().objects[0]), 0);
+    Tool* t = startWithShape("Cuadrado");
+    clickOver({5, 5, 0});
+    EXPECT_TRUE(number(2));
+    EXPECT_TRUE(number(4));
+    EXPECT_EQ(statusText(), "Taladro de 2 mm, 4 mm de profundidad.");
+    // The pocket goes down from the top: the solid keeps its full height.
+    const Object& o = *doc().objects[0];
+    EXPECT_NEAR(o.bounds.max.z, 10, 1e-9);
+    EXPECT_NEAR(std::fabs(volumeOf(o)), 1000 - 2 * 4, 1e-6);
+    (void)t;
+}
+
+TEST_F(DrillToolTest, RefusalsKeepTheDocumentAndAFailedDrillAsksTheFaceAgain) {
+    Document& d = activeDocument();
+    d.layers.push_back(Layer{});
+    d.layers.back().locked = true;
+    addBox({20, 0, 0}, {25, 5, 0}, 5, int(d.layers.size()) - 1);
+    addBox({0, 0, 0}, {10, 10, 0}, 10);
+    Tool* t = startWithShape("Circular");
+    clickOver({-5, 15, 0});
+    EXPECT_EQ(statusText(), "Haz clic sobre una cara de un sólido cerrado.");
+    clickOver({22, 2, 0});
+    EXPECT_EQ(statusText(), "El sólido está en una capa bloqueada.");
+    EXPECT_EQ(t->prompt(), "Clic en la cara plana del sólido donde va el taladro");
+    clickOver({5, 5, 0});
+    EXPECT_TRUE(number(0));
+    EXPECT_EQ(statusText(), "El diámetro debe ser mayor que 0.");
+    EXPECT_EQ(undoSteps(), 0u);
+    EXPECT_TRUE(number(3));
+    EXPECT_TRUE(number(2));
+    EXPECT_EQ(statusText(), "Taladro de 3 mm, 2 mm de profundidad.");
+    EXPECT_NEAR(volumeOf(*doc().objects[1]), 1000 - polygonArea(48, 1.5) * 2, 1e-6);
+    // The next drill offers the values the last one left.
+    Tool* next = start("Taladro");
+    clickOver({5, 5, 0});
+    EXPECT_EQ(next->prompt(), "Diámetro <3 mm>  ·  Intro para aceptar");
+    next->onEnter();
+    EXPECT_EQ(next->prompt(), "Profundidad <2 mm>  ·  0 = pasante  ·  Intro para aceptar");
+    next->onEnter();
+    EXPECT_TRUE(next->finished);
+    EXPECT_EQ(undoSteps(), 2u);
+}
+
+}  // namespace
