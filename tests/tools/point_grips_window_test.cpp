@@ -135,7 +135,10 @@ TEST_F(PointGripsRoad, AGripDraggedMovesThePointAndUndoPutsItBack) {
     typeLine("pl");
     ASSERT_TRUE(waitForText(log, "Herramienta: Polilínea", 30)) << readWhole(log);
     const int x0 = plan.screenX(plan.width * 3 / 10), y0 = plan.screenY(plan.height * 6 / 10);
-    const std::array<std::array<int, 2>, 3> clicks{{{x0, y0}, {x0 + 100, y0 - 80}, {x0 + 200, y0}}};
+    // The middle point 80 pixels above the middle of the polyline's box,
+    // beyond the reach of the selection gizmo drawn there (its arrows end
+    // 66 pixels out), which would take a press before the grip.
+    const std::array<std::array<int, 2>, 3> clicks{{{x0, y0}, {x0 + 100, y0 - 160}, {x0 + 200, y0}}};
     for (const auto& c : clicks) {
         ASSERT_TRUE(click(c[0], c[1], 150));
         pause(600);
@@ -150,7 +153,7 @@ TEST_F(PointGripsRoad, AGripDraggedMovesThePointAndUndoPutsItBack) {
     // No tool; a click on the first segment selects the polyline.
     run("key Escape");
     pause(500);
-    ASSERT_TRUE(clickUntilText(x0 + 50, y0 - 40, dir.file("layout.txt"), "selección\t1")) << readWhole(log);
+    ASSERT_TRUE(clickUntilText(x0 + 50, y0 - 80, dir.file("layout.txt"), "selección\t1")) << readWhole(log);
     const ScreenImage before = views();
     const int gx = clicks[1][0], gy = clicks[1][1];
     EXPECT_TRUE(gripAround(before, gx, gy)) << "no grip on the middle point";
