@@ -169,12 +169,17 @@ void drawBar(gfx::Rect bar) {
     publishTooltip(pill, "Unidad en la que escribes y lees las medidas (el archivo siempre guarda mil\u00edmetros)",
                    false);
 
-    // Selection count and sheet scale, ending left of the pill.
+    // Selection count and sheet scale, ending left of the pill and never
+    // reaching over the switches: cut short ("…") in a narrow window.
     const Document& doc = activeDocument();
     std::string right = statusRightText(int(doc.selection.size()), sheetsActive(), doc.page.scale);
     if (!right.empty()) {
         const float end = W - px(14) - pillW - px(12);
-        uiText(right, end - uiTextWidth(right, font), textY, t.textDim, font);
+        const float start = x + px(12);
+        if (end - start >= uiTextWidth(kEllipsis, font) * 2) {
+            right = fitWithEllipsis(right, end - start, [&](std::string_view s) { return uiTextWidth(s, font); });
+            uiText(right, end - uiTextWidth(right, font), textY, t.textDim, font);
+        }
     }
 }
 
