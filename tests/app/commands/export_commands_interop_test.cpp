@@ -100,14 +100,19 @@ TEST(ExportInterop, DxfFilesPassEzdxf) {
     EXPECT_GT(std::stoi(kv["msp"]), 2) << raw;
 }
 
-// The widest LWPOLYLINE of the model space, in drawing units.
+// The widest line or polyline of the model space that lies wholly right of
+// x = 1000 (where the views go, beside the model), in drawing units.
 const char* kWidestPolyline = R"PY(
 import sys, ezdxf
 doc = ezdxf.readfile(sys.argv[1])
 w = 0.0
-for e in doc.modelspace().query("LWPOLYLINE"):
-    xs = [p[0] for p in e.get_points("xy")]
-    w = max(w, max(xs) - min(xs))
+for e in doc.modelspace().query("LINE LWPOLYLINE"):
+    if e.dxftype() == "LINE":
+        xs = [e.dxf.start[0], e.dxf.end[0]]
+    else:
+        xs = [p[0] for p in e.get_points("xy")]
+    if min(xs) > 1000:
+        w = max(w, max(xs) - min(xs))
 print("%.1f" % w)
 )PY";
 
