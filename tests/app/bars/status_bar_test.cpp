@@ -184,6 +184,8 @@ TEST_F(StatusBar, TheRightTextNeverReachesOverTheSwitches) {
     sheets.page.scale = 1.0 / 12.5;
     for (int i = 0; i < 123; ++i) sheets.selection.push_back(sheets.add(testCurve())->id);
     layout();
+    // The left column of toolbars the program shows at that width.
+    windowLayout().leftZoneWidth = 20 + 3 * 34;
     Switches s;
     s.flags.fill(true);
     statusBarHooks().snapSwitch = [&](int i) { return &s.flags[size_t(i)]; };
@@ -198,6 +200,10 @@ TEST_F(StatusBar, TheRightTextNeverReachesOverTheSwitches) {
             rightStart = float(c.args[0]);
     }
     ASSERT_GT(switchesEnd, 0);
+    // The whole text would not fit between the switches and the pill.
+    const float pillW = uiTextWidth("Unidad: mm", font) + 18;
+    const float end = 1280 - 14 - pillW - 12;
+    EXPECT_GT(uiTextWidth(statusRightText(123, true, 1.0 / 12.5), font), end - switchesEnd);
     if (rightStart >= 0) {
         EXPECT_GT(rightStart, switchesEnd);
     }
