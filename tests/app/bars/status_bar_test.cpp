@@ -175,8 +175,9 @@ TEST_F(StatusBar, TogglesFlipTheirSwitchAndKindsShowOnlyWithObjectSnaps) {
 }
 
 // At 1280 wide, with every snapping kind shown and a long selection and
-// scale text, that text ends left of the unit pill and starts right of the
-// last switch (cut short when it must be).
+// scale text: the switches end before the unit pill, and that text ends
+// left of the pill and starts right of the last switch (cut short when it
+// must be).
 TEST_F(StatusBar, TheRightTextNeverReachesOverTheSwitches) {
     resetSpaces(sheetsDocument());
     exchangeSpaces();
@@ -191,15 +192,19 @@ TEST_F(StatusBar, TheRightTextNeverReachesOverTheSwitches) {
     statusBarHooks().snapSwitch = [&](int i) { return &s.flags[size_t(i)]; };
     frame(0, 0);
     drawStatusBar();
-    float switchesEnd = 0, rightStart = -1;
+    float switchesEnd = 0, rightStart = -1, unitText = 0;
     const gfx::Font& font = uiFontSmall();
     for (const gfx::RecordedCall& c : rec->find("drawText")) {
         if (c.text == "Gu\u00edas") switchesEnd = float(c.args[0]) + uiTextWidth(c.text, font);
+        if (c.text == "Unidad: mm") unitText = float(c.args[0]);
         if (c.text.find("seleccionados") != std::string::npos || c.text.find("Escala") != std::string::npos ||
             c.text.rfind("12", 0) == 0)
             rightStart = float(c.args[0]);
     }
     ASSERT_GT(switchesEnd, 0);
+    // The last switch's pill (9 px beyond its text) ends before the unit
+    // pill begins (9 px before its text).
+    EXPECT_LT(switchesEnd + 9, unitText - 9);
     // The whole text would not fit between the switches and the pill.
     const float pillW = uiTextWidth("Unidad: mm", font) + 18;
     const float end = 1280 - 14 - pillW - 12;
