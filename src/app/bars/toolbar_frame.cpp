@@ -139,12 +139,14 @@ std::string toolMapText() {
 }
 
 // The modal dialog while one is shown: its title ("diálogo") and its
-// buttons ("diálogo botón <label>").
+// buttons ("diálogo botón <label>") and pills ("diálogo opción <row>:
+// <choice>").
 std::string modalText() {
     if (!modalOpen()) return {};
     std::string out = "diálogo\t" + oneLine(modal().title) + "\n";
     for (const ModalButtonPlace& b : modalButtonPlaces(gfx::windowSize()))
         out += layoutRectLine("diálogo botón " + oneLine(b.label), b.rect);
+    for (const ModalButtonPlace& p : modalPillPlaces()) out += layoutRectLine("diálogo opción " + oneLine(p.label), p.rect);
     return out;
 }
 
@@ -153,6 +155,7 @@ std::string stateText() {
     out += menuTitlesText();
     out += popupText();
     out += toolbarLayoutText();
+    out += topBarLayoutText();
     out += pageTabsLayoutText();
     out += viewportWindowsLayoutText();
     out += "ventana trabajada\t" + std::to_string(workingWindowId()) + "\n";

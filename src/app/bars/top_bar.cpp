@@ -16,6 +16,7 @@
 #include "view/view_camera.h"
 #include "view/view_frame.h"
 #include "view/window_layout.h"
+#include "view/window_layout_text.h"
 #include "workspace/shell_services.h"
 #include "workspace/shell_settings.h"
 #include "workspace/spaces.h"
@@ -84,6 +85,25 @@ void drawSpaceSwitch(float x) {
     }
 }
 
+// Where the buttons were drawn this frame, for the layout file.
+std::string& drawnButtons() {
+    static std::string text;
+    return text;
+}
+
+// A button's name in the layout file: its tooltip without the explanation
+// after a colon or the shortcut in parentheses ("Zoom extensión", "Nuevo").
+std::string buttonName(std::string_view tooltip) {
+    size_t cut = tooltip.find_first_of(":(");
+    std::string_view name = tooltip.substr(0, cut);
+    while (!name.empty() && name.back() == ' ') name.remove_suffix(1);
+    return std::string(name);
+}
+
+void noteButton(std::string_view tooltip, const gfx::Rect& box) {
+    drawnButtons() += layoutRectLine("botón " + buttonName(tooltip), box);
+}
+
 // The theme, font and highlight-colour buttons, from the right edge
 // leftwards.
 void drawRightEnd() {
@@ -98,6 +118,7 @@ void drawRightEnd() {
         "Tema claro: clic para el oscuro", "Tema oscuro: clic para el Cianotipo",
         "Tema Cianotipo: clic para el monocromo", "Tema Cianotipo monocromo: clic para el claro"};
     const int themeNo = settings.themeNumber >= 0 && settings.themeNumber < 4 ? settings.themeNumber : 0;
+    noteButton(kThemeTips[themeNo], {x, y, size, size});
     if (iconButton({x, y, size, size}, 75, themeNo != kThemeLight, kThemeTips[themeNo], true, true)) {
         const int next = nextThemeNumber(themeNo);
         settings.themeNumber = next;
@@ -109,12 +130,14 @@ void drawRightEnd() {
 
     gfx::Rect font{x, y, size, size};
     const bool fontUsable = hooks.fontMenu && hooks.openPopup;
+    noteButton("Tipo de letra", font);
     if (iconButton(font, 76, false, "Tipo de letra: " + settings.fontDisplayName, fontUsable, true))
         openMenuBelow(hooks.fontMenu, font, px(2));
     x -= size + px(2);
 
     gfx::Rect accent{x, y, size, size};
     const bool accentUsable = hooks.accentMenu && hooks.openPopup;
+    noteButton("Color de resalte", accent);
     if (accentUsable && uiHover(accent)) {
         uiRoundRect(accent, px(6), frameInput().leftDown ? t.active : t.hover);
         uiTooltip(accent, "Color de resalte", true);
@@ -198,6 +221,7 @@ gfx::Rect spaceSwitchSegment(int space) {
 bool topBarButton(float& x, int icon, std::string_view tooltip, bool active, bool enabled) {
     gfx::Rect box{x, buttonTop(), px(32), px(32)};
     x += px(32) + px(2);
+    noteButton(tooltip, box);
     return iconButton(box, icon, active, tooltip, enabled, true);
 }
 
@@ -235,7 +259,10 @@ bool quickPdf() {
     return true;
 }
 
+const std::string& topBarLayoutText() { return drawnButtons(); }
+
 void drawTopBar() {
+    drawnButtons().clear();
     const WindowLayout& layout = windowLayout();
     if (layout.topBarHeight <= 0) return;
     const Theme& t = theme();

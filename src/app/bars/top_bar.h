@@ -61,6 +61,12 @@ void drawTopBar();
 // An icon button of [32] × [32] at the running x on the button row, its
 // tooltip below it; x advances by [32] + [2]. True when clicked.
 bool topBarButton(float& x, int icon, std::string_view tooltip, bool active, bool enabled = true);
+// The buttons drawn in the last frame as lines of the layout file for the
+// window checks: "botón <name>" and the rectangle, the name being the
+// tooltip up to a colon or a parenthesis ("botón Nuevo", "botón Zoom
+// extensión", "botón Tipo de letra").
+const std::string& topBarLayoutText();
+
 // A gap with a thin vertical line in it: x advances by [6] + [8].
 void topBarDivider(float& x);
 

@@ -27,6 +27,7 @@ struct ModalState {
     std::deque<Modal> waiting;
     int scroll = 0;
     std::string shownText;  // the body drawn last, to start a new one at the top
+    std::vector<ModalButtonPlace> pills;  // the pills drawn last, for the window checks
 };
 
 ModalState& state() {
@@ -126,6 +127,11 @@ std::vector<ModalButtonPlace> modalButtonPlaces(gfx::Size window) {
     return places;
 }
 
+const std::vector<ModalButtonPlace>& modalPillPlaces() {
+    static const std::vector<ModalButtonPlace> none;
+    return state().shown.open ? state().pills : none;
+}
+
 std::int32_t dialogInputLayer() {
     // The keys editor, the help window and the tool map take layer 2 as well.
     if (modalOpen() || isKeysEditorOpen() || isGlossaryOpen() || isMapaOpen()) return kModalLayer;
@@ -171,6 +177,7 @@ void drawModal() { drawModal(keyQueue(), gfx::mouseWheel(), gfx::windowSize()); 
 void drawModal(const std::vector<QueuedKey>& keys, float wheel, gfx::Size win) {
     ModalState& s = state();
     Modal& m = s.shown;
+    s.pills.clear();
     if (!m.open) return;
     FrameInput& in = frameInput();
     in.layer = kModalLayer;
@@ -220,6 +227,7 @@ void drawModal(const std::vector<QueuedKey>& keys, float wheel, gfx::Size win) {
         float pillX = l.x + px(24) + l.labelColumn + px(20);
         for (std::size_t c = 0; c < row.choices.size(); ++c) {
             const float w = px(20) + uiTextWidth(row.choices[c], small);
+            s.pills.push_back({row.label + ": " + row.choices[c], {pillX, rowTop, w, px(28)}});
             if (uiPillButton({pillX, rowTop, w, px(28)}, row.choices[c], int(c) == row.selected)) row.selected = int(c);
             pillX += w + px(6);
         }

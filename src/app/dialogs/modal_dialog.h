@@ -84,6 +84,9 @@ struct ModalButtonPlace {
     gfx::Rect rect;
 };
 std::vector<ModalButtonPlace> modalButtonPlaces(gfx::Size window);
+// Where the shown dialog's pills were drawn in the last frame, labelled
+// "<row label>: <choice>" ("Vista: Alzado"); empty when no dialog is shown.
+const std::vector<ModalButtonPlace>& modalPillPlaces();
 
 // The input layer of the frame as the dialogs decide it: 2 while the modal
 // dialog is open, otherwise 1 while a popup menu is open, otherwise 0.

@@ -129,7 +129,8 @@ TEST(MainRoadWindow, ALineExtrudedShowsOnASheetThroughAWindowAtFullSize) {
 
     // "Zoom extensión" on the top bar fits the views to the line: it grows
     // to most of the pane's width.
-    click(485, 168);
+    ASSERT_TRUE(layout.has("botón Zoom extensión"));
+    click(layout.rect("botón Zoom extensión").centreX(), layout.rect("botón Zoom extensión").centreY());
     moveAway();
     // (It grows by a good margin: the clicks left it about 220 long.)
     const int fitted = std::max((kPlan.x1 - kPlan.x0) * 7 / 10, lineLength + 40);
@@ -191,7 +192,8 @@ TEST(MainRoadWindow, ALineExtrudedShowsOnASheetThroughAWindowAtFullSize) {
         return n;
     };
     ASSERT_LT(whitePixels(s, modelArea), 1000);
-    click(229, 168);
+    ASSERT_TRUE(waitForLayout(dir, layout, 30, [](const ProgramLayout& l) { return l.has("botón 2D"); }));
+    click(layout.rect("botón 2D").centreX(), layout.rect("botón 2D").centreY());
     moveAway();
     ASSERT_TRUE(waitForLayout(dir, layout, 30, [](const ProgramLayout& l) { return l.has("vista 4"); }));
     const WindowRect sheet = layout.rect("vista 4");
@@ -233,12 +235,17 @@ TEST(MainRoadWindow, ALineExtrudedShowsOnASheetThroughAWindowAtFullSize) {
                       paperTop + paperHeight * 4 / 5};
     click(corners.x0, corners.y0);
     pause(1000);
-    ASSERT_TRUE(clickUntil(corners.x1, corners.y1, shot, [](const ScreenImage& i) { return isAccent(i.at(1175, 593)); }))
-        << "no dialog " << paperLeft << "," << paperTop << " " << paperWidth << "x" << paperHeight << "\n"
+    ASSERT_TRUE(clickUntil(corners.x1, corners.y1, shot, [&](const ScreenImage&) {
+        return waitForLayout(dir, layout, 1, [](const ProgramLayout& l) { return l.has("diálogo botón Crear"); });
+    })) << "no dialog " << paperLeft << "," << paperTop << " " << paperWidth << "x" << paperHeight << "\n"
         << readWhole(log);
-    EXPECT_TRUE(choosePill(652, 466, shot)) << "Alzado";
-    EXPECT_TRUE(choosePill(723, 504, shot)) << "1:1";
-    click(1175, 593);
+    ASSERT_TRUE(layout.has("diálogo opción Vista: Alzado") && layout.has("diálogo opción Escala: 1:1"));
+    const WindowRect frontPill = layout.rect("diálogo opción Vista: Alzado");
+    const WindowRect fullSize = layout.rect("diálogo opción Escala: 1:1");
+    const WindowRect create = layout.rect("diálogo botón Crear");
+    EXPECT_TRUE(choosePill(frontPill.centreX(), frontPill.centreY(), shot)) << "Alzado";
+    EXPECT_TRUE(choosePill(fullSize.centreX(), fullSize.centreY(), shot)) << "1:1";
+    click(create.centreX(), create.centreY());
     ASSERT_TRUE(waitForText(log, "Ventana «Alzado» a 1:1.", 30)) << readWhole(log);
     moveAway();
 
@@ -255,8 +262,8 @@ TEST(MainRoadWindow, ALineExtrudedShowsOnASheetThroughAWindowAtFullSize) {
     // Ctrl+Q asks about the unsaved changes, as closing the window does;
     // "No guardar" quits.
     run("key ctrl+q");
-    ASSERT_TRUE(waitForScreen(shot, s, 30, [](const ScreenImage& i) { return isAccent(i.at(929, 547)); }));
-    click(829, 547);
+    ASSERT_TRUE(waitForLayout(dir, layout, 30, [](const ProgramLayout& l) { return l.has("diálogo botón No guardar"); }));
+    click(layout.rect("diálogo botón No guardar").centreX(), layout.rect("diálogo botón No guardar").centreY());
     EXPECT_EQ(program.waitExit(60), 0);
 }
 
