@@ -867,11 +867,6 @@ std::string R2000Writer::write() {
     return file;
 }
 
-Box3 defaultFrameBox(const Object& window) {
-    Box3 b = pointsBox(window.points);
-    return boxIsEmpty(b) ? pointsBox(window.controlPoints) : b;
-}
-
 }  // namespace
 
 double dxfClassWidth(double w, int lineClass) {
@@ -880,20 +875,14 @@ double dxfClassWidth(double w, int lineClass) {
     return w > 0 ? w : 0.25;
 }
 
-DxfSheetServices defaultDxfSheetServices() {
-    DxfSheetServices s;
-    s.frameBox = defaultFrameBox;
-    s.paperScale = [](const Object& window, double) {
-        return window.vp->kind == 8 || !(window.vp->scale > 0) ? 1.0 : window.vp->scale;
-    };
-    s.projectView = [](const Object&, const Document&, double) { return DxfViewLinework{}; };
-    s.titleObjects = [](const Object&, double, double, std::vector<Object>&) {};
-    s.refreshScaleText = [](Document&) {};
-    s.expandFields = [](const PageInfo&, const std::string& text) { return text; };
-    return s;
+std::string missingDxfServices(const DxfSheetServices& s) {
+    if (s.frameBox && s.paperScale && s.projectView && s.titleObjects && s.refreshScaleText && s.expandFields) return {};
+    return "No se puede escribir el DXF R2000: faltan las vistas y los r\u00f3tulos de las ventanas de las "
+           "l\u00e1minas.";
 }
 
 std::string writeSheetDxf(const Document& sheets, const DxfSheetServices& services) {
+    if (!missingDxfServices(services).empty()) return {};
     const Document empty;
     if (hasImages(sheets)) {
         const Document clean = withoutImages(sheets);
@@ -903,6 +892,7 @@ std::string writeSheetDxf(const Document& sheets, const DxfSheetServices& servic
 }
 
 std::string writeProjectDxf(const Document& model, const Document& sheets, const DxfSheetServices& services) {
+    if (!missingDxfServices(services).empty()) return {};
     if (hasImages(model) || hasImages(sheets)) {
         const Document m = withoutImages(model), s = withoutImages(sheets);
         return R2000Writer(m, s, true, services).write();

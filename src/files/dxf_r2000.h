@@ -10,11 +10,11 @@
 //
 // What the writer needs of the sheet composition (the frame of a viewport
 // window, its paper scale, its projected linework, its title objects, the
-// scale text and the title-block fields) comes through DxfSheetServices, so
-// the writer does not depend on the sheet code: the export command passes
-// the composition's own functions. The defaults stand in without it: frame
-// boxes from the window's points, paper scale from its view record, no
-// projected linework, no titles, fields left as typed.
+// scale text and the title-block fields) comes through DxfSheetServices;
+// by default the composition's own functions (dxfCompositionServices), whose
+// views are projected unclipped: the paper VIEWPORT frames them. Without a
+// service the writer refuses rather than write a file without views or
+// titles.
 
 #include <functional>
 #include <string>
@@ -64,8 +64,14 @@ struct DxfSheetServices {
     std::function<std::string(const PageInfo& page, const std::string& text)> expandFields;
 };
 
-// The stand-ins described above.
-DxfSheetServices defaultDxfSheetServices();
+// The sheet composition's own functions: frame boxes and paper scales of
+// the windows, the whole projected drawing of each window (not clipped to
+// its frame), titles, scale texts and title-block fields.
+DxfSheetServices dxfCompositionServices();
+// "" when every service is there, else the Spanish sentence the export
+// shows ("No se puede escribir el DXF R2000: faltan las vistas y los rótulos
+// de las ventanas de las láminas.").
+std::string missingDxfServices(const DxfSheetServices& services);
 
 // The paper line width of a linework class for a layer width w: visible w
 // (0.25 when not above 0), hidden max(w/2, 0.09), section 2w within 0.35–2.
@@ -73,11 +79,12 @@ double dxfClassWidth(double layerWidth, int lineClass);
 
 // One sheet (the composed copy of the active sheet) as the only layout over
 // an empty model space: the document's active sheet when its index is valid,
-// else the first. Image objects are never written.
-std::string writeSheetDxf(const Document& sheets, const DxfSheetServices& services = defaultDxfSheetServices());
+// else the first. Image objects are never written. "" when a service is
+// missing (missingDxfServices says which sentence to show).
+std::string writeSheetDxf(const Document& sheets, const DxfSheetServices& services = dxfCompositionServices());
 
 // The whole project: the printable model objects and the views of every
 // viewport window at 1:1 in model space, every sheet a layout. Image objects
-// are never written.
+// are never written. "" when a service is missing.
 std::string writeProjectDxf(const Document& model, const Document& sheets,
-                            const DxfSheetServices& services = defaultDxfSheetServices());
+                            const DxfSheetServices& services = dxfCompositionServices());

@@ -56,7 +56,8 @@ bool onWritableLayer(const Document& doc, const Object& obj, const ObjWriteOptio
 }
 
 void writeHeader(std::string& out, const Document& doc, const ObjWriteOptions& opt) {
-    out += "# Fendro 0.1 - modelo 3D\n# Unidades: mm\n#@fendro 1\n";
+    // The comment names the version of the program that wrote the file.
+    out += "# Fendro " FENDRO_VERSION " - modelo 3D\n# Unidades: mm\n#@fendro 1\n";
     out += opt.yUp ? "#@arriba Y\n" : "#@arriba Z\n";
     for (const Layer& l : doc.layers) {
         out += "#@capa ";

@@ -79,6 +79,10 @@ struct State {
     int targetW = 0, targetH = 0;  // framebuffer or render target pixels
     int textureW = 0, textureH = 0;
     bool inTexture = false;
+    // The outer clip: every scissor is cut to it, and resetScissor goes
+    // back to it (window coordinates).
+    bool outerClip = false;
+    int clipX = 0, clipY = 0, clipW = 0, clipH = 0;
 
     BlendFactors factors;
 };
@@ -333,12 +337,44 @@ void setViewport(int x, int y, int width, int height) {
 int renderWidth() { return st().targetW; }
 int renderHeight() { return st().targetH; }
 
+namespace {
+
+// Cuts the rectangle to the outer clip, when there is one.
+void cutToOuterClip(const State& s, int& x, int& y, int& width, int& height) {
+    if (!s.outerClip || s.inTexture) return;
+    const int x0 = std::max(x, s.clipX), y0 = std::max(y, s.clipY);
+    const int x1 = std::min(x + width, s.clipX + s.clipW), y1 = std::min(y + height, s.clipY + s.clipH);
+    x = x0;
+    y = y0;
+    width = std::max(x1 - x0, 0);
+    height = std::max(y1 - y0, 0);
+}
+
+}  // namespace
+
+void setOuterClip(int x, int y, int width, int height) {
+    State& s = st();
+    s.outerClip = false;
+    s.clipX = x;
+    s.clipY = y;
+    s.clipW = std::max(width, 0);
+    s.clipH = std::max(height, 0);
+    setScissor(x, y, width, height);
+    s.outerClip = true;
+}
+
+void clearOuterClip() {
+    st().outerClip = false;
+    resetScissor();
+}
+
 void setScissor(int x, int y, int width, int height) {
     detail::Note n("setScissor", {double(x), double(y), double(width), double(height)});
     State& s = st();
     flushBatch();
     width = std::max(width, 0);
     height = std::max(height, 0);
+    cutToOuterClip(s, x, y, width, height);
     if (s.inTexture) {
         // Drawn upside down into the texture: its y runs the same way.
         s.be->setScissor(true, x, y, width, height);
@@ -353,8 +389,15 @@ void setScissor(int x, int y, int width, int height) {
 
 void resetScissor() {
     detail::Note n("resetScissor", {});
+    State& s = st();
+    if (s.outerClip && !s.inTexture) {
+        s.outerClip = false;
+        setScissor(s.clipX, s.clipY, s.clipW, s.clipH);
+        s.outerClip = true;
+        return;
+    }
     flushBatch();
-    st().be->setScissor(false, 0, 0, 0, 0);
+    s.be->setScissor(false, 0, 0, 0, 0);
 }
 
 void setBlendMode(BlendMode mode) {

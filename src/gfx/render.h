@@ -85,6 +85,11 @@ int renderHeight();
 // downwards); inside a render target in its own pixels.
 void setScissor(int x, int y, int width, int height);
 void resetScissor();
+// An outer clip for a part of the window that clips parts of its own (a
+// scrolled panel): until clearOuterClip every setScissor is cut to it and
+// resetScissor returns to it instead of ending the clipping.
+void setOuterClip(int x, int y, int width, int height);
+void clearOuterClip();
 void setBlendMode(BlendMode mode);
 // The factors used by BlendMode::Custom: colour = src * srcRgb (eqRgb)
 // dst * dstRgb, alpha = src * srcAlpha (eqAlpha) dst * dstAlpha.

@@ -331,6 +331,11 @@ Size framebufferSize() { return ws().window ? ws().framebufferPx : Size{}; }
 
 bool windowFocused() { return ws().window && glfwGetWindowAttrib(ws().window, GLFW_FOCUSED) == GLFW_TRUE; }
 
+bool pointerInWindow() {
+    // Without a window (headless) the pointer counts as inside.
+    return !ws().window || glfwGetWindowAttrib(ws().window, GLFW_HOVERED) == GLFW_TRUE;
+}
+
 void beginFrame() {
     if (!ws().window) return;
     updateSizes();

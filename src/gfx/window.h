@@ -59,6 +59,9 @@ Vec2 contentScale();
 Size windowSize();       // screen coordinates (mouse, scissor, 2D drawing)
 Size framebufferSize();  // pixels
 bool windowFocused();
+// Whether the pointer is over the window's content area (true without a
+// window).
+bool pointerInWindow();
 
 // Frame: beginFrame sets the 2D defaults over the window (render.h);
 // endFrame flushes, presents the frame, then polls the events, or waits

@@ -70,9 +70,30 @@ void uiRoundRectOutline(gfx::Rect rect, float radius, gfx::Color color) {
     gfx::strokeRoundedRect(rect, roundness(rect, radius), 6, std::max(uiScale(), 1.0f), color);
 }
 
+namespace {
+
+struct HoverClip {
+    bool on = false;
+    gfx::Rect rect{};
+};
+HoverClip& hoverClip() {
+    static HoverClip c;
+    return c;
+}
+
+}  // namespace
+
+void uiSetHoverClip(gfx::Rect r) { hoverClip() = {true, r}; }
+
+void uiClearHoverClip() { hoverClip() = {}; }
+
 bool uiHover(gfx::Rect r) {
     const FrameInput& in = frameInput();
     if (in.layer != in.reactLayer) return false;
+    const HoverClip& clip = hoverClip();
+    if (clip.on && !(in.mouseX >= clip.rect.x && in.mouseX < clip.rect.x + clip.rect.width &&
+                     in.mouseY >= clip.rect.y && in.mouseY < clip.rect.y + clip.rect.height))
+        return false;
     return in.mouseX >= r.x && in.mouseX < r.x + r.width && in.mouseY >= r.y && in.mouseY < r.y + r.height;
 }
 

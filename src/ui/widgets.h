@@ -43,6 +43,10 @@ bool uiHover(gfx::Rect rect);
 // below it when `below`, else above it. The caller decides when (usually
 // while uiHover holds); an empty text shows nothing.
 void uiTooltip(gfx::Rect rect, std::string text, bool below = false);
+// While set, uiHover also asks that the pointer be inside this rectangle:
+// what a scrolled panel has moved out of sight takes no hover and no click.
+void uiSetHoverClip(gfx::Rect rect);
+void uiClearHoverClip();
 
 // A text button; primary ones are filled with the accent. True on a click.
 bool uiButton(gfx::Rect rect, std::string_view label, bool primary);

@@ -172,6 +172,24 @@ TEST(DxfR2000Writer, TextsLinesAndHatches) {
     EXPECT_EQ(hatches[0].get(62), std::to_string(rgbToAci({255, 191, 191})));
 }
 
+// Without the sheet services there would be no views and no titles: the
+// writer refuses and says why, rather than write such a file.
+TEST(DxfR2000Writer, RefusesWithoutItsSheetServices) {
+    Document model, sheets;
+    sheets.holdsSheets = true;
+    DxfSheetServices none;
+    EXPECT_EQ(writeProjectDxf(model, sheets, none), "");
+    EXPECT_EQ(writeSheetDxf(sheets, none), "");
+    EXPECT_EQ(missingDxfServices(none),
+              "No se puede escribir el DXF R2000: faltan las vistas y los r\u00f3tulos de las ventanas de las "
+              "l\u00e1minas.");
+    DxfSheetServices partial = dxfCompositionServices();
+    partial.titleObjects = nullptr;
+    EXPECT_EQ(writeProjectDxf(model, sheets, partial), "");
+    EXPECT_EQ(missingDxfServices(dxfCompositionServices()), "");
+    EXPECT_NE(writeProjectDxf(model, sheets), "");
+}
+
 TEST(DxfR2000Writer, ModelCurvesAndDimensions) {
     Document model;
     Object helix;

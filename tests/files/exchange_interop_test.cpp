@@ -17,6 +17,32 @@
 
 namespace {
 
+// Plain sheet services for checks of the writer's own structure: frames from
+// the windows' points, paper scales from their records, no projected
+// linework, no titles, the scale texts and fields as they are. (The export
+// commands' checks read the files the sheet composition fills.)
+DxfSheetServices plainDxfServices() {
+    DxfSheetServices s;
+    s.frameBox = [](const Object& window) {
+        Box3 b{{1e300, 1e300, 1e300}, {-1e300, -1e300, -1e300}};
+        std::vector<Vec3> pts = window.points;
+        if (pts.empty()) pts = window.controlPoints;
+        for (const Vec3& p : pts) {
+            b.min = {std::min(b.min.x, p.x), std::min(b.min.y, p.y), std::min(b.min.z, p.z)};
+            b.max = {std::max(b.max.x, p.x), std::max(b.max.y, p.y), std::max(b.max.z, p.z)};
+        }
+        return b;
+    };
+    s.paperScale = [](const Object& window, double) {
+        return window.vp->kind == 8 || !(window.vp->scale > 0) ? 1.0 : window.vp->scale;
+    };
+    s.projectView = [](const Object&, const Document&, double) { return DxfViewLinework{}; };
+    s.titleObjects = [](const Object&, double, double, std::vector<Object>&) {};
+    s.refreshScaleText = [](Document&) {};
+    s.expandFields = [](const PageInfo&, const std::string& text) { return text; };
+    return s;
+}
+
 // Reads a DXF with ezdxf, audits it, reads it again with the recovering
 // reader, and prints "key=value" lines about it.
 const char* kDxfCheck = R"PY(
@@ -268,7 +294,7 @@ TEST(ExchangeInterop, EzdxfAcceptsR12OfTheModelAndOfASheet) {
 TEST(ExchangeInterop, EzdxfAcceptsR2000OfOneSheet) {
     TempDir dir;
     const std::string path = dir.file("lamina.dxf");
-    ASSERT_TRUE(writeFileAtomic(path, writeSheetDxf(sampleSheet("Planta: cotas"))));
+    ASSERT_TRUE(writeFileAtomic(path, writeSheetDxf(sampleSheet("Planta: cotas"), plainDxfServices())));
     std::string raw;
     auto kv = runCheck(dir, kDxfCheck, path, raw);
     expectClean(kv, raw);
@@ -288,7 +314,7 @@ TEST(ExchangeInterop, EzdxfAcceptsR2000OfOneSheet) {
 TEST(ExchangeInterop, EzdxfAcceptsR2000OfAProject) {
     TempDir dir;
     const std::string path = dir.file("proyecto.dxf");
-    ASSERT_TRUE(writeFileAtomic(path, writeProjectDxf(sampleModel(), threeSheets())));
+    ASSERT_TRUE(writeFileAtomic(path, writeProjectDxf(sampleModel(), threeSheets(), plainDxfServices())));
     std::string raw;
     auto kv = runCheck(dir, kDxfCheck, path, raw);
     expectClean(kv, raw);

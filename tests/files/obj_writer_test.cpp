@@ -9,7 +9,7 @@
 TEST(ObjWriter, EmptyModelWritesHeaderLayerAndCurrentLayerOnly) {
     Document doc;
     EXPECT_EQ(writeObj(doc, {}),
-              "# Fendro 0.1 - modelo 3D\n# Unidades: mm\n#@fendro 1\n#@arriba Z\n"
+              "# Fendro " FENDRO_VERSION " - modelo 3D\n# Unidades: mm\n#@fendro 1\n#@arriba Z\n"
               "#@capa \"Capa 01\" 34 34 34 1 0 0 0.25 0\n#@actual 0\n");
 }
 

@@ -1,6 +1,7 @@
 // The tool map in the running program under Xvfb, by keys and clicks on
 // what the layout file names: opened from the help menu, deaf to clicks
-// outside its box, searched, closed by a click on a cell and by Escape,
+// outside its box, searched, closed by a click on a cell (which opens the
+// help at that tool) and by Escape,
 // and exported through its dialog and the save dialog (a stand-in zenity
 // names the file). The batch mode writes the three files, or fails.
 
@@ -100,6 +101,13 @@ TEST(ToolMapWindow, SearchedClosedByACellAndByEscapeThenExported) {
     ASSERT_TRUE(waitForLayout(dir, layout, 10, mapOpen));
     EXPECT_EQ(layout.text("búsqueda del mapa"), "arco");
     ASSERT_TRUE(clickNamed(dir, layout, "mapa celda Arco", mapClosed)) << readWhole(dir.file("layout.txt"));
+    // The help opens at that tool; Escape closes it.
+    ASSERT_TRUE(waitForLayout(dir, layout, 20, [](const ProgramLayout& l) {
+        return l.text("ayuda") == "abierta" && l.text("ayuda filtro") == "Arco";
+    })) << readWhole(dir.file("layout.txt"));
+    drive("key Escape");
+    ASSERT_TRUE(waitForLayout(dir, layout, 20, [](const ProgramLayout& l) { return l.text("ayuda") == "cerrada"; }))
+        << readWhole(dir.file("layout.txt"));
 
     // Open again: the full map at step 1; Escape closes it.
     ASSERT_TRUE(openMapFromMenu(dir, layout));

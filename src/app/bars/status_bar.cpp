@@ -69,6 +69,18 @@ void statusToggle(int index, float& x, gfx::Rect bar) {
     x += pill.width + px(5);
 }
 
+// The room the switches take, gaps included, as statusToggle places them.
+float togglesWidth(bool kinds) {
+    const gfx::Font& font = uiFontSmall();
+    float w = 0;
+    for (int i = 0; i < kSnapToggleCount; ++i) {
+        const bool kind = i > kObjectSnapsIndex && i < kTrackingIndex;
+        if (kind && !kinds) continue;
+        w += uiTextWidth(kSnapToggleLabels[i], font) + px(18) + px(5);
+    }
+    return w + px(6) + (kinds ? px(6) : 0);
+}
+
 bool snapFlag(int index) {
     const auto& hook = statusBarHooks().snapSwitch;
     bool* flag = hook ? hook(index) : nullptr;
@@ -125,11 +137,26 @@ void drawBar(gfx::Rect bar) {
     const gfx::Font& font = uiFontSmall();
     const float textY = bar.y + (bar.height - float(font.baseSize)) / 2;
 
+    // The work-unit pill at the right end, placed first: the rest keeps
+    // clear of it.
+    const float W = float(layout.windowWidth);
+    std::string unitLabel = "Unidad: " + workUnitName();
+    const float pillW = uiTextWidth(unitLabel, font) + px(18);
+    const gfx::Rect pill{W - px(10) - pillW, bar.y + px(4), pillW, bar.height - px(8)};
+
+    // In a narrow window the switches keep their room: first the grid step
+    // goes, then the coordinates move from under the left toolbars to the
+    // window's edge.
+    const float switches = togglesWidth(snapFlag(kObjectSnapsIndex));
+    float x = layout.leftZoneWidth + px(12);
+    bool showGrid = true;
+    if (x + 3 * px(78) + px(110) + switches > pill.x - px(8)) showGrid = false;
+    if (x + 3 * px(78) + switches > pill.x - px(8)) x = px(12);
+
     // Coordinates of the snapped cursor point.
     Vec3 p{0, 0, 0};
     const bool valid = hooks.cursorPoint && hooks.cursorPoint(p);
     const double factor = activeDocument().unit;
-    float x = layout.leftZoneWidth + px(12);
     const char* letters[3] = {"X", "Y", "Z"};
     const double values[3] = {p.x, p.y, p.z};
     for (int i = 0; i < 3; ++i) {
@@ -142,12 +169,12 @@ void drawBar(gfx::Rect bar) {
     // Grid step of the view under the cursor, else of the active view.
     const ViewSelection& sel = viewSelection();
     int gridView = sel.hoveredView >= 0 && sel.hoveredView < kViewRecordCount ? sel.hoveredView : sel.activeView;
-    if (gridView >= 0 && gridView < kViewRecordCount)
+    if (showGrid && gridView >= 0 && gridView < kViewRecordCount)
         uiText("Rejilla " + formatLength(gridStep(viewRecords()[size_t(gridView)]), 4), x, textY, t.textFaint,
                font);
 
     // Snapping switches; the kinds only while object snaps are on.
-    x += px(110);
+    if (showGrid) x += px(110);
     for (int i = 0; i <= kObjectSnapsIndex; ++i) statusToggle(i, x, bar);
     if (snapFlag(kObjectSnapsIndex)) {
         x += px(6);
@@ -157,10 +184,6 @@ void drawBar(gfx::Rect bar) {
     statusToggle(kTrackingIndex, x, bar);
 
     // Work-unit pill at the right end.
-    const float W = float(layout.windowWidth);
-    std::string unitLabel = "Unidad: " + workUnitName();
-    const float pillW = uiTextWidth(unitLabel, font) + px(18);
-    gfx::Rect pill{W - px(10) - pillW, bar.y + px(4), pillW, bar.height - px(8)};
     if (hooks.openPopup) {
         if (uiPillButton(pill, unitLabel, false)) openUnitMenu(pill);
     } else {
@@ -169,12 +192,17 @@ void drawBar(gfx::Rect bar) {
     publishTooltip(pill, "Unidad en la que escribes y lees las medidas (el archivo siempre guarda mil\u00edmetros)",
                    false);
 
-    // Selection count and sheet scale, ending left of the pill.
+    // Selection count and sheet scale, ending left of the pill and never
+    // reaching over the switches: cut short ("…") in a narrow window.
     const Document& doc = activeDocument();
     std::string right = statusRightText(int(doc.selection.size()), sheetsActive(), doc.page.scale);
     if (!right.empty()) {
         const float end = W - px(14) - pillW - px(12);
-        uiText(right, end - uiTextWidth(right, font), textY, t.textDim, font);
+        const float start = x + px(12);
+        if (end - start >= uiTextWidth(kEllipsis, font) * 2) {
+            right = fitWithEllipsis(right, end - start, [&](std::string_view s) { return uiTextWidth(s, font); });
+            uiText(right, end - uiTextWidth(right, font), textY, t.textDim, font);
+        }
     }
 }
 

@@ -8,7 +8,9 @@
 #include "app/menus/menu_items.h"
 #include "app/menus/toolbar_menus.h"
 #include "gfx/input.h"
+#include "gfx/shapes.h"
 #include "gfx/window.h"
+#include "help/tool_map.h"
 #include "ui/icon_button.h"
 #include "ui/key_chords.h"
 #include "ui/theme.h"
@@ -81,9 +83,30 @@ void drawBarGrip(gfx::Rect rc, bool vertical, bool highlighted) {
         }
 }
 
+// The family of the variant table named like the tool, or null.
+const ToolVariantGroup* familyOf(const std::string& name) {
+    for (const ToolVariantGroup& g : toolVariantNames())
+        if (name == g.base) return &g;
+    return nullptr;
+}
+
+// The button is lit for its own tool and for any variant of its family.
 bool toolIsActive(const ToolEntry& e) {
     const Tool* t = activeTool();
-    return t && t->name == e.name;
+    if (!t) return false;
+    if (t->name == e.name) return true;
+    if (const ToolVariantGroup* g = familyOf(e.name))
+        for (const char* member : g->names)
+            if (t->name == member) return true;
+    return false;
+}
+
+// The small triangle in the bottom-right corner of a button with variants.
+void drawVariantMark(gfx::Rect rc, bool hovered) {
+    const float right = rc.x + rc.width, bottom = rc.y + rc.height;
+    const gfx::Color c = hovered ? theme().accent : theme().textFaint;
+    gfx::fillTriangle({right - r(2), bottom - r(2) - r(5)}, {right - r(2) - r(5), bottom - r(2)},
+                      {right - r(2), bottom - r(2)}, c);
 }
 
 std::string toolTooltip(const ToolEntry& e) {
@@ -102,10 +125,12 @@ void drawToolButton(int index, int bar, gfx::Rect rc) {
     const bool onTop = uiPrefs().bars[size_t(bar)].side == kDockTop;
     drag().drawnText += layoutRectLine("herramienta " + e.name, rc);
     if (iconButton(rc, e.icon, toolIsActive(e), toolTooltip(e), true, onTop, false, iconSize)) activateTool(index);
+    const std::vector<int> variants = toolVariantsOf(e.name);
+    if (!variants.empty()) drawVariantMark(rc, uiHover(rc));
     FrameInput& in = frameInput();
     if (in.rightPressed && uiHover(rc)) {
-        // TODO(connect: toolVariantNames) the variant palette of a tool family.
-        openPopup({in.mouseX, in.mouseY}, barMenu(bar));
+        if (variants.empty()) openPopup({in.mouseX, in.mouseY}, barMenu(bar));
+        else openVariantPalette(variants, bar, rc);
     }
 }
 
@@ -437,4 +462,58 @@ std::string tooltipAliasesText(const std::string& toolName) {
     for (const std::string& a : officialAliasesOf(toolName)) out += (out.empty() ? "" : ", ") + a;
     for (const std::string& a : ownAliasesOf(toolName)) out += (out.empty() ? "" : ", ") + a + "*";
     return out;
+}
+
+std::vector<int> toolVariantsOf(const std::string& toolName) {
+    std::vector<int> out;
+    const ToolVariantGroup* g = familyOf(toolName);
+    if (!g) return out;
+    const auto& reg = toolRegistry();
+    for (const char* member : g->names)
+        for (size_t i = 0; i < reg.size(); ++i)
+            if (reg[i].name == member) {
+                if (reg[i].spaces & spaceBit()) out.push_back(int(i));
+                break;
+            }
+    return out;
+}
+
+std::vector<MenuItem> variantPaletteItems(const std::vector<int>& variants, int bar, gfx::Rect button) {
+    std::vector<MenuItem> items;
+    const auto& reg = toolRegistry();
+    const Tool* active = activeTool();
+    for (int index : variants) {
+        if (index < 0 || size_t(index) >= reg.size()) continue;
+        const ToolEntry& e = reg[size_t(index)];
+        MenuItem m;
+        m.label = e.name;
+        m.icon = e.icon;
+        m.ticked = active && active->name == e.name;
+        m.tooltip = e.name;
+        const std::string aliases = tooltipAliasesText(e.name);
+        if (!aliases.empty()) m.tooltip += "  \u00b7  " + aliases;
+        m.tooltip += "  \u2014  " + e.description;
+        m.action = [index] { activateTool(index); };
+        items.push_back(std::move(m));
+    }
+    items.push_back(menuSeparator());
+    items.push_back(menuEntry("Opciones de la barra\u2026", [bar, button] {
+        openPopup({button.x, button.y + button.height}, barMenu(bar));
+    }));
+    return items;
+}
+
+void openVariantPalette(const std::vector<int>& variants, int bar, gfx::Rect button) {
+    if (bar < 0 || bar >= int(uiPrefs().bars.size())) return;
+    openPopup({button.x, button.y + button.height}, variantPaletteItems(variants, bar, button));
+    PopupMenu& p = popupMenu();
+    p.paletteMode = true;
+    p.anchorRect = button;
+    // Beside the button, away from the window's edge the bar sits on.
+    switch (uiPrefs().bars[size_t(bar)].side) {
+        case kDockLeft: p.anchorSide = 2; break;
+        case kDockRight: p.anchorSide = 3; break;
+        case kDockBottom: p.anchorSide = 1; break;
+        default: p.anchorSide = 0; break;
+    }
 }

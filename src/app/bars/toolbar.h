@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "app/dialogs/popup_menu.h"
 #include "gfx/types.h"
 #include "view/window_layout.h"
 
@@ -72,3 +73,19 @@ int nearestDockSide(gfx::Rect viewArea, gfx::Vec2 point);
 // The aliases of a tool for its tooltip: the official ones the user kept,
 // then the user's own each followed by "*", joined by ", ".
 std::string tooltipAliasesText(const std::string& toolName);
+
+// The variants of a tool's button: when the variant table of the help has a
+// family named like the tool, the registry index of each member in the
+// family's order (the first entry of that exact name), keeping those usable
+// in the current space; otherwise empty.
+std::vector<int> toolVariantsOf(const std::string& toolName);
+// The items of a variant palette: one icon cell per variant (ticked for the
+// active tool; its tooltip the name, the aliases and the description; it
+// starts that tool), a separator, and "Opciones de la barra…", which opens
+// the bar's menu at the button's left edge just below it.
+std::vector<MenuItem> variantPaletteItems(const std::vector<int>& variants, int bar, gfx::Rect button);
+// Opens that palette anchored to the button: to its right for a bar on the
+// left, to its left for the right side, below for the top, above for the
+// bottom. A right click on a button with variants calls it. Nothing for an
+// invalid bar.
+void openVariantPalette(const std::vector<int>& variants, int bar, gfx::Rect button);

@@ -64,8 +64,18 @@ std::string menuTitlesText() {
 // popup lays them out.
 std::string popupText() {
     const PopupMenu& p = popupMenu();
-    if (!p.open || p.paletteMode) return {};
+    if (!p.open) return {};
     const gfx::Size win = gfx::windowSize();
+    if (p.paletteMode) {
+        // A toolbar button's variant palette: "paleta", then "variante <name>"
+        // for each icon cell and "entrada <label>" for each text row.
+        std::string out = layoutRectLine("paleta", popupRect(p, win.width, win.height));
+        for (const PopupEntryPlace& e : paletteEntryPlaces(p, win.width, win.height)) {
+            const MenuItem& item = p.items[e.item];
+            out += layoutRectLine((item.icon >= 0 ? "variante " : "entrada ") + oneLine(item.label), e.rect);
+        }
+        return out;
+    }
     const gfx::Rect box = popupRect(p, win.width, win.height);
     std::string out = layoutRectLine("menú", box);
     if (p.ownerMenu >= 0 && p.ownerMenu < int(menuBarTitles().size()))

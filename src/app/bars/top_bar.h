@@ -30,7 +30,7 @@ struct TopBarHooks {
     std::function<bool()> workingInViewport;
     std::function<void()> leaveViewport;
     // The label with the shortcut of a command word in parentheses.
-    // TODO(connect: labelWithShortcut) until then the label alone.
+    // Without it the label alone.
     std::function<std::string(const std::string& label, const std::string& action)> labelWithShortcut;
     std::function<void()> newProject;
     std::function<void()> openDoc;

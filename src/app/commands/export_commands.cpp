@@ -40,38 +40,6 @@ void setFileNameText(Document& doc, const std::string& text) {
     for (Page& p : doc.pages) p.info.fileName = text;
 }
 
-// The composition's own functions for the R2000 writer: window frames and
-// scales, the projected drawing of each window (sheet units, as the frame
-// box), its titles, the scale text and the title-block fields.
-DxfSheetServices compositionDxfServices() {
-    DxfSheetServices s;
-    s.frameBox = [](const Object& window) { return viewportFrameBox(window); };
-    s.paperScale = [](const Object& window, double sheetScale) { return viewportPaperScale(window, sheetScale); };
-    s.projectView = [](const Object& window, const Document& model, double sheetScale) {
-        DxfViewLinework out;
-        const ViewportDrawing* drawing = projectViewport(window, model, sheetScale, true);
-        if (!drawing) return out;
-        for (const LineSet& set : drawing->lineSets) {
-            DxfViewLines lines;
-            lines.modelLayer = set.layer;
-            lines.lineClass = set.lineClass;
-            lines.colour = set.color;
-            lines.width = set.width;
-            lines.lineType = set.lineType;
-            for (const SheetPolyline& pl : set.polylines) lines.polylines.push_back({pl.points, pl.closed});
-            out.lines.push_back(std::move(lines));
-        }
-        for (const SectionFill& fill : drawing->fills) out.fills.push_back({fill.layer, fill.color, fill.loops});
-        return out;
-    };
-    s.titleObjects = [](const Object& window, double sheetScale, double north, std::vector<Object>& out) {
-        viewportTitleObjects(window, sheetScale, north, 0, out);
-    };
-    s.refreshScaleText = [](Document& sheet) { updateSheetScaleText(sheet); };
-    s.expandFields = [](const PageInfo& page, const std::string& text) { return expandSheetFields(page, text); };
-    return s;
-}
-
 std::string callOr(const std::function<std::string()>& f) { return f ? f() : std::string(); }
 
 // The save dialog; "" when cancelled.
@@ -206,7 +174,12 @@ bool writeSheetDxfExport(const ExportSources& src, const std::string& path, bool
     std::string bytes;
     if (r2000) {
         setFileNameText(composed, src.projectFilePath);
-        bytes = writeSheetDxf(composed, compositionDxfServices());
+        const DxfSheetServices services = dxfCompositionServices();
+        if (!missingDxfServices(services).empty()) {
+            message = missingDxfServices(services);
+            return false;
+        }
+        bytes = writeSheetDxf(composed, services);
     } else {
         bytes = writeDxfR12(composed);
     }
@@ -226,8 +199,12 @@ bool writeSheetDxfExport(const ExportSources& src, const std::string& path, bool
 bool writeProjectDxfExport(const ExportSources& src, const std::string& path, std::string& message) {
     Document sheets = *src.sheets;
     setFileNameText(sheets, src.projectFilePath);
-    if (!writeOut(path, writeProjectDxf(*src.model, sheets, compositionDxfServices()), kDxfFailed, message))
+    const DxfSheetServices services = dxfCompositionServices();
+    if (!missingDxfServices(services).empty()) {
+        message = missingDxfServices(services);
         return false;
+    }
+    if (!writeOut(path, writeProjectDxf(*src.model, sheets, services), kDxfFailed, message)) return false;
     const size_t n = sheets.pages.empty() ? 1 : sheets.pages.size();
     message = "DXF exportado: " + exportBaseName(path) + ". Espacio modelo: el modelo 3D y cada vista en 2D a 1:1; " +
               std::to_string(n) + (n == 1 ? " presentación" : " presentaciones") + " con sus ventanas a escala." +

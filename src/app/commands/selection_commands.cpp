@@ -108,6 +108,21 @@ void selectAll() {
         if (isPickable(doc, *o)) doc.selection.push_back(o->id);
 }
 
+void toggleCategoryVisibility(int category) {
+    const std::string name = categoryName(category);
+    if (name.empty()) return;
+    const std::uint32_t bit = 1u << std::uint32_t(category);
+    const std::uint32_t mask = hiddenCategories();
+    if (mask & bit) {
+        setHiddenCategories(mask & ~bit);
+        setStatus(name + " a la vista.");
+        return;
+    }
+    setHiddenCategories(mask | bit);
+    setStatus(name + (isFeminineCategory(category) ? " ocultas" : " ocultos") +
+              " en pantalla (no se pueden seleccionar ni enganchar; el archivo no cambia).");
+}
+
 void selectByCategory(int category, int mode) {
     const std::string name = categoryName(category);
     if (name.empty()) return;

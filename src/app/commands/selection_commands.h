@@ -55,6 +55,14 @@ void selectAll();
 // que se puedan seleccionar (visibles y en capas sin bloquear).".
 void selectByCategory(int category, int mode);
 
+// Shows or hides one category (0 … 10) on screen, in both spaces: hidden
+// objects are not drawn, picked or snapped to, and the file does not
+// change. Status: "Sólidos ocultos en pantalla (no se pueden seleccionar ni
+// enganchar; el archivo no cambia)." ("ocultas" for the feminine ones), or
+// "Sólidos a la vista.". Nothing for another number. The panel's eyes and
+// the view menu's entries both come here.
+void toggleCategoryVisibility(int category);
+
 // Erases the selected objects and empties the selection; nothing at all
 // without a selection. Objects on locked layers are kept, and the status
 // says how many: "1 fendro no se ha borrado porque está en una capa

@@ -6,6 +6,7 @@
 
 #include "app/dialogs/modal_dialog.h"
 #include "app/dialogs/popup_menu.h"
+#include "app/settings/preferences_file.h"
 #include "gfx/input.h"
 #include "gfx/shapes.h"
 #include "gfx/window.h"
@@ -315,4 +316,12 @@ void drawKeysEditor(gfx::Size win, float wheel) {
     if (pressed == 0) closeKeysEditor();
     if (pressed == 1) restoreShortcuts();
     if (pressed == 2) restoreAliases();
+}
+
+void confirmResetAliases() {
+    openModal("Restablecer alias y atajos",
+              "Se quitan los alias propios (y vuelven los oficiales que se hubieran quitado)\n"
+              "y todos los atajos de teclado vuelven a los de siempre.",
+              {"Cancelar", "Restablecer"},
+              [](int button, const std::vector<Modal::Row>&) { resetAliasesAndShortcuts(button); });
 }

@@ -69,3 +69,9 @@ bool captureShortcut(std::int32_t key, std::int32_t mods);
 // movement (up positive) for tests.
 void drawKeysEditor();
 void drawKeysEditor(gfx::Size window, float wheel);
+
+// The menu's "Restablecer alias y atajos oficiales…": asks in the modal
+// dialog «Restablecer alias y atajos» ("Cancelar", "Restablecer"); the
+// answer goes to resetAliasesAndShortcuts, which empties the user's aliases,
+// removed aliases and shortcuts and saves. Nothing changes before the answer.
+void confirmResetAliases();

@@ -263,6 +263,33 @@ gfx::Rect popupRect(const PopupMenu& popup, int windowWidth, int windowHeight) {
     return placeList(popup, listSize(popup.items, m), windowWidth, windowHeight);
 }
 
+std::vector<PopupEntryPlace> paletteEntryPlaces(const PopupMenu& p, int windowWidth, int windowHeight) {
+    std::vector<PopupEntryPlace> out;
+    if (!p.paletteMode) return out;
+    const Metrics m;
+    const gfx::Rect box = popupRect(p, windowWidth, windowHeight);
+    const float u = m.margin, cell = px(38);
+    const int columns = paletteColumns(p.items);
+    int k = 0;
+    for (std::size_t i = 0; i < p.items.size(); ++i) {
+        if (!isIconCell(p.items[i])) continue;
+        out.push_back({i, {box.x + u + float(k % columns) * cell, box.y + u + float(k / columns) * cell, cell, cell}});
+        ++k;
+    }
+    float top = box.y + u + float((k + columns - 1) / columns) * cell;
+    for (std::size_t i = 0; i < p.items.size(); ++i) {
+        const MenuItem& item = p.items[i];
+        if (isIconCell(item)) continue;
+        if (item.separator) {
+            top += m.separatorHeight;
+            continue;
+        }
+        out.push_back({i, {box.x + u, top, box.width - 2 * u, m.rowHeight}});
+        top += m.rowHeight;
+    }
+    return out;
+}
+
 float popupMaxScroll(const PopupMenu& popup, int windowWidth, int windowHeight) {
     if (popup.paletteMode) return 0;
     const float full = listSize(popup.items, Metrics{}).y;

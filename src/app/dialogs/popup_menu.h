@@ -86,5 +86,13 @@ void drawPopupMenu(gfx::Size window, float wheel);
 // A list taller than the window starts at the top edge and is cut at the
 // bottom edge; it never reaches above the window's top edge by a pull-back.
 gfx::Rect popupRect(const PopupMenu& popup, int windowWidth, int windowHeight);
+// The entries of an open palette as drawPopupMenu places them in that
+// window: the item's index and its rectangle (icon cells, then text rows;
+// separators left out). Empty for a list layout.
+struct PopupEntryPlace {
+    std::size_t item = 0;
+    gfx::Rect rect{};
+};
+std::vector<PopupEntryPlace> paletteEntryPlaces(const PopupMenu& popup, int windowWidth, int windowHeight);
 // How far a list may scroll in that window (0 when it fits or is a palette).
 float popupMaxScroll(const PopupMenu& popup, int windowWidth, int windowHeight);

@@ -173,8 +173,7 @@ std::vector<MenuItem> viewMenuBar(const MenuState& s) {
     out.push_back(item("Barras de herramientas…", openToolbarsMenu));
     out.push_back(item("Alias y atajos de teclado…", openKeysEditor));
     out.push_back(item("Restablecer interfaz predeterminada", resetInterface));
-    // TODO(connect: confirmResetAliases)
-    out.push_back(item("Restablecer alias y atajos oficiales…", menuHooks().confirmResetAliases));
+    out.push_back(item("Restablecer alias y atajos oficiales…", confirmResetAliases));
     out.push_back(menuSeparator());
     out.push_back(item("Mostrar los grosores de línea", toggleLineWeights, true, {}, s.lineWeights));
     out.push_back(item("Transparencias de capas (solo pantalla)", toggleLayerTransparency, true, {}, s.layerTransparency));

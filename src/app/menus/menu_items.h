@@ -33,7 +33,6 @@ struct MenuHooks {
     std::function<void()> openMapa;
     std::function<void()> startManualUpdateCheck;
     std::function<void()> showAbout;
-    std::function<void()> confirmResetAliases;
     std::function<void()> updateSheetViews;
     ViewExportHooks viewExports;
 };

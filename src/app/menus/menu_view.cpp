@@ -84,8 +84,8 @@ std::vector<MenuItem> catVisibilityMenu() {
             count = modelCounts[size_t(c)];
         }
         const uint32_t bit = 1u << c;
-        out.push_back(menuEntry(label, [bit] { setHiddenCategories(hiddenCategories() ^ bit); }, true, (hidden & bit) == 0,
-                            std::to_string(count)));
+        out.push_back(menuEntry(label, [c] { toggleCategoryVisibility(c); }, true, (hidden & bit) == 0,
+                                std::to_string(count)));
     }
     out.push_back(menuSeparator());
     out.push_back(menuEntry("Mostrar todas", showAllCategories, hidden != 0));

@@ -22,6 +22,7 @@
 #include "ui/ui_fonts.h"
 #include "ui/widgets.h"
 #include "view/visibility.h"
+#include "workspace/component_copies.h"
 #include "workspace/shell_services.h"
 #include "workspace/spaces.h"
 #include "workspace/work_units.h"
@@ -72,59 +73,14 @@ Document* otherDocumentFor(const std::string& name) {
     return findMeasure(other, name) ? nullptr : &other;
 }
 
-void refreshAfterMeasures() {
-    Document& doc = activeDocument();
-    refreshBoundObjects(doc, doc.unit > 0 ? doc.unit : 1.0);
+std::string trimBlanks(const std::string& text) {
+    const size_t a = text.find_first_not_of(" \t\r\n");
+    if (a == std::string::npos) return {};
+    const size_t b = text.find_last_not_of(" \t\r\n");
+    return text.substr(a, b - a + 1);
 }
 
 }  // namespace
-
-std::vector<ObjectListRow> objectListRows(const Document& doc) {
-    std::vector<ObjectListRow> rows;
-    std::map<int32_t, size_t> groupRow;
-    std::map<int32_t, int> groupCount;
-    size_t extra = 0;
-    for (auto it = doc.objects.rbegin(); it != doc.objects.rend(); ++it) {
-        const Object* o = it->get();
-        if (!o) continue;
-        if (o->groupId != 0 && doc.findGroup(o->groupId)) {
-            ++groupCount[o->groupId];
-            if (groupRow.count(o->groupId)) continue;
-            if (rows.size() >= kObjectListRowLimit) {
-                ++extra;
-                groupRow[o->groupId] = SIZE_MAX;
-                continue;
-            }
-            groupRow[o->groupId] = rows.size();
-            ObjectListRow r;
-            r.groupId = o->groupId;
-            r.objectId = o->id;
-            rows.push_back(r);
-            continue;
-        }
-        if (rows.size() >= kObjectListRowLimit) {
-            ++extra;
-            continue;
-        }
-        ObjectListRow r;
-        r.objectId = o->id;
-        r.label = (o->name.empty() ? categoryName(objectCategory(*o)) : o->name);
-        rows.push_back(r);
-    }
-    for (ObjectListRow& r : rows)
-        if (r.groupId != 0) {
-            const Group* g = doc.findGroup(r.groupId);
-            r.label = (g && !g->name.empty() ? g->name : std::string("Grupo")) + " (" +
-                      std::to_string(groupCount[r.groupId]) + ")";
-        }
-    if (extra > 0) {
-        ObjectListRow more;
-        more.more = true;
-        more.label = "\u2026 y " + std::to_string(extra) + " m\u00e1s";
-        rows.push_back(more);
-    }
-    return rows;
-}
 
 std::string renameIdentifier(const std::string& text, const std::string& from, const std::string& to) {
     if (from.empty()) return text;
@@ -152,7 +108,9 @@ std::string renameIdentifier(const std::string& text, const std::string& from, c
     return out;
 }
 
-bool renameMeasure(const std::string& from, const std::string& to, std::string& msg) {
+bool renameMeasure(const std::string& from, const std::string& typed, std::string& msg) {
+    msg.clear();
+    const std::string to = trimBlanks(typed);
     Document& doc = activeDocument();
     if (!findMeasure(doc, from)) {
         msg = "No hay ninguna medida \u00ab" + from + "\u00bb.";
@@ -160,11 +118,11 @@ bool renameMeasure(const std::string& from, const std::string& to, std::string& 
     }
     if (from == to) return true;
     if (!isMeasureName(to)) {
-        msg = "\u00ab" + to + "\u00bb no vale como nombre de medida: empieza por una letra y usa letras, cifras o _.";
+        msg = "Nombre no v\u00e1lido: empieza por una letra y usa solo letras, cifras o \u00ab_\u00bb (sin espacios).";
         return false;
     }
     if (findMeasure(doc, to)) {
-        msg = "Ya hay una medida \u00ab" + to + "\u00bb.";
+        msg = "Ya hay una medida que se llama \u00ab" + to + "\u00bb.";
         return false;
     }
     Document* other = otherDocumentFor(from);
@@ -182,7 +140,6 @@ bool renameMeasure(const std::string& from, const std::string& to, std::string& 
     };
     rewriteBindings(d, edit);
     if (other && rewriteBindings(*other, edit) > 0) storedSpace().modified = true;
-    msg.clear();
     return true;
 }
 
@@ -202,29 +159,59 @@ bool removeMeasure(const std::string& name) {
         if (m > 0) storedSpace().modified = true;
         n += m;
     }
-    setStatus("Medida \u00ab" + name + "\u00bb quitada; " + std::to_string(n) +
-              (n == 1 ? " pieza se queda con su valor actual." : " piezas se quedan con su valor actual."));
+    setStatus(removedMeasureStatus(name, n));
     return true;
+}
+
+std::string removedMeasureStatus(const std::string& name, int kept) {
+    std::string out = "Medida \u00ab" + name + "\u00bb quitada";
+    if (kept <= 0) return out + ".";
+    return out + "; " + std::to_string(kept) + " piezas se quedan con su valor actual.";
 }
 
 bool setMeasureValue(const std::string& name, double mm) {
     if (!std::isfinite(mm) || std::fabs(mm) >= 1e12 || !findMeasure(activeDocument(), name)) return false;
     pushUndo();
-    findMeasure(activeDocument(), name)->value = mm;
-    refreshAfterMeasures();
+    Document& doc = activeDocument();
+    findMeasure(doc, name)->value = mm;
+    // The bound pieces follow, and so does every other copy of a component
+    // whose piece changed.
+    const std::vector<int32_t> changed = refreshBoundObjects(doc, doc.unit > 0 ? doc.unit : 1.0);
+    for (int32_t id : changed) syncComponentCopies(id);
+    std::string status = "\u00ab" + name + "\u00bb = " + formatLength(mm, 3);
+    const size_t m = changed.size();
+    if (m > 0)
+        status += " \u00b7 " + std::to_string(m) + (m == 1 ? " pieza puesta al d\u00eda" : " piezas puestas al d\u00eda");
+    setStatus(status + ".");
     return true;
 }
 
-void startNewMeasure() {
-    Document& doc = activeDocument();
-    std::string name;
-    for (int i = 1;; ++i) {
-        name = "medida" + std::to_string(i);
-        if (!findMeasure(doc, name)) break;
+std::string newMeasureName(const Document& doc) {
+    if (!findMeasure(doc, "grosor")) return "grosor";
+    for (int i = 2;; ++i) {
+        std::string name = "medida" + std::to_string(i);
+        if (!findMeasure(doc, name)) return name;
     }
+}
+
+void startNewMeasure() {
+    const std::string name = newMeasureName(activeDocument());
+    const bool first = activeDocument().measures.empty();
     pushUndo();
-    activeDocument().measures.push_back({name, 100.0});
-    setStatus("Medida \u00ab" + name + "\u00bb creada: c\u00e1mbiale el nombre y el valor en la pesta\u00f1a Medidas.");
+    Document& doc = activeDocument();
+    doc.measures.push_back({name, first ? 19.0 : 10.0 * (doc.unit > 0 ? doc.unit : 1.0)});
+    setStatus("Medida \u00ab" + name +
+              "\u00bb creada: c\u00e1mbiale el nombre y el valor. Luego escribe su nombre en cualquier campo o en "
+              "la barra de \u00f3rdenes.");
+}
+
+int boundParameterCount(const Document& doc, const std::string& name) {
+    int k = 0;
+    for (const auto& slot : doc.objects)
+        if (slot)
+            for (const MeasureBinding& b : slot->bindings)
+                if (usesMeasureName(b.text, name)) ++k;
+    return k;
 }
 
 std::string paperSizeName(double w, double h) {
@@ -263,90 +250,49 @@ bool setSheetScale(double scale) {
     return true;
 }
 
-float drawObjectsTab(const PanelFrame& f, float y) {
-    const Theme& t = theme();
-    Document& doc = activeDocument();
-    // Categories with objects: name, count, and an eye that hides or shows them.
-    const auto counts = countByCategory(doc, false);
-    const uint32_t hidden = hiddenCategories();
-    for (int32_t c = 0; c < kCategoryCount; ++c) {
-        if (counts[size_t(c)] == 0) continue;
-        const bool isHidden = (hidden >> c) & 1u;
-        uiText(categoryName(c), f.labelX(), y + px(f, 4), isHidden ? t.textFaint : t.text, uiFont());
-        uiText(std::to_string(counts[size_t(c)]), f.x0 + f.width - px(f, 80), y + px(f, 6), t.textDim, uiFontSmall());
-        if (iconButton({f.x0 + f.width - px(f, 38), y, px(f, 24), px(f, 24)}, isHidden ? 43 : 42, false,
-                       isHidden ? "Mostrar" : "Ocultar", true, false, isHidden))
-            setHiddenCategories(hidden ^ (1u << c));
-        y += px(f, 26);
-    }
-    y += px(f, 4);
-    gfx::fillRect({f.labelX(), y, f.width - px(f, 24), 1}, t.border);
-    y += px(f, 6);
-    if (doc.objects.empty()) {
-        uiText("El documento est\u00e1 vac\u00edo.", f.labelX(), y, t.textFaint, uiFontSmall());
-        return y + px(f, 24);
-    }
-    const std::vector<ObjectListRow> rows = objectListRows(doc);
-    const float rowH = px(f, 24);
-    const float maxH = std::max(0.0f, std::floor(0.30f * f.usableHeight / rowH) * rowH);
-    const float listH = std::min(maxH, float(rows.size()) * rowH);
-    RightPanelState& st = rightPanelState();
-    const gfx::Rect rect{f.x0, y, f.width, listH};
-    const float maxScroll = std::max(0.0f, float(rows.size()) * rowH - listH);
-    if (uiHover(rect)) st.objectScroll -= gfx::mouseWheel() * rowH;
-    if (!std::isfinite(st.objectScroll)) st.objectScroll = 0;
-    st.objectScroll = std::clamp(st.objectScroll, 0.0f, maxScroll);
-    if (listH > 0) {
-        gfx::setScissor(int(rect.x), int(rect.y), int(rect.width), int(rect.height));
-        const size_t first = size_t(st.objectScroll / rowH);
-        for (size_t i = first; i < rows.size(); ++i) {
-            const float ry = y + float(i) * rowH - st.objectScroll;
-            if (ry >= y + listH) break;
-            const ObjectListRow& r = rows[i];
-            const gfx::Rect box{f.x0 + px(f, 6), ry, f.width - px(f, 12), rowH};
-            const bool sel = !r.more && doc.isSelected(r.objectId);
-            if (sel) uiRoundRect(box, px(f, 5), t.accentTint);
-            else if (uiHover(box)) uiRoundRect(box, px(f, 5), t.hover);
-            uiTextFit(r.label, {box.x + px(f, 8), ry, box.width - px(f, 16), rowH}, r.more ? t.textFaint : t.text,
-                      uiFont());
-            FrameInput& in = frameInput();
-            if (!r.more && in.leftPressed && !in.clickTaken && uiHover(box)) {
-                in.clickTaken = true;
-                std::vector<int32_t> ids{r.objectId};
-                if (r.groupId != 0) expandToGroups(ids);
-                applySelection(ids, 0);
-            }
-        }
-        gfx::resetScissor();
-    }
-    return y + listH + px(f, 8);
-}
-
 float drawMeasuresTab(const PanelFrame& f, float y) {
     const Theme& t = theme();
     Document& doc = activeDocument();
+    const float x = f.labelX();
+    const float width = f.x0 + f.width - px(f, 12) - x;
     if (doc.measures.empty()) {
-        uiText("Sin medidas: \u00abNueva medida\u00bb crea una.", f.labelX(), y, t.textFaint, uiFontSmall());
-        return y + px(f, 24);
+        uiText("Sin medidas con nombre", x, y, t.textDim, uiFont());
+        y += px(f, 22);
     }
     const double u = unitFactor();
     const std::vector<NamedMeasure> measures = doc.measures;
+    const float nameW = std::floor(0.47f * width);
     for (size_t i = 0; i < measures.size(); ++i) {
         const std::string name = measures[i].name;
-        const float nameW = px(f, 90);
-        uiTextField({f.labelX(), y, nameW, px(f, 26)}, "mn" + std::to_string(i), name, "nombre",
+        uiTextField({x, y, nameW, px(f, 26)}, "var-n" + std::to_string(i), name, "nombre",
                     [name](const std::string& text) {
                         std::string msg;
                         if (!renameMeasure(name, text, msg) && !msg.empty()) setStatus(msg);
                     });
-        const float vx = f.labelX() + nameW + px(f, 6);
-        uiNumberField({vx, y, f.x0 + f.width - px(f, 40) - vx, px(f, 26)}, "mv" + std::to_string(i),
+        uiNumberField({x + nameW + px(f, 4), y, width - nameW - px(f, 34), px(f, 26)}, "var-v" + std::to_string(i),
                       measures[i].value / u, [name, u](double v) { setMeasureValue(name, v * u); }, "");
-        if (iconButton({f.x0 + f.width - px(f, 36), y, px(f, 26), px(f, 26)}, 47, false, "Quitar la medida")) {
+        if (iconButton({x + width - px(f, 26), y, px(f, 26), px(f, 26)}, 47, false,
+                       "Quitar la medida (las piezas atadas se quedan con su valor)")) {
             removeMeasure(name);
             break;
         }
-        y += px(f, 31);
+        y += px(f, 28);
+        const int k = boundParameterCount(doc, name);
+        if (k > 0) {
+            uiText(std::to_string(k) + (k == 1 ? " par\u00e1metro atado" : " par\u00e1metros atados"), x, y,
+                   t.textFaint, uiFontSmall());
+            y += px(f, 16);
+        }
+        y += px(f, 4);
     }
-    return y;
+    y += px(f, 4);
+    static const char* const help[] = {"Escribe el nombre en cualquier campo", "o en la barra de \u00f3rdenes: \u00abgrosor\u00bb,",
+                                       "\u00ab2*grosor + 10\u00bb, \u00ab@ancho,0\u00bb.",
+                                       "Un par\u00e1metro escrito as\u00ed queda atado",
+                                       "y cambia al cambiar la medida."};
+    for (const char* line : help) {
+        uiText(line, x, y, t.textFaint, uiFontSmall());
+        y += px(f, 15);
+    }
+    return y + px(f, 10);
 }

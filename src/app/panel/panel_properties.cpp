@@ -16,6 +16,7 @@
 #include "geom/curve_object.h"
 #include "gfx/shapes.h"
 #include "mesh/mesh_report.h"
+#include "solids/mesh_check.h"
 #include "model/document.h"
 #include "model/layer_palette.h"
 #include "model/measures.h"
@@ -76,31 +77,11 @@ struct MeshCache {
     uint64_t volumeStamp = 0;
     double volume = 0;
     uint64_t checkStamp = 0;
-    bool correct = true;
-    std::string text;
+    MeshCheckRow row;
 };
 MeshCache& meshCache() {
     static MeshCache c;
     return c;
-}
-
-std::string meshReportSummary(const MeshReport& r, bool& correct) {
-    std::vector<std::string> parts;
-    auto add = [&](int32_t n, const char* one, const char* many) {
-        if (n > 0) parts.push_back(std::to_string(n) + (n == 1 ? one : many));
-    };
-    add(r.invalidVertices, " v\u00e9rtice no v\u00e1lido", " v\u00e9rtices no v\u00e1lidos");
-    add(r.degenerateTriangles, " tri\u00e1ngulo degenerado", " tri\u00e1ngulos degenerados");
-    add(int32_t(r.holeCount), " agujero", " agujeros");
-    add(r.openEdges, " arista abierta", " aristas abiertas");
-    add(r.nonManifoldEdges, " arista no manifold", " aristas no manifold");
-    add(r.misorientedEdges, " arista mal orientada", " aristas mal orientadas");
-    if (r.inward) parts.push_back("caras hacia dentro");
-    correct = parts.empty();
-    if (correct) return "Correcta";
-    std::string out;
-    for (size_t i = 0; i < parts.size(); ++i) out += (i ? ", " : "") + parts[i];
-    return out;
 }
 
 void valueText(const PanelFrame& f, float y, const std::string& text, gfx::Color color) {
@@ -238,6 +219,16 @@ std::string rectangularArrayName(const std::array<int32_t, 3>& c) {
     std::string third = c[2] >= 2 ? "\u00d7" + std::to_string(c[2]) : std::string();
     std::snprintf(buf, sizeof buf, "Matriz %d\u00d7%d%s", int(c[0]), int(c[1]), third.c_str());
     return buf;
+}
+
+MeshCheckRow meshCheckRow(const MeshReport& r) {
+    MeshCheckRow row;
+    row.correct = r.triangleCount > 0 && r.nonManifoldEdges == 0 && r.openEdges == 0 && r.misorientedEdges == 0 &&
+                  !r.inward && r.shortEdges == 0 && r.degenerateTriangles == 0 && r.invalidVertices == 0;
+    row.tooltip = meshCheckText(r);
+    row.value = row.correct ? "Correcta" : row.tooltip;
+    if (!row.correct) row.tooltip += "  (Medir \u2192 Comprobar malla los marca en las vistas)";
+    return row;
 }
 
 bool meshCheckWanted(const Object& obj) { return obj.isMesh && obj.mesh->triangles.size() / 3 <= kMeshCheckTriangles; }
@@ -599,13 +590,12 @@ float drawPropertiesSection(const PanelFrame& f, float y) {
             if (meshCheckWanted(first)) {
                 if (c.checkStamp != first.stamp.value) {
                     c.checkStamp = first.stamp.value;
-                    c.text = meshReportSummary(analyzeMesh(first.mesh, 0), c.correct);
+                    c.row = meshCheckRow(analyzeMesh(first.mesh, 0));
                 }
                 panelLabel(f.labelX(), y, "Malla");
                 const gfx::Rect r{f.valueX(), y, f.x0 + f.width - px(f, 12) - f.valueX(), float(px(f, 24))};
-                uiTextFit(c.text, r, c.correct ? t.textDim : gfx::Color{200, 70, 40, 255}, uiFont());
-                if (uiHover(r))
-                    uiTooltip(r, c.text + (c.correct ? "" : "  (Medir \u2192 Comprobar malla los marca en las vistas)"));
+                uiTextFit(c.row.value, r, c.row.correct ? t.textDim : gfx::Color{200, 70, 40, 255}, uiFont());
+                if (uiHover(r)) uiTooltip(r, c.row.tooltip);
                 y += px(f, 26);
             }
         }

@@ -19,6 +19,7 @@
 struct Document;
 struct Group;
 struct Object;
+struct MeshReport;
 struct PanelFrame;
 
 // --- texts -----------------------------------------------------------------
@@ -33,6 +34,17 @@ std::string selectionTypeText(const std::vector<const Object*>& objects);
 std::string rectangularArrayName(const std::array<int32_t, 3>& counts);
 // Whether the mesh check is run for the object (at most 200 000 triangles).
 bool meshCheckWanted(const Object& obj);
+// The "Malla" row of a mesh check: the value "Correcta" when the report
+// shows none of the defects the mesh check names (an empty mesh is not
+// correct), else the check's own sentence (meshCheckText); the tooltip is
+// that sentence, with "  (Medir → Comprobar malla los marca en las vistas)"
+// after it when the mesh is not correct.
+struct MeshCheckRow {
+    bool correct = false;
+    std::string value;
+    std::string tooltip;
+};
+MeshCheckRow meshCheckRow(const MeshReport& report);
 
 // --- rules of typed values -----------------------------------------------------
 // One parameter row: label, field key, parameter index and rule.

@@ -7,6 +7,7 @@
 #include "app/dialogs/popup_menu.h"
 #include "app/panel/panel_layers.h"
 #include "app/panel/panel_lists.h"
+#include "app/panel/panel_objects.h"
 #include "app/panel/panel_properties.h"
 #include "app/panel/panel_sheet.h"
 #include "app/panel/right_panel_layout.h"
@@ -218,6 +219,7 @@ float drawLayerList(const PanelFrame& f, float y) {
     const gfx::Rect rect{f.x0, y, f.width, list.height};
     float wheel = 0;
     if (uiHover(rect)) wheel = gfx::mouseWheel();
+    if (wheel != 0 && list.maxScroll > 0) st.wheelTaken = true;
     st.layerScroll = scrolledLayerList(list, st.layerScroll, wheel);
     if (list.height > 0) {
         gfx::setScissor(int(rect.x), int(rect.y), int(rect.width), int(rect.height));
@@ -238,6 +240,9 @@ float drawLayerList(const PanelFrame& f, float y) {
            theme().textFaint, uiFontSmall());
     return y + list.height + px(f, 30);
 }
+
+// The tabs, the sheet section and the properties, from f.contentTop down.
+void drawPanelContent(const PanelFrame& f, RightPanelState& st);
 
 }  // namespace
 
@@ -295,14 +300,48 @@ void numberRow(const PanelFrame& f, float& y, const std::string& label, const st
 
 void drawRightPanel() {
     if (viewSelection().rightPanelCollapsed) return;
-    const PanelFrame f = currentPanelFrame();
-    if (f.width <= 0 || f.height <= 0) return;
+    const PanelFrame whole = currentPanelFrame();
+    if (whole.width <= 0 || whole.height <= 0) return;
     const Theme& t = theme();
     RightPanelState& st = rightPanelState();
     frameInput().layer = 0;
 
-    gfx::fillRect({f.x0, f.top, f.width, f.height}, t.panel);
-    gfx::fillRect({f.x0, f.top, 1, f.height}, t.border);
+    gfx::fillRect({whole.x0, whole.top, whole.width, whole.height}, t.panel);
+    gfx::fillRect({whole.x0, whole.top, 1, whole.height}, t.border);
+
+    // Sections taller than the panel scroll with it: everything is drawn
+    // moved up by the scroll, clipped to the panel, and what is out of
+    // sight takes no input.
+    if (!std::isfinite(st.panelScroll)) st.panelScroll = 0;
+    st.panelScroll = std::clamp(st.panelScroll, 0.0f, st.panelMaxScroll);
+    PanelFrame f = whole;
+    f.contentTop -= st.panelScroll;
+    st.wheelTaken = false;
+    const gfx::Rect panelRect{whole.x0, whole.top, whole.width, whole.height};
+    gfx::setOuterClip(int(panelRect.x), int(panelRect.y), int(panelRect.width), int(panelRect.height));
+    uiSetHoverClip(panelRect);
+    drawPanelContent(f, st);
+    uiClearHoverClip();
+    gfx::clearOuterClip();
+
+    // The wheel over the panel, unless a list inside took it.
+    if (st.panelMaxScroll > 0) {
+        if (!st.wheelTaken && uiHover(panelRect)) {
+            st.panelScroll -= gfx::mouseWheel() * px(f, 40);
+            st.panelScroll = std::clamp(st.panelScroll, 0.0f, st.panelMaxScroll);
+        }
+        const float view = whole.height, full = view + st.panelMaxScroll;
+        const float thumb = std::max(px(f, 16), view * view / full);
+        uiRoundRect({whole.x0 + whole.width - px(f, 5), whole.top + (view - thumb) * st.panelScroll / st.panelMaxScroll,
+                     px(f, 3), thumb},
+                    px(f, 1.5f), t.textFaint);
+    }
+}
+
+namespace {
+
+void drawPanelContent(const PanelFrame& f, RightPanelState& st) {
+    const Theme& t = theme();
 
     // Tabs.
     const char* labels[] = {"Capas", "Fendros", "Medidas"};
@@ -342,7 +381,10 @@ void drawRightPanel() {
     if (sheetsActive()) y = drawSheetSection(f, y);
     uiText("Propiedades", f.labelX(), y, t.text, uiFontBold());
     y += px(f, 26);
-    gfx::setScissor(int(f.x0), int(y), int(f.width), int(std::max(0.0f, f.top + f.height - y)));
-    drawPropertiesSection(f, y);
-    gfx::resetScissor();
+    y = drawPropertiesSection(f, y);
+    // The height of everything drawn, for the next frame's scroll range.
+    const float content = y + px(f, 12) + st.panelScroll - f.top;
+    st.panelMaxScroll = std::max(0.0f, content - f.height);
 }
+
+}  // namespace

@@ -20,7 +20,12 @@ struct PanelFrame;
 struct RightPanelState {
     int tab = 0;  // 0 "Capas", 1 "Fendros", 2 "Medidas"
     float layerScroll = 0;
-    float objectScroll = 0;
+    // The whole panel scrolls when its sections are taller than it.
+    float panelScroll = 0;
+    float panelMaxScroll = 0;  // from the last frame's content
+    // A list inside the panel used this frame's wheel (the panel then keeps
+    // still).
+    bool wheelTaken = false;
 };
 RightPanelState& rightPanelState();
 

@@ -148,7 +148,8 @@ bool toolKeepsPolling() {
 
 void drawTooltip() {
     const FrameInput& in = frameInput();
-    if (in.tooltip.empty() || in.leftDown) return;
+    // A tooltip goes as soon as the pointer leaves the window.
+    if (in.tooltip.empty() || in.leftDown || !gfx::pointerInWindow()) return;
     const gfx::Font& font = uiFontSmall();
     gfx::Size win = gfx::windowSize();
     // Tooltips keep clear of the left toolbar zone.

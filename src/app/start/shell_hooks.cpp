@@ -29,6 +29,7 @@
 #include "files/pdf_writer.h"
 #include "files/sheets_svg_content.h"
 #include "files/sheets_svg_reader.h"
+#include "help/glossary.h"
 #include "help/help_window.h"
 #include "help/tool_map_export.h"
 #include "help/tool_map_window.h"
@@ -162,6 +163,12 @@ void connectShellHooks() {
         openPopup(gfx::Vec2{x, y}, menu);
     };
     TopBarHooks& t = topBarHooks();
+    // Tooltips of the top bar show the shortcut in force for their command.
+    t.labelWithShortcut = [](const std::string& label, const std::string& action) {
+        for (const ActionDef& a : actionList())
+            if (a.id == action) return labelWithShortcut(label, a);
+        return label;
+    };
     t.startSectionTool = [] { startCutTool(); };
     // "3D" while a viewport window is worked through ends that work.
     t.switchSpace = [](int space) {
@@ -223,11 +230,12 @@ void connectShellHooks() {
     };
 
     // The tool map: its window from the help menu, its export from the file
-    // menu and the window's button, its dialog through the modal dialog.
-    // TODO(connect: openGlossaryAt, foldForSearch): a click on a cell only
-    // closes the map, and the search folds ASCII letters only, until the help
-    // window is here.
+    // menu and the window's button, its dialog through the modal dialog. A
+    // click on a cell opens the help at that tool, and the map's search folds
+    // accents and case as the help's does.
     toolMapWindowHooks().closePopup = [] { closePopup(); };
+    toolMapWindowHooks().openHelpAt = [](std::string_view name) { openGlossaryAt(name); };
+    toolMapWindowHooks().fold = foldForSearch;
     toolMapExportHooks().openDialog = [](const std::string& title, const std::string& text,
                                          const std::vector<std::string>& buttons, const std::vector<MapDialogRow>& rows,
                                          std::function<void(int, const std::vector<MapDialogRow>&)> answer) {

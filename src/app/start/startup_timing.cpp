@@ -1,14 +1,10 @@
 #include "app/start/startup_timing.h"
 
-#include <charconv>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <ctime>
-#include <string_view>
 
 #include <sys/resource.h>
-#include <unistd.h>
 
 #include "platform/log.h"
 
@@ -16,42 +12,30 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// How long the process ran before this call: from its start time in
-// /proc/self/stat (clock ticks since boot) to the boot-time clock now. The
-// start time is kept in whole ticks (10 ms), so this is 10 ms too long at
-// most; 0 when it cannot be read or is beyond belief.
-double secondsSinceProcessStart() {
-    std::FILE* f = std::fopen("/proc/self/stat", "rb");
-    if (!f) return 0;
-    char buf[1024];
-    const std::size_t n = std::fread(buf, 1, sizeof buf - 1, f);
-    std::fclose(f);
-    const std::string_view stat(buf, n);
-    // The command name in parentheses may hold spaces: fields are counted
-    // after its closing parenthesis, from field 3 (the state) on.
-    std::size_t pos = stat.rfind(')');
-    if (pos == std::string_view::npos) return 0;
-    unsigned long long ticks = 0;
-    for (int field = 3; field <= 22; ++field) {
-        pos = stat.find_first_not_of(' ', stat.find(' ', pos));
-        if (pos == std::string_view::npos) return 0;
-        if (field == 22) {
-            const auto [end, ec] = std::from_chars(stat.data() + pos, stat.data() + stat.size(), ticks);
-            if (ec != std::errc{}) return 0;
-            (void)end;
-        }
-    }
-    const long perSecond = sysconf(_SC_CLK_TCK);
-    timespec now{};
-    if (perSecond <= 0 || clock_gettime(CLOCK_BOOTTIME, &now) != 0) return 0;
-    const double ran = double(now.tv_sec) + double(now.tv_nsec) / 1e9 - double(ticks) / double(perSecond);
+// Processor time the process has used so far, all threads: before main
+// that is loading the program's libraries and running its static
+// constructors.
+double processCpuSeconds() {
+    rusage u{};
+    if (getrusage(RUSAGE_SELF, &u) != 0) return 0;
+    return double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) + double(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
+}
+
+// How long the program ran before the clock's first use: the processor time
+// it used so far. The process may have been started long before as another
+// program (a script that builds Fendro and then replaces itself with it, as
+// run.sh does), so its start time in the system would count that program's
+// work too; the processor time of a shell that waited for its children is a
+// few milliseconds at most. 0 when unreadable or beyond belief.
+double secondsBeforeFirstUse() {
+    const double ran = processCpuSeconds();
     return ran >= 0 && ran < 60 ? ran : 0;
 }
 
 struct StartupClock {
     // The clock's zero: the start of the process, as far as it can be known.
     Clock::time_point start = Clock::now() - std::chrono::duration_cast<Clock::duration>(
-                                                 std::chrono::duration<double>(secondsSinceProcessStart()));
+                                                 std::chrono::duration<double>(secondsBeforeFirstUse()));
     double lastStep = 0;
     bool trace = std::getenv("FENDRO_STARTUP_TRACE") != nullptr;
     bool firstFrameShown = false;
@@ -76,6 +60,10 @@ double threadCpuSeconds() {
     if (getrusage(RUSAGE_THREAD, &u) != 0) return 0;
     return double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) + double(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
 }
+
+// Starts the clock as soon as the program's own code runs, before the
+// static constructors of the other files.
+__attribute__((constructor(101))) void startClockEarly() { (void)startupClock(); }
 
 }  // namespace
 

@@ -7,11 +7,14 @@
 
 #include <string>
 
-// Seconds since the process started, read from the monotonic clock. The
-// start is taken when the clock is first used (main calls startupClockStart
-// first thing) and moved back by what the system says the process ran
-// before that (loading libraries, static constructors), to within 10 ms.
-// Never fails: without that figure the clock starts at its first use.
+// Seconds since the program started, read from the monotonic clock. The
+// start is taken when the program's own code first runs (before the static
+// constructors; main also calls startupClockStart first thing) and moved
+// back by the processor time the process used before that (loading the
+// libraries). A process that ran another program first and then became
+// Fendro (run.sh builds, then replaces itself with the program) counts from
+// Fendro's start, not from the script's. Never fails: without that figure
+// the clock starts at its first use.
 double startupSeconds();
 
 // Starts the clock (the first call wins; later calls do nothing).

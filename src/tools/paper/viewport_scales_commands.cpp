@@ -53,7 +53,14 @@ bool addCustomScale(const std::string& text) {
         return false;
     }
     std::vector<double>& scales = defaults().customScales;
-    if (scales.size() < kMaxCustomScales) scales.push_back(factor);
+    // The defaults file keeps this many own scales and no more: a further
+    // one would be lost at the next start, so it is refused here.
+    if (scales.size() >= kMaxCustomScales) {
+        setStatus("Ya hay " + std::to_string(kMaxCustomScales) +
+                  " escalas propias, las que caben: quita alguna antes de añadir " + scaleRatioText(factor) + ".");
+        return false;
+    }
+    scales.push_back(factor);
     saveDefaults();
     setStatus("Escala " + scaleRatioText(factor) + " añadida: ya sale en la lista de escalas de las ventanas.");
     return true;

@@ -27,8 +27,9 @@ bool applyWindowScaleText(int32_t windowId, const std::string& text);
 
 // Appends the typed scale to the own scales and saves the defaults:
 // "Escala 1:75 añadida: ya sale en la lista de escalas de las ventanas.";
-// refused: "No entiendo «…». Escribe la escala como 1:75 o 3:1.". False
-// when refused.
+// refused: "No entiendo «…». Escribe la escala como 1:75 o 3:1.". With
+// kMaxCustomScales own scales already, nothing is added and the status says
+// "Ya hay 200 escalas propias, …". False when refused.
 bool addCustomScale(const std::string& text);
 // Removes every own scale exactly equal to the factor, saves the defaults
 // and says "Escala 1:75 quitada de la lista.".

@@ -1,6 +1,7 @@
 #include <array>
 
 #include "bars_fixtures.h"
+#include "ui/widgets.h"
 
 namespace {
 
@@ -171,6 +172,46 @@ TEST_F(StatusBar, TogglesFlipTheirSwitchAndKindsShowOnlyWithObjectSnaps) {
     const std::vector<std::string> expected{"Forzado", "Orto", "Ref. fendros", "Fin", "Medio", "Centro",
                                             "Int",     "Cerca", "Perp",        "Tan", "Guías"};
     EXPECT_EQ(order, expected);
+}
+
+// At 1280 wide, with every snapping kind shown and a long selection and
+// scale text: the switches end before the unit pill, and that text ends
+// left of the pill and starts right of the last switch (cut short when it
+// must be).
+TEST_F(StatusBar, TheRightTextNeverReachesOverTheSwitches) {
+    resetSpaces(sheetsDocument());
+    exchangeSpaces();
+    Document& sheets = activeDocument();
+    sheets.page.scale = 1.0 / 12.5;
+    for (int i = 0; i < 123; ++i) sheets.selection.push_back(sheets.add(testCurve())->id);
+    layout();
+    // The left column of toolbars the program shows at that width.
+    windowLayout().leftZoneWidth = 20 + 3 * 34;
+    Switches s;
+    s.flags.fill(true);
+    statusBarHooks().snapSwitch = [&](int i) { return &s.flags[size_t(i)]; };
+    frame(0, 0);
+    drawStatusBar();
+    float switchesEnd = 0, rightStart = -1, unitText = 0;
+    const gfx::Font& font = uiFontSmall();
+    for (const gfx::RecordedCall& c : rec->find("drawText")) {
+        if (c.text == "Gu\u00edas") switchesEnd = float(c.args[0]) + uiTextWidth(c.text, font);
+        if (c.text == "Unidad: mm") unitText = float(c.args[0]);
+        if (c.text.find("seleccionados") != std::string::npos || c.text.find("Escala") != std::string::npos ||
+            c.text.rfind("12", 0) == 0)
+            rightStart = float(c.args[0]);
+    }
+    ASSERT_GT(switchesEnd, 0);
+    // The last switch's pill (9 px beyond its text) ends before the unit
+    // pill begins (9 px before its text).
+    EXPECT_LT(switchesEnd + 9, unitText - 9);
+    // The whole text would not fit between the switches and the pill.
+    const float pillW = uiTextWidth("Unidad: mm", font) + 18;
+    const float end = 1280 - 14 - pillW - 12;
+    EXPECT_GT(uiTextWidth(statusRightText(123, true, 1.0 / 12.5), font), end - switchesEnd);
+    if (rightStart >= 0) {
+        EXPECT_GT(rightStart, switchesEnd);
+    }
 }
 
 TEST_F(StatusBar, UnitMenuOffersTheThreeUnits) {

@@ -159,4 +159,56 @@ TEST_F(ToolbarTest, DroppedInTheViewsItDocksOnTheNearestSide) {
     EXPECT_LT(title.x, windowLayout().leftZoneWidth);
 }
 
+TEST_F(ToolbarTest, ARightClickOnAButtonWithVariantsOpensItsPalette) {
+    registerTools({testEntry("Línea longitud-ángulo", 9, kToolInModel), testEntry("Círculo", 0, kToolInModel),
+                   testEntry("Círculo 2 puntos", 9, kToolInSheets)});
+    relayout();
+    draw(0, 0);
+    auto indexOf = [](const std::string& name) {
+        const auto& reg = toolRegistry();
+        for (size_t i = 0; i < reg.size(); ++i)
+            if (reg[i].name == name) return int(i);
+        return -1;
+    };
+    EXPECT_EQ(toolVariantsOf("Línea"), (std::vector<int>{indexOf("Línea"), indexOf("Línea longitud-ángulo")}));
+    // Only the variants of the current space; a tool without a family has none.
+    EXPECT_EQ(toolVariantsOf("Círculo"), (std::vector<int>{indexOf("Círculo")}));
+    EXPECT_TRUE(toolVariantsOf("Mover").empty());
+    EXPECT_TRUE(toolVariantsOf("Línea longitud-ángulo").empty());
+
+    const gfx::Rect linea = drawnRect("herramienta Línea");
+    draw(linea.x + 17, linea.y + 17, false, false, false, true);
+    const PopupMenu& p = popupMenu();
+    ASSERT_TRUE(p.open);
+    EXPECT_TRUE(p.paletteMode);
+    EXPECT_EQ(p.anchorSide, 2);  // a bar on the left: beside the button, to its right
+    ASSERT_EQ(p.items.size(), 4u);
+    EXPECT_EQ(p.items[1].label, "Línea longitud-ángulo");
+    EXPECT_GE(p.items[1].icon, 0);
+    EXPECT_TRUE(p.items[2].separator);
+    EXPECT_EQ(p.items[3].label, "Opciones de la barra…");
+    p.items[1].action();
+    ASSERT_NE(activeTool(), nullptr);
+    EXPECT_EQ(activeTool()->name, "Línea longitud-ángulo");
+    // With a variant running, the palette ticks it.
+    EXPECT_TRUE(variantPaletteItems(toolVariantsOf("Línea"), 0, linea)[1].ticked);
+    // The bar's options open its menu below the button.
+    const std::vector<MenuItem> items = p.items;
+    items[3].action();
+    EXPECT_FALSE(popupMenu().paletteMode);
+    EXPECT_FLOAT_EQ(popupMenu().position.x, linea.x);
+    EXPECT_FLOAT_EQ(popupMenu().position.y, linea.y + linea.height);
+    ASSERT_FALSE(popupMenu().items.empty());
+    EXPECT_EQ(popupMenu().items[0].label, "Ocultar la barra «Curvas»");
+
+    // A button without variants opens the bar's menu at the pointer.
+    closePopup();
+    const gfx::Rect mover = drawnRect("herramienta Mover");
+    draw(mover.x + 5, mover.y + 6, false, false, false, true);
+    EXPECT_TRUE(popupMenu().open);
+    EXPECT_FALSE(popupMenu().paletteMode);
+    EXPECT_FLOAT_EQ(popupMenu().position.x, mover.x + 5);
+    closePopup();
+}
+
 }  // namespace

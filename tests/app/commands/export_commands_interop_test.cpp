@@ -100,6 +100,91 @@ TEST(ExportInterop, DxfFilesPassEzdxf) {
     EXPECT_GT(std::stoi(kv["msp"]), 2) << raw;
 }
 
+// The widest line or polyline of the model space that lies wholly right of
+// x = 1000 (where the views go, beside the model), in drawing units.
+const char* kWidestPolyline = R"PY(
+import sys, ezdxf
+doc = ezdxf.readfile(sys.argv[1])
+w = 0.0
+for e in doc.modelspace().query("LINE LWPOLYLINE"):
+    if e.dxftype() == "LINE":
+        xs = [e.dxf.start[0], e.dxf.end[0]]
+    else:
+        xs = [p[0] for p in e.get_points("xy")]
+    if min(xs) > 1000:
+        w = max(w, max(xs) - min(xs))
+print("%.1f" % w)
+)PY";
+
+// Dark pixels of a grey PGM on the rows of a band around a paper height
+// (mm from the top), counted inside and outside a range of paper x (mm), at
+// 72 pixels per inch.
+const char* kBandInk = R"PY(
+import sys
+data = open(sys.argv[1], "rb").read()
+parts = data.split(maxsplit=4)
+w, h = int(parts[1]), int(parts[2])
+pix = parts[4]
+mm = 72 / 25.4
+y0, x0, x1 = float(sys.argv[2]), float(sys.argv[3]), float(sys.argv[4])
+inside = outside = 0
+for row in range(int(y0 * mm) - 3, int(y0 * mm) + 4):
+    for col in range(w):
+        if pix[row * w + col] >= 128: continue
+        x = col / mm
+        if x0 + 2 < x < x1 - 2: inside += 1
+        elif x < x0 - 2 or x > x1 + 2: outside += 1
+print(inside, outside)
+)PY";
+
+// A line of 2 m seen in plan through a window 100 mm wide at 1:1: the
+// project DXF's model space holds the whole projected line (the paper
+// VIEWPORT frames it), while the sheets' SVG and PDF show only what lies
+// inside the window's frame.
+TEST(ExportInterop, AViewportThatCutsTheModelIsWholeInDxfAndCutOnPaper) {
+    FreshFolder dir;
+    Document m;
+    m.add(line({-1000, 0, 0}, {1000, 0, 0}));
+    Document s;
+    s.holdsSheets = true;
+    s.layers[0].color = Color3{0, 0, 0};
+    Object w = window(0, 1);
+    w.vp.edit().target = {0, 0, 0};
+    s.add(w);
+    std::string msg, out;
+    ASSERT_TRUE(writeProjectDxfExport(sources(m, s, m), dir.file("p.dxf"), msg)) << msg;
+    spit(dir.file("widest.py"), kWidestPolyline);
+    ASSERT_EQ(runShell("/usr/bin/python3 '" + dir.file("widest.py") + "' '" + dir.file("p.dxf") + "'", &out), 0)
+        << out;
+    EXPECT_NEAR(std::stod(out), 2000, 1) << out;
+
+    // The paper: the frame spans x 50 … 150 mm; the line crosses its middle,
+    // 100 mm from the top or the bottom of the 297 mm sheet.
+    ASSERT_TRUE(writePdfExport(sources(m, s, s), dir.file("l.pdf"), true, msg)) << msg;
+    ASSERT_TRUE(writeSheetsSvgExport(sources(m, s, s), dir.file("l.svg"), msg)) << msg;
+    ASSERT_EQ(runShell("rsvg-convert -f pdf -o '" + dir.file("svg.pdf") + "' '" + dir.file("l.svg") + "'", &out), 0)
+        << out;
+    spit(dir.file("band.py"), kBandInk);
+    for (const char* pdf : {"l.pdf", "svg.pdf"}) {
+        const std::string base = dir.file(std::string(pdf) + "-page");
+        ASSERT_EQ(runShell("pdftoppm -r 72 -gray -singlefile '" + dir.file(pdf) + "' '" + base + "'", &out), 0)
+            << out;
+        int inkInside = 0, inkOutside = 0;
+        for (const char* y : {"100", "197"}) {
+            ASSERT_EQ(runShell("/usr/bin/python3 '" + dir.file("band.py") + "' '" + base + ".pgm' " + y + " 50 150",
+                               &out),
+                      0)
+                << out;
+            int a = 0, b = 0;
+            ASSERT_EQ(std::sscanf(out.c_str(), "%d %d", &a, &b), 2) << out;
+            inkInside += a;
+            inkOutside += b;
+        }
+        EXPECT_GT(inkInside, 20) << pdf;
+        EXPECT_EQ(inkOutside, 0) << pdf;
+    }
+}
+
 TEST(ExportInterop, StlPassesAdmesh) {
     FreshFolder dir;
     const Document m = model(), s = oneSheet();

@@ -6,9 +6,11 @@
 #include <gtest/gtest.h>
 
 #include "app/dialogs/popup_menu.h"
+#include "gfx/input.h"
 #include "app/panel/panel_image.h"
 #include "app/panel/panel_viewport.h"
 #include "app/panel/right_panel.h"
+#include "app/panel/right_panel_layout.h"
 #include "bars_fixtures.h"
 #include "model/images.h"
 #include "sheets/viewport_window_data.h"
@@ -47,6 +49,23 @@ protected:
                 y = float(c.args[1]);
                 return true;
             }
+        return false;
+    }
+    // Turns the wheel over the panel until the text lies in sight, 30 px
+    // above the panel's bottom at least; false when it never does.
+    bool scrollToText(const std::string& text, float& x, float& y) {
+        const PanelFrame f = currentPanelFrame();
+        const float bottom = f.top + f.height;
+        draw();
+        for (int i = 0; i < 40; ++i) {
+            if (!textPlace(text, x, y)) return false;
+            if (y < bottom - 30) return true;
+            gfx::detail::newInputFrame();
+            gfx::detail::onScroll(0, -3);
+            draw(f.x0 + 20, f.top + 200);
+            gfx::detail::newInputFrame();
+            draw();
+        }
         return false;
     }
     void expectDrew(std::initializer_list<const char*> texts) const {
@@ -126,11 +145,11 @@ TEST_F(PanelSectionsDraw, AViewportWindowShowsItsRowsAndTakesClicks) {
     EXPECT_TRUE(activeDocument().find(id)->vp->showFrame);
     EXPECT_EQ(activeSpace().undoStack.size(), 1u);
 
-    // "Trabajar dentro" hands the window to the shell.
+    // "Trabajar dentro" hands the window to the shell (scrolled into sight
+    // first: at 1280 × 760 it lies below the panel).
     int32_t entered = 0;
     panelViewportHooks().enterViewport = [&entered](int32_t w) { entered = w; };
-    draw();
-    ASSERT_TRUE(textPlace("Trabajar dentro", x, y));
+    ASSERT_TRUE(scrollToText("Trabajar dentro", x, y));
     draw(x + 2, y + 4, true);
     EXPECT_EQ(entered, id);
 
@@ -143,6 +162,38 @@ TEST_F(PanelSectionsDraw, AViewportWindowShowsItsRowsAndTakesClicks) {
     expectDrew({"Perspectiva", "Distancia", "Giro"});
     EXPECT_FALSE(drew("1:50"));
     EXPECT_FALSE(drew("Norte"));
+}
+
+// At 1280 × 760 a viewport window's rows run past the panel's bottom: the
+// wheel over the panel brings "Trabajar dentro" into sight, and only then
+// can it be clicked.
+TEST_F(PanelSectionsDraw, ThePanelScrollsToAWindowsLastButton) {
+    enterSheets();
+    activeDocument().measures.push_back({"ancho", 40});
+    const int32_t id = addViewportWindow(newVpData(0), 100, 80, Vec3{20, 202, 0});
+    activeDocument().selection = {id};
+    int32_t entered = 0;
+    panelViewportHooks().enterViewport = [&entered](int32_t w) { entered = w; };
+    rightPanelState().tab = 1;  // the categories and the object list above the properties
+    const PanelFrame f = currentPanelFrame();
+    const float bottom = f.top + f.height;
+    draw();
+    float x = 0, y = 0;
+    ASSERT_TRUE(textPlace("Trabajar dentro", x, y));
+    ASSERT_GT(y, bottom) << "the button fits without scrolling";
+    draw(x + 2, y + 4, true);  // out of sight: no click reaches it
+    EXPECT_EQ(entered, 0);
+
+    // A few notches of the wheel over the panel.
+    ASSERT_TRUE(scrollToText("Trabajar dentro", x, y));
+    EXPECT_GT(rightPanelState().panelScroll, 0);
+    draw(x + 2, y + 4, true);
+    EXPECT_EQ(entered, id);
+    // The panel's own content is clipped to it.
+    bool clipped = false;
+    for (const gfx::RecordedCall& c : rec->find("setScissor"))
+        if (c.args.size() == 4 && c.args[0] == f.x0 && c.args[1] == f.top) clipped = true;
+    EXPECT_TRUE(clipped);
 }
 
 }  // namespace

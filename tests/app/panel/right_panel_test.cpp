@@ -13,7 +13,10 @@
 #include "app/panel/right_panel_layout.h"
 #include "gfx/input.h"
 #include "model/layer_palette.h"
+#include "mesh/mesh_report.h"
+#include "mesh/transformed_copy.h"
 #include "model/measures.h"
+#include "model/primitives.h"
 #include "tool_fixtures.h"
 
 namespace {
@@ -35,6 +38,28 @@ Object circle(double r) {
     o.p0 = r;
     o.tessellate();
     return o;
+}
+
+// The "Malla" row says what the mesh check says, in its own words.
+TEST(PanelTexts, MeshRowReadsTheMeshCheck) {
+    const TriMesh box = boxMesh(Plane{}, {0, 0, 0}, {10, 10, 0}, 10);
+    MeshCheckRow row = meshCheckRow(analyzeMesh(box, 0));
+    EXPECT_TRUE(row.correct);
+    EXPECT_EQ(row.value, "Correcta");
+    EXPECT_EQ(row.tooltip, "Malla correcta: cerrada, orientada y sin defectos (12 tri\u00e1ngulos).");
+
+    // One hole of four open edges.
+    MeshReport report = analyzeMesh(box, 0);
+    report.openEdges = 4;
+    report.holeCount = 1;
+    row = meshCheckRow(report);
+    EXPECT_FALSE(row.correct);
+    EXPECT_EQ(row.value, "1 hueco (4 aristas abiertas).");
+    EXPECT_EQ(row.tooltip, "1 hueco (4 aristas abiertas).  (Medir \u2192 Comprobar malla los marca en las vistas)");
+
+    row = meshCheckRow(MeshReport{});
+    EXPECT_FALSE(row.correct);
+    EXPECT_EQ(row.value, "La malla est\u00e1 vac\u00eda.");
 }
 
 // --- layout ------------------------------------------------------------------
@@ -317,18 +342,68 @@ TEST_F(Panel, RenamingAMeasureRewritesTheBindingsOfEverySheet) {
     EXPECT_DOUBLE_EQ(activeDocument().objects[0]->p0, 20);
 }
 
-// --- lists and the sheet ------------------------------------------------------------
+TEST_F(Panel, NewMeasuresAreGrosorThenNumberedInWorkUnits) {
+    activeDocument().unit = 10;  // centimetres
+    startNewMeasure();
+    ASSERT_EQ(activeDocument().measures.size(), 1u);
+    EXPECT_EQ(activeDocument().measures[0].name, "grosor");
+    EXPECT_EQ(activeDocument().measures[0].value, 19);
+    EXPECT_EQ(statusText(), "Medida \u00abgrosor\u00bb creada: c\u00e1mbiale el nombre y el valor. Luego escribe su "
+                            "nombre en cualquier campo o en la barra de \u00f3rdenes.");
+    startNewMeasure();
+    EXPECT_EQ(activeDocument().measures[1].name, "medida2");
+    EXPECT_EQ(activeDocument().measures[1].value, 100);  // 10 cm
+    EXPECT_EQ(activeSpace().undoStack.size(), 2u);
 
-TEST_F(Panel, TheObjectListIsCappedWithACountOfTheRest) {
-    EXPECT_TRUE(objectListRows(activeDocument()).empty());
-    Document& doc = activeDocument();
-    for (int i = 0; i < 5000; ++i) doc.add(line({0, 0, 0}, {double(i + 1), 0, 0}));
-    const auto rows = objectListRows(doc);
-    ASSERT_EQ(rows.size(), 3001u);
-    EXPECT_TRUE(rows.back().more);
-    EXPECT_EQ(rows.back().label, "\u2026 y 2000 m\u00e1s");
-    EXPECT_EQ(rows.front().objectId, doc.objects.back()->id);  // top of the drawing order first
+    // Names: trimmed; refused when not a name or taken, with nothing pushed.
+    std::string msg;
+    const std::string invalid =
+        "Nombre no v\u00e1lido: empieza por una letra y usa solo letras, cifras o \u00ab_\u00bb (sin espacios).";
+    for (const char* bad : {"2x", "dos x", "", "   "}) {
+        EXPECT_FALSE(renameMeasure("medida2", bad, msg)) << bad;
+        EXPECT_EQ(msg, invalid) << bad;
+    }
+    EXPECT_FALSE(renameMeasure("medida2", " grosor ", msg));
+    EXPECT_EQ(msg, "Ya hay una medida que se llama \u00abgrosor\u00bb.");
+    EXPECT_EQ(activeSpace().undoStack.size(), 2u);
+    EXPECT_TRUE(renameMeasure("grosor", "  canto ", msg));
+    EXPECT_EQ(activeDocument().measures[0].name, "canto");
+    // With "grosor" free again the next new measure takes it.
+    EXPECT_EQ(newMeasureName(activeDocument()), "grosor");
 }
+
+TEST_F(Panel, AMeasureValueMovesEveryCopyOfABoundComponentInOneStep) {
+    Document& doc = activeDocument();
+    doc.measures.push_back({"radio", 20});
+    Object piece = circle(20);
+    piece.linkId = 3;
+    piece.bindings.push_back({0, "radio"});
+    const int32_t a = doc.add(piece)->id;
+    Object turned = transformedObject(*doc.find(a), axisRotationMatrix({0, 0, 0}, {0, 0, 1}, M_PI / 2));
+    turned.bindings.clear();  // only one piece of the component is bound
+    const int32_t b = doc.add(turned)->id;
+    doc.add(circle(5));       // not bound, not a copy: stays
+
+    ASSERT_TRUE(setMeasureValue("radio", 35));
+    EXPECT_DOUBLE_EQ(activeDocument().find(a)->p0, 35);
+    EXPECT_DOUBLE_EQ(activeDocument().find(b)->p0, 35);
+    EXPECT_DOUBLE_EQ(activeDocument().objects[2]->p0, 5);
+    EXPECT_EQ(activeSpace().undoStack.size(), 1u);
+    EXPECT_EQ(statusText(), "\u00abradio\u00bb = 35 mm \u00b7 1 pieza puesta al d\u00eda.");
+    // The copy took the piece's binding with its shape.
+    EXPECT_EQ(boundParameterCount(activeDocument(), "radio"), 2);
+    undo();
+    EXPECT_DOUBLE_EQ(activeDocument().find(b)->p0, 20);
+
+    // A measure nothing uses: only the name and the length.
+    activeDocument().measures.push_back({"libre", 1});
+    ASSERT_TRUE(setMeasureValue("libre", 2));
+    EXPECT_EQ(statusText(), "\u00ablibre\u00bb = 2 mm.");
+    ASSERT_TRUE(removeMeasure("libre"));
+    EXPECT_EQ(statusText(), "Medida \u00ablibre\u00bb quitada.");
+}
+
+// --- lists and the sheet ------------------------------------------------------------
 
 TEST_F(Panel, TheSheetShowsPaperAndScaleAndTheScaleReachesTheAnnotations) {
     EXPECT_EQ(paperSizeName(297.4, 210.3), "A4");

@@ -56,4 +56,16 @@ TEST_F(ViewportScalesCommands, OwnScalesAreAddedAndRemovedWithTheFile) {
     EXPECT_EQ(popupY, 28);
 }
 
+TEST_F(ViewportScalesCommands, AFullListOfOwnScalesRefusesOneMore) {
+    defaults().customScales.assign(200, 0.5);
+    EXPECT_FALSE(addCustomScale("1:75"));
+    EXPECT_EQ(defaults().customScales.size(), 200u);
+    EXPECT_EQ(statusText().find("Ya hay 200 escalas propias"), 0u) << statusText();
+    EXPECT_EQ(statusText().find("añadida"), std::string::npos);
+    EXPECT_FALSE(std::filesystem::exists(dir.file("predeterminados.cfg")));
+    defaults().customScales.resize(199);
+    EXPECT_TRUE(addCustomScale("1:75"));
+    EXPECT_EQ(defaults().customScales.size(), 200u);
+}
+
 }  // namespace
