@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "../app/window_test_support.h"
+#include "saved_model_support.h"
 
 // A ring turned and mirrored in the running program under Xvfb, by keys and
 // clicks only: a closed polyline drawn beside a vertical axis in the front
@@ -27,77 +28,7 @@ void mouseTo(int x, int y) { run("mousemove " + std::to_string(x) + " " + std::t
 // The pointer leaves the window, so no cursor marks or highlights are drawn.
 void moveAway() { mouseTo(1590, 990); }
 
-int countIn(const std::string& path, const std::string& text) {
-    const std::string s = readWhole(path);
-    int n = 0;
-    for (size_t at = s.find(text); at != std::string::npos; at = s.find(text, at + 1)) ++n;
-    return n;
-}
-
-bool waitForCount(const std::string& path, const std::string& text, int n, double seconds) {
-    auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-    while (std::chrono::steady_clock::now() < until) {
-        if (countIn(path, text) >= n) return true;
-        pause(50);
-    }
-    return false;
-}
-
-// One object of the saved model: its name, points and the signed volume its
-// faces enclose.
-struct Saved {
-    std::string name;
-    std::vector<std::array<double, 3>> points;
-    int faces = 0;
-    double volume = 0;
-    double min(int axis) const {
-        double m = 1e300;
-        for (const auto& p : points) m = std::min(m, p[size_t(axis)]);
-        return m;
-    }
-    double max(int axis) const {
-        double m = -1e300;
-        for (const auto& p : points) m = std::max(m, p[size_t(axis)]);
-        return m;
-    }
-};
-
-std::vector<Saved> readModel(const std::string& text) {
-    std::istringstream in(text);
-    std::vector<Saved> objects;
-    std::vector<std::array<double, 3>> all;
-    std::string line;
-    while (std::getline(in, line)) {
-        std::istringstream ls(line);
-        std::string tag;
-        ls >> tag;
-        if (tag == "o") {
-            objects.emplace_back();
-            std::getline(ls >> std::ws, objects.back().name);
-        } else if (tag == "v" && !objects.empty()) {
-            std::array<double, 3> p{};
-            ls >> p[0] >> p[1] >> p[2];
-            all.push_back(p);
-            objects.back().points.push_back(p);
-        } else if (tag == "f" && !objects.empty()) {
-            Saved& o = objects.back();
-            ++o.faces;
-            std::vector<std::array<double, 3>> c;
-            std::string ref;
-            while (ls >> ref) {
-                const long i = std::stol(ref.substr(0, ref.find('/')));
-                if (i >= 1 && size_t(i) <= all.size()) c.push_back(all[size_t(i - 1)]);
-            }
-            for (size_t k = 1; k + 1 < c.size(); ++k) {
-                const auto &a = c[0], &b = c[k], &d = c[k + 1];
-                o.volume += (a[0] * (b[1] * d[2] - b[2] * d[1]) - a[1] * (b[0] * d[2] - b[2] * d[0]) +
-                             a[2] * (b[0] * d[1] - b[1] * d[0])) /
-                            6;
-            }
-        }
-    }
-    return objects;
-}
+using Saved = SavedObject;
 
 std::vector<const Saved*> named(const std::vector<Saved>& model, const std::string& name) {
     std::vector<const Saved*> out;
@@ -123,7 +54,7 @@ protected:
             if (!saved) return false;
             pause(200);
             const std::string folder = dir.file("proyecto/proyecto.obj");
-            model = readModel(std::filesystem::exists(folder)
+            model = readSavedModel(std::filesystem::exists(folder)
                                   ? readWhole(folder)
                                   : commandOutput("unzip -p '" + dir.file("proyecto.fendro") + "' modelo.obj"));
             if (test(model)) return true;

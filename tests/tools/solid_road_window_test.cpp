@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "../app/window_test_support.h"
+#include "saved_model_support.h"
 
 // A solid made and edited in the running program under Xvfb, by keys and
 // clicks only: a rectangle drawn in the plan view ("REC" and two clicks),
@@ -35,85 +36,13 @@ void typeLine(const std::string& text) {
 // The pointer leaves the window, so no cursor marks or highlights are drawn.
 void moveAway() { mouseTo(1590, 990); }
 
-// How many times the text stands in the file.
-int countIn(const std::string& path, const std::string& text) {
-    const std::string s = readWhole(path);
-    int n = 0;
-    for (size_t at = s.find(text); at != std::string::npos; at = s.find(text, at + 1)) ++n;
-    return n;
-}
-
-bool waitForCount(const std::string& path, const std::string& text, int n, double seconds) {
-    auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-    while (std::chrono::steady_clock::now() < until) {
-        if (countIn(path, text) >= n) return true;
-        pause(50);
-    }
-    return false;
-}
-
-// One object of the saved model: its name, points, faces and the signed
-// volume its faces enclose.
-struct SavedObject {
-    std::string name;
-    std::vector<std::array<double, 3>> points;
-    int faces = 0;
-    int lines = 0;
-    double volume = 0;
-    double min(int axis) const {
-        double m = 1e300;
-        for (const auto& p : points) m = std::min(m, p[size_t(axis)]);
-        return m;
-    }
-    double max(int axis) const {
-        double m = -1e300;
-        for (const auto& p : points) m = std::max(m, p[size_t(axis)]);
-        return m;
-    }
-};
-
 // The objects of the model of the project saved in the folder "proyecto"
 // (or the archive proyecto.fendro), in the file's order.
 std::vector<SavedObject> savedModel(const ScratchDir& dir) {
     const std::string folderObj = dir.file("proyecto/proyecto.obj");
-    std::istringstream in(std::filesystem::exists(folderObj)
+    return readSavedModel(std::filesystem::exists(folderObj)
                               ? readWhole(folderObj)
                               : commandOutput("unzip -p '" + dir.file("proyecto.fendro") + "' modelo.obj"));
-    std::vector<SavedObject> objects;
-    std::vector<std::array<double, 3>> all;
-    std::string line;
-    while (std::getline(in, line)) {
-        std::istringstream ls(line);
-        std::string tag;
-        ls >> tag;
-        if (tag == "o") {
-            objects.emplace_back();
-            std::getline(ls >> std::ws, objects.back().name);
-        } else if (tag == "v" && !objects.empty()) {
-            std::array<double, 3> p{};
-            ls >> p[0] >> p[1] >> p[2];
-            all.push_back(p);
-            objects.back().points.push_back(p);
-        } else if (tag == "l" && !objects.empty()) {
-            ++objects.back().lines;
-        } else if (tag == "f" && !objects.empty()) {
-            SavedObject& o = objects.back();
-            ++o.faces;
-            std::vector<std::array<double, 3>> c;
-            std::string ref;
-            while (ls >> ref) {
-                const long i = std::stol(ref.substr(0, ref.find('/')));
-                if (i >= 1 && size_t(i) <= all.size()) c.push_back(all[size_t(i - 1)]);
-            }
-            for (size_t k = 1; k + 1 < c.size(); ++k) {
-                const auto &a = c[0], &b = c[k], &d = c[k + 1];
-                o.volume += (a[0] * (b[1] * d[2] - b[2] * d[1]) - a[1] * (b[0] * d[2] - b[2] * d[0]) +
-                             a[2] * (b[0] * d[1] - b[1] * d[0])) /
-                            6;
-            }
-        }
-    }
-    return objects;
 }
 
 const SavedObject* findObject(const std::vector<SavedObject>& model, const std::string& name) {

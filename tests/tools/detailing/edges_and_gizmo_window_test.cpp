@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "../../app/window_test_support.h"
+#include "../saved_model_support.h"
 #include "files/obj_writer.h"
 #include "model/document.h"
 #include "model/primitives.h"
@@ -18,52 +19,7 @@
 
 namespace {
 
-// One object of the saved model: its points and the volume its faces enclose.
-struct SavedSolid {
-    std::string name;
-    std::vector<std::array<double, 3>> points;
-    double volume = 0;
-    double min(int axis) const {
-        double m = 1e300;
-        for (const auto& p : points) m = std::min(m, p[size_t(axis)]);
-        return m;
-    }
-};
-
-std::vector<SavedSolid> readModel(const std::string& text) {
-    std::istringstream in(text);
-    std::vector<SavedSolid> objects;
-    std::vector<std::array<double, 3>> all;
-    std::string line;
-    while (std::getline(in, line)) {
-        std::istringstream ls(line);
-        std::string tag;
-        ls >> tag;
-        if (tag == "o") {
-            objects.emplace_back();
-            std::getline(ls >> std::ws, objects.back().name);
-        } else if (tag == "v" && !objects.empty()) {
-            std::array<double, 3> p{};
-            ls >> p[0] >> p[1] >> p[2];
-            all.push_back(p);
-            objects.back().points.push_back(p);
-        } else if (tag == "f" && !objects.empty()) {
-            std::vector<std::array<double, 3>> c;
-            std::string ref;
-            while (ls >> ref) {
-                const long i = std::stol(ref.substr(0, ref.find('/')));
-                if (i >= 1 && size_t(i) <= all.size()) c.push_back(all[size_t(i - 1)]);
-            }
-            for (size_t k = 1; k + 1 < c.size(); ++k) {
-                const auto &a = c[0], &b = c[k], &d = c[k + 1];
-                objects.back().volume += (a[0] * (b[1] * d[2] - b[2] * d[1]) - a[1] * (b[0] * d[2] - b[2] * d[0]) +
-                                          a[2] * (b[0] * d[1] - b[1] * d[0])) /
-                                         6;
-            }
-        }
-    }
-    return objects;
-}
+using SavedSolid = SavedObject;
 
 class EdgesAndGizmoWindow : public ::testing::Test {
 protected:
@@ -71,7 +27,7 @@ protected:
     // archive proyecto.fendro.
     std::vector<SavedSolid> savedModel() const {
         const std::string folderObj = dir.file("proyecto/proyecto.obj");
-        return readModel(std::filesystem::exists(folderObj)
+        return readSavedModel(std::filesystem::exists(folderObj)
                              ? readWhole(folderObj)
                              : commandOutput("unzip -p '" + dir.file("proyecto.fendro") + "' modelo.obj"));
     }
@@ -118,19 +74,8 @@ protected:
     int changed(const ScreenImage& a, const ScreenImage& b) const {
         return a.differing(b, plan.screenX(), plan.screenY(), plan.screenX(plan.width), plan.screenY(plan.height));
     }
-    static int countIn(const std::string& path, const std::string& text) {
-        const std::string s = readWhole(path);
-        int n = 0;
-        for (size_t at = s.find(text); at != std::string::npos; at = s.find(text, at + 1)) ++n;
-        return n;
-    }
     bool waitForCount(const std::string& text, int n, double seconds) const {
-        auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-        while (std::chrono::steady_clock::now() < until) {
-            if (countIn(log, text) >= n) return true;
-            pause(50);
-        }
-        return false;
+        return ::waitForCount(log, text, n, seconds);
     }
 
     ScratchDir dir;

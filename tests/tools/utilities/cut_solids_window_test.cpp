@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "../../app/window_test_support.h"
+#include "../saved_model_support.h"
 
 // The drill in the running program under Xvfb, by keys and clicks only: a
 // project of one 100 mm box, written by the test, is opened with Ctrl+O;
@@ -88,21 +89,6 @@ std::string newestModel(const ScratchDir& dir) {
     return readWhole(dir.file(best));
 }
 
-int countIn(const std::string& path, const std::string& text) {
-    const std::string s = readWhole(path);
-    int n = 0;
-    for (size_t at = s.find(text); at != std::string::npos; at = s.find(text, at + 1)) ++n;
-    return n;
-}
-
-bool waitForCount(const std::string& path, const std::string& text, int n, double seconds) {
-    auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-    while (std::chrono::steady_clock::now() < until) {
-        if (countIn(path, text) >= n) return true;
-        pause(50);
-    }
-    return false;
-}
 
 TEST(DrillWindow, ARoundHoleDrilledThroughABoxTopByKeysAndClicksThenUndone) {
     ScratchDir dir;
