@@ -7,6 +7,10 @@
 #include "workspace/component_copies.h"
 #include "workspace/shell_services.h"
 
+bool isCurveObject(const std::shared_ptr<const Object>& o) {
+    return o && !o->isMesh && o->annot == AnnotNone && o->points.size() >= 2;
+}
+
 bool pickCurveUnderCursor(CurvePick& out) {
     const View* view = pointerView();
     if (!view) return false;
@@ -15,7 +19,7 @@ bool pickCurveUnderCursor(CurvePick& out) {
     const int32_t id = pickObject(doc, *view, mouse, kPickCurves);
     if (id < 0) return false;
     std::shared_ptr<const Object> curve = doc.find(id);
-    if (!curve || curve->isMesh || curve->annot != AnnotNone || curve->points.size() < 2) return false;
+    if (!isCurveObject(curve)) return false;
     double param = 0;
     Vec3 point;
     if (!pickSegment(*view, mouse, *curve, param, point)) return false;
@@ -48,15 +52,24 @@ void replaceWithSpacePieces(const Object& old, const std::vector<Polyline3>& pie
 void replaceWithPieces(const Object& old, const Plane& plane, const std::vector<Polyline2>& pieces) {
     Document& doc = activeDocument();
     const int32_t id = old.id;
+    // Every piece keeps how the curve was drawn (weight, type) and its group.
+    auto pieceOf = [&](const Polyline2& p) {
+        Object piece = objectFromPolyline2(old, plane, p);
+        piece.lineWeight = old.lineWeight;
+        piece.lineType = old.lineType;
+        piece.groupId = old.groupId;
+        return piece;
+    };
     if (pieces.size() == 1) {
-        Object piece = objectFromPolyline2(old, plane, pieces[0]);
+        // The one piece is the curve itself, edited: it keeps the id and the
+        // link to the other copies of its component, which follow it.
+        Object piece = pieceOf(pieces[0]);
         piece.linkId = old.linkId;
         piece.linkTransform = old.linkTransform;
-        piece.groupId = old.groupId;
         doc.replace(id, std::move(piece));
         syncComponentCopies(id);
         return;
     }
-    for (const Polyline2& p : pieces) doc.add(objectFromPolyline2(old, plane, p));
+    for (const Polyline2& p : pieces) doc.add(pieceOf(p));
     doc.erase(id);
 }

@@ -22,6 +22,10 @@ struct CurvePick {
     Vec3 point{0, 0, 0};
 };
 
+// True when o holds a curve a curve tool can edit or cut with: not a mesh,
+// not an annotation, at least two points.
+bool isCurveObject(const std::shared_ptr<const Object>& o);
+
 // The pickable curve (no mesh, no annotation, at least two points) under
 // the pointer in the view under it, or in the active view when the pointer
 // is over none, with its nearest segment on screen. False when there is no
@@ -39,9 +43,9 @@ Object plainCurveLike(const Object& like, std::vector<Vec3> points);
 
 // Writes in the active document what an edit left of the curve `old`: each
 // piece (a polyline in plane) becomes a curve with old's layer and own
-// colour, named by its shape ("Arco", "Línea" or "Polilínea"). One piece
-// takes old's place under its id (with its group, hidden flag, link id and
-// link transform) and its linked copies follow; several pieces are added in
+// colour, line weight, line type and group, named by its shape ("Arco",
+// "Línea" or "Polilínea"). One piece takes old's place under its id (with
+// its hidden flag, link id and link transform) and its linked copies follow; several pieces are added in
 // order and old is erased; no piece erases old. Takes no undo step.
 void replaceWithPieces(const Object& old, const Plane& plane, const std::vector<Polyline2>& pieces);
 
