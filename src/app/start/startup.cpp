@@ -19,6 +19,7 @@
 #include "app/start/shell_hooks.h"
 #include "app/start/startup_timing.h"
 #include "gfx/render.h"
+#include "help/glossary_check.h"
 #include "help/tool_map_export.h"
 #include "model/document.h"
 #include "platform/crash_handler.h"
@@ -63,6 +64,8 @@ void applyMenuPreferences(const std::string& text) {
     std::vector<ToolListing> tools;
     for (const ToolEntry& e : toolRegistry()) tools.push_back({e.name, e.group});
     rebuildAliases(text, tools);
+    // Log where the built-in help and the registered tools disagree.
+    checkGlossary();
     const BackgroundPrefs& b = uiPrefs().backgrounds;
     setBackgroundColors(b.custom3d, b.color3d, b.customSheets, b.colorSheets);
 }
