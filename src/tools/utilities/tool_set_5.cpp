@@ -9,6 +9,7 @@
 #include <functional>
 #include <memory>
 
+#include "tools/utilities/distribute_tool.h"
 #include "tools/utilities/drill_tool.h"
 #include "tools/utilities/leader_tool.h"
 #include "tools/utilities/min_dist_tool.h"
@@ -44,7 +45,8 @@ void registerTools5() {
     addTool5("Empalme múltiple", "Empalme o chaflán en varios vértices o en todo el contorno a la vez", 103, 1, kBoth,
              nullptr);
     addTool5("Invertir", "Invierte el sentido de curvas o la normal de superficies y sólidos", 104, 1, kBoth, nullptr);
-    addTool5("Distribuir", "Reparte fendros con los centros o los huecos a igual distancia", 105, 4, kBoth, nullptr);
+    addTool5("Distribuir", "Reparte fendros con los centros o los huecos a igual distancia", 105, 4, kBoth,
+             newDistributeTool);
     addTool5("Estirar", "Mueve los vértices que entran en una ventana cruzada y deja fijos los demás", 144, 4, kBoth,
              nullptr);
     addTool5("Punto base", "Fija el punto por el que se agarra un grupo o componente al insertarlo", 145, 4, kBoth,
