@@ -9,6 +9,7 @@
 #include <functional>
 #include <memory>
 
+#include "tools/utilities/axis_line_tool.h"
 #include "tools/utilities/distribute_tool.h"
 #include "tools/utilities/drill_tool.h"
 #include "tools/utilities/leader_tool.h"
@@ -73,7 +74,8 @@ void registerTools5() {
              6, kSheets, nullptr);
     addTool5("Cota de línea base", "Cotas acumuladas desde un origen, apiladas", 118, 6, kSheets, nullptr);
     addTool5("Acotación rápida", "Clic en un tramo recto: su cota alineada", 119, 6, kSheets, nullptr);
-    addTool5("Línea de eje", "Eje o línea de simetría (trazo y punto) en la capa Ejes", 120, 6, kSheets, nullptr);
+    addTool5("Línea de eje", "Eje o línea de simetría (trazo y punto) en la capa Ejes", 120, 6, kSheets,
+             newAxisLineTool);
     addTool5("Tabla", "Tabla sencilla de texto (columnas con «;»)", 121, 6, kSheets, newTableTool);
     addTool5("Directriz", "Nota con flecha que señala un punto", 122, 6, kSheets, newLeaderTool);
     addTool5("Detalle ampliado", "Marco con etiqueta en una vista y su ventana ampliada", 123, 6, kSheets, nullptr);
