@@ -13,6 +13,7 @@
 #include "tools/utilities/distribute_tool.h"
 #include "tools/utilities/drill_tool.h"
 #include "tools/utilities/leader_tool.h"
+#include "tools/utilities/match_props_tool.h"
 #include "tools/utilities/min_dist_tool.h"
 #include "tools/utilities/project_tool.h"
 #include "tools/utilities/shell_tool.h"
@@ -36,10 +37,10 @@ void addTool5(const char* name, const char* description, int icon, int group, in
 
 void registerTools5() {
     addTool5("Editar imagen", "Elige una imagen de referencia (después se trata como cualquier fendro)", 99, 8, kBoth,
-             nullptr);
+             newImageEditTool);
     addTool5("Igualar propiedades",
              "Copia capa, color, grosor y tipo de línea (y estilo de texto o cota) de un fendro a otros", 100, 5, kBoth,
-             nullptr);
+             newMatchPropsTool);
     addTool5("Extender", "Alarga una curva hasta otra o una longitud (los arcos siguen siendo arcos)", 101, 1, kBoth,
              nullptr);
     addTool5("Dividir", "Marca o parte una curva en partes iguales o cada cierta distancia", 102, 1, kBoth, nullptr);
