@@ -8,6 +8,7 @@
 #include "model/document.h"
 #include "tools/common/pointer_view.h"
 #include "tools/common/tool_options.h"
+#include "tools/common/transform_objects.h"
 #include "view/view_camera.h"
 #include "workspace/shell_services.h"
 #include "workspace/spaces.h"
@@ -22,14 +23,6 @@ bool distributeByGaps = false;
 
 // The preview moves at most this many objects; distributing moves all.
 constexpr size_t kPreviewObjects = 200;
-
-Mat4 translation(Vec3 d) {
-    Mat4 m;
-    m[3] = d.x;
-    m[7] = d.y;
-    m[11] = d.z;
-    return m;
-}
 
 // Smallest and largest projection of the eight corners of a box on axis.
 void extentAlong(const Box3& b, Vec3 axis, double& lo, double& hi) {
@@ -154,7 +147,7 @@ std::vector<Mat4> distributionMatrices(const std::vector<std::shared_ptr<const O
         for (size_t k = 0; k < n; ++k) {
             const size_t i = order[k];
             const double target = a + double(k) * (b - a) / double(n - 1);
-            out[i] = translation(axis * (target - (lo[i] + hi[i]) / 2));
+            out[i] = translationBy(axis * (target - (lo[i] + hi[i]) / 2));
         }
         return out;
     }
@@ -165,7 +158,7 @@ std::vector<Mat4> distributionMatrices(const std::vector<std::shared_ptr<const O
     const double gap = (b - a - total) / double(n - 1);
     double at = a;
     for (size_t i : order) {
-        out[i] = translation(axis * (at - lo[i]));
+        out[i] = translationBy(axis * (at - lo[i]));
         at += hi[i] - lo[i] + gap;
     }
     return out;

@@ -10,6 +10,7 @@
 #include <memory>
 
 #include "tools/utilities/axis_line_tool.h"
+#include "tools/utilities/component_tools.h"
 #include "tools/utilities/distribute_tool.h"
 #include "tools/utilities/drill_tool.h"
 #include "tools/utilities/leader_tool.h"
@@ -52,9 +53,9 @@ void registerTools5() {
     addTool5("Estirar", "Mueve los vértices que entran en una ventana cruzada y deja fijos los demás", 144, 4, kBoth,
              nullptr);
     addTool5("Punto base", "Fija el punto por el que se agarra un grupo o componente al insertarlo", 145, 4, kBoth,
-             nullptr);
+             newBasePointTool);
     addTool5("Insertar componente", "Copia un componente colocando su punto base donde marques", 146, 4, kBoth,
-             nullptr);
+             newInsertComponentTool);
     addTool5("Recortar con cerca", "Recorta de una vez todos los tramos que cruza una línea", 106, 1, kBoth, nullptr);
     addTool5("Aplanar", "Proyecta curvas o mallas sobre el plano de trabajo, Z = 0 o un plano por tres puntos", 107, 1,
              kBoth, nullptr);
