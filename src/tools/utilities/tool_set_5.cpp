@@ -16,6 +16,7 @@
 #include "tools/utilities/leader_tool.h"
 #include "tools/utilities/match_props_tool.h"
 #include "tools/utilities/min_dist_tool.h"
+#include "tools/utilities/path_array_tool.h"
 #include "tools/utilities/project_tool.h"
 #include "tools/utilities/shell_tool.h"
 #include "tools/utilities/slice_tool.h"
@@ -68,7 +69,7 @@ void registerTools5() {
     addTool5("Comprobar malla", "Diagnóstico: aristas abiertas, caras invertidas, triángulos degenerados…", 112, 7,
              kModel, nullptr);
     addTool5("Matriz sobre curva", "Copias repartidas a lo largo de una curva, con orientación fija o tangente", 114,
-             4, kBoth, nullptr);
+             4, kBoth, newPathArrayTool);
     addTool5("Torsión", "Tuerce sólidos y superficies alrededor de un eje", 115, 3, kModel, newTwistTool);
     addTool5("Curvas intermedias", "Curvas repartidas entre dos curvas (los arcos se conservan si se puede)", 116, 0,
              kBoth, nullptr);
