@@ -20,6 +20,7 @@
 #include "tools/utilities/project_tool.h"
 #include "tools/utilities/shell_tool.h"
 #include "tools/utilities/slice_tool.h"
+#include "tools/utilities/stretch_tool.h"
 #include "tools/utilities/table_tool.h"
 #include "tools/utilities/twist_tool.h"
 #include "workspace/tool_registry.h"
@@ -52,7 +53,7 @@ void registerTools5() {
     addTool5("Distribuir", "Reparte fendros con los centros o los huecos a igual distancia", 105, 4, kBoth,
              newDistributeTool);
     addTool5("Estirar", "Mueve los vértices que entran en una ventana cruzada y deja fijos los demás", 144, 4, kBoth,
-             nullptr);
+             newStretchTool);
     addTool5("Punto base", "Fija el punto por el que se agarra un grupo o componente al insertarlo", 145, 4, kBoth,
              newBasePointTool);
     addTool5("Insertar componente", "Copia un componente colocando su punto base donde marques", 146, 4, kBoth,
