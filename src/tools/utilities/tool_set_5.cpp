@@ -14,6 +14,7 @@
 #include "tools/utilities/distribute_tool.h"
 #include "tools/utilities/drill_tool.h"
 #include "tools/utilities/leader_tool.h"
+#include "tools/utilities/level_tool.h"
 #include "tools/utilities/match_props_tool.h"
 #include "tools/utilities/min_dist_tool.h"
 #include "tools/utilities/path_array_tool.h"
@@ -75,7 +76,7 @@ void registerTools5() {
     addTool5("Curvas intermedias", "Curvas repartidas entre dos curvas (los arcos se conservan si se puede)", 116, 0,
              kBoth, nullptr);
     addTool5("Cota de nivel", "Cota de nivel (altura) o de coordenada X/Y; dentro de una ventana mide el modelo", 117,
-             6, kSheets, nullptr);
+             6, kSheets, newLevelTool);
     addTool5("Cota de línea base", "Cotas acumuladas desde un origen, apiladas", 118, 6, kSheets, nullptr);
     addTool5("Acotación rápida", "Clic en un tramo recto: su cota alineada", 119, 6, kSheets, nullptr);
     addTool5("Línea de eje", "Eje o línea de simetría (trazo y punto) en la capa Ejes", 120, 6, kSheets,
