@@ -19,6 +19,7 @@
 #include "tools/utilities/min_dist_tool.h"
 #include "tools/utilities/path_array_tool.h"
 #include "tools/utilities/project_tool.h"
+#include "tools/utilities/quick_dims_tool.h"
 #include "tools/utilities/shell_tool.h"
 #include "tools/utilities/slice_tool.h"
 #include "tools/utilities/stretch_tool.h"
@@ -77,8 +78,9 @@ void registerTools5() {
              kBoth, nullptr);
     addTool5("Cota de nivel", "Cota de nivel (altura) o de coordenada X/Y; dentro de una ventana mide el modelo", 117,
              6, kSheets, newLevelTool);
-    addTool5("Cota de línea base", "Cotas acumuladas desde un origen, apiladas", 118, 6, kSheets, nullptr);
-    addTool5("Acotación rápida", "Clic en un tramo recto: su cota alineada", 119, 6, kSheets, nullptr);
+    addTool5("Cota de línea base", "Cotas acumuladas desde un origen, apiladas", 118, 6, kSheets,
+             newBaselineDimTool);
+    addTool5("Acotación rápida", "Clic en un tramo recto: su cota alineada", 119, 6, kSheets, newQuickDimTool);
     addTool5("Línea de eje", "Eje o línea de simetría (trazo y punto) en la capa Ejes", 120, 6, kSheets,
              newAxisLineTool);
     addTool5("Tabla", "Tabla sencilla de texto (columnas con «;»)", 121, 6, kSheets, newTableTool);
