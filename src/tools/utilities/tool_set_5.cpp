@@ -10,6 +10,7 @@
 #include <memory>
 
 #include "tools/utilities/axis_line_tool.h"
+#include "tools/utilities/callout_tool.h"
 #include "tools/utilities/component_tools.h"
 #include "tools/utilities/distribute_tool.h"
 #include "tools/utilities/drill_tool.h"
@@ -85,7 +86,8 @@ void registerTools5() {
              newAxisLineTool);
     addTool5("Tabla", "Tabla sencilla de texto (columnas con «;»)", 121, 6, kSheets, newTableTool);
     addTool5("Directriz", "Nota con flecha que señala un punto", 122, 6, kSheets, newLeaderTool);
-    addTool5("Detalle ampliado", "Marco con etiqueta en una vista y su ventana ampliada", 123, 6, kSheets, nullptr);
+    addTool5("Detalle ampliado", "Marco con etiqueta en una vista y su ventana ampliada", 123, 6, kSheets,
+             newCalloutTool);
     addTool5("Proyectar curvas",
              "Proyecta curvas sobre una cara plana (según su normal, en vertical o según el plano de trabajo)", 147, 3,
              kModel, newProjectCurvesTool);
