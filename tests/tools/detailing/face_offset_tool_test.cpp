@@ -1,6 +1,8 @@
 #include "tools/detailing/face_offset_tool.h"
 
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 
 #include "detailing_fixtures.h"
 #include "mesh/boolean.h"
@@ -140,6 +142,24 @@ TEST_F(FaceOffsetBox, ARecessOfTheCentreAndARaisedFrameChangeTheVolumeByTheirAre
         EXPECT_EQ(lastFaceOffsetDistance(), c.offset);
         EXPECT_EQ(lastFaceOffsetDepth(), std::fabs(c.depth));
     }
+}
+
+TEST_F(FaceOffsetBox, AFreshProgramOffersTwentyAndFive) {
+    // The child runs this test alone in a new process of the test program,
+    // so no earlier run has changed the values held.
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            const int32_t id = plainBox();
+            onTop(1);
+            typeLine("");
+            typeLine("");
+            const bool ok = statusText() == "Rebaje de 5 mm a 20 mm del borde." &&
+                            std::fabs(meshVolume(object(id)->mesh) - (500000 - 60 * 60 * 5)) < 1e-3;
+            std::fprintf(stderr, "%s\n", statusText().c_str());
+            std::_Exit(ok ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "Rebaje de 5 mm a 20 mm del borde.");
 }
 
 TEST_F(FaceOffsetBox, EnterTakesTheLastDistanceAndDepth) {
