@@ -37,16 +37,6 @@ std::vector<Vec3> loopPoints(const Plane& plane, const Polyline2& loop) {
     return objectFromPolyline2(Object{}, plane, loop).points;
 }
 
-// Twice the signed area of the polygon.
-double polygonArea2(const std::vector<Vec2>& p) {
-    double s = 0;
-    for (size_t i = 0; i < p.size(); ++i) {
-        const Vec2 a = p[i], b = p[(i + 1) % p.size()];
-        s += a.x * b.y - b.x * a.y;
-    }
-    return s;
-}
-
 class FaceOffsetTool : public Tool {
 public:
     int pickMode() override { return 0; }
@@ -155,10 +145,7 @@ private:
         size_t outer = 0;
         double largest = -1;
         for (size_t i = 0; i < loops.size(); ++i) {
-            const std::vector<Vec3> pts = loopPoints(plane, loops[i]);
-            std::vector<Vec2> flat;
-            for (Vec3 p : pts) flat.push_back(planeCoords(plane, p));
-            const double area = std::fabs(polygonArea2(flat));
+            const double area = curveArea(objectFromPolyline2(Object{}, plane, loops[i]));
             if (area > largest) {
                 largest = area;
                 outer = i;

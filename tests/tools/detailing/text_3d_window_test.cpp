@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "../../app/window_test_support.h"
+#include "../project_save_support.h"
 #include "../saved_model_support.h"
 
 // The 3D text tool in the running program under Xvfb, by keys and clicks
@@ -24,20 +24,6 @@ void typeLine(const std::string& text) {
 
 class Text3DWindow : public ::testing::Test {
 protected:
-    std::string savedText() const {
-        const std::string folderObj = dir.file("proyecto/proyecto.obj");
-        return std::filesystem::exists(folderObj)
-                   ? readWhole(folderObj)
-                   : commandOutput("unzip -p '" + dir.file("proyecto.fendro") + "' modelo.obj");
-    }
-    std::filesystem::file_time_type modelFileTime() const {
-        std::error_code ec;
-        for (const char* name : {"proyecto/proyecto.obj", "proyecto.fendro"}) {
-            auto t = std::filesystem::last_write_time(dir.file(name), ec);
-            if (!ec) return t;
-        }
-        return {};
-    }
     // The saved letters: the objects named "Letra".
     std::vector<SavedObject> savedLetters() const {
         std::vector<SavedObject> letters;
@@ -45,25 +31,10 @@ protected:
             if (o.name == "Letra") letters.push_back(std::move(o));
         return letters;
     }
-    // Ctrl+S until the saved model passes the test; `saved` holds the last
-    // reading.
+    // Ctrl+S until the saved model passes the test.
     template <class Test>
     bool saveUntil(Test test) {
-        for (int attempt = 0; attempt < 10; ++attempt) {
-            const auto before = modelFileTime();
-            run("key ctrl+s");
-            bool written = false;
-            for (int wait = 0; wait < 600 && !written; ++wait) {
-                pause(50);
-                written = modelFileTime() != before;
-            }
-            if (!written) return false;
-            pause(200);
-            saved = savedText();
-            if (test()) return true;
-            pause(1000);
-        }
-        return false;
+        return saveProjectUntil(dir, saved, [&](const std::string&) { return test(); });
     }
     // The plan view as it is now, the pointer away from it.
     ScreenImage planView() {
