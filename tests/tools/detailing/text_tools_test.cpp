@@ -270,6 +270,12 @@ TEST_F(TextToolsTest, EachToolRunsOnlyInItsSpace) {
     activateToolInSpace("Texto a curvas");
     EXPECT_EQ(activeTool(), nullptr);
     EXPECT_EQ(statusText(), "Texto a curvas solo está en el espacio 2D.");
+    enterSheets();
+    for (const char* name : {"Texto 3D", "Sección como curvas", "Desfase de cara"}) {
+        activateToolInSpace(name);
+        EXPECT_EQ(activeTool(), nullptr);
+        EXPECT_EQ(statusText(), std::string(name) + " solo está en el espacio 3D.");
+    }
 }
 
 }  // namespace
