@@ -127,7 +127,10 @@ TEST_F(CurveUtilitiesRoad, ALineDividedInFourReversedAndAnotherExtendedToACrossi
         EXPECT_NEAR((a.points[0][1] + a.points[1][1]) / 2, y, 1e-6);
     }
 
-    // Picked again; the button of "Invertir", found by name, turns it round.
+    // Picked again (Escape first lets the selection go); the button of
+    // "Invertir", found by name, turns it round.
+    run("key Escape");
+    ASSERT_TRUE(waitForLayout(dir, layout, 30, [](const ProgramLayout& l) { return l.text("selección") == "0"; }));
     ASSERT_TRUE(clickUntilText(cx - 100, cy + 40, dir.file("layout.txt"), "selección\t1")) << readWhole(log);
     ASSERT_TRUE(waitForLayout(dir, layout, 30, [](const ProgramLayout& l) { return l.has("herramienta Invertir"); }))
         << "no toolbar button for the reverse tool";
