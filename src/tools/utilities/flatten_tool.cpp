@@ -149,16 +149,20 @@ public:
         out.markers.insert(out.markers.end(), planePoints_.begin(), planePoints_.end());
         Vec3 at, normal;
         if (!targetPlane(at, normal)) return;
-        for (size_t i = 0; i < selected.size() && i < kPreviewObjects; ++i) {
-            Object flat;
-            std::string message;
-            if (!flattenToPlane(*selected[i], at, normal, flattenTolerance, flat, nullptr, message)) continue;
-            if (flat.isMesh) {
-                if (flat.mesh->triangles.size() < kPreviewMeshIndices) out.ghostObjects.push_back(std::move(flat));
-            } else {
-                pushCurvePreview(out, flat);
-            }
+        // The selection is fixed once taken and its objects never change,
+        // so the flattened preview changes only with the plane and the
+        // tolerance: it is made again only when one of them changes.
+        if (!previewMade_ || !(at == previewAt_) || !(normal == previewNormal_) ||
+            previewTolerance_ != flattenTolerance) {
+            buildPreview(at, normal);
+            previewMade_ = true;
+            previewAt_ = at;
+            previewNormal_ = normal;
+            previewTolerance_ = flattenTolerance;
         }
+        for (const Object& ghost : previewGhosts_) out.ghostObjects.push_back(ghost);
+        for (size_t i = 0; i < previewLines_.polylines.size(); ++i)
+            pushPreviewObject(out, previewLines_.polylines[i], previewLines_.closedFlags[i], 0);
     }
 
 private:
@@ -183,8 +187,30 @@ private:
         return true;
     }
 
+    // The preview of the first 200 objects flattened onto the plane: the
+    // meshes as ghosts (those under 20,000 triangles), the curves as lines.
+    void buildPreview(Vec3 at, Vec3 normal) {
+        previewGhosts_.clear();
+        clearToolPreview(previewLines_);
+        for (size_t i = 0; i < selected.size() && i < kPreviewObjects; ++i) {
+            Object flat;
+            std::string message;
+            if (!flattenToPlane(*selected[i], at, normal, flattenTolerance, flat, nullptr, message)) continue;
+            if (flat.isMesh) {
+                if (flat.mesh->triangles.size() < kPreviewMeshIndices) previewGhosts_.push_back(std::move(flat));
+            } else {
+                pushCurvePreview(previewLines_, flat);
+            }
+        }
+    }
+
     std::vector<Vec3> planePoints_;
     bool awaitingTolerance_ = false;
+    bool previewMade_ = false;
+    Vec3 previewAt_{0, 0, 0}, previewNormal_{0, 0, 0};
+    double previewTolerance_ = 0;
+    std::vector<Object> previewGhosts_;
+    ToolPreview previewLines_;
 };
 
 }  // namespace

@@ -94,12 +94,24 @@ public:
         (void)cursor;
         (void)plane;
         if (selecting) return;
-        std::vector<Object> curves;
-        std::string message;
-        if (!tweenCurves(*selected[0], *selected[1], std::min(tweenCount, kPreviewCurves), curves, nullptr, message))
-            return;
-        for (const Object& c : curves) pushCurvePreview(out, c);
+        // The two curves are fixed once taken: the curves shown change only
+        // with the count, and are made again only then.
+        const int shown = std::min(tweenCount, kPreviewCurves);
+        if (shown != previewCount_) {
+            clearToolPreview(preview_);
+            std::vector<Object> curves;
+            std::string message;
+            if (tweenCurves(*selected[0], *selected[1], shown, curves, nullptr, message))
+                for (const Object& c : curves) pushCurvePreview(preview_, c);
+            previewCount_ = shown;
+        }
+        for (size_t i = 0; i < preview_.polylines.size(); ++i)
+            pushPreviewObject(out, preview_.polylines[i], preview_.closedFlags[i], 0);
     }
+
+private:
+    int previewCount_ = 0;
+    ToolPreview preview_;
 };
 
 }  // namespace

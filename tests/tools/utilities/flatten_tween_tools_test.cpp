@@ -80,12 +80,21 @@ TEST_F(FlattenToolTest, ThreePointsInALineDefineNoPlaneAndAnotherTargetForgetsTh
     EXPECT_FALSE(t->finished);
     EXPECT_EQ(undoSteps(), 0u);
     press("Z = 0");
+    auto previewLine = [&] {
+        clearToolPreview(toolPreview());
+        t->drawPreview({0, 0, 0}, Plane{}, toolPreview());
+        return toolPreview().polylines.size() == 1 ? toolPreview().polylines[0] : std::vector<Vec3>{};
+    };
+    ASSERT_EQ(previewLine().size(), 2u);
+    expectNear(previewLine()[1], {10, 0, 0});
     press("3 puntos");
     EXPECT_EQ(t->prompt(), "Punto 1 de 3 del plano");
-    // A plane through three points: x = 0.
+    // A plane through three points: x = 0; the preview follows it.
     point({0, 0, 0});
     point({0, 1, 0});
     point({0, 0, 1});
+    ASSERT_EQ(previewLine().size(), 2u);
+    expectNear(previewLine()[1], {0, 0, 7});
     t->onEnter();
     EXPECT_EQ(statusText(), "1 copias aplanadas.");
     expectNear(doc().objects[1]->points[1], {0, 0, 7});
@@ -179,14 +188,18 @@ TEST_F(TweenToolTest, FiveHundredAreMadeButTheViewsShowAHundred) {
     select({a, b});
     Tool* t = start("Curvas intermedias");
     press("Capa actual");
+    auto shown = [&] {
+        clearToolPreview(toolPreview());
+        t->drawPreview({0, 0, 0}, Plane{}, toolPreview());
+        return toolPreview().polylines.size();
+    };
+    EXPECT_TRUE(number(7));
+    EXPECT_EQ(shown(), 7u);
     EXPECT_TRUE(number(500));
-    clearToolPreview(toolPreview());
-    t->drawPreview({0, 0, 0}, Plane{}, toolPreview());
-    EXPECT_EQ(toolPreview().polylines.size(), 100u);
+    EXPECT_EQ(shown(), 100u);
     t->onEnter();
     EXPECT_EQ(statusText(), "500 curvas intermedias.");
     EXPECT_EQ(doc().objects.size(), 502u);
-    EXPECT_TRUE(number(1));
 }
 
 TEST_F(TweenToolTest, ConcentricCirclesGiveACircleHalfwayAndOpenWithClosedIsRefused) {
