@@ -122,6 +122,26 @@ TEST_F(FlattenToolTest, InPlaceAComponentPieceTakesItsCopiesAlong) {
     expectNear(doc().find(c)->points[1], {10, 50, 0});
 }
 
+TEST_F(FlattenToolTest, InPlaceASourceLockedMeanwhileGetsACopy) {
+    const int32_t a = addCurve({{0, 0, 5}, {10, 0, 9}}, false, "Línea");
+    const int32_t b = addCurve({{0, 5, 5}, {10, 5, 9}}, false, "Línea");
+    select({a, b});
+    startFlatten("Z = 0", true);
+    Document& d = activeDocument();
+    d.layers.push_back(Layer{});
+    d.layers.back().locked = true;
+    Object moved = *d.find(b);
+    moved.layer = 1;
+    d.replace(b, moved);
+    activeTool()->onEnter();
+    EXPECT_EQ(statusText(), "2 fendros aplanados.");
+    ASSERT_EQ(d.objects.size(), 3u);
+    expectNear(d.find(a)->points[1], {10, 0, 0});
+    expectNear(d.find(b)->points[1], {10, 5, 9});
+    expectNear(d.objects[2]->points[1], {10, 5, 0});
+    EXPECT_NE(d.objects[2]->id, b);
+}
+
 TEST_F(FlattenToolTest, WithAToleranceOnlyNearVerticesMoveAndTextsAreLeftOut) {
     TriMesh m;
     m.vertices = {{0, 0, 3}, {10, 0, -4}, {0, 10, 20}};
