@@ -13,7 +13,11 @@
 #include "tools/utilities/callout_tool.h"
 #include "tools/utilities/component_tools.h"
 #include "tools/utilities/distribute_tool.h"
+#include "tools/utilities/divide_tool.h"
 #include "tools/utilities/drill_tool.h"
+#include "tools/utilities/extend_tool.h"
+#include "tools/utilities/fillet_all_tool.h"
+#include "tools/utilities/flatten_tool.h"
 #include "tools/utilities/leader_tool.h"
 #include "tools/utilities/level_tool.h"
 #include "tools/utilities/match_props_tool.h"
@@ -21,10 +25,12 @@
 #include "tools/utilities/path_array_tool.h"
 #include "tools/utilities/project_tool.h"
 #include "tools/utilities/quick_dims_tool.h"
+#include "tools/utilities/reverse_tool.h"
 #include "tools/utilities/shell_tool.h"
 #include "tools/utilities/slice_tool.h"
 #include "tools/utilities/stretch_tool.h"
 #include "tools/utilities/table_tool.h"
+#include "tools/utilities/tween_tool.h"
 #include "tools/utilities/twist_tool.h"
 #include "workspace/tool_registry.h"
 
@@ -37,6 +43,12 @@ constexpr int kModel = kToolInModel, kSheets = kToolInSheets, kBoth = kToolInMod
 
 void addTool5(const char* name, const char* description, int icon, int group, int spaces, ToolFactory factory) {
     pushToolEntry(ToolEntry{name, description, icon, group, std::move(factory), spaces});
+}
+
+// Gives the entry of that name, registered above, the factory of its tool.
+void setFactory5(const char* name, ToolFactory factory) {
+    for (ToolEntry& e : toolRegistry())
+        if (e.name == name) e.factory = std::move(factory);
 }
 
 }  // namespace
@@ -99,4 +111,11 @@ void registerTools5() {
              "cuenta previa)",
              149, 7, kModel, nullptr);
     addTool5("Distancia mínima", "Separación real entre dos curvas, superficies o sólidos", 113, 7, kBoth, newMinDistTool);
+    // The curve utilities.
+    setFactory5("Extender", newExtendTool);
+    setFactory5("Dividir", newDivideTool);
+    setFactory5("Empalme múltiple", newFilletAllTool);
+    setFactory5("Invertir", newReverseTool);
+    setFactory5("Aplanar", newFlattenTool);
+    setFactory5("Curvas intermedias", newTweenTool);
 }
