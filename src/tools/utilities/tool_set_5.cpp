@@ -9,12 +9,16 @@
 #include <functional>
 #include <memory>
 
+#include "tools/utilities/check_mesh_tool.h"
 #include "tools/utilities/drill_tool.h"
+#include "tools/utilities/fence_trim_tool.h"
 #include "tools/utilities/leader_tool.h"
 #include "tools/utilities/min_dist_tool.h"
 #include "tools/utilities/project_tool.h"
+#include "tools/utilities/repair_tool.h"
 #include "tools/utilities/shell_tool.h"
 #include "tools/utilities/slice_tool.h"
+#include "tools/utilities/stitch_tool.h"
 #include "tools/utilities/table_tool.h"
 #include "tools/utilities/twist_tool.h"
 #include "workspace/tool_registry.h"
@@ -51,7 +55,8 @@ void registerTools5() {
              nullptr);
     addTool5("Insertar componente", "Copia un componente colocando su punto base donde marques", 146, 4, kBoth,
              nullptr);
-    addTool5("Recortar con cerca", "Recorta de una vez todos los tramos que cruza una línea", 106, 1, kBoth, nullptr);
+    addTool5("Recortar con cerca", "Recorta de una vez todos los tramos que cruza una línea", 106, 1, kBoth,
+             newFenceTrimTool);
     addTool5("Aplanar", "Proyecta curvas o mallas sobre el plano de trabajo, Z = 0 o un plano por tres puntos", 107, 1,
              kBoth, nullptr);
     addTool5("Vaciar", "Deja paredes de un grosor en un sólido convexo, con caras abiertas si se eligen", 108, 3,
@@ -59,9 +64,9 @@ void registerTools5() {
     addTool5("Taladro", "Agujero circular o poligonal, pasante o ciego, perpendicular a una cara", 109, 3, kModel,
              newDrillTool);
     addTool5("Partir sólido", "Divide un sólido en dos piezas con un plano", 110, 3, kModel, newSliceTool);
-    addTool5("Coser", "Une caras o superficies sueltas en un sólido cerrado", 111, 3, kModel, nullptr);
+    addTool5("Coser", "Une caras o superficies sueltas en un sólido cerrado", 111, 3, kModel, newStitchTool);
     addTool5("Comprobar malla", "Diagnóstico: aristas abiertas, caras invertidas, triángulos degenerados…", 112, 7,
-             kModel, nullptr);
+             kModel, newCheckMeshTool);
     addTool5("Matriz sobre curva", "Copias repartidas a lo largo de una curva, con orientación fija o tangente", 114,
              4, kBoth, nullptr);
     addTool5("Torsión", "Tuerce sólidos y superficies alrededor de un eje", 115, 3, kModel, newTwistTool);
@@ -84,6 +89,6 @@ void registerTools5() {
     addTool5("Reparar malla",
              "Corrige vértices duplicados, triángulos degenerados, caras invertidas y huecos planos pequeños (con "
              "cuenta previa)",
-             149, 7, kModel, nullptr);
+             149, 7, kModel, newRepairTool);
     addTool5("Distancia mínima", "Separación real entre dos curvas, superficies o sólidos", 113, 7, kBoth, newMinDistTool);
 }
