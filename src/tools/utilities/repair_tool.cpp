@@ -3,6 +3,7 @@
 #include <cmath>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "mesh/mesh_query.h"
@@ -129,12 +130,8 @@ public:
         (void)cursor;
         (void)plane;
         if (selecting) return;
-        for (const RepairPiece& p : repairs_) {
-            const TriMesh& mesh = p.object->mesh.get();
-            if (mesh.triangles.size() / 3 > kPreviewMaxTriangles) continue;
-            const std::vector<std::vector<Vec3>> loops = openEdgeLoops(mesh);
-            for (size_t i = 0; i < loops.size() && i < kPreviewMaxLoops; ++i) pushPreviewObject(out, loops[i], 1, 1);
-        }
+        for (const RepairPiece& p : repairs_)
+            for (const auto& loop : openLoopsOf(p.object)) pushPreviewObject(out, loop, 1, 1);
     }
 
 private:
@@ -142,6 +139,23 @@ private:
     static bool canApply(const Document& doc, const RepairPiece& p) {
         const std::shared_ptr<const Object> now = doc.find(p.object->id);
         return now == p.object && doc.isEditable(*now);
+    }
+
+    // The first open-edge loops of the object's mesh as it is, none for a
+    // mesh above the preview's limit. Objects never change, so the loops of
+    // each are found once, not every frame (a large mesh takes longer than
+    // a frame to walk).
+    const std::vector<std::vector<Vec3>>& openLoopsOf(const std::shared_ptr<const Object>& object) {
+        for (const auto& [o, loops] : loopCache_)
+            if (o == object) return loops;
+        std::vector<std::vector<Vec3>> loops;
+        const TriMesh& mesh = object->mesh.get();
+        if (mesh.triangles.size() / 3 <= kPreviewMaxTriangles) {
+            loops = openEdgeLoops(mesh);
+            if (loops.size() > kPreviewMaxLoops) loops.resize(kPreviewMaxLoops);
+        }
+        loopCache_.emplace_back(object, std::move(loops));
+        return loopCache_.back().second;
     }
 
     void evaluate() {
@@ -186,6 +200,7 @@ private:
     }
 
     std::vector<RepairPiece> repairs_;
+    std::vector<std::pair<std::shared_ptr<const Object>, std::vector<std::vector<Vec3>>>> loopCache_;
     bool askingTolerance_ = false;
 };
 
