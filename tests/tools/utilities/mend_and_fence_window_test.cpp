@@ -12,7 +12,8 @@
 // clicks only, each on a project the test writes and opens with Ctrl+O.
 // Stitch: the six loose faces of a 100 mm cube, all selected with Ctrl+A,
 // "coser", Enter to check and Enter to create: the saved model holds one
-// closed "Sólido" of the cube's volume in place of the faces. Fence trim:
+// closed "Sólido" of the cube's volume in place of the faces; "cm" and
+// "rep" then find it sound. Fence trim:
 // two lines crossing in an X, "rc", two clicks of a fence across the lower
 // arm of one line and Enter: the saved model holds that line from the
 // crossing on, the other line unchanged.
@@ -114,7 +115,7 @@ protected:
     int bx0 = 0, by0 = 0, bx1 = 0, by1 = 0;
 };
 
-TEST_F(MendAndFenceWindow, SixLooseFacesSelectedAndStitchedBecomeOneClosedSolid) {
+TEST_F(MendAndFenceWindow, SixLooseFacesStitchedBecomeOneClosedSolidThatCheckAndRepairFindSound) {
     ASSERT_TRUE(openAndFind("caras.obj", looseCubeFacesObj())) << readWhole(log);
     run("mousemove " + std::to_string((bx0 + bx1) / 2) + " " + std::to_string((by0 + by1) / 2));
     pause(300);
@@ -131,6 +132,24 @@ TEST_F(MendAndFenceWindow, SixLooseFacesSelectedAndStitchedBecomeOneClosedSolid)
     pause(500);
     run("key Return");
     ASSERT_TRUE(waitForText(log, "Caras cosidas: sólido cerrado creado.", 30)) << readWhole(log);
+    // The new solid stays selected: the check and the repair find it sound.
+    pause(500);
+    run("type --delay 80 cm");
+    pause(300);
+    run("key Return");
+    ASSERT_TRUE(waitForText(log, "«Sólido»: Malla correcta: cerrada, orientada y sin defectos (12 triángulos).", 30))
+        << readWhole(log);
+    pause(500);
+    run("key Return");
+    pause(500);
+    run("type --delay 80 rep");
+    pause(300);
+    run("key Return");
+    ASSERT_TRUE(waitForText(log, "«Sólido»: se hará: No hay nada que reparar con esas opciones.", 30))
+        << readWhole(log);
+    pause(500);
+    run("key Escape");
+    pause(500);
     const std::vector<SavedObject> saved = save("caras.obj", 1);
     ASSERT_EQ(saved.size(), 1u);
     EXPECT_EQ(saved[0].name, "Sólido");
