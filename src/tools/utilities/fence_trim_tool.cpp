@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <utility>
 
 #include "geom/curve_join.h"
+#include "geom/curve_measure.h"
 #include "geom/curve_object.h"
 #include "geom/polyline_ops.h"
 #include "model/document.h"
@@ -25,6 +27,65 @@ bool boxesMayMeet(const Box3& a, const Box3& b) {
     const double pad = 0.02 * (boxDiagonal(a) + boxDiagonal(b)) + 1e-4;
     return a.min.x <= b.max.x + pad && b.min.x <= a.max.x + pad && a.min.y <= b.max.y + pad &&
            b.min.y <= a.max.y + pad && a.min.z <= b.max.z + pad && b.min.z <= a.max.z + pad;
+}
+
+// Distance from p to the box (0 inside it); 0 for an empty box.
+double boxDistance(const Box3& b, Vec3 p) {
+    if (boxIsEmpty(b)) return 0;
+    const double dx = std::max({b.min.x - p.x, 0.0, p.x - b.max.x});
+    const double dy = std::max({b.min.y - p.y, 0.0, p.y - b.max.y});
+    const double dz = std::max({b.min.z - p.z, 0.0, p.z - b.max.z});
+    return std::sqrt(dx * dx + dy * dy + dz * dz);
+}
+
+// The cuts of the cutters on an open piece, enough to decide the span
+// around t: the cutters are taken nearest first, and once the nearest cut
+// on each side of t is known (or the piece's end, where there is none),
+// a cutter farther from the piece's point at t than the piece runs from t
+// to those cuts cannot cut in between, and the rest are left out. The
+// distances are measured to the cutters' boxes, less the margin of
+// boxesMayMeet. Closed pieces, which need every cut, take every cutter.
+std::vector<double> cutsAround(const Polyline2& piece, const Plane& plane, double t,
+                               const std::vector<const Object*>& cutters) {
+    std::vector<double> cuts;
+    if (piece.closed) {
+        for (const Object* c : cutters) {
+            const std::vector<double> found = curveCutParams(piece, plane, *c);
+            cuts.insert(cuts.end(), found.begin(), found.end());
+        }
+        return cuts;
+    }
+    const Vec3 at = planePoint(plane, polyline2PointAt(piece, t));
+    std::vector<std::pair<double, const Object*>> order;
+    order.reserve(cutters.size());
+    for (const Object* c : cutters)
+        order.emplace_back(boxDistance(c->bounds, at) - 0.02 * boxDiagonal(c->bounds) - 1e-4, c);
+    auto farther = [](const auto& a, const auto& b) { return a.first > b.first; };
+    std::make_heap(order.begin(), order.end(), farther);
+    const double m = piece.segmentCount();
+    double below = -1, above = m + 1;  // the nearest counted cuts found on either side of t
+    double before = polyline2Length(subCurve(piece, 0, t)), after = polyline2Length(subCurve(piece, t, m));
+    while (!order.empty()) {
+        const double reach = std::max(before, after);
+        if (order.front().first > reach * (1 + 1e-9) + 1e-9) break;
+        std::pop_heap(order.begin(), order.end(), farther);
+        const Object* c = order.back().second;
+        order.pop_back();
+        const std::vector<double> found = curveCutParams(piece, plane, *c);
+        cuts.insert(cuts.end(), found.begin(), found.end());
+        for (double v : found) {
+            // Only cuts away from the piece's ends count, as in trimming.
+            if (!(v > 1e-7 && v < m - 1e-7)) continue;
+            if (v < t - 1e-9 && v > below) {
+                below = v;
+                before = polyline2Length(subCurve(piece, below, t));
+            } else if (v > t + 1e-9 && v < above) {
+                above = v;
+                after = polyline2Length(subCurve(piece, t, above));
+            }
+        }
+    }
+    return cuts;
 }
 
 // The span of the piece around t that trimming at t removes, between the
@@ -79,11 +140,7 @@ bool trimCandidate(const std::shared_ptr<const Object>& curve, const Object& fen
         // A crossing in a span already removed.
         if (pieces.empty() || bestDistance > tolerance) continue;
         const Polyline2 piece = pieces[best];
-        std::vector<double> cuts;
-        for (const Object* c : near) {
-            const std::vector<double> found = curveCutParams(piece, plane, *c);
-            cuts.insert(cuts.end(), found.begin(), found.end());
-        }
+        std::vector<double> cuts = cutsAround(piece, plane, t, near);
         bool changed = false;
         std::vector<Polyline2> kept = trimPolyline2At(piece, t, cuts, changed);
         if (!changed) continue;

@@ -115,6 +115,35 @@ TEST_F(FenceTrimToolTest, ADanglingEndGoesAndThePartLeftKeepsTheId) {
     expectNear(kept->points[1], {30, 0, 0});
 }
 
+TEST_F(FenceTrimToolTest, TheNearestBoundsOnEitherSideDecideTheSpan) {
+    // Bounds across a line at x 90, 10, 70 and 20 (not in order) and an
+    // arc about (40, -3) of radius 5 that crosses it at x 36 and 44.
+    const int32_t id = addLine({0, 0, 0}, {100, 0, 0});
+    for (double x : {90.0, 10.0, 70.0, 20.0}) addLine({x, -10, 0}, {x, 10, 0});
+    Object arc;
+    arc.prim = PrimArc;
+    arc.frame = Plane{{40, -3, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
+    arc.p0 = 5;
+    arc.p1 = 0;
+    arc.p2 = std::numbers::pi;
+    arc.tessellate();
+    activeDocument().add(std::move(arc));
+    start("Recortar con cerca");
+    // Across the line at x 50, over the bounds, and across it at x 5.
+    fence({{50, -5, 0}, {50, 15, 0}, {5, 15, 0}, {5, -5, 0}});
+    enter();
+    EXPECT_EQ(statusText(), "Recortadas 1 curva.");
+    // 44 to 70 and 0 to 10 go; 70 to 100 and 10 to 44 are new lines.
+    EXPECT_EQ(doc().find(id), nullptr);
+    ASSERT_EQ(doc().objects.size(), 7u);
+    const Object& first = *doc().objects[5];
+    const Object& second = *doc().objects[6];
+    expectNear(first.points[0], {70, 0, 0}, 1e-6);
+    expectNear(first.points[1], {100, 0, 0}, 1e-6);
+    expectNear(second.points[0], {10, 0, 0}, 1e-6);
+    expectNear(second.points[1], {44, 0, 0}, 1e-6);
+}
+
 TEST_F(FenceTrimToolTest, ASideOfARectangleOpensItBetweenTheNearestCrossings) {
     const int32_t id = activeDocument()
                            .add(newCurveObject({{0, 0, 0}, {100, 0, 0}, {100, 50, 0}, {0, 50, 0}}, true, "Rectángulo"))
