@@ -22,12 +22,18 @@ namespace {
 // apart cannot cross, so this only spares the exact intersection; the
 // margin covers the bulge of an arc beyond its sampled points and the
 // tolerance of crossings in space.
-bool boxesMayMeet(const Box3& a, const Box3& b) {
+bool boxesMayMeet(const Box3& a, double diagonalA, const Box3& b, double diagonalB) {
     if (boxIsEmpty(a) || boxIsEmpty(b)) return true;
-    const double pad = 0.02 * (boxDiagonal(a) + boxDiagonal(b)) + 1e-4;
+    const double pad = 0.02 * (diagonalA + diagonalB) + 1e-4;
     return a.min.x <= b.max.x + pad && b.min.x <= a.max.x + pad && a.min.y <= b.max.y + pad &&
            b.min.y <= a.max.y + pad && a.min.z <= b.max.z + pad && b.min.z <= a.max.z + pad;
 }
+
+// A curve that cuts, with the diagonal of its box.
+struct Cutter {
+    const Object* curve;
+    double diagonal;
+};
 
 // Distance from p to the box (0 inside it); 0 for an empty box.
 double boxDistance(const Box3& b, Vec3 p) {
@@ -46,11 +52,11 @@ double boxDistance(const Box3& b, Vec3 p) {
 // distances are measured to the cutters' boxes, less the margin of
 // boxesMayMeet. Closed pieces, which need every cut, take every cutter.
 std::vector<double> cutsAround(const Polyline2& piece, const Plane& plane, double t,
-                               const std::vector<const Object*>& cutters) {
+                               const std::vector<Cutter>& cutters) {
     std::vector<double> cuts;
     if (piece.closed) {
-        for (const Object* c : cutters) {
-            const std::vector<double> found = curveCutParams(piece, plane, *c);
+        for (const Cutter& c : cutters) {
+            const std::vector<double> found = curveCutParams(piece, plane, *c.curve);
             cuts.insert(cuts.end(), found.begin(), found.end());
         }
         return cuts;
@@ -58,8 +64,8 @@ std::vector<double> cutsAround(const Polyline2& piece, const Plane& plane, doubl
     const Vec3 at = planePoint(plane, polyline2PointAt(piece, t));
     std::vector<std::pair<double, const Object*>> order;
     order.reserve(cutters.size());
-    for (const Object* c : cutters)
-        order.emplace_back(boxDistance(c->bounds, at) - 0.02 * boxDiagonal(c->bounds) - 1e-4, c);
+    for (const Cutter& c : cutters)
+        order.emplace_back(boxDistance(c.curve->bounds, at) - 0.02 * c.diagonal - 1e-4, c.curve);
     auto farther = [](const auto& a, const auto& b) { return a.first > b.first; };
     std::make_heap(order.begin(), order.end(), farther);
     const double m = piece.segmentCount();
@@ -110,10 +116,11 @@ Polyline2 removedSpan(const Polyline2& piece, double t, const std::vector<double
 // What the fence object does to one candidate curve; false when it trims
 // nothing.
 bool trimCandidate(const std::shared_ptr<const Object>& curve, const Object& fence,
-                   const std::vector<std::shared_ptr<const Object>>& cutters, FenceTrimItem& item) {
+                   const std::vector<Cutter>& cutters, FenceTrimItem& item) {
     Plane plane;
     Polyline2 polyline;
-    if (!boxesMayMeet(curve->bounds, fence.bounds)) return false;
+    const double diagonal = boxDiagonal(curve->bounds);
+    if (!boxesMayMeet(curve->bounds, diagonal, fence.bounds, boxDiagonal(fence.bounds))) return false;
     if (!curveToPolyline2(*curve, plane, polyline)) return false;
     const std::vector<double> crossings = curveCutParams(polyline, plane, fence);
     if (crossings.empty()) return false;
@@ -121,11 +128,12 @@ bool trimCandidate(const std::shared_ptr<const Object>& curve, const Object& fen
     for (double p : crossings) points.push_back(polyline2PointAt(polyline, p));
 
     // The cutters that may reach the curve at all, once for every crossing.
-    std::vector<const Object*> near;
-    for (const auto& c : cutters)
-        if (c->id != curve->id && boxesMayMeet(curve->bounds, c->bounds)) near.push_back(c.get());
+    std::vector<Cutter> near;
+    for (const Cutter& c : cutters)
+        if (c.curve->id != curve->id && boxesMayMeet(curve->bounds, diagonal, c.curve->bounds, c.diagonal))
+            near.push_back(c);
 
-    const double tolerance = (boxDiagonal(curve->bounds) + 1) * 1e-6;
+    const double tolerance = (diagonal + 1) * 1e-6;
     std::vector<Polyline2> pieces{polyline};
     std::vector<Polyline2> removed;
     bool trimmed = false;
@@ -236,9 +244,9 @@ std::vector<FenceTrimItem> computeFenceTrims(const std::vector<Vec3>& fencePoint
 
     const Document& doc = activeDocument();
     // Every shown curve cuts, locked or not; the fence itself does not.
-    std::vector<std::shared_ptr<const Object>> cutters;
+    std::vector<Cutter> cutters;
     for (const auto& o : doc.objects)
-        if (isCurveObject(o) && isShown(doc, *o)) cutters.push_back(o);
+        if (isCurveObject(o) && isShown(doc, *o)) cutters.push_back({o.get(), boxDiagonal(o->bounds)});
 
     size_t examined = 0;
     for (const auto& o : doc.objects) {
