@@ -4,7 +4,6 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -15,13 +14,54 @@ struct CellKey {
     bool operator==(const CellKey& o) const { return x == o.x && y == o.y && z == o.z; }
 };
 
-struct CellHash {
-    size_t operator()(const CellKey& c) const {
-        uint64_t h = uint64_t(c.x) * 0x9E3779B97F4A7C15ull;
-        h ^= uint64_t(c.y) * 0xC2B2AE3D27D4EB4Full + (h << 6) + (h >> 2);
-        h ^= uint64_t(c.z) * 0x165667B19E3779F9ull + (h << 6) + (h >> 2);
-        return size_t(h);
+uint64_t cellHash(const CellKey& c) {
+    uint64_t h = uint64_t(c.x) * 0x9E3779B97F4A7C15ull;
+    h ^= uint64_t(c.y) * 0xC2B2AE3D27D4EB4Full + (h << 6) + (h >> 2);
+    h ^= uint64_t(c.z) * 0x165667B19E3779F9ull + (h << 6) + (h >> 2);
+    return h ^ (h >> 29);
+}
+
+// Occupied grid cells, each with the first of a chain of vertices, in one
+// open-addressed table sized for the vertex count up front: a mesh of
+// hundreds of thousands of vertices is hashed without an allocation per
+// cell.
+class CellTable {
+public:
+    explicit CellTable(size_t vertices) {
+        size_t size = 16;
+        while (size < 2 * vertices + 16) size *= 2;
+        keys_.resize(size);
+        heads_.assign(size, -1);
+        mask_ = size - 1;
     }
+    // The first vertex of the cell; −1 when the cell holds none.
+    int32_t head(const CellKey& c) const {
+        for (size_t i = cellHash(c) & mask_;; i = (i + 1) & mask_) {
+            if (heads_[i] < 0) return -1;
+            if (keys_[i] == c) return heads_[i];
+        }
+    }
+    // Puts v at the front of the cell's chain; next[v] takes the former head.
+    void add(const CellKey& c, int32_t v, std::vector<int32_t>& next) {
+        for (size_t i = cellHash(c) & mask_;; i = (i + 1) & mask_) {
+            if (heads_[i] < 0) {
+                keys_[i] = c;
+                heads_[i] = v;
+                next[size_t(v)] = -1;
+                return;
+            }
+            if (keys_[i] == c) {
+                next[size_t(v)] = heads_[i];
+                heads_[i] = v;
+                return;
+            }
+        }
+    }
+
+private:
+    std::vector<CellKey> keys_;
+    std::vector<int32_t> heads_;
+    size_t mask_ = 0;
 };
 
 // The grid cell of a coordinate, clamped so that a neighbour step never
@@ -57,8 +97,8 @@ std::vector<int32_t> firstWithinTolerance(const std::vector<Vec3>& vertices, dou
         if (exact) return CellKey{exactCoord(p.x), exactCoord(p.y), exactCoord(p.z)};
         return CellKey{cellCoord(p.x, tol), cellCoord(p.y, tol), cellCoord(p.z, tol)};
     };
-    std::vector<int32_t> rep(vertices.size());
-    std::unordered_map<CellKey, std::vector<int32_t>, CellHash> cells;
+    std::vector<int32_t> rep(vertices.size()), next(vertices.size(), -1);
+    CellTable cells(vertices.size());
     for (size_t i = 0; i < vertices.size(); ++i) {
         const Vec3& p = vertices[i];
         rep[i] = int32_t(i);
@@ -68,9 +108,7 @@ std::vector<int32_t> firstWithinTolerance(const std::vector<Vec3>& vertices, dou
         for (int dx = -reach; dx <= reach && found < 0; ++dx)
             for (int dy = -reach; dy <= reach && found < 0; ++dy)
                 for (int dz = -reach; dz <= reach && found < 0; ++dz) {
-                    auto it = cells.find({c.x + dx, c.y + dy, c.z + dz});
-                    if (it == cells.end()) continue;
-                    for (int32_t w : it->second) {
+                    for (int32_t w = cells.head({c.x + dx, c.y + dy, c.z + dz}); w >= 0; w = next[size_t(w)]) {
                         const Vec3& q = vertices[size_t(w)];
                         if (exact ? q == p : vecDistance(q, p) <= tol) {
                             found = w;
@@ -81,7 +119,7 @@ std::vector<int32_t> firstWithinTolerance(const std::vector<Vec3>& vertices, dou
         if (found >= 0)
             rep[i] = found;
         else
-            cells[c].push_back(int32_t(i));
+            cells.add(c, int32_t(i), next);
     }
     return rep;
 }

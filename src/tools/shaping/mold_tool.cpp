@@ -78,6 +78,27 @@ double viewPixelsPerUnit(const View& view, Vec3 p) {
     return d > 1e-9 ? d : 1;
 }
 
+// Whether refineMeshNear would split anything: a triangle whose longest
+// edge exceeds the length and one of whose edges comes within reach of the
+// point. A pass of the refinement maps every edge of the mesh first; most
+// frames of a held press have nothing left to split, and this look costs
+// far less.
+bool anyTriangleToSplit(const TriMesh& mesh, Vec3 point, double reach, double length) {
+    const size_t nv = mesh.vertices.size();
+    const double length2 = length * length;
+    for (size_t t = 0; t + 2 < mesh.triangles.size(); t += 3) {
+        const int32_t i = mesh.triangles[t], j = mesh.triangles[t + 1], k = mesh.triangles[t + 2];
+        if (i < 0 || j < 0 || k < 0 || size_t(i) >= nv || size_t(j) >= nv || size_t(k) >= nv) continue;
+        const Vec3 &a = mesh.vertices[size_t(i)], &b = mesh.vertices[size_t(j)], &c = mesh.vertices[size_t(k)];
+        const Vec3 ab = b - a, bc = c - b, ca = a - c;
+        if (std::max({vecDot(ab, ab), vecDot(bc, bc), vecDot(ca, ca)}) <= length2) continue;
+        if (pointSegmentDistance(point, a, b) <= reach || pointSegmentDistance(point, b, c) <= reach ||
+            pointSegmentDistance(point, c, a) <= reach)
+            return true;
+    }
+    return false;
+}
+
 double distance2d(gfx::Vec2 a, gfx::Vec2 b) { return std::hypot(double(a.x) - b.x, double(a.y) - b.y); }
 
 class MoldTool : public Tool {
@@ -121,11 +142,11 @@ public:
     }
 
     void onMouse(const View& view, int viewIndex) override {
-        (void)viewIndex;
         syncTarget();
         const MoldInput in = currentInput();
         const gfx::Vec2 mouse{in.x, in.y};
-        if (in.pressed) {
+        // Only a press over a view starts anything.
+        if (in.pressed && viewIndex >= 0) {
             frameInput().clickTaken = true;
             press(view, mouse, in.ctrl);
             return;
@@ -308,7 +329,9 @@ private:
                                        double(uiPx(kLargestRadius)));
         const double radius = pixels / ppu;
         const double edge = std::max(uiPx(3) / ppu, radius / 12);
-        if (refineMeshNear(mesh_, weights_, hit, 1.15 * radius, edge, kGrowTriangleLimit) > 0) {
+        if (int64_t(mesh_.triangles.size() / 3) < kGrowTriangleLimit &&
+            anyTriangleToSplit(mesh_, hit, 1.15 * radius, edge) &&
+            refineMeshNear(mesh_, weights_, hit, 1.15 * radius, edge, kGrowTriangleLimit) > 0) {
             rebuildNeighbourhood();
             tri = pickTriangle(mesh_, origin, dir, dist);
             if (tri < 0) return;
