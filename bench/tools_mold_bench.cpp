@@ -2,8 +2,9 @@
 // spans 600 px: the frames of a press held five seconds at fast speed (the
 // zone grows to 900 px and refinement to its cap of 300,000 triangles),
 // each frame being the tool's mouse handling and its preview; the frames of
-// a drag of the arrow; and one pull of a zone held two seconds, refined up
-// to 400,000 triangles. A frame is due within 16 ms.
+// a drag of the arrow; and one pull (refined where it bends, at most up to
+// 400,000 triangles) of a wide zone and of a narrow one pulled into a spike.
+// A frame is due within 16 ms.
 
 #include <benchmark/benchmark.h>
 
@@ -142,15 +143,16 @@ void BM_MoldHoldFiveSecondsFast(benchmark::State& state) {
 }
 BENCHMARK(BM_MoldHoldFiveSecondsFast)->Unit(benchmark::kMillisecond)->Iterations(2);
 
-// A zone held two seconds at normal speed, ready to be pulled.
-std::unique_ptr<Tool> heldZone(View& v) {
+// A zone held for that many tenths of a second at normal speed, ready to
+// be pulled.
+std::unique_ptr<Tool> heldZone(View& v, int tenths = 20) {
     std::unique_ptr<Tool> tool = newMoldTool();
     setSpeed(*tool, "Crece: normal");
     ToolPreview preview;
     pointAt(v, kPress);
     input.pressed = input.down = true;
     input.ctrl = false;
-    for (int i = 0; i <= 20; ++i) frame(*tool, v, preview);
+    for (int i = 0; i <= tenths; ++i) frame(*tool, v, preview);
     input.down = false;
     frame(*tool, v, preview);
     return tool;
@@ -167,6 +169,7 @@ void BM_MoldDragFrames(benchmark::State& state) {
     pointAt(v, base + (tip - base) * 0.5);
     input.pressed = input.down = true;
     frame(*tool, v, preview);
+    if (tool->prompt().rfind("Suelta", 0) != 0) state.SkipWithError("the arrow was not taken");
     double slowest = 0;
     for (auto _ : state) {
         input.x += 1;
@@ -179,14 +182,17 @@ void BM_MoldDragFrames(benchmark::State& state) {
 }
 BENCHMARK(BM_MoldDragFrames)->Unit(benchmark::kMillisecond)->Iterations(30);
 
+// A zone of 210 px (70 mm) pulled 40 mm, or one of 60 px (20 mm) pulled
+// 150 mm into a spike, where refinement runs longest.
 void BM_MoldOnePull(benchmark::State& state) {
     size_t triangles = 0;
+    const bool spike = state.range(0) != 0;
     for (auto _ : state) {
         state.PauseTiming();
         View& v = prepare();
-        std::unique_ptr<Tool> tool = heldZone(v);
+        std::unique_ptr<Tool> tool = heldZone(v, spike ? 5 : 20);
         state.ResumeTiming();
-        tool->onNumber(40);
+        tool->onNumber(spike ? 150 : 40);
         state.PauseTiming();
         triangles = activeDocument().objects.back()->mesh.get().triangles.size() / 3;
         state.ResumeTiming();
@@ -194,6 +200,6 @@ void BM_MoldOnePull(benchmark::State& state) {
     state.counters["triangles_after"] = double(triangles);
     setMoldInputSource({});
 }
-BENCHMARK(BM_MoldOnePull)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_MoldOnePull)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace

@@ -330,17 +330,24 @@ TEST_F(MoldTest, PullsByTheArrowAndByNumbersEachOneUndoStep) {
     EXPECT_TRUE(isClosedMesh(pulled->mesh.get()));
     EXPECT_GT(highest(box), 14.9);
     EXPECT_LE(highest(box), 15 + 1e-3);
-    // The arrow now stands on the moved zone.
+    // The arrow now stands on the moved zone, and a second drag pulls the
+    // same zone further.
     ASSERT_TRUE(arrow(base, tip));
     EXPECT_GT(base.z, 14.9);
-
-    // A typed −5 pushes the same zone back in.
-    EXPECT_TRUE(number(-5));
-    EXPECT_EQ(statusText(), std::string("Zona metida 5 mm") + kGoOn);
+    dragArrow(2);
+    EXPECT_EQ(statusText(), std::string("Zona estirada 2 mm") + kGoOn);
     EXPECT_EQ(undoSteps(), steps + 2);
+    EXPECT_GT(highest(box), 16.9);
+    EXPECT_LE(highest(box), 17 + 1e-3);
+
+    // A typed −7 pushes the same zone back in.
+    EXPECT_TRUE(number(-7));
+    EXPECT_EQ(statusText(), std::string("Zona metida 7 mm") + kGoOn);
+    EXPECT_EQ(undoSteps(), steps + 3);
     EXPECT_LT(highest(box), 10.5);
 
-    // Undone twice: the parametric box again.
+    // Undone three times: the parametric box again.
+    undo();
     undo();
     undo();
     EXPECT_EQ(doc().find(box)->prim, PrimBox);
