@@ -88,8 +88,8 @@ uint64_t edgeKey(int32_t a, int32_t b) {
 
 bool finite(const Vec3& p) { return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z); }
 
-// For each vertex, the first earlier vertex within tol that is itself no
-// copy (itself when there is none); vertices that are not finite stay apart.
+// For each vertex, an earlier vertex within tol that is itself no copy
+// (itself when there is none); vertices that are not finite stay apart.
 std::vector<int32_t> firstWithinTolerance(const std::vector<Vec3>& vertices, double tol) {
     const bool exact = !(tol > 0);
     const int reach = exact ? 0 : 1;

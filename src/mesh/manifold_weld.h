@@ -9,8 +9,9 @@
 
 #include "model/trimesh.h"
 
-// Merges vertices within tol of one another as weldVertices does (each
-// joins the first earlier vertex within tol; positions are never averaged),
+// Merges vertices within tol of one another much as weldVertices does (each
+// joins an earlier vertex within tol that joined no other; positions are
+// never averaged),
 // except where that would put more than two triangles on an edge: the
 // copies of such a place are joined one by one, each only to copies it
 // meets along an edge (a neighbour in common) and only where every edge it
