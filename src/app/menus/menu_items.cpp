@@ -119,7 +119,6 @@ std::vector<MenuItem> editMenu(const MenuState& s) {
     else
         out.push_back(item("Abrir grupo (editar sus piezas)", openGroupForEdit, sel));
     out.push_back(menuSeparator());
-    // TODO(connect: carryCurves)
     out.push_back(item(s.sheets ? "Llevar las curvas al modelo 3D" : "Llevar las curvas a la lámina 2D",
                        menuHooks().carryCurves, sel));
     out.push_back(menuSeparator());
