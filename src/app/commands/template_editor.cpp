@@ -55,6 +55,8 @@ void editTemplate(const SheetTemplate& tpl, const std::string& fileName) {
     if (st.cameFrom3d) switchSpace(true);
     if (!sheetsActive()) return;
     cancelTool();
+    // A field of the panel being typed into belongs to the sheets set aside.
+    uiDropFieldEdits();
     st.name = tpl.name;
     st.fileName = fileName;
 
@@ -99,6 +101,7 @@ void saveTemplate(bool save) {
     TemplateDesignState& st = templateDesignState();
     if (!st.active) return;
     cancelTool();
+    uiDropFieldEdits();
     if (save) {
         SheetTemplate tpl = collectTemplate(activeDocument(), st.name, st.imageFolder);
         std::string message;
