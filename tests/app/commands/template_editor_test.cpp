@@ -270,7 +270,14 @@ TEST_F(TemplateEditor, TheBarsButtonsRunFromTheRightAndInsertAFieldOrLeave) {
     ASSERT_EQ(activeDocument().objects.size(), 2u);
     EXPECT_EQ(*activeDocument().objects[1]->text, "{TITULO}");
 
+    // "Insertar imagen…" starts the tool named "Imagen".
+    registerTools({testEntry("Imagen", 5, kToolInModel | kToolInSheets)});
+    clickBarButton("Insertar imagen\u2026");
+    ASSERT_NE(activeTool(), nullptr);
+    EXPECT_EQ(activeTool()->name, "Imagen");
+
     clickBarButton("Guardar plantilla");
+    EXPECT_EQ(activeTool(), nullptr);
     EXPECT_FALSE(templateDesignState().active);
     EXPECT_EQ(readBack("Marco.svg").texts.size(), 1u);
     EXPECT_EQ(readBack("Marco.svg").texts[0].text, "{TITULO}");
