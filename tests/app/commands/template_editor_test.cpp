@@ -12,12 +12,15 @@
 #include "app/commands/space_switch.h"
 #include "app/dialogs/modal_dialog.h"
 #include "app/dialogs/popup_menu.h"
+#include "app/project/project_commands.h"
+#include "app/project/quit_check.h"
 #include "bars_fixtures.h"
 #include "files/sheet_template.h"
 #include "platform/files.h"
 #include "sheets/defaults_file.h"
 #include "tools/paper/defaults_file_menu.h"
 #include "tools/paper/sheet_templates.h"
+#include "workspace/shell_settings.h"
 #include "workspace/template_design.h"
 #include "workspace/tool_registry.h"
 
@@ -304,6 +307,38 @@ TEST_F(TemplateEditor, TheEditMenuListsTheTemplatesWithTheirPaper) {
     ASSERT_EQ(popup.size(), 1u);
     EXPECT_EQ(popup[0].label, "(no hay plantillas)");
     EXPECT_FALSE(popup[0].enabled);
+}
+
+TEST_F(TemplateEditor, QuittingWhileDesigningAsksAndSavingLeavesForTheUsualQuestions) {
+    const ProjectHooks saved = projectHooks();
+    std::vector<std::string> titles;
+    std::function<void(int)> answer;
+    projectHooks().openModal = [&](const std::string& title, const std::string&, const std::vector<std::string>& buttons,
+                                   std::function<void(int)> onAnswer) {
+        titles.push_back(title + " " + std::to_string(buttons.size()));
+        answer = std::move(onAnswer);
+    };
+    projectHooks().templateDesignMode = [] { return templateDesignState().active; };
+    projectHooks().saveTemplate = [](bool save) { saveTemplate(save); };
+
+    editTemplate(tpl("Marco"), "");
+    // A write that fails brings the same question back.
+    writeFileAtomic(dir.file("archivo"), "x");
+    setTemplateDirForTests(dir.file("archivo"));
+    tryQuit();
+    ASSERT_EQ(titles, std::vector<std::string>{"Plantilla sin terminar 3"});
+    answer(2);
+    EXPECT_TRUE(templateDesignState().active);
+    EXPECT_EQ(titles.back(), "Plantilla sin terminar 3");
+    // "Guardar" with a usable folder saves, leaves, and the unsaved sheets
+    // are asked about as usual.
+    setTemplateDirForTests(folder);
+    answer(2);
+    EXPECT_FALSE(templateDesignState().active);
+    EXPECT_TRUE(fileExists(folder + "Marco.svg"));
+    EXPECT_EQ(titles.back(), "Cambios sin guardar 3");
+    EXPECT_FALSE(quitRequested());
+    projectHooks() = saved;
 }
 
 // --- the new template dialog -------------------------------------------------
