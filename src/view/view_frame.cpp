@@ -7,6 +7,7 @@
 #include "workspace/shell_services.h"
 #include "workspace/shell_settings.h"
 #include "workspace/spaces.h"
+#include "workspace/template_design.h"
 
 std::function<void(LayoutInput&)>& toolbarLayoutHook() {
     static std::function<void(LayoutInput&)> hook;
@@ -27,6 +28,7 @@ LayoutInput currentLayoutInput() {
     in.splitY = s.viewLayout.splitY;
     in.smallFontSize = float(uiFontSmall().baseSize);
     if (toolbarLayoutHook()) toolbarLayoutHook()(in);
+    in.designingTemplate = templateDesignState().active;
     in.workingInViewport = workingWindowId() != 0;
     in.setupViewportWorkView = viewportWorkLayoutHook();
     return in;

@@ -10,6 +10,7 @@
 #include "app/bars/page_tabs.h"
 #include "app/bars/toolbar.h"
 #include "app/bars/top_bar.h"
+#include "app/commands/template_editor.h"
 #include "app/commands/viewport_work.h"
 #include "app/dialogs/keys_editor.h"
 #include "app/dialogs/modal_dialog.h"
@@ -23,6 +24,7 @@
 #include "platform/files.h"
 #include "ui/ui_fonts.h"
 #include "ui/widgets.h"
+#include "view/layout_notes.h"
 #include "view/view_frame.h"
 #include "view/window_layout_text.h"
 #include "workspace/shell_services.h"
@@ -160,6 +162,8 @@ std::string stateText() {
     out += topBarLayoutText();
     out += pageTabsLayoutText();
     out += viewportWindowsLayoutText();
+    out += templateBarLayoutText();
+    out += panelLayoutNotes();
     out += "ventana trabajada\t" + std::to_string(workingWindowId()) + "\n";
     if (toolbarDragged()) out += "barra arrastrada\t" + draggedBarName() + "\n";
     out += std::string("espacio\t") + (sheetsActive() ? "láminas" : "modelo") + "\n";

@@ -12,6 +12,7 @@
 #include "app/bars/status_bar.h"
 #include "app/bars/toolbar.h"
 #include "app/bars/top_bar.h"
+#include "app/commands/template_editor.h"
 #include "app/bars/window_title.h"
 #include "app/commands/view_commands.h"
 #include "app/commands/viewport_work.h"
@@ -220,8 +221,8 @@ void runFrame(LoopState& st) {
     // under the model seen through it.
     drawFrameViews();
     // The sheet tabs and the bar of the viewport window worked through.
-    // TODO(paper-space editing): the template bar.
     drawPageTabs();
+    drawTemplateBar(windowLayout().modeBar);
     drawViewportBar(windowLayout().modeBar);
     // The selection box.
     drawSelectionBox();

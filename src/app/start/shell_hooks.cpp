@@ -43,6 +43,7 @@
 #include "view/snap.h"
 #include "view/viewport_windows.h"
 #include "workspace/spaces.h"
+#include "workspace/template_design.h"
 #include "workspace/tool_registry.h"
 
 namespace {
@@ -50,6 +51,9 @@ namespace {
 // The folder of the open project: the folder holding its single file, or
 // the project folder itself; "" for a new project.
 std::string currentProjectFolder() {
+    // While a template is designed its pictures live in the editor's own
+    // folder, and the design sheet refers to them from there.
+    if (templateDesignState().active) return templateDesignState().imageFolder;
     const ProjectState& st = projectState();
     if (st.path.empty()) return "";
     return st.form == 1 ? pathFolder(st.path) : st.path;

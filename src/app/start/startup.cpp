@@ -1,4 +1,5 @@
 #include "app/start/startup.h"
+#include "app/start/template_hooks.h"
 #include "app/start/tool_hooks.h"
 
 #include <charconv>
@@ -155,6 +156,7 @@ int runFendro() {
     startupStep("herramientas");
     // The shell's parts reach each other through their hooks.
     connectShellHooks();
+    connectTemplateHooks();
     // Selection tools leave out the objects of hidden categories.
     setHiddenCategorySource(hiddenCategories);
     // Keyboard and mouse buttons are counted in front of the graphics layer.
