@@ -13,6 +13,11 @@ std::function<void(LayoutInput&)>& toolbarLayoutHook() {
     return hook;
 }
 
+std::function<bool()>& updateNoticeHook() {
+    static std::function<bool()> hook;
+    return hook;
+}
+
 LayoutInput currentLayoutInput() {
     LayoutInput in;
     gfx::Size size = gfx::windowSize();
@@ -27,6 +32,7 @@ LayoutInput currentLayoutInput() {
     in.splitY = s.viewLayout.splitY;
     in.smallFontSize = float(uiFontSmall().baseSize);
     if (toolbarLayoutHook()) toolbarLayoutHook()(in);
+    in.updateOffered = updateNoticeHook() && updateNoticeHook()();
     in.workingInViewport = workingWindowId() != 0;
     in.setupViewportWorkView = viewportWorkLayoutHook();
     return in;
