@@ -27,7 +27,7 @@ namespace {
 
 constexpr const char* kFailed = "No se pudo comprobar. Revisa tu conexión a internet e inténtalo más tarde.";
 
-// A local HTTPS server with a self-signed certificate that waits 2 s after
+// A local HTTPS server with a self-signed certificate that waits 3 s after
 // each connection before its TLS handshake (so the checking dialog stays a
 // moment) and would offer version 9.9 to a client that trusted it.
 class UntrustedServer {
@@ -53,7 +53,7 @@ class Handler(http.server.BaseHTTPRequestHandler):
 class Slow(http.server.HTTPServer):
     def get_request(self):
         conn, addr = self.socket.accept()
-        time.sleep(2)
+        time.sleep(3)
         return ctx.wrap_socket(conn, server_side=True), addr
 server = Slow(("127.0.0.1", 0), Handler)
 with open(port_file + ".tmp", "w") as f:
