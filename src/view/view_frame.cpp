@@ -14,6 +14,11 @@ std::function<void(LayoutInput&)>& toolbarLayoutHook() {
     return hook;
 }
 
+std::function<bool()>& updateNoticeHook() {
+    static std::function<bool()> hook;
+    return hook;
+}
+
 LayoutInput currentLayoutInput() {
     LayoutInput in;
     gfx::Size size = gfx::windowSize();
@@ -29,6 +34,7 @@ LayoutInput currentLayoutInput() {
     in.smallFontSize = float(uiFontSmall().baseSize);
     if (toolbarLayoutHook()) toolbarLayoutHook()(in);
     in.designingTemplate = templateDesignState().active;
+    in.updateOffered = updateNoticeHook() && updateNoticeHook()();
     in.workingInViewport = workingWindowId() != 0;
     in.setupViewportWorkView = viewportWorkLayoutHook();
     return in;

@@ -28,6 +28,7 @@
 #include "view/view_frame.h"
 #include "view/window_layout_text.h"
 #include "workspace/shell_services.h"
+#include "workspace/shell_settings.h"
 #include "workspace/spaces.h"
 
 namespace {
@@ -148,6 +149,7 @@ std::string toolMapText() {
 std::string modalText() {
     if (!modalOpen()) return {};
     std::string out = "diálogo\t" + oneLine(modal().title) + "\n";
+    out += "diálogo texto\t" + oneLine(modal().text) + "\n";
     for (const ModalButtonPlace& b : modalButtonPlaces(gfx::windowSize()))
         out += layoutRectLine("diálogo botón " + oneLine(b.label), b.rect);
     for (const ModalButtonPlace& p : modalPillPlaces()) out += layoutRectLine("diálogo opción " + oneLine(p.label), p.rect);
@@ -169,6 +171,13 @@ std::string stateText() {
     out += std::string("espacio\t") + (sheetsActive() ? "láminas" : "modelo") + "\n";
     out += layoutRectLine("botón 3D", spaceSwitchSegment(0));
     out += layoutRectLine("botón 2D", spaceSwitchSegment(1));
+    // The edge buttons and whether their sides are folded away.
+    const ViewSelection& sel = viewSelection();
+    const bool onTop = shellSettings().sideButtonsOnTop;
+    out += layoutRectLine("botón borde izquierdo", edgeToggleRect(windowLayout(), 0, onTop, uiScale()));
+    out += layoutRectLine("botón borde derecho", edgeToggleRect(windowLayout(), 1, onTop, uiScale()));
+    out += std::string("barras de la izquierda\t") + (sel.leftZoneCollapsed ? "ocultas" : "visibles") + "\n";
+    out += std::string("panel derecho\t") + (sel.rightPanelCollapsed ? "oculto" : "visible") + "\n";
     out += "selección\t" + std::to_string(activeDocument().selection.size()) + "\n";
     out += "fendros\t" + std::to_string(activeDocument().objects.size()) + "\n";
     out += gizmoLayoutText();

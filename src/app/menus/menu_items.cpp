@@ -200,7 +200,6 @@ std::vector<MenuItem> defaultsMenu() {
 std::vector<MenuItem> helpMenu(const MenuState& s) {
     const MenuHooks& h = menuHooks();
     std::vector<MenuItem> out;
-    // TODO(connect: startManualUpdateCheck, showAbout)
     out.push_back(item("Cómo se usa…", h.openGlossary));
     out.push_back(item("Mapa de herramientas…", h.openMapa));
     out.push_back(menuSeparator());

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <ctime>
 
+#include "app/bars/edge_toggle.h"
 #include "app/bars/page_tabs.h"
 #include "app/bars/status_bar.h"
 #include "app/bars/toolbar.h"
@@ -232,7 +233,8 @@ void runFrame(LoopState& st) {
     // The toolbars and their dragging, then the right panel.
     drawToolbars();
     drawRightPanel();
-    // TODO(window layout): side strips and edge buttons.
+    // The strips of folded sides and the buttons that fold them.
+    drawSideStripsAndEdgeToggles();
     // The command line and the status bar.
     drawCommandLine();
     drawStatusBar();
