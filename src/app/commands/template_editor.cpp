@@ -81,20 +81,13 @@ void editTemplate(const SheetTemplate& tpl, const std::string& fileName) {
 }
 
 void editTemplateMenu() {
-    std::vector<PrefsItem> items;
-    for (const TemplateEntry& e : templateList()) {
-        PrefsItem item;
-        item.label = e.tpl->name + "   (" + paperSizeText(e.tpl->width, e.tpl->height) + ")";
-        item.action = [tpl = e.tpl, file = e.fileName] { editTemplate(*tpl, file); };
-        items.push_back(std::move(item));
-    }
-    if (items.empty()) {
-        PrefsItem none;
-        none.label = "(no hay plantillas)";
-        none.enabled = false;
-        items.push_back(std::move(none));
-    }
-    openDefaultsPopup(std::move(items));
+    openTemplateListPopup(
+        [](const TemplateEntry& e) {
+            return e.tpl->name + "   (" + paperSizeText(e.tpl->width, e.tpl->height) + ")";
+        },
+        [](const TemplateEntry& e) -> std::function<void()> {
+            return [tpl = e.tpl, file = e.fileName] { editTemplate(*tpl, file); };
+        });
 }
 
 void saveTemplate(bool save) {

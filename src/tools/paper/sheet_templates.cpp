@@ -113,12 +113,13 @@ bool writeTemplateToFolder(const SheetTemplate& tpl, const std::string& fileName
     return true;
 }
 
-void deleteTemplateMenu() {
+void openTemplateListPopup(const std::function<std::string(const TemplateEntry&)>& label,
+                           const std::function<std::function<void()>(const TemplateEntry&)>& action) {
     std::vector<PrefsItem> items;
     for (const TemplateEntry& e : templateList()) {
         PrefsItem item;
-        item.label = e.tpl->name;
-        item.action = [file = e.fileName, name = e.tpl->name] { confirmDeleteTemplate(file, name); };
+        item.label = label(e);
+        item.action = action(e);
         items.push_back(std::move(item));
     }
     if (items.empty()) {
@@ -128,6 +129,13 @@ void deleteTemplateMenu() {
         items.push_back(std::move(none));
     }
     openDefaultsPopup(std::move(items));
+}
+
+void deleteTemplateMenu() {
+    openTemplateListPopup([](const TemplateEntry& e) { return e.tpl->name; },
+                          [](const TemplateEntry& e) -> std::function<void()> {
+                              return [file = e.fileName, name = e.tpl->name] { confirmDeleteTemplate(file, name); };
+                          });
 }
 
 std::function<void(const std::string&, const std::string&, const std::vector<std::string>&, TemplateDialogAnswer)>&

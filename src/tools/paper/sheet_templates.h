@@ -44,6 +44,11 @@ void loadTemplates();
 bool writeTemplateToFolder(const SheetTemplate& tpl, const std::string& fileName, std::string& message,
                            std::string* writtenName = nullptr);
 
+// Opens at the menu's place a popup of one entry per template, labelled
+// and acting as the callers say, or the disabled "(no hay plantillas)".
+void openTemplateListPopup(const std::function<std::string(const TemplateEntry&)>& label,
+                           const std::function<std::function<void()>(const TemplateEntry&)>& action);
+
 // The popup of "Eliminar plantilla…": one entry per template (its name),
 // or the disabled "(no hay plantillas)"; opened through the defaults menu's
 // popup at the menu's place.
