@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <cstdlib>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -234,9 +235,16 @@ TEST(StatusLine, EmptyTextIsNotLoggedAndARepeatOnlyOnce) {
 }
 
 TEST(Quit, RequestedOnlyWhenAsked) {
-    EXPECT_FALSE(quitRequested());
-    requestQuit();
-    EXPECT_TRUE(quitRequested());
+    // The request lasts for the whole run, so other tests of this program
+    // may have made it: the check runs in a fresh run of the program.
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            if (quitRequested()) std::_Exit(1);
+            requestQuit();
+            std::_Exit(quitRequested() ? 0 : 2);
+        },
+        ::testing::ExitedWithCode(0), "");
 }
 
 }  // namespace
