@@ -50,6 +50,7 @@ std::string aboutText() {
            "Capas y colores, sin materiales ni render.\n"
            "Fendro no se conecta a internet salvo que actives el aviso de nuevas versiones (menú Ayuda).\n"
            "\n"
+           "Fendro es software libre con la licencia GPL-3.0 o posterior.\n"
            "Bibliotecas: GLFW (zlib), libepoxy (MIT), FreeType (licencia FreeType), stb (MIT o dominio público),\n"
            "libcurl (licencia curl), libdeflate (MIT), CGAL (GPL-3.0 o posterior) con GMP y MPFR\n"
            "(LGPL-3.0 o posterior) y Boost (Boost Software License 1.0). Tipografía Inter (SIL OFL 1.1).";

@@ -178,6 +178,7 @@ TEST_F(UpdateNotice, TheAboutBoxNamesTheLinkedLibrariesAndTheirLicences) {
                          "que actives el aviso de nuevas versiones (menú Ayuda).\n\n",
                          0),
               0u);
+    EXPECT_NE(text.find("Fendro es software libre con la licencia GPL-3.0 o posterior.\n"), std::string::npos);
     for (const char* credit : {"GLFW (zlib)", "libepoxy (MIT)", "FreeType (licencia FreeType)",
                                "stb (MIT o dominio público)", "libcurl (licencia curl)", "libdeflate (MIT)",
                                "CGAL (GPL-3.0 o posterior)", "GMP y MPFR\n(LGPL-3.0 o posterior)",
