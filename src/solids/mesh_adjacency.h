@@ -108,6 +108,7 @@ private:
 // threads. Throws std::bad_alloc.
 std::shared_ptr<const MeshFacts> meshFacts(const TriMesh& mesh);
 
-// flatFaceRegion over the kept facts: the same list, without scanning the
-// adjacency per triangle.
+// flatFaceRegion over facts (meshFacts of this very mesh): the same list,
+// without scanning the adjacency per triangle; a region found before is
+// given again when it is provably the seed's own.
 std::vector<int32_t> flatFaceRegion(const TriMesh& mesh, const MeshFacts& facts, int32_t seed);
