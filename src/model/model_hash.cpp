@@ -53,8 +53,13 @@ ObjectListMemo& ObjectListMemo::operator=(const ObjectListMemo& other) {
     if (this != &other) state_ = std::make_unique<State>();
     return *this;
 }
+ObjectListMemo::ObjectListMemo(ObjectListMemo&&) noexcept = default;
+ObjectListMemo& ObjectListMemo::operator=(ObjectListMemo&&) noexcept = default;
 
 namespace {
+
+// The layers and the object count, after the objects' part h.
+uint64_t finishModelHash(const Document& doc, uint64_t h);
 
 bool sameOwner(const std::weak_ptr<const Object>& seen, const std::shared_ptr<const Object>& now) {
     return !seen.owner_before(now) && !now.owner_before(seen);
@@ -64,6 +69,16 @@ bool sameOwner(const std::weak_ptr<const Object>& seen, const std::shared_ptr<co
 
 uint64_t modelChangeHash(const Document& doc) {
     uint64_t h = kHashSeed;
+    if (!doc.objectListMemo.state_) {
+        // A document moved from: its list is hashed without a memo.
+        for (const auto& obj : doc.objects) {
+            if (!obj) continue;
+            h = (h ^ obj->stamp.value) * kHashPrime;
+            h = (h ^ static_cast<uint64_t>(static_cast<int64_t>(obj->id))) * kHashPrime;
+            h = (h ^ static_cast<uint64_t>(obj->hidden ? 1 : 0)) * kHashPrime;
+        }
+        return finishModelHash(doc, h);
+    }
     ObjectListMemo::State& memo = *doc.objectListMemo.state_;
     {
         std::lock_guard<std::mutex> lock(memo.mutex);
@@ -99,6 +114,12 @@ uint64_t modelChangeHash(const Document& doc) {
             memo.valid = true;
         }
     }
+    return finishModelHash(doc, h);
+}
+
+namespace {
+
+uint64_t finishModelHash(const Document& doc, uint64_t h) {
     for (const Layer& layer : doc.layers) {
         const uint64_t flags = static_cast<uint64_t>(static_cast<uint32_t>(layer.lineType)) * 4 +
                                (layer.construction ? 2 : 0) + (layer.visible ? 1 : 0);
@@ -110,3 +131,5 @@ uint64_t modelChangeHash(const Document& doc) {
     }
     return (h ^ static_cast<uint64_t>(doc.objects.size())) * kHashPrime;
 }
+
+}  // namespace

@@ -13,14 +13,17 @@ uint64_t modelChangeHash(const Document& doc);
 // call over a list that holds the same objects in the same slots takes that
 // part as it is; a list changed in some slots looks again at those only.
 // Objects are told apart by their pointer and their owner, which the memo
-// watches without keeping the objects alive. A copied or assigned document
-// starts with an empty memo. Safe to use from several threads.
+// watches without keeping the objects alive. A copied document starts with
+// an empty memo; a moved one takes the memo with its list (the list moved
+// from is hashed without one). Safe to use from several threads.
 class ObjectListMemo {
 public:
     ObjectListMemo();
     ~ObjectListMemo();
     ObjectListMemo(const ObjectListMemo&);
     ObjectListMemo& operator=(const ObjectListMemo&);
+    ObjectListMemo(ObjectListMemo&&) noexcept;
+    ObjectListMemo& operator=(ObjectListMemo&&) noexcept;
 
 private:
     friend uint64_t modelChangeHash(const Document& doc);
