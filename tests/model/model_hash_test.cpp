@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <memory>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "model/document.h"
@@ -95,6 +97,11 @@ uint64_t byHand(const Document& doc) {
     return (h ^ doc.objects.size()) * kHashPrime;
 }
 
+// Undo stacks hold documents in vectors: moving one stays cheap and cannot
+// throw, and the document moved to keeps its signature.
+static_assert(std::is_nothrow_move_constructible_v<Document>);
+static_assert(std::is_nothrow_move_assignable_v<Document>);
+
 // The part of the signature kept between calls follows every way the list
 // changes, through the document or behind its back.
 TEST(ModelChangeHash, KeptPartFollowsTheList) {
@@ -130,6 +137,9 @@ TEST(ModelChangeHash, KeptPartFollowsTheList) {
     copy.objects.pop_back();
     EXPECT_EQ(modelChangeHash(copy), byHand(copy));
     EXPECT_EQ(modelChangeHash(doc), seen.back());
+    Document moved = std::move(copy);
+    EXPECT_EQ(modelChangeHash(moved), byHand(moved));
+    EXPECT_EQ(modelChangeHash(copy), byHand(copy));  // NOLINT: the moved-from list is hashed too
 
     // An object freed and another made in its place (often at its
     // address): the slot counts as changed.
