@@ -34,7 +34,7 @@ APP_ORDER = ["settings", "project", "input", "dialogs", "commands", "menus", "ba
 
 # A tool set includes the shared helpers of tools/common/ and never another
 # set; the registration at tools/ itself includes every set.
-TOOL_SETS = ["drawing", "editing", "paper", "detailing", "utilities"]
+TOOL_SETS = ["drawing", "editing", "paper", "detailing", "shaping", "utilities"]
 
 # Headers any room may include although they live higher: declarations whose
 # definitions the shell provides (the active document, the status line, the

@@ -110,6 +110,11 @@ bool jpegHuffmanTablesFit(std::string_view bytes) {
 }
 
 bool probeImage(const std::string& bytes) {
+    int w = 0, h = 0;
+    return probeImageSize(bytes, w, h);
+}
+
+bool probeImageSize(const std::string& bytes, int& width, int& height) {
     const size_t n = bytes.size();
     if (!pngChunksFitInFile(bytes) || !jpegHuffmanTablesFit(bytes)) return false;
     if (n <= 3) return false;
@@ -122,7 +127,10 @@ bool probeImage(const std::string& bytes) {
     int w = 0, h = 0, comp = 0;
     if (!stbi_info_from_memory(reinterpret_cast<const stbi_uc*>(bytes.data()), int(n), &w, &h, &comp)) return false;
     if (w < 1 || h < 1 || w > kImageMaxSide || h > kImageMaxSide) return false;
-    return int64_t(w) * int64_t(h) <= kImageMaxPixels;
+    if (int64_t(w) * int64_t(h) > kImageMaxPixels) return false;
+    width = w;
+    height = h;
+    return true;
 }
 
 bool decodeImage(const std::string& bytes, int& width, int& height, std::vector<uint8_t>& pixels) {

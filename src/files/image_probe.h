@@ -33,6 +33,10 @@ std::string imageMimeType(const std::string& bytes);
 // that are at most kImageMaxBytes long. Only headers are read. False for
 // every other format (BMP, GIF …), even when a decoder could read it.
 bool probeImage(const std::string& bytes);
+// probeImage, also giving the pixel size its headers state (outputs
+// untouched when it refuses the bytes). Nothing is decoded, so a large
+// picture is sized in the time its headers take to read.
+bool probeImageSize(const std::string& bytes, int& width, int& height);
 
 // Decodes an image that probeImage accepts into width × height × 4 bytes:
 // red, green, blue, alpha (255 where the image has none), 8 bits each (16-bit

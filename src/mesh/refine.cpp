@@ -243,7 +243,6 @@ int refineMeshNear(TriMesh& mesh, SculptWeights& weights, Vec3 point, double rea
     EdgeTriangleMap map;
     std::vector<uint8_t> marks;
     for (int iter = 0; iter < 40 && triangleCount(mesh) < limit; ++iter) {
-        edgeTriangleMap(mesh, map);
         const int64_t nt = triangleCount(mesh);
         marks.assign(static_cast<size_t>(nt), 0);
         bool any = false;
@@ -261,6 +260,8 @@ int refineMeshNear(TriMesh& mesh, SculptWeights& weights, Vec3 point, double rea
             any = true;
         }
         if (!any) break;
+        // The edge map only once there is something to split.
+        edgeTriangleMap(mesh, map);
         int n = subdivideMarked(mesh, weights, marks, map, limit);
         if (n == 0) break;
         total += n;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <numbers>
 #include <queue>
 #include <unordered_map>
@@ -173,17 +174,18 @@ void geodesicRegion(const TriMesh& mesh, const VertexAdjacency& adj, SculptWeigh
 
     // The search only decides which vertices the press may touch: along the
     // surface, so that a zone never jumps across a thin gap.
+    // Path lengths in one dense list (a zone held long covers most of a
+    // mesh of hundreds of thousands of vertices), with the vertices reached
+    // kept apart.
     const double cutoff = 1.5 * radius;
-    std::unordered_map<int32_t, double> dist;
+    std::vector<double> dist(nv, std::numeric_limits<double>::infinity());
+    std::vector<int32_t> reached;
     using Entry = std::pair<double, int32_t>;
     std::priority_queue<Entry, std::vector<Entry>, std::greater<Entry>> queue;
     auto offer = [&](int32_t v, double d) {
-        if (!(d <= cutoff)) return;
-        auto [it, fresh] = dist.try_emplace(v, d);
-        if (!fresh) {
-            if (!(d < it->second)) return;
-            it->second = d;
-        }
+        if (!(d <= cutoff) || !(d < dist[size_t(v)])) return;
+        if (dist[size_t(v)] == std::numeric_limits<double>::infinity()) reached.push_back(v);
+        dist[size_t(v)] = d;
         queue.push({d, v});
     };
     for (int k = 0; k < 3; ++k) {
@@ -194,7 +196,7 @@ void geodesicRegion(const TriMesh& mesh, const VertexAdjacency& adj, SculptWeigh
     while (!queue.empty()) {
         auto [d, v] = queue.top();
         queue.pop();
-        if (d > dist[v]) continue;
+        if (d > dist[size_t(v)]) continue;
         // The rows come from the caller: never trust them past the list.
         size_t from = static_cast<size_t>(std::max(adj.offsets[v], 0));
         size_t to = std::min(static_cast<size_t>(std::max(adj.offsets[v + 1], 0)), nNeighbours);
@@ -205,8 +207,7 @@ void geodesicRegion(const TriMesh& mesh, const VertexAdjacency& adj, SculptWeigh
         }
     }
 
-    for (const auto& [v, pathLength] : dist) {
-        (void)pathLength;
+    for (int32_t v : reached) {
         float u = static_cast<float>(vecDistance(mesh.vertices[v], point) / radius);
         if (protect) {
             w.shield[v] = std::min(w.shield[v], u);

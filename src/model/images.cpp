@@ -87,8 +87,13 @@ bool readRegularWithin(int fd, uint64_t cap, std::string& out) {
     if (fd < 0) return false;
     bool ok = isRegularWithin(fd, cap);
     std::string data;
+    // Room for the size the file has now (within cap, checked above), so a
+    // large picture is not copied again and again as the buffer grows; a
+    // file that grows meanwhile still reads to its end, up to the cap.
+    struct stat st {};
+    constexpr size_t kChunk = 65536;
+    if (ok && ::fstat(fd, &st) == 0 && st.st_size > 0) data.reserve(size_t(st.st_size) + kChunk);
     while (ok) {
-        constexpr size_t kChunk = 65536;
         size_t old = data.size();
         if (old > cap) {
             ok = false;

@@ -58,17 +58,17 @@ double distanceToCurve(const Polyline2& c, Vec2 p) {
     return best;
 }
 
+}  // namespace
+
 // An offset keeps every vertex at the distance from the curve it came from;
 // where the distance exceeds the width of the face (or of the hole), what
 // comes back is a small curve left where the sides crossed, nearer.
-bool trueOffset(const Polyline2& from, const Polyline2& moved, double distance, double tol) {
+bool isTrueOffset(const Polyline2& from, const Polyline2& moved, double distance, double tol) {
     if (moved.points.size() < 2) return false;
     for (Vec2 p : moved.points)
         if (!(distanceToCurve(from, p) >= std::fabs(distance) - tol)) return false;
     return std::fabs(curveArea(moved)) > tol * tol;
 }
-
-}  // namespace
 
 bool offsetFaceContour(const TriMesh& mesh, int32_t triangle, double distance, Plane& plane,
                        std::vector<Polyline2>& contours, std::string& msg) {
@@ -119,7 +119,8 @@ bool offsetFaceContour(const TriMesh& mesh, int32_t triangle, double distance, P
             continue;
         }
         Polyline2 moved;
-        if (offsetPolyline(c, distance, moved) && trueOffset(c, moved, distance, 1e-7 * (reach + std::fabs(distance) + 1))) {
+        if (offsetPolyline(c, distance, moved) &&
+            isTrueOffset(c, moved, distance, 1e-7 * (reach + std::fabs(distance) + 1))) {
             contours.push_back(std::move(moved));
         } else if (isOuter) {
             msg = "El desfase es demasiado grande para esa cara.";

@@ -27,3 +27,9 @@
 // contours are then not to be used.
 bool offsetFaceContour(const TriMesh& mesh, int32_t triangle, double distance, Plane& plane,
                        std::vector<Polyline2>& contours, std::string& msg);
+
+// Whether moved, an offset of the closed curve from by distance, is a true
+// one: at least two points, every point at least |distance| − tol from the
+// source curve, and an enclosed area above tol². An offset wider than the
+// face (or the hole) comes back as a small curve nearer than that.
+bool isTrueOffset(const Polyline2& from, const Polyline2& moved, double distance, double tol);

@@ -6,6 +6,7 @@
 #include "tools/editing/dimension_anchors_shell.h"
 #include "tools/editing/tool_set_2.h"
 #include "tools/paper/paper_tools.h"
+#include "tools/shaping/tool_set_4.h"
 #include "tools/utilities/tool_set_5.h"
 #include "workspace/tool_registry.h"
 
@@ -13,6 +14,7 @@ void registerToolSets() {
     registerTools();
     registerTools2();
     registerTools3();
+    registerTools4();
     // Later tool sets register here, before the paper-space tools.
     registerTools5();
     registerPaperTools();

@@ -283,7 +283,6 @@ int rebuildAliases(const std::string& preferencesText, const std::vector<ToolLis
     std::vector<std::string> names;
     for (const AliasDef& d : table) names.push_back(d.name);
     actionList() = actionTable(names);
-    // TODO(help window): check the help catalogue against the registry.
 
     int altCount = 0;
     int invalid = readUiPrefs(preferencesText, uiPrefs(), actionList(), barNames(), altCount);

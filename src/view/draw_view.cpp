@@ -9,6 +9,7 @@
 #include "ui/icon_atlas.h"
 #include "ui/ui_fonts.h"
 #include "ui/widgets.h"
+#include "view/base_point_marks.h"
 #include "view/draw_view_parts.h"
 #include "view/point_grips.h"
 #include "view/view_camera.h"
@@ -331,6 +332,7 @@ void drawPaneViews() {
         // reaches the gizmo first as well).
         pointGrips(v);
         if (hooks.afterView) hooks.afterView(v);
+        drawBasePointMarks(v);
     }
     // The bars and dialogs drawn after the views keep the frame's 2D
     // defaults: both faces of a triangle shown.

@@ -61,7 +61,9 @@ gfx::Rect resetPlaneButtonRect(const View& view);
 
 // The frame loop's step: every record whose pane is at least 4 pixels wide
 // is set up for the scene and drawn, the active view with its flag, and
-// followed by the point grips of the selection (point_grips.h).
+// followed by the point grips of the selection (point_grips.h), the
+// afterView hook and the base-point marks of the selected groups
+// (base_point_marks.h).
 void drawPaneViews();
 
 // The sheets document as the sheet view shows it: the active document when

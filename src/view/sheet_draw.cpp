@@ -9,6 +9,7 @@
 #include "gfx/text.h"
 #include "model/number_format.h"
 #include "model/object.h"
+#include "sheets/template_objects.h"
 #include "ui/ui_fonts.h"
 #include "view/render_cache.h"
 #include "view/view_camera.h"
@@ -194,7 +195,7 @@ void drawSheetLine(const View& view, Vec3 a, Vec3 b, float width, gfx::Color col
 }
 
 void drawSheetText(const View& view, std::string_view text, double x, double y, double angle, double height,
-                   gfx::Color color) {
+                   gfx::Color color, bool bold) {
     float g = float(height * view.scale);
     gfx::Vec2 at = sheetToScreen(view, x, y);
     if (!(g >= 3)) {
@@ -206,7 +207,8 @@ void drawSheetText(const View& view, std::string_view text, double x, double y, 
         if (len > 0 && std::isfinite(len)) gfx::drawThickLine(at, end, 1, faint);
         return;
     }
-    gfx::drawText(uiFontLarge(), text, at, {0, 0.8f * g}, float(-angle * 180 / std::numbers::pi), g, 0, color);
+    gfx::drawText(bold ? uiFontLargeBold() : uiFontLarge(), text, at, {0, 0.8f * g},
+                  float(-angle * 180 / std::numbers::pi), g, 0, color);
 }
 
 namespace {
@@ -286,7 +288,7 @@ void drawSheetObject(const View& view, const Object& obj, double weight, int32_t
             for (std::size_t i = 0; i < lines.size(); ++i) {
                 double step = double(i) * 1.6 * h;
                 drawSheetText(view, lines[i], obj.textAnchor.x + step * std::sin(th),
-                              obj.textAnchor.y - step * std::cos(th), th, h, color);
+                              obj.textAnchor.y - step * std::cos(th), th, h, color, isBoldTemplateText(obj));
             }
             return;
         }

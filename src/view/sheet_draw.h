@@ -80,10 +80,11 @@ void drawSheetLine(const View& view, Vec3 a, Vec3 b, float width, gfx::Color col
 
 // One line of text at a sheet position (on the baseline of its start),
 // turned by `angle` radians anticlockwise, `height` drawing units high, in
-// the sheet's drawing font. Below 3 pixels high it is drawn as a 1-pixel line
-// 0.55 · height · bytes long along the angle, with alpha 120.
+// the sheet's drawing font (its bold face when asked). Below 3 pixels high it
+// is drawn as a 1-pixel line 0.55 · height · bytes long along the angle,
+// with alpha 120.
 void drawSheetText(const View& view, std::string_view text, double x, double y, double angle, double height,
-                   gfx::Color color);
+                   gfx::Color color, bool bold = false);
 
 // Draws an object of the sheets document (viewport windows excepted, see
 // viewport_windows.h): `weight` in paper mm (0 when line weights are hidden),

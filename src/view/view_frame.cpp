@@ -7,9 +7,15 @@
 #include "workspace/shell_services.h"
 #include "workspace/shell_settings.h"
 #include "workspace/spaces.h"
+#include "workspace/template_design.h"
 
 std::function<void(LayoutInput&)>& toolbarLayoutHook() {
     static std::function<void(LayoutInput&)> hook;
+    return hook;
+}
+
+std::function<bool()>& updateNoticeHook() {
+    static std::function<bool()> hook;
     return hook;
 }
 
@@ -27,6 +33,8 @@ LayoutInput currentLayoutInput() {
     in.splitY = s.viewLayout.splitY;
     in.smallFontSize = float(uiFontSmall().baseSize);
     if (toolbarLayoutHook()) toolbarLayoutHook()(in);
+    in.designingTemplate = templateDesignState().active;
+    in.updateOffered = updateNoticeHook() && updateNoticeHook()();
     in.workingInViewport = workingWindowId() != 0;
     in.setupViewportWorkView = viewportWorkLayoutHook();
     return in;

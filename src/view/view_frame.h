@@ -14,10 +14,14 @@
 
 // The layout input of this frame: window size, UI scale, space, side
 // buttons and view layout of the shell's settings, the work through a
-// viewport window (viewportWorkLayoutHook). Toolbars come through their
-// hook; the update notice and template design are not part of it yet: their
-// owners fill those fields when they arrive.
+// viewport window (viewportWorkLayoutHook). Toolbars and the update notice
+// come through their hooks; template design is not part of it yet: its
+// owner fills that field when it arrives.
 LayoutInput currentLayoutInput();
+
+// Whether the update notice strip is shown above the status bar; the shell
+// sets it at start. While it is empty no strip is laid out.
+std::function<bool()>& updateNoticeHook();
 
 // Adds the room the shell's toolbars take to a layout input (the side
 // columns and the heights of the top and bottom rows). The shell sets it at

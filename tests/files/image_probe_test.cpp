@@ -35,8 +35,14 @@ TEST(ImageProbe, AcceptsSizesUpToTheLimits) {
         bool ok;
     } cases[] = {{1, 1, true},          {16384, 4096, true}, {16384, 4097, false}, {4097, 16384, false},
                  {16385, 1, false},     {1, 16385, false},   {0, 5, false},        {5, 0, false}};
-    for (const auto& c : cases)
+    for (const auto& c : cases) {
         EXPECT_EQ(probeImage(pngHeaderOnly(c.w, c.h)), c.ok) << c.w << " x " << c.h;
+        // The size comes from the header alone; a refusal leaves it as it was.
+        int w = -1, h = -1;
+        EXPECT_EQ(probeImageSize(pngHeaderOnly(c.w, c.h), w, h), c.ok);
+        EXPECT_EQ(w, c.ok ? int(c.w) : -1);
+        EXPECT_EQ(h, c.ok ? int(c.h) : -1);
+    }
 }
 
 TEST(ImageProbe, RefusesOtherFormatsAndDamage) {

@@ -160,8 +160,9 @@ TEST_F(ToolSetsTest, EveryEntryOnceWithItsIconGroupAndSpaces) {
     all.insert(all.end(), std::begin(kSecondSet), std::end(kSecondSet));
     all.insert(all.end(), std::begin(kThirdSet), std::end(kThirdSet));
     all.insert(all.end(), std::begin(kFifthSet), std::end(kFifthSet));
+    all.push_back({"Moldear", 96, 3, 1});
     all.push_back({"Ventana de vista", 93, 6, 2});
-    ASSERT_EQ(all.size(), 54u + 28u + 6u + 31u + 1u);
+    ASSERT_EQ(all.size(), 54u + 28u + 6u + 1u + 31u + 1u);
     EXPECT_EQ(toolRegistry().size(), all.size());
     for (const Expected& x : all) {
         SCOPED_TRACE(x.name);

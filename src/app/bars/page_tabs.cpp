@@ -80,6 +80,7 @@ void drawPageTabs() {
         uiTextFit(names[i], {r.x + spx(11, s), r.y, r.width - spx(16, s), r.height}, current ? t.text : t.textDim,
                   font);
         text += layoutRectLine("pestaña " + std::to_string(index + 1), r);
+        text += "nombre de pestaña " + std::to_string(index + 1) + "\t" + names[i] + "\n";
         if (!hover) continue;
         uiTooltip(r, names[i] + "  —  clic: abrir · doble clic: renombrar · clic derecho: más");
         if (in.leftPressed && !in.clickTaken) {

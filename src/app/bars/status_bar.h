@@ -43,9 +43,8 @@ struct StatusBarHooks {
     std::function<bool*(int index)> snapSwitch;
     BarPopupOpener openPopup;
     // The version on offer and its summary; false when none is offered.
-    // TODO(connect: offeredVersion)
     std::function<bool(std::string& version, std::string& summary)> offeredVersion;
-    // TODO(connect: openNewsPage)
+    // Opens the news page of the offered version.
     std::function<void()> openNewsPage;
 };
 StatusBarHooks& statusBarHooks();

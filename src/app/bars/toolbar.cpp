@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "app/bars/bar_drop_target.h"
 #include "app/input/dispatcher.h"
 #include "app/input/frame_input.h"
 #include "app/menus/menu_items.h"
@@ -295,48 +296,31 @@ void runBarDrag() {
     }
 }
 
-// Where the dragged bar would land: a line in the accent colour.
+// Where the dragged bar would land: the zone, the insertion mark among the
+// zone's other bars and the bar's name beside the pointer.
 void drawBarDropTarget() {
     const DragState& d = drag();
     if (d.bar < 0 || !d.dragging || d.zone < 0) return;
     const WindowLayout& layout = windowLayout();
     const DockZone& zone = layout.dockZones[size_t(d.zone)];
-    const gfx::Color c = theme().accent;
-    gfx::Rect line{};
-    const BarHit* at = nullptr;
-    for (const BarHit& h : d.hits)
-        if (h.bar == d.before && h.zone == d.zone) at = &h;
     const bool column = d.zone == kDockLeft || d.zone == kDockRight;
-    if (zone.width < 1 || zone.height < 1) {
-        const gfx::Rect v = viewAreaRect(layout);
-        if (d.zone == kDockLeft) line = {v.x, v.y, r(3), v.height};
-        if (d.zone == kDockRight) line = {v.x + v.width - r(3), v.y, r(3), v.height};
-        if (d.zone == kDockTop) line = {v.x, v.y, v.width, r(3)};
-        if (d.zone == kDockBottom) line = {v.x, v.y + v.height - r(3), v.width, r(3)};
-    } else if (column) {
-        float y = zone.y + r(4);
-        if (at) y = at->block.y - r(2);
-        else
-            for (const BarHit& h : d.hits)
-                if (h.zone == d.zone) y = std::max(y, h.block.y + h.block.height);
-        line = {zone.x + r(4), y, zone.width - r(8), r(3)};
-    } else {
-        float x = zone.x + r(4), y = zone.y + r(4), h = zone.height - r(8);
-        if (at) {
-            x = at->grip.x - r(5);
-            y = at->grip.y;
-            h = at->grip.height;
-        } else {
-            for (const BarHit& hit : d.hits)
-                if (hit.zone == d.zone) {
-                    x = hit.last.x + hit.last.width + r(2);
-                    y = hit.last.y;
-                    h = hit.last.height;
-                }
-        }
-        line = {x, y, r(3), h};
+    DropTargetScene scene;
+    scene.side = d.zone;
+    scene.zone = {zone.x, zone.y, zone.width, zone.height};
+    scene.viewArea = viewAreaRect(layout);
+    scene.leftZoneWidth = layout.leftZoneWidth;
+    scene.rightDockWidth = layout.rightDockWidth;
+    for (const BarHit& h : d.hits) {
+        if (h.zone != d.zone || h.bar == d.bar) continue;
+        if (h.bar == d.before) scene.following = int(scene.bars.size());
+        scene.bars.push_back(column ? DropBar{h.block, h.block} : DropBar{h.grip, h.last});
     }
-    uiRoundRect(line, r(1.5f), c);
+    const FrameInput& in = frameInput();
+    scene.mouse = {in.mouseX, in.mouseY};
+    scene.name = draggedBarName();
+    scene.screenWidth = float(gfx::windowSize().width);
+    scene.scale = uiScale();
+    drawDropTarget(scene);
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "app/bars/page_tabs.h"
 #include "app/bars/toolbar.h"
 #include "app/bars/top_bar.h"
+#include "app/commands/template_editor.h"
 #include "app/commands/viewport_work.h"
 #include "app/dialogs/keys_editor.h"
 #include "app/dialogs/modal_dialog.h"
@@ -23,9 +24,11 @@
 #include "platform/files.h"
 #include "ui/ui_fonts.h"
 #include "ui/widgets.h"
+#include "view/layout_notes.h"
 #include "view/view_frame.h"
 #include "view/window_layout_text.h"
 #include "workspace/shell_services.h"
+#include "workspace/shell_settings.h"
 #include "workspace/spaces.h"
 
 namespace {
@@ -146,6 +149,7 @@ std::string toolMapText() {
 std::string modalText() {
     if (!modalOpen()) return {};
     std::string out = "diálogo\t" + oneLine(modal().title) + "\n";
+    out += "diálogo texto\t" + oneLine(modal().text) + "\n";
     for (const ModalButtonPlace& b : modalButtonPlaces(gfx::windowSize()))
         out += layoutRectLine("diálogo botón " + oneLine(b.label), b.rect);
     for (const ModalButtonPlace& p : modalPillPlaces()) out += layoutRectLine("diálogo opción " + oneLine(p.label), p.rect);
@@ -160,11 +164,20 @@ std::string stateText() {
     out += topBarLayoutText();
     out += pageTabsLayoutText();
     out += viewportWindowsLayoutText();
+    out += templateBarLayoutText();
+    out += panelLayoutNotes();
     out += "ventana trabajada\t" + std::to_string(workingWindowId()) + "\n";
     if (toolbarDragged()) out += "barra arrastrada\t" + draggedBarName() + "\n";
     out += std::string("espacio\t") + (sheetsActive() ? "láminas" : "modelo") + "\n";
     out += layoutRectLine("botón 3D", spaceSwitchSegment(0));
     out += layoutRectLine("botón 2D", spaceSwitchSegment(1));
+    // The edge buttons and whether their sides are folded away.
+    const ViewSelection& sel = viewSelection();
+    const bool onTop = shellSettings().sideButtonsOnTop;
+    out += layoutRectLine("botón borde izquierdo", edgeToggleRect(windowLayout(), 0, onTop, uiScale()));
+    out += layoutRectLine("botón borde derecho", edgeToggleRect(windowLayout(), 1, onTop, uiScale()));
+    out += std::string("barras de la izquierda\t") + (sel.leftZoneCollapsed ? "ocultas" : "visibles") + "\n";
+    out += std::string("panel derecho\t") + (sel.rightPanelCollapsed ? "oculto" : "visible") + "\n";
     out += "selección\t" + std::to_string(activeDocument().selection.size()) + "\n";
     out += "fendros\t" + std::to_string(activeDocument().objects.size()) + "\n";
     out += gizmoLayoutText();

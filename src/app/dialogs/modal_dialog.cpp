@@ -110,6 +110,12 @@ void openModal(const std::string& title, const std::string& text, const std::vec
     closePopup();
 }
 
+void replaceModal(const std::string& title, const std::string& text, const std::vector<std::string>& buttons,
+                  Modal::Answer onAnswer, const std::vector<Modal::Row>& rows) {
+    state().shown = makeDialog(title, text, buttons, std::move(onAnswer), rows);
+    closePopup();
+}
+
 void resetModal() {
     ModalState& s = state();
     s.shown = Modal{};

@@ -55,6 +55,12 @@ std::size_t queuedModalCount();
 void openModal(const std::string& title, const std::string& text, const std::vector<std::string>& buttons,
                Modal::Answer onAnswer, const std::vector<Modal::Row>& rows = {});
 
+// Shows a dialog with these values in place of the shown one, whose answer
+// then never runs (a result that follows a "please wait" dialog); the queue
+// stays as it is. With no dialog shown it opens like openModal.
+void replaceModal(const std::string& title, const std::string& text, const std::vector<std::string>& buttons,
+                  Modal::Answer onAnswer, const std::vector<Modal::Row>& rows = {});
+
 // Draws the shown dialog and handles its clicks, keys and the mouse wheel
 // (this frame's key queue and wheel); nothing when no dialog is shown.
 void drawModal();

@@ -21,6 +21,7 @@
 #include "workspace/shell_services.h"
 #include "workspace/shell_settings.h"
 #include "workspace/spaces.h"
+#include "workspace/template_design.h"
 #include "workspace/tool_registry.h"
 
 namespace {
@@ -385,8 +386,8 @@ void handleViewArea(const ViewAreaInput& in) {
                 g.pointDrag = {true, in.mouse};
                 return;
             }
-            // TODO(connect: designingTemplate): not while a template is designed.
-            if (sheetsActive() && hovered == kSheetView && in.doubleClick && hooks.enterViewport) {
+            // A window is not entered while a template is designed.
+            if (sheetsActive() && !templateDesignState().active && hovered == kSheetView && in.doubleClick && hooks.enterViewport) {
                 if (int32_t id = viewportWindowAt(in.mouse); id > 0) {
                     fi.clickTaken = true;
                     g.leftDrag = {};

@@ -5,6 +5,7 @@
 
 #include "app/input/frame_input.h"
 #include "app/menus/menu_bar.h"
+#include "app/project/project_paths.h"
 #include "model/layer_palette.h"
 #include "platform/dialogs.h"
 #include "ui/theme.h"
@@ -220,10 +221,9 @@ void requestFont(const std::string& name, const std::string& path, const std::st
 void chooseFontFile() {
     const std::string path = openFileDialog("Elegir tipo de letra", "Fuentes TrueType y OpenType", "ttf;otf");
     if (path.empty()) return;
-    std::string name = path;
-    const size_t slash = name.find_last_of('/');
-    if (slash != std::string::npos) name.erase(0, slash + 1);
-    const size_t dot = name.find_last_of('.');
-    if (dot != std::string::npos && dot > 0) name.erase(dot);
+    // The file's name without its extension; a name without a dot (or one
+    // that is only an extension) stays whole.
+    std::string name = fileStem(path);
+    if (name.empty()) name = baseName(path);
     requestFont(name, path, "");
 }

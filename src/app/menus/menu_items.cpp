@@ -119,7 +119,6 @@ std::vector<MenuItem> editMenu(const MenuState& s) {
     else
         out.push_back(item("Abrir grupo (editar sus piezas)", openGroupForEdit, sel));
     out.push_back(menuSeparator());
-    // TODO(connect: carryCurves)
     out.push_back(item(s.sheets ? "Llevar las curvas al modelo 3D" : "Llevar las curvas a la lámina 2D",
                        menuHooks().carryCurves, sel));
     out.push_back(menuSeparator());
@@ -201,7 +200,6 @@ std::vector<MenuItem> defaultsMenu() {
 std::vector<MenuItem> helpMenu(const MenuState& s) {
     const MenuHooks& h = menuHooks();
     std::vector<MenuItem> out;
-    // TODO(connect: startManualUpdateCheck, showAbout)
     out.push_back(item("Cómo se usa…", h.openGlossary));
     out.push_back(item("Mapa de herramientas…", h.openMapa));
     out.push_back(menuSeparator());

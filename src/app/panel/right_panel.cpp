@@ -21,7 +21,9 @@
 #include "ui/theme.h"
 #include "ui/ui_fonts.h"
 #include "ui/widgets.h"
+#include "view/layout_notes.h"
 #include "view/window_layout.h"
+#include "view/window_layout_text.h"
 #include "workspace/shell_services.h"
 #include "workspace/shell_settings.h"
 #include "workspace/spaces.h"
@@ -274,6 +276,7 @@ void dropDownRow(const PanelFrame& f, float& y, const std::string& label, const 
     const Theme& t = theme();
     panelLabel(f.labelX(), y, label);
     const gfx::Rect box{f.valueX() - px(f, 6), y, f.valueWidth() + px(f, 6), px(f, 26)};
+    panelLayoutNotes() += layoutRectLine("panel fila " + label, box);
     uiRoundRect(box, px(f, 6), uiHover(box) ? t.hover : t.control);
     uiRoundRectOutline(box, px(f, 6), t.border);
     float textX = box.x + px(f, 8);
@@ -299,6 +302,7 @@ void numberRow(const PanelFrame& f, float& y, const std::string& label, const st
 }
 
 void drawRightPanel() {
+    panelLayoutNotes().clear();
     if (viewSelection().rightPanelCollapsed) return;
     const PanelFrame whole = currentPanelFrame();
     if (whole.width <= 0 || whole.height <= 0) return;

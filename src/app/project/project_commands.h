@@ -53,10 +53,8 @@ struct ProjectHooks {
     std::function<int()> defaultLayerLineType;
     std::function<double()> defaultTextHeight;
     // True while a sheet template is being designed. Unset: never.
-    // TODO(connect: templateDesignMode)
     std::function<bool()> templateDesignMode;
     // Ends the template design, saving it when asked (quit question).
-    // TODO(connect: saveTemplate)
     std::function<void(bool save)> saveTemplate;
     // Shows the model space (false) or the sheets space (true) when it is
     // not the shown one; the documents and their histories change places.

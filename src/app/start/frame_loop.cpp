@@ -8,10 +8,12 @@
 #include <cmath>
 #include <ctime>
 
+#include "app/bars/edge_toggle.h"
 #include "app/bars/page_tabs.h"
 #include "app/bars/status_bar.h"
 #include "app/bars/toolbar.h"
 #include "app/bars/top_bar.h"
+#include "app/commands/template_editor.h"
 #include "app/bars/window_title.h"
 #include "app/commands/view_commands.h"
 #include "app/commands/viewport_work.h"
@@ -220,8 +222,8 @@ void runFrame(LoopState& st) {
     // under the model seen through it.
     drawFrameViews();
     // The sheet tabs and the bar of the viewport window worked through.
-    // TODO(paper-space editing): the template bar.
     drawPageTabs();
+    drawTemplateBar(windowLayout().modeBar);
     drawViewportBar(windowLayout().modeBar);
     // The selection box.
     drawSelectionBox();
@@ -231,7 +233,8 @@ void runFrame(LoopState& st) {
     // The toolbars and their dragging, then the right panel.
     drawToolbars();
     drawRightPanel();
-    // TODO(window layout): side strips and edge buttons.
+    // The strips of folded sides and the buttons that fold them.
+    drawSideStripsAndEdgeToggles();
     // The command line and the status bar.
     drawCommandLine();
     drawStatusBar();

@@ -1,4 +1,5 @@
 #include "app/start/shell_hooks.h"
+#include "app/start/update_frame.h"
 #include "app/bars/toolbar.h"
 #include "view/view_frame.h"
 
@@ -16,6 +17,7 @@
 #include "app/dialogs/keys_editor.h"
 #include "app/dialogs/modal_dialog.h"
 #include "app/dialogs/popup_menu.h"
+#include "app/dialogs/update_notice.h"
 #include "app/input/dispatcher.h"
 #include "app/input/view_input.h"
 #include "app/menus/menu_appearance.h"
@@ -43,6 +45,7 @@
 #include "view/snap.h"
 #include "view/viewport_windows.h"
 #include "workspace/spaces.h"
+#include "workspace/template_design.h"
 #include "workspace/tool_registry.h"
 
 namespace {
@@ -50,6 +53,9 @@ namespace {
 // The folder of the open project: the folder holding its single file, or
 // the project folder itself; "" for a new project.
 std::string currentProjectFolder() {
+    // While a template is designed its pictures live in the editor's own
+    // folder, and the design sheet refers to them from there.
+    if (templateDesignState().active) return templateDesignState().imageFolder;
     const ProjectState& st = projectState();
     if (st.path.empty()) return "";
     return st.form == 1 ? pathFolder(st.path) : st.path;
@@ -199,6 +205,20 @@ void connectShellHooks() {
         return index >= 0 && index < kSnapToggleCount ? switches[index] : nullptr;
     };
     sb.openPopup = barPopup;
+    // The update notice: the strip above the status bar while a newer
+    // version is offered, the news page, the Help menu's check and About
+    // box, and every finished check handed over by the frame loop.
+    sb.offeredVersion = [](std::string& version, std::string& summary) {
+        if (!updateNoticeShown()) return false;
+        version = updateOffer().version;
+        summary = updateOffer().summary;
+        return true;
+    };
+    sb.openNewsPage = [] { openNewsPage(); };
+    updateNoticeHook() = [] { return updateNoticeShown(); };
+    mh.startManualUpdateCheck = [] { startManualUpdateCheck(); };
+    mh.showAbout = [] { showAbout(); };
+    setShowUpdateResult([](const updapp::UpdateResult& result) { showUpdateResult(result); });
 
     // The export commands: their dialogs, the project's name and folder.
     ExportShellHooks& e = exportShellHooks();

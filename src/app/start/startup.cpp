@@ -1,4 +1,5 @@
 #include "app/start/startup.h"
+#include "app/start/template_hooks.h"
 #include "app/start/tool_hooks.h"
 
 #include <charconv>
@@ -19,6 +20,7 @@
 #include "app/start/shell_hooks.h"
 #include "app/start/startup_timing.h"
 #include "gfx/render.h"
+#include "help/glossary_check.h"
 #include "help/tool_map_export.h"
 #include "model/document.h"
 #include "platform/crash_handler.h"
@@ -63,6 +65,8 @@ void applyMenuPreferences(const std::string& text) {
     std::vector<ToolListing> tools;
     for (const ToolEntry& e : toolRegistry()) tools.push_back({e.name, e.group});
     rebuildAliases(text, tools);
+    // Log where the built-in help and the registered tools disagree.
+    checkGlossary();
     const BackgroundPrefs& b = uiPrefs().backgrounds;
     setBackgroundColors(b.custom3d, b.color3d, b.customSheets, b.colorSheets);
 }
@@ -152,6 +156,7 @@ int runFendro() {
     startupStep("herramientas");
     // The shell's parts reach each other through their hooks.
     connectShellHooks();
+    connectTemplateHooks();
     // Selection tools leave out the objects of hidden categories.
     setHiddenCategorySource(hiddenCategories);
     // Keyboard and mouse buttons are counted in front of the graphics layer.

@@ -16,6 +16,7 @@
 #include "tools/drawing/move_tool.h"
 #include "tools/drawing/section_tool.h"
 #include "tools/editing/point_edit_tool.h"
+#include "tools/paper/carry_curves.h"
 #include "tools/paper/defaults_file_menu.h"
 #include "tools/paper/sheet_templates.h"
 #include "tools/paper/sheet_views_command.h"
@@ -76,6 +77,7 @@ void connectToolHooks() {
     };
     dispatcherHooks().updateSheetViews = [] { updateSheetViews(); };
     menuHooks().updateSheetViews = [] { updateSheetViews(); };
+    menuHooks().carryCurves = [] { carryCurves(); };
     // Sheet templates: the folder's list, the deletion and the template menu
     // of the panel's row and of the top bar.
     defaultsMenuHooks().loadTemplates = [] { loadTemplates(); };

@@ -7,10 +7,10 @@
 
 #include "model/document.h"
 #include "model/number_format.h"
+#include "tools/common/array_copies.h"
 #include "tools/common/pointer_view.h"
 #include "tools/common/tool_options.h"
 #include "tools/common/transform_objects.h"
-#include "tools/editing/array_copies.h"
 #include "view/view_camera.h"
 #include "workspace/shell_services.h"
 #include "workspace/spaces.h"

@@ -18,11 +18,6 @@ constexpr double kTiny = 1e-9;
 // Dimension types of the first primitive parameter.
 constexpr int kHorizontal = 0, kVertical = 1, kAligned = 2;
 
-std::function<void(Object&)>& anchorHook() {
-    static std::function<void(Object&)> hook;
-    return hook;
-}
-
 // The dimension from a to b with its line through p, of the given type, in
 // the style of the current sheet; not added.
 Object dimensionObject(const Vec3& a, const Vec3& b, const Vec3& p, int type) {
@@ -106,7 +101,7 @@ private:
     }
 
     static void addDimension(Object o) {
-        if (anchorHook()) anchorHook()(o);
+        anchorNewDimension(o);
         activeDocument().add(std::move(o));
     }
 
@@ -131,20 +126,3 @@ bool& dimChainMode() {
     return chain;
 }
 
-Object newDimensionObject(const std::vector<Vec3>& controlPoints, int type) {
-    Object o = newCurveObject({}, false, "Cota");
-    o.annot = AnnotDimension;
-    o.p0 = type;
-    o.controlPoints = controlPoints;
-    o.textHeight = activeDocument().page.textHeight;
-    o.annotScale = paperToModelFactor();
-    // The number is shown in the work unit of the moment.
-    o.p2 = unitFactor();
-    return o;
-}
-
-void anchorNewDimension(Object& dimension) {
-    if (anchorHook()) anchorHook()(dimension);
-}
-
-void setDimensionAnchorHook(std::function<void(Object&)> hook) { anchorHook() = std::move(hook); }

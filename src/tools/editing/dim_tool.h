@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "model/object.h"
+#include "tools/common/dimension_object.h"
 #include "workspace/tool.h"
 
 // A new dimension tool; aligned selects "Cota alineada". Never null.
@@ -21,19 +22,3 @@ std::unique_ptr<Tool> newDimTool(bool aligned);
 // The chain mode shared by every dimension tool for the whole run (off at
 // start, never saved); the option button shows and toggles it.
 bool& dimChainMode();
-
-// A dimension object "Cota" of the given type (first parameter) with those
-// control points, in the style of the current sheet (its text height, the
-// annotation scale of its drawing scale, the length factor of the work
-// unit); not anchored, not added.
-Object newDimensionObject(const std::vector<Vec3>& controlPoints, int type);
-
-// Runs the anchoring of a new dimension (below); nothing until the shell
-// connects it.
-void anchorNewDimension(Object& dimension);
-
-// Ties the measured points of a new dimension to model points seen through
-// the sheet's views and windows, and sets its anchors and length factor;
-// called on every dimension just before it is added. Empty until the shell
-// connects it: dimensions then measure plain paper.
-void setDimensionAnchorHook(std::function<void(Object&)> hook);

@@ -17,6 +17,7 @@
 #include "tools/editing/distance_tool.h"
 #include "tools/editing/fillet_tool.h"
 #include "tools/editing/hatch_tool.h"
+#include "tools/editing/image_tool.h"
 #include "tools/editing/link_tool.h"
 #include "tools/editing/material_tool.h"
 #include "tools/editing/offset_tool.h"
@@ -107,5 +108,5 @@ void registerTools2() {
              [] { return newWorkPlaneTool(); });
     addTool2("Plano de corte", "Corta la vista para ver el interior", 67, kAids, kModel,
              [] { return newClipPlaneTool(); });
-    addTool2("Imagen", "Imagen de referencia para calcar", 68, kAids, kBoth, nullptr);
+    addTool2("Imagen", "Imagen de referencia para calcar", 68, kAids, kBoth, newImageTool);
 }

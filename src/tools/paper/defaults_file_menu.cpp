@@ -58,7 +58,6 @@ std::vector<PrefsItem> prefsMenu() {
     const bool design = designing();
     const bool anyTemplate = h.templateCount && h.templateCount() > 0;
     std::vector<PrefsItem> items;
-    // TODO(connect: newTemplateDialog, editTemplateMenu, deleteTemplateMenu)
     items.push_back(item("Nueva plantilla de lámina…", [] { call(defaultsMenuHooks().newTemplateDialog); }, false, !design));
     items.push_back(item("Editar plantilla…", [] { call(defaultsMenuHooks().editTemplateMenu); }, false,
                          !design && anyTemplate));

@@ -9,13 +9,32 @@
 #include <functional>
 #include <memory>
 
+#include "tools/utilities/axis_line_tool.h"
+#include "tools/utilities/callout_tool.h"
+#include "tools/utilities/check_mesh_tool.h"
+#include "tools/utilities/component_tools.h"
+#include "tools/utilities/distribute_tool.h"
+#include "tools/utilities/divide_tool.h"
 #include "tools/utilities/drill_tool.h"
+#include "tools/utilities/extend_tool.h"
+#include "tools/utilities/fence_trim_tool.h"
+#include "tools/utilities/fillet_all_tool.h"
+#include "tools/utilities/flatten_tool.h"
 #include "tools/utilities/leader_tool.h"
+#include "tools/utilities/level_tool.h"
+#include "tools/utilities/match_props_tool.h"
 #include "tools/utilities/min_dist_tool.h"
+#include "tools/utilities/path_array_tool.h"
 #include "tools/utilities/project_tool.h"
+#include "tools/utilities/quick_dims_tool.h"
+#include "tools/utilities/repair_tool.h"
+#include "tools/utilities/reverse_tool.h"
 #include "tools/utilities/shell_tool.h"
 #include "tools/utilities/slice_tool.h"
+#include "tools/utilities/stitch_tool.h"
+#include "tools/utilities/stretch_tool.h"
 #include "tools/utilities/table_tool.h"
+#include "tools/utilities/tween_tool.h"
 #include "tools/utilities/twist_tool.h"
 #include "workspace/tool_registry.h"
 
@@ -34,47 +53,52 @@ void addTool5(const char* name, const char* description, int icon, int group, in
 
 void registerTools5() {
     addTool5("Editar imagen", "Elige una imagen de referencia (después se trata como cualquier fendro)", 99, 8, kBoth,
-             nullptr);
+             newImageEditTool);
     addTool5("Igualar propiedades",
              "Copia capa, color, grosor y tipo de línea (y estilo de texto o cota) de un fendro a otros", 100, 5, kBoth,
-             nullptr);
+             newMatchPropsTool);
     addTool5("Extender", "Alarga una curva hasta otra o una longitud (los arcos siguen siendo arcos)", 101, 1, kBoth,
-             nullptr);
-    addTool5("Dividir", "Marca o parte una curva en partes iguales o cada cierta distancia", 102, 1, kBoth, nullptr);
+             newExtendTool);
+    addTool5("Dividir", "Marca o parte una curva en partes iguales o cada cierta distancia", 102, 1, kBoth, newDivideTool);
     addTool5("Empalme múltiple", "Empalme o chaflán en varios vértices o en todo el contorno a la vez", 103, 1, kBoth,
-             nullptr);
-    addTool5("Invertir", "Invierte el sentido de curvas o la normal de superficies y sólidos", 104, 1, kBoth, nullptr);
-    addTool5("Distribuir", "Reparte fendros con los centros o los huecos a igual distancia", 105, 4, kBoth, nullptr);
+             newFilletAllTool);
+    addTool5("Invertir", "Invierte el sentido de curvas o la normal de superficies y sólidos", 104, 1, kBoth, newReverseTool);
+    addTool5("Distribuir", "Reparte fendros con los centros o los huecos a igual distancia", 105, 4, kBoth,
+             newDistributeTool);
     addTool5("Estirar", "Mueve los vértices que entran en una ventana cruzada y deja fijos los demás", 144, 4, kBoth,
-             nullptr);
+             newStretchTool);
     addTool5("Punto base", "Fija el punto por el que se agarra un grupo o componente al insertarlo", 145, 4, kBoth,
-             nullptr);
+             newBasePointTool);
     addTool5("Insertar componente", "Copia un componente colocando su punto base donde marques", 146, 4, kBoth,
-             nullptr);
-    addTool5("Recortar con cerca", "Recorta de una vez todos los tramos que cruza una línea", 106, 1, kBoth, nullptr);
+             newInsertComponentTool);
+    addTool5("Recortar con cerca", "Recorta de una vez todos los tramos que cruza una línea", 106, 1, kBoth,
+             newFenceTrimTool);
     addTool5("Aplanar", "Proyecta curvas o mallas sobre el plano de trabajo, Z = 0 o un plano por tres puntos", 107, 1,
-             kBoth, nullptr);
+             kBoth, newFlattenTool);
     addTool5("Vaciar", "Deja paredes de un grosor en un sólido convexo, con caras abiertas si se eligen", 108, 3,
              kModel, newShellTool);
     addTool5("Taladro", "Agujero circular o poligonal, pasante o ciego, perpendicular a una cara", 109, 3, kModel,
              newDrillTool);
     addTool5("Partir sólido", "Divide un sólido en dos piezas con un plano", 110, 3, kModel, newSliceTool);
-    addTool5("Coser", "Une caras o superficies sueltas en un sólido cerrado", 111, 3, kModel, nullptr);
+    addTool5("Coser", "Une caras o superficies sueltas en un sólido cerrado", 111, 3, kModel, newStitchTool);
     addTool5("Comprobar malla", "Diagnóstico: aristas abiertas, caras invertidas, triángulos degenerados…", 112, 7,
-             kModel, nullptr);
+             kModel, newCheckMeshTool);
     addTool5("Matriz sobre curva", "Copias repartidas a lo largo de una curva, con orientación fija o tangente", 114,
-             4, kBoth, nullptr);
+             4, kBoth, newPathArrayTool);
     addTool5("Torsión", "Tuerce sólidos y superficies alrededor de un eje", 115, 3, kModel, newTwistTool);
     addTool5("Curvas intermedias", "Curvas repartidas entre dos curvas (los arcos se conservan si se puede)", 116, 0,
-             kBoth, nullptr);
+             kBoth, newTweenTool);
     addTool5("Cota de nivel", "Cota de nivel (altura) o de coordenada X/Y; dentro de una ventana mide el modelo", 117,
-             6, kSheets, nullptr);
-    addTool5("Cota de línea base", "Cotas acumuladas desde un origen, apiladas", 118, 6, kSheets, nullptr);
-    addTool5("Acotación rápida", "Clic en un tramo recto: su cota alineada", 119, 6, kSheets, nullptr);
-    addTool5("Línea de eje", "Eje o línea de simetría (trazo y punto) en la capa Ejes", 120, 6, kSheets, nullptr);
+             6, kSheets, newLevelTool);
+    addTool5("Cota de línea base", "Cotas acumuladas desde un origen, apiladas", 118, 6, kSheets,
+             newBaselineDimTool);
+    addTool5("Acotación rápida", "Clic en un tramo recto: su cota alineada", 119, 6, kSheets, newQuickDimTool);
+    addTool5("Línea de eje", "Eje o línea de simetría (trazo y punto) en la capa Ejes", 120, 6, kSheets,
+             newAxisLineTool);
     addTool5("Tabla", "Tabla sencilla de texto (columnas con «;»)", 121, 6, kSheets, newTableTool);
     addTool5("Directriz", "Nota con flecha que señala un punto", 122, 6, kSheets, newLeaderTool);
-    addTool5("Detalle ampliado", "Marco con etiqueta en una vista y su ventana ampliada", 123, 6, kSheets, nullptr);
+    addTool5("Detalle ampliado", "Marco con etiqueta en una vista y su ventana ampliada", 123, 6, kSheets,
+             newCalloutTool);
     addTool5("Proyectar curvas",
              "Proyecta curvas sobre una cara plana (según su normal, en vertical o según el plano de trabajo)", 147, 3,
              kModel, newProjectCurvesTool);
@@ -84,6 +108,6 @@ void registerTools5() {
     addTool5("Reparar malla",
              "Corrige vértices duplicados, triángulos degenerados, caras invertidas y huecos planos pequeños (con "
              "cuenta previa)",
-             149, 7, kModel, nullptr);
+             149, 7, kModel, newRepairTool);
     addTool5("Distancia mínima", "Separación real entre dos curvas, superficies o sólidos", 113, 7, kBoth, newMinDistTool);
 }

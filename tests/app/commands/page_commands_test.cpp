@@ -143,6 +143,21 @@ TEST_F(PageCommands, MovingAndRenamingAreUndoSteps) {
     EXPECT_EQ(sheets().pageName(2), "C");
 }
 
+TEST_F(PageCommands, RenamingASheetDeletedMeanwhileChangesNothing) {
+    sheets().addPage("");
+    ASSERT_EQ(pageCount(sheets()), 2);
+    renamePage(1);
+    ASSERT_NE(activeTool(), nullptr);
+    EXPECT_EQ(activeTool()->prompt(), "Nombre de la lámina «Lámina 2» y pulsa Intro");
+    // The sheet goes before Enter: the answer then names no sheet.
+    sheets().erasePage(1);
+    const std::size_t steps = activeSpace().undoStack.size();
+    activeTool()->onText("Alzados");
+    EXPECT_EQ(activeSpace().undoStack.size(), steps);
+    EXPECT_EQ(pageCount(sheets()), 1);
+    EXPECT_EQ(sheets().pageName(0), "Lámina 1");
+}
+
 TEST_F(PageCommands, DuplicatingIsOneUndoStepWithAMessage) {
     sheets().page.name = "Planta baja";
     addLine();

@@ -141,6 +141,24 @@ TEST_F(ModalDialog, ASecondDialogWaitsForTheFirstInsteadOfDroppingIt) {
     EXPECT_EQ(queuedModalCount(), 0u);
 }
 
+TEST_F(ModalDialog, AReplacedDialogIsNeverAnsweredAndTheQueueStays) {
+    open("Comprobando", {"Cerrar"});
+    open("Después", {"Cerrar"});
+    replaceModal("Resultado", "Hecho", {"Cerrar", "Ver"},
+                 [this](int a, const std::vector<Modal::Row>&) { answers.push_back("Resultado " + std::to_string(a)); });
+    EXPECT_EQ(modal().title, "Resultado");
+    EXPECT_EQ(modal().text, "Hecho");
+    EXPECT_EQ(queuedModalCount(), 1u);
+    draw({kEnter});
+    EXPECT_EQ(modal().title, "Después");
+    draw({kEnter});
+    EXPECT_EQ(answers, (std::vector<std::string>{"Resultado 1", "Después 0"}));
+    // With nothing shown it opens like openModal.
+    replaceModal("Solo", "", {"Cerrar"}, {});
+    EXPECT_TRUE(modalOpen());
+    EXPECT_EQ(modal().title, "Solo");
+}
+
 TEST_F(ModalDialog, AFollowUpOpenedByTheAnswerComesBeforeTheWaitingOnes) {
     openModal("Salir", "", {"Cancelar", "Salir"}, [this](int, const std::vector<Modal::Row>&) {
         answers.push_back("Salir");

@@ -1,6 +1,7 @@
 // The main menus, the menu bar's layout and decisions, the toolbar rows and
 // menus, and the appearance commands.
 
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -13,7 +14,10 @@
 #include "app/menus/menu_view.h"
 #include "app/menus/toolbar_menus.h"
 #include "app/start/frame_loop.h"
+#include "platform/dialogs.h"
+#include "workspace/tool_registry.h"
 #include "bars_fixtures.h"
+#include "fresh_folder.h"
 #include "ui/ui_prefs.h"
 #include "ui/widgets.h"
 #include "view/view_frame.h"
@@ -273,6 +277,64 @@ TEST_F(MenusTest, FontMenuOffersTheEmbeddedFaceAndAFile) {
     EXPECT_TRUE(fontRequest().pending);
     EXPECT_TRUE(fontRequest().regularFile.empty());
     fontRequest() = FontRequest{};
+}
+
+TEST_F(MenusTest, AChosenFontFileIsRequestedUnderItsNameWithoutTheExtension) {
+    FreshFolder folder;
+    std::filesystem::create_directories(folder.file("fuentes.v2"));
+    struct Case {
+        std::string chosen;  // "" cancels
+        const char* name;
+    } cases[] = {{folder.file("Fuente Sans.ttf"), "Fuente Sans"},
+                 {folder.file("fuentes.v2/MiFuente"), "MiFuente"},
+                 {folder.file("Serif.Book.otf"), "Serif.Book"},
+                 {"", nullptr}};
+    for (const Case& c : cases) {
+        if (!c.chosen.empty()) std::ofstream(c.chosen) << "x";
+        FileDialogRequest asked;
+        DialogBackend backend;
+        backend.pickPath = [&](const FileDialogRequest& request, std::string& path) {
+            asked = request;
+            path = c.chosen;
+            return path.empty() ? DialogResult::Cancelled : DialogResult::Chosen;
+        };
+        setFileDialogHook(backend);
+        fontRequest() = FontRequest{};
+        const auto menu = fontMenu();
+        menu.back().action();
+        setFileDialogHook({});
+        EXPECT_EQ(asked.title, "Elegir tipo de letra");
+        EXPECT_EQ(asked.filterName, "Fuentes TrueType y OpenType");
+        EXPECT_EQ(asked.extensions, "ttf;otf");
+        if (!c.name) {
+            EXPECT_FALSE(fontRequest().pending);
+            continue;
+        }
+        EXPECT_TRUE(fontRequest().pending) << c.chosen;
+        EXPECT_EQ(fontRequest().displayName, c.name);
+        EXPECT_EQ(fontRequest().regularFile, c.chosen);
+        EXPECT_EQ(fontRequest().boldFile, "");
+    }
+    fontRequest() = FontRequest{};
+}
+
+TEST_F(MenusTest, TheSheetsBackgroundPromptColoursTheSheetsOnly) {
+    const auto menu = backgroundMenu(false);
+    const MenuItem* other = find(menu, "Otro color (R, G, B)…");
+    ASSERT_NE(other, nullptr);
+    other->action();
+    ASSERT_NE(activeTool(), nullptr);
+    EXPECT_EQ(activeTool()->name, "Fondo de las láminas");
+    EXPECT_EQ(activeTool()->prompt(),
+              "Fondo de las láminas: escribe el color como R,G,B de 0 a 255 (p. ej. 40,44,52) o #282c34 y pulsa Intro");
+    activeTool()->onText("40,44,52");
+    EXPECT_TRUE(uiPrefs().backgrounds.customSheets);
+    EXPECT_EQ(uiPrefs().backgrounds.colorSheets, (Color3{40, 44, 52}));
+    EXPECT_FALSE(uiPrefs().backgrounds.custom3d);
+    EXPECT_EQ(statusText(), "Fondo de las láminas: 40,44,52.");
+    cancelTool();
+    resetBackgrounds();
+    setBackgroundColors(false, {}, false, {});
 }
 
 TEST_F(MenusTest, ViewMenuOfAPane) {

@@ -3,13 +3,19 @@
 
 #include <string>
 
+#include "app/bars/status_bar.h"
 #include "app/bars/top_bar.h"
+#include "app/dialogs/modal_dialog.h"
+#include "app/dialogs/update_notice.h"
+#include "app/menus/menu_items.h"
 #include "app/start/shell_hooks.h"
 #include "help/glossary.h"
 #include "help/help_window.h"
 #include "help/tool_map_window.h"
 #include "ui/key_chords.h"
 #include "ui/ui_prefs.h"
+#include "update/update_settings.h"
+#include "view/view_frame.h"
 
 namespace {
 
@@ -47,6 +53,40 @@ TEST_F(ShellHooksTest, TopBarTooltipsShowTheShortcutInForce) {
     EXPECT_EQ(label("Zoom extensión: encuadra todo el modelo", "zoom_extension"),
               "Zoom extensión: encuadra todo el modelo");
     EXPECT_EQ(label("Algo", "no_existe"), "Algo");
+}
+
+TEST_F(ShellHooksTest, TheHelpMenuAndTheNoticeStripReachTheUpdateNotice) {
+    resetModal();
+    resetUpdateOffer();
+    updateSettings() = UpdateSettings{};
+    ASSERT_TRUE(menuHooks().showAbout);
+    menuHooks().showAbout();
+    EXPECT_EQ(modal().title, "Fendro 0.8");
+    resetModal();
+
+    // An offer found by an automatic check reaches the layout's strip and
+    // the status bar's notice until that version is dismissed.
+    std::string version, summary;
+    ASSERT_TRUE(updateNoticeHook());
+    EXPECT_FALSE(updateNoticeHook()());
+    EXPECT_FALSE(statusBarHooks().offeredVersion(version, summary));
+    updapp::UpdateResult found;
+    found.info.code = 2;
+    found.info.version = "0.9";
+    found.info.resumen = "Cotas";
+    showUpdateResult(found);
+    EXPECT_TRUE(updateNoticeHook()());
+    EXPECT_TRUE(statusBarHooks().offeredVersion(version, summary));
+    EXPECT_EQ(version, "0.9");
+    EXPECT_EQ(summary, "Cotas");
+    EXPECT_FALSE(modalOpen());
+    updateSettings().dismissedVersion = "0.9";
+    EXPECT_FALSE(updateNoticeHook()());
+    EXPECT_FALSE(statusBarHooks().offeredVersion(version, summary));
+    ASSERT_TRUE(statusBarHooks().openNewsPage);
+    ASSERT_TRUE(menuHooks().startManualUpdateCheck);
+    resetUpdateOffer();
+    updateSettings() = UpdateSettings{};
 }
 
 }  // namespace

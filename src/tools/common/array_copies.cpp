@@ -1,4 +1,4 @@
-#include "tools/editing/array_copies.h"
+#include "tools/common/array_copies.h"
 
 #include <utility>
 

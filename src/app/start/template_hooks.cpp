@@ -1,0 +1,21 @@
+#include "app/start/template_hooks.h"
+
+#include "app/commands/export_commands.h"
+#include "app/commands/new_template_dialog.h"
+#include "app/commands/template_editor.h"
+#include "app/project/project_commands.h"
+#include "tools/paper/defaults_file_menu.h"
+#include "workspace/spaces.h"
+#include "workspace/template_design.h"
+
+void connectTemplateHooks() {
+    auto designing = [] { return templateDesignState().active; };
+    spaceSwitchHooks().designingTemplate = designing;
+    projectHooks().templateDesignMode = designing;
+    projectHooks().saveTemplate = [](bool save) { saveTemplate(save); };
+    exportShellHooks().templateDesignMode = designing;
+    DefaultsMenuHooks& d = defaultsMenuHooks();
+    d.designingTemplate = designing;
+    d.newTemplateDialog = [] { newTemplateDialog(); };
+    d.editTemplateMenu = [] { editTemplateMenu(); };
+}

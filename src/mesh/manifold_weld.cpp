@@ -1,0 +1,315 @@
+#include "mesh/manifold_weld.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <utility>
+#include <vector>
+
+namespace {
+
+struct CellKey {
+    int64_t x = 0, y = 0, z = 0;
+    bool operator==(const CellKey& o) const { return x == o.x && y == o.y && z == o.z; }
+};
+
+uint64_t cellHash(const CellKey& c) {
+    uint64_t h = uint64_t(c.x) * 0x9E3779B97F4A7C15ull;
+    h ^= uint64_t(c.y) * 0xC2B2AE3D27D4EB4Full + (h << 6) + (h >> 2);
+    h ^= uint64_t(c.z) * 0x165667B19E3779F9ull + (h << 6) + (h >> 2);
+    return h ^ (h >> 29);
+}
+
+// Occupied grid cells, each with the first of a chain of vertices, in one
+// open-addressed table sized for the vertex count up front: a mesh of
+// hundreds of thousands of vertices is hashed without an allocation per
+// cell.
+class CellTable {
+public:
+    explicit CellTable(size_t vertices) {
+        size_t size = 16;
+        while (size < 2 * vertices + 16) size *= 2;
+        keys_.resize(size);
+        heads_.assign(size, -1);
+        mask_ = size - 1;
+    }
+    // The first vertex of the cell; −1 when the cell holds none.
+    int32_t head(const CellKey& c) const {
+        for (size_t i = cellHash(c) & mask_;; i = (i + 1) & mask_) {
+            if (heads_[i] < 0) return -1;
+            if (keys_[i] == c) return heads_[i];
+        }
+    }
+    // Puts v at the front of the cell's chain; next[v] takes the former head.
+    void add(const CellKey& c, int32_t v, std::vector<int32_t>& next) {
+        for (size_t i = cellHash(c) & mask_;; i = (i + 1) & mask_) {
+            if (heads_[i] < 0) {
+                keys_[i] = c;
+                heads_[i] = v;
+                next[size_t(v)] = -1;
+                return;
+            }
+            if (keys_[i] == c) {
+                next[size_t(v)] = heads_[i];
+                heads_[i] = v;
+                return;
+            }
+        }
+    }
+
+private:
+    std::vector<CellKey> keys_;
+    std::vector<int32_t> heads_;
+    size_t mask_ = 0;
+};
+
+// The grid cell of a coordinate, clamped so that a neighbour step never
+// overflows.
+int64_t cellCoord(double c, double size) {
+    const double q = std::floor(c / size);
+    if (!(q > -4e18)) return int64_t(-4e18);
+    if (q > 4e18) return int64_t(4e18);
+    return int64_t(q);
+}
+
+// The bits of a coordinate, −0 read as 0, for exact matching.
+int64_t exactCoord(double c) {
+    if (c == 0) c = 0;
+    int64_t bits = 0;
+    std::memcpy(&bits, &c, sizeof bits);
+    return bits;
+}
+
+uint64_t edgeKey(int32_t a, int32_t b) {
+    if (a > b) std::swap(a, b);
+    return (uint64_t(uint32_t(a)) << 32) | uint32_t(b);
+}
+
+bool finite(const Vec3& p) { return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z); }
+
+// For each vertex, an earlier vertex within tol that is itself no copy
+// (itself when there is none); vertices that are not finite stay apart.
+std::vector<int32_t> firstWithinTolerance(const std::vector<Vec3>& vertices, double tol) {
+    const bool exact = !(tol > 0);
+    const int reach = exact ? 0 : 1;
+    auto cellOf = [&](const Vec3& p) {
+        if (exact) return CellKey{exactCoord(p.x), exactCoord(p.y), exactCoord(p.z)};
+        return CellKey{cellCoord(p.x, tol), cellCoord(p.y, tol), cellCoord(p.z, tol)};
+    };
+    std::vector<int32_t> rep(vertices.size()), next(vertices.size(), -1);
+    CellTable cells(vertices.size());
+    for (size_t i = 0; i < vertices.size(); ++i) {
+        const Vec3& p = vertices[i];
+        rep[i] = int32_t(i);
+        if (!finite(p)) continue;
+        const CellKey c = cellOf(p);
+        int32_t found = -1;
+        for (int dx = -reach; dx <= reach && found < 0; ++dx)
+            for (int dy = -reach; dy <= reach && found < 0; ++dy)
+                for (int dz = -reach; dz <= reach && found < 0; ++dz) {
+                    for (int32_t w = cells.head({c.x + dx, c.y + dy, c.z + dz}); w >= 0; w = next[size_t(w)]) {
+                        const Vec3& q = vertices[size_t(w)];
+                        if (exact ? q == p : vecDistance(q, p) <= tol) {
+                            found = w;
+                            break;
+                        }
+                    }
+                }
+        if (found >= 0)
+            rep[i] = found;
+        else
+            cells.add(c, int32_t(i), next);
+    }
+    return rep;
+}
+
+class ManifoldJoiner {
+public:
+    ManifoldJoiner(const TriMesh& mesh, std::vector<int32_t>& rep) : mesh_(mesh), rep_(rep) {
+        const size_t nv = mesh.vertices.size();
+        const size_t nt = mesh.triangles.size() / 3;
+        for (size_t t = 0; t < nt; ++t)
+            if (valid(t)) triangles_.push_back(int32_t(t));
+        // The triangles around each vertex, in compressed rows.
+        start_.assign(nv + 1, 0);
+        for (int32_t t : triangles_)
+            for (int k = 0; k < 3; ++k) ++start_[size_t(mesh.triangles[size_t(t) * 3 + size_t(k)]) + 1];
+        for (size_t v = 0; v < nv; ++v) start_[v + 1] += start_[v];
+        around_.resize(start_[nv]);
+        std::vector<size_t> fill(start_.begin(), start_.end() - 1);
+        for (int32_t t : triangles_)
+            for (int k = 0; k < 3; ++k) around_[fill[size_t(mesh.triangles[size_t(t) * 3 + size_t(k)])]++] = t;
+    }
+
+    // The representatives at the ends of edges that more than two triangles
+    // share under the current joins.
+    std::vector<int32_t> endsOfCrowdedEdges() const {
+        std::vector<uint64_t> keys;
+        keys.reserve(triangles_.size() * 3);
+        for (int32_t t : triangles_) {
+            int32_t c[3];
+            if (!corners(t, c)) continue;
+            keys.push_back(edgeKey(c[0], c[1]));
+            keys.push_back(edgeKey(c[1], c[2]));
+            keys.push_back(edgeKey(c[2], c[0]));
+        }
+        std::sort(keys.begin(), keys.end());
+        std::vector<int32_t> ends;
+        for (size_t i = 0; i < keys.size();) {
+            size_t j = i;
+            while (j < keys.size() && keys[j] == keys[i]) ++j;
+            if (j - i > 2) {
+                ends.push_back(int32_t(keys[i] >> 32));
+                ends.push_back(int32_t(keys[i] & 0xffffffffu));
+            }
+            i = j;
+        }
+        std::sort(ends.begin(), ends.end());
+        ends.erase(std::unique(ends.begin(), ends.end()), ends.end());
+        return ends;
+    }
+
+    // Joins m to the group of representative g when they meet along an edge
+    // (they have a neighbour in common) and no edge that one of m's
+    // triangles is on would then carry more than two triangles.
+    bool tryJoin(int32_t m, int32_t g, const std::vector<int32_t>& groupMembers) {
+        rep_[size_t(m)] = g;
+        std::vector<std::pair<int32_t, int>> uses;  // other end, 1 when the use is one of m's triangles
+        auto collect = [&](int32_t v, int fromM) {
+            for (size_t i = start_[size_t(v)]; i < start_[size_t(v) + 1]; ++i) {
+                int32_t c[3];
+                if (!corners(around_[i], c)) continue;
+                for (int k = 0; k < 3; ++k)
+                    if (c[k] == g) {
+                        uses.emplace_back(c[(k + 1) % 3], fromM);
+                        uses.emplace_back(c[(k + 2) % 3], fromM);
+                    }
+            }
+        };
+        for (int32_t v : groupMembers) collect(v, 0);
+        collect(m, 1);
+        std::sort(uses.begin(), uses.end());
+        bool meet = false;
+        for (size_t i = 0; i < uses.size();) {
+            size_t j = i;
+            bool fromM = false, fromGroup = false;
+            for (; j < uses.size() && uses[j].first == uses[i].first; ++j)
+                (uses[j].second != 0 ? fromM : fromGroup) = true;
+            if (j - i > 2 && fromM) {
+                rep_[size_t(m)] = m;
+                return false;
+            }
+            meet = meet || (fromM && fromGroup);
+            i = j;
+        }
+        if (!meet) rep_[size_t(m)] = m;
+        return meet;
+    }
+
+private:
+    bool valid(size_t t) const {
+        const size_t nv = mesh_.vertices.size();
+        for (int k = 0; k < 3; ++k) {
+            const int32_t i = mesh_.triangles[t * 3 + size_t(k)];
+            if (i < 0 || size_t(i) >= nv) return false;
+        }
+        return true;
+    }
+    // The joined corners of a triangle; false when two of them coincide.
+    bool corners(int32_t t, int32_t c[3]) const {
+        for (int k = 0; k < 3; ++k) c[k] = rep_[size_t(mesh_.triangles[size_t(t) * 3 + size_t(k)])];
+        return c[0] != c[1] && c[1] != c[2] && c[0] != c[2];
+    }
+
+    const TriMesh& mesh_;
+    std::vector<int32_t>& rep_;
+    std::vector<int32_t> triangles_;
+    std::vector<size_t> start_;
+    std::vector<int32_t> around_;
+};
+
+}  // namespace
+
+int weldKeepingEdgesManifold(TriMesh& mesh, double tol) {
+    const size_t nv = mesh.vertices.size();
+    std::vector<int32_t> rep = firstWithinTolerance(mesh.vertices, tol);
+    ManifoldJoiner joiner(mesh, rep);
+
+    // Where the plain weld crowds an edge, the copies of each place at its
+    // ends are taken apart and joined again one by one.
+    const std::vector<int32_t> crowded = joiner.endsOfCrowdedEdges();
+    if (!crowded.empty()) {
+        std::vector<uint8_t> redo(nv, 0);
+        for (int32_t r : crowded) redo[size_t(r)] = 1;
+        std::vector<std::vector<int32_t>> places;  // the copies of each place, ascending
+        std::vector<int32_t> placeOf(nv, -1);
+        for (size_t v = 0; v < nv; ++v) {
+            const int32_t r = rep[v];
+            if (!redo[size_t(r)]) continue;
+            if (placeOf[size_t(r)] < 0) {
+                placeOf[size_t(r)] = int32_t(places.size());
+                places.emplace_back();
+            }
+            places[size_t(placeOf[size_t(r)])].push_back(int32_t(v));
+        }
+        for (const auto& copies : places)
+            for (int32_t v : copies) rep[size_t(v)] = v;
+        for (const auto& copies : places) {
+            std::vector<std::vector<int32_t>> groups;
+            for (int32_t v : copies) {
+                bool joined = false;
+                for (auto& group : groups)
+                    if (joiner.tryJoin(v, group.front(), group)) {
+                        group.push_back(v);
+                        joined = true;
+                        break;
+                    }
+                if (!joined) groups.push_back({v});
+            }
+        }
+    }
+
+    // Remap the triangles, drop collapsed ones, and number the vertices
+    // still in use in their former order.
+    std::vector<int32_t> triangles;
+    triangles.reserve(mesh.triangles.size());
+    std::vector<uint8_t> used(nv, 0);
+    const size_t nt = mesh.triangles.size() / 3;
+    for (size_t t = 0; t < nt; ++t) {
+        int32_t c[3];
+        bool ok = true;
+        for (int k = 0; k < 3 && ok; ++k) {
+            const int32_t i = mesh.triangles[t * 3 + size_t(k)];
+            ok = i >= 0 && size_t(i) < nv;
+            if (ok) c[k] = rep[size_t(i)];
+        }
+        if (!ok || c[0] == c[1] || c[1] == c[2] || c[0] == c[2]) continue;
+        triangles.insert(triangles.end(), {c[0], c[1], c[2]});
+        used[size_t(c[0])] = used[size_t(c[1])] = used[size_t(c[2])] = 1;
+    }
+    std::vector<int32_t> newIndex(nv, -1);
+    std::vector<Vec3> vertices;
+    for (size_t v = 0; v < nv; ++v)
+        if (used[v]) {
+            newIndex[v] = int32_t(vertices.size());
+            vertices.push_back(mesh.vertices[v]);
+        }
+    for (int32_t& i : triangles) i = newIndex[size_t(i)];
+    int joined = 0;
+    for (size_t v = 0; v < nv; ++v)
+        if (rep[v] != int32_t(v) && used[size_t(rep[v])]) ++joined;
+
+    std::vector<int32_t> seams;
+    for (size_t s = 0; s + 1 < mesh.seams.size(); s += 2) {
+        const int32_t s0 = mesh.seams[s], s1 = mesh.seams[s + 1];
+        if (s0 < 0 || s1 < 0 || size_t(s0) >= nv || size_t(s1) >= nv) continue;
+        const int32_t a = newIndex[size_t(rep[size_t(s0)])], b = newIndex[size_t(rep[size_t(s1)])];
+        if (a < 0 || b < 0 || a == b) continue;
+        seams.insert(seams.end(), {a, b});
+    }
+    mesh.vertices = std::move(vertices);
+    mesh.triangles = std::move(triangles);
+    mesh.seams = std::move(seams);
+    return joined;
+}

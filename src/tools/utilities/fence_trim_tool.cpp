@@ -1,0 +1,262 @@
+#include "tools/utilities/fence_trim_tool.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <utility>
+
+#include "geom/curve_join.h"
+#include "geom/curve_measure.h"
+#include "geom/curve_object.h"
+#include "geom/polyline_ops.h"
+#include "model/document.h"
+#include "tools/common/curve_pick.h"
+#include "view/visibility.h"
+#include "workspace/shell_services.h"
+#include "workspace/spaces.h"
+#include "workspace/tool_preview.h"
+
+namespace {
+
+// Whether two boxes, each grown by a margin, meet. Curves whose boxes stay
+// apart cannot cross, so this only spares the exact intersection; the
+// margin covers the bulge of an arc beyond its sampled points and the
+// tolerance of crossings in space.
+bool boxesMayMeet(const Box3& a, double diagonalA, const Box3& b, double diagonalB) {
+    if (boxIsEmpty(a) || boxIsEmpty(b)) return true;
+    const double pad = 0.02 * (diagonalA + diagonalB) + 1e-4;
+    return a.min.x <= b.max.x + pad && b.min.x <= a.max.x + pad && a.min.y <= b.max.y + pad &&
+           b.min.y <= a.max.y + pad && a.min.z <= b.max.z + pad && b.min.z <= a.max.z + pad;
+}
+
+// A curve that cuts, with the diagonal of its box.
+struct Cutter {
+    const Object* curve;
+    double diagonal;
+};
+
+// Distance from p to the box (0 inside it); 0 for an empty box.
+double boxDistance(const Box3& b, Vec3 p) {
+    if (boxIsEmpty(b)) return 0;
+    const double dx = std::max({b.min.x - p.x, 0.0, p.x - b.max.x});
+    const double dy = std::max({b.min.y - p.y, 0.0, p.y - b.max.y});
+    const double dz = std::max({b.min.z - p.z, 0.0, p.z - b.max.z});
+    return std::sqrt(dx * dx + dy * dy + dz * dz);
+}
+
+// The cuts of the cutters on an open piece, enough to decide the span
+// around t: the cutters are taken nearest first, and once the nearest cut
+// on each side of t is known (or the piece's end, where there is none),
+// a cutter farther from the piece's point at t than the piece runs from t
+// to those cuts cannot cut in between, and the rest are left out. The
+// distances are measured to the cutters' boxes, less the margin of
+// boxesMayMeet. Closed pieces, which need every cut, take every cutter.
+std::vector<double> cutsAround(const Polyline2& piece, const Plane& plane, double t,
+                               const std::vector<Cutter>& cutters) {
+    std::vector<double> cuts;
+    if (piece.closed) {
+        for (const Cutter& c : cutters) {
+            const std::vector<double> found = curveCutParams(piece, plane, *c.curve);
+            cuts.insert(cuts.end(), found.begin(), found.end());
+        }
+        return cuts;
+    }
+    const Vec3 at = planePoint(plane, polyline2PointAt(piece, t));
+    std::vector<std::pair<double, const Object*>> order;
+    order.reserve(cutters.size());
+    for (const Cutter& c : cutters)
+        order.emplace_back(boxDistance(c.curve->bounds, at) - 0.02 * c.diagonal - 1e-4, c.curve);
+    auto farther = [](const auto& a, const auto& b) { return a.first > b.first; };
+    std::make_heap(order.begin(), order.end(), farther);
+    const double m = piece.segmentCount();
+    double below = -1, above = m + 1;  // the nearest counted cuts found on either side of t
+    double before = polyline2Length(subCurve(piece, 0, t)), after = polyline2Length(subCurve(piece, t, m));
+    while (!order.empty()) {
+        const double reach = std::max(before, after);
+        if (order.front().first > reach * (1 + 1e-9) + 1e-9) break;
+        std::pop_heap(order.begin(), order.end(), farther);
+        const Object* c = order.back().second;
+        order.pop_back();
+        const std::vector<double> found = curveCutParams(piece, plane, *c);
+        cuts.insert(cuts.end(), found.begin(), found.end());
+        for (double v : found) {
+            // Only cuts away from the piece's ends count, as in trimming.
+            if (!(v > 1e-7 && v < m - 1e-7)) continue;
+            if (v < t - 1e-9 && v > below) {
+                below = v;
+                before = polyline2Length(subCurve(piece, below, t));
+            } else if (v > t + 1e-9 && v < above) {
+                above = v;
+                after = polyline2Length(subCurve(piece, t, above));
+            }
+        }
+    }
+    return cuts;
+}
+
+// The span of the piece around t that trimming at t removes, between the
+// nearest cuts on either side (cuts normalised, as trimPolyline2At leaves
+// them).
+Polyline2 removedSpan(const Polyline2& piece, double t, const std::vector<double>& cuts) {
+    bool hasG = false, hasH = false;
+    double g = 0, h = 0;
+    for (double c : cuts) {
+        if (c > t + 1e-9 && (!hasG || c < g)) g = c, hasG = true;
+        if (c < t - 1e-9 && (!hasH || c > h)) h = c, hasH = true;
+    }
+    if (piece.closed) {
+        if (cuts.empty()) return {};
+        if (!hasH) h = *std::max_element(cuts.begin(), cuts.end());
+        if (!hasG) g = *std::min_element(cuts.begin(), cuts.end());
+        return subCurve(piece, h, g);
+    }
+    return subCurve(piece, hasH ? std::max(h, 0.0) : 0.0, hasG ? g : double(piece.segmentCount()));
+}
+
+// What the fence object does to one candidate curve; false when it trims
+// nothing.
+bool trimCandidate(const std::shared_ptr<const Object>& curve, const Object& fence,
+                   const std::vector<Cutter>& cutters, FenceTrimItem& item) {
+    Plane plane;
+    Polyline2 polyline;
+    const double diagonal = boxDiagonal(curve->bounds);
+    if (!boxesMayMeet(curve->bounds, diagonal, fence.bounds, boxDiagonal(fence.bounds))) return false;
+    if (!curveToPolyline2(*curve, plane, polyline)) return false;
+    const std::vector<double> crossings = curveCutParams(polyline, plane, fence);
+    if (crossings.empty()) return false;
+    std::vector<Vec2> points;
+    for (double p : crossings) points.push_back(polyline2PointAt(polyline, p));
+
+    // The cutters that may reach the curve at all, once for every crossing.
+    std::vector<Cutter> near;
+    for (const Cutter& c : cutters)
+        if (c.curve->id != curve->id && boxesMayMeet(curve->bounds, diagonal, c.curve->bounds, c.diagonal))
+            near.push_back(c);
+
+    const double tolerance = (diagonal + 1) * 1e-6;
+    std::vector<Polyline2> pieces{polyline};
+    std::vector<Polyline2> removed;
+    bool trimmed = false;
+    for (const Vec2& q : points) {
+        size_t best = 0;
+        double bestDistance = 0, t = 0;
+        for (size_t i = 0; i < pieces.size(); ++i) {
+            double d = 0;
+            const double x = polyline2ClosestParam(pieces[i], q, &d);
+            if (i == 0 || d < bestDistance) best = i, bestDistance = d, t = x;
+        }
+        // A crossing in a span already removed.
+        if (pieces.empty() || bestDistance > tolerance) continue;
+        const Polyline2 piece = pieces[best];
+        std::vector<double> cuts = cutsAround(piece, plane, t, near);
+        bool changed = false;
+        std::vector<Polyline2> kept = trimPolyline2At(piece, t, cuts, changed);
+        if (!changed) continue;
+        removed.push_back(removedSpan(piece, t, cuts));
+        pieces.erase(pieces.begin() + std::ptrdiff_t(best));
+        pieces.insert(pieces.end(), kept.begin(), kept.end());
+        trimmed = true;
+    }
+    if (!trimmed) return false;
+    item.curve = curve;
+    item.plane = plane;
+    item.pieces = std::move(pieces);
+    item.removed = std::move(removed);
+    return true;
+}
+
+class FenceTrimTool : public Tool {
+public:
+    int pickMode() override { return 0; }
+
+    std::string prompt() override {
+        if (fence_.empty()) return "Primer punto de la cerca (línea que cruza los tramos que sobran)";
+        return "Siguiente punto de la cerca  ·  Intro para recortar  ·  Esc para cancelar";
+    }
+
+    void onPoint(const Vec3& point, const Plane& plane) override {
+        (void)plane;
+        if (!fence_.empty()) {
+            const Vec3 d = point - fence_.back();
+            if (std::sqrt(vecDot(d, d)) < 1e-9) return;
+        }
+        if (fence_.size() >= kMaxFencePoints) return;
+        fence_.push_back(point);
+    }
+
+    void onEnter() override {
+        if (fence_.size() < 2) {
+            finished = true;
+            return;
+        }
+        const std::vector<FenceTrimItem> items = computeFenceTrims(fence_);
+        if (items.empty()) {
+            setStatus("La cerca no cruza ningún tramo limitado por otras curvas.");
+            fence_.clear();
+            return;
+        }
+        pushUndo();
+        for (const FenceTrimItem& item : items) replaceWithPieces(*item.curve, item.plane, item.pieces);
+        const size_t n = items.size();
+        setStatus("Recortadas " + std::to_string(n) + (n == 1 ? " curva." : " curvas."));
+        finished = true;
+    }
+
+    bool basePoint(Vec3& out) override {
+        if (fence_.empty()) return false;
+        out = fence_.back();
+        return true;
+    }
+
+    void drawPreview(const Vec3& cursor, const Plane& plane, ToolPreview& out) override {
+        (void)plane;
+        if (fence_.empty()) return;
+        std::vector<Vec3> line = fence_;
+        line.push_back(cursor);
+        pushPreviewObject(out, line, 0, 0);
+        for (const FenceTrimItem& item : computeFenceTrims(line)) {
+            const double diagonal = boxDiagonal(item.curve->bounds);
+            const double tolerance = boxIsEmpty(item.curve->bounds) ? 0.001 : (diagonal + 1) * 0.001;
+            for (const Polyline2& span : item.removed) {
+                const Object o = objectFromPolyline2(*item.curve, item.plane, span);
+                std::vector<Vec3> points;
+                if (o.prim == PrimNone || !o.sampleCurve(tolerance, points)) points = o.points;
+                if (points.empty()) continue;
+                pushPreviewObject(out, points, span.closed ? 1 : 0, 1);
+                out.markers.push_back(points[points.size() / 2]);
+            }
+        }
+    }
+
+private:
+    std::vector<Vec3> fence_;
+};
+
+}  // namespace
+
+std::vector<FenceTrimItem> computeFenceTrims(const std::vector<Vec3>& fencePoints) {
+    std::vector<FenceTrimItem> result;
+    if (fencePoints.size() < 2) return result;
+    Object fence;
+    fence.points = fencePoints;
+    fence.closed = false;
+    fence.recompute();
+
+    const Document& doc = activeDocument();
+    // Every shown curve cuts, locked or not; the fence itself does not.
+    std::vector<Cutter> cutters;
+    for (const auto& o : doc.objects)
+        if (isCurveObject(o) && isShown(doc, *o)) cutters.push_back({o.get(), boxDiagonal(o->bounds)});
+
+    size_t examined = 0;
+    for (const auto& o : doc.objects) {
+        if (o->isMesh || o->annot != AnnotNone || o->points.size() < 2) continue;
+        if (!isShown(doc, *o) || !doc.isEditable(*o)) continue;
+        if (++examined > kMaxFenceCurves) break;
+        FenceTrimItem item;
+        if (trimCandidate(o, fence, cutters, item)) result.push_back(std::move(item));
+    }
+    return result;
+}
+
+std::unique_ptr<Tool> newFenceTrimTool() { return std::make_unique<FenceTrimTool>(); }

@@ -1,0 +1,159 @@
+#include "tools/utilities/quick_dims_tool.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "geom/curve_object.h"
+#include "model/document.h"
+#include "model/number_format.h"
+#include "tools/common/curve_pick.h"
+#include "tools/common/dimension_object.h"
+#include "tools/common/tool_options.h"
+#include "workspace/shell_services.h"
+#include "workspace/spaces.h"
+#include "workspace/tool_preview.h"
+#include "workspace/work_units.h"
+
+namespace {
+
+// Shared by every baseline of the run: the paper millimetres between
+// stacked lines and whether the dimensions are vertical.
+double baselineSpacing = 8;
+bool baselineVertical = false;
+
+constexpr int kHorizontal = 0, kVertical = 1, kAligned = 2;
+
+// A dimension of the current layer, its anchors computed, ready to add.
+Object dimensionOn(std::vector<Vec3> points, int type) {
+    Object d = newDimensionObject(points, type);
+    d.layer = activeDocument().currentLayer;
+    return d;
+}
+
+class BaselineDimTool : public Tool {
+public:
+    int pickMode() override { return 0; }
+
+    std::string prompt() override {
+        if (!hasOrigin_) return "Origen de la línea base";
+        return "Siguiente punto (cota acumulada desde el origen)  ·  separación " + formatNumber(baselineSpacing, 2) +
+               " mm  ·  Intro para terminar";
+    }
+
+    void onPoint(const Vec3& point, const Plane& plane) override {
+        (void)plane;
+        const Vec3 p{point.x, point.y, 0};
+        if (!hasOrigin_) {
+            origin_ = p;
+            hasOrigin_ = true;
+            return;
+        }
+        if (vecLength(p - origin_) < 1e-9) return;
+        pushUndo();
+        Document& doc = activeDocument();
+        if (group_ == 0) group_ = doc.addGroup("Cotas en línea base", false);
+        Object d = dimensionTo(p);
+        d.groupId = group_;
+        anchorNewDimension(d);
+        doc.add(std::move(d));
+        ++count_;
+    }
+
+    bool onNumber(double value) override {
+        if (!std::isfinite(value) || value <= 0 || value > 200) return false;
+        baselineSpacing = value;
+        return true;
+    }
+
+    bool numberIsLength() override { return false; }
+    void onEnter() override { finished = true; }
+
+    bool basePoint(Vec3& out) override {
+        if (!hasOrigin_) return false;
+        out = origin_;
+        return true;
+    }
+
+    void drawPreview(const Vec3& cursor, const Plane& plane, ToolPreview& out) override {
+        (void)plane;
+        if (!hasOrigin_) return;
+        Object d = dimensionTo({cursor.x, cursor.y, 0});
+        d.recompute();
+        const std::vector<Vec3>& s = d.segments.get();
+        for (size_t i = 0; i + 1 < s.size(); i += 2) pushPreviewObject(out, {s[i], s[i + 1]}, 0, 0);
+    }
+
+    void options(std::vector<ToolOpt>& out) override {
+        addToolOpt(out, choiceLabel("Horizontales", !baselineVertical), [] { baselineVertical = false; });
+        addToolOpt(out, choiceLabel("Verticales", baselineVertical), [] { baselineVertical = true; });
+    }
+
+private:
+    // The next dimension of the stack, from the origin to p: its line lies
+    // one more spacing beyond the higher (or right-most) of the two points.
+    Object dimensionTo(Vec3 p) const {
+        const double beyond = double(count_ + 1) * baselineSpacing * paperToModelFactor();
+        if (baselineVertical) return dimensionOn({origin_, p, {std::max(p.x, origin_.x) + beyond, p.y, 0}}, kVertical);
+        return dimensionOn({origin_, p, {p.x, std::max(p.y, origin_.y) + beyond, 0}}, kHorizontal);
+    }
+
+    bool hasOrigin_ = false;
+    Vec3 origin_{0, 0, 0};
+    int count_ = 0;
+    int32_t group_ = 0;
+};
+
+class QuickDimTool : public Tool {
+public:
+    int pickMode() override { return 0; }
+    std::string prompt() override { return "Clic en un tramo recto: se acota su longitud  ·  Intro para terminar"; }
+    void onEnter() override { finished = true; }
+    bool noSnap() override { return true; }
+
+    void onPoint(const Vec3& point, const Plane& plane) override {
+        (void)plane;
+        CurvePick pick;
+        if (!pickCurveUnderCursor(pick)) {
+            setStatus("Haz clic sobre un tramo recto de una curva.");
+            return;
+        }
+        const Object& c = *pick.curve;
+        Vec3 a, b;
+        if (c.prim == PrimBulgePolyline) {
+            BulgeSegment3d seg;
+            const int i = nearestBulgeSegment(c, pick.point);
+            if (i < 0 || !bulgeSegment3d(c, i, seg)) return;
+            if (seg.isArc) {
+                setStatus("Ese tramo es un arco: usa la cota de radio o de diámetro.");
+                return;
+            }
+            a = seg.start;
+            b = seg.end;
+        } else {
+            const size_t n = c.points.size();
+            const double whole = std::floor(pick.param);
+            const size_t i = whole > 0 ? std::min(n - 1, size_t(whole)) : 0;
+            a = c.points[i];
+            b = c.points[(i + 1) % n];
+        }
+        a.z = b.z = 0;
+        const double len = vecLength(b - a);
+        if (len < 1e-9) return;
+        // The dimension line goes 8 paper millimetres off the segment, on
+        // the side of the click (the left one for a click on the line).
+        Vec3 normal{-(b.y - a.y) / len, (b.x - a.x) / len, 0};
+        const Vec3 at{point.x, point.y, 0};
+        if (vecDot(at - a, normal) < 0) normal = normal * -1.0;
+        Object d = dimensionOn({a, b, (a + b) * 0.5 + normal * (8 * paperToModelFactor())}, kAligned);
+        pushUndo();
+        anchorNewDimension(d);
+        activeDocument().add(std::move(d));
+    }
+};
+
+}  // namespace
+
+std::unique_ptr<Tool> newBaselineDimTool() { return std::make_unique<BaselineDimTool>(); }
+std::unique_ptr<Tool> newQuickDimTool() { return std::make_unique<QuickDimTool>(); }

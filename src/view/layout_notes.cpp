@@ -1,0 +1,6 @@
+#include "view/layout_notes.h"
+
+std::string& panelLayoutNotes() {
+    static std::string notes;
+    return notes;
+}

@@ -1,0 +1,6 @@
+#include "workspace/template_design.h"
+
+TemplateDesignState& templateDesignState() {
+    static TemplateDesignState state;
+    return state;
+}

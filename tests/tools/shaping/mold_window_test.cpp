@@ -1,0 +1,181 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <numbers>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "../../app/window_test_support.h"
+#include "../saved_model_support.h"
+
+// The mold tool in the running program under Xvfb, by keys and the mouse
+// only: a project of one sphere of radius 100 mm, written by the test, is
+// opened with Ctrl+O; "moldear", Enter, the left button held for a second
+// on the sphere near its outline in the plan view grows a zone there, and
+// the arrow standing on it, dragged 40 px outwards, pulls the zone out: the
+// outline grows on the screen and in the saved model. Ctrl+Z brings the
+// round sphere back.
+
+namespace {
+
+constexpr double kRadius = 100;
+
+// A closed sphere about the origin, its faces turned outward: poles and
+// rings of 48 points.
+std::string sphereObj() {
+    const int rings = 24, around = 48;
+    std::ostringstream out;
+    out << "o Esfera\n";
+    out << "v 0 0 " << kRadius << "\n";
+    for (int i = 1; i < rings; ++i) {
+        const double t = std::numbers::pi * i / rings;
+        for (int j = 0; j < around; ++j) {
+            const double f = 2 * std::numbers::pi * j / around;
+            out << "v " << kRadius * std::sin(t) * std::cos(f) << " " << kRadius * std::sin(t) * std::sin(f) << " "
+                << kRadius * std::cos(t) << "\n";
+        }
+    }
+    out << "v 0 0 " << -kRadius << "\n";
+    const int south = 2 + (rings - 1) * around;
+    // OBJ numbers from 1: the north pole is 1, ring r (1…) point j is 2 + (r − 1)·around + j.
+    auto at = [&](int r, int j) { return r == 0 ? 1 : r == rings ? south : 2 + (r - 1) * around + (j % around); };
+    for (int r = 0; r < rings; ++r)
+        for (int j = 0; j < around; ++j) {
+            const int u0 = at(r, j), u1 = at(r, j + 1), l0 = at(r + 1, j), l1 = at(r + 1, j + 1);
+            if (r != rings - 1) out << "f " << u0 << " " << l0 << " " << l1 << "\n";
+            if (r != 0) out << "f " << u0 << " " << l1 << " " << u1 << "\n";
+        }
+    return out.str();
+}
+
+// The model text of the newest saved project in the folder.
+std::string newestModel(const ScratchDir& dir) {
+    std::string best;
+    std::filesystem::file_time_type bestTime{};
+    for (const char* name : {"proyecto/proyecto.obj", "proyecto.fendro", "esfera.obj", "esfera/esfera.obj"}) {
+        std::error_code ec;
+        const auto t = std::filesystem::last_write_time(dir.file(name), ec);
+        if (ec || (!best.empty() && t <= bestTime)) continue;
+        bestTime = t;
+        best = name;
+    }
+    if (best.empty()) return {};
+    if (best == "proyecto.fendro") return commandOutput("unzip -p '" + dir.file(best) + "' modelo.obj");
+    return readWhole(dir.file(best));
+}
+
+// The largest distance of a point of the saved sphere from its centre.
+double farthestPoint(const std::vector<SavedObject>& objects) {
+    double far = 0;
+    for (const SavedObject& o : objects)
+        for (const auto& p : o.points) far = std::max(far, std::sqrt(p[0] * p[0] + p[1] * p[1] + p[2] * p[2]));
+    return far;
+}
+
+}  // namespace
+
+TEST(MoldWindow, HoldingOnASphereAndDraggingTheArrowPullsItsOutlineOutThenUndone) {
+    ScratchDir dir;
+    const std::string log = dir.file("Fendro.log"), shot = dir.file("shot.png"), answer = dir.file("respuesta.txt");
+    writeWhole(dir.file("esfera.obj"), sphereObj());
+    const std::string path =
+        standInZenity(dir, "for a in \"$@\"; do [ \"$a\" = --question ] && exit 0; done\ncat '" + answer + "'\n");
+    ASSERT_FALSE(path.empty());
+    RunningProgram program(dir, windowTestEnv(dir, {path}));
+    ASSERT_TRUE(program.started());
+    ProgramLayout layout;
+    const unsigned long window =
+        waitForProgramReady(dir, layout, [](const ProgramLayout& l) { return l.has("vista 0"); });
+    ASSERT_NE(window, 0u);
+    const WindowRect plan = layout.rect("vista 0");
+    run("windowfocus --sync " + std::to_string(window));
+    run("mousemove 1590 990");
+    pause(1000);
+    ScreenImage empty, opened, pulled;
+    ASSERT_TRUE(screenshot(shot) && empty.load(shot));
+
+    // Ctrl+O with the sphere: it shows in the plan view as a disc.
+    writeWhole(answer, dir.file("esfera.obj") + "\n");
+    run("key ctrl+o");
+    const int x0 = plan.screenX(), y0 = plan.screenY(), x1 = plan.screenX(plan.width), y1 = plan.screenY(plan.height);
+    ASSERT_TRUE(waitForScreen(shot, opened, 30,
+                              [&](const ScreenImage& s) { return s.differing(empty, x0, y0, x1, y1) > 400; }))
+        << readWhole(log);
+    pause(1500);
+    ASSERT_TRUE(screenshot(shot) && opened.load(shot));
+    int bx0 = x1, by0 = y1, bx1 = x0, by1 = y0;
+    for (int y = y0; y < y1; ++y)
+        for (int x = x0; x < x1; ++x)
+            if (opened.differing(empty, x, y, x + 1, y + 1) > 0)
+                bx0 = std::min(bx0, x), by0 = std::min(by0, y), bx1 = std::max(bx1, x), by1 = std::max(by1, y);
+    const int r = (bx1 - bx0) / 2, cx = (bx0 + bx1) / 2, cy = (by0 + by1) / 2;
+    ASSERT_GT(r, 40) << "the sphere does not show in the plan view";
+    // The outline must have room to grow inside the view.
+    ASSERT_LT(bx1 + 60, x1);
+    const double pixelsPerMm = r / kRadius;
+
+    // "moldear", Enter; the button held for a second on the sphere just
+    // inside its outline on the right.
+    run("type --delay 80 moldear");
+    pause(300);
+    run("key Return");
+    ASSERT_TRUE(waitForText(log, "Herramienta: Moldear", 30)) << readWhole(log);
+    const int px = cx + int(0.92 * r), py = cy;
+    ASSERT_TRUE(click(px, py, 1000));
+    pause(800);
+    EXPECT_EQ(countIn(log, "Ahí no hay ninguna superficie"), 0) << readWhole(log);
+
+    // The arrow leaves the zone outwards (to the right, about 60 px long
+    // there): taken halfway and dragged 40 px further out.
+    run("mousemove " + std::to_string(px + 28) + " " + std::to_string(py));
+    pause(600);
+    run("mousedown 1");
+    pause(300);
+    for (int step = 1; step <= 4; ++step) {
+        run("mousemove " + std::to_string(px + 28 + 10 * step) + " " + std::to_string(py));
+        pause(150);
+    }
+    pause(300);
+    run("mouseup 1");
+    ASSERT_TRUE(waitForText(log, "Zona estirada ", 30)) << readWhole(log);
+
+    // Enter ends the tool; the outline now reaches beyond where it was.
+    run("mousemove 1590 990");
+    pause(300);
+    run("key Return");
+    pause(500);
+    EXPECT_TRUE(waitForScreen(shot, pulled, 20, [&](const ScreenImage& s) {
+        return s.differing(opened, bx1 + 3, cy - 30, bx1 + 60, cy + 30) > 10;
+    }));
+    writeWhole(answer, dir.file("proyecto.obj") + "\n");
+    run("key ctrl+s");
+    ASSERT_TRUE(waitForCount(log, "Proyecto guardado", 1, 30)) << readWhole(log);
+    pause(500);
+    std::vector<SavedObject> saved = readSavedModel(newestModel(dir));
+    ASSERT_EQ(saved.size(), 1u);
+    // Pulled by about 40 px along a normal that leans 23° from the plan.
+    EXPECT_GT(farthestPoint(saved), kRadius + 0.5 * 40 / pixelsPerMm);
+    EXPECT_GT(saved[0].volume, 4.0 / 3 * std::numbers::pi * std::pow(kRadius, 3) * 0.95);
+
+    // Ctrl+Z: the round sphere again, on the screen and in the file.
+    run("key ctrl+z");
+    ASSERT_TRUE(waitForCount(log, "Deshecho.", 1, 30)) << readWhole(log);
+    ScreenImage undone;
+    EXPECT_TRUE(waitForScreen(shot, undone, 20, [&](const ScreenImage& s) {
+        return s.differing(opened, bx1 + 3, cy - 30, bx1 + 60, cy + 30) < 5;
+    }));
+    run("key ctrl+s");
+    ASSERT_TRUE(waitForCount(log, "Proyecto guardado", 2, 30)) << readWhole(log);
+    pause(500);
+    saved = readSavedModel(newestModel(dir));
+    ASSERT_EQ(saved.size(), 1u);
+    // As the file writes its coordinates.
+    EXPECT_NEAR(farthestPoint(saved), kRadius, 1e-3);
+    EXPECT_EQ(saved[0].faces, 2 * 48 * 23);
+
+    ASSERT_TRUE(sendWindowClose(window));
+    EXPECT_EQ(program.waitExit(30), 0);
+}

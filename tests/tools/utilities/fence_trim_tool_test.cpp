@@ -1,0 +1,226 @@
+#include "tools/utilities/fence_trim_tool.h"
+
+#include "../tools_fixtures.h"
+
+namespace {
+
+class FenceTrimToolTest : public ToolsTest {
+protected:
+    static int32_t addLine(Vec3 a, Vec3 b, int layer = 0) {
+        Object o = newCurveObject({a, b}, false, "Línea");
+        o.layer = layer;
+        return activeDocument().add(std::move(o))->id;
+    }
+    static int addLayer(bool locked) {
+        Document& d = activeDocument();
+        d.layers.push_back(Layer{});
+        d.layers.back().name = "Capa " + std::to_string(d.layers.size());
+        d.layers.back().locked = locked;
+        return int(d.layers.size()) - 1;
+    }
+    static void fence(std::vector<Vec3> points) {
+        for (const Vec3& p : points) point(p);
+    }
+    // Enter, and the finished tool dropped as the frame loop does.
+    static void enter() {
+        if (Tool* t = activeTool()) t->onEnter();
+        dropFinishedTool();
+    }
+    static std::shared_ptr<const Object> named(const std::string& name, size_t nth = 0) {
+        for (const auto& o : doc().objects)
+            if (o->name == name && nth-- == 0) return o;
+        return nullptr;
+    }
+};
+
+TEST_F(FenceTrimToolTest, AMiddleSpanGoesAndTheTwoPartsKeepTheLinesLook) {
+    const int layer = addLayer(false);
+    Object line = newCurveObject({{0, 0, 0}, {100, 0, 0}}, false, "Línea");
+    line.layer = layer;
+    line.hasColor = true;
+    line.color = Color3{10, 120, 230};
+    line.lineWeight = 0.5;
+    line.lineType = 2;
+    line.groupId = activeDocument().addGroup("G", false);
+    const int32_t id = activeDocument().add(line)->id;
+    // Two bounds, one of them on a locked layer: locked curves still cut.
+    addLine({30, -10, 0}, {30, 10, 0});
+    addLine({70, -10, 0}, {70, 10, 0}, addLayer(true));
+    Tool* t = start("Recortar con cerca");
+    EXPECT_EQ(t->pickMode(), 0);
+    EXPECT_EQ(t->prompt(), "Primer punto de la cerca (línea que cruza los tramos que sobran)");
+    Vec3 base;
+    EXPECT_FALSE(t->basePoint(base));
+    point({50, -5, 0});
+    EXPECT_EQ(t->prompt(), "Siguiente punto de la cerca  ·  Intro para recortar  ·  Esc para cancelar");
+    ASSERT_TRUE(t->basePoint(base));
+    expectNear(base, {50, -5, 0});
+
+    // With the pointer as the next point the middle span shows in the
+    // warning colour, with a marker on it.
+    clearToolPreview(toolPreview());
+    t->drawPreview({50, 5, 0}, Plane{}, toolPreview());
+    const ToolPreview& p = toolPreview();
+    ASSERT_EQ(p.polylines.size(), 2u);
+    EXPECT_EQ(p.polylines[0].size(), 2u);
+    EXPECT_EQ(p.closedFlags[0], 0);
+    EXPECT_TRUE(p.warnFlags.empty() || p.warnFlags[0] == 0);
+    ASSERT_EQ(p.polylines[1].size(), 2u);
+    expectNear(p.polylines[1][0], {30, 0, 0});
+    expectNear(p.polylines[1][1], {70, 0, 0});
+    ASSERT_EQ(p.warnFlags.size(), 2u);
+    EXPECT_EQ(p.warnFlags[1], 1);
+    ASSERT_EQ(p.markers.size(), 1u);
+    expectNear(p.markers[0], {70, 0, 0});
+    EXPECT_EQ(doc().objects.size(), 3u);
+
+    point({50, 5, 0});
+    enter();
+    EXPECT_EQ(statusText(), "Recortadas 1 curva.");
+    EXPECT_EQ(activeTool(), nullptr);
+    EXPECT_EQ(undoSteps(), 1u);
+    EXPECT_EQ(doc().find(id), nullptr);
+    ASSERT_EQ(doc().objects.size(), 4u);
+    const Object& left = *doc().objects[2];
+    const Object& right = *doc().objects[3];
+    ASSERT_EQ(left.points.size(), 2u);
+    ASSERT_EQ(right.points.size(), 2u);
+    expectNear(left.points[0], {0, 0, 0});
+    expectNear(left.points[1], {30, 0, 0});
+    expectNear(right.points[0], {70, 0, 0});
+    expectNear(right.points[1], {100, 0, 0});
+    for (const Object* o : {&left, &right}) {
+        EXPECT_EQ(o->name, "Línea");
+        EXPECT_EQ(o->layer, layer);
+        EXPECT_TRUE(o->hasColor);
+        EXPECT_EQ(o->color.b, 230);
+        EXPECT_EQ(o->lineWeight, 0.5);
+        EXPECT_EQ(o->lineType, 2);
+        EXPECT_EQ(o->groupId, line.groupId);
+    }
+}
+
+TEST_F(FenceTrimToolTest, ADanglingEndGoesAndThePartLeftKeepsTheId) {
+    const int32_t id = addLine({0, 0, 0}, {100, 0, 0});
+    addLine({30, -10, 0}, {30, 10, 0});
+    start("Recortar con cerca");
+    fence({{60, -5, 0}, {60, 5, 0}});
+    enter();
+    EXPECT_EQ(statusText(), "Recortadas 1 curva.");
+    ASSERT_EQ(doc().objects.size(), 2u);
+    const auto kept = doc().find(id);
+    ASSERT_NE(kept, nullptr);
+    ASSERT_EQ(kept->points.size(), 2u);
+    expectNear(kept->points[0], {0, 0, 0});
+    expectNear(kept->points[1], {30, 0, 0});
+}
+
+TEST_F(FenceTrimToolTest, TheNearestBoundsOnEitherSideDecideTheSpan) {
+    // Bounds across a line at x 90, 10, 70 and 20 (not in order) and an
+    // arc about (40, -3) of radius 5 that crosses it at x 36 and 44.
+    const int32_t id = addLine({0, 0, 0}, {100, 0, 0});
+    for (double x : {90.0, 10.0, 70.0, 20.0}) addLine({x, -10, 0}, {x, 10, 0});
+    Object arc;
+    arc.prim = PrimArc;
+    arc.frame = Plane{{40, -3, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
+    arc.p0 = 5;
+    arc.p1 = 0;
+    arc.p2 = std::numbers::pi;
+    arc.tessellate();
+    activeDocument().add(std::move(arc));
+    start("Recortar con cerca");
+    // Across the line at x 50, over the bounds, and across it at x 5.
+    fence({{50, -5, 0}, {50, 15, 0}, {5, 15, 0}, {5, -5, 0}});
+    enter();
+    EXPECT_EQ(statusText(), "Recortadas 1 curva.");
+    // 44 to 70 and 0 to 10 go; 70 to 100 and 10 to 44 are new lines.
+    EXPECT_EQ(doc().find(id), nullptr);
+    ASSERT_EQ(doc().objects.size(), 7u);
+    const Object& first = *doc().objects[5];
+    const Object& second = *doc().objects[6];
+    expectNear(first.points[0], {70, 0, 0}, 1e-6);
+    expectNear(first.points[1], {100, 0, 0}, 1e-6);
+    expectNear(second.points[0], {10, 0, 0}, 1e-6);
+    expectNear(second.points[1], {44, 0, 0}, 1e-6);
+}
+
+TEST_F(FenceTrimToolTest, ASideOfARectangleOpensItBetweenTheNearestCrossings) {
+    const int32_t id = activeDocument()
+                           .add(newCurveObject({{0, 0, 0}, {100, 0, 0}, {100, 50, 0}, {0, 50, 0}}, true, "Rectángulo"))
+                           ->id;
+    addLine({30, -10, 0}, {30, 60, 0});
+    addLine({70, -10, 0}, {70, 60, 0});
+    start("Recortar con cerca");
+    fence({{50, -5, 0}, {50, 5, 0}});
+    enter();
+    EXPECT_EQ(statusText(), "Recortadas 1 curva.");
+    const auto kept = doc().find(id);
+    ASSERT_NE(kept, nullptr);
+    EXPECT_EQ(kept->name, "Polilínea");
+    EXPECT_FALSE(kept->closed);
+    const std::vector<Vec3> expected{{70, 0, 0}, {100, 0, 0}, {100, 50, 0}, {0, 50, 0}, {0, 0, 0}, {30, 0, 0}};
+    ASSERT_EQ(kept->points.size(), expected.size());
+    for (size_t i = 0; i < expected.size(); ++i) expectNear(kept->points[i], expected[i]);
+}
+
+TEST_F(FenceTrimToolTest, ASpanCrossedTwiceGoesOnceAndTwoCurvesAreCounted) {
+    const int32_t a = addLine({0, 0, 0}, {100, 0, 0});
+    const int32_t b = addLine({0, 20, 0}, {100, 20, 0});
+    // Short bounds that the fence's middle stretch (at y 10) passes over.
+    addLine({30, -3, 0}, {30, 3, 0});
+    addLine({70, -3, 0}, {70, 3, 0});
+    addLine({30, 17, 0}, {30, 23, 0});
+    start("Recortar con cerca");
+    // Down and up across a's middle span (three crossings), over the
+    // bounds and across b beyond its bound.
+    fence({{50, -5, 0}, {55, 5, 0}, {60, -5, 0}, {60, 10, 0}, {80, 10, 0}, {80, 25, 0}});
+    enter();
+    EXPECT_EQ(statusText(), "Recortadas 2 curvas.");
+    EXPECT_EQ(doc().find(a), nullptr);
+    // a: its two ends as new lines; b: the part up to its bound, same id.
+    const auto kept = doc().find(b);
+    ASSERT_NE(kept, nullptr);
+    expectNear(kept->points[0], {0, 20, 0});
+    expectNear(kept->points[1], {30, 20, 0});
+    ASSERT_EQ(doc().objects.size(), 6u);
+    expectNear(doc().objects[4]->points[1], {30, 0, 0});
+    expectNear(doc().objects[5]->points[0], {70, 0, 0});
+    EXPECT_EQ(undoSteps(), 1u);
+}
+
+TEST_F(FenceTrimToolTest, AFenceOfOnePointEndsTheToolWithoutAChange) {
+    addLine({0, 0, 0}, {100, 0, 0});
+    addLine({30, -10, 0}, {30, 10, 0});
+    start("Recortar con cerca");
+    // Two clicks on the same point give one fence point.
+    fence({{50, -5, 0}, {50, -5, 0}});
+    enter();
+    EXPECT_EQ(activeTool(), nullptr);
+    EXPECT_EQ(undoSteps(), 0u);
+    EXPECT_EQ(doc().objects.size(), 2u);
+}
+
+TEST_F(FenceTrimToolTest, UnboundedSpansTrimNothingAndEmptyTheFence) {
+    addLine({0, 0, 0}, {100, 0, 0});
+    // A curve on a locked layer is crossed but never trimmed.
+    addLine({0, 10, 0}, {100, 10, 0}, addLayer(true));
+    addLine({30, 5, 0}, {30, 15, 0});
+    Tool* t = start("Recortar con cerca");
+    fence({{50, -5, 0}, {50, 12, 0}});
+    enter();
+    EXPECT_EQ(statusText(), "La cerca no cruza ningún tramo limitado por otras curvas.");
+    EXPECT_EQ(activeTool(), t);
+    EXPECT_EQ(t->prompt(), "Primer punto de la cerca (línea que cruza los tramos que sobran)");
+    EXPECT_EQ(undoSteps(), 0u);
+    EXPECT_EQ(doc().objects.size(), 3u);
+}
+
+TEST_F(FenceTrimToolTest, TheFiveHundredAndFirstPointIsIgnored) {
+    Tool* t = start("Recortar con cerca");
+    for (int i = 0; i < 501; ++i) point({double(i), double(i % 2), 0});
+    Vec3 last;
+    ASSERT_TRUE(t->basePoint(last));
+    expectNear(last, {499, 1, 0});
+}
+
+}  // namespace

@@ -1,0 +1,111 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+
+#include "../../app/window_test_support.h"
+
+// A level mark in the running program under Xvfb, by keys and clicks only:
+// a 1000 × 600 × 400 box made from typed coordinates, its three views put
+// on the sheet with "Archivo → Vistas: alzado, planta y perfil…"; "cota de
+// nivel" and a click on the top corner of the box in the elevation window
+// give a live mark that follows the model; back in 3D the box is moved up
+// 100 mm, and in 2D the mark's text has changed.
+
+namespace {
+
+void typeLine(const std::string& text) {
+    run("type --delay 80 '" + text + "'");
+    pause(300);
+    run("key Return");
+}
+
+TEST(LevelMarkWindow, ALiveLevelMarkFollowsTheModel) {
+    ScratchDir dir;
+    const std::string log = dir.file("Fendro.log"), shot = dir.file("shot.png");
+    ProgramLayout layout;
+    RunningProgram program(dir, windowTestEnv(dir));
+    ASSERT_TRUE(program.started());
+    const unsigned long window =
+        waitForProgramReady(dir, layout, [](const ProgramLayout& l) { return l.has("vista 1"); });
+    ASSERT_NE(window, 0u);
+    run("windowfocus --sync " + std::to_string(window));
+    auto startTool = [&](const std::string& alias, const std::string& name) {
+        typeLine(alias);
+        return waitForText(log, "Herramienta: " + name, 30);
+    };
+
+    // The box.
+    ASSERT_TRUE(startTool("rec", "Rectángulo")) << readWhole(log);
+    typeLine("0,0");
+    pause(500);
+    typeLine("1000,600");
+    ASSERT_TRUE(waitForLayout(dir, layout, 30, [](const ProgramLayout& l) { return l.text("fendros") == "1"; }))
+        << readWhole(log);
+    run("key ctrl+a");
+    ASSERT_TRUE(waitForLayout(dir, layout, 30, [](const ProgramLayout& l) { return l.text("selección") == "1"; }));
+    ASSERT_TRUE(startTool("ext", "Extruir")) << readWhole(log);
+    pause(500);
+    typeLine("400");
+    ASSERT_TRUE(waitForLayout(dir, layout, 30, [](const ProgramLayout& l) { return l.text("fendros") == "2"; }))
+        << readWhole(log);
+
+    // Its views on the sheet.
+    ASSERT_TRUE(chooseMenuEntry(dir, layout, "Archivo", "Vistas: alzado, planta y perfil\u2026"))
+        << readWhole(dir.file("layout.txt"));
+    ASSERT_TRUE(waitForLayout(dir, layout, 30, [](const ProgramLayout& l) { return l.has("diálogo botón Aceptar"); }));
+    const WindowRect accept = layout.rect("diálogo botón Aceptar");
+    ASSERT_TRUE(clickUntilText(accept.centreX(), accept.centreY(), log, "Alzado, planta y perfil a 1:10, alineados."))
+        << readWhole(log);
+    ASSERT_TRUE(waitForLayout(dir, layout, 30, [](const ProgramLayout& l) {
+        return l.text("espacio") == "láminas" && l.namesStartingWith("ventana de lámina ").size() == 3;
+    })) << readWhole(dir.file("layout.txt"));
+
+    // The elevation is the first window: the box's drawing sits 6 mm of
+    // paper inside its frame, and the 14 mm between the elevation and the
+    // profile beside it give the pixels of a paper millimetre.
+    const WindowRect elevation = layout.rect("ventana de lámina 1");
+    const WindowRect profile = layout.rect("ventana de lámina 3");
+    const double perMm = double(profile.x - elevation.x - elevation.width) / 14;
+    ASSERT_GT(perMm, 0.5);
+    const int cornerX = elevation.screenX(int(std::lround(6 * perMm)));
+    const int cornerY = elevation.screenY(int(std::lround(6 * perMm)));
+
+    // The level of the box's top corner, clicked in the elevation: snapped
+    // to the corner, it follows the model.
+    ASSERT_TRUE(startTool("cota de nivel", "Cota de nivel")) << readWhole(log);
+    pause(500);
+    ASSERT_TRUE(click(cornerX, cornerY));
+    ASSERT_TRUE(waitForText(log, " (sigue al modelo: está sobre un vértice).", 30)) << readWhole(log);
+    run("key Return");
+    const std::string firstMark = readWhole(log);
+    EXPECT_NE(firstMark.find("Cota de nivel +"), std::string::npos) << firstMark;
+    auto markArea = [&] {
+        run("mousemove 1590 990");
+        pause(1500);
+        ScreenImage s;
+        EXPECT_TRUE(screenshot(shot) && s.load(shot));
+        return s;
+    };
+    const ScreenImage before = markArea();
+
+    // In 3D everything goes up 100 mm.
+    const WindowRect model = layout.rect("botón 3D");
+    ASSERT_TRUE(clickUntilText(model.centreX(), model.centreY(), dir.file("layout.txt"), "espacio\tmodelo"));
+    run("key ctrl+a");
+    ASSERT_TRUE(startTool("m", "Mover")) << readWhole(log);
+    pause(500);
+    typeLine("0,0,0");
+    pause(500);
+    typeLine("0,0,100");
+    pause(1000);
+
+    // Back on the sheet the mark reads the new height.
+    ASSERT_TRUE(waitForLayout(dir, layout, 30, [](const ProgramLayout& l) { return l.has("botón 2D"); }));
+    const WindowRect sheets = layout.rect("botón 2D");
+    ASSERT_TRUE(clickUntilText(sheets.centreX(), sheets.centreY(), dir.file("layout.txt"), "espacio\tláminas"));
+    const ScreenImage after = markArea();
+    EXPECT_GT(before.differing(after, cornerX - 10, cornerY - 60, cornerX + 120, cornerY + 10), 20);
+}
+
+}  // namespace
