@@ -33,6 +33,40 @@ void BM_EdgeInfoFineBox(benchmark::State& state) {
 }
 BENCHMARK(BM_EdgeInfoFineBox)->Unit(benchmark::kMillisecond);
 
+// The cursor running along the edge: each call picks the next of its 128
+// mesh edges, on the same two faces.
+void BM_EdgeInfoFineBoxAlongEdge(benchmark::State& state) {
+    const TriMesh box = solids_fixtures::gridBox({0, 0, 0}, {100, 100, 100}, {128, 128, 128});
+    std::vector<int32_t> along;
+    for (int i = 0; i <= 128; ++i) along.push_back(vertexAt(box, {0, 0, 100.0 * i / 128}));
+    size_t i = 0;
+    for (auto _ : state) {
+        EdgeInfo info;
+        std::string msg;
+        if (!edgeInfo(box, along[i], along[i + 1], info, msg)) state.SkipWithError(msg.c_str());
+        benchmark::DoNotOptimize(info);
+        i = (i + 1) % 128;
+    }
+}
+BENCHMARK(BM_EdgeInfoFineBoxAlongEdge)->Unit(benchmark::kMillisecond);
+
+// The first call on a mesh: a far corner moves by a trace before each call,
+// so nothing kept of the mesh before serves.
+void BM_EdgeInfoFineBoxFirstCall(benchmark::State& state) {
+    TriMesh box = solids_fixtures::gridBox({0, 0, 0}, {100, 100, 100}, {128, 128, 128});
+    const int32_t a = vertexAt(box, {0, 0, 50}), b = vertexAt(box, {0, 0, 100.0 * 65 / 128});
+    const size_t corner = static_cast<size_t>(vertexAt(box, {100, 100, 100}));
+    int64_t n = 0;
+    for (auto _ : state) {
+        box.vertices[corner].x = 100 + 1e-12 * static_cast<double>(++n);
+        EdgeInfo info;
+        std::string msg;
+        if (!edgeInfo(box, a, b, info, msg)) state.SkipWithError(msg.c_str());
+        benchmark::DoNotOptimize(info);
+    }
+}
+BENCHMARK(BM_EdgeInfoFineBoxFirstCall)->Unit(benchmark::kMillisecond);
+
 // A 512-sided cylinder whose wall has 195 bands: 200,704 triangles.
 const TriMesh& fineCylinder() {
     static const TriMesh mesh = solids_fixtures::ringedCylinder(50, 100, 512, 195);

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "model/color.h"
+#include "model/object_list_memo.h"
 #include "model/object.h"
 #include "model/sheet_records.h"
 #include "model/trimesh.h"
@@ -235,6 +236,10 @@ struct Document {
     // Sum of the ids and weighted bounds of the visible objects of the current
     // list, plus the number of objects: a cheap fingerprint of the model.
     double modelSignature() const;
+
+    // What modelChangeHash (model_hash.h) last found of the object list;
+    // never copied with the document.
+    ObjectListMemo objectListMemo;
 
 private:
     // An upper bound of the object ids, so that checking a new id is not a

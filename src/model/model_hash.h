@@ -9,6 +9,8 @@
 
 #include <cstdint>
 
+#include "model/object_list_memo.h"
+
 struct Document;
 
 // FNV-1a's 64-bit prime, the multiplier of every signature step.
@@ -25,3 +27,4 @@ uint64_t hashMixDouble(uint64_t h, double q);
 // stamp, id and hidden flag), then every layer's drawing attributes, then the
 // number of objects. Never fails.
 uint64_t modelChangeHash(const Document& doc);
+

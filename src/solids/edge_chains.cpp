@@ -22,7 +22,7 @@ constexpr size_t kMaxChainPoints = 100000;
 // triangles of an edge, over the adjacency of the directed edges.
 struct ChainMesh {
     const TriMesh& mesh;
-    MeshAdjacency adj;
+    const MeshAdjacency& adj;
     mutable std::vector<int32_t> scratch;
 
     Vec3 pos(int32_t v) const { return mesh.vertices[static_cast<size_t>(v)]; }
@@ -142,20 +142,15 @@ int32_t findEdgeChains(const TriMesh& mesh, int32_t a, int32_t b, EdgeChain& cha
     chain = EdgeChain{};
     const int64_t nv = static_cast<int64_t>(mesh.vertices.size());
     if (a < 0 || b < 0 || std::max(a, b) >= nv || a == b) return fail(msg, "Esa arista no es válida.");
-    const size_t nIdx = mesh.triangles.size() / 3 * 3;
-    for (size_t i = 0; i < nIdx; ++i)
-        if (mesh.triangles[i] < 0 || mesh.triangles[i] >= nv) return fail(msg, "La malla no es válida.");
-    Box3 box;
-    for (Vec3 v : mesh.vertices) {
-        if (!(std::fabs(v.x) <= 1.7976931348623157e308 && std::fabs(v.y) <= 1.7976931348623157e308 &&
-              std::fabs(v.z) <= 1.7976931348623157e308))
-            return fail(msg, "La malla tiene vértices no válidos.");
-        expandBox(box, v);
-    }
+    // The validity, size and adjacency of the mesh are kept between calls
+    // (a hover asks about the same solid every frame).
+    const std::shared_ptr<const MeshFacts> facts = meshFacts(mesh);
+    if (!facts->allInRange) return fail(msg, "La malla no es válida.");
+    if (!facts->finite) return fail(msg, "La malla tiene vértices no válidos.");
+    const Box3 box = facts->box;
     // Every index is in range here, so the adjacency answers isClosedMesh.
-    ChainMesh cm{mesh, {}, {}};
-    buildMeshAdjacency(mesh, cm.adj);
-    if (!adjacencyIsClosed(cm.adj)) return fail(msg, "El redondeo de aristas necesita un sólido cerrado.");
+    ChainMesh cm{mesh, facts->adj, {}};
+    if (!facts->closed) return fail(msg, "El redondeo de aristas necesita un sólido cerrado.");
     double size = boxDiagonal(box);
     if (!(size >= 1e-12)) size = 1e-12;
 

@@ -47,22 +47,24 @@ int32_t filletArcSegments(double bend) {
 }
 
 bool edgeInfo(const TriMesh& mesh, int32_t a, int32_t b, EdgeInfo& info, std::string& msg) {
-    MeshAdjacency adj;
-    const bool allInRange = buildMeshAdjacency(mesh, adj);
+    // The adjacency, closedness and size of the mesh are kept between calls
+    // (a hover asks about the same solid every frame).
+    const std::shared_ptr<const MeshFacts> facts = meshFacts(mesh);
+    const MeshAdjacency& adj = facts->adj;
     std::vector<int32_t> uses;
     edgeTriangles(adj, a, b, uses);
     if (uses.size() != 2) {
         msg = "Esa arista no está entre dos caras de un sólido.";
         return false;
     }
-    if (!(allInRange ? adjacencyIsClosed(adj) : isClosedMesh(mesh))) {
+    if (!facts->closed) {
         msg = "El redondeo de aristas necesita un sólido cerrado.";
         return false;
     }
     const int32_t t1 = uses[0], t2 = uses[1];
-    const double diagonal = meshDiagonal(mesh);
-    const std::vector<int32_t> f1 = flatFaceRegion(mesh, adj, t1, diagonal);
-    const std::vector<int32_t> f2 = flatFaceRegion(mesh, adj, t2, diagonal);
+    const double diagonal = facts->diagonal;
+    const std::vector<int32_t> f1 = flatFaceRegion(mesh, *facts, t1);
+    const std::vector<int32_t> f2 = flatFaceRegion(mesh, *facts, t2);
     if (std::binary_search(f1.begin(), f1.end(), t2)) {
         msg = "Esa línea está dentro de una cara plana, no es una arista.";
         return false;
@@ -82,14 +84,20 @@ bool edgeInfo(const TriMesh& mesh, int32_t a, int32_t b, EdgeInfo& info, std::st
         return vecLength(w - u * vecDot(w, u)) <= tol;
     };
     double pmin = 1e300, pmax = -1e300;
+    const std::vector<int32_t>* across = facts->kept ? &facts->across(mesh) : nullptr;
+    std::vector<char> inF2(mesh.triangles.size() / 3, 0);
+    for (int32_t t : f2) inF2[static_cast<size_t>(t)] = 1;
     for (int32_t t : f1)
         for (int k = 0; k < 3; ++k) {
             const int32_t v = mesh.triangles[3 * static_cast<size_t>(t) + k];
             const int32_t w = mesh.triangles[3 * static_cast<size_t>(t) + (k + 1) % 3];
-            edgeTriangles(adj, v, w, uses);
-            if (uses.size() != 2) continue;
-            const int32_t other = uses[0] == t ? uses[1] : uses[0];
-            if (!std::binary_search(f2.begin(), f2.end(), other)) continue;
+            int32_t other = across ? (*across)[3 * static_cast<size_t>(t) + k] : MeshFacts::kSeveral;
+            if (other == MeshFacts::kSeveral) {
+                edgeTriangles(adj, v, w, uses);
+                if (uses.size() != 2) continue;
+                other = uses[0] == t ? uses[1] : uses[0];
+            }
+            if (!inF2[static_cast<size_t>(other)]) continue;
             const Vec3 pv = mesh.vertices[static_cast<size_t>(v)], pw = mesh.vertices[static_cast<size_t>(w)];
             if (!onLine(pv) || !onLine(pw)) continue;
             for (Vec3 p : {pv, pw}) {

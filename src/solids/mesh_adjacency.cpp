@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <cstring>
 
 #include "mesh/mesh_query.h"
 
@@ -116,4 +117,227 @@ std::vector<int32_t> flatFaceRegion(const TriMesh& mesh, const MeshAdjacency& ad
     }
     std::sort(region.begin(), region.end());
     return region;
+}
+
+namespace {
+
+// Meshes with fewer triangles are not kept: their facts take less time to
+// build than a kept mesh takes to be compared.
+constexpr size_t kKeptFrom = 4096;
+// The meshes kept at once, the ones asked about last.
+constexpr size_t kKeptMeshes = 3;
+
+struct KeptFacts {
+    TriMesh mesh;  // a copy of the mesh the facts were built from
+    std::shared_ptr<const MeshFacts> facts;
+    uint64_t lastUse = 0;
+};
+
+struct FactsStore {
+    std::mutex mutex;
+    std::vector<KeptFacts> kept;
+    uint64_t clock = 0;
+};
+
+FactsStore& factsStore() {
+    static FactsStore store;
+    return store;
+}
+
+template <class T>
+bool sameBytes(const std::vector<T>& a, const std::vector<T>& b) {
+    return a.size() == b.size() && (a.empty() || std::memcmp(a.data(), b.data(), a.size() * sizeof(T)) == 0);
+}
+
+bool sameMesh(const TriMesh& a, const TriMesh& b) {
+    return sameBytes(a.triangles, b.triangles) && sameBytes(a.seams, b.seams) && sameBytes(a.vertices, b.vertices);
+}
+
+uint64_t undirectedKey(int32_t a, int32_t b) {
+    return (static_cast<uint64_t>(static_cast<uint32_t>(std::min(a, b))) << 32) | static_cast<uint32_t>(std::max(a, b));
+}
+
+std::shared_ptr<MeshFacts> buildFacts(const TriMesh& mesh) {
+    auto f = std::make_shared<MeshFacts>();
+    f->allInRange = buildMeshAdjacency(mesh, f->adj);
+    for (const Vec3& v : mesh.vertices) {
+        if (!(std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z))) f->finite = false;
+        expandBox(f->box, v);
+    }
+    f->diagonal = mesh.vertices.empty() ? 0 : boxDiagonal(f->box);
+    f->closed = f->allInRange ? adjacencyIsClosed(f->adj) : isClosedMesh(mesh);
+    for (size_t s = 0; s + 1 < mesh.seams.size(); s += 2) f->seamKeys.push_back(undirectedKey(mesh.seams[s], mesh.seams[s + 1]));
+    std::sort(f->seamKeys.begin(), f->seamKeys.end());
+    return f;
+}
+
+bool cornersInRange(const TriMesh& mesh, size_t t) {
+    const size_t nv = mesh.vertices.size();
+    for (int k = 0; k < 3; ++k) {
+        const int32_t v = mesh.triangles[3 * t + k];
+        if (v < 0 || static_cast<size_t>(v) >= nv) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+const std::vector<int32_t>& MeshFacts::across(const TriMesh& mesh) const {
+    std::call_once(acrossOnce_, [&] {
+        const size_t nt = mesh.triangles.size() / 3;
+        std::vector<int32_t> table(3 * nt, kSeveral);
+        std::vector<int32_t> uses;
+        for (size_t t = 0; t < nt; ++t) {
+            if (!cornersInRange(mesh, t)) continue;
+            const int32_t* c = &mesh.triangles[3 * t];
+            const int32_t self = static_cast<int32_t>(t);
+            for (int k = 0; k < 3; ++k) {
+                edgeTriangles(adj, c[k], c[(k + 1) % 3], uses);
+                if (uses.size() == 2 && (uses[0] == self || uses[1] == self))
+                    table[3 * t + k] = uses[0] == self ? uses[1] : uses[0];
+            }
+        }
+        across_ = std::move(table);
+    });
+    return across_;
+}
+
+std::shared_ptr<const MeshFacts> meshFacts(const TriMesh& mesh) {
+    if (mesh.triangles.size() / 3 < kKeptFrom) return buildFacts(mesh);
+    FactsStore& store = factsStore();
+    {
+        std::lock_guard<std::mutex> lock(store.mutex);
+        for (KeptFacts& k : store.kept)
+            if (sameMesh(k.mesh, mesh)) {
+                k.lastUse = ++store.clock;
+                return k.facts;
+            }
+    }
+    std::shared_ptr<MeshFacts> built = buildFacts(mesh);
+    built->kept = true;
+    std::shared_ptr<const MeshFacts> facts = std::move(built);
+    KeptFacts entry{mesh, facts, 0};
+    std::lock_guard<std::mutex> lock(store.mutex);
+    if (store.kept.size() >= kKeptMeshes) {
+        auto oldest = std::min_element(store.kept.begin(), store.kept.end(),
+                                       [](const KeptFacts& a, const KeptFacts& b) { return a.lastUse < b.lastUse; });
+        store.kept.erase(oldest);
+    }
+    entry.lastUse = ++store.clock;
+    store.kept.push_back(std::move(entry));
+    return facts;
+}
+
+const MeshFacts::UnitNormals& MeshFacts::unitNormals(const TriMesh& mesh) const {
+    std::call_once(normalsOnce_, [&] {
+        const size_t nt = mesh.triangles.size() / 3;
+        UnitNormals u;
+        u.normal.assign(nt, Vec3{0, 0, 0});
+        u.valid.assign(nt, 0);
+        for (size_t t = 0; t < nt; ++t) {
+            if (!cornersInRange(mesh, t)) continue;
+            const Vec3 on = triangleNormal(mesh, static_cast<int32_t>(t));
+            const double len = vecLength(on);
+            if (!(len >= 1e-300)) continue;
+            u.normal[t] = on / len;
+            u.valid[t] = 1;
+        }
+        normals_ = std::move(u);
+    });
+    return normals_;
+}
+
+namespace {
+// The face regions kept for one mesh.
+constexpr size_t kKeptRegions = 8;
+}  // namespace
+
+std::shared_ptr<const MeshFacts::KeptRegion> MeshFacts::regionHolding(int32_t t) const {
+    std::lock_guard<std::mutex> lock(regionsMutex_);
+    for (size_t i = regions_.size(); i-- > 0;)
+        if (std::binary_search(regions_[i]->triangles.begin(), regions_[i]->triangles.end(), t)) return regions_[i];
+    return nullptr;
+}
+
+void MeshFacts::keepRegion(std::shared_ptr<const KeptRegion> region) const {
+    std::lock_guard<std::mutex> lock(regionsMutex_);
+    if (regions_.size() >= kKeptRegions) regions_.erase(regions_.begin());
+    regions_.push_back(std::move(region));
+}
+
+std::vector<int32_t> flatFaceRegion(const TriMesh& mesh, const MeshFacts& facts, int32_t seed) {
+    if (!facts.kept) return flatFaceRegion(mesh, facts.adj, seed, facts.diagonal);
+    const size_t nt = mesh.triangles.size() / 3;
+    if (seed < 0 || static_cast<size_t>(seed) >= nt || !cornersInRange(mesh, static_cast<size_t>(seed))) return {};
+    const int32_t* t = mesh.triangles.data();
+    const Vec3 n = vecNormalize(triangleNormal(mesh, seed));
+    const Vec3 ref = mesh.vertices[static_cast<size_t>(t[3 * seed])];
+    const double tol = 1e-7 * (facts.diagonal + 1);
+    const MeshFacts::UnitNormals& unit = facts.unitNormals(mesh);
+    // Whether triangle o belongs to the seed's face: its unit normal near
+    // the seed's and its corners on the seed's plane.
+    auto joins = [&](int32_t o) {
+        if (!unit.valid[static_cast<size_t>(o)]) return false;
+        if (vecDot(unit.normal[static_cast<size_t>(o)], n) < 0.999999) return false;
+        for (int k = 0; k < 3; ++k)
+            if (!(std::fabs(vecDot(mesh.vertices[static_cast<size_t>(t[3 * o + k])] - ref, n)) < tol)) return false;
+        return true;
+    };
+
+    // A kept region that holds the seed is the seed's own region when every
+    // other triangle of it joins the seed and none of its rim does: it is
+    // connected across edges that are no seams, so a search from the seed
+    // would reach all of it and stop at its rim.
+    if (const std::shared_ptr<const MeshFacts::KeptRegion> kept = facts.regionHolding(seed)) {
+        bool same = kept->seed == seed;
+        if (!same) {
+            same = true;
+            for (int32_t o : kept->triangles)
+                if (o != seed && !joins(o)) {
+                    same = false;
+                    break;
+                }
+            for (size_t i = 0; same && i < kept->rim.size(); ++i) same = !joins(kept->rim[i]);
+        }
+        if (same) return kept->triangles;
+    }
+
+    auto region = std::make_shared<MeshFacts::KeptRegion>();
+    region->seed = seed;
+    const std::vector<uint64_t>& seams = facts.seamKeys;
+    const std::vector<int32_t>& across = facts.across(mesh);
+    std::vector<int32_t> stack{seed}, others;
+    std::vector<char> visited(nt, 0);
+    visited[static_cast<size_t>(seed)] = 1;
+    auto reach = [&](int32_t o) {
+        if (visited[static_cast<size_t>(o)]) return;
+        if (!joins(o)) {
+            region->rim.push_back(o);
+            return;
+        }
+        visited[static_cast<size_t>(o)] = 1;
+        stack.push_back(o);
+    };
+    while (!stack.empty()) {
+        const int32_t cur = stack.back();
+        stack.pop_back();
+        region->triangles.push_back(cur);
+        for (int k = 0; k < 3; ++k) {
+            const int32_t a = t[3 * cur + k], b = t[3 * cur + (k + 1) % 3];
+            if (!seams.empty() && std::binary_search(seams.begin(), seams.end(), undirectedKey(a, b))) continue;
+            const int32_t o = across[3 * static_cast<size_t>(cur) + k];
+            if (o != MeshFacts::kSeveral) {
+                reach(o);
+                continue;
+            }
+            edgeTriangles(facts.adj, a, b, others);
+            for (int32_t x : others) reach(x);
+        }
+    }
+    std::sort(region->triangles.begin(), region->triangles.end());
+    std::sort(region->rim.begin(), region->rim.end());
+    region->rim.erase(std::unique(region->rim.begin(), region->rim.end()), region->rim.end());
+    std::vector<int32_t> out = region->triangles;
+    facts.keepRegion(std::move(region));
+    return out;
 }

@@ -7,6 +7,8 @@
 // sorting or hashing every edge of the mesh.
 
 #include <cstdint>
+#include <memory>
+#include <mutex>
 #include <vector>
 
 #include "model/trimesh.h"
@@ -42,3 +44,71 @@ void edgeTriangles(const MeshAdjacency& adj, int32_t a, int32_t b, std::vector<i
 // (diagonal + 1) of its plane. Empty for a seed out of range; the seed alone
 // when it has no normal. diagonal is meshDiagonal of the mesh.
 std::vector<int32_t> flatFaceRegion(const TriMesh& mesh, const MeshAdjacency& adj, int32_t seed, double diagonal);
+
+// What the solid operations know of one mesh that does not depend on the
+// edge or face asked about: its adjacency, its validity, its closedness, its
+// size and, for each triangle edge, the triangle across it. Asked many times
+// a second of the same large mesh (a hover over a solid), these are built
+// once and kept; see meshFacts.
+struct MeshFacts {
+    MeshAdjacency adj;
+    bool allInRange = true;   // every complete triangle's corners are in the vertex list
+    bool finite = true;       // every vertex coordinate is finite
+    bool closed = false;      // isClosedMesh (model/trimesh.h)
+    Box3 box;                 // of all vertices
+    double diagonal = 0;      // meshDiagonal (mesh/mesh_query.h)
+    // Whether these facts are kept for later calls; only kept facts build
+    // the tables below, which pay only when asked again.
+    bool kept = false;
+    // The seams as sorted keys (smaller index in the high half).
+    std::vector<uint64_t> seamKeys;
+
+    // For corner k of triangle t, the triangle across the edge from that
+    // corner to the next: entry 3t + k is that triangle when edgeTriangles
+    // gives exactly t and one other; kSeveral otherwise (no other, more than
+    // one, or t left out of adj), where edgeTriangles tells them. Built on
+    // first use.
+    static constexpr int32_t kSeveral = -1;
+    const std::vector<int32_t>& across(const TriMesh& mesh) const;
+
+    // The unit normal of every triangle as flatFaceRegion computes it, and
+    // whether it has one (a cross product of length 1e-300 or more). Built
+    // on first use.
+    struct UnitNormals {
+        std::vector<Vec3> normal;
+        std::vector<char> valid;
+    };
+    const UnitNormals& unitNormals(const TriMesh& mesh) const;
+
+    // A flat face region found before: the seed it was grown from, its
+    // triangles in ascending order and the triangles next to it (across an
+    // edge that is no seam) that did not join it.
+    struct KeptRegion {
+        int32_t seed = -1;
+        std::vector<int32_t> triangles;
+        std::vector<int32_t> rim;
+    };
+    // The kept region that holds triangle t, or null; the region asked
+    // about last first.
+    std::shared_ptr<const KeptRegion> regionHolding(int32_t t) const;
+    void keepRegion(std::shared_ptr<const KeptRegion> region) const;
+
+private:
+    mutable std::once_flag acrossOnce_, normalsOnce_;
+    mutable std::vector<int32_t> across_;
+    mutable UnitNormals normals_;
+    mutable std::mutex regionsMutex_;
+    mutable std::vector<std::shared_ptr<const KeptRegion>> regions_;
+};
+
+// The facts of mesh. Large meshes are kept, the few asked about last, and
+// found again only when vertices, triangles and seams are identical to the
+// ones they were built from, so a changed mesh (even changed in place)
+// never meets the facts of its former self. Safe to call from several
+// threads. Throws std::bad_alloc.
+std::shared_ptr<const MeshFacts> meshFacts(const TriMesh& mesh);
+
+// flatFaceRegion over facts (meshFacts of this very mesh): the same list,
+// without scanning the adjacency per triangle; a region found before is
+// given again when it is provably the seed's own.
+std::vector<int32_t> flatFaceRegion(const TriMesh& mesh, const MeshFacts& facts, int32_t seed);

@@ -78,6 +78,33 @@ TEST(EdgeChains, CylinderRimIsAClosedSharpLoop) {
     }
 }
 
+// A cylinder of 4,224 triangles, whose facts are kept between calls,
+// widened in place: the next chain runs along the wider rim; opened in
+// place, the mesh is refused.
+TEST(EdgeChains, FollowsAMeshChangedInPlace) {
+    TriMesh cyl = solids_fixtures::ringedCylinder(5, 10, 64, 32);
+    ASSERT_EQ(cyl.triangles.size() / 3, 4224u);
+    const double step = 2 * std::numbers::pi / 64;
+    const int32_t a = vertexAt(cyl, {5, 0, 10}), b = vertexAt(cyl, {5 * std::cos(step), 5 * std::sin(step), 10});
+    for (double radius : {5.0, 10.0}) {
+        if (radius == 10)
+            for (Vec3& v : cyl.vertices) v = {2 * v.x, 2 * v.y, v.z};
+        EdgeChain chain;
+        std::string msg;
+        ASSERT_EQ(findEdgeChains(cyl, a, b, chain, msg), 1) << msg;
+        ASSERT_EQ(chain.points.size(), 64u);
+        for (Vec3 p : chain.points) {
+            EXPECT_NEAR(std::hypot(p.x, p.y), radius, 1e-9);
+            EXPECT_NEAR(p.z, 10, 1e-12);
+        }
+    }
+    std::swap(cyl.triangles[0], cyl.triangles[1]);
+    EdgeChain chain;
+    std::string msg;
+    EXPECT_EQ(findEdgeChains(cyl, a, b, chain, msg), -1);
+    EXPECT_EQ(msg, "El redondeo de aristas necesita un sólido cerrado.");
+}
+
 TEST(EdgeChains, BossFootIsAClosedConcaveLoop) {
     const TriMesh plate = boxMesh(Plane{}, {-20, -20, 0}, {20, 20, 0}, 5);
     const TriMesh boss = cylinderMesh(Plane{}, {0, 0, 3}, 6, 9);

@@ -41,6 +41,26 @@ void expectCleanSolid(const TriMesh& m) {
     EXPECT_FALSE(r.inward);
 }
 
+// A box large enough for its facts to be kept between calls, changed in
+// place: the next call measures the changed box.
+TEST(EdgePrisms, EdgeInfoSeesAMeshChangedInPlace) {
+    TriMesh box = solids_fixtures::gridBox({0, 0, 0}, {8, 8, 8}, {32, 32, 32});
+    const int32_t a = vertexAt(box, {0, 0, 4}), b = vertexAt(box, {0, 0, 4.25});
+    for (double depth : {8.0, 16.0}) {
+        if (depth == 16)
+            for (Vec3& v : box.vertices) v.y *= 2;
+        EdgeInfo info;
+        std::string msg;
+        ASSERT_TRUE(edgeInfo(box, a, b, info, msg)) << msg;
+        expectNear(info.edgeStart, {0, 0, 0});
+        expectNear(info.edgeEnd, {0, 0, 8});
+        const double xFaceWidth = std::fabs(info.normal1.x) > 0.5 ? info.width1 : info.width2;
+        const double yFaceWidth = std::fabs(info.normal1.x) > 0.5 ? info.width2 : info.width1;
+        EXPECT_NEAR(xFaceWidth, depth, 1e-9);
+        EXPECT_NEAR(yFaceWidth, 8, 1e-9);
+    }
+}
+
 TEST(EdgePrisms, EdgeInfoOfAnEdgeSplitInPieces) {
     // The vertical edge at x = y = 0 of a 10 × 20 × 30 box runs through five
     // mesh edges; the middle one is picked, top to bottom.

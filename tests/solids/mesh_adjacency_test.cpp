@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <utility>
 #include <vector>
 
@@ -39,6 +40,63 @@ TEST(MeshAdjacency, AgreesWithTheKernel) {
     EXPECT_TRUE(uses.empty());
     edgeTriangles(adj, -1, 0, uses);
     EXPECT_TRUE(uses.empty());
+}
+
+// A box of 12,288 triangles (kept between calls), its top face split in
+// two by a seam along x = 4: every face region has 2048 triangles, each
+// half of the top 1024. Seeds taken in order meet the regions kept by the
+// seeds before them.
+TEST(MeshAdjacency, KeptFactsGiveTheSameFaces) {
+    TriMesh m = solids_fixtures::gridBox({0, 0, 0}, {8, 8, 8}, {32, 32, 32});
+    ASSERT_EQ(m.triangles.size() / 3, 12288u);
+    for (int j = 0; j < 32; ++j)
+        for (int32_t v : {solids_fixtures::vertexAt(m, {4, j * 0.25, 8}), solids_fixtures::vertexAt(m, {4, (j + 1) * 0.25, 8})})
+            m.seams.push_back(v);
+    const auto facts = meshFacts(m);
+    EXPECT_TRUE(facts->closed);
+    EXPECT_TRUE(facts->allInRange);
+    EXPECT_TRUE(facts->finite);
+    EXPECT_NEAR(facts->diagonal, 8 * std::sqrt(3.0), 1e-12);
+    EXPECT_EQ(meshFacts(m), facts);
+    for (int32_t t = 0; t < 12288; t += 5) {
+        const std::vector<int32_t> region = flatFaceRegion(m, *facts, t);
+        const bool top = vecNormalize(triangleNormal(m, t)).z > 0.5;
+        ASSERT_EQ(region.size(), top ? 1024u : 2048u) << "triangle " << t;
+        ASSERT_TRUE(std::binary_search(region.begin(), region.end(), t));
+    }
+
+    // Corners of the top raised or lowered by up to 1e-6, more than the
+    // plane tolerance: which triangles join now depends on the seed, and a
+    // kept region is no longer every one of its triangles' region.
+    TriMesh bumpy = m;
+    uint32_t state = 12345;
+    for (Vec3& v : bumpy.vertices)
+        if (v.z == 8 && v.x > 0 && v.x < 8 && v.y > 0 && v.y < 8) {
+            state = state * 1664525u + 1013904223u;
+            v.z += 1e-6 * (static_cast<double>(state >> 8) / (1u << 24) - 0.5) * 2;
+        }
+    const auto bumpyFacts = meshFacts(bumpy);
+    MeshAdjacency adj;
+    ASSERT_TRUE(buildMeshAdjacency(bumpy, adj));
+    // Every seed of the top, twice (the second time each meets kept
+    // regions), and some of the other faces.
+    for (int pass = 0; pass < 2; ++pass)
+        for (int32_t t = 0; t < 12288; t += t >= 10240 ? 1 : 61)
+            ASSERT_EQ(flatFaceRegion(bumpy, *bumpyFacts, t), flatFaceRegion(bumpy, adj, t, bumpyFacts->diagonal))
+                << "triangle " << t;
+    const int32_t topSeed = solids_fixtures::triangleFacing(bumpy, {0, 0, 1});
+    EXPECT_EQ(flatFaceRegion(bumpy, *bumpyFacts, topSeed), faceRegion(bumpy, topSeed));
+
+    // The same mesh changed in place: lifting a vertex inside the half x < 4
+    // takes its six triangles out of that half's face.
+    const auto before = meshFacts(m);
+    const int32_t lifted = solids_fixtures::vertexAt(m, {2, 2, 8});
+    m.vertices[static_cast<size_t>(lifted)].z = 9;
+    const auto after = meshFacts(m);
+    EXPECT_NE(after, before);
+    const int32_t seed = solids_fixtures::triangleFacing(m, {0, 0, 1});
+    ASSERT_LT(m.vertices[static_cast<size_t>(m.triangles[3 * static_cast<size_t>(seed)])].x, 4);
+    EXPECT_EQ(flatFaceRegion(m, *after, seed).size(), 1018u);
 }
 
 }  // namespace
