@@ -466,6 +466,36 @@ unsigned long waitForProgramReady(const ScratchDir& dir, ProgramLayout& layout, 
     return window;
 }
 
+// waitForProgramReady until the layout names the item (a view, a button),
+// then gives the window the keyboard. The window's id; 0 as there.
+inline unsigned long waitForProgramFocused(const ScratchDir& dir, ProgramLayout& layout, const std::string& item) {
+    const unsigned long window =
+        waitForProgramReady(dir, layout, [&item](const ProgramLayout& l) { return l.has(item); });
+    if (window != 0) run("windowfocus --sync " + std::to_string(window));
+    return window;
+}
+
+// A stand-in zenity (see standInZenity) that says yes to every question and
+// answers every file dialog with the text of the answer file, which the
+// test writes before each dialog. The "PATH=…" variable; empty on failure.
+inline std::string answeringZenity(const ScratchDir& dir, const std::string& answer) {
+    return standInZenity(dir, "for a in \"$@\"; do [ \"$a\" = --question ] && exit 0; done\ncat '" + answer + "'\n");
+}
+
+// Types the text on the command line as a hand does and ends it with Enter.
+inline void typeLine(const std::string& text) {
+    run("type --delay 80 '" + text + "'");
+    pause(300);
+    run("key Return");
+}
+
+// Starts a tool by its alias on the command line; true when the log (the
+// file given) names it as "Herramienta: <name>" within 30 s.
+inline bool startTool(const std::string& log, const std::string& alias, const std::string& name) {
+    typeLine(alias);
+    return waitForText(log, "Herramienta: " + name, 30);
+}
+
 // Waits until the layout file shows the menu of that menu-bar title open
 // ("" for no menu open). Between readings the mouse moves by a pixel and
 // back at (mx, my), as a hand's would: the program draws after input events.

@@ -47,11 +47,13 @@ inline std::vector<SavedObject> readSavedModel(const std::string& text) {
         if (tag == "o") {
             objects.emplace_back();
             std::getline(ls >> std::ws, objects.back().name);
-        } else if (tag == "v" && !objects.empty()) {
+        } else if (tag == "v") {
+            // Every vertex counts in the faces' numbers, also one before
+            // the first object.
             std::array<double, 3> p{};
             ls >> p[0] >> p[1] >> p[2];
             all.push_back(p);
-            objects.back().points.push_back(p);
+            if (!objects.empty()) objects.back().points.push_back(p);
         } else if (tag == "l" && !objects.empty()) {
             ++objects.back().lines;
         } else if (tag == "f" && !objects.empty()) {

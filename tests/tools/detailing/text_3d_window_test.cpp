@@ -16,12 +16,6 @@
 
 namespace {
 
-void typeLine(const std::string& text) {
-    run("type --delay 80 '" + text + "'");
-    pause(300);
-    run("key Return");
-}
-
 class Text3DWindow : public ::testing::Test {
 protected:
     // The saved letters: the objects named "Letra".
@@ -56,20 +50,16 @@ protected:
 
 TEST_F(Text3DWindow, TypedLettersBecomeGroupedCurvesAndUndoRemovesThem) {
     writeWhole(answer, dir.file("proyecto.obj") + "\n");
-    const std::string path =
-        standInZenity(dir, "for a in \"$@\"; do [ \"$a\" = --question ] && exit 0; done\ncat '" + answer + "'\n");
+    const std::string path = answeringZenity(dir, answer);
     ASSERT_FALSE(path.empty());
     RunningProgram program(dir, windowTestEnv(dir, {path}));
     ASSERT_TRUE(program.started());
     ProgramLayout layout;
-    const unsigned long window =
-        waitForProgramReady(dir, layout, [](const ProgramLayout& l) { return l.has("vista 1"); });
+    const unsigned long window = waitForProgramFocused(dir, layout, "vista 1");
     ASSERT_NE(window, 0u);
     plan = layout.rect("vista 0");
-    run("windowfocus --sync " + std::to_string(window));
 
-    typeLine("texto 3d");
-    ASSERT_TRUE(waitForText(log, "Herramienta: Texto 3D", 30)) << readWhole(log);
+    ASSERT_TRUE(startTool(log, "texto 3d", "Texto 3D")) << readWhole(log);
     const ScreenImage empty = planView();
 
     // A click left of the middle of the plan view, the text, the height.
