@@ -61,13 +61,7 @@ protected:
     // The views as they are now, the pointer resting on an empty spot of
     // the plan view (so no grip is hovered; outside the window the last
     // frame would stay).
-    ScreenImage views() {
-        mouseTo(rest[0], rest[1]);
-        pause(1500);
-        ScreenImage s;
-        EXPECT_TRUE(screenshot(shot) && s.load(shot));
-        return s;
-    }
+    ScreenImage views() { return settledScreen(shot, rest[0], rest[1]); }
     // Whether a grip is drawn around a screen point: its square is filled
     // with pure white, which neither the view's background nor its grid
     // nor the polyline shows.
@@ -90,13 +84,9 @@ protected:
 TEST_F(PointGripsRoad, AGripDraggedMovesThePointAndUndoPutsItBack) {
     const std::string answer = dir.file("respuesta.txt");
     writeWhole(answer, dir.file("proyecto.obj") + "\n");
-    const std::string path = answeringZenity(dir, answer);
-    ASSERT_FALSE(path.empty());
-    RunningProgram program(dir, windowTestEnv(dir, {path}));
-    ASSERT_TRUE(program.started());
-    ProgramLayout layout;
-    const unsigned long window = waitForProgramFocused(dir, layout, "vista 1");
-    ASSERT_NE(window, 0u);
+    AnsweredProgram program;
+    ASSERT_TRUE(program.start(dir, answer, "vista 1")) << readWhole(log);
+    ProgramLayout& layout = program.layout;
     const WindowRect plan = layout.rect("vista 0");
     const WindowRect area = layout.rect("área de vistas");
     rest = {plan.screenX(plan.width / 10), plan.screenY(plan.height / 4)};
@@ -159,8 +149,7 @@ TEST_F(PointGripsRoad, AGripDraggedMovesThePointAndUndoPutsItBack) {
     EXPECT_GT(undone.differing(moved, area.screenX(), area.screenY(), area.screenX(area.width), area.screenY(area.height)),
               200);
 
-    ASSERT_TRUE(sendWindowClose(window));
-    EXPECT_EQ(program.waitExit(30), 0);
+    program.close();
 }
 
 }  // namespace

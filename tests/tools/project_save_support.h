@@ -9,11 +9,40 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "../app/window_test_support.h"
 #include "saved_model_support.h"
+
+// The program started in the check's folder with answeringZenity(dir,
+// answer), ready for keys once its layout names the item (a view).
+class AnsweredProgram {
+public:
+    // False when the stand-in could not be written, the program did not
+    // start or did not come ready (see waitForProgramFocused).
+    bool start(const ScratchDir& dir, const std::string& answer, const std::string& item) {
+        const std::string path = answeringZenity(dir, answer);
+        if (path.empty()) return false;
+        program_ = std::make_unique<RunningProgram>(dir, windowTestEnv(dir, {path}));
+        if (!program_->started()) return false;
+        window = waitForProgramFocused(dir, layout, item);
+        return window != 0;
+    }
+    // Closes the window as a window manager does; the check fails unless
+    // the program then ends with 0 within 30 s.
+    void close() {
+        ASSERT_TRUE(program_ && sendWindowClose(window));
+        EXPECT_EQ(program_->waitExit(30), 0);
+    }
+
+    ProgramLayout layout;
+    unsigned long window = 0;
+
+private:
+    std::unique_ptr<RunningProgram> program_;
+};
 
 // The model text of the project saved as "proyecto" in the folder; empty
 // when none is there.
@@ -54,6 +83,17 @@ bool saveProjectUntil(const ScratchDir& dir, std::string& model, Test test) {
         pause(1000);
     }
     return false;
+}
+
+// saveProjectUntil with the test on the saved model's objects; model holds
+// the last reading.
+template <class Test>
+bool saveModelUntil(const ScratchDir& dir, std::vector<SavedObject>& model, Test test) {
+    std::string text;
+    return saveProjectUntil(dir, text, [&](const std::string& t) {
+        model = readSavedModel(t);
+        return test(model);
+    });
 }
 
 // The model text of the newest of the project saved as "proyecto" (folder

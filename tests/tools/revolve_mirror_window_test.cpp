@@ -18,18 +18,7 @@
 
 namespace {
 
-void mouseTo(int x, int y) { run("mousemove " + std::to_string(x) + " " + std::to_string(y)); }
-// The pointer leaves the window, so no cursor marks or highlights are drawn.
-void moveAway() { mouseTo(1590, 990); }
-
 using Saved = SavedObject;
-
-std::vector<const Saved*> named(const std::vector<Saved>& model, const std::string& name) {
-    std::vector<const Saved*> out;
-    for (const Saved& o : model)
-        if (o.name == name) out.push_back(&o);
-    return out;
-}
 
 class RevolveMirrorRoad : public ::testing::Test {
 protected:
@@ -37,19 +26,9 @@ protected:
     // last reading.
     template <class Test>
     bool saveUntil(Test test) {
-        std::string text;
-        return saveProjectUntil(dir, text, [&](const std::string& t) {
-            model = readSavedModel(t);
-            return test(model);
-        });
+        return saveModelUntil(dir, model, test);
     }
-    ScreenImage views() {
-        moveAway();
-        pause(1500);
-        ScreenImage s;
-        EXPECT_TRUE(screenshot(shot) && s.load(shot));
-        return s;
-    }
+    ScreenImage views() { return settledScreen(shot); }
     int changed(const ScreenImage& a, const ScreenImage& b) const {
         return a.differing(b, area.screenX(), area.screenY(), area.screenX(area.width), area.screenY(area.height));
     }
@@ -63,13 +42,9 @@ protected:
 TEST_F(RevolveMirrorRoad, AProfileRevolvedIntoARingMirroredAndUndone) {
     const std::string answer = dir.file("respuesta.txt");
     writeWhole(answer, dir.file("proyecto.obj") + "\n");
-    const std::string path = answeringZenity(dir, answer);
-    ASSERT_FALSE(path.empty());
-    RunningProgram program(dir, windowTestEnv(dir, {path}));
-    ASSERT_TRUE(program.started());
-    ProgramLayout layout;
-    const unsigned long window = waitForProgramFocused(dir, layout, "vista 1");
-    ASSERT_NE(window, 0u);
+    AnsweredProgram program;
+    ASSERT_TRUE(program.start(dir, answer, "vista 1")) << readWhole(log);
+    ProgramLayout& layout = program.layout;
     const WindowRect front = layout.rect("vista 1");
     area = layout.rect("área de vistas");
 
@@ -156,8 +131,7 @@ TEST_F(RevolveMirrorRoad, AProfileRevolvedIntoARingMirroredAndUndone) {
     after = views();
     EXPECT_LT(changed(first, after), 20);
 
-    ASSERT_TRUE(sendWindowClose(window));
-    EXPECT_EQ(program.waitExit(30), 0);
+    program.close();
 }
 
 }  // namespace

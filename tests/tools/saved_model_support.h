@@ -76,6 +76,14 @@ inline std::vector<SavedObject> readSavedModel(const std::string& text) {
     return objects;
 }
 
+// The objects of the model with that name, in file order.
+inline std::vector<const SavedObject*> named(const std::vector<SavedObject>& model, const std::string& name) {
+    std::vector<const SavedObject*> out;
+    for (const SavedObject& o : model)
+        if (o.name == name) out.push_back(&o);
+    return out;
+}
+
 // How many times the text stands in the file.
 inline int countIn(const std::string& path, const std::string& text) {
     const std::string s = readWhole(path);

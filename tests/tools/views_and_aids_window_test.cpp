@@ -20,13 +20,7 @@ namespace {
 class ViewsAndAids : public ::testing::Test {
 protected:
     // The views as they are now, the pointer away.
-    ScreenImage views() {
-        run("mousemove 1590 990");
-        pause(1500);
-        ScreenImage s;
-        EXPECT_TRUE(screenshot(shot) && s.load(shot));
-        return s;
-    }
+    ScreenImage views() { return settledScreen(shot); }
     int changed(const ScreenImage& a, const ScreenImage& b) const {
         return a.differing(b, area.screenX(), area.screenY(), area.screenX(area.width), area.screenY(area.height));
     }
@@ -49,19 +43,7 @@ TEST_F(ViewsAndAids, ABoxMeasuredPutOnTheSheetAndCutByAClipPlane) {
     area = layout.rect("área de vistas");
 
     // The box: a rectangle from typed corners, selected and extruded 400.
-    ASSERT_TRUE(startTool(log, "rec", "Rectángulo")) << readWhole(log);
-    typeLine("0,0");
-    pause(500);
-    typeLine("1000,600");
-    ASSERT_TRUE(waitForLayout(dir, layout, 30, [](const ProgramLayout& l) { return l.text("fendros") == "1"; }))
-        << readWhole(log);
-    run("key ctrl+a");
-    ASSERT_TRUE(waitForLayout(dir, layout, 30, [](const ProgramLayout& l) { return l.text("selección") == "1"; }));
-    ASSERT_TRUE(startTool(log, "ext", "Extruir")) << readWhole(log);
-    pause(500);
-    typeLine("400");
-    ASSERT_TRUE(waitForLayout(dir, layout, 30, [](const ProgramLayout& l) { return l.text("fendros") == "2"; }))
-        << readWhole(log);
+    ASSERT_NO_FATAL_FAILURE(typeBox(dir, layout, log));
 
     // Measuring: a distance between typed points, the area of everything.
     ASSERT_TRUE(startTool(log, "di", "Distancia")) << readWhole(log);

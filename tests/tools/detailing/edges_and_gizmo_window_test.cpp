@@ -36,13 +36,7 @@ protected:
         });
     }
     // The plan view as it is now, the pointer away.
-    ScreenImage planView() {
-        run("mousemove 1590 990");
-        pause(1500);
-        ScreenImage s;
-        EXPECT_TRUE(screenshot(shot) && s.load(shot));
-        return s;
-    }
+    ScreenImage planView() { return settledScreen(shot); }
     int changed(const ScreenImage& a, const ScreenImage& b) const {
         return a.differing(b, plan.screenX(), plan.screenY(), plan.screenX(plan.width), plan.screenY(plan.height));
     }
@@ -67,13 +61,9 @@ TEST_F(EdgesAndGizmoWindow, TheGizmoMovesTheBoxUndoPutsItBackAndAnEdgeIsChamfere
         doc.add(std::move(caja));
         writeWhole(dir.file("caja.obj"), writeObj(doc, ObjWriteOptions{}));
     }
-    const std::string path = answeringZenity(dir, answer);
-    ASSERT_FALSE(path.empty());
-    RunningProgram program(dir, windowTestEnv(dir, {path}));
-    ASSERT_TRUE(program.started());
-    ProgramLayout layout;
-    const unsigned long window = waitForProgramFocused(dir, layout, "vista 1");
-    ASSERT_NE(window, 0u);
+    AnsweredProgram program;
+    ASSERT_TRUE(program.start(dir, answer, "vista 1")) << readWhole(log);
+    ProgramLayout& layout = program.layout;
     plan = layout.rect("vista 0");
     run("mousemove 700 400");
     const ScreenImage empty = planView();
@@ -158,8 +148,7 @@ TEST_F(EdgesAndGizmoWindow, TheGizmoMovesTheBoxUndoPutsItBackAndAnEdgeIsChamfere
         std::filesystem::copy_file(shot, keep, std::filesystem::copy_options::overwrite_existing);
     EXPECT_GT(moved, 1);
 
-    ASSERT_TRUE(sendWindowClose(window));
-    EXPECT_EQ(program.waitExit(30), 0);
+    program.close();
 }
 
 }  // namespace

@@ -66,13 +66,9 @@ TEST(MoldWindow, HoldingOnASphereAndDraggingTheArrowPullsItsOutlineOutThenUndone
     ScratchDir dir;
     const std::string log = dir.file("Fendro.log"), shot = dir.file("shot.png"), answer = dir.file("respuesta.txt");
     writeWhole(dir.file("esfera.obj"), sphereObj());
-    const std::string path = answeringZenity(dir, answer);
-    ASSERT_FALSE(path.empty());
-    RunningProgram program(dir, windowTestEnv(dir, {path}));
-    ASSERT_TRUE(program.started());
-    ProgramLayout layout;
-    const unsigned long window = waitForProgramFocused(dir, layout, "vista 0");
-    ASSERT_NE(window, 0u);
+    AnsweredProgram program;
+    ASSERT_TRUE(program.start(dir, answer, "vista 0")) << readWhole(log);
+    ProgramLayout& layout = program.layout;
     const WindowRect plan = layout.rect("vista 0");
     ScreenImage empty, opened, pulled;
 
@@ -137,6 +133,5 @@ TEST(MoldWindow, HoldingOnASphereAndDraggingTheArrowPullsItsOutlineOutThenUndone
     EXPECT_NEAR(farthestPoint(saved), kRadius, 1e-3);
     EXPECT_EQ(saved[0].faces, 2 * 48 * 23);
 
-    ASSERT_TRUE(sendWindowClose(window));
-    EXPECT_EQ(program.waitExit(30), 0);
+    program.close();
 }

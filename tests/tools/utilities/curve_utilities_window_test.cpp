@@ -18,24 +18,13 @@
 
 namespace {
 
-std::vector<const SavedObject*> named(const std::vector<SavedObject>& model, const std::string& name) {
-    std::vector<const SavedObject*> out;
-    for (const SavedObject& o : model)
-        if (o.name == name) out.push_back(&o);
-    return out;
-}
-
 class CurveUtilitiesRoad : public ::testing::Test {
 protected:
     // Ctrl+S until the saved model satisfies the test; the model holds the
     // last reading.
     template <class Test>
     bool saveUntil(Test test) {
-        std::string text;
-        return saveProjectUntil(dir, text, [&](const std::string& t) {
-            model = readSavedModel(t);
-            return test(model);
-        });
+        return saveModelUntil(dir, model, test);
     }
     // "L", Enter and two clicks; the model is saved with the new line (the
     // save's line in the log parts the tool's lines, which the log writes
@@ -61,13 +50,9 @@ protected:
 TEST_F(CurveUtilitiesRoad, ALineDividedInFourReversedAndAnotherExtendedToACrossing) {
     const std::string answer = dir.file("respuesta.txt");
     writeWhole(answer, dir.file("proyecto.obj") + "\n");
-    const std::string path = answeringZenity(dir, answer);
-    ASSERT_FALSE(path.empty());
-    RunningProgram program(dir, windowTestEnv(dir, {path}));
-    ASSERT_TRUE(program.started());
-    ProgramLayout layout;
-    const unsigned long window = waitForProgramFocused(dir, layout, "vista 0");
-    ASSERT_NE(window, 0u);
+    AnsweredProgram program;
+    ASSERT_TRUE(program.start(dir, answer, "vista 0")) << readWhole(log);
+    ProgramLayout& layout = program.layout;
     const WindowRect plan = layout.rect("vista 0");
 
     const int cx = plan.centreX(), cy = plan.centreY();
@@ -125,8 +110,7 @@ TEST_F(CurveUtilitiesRoad, ALineDividedInFourReversedAndAnotherExtendedToACrossi
     EXPECT_NEAR(extended.max(0), upright.min(0), 1e-6);
     EXPECT_NEAR(extended.max(1), shortLine.max(1), 1e-6);
 
-    ASSERT_TRUE(sendWindowClose(window));
-    EXPECT_EQ(program.waitExit(30), 0);
+    program.close();
 }
 
 }  // namespace

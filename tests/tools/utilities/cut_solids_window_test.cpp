@@ -53,13 +53,9 @@ TEST(DrillWindow, ARoundHoleDrilledThroughABoxTopByKeysAndClicksThenUndone) {
     ScratchDir dir;
     const std::string log = dir.file("Fendro.log"), shot = dir.file("shot.png"), answer = dir.file("respuesta.txt");
     writeWhole(dir.file("caja.obj"), cubeObj());
-    const std::string path = answeringZenity(dir, answer);
-    ASSERT_FALSE(path.empty());
-    RunningProgram program(dir, windowTestEnv(dir, {path}));
-    ASSERT_TRUE(program.started());
-    ProgramLayout layout;
-    const unsigned long window = waitForProgramFocused(dir, layout, "vista 0");
-    ASSERT_NE(window, 0u);
+    AnsweredProgram program;
+    ASSERT_TRUE(program.start(dir, answer, "vista 0")) << readWhole(log);
+    ProgramLayout& layout = program.layout;
     const WindowRect plan = layout.rect("vista 0");
     ScreenImage empty, opened, drilled;
 
@@ -107,8 +103,7 @@ TEST(DrillWindow, ARoundHoleDrilledThroughABoxTopByKeysAndClicksThenUndone) {
     EXPECT_NEAR(objVolume(model, faces), 1e6, 1e-3);
     EXPECT_EQ(faces, 12);
 
-    ASSERT_TRUE(sendWindowClose(window));
-    EXPECT_EQ(program.waitExit(30), 0);
+    program.close();
 }
 
 // The slice in the running program: the box, standing across z = 0, is
@@ -119,13 +114,9 @@ TEST(SliceWindow, TheToolbarButtonCutsAPickedBoxInTwoByThePlansWorkPlane) {
     ScratchDir dir;
     const std::string log = dir.file("Fendro.log"), shot = dir.file("shot.png"), answer = dir.file("respuesta.txt");
     writeWhole(dir.file("caja.obj"), cubeObj(-50));
-    const std::string path = answeringZenity(dir, answer);
-    ASSERT_FALSE(path.empty());
-    RunningProgram program(dir, windowTestEnv(dir, {path}));
-    ASSERT_TRUE(program.started());
-    ProgramLayout layout;
-    const unsigned long window = waitForProgramFocused(dir, layout, "vista 0");
-    ASSERT_NE(window, 0u);
+    AnsweredProgram program;
+    ASSERT_TRUE(program.start(dir, answer, "vista 0")) << readWhole(log);
+    ProgramLayout& layout = program.layout;
     const WindowRect plan = layout.rect("vista 0");
     ScreenImage empty, opened;
     ChangedBox box;
@@ -162,8 +153,7 @@ TEST(SliceWindow, TheToolbarButtonCutsAPickedBoxInTwoByThePlansWorkPlane) {
     ASSERT_EQ(whole.size(), 1u);
     EXPECT_NEAR(whole[0], 1e6, 1e-3);
 
-    ASSERT_TRUE(sendWindowClose(window));
-    EXPECT_EQ(program.waitExit(30), 0);
+    program.close();
 }
 
 }  // namespace

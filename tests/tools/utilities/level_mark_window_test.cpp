@@ -24,19 +24,7 @@ TEST(LevelMarkWindow, ALiveLevelMarkFollowsTheModel) {
     ASSERT_NE(window, 0u);
 
     // The box.
-    ASSERT_TRUE(startTool(log, "rec", "Rectángulo")) << readWhole(log);
-    typeLine("0,0");
-    pause(500);
-    typeLine("1000,600");
-    ASSERT_TRUE(waitForLayout(dir, layout, 30, [](const ProgramLayout& l) { return l.text("fendros") == "1"; }))
-        << readWhole(log);
-    run("key ctrl+a");
-    ASSERT_TRUE(waitForLayout(dir, layout, 30, [](const ProgramLayout& l) { return l.text("selección") == "1"; }));
-    ASSERT_TRUE(startTool(log, "ext", "Extruir")) << readWhole(log);
-    pause(500);
-    typeLine("400");
-    ASSERT_TRUE(waitForLayout(dir, layout, 30, [](const ProgramLayout& l) { return l.text("fendros") == "2"; }))
-        << readWhole(log);
+    ASSERT_NO_FATAL_FAILURE(typeBox(dir, layout, log));
 
     // Its views on the sheet.
     ASSERT_TRUE(chooseMenuEntry(dir, layout, "Archivo", "Vistas: alzado, planta y perfil\u2026"))

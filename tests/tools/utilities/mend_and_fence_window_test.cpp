@@ -45,15 +45,10 @@ protected:
     // the plan view that changed on the screen (what the file drew).
     bool openAndFind(const std::string& fileName, const std::string& content) {
         writeWhole(dir.file(fileName), content);
-        const std::string path = answeringZenity(dir, answer);
-        if (path.empty()) return false;
-        program = std::make_unique<RunningProgram>(dir, windowTestEnv(dir, {path}));
-        if (!program->started()) return false;
-        window = waitForProgramFocused(dir, layout, "vista 0");
-        if (window == 0) return false;
+        if (!program.start(dir, answer, "vista 0")) return false;
         ScreenImage empty, opened;
         ChangedBox box;
-        if (!openAndFindBox(dir, answer, fileName, layout.rect("vista 0"), 100, empty, opened, box)) return false;
+        if (!openAndFindBox(dir, answer, fileName, program.layout.rect("vista 0"), 100, empty, opened, box)) return false;
         bx0 = box.x0, by0 = box.y0, bx1 = box.x1, by1 = box.y1;
         return box.width() > 40 && box.height() > 40;
     }
@@ -63,16 +58,11 @@ protected:
         EXPECT_TRUE(saveNthProject(dir, answer, nth, model, {opened})) << readWhole(log);
         return readSavedModel(model);
     }
-    void close() {
-        ASSERT_TRUE(sendWindowClose(window));
-        EXPECT_EQ(program->waitExit(30), 0);
-    }
+    void close() { program.close(); }
 
     ScratchDir dir;
     const std::string log = dir.file("Fendro.log"), shot = dir.file("shot.png"), answer = dir.file("respuesta.txt");
-    std::unique_ptr<RunningProgram> program;
-    ProgramLayout layout;
-    unsigned long window = 0;
+    AnsweredProgram program;
     int bx0 = 0, by0 = 0, bx1 = 0, by1 = 0;
 };
 
