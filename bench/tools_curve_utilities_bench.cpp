@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "model/document.h"
+#include "tool_bench_support.h"
 #include "tools/tool_sets.h"
 #include "view/view_camera.h"
 #include "view/window_layout.h"
@@ -31,17 +32,10 @@ constexpr double kPi = std::numbers::pi;
 
 // Fresh spaces, the tools registered and a top view under the pointer.
 void prepare() {
-    cancelTool();
-    toolRegistry().clear();
-    registerToolSets();
-    resetSpaces(Document{});
-    View& v = viewRecords()[0];
-    v = View{};
-    v.kind = ViewTop;
-    v.pane = {0, 0, 800, 600};
+    freshToolSpaces();
+    View& v = benchPane();
     v.scale = 1;
     setupView(v, Box3{});
-    viewSelection().hoveredView = 0;
 }
 
 Tool* startOn(const std::string& name, const std::vector<int32_t>& ids) {

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "model/document.h"
+#include "tool_bench_support.h"
 #include "solids_edit_fixtures.h"
 #include "tools/common/face_pick.h"
 #include "tools/detailing/selection_gizmo.h"
@@ -31,29 +32,10 @@ constexpr double kPi = std::numbers::pi;
 // over the box given, seen from above or from a corner, and is the view
 // under the pointer.
 View& prepare(const Box3& scene, bool fromCorner, int display = DisplayWire) {
-    cancelTool();
-    toolRegistry().clear();
-    registerToolSets();
-    resetSpaces(Document{});
-    clearFacePickCache();
-    View& v = viewRecords()[0];
-    v = View{};
-    v.kind = fromCorner ? ViewBasis : ViewTop;
-    v.axonometric = fromCorner;
-    v.yaw = kPi / 4;
-    v.pitch = 0.6;
+    freshToolSpaces();
+    View& v = benchView(scene, fromCorner);
     v.displayMode = display;
-    v.pane = {0, 0, 800, 600};
-    setupView(v, scene);
-    fitViewToBounds(v, scene);
-    setupView(v, scene);
-    viewSelection().hoveredView = 0;
     return v;
-}
-
-Tool* startTool(const std::string& name) {
-    activateTool(findToolIndex(name));
-    return activeTool();
 }
 
 // The ringed cylinder of radius 10 and height 100 seen from above, and
@@ -67,12 +49,7 @@ Tool* ringedCylinderScene() {
     return startTool("Redondear aristas");
 }
 
-void pointerOnRim(double angle) {
-    gfx::Vec2 s;
-    worldToScreen(viewRecords()[0], {10 * std::cos(angle), 10 * std::sin(angle), 100}, s);
-    frameInput().mouseX = s.x;
-    frameInput().mouseY = s.y;
-}
+void pointerOnRim(double angle) { pointerOver({10 * std::cos(angle), 10 * std::sin(angle), 100}); }
 
 void BM_RoundEdgeHoverAlongRim(benchmark::State& state) {
     // The pointer goes round the rim a degree a frame: a new segment

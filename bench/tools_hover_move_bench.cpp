@@ -9,6 +9,7 @@
 #include <string>
 
 #include "model/document.h"
+#include "tool_bench_support.h"
 #include "solid_fixtures.h"
 #include "solids_edit_fixtures.h"
 #include "tools/common/face_pick.h"
@@ -26,24 +27,8 @@ namespace {
 // Fresh spaces and the tools registered; the top view (record 0) fills an
 // 800 × 600 pane over the box given and is the view under the pointer.
 void prepare(const Box3& scene) {
-    cancelTool();
-    toolRegistry().clear();
-    registerToolSets();
-    resetSpaces(Document{});
-    clearFacePickCache();
-    View& v = viewRecords()[0];
-    v = View{};
-    v.kind = ViewTop;
-    v.pane = {0, 0, 800, 600};
-    setupView(v, scene);
-    fitViewToBounds(v, scene);
-    setupView(v, scene);
-    viewSelection().hoveredView = 0;
-}
-
-Tool* startTool(const std::string& name) {
-    activateTool(findToolIndex(name));
-    return activeTool();
+    freshToolSpaces();
+    benchView(scene);
 }
 
 // One hover frame after another with the pointer sweeping across the

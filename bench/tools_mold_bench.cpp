@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "model/document.h"
+#include "tool_bench_support.h"
 #include "tools/shaping/mold_tool.h"
 #include "view/view_camera.h"
 #include "view/window_layout.h"
@@ -67,13 +68,9 @@ View& prepare() {
     o.name = "Esfera";
     o.mesh = sphere();
     activeDocument().add(std::move(o));
-    View& v = viewRecords()[0];
-    v = View{};
-    v.kind = ViewTop;
-    v.pane = {0, 0, 1000, 800};
+    View& v = benchPane(false, 1000, 800);
     v.scale = 3;
     setupView(v, Box3{});
-    viewSelection().hoveredView = 0;
     setMoldInputSource([] { return input; });
     return v;
 }

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "model/document.h"
+#include "tool_bench_support.h"
 #include "model/trimesh.h"
 #include "tools/tool_sets.h"
 #include "view/view_camera.h"
@@ -25,24 +26,8 @@ namespace {
 // Fresh spaces, the tools registered and view record 0 an 800 × 600 plan
 // of the box, under the pointer.
 View& prepare(const Box3& scene) {
-    cancelTool();
-    toolRegistry().clear();
-    registerToolSets();
-    resetSpaces(Document{});
-    View& v = viewRecords()[0];
-    v = View{};
-    v.kind = ViewTop;
-    v.pane = {0, 0, 800, 600};
-    setupView(v, scene);
-    fitViewToBounds(v, scene);
-    setupView(v, scene);
-    viewSelection().hoveredView = 0;
-    return v;
-}
-
-Tool* startTool(const std::string& name) {
-    activateTool(findToolIndex(name));
-    return activeTool();
+    freshToolSpaces();
+    return benchView(scene);
 }
 
 // A flat grid mesh of n × n squares over 0 … 1000 (about (n + 1)² vertices).

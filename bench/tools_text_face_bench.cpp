@@ -11,6 +11,7 @@
 #include <string>
 
 #include "model/document.h"
+#include "tool_bench_support.h"
 #include "model/number_format.h"
 #include "solids_edit_fixtures.h"
 #include "tools/common/face_pick.h"
@@ -31,36 +32,10 @@ constexpr double kPi = std::numbers::pi;
 // over the box given, seen from above or from a corner, and is the view
 // under the pointer.
 View& prepare(const Box3& scene, bool fromCorner) {
-    cancelTool();
-    toolRegistry().clear();
-    registerToolSets();
-    resetSpaces(Document{});
-    clearFacePickCache();
-    View& v = viewRecords()[0];
-    v = View{};
-    v.kind = fromCorner ? ViewBasis : ViewTop;
-    v.axonometric = fromCorner;
-    v.yaw = kPi / 4;
-    v.pitch = 0.6;
-    v.pane = {0, 0, 800, 600};
-    setupView(v, scene);
-    fitViewToBounds(v, scene);
-    setupView(v, scene);
-    viewSelection().hoveredView = 0;
+    freshToolSpaces();
+    View& v = benchView(scene, fromCorner);
     viewSelection().activeView = 0;
     return v;
-}
-
-Tool* startTool(const std::string& name) {
-    activateTool(findToolIndex(name));
-    return activeTool();
-}
-
-void pointerOver(Vec3 p) {
-    gfx::Vec2 s;
-    worldToScreen(viewRecords()[0], p, s);
-    frameInput().mouseX = s.x;
-    frameInput().mouseY = s.y;
 }
 
 // A slab 1000 × 1000 × 100 whose top face is a grid of 100 × 100 quads:

@@ -466,6 +466,68 @@ unsigned long waitForProgramReady(const ScratchDir& dir, ProgramLayout& layout, 
     return window;
 }
 
+// waitForProgramReady until the layout names the item (a view, a button),
+// then gives the window the keyboard. The window's id; 0 as there.
+inline unsigned long waitForProgramFocused(const ScratchDir& dir, ProgramLayout& layout, const std::string& item) {
+    const unsigned long window =
+        waitForProgramReady(dir, layout, [&item](const ProgramLayout& l) { return l.has(item); });
+    if (window != 0) run("windowfocus --sync " + std::to_string(window));
+    return window;
+}
+
+// A stand-in zenity (see standInZenity) that says yes to every question and
+// answers every file dialog with the text of the answer file, which the
+// test writes before each dialog. The "PATH=…" variable; empty on failure.
+inline std::string answeringZenity(const ScratchDir& dir, const std::string& answer) {
+    return standInZenity(dir, "for a in \"$@\"; do [ \"$a\" = --question ] && exit 0; done\ncat '" + answer + "'\n");
+}
+
+// A screenshot into the file once the frames settled with the pointer
+// resting at the spot (by default the test screen's far corner, outside the
+// window, where it draws no cursor marks or highlights); the check fails
+// when it could not be taken.
+inline ScreenImage settledScreen(const std::string& shot, int x = 1590, int y = 990) {
+    run("mousemove " + std::to_string(x) + " " + std::to_string(y));
+    pause(1500);
+    ScreenImage s;
+    EXPECT_TRUE(screenshot(shot) && s.load(shot)) << "no screenshot";
+    return s;
+}
+
+// Types the text on the command line as a hand does and ends it with Enter.
+inline void typeLine(const std::string& text) {
+    run("type --delay 80 '" + text + "'");
+    pause(300);
+    run("key Return");
+}
+
+// Starts a tool by its alias on the command line; true when the log (the
+// file given) names it as "Herramienta: <name>" within 30 s.
+inline bool startTool(const std::string& log, const std::string& alias, const std::string& name) {
+    typeLine(alias);
+    return waitForText(log, "Herramienta: " + name, 30);
+}
+
+// A box of 1000 × 600 × 400 made by typing, as the only objects: "rec"
+// with the corners 0,0 and 1000,600, the rectangle selected with Ctrl+A,
+// "ext" and 400; the layout then counts two objects. Checks each step (call
+// it through ASSERT_NO_FATAL_FAILURE).
+inline void typeBox(const ScratchDir& dir, ProgramLayout& layout, const std::string& log) {
+    ASSERT_TRUE(startTool(log, "rec", "Rectángulo")) << readWhole(log);
+    typeLine("0,0");
+    pause(500);
+    typeLine("1000,600");
+    ASSERT_TRUE(waitForLayout(dir, layout, 30, [](const ProgramLayout& l) { return l.text("fendros") == "1"; }))
+        << readWhole(log);
+    run("key ctrl+a");
+    ASSERT_TRUE(waitForLayout(dir, layout, 30, [](const ProgramLayout& l) { return l.text("selección") == "1"; }));
+    ASSERT_TRUE(startTool(log, "ext", "Extruir")) << readWhole(log);
+    pause(500);
+    typeLine("400");
+    ASSERT_TRUE(waitForLayout(dir, layout, 30, [](const ProgramLayout& l) { return l.text("fendros") == "2"; }))
+        << readWhole(log);
+}
+
 // Waits until the layout file shows the menu of that menu-bar title open
 // ("" for no menu open). Between readings the mouse moves by a pixel and
 // back at (mx, my), as a hand's would: the program draws after input events.

@@ -20,12 +20,6 @@
 
 namespace {
 
-void typeLine(const std::string& text) {
-    run("type --delay 80 '" + text + "'");
-    pause(300);
-    run("key Return");
-}
-
 // The first file of that extension under the folder, "" when none.
 std::string firstFile(const std::string& folder, const std::string& ext) {
     std::error_code ec;
@@ -51,10 +45,8 @@ TEST(ImagesAndCarryWindow, APictureIsPlacedBesideTheProjectAndASheetCircleIsCarr
     RunningProgram program(dir, windowTestEnv(dir, {path}));
     ASSERT_TRUE(program.started());
     ProgramLayout layout;
-    const unsigned long window =
-        waitForProgramReady(dir, layout, [](const ProgramLayout& l) { return l.has("botón 2D"); });
+    const unsigned long window = waitForProgramFocused(dir, layout, "botón 2D");
     ASSERT_NE(window, 0u);
-    run("windowfocus --sync " + std::to_string(window));
     const std::string log = dir.file("Fendro.log"), layoutFile = dir.file("layout.txt");
     const std::string project = dir.file("proyecto");
 
@@ -63,8 +55,7 @@ TEST(ImagesAndCarryWindow, APictureIsPlacedBesideTheProjectAndASheetCircleIsCarr
     ASSERT_TRUE(waitForText(log, "Proyecto guardado", 30)) << readWhole(log);
 
     // The picture: its file from the dialog, a typed corner, a typed width.
-    typeLine("im");
-    ASSERT_TRUE(waitForText(log, "Herramienta: Imagen", 30)) << readWhole(log);
+    ASSERT_TRUE(startTool(log, "im", "Imagen")) << readWhole(log);
     pause(800);
     typeLine("10,20");
     pause(500);
@@ -75,8 +66,7 @@ TEST(ImagesAndCarryWindow, APictureIsPlacedBesideTheProjectAndASheetCircleIsCarr
     // On the sheet: a circle of radius 20 about (50, 40), selected, carried.
     const WindowRect sheets = layout.rect("botón 2D");
     ASSERT_TRUE(clickUntilText(sheets.centreX(), sheets.centreY(), layoutFile, "espacio\tláminas"));
-    typeLine("c");
-    ASSERT_TRUE(waitForText(log, "Herramienta: Círculo", 30)) << readWhole(log);
+    ASSERT_TRUE(startTool(log, "c", "Círculo")) << readWhole(log);
     pause(800);
     typeLine("50,40");
     pause(500);

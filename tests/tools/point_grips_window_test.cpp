@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "../app/window_test_support.h"
+#include "project_save_support.h"
 
 // A point of a polyline dragged by its grip in the running program under
 // Xvfb, by keys and clicks only: a polyline of three points drawn in the
@@ -18,22 +18,13 @@
 namespace {
 
 void mouseTo(int x, int y) { run("mousemove " + std::to_string(x) + " " + std::to_string(y)); }
-void typeLine(const std::string& text) {
-    run("type --delay 80 '" + text + "'");
-    pause(300);
-    run("key Return");
-}
 
 using Point = std::array<double, 3>;
 
-// The vertices of the first object of that name in the model of the
-// project saved as "proyecto" (folder or archive); empty when it is not
-// there.
-std::vector<Point> savedPoints(const ScratchDir& dir, const std::string& name) {
-    const std::string folderObj = dir.file("proyecto/proyecto.obj");
-    std::istringstream in(std::filesystem::exists(folderObj)
-                              ? readWhole(folderObj)
-                              : commandOutput("unzip -p '" + dir.file("proyecto.fendro") + "' modelo.obj"));
+// The vertices of the first object of that name in the saved model text;
+// empty when it is not there.
+std::vector<Point> savedPoints(const std::string& model, const std::string& name) {
+    std::istringstream in(model);
     std::vector<Point> points;
     bool inside = false, found = false;
     std::string line;
@@ -61,40 +52,16 @@ protected:
     // last reading.
     template <class Test>
     bool saveUntil(Test test) {
-        for (int attempt = 0; attempt < 10; ++attempt) {
-            const auto before = modelFileTime();
-            run("key ctrl+s");
-            bool saved = false;
-            for (int wait = 0; wait < 600 && !saved; ++wait) {
-                pause(50);
-                saved = modelFileTime() != before;
-            }
-            if (!saved) return false;
-            pause(200);
-            points = savedPoints(dir, "Polilínea");
-            if (test(points)) return true;
-            pause(1000);
-        }
-        return false;
-    }
-    std::filesystem::file_time_type modelFileTime() const {
-        std::error_code ec;
-        for (const char* name : {"proyecto/proyecto.obj", "proyecto.fendro"}) {
-            auto t = std::filesystem::last_write_time(dir.file(name), ec);
-            if (!ec) return t;
-        }
-        return {};
+        std::string text;
+        return saveProjectUntil(dir, text, [&](const std::string& t) {
+            points = savedPoints(t, "Polilínea");
+            return test(points);
+        });
     }
     // The views as they are now, the pointer resting on an empty spot of
     // the plan view (so no grip is hovered; outside the window the last
     // frame would stay).
-    ScreenImage views() {
-        mouseTo(rest[0], rest[1]);
-        pause(1500);
-        ScreenImage s;
-        EXPECT_TRUE(screenshot(shot) && s.load(shot));
-        return s;
-    }
+    ScreenImage views() { return settledScreen(shot, rest[0], rest[1]); }
     // Whether a grip is drawn around a screen point: its square is filled
     // with pure white, which neither the view's background nor its grid
     // nor the polyline shows.
@@ -117,23 +84,15 @@ protected:
 TEST_F(PointGripsRoad, AGripDraggedMovesThePointAndUndoPutsItBack) {
     const std::string answer = dir.file("respuesta.txt");
     writeWhole(answer, dir.file("proyecto.obj") + "\n");
-    const std::string path =
-        standInZenity(dir, "for a in \"$@\"; do [ \"$a\" = --question ] && exit 0; done\ncat '" + answer + "'\n");
-    ASSERT_FALSE(path.empty());
-    RunningProgram program(dir, windowTestEnv(dir, {path}));
-    ASSERT_TRUE(program.started());
-    ProgramLayout layout;
-    const unsigned long window =
-        waitForProgramReady(dir, layout, [](const ProgramLayout& l) { return l.has("vista 1"); });
-    ASSERT_NE(window, 0u);
+    AnsweredProgram program;
+    ASSERT_TRUE(program.start(dir, answer, "vista 1")) << readWhole(log);
+    ProgramLayout& layout = program.layout;
     const WindowRect plan = layout.rect("vista 0");
     const WindowRect area = layout.rect("área de vistas");
-    run("windowfocus --sync " + std::to_string(window));
     rest = {plan.screenX(plan.width / 10), plan.screenY(plan.height / 4)};
 
     // "PL", three points in the plan view, Enter.
-    typeLine("pl");
-    ASSERT_TRUE(waitForText(log, "Herramienta: Polilínea", 30)) << readWhole(log);
+    ASSERT_TRUE(startTool(log, "pl", "Polilínea")) << readWhole(log);
     const int x0 = plan.screenX(plan.width * 3 / 10), y0 = plan.screenY(plan.height * 6 / 10);
     // The middle point 80 pixels above the middle of the polyline's box,
     // beyond the reach of the selection gizmo drawn there (its arrows end
@@ -190,8 +149,7 @@ TEST_F(PointGripsRoad, AGripDraggedMovesThePointAndUndoPutsItBack) {
     EXPECT_GT(undone.differing(moved, area.screenX(), area.screenY(), area.screenX(area.width), area.screenY(area.height)),
               200);
 
-    ASSERT_TRUE(sendWindowClose(window));
-    EXPECT_EQ(program.waitExit(30), 0);
+    program.close();
 }
 
 }  // namespace

@@ -5,8 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "../app/window_test_support.h"
-#include "saved_model_support.h"
+#include "project_save_support.h"
 
 // A ring turned and mirrored in the running program under Xvfb, by keys and
 // clicks only: a closed polyline drawn beside a vertical axis in the front
@@ -19,23 +18,7 @@
 
 namespace {
 
-void typeLine(const std::string& text) {
-    run("type --delay 80 '" + text + "'");
-    pause(300);
-    run("key Return");
-}
-void mouseTo(int x, int y) { run("mousemove " + std::to_string(x) + " " + std::to_string(y)); }
-// The pointer leaves the window, so no cursor marks or highlights are drawn.
-void moveAway() { mouseTo(1590, 990); }
-
 using Saved = SavedObject;
-
-std::vector<const Saved*> named(const std::vector<Saved>& model, const std::string& name) {
-    std::vector<const Saved*> out;
-    for (const Saved& o : model)
-        if (o.name == name) out.push_back(&o);
-    return out;
-}
 
 class RevolveMirrorRoad : public ::testing::Test {
 protected:
@@ -43,40 +26,9 @@ protected:
     // last reading.
     template <class Test>
     bool saveUntil(Test test) {
-        for (int attempt = 0; attempt < 10; ++attempt) {
-            const auto before = modelTime();
-            run("key ctrl+s");
-            bool saved = false;
-            for (int wait = 0; wait < 600 && !saved; ++wait) {
-                pause(50);
-                saved = modelTime() != before;
-            }
-            if (!saved) return false;
-            pause(200);
-            const std::string folder = dir.file("proyecto/proyecto.obj");
-            model = readSavedModel(std::filesystem::exists(folder)
-                                  ? readWhole(folder)
-                                  : commandOutput("unzip -p '" + dir.file("proyecto.fendro") + "' modelo.obj"));
-            if (test(model)) return true;
-            pause(1000);
-        }
-        return false;
+        return saveModelUntil(dir, model, test);
     }
-    std::filesystem::file_time_type modelTime() const {
-        std::error_code ec;
-        for (const char* name : {"proyecto/proyecto.obj", "proyecto.fendro"}) {
-            auto t = std::filesystem::last_write_time(dir.file(name), ec);
-            if (!ec) return t;
-        }
-        return {};
-    }
-    ScreenImage views() {
-        moveAway();
-        pause(1500);
-        ScreenImage s;
-        EXPECT_TRUE(screenshot(shot) && s.load(shot));
-        return s;
-    }
+    ScreenImage views() { return settledScreen(shot); }
     int changed(const ScreenImage& a, const ScreenImage& b) const {
         return a.differing(b, area.screenX(), area.screenY(), area.screenX(area.width), area.screenY(area.height));
     }
@@ -90,23 +42,15 @@ protected:
 TEST_F(RevolveMirrorRoad, AProfileRevolvedIntoARingMirroredAndUndone) {
     const std::string answer = dir.file("respuesta.txt");
     writeWhole(answer, dir.file("proyecto.obj") + "\n");
-    const std::string path =
-        standInZenity(dir, "for a in \"$@\"; do [ \"$a\" = --question ] && exit 0; done\ncat '" + answer + "'\n");
-    ASSERT_FALSE(path.empty());
-    RunningProgram program(dir, windowTestEnv(dir, {path}));
-    ASSERT_TRUE(program.started());
-    ProgramLayout layout;
-    const unsigned long window =
-        waitForProgramReady(dir, layout, [](const ProgramLayout& l) { return l.has("vista 1"); });
-    ASSERT_NE(window, 0u);
+    AnsweredProgram program;
+    ASSERT_TRUE(program.start(dir, answer, "vista 1")) << readWhole(log);
+    ProgramLayout& layout = program.layout;
     const WindowRect front = layout.rect("vista 1");
     area = layout.rect("área de vistas");
-    run("windowfocus --sync " + std::to_string(window));
 
     // The profile: 80 by 60 pixels, its lower left corner at the middle of
     // the front view; closed by a click on its first corner.
-    typeLine("pl");
-    ASSERT_TRUE(waitForText(log, "Herramienta: Polilínea", 30)) << readWhole(log);
+    ASSERT_TRUE(startTool(log, "pl", "Polilínea")) << readWhole(log);
     const int ax = front.centreX(), ay = front.centreY(), bx = ax + 80, ty = ay - 60;
     for (auto [x, y] : std::vector<std::pair<int, int>>{{ax, ay}, {bx, ay}, {bx, ty}, {ax, ty}, {ax, ay}}) {
         click(x, y);
@@ -125,8 +69,7 @@ TEST_F(RevolveMirrorRoad, AProfileRevolvedIntoARingMirroredAndUndone) {
     ScreenImage before = first, after;
 
     // The axis 50 pixels left of the profile, upwards; Enter turns it whole.
-    typeLine("revolucion");
-    ASSERT_TRUE(waitForText(log, "Herramienta: Revolución", 30)) << readWhole(log);
+    ASSERT_TRUE(startTool(log, "revolucion", "Revolución")) << readWhole(log);
     const int axisX = ax - 50;
     click(axisX, ay);
     pause(800);
@@ -188,8 +131,7 @@ TEST_F(RevolveMirrorRoad, AProfileRevolvedIntoARingMirroredAndUndone) {
     after = views();
     EXPECT_LT(changed(first, after), 20);
 
-    ASSERT_TRUE(sendWindowClose(window));
-    EXPECT_EQ(program.waitExit(30), 0);
+    program.close();
 }
 
 }  // namespace

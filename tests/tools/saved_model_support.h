@@ -47,11 +47,13 @@ inline std::vector<SavedObject> readSavedModel(const std::string& text) {
         if (tag == "o") {
             objects.emplace_back();
             std::getline(ls >> std::ws, objects.back().name);
-        } else if (tag == "v" && !objects.empty()) {
+        } else if (tag == "v") {
+            // Every vertex counts in the faces' numbers, also one before
+            // the first object.
             std::array<double, 3> p{};
             ls >> p[0] >> p[1] >> p[2];
             all.push_back(p);
-            objects.back().points.push_back(p);
+            if (!objects.empty()) objects.back().points.push_back(p);
         } else if (tag == "l" && !objects.empty()) {
             ++objects.back().lines;
         } else if (tag == "f" && !objects.empty()) {
@@ -72,6 +74,14 @@ inline std::vector<SavedObject> readSavedModel(const std::string& text) {
         }
     }
     return objects;
+}
+
+// The objects of the model with that name, in file order.
+inline std::vector<const SavedObject*> named(const std::vector<SavedObject>& model, const std::string& name) {
+    std::vector<const SavedObject*> out;
+    for (const SavedObject& o : model)
+        if (o.name == name) out.push_back(&o);
+    return out;
 }
 
 // How many times the text stands in the file.

@@ -17,29 +17,12 @@
 
 namespace {
 
-void typeLine(const std::string& text) {
-    run("type --delay 80 '" + text + "'");
-    pause(300);
-    run("key Return");
-}
-
 class ViewsAndAids : public ::testing::Test {
 protected:
     // The views as they are now, the pointer away.
-    ScreenImage views() {
-        run("mousemove 1590 990");
-        pause(1500);
-        ScreenImage s;
-        EXPECT_TRUE(screenshot(shot) && s.load(shot));
-        return s;
-    }
+    ScreenImage views() { return settledScreen(shot); }
     int changed(const ScreenImage& a, const ScreenImage& b) const {
         return a.differing(b, area.screenX(), area.screenY(), area.screenX(area.width), area.screenY(area.height));
-    }
-    // Starts a tool by its alias and waits until the log names it.
-    bool startTool(const std::string& alias, const std::string& name) {
-        typeLine(alias);
-        return waitForText(log, "Herramienta: " + name, 30);
     }
     int sheetWindows() {
         layout.load(dir.file("layout.txt"));
@@ -55,29 +38,15 @@ protected:
 TEST_F(ViewsAndAids, ABoxMeasuredPutOnTheSheetAndCutByAClipPlane) {
     RunningProgram program(dir, windowTestEnv(dir));
     ASSERT_TRUE(program.started());
-    const unsigned long window =
-        waitForProgramReady(dir, layout, [](const ProgramLayout& l) { return l.has("vista 1"); });
+    const unsigned long window = waitForProgramFocused(dir, layout, "vista 1");
     ASSERT_NE(window, 0u);
     area = layout.rect("área de vistas");
-    run("windowfocus --sync " + std::to_string(window));
 
     // The box: a rectangle from typed corners, selected and extruded 400.
-    ASSERT_TRUE(startTool("rec", "Rectángulo")) << readWhole(log);
-    typeLine("0,0");
-    pause(500);
-    typeLine("1000,600");
-    ASSERT_TRUE(waitForLayout(dir, layout, 30, [](const ProgramLayout& l) { return l.text("fendros") == "1"; }))
-        << readWhole(log);
-    run("key ctrl+a");
-    ASSERT_TRUE(waitForLayout(dir, layout, 30, [](const ProgramLayout& l) { return l.text("selección") == "1"; }));
-    ASSERT_TRUE(startTool("ext", "Extruir")) << readWhole(log);
-    pause(500);
-    typeLine("400");
-    ASSERT_TRUE(waitForLayout(dir, layout, 30, [](const ProgramLayout& l) { return l.text("fendros") == "2"; }))
-        << readWhole(log);
+    ASSERT_NO_FATAL_FAILURE(typeBox(dir, layout, log));
 
     // Measuring: a distance between typed points, the area of everything.
-    ASSERT_TRUE(startTool("di", "Distancia")) << readWhole(log);
+    ASSERT_TRUE(startTool(log, "di", "Distancia")) << readWhole(log);
     typeLine("0,0,0");
     pause(500);
     typeLine("1000,600,0");
@@ -85,7 +54,7 @@ TEST_F(ViewsAndAids, ABoxMeasuredPutOnTheSheetAndCutByAClipPlane) {
         << readWhole(log);
     run("key ctrl+a");
     ASSERT_TRUE(waitForLayout(dir, layout, 30, [](const ProgramLayout& l) { return l.text("selección") == "2"; }));
-    ASSERT_TRUE(startTool("aa", "Área")) << readWhole(log);
+    ASSERT_TRUE(startTool(log, "aa", "Área")) << readWhole(log);
     // The box's 2.48 m² and 240000 cm³, the rectangle's 0.6 m² and 3200 mm.
     EXPECT_TRUE(waitForText(
         log, "\u00c1rea: 3.08 m\u00b2   \u00b7   Per\u00edmetro: 3200 mm   \u00b7   Volumen: 240000 cm\u00b3", 30))
@@ -125,7 +94,7 @@ TEST_F(ViewsAndAids, ABoxMeasuredPutOnTheSheetAndCutByAClipPlane) {
     area = layout.rect("área de vistas");
 
     // A work plane by three points: the option button, then typed points.
-    ASSERT_TRUE(startTool("pt", "Plano de trabajo")) << readWhole(log);
+    ASSERT_TRUE(startTool(log, "pt", "Plano de trabajo")) << readWhole(log);
     ASSERT_TRUE(waitForLayout(dir, layout, 30, [](const ProgramLayout& l) { return l.has("opción Por 3 puntos"); }));
     const WindowRect byPoints = layout.rect("opción Por 3 puntos");
     ASSERT_TRUE(clickUntilText(byPoints.centreX(), byPoints.centreY(), dir.file("layout.txt"), "opción Por cara"));
@@ -139,7 +108,7 @@ TEST_F(ViewsAndAids, ABoxMeasuredPutOnTheSheetAndCutByAClipPlane) {
     // The clip plane: a line across the box at x = 500, the side x > 500
     // kept; the views change.
     before = views();
-    ASSERT_TRUE(startTool("pc", "Plano de corte")) << readWhole(log);
+    ASSERT_TRUE(startTool(log, "pc", "Plano de corte")) << readWhole(log);
     typeLine("500,-200");
     pause(500);
     typeLine("500,800");
@@ -151,7 +120,7 @@ TEST_F(ViewsAndAids, ABoxMeasuredPutOnTheSheetAndCutByAClipPlane) {
     EXPECT_GT(changed(before, cut), 2000);
 
     // The tool again, "Quitar plano de corte": the picture of before.
-    ASSERT_TRUE(startTool("pc", "Plano de corte")) << readWhole(log);
+    ASSERT_TRUE(startTool(log, "pc", "Plano de corte")) << readWhole(log);
     ASSERT_TRUE(
         waitForLayout(dir, layout, 30, [](const ProgramLayout& l) { return l.has("opción Quitar plano de corte"); }));
     const WindowRect remove = layout.rect("opción Quitar plano de corte");

@@ -4,8 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "../../app/window_test_support.h"
-#include "../saved_model_support.h"
+#include "../project_save_support.h"
 #include "files/obj_writer.h"
 #include "model/document.h"
 #include "model/primitives.h"
@@ -23,54 +22,21 @@ using SavedSolid = SavedObject;
 
 class EdgesAndGizmoWindow : public ::testing::Test {
 protected:
-    // The model as saved by Ctrl+S into the folder "proyecto" or the
-    // archive proyecto.fendro.
-    std::vector<SavedSolid> savedModel() const {
-        const std::string folderObj = dir.file("proyecto/proyecto.obj");
-        return readSavedModel(std::filesystem::exists(folderObj)
-                             ? readWhole(folderObj)
-                             : commandOutput("unzip -p '" + dir.file("proyecto.fendro") + "' modelo.obj"));
-    }
-    std::filesystem::file_time_type modelFileTime() const {
-        std::error_code ec;
-        for (const char* name : {"proyecto/proyecto.obj", "proyecto.fendro"}) {
-            auto t = std::filesystem::last_write_time(dir.file(name), ec);
-            if (!ec) return t;
-        }
-        return {};
-    }
-    // Ctrl+S until the saved box passes the test; the box holds the last
-    // reading.
+    // Ctrl+S until the saved model is one box that passes the test; the
+    // box holds the last reading.
     template <class Test>
     bool saveUntil(Test test) {
         writeWhole(answer, dir.file("proyecto.obj") + "\n");
-        for (int attempt = 0; attempt < 10; ++attempt) {
-            const auto before = modelFileTime();
-            run("key ctrl+s");
-            bool saved = false;
-            for (int wait = 0; wait < 600 && !saved; ++wait) {
-                pause(50);
-                saved = modelFileTime() != before;
-            }
-            if (!saved) return false;
-            pause(200);
-            const std::vector<SavedSolid> model = savedModel();
-            if (model.size() == 1) {
-                box = model[0];
-                if (test(box)) return true;
-            }
-            pause(1000);
-        }
-        return false;
+        std::string text;
+        return saveProjectUntil(dir, text, [&](const std::string& t) {
+            const std::vector<SavedSolid> model = readSavedModel(t);
+            if (model.size() != 1) return false;
+            box = model[0];
+            return test(box);
+        });
     }
     // The plan view as it is now, the pointer away.
-    ScreenImage planView() {
-        run("mousemove 1590 990");
-        pause(1500);
-        ScreenImage s;
-        EXPECT_TRUE(screenshot(shot) && s.load(shot));
-        return s;
-    }
+    ScreenImage planView() { return settledScreen(shot); }
     int changed(const ScreenImage& a, const ScreenImage& b) const {
         return a.differing(b, plan.screenX(), plan.screenY(), plan.screenX(plan.width), plan.screenY(plan.height));
     }
@@ -95,17 +61,10 @@ TEST_F(EdgesAndGizmoWindow, TheGizmoMovesTheBoxUndoPutsItBackAndAnEdgeIsChamfere
         doc.add(std::move(caja));
         writeWhole(dir.file("caja.obj"), writeObj(doc, ObjWriteOptions{}));
     }
-    const std::string path =
-        standInZenity(dir, "for a in \"$@\"; do [ \"$a\" = --question ] && exit 0; done\ncat '" + answer + "'\n");
-    ASSERT_FALSE(path.empty());
-    RunningProgram program(dir, windowTestEnv(dir, {path}));
-    ASSERT_TRUE(program.started());
-    ProgramLayout layout;
-    const unsigned long window =
-        waitForProgramReady(dir, layout, [](const ProgramLayout& l) { return l.has("vista 1"); });
-    ASSERT_NE(window, 0u);
+    AnsweredProgram program;
+    ASSERT_TRUE(program.start(dir, answer, "vista 1")) << readWhole(log);
+    ProgramLayout& layout = program.layout;
     plan = layout.rect("vista 0");
-    run("windowfocus --sync " + std::to_string(window));
     run("mousemove 700 400");
     const ScreenImage empty = planView();
 
@@ -189,8 +148,7 @@ TEST_F(EdgesAndGizmoWindow, TheGizmoMovesTheBoxUndoPutsItBackAndAnEdgeIsChamfere
         std::filesystem::copy_file(shot, keep, std::filesystem::copy_options::overwrite_existing);
     EXPECT_GT(moved, 1);
 
-    ASSERT_TRUE(sendWindowClose(window));
-    EXPECT_EQ(program.waitExit(30), 0);
+    program.close();
 }
 
 }  // namespace

@@ -16,12 +16,6 @@
 
 namespace {
 
-void typeLine(const std::string& text) {
-    run("type --delay 80 '" + text + "'");
-    pause(300);
-    run("key Return");
-}
-
 class Text3DWindow : public ::testing::Test {
 protected:
     // The saved letters: the objects named "Letra".
@@ -37,13 +31,7 @@ protected:
         return saveProjectUntil(dir, saved, [&](const std::string&) { return test(); });
     }
     // The plan view as it is now, the pointer away from it.
-    ScreenImage planView() {
-        run("mousemove 1590 990");
-        pause(1500);
-        ScreenImage s;
-        EXPECT_TRUE(screenshot(shot) && s.load(shot));
-        return s;
-    }
+    ScreenImage planView() { return settledScreen(shot); }
     int changed(const ScreenImage& a, const ScreenImage& b) const {
         return a.differing(b, plan.screenX(), plan.screenY(), plan.screenX(plan.width), plan.screenY(plan.height));
     }
@@ -56,20 +44,12 @@ protected:
 
 TEST_F(Text3DWindow, TypedLettersBecomeGroupedCurvesAndUndoRemovesThem) {
     writeWhole(answer, dir.file("proyecto.obj") + "\n");
-    const std::string path =
-        standInZenity(dir, "for a in \"$@\"; do [ \"$a\" = --question ] && exit 0; done\ncat '" + answer + "'\n");
-    ASSERT_FALSE(path.empty());
-    RunningProgram program(dir, windowTestEnv(dir, {path}));
-    ASSERT_TRUE(program.started());
-    ProgramLayout layout;
-    const unsigned long window =
-        waitForProgramReady(dir, layout, [](const ProgramLayout& l) { return l.has("vista 1"); });
-    ASSERT_NE(window, 0u);
+    AnsweredProgram program;
+    ASSERT_TRUE(program.start(dir, answer, "vista 1")) << readWhole(log);
+    ProgramLayout& layout = program.layout;
     plan = layout.rect("vista 0");
-    run("windowfocus --sync " + std::to_string(window));
 
-    typeLine("texto 3d");
-    ASSERT_TRUE(waitForText(log, "Herramienta: Texto 3D", 30)) << readWhole(log);
+    ASSERT_TRUE(startTool(log, "texto 3d", "Texto 3D")) << readWhole(log);
     const ScreenImage empty = planView();
 
     // A click left of the middle of the plan view, the text, the height.
@@ -113,8 +93,7 @@ TEST_F(Text3DWindow, TypedLettersBecomeGroupedCurvesAndUndoRemovesThem) {
     ASSERT_TRUE(saveUntil([&] { return savedLetters().empty(); })) << readWhole(log);
     EXPECT_GT(changed(letters, planView()), 200);
 
-    ASSERT_TRUE(sendWindowClose(window));
-    EXPECT_EQ(program.waitExit(30), 0);
+    program.close();
 }
 
 }  // namespace

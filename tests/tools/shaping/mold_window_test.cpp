@@ -8,8 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "../../app/window_test_support.h"
-#include "../saved_model_support.h"
+#include "../project_save_support.h"
 
 // The mold tool in the running program under Xvfb, by keys and the mouse
 // only: a project of one sphere of radius 100 mm, written by the test, is
@@ -22,6 +21,8 @@
 namespace {
 
 constexpr double kRadius = 100;
+// The opened sphere, where a save may write it again.
+const std::vector<std::string> kOpened{"esfera.obj", "esfera/esfera.obj"};
 
 // A closed sphere about the origin, its faces turned outward: poles and
 // rings of 48 points.
@@ -51,22 +52,6 @@ std::string sphereObj() {
     return out.str();
 }
 
-// The model text of the newest saved project in the folder.
-std::string newestModel(const ScratchDir& dir) {
-    std::string best;
-    std::filesystem::file_time_type bestTime{};
-    for (const char* name : {"proyecto/proyecto.obj", "proyecto.fendro", "esfera.obj", "esfera/esfera.obj"}) {
-        std::error_code ec;
-        const auto t = std::filesystem::last_write_time(dir.file(name), ec);
-        if (ec || (!best.empty() && t <= bestTime)) continue;
-        bestTime = t;
-        best = name;
-    }
-    if (best.empty()) return {};
-    if (best == "proyecto.fendro") return commandOutput("unzip -p '" + dir.file(best) + "' modelo.obj");
-    return readWhole(dir.file(best));
-}
-
 // The largest distance of a point of the saved sphere from its centre.
 double farthestPoint(const std::vector<SavedObject>& objects) {
     double far = 0;
@@ -81,48 +66,24 @@ TEST(MoldWindow, HoldingOnASphereAndDraggingTheArrowPullsItsOutlineOutThenUndone
     ScratchDir dir;
     const std::string log = dir.file("Fendro.log"), shot = dir.file("shot.png"), answer = dir.file("respuesta.txt");
     writeWhole(dir.file("esfera.obj"), sphereObj());
-    const std::string path =
-        standInZenity(dir, "for a in \"$@\"; do [ \"$a\" = --question ] && exit 0; done\ncat '" + answer + "'\n");
-    ASSERT_FALSE(path.empty());
-    RunningProgram program(dir, windowTestEnv(dir, {path}));
-    ASSERT_TRUE(program.started());
-    ProgramLayout layout;
-    const unsigned long window =
-        waitForProgramReady(dir, layout, [](const ProgramLayout& l) { return l.has("vista 0"); });
-    ASSERT_NE(window, 0u);
+    AnsweredProgram program;
+    ASSERT_TRUE(program.start(dir, answer, "vista 0")) << readWhole(log);
+    ProgramLayout& layout = program.layout;
     const WindowRect plan = layout.rect("vista 0");
-    run("windowfocus --sync " + std::to_string(window));
-    run("mousemove 1590 990");
-    pause(1000);
     ScreenImage empty, opened, pulled;
-    ASSERT_TRUE(screenshot(shot) && empty.load(shot));
 
     // Ctrl+O with the sphere: it shows in the plan view as a disc.
-    writeWhole(answer, dir.file("esfera.obj") + "\n");
-    run("key ctrl+o");
-    const int x0 = plan.screenX(), y0 = plan.screenY(), x1 = plan.screenX(plan.width), y1 = plan.screenY(plan.height);
-    ASSERT_TRUE(waitForScreen(shot, opened, 30,
-                              [&](const ScreenImage& s) { return s.differing(empty, x0, y0, x1, y1) > 400; }))
-        << readWhole(log);
-    pause(1500);
-    ASSERT_TRUE(screenshot(shot) && opened.load(shot));
-    int bx0 = x1, by0 = y1, bx1 = x0, by1 = y0;
-    for (int y = y0; y < y1; ++y)
-        for (int x = x0; x < x1; ++x)
-            if (opened.differing(empty, x, y, x + 1, y + 1) > 0)
-                bx0 = std::min(bx0, x), by0 = std::min(by0, y), bx1 = std::max(bx1, x), by1 = std::max(by1, y);
-    const int r = (bx1 - bx0) / 2, cx = (bx0 + bx1) / 2, cy = (by0 + by1) / 2;
+    ChangedBox box;
+    ASSERT_TRUE(openAndFindBox(dir, answer, "esfera.obj", plan, 400, empty, opened, box)) << readWhole(log);
+    const int bx1 = box.x1, r = box.width() / 2, cx = (box.x0 + box.x1) / 2, cy = (box.y0 + box.y1) / 2;
     ASSERT_GT(r, 40) << "the sphere does not show in the plan view";
     // The outline must have room to grow inside the view.
-    ASSERT_LT(bx1 + 60, x1);
+    ASSERT_LT(bx1 + 60, plan.screenX(plan.width));
     const double pixelsPerMm = r / kRadius;
 
     // "moldear", Enter; the button held for a second on the sphere just
     // inside its outline on the right.
-    run("type --delay 80 moldear");
-    pause(300);
-    run("key Return");
-    ASSERT_TRUE(waitForText(log, "Herramienta: Moldear", 30)) << readWhole(log);
+    ASSERT_TRUE(startTool(log, "moldear", "Moldear")) << readWhole(log);
     const int px = cx + int(0.92 * r), py = cy;
     ASSERT_TRUE(click(px, py, 1000));
     pause(800);
@@ -150,11 +111,9 @@ TEST(MoldWindow, HoldingOnASphereAndDraggingTheArrowPullsItsOutlineOutThenUndone
     EXPECT_TRUE(waitForScreen(shot, pulled, 20, [&](const ScreenImage& s) {
         return s.differing(opened, bx1 + 3, cy - 30, bx1 + 60, cy + 30) > 10;
     }));
-    writeWhole(answer, dir.file("proyecto.obj") + "\n");
-    run("key ctrl+s");
-    ASSERT_TRUE(waitForCount(log, "Proyecto guardado", 1, 30)) << readWhole(log);
-    pause(500);
-    std::vector<SavedObject> saved = readSavedModel(newestModel(dir));
+    std::string model;
+    ASSERT_TRUE(saveNthProject(dir, answer, 1, model, kOpened)) << readWhole(log);
+    std::vector<SavedObject> saved = readSavedModel(model);
     ASSERT_EQ(saved.size(), 1u);
     // Pulled by about 40 px along a normal that leans 23° from the plan.
     EXPECT_GT(farthestPoint(saved), kRadius + 0.5 * 40 / pixelsPerMm);
@@ -167,15 +126,12 @@ TEST(MoldWindow, HoldingOnASphereAndDraggingTheArrowPullsItsOutlineOutThenUndone
     EXPECT_TRUE(waitForScreen(shot, undone, 20, [&](const ScreenImage& s) {
         return s.differing(opened, bx1 + 3, cy - 30, bx1 + 60, cy + 30) < 5;
     }));
-    run("key ctrl+s");
-    ASSERT_TRUE(waitForCount(log, "Proyecto guardado", 2, 30)) << readWhole(log);
-    pause(500);
-    saved = readSavedModel(newestModel(dir));
+    ASSERT_TRUE(saveNthProject(dir, answer, 2, model, kOpened)) << readWhole(log);
+    saved = readSavedModel(model);
     ASSERT_EQ(saved.size(), 1u);
     // As the file writes its coordinates.
     EXPECT_NEAR(farthestPoint(saved), kRadius, 1e-3);
     EXPECT_EQ(saved[0].faces, 2 * 48 * 23);
 
-    ASSERT_TRUE(sendWindowClose(window));
-    EXPECT_EQ(program.waitExit(30), 0);
+    program.close();
 }

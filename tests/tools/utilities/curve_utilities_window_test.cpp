@@ -5,8 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "../../app/window_test_support.h"
-#include "../saved_model_support.h"
+#include "../project_save_support.h"
 
 // The curve utilities in the running program under Xvfb, by keys and
 // clicks only: three lines drawn in the plan view with "L" (a long one
@@ -19,51 +18,13 @@
 
 namespace {
 
-void typeLine(const std::string& text) {
-    run("type --delay 80 '" + text + "'");
-    pause(300);
-    run("key Return");
-}
-
-std::vector<const SavedObject*> named(const std::vector<SavedObject>& model, const std::string& name) {
-    std::vector<const SavedObject*> out;
-    for (const SavedObject& o : model)
-        if (o.name == name) out.push_back(&o);
-    return out;
-}
-
 class CurveUtilitiesRoad : public ::testing::Test {
 protected:
     // Ctrl+S until the saved model satisfies the test; the model holds the
     // last reading.
     template <class Test>
     bool saveUntil(Test test) {
-        for (int attempt = 0; attempt < 10; ++attempt) {
-            const auto before = modelTime();
-            run("key ctrl+s");
-            bool saved = false;
-            for (int wait = 0; wait < 600 && !saved; ++wait) {
-                pause(50);
-                saved = modelTime() != before;
-            }
-            if (!saved) return false;
-            pause(200);
-            const std::string folder = dir.file("proyecto/proyecto.obj");
-            model = readSavedModel(std::filesystem::exists(folder)
-                                       ? readWhole(folder)
-                                       : commandOutput("unzip -p '" + dir.file("proyecto.fendro") + "' modelo.obj"));
-            if (test(model)) return true;
-            pause(1000);
-        }
-        return false;
-    }
-    std::filesystem::file_time_type modelTime() const {
-        std::error_code ec;
-        for (const char* name : {"proyecto/proyecto.obj", "proyecto.fendro"}) {
-            auto t = std::filesystem::last_write_time(dir.file(name), ec);
-            if (!ec) return t;
-        }
-        return {};
+        return saveModelUntil(dir, model, test);
     }
     // "L", Enter and two clicks; the model is saved with the new line (the
     // save's line in the log parts the tool's lines, which the log writes
@@ -89,17 +50,10 @@ protected:
 TEST_F(CurveUtilitiesRoad, ALineDividedInFourReversedAndAnotherExtendedToACrossing) {
     const std::string answer = dir.file("respuesta.txt");
     writeWhole(answer, dir.file("proyecto.obj") + "\n");
-    const std::string path =
-        standInZenity(dir, "for a in \"$@\"; do [ \"$a\" = --question ] && exit 0; done\ncat '" + answer + "'\n");
-    ASSERT_FALSE(path.empty());
-    RunningProgram program(dir, windowTestEnv(dir, {path}));
-    ASSERT_TRUE(program.started());
-    ProgramLayout layout;
-    const unsigned long window =
-        waitForProgramReady(dir, layout, [](const ProgramLayout& l) { return l.has("vista 0"); });
-    ASSERT_NE(window, 0u);
+    AnsweredProgram program;
+    ASSERT_TRUE(program.start(dir, answer, "vista 0")) << readWhole(log);
+    ProgramLayout& layout = program.layout;
     const WindowRect plan = layout.rect("vista 0");
-    run("windowfocus --sync " + std::to_string(window));
 
     const int cx = plan.centreX(), cy = plan.centreY();
     drawLine(cx - 120, cy + 40, cx + 40, cy + 40);  // the long line
@@ -112,8 +66,7 @@ TEST_F(CurveUtilitiesRoad, ALineDividedInFourReversedAndAnotherExtendedToACrossi
 
     // Picked with no tool running, then divided into 4 with marks.
     ASSERT_TRUE(clickUntilText(cx - 100, cy + 40, dir.file("layout.txt"), "selección\t1")) << readWhole(log);
-    typeLine("dividir");
-    ASSERT_TRUE(waitForText(log, "Herramienta: Dividir", 30)) << readWhole(log);
+    ASSERT_TRUE(startTool(log, "dividir", "Dividir")) << readWhole(log);
     typeLine("4");
     ASSERT_TRUE(waitForText(log, "3 marcas en la capa actual.", 30)) << readWhole(log);
     ASSERT_TRUE(saveUntil([](const auto& m) { return named(m, "Marca").size() == 6; })) << readWhole(log);
@@ -139,8 +92,7 @@ TEST_F(CurveUtilitiesRoad, ALineDividedInFourReversedAndAnotherExtendedToACrossi
     ASSERT_TRUE(waitForText(log, "Sentido invertido en 1 fendro.", 30)) << readWhole(log);
 
     // The short line's right end runs to the upright line.
-    typeLine("extender");
-    ASSERT_TRUE(waitForText(log, "Herramienta: Extender", 30)) << readWhole(log);
+    ASSERT_TRUE(startTool(log, "extender", "Extender")) << readWhole(log);
     click(cx - 30, cy - 40);
     ASSERT_TRUE(waitForText(log, "Curva extendida.", 30)) << readWhole(log);
     run("key Return");
@@ -158,8 +110,7 @@ TEST_F(CurveUtilitiesRoad, ALineDividedInFourReversedAndAnotherExtendedToACrossi
     EXPECT_NEAR(extended.max(0), upright.min(0), 1e-6);
     EXPECT_NEAR(extended.max(1), shortLine.max(1), 1e-6);
 
-    ASSERT_TRUE(sendWindowClose(window));
-    EXPECT_EQ(program.waitExit(30), 0);
+    program.close();
 }
 
 }  // namespace

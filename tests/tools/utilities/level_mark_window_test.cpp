@@ -14,41 +14,17 @@
 
 namespace {
 
-void typeLine(const std::string& text) {
-    run("type --delay 80 '" + text + "'");
-    pause(300);
-    run("key Return");
-}
-
 TEST(LevelMarkWindow, ALiveLevelMarkFollowsTheModel) {
     ScratchDir dir;
     const std::string log = dir.file("Fendro.log"), shot = dir.file("shot.png");
     ProgramLayout layout;
     RunningProgram program(dir, windowTestEnv(dir));
     ASSERT_TRUE(program.started());
-    const unsigned long window =
-        waitForProgramReady(dir, layout, [](const ProgramLayout& l) { return l.has("vista 1"); });
+    const unsigned long window = waitForProgramFocused(dir, layout, "vista 1");
     ASSERT_NE(window, 0u);
-    run("windowfocus --sync " + std::to_string(window));
-    auto startTool = [&](const std::string& alias, const std::string& name) {
-        typeLine(alias);
-        return waitForText(log, "Herramienta: " + name, 30);
-    };
 
     // The box.
-    ASSERT_TRUE(startTool("rec", "Rectángulo")) << readWhole(log);
-    typeLine("0,0");
-    pause(500);
-    typeLine("1000,600");
-    ASSERT_TRUE(waitForLayout(dir, layout, 30, [](const ProgramLayout& l) { return l.text("fendros") == "1"; }))
-        << readWhole(log);
-    run("key ctrl+a");
-    ASSERT_TRUE(waitForLayout(dir, layout, 30, [](const ProgramLayout& l) { return l.text("selección") == "1"; }));
-    ASSERT_TRUE(startTool("ext", "Extruir")) << readWhole(log);
-    pause(500);
-    typeLine("400");
-    ASSERT_TRUE(waitForLayout(dir, layout, 30, [](const ProgramLayout& l) { return l.text("fendros") == "2"; }))
-        << readWhole(log);
+    ASSERT_NO_FATAL_FAILURE(typeBox(dir, layout, log));
 
     // Its views on the sheet.
     ASSERT_TRUE(chooseMenuEntry(dir, layout, "Archivo", "Vistas: alzado, planta y perfil\u2026"))
@@ -73,7 +49,7 @@ TEST(LevelMarkWindow, ALiveLevelMarkFollowsTheModel) {
 
     // The level of the box's top corner, clicked in the elevation: snapped
     // to the corner, it follows the model.
-    ASSERT_TRUE(startTool("cota de nivel", "Cota de nivel")) << readWhole(log);
+    ASSERT_TRUE(startTool(log, "cota de nivel", "Cota de nivel")) << readWhole(log);
     pause(500);
     ASSERT_TRUE(click(cornerX, cornerY));
     ASSERT_TRUE(waitForText(log, " (sigue al modelo: está sobre un vértice).", 30)) << readWhole(log);
@@ -93,7 +69,7 @@ TEST(LevelMarkWindow, ALiveLevelMarkFollowsTheModel) {
     const WindowRect model = layout.rect("botón 3D");
     ASSERT_TRUE(clickUntilText(model.centreX(), model.centreY(), dir.file("layout.txt"), "espacio\tmodelo"));
     run("key ctrl+a");
-    ASSERT_TRUE(startTool("m", "Mover")) << readWhole(log);
+    ASSERT_TRUE(startTool(log, "m", "Mover")) << readWhole(log);
     pause(500);
     typeLine("0,0,0");
     pause(500);

@@ -5,8 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "../../app/window_test_support.h"
-#include "../saved_model_support.h"
+#include "../project_save_support.h"
 
 // Two tools of the fifth set in the running program under Xvfb, by keys and
 // clicks only, each on a project the test writes and opens with Ctrl+O.
@@ -40,78 +39,30 @@ std::string looseCubeFacesObj() {
     return out;
 }
 
-// The model text of the project saved as "proyecto" (folder or archive),
-// or of the opened file written again.
-std::string savedModel(const ScratchDir& dir, const std::string& opened) {
-    std::string best;
-    std::filesystem::file_time_type bestTime{};
-    for (const std::string& name : {std::string("proyecto/proyecto.obj"), std::string("proyecto.fendro"), opened}) {
-        std::error_code ec;
-        const auto t = std::filesystem::last_write_time(dir.file(name), ec);
-        if (ec || (!best.empty() && t <= bestTime)) continue;
-        bestTime = t;
-        best = name;
-    }
-    if (best.empty()) return {};
-    if (best == "proyecto.fendro") return commandOutput("unzip -p '" + dir.file(best) + "' modelo.obj");
-    return readWhole(dir.file(best));
-}
-
 class MendAndFenceWindow : public ::testing::Test {
 protected:
     // Starts the program, opens the file with Ctrl+O and finds the box of
     // the plan view that changed on the screen (what the file drew).
     bool openAndFind(const std::string& fileName, const std::string& content) {
         writeWhole(dir.file(fileName), content);
-        const std::string path =
-            standInZenity(dir, "for a in \"$@\"; do [ \"$a\" = --question ] && exit 0; done\ncat '" + answer + "'\n");
-        if (path.empty()) return false;
-        program = std::make_unique<RunningProgram>(dir, windowTestEnv(dir, {path}));
-        if (!program->started()) return false;
-        window = waitForProgramReady(dir, layout, [](const ProgramLayout& l) { return l.has("vista 0"); });
-        if (window == 0) return false;
-        const WindowRect plan = layout.rect("vista 0");
-        run("windowfocus --sync " + std::to_string(window));
-        run("mousemove 1590 990");
-        pause(1000);
+        if (!program.start(dir, answer, "vista 0")) return false;
         ScreenImage empty, opened;
-        if (!screenshot(shot) || !empty.load(shot)) return false;
-        writeWhole(answer, dir.file(fileName) + "\n");
-        run("key ctrl+o");
-        const int x0 = plan.screenX(), y0 = plan.screenY(), x1 = plan.screenX(plan.width),
-                  y1 = plan.screenY(plan.height);
-        if (!waitForScreen(shot, opened, 30, [&](const ScreenImage& s) { return s.differing(empty, x0, y0, x1, y1) > 100; }))
-            return false;
-        pause(1500);
-        if (!screenshot(shot) || !opened.load(shot)) return false;
-        bx0 = x1, by0 = y1, bx1 = x0, by1 = y0;
-        for (int y = y0; y < y1; ++y)
-            for (int x = x0; x < x1; ++x) {
-                const Rgb a = opened.at(x, y), b = empty.at(x, y);
-                if (std::abs(a.r - b.r) > 24 || std::abs(a.g - b.g) > 24 || std::abs(a.b - b.b) > 24) {
-                    bx0 = std::min(bx0, x), by0 = std::min(by0, y), bx1 = std::max(bx1, x), by1 = std::max(by1, y);
-                }
-            }
-        return bx1 - bx0 > 40 && by1 - by0 > 40;
+        ChangedBox box;
+        if (!openAndFindBox(dir, answer, fileName, program.layout.rect("vista 0"), 100, empty, opened, box)) return false;
+        bx0 = box.x0, by0 = box.y0, bx1 = box.x1, by1 = box.y1;
+        return box.width() > 40 && box.height() > 40;
     }
     // Ctrl+S as "proyecto.obj"; the objects of the saved model.
     std::vector<SavedObject> save(const std::string& opened, int nth) {
-        writeWhole(answer, dir.file("proyecto.obj") + "\n");
-        run("key ctrl+s");
-        EXPECT_TRUE(waitForCount(log, "Proyecto guardado", nth, 30)) << readWhole(log);
-        pause(500);
-        return readSavedModel(savedModel(dir, opened));
+        std::string model;
+        EXPECT_TRUE(saveNthProject(dir, answer, nth, model, {opened})) << readWhole(log);
+        return readSavedModel(model);
     }
-    void close() {
-        ASSERT_TRUE(sendWindowClose(window));
-        EXPECT_EQ(program->waitExit(30), 0);
-    }
+    void close() { program.close(); }
 
     ScratchDir dir;
     const std::string log = dir.file("Fendro.log"), shot = dir.file("shot.png"), answer = dir.file("respuesta.txt");
-    std::unique_ptr<RunningProgram> program;
-    ProgramLayout layout;
-    unsigned long window = 0;
+    AnsweredProgram program;
     int bx0 = 0, by0 = 0, bx1 = 0, by1 = 0;
 };
 
@@ -121,10 +72,7 @@ TEST_F(MendAndFenceWindow, SixLooseFacesStitchedBecomeOneClosedSolidThatCheckAnd
     pause(300);
     run("key ctrl+a");
     ASSERT_TRUE(waitForText(dir.file("layout.txt"), "selección\t6", 30)) << readWhole(dir.file("layout.txt"));
-    run("type --delay 80 coser");
-    pause(300);
-    run("key Return");
-    ASSERT_TRUE(waitForText(log, "Herramienta: Coser", 30)) << readWhole(log);
+    ASSERT_TRUE(startTool(log, "coser", "Coser")) << readWhole(log);
     pause(500);
     run("key Return");
     ASSERT_TRUE(waitForText(log, "Comprobación: se cierra (12 triángulos). Intro para crear el sólido.", 30))
@@ -134,17 +82,13 @@ TEST_F(MendAndFenceWindow, SixLooseFacesStitchedBecomeOneClosedSolidThatCheckAnd
     ASSERT_TRUE(waitForText(log, "Caras cosidas: sólido cerrado creado.", 30)) << readWhole(log);
     // The new solid stays selected: the check and the repair find it sound.
     pause(500);
-    run("type --delay 80 cm");
-    pause(300);
-    run("key Return");
+    typeLine("cm");
     ASSERT_TRUE(waitForText(log, "«Sólido»: Malla correcta: cerrada, orientada y sin defectos (12 triángulos).", 30))
         << readWhole(log);
     pause(500);
     run("key Return");
     pause(500);
-    run("type --delay 80 rep");
-    pause(300);
-    run("key Return");
+    typeLine("rep");
     ASSERT_TRUE(waitForText(log, "«Sólido»: se hará: No hay nada que reparar con esas opciones.", 30))
         << readWhole(log);
     pause(500);
@@ -166,10 +110,7 @@ TEST_F(MendAndFenceWindow, AFenceClickedAcrossOneArmOfAnXTrimsThatLineAtTheCross
     // The screen point of the model point (x, y), from the box of the X.
     auto sx = [&](double x) { return int(std::lround(bx0 + (bx1 - bx0) * x / 100)); };
     auto sy = [&](double y) { return int(std::lround(by1 - (by1 - by0) * y / 100)); };
-    run("type --delay 80 rc");
-    pause(300);
-    run("key Return");
-    ASSERT_TRUE(waitForText(log, "Herramienta: Recortar con cerca", 30)) << readWhole(log);
+    ASSERT_TRUE(startTool(log, "rc", "Recortar con cerca")) << readWhole(log);
     // A fence from (5, 35) to (35, 5) crosses a at (20, 20), below the
     // crossing at (50, 50), and keeps far from b and from every end.
     ASSERT_TRUE(click(sx(5), sy(35), 150));
