@@ -155,6 +155,19 @@ std::vector<std::string> namesOfGroup(int group) {
 
 using ToolSetsTest = ToolsTest;
 
+// Starts a tool of one space only from the other space: nothing starts and
+// the status line names the tool's space.
+void expectRefusedInTheOtherSpace(const Expected& x) {
+    SCOPED_TRACE(x.name);
+    cancelTool();
+    setStatus("");
+    if (sheetsActive() != (x.spaces == 1)) exchangeSpaces();
+    activateToolInSpace(x.name);
+    EXPECT_EQ(activeTool(), nullptr);
+    EXPECT_EQ(statusText(), std::string(x.name) + (x.spaces == 1 ? " solo está en el espacio 3D."
+                                                                   : " solo está en el espacio 2D."));
+}
+
 TEST_F(ToolSetsTest, EveryEntryOnceWithItsIconGroupAndSpaces) {
     std::vector<Expected> all(std::begin(kFirstSet), std::end(kFirstSet));
     all.insert(all.end(), std::begin(kSecondSet), std::end(kSecondSet));
@@ -253,16 +266,7 @@ TEST_F(ToolSetsTest, SpacesDecideWhereAToolStarts) {
 }
 
 TEST_F(ToolSetsTest, ThirdSetKeepsItsSpacesAndMakesBothEdgeTools) {
-    for (const Expected& x : kThirdSet) {
-        SCOPED_TRACE(x.name);
-        cancelTool();
-        setStatus("");
-        if (sheetsActive() != (x.spaces == 1)) exchangeSpaces();
-        activateToolInSpace(x.name);
-        EXPECT_EQ(activeTool(), nullptr);
-        EXPECT_EQ(statusText(), std::string(x.name) + (x.spaces == 1 ? " solo está en el espacio 3D."
-                                                                       : " solo está en el espacio 2D."));
-    }
+    for (const Expected& x : kThirdSet) expectRefusedInTheOtherSpace(x);
     cancelTool();
     if (sheetsActive()) exchangeSpaces();
     // Rounding and chamfering are one tool told apart by its prompt.
@@ -279,17 +283,8 @@ TEST_F(ToolSetsTest, ThirdSetKeepsItsSpacesAndMakesBothEdgeTools) {
 TEST_F(ToolSetsTest, FifthSetKeepsItsSpaces) {
     // The sheet annotations of the set are refused in the model, its solid
     // and mesh tools on the sheets.
-    for (const Expected& x : kFifthSet) {
-        if (x.spaces == 3) continue;
-        SCOPED_TRACE(x.name);
-        cancelTool();
-        setStatus("");
-        if (sheetsActive() != (x.spaces == 1)) exchangeSpaces();
-        activateToolInSpace(x.name);
-        EXPECT_EQ(activeTool(), nullptr);
-        EXPECT_EQ(statusText(), std::string(x.name) + (x.spaces == 1 ? " solo está en el espacio 3D."
-                                                                       : " solo está en el espacio 2D."));
-    }
+    for (const Expected& x : kFifthSet)
+        if (x.spaces != 3) expectRefusedInTheOtherSpace(x);
     cancelTool();
     enterSheets();
     for (const char* name : {"Tabla", "Directriz"}) {

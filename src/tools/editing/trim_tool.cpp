@@ -25,7 +25,7 @@ const char* const kUnbounded = "Ese tramo no está limitado por otras curvas.";
 std::vector<std::shared_ptr<const Object>> cuttersOf(const Document& doc, int32_t clicked) {
     std::vector<std::shared_ptr<const Object>> out;
     for (const auto& o : doc.objects)
-        if (o->id != clicked && !o->isMesh && o->annot == AnnotNone && o->points.size() >= 2 && isShown(doc, *o))
+        if (o->id != clicked && isCurveObject(o) && isShown(doc, *o))
             out.push_back(o);
     return out;
 }

@@ -250,7 +250,7 @@ std::vector<FenceTrimItem> computeFenceTrims(const std::vector<Vec3>& fencePoint
 
     size_t examined = 0;
     for (const auto& o : doc.objects) {
-        if (o->isMesh || o->annot != AnnotNone || o->points.size() < 2) continue;
+        if (!isCurveObject(o)) continue;
         if (!isShown(doc, *o) || !doc.isEditable(*o)) continue;
         if (++examined > kMaxFenceCurves) break;
         FenceTrimItem item;

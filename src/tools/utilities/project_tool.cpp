@@ -9,6 +9,7 @@
 #include "model/document.h"
 #include "solids/engrave_curves.h"
 #include "solids/face_frame.h"
+#include "tools/common/curve_pick.h"
 #include "tools/common/mesh_edit.h"
 #include "tools/common/pointer_view.h"
 #include "tools/common/tool_options.h"
@@ -70,7 +71,7 @@ public:
 
     void apply() override {
         for (const auto& o : selected) {
-            if (!o || o->isMesh || o->annot != AnnotNone || o->points.size() < 2) continue;
+            if (!isCurveObject(o)) continue;
             PointCurve c;
             c.closed = o->closed;
             if (o->prim != PrimNone) {
