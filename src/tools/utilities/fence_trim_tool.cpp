@@ -29,11 +29,21 @@ bool boxesMayMeet(const Box3& a, double diagonalA, const Box3& b, double diagona
            b.min.y <= a.max.y + pad && a.min.z <= b.max.z + pad && b.min.z <= a.max.z + pad;
 }
 
-// A curve that cuts, with the diagonal of its box.
+// A curve that cuts, with the diagonal of its box and how far beyond its
+// box a cut can lie: a plain line of two points never leaves its box (up
+// to the crossing tolerance), while arcs, bulges and curves fitted through
+// their points take the margin of boxesMayMeet.
 struct Cutter {
     const Object* curve;
     double diagonal;
+    double margin;
 };
+
+Cutter makeCutter(const Object& o) {
+    const double diagonal = boxDiagonal(o.bounds);
+    const bool straight = o.prim == PrimNone && o.points.size() == 2 && o.bulges.empty();
+    return {&o, diagonal, straight ? 1e-4 : 0.02 * diagonal + 1e-4};
+}
 
 // Distance from p to the box (0 inside it); 0 for an empty box.
 double boxDistance(const Box3& b, Vec3 p) {
@@ -44,53 +54,184 @@ double boxDistance(const Box3& b, Vec3 p) {
     return std::sqrt(dx * dx + dy * dy + dz * dz);
 }
 
+// The cutters in a tree of boxes, so that a curve meets only the cutters
+// near it instead of every curve of the drawing: each node holds the box of
+// its cutters and the largest margin among them (the margin boxesMayMeet
+// adds to a cutter's box), which bounds from below the margined distance
+// of every cutter under it. Cutters without a box are kept apart and always
+// visited.
+class CutterTree {
+public:
+    explicit CutterTree(std::vector<Cutter> cutters) {
+        for (const Cutter& c : cutters) (boxIsEmpty(c.curve->bounds) ? loose_ : items_).push_back(c);
+        if (items_.empty()) return;
+        nodes_.resize(1);
+        build(0, 0, items_.size());
+    }
+
+    // Every cutter but the curve itself whose box may meet box (with
+    // diagonal), by boxesMayMeet.
+    std::vector<const Cutter*> meeting(const Box3& box, double diagonal, int32_t skipId) const {
+        std::vector<const Cutter*> out;
+        for (const Cutter& c : loose_)
+            if (c.curve->id != skipId) out.push_back(&c);
+        if (nodes_.empty()) return out;
+        std::vector<int32_t> stack{0};
+        while (!stack.empty()) {
+            const Node& n = nodes_[size_t(stack.back())];
+            stack.pop_back();
+            const Box3 grown = grownBox(n.box, 0.02 * (diagonal + n.maxDiagonal) + 1e-4);
+            if (!boxesMayMeet(grown, 0, box, 0)) continue;
+            if (n.count > 0) {
+                for (size_t i = n.first; i < n.first + n.count; ++i)
+                    if (items_[i].curve->id != skipId &&
+                        boxesMayMeet(box, diagonal, items_[i].curve->bounds, items_[i].diagonal))
+                        out.push_back(&items_[i]);
+            } else {
+                stack.push_back(n.left);
+                stack.push_back(n.left + 1);
+            }
+        }
+        return out;
+    }
+
+    // Visits the cutters accepted by keep nearest to p first, by the
+    // distance to their boxes less their margin, as long as visit returns
+    // the reach within which a farther cutter still matters and the next
+    // cutter lies within it.
+    template <class Keep, class Visit>
+    void nearestFirst(Vec3 p, Keep keep, Visit visit) const {
+        // (key, index): a node index, or a cutter as -1 - index; loose
+        // cutters as -1 - (items_.size() + index).
+        std::vector<std::pair<double, int64_t>> heap;
+        auto farther = [](const auto& a, const auto& b) { return a.first > b.first; };
+        auto push = [&](double key, int64_t what) {
+            heap.emplace_back(key, what);
+            std::push_heap(heap.begin(), heap.end(), farther);
+        };
+        for (size_t i = 0; i < loose_.size(); ++i)
+            if (keep(loose_[i])) push(margined(loose_[i], p), -1 - int64_t(items_.size() + i));
+        if (!nodes_.empty()) push(boxDistance(nodes_[0].box, p) - nodes_[0].maxMargin, 0);
+        double reach = visit(nullptr);
+        while (!heap.empty()) {
+            if (heap.front().first > reach * (1 + 1e-9) + 1e-9) break;
+            std::pop_heap(heap.begin(), heap.end(), farther);
+            const int64_t what = heap.back().second;
+            heap.pop_back();
+            if (what < 0) {
+                const size_t i = size_t(-1 - what);
+                reach = visit(i < items_.size() ? &items_[i] : &loose_[i - items_.size()]);
+                continue;
+            }
+            const Node& n = nodes_[size_t(what)];
+            if (n.count > 0) {
+                for (size_t i = n.first; i < n.first + n.count; ++i)
+                    if (keep(items_[i])) push(margined(items_[i], p), -1 - int64_t(i));
+            } else {
+                for (int32_t child : {n.left, n.left + 1})
+                    push(boxDistance(nodes_[size_t(child)].box, p) - nodes_[size_t(child)].maxMargin, child);
+            }
+        }
+    }
+
+private:
+    struct Node {
+        Box3 box;
+        double maxDiagonal = 0, maxMargin = 0;
+        size_t first = 0, count = 0;  // a leaf's cutters; count 0 for an inner node
+        int32_t left = 0;             // an inner node's children: left and left + 1
+    };
+
+    static double margined(const Cutter& c, Vec3 p) { return boxDistance(c.curve->bounds, p) - c.margin; }
+    static Box3 grownBox(const Box3& b, double pad) {
+        return {{b.min.x - pad, b.min.y - pad, b.min.z - pad}, {b.max.x + pad, b.max.y + pad, b.max.z + pad}};
+    }
+
+    // Fills node index (already in nodes_) for items_[first, last),
+    // splitting at the median of the longest side of the boxes' centres.
+    void build(size_t index, size_t first, size_t last) {
+        Box3 box, centres;
+        double maxDiagonal = 0, maxMargin = 0;
+        for (size_t i = first; i < last; ++i) {
+            const Box3& b = items_[i].curve->bounds;
+            expandBox(box, b.min);
+            expandBox(box, b.max);
+            expandBox(centres, (b.min + b.max) * 0.5);
+            maxDiagonal = std::max(maxDiagonal, items_[i].diagonal);
+            maxMargin = std::max(maxMargin, items_[i].margin);
+        }
+        nodes_[index].box = box;
+        nodes_[index].maxDiagonal = maxDiagonal;
+        nodes_[index].maxMargin = maxMargin;
+        if (last - first <= 8) {
+            nodes_[index].first = first;
+            nodes_[index].count = last - first;
+            return;
+        }
+        const Vec3 side = centres.max - centres.min;
+        const int axis = side.x >= side.y && side.x >= side.z ? 0 : side.y >= side.z ? 1 : 2;
+        auto centre = [axis](const Cutter& c) {
+            const Box3& b = c.curve->bounds;
+            return axis == 0 ? b.min.x + b.max.x : axis == 1 ? b.min.y + b.max.y : b.min.z + b.max.z;
+        };
+        const size_t middle = first + (last - first) / 2;
+        std::nth_element(items_.begin() + std::ptrdiff_t(first), items_.begin() + std::ptrdiff_t(middle),
+                         items_.begin() + std::ptrdiff_t(last),
+                         [&](const Cutter& a, const Cutter& b) { return centre(a) < centre(b); });
+        // The two children sit side by side, so a node names only the first.
+        const size_t left = nodes_.size();
+        nodes_.resize(left + 2);
+        nodes_[index].left = int32_t(left);
+        build(left, first, middle);
+        build(left + 1, middle, last);
+    }
+
+    std::vector<Cutter> items_, loose_;
+    std::vector<Node> nodes_;
+};
+
 // The cuts of the cutters on an open piece, enough to decide the span
 // around t: the cutters are taken nearest first, and once the nearest cut
 // on each side of t is known (or the piece's end, where there is none),
 // a cutter farther from the piece's point at t than the piece runs from t
 // to those cuts cannot cut in between, and the rest are left out. The
-// distances are measured to the cutters' boxes, less the margin of
-// boxesMayMeet. Closed pieces, which need every cut, take every cutter.
-std::vector<double> cutsAround(const Polyline2& piece, const Plane& plane, double t,
-                               const std::vector<Cutter>& cutters) {
+// distances are measured to the cutters' boxes, less their margins. Closed pieces, which need every cut, take every cutter
+// that may meet the curve.
+std::vector<double> cutsAround(const Polyline2& piece, const Plane& plane, double t, const CutterTree& tree,
+                               const Object& curve, double diagonal) {
     std::vector<double> cuts;
     if (piece.closed) {
-        for (const Cutter& c : cutters) {
-            const std::vector<double> found = curveCutParams(piece, plane, *c.curve);
+        for (const Cutter* c : tree.meeting(curve.bounds, diagonal, curve.id)) {
+            const std::vector<double> found = curveCutParams(piece, plane, *c->curve);
             cuts.insert(cuts.end(), found.begin(), found.end());
         }
         return cuts;
     }
     const Vec3 at = planePoint(plane, polyline2PointAt(piece, t));
-    std::vector<std::pair<double, const Object*>> order;
-    order.reserve(cutters.size());
-    for (const Cutter& c : cutters)
-        order.emplace_back(boxDistance(c.curve->bounds, at) - 0.02 * c.diagonal - 1e-4, c.curve);
-    auto farther = [](const auto& a, const auto& b) { return a.first > b.first; };
-    std::make_heap(order.begin(), order.end(), farther);
     const double m = piece.segmentCount();
     double below = -1, above = m + 1;  // the nearest counted cuts found on either side of t
     double before = polyline2Length(subCurve(piece, 0, t)), after = polyline2Length(subCurve(piece, t, m));
-    while (!order.empty()) {
-        const double reach = std::max(before, after);
-        if (order.front().first > reach * (1 + 1e-9) + 1e-9) break;
-        std::pop_heap(order.begin(), order.end(), farther);
-        const Object* c = order.back().second;
-        order.pop_back();
-        const std::vector<double> found = curveCutParams(piece, plane, *c);
-        cuts.insert(cuts.end(), found.begin(), found.end());
-        for (double v : found) {
-            // Only cuts away from the piece's ends count, as in trimming.
-            if (!(v > 1e-7 && v < m - 1e-7)) continue;
-            if (v < t - 1e-9 && v > below) {
-                below = v;
-                before = polyline2Length(subCurve(piece, below, t));
-            } else if (v > t + 1e-9 && v < above) {
-                above = v;
-                after = polyline2Length(subCurve(piece, t, above));
+    auto keep = [&](const Cutter& c) {
+        return c.curve->id != curve.id && boxesMayMeet(curve.bounds, diagonal, c.curve->bounds, c.diagonal);
+    };
+    tree.nearestFirst(at, keep, [&](const Cutter* c) {
+        if (c) {
+            const std::vector<double> found = curveCutParams(piece, plane, *c->curve);
+            cuts.insert(cuts.end(), found.begin(), found.end());
+            for (double v : found) {
+                // Only cuts away from the piece's ends count, as in trimming.
+                if (!(v > 1e-7 && v < m - 1e-7)) continue;
+                if (v < t - 1e-9 && v > below) {
+                    below = v;
+                    before = polyline2Length(subCurve(piece, below, t));
+                } else if (v > t + 1e-9 && v < above) {
+                    above = v;
+                    after = polyline2Length(subCurve(piece, t, above));
+                }
             }
         }
-    }
+        return std::max(before, after);
+    });
     return cuts;
 }
 
@@ -115,8 +256,8 @@ Polyline2 removedSpan(const Polyline2& piece, double t, const std::vector<double
 
 // What the fence object does to one candidate curve; false when it trims
 // nothing.
-bool trimCandidate(const std::shared_ptr<const Object>& curve, const Object& fence,
-                   const std::vector<Cutter>& cutters, FenceTrimItem& item) {
+bool trimCandidate(const std::shared_ptr<const Object>& curve, const Object& fence, const CutterTree& cutters,
+                   FenceTrimItem& item) {
     Plane plane;
     Polyline2 polyline;
     const double diagonal = boxDiagonal(curve->bounds);
@@ -126,12 +267,6 @@ bool trimCandidate(const std::shared_ptr<const Object>& curve, const Object& fen
     if (crossings.empty()) return false;
     std::vector<Vec2> points;
     for (double p : crossings) points.push_back(polyline2PointAt(polyline, p));
-
-    // The cutters that may reach the curve at all, once for every crossing.
-    std::vector<Cutter> near;
-    for (const Cutter& c : cutters)
-        if (c.curve->id != curve->id && boxesMayMeet(curve->bounds, diagonal, c.curve->bounds, c.diagonal))
-            near.push_back(c);
 
     const double tolerance = (diagonal + 1) * 1e-6;
     std::vector<Polyline2> pieces{polyline};
@@ -148,7 +283,7 @@ bool trimCandidate(const std::shared_ptr<const Object>& curve, const Object& fen
         // A crossing in a span already removed.
         if (pieces.empty() || bestDistance > tolerance) continue;
         const Polyline2 piece = pieces[best];
-        std::vector<double> cuts = cutsAround(piece, plane, t, near);
+        std::vector<double> cuts = cutsAround(piece, plane, t, cutters, *curve, diagonal);
         bool changed = false;
         std::vector<Polyline2> kept = trimPolyline2At(piece, t, cuts, changed);
         if (!changed) continue;
@@ -246,15 +381,16 @@ std::vector<FenceTrimItem> computeFenceTrims(const std::vector<Vec3>& fencePoint
     // Every shown curve cuts, locked or not; the fence itself does not.
     std::vector<Cutter> cutters;
     for (const auto& o : doc.objects)
-        if (isCurveObject(o) && isShown(doc, *o)) cutters.push_back({o.get(), boxDiagonal(o->bounds)});
+        if (isCurveObject(o) && isShown(doc, *o)) cutters.push_back(makeCutter(*o));
 
+    const CutterTree tree(std::move(cutters));
     size_t examined = 0;
     for (const auto& o : doc.objects) {
         if (!isCurveObject(o)) continue;
         if (!isShown(doc, *o) || !doc.isEditable(*o)) continue;
         if (++examined > kMaxFenceCurves) break;
         FenceTrimItem item;
-        if (trimCandidate(o, fence, cutters, item)) result.push_back(std::move(item));
+        if (trimCandidate(o, fence, tree, item)) result.push_back(std::move(item));
     }
     return result;
 }
