@@ -1,11 +1,13 @@
 // The update of generated views (F5): ten sheets, each with a plan of a
 // model of 200,000 triangles (a grid of boxes) at one of three scales,
 // regenerated from the model (the plan is projected once for all sheets),
-// and the projection of that plan alone for comparison.
+// and the projection of that plan alone for comparison. The heap is set up
+// as the program sets it up at its start.
 #include <benchmark/benchmark.h>
 
 #include <memory>
 
+#include "app/start/startup_memory.h"
 #include "model/document.h"
 #include "sheets/sheet_views_update.h"
 #include "sheets/view_lines.h"
@@ -77,3 +79,12 @@ void BM_PlanLineworkOnly(benchmark::State& state) {
 
 BENCHMARK(BM_PlanLineworkOnly)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_UpdateTenSheets)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+int main(int argc, char** argv) {
+    tuneStartupMemory();
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
