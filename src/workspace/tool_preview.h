@@ -78,6 +78,10 @@ void pushPreviewObject(ToolPreview& preview, const std::vector<Vec3>& points, st
 // a mesh without triangles adds nothing.
 void addMeshPreview(ToolPreview& preview, const TriMesh& mesh);
 
+// The ghost object addMeshPreview would append, for a tool that keeps it
+// from frame to frame; nullptr for a mesh without triangles.
+std::shared_ptr<const Object> meshGhost(const TriMesh& mesh);
+
 // Meshes above this many bytes of vertices (60,000 vertices) are previewed
 // by their bounding box when moved, so dragging a heavy mesh stays fast.
 inline constexpr size_t kMaxMovedPreviewVertexBytes = 1440000;
