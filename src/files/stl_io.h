@@ -67,6 +67,18 @@ struct StlReadNotes {
 // and the size; the result is the same for any count.
 bool readStl(std::string_view bytes, TriMesh& mesh, StlReadNotes* notes = nullptr, unsigned threads = 0);
 
+// The largest file readStlFile reads (the cap of readFileText).
+inline constexpr uint64_t kStlMaxFileBytes = uint64_t(1) << 31;
+
+// readStl on the file at path, with the file read as the weld goes: a
+// binary file whose count agrees with its size is read record by record
+// into the weld's own buffer, each chunk by the thread that welds it, so
+// that no copy is made and reading overlaps welding; any other file is read
+// whole, then given to readStl. False when the file cannot be read (not a
+// regular file, a read failed or came short, larger than kStlMaxFileBytes)
+// or when readStl would say false; mesh is then empty.
+bool readStlFile(const std::string& path, TriMesh& mesh, StlReadNotes* notes = nullptr, unsigned threads = 0);
+
 // The words the import report adds for what readStl noticed, beginning with
 // a blank and ending with a full stop: " El número de triángulos de la
 // cabecera (N) no coincide con el tamaño del archivo: se han leído los M

@@ -9,6 +9,7 @@
 // triangle. Only the STL reader includes this.
 
 #include <cstddef>
+#include <functional>
 #include <vector>
 
 #include "model/trimesh.h"
@@ -32,3 +33,15 @@ void weldStlCorners(const std::vector<Vec3>& corners, TriMesh& mesh);
 // also for more than kStlMaxRecords records.
 inline constexpr size_t kStlMaxRecords = 50000000;
 void weldStlRecords(const unsigned char* records, size_t n, TriMesh& mesh, unsigned threads = 0);
+
+// Puts the records [first, first + count) at into; false when they cannot
+// be had (a read failed).
+using StlRecordFill = std::function<bool(size_t first, size_t count, unsigned char* into)>;
+
+// weldStlRecords on records that arrive as the weld goes: buffer has room
+// for n records, and each chunk of the weld calls fill for its own records
+// before it reads them, so that bringing them in overlaps the work on
+// others. False (mesh in no defined state) when a fill failed; throws
+// what weldStlRecords throws.
+bool weldStlRecordsFilled(unsigned char* buffer, size_t n, const StlRecordFill& fill, TriMesh& mesh,
+                          unsigned threads = 0);
