@@ -6,6 +6,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <limits>
@@ -440,14 +441,15 @@ struct ChunkTable {
     }
 };
 
-// The weld of binary records in three steps. Each chunk of triangles welds
-// its own corners by their exact coordinates in a small table (on several
-// threads, a chunk at a time): its triangles get the chunk's numbers of its
-// points, and the chunk lists its points in the order of their first
-// corner. The chunks' lists, taken in file order, then go into one table on
-// the calling thread, which numbers each point at its first sight: that is
-// the order of first use. Last the triangles trade the chunk's numbers for
-// the mesh's (on several threads again).
+// The weld of binary records. Each chunk of triangles welds its own corners
+// by their exact coordinates in a small table (on several threads, a chunk
+// at a time): its triangles get the chunk's numbers of its points, and the
+// chunk lists its points in the order of their first corner. The calling
+// thread takes the chunks' lists in file order, each as soon as it is
+// ready, into one table that numbers each point at its first sight (that is
+// the order of first use), and gives the chunk's triangles the mesh's
+// numbers. Last the distinct points are checked for two within the
+// tolerance (on several threads again).
 class RecordWeld {
 public:
     RecordWeld(unsigned char* records, size_t n, unsigned threads, const StlRecordFill* fill)
@@ -469,13 +471,14 @@ public:
         tables_.resize(crew_.workers());
         // The mesh's table starts with room for one point a triangle (a
         // closed mesh has about one for every two) and grows as it must; the
-        // fine grid's table is made for as many. The chunks clear the grid's
-        // table in stretches as they go; the mesh's is cleared just before
-        // the first chunk's points go in.
+        // fine grid's table is made for one point every two triangles and
+        // made anew when there are more. The chunks clear the grid's table
+        // in stretches as they go; the mesh's is cleared just before the
+        // first chunk's points go in.
         globalMask_ = tableSize(n_) - 1;
         global_ = largeScratch<Point>(globalMask_ + 1);
-        cellMask_ = tableSize(2 * n_) - 1;
-        cellTable_ = largeScratch<uint64_t>(cellMask_ + 1);
+        cellMask_ = tableSize(n_) - 1;
+        cellTable_ = largeScratch<uint32_t>(cellMask_ + 1);
         // The calling thread numbers the points of each chunk as soon as
         // that chunk is welded, while the others weld the chunks after it.
         std::vector<Vec3>& pts = mesh.vertices;
@@ -486,7 +489,7 @@ public:
             [&](size_t chunk, size_t a, size_t b, unsigned worker) {
                 const size_t cells = cellMask_ + 1;
                 std::fill(cellTable_.get() + cells * chunk / chunks,
-                          cellTable_.get() + cells * (chunk + 1) / chunks, uint64_t(0));
+                          cellTable_.get() + cells * (chunk + 1) / chunks, 0u);
                 if (failed.load(std::memory_order_relaxed)) return;
                 if (fill_ && !(*fill_)(a, b - a, rec_ + 50 * a)) {
                     failed.store(true, std::memory_order_relaxed);
@@ -496,37 +499,41 @@ public:
             },
             [&](size_t chunk) {
                 if (chunk == 0) std::fill(global_.get(), global_.get() + globalMask_ + 1, Point{0, 0, 0, 0});
-                if (!failed.load(std::memory_order_relaxed)) numberPoints(chunk, pts);
+                if (failed.load(std::memory_order_relaxed)) return;
+                numberPoints(chunk, pts);
+                // The chunk's triangles take the mesh's numbers while its
+                // list is still in the caches.
+                const size_t a = n_ * chunk / chunks, b = n_ * (chunk + 1) / chunks;
+                const Point* list = local_.get() + 3 * a;
+                for (size_t c = 3 * a; c < 3 * b; ++c)
+                    if (tri_[c] >= 0) tri_[c] = static_cast<int32_t>(list[tri_[c]].tag);
             });
         tables_.clear();
         global_.reset();
         if (failed.load()) return false;
 
-        // The triangles take the mesh's numbers, and the points go into the
-        // fine grid that looks for two within the tolerance.
+        local_.reset();
+
+        // The points go into the fine grid that looks for two within the
+        // tolerance.
         const size_t points = pts.size();
         if (tableSize(2 * points) > cellMask_ + 1) {
             // More points than the grid's table was made for (a soup).
             cellTable_.reset();
             cellMask_ = tableSize(2 * points) - 1;
-            cellTable_ = largeScratch<uint64_t>(cellMask_ + 1);
+            cellTable_ = largeScratch<uint32_t>(cellMask_ + 1);
             crew_.run(cellMask_ + 1, [&](size_t, size_t a, size_t b, unsigned) {
-                std::fill(cellTable_.get() + a, cellTable_.get() + b, uint64_t(0));
+                std::fill(cellTable_.get() + a, cellTable_.get() + b, 0u);
             });
         }
         cells_ = largeScratch<CheckCell>(points);
         cellHashes_ = largeScratch<uint64_t>(points);
         std::atomic<bool> near{false};
-        crew_.run(n_, [&](size_t chunk, size_t a, size_t b, unsigned) {
-            const Point* list = local_.get() + 3 * a;
-            for (size_t c = 3 * a; c < 3 * b; ++c)
-                if (tri_[c] >= 0) tri_[c] = static_cast<int32_t>(list[tri_[c]].tag);
+        crew_.run(points, [&](size_t, size_t a, size_t b, unsigned) {
             if (!near.load(std::memory_order_relaxed) &&
-                (crew_.workers() > 1 ? anyNear<true>(pts, points * chunk / chunks, points * (chunk + 1) / chunks)
-                                     : anyNear<false>(pts, points * chunk / chunks, points * (chunk + 1) / chunks)))
+                (crew_.workers() > 1 ? anyNear<true>(pts, a, b) : anyNear<false>(pts, a, b)))
                 near.store(true, std::memory_order_relaxed);
         });
-        local_.reset();
         cellTable_.reset();
         cells_.reset();
         cellHashes_.reset();
@@ -631,7 +638,7 @@ private:
         Point* list = local_.get() + 3 * (n_ * chunk / counts_.size());
         const size_t count = counts_[chunk];
         growLarge(pts, count);
-        constexpr size_t kAhead = 8;
+        constexpr size_t kAhead = 24;
         for (size_t i = 0; i < count; ++i) {
             // The slots of the points a little ahead are fetched while this
             // one is looked up.
@@ -677,7 +684,7 @@ private:
     // On one thread (shared false) the table is read and written plainly.
     template <bool shared>
     bool anyNear(const std::vector<Vec3>& pts, size_t from, size_t to) {
-        uint64_t* table = cellTable_.get();
+        uint32_t* table = cellTable_.get();
         const size_t mask = cellMask_;
         CheckCell* cells = cells_.get();
         uint64_t* hashes = cellHashes_.get();
@@ -685,32 +692,32 @@ private:
         auto pointOf = [&](const Cell& cell) -> uint32_t {
             const uint64_t h = cellHash(cell);
             for (size_t s = h & mask;; s = (s + 1) & mask) {
-                const uint64_t v = shared ? std::atomic_ref<uint64_t>(table[s]).load() : table[s];
+                const uint32_t v = shared ? std::atomic_ref<uint32_t>(table[s]).load() : table[s];
                 if (v == 0) return 0;
-                const auto point = static_cast<uint32_t>(v);
-                if ((v ^ h) >> 32 == 0 && cells[point - 1].cell == cell) return point;
+                if (hashes[v - 1] == h && cells[v - 1].cell == cell) return v;
             }
         };
-        // Each slot holds the high half of its cell's hash and 1 + the point
-        // that claimed it. Another point's claim of the same cell is told by
-        // the high half of the hash alone, which only errs towards a yes.
+        // Each slot holds 1 + the point that claimed it (4 bytes, so that
+        // the table stays small enough for the caches). Another point's claim
+        // of the same cell is told by the hash alone, which only errs
+        // towards a yes.
         auto crowded = [&](size_t i) -> bool {
             const uint64_t h = hashes[i];
-            const uint64_t mine = (h & 0xFFFFFFFF00000000ull) | (i + 1);
+            const auto mine = static_cast<uint32_t>(i + 1);
             for (size_t s = h & mask;; s = (s + 1) & mask) {
+                uint32_t v;
                 if constexpr (shared) {
-                    std::atomic_ref<uint64_t> slot(table[s]);
-                    uint64_t v = slot.load();
+                    std::atomic_ref<uint32_t> slot(table[s]);
+                    v = slot.load();
                     if (v == 0 && slot.compare_exchange_strong(v, mine)) return false;
-                    if ((v ^ h) >> 32 == 0) return true;
                 } else {
-                    const uint64_t v = table[s];
+                    v = table[s];
                     if (v == 0) {
                         table[s] = mine;
                         return false;
                     }
-                    if ((v ^ h) >> 32 == 0) return true;
                 }
+                if (hashes[v - 1] == h) return true;
             }
         };
         // The cell of a point a little ahead, its slot and those of the
@@ -728,7 +735,7 @@ private:
                 __builtin_prefetch(table + (cellHash(n) & mask));
             }
         };
-        constexpr size_t kAhead = 8;
+        constexpr size_t kAhead = 24;
         for (size_t i = from; i < std::min(to, from + kAhead); ++i) look(i);
         for (size_t i = from; i < to; ++i) {
             if (i + kAhead < to) look(i + kAhead);
@@ -758,7 +765,7 @@ private:
     std::unique_ptr<Point[]> global_;
     size_t globalMask_ = 0;
     // The fine grid of the check for points within the tolerance.
-    std::unique_ptr<uint64_t[]> cellTable_;
+    std::unique_ptr<uint32_t[]> cellTable_;
     size_t cellMask_ = 0;
     std::unique_ptr<CheckCell[]> cells_;
     std::unique_ptr<uint64_t[]> cellHashes_;
@@ -786,10 +793,28 @@ void weldStlCorners(const std::vector<Vec3>& corners, TriMesh& mesh) {
 
 namespace {
 
+// How many threads the weld of n records takes when left to choose: one
+// for every 64 Ki triangles, and no more than the processors that other
+// work leaves idle (by the load average of the last minute). More threads
+// save little on a file of this size and lose much on a busy machine,
+// where a pass waits for the slowest of its chunks and a thread that the
+// system keeps waiting holds its chunk up.
+unsigned weldThreads(size_t n) {
+    unsigned threads = workThreads(n, 65536);
+#ifdef __linux__
+    double load = 0;
+    if (threads > 1 && ::getloadavg(&load, 1) == 1 && load >= 0) {
+        const double idle = double(availableProcessors()) - std::floor(load);
+        threads = static_cast<unsigned>(std::clamp(idle, 1.0, double(threads)));
+    }
+#endif
+    return threads;
+}
+
 bool weldRecords(unsigned char* records, size_t n, TriMesh& mesh, unsigned threads, const StlRecordFill* fill) {
     // Corners are numbered in 31 bits.
     if (n > kStlMaxRecords) throw std::bad_alloc();
-    if (threads == 0) threads = workThreads(n, 16384);
+    if (threads == 0) threads = weldThreads(n);
     // One chunk needs no helper threads.
     if (chunksFor(n) == 1) threads = 1;
     return RecordWeld(records, n, threads, fill).run(mesh);
