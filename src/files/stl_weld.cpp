@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <bit>
 #include <condition_variable>
 #include <cmath>
 #include <cstdlib>
@@ -415,19 +416,22 @@ struct Point {
 };
 
 // The slot that holds k in a table of mask + 1 slots, or the empty slot
-// where it belongs.
-Point* probe(Point* slots, size_t mask, const Key& k, size_t hash) {
-    for (size_t s = hash & mask;; s = (s + 1) & mask) {
+// where it belongs, looking from the slot start & mask on.
+Point* probe(Point* slots, size_t mask, const Key& k, size_t start) {
+    for (size_t s = start & mask;; s = (s + 1) & mask) {
         Point* q = slots + s;
         if (q->tag == 0 || q->holds(k)) return q;
     }
 }
 
-// A table of mask + 1 slots, kept between the chunks a worker welds.
+// A table of mask + 1 slots, kept between the chunks a worker welds. Its
+// slot of a point comes from a hash cheaper than keyHash (three products
+// whose high bits are taken), as every corner of a file is looked up here.
 struct ChunkTable {
     std::unique_ptr<Point[]> slots;
     size_t capacity = 0;
     size_t mask = 0;
+    unsigned shift = 64;
 
     // Empty, with the given number of slots (a power of two).
     void reset(size_t count) {
@@ -437,7 +441,14 @@ struct ChunkTable {
             capacity = count;
         }
         mask = count - 1;
+        shift = 64 - static_cast<unsigned>(std::countr_zero(count));
         std::fill(slots.get(), slots.get() + count, Point{0, 0, 0, 0});
+    }
+
+    size_t start(const Key& k) const {
+        const uint64_t h = uint64_t(k.x) * 0x9E3779B97F4A7C15ull ^ uint64_t(k.y) * 0xC2B2AE3D27D4EB4Full ^
+                           uint64_t(k.z) * 0x165667B19E3779F9ull;
+        return static_cast<size_t>(h >> shift);
     }
 };
 
@@ -585,20 +596,20 @@ private:
         // The next triangle's corners and hashes, their slots fetched while
         // this triangle's are looked up.
         Key next[3];
-        uint64_t nextHash[3];
+        size_t nextStart[3];
         auto fetch = [&](size_t t) {
             const unsigned char* p = rec_ + 50 * t + 12;
             for (size_t j = 0; j < 3; ++j) {
                 next[j] = Key{coordBits(p + 12 * j), coordBits(p + 12 * j + 4), coordBits(p + 12 * j + 8)};
-                nextHash[j] = keyHash(next[j]);
-                __builtin_prefetch(table.slots.get() + (nextHash[j] & table.mask));
+                nextStart[j] = table.start(next[j]);
+                __builtin_prefetch(table.slots.get() + nextStart[j]);
             }
         };
         if (a < b) fetch(a);
         for (size_t t = a; t < b; ++t) {
             int32_t* corner = tri_ + 3 * t;
             const Key k[3] = {next[0], next[1], next[2]};
-            const uint64_t hash[3] = {nextHash[0], nextHash[1], nextHash[2]};
+            const size_t start[3] = {nextStart[0], nextStart[1], nextStart[2]};
             if (t + 1 < b) fetch(t + 1);
             if (!saneKey(k[0]) || !saneKey(k[1]) || !saneKey(k[2])) {
                 corner[0] = corner[1] = corner[2] = -1;
@@ -607,21 +618,20 @@ private:
             }
             if (k[0] == k[1] || k[1] == k[2] || k[0] == k[2]) ++lost;
             for (size_t j = 0; j < 3; ++j) {
-                const uint64_t h = hash[j];
-                Point* q = probe(table.slots.get(), table.mask, k[j], h);
+                Point* q = probe(table.slots.get(), table.mask, k[j], start[j]);
                 if (q->tag != 0) {
                     corner[j] = static_cast<int32_t>(q->tag - 1);
                     continue;
                 }
                 *q = Point{k[j].x, k[j].y, k[j].z, count + 1};
-                list[count] = Point{k[j].x, k[j].y, k[j].z, static_cast<uint32_t>(h >> 32)};
+                list[count] = Point{k[j].x, k[j].y, k[j].z, static_cast<uint32_t>(keyHash(k[j]) >> 32)};
                 corner[j] = static_cast<int32_t>(count++);
                 if (2 * size_t(count) > table.mask) {
                     // Past half full: twice the room, the points put back.
                     table.reset(2 * (table.mask + 1));
                     for (uint32_t i = 0; i < count; ++i) {
                         const Key ki{list[i].x, list[i].y, list[i].z};
-                        *probe(table.slots.get(), table.mask, ki, keyHash(ki)) = Point{ki.x, ki.y, ki.z, i + 1};
+                        *probe(table.slots.get(), table.mask, ki, table.start(ki)) = Point{ki.x, ki.y, ki.z, i + 1};
                     }
                 }
             }
