@@ -255,6 +255,14 @@ double bitsValue(uint32_t bits) {
     return static_cast<double>(f);
 }
 
+// The bits of a coordinate that bitsValue made (exact: it came from a float).
+uint32_t floatBits(double v) {
+    const auto f = static_cast<float>(v);
+    uint32_t bits;
+    std::memcpy(&bits, &f, 4);
+    return bits;
+}
+
 
 struct Key {
     uint32_t x, y, z;
@@ -391,7 +399,7 @@ size_t tableSize(size_t entries) {
 
 // Triangles in one chunk of the weld: the points of a chunk fit a table
 // that stays in the processor's caches.
-constexpr size_t kChunkTriangles = 8192;
+constexpr size_t kChunkTriangles = 4096;
 
 size_t chunksFor(size_t n) { return std::max<size_t>(1, (n + kChunkTriangles - 1) / kChunkTriangles); }
 
@@ -487,7 +495,7 @@ public:
         // in stretches as they go; the mesh's is cleared just before the
         // first chunk's points go in.
         globalMask_ = tableSize(n_) - 1;
-        global_ = largeScratch<Point>(globalMask_ + 1);
+        global_ = largeScratch<uint64_t>(globalMask_ + 1);
         cellMask_ = tableSize(n_) - 1;
         cellTable_ = largeScratch<uint32_t>(cellMask_ + 1);
         // The calling thread numbers the points of each chunk as soon as
@@ -509,7 +517,7 @@ public:
                 weldChunk(chunk, a, b, tables_[worker]);
             },
             [&](size_t chunk) {
-                if (chunk == 0) std::fill(global_.get(), global_.get() + globalMask_ + 1, Point{0, 0, 0, 0});
+                if (chunk == 0) std::fill(global_.get(), global_.get() + globalMask_ + 1, uint64_t(0));
                 if (failed.load(std::memory_order_relaxed)) return;
                 numberPoints(chunk, pts);
                 // The chunk's triangles take the mesh's numbers while its
@@ -644,6 +652,9 @@ private:
     // not met before gets the next number and joins pts. Each entry of the
     // chunk's list then holds the mesh's number of its point. Called for
     // the chunks in file order, which numbers the points by first use.
+    // A slot of the mesh's table holds the point's tag (the high half of its
+    // hash) over 1 + its number, 0 when empty: 8 bytes, so that the table
+    // stays small; a tag that matches is confirmed on the point itself.
     void numberPoints(size_t chunk, std::vector<Vec3>& pts) {
         Point* list = local_.get() + 3 * (n_ * chunk / counts_.size());
         const size_t count = counts_[chunk];
@@ -654,34 +665,42 @@ private:
             // one is looked up.
             if (i + kAhead < count) __builtin_prefetch(global_.get() + (list[i + kAhead].tag & globalMask_));
             Point& e = list[i];
-            const Key k{e.x, e.y, e.z};
-            Point* q = probe(global_.get(), globalMask_, k, e.tag);
-            if (q->tag != 0) {
-                e.tag = q->tag - 1;
-                continue;
+            const uint32_t tag = e.tag;
+            for (size_t s = tag & globalMask_;; s = (s + 1) & globalMask_) {
+                const uint64_t v = global_[s];
+                if (v == 0) {
+                    const auto number = static_cast<uint32_t>(pts.size());
+                    global_[s] = uint64_t(tag) << 32 | (number + 1);
+                    pts.push_back(Vec3{bitsValue(e.x), bitsValue(e.y), bitsValue(e.z)});
+                    e.tag = number;
+                    if (2 * pts.size() > globalMask_) growGlobal();
+                    break;
+                }
+                if (static_cast<uint32_t>(v >> 32) != tag) continue;
+                const auto number = static_cast<uint32_t>(v) - 1;
+                const Vec3& p = pts[number];
+                if (floatBits(p.x) == e.x && floatBits(p.y) == e.y && floatBits(p.z) == e.z) {
+                    e.tag = number;
+                    break;
+                }
             }
-            const auto number = static_cast<uint32_t>(pts.size());
-            *q = Point{k.x, k.y, k.z, number + 1};
-            pts.push_back(Vec3{bitsValue(k.x), bitsValue(k.y), bitsValue(k.z)});
-            e.tag = number;
-            if (2 * pts.size() > globalMask_) growGlobal();
         }
     }
 
     void growGlobal() {
-        std::unique_ptr<Point[]> old = std::move(global_);
+        std::unique_ptr<uint64_t[]> old = std::move(global_);
         const size_t oldSlots = globalMask_ + 1;
-        global_ = largeScratch<Point>(2 * oldSlots);
+        global_ = largeScratch<uint64_t>(2 * oldSlots);
         globalMask_ = 2 * oldSlots - 1;
-        std::fill(global_.get(), global_.get() + globalMask_ + 1, Point{0, 0, 0, 0});
+        std::fill(global_.get(), global_.get() + globalMask_ + 1, uint64_t(0));
         for (size_t s = 0; s < oldSlots; ++s) {
-            const Point& e = old[s];
-            if (e.tag == 0) continue;
-            const Key k{e.x, e.y, e.z};
-            *probe(global_.get(), globalMask_, k, keyHash(k) >> 32) = e;
+            const uint64_t v = old[s];
+            if (v == 0) continue;
+            size_t t = (v >> 32) & globalMask_;
+            while (global_[t] != 0) t = (t + 1) & globalMask_;
+            global_[t] = v;
         }
     }
-
 
     // Whether a point of [from, to) may lie within the tolerance of another
     // point: each point claims its cell of a fine grid, then looks at the
@@ -772,7 +791,7 @@ private:
     std::unique_ptr<Point[]> local_;
     std::vector<size_t> counts_, lost_;
     std::vector<ChunkTable> tables_;
-    std::unique_ptr<Point[]> global_;
+    std::unique_ptr<uint64_t[]> global_;
     size_t globalMask_ = 0;
     // The fine grid of the check for points within the tolerance.
     std::unique_ptr<uint32_t[]> cellTable_;
