@@ -79,7 +79,15 @@ CellReach cellReach(const Vec3& p) {
 struct CheckCell {
     Cell cell;
     uint8_t lo, hi;
+    uint8_t apart;  // 1 for a point that no other can lie near (see farFromAll)
 };
+
+// Whether no other point (of float coordinates) can lie within the
+// tolerance of p: two points lie within it only when they are equal on
+// every axis where either lies beyond 16 in magnitude, since floats there
+// stand at least 2^-19 (about 1.9e-6) apart. So a point beyond 16 on all
+// three axes is apart from every other one.
+bool farFromAll(const Vec3& p) { return std::fabs(p.x) > 16 && std::fabs(p.y) > 16 && std::fabs(p.z) > 16; }
 
 CheckCell checkCell(const Vec3& p) {
     constexpr double kInverse = 1 / kCheckCellSize;
@@ -94,7 +102,7 @@ CheckCell checkCell(const Vec3& p) {
         if (frac <= kNear) lo = uint8_t(lo | (1 << k));
         if (1 - frac <= kNear) hi = uint8_t(hi | (1 << k));
     }
-    return CheckCell{Cell{c[0], c[1], c[2]}, lo, hi};
+    return CheckCell{Cell{c[0], c[1], c[2]}, lo, hi, 0};
 }
 
 size_t cellHash(const Cell& k) { return static_cast<size_t>(spatialCellHash(k.x, k.y, k.z)); }
@@ -752,6 +760,10 @@ private:
         // The cell of a point a little ahead, its slot and those of the
         // neighbour cells it will look at fetched in the meantime.
         auto look = [&](size_t i) {
+            if (farFromAll(pts[i])) {
+                cells[i].apart = 1;
+                return;
+            }
             const CheckCell& reach = cells[i] = checkCell(pts[i]);
             hashes[i] = cellHash(reach.cell);
             __builtin_prefetch(table + (hashes[i] & mask));
@@ -768,6 +780,7 @@ private:
         for (size_t i = from; i < std::min(to, from + kAhead); ++i) look(i);
         for (size_t i = from; i < to; ++i) {
             if (i + kAhead < to) look(i + kAhead);
+            if (cells[i].apart) continue;
             if (crowded(i)) return true;
             const CheckCell& reach = cells[i];
             if ((reach.lo | reach.hi) == 0) continue;

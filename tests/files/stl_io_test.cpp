@@ -217,6 +217,23 @@ TEST(StlReader, VerticesCloserThanTheToleranceMerge) {
     EXPECT_EQ(m.vertices.size(), 4u);
 }
 
+TEST(StlReader, PointsFarOutOnSomeAxesStillMerge) {
+    // Beyond 16 on x and y, floats stand too far apart to merge there; on z
+    // they do not, and a copy moved by 4e-7 along it joins the first vertex.
+    // Far out on all three axes, the next float is beyond the tolerance.
+    const float z = 0.5f, moved = 0.5f + 4e-7f, far = 40.0f, farNext = std::nextafter(40.0f, 41.0f);
+    std::string stl = binaryStl({{100, 200, z, 101, 200, z, 100, 201, z},
+                                 {100, 200, moved, 101, 201, z, 100, 201, z},
+                                 {far, far, far, 41, far, far, far, 41, far},
+                                 {far, far, farNext, 41, 41, far, far, 41, far}});
+    TriMesh m;
+    ASSERT_TRUE(readStl(stl, m));
+    ASSERT_EQ(m.vertices.size(), 9u);
+    EXPECT_EQ(m.triangles, (std::vector<int32_t>{0, 1, 2, 0, 3, 2, 4, 5, 6, 7, 8, 6}));
+    EXPECT_EQ(m.vertices[0], (Vec3{100, 200, z}));
+    EXPECT_EQ(m.vertices[7], (Vec3{far, far, farNext}));
+}
+
 TEST(StlReader, EachCornerWeldsToTheEarliestVertexWithinReach) {
     // Corners drawn from a pool of points, repeated exactly, moved by less
     // than the tolerance (1e-6) or by more, in a fixed pseudo-random order.
