@@ -89,6 +89,31 @@ int insideWedge(const Point& s, const Point& t, const Point& p1, const Point& p2
     return bend == CGAL::NEGATIVE ? (in1 && in2) : (in1 || in2);
 }
 
+// insideWedge on the points' interval approximations: the same answer
+// wherever every orientation it needs is certain there, -2 where one is not
+// (points nearly in one plane, as the many short cut edges along a smooth
+// curve make them), and the exact points must decide.
+int insideWedgeQuick(const Point& s, const Point& t, const Point& p1, const Point& p2, const Point& q) {
+    using Approx = Kernel::Approximate_kernel;
+    CGAL::Protect_FPU_rounding<true> rounding;
+    const Approx::Orientation_3 orientation = Approx().orientation_3_object();
+    const auto u1 = orientation(s.approx(), t.approx(), p1.approx(), q.approx());
+    const auto u2 = orientation(t.approx(), s.approx(), p2.approx(), q.approx());
+    if (!CGAL::is_certain(u1) || !CGAL::is_certain(u2)) return -2;
+    const CGAL::Orientation o1 = CGAL::get_certain(u1), o2 = CGAL::get_certain(u2);
+    if (o1 == CGAL::COPLANAR || o2 == CGAL::COPLANAR) return -1;
+    // On the same side of both faces, q is inside or outside whichever way
+    // the edge bends (most cut edges run inside one face of the other solid,
+    // where it does not bend at all).
+    if (o1 == o2) return o1 == CGAL::NEGATIVE;
+    const auto ub = orientation(s.approx(), t.approx(), p1.approx(), p2.approx());
+    if (!CGAL::is_certain(ub)) return -2;
+    const CGAL::Orientation bend = CGAL::get_certain(ub);
+    if (bend == CGAL::COPLANAR) return o1 != o2 ? -1 : o1 == CGAL::NEGATIVE;
+    const bool in1 = o1 == CGAL::NEGATIVE, in2 = o2 == CGAL::NEGATIVE;
+    return bend == CGAL::NEGATIVE ? (in1 && in2) : (in1 || in2);
+}
+
 struct Side {
     Mesh mesh;
     Mesh::Property_map<EI, bool> cut;
@@ -146,11 +171,22 @@ struct CutVertices {
 
 // For every piece of side, whether it lies inside the solid other bounds:
 // 1 inside, 0 outside, -1 in doubt (an edge where the answer is in doubt or
-// disagrees with another edge), -2 unknown (no cut edge).
+// disagrees with another edge), -2 unknown (no cut edge). Every edge the
+// approximations decide counts; the edges they leave undecided are decided
+// exactly only for a piece that no other edge decided (each exact test on
+// the cut's constructed points is costly, and a piece the cut does not
+// cross lies on one side of the other solid throughout).
 std::vector<int> classify(const Side& side, const Side& other, const CutVertices& otherCut) {
     const Mesh& m = side.mesh;
     const Mesh& o = other.mesh;
     std::vector<int> verdict(side.components, -2);
+    auto merge = [&](int c, int answer) { verdict[c] = verdict[c] == -2 || verdict[c] == answer ? answer : -1; };
+    struct Wedge {
+        int component;
+        VI s, t;
+        HI g, h;
+    };
+    std::vector<Wedge> undecided;
     for (HI h : m.halfedges()) {
         if (m.is_border(h) || !side.cut[m.edge(h)]) continue;
         const int c = side.component[m.face(h).idx()];
@@ -163,10 +199,22 @@ std::vector<int> classify(const Side& side, const Side& other, const CutVertices
             if (found && !o.is_border(g) && !o.is_border(o.opposite(g))) {
                 const Point& p1 = o.point(o.target(o.next(g)));
                 const Point& p2 = o.point(o.target(o.next(o.opposite(g))));
-                answer = insideWedge(o.point(s), o.point(t), p1, p2, m.point(m.target(m.next(h))));
+                answer = insideWedgeQuick(o.point(s), o.point(t), p1, p2, m.point(m.target(m.next(h))));
+                if (answer == -2) {
+                    undecided.push_back({c, s, t, g, h});
+                    continue;
+                }
             }
         }
-        verdict[c] = verdict[c] == -2 || verdict[c] == answer ? answer : -1;
+        merge(c, answer);
+    }
+    std::vector<char> decided(verdict.size());
+    for (size_t c = 0; c < verdict.size(); ++c) decided[c] = verdict[c] != -2;
+    for (const Wedge& w : undecided) {
+        if (decided[w.component] || verdict[w.component] == -1) continue;
+        const Point& p1 = o.point(o.target(o.next(w.g)));
+        const Point& p2 = o.point(o.target(o.next(o.opposite(w.g))));
+        merge(w.component, insideWedge(o.point(w.s), o.point(w.t), p1, p2, m.point(m.target(m.next(w.h)))));
     }
     return verdict;
 }
