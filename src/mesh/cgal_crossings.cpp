@@ -57,6 +57,8 @@ public:
                     aShared[i] = bShared[j] = true;
                 }
         if (shared >= 3) return true;
+        const int axis = commonAxis(a, b);
+        if (axis >= 0) return crossInPlane(a, b, axis, shared, ia, ib, aShared, bShared);
         if (shared == 2) {
             // Across their shared edge p q: they cross when the far corners
             // lie in one plane with it, on the same side.
@@ -66,18 +68,105 @@ public:
             const Point p = point(a[(ra + 1) % 3]), q = point(a[(ra + 2) % 3]), r = point(a[ra]), s = point(b[sb]);
             return CGAL::coplanar(p, q, r, s) && CGAL::coplanar_orientation(p, q, r, s) == CGAL::POSITIVE;
         }
-        const Kernel::Triangle_3 ta(point(a[0]), point(a[1]), point(a[2]));
-        const Kernel::Triangle_3 tb(point(b[0]), point(b[1]), point(b[2]));
+        const Point pa[3] = {point(a[0]), point(a[1]), point(a[2])};
+        const Point pb[3] = {point(b[0]), point(b[1]), point(b[2])};
+        const Kernel::Triangle_3 ta(pa[0], pa[1], pa[2]), tb(pb[0], pb[1], pb[2]);
         if (shared == 1) {
-            // Sharing one corner: the edge of each facing it must miss the other.
-            const Kernel::Segment_3 sa(point(a[(ia + 1) % 3]), point(a[(ia + 2) % 3]));
-            const Kernel::Segment_3 sb(point(b[(ib + 1) % 3]), point(b[(ib + 2) % 3]));
+            // Sharing one corner: when the other two corners of either lie
+            // strictly on one side of the other's plane, the two meet only
+            // at that corner.
+            const auto side = [](const Point* t, const Point& u, const Point& w) {
+                const CGAL::Orientation ou = CGAL::orientation(t[0], t[1], t[2], u);
+                return ou != CGAL::COPLANAR && ou == CGAL::orientation(t[0], t[1], t[2], w);
+            };
+            if (side(pa, pb[(ib + 1) % 3], pb[(ib + 2) % 3]) || side(pb, pa[(ia + 1) % 3], pa[(ia + 2) % 3]))
+                return false;
+            // Otherwise the edge of each facing the corner must miss the other.
+            const Kernel::Segment_3 sa(pa[(ia + 1) % 3], pa[(ia + 2) % 3]);
+            const Kernel::Segment_3 sb(pb[(ib + 1) % 3], pb[(ib + 2) % 3]);
             return CGAL::do_intersect(ta, sb) || CGAL::do_intersect(tb, sa);
         }
         return CGAL::do_intersect(ta, tb);
     }
 
 private:
+    // The axis along which all six corners share one coordinate exactly (two
+    // triangles on one face of a solid drawn square to the axes), or -1.
+    int commonAxis(const int32_t* a, const int32_t* b) const {
+        const Vec3& p = mesh_.vertices[static_cast<size_t>(a[0])];
+        for (int axis = 0; axis < 3; ++axis) {
+            const double c = axis == 0 ? p.x : axis == 1 ? p.y : p.z;
+            bool same = true;
+            for (const int32_t* tri : {a, b})
+                for (int k = 0; k < 3 && same; ++k) {
+                    const Vec3& q = mesh_.vertices[static_cast<size_t>(tri[k])];
+                    same = (axis == 0 ? q.x : axis == 1 ? q.y : q.z) == c;
+                }
+            if (same) return axis;
+        }
+        return -1;
+    }
+
+    Kernel::Point_2 inPlane(int32_t i, int axis) const {
+        const Vec3& v = mesh_.vertices[static_cast<size_t>(i)];
+        return axis == 0 ? Kernel::Point_2(v.y, v.z) : axis == 1 ? Kernel::Point_2(v.z, v.x) : Kernel::Point_2(v.x, v.y);
+    }
+
+    // cross for two triangles in one plane square to an axis, decided in
+    // that plane (the same answers, without the exact arithmetic that
+    // proving four points coplanar in space takes).
+    bool crossInPlane(const int32_t* a, const int32_t* b, int axis, int shared, int ia, int ib,
+                      const std::array<bool, 3>& aShared, const std::array<bool, 3>& bShared) const {
+        if (shared == 2) {
+            int ra = 0, sb = 0;
+            while (aShared[ra]) ++ra;
+            while (bShared[sb]) ++sb;
+            const Kernel::Point_2 p = inPlane(a[(ra + 1) % 3], axis), q = inPlane(a[(ra + 2) % 3], axis);
+            return CGAL::orientation(p, q, inPlane(a[ra], axis)) == CGAL::orientation(p, q, inPlane(b[sb], axis));
+        }
+        const std::array<Kernel::Point_2, 3> ta = {inPlane(a[0], axis), inPlane(a[1], axis), inPlane(a[2], axis)};
+        const std::array<Kernel::Point_2, 3> tb = {inPlane(b[0], axis), inPlane(b[1], axis), inPlane(b[2], axis)};
+        using Segment = std::array<Kernel::Point_2, 2>;
+        if (shared == 1)
+            return meets(ta, Segment{tb[(ib + 1) % 3], tb[(ib + 2) % 3]}) ||
+                   meets(tb, Segment{ta[(ia + 1) % 3], ta[(ia + 2) % 3]});
+        return meets(ta, tb);
+    }
+
+    // Whether two closed convex polygons of the plane (a triangle, and a
+    // triangle or a segment) meet: they do unless a line along an edge of
+    // either leaves the other wholly on its far side. Orientations only,
+    // each decided exactly.
+    template <size_t N>
+    static bool meets(std::array<Kernel::Point_2, 3> t, const std::array<Kernel::Point_2, N>& other) {
+        if (CGAL::orientation(t[0], t[1], t[2]) == CGAL::NEGATIVE) std::swap(t[1], t[2]);
+        for (int e = 0; e < 3; ++e) {
+            bool allOutside = true;
+            for (size_t k = 0; k < N && allOutside; ++k)
+                allOutside = CGAL::orientation(t[e], t[(e + 1) % 3], other[k]) == CGAL::NEGATIVE;
+            if (allOutside) return false;
+        }
+        // Lines along the other's edges (for a segment, its own line).
+        for (size_t e = 0; e < (N == 2 ? 1 : N); ++e) {
+            const Kernel::Point_2& p = other[e];
+            const Kernel::Point_2& q = other[(e + 1) % N];
+            CGAL::Orientation inner = CGAL::COLLINEAR;
+            if (N == 3) inner = CGAL::orientation(p, q, other[(e + 2) % N]);
+            bool positive = true, negative = true;
+            for (const Kernel::Point_2& v : t) {
+                const CGAL::Orientation o = CGAL::orientation(p, q, v);
+                positive = positive && o == CGAL::POSITIVE;
+                negative = negative && o == CGAL::NEGATIVE;
+            }
+            // A segment is left behind by a triangle wholly on either side;
+            // a triangle only by one wholly on the side away from its inside.
+            const bool apart = N == 2 || inner == CGAL::COLLINEAR ? positive || negative
+                                                                  : (inner == CGAL::POSITIVE ? negative : positive);
+            if (apart) return false;
+        }
+        return true;
+    }
+
     const TriMesh& mesh_;
 };
 
