@@ -373,20 +373,27 @@ bool engineLocalCorefine(const TriMesh& x, const TriMesh& y, int32_t op, TriMesh
         // other solid (closed boxes: touching counts).
         {
             using TBox = CGAL::Box_intersection_d::Box_with_info_d<double, 3, uint32_t>;
-            auto boxes = [](const TriMesh& m) {
+            // Only a triangle whose box meets the other solid's box can meet
+            // one of its triangles: a tool small beside the solid it cuts
+            // sorts only the boxes near it.
+            auto whole = [](const TriMesh& m) {
+                CGAL::Bbox_3 b;
+                for (const Vec3& p : m.vertices) b += CGAL::Bbox_3(p.x, p.y, p.z, p.x, p.y, p.z);
+                return b;
+            };
+            auto boxes = [](const TriMesh& m, const CGAL::Bbox_3& near) {
                 std::vector<TBox> out;
-                out.reserve(m.triangles.size() / 3);
                 for (size_t t = 0; t + 2 < m.triangles.size(); t += 3) {
                     CGAL::Bbox_3 b;
                     for (int k = 0; k < 3; ++k) {
                         const Vec3& p = m.vertices[m.triangles[t + k]];
                         b += CGAL::Bbox_3(p.x, p.y, p.z, p.x, p.y, p.z);
                     }
-                    out.emplace_back(b, static_cast<uint32_t>(t / 3));
+                    if (CGAL::do_overlap(b, near)) out.emplace_back(b, static_cast<uint32_t>(t / 3));
                 }
                 return out;
             };
-            std::vector<TBox> bx = boxes(x), by = boxes(y);
+            std::vector<TBox> bx = boxes(x, whole(y)), by = boxes(y, whole(x));
             CGAL::box_intersection_d(bx.begin(), bx.end(), by.begin(), by.end(), [&](const TBox& a, const TBox& b) {
                 ox.inPatch[a.info()] = 1;
                 oy.inPatch[b.info()] = 1;
