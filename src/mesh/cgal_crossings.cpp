@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
+#include <cmath>
 #include <cstdint>
 #include <exception>
 #include <limits>
@@ -24,7 +25,9 @@ namespace {
 
 using Kernel = CGAL::Exact_predicates_inexact_constructions_kernel;
 using Point = Kernel::Point_3;
-using Box = CGAL::Box_intersection_d::Box_with_info_d<double, 3, uint32_t>;
+// Boxes are sorted by pointer, as CGAL's own self-intersection test does:
+// the pointers move, the boxes stay (and give their ids by address).
+using Box = CGAL::Box_intersection_d::Box_with_info_d<double, 3, uint32_t, CGAL::Box_intersection_d::ID_FROM_BOX_ADDRESS>;
 
 // Thrown from a box callback to stop the search at the first crossing.
 struct CrossingFound {};
@@ -181,11 +184,12 @@ Box boxOf(const TriMesh& mesh, uint32_t t) {
 
 // The pairs of one slab [low, high) along x: a pair belongs to the slab
 // where the overlap of its boxes starts, so that each is tested once.
-bool slabCrosses(const PairTest& test, std::vector<Box>& a, std::vector<Box>& b, double low, double high) {
-    auto check = [&](const Box& x, const Box& y) {
-        const double start = std::max(x.min_coord(0), y.min_coord(0));
+bool slabCrosses(const PairTest& test, std::vector<const Box*>& a, std::vector<const Box*>& b, double low,
+                 double high) {
+    auto check = [&](const Box* x, const Box* y) {
+        const double start = std::max(x->min_coord(0), y->min_coord(0));
         if (start < low || start >= high) return;
-        if (test.cross(x.info(), y.info())) throw CrossingFound{};
+        if (test.cross(x->info(), y->info())) throw CrossingFound{};
     };
     try {
         if (a.size() > 1) CGAL::box_self_intersection_d(a.begin(), a.end(), check);
@@ -213,14 +217,25 @@ bool trianglesCross(const TriMesh& mesh, const std::vector<uint32_t>& changed, c
     for (uint32_t t : others) b.push_back(boxOf(mesh, t));
     const double inf = std::numeric_limits<double>::infinity();
     const size_t total = a.size() + b.size();
+    std::vector<const Box*> pa, pb;
+    pa.reserve(a.size());
+    pb.reserve(b.size());
+    for (const Box& x : a) pa.push_back(&x);
+    for (const Box& x : b) pb.push_back(&x);
     const size_t hardware = std::max(1u, std::thread::hardware_concurrency());
     const size_t slabs = std::min({kMostThreads, hardware, std::max<size_t>(1, total / kBoxesPerThread)});
-    if (slabs < 2) return slabCrosses(test, a, b, -inf, inf);
+    if (slabs < 2) return slabCrosses(test, pa, pb, -inf, inf);
     // Slab bounds at even shares of the boxes' low x.
     std::vector<double> lows;
     lows.reserve(total);
+    bool finite = true;
     for (const std::vector<Box>* list : {&a, &b})
-        for (const Box& x : *list) lows.push_back(x.min_coord(0));
+        for (const Box& x : *list) {
+            lows.push_back(x.min_coord(0));
+            finite = finite && std::isfinite(x.min_coord(0)) && std::isfinite(x.max_coord(0));
+        }
+    // A box without finite bounds belongs to no slab: such a mesh is tested whole.
+    if (!finite) return slabCrosses(test, pa, pb, -inf, inf);
     std::vector<double> bounds(slabs + 1);
     bounds.front() = -inf;
     bounds.back() = inf;
@@ -237,12 +252,12 @@ bool trianglesCross(const TriMesh& mesh, const std::vector<uint32_t>& changed, c
             const double low = bounds[s], high = bounds[s + 1];
             // The boxes that reach into the slab.
             auto within = [&](const std::vector<Box>& list) {
-                std::vector<Box> out;
+                std::vector<const Box*> out;
                 for (const Box& x : list)
-                    if (x.min_coord(0) < high && x.max_coord(0) >= low) out.push_back(x);
+                    if (x.min_coord(0) < high && x.max_coord(0) >= low) out.push_back(&x);
                 return out;
             };
-            std::vector<Box> sa = within(a), sb = within(b);
+            std::vector<const Box*> sa = within(a), sb = within(b);
             if (!found && slabCrosses(test, sa, sb, low, high)) found = true;
         } catch (...) {
             errors[s] = std::current_exception();
