@@ -25,6 +25,7 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <limits>
 #include <unordered_map>
 #include <unordered_set>
 #include <utility>
@@ -223,8 +224,6 @@ std::vector<int> classify(const Side& side, const Side& other, const CutVertices
 
 namespace {
 
-uint64_t undirected(int32_t a, int32_t b) { return a < b ? edgeKey(a, b) : edgeKey(b, a); }
-
 // One solid of the operation: its triangles near the other solid cut out as
 // an open exact patch, and the regions of its other triangles.
 struct Operand {
@@ -277,37 +276,60 @@ bool groupRegions(Operand& o) {
         return i;
     };
     auto join = [&](int32_t a, int32_t b) { parent[find(a)] = find(b); };
-    // The triangle outside the patch on each undirected edge.
-    std::unordered_map<uint64_t, int32_t> outside;
-    outside.reserve(3 * (nt - std::count(o.inPatch.begin(), o.inPatch.end(), 1)));
-    for (size_t t = 0; t < nt; ++t) {
-        if (o.inPatch[t]) continue;
-        for (int k = 0; k < 3; ++k) {
-            const uint64_t e = undirected(m.triangles[3 * t + k], m.triangles[3 * t + (k + 1) % 3]);
-            auto [it, added] = outside.emplace(e, static_cast<int32_t>(t));
-            if (!added) join(it->second, static_cast<int32_t>(t));
-        }
+    // The edges of the triangles outside the patch, bucketed by their lower
+    // end and sorted by the upper one (with their triangle): flat arrays
+    // instead of a hash map, which on a large solid costs more than the cut.
+    const size_t nv = m.vertices.size();
+    std::vector<uint32_t> start(nv + 2, 0);
+    for (size_t t = 0; t < nt; ++t)
+        if (!o.inPatch[t])
+            for (int k = 0; k < 3; ++k)
+                ++start[std::min(m.triangles[3 * t + k], m.triangles[3 * t + (k + 1) % 3]) + 2];
+    for (size_t v = 2; v < start.size(); ++v) start[v] += start[v - 1];
+    std::vector<std::pair<int32_t, int32_t>> edges(start.back());  // upper end, triangle
+    for (size_t t = 0; t < nt; ++t)
+        if (!o.inPatch[t])
+            for (int k = 0; k < 3; ++k) {
+                const int32_t a = m.triangles[3 * t + k], b = m.triangles[3 * t + (k + 1) % 3];
+                edges[start[std::min(a, b) + 1]++] = {std::max(a, b), static_cast<int32_t>(t)};
+            }
+    // start[v] .. start[v + 1] now holds the edges whose lower end is v.
+    for (size_t v = 0; v < nv; ++v) {
+        const auto first = edges.begin() + start[v], last = edges.begin() + start[v + 1];
+        std::sort(first, last);
+        for (auto it = first; it + 1 < last; ++it)
+            if (it->first == (it + 1)->first) join(it->second, (it + 1)->second);
     }
+    // The triangle outside the patch on the edge a b, or -1.
+    auto outside = [&](int32_t a, int32_t b) -> int32_t {
+        if (a > b) std::swap(a, b);
+        if (a < 0 || static_cast<size_t>(a) >= nv) return -1;
+        const auto first = edges.begin() + start[a], last = edges.begin() + start[a + 1];
+        const auto it = std::lower_bound(first, last, std::make_pair(b, std::numeric_limits<int32_t>::min()));
+        return it != last && it->first == b ? it->second : -1;
+    };
     const Mesh& pm = o.patch.mesh;
     for (HI h : pm.halfedges()) {
         if (!pm.is_border(h)) continue;
         const VI a = pm.source(h), b = pm.target(h);
         if (a.idx() >= o.patchVertices || b.idx() >= o.patchVertices) return false;
-        const auto it = outside.find(undirected(o.globalOf[a.idx()], o.globalOf[b.idx()]));
-        if (it == outside.end()) return false;
-        join(it->second, static_cast<int32_t>(nt) + o.patch.component[pm.face(pm.opposite(h)).idx()]);
+        const int32_t t = outside(o.globalOf[a.idx()], o.globalOf[b.idx()]);
+        if (t < 0) return false;
+        join(t, static_cast<int32_t>(nt) + o.patch.component[pm.face(pm.opposite(h)).idx()]);
     }
     o.group.resize(parent.size());
-    std::unordered_map<int32_t, int32_t> number;
+    std::vector<int32_t> numberOf(parent.size(), -1);  // by root
+    int32_t groups = 0;
     for (size_t i = 0; i < parent.size(); ++i) {
         if (i < nt && o.inPatch[i]) {
             o.group[i] = -1;
             continue;
         }
-        const auto [it, added] = number.emplace(find(static_cast<int32_t>(i)), static_cast<int32_t>(number.size()));
-        o.group[i] = it->second;
+        int32_t& number = numberOf[find(static_cast<int32_t>(i))];
+        if (number < 0) number = groups++;
+        o.group[i] = number;
     }
-    o.groupSide.assign(number.size(), -2);
+    o.groupSide.assign(static_cast<size_t>(groups), -2);
     for (size_t c = 0; c < pieces; ++c) {
         const int v = o.verdict[c];
         if (v == -2) continue;
