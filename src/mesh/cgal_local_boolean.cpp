@@ -25,6 +25,7 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <limits>
 #include <unordered_map>
 #include <unordered_set>
 #include <utility>
@@ -89,6 +90,31 @@ int insideWedge(const Point& s, const Point& t, const Point& p1, const Point& p2
     return bend == CGAL::NEGATIVE ? (in1 && in2) : (in1 || in2);
 }
 
+// insideWedge on the points' interval approximations: the same answer
+// wherever every orientation it needs is certain there, -2 where one is not
+// (points nearly in one plane, as the many short cut edges along a smooth
+// curve make them), and the exact points must decide.
+int insideWedgeQuick(const Point& s, const Point& t, const Point& p1, const Point& p2, const Point& q) {
+    using Approx = Kernel::Approximate_kernel;
+    CGAL::Protect_FPU_rounding<true> rounding;
+    const Approx::Orientation_3 orientation = Approx().orientation_3_object();
+    const auto u1 = orientation(s.approx(), t.approx(), p1.approx(), q.approx());
+    const auto u2 = orientation(t.approx(), s.approx(), p2.approx(), q.approx());
+    if (!CGAL::is_certain(u1) || !CGAL::is_certain(u2)) return -2;
+    const CGAL::Orientation o1 = CGAL::get_certain(u1), o2 = CGAL::get_certain(u2);
+    if (o1 == CGAL::COPLANAR || o2 == CGAL::COPLANAR) return -1;
+    // On the same side of both faces, q is inside or outside whichever way
+    // the edge bends (most cut edges run inside one face of the other solid,
+    // where it does not bend at all).
+    if (o1 == o2) return o1 == CGAL::NEGATIVE;
+    const auto ub = orientation(s.approx(), t.approx(), p1.approx(), p2.approx());
+    if (!CGAL::is_certain(ub)) return -2;
+    const CGAL::Orientation bend = CGAL::get_certain(ub);
+    if (bend == CGAL::COPLANAR) return o1 != o2 ? -1 : o1 == CGAL::NEGATIVE;
+    const bool in1 = o1 == CGAL::NEGATIVE, in2 = o2 == CGAL::NEGATIVE;
+    return bend == CGAL::NEGATIVE ? (in1 && in2) : (in1 || in2);
+}
+
 struct Side {
     Mesh mesh;
     Mesh::Property_map<EI, bool> cut;
@@ -146,11 +172,22 @@ struct CutVertices {
 
 // For every piece of side, whether it lies inside the solid other bounds:
 // 1 inside, 0 outside, -1 in doubt (an edge where the answer is in doubt or
-// disagrees with another edge), -2 unknown (no cut edge).
+// disagrees with another edge), -2 unknown (no cut edge). Every edge the
+// approximations decide counts; the edges they leave undecided are decided
+// exactly only for a piece that no other edge decided (each exact test on
+// the cut's constructed points is costly, and a piece the cut does not
+// cross lies on one side of the other solid throughout).
 std::vector<int> classify(const Side& side, const Side& other, const CutVertices& otherCut) {
     const Mesh& m = side.mesh;
     const Mesh& o = other.mesh;
     std::vector<int> verdict(side.components, -2);
+    auto merge = [&](int c, int answer) { verdict[c] = verdict[c] == -2 || verdict[c] == answer ? answer : -1; };
+    struct Wedge {
+        int component;
+        VI s, t;
+        HI g, h;
+    };
+    std::vector<Wedge> undecided;
     for (HI h : m.halfedges()) {
         if (m.is_border(h) || !side.cut[m.edge(h)]) continue;
         const int c = side.component[m.face(h).idx()];
@@ -163,10 +200,22 @@ std::vector<int> classify(const Side& side, const Side& other, const CutVertices
             if (found && !o.is_border(g) && !o.is_border(o.opposite(g))) {
                 const Point& p1 = o.point(o.target(o.next(g)));
                 const Point& p2 = o.point(o.target(o.next(o.opposite(g))));
-                answer = insideWedge(o.point(s), o.point(t), p1, p2, m.point(m.target(m.next(h))));
+                answer = insideWedgeQuick(o.point(s), o.point(t), p1, p2, m.point(m.target(m.next(h))));
+                if (answer == -2) {
+                    undecided.push_back({c, s, t, g, h});
+                    continue;
+                }
             }
         }
-        verdict[c] = verdict[c] == -2 || verdict[c] == answer ? answer : -1;
+        merge(c, answer);
+    }
+    std::vector<char> decided(verdict.size());
+    for (size_t c = 0; c < verdict.size(); ++c) decided[c] = verdict[c] != -2;
+    for (const Wedge& w : undecided) {
+        if (decided[w.component] || verdict[w.component] == -1) continue;
+        const Point& p1 = o.point(o.target(o.next(w.g)));
+        const Point& p2 = o.point(o.target(o.next(o.opposite(w.g))));
+        merge(w.component, insideWedge(o.point(w.s), o.point(w.t), p1, p2, m.point(m.target(m.next(w.h)))));
     }
     return verdict;
 }
@@ -174,8 +223,6 @@ std::vector<int> classify(const Side& side, const Side& other, const CutVertices
 }  // namespace
 
 namespace {
-
-uint64_t undirected(int32_t a, int32_t b) { return a < b ? edgeKey(a, b) : edgeKey(b, a); }
 
 // One solid of the operation: its triangles near the other solid cut out as
 // an open exact patch, and the regions of its other triangles.
@@ -229,37 +276,60 @@ bool groupRegions(Operand& o) {
         return i;
     };
     auto join = [&](int32_t a, int32_t b) { parent[find(a)] = find(b); };
-    // The triangle outside the patch on each undirected edge.
-    std::unordered_map<uint64_t, int32_t> outside;
-    outside.reserve(3 * (nt - std::count(o.inPatch.begin(), o.inPatch.end(), 1)));
-    for (size_t t = 0; t < nt; ++t) {
-        if (o.inPatch[t]) continue;
-        for (int k = 0; k < 3; ++k) {
-            const uint64_t e = undirected(m.triangles[3 * t + k], m.triangles[3 * t + (k + 1) % 3]);
-            auto [it, added] = outside.emplace(e, static_cast<int32_t>(t));
-            if (!added) join(it->second, static_cast<int32_t>(t));
-        }
+    // The edges of the triangles outside the patch, bucketed by their lower
+    // end and sorted by the upper one (with their triangle): flat arrays
+    // instead of a hash map, which on a large solid costs more than the cut.
+    const size_t nv = m.vertices.size();
+    std::vector<uint32_t> start(nv + 2, 0);
+    for (size_t t = 0; t < nt; ++t)
+        if (!o.inPatch[t])
+            for (int k = 0; k < 3; ++k)
+                ++start[std::min(m.triangles[3 * t + k], m.triangles[3 * t + (k + 1) % 3]) + 2];
+    for (size_t v = 2; v < start.size(); ++v) start[v] += start[v - 1];
+    std::vector<std::pair<int32_t, int32_t>> edges(start.back());  // upper end, triangle
+    for (size_t t = 0; t < nt; ++t)
+        if (!o.inPatch[t])
+            for (int k = 0; k < 3; ++k) {
+                const int32_t a = m.triangles[3 * t + k], b = m.triangles[3 * t + (k + 1) % 3];
+                edges[start[std::min(a, b) + 1]++] = {std::max(a, b), static_cast<int32_t>(t)};
+            }
+    // start[v] .. start[v + 1] now holds the edges whose lower end is v.
+    for (size_t v = 0; v < nv; ++v) {
+        const auto first = edges.begin() + start[v], last = edges.begin() + start[v + 1];
+        std::sort(first, last);
+        for (auto it = first; it + 1 < last; ++it)
+            if (it->first == (it + 1)->first) join(it->second, (it + 1)->second);
     }
+    // The triangle outside the patch on the edge a b, or -1.
+    auto outside = [&](int32_t a, int32_t b) -> int32_t {
+        if (a > b) std::swap(a, b);
+        if (a < 0 || static_cast<size_t>(a) >= nv) return -1;
+        const auto first = edges.begin() + start[a], last = edges.begin() + start[a + 1];
+        const auto it = std::lower_bound(first, last, std::make_pair(b, std::numeric_limits<int32_t>::min()));
+        return it != last && it->first == b ? it->second : -1;
+    };
     const Mesh& pm = o.patch.mesh;
     for (HI h : pm.halfedges()) {
         if (!pm.is_border(h)) continue;
         const VI a = pm.source(h), b = pm.target(h);
         if (a.idx() >= o.patchVertices || b.idx() >= o.patchVertices) return false;
-        const auto it = outside.find(undirected(o.globalOf[a.idx()], o.globalOf[b.idx()]));
-        if (it == outside.end()) return false;
-        join(it->second, static_cast<int32_t>(nt) + o.patch.component[pm.face(pm.opposite(h)).idx()]);
+        const int32_t t = outside(o.globalOf[a.idx()], o.globalOf[b.idx()]);
+        if (t < 0) return false;
+        join(t, static_cast<int32_t>(nt) + o.patch.component[pm.face(pm.opposite(h)).idx()]);
     }
     o.group.resize(parent.size());
-    std::unordered_map<int32_t, int32_t> number;
+    std::vector<int32_t> numberOf(parent.size(), -1);  // by root
+    int32_t groups = 0;
     for (size_t i = 0; i < parent.size(); ++i) {
         if (i < nt && o.inPatch[i]) {
             o.group[i] = -1;
             continue;
         }
-        const auto [it, added] = number.emplace(find(static_cast<int32_t>(i)), static_cast<int32_t>(number.size()));
-        o.group[i] = it->second;
+        int32_t& number = numberOf[find(static_cast<int32_t>(i))];
+        if (number < 0) number = groups++;
+        o.group[i] = number;
     }
-    o.groupSide.assign(number.size(), -2);
+    o.groupSide.assign(static_cast<size_t>(groups), -2);
     for (size_t c = 0; c < pieces; ++c) {
         const int v = o.verdict[c];
         if (v == -2) continue;
@@ -325,20 +395,27 @@ bool engineLocalCorefine(const TriMesh& x, const TriMesh& y, int32_t op, TriMesh
         // other solid (closed boxes: touching counts).
         {
             using TBox = CGAL::Box_intersection_d::Box_with_info_d<double, 3, uint32_t>;
-            auto boxes = [](const TriMesh& m) {
+            // Only a triangle whose box meets the other solid's box can meet
+            // one of its triangles: a tool small beside the solid it cuts
+            // sorts only the boxes near it.
+            auto whole = [](const TriMesh& m) {
+                CGAL::Bbox_3 b;
+                for (const Vec3& p : m.vertices) b += CGAL::Bbox_3(p.x, p.y, p.z, p.x, p.y, p.z);
+                return b;
+            };
+            auto boxes = [](const TriMesh& m, const CGAL::Bbox_3& near) {
                 std::vector<TBox> out;
-                out.reserve(m.triangles.size() / 3);
                 for (size_t t = 0; t + 2 < m.triangles.size(); t += 3) {
                     CGAL::Bbox_3 b;
                     for (int k = 0; k < 3; ++k) {
                         const Vec3& p = m.vertices[m.triangles[t + k]];
                         b += CGAL::Bbox_3(p.x, p.y, p.z, p.x, p.y, p.z);
                     }
-                    out.emplace_back(b, static_cast<uint32_t>(t / 3));
+                    if (CGAL::do_overlap(b, near)) out.emplace_back(b, static_cast<uint32_t>(t / 3));
                 }
                 return out;
             };
-            std::vector<TBox> bx = boxes(x), by = boxes(y);
+            std::vector<TBox> bx = boxes(x, whole(y)), by = boxes(y, whole(x));
             CGAL::box_intersection_d(bx.begin(), bx.end(), by.begin(), by.end(), [&](const TBox& a, const TBox& b) {
                 ox.inPatch[a.info()] = 1;
                 oy.inPatch[b.info()] = 1;

@@ -1,0 +1,106 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <numbers>
+#include <string>
+#include <vector>
+
+#include "mesh/triangle_crossings.h"
+#include "model/primitives.h"
+#include "model/trimesh.h"
+
+namespace {
+
+struct PairCase {
+    std::string name;
+    std::vector<Vec3> vertices;
+    std::vector<int32_t> triangles;  // two triangles
+    bool cross;
+};
+
+// Two triangles, the first over corners 0 1 2; expected answers by hand.
+TEST(TriangleCrossings, DecidesEachKindOfPair) {
+    const std::vector<PairCase> cases = {
+        {"shared edge, flat quad", {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {1, 1, 0}}, {0, 1, 2, 2, 1, 3}, false},
+        {"shared edge, folded onto the first", {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0.2, 0.2, 0}}, {0, 1, 2, 2, 1, 3}, true},
+        {"shared edge, bent", {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {1, 1, 1}}, {0, 1, 2, 2, 1, 3}, false},
+        {"shared corner, apart", {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {-1, 0, 0}, {0, -1, 0}}, {0, 1, 2, 0, 3, 4}, false},
+        // The far edge of the second runs through the first's inside.
+        {"shared corner, far edge through the first",
+         {{0, 0, 0}, {2, 0, 0}, {0, 2, 0}, {0.5, 0.5, -1}, {0.5, 0.5, 1}},
+         {0, 1, 2, 0, 3, 4},
+         true},
+        {"apart, boxes overlapping", {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0.6, 0.6, -1}, {0.6, 0.6, 1}, {1, 1, 0}},
+         {0, 1, 2, 3, 4, 5}, false},
+        {"apart, piercing", {{0, 0, 0}, {2, 0, 0}, {0, 2, 0}, {0.5, 0.5, -1}, {0.5, 0.5, 1}, {3, 3, 0}},
+         {0, 1, 2, 3, 4, 5}, true},
+        {"apart, touching at a point", {{0, 0, 0}, {2, 0, 0}, {0, 2, 0}, {0.5, 0.5, 0}, {0.5, 0.5, 1}, {1, 1, 1}},
+         {0, 1, 2, 3, 4, 5}, true},
+        // In a plane square to an axis, and in one that is not.
+        {"flat, overlapping", {{0, 0, 0}, {2, 0, 0}, {0, 2, 0}, {0.5, 0.5, 0}, {3, 0.5, 0}, {0.5, 3, 0}},
+         {0, 1, 2, 3, 4, 5}, true},
+        {"flat, side by side", {{0, 0, 0}, {2, 0, 0}, {0, 2, 0}, {1.5, 1.5, 0}, {3, 1.5, 0}, {1.5, 3, 0}},
+         {0, 1, 2, 3, 4, 5}, false},
+        {"flat, shared corner, overlapping", {{0, 0, 0}, {2, 0, 0}, {0, 2, 0}, {1, 1, 0}, {0.2, 3, 0}},
+         {0, 1, 2, 0, 3, 4}, true},
+        {"tilted, shared edge, flat quad", {{0, 0, 0}, {1, 0, 1}, {0, 1, 0}, {1, 1, 1}}, {0, 1, 2, 2, 1, 3}, false},
+        {"tilted, shared edge, folded", {{0, 0, 0}, {1, 0, 1}, {0, 1, 0}, {0.25, 0.25, 0.25}}, {0, 1, 2, 2, 1, 3}, true},
+        {"tilted, overlapping", {{0, 0, 0}, {2, 0, 2}, {0, 2, 0}, {0.5, 0.5, 0.5}, {3, 0.5, 3}, {0.5, 3, 0.5}},
+         {0, 1, 2, 3, 4, 5}, true},
+        {"tilted, side by side", {{0, 0, 0}, {2, 0, 2}, {0, 2, 0}, {1.5, 1.5, 1.5}, {3, 1.5, 3}, {1.5, 3, 1.5}},
+         {0, 1, 2, 3, 4, 5}, false},
+        {"same corners turned over", {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}}, {0, 1, 2, 0, 2, 1}, true},
+        {"second without area", {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {5, 5, 5}, {6, 6, 6}, {7, 7, 7}}, {0, 1, 2, 3, 4, 5},
+         true},
+    };
+    for (const PairCase& c : cases) {
+        TriMesh m;
+        m.vertices = c.vertices;
+        m.triangles = c.triangles;
+        EXPECT_EQ(trianglesCross(m, {0, 1}, {}), c.cross) << c.name;
+        EXPECT_EQ(trianglesCross(m, {1}, {0}), c.cross) << c.name;
+        EXPECT_EQ(meshCrossesItself(m), c.cross) << c.name;
+    }
+}
+
+TEST(TriangleCrossings, PairsWithinOthersAreNotTested) {
+    TriMesh m;
+    m.vertices = {{0, 0, 0}, {2, 0, 0}, {0, 2, 0}, {0.5, 0.5, -1}, {0.5, 0.5, 1}, {3, 3, 0}, {10, 10, 10}, {11, 10, 10},
+                  {10, 11, 10}};
+    m.triangles = {0, 1, 2, 3, 4, 5, 6, 7, 8};
+    EXPECT_FALSE(trianglesCross(m, {2}, {0, 1}));
+    EXPECT_TRUE(trianglesCross(m, {1, 2}, {0}));
+    EXPECT_FALSE(trianglesCross(m, {}, {0, 1, 2}));
+}
+
+// A sphere large enough to be split into slabs: a sound one has no
+// crossing, and a small triangle piercing its surface is found wherever it
+// lies along x (in the first, a middle or the last slab).
+TEST(TriangleCrossings, FindsAPiercingTriangleInEverySlab) {
+    std::vector<Vec3> profile(101);
+    for (int i = 0; i <= 100; ++i) {
+        const double phi = i * std::numbers::pi / 100;
+        profile[i] = {std::sin(phi), 0, -std::cos(phi)};
+    }
+    profile.front() = {0, 0, -1};
+    profile.back() = {0, 0, 1};
+    const TriMesh sphere = revolveProfile(profile, false, {0, 0, 0}, {0, 0, 1}, 2 * std::numbers::pi, 170);
+    ASSERT_GT(sphere.triangles.size() / 3, 32000u);
+    EXPECT_FALSE(meshCrossesItself(sphere));
+    for (double x : {-0.99, -0.5, 0.0, 0.37, 0.99}) {
+        // A thin upright triangle crossing the surface at (x, y, 0).
+        const double y = std::sqrt(1 - x * x);
+        TriMesh pierced = sphere;
+        const int32_t base = static_cast<int32_t>(pierced.vertices.size());
+        pierced.vertices.insert(pierced.vertices.end(),
+                                {{x, 0.8 * y, -0.001}, {x, 1.1 * y + 0.01, -0.001}, {x, y, 0.002}});
+        pierced.triangles.insert(pierced.triangles.end(), {base, base + 1, base + 2});
+        EXPECT_TRUE(meshCrossesItself(pierced)) << "x " << x;
+        const uint32_t last = static_cast<uint32_t>(pierced.triangles.size() / 3 - 1);
+        std::vector<uint32_t> rest(last);
+        for (uint32_t t = 0; t < last; ++t) rest[t] = t;
+        EXPECT_TRUE(trianglesCross(pierced, {last}, rest)) << "x " << x;
+    }
+}
+
+}  // namespace
