@@ -16,7 +16,6 @@
 #include <CGAL/Polygon_mesh_processing/corefinement.h>
 #include <CGAL/Polygon_mesh_processing/orientation.h>
 #include <CGAL/Polygon_mesh_processing/polygon_soup_to_polygon_mesh.h>
-#include <CGAL/Polygon_mesh_processing/self_intersections.h>
 #include <CGAL/Surface_mesh.h>
 #include <CGAL/box_intersection_d.h>
 
@@ -34,6 +33,7 @@
 #include "mesh/boolean_tidy.h"
 #include "mesh/cgal_mesh_convert.h"
 #include "mesh/boolean_plan.h"
+#include "mesh/triangle_crossings.h"
 
 namespace PMP = CGAL::Polygon_mesh_processing;
 
@@ -125,12 +125,15 @@ bool corefineStep(ExactMesh& into, ExactMesh& other, PlanStep step) {
 
 }  // namespace
 
+namespace {
+
+bool boundsAVolume(const TriMesh& mesh);
+
+}  // namespace
+
 bool engineAcceptsSolid(const TriMesh& mesh) {
     try {
-        FastMesh sm;
-        if (!isClosedManifoldMesh(mesh)) return false;
-        cgalconv::buildMesh(mesh, sm);
-        return !PMP::does_self_intersect(sm) && PMP::does_bound_a_volume(sm);
+        return isClosedManifoldMesh(mesh) && !trianglesCross(mesh) && boundsAVolume(mesh);
     } catch (...) {
         return false;
     }
@@ -151,37 +154,16 @@ Box triangleBox(const TriMesh& mesh, size_t t) {
 
 // True when the changed triangles cross neither each other nor any of the
 // kept ones (candidates among the triangles that came through as they were,
-// which never cross each other). The triangles involved are checked as a
-// surface over the vertices they use (a patch of a closed 2-manifold: it
-// keeps every adjacency the check relies on); should a face not fit, the
-// whole check runs instead.
+// which never cross each other): only the pairs among the triangles
+// involved are judged.
 bool changedTrianglesDoNotCross(const TriMesh& mesh, std::vector<Box>& changed, std::vector<Box>& kept) {
-    const size_t nt = mesh.triangles.size() / 3;
     std::vector<uint32_t> involved;
     involved.reserve(changed.size());
     for (const Box& b : changed) involved.push_back(b.info());
     if (!changed.empty() && !kept.empty())
         CGAL::box_intersection_d(changed.begin(), changed.end(), kept.begin(), kept.end(),
                                  [&](const Box&, const Box& k) { involved.push_back(k.info()); });
-    std::sort(involved.begin(), involved.end());
-    involved.erase(std::unique(involved.begin(), involved.end()), involved.end());
-    FastMesh part;
-    std::unordered_map<int32_t, FastMesh::Vertex_index> local;
-    for (uint32_t t : involved) {
-        if (t >= nt) return false;
-        std::array<FastMesh::Vertex_index, 3> v;
-        for (int k = 0; k < 3; ++k) {
-            const int32_t i = mesh.triangles[3 * t + k];
-            auto [it, added] = local.emplace(i, FastMesh::null_vertex());
-            if (added) {
-                const Vec3& p = mesh.vertices[i];
-                it->second = part.add_vertex(FastKernel::Point_3(p.x, p.y, p.z));
-            }
-            v[k] = it->second;
-        }
-        if (part.add_face(v[0], v[1], v[2]) == FastMesh::null_face()) return engineAcceptsSolid(mesh);
-    }
-    return !PMP::does_self_intersect(part);
+    return !trianglesCross(mesh, &involved);
 }
 
 // True when the mesh bounds a volume, known to be closed, outward and free
