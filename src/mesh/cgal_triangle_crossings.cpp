@@ -186,13 +186,12 @@ int projectionFor(const Vec3& a, const Vec3& b, const Vec3& c) {
 // leaves the other strictly on its far side.
 bool flatFiguresMeet(const Flat* a, int na, const Flat* b, int nb) {
     auto separates = [](const Flat* f, int nf, const Flat* g, int ng) {
+        // The side of a triangle's remaining corner, the same for each of its
+        // edges (a segment has none: the other figure must lie wholly on
+        // either side of its line).
+        const int own = nf == 3 ? orient2d(f[0], f[1], f[2]) : 0;
         for (int i = 0; i < nf; ++i) {
             const Flat p = f[i], q = f[(i + 1) % nf];
-            // The side of the figure's own remaining corners (a segment has
-            // none: the other figure must lie wholly on either side).
-            int own = 0;
-            for (int k = 0; k < nf && own == 0; ++k)
-                if (k != i && k != (i + 1) % nf) own = orient2d(p, q, f[k]);
             bool apart = true;
             int side = 0;
             for (int k = 0; k < ng && apart; ++k) {
@@ -212,18 +211,17 @@ bool flatFiguresMeet(const Flat* a, int na, const Flat* b, int nb) {
 
 // Whether the point p of the plane of the triangle (a, b, c) lies in it
 // (on its border counts).
-bool pointInFlatTriangle(const Vec3& a, const Vec3& b, const Vec3& c, const Vec3& p) {
-    const int axis = projectionFor(a, b, c);
+bool pointInFlatTriangle(const Vec3& a, const Vec3& b, const Vec3& c, const Vec3& p, int axis) {
     const Flat fa = flatten(a, axis), fb = flatten(b, axis), fc = flatten(c, axis), fp = flatten(p, axis);
     const int own = orient2d(fa, fb, fc);
     return orient2d(fa, fb, fp) != -own && orient2d(fb, fc, fp) != -own && orient2d(fc, fa, fp) != -own;
 }
 
-// Whether the segment (p, q) meets the closed triangle (a, b, c).
-bool segmentMeetsTriangle(const Vec3& a, const Vec3& b, const Vec3& c, const Vec3& p, const Vec3& q) {
+// Whether the segment (p, q) meets the closed triangle (a, b, c), which has
+// area once projected along axis.
+bool segmentMeetsTriangle(const Vec3& a, const Vec3& b, const Vec3& c, const Vec3& p, const Vec3& q, int axis) {
     // Apart once projected onto a plane, apart in space (and in one plane
     // the projection decides).
-    const int axis = projectionFor(a, b, c);
     const Flat t[3] = {flatten(a, axis), flatten(b, axis), flatten(c, axis)};
     const Flat f[2] = {flatten(p, axis), flatten(q, axis)};
     if (!flatFiguresMeet(t, 3, f, 2)) return false;
@@ -231,8 +229,8 @@ bool segmentMeetsTriangle(const Vec3& a, const Vec3& b, const Vec3& c, const Vec
     if (op * oq > 0) return false;
     if (op == 0 && oq == 0) return true;
     // One end on the plane: the segment meets it there only.
-    if (op == 0) return pointInFlatTriangle(a, b, c, p);
-    if (oq == 0) return pointInFlatTriangle(a, b, c, q);
+    if (op == 0) return pointInFlatTriangle(a, b, c, p, axis);
+    if (oq == 0) return pointInFlatTriangle(a, b, c, q, axis);
     // The ends on either side: the line through them must pass through the
     // triangle, the volumes it spans with the triangle's edges not of both
     // signs.
@@ -241,9 +239,10 @@ bool segmentMeetsTriangle(const Vec3& a, const Vec3& b, const Vec3& c, const Vec
     return !(positive && negative);
 }
 
-// Whether two closed triangles without a common corner meet.
-bool trianglesMeet(const Vec3* a, const Vec3* b) {
-    const int axis = projectionFor(a[0], a[1], a[2]);
+// Whether two closed triangles without a common corner meet (each has area
+// once projected along its axis).
+bool trianglesMeet(const Vec3* a, const Vec3* b, int axisA, int axisB) {
+    const int axis = axisA;
     const Flat fa[3] = {flatten(a[0], axis), flatten(a[1], axis), flatten(a[2], axis)};
     const Flat fb[3] = {flatten(b[0], axis), flatten(b[1], axis), flatten(b[2], axis)};
     if (!flatFiguresMeet(fa, 3, fb, 3)) return false;
@@ -256,15 +255,15 @@ bool trianglesMeet(const Vec3* a, const Vec3* b) {
     // Triangles in different planes that meet do so along a segment whose
     // ends lie on edges: an edge of one meets the other.
     for (int k = 0; k < 3; ++k)
-        if (segmentMeetsTriangle(a[0], a[1], a[2], b[k], b[(k + 1) % 3]) ||
-            segmentMeetsTriangle(b[0], b[1], b[2], a[k], a[(k + 1) % 3]))
+        if (segmentMeetsTriangle(a[0], a[1], a[2], b[k], b[(k + 1) % 3], axisA) ||
+            segmentMeetsTriangle(b[0], b[1], b[2], a[k], a[(k + 1) % 3], axisB))
             return true;
     return false;
 }
 
-// Whether triangles a and b (each with three corners not on one line) meet
-// where they should not.
-bool pairCrosses(const TriMesh& mesh, uint32_t a, uint32_t b) {
+// Whether triangles a and b (each with three corners not on one line, and
+// area once projected along axisA and axisB) meet where they should not.
+bool pairCrosses(const TriMesh& mesh, uint32_t a, uint32_t b, int axisA, int axisB) {
     const int32_t* ta = &mesh.triangles[3 * static_cast<size_t>(a)];
     const int32_t* tb = &mesh.triangles[3 * static_cast<size_t>(b)];
     int sa[3], sb[3], shared = 0;
@@ -284,7 +283,7 @@ bool pairCrosses(const TriMesh& mesh, uint32_t a, uint32_t b) {
         // Seen from a plane where the first has area, a fold shows both
         // on one side; on opposite sides they cannot fold.
         const Vec3 &oa = pa[3 - sa[0] - sa[1]], &ob = pb[3 - sb[0] - sb[1]];
-        const int axis = projectionFor(e0, e1, oa);
+        const int axis = axisA;
         const Flat f0 = flatten(e0, axis), f1 = flatten(e1, axis);
         const int sideA = orient2d(f0, f1, flatten(oa, axis)), sideB = orient2d(f0, f1, flatten(ob, axis));
         return sideA != 0 && sideA == sideB && orient3d(e0, e1, oa, ob) == 0;
@@ -292,10 +291,10 @@ bool pairCrosses(const TriMesh& mesh, uint32_t a, uint32_t b) {
     if (shared == 1) {
         // Around a common corner: the far edge of one must miss the other.
         const int i = sa[0], j = sb[0];
-        return segmentMeetsTriangle(pa[0], pa[1], pa[2], pb[(j + 1) % 3], pb[(j + 2) % 3]) ||
-               segmentMeetsTriangle(pb[0], pb[1], pb[2], pa[(i + 1) % 3], pa[(i + 2) % 3]);
+        return segmentMeetsTriangle(pa[0], pa[1], pa[2], pb[(j + 1) % 3], pb[(j + 2) % 3], axisA) ||
+               segmentMeetsTriangle(pb[0], pb[1], pb[2], pa[(i + 1) % 3], pa[(i + 2) % 3], axisB);
     }
-    return trianglesMeet(pa, pb);
+    return trianglesMeet(pa, pb, axisA, axisB);
 }
 
 // A grid over the boxes' extent: cells of about an average box a side, as
@@ -410,16 +409,25 @@ bool crossOrThrow(const TriMesh& mesh, const std::vector<uint32_t>* only) {
     std::atomic<bool> found{false};
     std::atomic<size_t> nextItem{0}, nextCell{0};
     constexpr size_t kItemChunk = 4096, kCellChunk = 1024;
-    auto work = [&] {
+    // Each triangle's plane of projection, where it has area; a triangle
+    // without area crosses whatever it lies on.
+    std::vector<signed char> axisOf(items.size());
+    auto axes = [&] {
         try {
-            // A triangle without area crosses whatever it lies on.
             for (size_t first; !found && (first = nextItem.fetch_add(kItemChunk)) < items.size();)
                 for (size_t i = first; i < std::min(items.size(), first + kItemChunk); ++i) {
                     const int32_t* t = &mesh.triangles[3 * static_cast<size_t>(items[i])];
                     const Vec3 &p = mesh.vertices[t[0]], &q = mesh.vertices[t[1]], &r = mesh.vertices[t[2]];
                     const int axis = projectionFor(p, q, r);
+                    axisOf[i] = static_cast<signed char>(axis);
                     if (orient2d(flatten(p, axis), flatten(q, axis), flatten(r, axis)) == 0) found = true;
                 }
+        } catch (...) {
+            found = true;
+        }
+    };
+    auto pairs = [&] {
+        try {
             const size_t cells = grid.cells();
             for (size_t first; !found && (first = nextCell.fetch_add(kCellChunk)) < cells;)
                 for (size_t c = first; c < std::min(cells, first + kCellChunk) && !found; ++c) {
@@ -442,7 +450,8 @@ bool crossOrThrow(const TriMesh& mesh, const std::vector<uint32_t>* only) {
                                 grid.cell(2, std::max(bi.lo[2], bj.lo[2])) != cz)
                                 continue;
 
-                            if (pairCrosses(mesh, items[members[i]], items[members[j]])) {
+                            if (pairCrosses(mesh, items[members[i]], items[members[j]], axisOf[members[i]],
+                                            axisOf[members[j]])) {
                                 found = true;
                                 break;
                             }
@@ -456,14 +465,18 @@ bool crossOrThrow(const TriMesh& mesh, const std::vector<uint32_t>* only) {
     };
     const size_t workers =
         std::min<size_t>({std::max(1u, std::thread::hardware_concurrency()), 8, 1 + items.size() / 16384});
-    std::vector<std::thread> threads;
-    try {
-        for (size_t i = 1; i < workers; ++i) threads.emplace_back(work);
-    } catch (...) {
-        // Without more threads the work is simply done here.
-    }
-    work();
-    for (std::thread& t : threads) t.join();
+    auto run = [&](auto& work) {
+        std::vector<std::thread> threads;
+        try {
+            for (size_t i = 1; i < workers; ++i) threads.emplace_back(work);
+        } catch (...) {
+            // Without more threads the work is simply done here.
+        }
+        work();
+        for (std::thread& t : threads) t.join();
+    };
+    run(axes);
+    if (!found) run(pairs);
     return found;
 }
 
