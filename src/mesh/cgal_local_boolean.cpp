@@ -175,8 +175,6 @@ std::vector<int> classify(const Side& side, const Side& other, const CutVertices
 
 namespace {
 
-uint64_t undirected(int32_t a, int32_t b) { return a < b ? edgeKey(a, b) : edgeKey(b, a); }
-
 // One solid of the operation: its triangles near the other solid cut out as
 // an open exact patch, and the regions of its other triangles.
 struct Operand {
@@ -229,15 +227,42 @@ bool groupRegions(Operand& o) {
         return i;
     };
     auto join = [&](int32_t a, int32_t b) { parent[find(a)] = find(b); };
-    // The triangle outside the patch on each undirected edge.
-    std::unordered_map<uint64_t, int32_t> outside;
-    outside.reserve(3 * (nt - std::count(o.inPatch.begin(), o.inPatch.end(), 1)));
-    for (size_t t = 0; t < nt; ++t) {
-        if (o.inPatch[t]) continue;
-        for (int k = 0; k < 3; ++k) {
-            const uint64_t e = undirected(m.triangles[3 * t + k], m.triangles[3 * t + (k + 1) % 3]);
-            auto [it, added] = outside.emplace(e, static_cast<int32_t>(t));
-            if (!added) join(it->second, static_cast<int32_t>(t));
+    // The corners of the triangles outside the patch, grouped by the vertex
+    // their edge starts from (corner c runs from triangles[c] to the next
+    // corner's vertex): two linear passes, no hashing of every edge.
+    const std::vector<int32_t>& tri = m.triangles;
+    auto nextCorner = [](size_t c) { return c - c % 3 + (c + 1) % 3; };
+    std::vector<uint32_t> start(m.vertices.size() + 1, 0);
+    for (size_t t = 0; t < nt; ++t)
+        if (!o.inPatch[t])
+            for (int k = 0; k < 3; ++k) ++start[tri[3 * t + k] + 1];
+    for (size_t v = 0; v + 1 < start.size(); ++v) start[v + 1] += start[v];
+    std::vector<uint32_t> corners(start.back());
+    {
+        std::vector<uint32_t> fill(start.begin(), start.end() - 1);
+        for (size_t t = 0; t < nt; ++t)
+            if (!o.inPatch[t])
+                for (size_t c = 3 * t; c < 3 * t + 3; ++c) corners[fill[tri[c]]++] = static_cast<uint32_t>(c);
+    }
+    // The first triangle outside the patch on the edge a - b (either way
+    // round), -1 when none.
+    auto outsideOn = [&](int32_t a, int32_t b) -> int32_t {
+        for (int32_t from : {a, b}) {
+            const int32_t to = from == a ? b : a;
+            for (uint32_t k = start[from]; k < start[from + 1]; ++k)
+                if (tri[nextCorner(corners[k])] == to) return static_cast<int32_t>(corners[k] / 3);
+        }
+        return -1;
+    };
+    for (size_t c = 0; c < corners.size(); ++c) {
+        const size_t corner = corners[c];
+        const int32_t t = static_cast<int32_t>(corner / 3);
+        const int32_t a = tri[corner], b = tri[nextCorner(corner)];
+        // Every triangle outside the patch on this edge joins this one.
+        for (int32_t from : {a, b}) {
+            const int32_t to = from == a ? b : a;
+            for (uint32_t k = start[from]; k < start[from + 1]; ++k)
+                if (tri[nextCorner(corners[k])] == to) join(static_cast<int32_t>(corners[k] / 3), t);
         }
     }
     const Mesh& pm = o.patch.mesh;
@@ -245,21 +270,23 @@ bool groupRegions(Operand& o) {
         if (!pm.is_border(h)) continue;
         const VI a = pm.source(h), b = pm.target(h);
         if (a.idx() >= o.patchVertices || b.idx() >= o.patchVertices) return false;
-        const auto it = outside.find(undirected(o.globalOf[a.idx()], o.globalOf[b.idx()]));
-        if (it == outside.end()) return false;
-        join(it->second, static_cast<int32_t>(nt) + o.patch.component[pm.face(pm.opposite(h)).idx()]);
+        const int32_t t = outsideOn(o.globalOf[a.idx()], o.globalOf[b.idx()]);
+        if (t < 0) return false;
+        join(t, static_cast<int32_t>(nt) + o.patch.component[pm.face(pm.opposite(h)).idx()]);
     }
     o.group.resize(parent.size());
-    std::unordered_map<int32_t, int32_t> number;
+    std::vector<int32_t> number(parent.size(), -1);
+    int32_t regions = 0;
     for (size_t i = 0; i < parent.size(); ++i) {
         if (i < nt && o.inPatch[i]) {
             o.group[i] = -1;
             continue;
         }
-        const auto [it, added] = number.emplace(find(static_cast<int32_t>(i)), static_cast<int32_t>(number.size()));
-        o.group[i] = it->second;
+        int32_t& n = number[find(static_cast<int32_t>(i))];
+        if (n < 0) n = regions++;
+        o.group[i] = n;
     }
-    o.groupSide.assign(number.size(), -2);
+    o.groupSide.assign(static_cast<size_t>(regions), -2);
     for (size_t c = 0; c < pieces; ++c) {
         const int v = o.verdict[c];
         if (v == -2) continue;
