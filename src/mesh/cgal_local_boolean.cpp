@@ -380,6 +380,51 @@ bool settleRegions(Operand& o, const TriMesh& other) {
     return true;
 }
 
+// The weld of the cut's new vertices, as the whole operation welds its
+// result: a vertex rounded from the exact cut that lands within kJoin of a
+// vertex of the solids (a cut through a corner or along an edge, a rounding
+// step off it) or of an earlier new vertex is joined to it. Lookups go
+// through cells of kJoin a side.
+constexpr double kJoin = 1e-8;
+
+class NearVertices {
+public:
+    explicit NearVertices(const std::vector<Vec3>& points) : points_(points) {}
+    void add(int32_t i) { cells_[keyOf(cellOf(points_[i]))].push_back(i); }
+    // The nearest added vertex within kJoin of p, or -1.
+    int32_t find(const Vec3& p) const {
+        const std::array<int64_t, 3> c = cellOf(p);
+        int32_t best = -1;
+        double bestDistance = kJoin;
+        for (int64_t dx = -1; dx <= 1; ++dx)
+            for (int64_t dy = -1; dy <= 1; ++dy)
+                for (int64_t dz = -1; dz <= 1; ++dz) {
+                    const auto it = cells_.find(keyOf({c[0] + dx, c[1] + dy, c[2] + dz}));
+                    if (it == cells_.end()) continue;
+                    for (int32_t i : it->second) {
+                        const double d = vecDistance(points_[i], p);
+                        if (d <= bestDistance) {
+                            bestDistance = d;
+                            best = i;
+                        }
+                    }
+                }
+        return best;
+    }
+
+private:
+    static std::array<int64_t, 3> cellOf(const Vec3& p) {
+        auto coord = [](double v) { return static_cast<int64_t>(std::floor(std::clamp(v / kJoin, -4e18, 4e18))); };
+        return {coord(p.x), coord(p.y), coord(p.z)};
+    }
+    static uint64_t keyOf(const std::array<int64_t, 3>& c) {
+        return static_cast<uint64_t>(c[0]) * 0x9e3779b97f4a7c15ull ^ static_cast<uint64_t>(c[1]) * 0xc2b2ae3d27d4eb4full ^
+               static_cast<uint64_t>(c[2]) * 0x165667b19e3779f9ull;
+    }
+    const std::vector<Vec3>& points_;
+    std::unordered_map<uint64_t, std::vector<int32_t>> cells_;
+};
+
 }  // namespace
 
 bool engineLocalCorefine(const TriMesh& x, const TriMesh& y, int32_t op, TriMesh& out, size_t& firstChanged,
@@ -491,6 +536,23 @@ bool engineLocalCorefine(const TriMesh& x, const TriMesh& y, int32_t op, TriMesh
             out.vertices.push_back({CGAL::to_double(p.x()), CGAL::to_double(p.y()), CGAL::to_double(p.z())});
         }
 
+        // The cut's new vertices joined to the solids' patch vertices or to
+        // each other where rounding left them a hair apart.
+        const size_t newStart = static_cast<size_t>(yOffset) + y.vertices.size();
+        std::vector<int32_t> joined(out.vertices.size());
+        for (size_t i = 0; i < joined.size(); ++i) joined[i] = static_cast<int32_t>(i);
+        if (out.vertices.size() > newStart) {
+            NearVertices solidsNear(out.vertices), newNear(out.vertices);
+            for (int32_t g : ox.globalOf) solidsNear.add(g);
+            for (int32_t g : oy.globalOf) solidsNear.add(yOffset + g);
+            for (size_t i = newStart; i < out.vertices.size(); ++i) {
+                int32_t to = solidsNear.find(out.vertices[i]);
+                if (to < 0) to = newNear.find(out.vertices[i]);
+                if (to >= 0) joined[i] = to;
+                else newNear.add(static_cast<int32_t>(i));
+            }
+        }
+
         // The triangles that came through, x's then y's, then the new ones.
         for (size_t t = 0; t < ox.triangles(); ++t)
             if (!ox.inPatch[t] && keeps(ox, t, xKeeps))
@@ -512,6 +574,9 @@ bool engineLocalCorefine(const TriMesh& x, const TriMesh& y, int32_t op, TriMesh
             }
             if (k != 3) return false;
             if (reverse) std::swap(c[1], c[2]);
+            for (int32_t& i : c) i = joined[i];
+            // A sliver the weld closed goes.
+            if (c[0] == c[1] || c[1] == c[2] || c[0] == c[2]) return true;
             out.triangles.insert(out.triangles.end(), c.begin(), c.end());
             return true;
         };
@@ -521,6 +586,46 @@ bool engineLocalCorefine(const TriMesh& x, const TriMesh& y, int32_t op, TriMesh
         for (FI f : oy.patch.mesh.faces())
             if (keeps(oy, oy.triangles() + oy.patch.component[f.idx()], yKeeps) && !emit(oy.patch.mesh, f, yIndex, yTurns))
                 return false;
+        // Two new triangles the weld laid on each other, turned opposite
+        // ways, enclose nothing: both go.
+        {
+            std::unordered_map<uint64_t, std::vector<size_t>> byCorners;
+            auto cornersKey = [&](size_t t) {
+                std::array<int32_t, 3> c{out.triangles[3 * t], out.triangles[3 * t + 1], out.triangles[3 * t + 2]};
+                std::sort(c.begin(), c.end());
+                return (static_cast<uint64_t>(c[0]) * 0x9e3779b97f4a7c15ull) ^ (static_cast<uint64_t>(c[1]) << 21) ^
+                       static_cast<uint64_t>(c[2]);
+            };
+            auto sameCorners = [&](size_t a, size_t b) {
+                std::array<int32_t, 3> ca{out.triangles[3 * a], out.triangles[3 * a + 1], out.triangles[3 * a + 2]};
+                std::array<int32_t, 3> cb{out.triangles[3 * b], out.triangles[3 * b + 1], out.triangles[3 * b + 2]};
+                std::sort(ca.begin(), ca.end());
+                std::sort(cb.begin(), cb.end());
+                return ca == cb;
+            };
+            const size_t total = out.triangles.size() / 3;
+            std::vector<char> drop(total, 0);
+            bool any = false;
+            for (size_t t = firstChanged; t < total; ++t) {
+                std::vector<size_t>& same = byCorners[cornersKey(t)];
+                for (size_t u : same)
+                    if (!drop[u] && sameCorners(t, u)) {
+                        drop[t] = drop[u] = 1;
+                        any = true;
+                        break;
+                    }
+                if (!drop[t]) same.push_back(t);
+            }
+            if (any) {
+                size_t kept = firstChanged;
+                for (size_t t = firstChanged; t < total; ++t) {
+                    if (drop[t]) continue;
+                    for (int k = 0; k < 3; ++k) out.triangles[3 * kept + k] = out.triangles[3 * t + k];
+                    ++kept;
+                }
+                out.triangles.resize(3 * kept);
+            }
+        }
         if (out.triangles.empty()) return false;
         // Vertices no triangle uses any more go; the order of the rest stays.
         const std::vector<int32_t> remap = dropUnusedVertices(out);
