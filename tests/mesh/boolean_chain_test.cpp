@@ -531,6 +531,28 @@ TEST(BooleanChain, NefOverlaysItCannotPairFailInsteadOfCrashing) {
     EXPECT_LE(meshVolume(current), before);
 }
 
+TEST(BooleanChain, PartsTouchingThemselvesAreBuiltExactlyForTheNefEngine) {
+    // Five unit cubes in one piece, two of which, (0,0,0) and (1,1,0), touch
+    // along the edge x = y = 1 and are joined round through the layer above:
+    // split along that edge, the solid is one part with copies of its own
+    // corners there. The Nef engine builds it from a cone per triangle and
+    // adds a cube apart from it: 5 + 1.
+    const std::set<std::array<int, 3>> cells = {{0, 0, 0}, {1, 1, 0}, {0, 0, 1}, {0, 1, 1}, {1, 1, 1}};
+    TriMesh ring = fixtures::voxelSolid(cells, 1);
+    weldVertices(ring, 1e-9);
+    ASSERT_GT(splitNonManifold(ring), 0u);
+    ASSERT_TRUE(isClosedManifoldMesh(ring));
+    ASSERT_FALSE(partsTouchOnlyEachOther(ring));
+    const TriMesh apart = box({3, 3, 3}, {4, 4, 4}), across = box({0.5, 0.5, 0}, {1.5, 1.5, 0.5});
+    TriMesh out;
+    ASSERT_EQ(engineNef({&ring}, {&apart}, BoolUnion, out), EngineStatus::Done);
+    EXPECT_NEAR(meshVolume(out), 6, 1e-12);
+    // A box over the touching edge, half in the two cubes, half in the
+    // empty cells beside them: 5 + 0.5 · 0.5 · 2 · 0.5.
+    ASSERT_EQ(engineNef({&ring}, {&across}, BoolUnion, out), EngineStatus::Done);
+    EXPECT_NEAR(meshVolume(out), 5.25, 1e-12);
+}
+
 TEST(BooleanChain, CavityTouchingTheSurfaceAtOnePoint) {
     // A 2 × 2 × 2 box minus an octahedron of radius 0.5 whose top corner
     // touches the box's top face from inside: the cavity meets the surface
