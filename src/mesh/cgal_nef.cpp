@@ -74,7 +74,7 @@ Nef nefFromPart(const TriMesh& piece) {
 
 // The most triangles a part that touches itself may have: it is built from
 // one cone per triangle, a cost that grows fast with their number.
-constexpr std::size_t kConeTriangles = 400;
+constexpr std::size_t kConeTriangles = 120;
 
 // The volume a closed, outward surface encloses, for a surface that touches
 // itself (coincident vertex copies), which the Nef construction cannot take
