@@ -7,8 +7,8 @@
 
 #include <memory>
 
-#include "app/start/startup_memory.h"
 #include "model/document.h"
+#include "program_heap_main.h"
 #include "sheets/sheet_views_update.h"
 #include "sheets/view_lines.h"
 
@@ -79,12 +79,3 @@ void BM_PlanLineworkOnly(benchmark::State& state) {
 
 BENCHMARK(BM_PlanLineworkOnly)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_UpdateTenSheets)->Unit(benchmark::kMillisecond)->Iterations(1);
-
-int main(int argc, char** argv) {
-    tuneStartupMemory();
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
