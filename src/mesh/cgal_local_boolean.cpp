@@ -26,6 +26,7 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <optional>
 #include <unordered_map>
 #include <unordered_set>
 #include <utility>
@@ -76,18 +77,32 @@ bool growPastPinches(const TriMesh& x, std::vector<char>& inPatch) {
     return false;
 }
 
+// Inside (1) or outside (0) the surface around an edge, from the sides of
+// a point against the edge's two faces (NEGATIVE below a face) and the
+// edge's bend, asked only when the sides differ: on the same side of both
+// faces the point is inside or outside whichever way the edge bends (most
+// cut edges run inside one face of the other solid, where it does not bend
+// at all). -1 when the point lies on the plane of a face, or the sides
+// differ at a flat edge (undecided); -2 when bend() could not tell.
+template <class Bend>
+int wedgeAnswer(CGAL::Orientation o1, CGAL::Orientation o2, Bend bend) {
+    if (o1 == CGAL::COPLANAR || o2 == CGAL::COPLANAR) return -1;
+    if (o1 == o2) return o1 == CGAL::NEGATIVE;
+    const std::optional<CGAL::Orientation> b = bend();
+    if (!b) return -2;
+    if (*b == CGAL::COPLANAR) return -1;
+    // A convex edge (p2 below the first face) bounds the intersection of the
+    // two half-spaces below its faces, a reflex edge their union; with the
+    // point below one face only, it is inside the union alone.
+    return *b == CGAL::POSITIVE;
+}
+
 // The sides of a point q against the surface around the edge s -> t, whose
 // two faces are (s, t, p1) and (t, s, p2), oriented outward: 1 inside, 0
 // outside, -1 when q lies on the plane of a face (undecided).
 int insideWedge(const Point& s, const Point& t, const Point& p1, const Point& p2, const Point& q) {
-    const CGAL::Orientation o1 = CGAL::orientation(s, t, p1, q), o2 = CGAL::orientation(t, s, p2, q);
-    if (o1 == CGAL::COPLANAR || o2 == CGAL::COPLANAR) return -1;
-    const CGAL::Orientation bend = CGAL::orientation(s, t, p1, p2);
-    if (bend == CGAL::COPLANAR) return o1 != o2 ? -1 : o1 == CGAL::NEGATIVE;
-    const bool in1 = o1 == CGAL::NEGATIVE, in2 = o2 == CGAL::NEGATIVE;
-    // A convex edge (p2 below the first face) bounds the intersection of the
-    // two half-spaces below its faces, a reflex edge their union.
-    return bend == CGAL::NEGATIVE ? (in1 && in2) : (in1 || in2);
+    return wedgeAnswer(CGAL::orientation(s, t, p1, q), CGAL::orientation(t, s, p2, q),
+                       [&] { return std::optional<CGAL::Orientation>(CGAL::orientation(s, t, p1, p2)); });
 }
 
 // insideWedge on the points' interval approximations: the same answer
@@ -101,18 +116,11 @@ int insideWedgeQuick(const Point& s, const Point& t, const Point& p1, const Poin
     const auto u1 = orientation(s.approx(), t.approx(), p1.approx(), q.approx());
     const auto u2 = orientation(t.approx(), s.approx(), p2.approx(), q.approx());
     if (!CGAL::is_certain(u1) || !CGAL::is_certain(u2)) return -2;
-    const CGAL::Orientation o1 = CGAL::get_certain(u1), o2 = CGAL::get_certain(u2);
-    if (o1 == CGAL::COPLANAR || o2 == CGAL::COPLANAR) return -1;
-    // On the same side of both faces, q is inside or outside whichever way
-    // the edge bends (most cut edges run inside one face of the other solid,
-    // where it does not bend at all).
-    if (o1 == o2) return o1 == CGAL::NEGATIVE;
-    const auto ub = orientation(s.approx(), t.approx(), p1.approx(), p2.approx());
-    if (!CGAL::is_certain(ub)) return -2;
-    const CGAL::Orientation bend = CGAL::get_certain(ub);
-    if (bend == CGAL::COPLANAR) return o1 != o2 ? -1 : o1 == CGAL::NEGATIVE;
-    const bool in1 = o1 == CGAL::NEGATIVE, in2 = o2 == CGAL::NEGATIVE;
-    return bend == CGAL::NEGATIVE ? (in1 && in2) : (in1 || in2);
+    return wedgeAnswer(CGAL::get_certain(u1), CGAL::get_certain(u2), [&]() -> std::optional<CGAL::Orientation> {
+        const auto ub = orientation(s.approx(), t.approx(), p1.approx(), p2.approx());
+        if (!CGAL::is_certain(ub)) return std::nullopt;
+        return CGAL::get_certain(ub);
+    });
 }
 
 struct Side {

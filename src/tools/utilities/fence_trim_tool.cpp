@@ -10,6 +10,7 @@
 #include "geom/curve_object.h"
 #include "geom/polyline_ops.h"
 #include "model/document.h"
+#include "solids/box_tree.h"
 #include "tools/common/curve_pick.h"
 #include "view/visibility.h"
 #include "workspace/shell_services.h"
@@ -45,163 +46,84 @@ Cutter makeCutter(const Object& o) {
     return {&o, diagonal, straight ? 1e-4 : 0.02 * diagonal + 1e-4};
 }
 
-// Distance from p to the box (0 inside it); 0 for an empty box.
-double boxDistance(const Box3& b, Vec3 p) {
-    if (boxIsEmpty(b)) return 0;
-    const double dx = std::max({b.min.x - p.x, 0.0, p.x - b.max.x});
-    const double dy = std::max({b.min.y - p.y, 0.0, p.y - b.max.y});
-    const double dz = std::max({b.min.z - p.z, 0.0, p.z - b.max.z});
-    return std::sqrt(dx * dx + dy * dy + dz * dz);
-}
-
-// The cutters in a tree of boxes, so that a curve meets only the cutters
-// near it instead of every curve of the drawing: each node holds the box of
-// its cutters and the largest margin among them (the margin boxesMayMeet
-// adds to a cutter's box), which bounds from below the margined distance
-// of every cutter under it. Cutters without a box are kept apart and always
-// visited.
-class CutterTree {
+// The cutters over a tree of their boxes, each grown by its margin, so that
+// a curve meets only the cutters near it instead of every curve of the
+// drawing. Cutters without a box are kept apart and always taken.
+class CutterIndex {
 public:
-    explicit CutterTree(std::vector<Cutter> cutters) {
-        for (const Cutter& c : cutters) (boxIsEmpty(c.curve->bounds) ? loose_ : items_).push_back(c);
-        if (items_.empty()) return;
-        nodes_.resize(1);
-        build(0, 0, items_.size());
+    explicit CutterIndex(std::vector<Cutter> cutters) : cutters_(std::move(cutters)), tree_(grownBoxes(cutters_)) {
+        for (size_t i = 0; i < cutters_.size(); ++i)
+            if (boxIsEmpty(cutters_[i].curve->bounds)) loose_.push_back(int32_t(i));
     }
 
     // Every cutter but the curve itself whose box may meet box (with
     // diagonal), by boxesMayMeet.
     std::vector<const Cutter*> meeting(const Box3& box, double diagonal, int32_t skipId) const {
+        std::vector<int32_t> found = loose_;
+        tree_.overlapping(grown(box, 0.02 * diagonal + 1e-4), found);
         std::vector<const Cutter*> out;
-        for (const Cutter& c : loose_)
-            if (c.curve->id != skipId) out.push_back(&c);
-        if (nodes_.empty()) return out;
-        std::vector<int32_t> stack{0};
-        while (!stack.empty()) {
-            const Node& n = nodes_[size_t(stack.back())];
-            stack.pop_back();
-            const Box3 grown = grownBox(n.box, 0.02 * (diagonal + n.maxDiagonal) + 1e-4);
-            if (!boxesMayMeet(grown, 0, box, 0)) continue;
-            if (n.count > 0) {
-                for (size_t i = n.first; i < n.first + n.count; ++i)
-                    if (items_[i].curve->id != skipId &&
-                        boxesMayMeet(box, diagonal, items_[i].curve->bounds, items_[i].diagonal))
-                        out.push_back(&items_[i]);
-            } else {
-                stack.push_back(n.left);
-                stack.push_back(n.left + 1);
-            }
+        for (int32_t i : found) {
+            const Cutter& c = cutters_[size_t(i)];
+            if (c.curve->id != skipId && boxesMayMeet(box, diagonal, c.curve->bounds, c.diagonal)) out.push_back(&c);
         }
         return out;
     }
 
-    // Visits the cutters accepted by keep nearest to p first, by the
-    // distance to their boxes less their margin, as long as visit returns
-    // the reach within which a farther cutter still matters and the next
-    // cutter lies within it.
+    // The cutters accepted by keep whose box, less their margin, lies
+    // within reach of p, first within a small distance, then twice as far,
+    // and so on: visit takes each cutter once and returns the reach that
+    // still matters (it only shrinks), and the search ends once the
+    // distance searched covers it.
     template <class Keep, class Visit>
-    void nearestFirst(Vec3 p, Keep keep, Visit visit) const {
-        // (key, index): a node index, or a cutter as -1 - index; loose
-        // cutters as -1 - (items_.size() + index).
-        std::vector<std::pair<double, int64_t>> heap;
-        auto farther = [](const auto& a, const auto& b) { return a.first > b.first; };
-        auto push = [&](double key, int64_t what) {
-            heap.emplace_back(key, what);
-            std::push_heap(heap.begin(), heap.end(), farther);
-        };
-        for (size_t i = 0; i < loose_.size(); ++i)
-            if (keep(loose_[i])) push(margined(loose_[i], p), -1 - int64_t(items_.size() + i));
-        if (!nodes_.empty()) push(boxDistance(nodes_[0].box, p) - nodes_[0].maxMargin, 0);
-        double reach = visit(nullptr);
-        while (!heap.empty()) {
-            if (heap.front().first > reach * (1 + 1e-9) + 1e-9) break;
-            std::pop_heap(heap.begin(), heap.end(), farther);
-            const int64_t what = heap.back().second;
-            heap.pop_back();
-            if (what < 0) {
-                const size_t i = size_t(-1 - what);
-                reach = visit(i < items_.size() ? &items_[i] : &loose_[i - items_.size()]);
-                continue;
+    void within(Vec3 p, double reach, Keep keep, Visit visit) const {
+        std::vector<char> seen(cutters_.size(), 0);
+        std::vector<int32_t> found;
+        double radius = reach / 1024;
+        for (;;) {
+            const double limit = std::min(radius, reach) * (1 + 1e-9) + 1e-9;
+            found = loose_;
+            tree_.nearer(Box3{p, p}, limit, found);
+            for (int32_t i : found) {
+                const Cutter& c = cutters_[size_t(i)];
+                if (seen[size_t(i)] || !keep(c)) continue;
+                seen[size_t(i)] = 1;
+                reach = std::min(reach, visit(c));
             }
-            const Node& n = nodes_[size_t(what)];
-            if (n.count > 0) {
-                for (size_t i = n.first; i < n.first + n.count; ++i)
-                    if (keep(items_[i])) push(margined(items_[i], p), -1 - int64_t(i));
-            } else {
-                for (int32_t child : {n.left, n.left + 1})
-                    push(boxDistance(nodes_[size_t(child)].box, p) - nodes_[size_t(child)].maxMargin, child);
-            }
+            if (radius >= reach) return;
+            radius *= 2;
         }
     }
 
 private:
-    struct Node {
-        Box3 box;
-        double maxDiagonal = 0, maxMargin = 0;
-        size_t first = 0, count = 0;  // a leaf's cutters; count 0 for an inner node
-        int32_t left = 0;             // an inner node's children: left and left + 1
-    };
-
-    static double margined(const Cutter& c, Vec3 p) { return boxDistance(c.curve->bounds, p) - c.margin; }
-    static Box3 grownBox(const Box3& b, double pad) {
+    static Box3 grown(const Box3& b, double pad) {
         return {{b.min.x - pad, b.min.y - pad, b.min.z - pad}, {b.max.x + pad, b.max.y + pad, b.max.z + pad}};
     }
-
-    // Fills node index (already in nodes_) for items_[first, last),
-    // splitting at the median of the longest side of the boxes' centres.
-    void build(size_t index, size_t first, size_t last) {
-        Box3 box, centres;
-        double maxDiagonal = 0, maxMargin = 0;
-        for (size_t i = first; i < last; ++i) {
-            const Box3& b = items_[i].curve->bounds;
-            expandBox(box, b.min);
-            expandBox(box, b.max);
-            expandBox(centres, (b.min + b.max) * 0.5);
-            maxDiagonal = std::max(maxDiagonal, items_[i].diagonal);
-            maxMargin = std::max(maxMargin, items_[i].margin);
-        }
-        nodes_[index].box = box;
-        nodes_[index].maxDiagonal = maxDiagonal;
-        nodes_[index].maxMargin = maxMargin;
-        if (last - first <= 8) {
-            nodes_[index].first = first;
-            nodes_[index].count = last - first;
-            return;
-        }
-        const Vec3 side = centres.max - centres.min;
-        const int axis = side.x >= side.y && side.x >= side.z ? 0 : side.y >= side.z ? 1 : 2;
-        auto centre = [axis](const Cutter& c) {
-            const Box3& b = c.curve->bounds;
-            return axis == 0 ? b.min.x + b.max.x : axis == 1 ? b.min.y + b.max.y : b.min.z + b.max.z;
-        };
-        const size_t middle = first + (last - first) / 2;
-        std::nth_element(items_.begin() + std::ptrdiff_t(first), items_.begin() + std::ptrdiff_t(middle),
-                         items_.begin() + std::ptrdiff_t(last),
-                         [&](const Cutter& a, const Cutter& b) { return centre(a) < centre(b); });
-        // The two children sit side by side, so a node names only the first.
-        const size_t left = nodes_.size();
-        nodes_.resize(left + 2);
-        nodes_[index].left = int32_t(left);
-        build(left, first, middle);
-        build(left + 1, middle, last);
+    static std::vector<Box3> grownBoxes(const std::vector<Cutter>& cutters) {
+        std::vector<Box3> boxes;
+        boxes.reserve(cutters.size());
+        for (const Cutter& c : cutters)
+            boxes.push_back(boxIsEmpty(c.curve->bounds) ? Box3{} : grown(c.curve->bounds, c.margin));
+        return boxes;
     }
 
-    std::vector<Cutter> items_, loose_;
-    std::vector<Node> nodes_;
+    std::vector<Cutter> cutters_;
+    BoxTree tree_;
+    std::vector<int32_t> loose_;  // cutters without a box
 };
 
 // The cuts of the cutters on an open piece, enough to decide the span
-// around t: the cutters are taken nearest first, and once the nearest cut
-// on each side of t is known (or the piece's end, where there is none),
-// a cutter farther from the piece's point at t than the piece runs from t
-// to those cuts cannot cut in between, and the rest are left out. The
-// distances are measured to the cutters' boxes, less their margins. Closed pieces, which need every cut, take every cutter
+// around t: the cutters are taken from ever wider distances of the piece's
+// point at t, and once the nearest cut on each side of t is known (or the
+// piece's end, where there is none), a cutter farther from that point than
+// the piece runs from t to those cuts cannot cut in between, and the rest
+// are left out. The distances are measured to the cutters' boxes, less
+// their margins. Closed pieces, which need every cut, take every cutter
 // that may meet the curve.
-std::vector<double> cutsAround(const Polyline2& piece, const Plane& plane, double t, const CutterTree& tree,
+std::vector<double> cutsAround(const Polyline2& piece, const Plane& plane, double t, const CutterIndex& cutters,
                                const Object& curve, double diagonal) {
     std::vector<double> cuts;
     if (piece.closed) {
-        for (const Cutter* c : tree.meeting(curve.bounds, diagonal, curve.id)) {
+        for (const Cutter* c : cutters.meeting(curve.bounds, diagonal, curve.id)) {
             const std::vector<double> found = curveCutParams(piece, plane, *c->curve);
             cuts.insert(cuts.end(), found.begin(), found.end());
         }
@@ -214,20 +136,18 @@ std::vector<double> cutsAround(const Polyline2& piece, const Plane& plane, doubl
     auto keep = [&](const Cutter& c) {
         return c.curve->id != curve.id && boxesMayMeet(curve.bounds, diagonal, c.curve->bounds, c.diagonal);
     };
-    tree.nearestFirst(at, keep, [&](const Cutter* c) {
-        if (c) {
-            const std::vector<double> found = curveCutParams(piece, plane, *c->curve);
-            cuts.insert(cuts.end(), found.begin(), found.end());
-            for (double v : found) {
-                // Only cuts away from the piece's ends count, as in trimming.
-                if (!(v > 1e-7 && v < m - 1e-7)) continue;
-                if (v < t - 1e-9 && v > below) {
-                    below = v;
-                    before = polyline2Length(subCurve(piece, below, t));
-                } else if (v > t + 1e-9 && v < above) {
-                    above = v;
-                    after = polyline2Length(subCurve(piece, t, above));
-                }
+    cutters.within(at, std::max(before, after), keep, [&](const Cutter& c) {
+        const std::vector<double> found = curveCutParams(piece, plane, *c.curve);
+        cuts.insert(cuts.end(), found.begin(), found.end());
+        for (double v : found) {
+            // Only cuts away from the piece's ends count, as in trimming.
+            if (!(v > 1e-7 && v < m - 1e-7)) continue;
+            if (v < t - 1e-9 && v > below) {
+                below = v;
+                before = polyline2Length(subCurve(piece, below, t));
+            } else if (v > t + 1e-9 && v < above) {
+                above = v;
+                after = polyline2Length(subCurve(piece, t, above));
             }
         }
         return std::max(before, after);
@@ -256,7 +176,7 @@ Polyline2 removedSpan(const Polyline2& piece, double t, const std::vector<double
 
 // What the fence object does to one candidate curve; false when it trims
 // nothing.
-bool trimCandidate(const std::shared_ptr<const Object>& curve, const Object& fence, const CutterTree& cutters,
+bool trimCandidate(const std::shared_ptr<const Object>& curve, const Object& fence, const CutterIndex& cutters,
                    FenceTrimItem& item) {
     Plane plane;
     Polyline2 polyline;
@@ -383,14 +303,14 @@ std::vector<FenceTrimItem> computeFenceTrims(const std::vector<Vec3>& fencePoint
     for (const auto& o : doc.objects)
         if (isCurveObject(o) && isShown(doc, *o)) cutters.push_back(makeCutter(*o));
 
-    const CutterTree tree(std::move(cutters));
+    const CutterIndex index(std::move(cutters));
     size_t examined = 0;
     for (const auto& o : doc.objects) {
         if (!isCurveObject(o)) continue;
         if (!isShown(doc, *o) || !doc.isEditable(*o)) continue;
         if (++examined > kMaxFenceCurves) break;
         FenceTrimItem item;
-        if (trimCandidate(o, fence, tree, item)) result.push_back(std::move(item));
+        if (trimCandidate(o, fence, index, item)) result.push_back(std::move(item));
     }
     return result;
 }
