@@ -1,6 +1,9 @@
 #include "view/point_grips.h"
 
+#include <algorithm>
+#include <array>
 #include <cmath>
+#include <memory>
 #include <vector>
 
 #include "gfx/render.h"
@@ -36,19 +39,106 @@ const std::vector<Vec3>& gripPointsOf(const Object& obj, std::vector<Vec3>& stor
     return obj.points;
 }
 
-// Calls visit (object, grip index, screen position) for every grip of the
-// selected objects in drawing order that projects in front of the eye.
-template <class Visit>
-void forEachGrip(const Document& doc, const View& view, Visit visit) {
+// One grip as a view shows it: where it lands on the screen and whose it is.
+struct ShownGrip {
+    gfx::Vec2 at;
+    int32_t objectId;
+    int index;
+};
+
+// The grips of one view, worked out for one selection and one camera and
+// kept while neither changes: moving the pointer over a still view only
+// looks for the grip under it. Objects are never changed in place, so the
+// same objects (held here, so that their addresses stay theirs) have the
+// same points.
+struct ViewGrips {
+    const View* view = nullptr;
+    Mat4 viewProjection;
+    gfx::Rect pane;
+    std::vector<std::shared_ptr<const Object>> objects;
+    // Every grip that projects in front of the eye, in drawing order.
+    std::vector<ShownGrip> grips;
+    // The squares drawn, for a square's half side: one per pixel of the pane
+    // and none wholly off it, in drawing order.
+    int squaresHalf = -1;
+    std::vector<gfx::Vec2> squares;
+};
+
+constexpr size_t kCachedViews = 8;
+
+std::array<ViewGrips, kCachedViews>& gripCache() {
+    static std::array<ViewGrips, kCachedViews> cache;
+    return cache;
+}
+
+bool sameCamera(const ViewGrips& c, const View& view) {
+    return c.view == &view && c.pane == view.pane && c.viewProjection.m == view.viewProjection.m;
+}
+
+// The grips of the selection in the view, worked out anew only when the
+// objects that show grips or the camera changed since the last call.
+ViewGrips& viewGrips(const Document& doc, const View& view) {
+    // The objects with grips now, in drawing order.
+    static std::vector<const Object*> current;
+    current.clear();
+    for (const auto& obj : doc.objects)
+        if (obj && doc.isSelected(obj->id) && hasPointGrips(doc, *obj)) current.push_back(obj.get());
+    std::array<ViewGrips, kCachedViews>& cache = gripCache();
+    ViewGrips* slot = nullptr;
+    for (ViewGrips& c : cache)
+        if (c.view == &view) slot = &c;
+    if (slot && sameCamera(*slot, view) && slot->objects.size() == current.size() &&
+        std::equal(current.begin(), current.end(), slot->objects.begin(),
+                   [](const Object* a, const std::shared_ptr<const Object>& b) { return a == b.get(); }))
+        return *slot;
+    if (!slot) {
+        // A view not seen before takes the place of one no longer met.
+        static size_t nextSlot = 0;
+        slot = &cache[nextSlot];
+        nextSlot = (nextSlot + 1) % kCachedViews;
+    }
+    slot->view = &view;
+    slot->viewProjection = view.viewProjection;
+    slot->pane = view.pane;
+    slot->objects.clear();
+    slot->grips.clear();
+    slot->squares.clear();
+    slot->squaresHalf = -1;
     std::vector<Vec3> storage;
     for (const auto& obj : doc.objects) {
         if (!obj || !doc.isSelected(obj->id) || !hasPointGrips(doc, *obj)) continue;
-        const std::vector<Vec3>& grips = gripPointsOf(*obj, storage);
-        for (size_t i = 0; i < grips.size(); ++i) {
+        slot->objects.push_back(obj);
+        const std::vector<Vec3>& points = gripPointsOf(*obj, storage);
+        for (size_t i = 0; i < points.size(); ++i) {
             gfx::Vec2 s;
-            if (worldToScreen(view, grips[i], s)) visit(*obj, int(i), s);
+            if (worldToScreen(view, points[i], s)) slot->grips.push_back(ShownGrip{s, obj->id, int(i)});
         }
     }
+    return *slot;
+}
+
+// The squares of the grips for a half side of half pixels: one per pixel,
+// since grips that land on the pixel of one drawn already would only cover
+// it with the same picture (a polyline of hundreds of points seen from
+// afar), and none off the pane, which would not be seen.
+const std::vector<gfx::Vec2>& gripSquares(ViewGrips& c, int half) {
+    if (c.squaresHalf == half) return c.squares;
+    c.squaresHalf = half;
+    c.squares.clear();
+    const int w = int(c.pane.width), h = int(c.pane.height);
+    std::vector<bool> taken(size_t(w) * size_t(h), false);
+    for (const ShownGrip& g : c.grips) {
+        const gfx::Vec2 s = g.at;
+        const int x = int(std::floor(s.x - c.pane.x)), y = int(std::floor(s.y - c.pane.y));
+        if (x < -half || y < -half || x >= w + half || y >= h + half) continue;
+        if (x >= 0 && y >= 0 && x < w && y < h) {
+            const size_t cell = size_t(y) * size_t(w) + size_t(x);
+            if (taken[cell]) continue;
+            taken[cell] = true;
+        }
+        c.squares.push_back(s);
+    }
+    return c.squares;
 }
 
 }  // namespace
@@ -86,28 +176,28 @@ bool pointGripsOpen() {
 
 bool hitPointGrip(const View& view, gfx::Vec2 cursor, int32_t& objectId, int& pointIndex) {
     if (!pointGripsOpen()) return false;
-    const Document& doc = activeDocument();
     double best = double(px(9)) * px(9);  // squared, as the distances
-    bool hit = false;
-    forEachGrip(doc, view, [&](const Object& obj, int index, gfx::Vec2 s) {
-        const double dx = double(s.x - cursor.x), dy = double(s.y - cursor.y), d = dx * dx + dy * dy;
+    const ShownGrip* hit = nullptr;
+    for (const ShownGrip& g : viewGrips(activeDocument(), view).grips) {
+        const double dx = double(g.at.x - cursor.x), dy = double(g.at.y - cursor.y), d = dx * dx + dy * dy;
         if (d < best) {
             best = d;
-            hit = true;
-            objectId = obj.id;
-            pointIndex = index;
+            hit = &g;
         }
-    });
-    return hit;
+    }
+    if (!hit) return false;
+    objectId = hit->objectId;
+    pointIndex = hit->index;
+    return true;
 }
 
 void pointGrips(const View& view) {
     if (!pointGripsOpen() || !(view.pane.width >= 4)) return;
-    const Document& doc = activeDocument();
+    ViewGrips& grips = viewGrips(activeDocument(), view);
     gfx::flush();
     gfx::setScissor(int(view.pane.x), int(view.pane.y), int(view.pane.width), int(view.pane.height));
     // The grip under the pointer, when the pointer is over this view: the
-    // rule of hitPointGrip, found in the same walk as the drawing.
+    // rule of hitPointGrip.
     const ViewSelection& sel = viewSelection();
     const FrameInput& in = frameInput();
     const bool pointerHere = sel.hoveredView >= 0 && sel.hoveredView < kViewRecordCount &&
@@ -116,39 +206,25 @@ void pointGrips(const View& view) {
     double best = double(px(9)) * px(9);
     bool hoverSeen = false;
     gfx::Vec2 hoverAt{0, 0};
-    const Theme& t = theme();
-    const float outline = float(px(1.3));
-    const float half = float(px(3.5));
-    // One square per pixel: grips that land on the pixel of one drawn
-    // already would only cover it with the same picture (a polyline of
-    // hundreds of points seen from afar), and squares off the pane are not
-    // seen at all.
-    const int w = int(view.pane.width), h = int(view.pane.height);
-    std::vector<bool> taken(size_t(w) * size_t(h), false);
-    forEachGrip(doc, view, [&](const Object& obj, int index, gfx::Vec2 s) {
-        (void)obj;
-        (void)index;
-        if (pointerHere) {
-            const double dx = double(s.x - in.mouseX), dy = double(s.y - in.mouseY), d = dx * dx + dy * dy;
+    if (pointerHere)
+        for (const ShownGrip& g : grips.grips) {
+            const double dx = double(g.at.x - in.mouseX), dy = double(g.at.y - in.mouseY), d = dx * dx + dy * dy;
             if (d < best) {
                 best = d;
                 hoverSeen = true;
-                hoverAt = s;
+                hoverAt = g.at;
             }
         }
-        const int x = int(std::floor(s.x - view.pane.x)), y = int(std::floor(s.y - view.pane.y));
-        if (x < -int(half) || y < -int(half) || x >= w + int(half) || y >= h + int(half)) return;
-        if (x >= 0 && y >= 0 && x < w && y < h) {
-            const size_t cell = size_t(y) * size_t(w) + size_t(x);
-            if (taken[cell]) return;
-            taken[cell] = true;
-        }
+    const Theme& t = theme();
+    const float outline = float(px(1.3));
+    const float half = float(px(3.5));
+    for (const gfx::Vec2 s : gripSquares(grips, int(half))) {
         // The outline drawn inside the square: the accent square with the
         // white one inset on it.
         const gfx::Rect r{s.x - half, s.y - half, 2 * half, 2 * half};
         gfx::fillRect(r, t.accent);
         gfx::fillRect(gfx::Rect{r.x + outline, r.y + outline, r.width - 2 * outline, r.height - 2 * outline}, t.white);
-    });
+    }
     // The hovered grip, larger and filled with the accent, on top of the
     // others.
     if (hoverSeen) {

@@ -7,7 +7,9 @@
 // designed and 1 to 30 objects are selected, every selected object with
 // grips shows them in every view as small squares; a press on one starts
 // point editing with that point held (the view input asks hitPointGrip).
-// Computed anew every frame; nothing is cached. Main thread only.
+// Worked out once for a selection seen by a camera and kept while neither
+// changes (the pointer moving over a still view costs little). Main thread
+// only.
 
 #include <cstdint>
 #include <vector>

@@ -1,5 +1,7 @@
 #include "tools/editing/point_edit_tool.h"
 
+#include <algorithm>
+
 #include "gfx/recorder.h"
 #include "model/images.h"
 #include "model/primitives.h"
@@ -290,6 +292,89 @@ TEST_F(PointGripsTest, GripsAreSquaresOnePerSpotAndTheHoveredOneIsLargerWithAToo
     EXPECT_EQ(frameInput().tooltip, "Arrastra para mover el punto  ·  clic y escribe para dar la nueva posición");
     gfx::resetRecording();
     frameInput().tooltip.clear();
+}
+
+// The centres of the grips' squares drawn in the top view (the pointer
+// away), sorted, and whether every square came with its white inset.
+std::vector<gfx::Vec2> drawnGripCentres() {
+    gfx::Recorder& rec = gfx::useRecordingBackend(400, 300);
+    frameInput().mouseX = -1000;
+    frameInput().mouseY = -1000;
+    pointGrips(viewRecords()[0]);
+    std::vector<gfx::Vec2> centres;
+    size_t insets = 0;
+    for (const gfx::RecordedCall& f : rec.find("fillRect")) {
+        if (f.args[2] == 6) ++insets;
+        if (f.args[2] == 8) centres.push_back({float(f.args[0] + 4), float(f.args[1] + 4)});
+    }
+    EXPECT_EQ(insets, centres.size());
+    gfx::resetRecording();
+    std::sort(centres.begin(), centres.end(), [](gfx::Vec2 a, gfx::Vec2 b) { return a.x != b.x ? a.x < b.x : a.y < b.y; });
+    return centres;
+}
+
+void expectCentres(const std::vector<gfx::Vec2>& got, std::vector<gfx::Vec2> want) {
+    std::sort(want.begin(), want.end(), [](gfx::Vec2 a, gfx::Vec2 b) { return a.x != b.x ? a.x < b.x : a.y < b.y; });
+    ASSERT_EQ(got.size(), want.size());
+    for (size_t i = 0; i < got.size(); ++i) {
+        EXPECT_NEAR(got[i].x, want[i].x, 1e-3) << i;
+        EXPECT_NEAR(got[i].y, want[i].y, 1e-3) << i;
+    }
+}
+
+// Grips drawn frame after frame stand where the camera, the objects and the
+// selection of that frame put them: x at 200 + 10 (x - target x), y at
+// 150 - 10 (y - target y) in the 400 × 300 top view at 10 pixels a
+// millimetre.
+TEST_F(PointGripsTest, SquaresFollowTheCameraTheObjectsAndTheSelection) {
+    const int32_t a = addCurve({{10, 5, 0}, {12, 5, 0}, {12, 8, 0}}, false);
+    const int32_t b = addCurve({{0, 0, 0}, {1, 1, 0}}, false);
+    Document& d = activeDocument();
+    d.selection = {a};
+    expectCentres(drawnGripCentres(), {{200, 150}, {220, 150}, {220, 120}});
+    expectCentres(drawnGripCentres(), {{200, 150}, {220, 150}, {220, 120}});
+
+    // Panned 2 mm along x: every grip 20 pixels to the left, and hit there.
+    View& v = viewRecords()[0];
+    v.target = {12, 5, 0};
+    setupView(v, Box3{});
+    expectCentres(drawnGripCentres(), {{180, 150}, {200, 150}, {200, 120}});
+    int32_t id = 0;
+    int index = -1;
+    ASSERT_TRUE(hitPointGrip(v, {201, 121}, id, index));
+    EXPECT_EQ(id, a);
+    EXPECT_EQ(index, 2);
+    EXPECT_FALSE(hitPointGrip(v, {221, 121}, id, index));
+
+    // Zoomed to 20 pixels a millimetre, then the pane moved by (100, 50).
+    v.scale = 20;
+    setupView(v, Box3{});
+    expectCentres(drawnGripCentres(), {{160, 150}, {200, 150}, {200, 90}});
+    v.pane = {100, 50, 400, 300};
+    setupView(v, Box3{});
+    expectCentres(drawnGripCentres(), {{260, 200}, {300, 200}, {300, 140}});
+    v.pane = {0, 0, 400, 300};
+    v.scale = 10;
+    setupView(v, Box3{});
+
+    // The object edited: its last point moved to (13, 6).
+    Object moved = *d.find(a);
+    moved.points[2] = {13, 6, 0};
+    d.replace(a, std::move(moved));
+    expectCentres(drawnGripCentres(), {{180, 150}, {200, 150}, {210, 140}});
+
+    // A second object selected, then the first alone again.
+    d.selection = {a, b};
+    expectCentres(drawnGripCentres(), {{180, 150}, {200, 150}, {210, 140}, {80, 200}, {90, 190}});
+    d.selection = {b};
+    expectCentres(drawnGripCentres(), {{80, 200}, {90, 190}});
+
+    // Its layer locked: no grips, nothing hit.
+    d.layers[0].locked = true;
+    expectCentres(drawnGripCentres(), {});
+    EXPECT_FALSE(hitPointGrip(v, {80, 200}, id, index));
+    d.layers[0].locked = false;
+    expectCentres(drawnGripCentres(), {{80, 200}, {90, 190}});
 }
 
 }  // namespace
