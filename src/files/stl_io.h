@@ -72,9 +72,10 @@ bool readStl(std::string_view bytes, TriMesh& mesh, StlReadNotes* notes = nullpt
 inline constexpr uint64_t kStlMaxFileBytes = uint64_t(1) << 31;
 
 // readStl on the file at path, with the file read as the weld goes: a
-// binary file whose count agrees with its size is read record by record
-// into the weld's own buffer, each chunk by the thread that welds it, so
-// that no copy is made and reading overlaps welding; any other file is read
+// binary file whose count agrees with its size is read a chunk of records
+// at a time into a small buffer of the thread that welds that chunk, so
+// that the file is never held whole and reading overlaps welding; any
+// other file is read
 // whole, then given to readStl. False when the file cannot be read (not a
 // regular file, a read failed or came short, larger than kStlMaxFileBytes)
 // or when readStl would say false; mesh is then empty.

@@ -9,7 +9,6 @@
 
 #include "files/stl_io.h"
 #include "files/stl_weld.h"
-#include "model/object_recompute_work.h"
 #include "platform/files.h"
 
 namespace {
@@ -173,11 +172,10 @@ bool readStlFile(const std::string& path, TriMesh& mesh, StlReadNotes* notes, un
             const uint64_t n = readU32(head + 80);
             if (uint64_t(84) + uint64_t(50) * n == size && n <= kStlMaxRecords) {
                 try {
-                    auto records = largeScratch<unsigned char>(static_cast<size_t>(size - 84));
                     const StlRecordFill fill = [&](size_t first, size_t count, unsigned char* into) {
                         return file.read(84 + 50 * uint64_t(first), into, 50 * count);
                     };
-                    if (weldStlRecordsFilled(records.get(), static_cast<size_t>(n), fill, mesh, threads) &&
+                    if (weldStlRecordsFilled(static_cast<size_t>(n), fill, mesh, threads) &&
                         !mesh.triangles.empty())
                         return true;
                 } catch (const std::bad_alloc&) {

@@ -446,6 +446,10 @@ Point* probe(Point* slots, size_t mask, const Key& k, size_t start) {
 struct ChunkTable {
     std::unique_ptr<Point[]> slots;
     size_t capacity = 0;
+    // The worker's records of its chunk, when they are brought in as the
+    // weld goes (room for recordRoom records).
+    std::unique_ptr<unsigned char[]> records;
+    size_t recordRoom = 0;
     size_t mask = 0;
     unsigned shift = 64;
 
@@ -479,7 +483,8 @@ struct ChunkTable {
 // tolerance (on several threads again).
 class RecordWeld {
 public:
-    RecordWeld(unsigned char* records, size_t n, unsigned threads, const StlRecordFill* fill)
+    // records: the n records, or null when fill brings them chunk by chunk.
+    RecordWeld(const unsigned char* records, size_t n, unsigned threads, const StlRecordFill* fill)
         : rec_(records), n_(n), fill_(fill), crew_(threads, chunksFor(n)) {}
 
     // False only when fill failed.
@@ -518,11 +523,23 @@ public:
                 std::fill(cellTable_.get() + cells * chunk / chunks,
                           cellTable_.get() + cells * (chunk + 1) / chunks, 0u);
                 if (failed.load(std::memory_order_relaxed)) return;
-                if (fill_ && !(*fill_)(a, b - a, rec_ + 50 * a)) {
-                    failed.store(true, std::memory_order_relaxed);
-                    return;
+                ChunkTable& table = tables_[worker];
+                const unsigned char* records = rec_ + 50 * a;
+                if (fill_) {
+                    // Brought into the worker's own buffer, where the weld
+                    // finds them still in the caches.
+                    if (table.recordRoom < b - a) {
+                        table.records.reset();
+                        table.records = std::make_unique_for_overwrite<unsigned char[]>(50 * (b - a));
+                        table.recordRoom = b - a;
+                    }
+                    if (!(*fill_)(a, b - a, table.records.get())) {
+                        failed.store(true, std::memory_order_relaxed);
+                        return;
+                    }
+                    records = table.records.get();
                 }
-                weldChunk(chunk, a, b, tables_[worker]);
+                weldChunk(chunk, a, b, records, table);
             },
             [&](size_t chunk) {
                 if (chunk == 0) std::fill(global_.get(), global_.get() + globalMask_ + 1, uint64_t(0));
@@ -604,7 +621,7 @@ private:
     // in order. Triangles whose corners coincide are counted as lost; they
     // still give their points, which later corners may join by the
     // tolerance.
-    void weldChunk(size_t chunk, size_t a, size_t b, ChunkTable& table) {
+    void weldChunk(size_t chunk, size_t a, size_t b, const unsigned char* records, ChunkTable& table) {
         table.reset(tableSize(b - a));
         Point* list = local_.get() + 3 * a;
         uint32_t count = 0;
@@ -614,7 +631,7 @@ private:
         Key next[3];
         size_t nextStart[3];
         auto fetch = [&](size_t t) {
-            const unsigned char* p = rec_ + 50 * t + 12;
+            const unsigned char* p = records + 50 * (t - a) + 12;
             for (size_t j = 0; j < 3; ++j) {
                 next[j] = Key{coordBits(p + 12 * j), coordBits(p + 12 * j + 4), coordBits(p + 12 * j + 8)};
                 nextStart[j] = table.start(next[j]);
@@ -796,7 +813,7 @@ private:
         return false;
     }
 
-    unsigned char* rec_;
+    const unsigned char* rec_;
     size_t n_;
     const StlRecordFill* fill_;
     Crew crew_;
@@ -853,7 +870,7 @@ unsigned weldThreads(size_t n) {
     return threads;
 }
 
-bool weldRecords(unsigned char* records, size_t n, TriMesh& mesh, unsigned threads, const StlRecordFill* fill) {
+bool weldRecords(const unsigned char* records, size_t n, TriMesh& mesh, unsigned threads, const StlRecordFill* fill) {
     // Corners are numbered in 31 bits.
     if (n > kStlMaxRecords) throw std::bad_alloc();
     if (threads == 0) threads = weldThreads(n);
@@ -865,11 +882,9 @@ bool weldRecords(unsigned char* records, size_t n, TriMesh& mesh, unsigned threa
 }  // namespace
 
 void weldStlRecords(const unsigned char* records, size_t n, TriMesh& mesh, unsigned threads) {
-    // Without a fill the records are only read.
-    weldRecords(const_cast<unsigned char*>(records), n, mesh, threads, nullptr);
+    weldRecords(records, n, mesh, threads, nullptr);
 }
 
-bool weldStlRecordsFilled(unsigned char* buffer, size_t n, const StlRecordFill& fill, TriMesh& mesh,
-                          unsigned threads) {
-    return weldRecords(buffer, n, mesh, threads, &fill);
+bool weldStlRecordsFilled(size_t n, const StlRecordFill& fill, TriMesh& mesh, unsigned threads) {
+    return weldRecords(nullptr, n, mesh, threads, &fill);
 }

@@ -35,14 +35,14 @@ void weldStlCorners(const std::vector<Vec3>& corners, TriMesh& mesh);
 inline constexpr size_t kStlMaxRecords = 50000000;
 void weldStlRecords(const unsigned char* records, size_t n, TriMesh& mesh, unsigned threads = 0);
 
-// Puts the records [first, first + count) at into; false when they cannot
-// be had (a read failed).
+// Puts the records [first, first + count) at into (room for count records);
+// false when they cannot be had (a read failed).
 using StlRecordFill = std::function<bool(size_t first, size_t count, unsigned char* into)>;
 
-// weldStlRecords on records that arrive as the weld goes: buffer has room
-// for n records, and each chunk of the weld calls fill for its own records
-// before it reads them, so that bringing them in overlaps the work on
-// others. False (mesh in no defined state) when a fill failed; throws
-// what weldStlRecords throws.
-bool weldStlRecordsFilled(unsigned char* buffer, size_t n, const StlRecordFill& fill, TriMesh& mesh,
-                          unsigned threads = 0);
+// weldStlRecords on n records that arrive as the weld goes: each chunk of
+// the weld calls fill for its own records (a few thousand) into a buffer of
+// the thread that welds it, so that bringing them in overlaps the work on
+// others and the records are still in the caches when they are welded; no
+// buffer of all the records is ever made. False (mesh in no defined state)
+// when a fill failed; throws what weldStlRecords throws.
+bool weldStlRecordsFilled(size_t n, const StlRecordFill& fill, TriMesh& mesh, unsigned threads = 0);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <fstream>
@@ -10,6 +11,7 @@
 #include "../support/fresh_folder.h"
 #include "exchange_fixtures.h"
 #include "files/stl_io.h"
+#include "files/stl_weld.h"
 
 namespace {
 
@@ -347,6 +349,35 @@ TEST(StlReader, FilesReadAsTheirBytes) {
     for (const std::string& path : {dir.file("none.stl"), dir.path(), put("empty.stl", binaryStl({}))}) {
         EXPECT_FALSE(readStlFile(path, m)) << path;
         EXPECT_TRUE(m.vertices.empty() && m.triangles.empty()) << path;
+    }
+}
+
+// Records brought in chunk by chunk: each record is asked for exactly once,
+// into room for the records asked, and the weld is that of the whole file;
+// a fill that fails makes the weld fail.
+TEST(StlReader, RecordsBroughtInAsTheWeldGoes) {
+    const auto tris = scatteredTriangles(17000, true, true);
+    const std::string stl = binaryStl(tris);
+    const TriMesh expected = weldByBruteForce(tris);
+    for (unsigned threads : {1u, 4u}) {
+        std::vector<std::atomic<int>> asked(tris.size());
+        const StlRecordFill fill = [&](size_t first, size_t count, unsigned char* into) {
+            for (size_t r = first; r < first + count; ++r) asked[r].fetch_add(1);
+            std::memcpy(into, stl.data() + 84 + 50 * first, 50 * count);
+            return true;
+        };
+        TriMesh m;
+        ASSERT_TRUE(weldStlRecordsFilled(tris.size(), fill, m, threads));
+        EXPECT_EQ(m.vertices, expected.vertices);
+        EXPECT_EQ(m.triangles, expected.triangles);
+        EXPECT_TRUE(std::all_of(asked.begin(), asked.end(), [](const std::atomic<int>& a) { return a == 1; }));
+
+        const StlRecordFill failing = [&](size_t first, size_t count, unsigned char* into) {
+            if (first <= 9000 && 9000 < first + count) return false;
+            std::memcpy(into, stl.data() + 84 + 50 * first, 50 * count);
+            return true;
+        };
+        EXPECT_FALSE(weldStlRecordsFilled(tris.size(), failing, m, threads));
     }
 }
 
