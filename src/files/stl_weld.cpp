@@ -510,7 +510,7 @@ public:
         globalMask_ = tableSize(n_) - 1;
         global_ = largeScratch<uint64_t>(globalMask_ + 1);
         cellMask_ = tableSize(n_) - 1;
-        cellTable_ = largeScratch<uint32_t>(cellMask_ + 1);
+        cellTable_ = largeScratch<uint64_t>(cellMask_ + 1);
         // The calling thread numbers the points of each chunk as soon as
         // that chunk is welded, while the others weld the chunks after it.
         std::vector<Vec3>& pts = mesh.vertices;
@@ -521,7 +521,7 @@ public:
             [&](size_t chunk, size_t a, size_t b, unsigned worker) {
                 const size_t cells = cellMask_ + 1;
                 std::fill(cellTable_.get() + cells * chunk / chunks,
-                          cellTable_.get() + cells * (chunk + 1) / chunks, 0u);
+                          cellTable_.get() + cells * (chunk + 1) / chunks, uint64_t(0));
                 if (failed.load(std::memory_order_relaxed)) return;
                 ChunkTable& table = tables_[worker];
                 const unsigned char* records = rec_ + 50 * a;
@@ -565,13 +565,11 @@ public:
             // More points than the grid's table was made for (a soup).
             cellTable_.reset();
             cellMask_ = tableSize(2 * points) - 1;
-            cellTable_ = largeScratch<uint32_t>(cellMask_ + 1);
+            cellTable_ = largeScratch<uint64_t>(cellMask_ + 1);
             crew_.run(cellMask_ + 1, [&](size_t, size_t a, size_t b, unsigned) {
-                std::fill(cellTable_.get() + a, cellTable_.get() + b, 0u);
+                std::fill(cellTable_.get() + a, cellTable_.get() + b, uint64_t(0));
             });
         }
-        cells_ = largeScratch<CheckCell>(points);
-        cellHashes_ = largeScratch<uint64_t>(points);
         std::atomic<bool> near{false};
         crew_.run(points, [&](size_t, size_t a, size_t b, unsigned) {
             if (!near.load(std::memory_order_relaxed) &&
@@ -579,8 +577,6 @@ public:
                 near.store(true, std::memory_order_relaxed);
         });
         cellTable_.reset();
-        cells_.reset();
-        cellHashes_.reset();
 
         // Distinct points within the tolerance of one another are rare: when
         // there are none, every point is kept as it is.
@@ -738,30 +734,35 @@ private:
     // On one thread (shared false) the table is read and written plainly.
     template <bool shared>
     bool anyNear(const std::vector<Vec3>& pts, size_t from, size_t to) {
-        uint32_t* table = cellTable_.get();
+        uint64_t* table = cellTable_.get();
         const size_t mask = cellMask_;
-        CheckCell* cells = cells_.get();
-        uint64_t* hashes = cellHashes_.get();
-        // The point of a cell (1 + its index), or 0 when no point claimed it.
-        auto pointOf = [&](const Cell& cell) -> uint32_t {
-            const uint64_t h = cellHash(cell);
+        // A slot holds the high half of its cell's hash over 1 + the point
+        // that claimed the cell (0 when free): another point's claim of the
+        // same cell is told by the slot alone, which only errs towards a
+        // yes, and the table is all that a look reads at random.
+        auto load = [&](size_t s) -> uint64_t {
+            if constexpr (shared) return std::atomic_ref<uint64_t>(table[s]).load();
+            return table[s];
+        };
+        // Whether the point that claimed the cell (of hash h) lies within the
+        // tolerance of p; the claimant's cell is worked out again to tell it
+        // from one whose hash shares the slot's half.
+        auto claimantNear = [&](const Cell& cell, uint64_t h, const Vec3& p) -> bool {
+            const auto tag = static_cast<uint32_t>(h >> 32);
             for (size_t s = h & mask;; s = (s + 1) & mask) {
-                const uint32_t v = shared ? std::atomic_ref<uint32_t>(table[s]).load() : table[s];
-                if (v == 0) return 0;
-                if (hashes[v - 1] == h && cells[v - 1].cell == cell) return v;
+                const uint64_t v = load(s);
+                if (v == 0) return false;
+                if (static_cast<uint32_t>(v >> 32) != tag) continue;
+                const Vec3& q = pts[static_cast<uint32_t>(v) - 1];
+                if (checkCell(q).cell == cell) return withinTolerance(q, p);
             }
         };
-        // Each slot holds 1 + the point that claimed it (4 bytes, so that
-        // the table stays small enough for the caches). Another point's claim
-        // of the same cell is told by the hash alone, which only errs
-        // towards a yes.
-        auto crowded = [&](size_t i) -> bool {
-            const uint64_t h = hashes[i];
-            const auto mine = static_cast<uint32_t>(i + 1);
+        auto crowded = [&](size_t i, uint64_t h) -> bool {
+            const uint64_t mine = (h >> 32) << 32 | (i + 1);
             for (size_t s = h & mask;; s = (s + 1) & mask) {
-                uint32_t v;
+                uint64_t v;
                 if constexpr (shared) {
-                    std::atomic_ref<uint32_t> slot(table[s]);
+                    std::atomic_ref<uint64_t> slot(table[s]);
                     v = slot.load();
                     if (v == 0 && slot.compare_exchange_strong(v, mine)) return false;
                 } else {
@@ -771,43 +772,50 @@ private:
                         return false;
                     }
                 }
-                if (hashes[v - 1] == h) return true;
+                if ((v >> 32) == (h >> 32)) return true;
             }
         };
         // The cell of a point a little ahead, its slot and those of the
-        // neighbour cells it will look at fetched in the meantime.
+        // neighbour cells it will look at fetched in the meantime; kept in a
+        // ring of the points between.
+        struct Look {
+            CheckCell reach;
+            uint64_t hash;
+            bool apart;  // no other point can lie near (see farFromAll)
+        };
+        constexpr size_t kAhead = 24, kRing = 32;
+        Look ring[kRing];
         auto look = [&](size_t i) {
-            if (farFromAll(pts[i])) {
-                cells[i].apart = 1;
-                return;
-            }
-            const CheckCell& reach = cells[i] = checkCell(pts[i]);
-            hashes[i] = cellHash(reach.cell);
-            __builtin_prefetch(table + (hashes[i] & mask));
-            if ((reach.lo | reach.hi) == 0) return;
-            const Cell& c = reach.cell;
+            Look& l = ring[i % kRing];
+            l.apart = farFromAll(pts[i]);
+            if (l.apart) return;
+            l.reach = checkCell(pts[i]);
+            l.hash = cellHash(l.reach.cell);
+            __builtin_prefetch(table + (l.hash & mask));
+            if ((l.reach.lo | l.reach.hi) == 0) return;
+            const Cell& c = l.reach.cell;
             for (int k = 0; k < 3; ++k) {
-                const int64_t d = (reach.lo >> k) & 1 ? -1 : (reach.hi >> k) & 1 ? 1 : 0;
+                const int64_t d = (l.reach.lo >> k) & 1 ? -1 : (l.reach.hi >> k) & 1 ? 1 : 0;
                 if (d == 0) continue;
                 const Cell n{c.x + (k == 0 ? d : 0), c.y + (k == 1 ? d : 0), c.z + (k == 2 ? d : 0)};
                 __builtin_prefetch(table + (cellHash(n) & mask));
             }
         };
-        constexpr size_t kAhead = 24;
         for (size_t i = from; i < std::min(to, from + kAhead); ++i) look(i);
         for (size_t i = from; i < to; ++i) {
             if (i + kAhead < to) look(i + kAhead);
-            if (cells[i].apart) continue;
-            if (crowded(i)) return true;
-            const CheckCell& reach = cells[i];
+            const Look l = ring[i % kRing];
+            if (l.apart) continue;
+            if (crowded(i, l.hash)) return true;
+            const CheckCell& reach = l.reach;
             if ((reach.lo | reach.hi) == 0) continue;
             const Cell& c = reach.cell;
             for (int dx = -((reach.lo >> 0) & 1); dx <= ((reach.hi >> 0) & 1); ++dx)
                 for (int dy = -((reach.lo >> 1) & 1); dy <= ((reach.hi >> 1) & 1); ++dy)
                     for (int dz = -((reach.lo >> 2) & 1); dz <= ((reach.hi >> 2) & 1); ++dz) {
                         if (dx == 0 && dy == 0 && dz == 0) continue;
-                        const uint32_t v = pointOf(Cell{c.x + dx, c.y + dy, c.z + dz});
-                        if (v != 0 && withinTolerance(pts[v - 1], pts[i])) return true;
+                        const Cell n{c.x + dx, c.y + dy, c.z + dz};
+                        if (claimantNear(n, cellHash(n), pts[i])) return true;
                     }
         }
         return false;
@@ -824,10 +832,8 @@ private:
     std::unique_ptr<uint64_t[]> global_;
     size_t globalMask_ = 0;
     // The fine grid of the check for points within the tolerance.
-    std::unique_ptr<uint32_t[]> cellTable_;
+    std::unique_ptr<uint64_t[]> cellTable_;
     size_t cellMask_ = 0;
-    std::unique_ptr<CheckCell[]> cells_;
-    std::unique_ptr<uint64_t[]> cellHashes_;
 };
 
 }  // namespace

@@ -219,6 +219,29 @@ TEST(StlReader, VerticesCloserThanTheToleranceMerge) {
     EXPECT_EQ(m.vertices.size(), 4u);
 }
 
+TEST(StlReader, CopiesOnEitherSideOfZeroMergeWithinTheTolerance) {
+    // The first corners of two triangles stand on either side of the
+    // origin, the offsets given apart: they merge when that is within 1e-6.
+    const struct {
+        float dx, dy, dz;
+        bool merges;
+    } cases[] = {
+        {0, 0, 6e-7f, true},            // 6e-7 along z
+        {0, 0, -6e-7f, true},
+        {-6e-7f, 6e-7f, 0, true},       // 8.5e-7 across x and y
+        {6e-7f, -6e-7f, -6e-7f, false},  // 1.04e-6 across all three
+        {0, -1.2e-6f, 0, false},
+    };
+    for (const auto& c : cases) {
+        const float ax = -c.dx / 2, ay = -c.dy / 2, az = -c.dz / 2;
+        const float bx = c.dx / 2, by = c.dy / 2, bz = c.dz / 2;
+        std::string stl = binaryStl({{ax, ay, az, 1, 0, 0, 1, 1, 0}, {bx, by, bz, 1, 1, 0, 0, 1, 0}});
+        TriMesh m;
+        ASSERT_TRUE(readStl(stl, m));
+        EXPECT_EQ(m.vertices.size(), c.merges ? 4u : 5u) << c.dx << " " << c.dy << " " << c.dz;
+    }
+}
+
 TEST(StlReader, PointsFarOutOnSomeAxesStillMerge) {
     // Beyond 16 on x and y, floats stand too far apart to merge there; on z
     // they do not, and a copy moved by 4e-7 along it joins the first vertex.
