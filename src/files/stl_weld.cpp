@@ -515,6 +515,9 @@ public:
         // that chunk is welded, while the others weld the chunks after it.
         std::vector<Vec3>& pts = mesh.vertices;
         pts.clear();
+        // Room for the points of a closed mesh (one for every two
+        // triangles), so that they are rarely moved as they come.
+        reserveLarge(pts, n_ / 2 + kChunkTriangles);
         std::atomic<bool> failed{false};
         crew_.run(
             n_,
