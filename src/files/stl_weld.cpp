@@ -497,7 +497,9 @@ public:
         tri_ = tri.data();
         // A chunk lists at most three points a triangle, in the room of its
         // corners.
-        local_ = largeScratch<Point>(3 * n_);
+        // On one thread each chunk's list is numbered as soon as it is made,
+        // so one list serves them all and stays in the caches.
+        local_ = largeScratch<Point>(crew_.workers() == 1 ? 3 * std::min(n_, kChunkTriangles) : 3 * n_);
         counts_.assign(chunks, 0);
         lost_.assign(chunks, 0);
         tables_.resize(crew_.workers());
@@ -551,7 +553,7 @@ public:
                 // The chunk's triangles take the mesh's numbers while its
                 // list is still in the caches.
                 const size_t a = n_ * chunk / chunks, b = n_ * (chunk + 1) / chunks;
-                const Point* list = local_.get() + 3 * a;
+                const Point* list = listOf(a);
                 for (size_t c = 3 * a; c < 3 * b; ++c)
                     if (tri_[c] >= 0) tri_[c] = static_cast<int32_t>(list[tri_[c]].tag);
             });
@@ -622,7 +624,7 @@ private:
     // tolerance.
     void weldChunk(size_t chunk, size_t a, size_t b, const unsigned char* records, ChunkTable& table) {
         table.reset(tableSize(b - a));
-        Point* list = local_.get() + 3 * a;
+        Point* list = listOf(a);
         uint32_t count = 0;
         size_t lost = 0;
         // The next triangle's corners and hashes, their slots fetched while
@@ -672,6 +674,9 @@ private:
         lost_[chunk] = lost;
     }
 
+    // The list of the points of the chunk that begins at triangle a.
+    Point* listOf(size_t a) const { return crew_.workers() == 1 ? local_.get() : local_.get() + 3 * a; }
+
     // Puts the points of a chunk, in order, into the mesh's table: a point
     // not met before gets the next number and joins pts. Each entry of the
     // chunk's list then holds the mesh's number of its point. Called for
@@ -680,7 +685,7 @@ private:
     // hash) over 1 + its number, 0 when empty: 8 bytes, so that the table
     // stays small; a tag that matches is confirmed on the point itself.
     void numberPoints(size_t chunk, std::vector<Vec3>& pts) {
-        Point* list = local_.get() + 3 * (n_ * chunk / counts_.size());
+        Point* list = listOf(n_ * chunk / counts_.size());
         const size_t count = counts_[chunk];
         growLarge(pts, count);
         constexpr size_t kAhead = 24;
