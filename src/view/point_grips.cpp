@@ -192,7 +192,13 @@ bool hitPointGrip(const View& view, gfx::Vec2 cursor, int32_t& objectId, int& po
 }
 
 void pointGrips(const View& view) {
-    if (!pointGripsOpen() || !(view.pane.width >= 4)) return;
+    if (!pointGripsOpen()) {
+        // No grips show: the objects kept for them are let go.
+        for (ViewGrips& c : gripCache())
+            if (c.view) c = ViewGrips{};
+        return;
+    }
+    if (!(view.pane.width >= 4)) return;
     ViewGrips& grips = viewGrips(activeDocument(), view);
     gfx::flush();
     gfx::setScissor(int(view.pane.x), int(view.pane.y), int(view.pane.width), int(view.pane.height));
