@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "model/color.h"
+#include "model/curve_points.h"
 #include "model/trimesh.h"
 #include "model/vecmath.h"
 #include "model/vp_data.h"
@@ -206,7 +207,7 @@ struct Object {
     bool closed = false;
     int32_t lineType = -1;     // 0 continuous, 1 dashed, 2 dash-dot, 3 dotted; negative = by layer
     double lineWeight = -1.0;  // millimetres of paper; negative = by layer
-    std::vector<Vec3> points;
+    CurvePoints points;  // circles, arcs and ellipses make theirs when read
     Boxed<TriMesh> mesh;
     Boxed<std::vector<SnapPoint>> snapPoints;  // derived by tessellation
     int32_t prim = PrimNone;

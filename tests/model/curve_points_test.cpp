@@ -1,0 +1,140 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <numbers>
+#include <thread>
+#include <utility>
+#include <vector>
+
+#include "model/object.h"
+
+namespace {
+
+constexpr double kPi = std::numbers::pi;
+
+Object circle(Vec3 centre, double radius) {
+    Object o;
+    o.prim = PrimCircle;
+    o.frame.edit().origin = centre;
+    o.p0 = radius;
+    o.tessellate();
+    return o;
+}
+
+void expectNear(Vec3 a, Vec3 b) {
+    EXPECT_NEAR(a.x, b.x, 1e-12);
+    EXPECT_NEAR(a.y, b.y, 1e-12);
+    EXPECT_NEAR(a.z, b.z, 1e-12);
+}
+
+// Circles, arcs and ellipses keep their numbers, not their points: the points
+// are made when read and are the 64-gon (or 64-per-turn arc) of the curve.
+TEST(CurvePoints, CurvesMakeTheirPointsWhenRead) {
+    const Object c = circle({1, 2, 0}, 2);
+    EXPECT_TRUE(c.points.madeOnDemand());
+    EXPECT_FALSE(c.points.kept());
+    EXPECT_EQ(c.points.size(), 64u);  // known without making them
+    EXPECT_FALSE(c.points.kept());
+    // Point k lies at angle k·2π/64 from u.
+    std::vector<Vec3> scratch;
+    const std::vector<Vec3>& passing = c.points.read(scratch);
+    ASSERT_EQ(passing.size(), 64u);
+    expectNear(passing[0], {3, 2, 0});
+    expectNear(passing[16], {1, 4, 0});
+    expectNear(passing[32], {-1, 2, 0});
+    EXPECT_FALSE(c.points.kept());  // read() hands them out without keeping
+    expectNear(c.points[48], {1, 0, 0});
+    EXPECT_TRUE(c.points.kept());  // a plain read keeps them
+    EXPECT_TRUE(c.closed);
+    // The box and the snap points are those of the points.
+    Object boxed = c;
+    boxed.recompute();
+    EXPECT_NEAR(boxed.bounds.min.x, -1, 1e-12);
+    EXPECT_NEAR(boxed.bounds.max.y, 4, 1e-12);
+    ASSERT_EQ(c.snapPoints.size(), 5u);
+
+    // A quarter arc of radius 1 from 0: ceil(64/4) = 16 chords, 17 points,
+    // the last at (0, 1); its quadrant points at both ends are left out.
+    Object a;
+    a.prim = PrimArc;
+    a.p0 = 1;
+    a.p1 = 0;
+    a.p2 = kPi / 2;
+    a.tessellate();
+    EXPECT_TRUE(a.points.madeOnDemand());
+    EXPECT_EQ(a.points.size(), 17u);
+    ASSERT_EQ(std::as_const(a).points.get().size(), 17u);
+    expectNear(a.points.front(), {1, 0, 0});
+    expectNear(std::as_const(a).points.back(), {0, 1, 0});
+    EXPECT_EQ(a.snapPoints.size(), 1u);
+    EXPECT_FALSE(a.closed);
+
+    // An ellipse of semi-axes 3 and 1.
+    Object e;
+    e.prim = PrimEllipse;
+    e.p0 = 3;
+    e.p1 = 1;
+    e.tessellate();
+    const Object& ce = e;
+    ASSERT_EQ(ce.points.size(), 64u);
+    expectNear(ce.points[0], {3, 0, 0});
+    expectNear(ce.points[16], {0, 1, 0});
+}
+
+// A copy makes its own points from its own numbers; a write stores the points
+// first, and from then on they are plain stored points.
+TEST(CurvePoints, CopiesAndWrites) {
+    Object c = circle({0, 0, 0}, 1);
+    (void)std::as_const(c).points.get();  // made and kept in the original
+    Object copy = c;
+    EXPECT_TRUE(copy.points.madeOnDemand());
+    EXPECT_FALSE(copy.points.kept());
+    copy.p0 = 2;  // the copy's own numbers count
+    expectNear(std::as_const(copy).points[0], {2, 0, 0});
+    expectNear(std::as_const(c).points[0], {1, 0, 0});
+
+    Object moved = std::move(copy);
+    EXPECT_TRUE(moved.points.madeOnDemand());
+    expectNear(std::as_const(moved).points[16], {0, 2, 0});
+
+    // Writing through the list stores the made points and changes them.
+    Object w = circle({0, 0, 0}, 1);
+    w.points[0] = Vec3{5, 5, 5};
+    EXPECT_FALSE(w.points.madeOnDemand());
+    EXPECT_EQ(w.points.size(), 64u);
+    expectNear(std::as_const(w).points[0], {5, 5, 5});
+    expectNear(std::as_const(w).points[16], {0, 1, 0});
+    Object wc = w;  // stored points are copied as they are
+    expectNear(std::as_const(wc).points[0], {5, 5, 5});
+
+    // Assigning a list, or the points of another object, stores them.
+    Object line;
+    line.points = std::as_const(c).points.get();
+    EXPECT_FALSE(line.points.madeOnDemand());
+    EXPECT_EQ(line.points.size(), 64u);
+    line.points = {Vec3{0, 0, 0}, Vec3{1, 0, 0}};
+    EXPECT_EQ(line.points.size(), 2u);
+
+    // Tessellating again goes back to making them.
+    w.tessellate();
+    EXPECT_TRUE(w.points.madeOnDemand());
+    expectNear(std::as_const(w).points[0], {1, 0, 0});
+}
+
+// Many threads reading a shared circle at once all see the same made list.
+TEST(CurvePoints, ThreadsReadOneList) {
+    for (int round = 0; round < 20; ++round) {
+        const Object c = circle({0, 0, 0}, 3);
+        std::vector<const std::vector<Vec3>*> seen(8, nullptr);
+        std::vector<std::thread> threads;
+        for (int t = 0; t < 8; ++t) threads.emplace_back([&, t] { seen[size_t(t)] = &c.points.get(); });
+        for (auto& t : threads) t.join();
+        for (const auto* s : seen) {
+            EXPECT_EQ(s, seen[0]);
+            ASSERT_EQ(s->size(), 64u);
+        }
+        expectNear((*seen[0])[0], {3, 0, 0});
+    }
+}
+
+}  // namespace
