@@ -11,15 +11,17 @@ void CurvePoints::copyFrom(const CurvePoints& o) {
         std::this_thread::yield();
         s = o.state_.load(std::memory_order_acquire);
     }
+    // A copy is made to be changed: its numbers may change without a new
+    // tessellation (a curve turned into a plain polyline keeps its points),
+    // so it stores the points of the original, made from the original's
+    // numbers, as every copy did before curves made their points on demand.
+    // The original keeps none it did not keep already.
     count_ = o.count_;
-    if (s == Stored) {
+    if (s == Stored || (s & kMadeBit))
         v_ = o.v_;
-        state_.store(Stored, std::memory_order_relaxed);
-    } else {
-        // The copy makes its own points when read, from its own numbers.
-        std::vector<Vec3>().swap(v_);
-        state_.store(uint8_t(s & ~kMadeBit), std::memory_order_relaxed);
-    }
+    else
+        v_ = o.makePoints(Kind(s));
+    state_.store(Stored, std::memory_order_relaxed);
 }
 
 void CurvePoints::moveFrom(CurvePoints& o) noexcept {

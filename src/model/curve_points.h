@@ -15,8 +15,8 @@
 //
 // The list lives inside an Object and only there: it finds the numbers of
 // its curve through the object that holds it. Copying and moving go with the
-// object (a copy of a curve that makes its points makes its own); to copy
-// the points from one object to another, assign points.get().
+// object (a copy, made to be changed, stores the points; a move keeps them
+// made on demand); to copy the points between objects, assign points.get().
 
 #include <atomic>
 #include <cstdint>
@@ -145,8 +145,8 @@ private:
     static constexpr uint8_t kMadeBit = 0x40;    // made and kept in v_
     static constexpr uint8_t kMakingBit = 0x80;  // being made by one thread
 
-    // Only the object holding the list copies or moves it: a copy of a curve
-    // that makes its points on demand does so as well, without the points.
+    // Only the object holding the list copies or moves it: a copy stores the
+    // points of the original; a move keeps what the original had.
     CurvePoints(const CurvePoints& o) { copyFrom(o); }
     CurvePoints(CurvePoints&& o) noexcept { moveFrom(o); }
     CurvePoints& operator=(const CurvePoints& o) {

@@ -81,19 +81,26 @@ TEST(CurvePoints, CurvesMakeTheirPointsWhenRead) {
     expectNear(ce.points[16], {0, 1, 0});
 }
 
-// A copy makes its own points from its own numbers; a write stores the points
+// A copy (made to be changed) stores the points of the original, which
+// keeps none; a move keeps them made on demand; a write stores the points
 // first, and from then on they are plain stored points.
 TEST(CurvePoints, CopiesAndWrites) {
-    Object c = circle({0, 0, 0}, 1);
-    (void)std::as_const(c).points.get();  // made and kept in the original
+    const Object c = circle({0, 0, 0}, 1);
     Object copy = c;
-    EXPECT_TRUE(copy.points.madeOnDemand());
-    EXPECT_FALSE(copy.points.kept());
-    copy.p0 = 2;  // the copy's own numbers count
-    expectNear(std::as_const(copy).points[0], {2, 0, 0});
-    expectNear(std::as_const(c).points[0], {1, 0, 0});
+    EXPECT_FALSE(c.points.kept());
+    EXPECT_FALSE(copy.points.madeOnDemand());
+    // A curve turned into a plain polyline keeps the points it had, whatever
+    // its numbers become.
+    copy.prim = PrimNone;
+    copy.p0 = 0;
+    copy.frame = Plane{};
+    copy.frame.edit().origin = {9, 9, 9};
+    ASSERT_EQ(copy.points.size(), 64u);
+    expectNear(std::as_const(copy).points[0], {1, 0, 0});
+    expectNear(std::as_const(copy).points[16], {0, 1, 0});
 
-    Object moved = std::move(copy);
+    Object fresh = circle({0, 0, 0}, 2);
+    Object moved = std::move(fresh);
     EXPECT_TRUE(moved.points.madeOnDemand());
     expectNear(std::as_const(moved).points[16], {0, 2, 0});
 
