@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <numbers>
 #include <string>
 #include <unistd.h>
@@ -127,19 +128,32 @@ void BM_StlReadFile200k(benchmark::State& state) {
     const std::string& path = sphereFile();
     size_t bytes = 0, vertices = 0, triangles = 0;
     for (auto _ : state) {
-        std::string data;
-        readFileText(path, data);
         TriMesh m;
-        benchmark::DoNotOptimize(readStl(data, m));
-        bytes = data.size();
+        benchmark::DoNotOptimize(readStlFile(path, m));
         vertices = m.vertices.size();
         triangles = m.triangles.size() / 3;
     }
+    bytes = static_cast<size_t>(std::filesystem::file_size(path));
     state.counters["vertices"] = static_cast<double>(vertices);
     state.counters["triangles"] = static_cast<double>(triangles);
     state.SetBytesProcessed(static_cast<int64_t>(bytes * state.iterations()));
 }
 BENCHMARK(BM_StlReadFile200k)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The file read alone, for comparison: what the read above costs before
+// any parsing.
+void BM_StlFileReadOnly200k(benchmark::State& state) {
+    const std::string& path = sphereFile();
+    size_t bytes = 0;
+    for (auto _ : state) {
+        std::string data;
+        readFileText(path, data);
+        bytes = data.size();
+        benchmark::DoNotOptimize(data.data());
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(bytes * state.iterations()));
+}
+BENCHMARK(BM_StlFileReadOnly200k)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // Removes the file at exit.
 struct RemoveFile {

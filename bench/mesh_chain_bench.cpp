@@ -92,9 +92,10 @@ void sphereChain(benchmark::State& state) {
     state.counters["triangles"] = static_cast<double>(all.triangles.size() / 3);
 }
 
-// The exact chain's volumes, computed in a child process: CGAL's Nef
-// polyhedra crash on a few of these chains, which must not end the run.
-// Empty when the child failed.
+// The exact chain's volumes, computed in a child process: should CGAL's Nef
+// polyhedra ever break on a chain, the run goes on. Empty when the exact
+// chain failed (the Nef structure could not complete an overlay) or the
+// child did.
 std::vector<double> exactVolumesApart(const std::vector<const TriMesh*>& operands, const std::vector<int32_t>& ops) {
     int fds[2];
     if (pipe(fds) != 0) return {};
@@ -154,12 +155,16 @@ void randomChains(benchmark::State& state) {
                 const bool ok = booleanSolids({&current}, {&operands.back()}, op, next, msg);
                 slowest = std::max(slowest, secondsSince(t0));
                 if (ok) {
-                    if (!engineAcceptsSolid(next) && !engineAcceptsTouchingSolid(next)) ++invalid;
+                    if (!engineAcceptsSolid(next) && !engineAcceptsTouchingSolid(next)) {
+                        ++invalid;
+                        std::fprintf(stderr, "kind %d chain %d step %d op %d: invalid result\n", kind, c, k, op);
+                    }
                     current = std::move(next);
                     ops.push_back(op);
                 } else {
                     if (msg != "El resultado está vacío.") {
                         ++failed;
+                        std::fprintf(stderr, "kind %d chain %d step %d op %d: %s\n", kind, c, k, op, msg.c_str());
                         clean = false;
                         current = operands.back();
                         ops.push_back(-1);
@@ -180,7 +185,10 @@ void randomChains(benchmark::State& state) {
             std::vector<const TriMesh*> ptrs;
             for (const TriMesh& m : operands) ptrs.push_back(&m);
             const std::vector<double> exact = exactVolumesApart(ptrs, ops);
-            if (exact.empty()) ++referenceLost;
+            if (exact.empty()) {
+                ++referenceLost;
+                std::fprintf(stderr, "kind %d chain %d: exact reference lost\n", kind, c);
+            }
             for (size_t k = 0; k < exact.size() && k < volumes.size(); ++k) {
                 // Relative to the step's size: its result or its inputs.
                 const double scale = std::max({exact[k], k > 0 ? exact[k - 1] : 0.0, meshVolume(operands[k])});

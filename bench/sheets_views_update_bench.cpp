@@ -1,12 +1,14 @@
 // The update of generated views (F5): ten sheets, each with a plan of a
 // model of 200,000 triangles (a grid of boxes) at one of three scales,
 // regenerated from the model (the plan is projected once for all sheets),
-// and the projection of that plan alone for comparison.
+// and the projection of that plan alone for comparison. The heap is set up
+// as the program sets it up at its start.
 #include <benchmark/benchmark.h>
 
 #include <memory>
 
 #include "model/document.h"
+#include "program_heap_main.h"
 #include "sheets/sheet_views_update.h"
 #include "sheets/view_lines.h"
 

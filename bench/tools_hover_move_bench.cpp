@@ -123,7 +123,7 @@ void BM_MovePreviewTwoThousandObjects(benchmark::State& state) {
         dx += 0.5;
         clearToolPreview(preview);
         tool->drawPreview({dx, 2, 0}, Plane{}, preview);
-        benchmark::DoNotOptimize(preview.ghostObjects.data());
+        benchmark::DoNotOptimize(preview.ghostObjects.size());
     }
     state.counters["objects"] = double(preview.ghostObjects.size());
     cancelTool();

@@ -63,9 +63,22 @@ struct StlReadNotes {
 // collapse dropped; vertices are numbered by first use. mesh is cleared first
 // and filled; false when no triangle remains (the caller says the file holds
 // no usable mesh) or memory ran out. Allocation follows the bytes given,
-// never the count a file claims. threads: 0 picks a count from the hardware
-// and the size; the result is the same for any count.
+// never the count a file claims. threads: 0 picks a count from the size and
+// the processors that other work leaves idle; the result is the same for
+// any count.
 bool readStl(std::string_view bytes, TriMesh& mesh, StlReadNotes* notes = nullptr, unsigned threads = 0);
+
+// The largest file readStlFile reads (the cap of readFileText).
+inline constexpr uint64_t kStlMaxFileBytes = uint64_t(1) << 31;
+
+// readStl on the file at path, with the file read as the weld goes: a
+// binary file whose count agrees with its size is read record by record
+// into the weld's own buffer, each chunk by the thread that welds it, so
+// that no copy is made and reading overlaps welding; any other file is read
+// whole, then given to readStl. False when the file cannot be read (not a
+// regular file, a read failed or came short, larger than kStlMaxFileBytes)
+// or when readStl would say false; mesh is then empty.
+bool readStlFile(const std::string& path, TriMesh& mesh, StlReadNotes* notes = nullptr, unsigned threads = 0);
 
 // The words the import report adds for what readStl noticed, beginning with
 // a blank and ending with a full stop: " El número de triángulos de la

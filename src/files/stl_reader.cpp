@@ -9,6 +9,8 @@
 
 #include "files/stl_io.h"
 #include "files/stl_weld.h"
+#include "model/object_recompute_work.h"
+#include "platform/files.h"
 
 namespace {
 
@@ -155,6 +157,41 @@ bool readStl(std::string_view bytes, TriMesh& mesh, StlReadNotes* notes, unsigne
         mesh.triangles.clear();
         return false;
     }
+}
+
+bool readStlFile(const std::string& path, TriMesh& mesh, StlReadNotes* notes, unsigned threads) {
+    mesh.vertices.clear();
+    mesh.triangles.clear();
+    mesh.seams.clear();
+    if (notes) *notes = StlReadNotes{};
+    {
+        const FileParts file(path);
+        if (!file.ok() || file.size() > kStlMaxFileBytes) return false;
+        unsigned char head[84];
+        const uint64_t size = file.size();
+        if (size >= 84 + 50 && file.read(0, head, 84)) {
+            const uint64_t n = readU32(head + 80);
+            if (uint64_t(84) + uint64_t(50) * n == size && n <= kStlMaxRecords) {
+                try {
+                    auto records = largeScratch<unsigned char>(static_cast<size_t>(size - 84));
+                    const StlRecordFill fill = [&](size_t first, size_t count, unsigned char* into) {
+                        return file.read(84 + 50 * uint64_t(first), into, 50 * count);
+                    };
+                    if (weldStlRecordsFilled(records.get(), static_cast<size_t>(n), fill, mesh, threads) &&
+                        !mesh.triangles.empty())
+                        return true;
+                } catch (const std::bad_alloc&) {
+                }
+                mesh.vertices.clear();
+                mesh.triangles.clear();
+                return false;
+            }
+        }
+    }
+    // Text, or binary whose count does not agree with its size: read whole.
+    std::string bytes;
+    if (!readFileText(path, bytes)) return false;
+    return readStl(bytes, mesh, notes, threads);
 }
 
 std::string stlReadNote(const StlReadNotes& notes) {

@@ -4,8 +4,10 @@
 
 #include <algorithm>
 #include <atomic>
+#include <bit>
 #include <condition_variable>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <limits>
@@ -25,8 +27,9 @@ namespace {
 constexpr double kCellSize = 1024 * kStlWeldTolerance;
 // The finer grid that only looks for two points within the tolerance: a
 // mesh's points rarely crowd into one of its cells (the rings of points
-// around the pole of a fine sphere do into the coarse ones).
-constexpr double kCheckCellSize = 64 * kStlWeldTolerance;
+// around the pole of a fine sphere do into the coarse ones), and few lie
+// near enough to a wall of one to look across it.
+constexpr double kCheckCellSize = 256 * kStlWeldTolerance;
 
 bool saneCoord(double c) { return std::isfinite(c) && std::fabs(c) < 1e12; }
 bool saneVertex(const Vec3& p) { return saneCoord(p.x) && saneCoord(p.y) && saneCoord(p.z); }
@@ -76,7 +79,15 @@ CellReach cellReach(const Vec3& p) {
 struct CheckCell {
     Cell cell;
     uint8_t lo, hi;
+    uint8_t apart;  // 1 for a point that no other can lie near (see farFromAll)
 };
+
+// Whether no other point (of float coordinates) can lie within the
+// tolerance of p: two points lie within it only when they are equal on
+// every axis where either lies beyond 16 in magnitude, since floats there
+// stand at least 2^-19 (about 1.9e-6) apart. So a point beyond 16 on all
+// three axes is apart from every other one.
+bool farFromAll(const Vec3& p) { return std::fabs(p.x) > 16 && std::fabs(p.y) > 16 && std::fabs(p.z) > 16; }
 
 CheckCell checkCell(const Vec3& p) {
     constexpr double kInverse = 1 / kCheckCellSize;
@@ -91,7 +102,7 @@ CheckCell checkCell(const Vec3& p) {
         if (frac <= kNear) lo = uint8_t(lo | (1 << k));
         if (1 - frac <= kNear) hi = uint8_t(hi | (1 << k));
     }
-    return CheckCell{Cell{c[0], c[1], c[2]}, lo, hi};
+    return CheckCell{Cell{c[0], c[1], c[2]}, lo, hi, 0};
 }
 
 size_t cellHash(const Cell& k) { return static_cast<size_t>(spatialCellHash(k.x, k.y, k.z)); }
@@ -252,7 +263,14 @@ double bitsValue(uint32_t bits) {
     return static_cast<double>(f);
 }
 
-bool saneBits(uint32_t bits) { return saneCoord(bitsValue(bits)); }
+// The bits of a coordinate that bitsValue made (exact: it came from a float).
+uint32_t floatBits(double v) {
+    const auto f = static_cast<float>(v);
+    uint32_t bits;
+    std::memcpy(&bits, &f, 4);
+    return bits;
+}
+
 
 struct Key {
     uint32_t x, y, z;
@@ -298,7 +316,12 @@ public:
     size_t chunks() const { return chunks_; }
 
     // work(chunk, from, to, worker) for the chunks' equal stretches of [0, count).
-    void run(size_t count, const Work& work) {
+    void run(size_t count, const Work& work) { run(count, work, {}); }
+
+    // The same, and follow(chunk) on the calling thread for every chunk in
+    // order, each as soon as its work is done: the calling thread works on
+    // chunks of its own while the next one to follow is not ready.
+    void run(size_t count, const Work& work, const std::function<void(size_t)>& follow) {
         auto pass = std::make_shared<Pass>(work, count, chunks_);
         if (!helpers_.empty()) {
             {
@@ -308,7 +331,16 @@ public:
             }
             wake_.notify_all();
         }
-        take(*pass, 0);
+        if (follow) {
+            for (size_t k = 0; k < chunks_; ++k) {
+                while (!pass->finished[k].load(std::memory_order_acquire))
+                    if (!takeOne(*pass, 0)) std::this_thread::yield();
+                follow(k);
+            }
+        } else {
+            while (takeOne(*pass, 0)) {
+            }
+        }
         while (pass->done.load(std::memory_order_acquire) < chunks_) std::this_thread::yield();
     }
 
@@ -316,18 +348,27 @@ private:
     // One pass: a helper that wakes after it ended finds no chunk left and
     // never calls the work, whose captures may be gone by then.
     struct Pass {
-        Pass(const Work& w, size_t n, size_t c) : work(w), count(n), chunks(c) {}
+        Pass(const Work& w, size_t n, size_t c)
+            : work(w), count(n), chunks(c), finished(std::make_unique<std::atomic<bool>[]>(c)) {}
         Work work;
         size_t count, chunks;
         std::atomic<size_t> next{0}, done{0};
+        std::unique_ptr<std::atomic<bool>[]> finished;
     };
 
+    // Does the next chunk nobody has taken; false when none is left.
+    static bool takeOne(Pass& pass, unsigned worker) {
+        if (pass.next.load(std::memory_order_relaxed) >= pass.chunks) return false;
+        const size_t c = pass.next.fetch_add(1, std::memory_order_relaxed);
+        if (c >= pass.chunks) return false;
+        pass.work(c, pass.count * c / pass.chunks, pass.count * (c + 1) / pass.chunks, worker);
+        pass.finished[c].store(true, std::memory_order_release);
+        pass.done.fetch_add(1, std::memory_order_release);
+        return true;
+    }
+
     static void take(Pass& pass, unsigned worker) {
-        for (;;) {
-            const size_t c = pass.next.fetch_add(1, std::memory_order_relaxed);
-            if (c >= pass.chunks) return;
-            pass.work(c, pass.count * c / pass.chunks, pass.count * (c + 1) / pass.chunks, worker);
-            pass.done.fetch_add(1, std::memory_order_release);
+        while (takeOne(pass, worker)) {
         }
     }
 
@@ -356,24 +397,6 @@ private:
     std::shared_ptr<Pass> pass_;
 };
 
-// What the triangle list holds for a corner while the weld runs: the slot
-// of its point, marked, for a corner that looked the point up in the table
-// (a candidate, and among those the point's first corner); for a corner
-// whose point its part met shortly before, the index of that earlier
-// corner; kNoSlot for a corner of a dropped triangle. Slots stay below
-// 2^30 and corner indices below 2^31 - 1.
-constexpr uint32_t kNoSlot = 0x7FFFFFFFu;
-constexpr uint32_t kCandidateBit = 0x80000000u;
-constexpr uint32_t kFirstBit = 0x40000000u;
-constexpr uint32_t kSlotMask = 0x3FFFFFFFu;
-
-// Chunks of the passes: several a thread, so that free threads share the
-// work of one kept waiting, and none under a few thousand triangles.
-size_t chunksFor(size_t n, unsigned threads) {
-    if (threads <= 1) return 1;
-    return std::clamp<size_t>(n / 4096, 1, size_t(threads) * 8);
-}
-
 bool keepsThree(const int32_t* c) { return c[0] >= 0 && c[0] != c[1] && c[1] != c[2] && c[0] != c[2]; }
 
 size_t tableSize(size_t entries) {
@@ -382,109 +405,186 @@ size_t tableSize(size_t entries) {
     return cap;
 }
 
-// The points a part met last, by their exact coordinates: meshes repeat
-// each corner in a handful of nearby triangles, and this small table
-// answers most of them without the large one.
-struct Recent {
-    Key key;
-    uint32_t corner;  // kNoSlot: empty
-};
-constexpr size_t kRecentSlots = size_t(1) << 13;
+// Triangles in one chunk of the weld: the points of a chunk fit a table
+// that stays in the processor's caches.
+constexpr size_t kChunkTriangles = 4096;
 
-// The weld of binary records, pass by pass.
+size_t chunksFor(size_t n) { return std::max<size_t>(1, (n + kChunkTriangles - 1) / kChunkTriangles); }
+
+// The largest float below 1e12 in magnitude, by its bits without the sign:
+// a coordinate is usable when its bits are at most this (the infinities and
+// the NaNs lie above it).
+constexpr uint32_t kSaneBitsLimit = 0x5368D4A5u;
+
+bool saneKey(const Key& k) {
+    return (k.x & 0x7FFFFFFFu) <= kSaneBitsLimit && (k.y & 0x7FFFFFFFu) <= kSaneBitsLimit &&
+           (k.z & 0x7FFFFFFFu) <= kSaneBitsLimit;
+}
+
+// A point by the bits of its coordinates, as a slot of the hash tables holds
+// it: the coordinates stand in the slot itself, so that a probe compares in
+// place without reading the records again. tag, in a table: 1 + the point's
+// number there, 0 for an empty slot; in a chunk's list of its points: first
+// the high half of the point's hash, then its number in the mesh.
+struct Point {
+    uint32_t x, y, z, tag;
+    bool holds(const Key& k) const { return x == k.x && y == k.y && z == k.z; }
+};
+
+// The slot that holds k in a table of mask + 1 slots, or the empty slot
+// where it belongs, looking from the slot start & mask on.
+Point* probe(Point* slots, size_t mask, const Key& k, size_t start) {
+    for (size_t s = start & mask;; s = (s + 1) & mask) {
+        Point* q = slots + s;
+        if (q->tag == 0 || q->holds(k)) return q;
+    }
+}
+
+// A table of mask + 1 slots, kept between the chunks a worker welds. Its
+// slot of a point comes from a hash cheaper than keyHash (three products
+// whose high bits are taken), as every corner of a file is looked up here.
+struct ChunkTable {
+    std::unique_ptr<Point[]> slots;
+    size_t capacity = 0;
+    size_t mask = 0;
+    unsigned shift = 64;
+
+    // Empty, with the given number of slots (a power of two).
+    void reset(size_t count) {
+        if (count > capacity) {
+            slots.reset();
+            slots = largeScratch<Point>(count);
+            capacity = count;
+        }
+        mask = count - 1;
+        shift = 64 - static_cast<unsigned>(std::countr_zero(count));
+        std::fill(slots.get(), slots.get() + count, Point{0, 0, 0, 0});
+    }
+
+    size_t start(const Key& k) const {
+        const uint64_t h = uint64_t(k.x) * 0x9E3779B97F4A7C15ull ^ uint64_t(k.y) * 0xC2B2AE3D27D4EB4Full ^
+                           uint64_t(k.z) * 0x165667B19E3779F9ull;
+        return static_cast<size_t>(h >> shift);
+    }
+};
+
+// The weld of binary records. Each chunk of triangles welds its own corners
+// by their exact coordinates in a small table (on several threads, a chunk
+// at a time): its triangles get the chunk's numbers of its points, and the
+// chunk lists its points in the order of their first corner. The calling
+// thread takes the chunks' lists in file order, each as soon as it is
+// ready, into one table that numbers each point at its first sight (that is
+// the order of first use), and gives the chunk's triangles the mesh's
+// numbers. Last the distinct points are checked for two within the
+// tolerance (on several threads again).
 class RecordWeld {
 public:
-    RecordWeld(const unsigned char* records, size_t n, unsigned threads)
-        : rec_(records), n_(n), crew_(threads, chunksFor(n, threads)) {}
+    RecordWeld(unsigned char* records, size_t n, unsigned threads, const StlRecordFill* fill)
+        : rec_(records), n_(n), fill_(fill), crew_(threads, chunksFor(n)) {}
 
-    void run(TriMesh& mesh) {
-        const size_t corners = 3 * n_;
-        // The exact-coordinate table: each slot holds 1 + the earliest
-        // corner of its point, later the point's number; 0 is empty. The
-        // triangle list holds the corners' marks on the way.
-        // A closed mesh has about one point for every two triangles: the
-        // table is first made for one point a triangle, small enough to stay
-        // in the caches; a file of more points (a triangle soup) fills it
-        // past its limit, and the points go into one made for every corner.
-        recent_ = largeScratch<Recent>(kRecentSlots * crew_.workers());
+    // False only when fill failed.
+    bool run(TriMesh& mesh) {
+        const size_t chunks = crew_.chunks();
         std::vector<int32_t>& tri = mesh.triangles;
         tri.clear();
-        reserveLarge(tri, corners);
-        tri.resize(corners);
-        mark_ = reinterpret_cast<uint32_t*>(tri.data());
-        for (size_t entries : {n_, corners}) {
-            const size_t slots = tableSize(entries + crew_.workers() * 2 * (kClaimStep + 3));
-            mask_ = slots - 1;
-            // Past this many points the table is redone larger; the threads
-            // tell their counts in steps, so it never fills up.
-            limit_ = entries + entries / 8;
-            claimed_.store(0);
-            full_.store(false);
-            table_.reset();
-            table_ = largeScratch<uint32_t>(slots);
-            crew_.run(slots, [&](size_t, size_t a, size_t b, unsigned) { std::fill(table_.get() + a, table_.get() + b, 0u); });
-            std::fill(recent_.get(), recent_.get() + kRecentSlots * crew_.workers(), Recent{Key{0, 0, 0}, kNoSlot});
-            crew_.run(n_, [&](size_t, size_t a, size_t b, unsigned worker) { insertTriangles(worker, a, b); });
-            if (!full_.load()) break;
-        }
-
-        // Points numbered in order of their first corner: each part counts
-        // its first corners, then numbers them from its base.
-        std::vector<size_t> base(crew_.chunks() + 1, 0);
-        crew_.run(n_, [&](size_t chunk, size_t a, size_t b, unsigned) { base[chunk + 1] = markFirsts(a, b); });
-        for (size_t p = 0; p < crew_.chunks(); ++p) base[p + 1] += base[p];
-        const size_t points = base.back();
+        reserveLarge(tri, 3 * n_);
+        tri.resize(3 * n_);
+        tri_ = tri.data();
+        // A chunk lists at most three points a triangle, in the room of its
+        // corners.
+        local_ = largeScratch<Point>(3 * n_);
+        counts_.assign(chunks, 0);
+        lost_.assign(chunks, 0);
+        tables_.resize(crew_.workers());
+        // The mesh's table starts with room for one point a triangle (a
+        // closed mesh has about one for every two) and grows as it must; the
+        // fine grid's table is made for one point every two triangles and
+        // made anew when there are more. The chunks clear the grid's table
+        // in stretches as they go; the mesh's is cleared just before the
+        // first chunk's points go in.
+        globalMask_ = tableSize(n_) - 1;
+        global_ = largeScratch<uint64_t>(globalMask_ + 1);
+        cellMask_ = tableSize(n_) - 1;
+        cellTable_ = largeScratch<uint32_t>(cellMask_ + 1);
+        // The calling thread numbers the points of each chunk as soon as
+        // that chunk is welded, while the others weld the chunks after it.
         std::vector<Vec3>& pts = mesh.vertices;
         pts.clear();
-        reserveLarge(pts, points);
-        pts.resize(points);
-        crew_.run(n_, [&](size_t chunk, size_t a, size_t b, unsigned) { numberFirsts(a, b, base[chunk], pts.data()); });
-        // Every corner takes its point's number in place of its mark (-1
-        // for the corners of a dropped triangle); an earlier corner of the
-        // same part has its number already.
-        crew_.run(n_, [&](size_t, size_t a, size_t b, unsigned) {
-            for (size_t c = 3 * a; c < 3 * b; ++c) {
-                const uint32_t m = mark_[c];
-                if (m == kNoSlot)
-                    tri[c] = -1;
-                else if (m & kCandidateBit)
-                    tri[c] = static_cast<int32_t>(table_[m & kSlotMask]);
-                else
-                    tri[c] = tri[m];
-            }
+        std::atomic<bool> failed{false};
+        crew_.run(
+            n_,
+            [&](size_t chunk, size_t a, size_t b, unsigned worker) {
+                const size_t cells = cellMask_ + 1;
+                std::fill(cellTable_.get() + cells * chunk / chunks,
+                          cellTable_.get() + cells * (chunk + 1) / chunks, 0u);
+                if (failed.load(std::memory_order_relaxed)) return;
+                if (fill_ && !(*fill_)(a, b - a, rec_ + 50 * a)) {
+                    failed.store(true, std::memory_order_relaxed);
+                    return;
+                }
+                weldChunk(chunk, a, b, tables_[worker]);
+            },
+            [&](size_t chunk) {
+                if (chunk == 0) std::fill(global_.get(), global_.get() + globalMask_ + 1, uint64_t(0));
+                if (failed.load(std::memory_order_relaxed)) return;
+                numberPoints(chunk, pts);
+                // The chunk's triangles take the mesh's numbers while its
+                // list is still in the caches.
+                const size_t a = n_ * chunk / chunks, b = n_ * (chunk + 1) / chunks;
+                const Point* list = local_.get() + 3 * a;
+                for (size_t c = 3 * a; c < 3 * b; ++c)
+                    if (tri_[c] >= 0) tri_[c] = static_cast<int32_t>(list[tri_[c]].tag);
+            });
+        tables_.clear();
+        global_.reset();
+        if (failed.load()) return false;
+
+        local_.reset();
+
+        // The points go into the fine grid that looks for two within the
+        // tolerance.
+        const size_t points = pts.size();
+        if (tableSize(2 * points) > cellMask_ + 1) {
+            // More points than the grid's table was made for (a soup).
+            cellTable_.reset();
+            cellMask_ = tableSize(2 * points) - 1;
+            cellTable_ = largeScratch<uint32_t>(cellMask_ + 1);
+            crew_.run(cellMask_ + 1, [&](size_t, size_t a, size_t b, unsigned) {
+                std::fill(cellTable_.get() + a, cellTable_.get() + b, 0u);
+            });
+        }
+        cells_ = largeScratch<CheckCell>(points);
+        cellHashes_ = largeScratch<uint64_t>(points);
+        std::atomic<bool> near{false};
+        crew_.run(points, [&](size_t, size_t a, size_t b, unsigned) {
+            if (!near.load(std::memory_order_relaxed) &&
+                (crew_.workers() > 1 ? anyNear<true>(pts, a, b) : anyNear<false>(pts, a, b)))
+                near.store(true, std::memory_order_relaxed);
         });
+        cellTable_.reset();
+        cells_.reset();
+        cellHashes_.reset();
 
         // Distinct points within the tolerance of one another are rare: when
         // there are none, every point is kept as it is.
-        const bool merge = anyPointsWithinTolerance(pts);
-        table_.reset();
-        recent_.reset();
+        const bool merge = near.load();
         if (merge) {
             Welder welder(points);
             std::vector<int32_t> keptOf(points);
             for (size_t i = 0; i < points; ++i) keptOf[i] = welder.addNew(pts[i]);
             pts = std::move(welder.kept());
-            crew_.run(corners, [&](size_t, size_t a, size_t b, unsigned) {
+            crew_.run(3 * n_, [&](size_t, size_t a, size_t b, unsigned) {
                 for (size_t c = a; c < b; ++c)
                     if (tri[c] >= 0) tri[c] = keptOf[static_cast<size_t>(tri[c])];
             });
+        } else if (std::all_of(lost_.begin(), lost_.end(), [](size_t l) { return l == 0; })) {
+            // Every triangle stays and the points stand in the order of
+            // their first use already.
+            return true;
         }
 
         // Triangles dropped for bad coordinates, or whose corners collapse,
         // leave the list; the rest keep their file order.
-        std::atomic<bool> lost{false};
-        crew_.run(n_, [&](size_t, size_t a, size_t b, unsigned) {
-            for (size_t t = a; t < b; ++t)
-                if (!keepsThree(tri.data() + 3 * t)) {
-                    lost.store(true, std::memory_order_relaxed);
-                    return;
-                }
-        });
-        if (!lost.load()) {
-            // Then the points already stand in the order of their first use.
-            if (merge) numberByFirstUse(mesh);
-            return;
-        }
         size_t out = 0;
         for (size_t t = 0; t < n_; ++t) {
             const int32_t* c = tri.data() + 3 * t;
@@ -494,184 +594,223 @@ public:
         }
         tri.resize(out);
         numberByFirstUse(mesh);
+        return true;
     }
 
 private:
-    Key keyOf(size_t corner) const {
-        const unsigned char* p = rec_ + 50 * (corner / 3) + 12 + 12 * (corner % 3);
-        return Key{coordBits(p), coordBits(p + 4), coordBits(p + 8)};
-    }
-
-    // Marks the corners of triangles [a, b) and puts the candidates into
-    // the table; each slot ends with the earliest corner of its point,
-    // whichever thread came first.
-    // The small table of recent points belongs to the worker; a hit counts
-    // only when its corner lies in this chunk (earlier corners of other
-    // chunks may not have their numbers when this one's are given).
-    void insertTriangles(unsigned worker, size_t a, size_t b) {
-        Recent* recent = recent_.get() + kRecentSlots * worker;
-        const auto chunkStart = static_cast<uint32_t>(3 * a);
-        if (full_.load(std::memory_order_relaxed)) return;
-        size_t claims = 0;
-        for (size_t t = a; t < b; ++t) {
-            if (claims >= kClaimStep) {
-                if (claimed_.fetch_add(claims, std::memory_order_relaxed) + claims > limit_)
-                    full_.store(true, std::memory_order_relaxed);
-                claims = 0;
-                if (full_.load(std::memory_order_relaxed)) return;
-            }
-            const size_t c0 = 3 * t;
-            const Key k[3] = {keyOf(c0), keyOf(c0 + 1), keyOf(c0 + 2)};
-            bool sane = true;
-            for (const Key& q : k) sane = sane && saneBits(q.x) && saneBits(q.y) && saneBits(q.z);
-            if (!sane) {
-                mark_[c0] = mark_[c0 + 1] = mark_[c0 + 2] = kNoSlot;
-                continue;
-            }
+    // Welds the triangles [a, b) by exact coordinates: their corners get the
+    // chunk's numbers of their points (all three -1 for a triangle with a
+    // coordinate that is not usable), and the chunk's list holds its points
+    // in order. Triangles whose corners coincide are counted as lost; they
+    // still give their points, which later corners may join by the
+    // tolerance.
+    void weldChunk(size_t chunk, size_t a, size_t b, ChunkTable& table) {
+        table.reset(tableSize(b - a));
+        Point* list = local_.get() + 3 * a;
+        uint32_t count = 0;
+        size_t lost = 0;
+        // The next triangle's corners and hashes, their slots fetched while
+        // this triangle's are looked up.
+        Key next[3];
+        size_t nextStart[3];
+        auto fetch = [&](size_t t) {
+            const unsigned char* p = rec_ + 50 * t + 12;
             for (size_t j = 0; j < 3; ++j) {
-                const auto c = static_cast<uint32_t>(c0 + j);
-                const uint64_t h = keyHash(k[j]);
-                Recent& r = recent[(h >> 40) & (kRecentSlots - 1)];
-                if (r.corner != kNoSlot && r.corner >= chunkStart && r.key == k[j]) {
-                    mark_[c] = r.corner;
-                    continue;
-                }
-                mark_[c] = kCandidateBit | insert(k[j], h, c, claims);
-                r = Recent{k[j], c};
-            }
-        }
-        if (claimed_.fetch_add(claims, std::memory_order_relaxed) + claims > limit_)
-            full_.store(true, std::memory_order_relaxed);
-    }
-
-    // The slot of the key, claimed for the corner when the key is new
-    // (claims counts that) or lowered to the corner when it is earlier.
-    uint32_t insert(const Key& key, uint64_t hash, uint32_t corner, size_t& claims) {
-        for (size_t s = hash & mask_;; s = (s + 1) & mask_) {
-            std::atomic_ref<uint32_t> slot(table_[s]);
-            uint32_t v = slot.load(std::memory_order_relaxed);
-            for (;;) {
-                if (v == 0) {
-                    if (slot.compare_exchange_weak(v, corner + 1, std::memory_order_relaxed)) {
-                        ++claims;
-                        return uint32_t(s);
-                    }
-                    continue;  // v now holds what another thread put there
-                }
-                if (!(keyOf(v - 1) == key)) break;  // another point's slot
-                while (corner < v - 1 && !slot.compare_exchange_weak(v, corner + 1, std::memory_order_relaxed)) {
-                }
-                return uint32_t(s);
-            }
-        }
-    }
-
-    size_t markFirsts(size_t a, size_t b) {
-        size_t firsts = 0;
-        for (size_t c = 3 * a; c < 3 * b; ++c) {
-            const uint32_t m = mark_[c];
-            if (m == kNoSlot || !(m & kCandidateBit)) continue;
-            if (table_[m & kSlotMask] == c + 1) {
-                mark_[c] = m | kFirstBit;
-                ++firsts;
-            }
-        }
-        return firsts;
-    }
-
-    void numberFirsts(size_t a, size_t b, size_t from, Vec3* pts) {
-        for (size_t c = 3 * a; c < 3 * b; ++c) {
-            const uint32_t m = mark_[c];
-            if (m == kNoSlot || (m & (kCandidateBit | kFirstBit)) != (kCandidateBit | kFirstBit)) continue;
-            const Key k = keyOf(c);
-            pts[from] = Vec3{bitsValue(k.x), bitsValue(k.y), bitsValue(k.z)};
-            table_[m & kSlotMask] = static_cast<uint32_t>(from);
-            ++from;
-        }
-    }
-
-    // Whether two of the (distinct) points may lie within the tolerance: the
-    // points are put into a fine grid, one a cell; two in one cell, or a
-    // point within the tolerance of one in a neighbour cell across the wall
-    // it lies near, say yes. (Two in one cell may still lie farther apart:
-    // the one-by-one weld that follows a yes decides.)
-    bool anyPointsWithinTolerance(const std::vector<Vec3>& pts) {
-        const size_t count = pts.size();
-        if (count < 2) return false;
-        // The cell of each point by its first point, in the room of the
-        // exact-coordinate table when it is large enough (its work is done).
-        const size_t slots = tableSize(2 * count);
-        const size_t mask = slots - 1;
-        std::unique_ptr<uint32_t[]> own;
-        uint32_t* cellTable = table_.get();
-        if (slots > mask_ + 1) {
-            own = largeScratch<uint32_t>(slots);
-            cellTable = own.get();
-        }
-        auto cells = largeScratch<CheckCell>(count);
-        crew_.run(slots, [&](size_t, size_t a, size_t b, unsigned) { std::fill(cellTable + a, cellTable + b, 0u); });
-        // The point that claimed the cell, or 0; crowded when another point
-        // had claimed it.
-        auto slotOfCell = [&](const Cell& cell, bool& crowded, uint32_t claim) -> uint32_t {
-            for (size_t s = cellHash(cell) & mask;; s = (s + 1) & mask) {
-                std::atomic_ref<uint32_t> slot(cellTable[s]);
-                uint32_t v = slot.load(std::memory_order_acquire);
-                if (v == 0 && claim != 0 &&
-                    slot.compare_exchange_strong(v, claim, std::memory_order_acq_rel, std::memory_order_acquire))
-                    return 0;
-                if (v == 0) return 0;
-                if (cells[v - 1].cell == cell) {
-                    crowded = true;
-                    return v;
-                }
+                next[j] = Key{coordBits(p + 12 * j), coordBits(p + 12 * j + 4), coordBits(p + 12 * j + 8)};
+                nextStart[j] = table.start(next[j]);
+                __builtin_prefetch(table.slots.get() + nextStart[j]);
             }
         };
-        std::atomic<bool> found{false};
-        crew_.run(count, [&](size_t, size_t a, size_t b, unsigned) {
-            bool crowded = false;
-            for (size_t i = a; i < b && !crowded; ++i) {
-                cells[i] = checkCell(pts[i]);
-                slotOfCell(cells[i].cell, crowded, uint32_t(i + 1));
+        if (a < b) fetch(a);
+        for (size_t t = a; t < b; ++t) {
+            int32_t* corner = tri_ + 3 * t;
+            const Key k[3] = {next[0], next[1], next[2]};
+            const size_t start[3] = {nextStart[0], nextStart[1], nextStart[2]};
+            if (t + 1 < b) fetch(t + 1);
+            if (!saneKey(k[0]) || !saneKey(k[1]) || !saneKey(k[2])) {
+                corner[0] = corner[1] = corner[2] = -1;
+                ++lost;
+                continue;
             }
-            if (crowded) found.store(true, std::memory_order_relaxed);
-        });
-        if (found.load()) return true;
-        // Every cell holds one point now: a point near a wall looks at the
-        // point of each neighbour cell across it.
-        crew_.run(count, [&](size_t, size_t a, size_t b, unsigned) {
-            for (size_t i = a; i < b && !found.load(std::memory_order_relaxed); ++i) {
-                const CheckCell& reach = cells[i];
-                if ((reach.lo | reach.hi) == 0) continue;
-                const Cell& c = reach.cell;
-                for (int dx = -((reach.lo >> 0) & 1); dx <= ((reach.hi >> 0) & 1); ++dx)
-                    for (int dy = -((reach.lo >> 1) & 1); dy <= ((reach.hi >> 1) & 1); ++dy)
-                        for (int dz = -((reach.lo >> 2) & 1); dz <= ((reach.hi >> 2) & 1); ++dz) {
-                            if (dx == 0 && dy == 0 && dz == 0) continue;
-                            bool crowded = false;
-                            const uint32_t v = slotOfCell(Cell{c.x + dx, c.y + dy, c.z + dz}, crowded, 0);
-                            if (v != 0 && withinTolerance(pts[v - 1], pts[i])) {
-                                found.store(true, std::memory_order_relaxed);
-                                return;
-                            }
-                        }
+            if (k[0] == k[1] || k[1] == k[2] || k[0] == k[2]) ++lost;
+            for (size_t j = 0; j < 3; ++j) {
+                Point* q = probe(table.slots.get(), table.mask, k[j], start[j]);
+                if (q->tag != 0) {
+                    corner[j] = static_cast<int32_t>(q->tag - 1);
+                    continue;
+                }
+                *q = Point{k[j].x, k[j].y, k[j].z, count + 1};
+                list[count] = Point{k[j].x, k[j].y, k[j].z, static_cast<uint32_t>(keyHash(k[j]) >> 32)};
+                corner[j] = static_cast<int32_t>(count++);
+                if (2 * size_t(count) > table.mask) {
+                    // Past half full: twice the room, the points put back.
+                    table.reset(2 * (table.mask + 1));
+                    for (uint32_t i = 0; i < count; ++i) {
+                        const Key ki{list[i].x, list[i].y, list[i].z};
+                        *probe(table.slots.get(), table.mask, ki, table.start(ki)) = Point{ki.x, ki.y, ki.z, i + 1};
+                    }
+                }
             }
-        });
-        return found.load();
+        }
+        counts_[chunk] = count;
+        lost_[chunk] = lost;
     }
 
-    const unsigned char* rec_;
+    // Puts the points of a chunk, in order, into the mesh's table: a point
+    // not met before gets the next number and joins pts. Each entry of the
+    // chunk's list then holds the mesh's number of its point. Called for
+    // the chunks in file order, which numbers the points by first use.
+    // A slot of the mesh's table holds the point's tag (the high half of its
+    // hash) over 1 + its number, 0 when empty: 8 bytes, so that the table
+    // stays small; a tag that matches is confirmed on the point itself.
+    void numberPoints(size_t chunk, std::vector<Vec3>& pts) {
+        Point* list = local_.get() + 3 * (n_ * chunk / counts_.size());
+        const size_t count = counts_[chunk];
+        growLarge(pts, count);
+        constexpr size_t kAhead = 24;
+        for (size_t i = 0; i < count; ++i) {
+            // The slots of the points a little ahead are fetched while this
+            // one is looked up.
+            if (i + kAhead < count) __builtin_prefetch(global_.get() + (list[i + kAhead].tag & globalMask_));
+            Point& e = list[i];
+            const uint32_t tag = e.tag;
+            for (size_t s = tag & globalMask_;; s = (s + 1) & globalMask_) {
+                const uint64_t v = global_[s];
+                if (v == 0) {
+                    const auto number = static_cast<uint32_t>(pts.size());
+                    global_[s] = uint64_t(tag) << 32 | (number + 1);
+                    pts.push_back(Vec3{bitsValue(e.x), bitsValue(e.y), bitsValue(e.z)});
+                    e.tag = number;
+                    if (2 * pts.size() > globalMask_) growGlobal();
+                    break;
+                }
+                if (static_cast<uint32_t>(v >> 32) != tag) continue;
+                const auto number = static_cast<uint32_t>(v) - 1;
+                const Vec3& p = pts[number];
+                if (floatBits(p.x) == e.x && floatBits(p.y) == e.y && floatBits(p.z) == e.z) {
+                    e.tag = number;
+                    break;
+                }
+            }
+        }
+    }
+
+    void growGlobal() {
+        std::unique_ptr<uint64_t[]> old = std::move(global_);
+        const size_t oldSlots = globalMask_ + 1;
+        global_ = largeScratch<uint64_t>(2 * oldSlots);
+        globalMask_ = 2 * oldSlots - 1;
+        std::fill(global_.get(), global_.get() + globalMask_ + 1, uint64_t(0));
+        for (size_t s = 0; s < oldSlots; ++s) {
+            const uint64_t v = old[s];
+            if (v == 0) continue;
+            size_t t = (v >> 32) & globalMask_;
+            while (global_[t] != 0) t = (t + 1) & globalMask_;
+            global_[t] = v;
+        }
+    }
+
+    // Whether a point of [from, to) may lie within the tolerance of another
+    // point: each point claims its cell of a fine grid, then looks at the
+    // point of each neighbour cell across a wall it lies near. A cell
+    // another point claimed first, or a neighbour's point within the
+    // tolerance, says yes. (Two in one cell may still lie farther apart: the
+    // one-by-one weld that follows a yes decides.) The claims and looks of
+    // the threads are sequentially consistent, so of two points near one
+    // another at least one sees the other's claim.
+    // On one thread (shared false) the table is read and written plainly.
+    template <bool shared>
+    bool anyNear(const std::vector<Vec3>& pts, size_t from, size_t to) {
+        uint32_t* table = cellTable_.get();
+        const size_t mask = cellMask_;
+        CheckCell* cells = cells_.get();
+        uint64_t* hashes = cellHashes_.get();
+        // The point of a cell (1 + its index), or 0 when no point claimed it.
+        auto pointOf = [&](const Cell& cell) -> uint32_t {
+            const uint64_t h = cellHash(cell);
+            for (size_t s = h & mask;; s = (s + 1) & mask) {
+                const uint32_t v = shared ? std::atomic_ref<uint32_t>(table[s]).load() : table[s];
+                if (v == 0) return 0;
+                if (hashes[v - 1] == h && cells[v - 1].cell == cell) return v;
+            }
+        };
+        // Each slot holds 1 + the point that claimed it (4 bytes, so that
+        // the table stays small enough for the caches). Another point's claim
+        // of the same cell is told by the hash alone, which only errs
+        // towards a yes.
+        auto crowded = [&](size_t i) -> bool {
+            const uint64_t h = hashes[i];
+            const auto mine = static_cast<uint32_t>(i + 1);
+            for (size_t s = h & mask;; s = (s + 1) & mask) {
+                uint32_t v;
+                if constexpr (shared) {
+                    std::atomic_ref<uint32_t> slot(table[s]);
+                    v = slot.load();
+                    if (v == 0 && slot.compare_exchange_strong(v, mine)) return false;
+                } else {
+                    v = table[s];
+                    if (v == 0) {
+                        table[s] = mine;
+                        return false;
+                    }
+                }
+                if (hashes[v - 1] == h) return true;
+            }
+        };
+        // The cell of a point a little ahead, its slot and those of the
+        // neighbour cells it will look at fetched in the meantime.
+        auto look = [&](size_t i) {
+            if (farFromAll(pts[i])) {
+                cells[i].apart = 1;
+                return;
+            }
+            const CheckCell& reach = cells[i] = checkCell(pts[i]);
+            hashes[i] = cellHash(reach.cell);
+            __builtin_prefetch(table + (hashes[i] & mask));
+            if ((reach.lo | reach.hi) == 0) return;
+            const Cell& c = reach.cell;
+            for (int k = 0; k < 3; ++k) {
+                const int64_t d = (reach.lo >> k) & 1 ? -1 : (reach.hi >> k) & 1 ? 1 : 0;
+                if (d == 0) continue;
+                const Cell n{c.x + (k == 0 ? d : 0), c.y + (k == 1 ? d : 0), c.z + (k == 2 ? d : 0)};
+                __builtin_prefetch(table + (cellHash(n) & mask));
+            }
+        };
+        constexpr size_t kAhead = 24;
+        for (size_t i = from; i < std::min(to, from + kAhead); ++i) look(i);
+        for (size_t i = from; i < to; ++i) {
+            if (i + kAhead < to) look(i + kAhead);
+            if (cells[i].apart) continue;
+            if (crowded(i)) return true;
+            const CheckCell& reach = cells[i];
+            if ((reach.lo | reach.hi) == 0) continue;
+            const Cell& c = reach.cell;
+            for (int dx = -((reach.lo >> 0) & 1); dx <= ((reach.hi >> 0) & 1); ++dx)
+                for (int dy = -((reach.lo >> 1) & 1); dy <= ((reach.hi >> 1) & 1); ++dy)
+                    for (int dz = -((reach.lo >> 2) & 1); dz <= ((reach.hi >> 2) & 1); ++dz) {
+                        if (dx == 0 && dy == 0 && dz == 0) continue;
+                        const uint32_t v = pointOf(Cell{c.x + dx, c.y + dy, c.z + dz});
+                        if (v != 0 && withinTolerance(pts[v - 1], pts[i])) return true;
+                    }
+        }
+        return false;
+    }
+
+    unsigned char* rec_;
     size_t n_;
+    const StlRecordFill* fill_;
     Crew crew_;
-    size_t mask_ = 0;
-    std::unique_ptr<uint32_t[]> table_;
-    // Points the table may take before it is redone larger, and those
-    // taken so far as the threads have told them.
-    size_t limit_ = 0;
-    std::atomic<size_t> claimed_{0};
-    std::atomic<bool> full_{false};
-    static constexpr size_t kClaimStep = 256;
-    std::unique_ptr<Recent[]> recent_;
-    uint32_t* mark_ = nullptr;
+    int32_t* tri_ = nullptr;
+    std::unique_ptr<Point[]> local_;
+    std::vector<size_t> counts_, lost_;
+    std::vector<ChunkTable> tables_;
+    std::unique_ptr<uint64_t[]> global_;
+    size_t globalMask_ = 0;
+    // The fine grid of the check for points within the tolerance.
+    std::unique_ptr<uint32_t[]> cellTable_;
+    size_t cellMask_ = 0;
+    std::unique_ptr<CheckCell[]> cells_;
+    std::unique_ptr<uint64_t[]> cellHashes_;
 };
 
 }  // namespace
@@ -694,11 +833,43 @@ void weldStlCorners(const std::vector<Vec3>& corners, TriMesh& mesh) {
     numberByFirstUse(mesh);
 }
 
-void weldStlRecords(const unsigned char* records, size_t n, TriMesh& mesh, unsigned threads) {
+namespace {
+
+// How many threads the weld of n records takes when left to choose: one
+// for every 64 Ki triangles, and no more than the processors that other
+// work leaves idle (by the load average of the last minute). More threads
+// save little on a file of this size and lose much on a busy machine,
+// where a pass waits for the slowest of its chunks and a thread that the
+// system keeps waiting holds its chunk up.
+unsigned weldThreads(size_t n) {
+    unsigned threads = workThreads(n, 65536);
+#ifdef __linux__
+    double load = 0;
+    if (threads > 1 && ::getloadavg(&load, 1) == 1 && load >= 0) {
+        const double idle = double(availableProcessors()) - std::floor(load);
+        threads = static_cast<unsigned>(std::clamp(idle, 1.0, double(threads)));
+    }
+#endif
+    return threads;
+}
+
+bool weldRecords(unsigned char* records, size_t n, TriMesh& mesh, unsigned threads, const StlRecordFill* fill) {
     // Corners are numbered in 31 bits.
     if (n > kStlMaxRecords) throw std::bad_alloc();
-    if (threads == 0) threads = workThreads(n, 16384);
+    if (threads == 0) threads = weldThreads(n);
     // One chunk needs no helper threads.
-    if (chunksFor(n, threads) == 1) threads = 1;
-    RecordWeld(records, n, threads).run(mesh);
+    if (chunksFor(n) == 1) threads = 1;
+    return RecordWeld(records, n, threads, fill).run(mesh);
+}
+
+}  // namespace
+
+void weldStlRecords(const unsigned char* records, size_t n, TriMesh& mesh, unsigned threads) {
+    // Without a fill the records are only read.
+    weldRecords(const_cast<unsigned char*>(records), n, mesh, threads, nullptr);
+}
+
+bool weldStlRecordsFilled(unsigned char* buffer, size_t n, const StlRecordFill& fill, TriMesh& mesh,
+                          unsigned threads) {
+    return weldRecords(buffer, n, mesh, threads, &fill);
 }

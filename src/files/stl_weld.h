@@ -9,6 +9,7 @@
 // triangle. Only the STL reader includes this.
 
 #include <cstddef>
+#include <functional>
 #include <vector>
 
 #include "model/trimesh.h"
@@ -26,9 +27,22 @@ void weldStlCorners(const std::vector<Vec3>& corners, TriMesh& mesh);
 // Equal corners are found by a flat hash of their exact coordinates on
 // several threads; the tolerance is looked at only among the distinct
 // points, and the weld falls back to the one-by-one rule only when two of
-// them lie within it. threads: 0 picks a count from the hardware and n; 1
-// works on the calling thread only (the result is the same either way).
+// them lie within it. threads: 0 picks a count from n and the processors
+// that other work leaves idle; 1 works on the calling thread only (the
+// result is the same either way).
 // Memory taken is proportional to n, never more. Throws std::bad_alloc,
 // also for more than kStlMaxRecords records.
 inline constexpr size_t kStlMaxRecords = 50000000;
 void weldStlRecords(const unsigned char* records, size_t n, TriMesh& mesh, unsigned threads = 0);
+
+// Puts the records [first, first + count) at into; false when they cannot
+// be had (a read failed).
+using StlRecordFill = std::function<bool(size_t first, size_t count, unsigned char* into)>;
+
+// weldStlRecords on records that arrive as the weld goes: buffer has room
+// for n records, and each chunk of the weld calls fill for its own records
+// before it reads them, so that bringing them in overlaps the work on
+// others. False (mesh in no defined state) when a fill failed; throws
+// what weldStlRecords throws.
+bool weldStlRecordsFilled(unsigned char* buffer, size_t n, const StlRecordFill& fill, TriMesh& mesh,
+                          unsigned threads = 0);

@@ -170,6 +170,10 @@ const TriMesh& pieceAt(const std::vector<const TriMesh*>& pieces, size_t k) {
     return pieces[k] ? *pieces[k] : none;
 }
 
+// The fewest triangles, in the pieces besides the largest, worth checking
+// on more threads.
+constexpr size_t kPiecesInParallel = 4000;
+
 struct Converted {
     Solid solid;
     bool ok = false;
@@ -192,7 +196,17 @@ std::vector<Converted> convertPieces(const std::vector<const TriMesh*>& pieces) 
             }
         }
     };
-    const size_t workers = std::min<size_t>({pieces.size(), std::max(1u, std::thread::hardware_concurrency()), 8});
+    // Small pieces beside the largest (a tool against a solid) are checked
+    // sooner than a thread starts on a busy machine.
+    size_t total = 0, largest = 0;
+    for (size_t k = 0; k < pieces.size(); ++k) {
+        const size_t n = pieceAt(pieces, k).triangles.size() / 3;
+        total += n;
+        largest = std::max(largest, n);
+    }
+    const size_t workers = total - largest < kPiecesInParallel
+                               ? 1
+                               : std::min<size_t>({pieces.size(), std::max(1u, std::thread::hardware_concurrency()), 8});
     const size_t helpers = workers > 1 ? workers - 1 : 0;
     std::vector<std::thread> threads;
     try {

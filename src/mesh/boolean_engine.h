@@ -81,10 +81,13 @@ bool engineLocalCorefine(const TriMesh& x, const TriMesh& y, int32_t op, TriMesh
 // share coplanar faces (each shared plane sends corefinement into exact
 // arithmetic). The pairs of each round run on up to 8 threads. The result is
 // regularised, rounded to doubles and not welded; where a part of it touches
-// a face of another inside that face, the point is a corner of that face's
-// triangles. A solid may hold parts that touch each other or themselves
-// (coincident vertex copies). Failed (never a crash) on faces without area,
-// doubled faces, or a touching part whose sheets cannot be parted.
+// a face of another inside that face, at a point or along a segment, that
+// point is a corner and that segment an edge of the face's triangles. A solid may hold parts that touch each other or themselves
+// (coincident vertex copies); a part that touches itself is built from one
+// cone per triangle, and is refused beyond 120 triangles. Failed (never a
+// crash) on faces without area, doubled faces, such a larger part, or an
+// overlay the Nef structure cannot complete (it fails its own consistency
+// check on some inputs a rounding step from a degeneracy).
 EngineStatus engineNef(const std::vector<const TriMesh*>& a, const std::vector<const TriMesh*>& b, int32_t op,
                        TriMesh& out);
 
@@ -92,7 +95,8 @@ EngineStatus engineNef(const std::vector<const TriMesh*>& a, const std::vector<c
 // polyhedra, never rounded between steps: ops[k] combines the result so far
 // with operands[k] (0 union, 1 difference, 2 intersection), and −1 starts
 // afresh from operands[k]. The first op must be −1. Empty when the lists
-// differ in length or on an engine error. Slow; meant to check chains.
+// differ in length or on an engine error (as engineNef's, never a crash).
+// Slow; meant to check chains.
 std::vector<double> engineExactChainVolumes(const std::vector<const TriMesh*>& operands,
                                             const std::vector<int32_t>& ops);
 

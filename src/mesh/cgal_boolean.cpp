@@ -16,13 +16,11 @@
 #include <CGAL/Polygon_mesh_processing/corefinement.h>
 #include <CGAL/Polygon_mesh_processing/orientation.h>
 #include <CGAL/Polygon_mesh_processing/polygon_soup_to_polygon_mesh.h>
-#include <CGAL/Polygon_mesh_processing/self_intersections.h>
 #include <CGAL/Surface_mesh.h>
 #include <CGAL/box_intersection_d.h>
 
 #include <algorithm>
 #include <atomic>
-#include <array>
 #include <cstdint>
 #include <utility>
 #include <stdexcept>
@@ -34,6 +32,7 @@
 #include "mesh/boolean_tidy.h"
 #include "mesh/cgal_mesh_convert.h"
 #include "mesh/boolean_plan.h"
+#include "mesh/triangle_crossings.h"
 
 namespace PMP = CGAL::Polygon_mesh_processing;
 
@@ -125,17 +124,6 @@ bool corefineStep(ExactMesh& into, ExactMesh& other, PlanStep step) {
 
 }  // namespace
 
-bool engineAcceptsSolid(const TriMesh& mesh) {
-    try {
-        FastMesh sm;
-        if (!isClosedManifoldMesh(mesh)) return false;
-        cgalconv::buildMesh(mesh, sm);
-        return !PMP::does_self_intersect(sm) && PMP::does_bound_a_volume(sm);
-    } catch (...) {
-        return false;
-    }
-}
-
 namespace {
 
 using Box = CGAL::Box_intersection_d::Box_with_info_d<double, 3, uint32_t>;
@@ -151,37 +139,14 @@ Box triangleBox(const TriMesh& mesh, size_t t) {
 
 // True when the changed triangles cross neither each other nor any of the
 // kept ones (candidates among the triangles that came through as they were,
-// which never cross each other). The triangles involved are checked as a
-// surface over the vertices they use (a patch of a closed 2-manifold: it
-// keeps every adjacency the check relies on); should a face not fit, the
-// whole check runs instead.
-bool changedTrianglesDoNotCross(const TriMesh& mesh, std::vector<Box>& changed, std::vector<Box>& kept) {
-    const size_t nt = mesh.triangles.size() / 3;
-    std::vector<uint32_t> involved;
-    involved.reserve(changed.size());
-    for (const Box& b : changed) involved.push_back(b.info());
-    if (!changed.empty() && !kept.empty())
-        CGAL::box_intersection_d(changed.begin(), changed.end(), kept.begin(), kept.end(),
-                                 [&](const Box&, const Box& k) { involved.push_back(k.info()); });
-    std::sort(involved.begin(), involved.end());
-    involved.erase(std::unique(involved.begin(), involved.end()), involved.end());
-    FastMesh part;
-    std::unordered_map<int32_t, FastMesh::Vertex_index> local;
-    for (uint32_t t : involved) {
-        if (t >= nt) return false;
-        std::array<FastMesh::Vertex_index, 3> v;
-        for (int k = 0; k < 3; ++k) {
-            const int32_t i = mesh.triangles[3 * t + k];
-            auto [it, added] = local.emplace(i, FastMesh::null_vertex());
-            if (added) {
-                const Vec3& p = mesh.vertices[i];
-                it->second = part.add_vertex(FastKernel::Point_3(p.x, p.y, p.z));
-            }
-            v[k] = it->second;
-        }
-        if (part.add_face(v[0], v[1], v[2]) == FastMesh::null_face()) return engineAcceptsSolid(mesh);
-    }
-    return !PMP::does_self_intersect(part);
+// which never cross each other).
+bool changedTrianglesDoNotCross(const TriMesh& mesh, const std::vector<Box>& changed, const std::vector<Box>& kept) {
+    std::vector<uint32_t> changedIndex, keptIndex;
+    changedIndex.reserve(changed.size());
+    keptIndex.reserve(kept.size());
+    for (const Box& b : changed) changedIndex.push_back(b.info());
+    for (const Box& b : kept) keptIndex.push_back(b.info());
+    return !trianglesCross(mesh, changedIndex, keptIndex);
 }
 
 // True when the mesh bounds a volume, known to be closed, outward and free
@@ -205,6 +170,18 @@ bool boundsAVolume(const TriMesh& mesh) {
     cgalconv::buildMesh(mesh, sm);
     return PMP::does_bound_a_volume(sm);
 }
+
+}  // namespace
+
+bool engineAcceptsSolid(const TriMesh& mesh) {
+    try {
+        return isClosedManifoldMesh(mesh) && !meshCrossesItself(mesh) && boundsAVolume(mesh);
+    } catch (...) {
+        return false;
+    }
+}
+
+namespace {
 
 uint64_t directedKey(int32_t a, int32_t b) {
     return (static_cast<uint64_t>(static_cast<uint32_t>(a)) << 32) | static_cast<uint32_t>(b);

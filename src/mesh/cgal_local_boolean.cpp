@@ -25,6 +25,8 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <limits>
+#include <optional>
 #include <unordered_map>
 #include <unordered_set>
 #include <utility>
@@ -75,18 +77,50 @@ bool growPastPinches(const TriMesh& x, std::vector<char>& inPatch) {
     return false;
 }
 
+// Inside (1) or outside (0) the surface around an edge, from the sides of
+// a point against the edge's two faces (NEGATIVE below a face) and the
+// edge's bend, asked only when the sides differ: on the same side of both
+// faces the point is inside or outside whichever way the edge bends (most
+// cut edges run inside one face of the other solid, where it does not bend
+// at all). -1 when the point lies on the plane of a face, or the sides
+// differ at a flat edge (undecided); -2 when bend() could not tell.
+template <class Bend>
+int wedgeAnswer(CGAL::Orientation o1, CGAL::Orientation o2, Bend bend) {
+    if (o1 == CGAL::COPLANAR || o2 == CGAL::COPLANAR) return -1;
+    if (o1 == o2) return o1 == CGAL::NEGATIVE;
+    const std::optional<CGAL::Orientation> b = bend();
+    if (!b) return -2;
+    if (*b == CGAL::COPLANAR) return -1;
+    // A convex edge (p2 below the first face) bounds the intersection of the
+    // two half-spaces below its faces, a reflex edge their union; with the
+    // point below one face only, it is inside the union alone.
+    return *b == CGAL::POSITIVE;
+}
+
 // The sides of a point q against the surface around the edge s -> t, whose
 // two faces are (s, t, p1) and (t, s, p2), oriented outward: 1 inside, 0
 // outside, -1 when q lies on the plane of a face (undecided).
 int insideWedge(const Point& s, const Point& t, const Point& p1, const Point& p2, const Point& q) {
-    const CGAL::Orientation o1 = CGAL::orientation(s, t, p1, q), o2 = CGAL::orientation(t, s, p2, q);
-    if (o1 == CGAL::COPLANAR || o2 == CGAL::COPLANAR) return -1;
-    const CGAL::Orientation bend = CGAL::orientation(s, t, p1, p2);
-    if (bend == CGAL::COPLANAR) return o1 != o2 ? -1 : o1 == CGAL::NEGATIVE;
-    const bool in1 = o1 == CGAL::NEGATIVE, in2 = o2 == CGAL::NEGATIVE;
-    // A convex edge (p2 below the first face) bounds the intersection of the
-    // two half-spaces below its faces, a reflex edge their union.
-    return bend == CGAL::NEGATIVE ? (in1 && in2) : (in1 || in2);
+    return wedgeAnswer(CGAL::orientation(s, t, p1, q), CGAL::orientation(t, s, p2, q),
+                       [&] { return std::optional<CGAL::Orientation>(CGAL::orientation(s, t, p1, p2)); });
+}
+
+// insideWedge on the points' interval approximations: the same answer
+// wherever every orientation it needs is certain there, -2 where one is not
+// (points nearly in one plane, as the many short cut edges along a smooth
+// curve make them), and the exact points must decide.
+int insideWedgeQuick(const Point& s, const Point& t, const Point& p1, const Point& p2, const Point& q) {
+    using Approx = Kernel::Approximate_kernel;
+    CGAL::Protect_FPU_rounding<true> rounding;
+    const Approx::Orientation_3 orientation = Approx().orientation_3_object();
+    const auto u1 = orientation(s.approx(), t.approx(), p1.approx(), q.approx());
+    const auto u2 = orientation(t.approx(), s.approx(), p2.approx(), q.approx());
+    if (!CGAL::is_certain(u1) || !CGAL::is_certain(u2)) return -2;
+    return wedgeAnswer(CGAL::get_certain(u1), CGAL::get_certain(u2), [&]() -> std::optional<CGAL::Orientation> {
+        const auto ub = orientation(s.approx(), t.approx(), p1.approx(), p2.approx());
+        if (!CGAL::is_certain(ub)) return std::nullopt;
+        return CGAL::get_certain(ub);
+    });
 }
 
 struct Side {
@@ -146,11 +180,22 @@ struct CutVertices {
 
 // For every piece of side, whether it lies inside the solid other bounds:
 // 1 inside, 0 outside, -1 in doubt (an edge where the answer is in doubt or
-// disagrees with another edge), -2 unknown (no cut edge).
+// disagrees with another edge), -2 unknown (no cut edge). Every edge the
+// approximations decide counts; the edges they leave undecided are decided
+// exactly only for a piece that no other edge decided (each exact test on
+// the cut's constructed points is costly, and a piece the cut does not
+// cross lies on one side of the other solid throughout).
 std::vector<int> classify(const Side& side, const Side& other, const CutVertices& otherCut) {
     const Mesh& m = side.mesh;
     const Mesh& o = other.mesh;
     std::vector<int> verdict(side.components, -2);
+    auto merge = [&](int c, int answer) { verdict[c] = verdict[c] == -2 || verdict[c] == answer ? answer : -1; };
+    struct Wedge {
+        int component;
+        VI s, t;
+        HI g, h;
+    };
+    std::vector<Wedge> undecided;
     for (HI h : m.halfedges()) {
         if (m.is_border(h) || !side.cut[m.edge(h)]) continue;
         const int c = side.component[m.face(h).idx()];
@@ -163,10 +208,22 @@ std::vector<int> classify(const Side& side, const Side& other, const CutVertices
             if (found && !o.is_border(g) && !o.is_border(o.opposite(g))) {
                 const Point& p1 = o.point(o.target(o.next(g)));
                 const Point& p2 = o.point(o.target(o.next(o.opposite(g))));
-                answer = insideWedge(o.point(s), o.point(t), p1, p2, m.point(m.target(m.next(h))));
+                answer = insideWedgeQuick(o.point(s), o.point(t), p1, p2, m.point(m.target(m.next(h))));
+                if (answer == -2) {
+                    undecided.push_back({c, s, t, g, h});
+                    continue;
+                }
             }
         }
-        verdict[c] = verdict[c] == -2 || verdict[c] == answer ? answer : -1;
+        merge(c, answer);
+    }
+    std::vector<char> decided(verdict.size());
+    for (size_t c = 0; c < verdict.size(); ++c) decided[c] = verdict[c] != -2;
+    for (const Wedge& w : undecided) {
+        if (decided[w.component] || verdict[w.component] == -1) continue;
+        const Point& p1 = o.point(o.target(o.next(w.g)));
+        const Point& p2 = o.point(o.target(o.next(o.opposite(w.g))));
+        merge(w.component, insideWedge(o.point(w.s), o.point(w.t), p1, p2, m.point(m.target(m.next(w.h)))));
     }
     return verdict;
 }
@@ -174,8 +231,6 @@ std::vector<int> classify(const Side& side, const Side& other, const CutVertices
 }  // namespace
 
 namespace {
-
-uint64_t undirected(int32_t a, int32_t b) { return a < b ? edgeKey(a, b) : edgeKey(b, a); }
 
 // One solid of the operation: its triangles near the other solid cut out as
 // an open exact patch, and the regions of its other triangles.
@@ -229,37 +284,60 @@ bool groupRegions(Operand& o) {
         return i;
     };
     auto join = [&](int32_t a, int32_t b) { parent[find(a)] = find(b); };
-    // The triangle outside the patch on each undirected edge.
-    std::unordered_map<uint64_t, int32_t> outside;
-    outside.reserve(3 * (nt - std::count(o.inPatch.begin(), o.inPatch.end(), 1)));
-    for (size_t t = 0; t < nt; ++t) {
-        if (o.inPatch[t]) continue;
-        for (int k = 0; k < 3; ++k) {
-            const uint64_t e = undirected(m.triangles[3 * t + k], m.triangles[3 * t + (k + 1) % 3]);
-            auto [it, added] = outside.emplace(e, static_cast<int32_t>(t));
-            if (!added) join(it->second, static_cast<int32_t>(t));
-        }
+    // The edges of the triangles outside the patch, bucketed by their lower
+    // end and sorted by the upper one (with their triangle): flat arrays
+    // instead of a hash map, which on a large solid costs more than the cut.
+    const size_t nv = m.vertices.size();
+    std::vector<uint32_t> start(nv + 2, 0);
+    for (size_t t = 0; t < nt; ++t)
+        if (!o.inPatch[t])
+            for (int k = 0; k < 3; ++k)
+                ++start[std::min(m.triangles[3 * t + k], m.triangles[3 * t + (k + 1) % 3]) + 2];
+    for (size_t v = 2; v < start.size(); ++v) start[v] += start[v - 1];
+    std::vector<std::pair<int32_t, int32_t>> edges(start.back());  // upper end, triangle
+    for (size_t t = 0; t < nt; ++t)
+        if (!o.inPatch[t])
+            for (int k = 0; k < 3; ++k) {
+                const int32_t a = m.triangles[3 * t + k], b = m.triangles[3 * t + (k + 1) % 3];
+                edges[start[std::min(a, b) + 1]++] = {std::max(a, b), static_cast<int32_t>(t)};
+            }
+    // start[v] .. start[v + 1] now holds the edges whose lower end is v.
+    for (size_t v = 0; v < nv; ++v) {
+        const auto first = edges.begin() + start[v], last = edges.begin() + start[v + 1];
+        std::sort(first, last);
+        for (auto it = first; it + 1 < last; ++it)
+            if (it->first == (it + 1)->first) join(it->second, (it + 1)->second);
     }
+    // The triangle outside the patch on the edge a b, or -1.
+    auto outside = [&](int32_t a, int32_t b) -> int32_t {
+        if (a > b) std::swap(a, b);
+        if (a < 0 || static_cast<size_t>(a) >= nv) return -1;
+        const auto first = edges.begin() + start[a], last = edges.begin() + start[a + 1];
+        const auto it = std::lower_bound(first, last, std::make_pair(b, std::numeric_limits<int32_t>::min()));
+        return it != last && it->first == b ? it->second : -1;
+    };
     const Mesh& pm = o.patch.mesh;
     for (HI h : pm.halfedges()) {
         if (!pm.is_border(h)) continue;
         const VI a = pm.source(h), b = pm.target(h);
         if (a.idx() >= o.patchVertices || b.idx() >= o.patchVertices) return false;
-        const auto it = outside.find(undirected(o.globalOf[a.idx()], o.globalOf[b.idx()]));
-        if (it == outside.end()) return false;
-        join(it->second, static_cast<int32_t>(nt) + o.patch.component[pm.face(pm.opposite(h)).idx()]);
+        const int32_t t = outside(o.globalOf[a.idx()], o.globalOf[b.idx()]);
+        if (t < 0) return false;
+        join(t, static_cast<int32_t>(nt) + o.patch.component[pm.face(pm.opposite(h)).idx()]);
     }
     o.group.resize(parent.size());
-    std::unordered_map<int32_t, int32_t> number;
+    std::vector<int32_t> numberOf(parent.size(), -1);  // by root
+    int32_t groups = 0;
     for (size_t i = 0; i < parent.size(); ++i) {
         if (i < nt && o.inPatch[i]) {
             o.group[i] = -1;
             continue;
         }
-        const auto [it, added] = number.emplace(find(static_cast<int32_t>(i)), static_cast<int32_t>(number.size()));
-        o.group[i] = it->second;
+        int32_t& number = numberOf[find(static_cast<int32_t>(i))];
+        if (number < 0) number = groups++;
+        o.group[i] = number;
     }
-    o.groupSide.assign(number.size(), -2);
+    o.groupSide.assign(static_cast<size_t>(groups), -2);
     for (size_t c = 0; c < pieces; ++c) {
         const int v = o.verdict[c];
         if (v == -2) continue;
@@ -310,6 +388,51 @@ bool settleRegions(Operand& o, const TriMesh& other) {
     return true;
 }
 
+// The weld of the cut's new vertices, as the whole operation welds its
+// result: a vertex rounded from the exact cut that lands within kJoin of a
+// vertex of the solids (a cut through a corner or along an edge, a rounding
+// step off it) or of an earlier new vertex is joined to it. Lookups go
+// through cells of kJoin a side.
+constexpr double kJoin = 1e-8;
+
+class NearVertices {
+public:
+    explicit NearVertices(const std::vector<Vec3>& points) : points_(points) {}
+    void add(int32_t i) { cells_[keyOf(cellOf(points_[i]))].push_back(i); }
+    // The nearest added vertex within kJoin of p, or -1.
+    int32_t find(const Vec3& p) const {
+        const std::array<int64_t, 3> c = cellOf(p);
+        int32_t best = -1;
+        double bestDistance = kJoin;
+        for (int64_t dx = -1; dx <= 1; ++dx)
+            for (int64_t dy = -1; dy <= 1; ++dy)
+                for (int64_t dz = -1; dz <= 1; ++dz) {
+                    const auto it = cells_.find(keyOf({c[0] + dx, c[1] + dy, c[2] + dz}));
+                    if (it == cells_.end()) continue;
+                    for (int32_t i : it->second) {
+                        const double d = vecDistance(points_[i], p);
+                        if (d <= bestDistance) {
+                            bestDistance = d;
+                            best = i;
+                        }
+                    }
+                }
+        return best;
+    }
+
+private:
+    static std::array<int64_t, 3> cellOf(const Vec3& p) {
+        auto coord = [](double v) { return static_cast<int64_t>(std::floor(std::clamp(v / kJoin, -4e18, 4e18))); };
+        return {coord(p.x), coord(p.y), coord(p.z)};
+    }
+    static uint64_t keyOf(const std::array<int64_t, 3>& c) {
+        return static_cast<uint64_t>(c[0]) * 0x9e3779b97f4a7c15ull ^ static_cast<uint64_t>(c[1]) * 0xc2b2ae3d27d4eb4full ^
+               static_cast<uint64_t>(c[2]) * 0x165667b19e3779f9ull;
+    }
+    const std::vector<Vec3>& points_;
+    std::unordered_map<uint64_t, std::vector<int32_t>> cells_;
+};
+
 }  // namespace
 
 bool engineLocalCorefine(const TriMesh& x, const TriMesh& y, int32_t op, TriMesh& out, size_t& firstChanged,
@@ -325,20 +448,27 @@ bool engineLocalCorefine(const TriMesh& x, const TriMesh& y, int32_t op, TriMesh
         // other solid (closed boxes: touching counts).
         {
             using TBox = CGAL::Box_intersection_d::Box_with_info_d<double, 3, uint32_t>;
-            auto boxes = [](const TriMesh& m) {
+            // Only a triangle whose box meets the other solid's box can meet
+            // one of its triangles: a tool small beside the solid it cuts
+            // sorts only the boxes near it.
+            auto whole = [](const TriMesh& m) {
+                CGAL::Bbox_3 b;
+                for (const Vec3& p : m.vertices) b += CGAL::Bbox_3(p.x, p.y, p.z, p.x, p.y, p.z);
+                return b;
+            };
+            auto boxes = [](const TriMesh& m, const CGAL::Bbox_3& near) {
                 std::vector<TBox> out;
-                out.reserve(m.triangles.size() / 3);
                 for (size_t t = 0; t + 2 < m.triangles.size(); t += 3) {
                     CGAL::Bbox_3 b;
                     for (int k = 0; k < 3; ++k) {
                         const Vec3& p = m.vertices[m.triangles[t + k]];
                         b += CGAL::Bbox_3(p.x, p.y, p.z, p.x, p.y, p.z);
                     }
-                    out.emplace_back(b, static_cast<uint32_t>(t / 3));
+                    if (CGAL::do_overlap(b, near)) out.emplace_back(b, static_cast<uint32_t>(t / 3));
                 }
                 return out;
             };
-            std::vector<TBox> bx = boxes(x), by = boxes(y);
+            std::vector<TBox> bx = boxes(x, whole(y)), by = boxes(y, whole(x));
             CGAL::box_intersection_d(bx.begin(), bx.end(), by.begin(), by.end(), [&](const TBox& a, const TBox& b) {
                 ox.inPatch[a.info()] = 1;
                 oy.inPatch[b.info()] = 1;
@@ -414,6 +544,23 @@ bool engineLocalCorefine(const TriMesh& x, const TriMesh& y, int32_t op, TriMesh
             out.vertices.push_back({CGAL::to_double(p.x()), CGAL::to_double(p.y()), CGAL::to_double(p.z())});
         }
 
+        // The cut's new vertices joined to the solids' patch vertices or to
+        // each other where rounding left them a hair apart.
+        const size_t newStart = static_cast<size_t>(yOffset) + y.vertices.size();
+        std::vector<int32_t> joined(out.vertices.size());
+        for (size_t i = 0; i < joined.size(); ++i) joined[i] = static_cast<int32_t>(i);
+        if (out.vertices.size() > newStart) {
+            NearVertices solidsNear(out.vertices), newNear(out.vertices);
+            for (int32_t g : ox.globalOf) solidsNear.add(g);
+            for (int32_t g : oy.globalOf) solidsNear.add(yOffset + g);
+            for (size_t i = newStart; i < out.vertices.size(); ++i) {
+                int32_t to = solidsNear.find(out.vertices[i]);
+                if (to < 0) to = newNear.find(out.vertices[i]);
+                if (to >= 0) joined[i] = to;
+                else newNear.add(static_cast<int32_t>(i));
+            }
+        }
+
         // The triangles that came through, x's then y's, then the new ones.
         for (size_t t = 0; t < ox.triangles(); ++t)
             if (!ox.inPatch[t] && keeps(ox, t, xKeeps))
@@ -435,6 +582,9 @@ bool engineLocalCorefine(const TriMesh& x, const TriMesh& y, int32_t op, TriMesh
             }
             if (k != 3) return false;
             if (reverse) std::swap(c[1], c[2]);
+            for (int32_t& i : c) i = joined[i];
+            // A sliver the weld closed goes.
+            if (c[0] == c[1] || c[1] == c[2] || c[0] == c[2]) return true;
             out.triangles.insert(out.triangles.end(), c.begin(), c.end());
             return true;
         };
@@ -444,6 +594,46 @@ bool engineLocalCorefine(const TriMesh& x, const TriMesh& y, int32_t op, TriMesh
         for (FI f : oy.patch.mesh.faces())
             if (keeps(oy, oy.triangles() + oy.patch.component[f.idx()], yKeeps) && !emit(oy.patch.mesh, f, yIndex, yTurns))
                 return false;
+        // Two new triangles the weld laid on each other, turned opposite
+        // ways, enclose nothing: both go.
+        {
+            std::unordered_map<uint64_t, std::vector<size_t>> byCorners;
+            auto cornersKey = [&](size_t t) {
+                std::array<int32_t, 3> c{out.triangles[3 * t], out.triangles[3 * t + 1], out.triangles[3 * t + 2]};
+                std::sort(c.begin(), c.end());
+                return (static_cast<uint64_t>(c[0]) * 0x9e3779b97f4a7c15ull) ^ (static_cast<uint64_t>(c[1]) << 21) ^
+                       static_cast<uint64_t>(c[2]);
+            };
+            auto sameCorners = [&](size_t a, size_t b) {
+                std::array<int32_t, 3> ca{out.triangles[3 * a], out.triangles[3 * a + 1], out.triangles[3 * a + 2]};
+                std::array<int32_t, 3> cb{out.triangles[3 * b], out.triangles[3 * b + 1], out.triangles[3 * b + 2]};
+                std::sort(ca.begin(), ca.end());
+                std::sort(cb.begin(), cb.end());
+                return ca == cb;
+            };
+            const size_t total = out.triangles.size() / 3;
+            std::vector<char> drop(total, 0);
+            bool any = false;
+            for (size_t t = firstChanged; t < total; ++t) {
+                std::vector<size_t>& same = byCorners[cornersKey(t)];
+                for (size_t u : same)
+                    if (!drop[u] && sameCorners(t, u)) {
+                        drop[t] = drop[u] = 1;
+                        any = true;
+                        break;
+                    }
+                if (!drop[t]) same.push_back(t);
+            }
+            if (any) {
+                size_t kept = firstChanged;
+                for (size_t t = firstChanged; t < total; ++t) {
+                    if (drop[t]) continue;
+                    for (int k = 0; k < 3; ++k) out.triangles[3 * kept + k] = out.triangles[3 * t + k];
+                    ++kept;
+                }
+                out.triangles.resize(3 * kept);
+            }
+        }
         if (out.triangles.empty()) return false;
         // Vertices no triangle uses any more go; the order of the rest stays.
         const std::vector<int32_t> remap = dropUnusedVertices(out);

@@ -5,6 +5,15 @@
 
 #include "mesh/cgal_config.h"
 
+// The Nef structure's own consistency checks stay on in every build: on
+// some inputs near a degeneracy (a corner a rounding step off a face of the
+// other operand) a binary operation builds an edge it cannot pair, and
+// without the check it goes on to read through a null handle. Checked, it
+// throws, which the engine reports as a failure instead of a crash. The
+// checks cost little beside the exact arithmetic.
+#undef CGAL_NDEBUG
+#define CGAL_DEBUG
+
 // GCC 12 reports maybe-uninitialized values inside CGAL's kernel converters
 // (a false positive of its inliner, not in our code).
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
@@ -61,6 +70,51 @@ Nef nefFromPart(const TriMesh& piece) {
     std::vector<std::array<std::size_t, 3>> tris;
     soupOf(piece, pts, tris);
     return nefFromPart(pts, tris);
+}
+
+// The most triangles a part that touches itself may have: it is built from
+// one cone per triangle, a cost that grows fast with their number.
+constexpr std::size_t kConeTriangles = 120;
+
+// The volume a closed, outward surface encloses, for a surface that touches
+// itself (coincident vertex copies), which the Nef construction cannot take
+// whole: the symmetric difference of the tetrahedra that join each triangle
+// to one corner of the surface. A point inside lies in an odd number of
+// them, a point outside in an even number (the surface's winding number
+// about it, 1 or 0, taken modulo 2); the faces the tetrahedra share go with
+// the regularisations. Triangles flat with that corner add nothing and are
+// skipped. Throws when the part has too many triangles.
+Nef nefFromCones(const TriMesh& part) {
+    const std::size_t nt = part.triangles.size() / 3;
+    if (nt > kConeTriangles || part.vertices.empty()) throw std::invalid_argument("part touches itself");
+    const Kernel::Point_3 apex(part.vertices[0].x, part.vertices[0].y, part.vertices[0].z);
+    std::vector<Nef> cones;
+    for (std::size_t t = 0; t < nt; ++t) {
+        std::array<Kernel::Point_3, 3> c;
+        for (int k = 0; k < 3; ++k) {
+            const Vec3& v = part.vertices[static_cast<std::size_t>(part.triangles[3 * t + k])];
+            c[k] = Kernel::Point_3(v.x, v.y, v.z);
+        }
+        const CGAL::Orientation side = CGAL::orientation(apex, c[0], c[1], c[2]);
+        if (side == CGAL::COPLANAR) continue;
+        if (side == CGAL::NEGATIVE) std::swap(c[0], c[1]);
+        // Apex 0 and corners 1, 2, 3 positively oriented: these faces turn
+        // outward.
+        const std::vector<Kernel::Point_3> pts = {apex, c[0], c[1], c[2]};
+        const std::vector<std::array<std::size_t, 3>> tris = {{0, 2, 1}, {0, 1, 3}, {0, 3, 2}, {1, 2, 3}};
+        cones.push_back(nefFromPart(pts, tris));
+    }
+    if (cones.empty()) return Nef();
+    // Pairwise, as a balanced tree: each step joins two of similar size,
+    // regularised so that the faces the two shared do not pile up.
+    while (cones.size() > 1) {
+        std::vector<Nef> next;
+        for (std::size_t i = 0; i + 1 < cones.size(); i += 2)
+            next.push_back(cones[i].symmetric_difference(cones[i + 1]).regularization());
+        if (cones.size() % 2) next.push_back(cones.back());
+        cones = std::move(next);
+    }
+    return cones[0].regularization();
 }
 
 // The solids were accepted as closed 2-manifolds before they got here. A
@@ -126,10 +180,10 @@ Nef nefFromMesh(const TriMesh& mesh) {
         // Coincident copies inside one part (a part that touches itself
         // along an edge or at a corner) would give the Nef construction two
         // vertices at one point, which breaks its sphere maps and makes later
-        // operations read out of bounds. Such a part is refused here; the
-        // bridge parts its sheets before it comes to this engine.
-        if (hasCoincidentVertices(piece)) throw std::invalid_argument("part touches itself");
-        all = all.symmetric_difference(nefFromPart(piece)).regularization();
+        // operations read out of bounds. Such a part is built from cones
+        // instead (see nefFromCones).
+        all = all.symmetric_difference(hasCoincidentVertices(piece) ? nefFromCones(piece) : nefFromPart(piece))
+                  .regularization();
     }
     return all.regularization();
 }
@@ -172,6 +226,7 @@ public:
         // triangles, so that the touching part shares a point with it
         // instead of crossing a triangle at that point.
         std::vector<Nef::Vertex_const_handle> lone;
+        std::vector<std::pair<Nef::Vertex_const_handle, Nef::Vertex_const_handle>> inner;
         for (auto c = f->facet_cycles_begin(); c != f->facet_cycles_end(); ++c) {
             if (c.is_shalfloop()) {
                 lone.push_back(Nef::SHalfloop_const_handle(c)->incident_sface()->center_vertex());
@@ -182,17 +237,27 @@ public:
             Nef::SHalfedge_around_facet_const_circulator h(first), end(h);
             std::vector<Nef::Vertex_const_handle> cycle;
             CGAL_For_all(h, end) cycle.push_back(h->source()->center_vertex());
+            // A cycle of two corners is an edge of another part lying inside
+            // the facet (a solid touching the facet along a segment): it
+            // bounds nothing, but the facet's triangles must have it as an
+            // edge, or the touching part's edge would cross them there.
             if (cycle.size() >= 3) cycles.push_back(std::move(cycle));
+            else if (cycle.size() == 2) inner.push_back({cycle[0], cycle[1]});
+            else if (cycle.size() == 1) lone.push_back(cycle[0]);
         }
         if (cycles.empty()) return;
         for (Nef::Vertex_const_handle v : lone) visit(v);
-        if (cycles.size() == 1 && cycles[0].size() == 3 && lone.empty()) {
+        for (const auto& [p, q] : inner) {
+            visit(p);
+            visit(q);
+        }
+        if (cycles.size() == 1 && cycles[0].size() == 3 && lone.empty() && inner.empty()) {
             const auto& c = cycles[0];
             if (marked) emit(c[0], c[1], c[2]);
             else emit(c[0], c[2], c[1]);
             return;
         }
-        triangulateFacet(cycles, lone, opposite->plane().orthogonal_vector(), marked);
+        triangulateFacet(cycles, lone, inner, opposite->plane().orthogonal_vector(), marked);
     }
 
     void collect(bool on) { collecting_ = on; }
@@ -217,10 +282,19 @@ private:
     // points) in its own plane; the triangles inside are those reached
     // across an odd number of cycle edges from outside.
     void triangulateFacet(const std::vector<std::vector<Nef::Vertex_const_handle>>& cycles,
-                          const std::vector<Nef::Vertex_const_handle>& lone, const Kernel::Vector_3& normal,
-                          bool marked) {
+                          const std::vector<Nef::Vertex_const_handle>& lone,
+                          const std::vector<std::pair<Nef::Vertex_const_handle, Nef::Vertex_const_handle>>& inner,
+                          const Kernel::Vector_3& normal, bool marked) {
         Cdt cdt{Traits(normal)};
         for (Nef::Vertex_const_handle v : lone) cdt.insert(v->point())->info() = v;
+        // An edge inside the facet is a constraint whose two sides are also
+        // reached around its ends: it does not change the parity.
+        for (const auto& [p, q] : inner) {
+            Cdt::Vertex_handle hp = cdt.insert(p->point()), hq = cdt.insert(q->point());
+            hp->info() = p;
+            hq->info() = q;
+            if (hp != hq) cdt.insert_constraint(hp, hq);
+        }
         for (const auto& cycle : cycles) {
             std::vector<Cdt::Vertex_handle> handles;
             for (Nef::Vertex_const_handle v : cycle) {
@@ -278,14 +352,18 @@ TriMesh toTriMesh(const Nef& nef) {
     Nef::Volume_const_iterator volume = nef.volumes_begin();
     ++volume;  // the unbounded volume has no shell of its own to convert
     std::unordered_set<Nef::Halffacet_const_handle> done;
-    for (; volume != nef.volumes_end(); ++volume) {
-        // Every bounded volume's outer shell, over vertices of its own.
-        ShellTriangles shell(out, done);
-        const Nef::SFace_const_handle start(volume->shells_begin());
-        nef.visit_shell_objects(start, shell);
-        shell.collect(true);
-        nef.visit_shell_objects(start, shell);
-    }
+    for (; volume != nef.volumes_end(); ++volume)
+        // Every shell of every bounded volume, over vertices of its own. The
+        // first shell of a volume need not be its outer one (a solid with a
+        // cavity may list the cavity's surface first), so all are visited;
+        // a facet met again from another volume is skipped.
+        for (auto s = volume->shells_begin(); s != volume->shells_end(); ++s) {
+            ShellTriangles shell(out, done);
+            const Nef::SFace_const_handle start(s);
+            nef.visit_shell_objects(start, shell);
+            shell.collect(true);
+            nef.visit_shell_objects(start, shell);
+        }
     orientByLocalVolume(out);
     return out;
 }

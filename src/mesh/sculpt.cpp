@@ -166,7 +166,7 @@ void vertexAdjacencyCsr(const TriMesh& mesh, VertexAdjacency& adj) {
 }
 
 void geodesicRegion(const TriMesh& mesh, const VertexAdjacency& adj, SculptWeights& w, int32_t tri, Vec3 point,
-                    double radius, bool protect) {
+                    double radius, bool protect, GeodesicSearch* search) {
     const size_t nv = mesh.vertices.size();
     resizeWeightArrays(w, nv);
     if (!(radius > 0) || tri < 0 || static_cast<size_t>(tri) >= triangleCount(mesh)) return;
@@ -178,8 +178,11 @@ void geodesicRegion(const TriMesh& mesh, const VertexAdjacency& adj, SculptWeigh
     // mesh of hundreds of thousands of vertices), with the vertices reached
     // kept apart.
     const double cutoff = 1.5 * radius;
-    std::vector<double> dist(nv, std::numeric_limits<double>::infinity());
-    std::vector<int32_t> reached;
+    GeodesicSearch local;
+    GeodesicSearch& s = search ? *search : local;
+    const bool carryOn = s.tri == tri && s.point == point && s.dist.size() == nv && cutoff >= s.cutoff;
+    std::vector<double>& dist = s.dist;
+    std::vector<int32_t>& reached = s.reached;
     using Entry = std::pair<double, int32_t>;
     std::priority_queue<Entry, std::vector<Entry>, std::greater<Entry>> queue;
     auto offer = [&](int32_t v, double d) {
@@ -188,18 +191,46 @@ void geodesicRegion(const TriMesh& mesh, const VertexAdjacency& adj, SculptWeigh
         dist[size_t(v)] = d;
         queue.push({d, v});
     };
-    for (int k = 0; k < 3; ++k) {
-        int32_t v = mesh.triangles[3 * static_cast<size_t>(tri) + k];
-        offer(v, vecDistance(mesh.vertices[v], point));
-    }
     const size_t nNeighbours = adj.neighbours.size();
+    // The rows come from the caller: never trust them past the list.
+    auto row = [&](int32_t v) {
+        const size_t from = static_cast<size_t>(std::max(adj.offsets[v], 0));
+        const size_t to = std::min(static_cast<size_t>(std::max(adj.offsets[v + 1], 0)), nNeighbours);
+        return std::pair{from, std::max(from, to)};
+    };
+    if (carryOn) {
+        // Every vertex reached has its true path length (all shorter paths
+        // stay within the old cutoff); a vertex newly in reach has a
+        // shortest path that leaves the reached ones at a vertex next to an
+        // unreached one, so those edge vertices are the only seeds needed.
+        const size_t known = reached.size();
+        for (size_t i = 0; i < known; ++i) {
+            const int32_t v = reached[i];
+            const auto [from, to] = row(v);
+            for (size_t k = from; k < to; ++k) {
+                const int32_t n = adj.neighbours[k];
+                if (n >= 0 && static_cast<size_t>(n) < nv && dist[size_t(n)] == std::numeric_limits<double>::infinity()) {
+                    queue.push({dist[size_t(v)], v});
+                    break;
+                }
+            }
+        }
+    } else {
+        dist.assign(nv, std::numeric_limits<double>::infinity());
+        reached.clear();
+        for (int k = 0; k < 3; ++k) {
+            int32_t v = mesh.triangles[3 * static_cast<size_t>(tri) + k];
+            offer(v, vecDistance(mesh.vertices[v], point));
+        }
+    }
+    s.tri = tri;
+    s.point = point;
+    s.cutoff = cutoff;
     while (!queue.empty()) {
         auto [d, v] = queue.top();
         queue.pop();
         if (d > dist[size_t(v)]) continue;
-        // The rows come from the caller: never trust them past the list.
-        size_t from = static_cast<size_t>(std::max(adj.offsets[v], 0));
-        size_t to = std::min(static_cast<size_t>(std::max(adj.offsets[v + 1], 0)), nNeighbours);
+        const auto [from, to] = row(v);
         for (size_t i = from; i < to; ++i) {
             int32_t n = adj.neighbours[i];
             if (n < 0 || static_cast<size_t>(n) >= nv) continue;

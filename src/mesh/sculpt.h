@@ -75,8 +75,21 @@ void vertexAdjacencyCsr(const TriMesh& mesh, VertexAdjacency& adj);
 // where it is below 1. The arrays are first resized to the vertex count;
 // nothing else happens for a radius that is not positive, a triangle that
 // does not exist or an adjacency built for another vertex count.
+//
+// With a search record, a call at the same triangle and point of a mesh of
+// the same vertex count, with a radius not smaller than the last one's,
+// carries on the last search from its edge instead of starting again (a
+// held press grows its radius frame by frame). The caller clears the record
+// (`GeodesicSearch{}`) whenever the mesh or its adjacency changes.
+struct GeodesicSearch {
+    std::vector<double> dist;     // path length per vertex; infinity where not reached
+    std::vector<int32_t> reached;  // the vertices reached, in the order found
+    int32_t tri = -1;
+    Vec3 point{0, 0, 0};
+    double cutoff = 0;
+};
 void geodesicRegion(const TriMesh& mesh, const VertexAdjacency& adj, SculptWeights& w, int32_t tri, Vec3 point,
-                    double radius, bool protect);
+                    double radius, bool protect, GeodesicSearch* search = nullptr);
 
 // Centre and unit normal of the strongest part of the zone (the vertices
 // within 98 % of the largest weight). False when the largest weight is below

@@ -41,7 +41,9 @@ int64_t exactCoord(double c) {
 // (in insertion order). Sized once for the worst case, so it never rehashes.
 class CellMap {
 public:
-    CellMap() { resize(1024); }
+    // Room for the given number of cells from the start: growing the table
+    // step by step would move every slot at each step.
+    explicit CellMap(size_t cells) { resize(std::max<size_t>(1024, std::bit_ceil(2 * cells + 1))); }
 
     // Head of the chain of cell c, or -1.
     int32_t find(const Cell& c) const {
@@ -182,7 +184,7 @@ void weldVertices(TriMesh& mesh, double tol) {
     std::vector<int32_t> next;
     welded.reserve(nv);
     next.reserve(nv);
-    CellMap cells;
+    CellMap cells(nv);
     for (size_t i = 0; i < nv; ++i) {
         const Vec3& p = mesh.vertices[i];
         Cell c = cellOf(p);

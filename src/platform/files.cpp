@@ -175,19 +175,53 @@ void deleteFile(const std::string& path) {
     if (usablePath(path)) ::unlink(path.c_str());
 }
 
-bool readFileText(const std::string& path, std::string& out) {
-    // Only regular files are read: a FIFO would block the program forever and
-    // a device such as /dev/zero never ends. Opening without waiting keeps a
-    // FIFO from blocking before the check.
-    if (!usablePath(path)) return false;
+namespace {
+
+// Opens a regular file for reading, -1 for anything else. Only regular files
+// are read: a FIFO would block the program forever and a device such as
+// /dev/zero never ends. Opening without waiting keeps a FIFO from blocking
+// before the check.
+int openRegularFile(const std::string& path, struct stat& st) {
+    if (!usablePath(path)) return -1;
     int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
-    if (fd < 0) return false;
-    struct stat st {};
+    if (fd < 0) return -1;
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
         ::close(fd);
-        return false;
+        return -1;
     }
     ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    return fd;
+}
+
+}  // namespace
+
+FileParts::FileParts(const std::string& path) {
+    struct stat st {};
+    fd_ = openRegularFile(path, st);
+    if (fd_ >= 0) size_ = static_cast<uint64_t>(st.st_size);
+}
+
+FileParts::~FileParts() {
+    if (fd_ >= 0) ::close(fd_);
+}
+
+bool FileParts::read(uint64_t offset, void* into, size_t count) const {
+    auto* p = static_cast<char*>(into);
+    while (count > 0) {
+        const ssize_t n = ::pread(fd_, p, count, static_cast<off_t>(offset));
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        p += n;
+        offset += static_cast<uint64_t>(n);
+        count -= static_cast<size_t>(n);
+    }
+    return true;
+}
+
+bool readFileText(const std::string& path, std::string& out) {
+    struct stat st {};
+    int fd = openRegularFile(path, st);
+    if (fd < 0) return false;
     std::string data;
     if (st.st_size > 0 && size_t(st.st_size) <= kMaxReadBytes) {
         // Room for the whole file and the last, short read, so the buffer is

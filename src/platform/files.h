@@ -5,6 +5,7 @@
 // call reports failure through its result and the caller words it. A path
 // holding a NUL byte names no file: every call here fails on it.
 
+#include <cstdint>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -33,6 +34,29 @@ void deleteFile(const std::string& path);
 // read fails part-way; `out` is then left exactly as it was, so a
 // half-read file can never pass for a whole one.
 bool readFileText(const std::string& path, std::string& out);
+
+// A regular file opened for reading in parts, by several threads at once if
+// need be (each read names its offset). It opens as readFileText does: only
+// a regular file, without blocking on a FIFO.
+class FileParts {
+public:
+    // ok() is false when the file cannot be opened or is not a regular file.
+    explicit FileParts(const std::string& path);
+    ~FileParts();
+    FileParts(const FileParts&) = delete;
+    FileParts& operator=(const FileParts&) = delete;
+
+    bool ok() const { return fd_ >= 0; }
+    // The size the file had when it was opened.
+    uint64_t size() const { return size_; }
+    // Reads exactly count bytes at offset into `into`; false when a read
+    // fails or the file ends first (it shrank).
+    bool read(uint64_t offset, void* into, size_t count) const;
+
+private:
+    int fd_ = -1;
+    uint64_t size_ = 0;
+};
 
 // Replaces the file at `path` by `data` atomically: the bytes go to the twin
 // path + ".guardando~" (never through a symbolic or hard link), are flushed to

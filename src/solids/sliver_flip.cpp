@@ -28,10 +28,18 @@ size_t flipSlivers(TriMesh& mesh, double tol) {
         for (size_t i = 0; i < nt; ++i)
             if (!(vecLength(cross(mesh, t[3 * i], t[3 * i + 1], t[3 * i + 2])) > tol)) slivers.push_back(i);
         if (slivers.empty()) break;
+        // Every edge the flips look up has a corner of a sliver: only the
+        // triangles around those corners are listed.
+        std::vector<char> nearSliver(mesh.vertices.size(), 0);
+        for (size_t s : slivers)
+            for (int k = 0; k < 3; ++k) nearSliver[static_cast<size_t>(t[3 * s + k])] = 1;
         std::unordered_map<uint64_t, size_t> edges;
-        edges.reserve(3 * nt);
-        for (size_t i = 0; i < nt; ++i)
+        for (size_t i = 0; i < nt; ++i) {
+            if (!nearSliver[static_cast<size_t>(t[3 * i])] && !nearSliver[static_cast<size_t>(t[3 * i + 1])] &&
+                !nearSliver[static_cast<size_t>(t[3 * i + 2])])
+                continue;
             for (int k = 0; k < 3; ++k) edges[directed(t[3 * i + k], t[3 * i + (k + 1) % 3])] = i;
+        }
         std::vector<char> touched(nt, 0);
         size_t done = 0;
         for (size_t s : slivers) {

@@ -87,10 +87,10 @@ bool pointGripsOpen() {
 bool hitPointGrip(const View& view, gfx::Vec2 cursor, int32_t& objectId, int& pointIndex) {
     if (!pointGripsOpen()) return false;
     const Document& doc = activeDocument();
-    double best = px(9);
+    double best = double(px(9)) * px(9);  // squared, as the distances
     bool hit = false;
     forEachGrip(doc, view, [&](const Object& obj, int index, gfx::Vec2 s) {
-        const double d = std::hypot(double(s.x - cursor.x), double(s.y - cursor.y));
+        const double dx = double(s.x - cursor.x), dy = double(s.y - cursor.y), d = dx * dx + dy * dy;
         if (d < best) {
             best = d;
             hit = true;
@@ -112,7 +112,8 @@ void pointGrips(const View& view) {
     const FrameInput& in = frameInput();
     const bool pointerHere = sel.hoveredView >= 0 && sel.hoveredView < kViewRecordCount &&
                              &viewRecords()[size_t(sel.hoveredView)] == &view;
-    double best = px(9);
+    // Squared distances: the nearest grip within 9 px.
+    double best = double(px(9)) * px(9);
     bool hoverSeen = false;
     gfx::Vec2 hoverAt{0, 0};
     const Theme& t = theme();
@@ -128,7 +129,7 @@ void pointGrips(const View& view) {
         (void)obj;
         (void)index;
         if (pointerHere) {
-            const double d = std::hypot(double(s.x - in.mouseX), double(s.y - in.mouseY));
+            const double dx = double(s.x - in.mouseX), dy = double(s.y - in.mouseY), d = dx * dx + dy * dy;
             if (d < best) {
                 best = d;
                 hoverSeen = true;

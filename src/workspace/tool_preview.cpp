@@ -51,14 +51,16 @@ void pushPreviewObject(ToolPreview& preview, const std::vector<Vec3>& points, st
     preview.warnFlags.push_back(warn);
 }
 
-void addMeshPreview(ToolPreview& preview, const TriMesh& mesh) {
-    if (mesh.triangles.size() < 3) return;
+std::shared_ptr<const Object> meshGhost(const TriMesh& mesh) {
+    if (mesh.triangles.size() < 3) return nullptr;
     Object ghost;
     ghost.isMesh = true;
     ghost.mesh = mesh;
     ghost.recompute();
-    preview.ghostObjects.push_back(std::move(ghost));
+    return std::make_shared<const Object>(std::move(ghost));
 }
+
+void addMeshPreview(ToolPreview& preview, const TriMesh& mesh) { preview.ghostObjects.push_back(meshGhost(mesh)); }
 
 void addMovedPreview(ToolPreview& preview, const std::vector<std::shared_ptr<const Object>>& objects,
                      const Mat4& transform) {

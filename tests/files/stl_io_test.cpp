@@ -2,8 +2,12 @@
 // and text files (broken ones too) come back as one welded mesh.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
+#include <fstream>
 
+#include "../support/fresh_folder.h"
 #include "exchange_fixtures.h"
 #include "files/stl_io.h"
 
@@ -35,6 +39,84 @@ std::string binaryStl(const std::vector<std::array<float, 9>>& tris, std::string
         s.append(2, '\0');
     }
     return s;
+}
+
+// The weld's rule by brute force: every corner of a triangle whose
+// coordinates are all finite and below 1e12 joins the earliest kept vertex
+// within 1e-6 or is kept; collapsed triangles go; vertices are numbered by
+// first use in a kept triangle.
+TriMesh weldByBruteForce(const std::vector<std::array<float, 9>>& tris) {
+    std::vector<Vec3> kept;
+    std::vector<int32_t> raw;
+    for (const auto& tri : tris) {
+        if (!std::all_of(tri.begin(), tri.end(), [](float f) { return std::isfinite(f) && std::fabs(f) < 1e12; }))
+            continue;
+        int32_t id[3];
+        for (int k = 0; k < 3; ++k) {
+            const Vec3 p{tri[size_t(3 * k)], tri[size_t(3 * k + 1)], tri[size_t(3 * k + 2)]};
+            id[k] = -1;
+            for (size_t w = 0; w < kept.size() && id[k] < 0; ++w) {
+                const double dx = kept[w].x - p.x, dy = kept[w].y - p.y, dz = kept[w].z - p.z;
+                if (dx * dx + dy * dy + dz * dz <= 1e-12) id[k] = static_cast<int32_t>(w);
+            }
+            if (id[k] < 0) {
+                id[k] = static_cast<int32_t>(kept.size());
+                kept.push_back(p);
+            }
+        }
+        if (id[0] != id[1] && id[1] != id[2] && id[0] != id[2]) raw.insert(raw.end(), {id[0], id[1], id[2]});
+    }
+    TriMesh expected;
+    std::vector<int32_t> number(kept.size(), -1);
+    for (int32_t& i : raw) {
+        if (number[size_t(i)] < 0) {
+            number[size_t(i)] = static_cast<int32_t>(expected.vertices.size());
+            expected.vertices.push_back(kept[size_t(i)]);
+        }
+        i = number[size_t(i)];
+    }
+    expected.triangles = std::move(raw);
+    return expected;
+}
+
+// Triangles over a pool of 400 points on a grid of 1/1000 that opens up
+// along the file, so that points are first used all along it and used
+// again far from there; zeros come with either sign. damaged: some
+// triangles have a NaN or a 2e12 coordinate or repeat a corner. nearCopies:
+// some corners move by 4e-7 (within the tolerance) or by 3e-6 (beyond it).
+std::vector<std::array<float, 9>> scatteredTriangles(size_t count, bool nearCopies, bool damaged) {
+    uint64_t seed = 20261216;
+    auto next = [&seed](uint64_t n) {
+        seed = seed * 6364136223846793005ull + 1442695040888963407ull;
+        return (seed >> 33) % n;
+    };
+    std::vector<std::array<float, 3>> pool;
+    for (int i = 0; i < 400; ++i)
+        pool.push_back({float(next(40)) / 1000, float(next(1000)) / 1000, float(next(1000)) / 1000});
+    std::vector<std::array<float, 9>> tris;
+    for (size_t t = 0; t < count; ++t) {
+        const size_t window = std::min<size_t>(pool.size(), 10 + t / 40);
+        std::array<float, 9> tri{};
+        for (size_t k = 0; k < 3; ++k) {
+            std::array<float, 3> p = pool[next(window)];
+            for (float& f : p)
+                if (f == 0 && next(2) == 0) f = -0.0f;
+            if (nearCopies) {
+                const uint64_t kind = next(20);
+                if (kind == 0) p[0] += 4e-7f;
+                if (kind == 1) p[1] -= 3e-6f;
+            }
+            std::copy(p.begin(), p.end(), tri.begin() + std::ptrdiff_t(3 * k));
+        }
+        if (damaged) {
+            const uint64_t kind = next(100);
+            if (kind == 0) tri[4] = std::nanf("");
+            if (kind == 1) tri[8] = -2e12f;
+            if (kind == 2) std::copy(tri.begin(), tri.begin() + 3, tri.begin() + 6);
+        }
+        tris.push_back(tri);
+    }
+    return tris;
 }
 
 }  // namespace
@@ -135,6 +217,23 @@ TEST(StlReader, VerticesCloserThanTheToleranceMerge) {
     EXPECT_EQ(m.vertices.size(), 4u);
 }
 
+TEST(StlReader, PointsFarOutOnSomeAxesStillMerge) {
+    // Beyond 16 on x and y, floats stand too far apart to merge there; on z
+    // they do not, and a copy moved by 4e-7 along it joins the first vertex.
+    // Far out on all three axes, the next float is beyond the tolerance.
+    const float z = 0.5f, moved = 0.5f + 4e-7f, far = 40.0f, farNext = std::nextafter(40.0f, 41.0f);
+    std::string stl = binaryStl({{100, 200, z, 101, 200, z, 100, 201, z},
+                                 {100, 200, moved, 101, 201, z, 100, 201, z},
+                                 {far, far, far, 41, far, far, far, 41, far},
+                                 {far, far, farNext, 41, 41, far, far, 41, far}});
+    TriMesh m;
+    ASSERT_TRUE(readStl(stl, m));
+    ASSERT_EQ(m.vertices.size(), 9u);
+    EXPECT_EQ(m.triangles, (std::vector<int32_t>{0, 1, 2, 0, 3, 2, 4, 5, 6, 7, 8, 6}));
+    EXPECT_EQ(m.vertices[0], (Vec3{100, 200, z}));
+    EXPECT_EQ(m.vertices[7], (Vec3{far, far, farNext}));
+}
+
 TEST(StlReader, EachCornerWeldsToTheEarliestVertexWithinReach) {
     // Corners drawn from a pool of points, repeated exactly, moved by less
     // than the tolerance (1e-6) or by more, in a fixed pseudo-random order.
@@ -158,39 +257,97 @@ TEST(StlReader, EachCornerWeldsToTheEarliestVertexWithinReach) {
         }
         tris.push_back(tri);
     }
-    // The rule by brute force: every corner joins the earliest kept vertex
-    // within 1e-6 or is kept; collapsed triangles go; vertices are numbered
-    // by first use in a kept triangle.
-    std::vector<Vec3> kept;
-    std::vector<int32_t> raw;
-    for (const auto& tri : tris) {
-        int32_t id[3];
-        for (int k = 0; k < 3; ++k) {
-            const Vec3 p{tri[size_t(3 * k)], tri[size_t(3 * k + 1)], tri[size_t(3 * k + 2)]};
-            id[k] = -1;
-            for (size_t w = 0; w < kept.size() && id[k] < 0; ++w)
-                if (vecDistance(kept[w], p) <= 1e-6) id[k] = static_cast<int32_t>(w);
-            if (id[k] < 0) {
-                id[k] = static_cast<int32_t>(kept.size());
-                kept.push_back(p);
-            }
-        }
-        if (id[0] != id[1] && id[1] != id[2] && id[0] != id[2]) raw.insert(raw.end(), {id[0], id[1], id[2]});
-    }
-    TriMesh expected;
-    std::vector<int32_t> number(kept.size(), -1);
-    for (int32_t& i : raw) {
-        if (number[size_t(i)] < 0) {
-            number[size_t(i)] = static_cast<int32_t>(expected.vertices.size());
-            expected.vertices.push_back(kept[size_t(i)]);
-        }
-        i = number[size_t(i)];
-    }
+    const TriMesh expected = weldByBruteForce(tris);
     ASSERT_GT(expected.vertices.size(), 800u);  // copies moved by 3e-6 stay apart
     TriMesh m;
     ASSERT_TRUE(readStl(binaryStl(tris), m));
     EXPECT_EQ(m.vertices, expected.vertices);
-    EXPECT_EQ(m.triangles, raw);
+    EXPECT_EQ(m.triangles, expected.triangles);
+}
+
+TEST(StlReader, LargeFilesWeldByTheSameRuleOnAnyNumberOfThreads) {
+    // Enough triangles for the weld to cut them into several chunks; points
+    // are first used all along the file and used again far from there.
+    const struct {
+        const char* name;
+        bool nearCopies, damaged;
+    } cases[] = {
+        {"exact repeats only", false, false},
+        {"dropped and collapsed triangles", false, true},
+        {"copies within and beyond the tolerance", true, true},
+    };
+    for (const auto& c : cases) {
+        const auto tris = scatteredTriangles(17000, c.nearCopies, c.damaged);
+        const TriMesh expected = weldByBruteForce(tris);
+        ASSERT_GT(expected.vertices.size(), 300u) << c.name;
+        if (c.damaged) {
+            ASSERT_LT(expected.triangles.size(), 3 * tris.size()) << c.name;
+        }
+        const std::string stl = binaryStl(tris);
+        for (unsigned threads : {1u, 4u}) {
+            TriMesh m;
+            ASSERT_TRUE(readStl(stl, m, nullptr, threads)) << c.name;
+            EXPECT_EQ(m.vertices, expected.vertices) << c.name << ", threads " << threads;
+            EXPECT_EQ(m.triangles, expected.triangles) << c.name << ", threads " << threads;
+        }
+    }
+}
+
+TEST(StlReader, ASoupKeepsEveryCornerInFileOrder) {
+    // 30,000 distinct corners: far more points than a closed mesh of as many
+    // triangles has, so every table of the weld must grow.
+    std::vector<std::array<float, 9>> tris;
+    for (int t = 0; t < 10000; ++t) {
+        const float x = float(t) * 0.5f, y = float(t % 7);
+        tris.push_back({x, y, 0, x, y + 1, 0, x, y, 1});
+    }
+    const std::string stl = binaryStl(tris);
+    for (unsigned threads : {1u, 4u}) {
+        TriMesh m;
+        ASSERT_TRUE(readStl(stl, m, nullptr, threads));
+        ASSERT_EQ(m.vertices.size(), 30000u);
+        ASSERT_EQ(m.triangles.size(), 30000u);
+        for (size_t c = 0; c < 30000; ++c) {
+            ASSERT_EQ(m.triangles[c], static_cast<int32_t>(c));
+            const auto& t = tris[c / 3];
+            ASSERT_EQ(m.vertices[c], (Vec3{t[3 * (c % 3)], t[3 * (c % 3) + 1], t[3 * (c % 3) + 2]}));
+        }
+    }
+}
+
+TEST(StlReader, FilesReadAsTheirBytes) {
+    FreshFolder dir;
+    ASSERT_FALSE(dir.path().empty());
+    auto put = [&](const std::string& name, const std::string& bytes) {
+        std::ofstream(dir.file(name), std::ios::binary) << bytes;
+        return dir.file(name);
+    };
+    // Binary, read in chunks as the weld goes.
+    const auto tris = scatteredTriangles(17000, true, true);
+    const TriMesh expected = weldByBruteForce(tris);
+    for (unsigned threads : {1u, 4u}) {
+        TriMesh m;
+        StlReadNotes notes;
+        ASSERT_TRUE(readStlFile(put("big.stl", binaryStl(tris)), m, &notes, threads));
+        EXPECT_EQ(m.vertices, expected.vertices);
+        EXPECT_EQ(m.triangles, expected.triangles);
+        EXPECT_FALSE(notes.countMismatch);
+    }
+    // A count that disagrees with the size, and text: read whole.
+    TriMesh m;
+    StlReadNotes notes;
+    ASSERT_TRUE(readStlFile(put("long.stl", binaryStl({{0, 0, 0, 1, 0, 0, 1, 1, 0}}) + "x"), m, &notes));
+    EXPECT_EQ(m.triangles.size(), 3u);
+    EXPECT_TRUE(notes.countMismatch);
+    EXPECT_EQ(notes.recordsRead, 1u);
+    ASSERT_TRUE(readStlFile(put("text.stl", "vertex 0 0 0\nvertex 2 0 0\nvertex 0 2 0\n"), m, &notes));
+    EXPECT_EQ(m.vertices, (std::vector<Vec3>{{0, 0, 0}, {2, 0, 0}, {0, 2, 0}}));
+    EXPECT_FALSE(notes.countMismatch);
+    // No file, a folder, no triangle: false with an empty mesh.
+    for (const std::string& path : {dir.file("none.stl"), dir.path(), put("empty.stl", binaryStl({}))}) {
+        EXPECT_FALSE(readStlFile(path, m)) << path;
+        EXPECT_TRUE(m.vertices.empty() && m.triangles.empty()) << path;
+    }
 }
 
 TEST(StlReader, BadCoordinatesDropOnlyTheirTriangle) {

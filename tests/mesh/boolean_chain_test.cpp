@@ -369,18 +369,27 @@ void runChain(Source& source, int steps) {
 }
 
 TEST(BooleanChain, RandomChainsAgreeWithTheExactChain) {
-    // Eight chains of 40 steps: four with operands at random places, four
+    // Twenty chains of 40 steps: ten with operands at random places, ten
     // snapped to whole units (shared faces, edges and corners, as on a
-    // grid), on four threads (the chains are independent). Kept to eight
+    // grid), on four threads (the chains are independent). Besides the
+    // first seeds: free 140, whose Nef result listed a cavity's surface
+    // before the solid's outer one; snapped 62, 78 and 80, where a solid
+    // touched a face of the other along a segment inside it. Kept to twenty
     // for the time of the sanitised build; bench/mesh_chain_bench.cpp runs
     // 200 of each kind.
-    std::atomic<int> next{0};
+    struct Chain {
+        uint32_t seed;
+        bool snapped;
+    };
+    std::vector<Chain> chains;
+    for (uint32_t seed : {0u, 1u, 2u, 3u, 4u, 5u, 6u, 7u, 8u, 140u}) chains.push_back({seed, false});
+    for (uint32_t seed : {0u, 1u, 2u, 3u, 4u, 5u, 57u, 62u, 78u, 80u}) chains.push_back({seed, true});
+    std::atomic<size_t> next{0};
     auto work = [&] {
-        for (int k; (k = next.fetch_add(1)) < 8;) {
-            const uint32_t seed = static_cast<uint32_t>(k / 2);
-            const bool snapped = k % 2 == 1;
-            SCOPED_TRACE(std::string(snapped ? "snapped " : "free ") + std::to_string(seed));
-            fixtures::ChainOperands operands(seed, snapped);
+        for (size_t k; (k = next.fetch_add(1)) < chains.size();) {
+            const Chain& c = chains[k];
+            SCOPED_TRACE(std::string(c.snapped ? "snapped " : "free ") + std::to_string(c.seed));
+            fixtures::ChainOperands operands(c.seed, c.snapped);
             runChain(operands, 40);
         }
     };
@@ -431,6 +440,117 @@ TEST(BooleanChain, FinsThatRoundingLeavesAreRemovedNotCombined) {
     EXPECT_EQ(tidy.vertices.size(), 8u);
     EXPECT_FALSE(hasDoubledFaces(tidy));
     EXPECT_TRUE(isClosedManifoldMesh(tidy));
+}
+
+TEST(BooleanChain, SolidTouchingAFaceAlongASegmentTakesFurtherOperations) {
+    // A triangular prism whose lower edge lies on the top face of a 2-unit
+    // cube, inside that face: x = 1, z = 2, y from 0.5 to 1.5. The Nef
+    // result holds that edge as a cycle of two corners on the cube's top
+    // facet; the facet's triangles must have it as an edge, or the prism's
+    // edge crosses them there. Prism: triangle of base 1 and height 1
+    // (area 0.5) over a length of 1.
+    TriMesh prism;
+    prism.vertices = {{0.5, 0.5, 3}, {1, 0.5, 2}, {1.5, 0.5, 3}, {0.5, 1.5, 3}, {1, 1.5, 2}, {1.5, 1.5, 3}};
+    prism.triangles = {0, 1, 2, 3, 5, 4, 0, 3, 4, 0, 4, 1, 1, 4, 5, 1, 5, 2, 2, 5, 3, 2, 3, 0};
+    ASSERT_NEAR(meshVolume(prism), 0.5, 1e-15);
+    const TriMesh cube = box({0, 0, 0}, {2, 2, 2});
+    TriMesh nef;
+    ASSERT_EQ(engineNef({&cube}, {&prism}, BoolUnion, nef), EngineStatus::Done);
+    EXPECT_NEAR(meshVolume(nef), 8.5, 1e-12);
+    Step joined = run(cube, prism, BoolUnion);
+    ASSERT_TRUE(joined.ok) << joined.msg;
+    expectChainable(joined.mesh);
+    EXPECT_NEAR(meshVolume(joined.mesh), 8.5, 1e-12);
+    // A slab across the edge (y from 0.75 to 1.25, up to z = 2.5) meets the
+    // cube in 2 × 0.5 × 2 and the prism, whose width at z is z − 2, in
+    // 0.5 × ∫₀^0.5 t dt = 0.0625; alone it is 2 × 0.5 × 2.5.
+    const TriMesh slab = box({0, 0.75, 0}, {2, 1.25, 2.5});
+    struct Case {
+        const char* name;
+        int op;
+        double volume;
+    };
+    for (const Case& k : {Case{"unión", BoolUnion, 8.5 + 2.5 - 2.0625}, Case{"diferencia", BoolDifference, 8.5 - 2.0625},
+                          Case{"intersección", BoolIntersection, 2.0625}}) {
+        SCOPED_TRACE(k.name);
+        Step next = run(joined.mesh, slab, k.op);
+        ASSERT_TRUE(next.ok) << next.msg;
+        expectChainable(next.mesh);
+        EXPECT_NEAR(meshVolume(next.mesh), k.volume, 1e-12);
+    }
+}
+
+TEST(BooleanChain, NefResultsKeepEverySurfaceOfASolidWithACavity) {
+    // A cube with a cubic cavity, made in both orders of the operands and
+    // through the exact chain: whichever surface the Nef structure lists
+    // first for the solid's volume, both come out (64 − 1).
+    const TriMesh outer = box({0, 0, 0}, {4, 4, 4}), inner = box({1, 1, 1}, {2, 2, 2});
+    const TriMesh around = box({-1, -1, -1}, {5, 5, 5});
+    TriMesh hollow;
+    ASSERT_EQ(engineNef({&outer}, {&inner}, BoolDifference, hollow), EngineStatus::Done);
+    EXPECT_NEAR(meshVolume(hollow), 63, 1e-12);
+    EXPECT_TRUE(isClosedManifoldMesh(hollow));
+    const std::vector<double> exact = engineExactChainVolumes({&inner, &outer, &inner, &around}, {-1, 0, 1, 2});
+    ASSERT_EQ(exact.size(), 4u);
+    EXPECT_NEAR(exact[0], 1, 1e-12);
+    EXPECT_NEAR(exact[1], 64, 1e-12);
+    EXPECT_NEAR(exact[2], 63, 1e-12);
+    EXPECT_NEAR(exact[3], 63, 1e-12);
+}
+
+TEST(BooleanChain, NefOverlaysItCannotPairFailInsteadOfCrashing) {
+    // Four operands of a chain snapped to whole units (seed 83, its tenth
+    // to thirteenth): a sphere, a cylinder, a box and a wide cylinder, united,
+    // subtracted and intersected. Kept exact throughout, the last overlay
+    // builds an edge the Nef structure cannot pair; unchecked, it read
+    // through a null handle and killed the process. The exact chain now
+    // ends empty or right, and the bridge's own chain goes on.
+    fixtures::ChainOperands source(83, true);
+    std::vector<TriMesh> all;
+    for (int k = 0; k < 13; ++k) all.push_back(source.next());
+    const std::vector<TriMesh> operands(all.begin() + 9, all.end());
+    std::vector<const TriMesh*> ptrs;
+    for (const TriMesh& m : operands) ptrs.push_back(&m);
+    const std::vector<double> exact = engineExactChainVolumes(ptrs, {-1, 0, 1, 2});
+    EXPECT_TRUE(exact.empty() || exact.size() == 4u);
+    // Sphere and cylinder united, the box [1, 3]³ taken away, and what is
+    // left cut by the wide cylinder: every step gives a solid, the last no
+    // larger than the one before it.
+    TriMesh current = operands[0];
+    double before = 0;
+    for (int k = 1; k < 4; ++k) {
+        SCOPED_TRACE(k);
+        Step next = run(current, operands[k], k - 1);
+        ASSERT_TRUE(next.ok) << next.msg;
+        expectChainable(next.mesh);
+        if (exact.size() == 4u) EXPECT_NEAR(meshVolume(next.mesh), exact[k], 1e-6 * exact[k]);
+        before = meshVolume(current);
+        current = std::move(next.mesh);
+    }
+    EXPECT_GT(meshVolume(current), 0);
+    EXPECT_LE(meshVolume(current), before);
+}
+
+TEST(BooleanChain, PartsTouchingThemselvesAreBuiltExactlyForTheNefEngine) {
+    // Five unit cubes in one piece, two of which, (0,0,0) and (1,1,0), touch
+    // along the edge x = y = 1 and are joined round through the layer above:
+    // split along that edge, the solid is one part with copies of its own
+    // corners there. The Nef engine builds it from a cone per triangle and
+    // adds a cube apart from it: 5 + 1.
+    const std::set<std::array<int, 3>> cells = {{0, 0, 0}, {1, 1, 0}, {0, 0, 1}, {0, 1, 1}, {1, 1, 1}};
+    TriMesh ring = fixtures::voxelSolid(cells, 1);
+    weldVertices(ring, 1e-9);
+    ASSERT_GT(splitNonManifold(ring), 0u);
+    ASSERT_TRUE(isClosedManifoldMesh(ring));
+    ASSERT_FALSE(partsTouchOnlyEachOther(ring));
+    const TriMesh apart = box({3, 3, 3}, {4, 4, 4}), across = box({0.5, 0.5, 0}, {1.5, 1.5, 0.5});
+    TriMesh out;
+    ASSERT_EQ(engineNef({&ring}, {&apart}, BoolUnion, out), EngineStatus::Done);
+    EXPECT_NEAR(meshVolume(out), 6, 1e-12);
+    // A box over the touching edge, half in the two cubes, half in the
+    // empty cells beside them: 5 + 0.5 · 0.5 · 2 · 0.5.
+    ASSERT_EQ(engineNef({&ring}, {&across}, BoolUnion, out), EngineStatus::Done);
+    EXPECT_NEAR(meshVolume(out), 5.25, 1e-12);
 }
 
 TEST(BooleanChain, CavityTouchingTheSurfaceAtOnePoint) {

@@ -365,3 +365,43 @@ TEST(SculptHelpers, DamagedTrianglesAreSkipped) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(GeodesicRegion, AGrowingPressCarriesOnItsSearch) {
+    // A 21 × 21 grid of unit spacing whose cells are cut along (+1, +1):
+    // from the centre, a vertex i across and j up (i ≥ j ≥ 0) lies
+    // j·√2 + (i − j) along the edges, one across and down |i| + |j|.
+    const int n = 21;
+    TriMesh g = grid(n, 1);
+    const int32_t centre = 10 * n + 10;
+    auto at = [&](int i, int j) { return size_t((10 + j) * n + 10 + i); };
+    VertexAdjacency adj;
+    vertexAdjacencyCsr(g, adj);
+    const int32_t tri = triangleAtVertex(g, centre);
+    SculptWeights grown;
+    GeodesicSearch search;
+    geodesicRegion(g, adj, grown, tri, g.vertices[centre], 2, false, &search);  // path lengths up to 3
+    EXPECT_DOUBLE_EQ(search.dist[at(3, 0)], 3);
+    EXPECT_TRUE(std::isinf(search.dist[at(4, 0)]));
+    EXPECT_TRUE(std::isinf(search.dist[at(2, -2)]));
+    geodesicRegion(g, adj, grown, tri, g.vertices[centre], 3, false, &search);  // up to 4.5
+    EXPECT_DOUBLE_EQ(search.dist[at(4, 0)], 4);
+    EXPECT_NEAR(search.dist[at(3, 3)], 3 * std::sqrt(2.0), 1e-12);
+    EXPECT_NEAR(search.dist[at(4, 1)], std::sqrt(2.0) + 3, 1e-12);
+    EXPECT_DOUBLE_EQ(search.dist[at(2, -2)], 4);
+    EXPECT_TRUE(std::isinf(search.dist[at(3, -2)]));
+    geodesicRegion(g, adj, grown, tri, g.vertices[centre], 6, false, &search);
+
+    // The same weights as one press of the last radius.
+    SculptWeights once;
+    geodesicRegion(g, adj, once, tri, g.vertices[centre], 6, false);
+    EXPECT_EQ(grown.reach, once.reach);
+    EXPECT_EQ(grown.weight, once.weight);
+
+    // Another point starts afresh: nothing of the first search is kept.
+    geodesicRegion(g, adj, grown, tri, g.vertices[centre + 1], 1, false, &search);
+    EXPECT_TRUE(std::isinf(search.dist[at(4, 0)]));
+}
+
+}  // namespace

@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <numbers>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "mesh/boolean.h"
 #include "mesh/mesh_query.h"
@@ -115,6 +119,34 @@ TEST(PushPull, SlantedNeighboursTakeThePrism) {
     EXPECT_EQ(msg,
               "Solo se pueden empujar o tirar caras de sólidos cerrados, de superficies planas sueltas, o caras "
               "cuyas vecinas sean perpendiculares.");
+}
+
+// A cone of 64 sides and 40 rings (radius 10, height 10) whose base is
+// pulled down by 5, and pushed in by 2 (leaving the cone above z = 2, 0.8
+// of its size): the base's neighbours slant, so a prism is united or cut
+// away where it meets the cone only; the corners of the base lie on sines
+// and cosines, where the cut's rounded points land a hair off the cone's
+// own. The base is a regular 64-gon of area 32 r² sin(2π/64); the cone
+// holds a third of it times its height.
+TEST(PushPull, ConeBaseTakesThePrismWhereItMeets) {
+    const double r = 10, h = 10, area = 32 * r * r * std::sin(2 * std::numbers::pi / 64);
+    std::vector<Vec3> profile{{0, 0, 0}};
+    for (int i = 0; i <= 40; ++i) profile.push_back({r * (40 - i) / 40.0, 0, h * i / 40.0});
+    profile.back() = {0, 0, h};
+    const TriMesh cone = revolveProfile(profile, false, {0, 0, 0}, {0, 0, 1}, 2 * std::numbers::pi, 64);
+    const int32_t base = triangleFacing(cone, {0, 0, -1});
+    ASSERT_GE(base, 0);
+    ASSERT_NEAR(meshVolume(cone), area * h / 3, 1e-9 * area * h);
+    for (const auto& [distance, expected] : {std::pair{5.0, area * h / 3 + area * 5},
+                                             std::pair{-2.0, area * h / 3 * 0.8 * 0.8 * 0.8}}) {
+        TriMesh out;
+        std::string msg;
+        int32_t kind = -1;
+        ASSERT_TRUE(pushPullFace(cone, base, distance, out, msg, &kind)) << msg;
+        EXPECT_EQ(kind, PushPullBoolean);
+        expectCleanSolid(out);
+        EXPECT_NEAR(meshVolume(out), expected, 1e-6 * expected) << distance;
+    }
 }
 
 TEST(PushPull, LooseRectangleBecomesASlab) {

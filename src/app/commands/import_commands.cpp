@@ -176,20 +176,14 @@ void importDxfFile(const std::string& path) {
 }
 
 void importStlFile(const std::string& path) {
-    std::string bytes;
-    if (!readFileText(path, bytes)) {
-        setStatus("No se ha podido leer el STL: " + baseName(path));
-        return;
-    }
-    // The tool is cancelled only once the mesh was read (once: the import
-    // takes the mesh read here).
+    // The file is read as the weld goes. The tool is cancelled only once the
+    // mesh was read (once: the import takes the mesh read here).
     TriMesh mesh;
     StlReadNotes notes;
-    if (!readStl(bytes, mesh, &notes)) {
+    if (!readStlFile(path, mesh, &notes)) {
         setStatus("No se ha podido leer el STL: " + baseName(path));
         return;
     }
-    bytes = std::string();
     importIntoActive([&](Document& copy, std::string& message) {
         addStlMesh(std::move(mesh), notes, baseName(path), copy, message);
         return true;

@@ -41,6 +41,16 @@ bool anyGrouped(const std::vector<std::shared_ptr<const Object>>& objects) {
     return false;
 }
 
+std::shared_ptr<const Object> linkedSource(Document& doc, int32_t id) {
+    std::shared_ptr<const Object> now = doc.find(id);
+    if (!now || now->linkId != 0) return now;
+    Object linked = *now;
+    linked.linkId = doc.nextLinkId++;
+    linked.linkTransform = Mat4{};
+    doc.replace(id, std::move(linked));
+    return doc.find(id);
+}
+
 int32_t makeArrayGroup(Document& doc, const std::string& name, std::vector<std::shared_ptr<const Object>>& objects) {
     const int32_t group = doc.addGroup(name, false);
     if (Group* g = doc.findGroup(group)) g->isArray = true;
@@ -48,15 +58,7 @@ int32_t makeArrayGroup(Document& doc, const std::string& name, std::vector<std::
     for (const auto& o : objects) {
         if (!o || !doc.find(o->id)) continue;
         doc.setObjectGroup(o->id, group);
-        std::shared_ptr<const Object> now = doc.find(o->id);
-        if (now->linkId == 0) {
-            Object linked = *now;
-            linked.linkId = doc.nextLinkId++;
-            linked.linkTransform = Mat4{};
-            doc.replace(linked.id, std::move(linked));
-            now = doc.find(o->id);
-        }
-        stored.push_back(now);
+        stored.push_back(linkedSource(doc, o->id));
     }
     objects = std::move(stored);
     return group;

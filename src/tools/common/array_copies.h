@@ -29,6 +29,11 @@ void addArrayCopies(Document& doc, const std::vector<std::shared_ptr<const Objec
 // Whether any of the objects belongs to a group.
 bool anyGrouped(const std::vector<std::shared_ptr<const Object>>& objects);
 
+// The stored object with this id, first given a link set of its own
+// (identity link transform) when it has none, so that copies made from it
+// follow it. nullptr when the document no longer holds the id.
+std::shared_ptr<const Object> linkedSource(Document& doc, int32_t id);
+
 // Adds an array group named name to doc, puts every object into it and
 // gives each one without a link set a new set of its own (identity link
 // transform). Returns the group's id; objects is refreshed with the stored

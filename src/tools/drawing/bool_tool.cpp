@@ -79,7 +79,7 @@ public:
         (void)cursor;
         (void)plane;
         if (!secondStep_) return;
-        for (const auto& o : firstSet_) out.ghostObjects.push_back(*o);
+        for (const auto& o : firstSet_) out.ghostObjects.push_back(o);
     }
 
 private:

@@ -41,7 +41,7 @@ public:
         (void)plane;
         if (selecting) return;
         rebuild();
-        addMeshPreview(out, result_);
+        out.ghostObjects.push_back(ghost_);
     }
 
     void onEnterAfter() override {
@@ -71,12 +71,14 @@ private:
         // A message beside a result only says the caps failed; keep it for
         // an empty result alone.
         if (!result_.triangles.empty()) message_.clear();
+        ghost_ = meshGhost(result_);
     }
 
     bool smooth_ = true;
     bool cap_ = false;
     bool dirty_ = true;
     TriMesh result_;
+    std::shared_ptr<const Object> ghost_;  // result_ as the preview draws it
     std::string message_;
 };
 

@@ -334,8 +334,9 @@ private:
                 heavy.push_back(o);
                 continue;
             }
-            out.ghostObjects.push_back(scaledObject(*o, base_, f[0], f[1], f[2], counters));
-            if (!o->isMesh) out.ghostObjects.back().recompute();
+            Object scaled = scaledObject(*o, base_, f[0], f[1], f[2], counters);
+            if (!o->isMesh) scaled.recompute();
+            out.ghostObjects.push_back(std::move(scaled));
         }
         if (!heavy.empty()) addMovedPreview(out, heavy, scaleMatrixAbout(base_, f[0], f[1], f[2]));
     }

@@ -67,12 +67,12 @@ public:
             cached_.clear();
             for (const auto& o : selected)
                 if (o->mesh->triangles.size() / 3 <= kMaxPreviewTriangles)
-                    cached_.push_back(offsetMesh(o->mesh.get(), thickenThickness(), bothSides_));
+                    cached_.push_back(meshGhost(offsetMesh(o->mesh.get(), thickenThickness(), bothSides_)));
             cachedThickness_ = thickenThickness();
             cachedBoth_ = bothSides_;
             cachedFor_ = selected;
         }
-        for (const TriMesh& m : cached_) addMeshPreview(out, m);
+        for (const auto& ghost : cached_) out.ghostObjects.push_back(ghost);
     }
 
 private:
@@ -92,7 +92,7 @@ private:
     }
 
     bool bothSides_ = false;
-    std::vector<TriMesh> cached_;
+    std::vector<std::shared_ptr<const Object>> cached_;  // the thickened solids as ghosts
     double cachedThickness_ = std::nan("");
     bool cachedBoth_ = false;
     std::vector<std::shared_ptr<const Object>> cachedFor_;

@@ -229,6 +229,7 @@ private:
         mesh_ = TriMesh{};
         weights_ = SculptWeights{};
         adjacency_ = VertexAdjacency{};
+        search_ = GeodesicSearch{};
         normals_.clear();
         growing_ = dragging_ = hasZone_ = false;
     }
@@ -246,6 +247,7 @@ private:
 
     void rebuildNeighbourhood() {
         vertexAdjacencyCsr(mesh_, adjacency_);
+        search_ = GeodesicSearch{};
         normals_ = vertexNormals(mesh_);
     }
 
@@ -336,7 +338,7 @@ private:
             tri = pickTriangle(mesh_, origin, dir, dist);
             if (tri < 0) return;
         }
-        geodesicRegion(mesh_, adjacency_, weights_, tri, origin + dir * dist, radius, removing_);
+        geodesicRegion(mesh_, adjacency_, weights_, tri, origin + dir * dist, radius, removing_, &search_);
     }
 
     // Pulls the zone by the distance: refines where the pull would bend the
@@ -370,6 +372,7 @@ private:
     TriMesh mesh_;
     SculptWeights weights_;
     VertexAdjacency adjacency_;
+    GeodesicSearch search_;  // the held press's search, carried on while the mesh stays
     std::vector<Vec3> normals_;
     bool growing_ = false;
     bool removing_ = false;

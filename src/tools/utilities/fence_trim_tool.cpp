@@ -10,6 +10,7 @@
 #include "geom/curve_object.h"
 #include "geom/polyline_ops.h"
 #include "model/document.h"
+#include "solids/box_tree.h"
 #include "tools/common/curve_pick.h"
 #include "view/visibility.h"
 #include "workspace/shell_services.h"
@@ -29,55 +30,114 @@ bool boxesMayMeet(const Box3& a, double diagonalA, const Box3& b, double diagona
            b.min.y <= a.max.y + pad && a.min.z <= b.max.z + pad && b.min.z <= a.max.z + pad;
 }
 
-// A curve that cuts, with the diagonal of its box.
+// A curve that cuts, with the diagonal of its box and how far beyond its
+// box a cut can lie: a plain line of two points never leaves its box (up
+// to the crossing tolerance), while arcs, bulges and curves fitted through
+// their points take the margin of boxesMayMeet.
 struct Cutter {
     const Object* curve;
     double diagonal;
+    double margin;
 };
 
-// Distance from p to the box (0 inside it); 0 for an empty box.
-double boxDistance(const Box3& b, Vec3 p) {
-    if (boxIsEmpty(b)) return 0;
-    const double dx = std::max({b.min.x - p.x, 0.0, p.x - b.max.x});
-    const double dy = std::max({b.min.y - p.y, 0.0, p.y - b.max.y});
-    const double dz = std::max({b.min.z - p.z, 0.0, p.z - b.max.z});
-    return std::sqrt(dx * dx + dy * dy + dz * dz);
+Cutter makeCutter(const Object& o) {
+    const double diagonal = boxDiagonal(o.bounds);
+    const bool straight = o.prim == PrimNone && o.points.size() == 2 && o.bulges.empty();
+    return {&o, diagonal, straight ? 1e-4 : 0.02 * diagonal + 1e-4};
 }
 
+// The cutters over a tree of their boxes, each grown by its margin, so that
+// a curve meets only the cutters near it instead of every curve of the
+// drawing. Cutters without a box are kept apart and always taken.
+class CutterIndex {
+public:
+    explicit CutterIndex(std::vector<Cutter> cutters) : cutters_(std::move(cutters)), tree_(grownBoxes(cutters_)) {
+        for (size_t i = 0; i < cutters_.size(); ++i)
+            if (boxIsEmpty(cutters_[i].curve->bounds)) loose_.push_back(int32_t(i));
+    }
+
+    // Every cutter but the curve itself whose box may meet box (with
+    // diagonal), by boxesMayMeet.
+    std::vector<const Cutter*> meeting(const Box3& box, double diagonal, int32_t skipId) const {
+        std::vector<int32_t> found = loose_;
+        tree_.overlapping(grown(box, 0.02 * diagonal + 1e-4), found);
+        std::vector<const Cutter*> out;
+        for (int32_t i : found) {
+            const Cutter& c = cutters_[size_t(i)];
+            if (c.curve->id != skipId && boxesMayMeet(box, diagonal, c.curve->bounds, c.diagonal)) out.push_back(&c);
+        }
+        return out;
+    }
+
+    // The cutters accepted by keep whose box, less their margin, lies
+    // within reach of p, first within a small distance, then twice as far,
+    // and so on: visit takes each cutter once and returns the reach that
+    // still matters (it only shrinks), and the search ends once the
+    // distance searched covers it.
+    template <class Keep, class Visit>
+    void within(Vec3 p, double reach, Keep keep, Visit visit) const {
+        std::vector<char> seen(cutters_.size(), 0);
+        std::vector<int32_t> found;
+        double radius = reach / 1024;
+        for (;;) {
+            const double limit = std::min(radius, reach) * (1 + 1e-9) + 1e-9;
+            found = loose_;
+            tree_.nearer(Box3{p, p}, limit, found);
+            for (int32_t i : found) {
+                const Cutter& c = cutters_[size_t(i)];
+                if (seen[size_t(i)] || !keep(c)) continue;
+                seen[size_t(i)] = 1;
+                reach = std::min(reach, visit(c));
+            }
+            if (radius >= reach) return;
+            radius *= 2;
+        }
+    }
+
+private:
+    static Box3 grown(const Box3& b, double pad) {
+        return {{b.min.x - pad, b.min.y - pad, b.min.z - pad}, {b.max.x + pad, b.max.y + pad, b.max.z + pad}};
+    }
+    static std::vector<Box3> grownBoxes(const std::vector<Cutter>& cutters) {
+        std::vector<Box3> boxes;
+        boxes.reserve(cutters.size());
+        for (const Cutter& c : cutters)
+            boxes.push_back(boxIsEmpty(c.curve->bounds) ? Box3{} : grown(c.curve->bounds, c.margin));
+        return boxes;
+    }
+
+    std::vector<Cutter> cutters_;
+    BoxTree tree_;
+    std::vector<int32_t> loose_;  // cutters without a box
+};
+
 // The cuts of the cutters on an open piece, enough to decide the span
-// around t: the cutters are taken nearest first, and once the nearest cut
-// on each side of t is known (or the piece's end, where there is none),
-// a cutter farther from the piece's point at t than the piece runs from t
-// to those cuts cannot cut in between, and the rest are left out. The
-// distances are measured to the cutters' boxes, less the margin of
-// boxesMayMeet. Closed pieces, which need every cut, take every cutter.
-std::vector<double> cutsAround(const Polyline2& piece, const Plane& plane, double t,
-                               const std::vector<Cutter>& cutters) {
+// around t: the cutters are taken from ever wider distances of the piece's
+// point at t, and once the nearest cut on each side of t is known (or the
+// piece's end, where there is none), a cutter farther from that point than
+// the piece runs from t to those cuts cannot cut in between, and the rest
+// are left out. The distances are measured to the cutters' boxes, less
+// their margins. Closed pieces, which need every cut, take every cutter
+// that may meet the curve.
+std::vector<double> cutsAround(const Polyline2& piece, const Plane& plane, double t, const CutterIndex& cutters,
+                               const Object& curve, double diagonal) {
     std::vector<double> cuts;
     if (piece.closed) {
-        for (const Cutter& c : cutters) {
-            const std::vector<double> found = curveCutParams(piece, plane, *c.curve);
+        for (const Cutter* c : cutters.meeting(curve.bounds, diagonal, curve.id)) {
+            const std::vector<double> found = curveCutParams(piece, plane, *c->curve);
             cuts.insert(cuts.end(), found.begin(), found.end());
         }
         return cuts;
     }
     const Vec3 at = planePoint(plane, polyline2PointAt(piece, t));
-    std::vector<std::pair<double, const Object*>> order;
-    order.reserve(cutters.size());
-    for (const Cutter& c : cutters)
-        order.emplace_back(boxDistance(c.curve->bounds, at) - 0.02 * c.diagonal - 1e-4, c.curve);
-    auto farther = [](const auto& a, const auto& b) { return a.first > b.first; };
-    std::make_heap(order.begin(), order.end(), farther);
     const double m = piece.segmentCount();
     double below = -1, above = m + 1;  // the nearest counted cuts found on either side of t
     double before = polyline2Length(subCurve(piece, 0, t)), after = polyline2Length(subCurve(piece, t, m));
-    while (!order.empty()) {
-        const double reach = std::max(before, after);
-        if (order.front().first > reach * (1 + 1e-9) + 1e-9) break;
-        std::pop_heap(order.begin(), order.end(), farther);
-        const Object* c = order.back().second;
-        order.pop_back();
-        const std::vector<double> found = curveCutParams(piece, plane, *c);
+    auto keep = [&](const Cutter& c) {
+        return c.curve->id != curve.id && boxesMayMeet(curve.bounds, diagonal, c.curve->bounds, c.diagonal);
+    };
+    cutters.within(at, std::max(before, after), keep, [&](const Cutter& c) {
+        const std::vector<double> found = curveCutParams(piece, plane, *c.curve);
         cuts.insert(cuts.end(), found.begin(), found.end());
         for (double v : found) {
             // Only cuts away from the piece's ends count, as in trimming.
@@ -90,7 +150,8 @@ std::vector<double> cutsAround(const Polyline2& piece, const Plane& plane, doubl
                 after = polyline2Length(subCurve(piece, t, above));
             }
         }
-    }
+        return std::max(before, after);
+    });
     return cuts;
 }
 
@@ -115,8 +176,8 @@ Polyline2 removedSpan(const Polyline2& piece, double t, const std::vector<double
 
 // What the fence object does to one candidate curve; false when it trims
 // nothing.
-bool trimCandidate(const std::shared_ptr<const Object>& curve, const Object& fence,
-                   const std::vector<Cutter>& cutters, FenceTrimItem& item) {
+bool trimCandidate(const std::shared_ptr<const Object>& curve, const Object& fence, const CutterIndex& cutters,
+                   FenceTrimItem& item) {
     Plane plane;
     Polyline2 polyline;
     const double diagonal = boxDiagonal(curve->bounds);
@@ -126,12 +187,6 @@ bool trimCandidate(const std::shared_ptr<const Object>& curve, const Object& fen
     if (crossings.empty()) return false;
     std::vector<Vec2> points;
     for (double p : crossings) points.push_back(polyline2PointAt(polyline, p));
-
-    // The cutters that may reach the curve at all, once for every crossing.
-    std::vector<Cutter> near;
-    for (const Cutter& c : cutters)
-        if (c.curve->id != curve->id && boxesMayMeet(curve->bounds, diagonal, c.curve->bounds, c.diagonal))
-            near.push_back(c);
 
     const double tolerance = (diagonal + 1) * 1e-6;
     std::vector<Polyline2> pieces{polyline};
@@ -148,7 +203,7 @@ bool trimCandidate(const std::shared_ptr<const Object>& curve, const Object& fen
         // A crossing in a span already removed.
         if (pieces.empty() || bestDistance > tolerance) continue;
         const Polyline2 piece = pieces[best];
-        std::vector<double> cuts = cutsAround(piece, plane, t, near);
+        std::vector<double> cuts = cutsAround(piece, plane, t, cutters, *curve, diagonal);
         bool changed = false;
         std::vector<Polyline2> kept = trimPolyline2At(piece, t, cuts, changed);
         if (!changed) continue;
@@ -246,15 +301,16 @@ std::vector<FenceTrimItem> computeFenceTrims(const std::vector<Vec3>& fencePoint
     // Every shown curve cuts, locked or not; the fence itself does not.
     std::vector<Cutter> cutters;
     for (const auto& o : doc.objects)
-        if (isCurveObject(o) && isShown(doc, *o)) cutters.push_back({o.get(), boxDiagonal(o->bounds)});
+        if (isCurveObject(o) && isShown(doc, *o)) cutters.push_back(makeCutter(*o));
 
+    const CutterIndex index(std::move(cutters));
     size_t examined = 0;
     for (const auto& o : doc.objects) {
         if (!isCurveObject(o)) continue;
         if (!isShown(doc, *o) || !doc.isEditable(*o)) continue;
         if (++examined > kMaxFenceCurves) break;
         FenceTrimItem item;
-        if (trimCandidate(o, fence, cutters, item)) result.push_back(std::move(item));
+        if (trimCandidate(o, fence, index, item)) result.push_back(std::move(item));
     }
     return result;
 }

@@ -160,7 +160,7 @@ public:
             previewNormal_ = normal;
             previewTolerance_ = flattenTolerance;
         }
-        for (const Object& ghost : previewGhosts_) out.ghostObjects.push_back(ghost);
+        for (const auto& ghost : previewGhosts_) out.ghostObjects.push_back(ghost);
         for (size_t i = 0; i < previewLines_.polylines.size(); ++i)
             pushPreviewObject(out, previewLines_.polylines[i], previewLines_.closedFlags[i], 0);
     }
@@ -197,7 +197,7 @@ private:
             std::string message;
             if (!flattenToPlane(*selected[i], at, normal, flattenTolerance, flat, nullptr, message)) continue;
             if (flat.isMesh) {
-                if (flat.mesh->triangles.size() < kPreviewMeshIndices) previewGhosts_.push_back(std::move(flat));
+                if (flat.mesh->triangles.size() < kPreviewMeshIndices) previewGhosts_.push_back(std::make_shared<const Object>(std::move(flat)));
             } else {
                 pushCurvePreview(previewLines_, flat);
             }
@@ -209,7 +209,7 @@ private:
     bool previewMade_ = false;
     Vec3 previewAt_{0, 0, 0}, previewNormal_{0, 0, 0};
     double previewTolerance_ = 0;
-    std::vector<Object> previewGhosts_;
+    std::vector<std::shared_ptr<const Object>> previewGhosts_;
     ToolPreview previewLines_;
 };
 

@@ -142,16 +142,8 @@ public:
             // Plain copies: each position gets its own copies of the groups.
             std::vector<std::shared_ptr<const Object>> sources;
             for (const std::shared_ptr<const Object>& o : selected) {
-                std::shared_ptr<const Object> now = o ? doc.find(o->id) : nullptr;
-                if (!now) continue;
-                if (now->linkId == 0) {
-                    Object linked = *now;
-                    linked.linkId = doc.nextLinkId++;
-                    linked.linkTransform = Mat4{};
-                    doc.replace(linked.id, std::move(linked));
-                    now = doc.find(o->id);
-                }
-                sources.push_back(now);
+                if (std::shared_ptr<const Object> now = o ? linkedSource(doc, o->id) : nullptr)
+                    sources.push_back(now);
             }
             addArrayCopies(doc, sources, m, 0);
             setStatus(made + ".");

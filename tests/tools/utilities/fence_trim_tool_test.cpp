@@ -224,3 +224,35 @@ TEST_F(FenceTrimToolTest, TheFiveHundredAndFirstPointIsIgnored) {
 }
 
 }  // namespace
+
+TEST_F(FenceTrimToolTest, InADenseGridEachCrossedLineLosesOnlyItsOwnCell) {
+    // 30 lines across and 30 down, half a unit off the whole numbers, and a
+    // fence along y = x - 0.2: it crosses the line at y = i + 0.5 at
+    // x = i + 0.7, between the lines down at i + 0.5 and i + 1.5 (the last
+    // one's end at 30), and the line at x = j + 0.5 at y = j + 0.3, between
+    // the lines across at j - 0.5 (the first one's end at 0) and j + 0.5.
+    constexpr int n = 30;
+    for (int i = 0; i < n; ++i) {
+        addLine({0, i + 0.5, 0}, {n, i + 0.5, 0});
+        addLine({i + 0.5, 0, 0}, {i + 0.5, n, 0});
+    }
+    const std::vector<FenceTrimItem> items = computeFenceTrims({{0.2, 0, 0}, {n + 0.2, n, 0}});
+    ASSERT_EQ(items.size(), size_t(2 * n));
+    for (const FenceTrimItem& item : items) {
+        ASSERT_EQ(item.removed.size(), 1u);
+        const Polyline2& span = item.removed[0];
+        Vec3 a = planePoint(item.plane, span.points.front()), b = planePoint(item.plane, span.points.back());
+        const Vec3 start = item.curve->points[0];
+        const bool across = start.x == 0;
+        const int k = int(std::floor(across ? start.y : start.x));
+        // The ends in increasing order along the line.
+        if ((across ? a.x : a.y) > (across ? b.x : b.y)) std::swap(a, b);
+        if (across) {
+            expectNear(a, {k + 0.5, k + 0.5, 0}, 1e-9);
+            expectNear(b, {std::min(k + 1.5, double(n)), k + 0.5, 0}, 1e-9);
+        } else {
+            expectNear(a, {k + 0.5, std::max(k - 0.5, 0.0), 0}, 1e-9);
+            expectNear(b, {k + 0.5, k + 0.5, 0}, 1e-9);
+        }
+    }
+}

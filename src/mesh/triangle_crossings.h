@@ -1,0 +1,25 @@
+#pragma once
+
+// The exact test of whether the triangles of a mesh cross one another
+// (private to src/mesh), the costly part of accepting a solid. Pairs are
+// found by their boxes and decided on the triangles' own double
+// coordinates with exact predicates; large sets are split into slabs along
+// x that run side by side on a few threads.
+
+#include <cstdint>
+#include <vector>
+
+#include "model/trimesh.h"
+
+// True when a triangle listed in changed has no area (its corners on one
+// line), or crosses another listed in changed or one listed in others.
+// Triangles over the same corners cross unless they share exactly one edge
+// or one corner: two sharing an edge cross only when they fold onto each
+// other (lying in one plane on the same side of that edge), two sharing a
+// corner when an edge of one facing that corner meets the other. Pairs of
+// two triangles of others are not tested. Every index (of a triangle and of
+// its corners) must be in range.
+bool trianglesCross(const TriMesh& mesh, const std::vector<uint32_t>& changed, const std::vector<uint32_t>& others);
+
+// trianglesCross with every triangle of the mesh in changed.
+bool meshCrossesItself(const TriMesh& mesh);

@@ -1,0 +1,219 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <numbers>
+#include <string>
+#include <vector>
+
+#include "mesh/boolean_engine.h"
+#include "mesh/triangle_crossings.h"
+#include "model/primitives.h"
+#include "model/trimesh.h"
+#include "solid_fixtures.h"
+#include "solids_edit_fixtures.h"
+
+namespace {
+
+struct PairCase {
+    std::string name;
+    std::vector<Vec3> vertices;
+    std::vector<int32_t> triangles;  // two triangles
+    bool cross;
+};
+
+// Two triangles, the first over corners 0 1 2; expected answers by hand.
+TEST(TriangleCrossings, DecidesEachKindOfPair) {
+    const std::vector<PairCase> cases = {
+        {"shared edge, flat quad", {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {1, 1, 0}}, {0, 1, 2, 2, 1, 3}, false},
+        {"shared edge, folded onto the first", {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0.2, 0.2, 0}}, {0, 1, 2, 2, 1, 3}, true},
+        {"shared edge, bent", {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {1, 1, 1}}, {0, 1, 2, 2, 1, 3}, false},
+        {"shared corner, apart", {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {-1, 0, 0}, {0, -1, 0}}, {0, 1, 2, 0, 3, 4}, false},
+        // The far edge of the second runs through the first's inside.
+        {"shared corner, far edge through the first",
+         {{0, 0, 0}, {2, 0, 0}, {0, 2, 0}, {0.5, 0.5, -1}, {0.5, 0.5, 1}},
+         {0, 1, 2, 0, 3, 4},
+         true},
+        {"apart, boxes overlapping", {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0.6, 0.6, -1}, {0.6, 0.6, 1}, {1, 1, 0}},
+         {0, 1, 2, 3, 4, 5}, false},
+        {"apart, piercing", {{0, 0, 0}, {2, 0, 0}, {0, 2, 0}, {0.5, 0.5, -1}, {0.5, 0.5, 1}, {3, 3, 0}},
+         {0, 1, 2, 3, 4, 5}, true},
+        {"apart, touching at a point", {{0, 0, 0}, {2, 0, 0}, {0, 2, 0}, {0.5, 0.5, 0}, {0.5, 0.5, 1}, {1, 1, 1}},
+         {0, 1, 2, 3, 4, 5}, true},
+        // In a plane square to an axis, and in one that is not.
+        {"flat, overlapping", {{0, 0, 0}, {2, 0, 0}, {0, 2, 0}, {0.5, 0.5, 0}, {3, 0.5, 0}, {0.5, 3, 0}},
+         {0, 1, 2, 3, 4, 5}, true},
+        {"flat, side by side", {{0, 0, 0}, {2, 0, 0}, {0, 2, 0}, {1.5, 1.5, 0}, {3, 1.5, 0}, {1.5, 3, 0}},
+         {0, 1, 2, 3, 4, 5}, false},
+        {"flat, shared corner, overlapping", {{0, 0, 0}, {2, 0, 0}, {0, 2, 0}, {1, 1, 0}, {0.2, 3, 0}},
+         {0, 1, 2, 0, 3, 4}, true},
+        {"tilted, shared edge, flat quad", {{0, 0, 0}, {1, 0, 1}, {0, 1, 0}, {1, 1, 1}}, {0, 1, 2, 2, 1, 3}, false},
+        {"tilted, shared edge, folded", {{0, 0, 0}, {1, 0, 1}, {0, 1, 0}, {0.25, 0.25, 0.25}}, {0, 1, 2, 2, 1, 3}, true},
+        {"tilted, overlapping", {{0, 0, 0}, {2, 0, 2}, {0, 2, 0}, {0.5, 0.5, 0.5}, {3, 0.5, 3}, {0.5, 3, 0.5}},
+         {0, 1, 2, 3, 4, 5}, true},
+        {"tilted, side by side", {{0, 0, 0}, {2, 0, 2}, {0, 2, 0}, {1.5, 1.5, 1.5}, {3, 1.5, 3}, {1.5, 3, 1.5}},
+         {0, 1, 2, 3, 4, 5}, false},
+        {"same corners turned over", {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}}, {0, 1, 2, 0, 2, 1}, true},
+        {"second without area", {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {5, 5, 5}, {6, 6, 6}, {7, 7, 7}}, {0, 1, 2, 3, 4, 5},
+         true},
+    };
+    for (const PairCase& c : cases) {
+        TriMesh m;
+        m.vertices = c.vertices;
+        m.triangles = c.triangles;
+        EXPECT_EQ(trianglesCross(m, {0, 1}, {}), c.cross) << c.name;
+        EXPECT_EQ(trianglesCross(m, {1}, {0}), c.cross) << c.name;
+        EXPECT_EQ(meshCrossesItself(m), c.cross) << c.name;
+    }
+}
+
+TEST(TriangleCrossings, PairsWithinOthersAreNotTested) {
+    TriMesh m;
+    m.vertices = {{0, 0, 0}, {2, 0, 0}, {0, 2, 0}, {0.5, 0.5, -1}, {0.5, 0.5, 1}, {3, 3, 0}, {10, 10, 10}, {11, 10, 10},
+                  {10, 11, 10}};
+    m.triangles = {0, 1, 2, 3, 4, 5, 6, 7, 8};
+    EXPECT_FALSE(trianglesCross(m, {2}, {0, 1}));
+    EXPECT_TRUE(trianglesCross(m, {1, 2}, {0}));
+    EXPECT_FALSE(trianglesCross(m, {}, {0, 1, 2}));
+}
+
+// A sphere large enough to be split into slabs: a sound one has no
+// crossing, and a small triangle piercing its surface is found wherever it
+// lies along x (in the first, a middle or the last slab).
+TEST(TriangleCrossings, FindsAPiercingTriangleInEverySlab) {
+    std::vector<Vec3> profile(101);
+    for (int i = 0; i <= 100; ++i) {
+        const double phi = i * std::numbers::pi / 100;
+        profile[i] = {std::sin(phi), 0, -std::cos(phi)};
+    }
+    profile.front() = {0, 0, -1};
+    profile.back() = {0, 0, 1};
+    const TriMesh sphere = revolveProfile(profile, false, {0, 0, 0}, {0, 0, 1}, 2 * std::numbers::pi, 170);
+    ASSERT_GT(sphere.triangles.size() / 3, 32000u);
+    EXPECT_FALSE(meshCrossesItself(sphere));
+    for (double x : {-0.99, -0.5, 0.0, 0.37, 0.99}) {
+        // A thin upright triangle crossing the surface at (x, y, 0).
+        const double y = std::sqrt(1 - x * x);
+        TriMesh pierced = sphere;
+        const int32_t base = static_cast<int32_t>(pierced.vertices.size());
+        pierced.vertices.insert(pierced.vertices.end(),
+                                {{x, 0.8 * y, -0.001}, {x, 1.1 * y + 0.01, -0.001}, {x, y, 0.002}});
+        pierced.triangles.insert(pierced.triangles.end(), {base, base + 1, base + 2});
+        EXPECT_TRUE(meshCrossesItself(pierced)) << "x " << x;
+        const uint32_t last = static_cast<uint32_t>(pierced.triangles.size() / 3 - 1);
+        std::vector<uint32_t> rest(last);
+        for (uint32_t t = 0; t < last; ++t) rest[t] = t;
+        EXPECT_TRUE(trianglesCross(pierced, {last}, rest)) << "x " << x;
+    }
+}
+
+TriMesh meshOf(std::vector<Vec3> vertices, std::vector<int32_t> triangles) {
+    TriMesh m;
+    m.vertices = std::move(vertices);
+    m.triangles = std::move(triangles);
+    return m;
+}
+
+struct CrossCase {
+    std::string name;
+    TriMesh mesh;
+    bool crosses;
+};
+
+// Small figures whose answer is plain from the drawing: pairs on a common
+// edge, on a common corner, and apart, each way.
+std::vector<CrossCase> smallCases() {
+    const Vec3 o{0, 0, 0}, x{1, 0, 0}, y{0, 1, 0}, xy{1, 1, 0};
+    return {
+        // A unit square of two triangles: they share the diagonal only.
+        {"flat square", meshOf({o, x, xy, y}, {0, 1, 2, 0, 2, 3}), false},
+        // A kite: the second triangle on the other side of the diagonal.
+        {"flat kite", meshOf({o, x, xy, {0.5, 0.9, 0}}, {0, 1, 2, 0, 2, 3}), false},
+        // The second triangle folded flat back over the first.
+        {"folded onto itself", meshOf({o, x, xy, {0.9, 0.2, 0}}, {0, 1, 2, 2, 0, 3}), true},
+        // Bent along the edge: no fold.
+        {"bent edge", meshOf({o, x, xy, {0, 1, 1}}, {0, 1, 2, 0, 2, 3}), false},
+        // A common corner, the second lying in the plane over the first.
+        {"corner overlap", meshOf({o, {2, 0, 0}, {0, 2, 0}, {2, 1, 0}, {1, 2, 0}}, {0, 1, 2, 0, 3, 4}), true},
+        {"corner apart", meshOf({o, {2, 0, 0}, {0, 2, 0}, {-2, 1, 0}, {-1, -2, 0}}, {0, 1, 2, 0, 3, 4}), false},
+        // A common corner, the second piercing the first's far edge region.
+        {"corner pierce", meshOf({o, {2, 0, 0}, {0, 2, 0}, {0.5, 0.5, -1}, {0.5, 0.5, 1}}, {0, 1, 2, 0, 3, 4}), true},
+        // No common corner: one through the other, one touching the other's
+        // face with a corner, and two parallel ones apart.
+        {"pierce", meshOf({o, {2, 0, 0}, {0, 2, 0}, {0.5, 0.5, -1}, {0.5, 0.5, 1}, {0.6, 0.4, 1}},
+                          {0, 1, 2, 3, 4, 5}),
+         true},
+        {"corner on face", meshOf({o, {2, 0, 0}, {0, 2, 0}, {0.5, 0.5, 0}, {0.5, 0.5, 1}, {0.6, 0.4, 1}},
+                                  {0, 1, 2, 3, 4, 5}),
+         true},
+        {"parallel apart", meshOf({o, x, y, {0, 0, 1e-9}, {1, 0, 1e-9}, {0, 1, 1e-9}}, {0, 1, 2, 3, 4, 5}), false},
+        {"same plane overlap", meshOf({o, {2, 0, 0}, {0, 2, 0}, {0.5, 0.5, 0}, {3, 0.5, 0}, {0.5, 3, 0}},
+                                      {0, 1, 2, 3, 4, 5}),
+         true},
+        {"same plane apart", meshOf({o, {2, 0, 0}, {0, 2, 0}, {1.1, 1.1, 0}, {3, 1.1, 0}, {1.1, 3, 0}},
+                                    {0, 1, 2, 3, 4, 5}),
+         false},
+        // Corners on one line, and a corner repeated.
+        {"flat triangle", meshOf({o, x, {2, 0, 0}}, {0, 1, 2}), true},
+        {"repeated corner", meshOf({o, x, y}, {0, 1, 1}), true},
+    };
+}
+
+TEST(TriangleCrossings, SmallFiguresAnswerAsDrawn) {
+    for (const CrossCase& c : smallCases()) EXPECT_EQ(meshCrossesItself(c.mesh), c.crosses) << c.name;
+}
+
+TEST(TriangleCrossings, OnlyThePairsAskedForAreLookedAt) {
+    // Triangles 0 and 1 pierce each other; 2 lies far from both.
+    const TriMesh m = meshOf({{0, 0, 0}, {2, 0, 0}, {0, 2, 0}, {0.5, 0.5, -1}, {0.5, 0.5, 1}, {0.6, 0.4, 1},
+                              {10, 10, 10}, {11, 10, 10}, {10, 11, 10}},
+                             {0, 1, 2, 3, 4, 5, 6, 7, 8});
+    const std::vector<uint32_t> both{1, 0}, one{0, 2};
+    EXPECT_TRUE(trianglesCross(m, both, {}));
+    EXPECT_FALSE(trianglesCross(m, one, {}));
+    EXPECT_TRUE(trianglesCross(m, one, {1}));
+}
+
+// Large closed solids, checked on several threads: flat faces divided
+// finely, a finely ringed cylinder whose columns lie in one plane each, and
+// each spoiled by one corner pushed through the far side.
+TEST(TriangleCrossings, LargeSolidsAndOneCornerPushedThrough) {
+    TriMesh box = solids_fixtures::gridBox({0, 0, 0}, {10, 10, 10}, {40, 40, 40});
+    TriMesh cylinder = solids_fixtures::ringedCylinder(10, 100, 64, 200);
+    TriMesh sphere = fixtures::coarseSphere({0, 0, 0}, 5, 128, 96);
+    ASSERT_GT(box.triangles.size() / 3, 16384u);
+    for (TriMesh* m : {&box, &cylinder, &sphere}) {
+        EXPECT_FALSE(meshCrossesItself(*m));
+        EXPECT_TRUE(engineAcceptsSolid(*m));
+    }
+    // A corner in the middle of the box's top moved below its bottom; a
+    // corner of the cylinder's wall moved to the far side; the sphere's
+    // north pole moved below its south pole.
+    auto push = [](TriMesh& m, Vec3 from, Vec3 to) {
+        for (Vec3& v : m.vertices)
+            if (vecDistance(v, from) < 1e-9) {
+                v = to;
+                return true;
+            }
+        return false;
+    };
+    ASSERT_TRUE(push(box, {5, 5, 10}, {5, 5, -1}));
+    ASSERT_TRUE(push(cylinder, {10, 0, 50}, {-12, 0, 50}));
+    ASSERT_TRUE(push(sphere, {0, 0, 5}, {0, 0, -6}));
+    for (TriMesh* m : {&box, &cylinder, &sphere}) {
+        EXPECT_TRUE(meshCrossesItself(*m));
+        EXPECT_FALSE(engineAcceptsSolid(*m));
+    }
+}
+
+TEST(TriangleCrossings, TwoOverlappingBoxesInOneMeshCross) {
+    TriMesh m = solids_fixtures::gridBox({0, 0, 0}, {2, 2, 2}, {2, 2, 2});
+    appendMesh(m, solids_fixtures::gridBox({1, 1, 1}, {3, 3, 3}, {2, 2, 2}));
+    EXPECT_TRUE(meshCrossesItself(m));
+    // Apart, they do not (the shared check still sees two closed parts).
+    TriMesh apart = solids_fixtures::gridBox({0, 0, 0}, {2, 2, 2}, {2, 2, 2});
+    appendMesh(apart, solids_fixtures::gridBox({3, 3, 3}, {5, 5, 5}, {2, 2, 2}));
+    EXPECT_FALSE(meshCrossesItself(apart));
+    EXPECT_TRUE(engineAcceptsSolid(apart));
+}
+
+}  // namespace
