@@ -21,6 +21,7 @@ void CurvePoints::copyFrom(const CurvePoints& o) {
         v_ = o.v_;
     else
         v_ = o.makePoints(Kind(s));
+    owner_ = nullptr;
     state_.store(Stored, std::memory_order_relaxed);
 }
 
@@ -28,9 +29,11 @@ void CurvePoints::moveFrom(CurvePoints& o) noexcept {
     // Only a list nobody else reads is moved: no thread is making its points.
     uint8_t s = o.state_.load(std::memory_order_acquire);
     v_ = std::move(o.v_);
+    owner_ = o.owner_;  // the object moved into points it at itself next
     count_ = o.count_;
     state_.store(s, std::memory_order_relaxed);
     o.v_.clear();
+    o.owner_ = nullptr;
     o.count_ = 0;
     o.state_.store(Stored, std::memory_order_relaxed);
 }

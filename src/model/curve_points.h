@@ -13,10 +13,13 @@
 // stored points. read(scratch) and copyTo(out) hand out the points without
 // keeping them, for passes over a whole document.
 //
-// The list lives inside an Object and only there: it finds the numbers of
-// its curve through the object that holds it. Copying and moving go with the
-// object (a copy, made to be changed, stores the points; a move keeps them
-// made on demand); to copy the points between objects, assign points.get().
+// The list lives inside an Object and only there. A curve that makes its
+// points on demand holds a pointer to the object whose numbers it makes them
+// from: Object::tessellate sets it, and the object's own move constructor and
+// move assignment point it at the object moved into. Copying and moving go
+// with the object (a copy, made to be changed, stores the points; a move
+// keeps them made on demand); to copy the points between objects, assign
+// points.get().
 
 #include <atomic>
 #include <cstdint>
@@ -132,15 +135,18 @@ public:
     }
     void assign(std::initializer_list<Vec3> v) { edit().assign(v); }
 
-    // Drops the stored points: from now on they are made from the curve's
-    // numbers (count of them) when read. Used by Object::tessellate.
-    void makeOnDemand(Kind kind, uint32_t count) {
+    // Drops the stored points: from now on they are made from the numbers of
+    // owner (the object holding this list; count of them) when read. Used by
+    // Object::tessellate.
+    void makeOnDemand(const Object& owner, Kind kind, uint32_t count) {
         std::vector<Vec3>().swap(v_);
+        owner_ = &owner;
         count_ = count;
         state_.store(kind, std::memory_order_relaxed);
     }
 
 private:
+    friend struct ObjectFields;
     friend struct Object;
     static constexpr uint8_t kMadeBit = 0x40;    // made and kept in v_
     static constexpr uint8_t kMakingBit = 0x80;  // being made by one thread
@@ -162,11 +168,14 @@ private:
     // Makes the points of a curve that stores none, keeps them and returns
     // them; waits for another thread making them at the same time.
     const std::vector<Vec3>& make() const;
-    // The points of the curve, made from the numbers of the object holding
-    // this list (object_eval.cpp).
+    // The points of the curve, made from the numbers of the owner.
     std::vector<Vec3> makePoints(Kind kind) const;
+    // After the object holding a list made on demand moved: the numbers are
+    // now those of owner.
+    void rebind(const Object& owner) noexcept { owner_ = &owner; }
 
     mutable std::vector<Vec3> v_;
+    const Object* owner_ = nullptr;  // set while the points are made on demand
     mutable std::atomic<uint8_t> state_{Stored};
     uint32_t count_ = 0;
 };

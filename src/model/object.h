@@ -194,7 +194,8 @@ private:
     std::unique_ptr<T> p_;
 };
 
-struct Object {
+// The data of an Object (below); all of it is public through Object.
+struct ObjectFields {
     // --- defining data -----------------------------------------------------
     // (Fields are ordered to leave no padding between them; the data only
     // some kinds use is held in Boxed values.)
@@ -247,6 +248,24 @@ struct Object {
     Boxed<std::vector<int32_t>> featureEdges;  // pairs of vertex indices
     Boxed<std::vector<int32_t>> smoothEdges;   // pairs of vertex indices
     ObjectStamp stamp;  // fresh for every object and every copy
+};
+
+struct Object : ObjectFields {
+    Object() = default;
+    Object(const Object&) = default;
+    Object& operator=(const Object&) = default;
+    // A move keeps a curve's points made on demand, and points them at the
+    // numbers of the object moved into.
+    Object(Object&& o) noexcept(std::is_nothrow_move_constructible_v<ObjectFields>)
+        : ObjectFields(std::move(static_cast<ObjectFields&>(o))) {
+        points.rebind(*this);
+    }
+    Object& operator=(Object&& o) noexcept(std::is_nothrow_move_assignable_v<ObjectFields>) {
+        ObjectFields::operator=(std::move(static_cast<ObjectFields&>(o)));
+        points.rebind(*this);
+        return *this;
+    }
+    ~Object() = default;
 
     // --- evaluation (object_eval.h) -------------------------------------------
     // Turns a parametric primitive into points (curves) or a mesh (solids) and

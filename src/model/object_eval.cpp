@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstddef>
 #include <numbers>
 
 #include "model/bulge.h"
@@ -98,7 +97,7 @@ void Object::tessellate() {
     const Vec3 o = frame->origin, u = frame->u, v = frame->v;
     switch (prim) {
         case PrimCircle:
-            points.makeOnDemand(CurvePoints::Circle, 64);
+            points.makeOnDemand(*this, CurvePoints::Circle, 64);
             closed = true;
             snapPoints = {{o, 'c'}, {o + u * p0, 'q'}, {o - u * p0, 'q'}, {o + v * p0, 'q'}, {o - v * p0, 'q'}};
             break;
@@ -109,11 +108,11 @@ void Object::tessellate() {
             closed = false;
             snapPoints = {{o, 'c'}};
             arcQuadrants(*this, made);
-            points.makeOnDemand(CurvePoints::Arc, static_cast<uint32_t>(made.size()));
+            points.makeOnDemand(*this, CurvePoints::Arc, static_cast<uint32_t>(made.size()));
             break;
         }
         case PrimEllipse:
-            points.makeOnDemand(CurvePoints::Ellipse, 64);
+            points.makeOnDemand(*this, CurvePoints::Ellipse, 64);
             closed = true;
             snapPoints = {{o, 'c'}, {o + u * p0, 'q'}, {o - u * p0, 'q'}, {o + v * p1, 'q'}, {o - v * p1, 'q'}};
             break;
@@ -146,13 +145,8 @@ void Object::tessellate() {
 }
 
 std::vector<Vec3> CurvePoints::makePoints(Kind kind) const {
-    // The list is a member of an Object: the object starts that many bytes
-    // before it.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Winvalid-offsetof"
-    constexpr std::size_t kOffset = offsetof(Object, points);
-#pragma GCC diagnostic pop
-    const Object& obj = *reinterpret_cast<const Object*>(reinterpret_cast<const char*>(this) - kOffset);
+    if (!owner_) return {};
+    const Object& obj = *owner_;
     const Plane& f = obj.frame;
     switch (kind) {
         case Circle: return circlePoints(f, f.origin, obj.p0, 64);

@@ -33,7 +33,7 @@ const std::vector<Vec3>& gripPointsOf(const Object& obj, std::vector<Vec3>& stor
     }
     if (obj.prim == PrimFreeCurve || obj.prim == PrimBulgePolyline || obj.annot == AnnotDimension)
         return obj.controlPoints.get();
-    return obj.points;
+    return obj.points.read(storage);
 }
 
 // Calls visit (object, grip index, screen position) for every grip of the
@@ -64,7 +64,9 @@ std::vector<Vec3> editablePoints(const Object& obj) {
     if (obj.isMesh) return gripPositions(obj.mesh.get(), 1e-9);
     if (obj.prim == PrimFreeCurve || obj.prim == PrimBulgePolyline || obj.annot == AnnotDimension)
         return obj.controlPoints.get();
-    return obj.points;
+    std::vector<Vec3> out;
+    obj.points.copyTo(out);
+    return out;
 }
 
 bool hasPointGrips(const Document& doc, const Object& obj) {

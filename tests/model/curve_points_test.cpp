@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
 #include <numbers>
 #include <thread>
 #include <utility>
@@ -126,6 +127,78 @@ TEST(CurvePoints, CopiesAndWrites) {
     w.tessellate();
     EXPECT_TRUE(w.points.madeOnDemand());
     expectNear(std::as_const(w).points[0], {1, 0, 0});
+}
+
+// An object changed in place and tessellated again reads the points of its
+// new numbers, whether or not the old ones had been made and kept; a copy
+// taken before keeps the points it had.
+TEST(CurvePoints, ChangedAndTessellatedAgainReadsTheNewPoints) {
+    for (bool keptBefore : {false, true}) {
+        SCOPED_TRACE(keptBefore ? "kept before" : "never read before");
+        Object c = circle({0, 0, 0}, 1);
+        if (keptBefore) expectNear(std::as_const(c).points[16], {0, 1, 0});
+        EXPECT_EQ(c.points.kept(), keptBefore);
+        const Object before = c;
+        c.p0 = 3;
+        c.frame.edit().origin = {10, 0, 0};
+        c.tessellate();
+        EXPECT_TRUE(c.points.madeOnDemand());
+        std::vector<Vec3> scratch;
+        const std::vector<Vec3>& passing = c.points.read(scratch);
+        ASSERT_EQ(passing.size(), 64u);
+        expectNear(passing[0], {13, 0, 0});
+        expectNear(passing[16], {10, 3, 0});
+        expectNear(std::as_const(c).points[32], {7, 0, 0});
+        c.recompute();
+        EXPECT_NEAR(c.bounds.max.y, 3, 1e-12);
+        // The copy still has the unit circle about the origin.
+        ASSERT_EQ(before.points.size(), 64u);
+        expectNear(before.points[0], {1, 0, 0});
+        expectNear(before.points[16], {0, 1, 0});
+
+        // An arc whose sweep grows from a quarter to a half turn: 16 chords
+        // become 32, the last point moves from (0, 2) to (-2, 0).
+        Object a;
+        a.prim = PrimArc;
+        a.p0 = 2;
+        a.p2 = kPi / 2;
+        a.tessellate();
+        if (keptBefore) expectNear(std::as_const(a).points.back(), {0, 2, 0});
+        a.p2 = kPi;
+        a.tessellate();
+        EXPECT_EQ(a.points.size(), 33u);
+        expectNear(std::as_const(a).points.back(), {-2, 0, 0});
+        expectNear(std::as_const(a).points[16], {0, 2, 0});
+    }
+}
+
+// A move points the made-on-demand list at the object moved into: the points
+// come from its numbers after the object moved from is gone, and from none of
+// the numbers later given to the object moved from.
+TEST(CurvePoints, MovedObjectsMakeTheirPointsFromTheirOwnNumbers) {
+    std::shared_ptr<const Object> shared;
+    {
+        Object local = circle({0, 0, 0}, 2);
+        shared = std::make_shared<const Object>(std::move(local));
+        local = circle({0, 0, 0}, 7);  // the object moved from, used again
+        expectNear(std::as_const(local).points[0], {7, 0, 0});
+    }
+    ASSERT_TRUE(shared->points.madeOnDemand());
+    expectNear(shared->points[16], {0, 2, 0});
+
+    // Move assignment, and a list that grows and moves its elements.
+    Object target;
+    target = circle({5, 0, 0}, 1);
+    expectNear(std::as_const(target).points[32], {4, 0, 0});
+    std::vector<Object> many;
+    for (int i = 0; i < 40; ++i) many.push_back(circle({double(i), 0, 0}, 1));
+    for (int i = 0; i < 40; ++i) {
+        std::vector<Vec3> scratch;
+        const std::vector<Vec3>& p = many[size_t(i)].points.read(scratch);
+        ASSERT_EQ(p.size(), 64u);
+        expectNear(p[0], {double(i) + 1, 0, 0});
+        expectNear(p[16], {double(i), 1, 0});
+    }
 }
 
 // Many threads reading a shared circle at once all see the same made list.
