@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
+
 #include "gfx/recorder.h"
 #include "model/model_hash.h"
 #include "view/pick.h"
@@ -190,14 +192,15 @@ TEST_F(SnapTest, PassesOverTheDrawingKeepNoCirclePoints) {
     arc.p2 = 3;
     arc.tessellate();
     arc.recompute();
-    doc.add(arc);
+    doc.add(std::move(arc));
     Object ellipse;
     ellipse.prim = PrimEllipse;
     ellipse.p0 = 30;
     ellipse.p1 = 10;
     ellipse.tessellate();
     ellipse.recompute();
-    doc.add(ellipse);
+    doc.add(std::move(ellipse));
+    snapSettings().snapEnd = snapSettings().snapMid = snapSettings().snapCentre = false;
     ctx.tool = &tool;
     tool.hasBase = true;
     tool.base = {100, 0, 0};
