@@ -250,14 +250,16 @@ double textBytes(const std::string& s) { return s.capacity() > 15 ? heapBytes(s.
 // Where the document's bytes lie, as counters in multiples of the text:
 // the object records with their shared-pointer blocks, curve points, snap
 // points, annotation linework (text strokes), strings, everything else the
-// objects hold, and the groups and object list of the document.
+// objects hold, the groups and object list of the document, and the blocks
+// of the objects' value boxes.
 void documentBreakdown(benchmark::State& state, const Document& doc, double size) {
-    double records = 0, points = 0, snaps = 0, strokes = 0, strings = 0, other = 0, lists = 0;
+    double records = 0, points = 0, snaps = 0, strokes = 0, strings = 0, other = 0, lists = 0, boxes = 0;
     for (const auto& sp : doc.objects) {
         const Object& o = *sp;
         // The record and the shared count made with it in one block.
         records += double((sizeof(Object) + 16 + 8 + 15) / 16 * 16);
-        points += listBytes(o.points);
+        // Curves that make their points on demand hold none until asked.
+        if (o.points.kept()) points += listBytes(o.points.get());
         snaps += listBytes(o.snapPoints.get());
         strokes += o.segments.stored() ? heapBytes(&o.segments.get()) + listBytes(o.segments.get()) : 0.0;
         strings += textBytes(o.name) + textBytes(o.text);
@@ -266,6 +268,11 @@ void documentBreakdown(benchmark::State& state, const Document& doc, double size
         if (o.linkTransform.stored()) other += heapBytes(&o.linkTransform.get());
         if (o.featureEdges.stored()) other += heapBytes(&o.featureEdges.get()) + listBytes(o.featureEdges.get());
         if (o.smoothEdges.stored()) other += heapBytes(&o.smoothEdges.get()) + listBytes(o.smoothEdges.get());
+        // The blocks of the value boxes themselves (their lists are counted
+        // above).
+        auto box = [&](const auto& b) { boxes += b.stored() ? heapBytes(&b.get()) : 0.0; };
+        box(o.frame), box(o.snapPoints), box(o.text), box(o.dimText), box(o.controlPoints), box(o.bulges),
+            box(o.mesh);
     }
     lists += listBytes(doc.objects) + listBytes(doc.groups) + listBytes(doc.layers);
     for (const Group& g : doc.groups) lists += textBytes(g.name);
@@ -276,6 +283,7 @@ void documentBreakdown(benchmark::State& state, const Document& doc, double size
     state.counters["d_strings_x"] = strings / size;
     state.counters["d_other_x"] = other / size;
     state.counters["d_lists_x"] = lists / size;
+    state.counters["d_boxes_x"] = boxes / size;
 }
 
 void run(benchmark::State& state, const std::string& text, bool sheets) {

@@ -207,7 +207,9 @@ bool R12Writer::curve(const Object& o) {
         out_.point(10, centre);
         out_.real(40, o.p0);
         if (arc) {
-            double a = ocsAngle(axes, o, o.points.front()), b = ocsAngle(axes, o, o.points.back());
+            std::vector<Vec3> made;  // the arc's points, not kept
+            const std::vector<Vec3>& ends = o.points.read(made);
+            double a = ocsAngle(axes, o, ends.front()), b = ocsAngle(axes, o, ends.back());
             double sweep = against ? -o.p2 : o.p2;
             if (sweep < 0) std::swap(a, b);
             out_.real(50, a);
@@ -267,7 +269,8 @@ void R12Writer::entity(const Object& o) {
     }
     if (o.points.size() < 2) return;
     if (o.annot == AnnotNone && curve(o)) return;
-    polyline(o, o.points, o.closed);
+    std::vector<Vec3> made;  // a curve's points made for the writing, not kept
+    polyline(o, o.points.read(made), o.closed);
 }
 
 void R12Writer::header(const Box3& ext) {

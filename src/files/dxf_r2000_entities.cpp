@@ -268,7 +268,9 @@ bool trueCurve(EntityContext& ctx, const Object& o, const std::string& layer, co
         ctx.out.real(40, o.p0 * pl.s);
         if (extrusion) ctx.out.point(210, n);
         if (arc) {
-            double a = ocsAngleScaled(pl, axes, o, o.points.front()), b = ocsAngleScaled(pl, axes, o, o.points.back());
+            std::vector<Vec3> made;  // the arc's points, not kept
+            const std::vector<Vec3>& ends = o.points.read(made);
+            double a = ocsAngleScaled(pl, axes, o, ends.front()), b = ocsAngleScaled(pl, axes, o, ends.back());
             if ((against ? -o.p2 : o.p2) < 0) std::swap(a, b);
             ctx.out.pair(100, "AcDbArc");
             ctx.out.real(50, a);
@@ -538,9 +540,9 @@ void writeDxfEntities2000(EntityContext& ctx, const Document& doc, const Object&
     std::vector<Vec3> pts;
     if (o.prim != PrimNone) {
         const double tol = pl.s < 1e-9 ? 2e7 : 0.02 / pl.s;
-        if (!o.sampleCurve(tol, pts)) pts = o.points;
+        if (!o.sampleCurve(tol, pts)) o.points.copyTo(pts);
     } else {
-        pts = o.points;
+        o.points.copyTo(pts);
     }
     for (Vec3& p : pts) p = placePoint(pl, p);
     write3dPolyline2000(ctx, layer, pts, o.closed, colour, lw, lt);

@@ -560,7 +560,11 @@ void addEntityObject(DR& r, Object&& obj, const DxfEntity& e) {
         }
     }
     if (r.onSheets()) {
-        for (Vec3& p : obj.points) p.z = 0;
+        // A curve that makes its points from a flat frame at height 0 makes
+        // them at height 0 already; any other is flattened point by point.
+        const Plane& f = obj.frame;
+        if (!obj.points.madeOnDemand() || f.origin.z != 0 || f.u.z != 0 || f.v.z != 0)
+            for (Vec3& p : obj.points) p.z = 0;
         if (auto* control = obj.controlPoints.editIfStored())
             for (Vec3& p : *control) p.z = 0;
         if (Plane* frame = obj.frame.editIfStored()) frame->origin.z = 0;

@@ -241,7 +241,10 @@ void writeParametric(std::string& out, const Object& o) {
 }
 
 void writeObject(std::string& out, const Document& doc, const Object& o, const ObjWriteOptions& opt, int64_t& base) {
-    const std::vector<Vec3>& pts = o.isMesh ? o.mesh->vertices : o.points;
+    // A circle's points are made for the writing only; the object does not
+    // keep them.
+    std::vector<Vec3> made;
+    const std::vector<Vec3>& pts = o.isMesh ? o.mesh->vertices : o.points.read(made);
     const Layer* layer =
         o.layer >= 0 && static_cast<size_t>(o.layer) < doc.layers.size() ? &doc.layers[size_t(o.layer)] : nullptr;
     out += "o ";
@@ -336,7 +339,7 @@ std::string writeObj(const Document& doc, const ObjWriteOptions& options) {
         const Object& o = *p;
         if (o.annot == AnnotImage) continue;
         if (!onWritableLayer(doc, o, options)) continue;
-        if ((o.isMesh ? o.mesh->vertices : o.points).empty()) continue;
+        if (o.isMesh ? o.mesh->vertices.empty() : o.points.empty()) continue;
         writeObject(out, doc, o, options, base);
     }
     return out;

@@ -256,7 +256,8 @@ void PdfPainter::drawGeometry(const Object& o) {
         }
     }
     if (o.points.size() >= 2) {
-        polyline(o.points, o.closed);
+        std::vector<Vec3> made;  // a curve's points made for the page, not kept
+        polyline(o.points.read(made), o.closed);
         out_ += "S\n";
     }
 }

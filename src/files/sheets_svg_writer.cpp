@@ -444,10 +444,12 @@ void writeGeometry(SvgWriteContext& c, const Object& o, const std::string& style
             return;
         case PrimArc: {
             const double sweep = facesUp(o) ? o.p2 : -o.p2;
+            std::vector<Vec3> made;  // the arc's points, not kept
+            const std::vector<Vec3>& pts = o.points.read(made);
             std::string d = "M";
-            pathPoint(c, d, o.points.front());
+            pathPoint(c, d, pts.front());
             d += ' ';
-            arcCommand(c, d, o.p0 * c.s, std::fabs(o.p2) > kPi, !(sweep > 0), o.points.back());
+            arcCommand(c, d, o.p0 * c.s, std::fabs(o.p2) > kPi, !(sweep > 0), pts.back());
             out += "    <path" + style;
             attr(out, "d", d);
             out += "/>\n";
@@ -509,7 +511,8 @@ void writeGeometry(SvgWriteContext& c, const Object& o, const std::string& style
     }
     out += o.closed ? "    <polygon" : "    <polyline";
     out += style;
-    attr(out, "points", paperPointList(c, o.points));
+    std::vector<Vec3> made;  // a tilted circle's points, not kept
+    attr(out, "points", paperPointList(c, o.points.read(made)));
     out += "/>\n";
 }
 

@@ -52,8 +52,8 @@ bool flattenMesh(const Object& source, const FlatPlane& plane, Object& out, std:
 }
 
 bool flattenCurve(const Object& source, const FlatPlane& plane, Object& out, bool* converted, std::string& msg) {
-    std::vector<Vec3> samples;
-    const std::vector<Vec3>* pts = &source.points;
+    std::vector<Vec3> samples, made;
+    const std::vector<Vec3>* pts = &source.points.read(made);
     if (source.prim != PrimNone) {
         const double diag = boxIsEmpty(source.bounds) ? 0 : boxDiagonal(source.bounds);
         const double tol = diag > 1 ? 0.001 * diag : 0.001;

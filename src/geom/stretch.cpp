@@ -189,9 +189,9 @@ StretchResult stretchObject(const Object& obj, const std::function<bool(Vec3)>& 
     } else if (obj.annot == AnnotHatch) {
         if (w.hatchLoops.stored())
             for (auto& loop : w.hatchLoops.edit()) moveInside(loop, inside, d);
-        moveInside(w.points, inside, d);
+        moveInside(w.points.edit(), inside, d);
     } else if (obj.annot != AnnotNone) {
-        moveInside(w.points, inside, d);
+        moveInside(w.points.edit(), inside, d);
         if (auto* snaps = w.snapPoints.editIfStored()) moveSnapsInside(*snaps, inside, d);
     } else if (obj.isMesh) {
         stretchMesh(obj, inside, d, analyseMesh, w, r);
@@ -200,14 +200,14 @@ StretchResult stretchObject(const Object& obj, const std::function<bool(Vec3)>& 
         w.tessellate();
     } else if (obj.prim == PrimBulgePolyline || obj.prim == PrimSpiral || obj.prim == PrimHelix) {
         w = curveAsPolyline(obj);
-        moveInside(w.points, inside, d);
+        moveInside(w.points.edit(), inside, d);
     } else if (obj.prim == PrimArc) {
         if (!stretchArc(obj, inside, d, w, r)) return r;
     } else if (obj.prim == PrimFreeCurve) {
         moveInside(w.controlPoints.edit(), inside, d);
         w.tessellate();
     } else {
-        moveInside(w.points, inside, d);
+        moveInside(w.points.edit(), inside, d);
         if (auto* snaps = w.snapPoints.editIfStored()) moveSnapsInside(*snaps, inside, d);
     }
     out = std::move(w);

@@ -24,14 +24,14 @@ constexpr std::size_t kMaxFreeCurveSamples = std::size_t{1} << 22;
 
 // Quadrant points of an arc that lie on it, leaving out those that coincide
 // with an end of the sampled arc.
-void arcQuadrants(Object& obj) {
+void arcQuadrants(Object& obj, const std::vector<Vec3>& points) {
     const Plane& f = obj.frame;
     double tol = (obj.p0 + 1) * 1e-9;
     for (int i = 0; i < 4; ++i) {
         double a = i * std::numbers::pi / 2;
         if (!isAngleInArc(a, obj.p1, obj.p2, 1e-9)) continue;
         Vec3 q = f.origin + f.u * (obj.p0 * std::cos(a)) + f.v * (obj.p0 * std::sin(a));
-        if (!obj.points.empty() && (vecDistance(q, obj.points.front()) < tol || vecDistance(q, obj.points.back()) < tol))
+        if (!points.empty() && (vecDistance(q, points.front()) < tol || vecDistance(q, points.back()) < tol))
             continue;
         obj.snapPoints.push_back({q, 'q'});
     }
@@ -97,18 +97,22 @@ void Object::tessellate() {
     const Vec3 o = frame->origin, u = frame->u, v = frame->v;
     switch (prim) {
         case PrimCircle:
-            points = circlePoints(frame, o, p0, 64);
+            points.makeOnDemand(*this, CurvePoints::Circle, 64);
             closed = true;
             snapPoints = {{o, 'c'}, {o + u * p0, 'q'}, {o - u * p0, 'q'}, {o + v * p0, 'q'}, {o - v * p0, 'q'}};
             break;
-        case PrimArc:
-            points = arcPoints(frame, o, p0, p1, p2);
+        case PrimArc: {
+            // The ends decide which quadrant points are left out; the points
+            // themselves are made again when read.
+            std::vector<Vec3> made = arcPoints(frame, o, p0, p1, p2);
             closed = false;
             snapPoints = {{o, 'c'}};
-            arcQuadrants(*this);
+            arcQuadrants(*this, made);
+            points.makeOnDemand(*this, CurvePoints::Arc, static_cast<uint32_t>(made.size()));
             break;
+        }
         case PrimEllipse:
-            points = ellipsePoints(o, u * p0, v * p1, 64);
+            points.makeOnDemand(*this, CurvePoints::Ellipse, 64);
             closed = true;
             snapPoints = {{o, 'c'}, {o + u * p0, 'q'}, {o - u * p0, 'q'}, {o + v * p1, 'q'}, {o - v * p1, 'q'}};
             break;
@@ -137,6 +141,18 @@ void Object::tessellate() {
         case PrimSpiral:
         case PrimHelix: tessellateSpiral(); break;
         default: break;
+    }
+}
+
+std::vector<Vec3> CurvePoints::makePoints(Kind kind) const {
+    if (!owner_) return {};
+    const Object& obj = *owner_;
+    const Plane& f = obj.frame;
+    switch (kind) {
+        case Circle: return circlePoints(f, f.origin, obj.p0, 64);
+        case Arc: return arcPoints(f, f.origin, obj.p0, obj.p1, obj.p2);
+        case Ellipse: return ellipsePoints(f.origin, f.u * obj.p0, f.v * obj.p1, 64);
+        default: return {};
     }
 }
 

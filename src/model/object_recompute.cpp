@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstdint>
 #include <memory>
+#include <utility>
 
 #include "model/annotation.h"
 #include "model/object.h"
@@ -290,7 +291,10 @@ void Object::recompute() {
     solidClosed = false;
     if (annot != AnnotNone) buildAnnotation(*this);
     if (!isMesh) {
-        for (Vec3 p : points) expandBox(bounds, p);
+        // A curve that makes its points on demand makes them here only for
+        // the box; they are not kept.
+        std::vector<Vec3> made;
+        for (Vec3 p : std::as_const(points).read(made)) expandBox(bounds, p);
         for (Vec3 p : segments) expandBox(bounds, p);
         for (Vec3 p : mesh->vertices) expandBox(bounds, p);
         return;

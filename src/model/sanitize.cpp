@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <utility>
 
 #include "model/document.h"
 #include "model/images.h"
@@ -338,7 +339,9 @@ bool repairObject(Object& c, int32_t layerCount, Tally& t) {
     fix(c.p1, !sane(c.p1), 0.0, t);
     fix(c.p2, !sane(c.p2), 0.0, t);
 
-    if (!saneAll(c.points) || !saneAll(c.controlPoints) || !saneAll(c.mesh->vertices)) return false;
+    std::vector<Vec3> made;  // a circle's points, made for the check only
+    if (!saneAll(std::as_const(c.points).read(made)) || !saneAll(c.controlPoints) || !saneAll(c.mesh->vertices))
+        return false;
     for (const auto& loop : c.hatchLoops)
         if (!saneAll(loop)) return false;
 
@@ -396,7 +399,9 @@ bool needsNoRepair(const Object& c, int32_t layerCount) {
     for (char ch : c.dimText)
         if (static_cast<unsigned char>(ch) <= 31) return false;
     if (c.groupId < 0 || c.viewId < 0 || !sane(c.p0) || !sane(c.p1) || !sane(c.p2)) return false;
-    if (!saneAll(c.points) || !saneAll(c.controlPoints) || !saneAll(c.mesh->vertices)) return false;
+    std::vector<Vec3> made;  // a circle's points, made for the check only
+    if (!saneAll(std::as_const(c.points).read(made)) || !saneAll(c.controlPoints) || !saneAll(c.mesh->vertices))
+        return false;
     for (const auto& loop : c.hatchLoops)
         if (!saneAll(loop)) return false;
     for (const SnapPoint& sp : c.snapPoints)

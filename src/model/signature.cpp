@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "model/document.h"
 #include "model/object.h"
@@ -57,7 +58,8 @@ void geometryHash(Object& obj, double ox, double oy, const std::vector<uint64_t>
     mixInt(h, obj.annot);
     mixInt(h, obj.layer);
     mixInt(h, obj.closed ? 1 : 0);
-    for (Vec3 p : obj.points) mixPlanePoint(h, p, ox, oy);
+    std::vector<Vec3> made;
+    for (Vec3 p : std::as_const(obj.points).read(made)) mixPlanePoint(h, p, ox, oy);
     for (Vec3 p : obj.controlPoints) mixPlanePoint(h, p, ox, oy);
     for (double b : obj.bulges) mixDouble(h, b * 10000);
     mixDouble(h, obj.p0 * 10000);

@@ -84,8 +84,8 @@ int32_t pickOnSheet(const Document& doc, Vec2 at, PickKinds kinds) {
 // The points that must fall inside a selection rectangle for an object.
 const std::vector<Vec3>* testPoints(const Object& o, PickKinds kinds, std::vector<Vec3>& scratch) {
     const std::vector<Vec3>* pts = nullptr;
-    if (kinds == kPickAny) pts = o.isMesh ? &o.mesh->vertices : &o.points;
-    else if (kinds == kPickCurves) pts = isCurve(o) ? &o.points : nullptr;
+    if (kinds == kPickAny) pts = o.isMesh ? &o.mesh->vertices : &o.points.read(scratch);
+    else if (kinds == kPickCurves) pts = isCurve(o) ? &o.points.read(scratch) : nullptr;
     else if (kinds == kPickMeshes) pts = o.isMesh ? &o.mesh->vertices : nullptr;
     if (!pts) return nullptr;
     if (o.isMesh || !pts->empty()) return pts;

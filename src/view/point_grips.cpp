@@ -36,7 +36,7 @@ const std::vector<Vec3>& gripPointsOf(const Object& obj, std::vector<Vec3>& stor
     }
     if (obj.prim == PrimFreeCurve || obj.prim == PrimBulgePolyline || obj.annot == AnnotDimension)
         return obj.controlPoints.get();
-    return obj.points;
+    return obj.points.read(storage);
 }
 
 // One grip as a view shows it: where it lands on the screen and whose it is.
@@ -154,7 +154,9 @@ std::vector<Vec3> editablePoints(const Object& obj) {
     if (obj.isMesh) return gripPositions(obj.mesh.get(), 1e-9);
     if (obj.prim == PrimFreeCurve || obj.prim == PrimBulgePolyline || obj.annot == AnnotDimension)
         return obj.controlPoints.get();
-    return obj.points;
+    std::vector<Vec3> out;
+    obj.points.copyTo(out);
+    return out;
 }
 
 bool hasPointGrips(const Document& doc, const Object& obj) {

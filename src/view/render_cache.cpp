@@ -138,7 +138,10 @@ void buildEdgeLines(const Object& obj, std::vector<float>& edgeLines, std::vecto
         meshEdgeLines(obj, edgeLines, silhouetteEdges);
         return;
     }
-    const std::vector<Vec3>& p = obj.points;
+    // A circle that makes its points on demand makes them for the lines
+    // only; the object does not keep them.
+    std::vector<Vec3> made;
+    const std::vector<Vec3>& p = obj.points.read(made);
     for (std::size_t i = 0; i + 1 < p.size(); ++i) pushSegment(edgeLines, p[i], p[i + 1]);
     if (obj.closed && p.size() > 2) pushSegment(edgeLines, p.back(), p.front());
     for (std::size_t i = 0; i + 1 < obj.segments.size(); i += 2) pushSegment(edgeLines, obj.segments[i], obj.segments[i + 1]);
@@ -148,8 +151,10 @@ void buildEdgeLines(const Object& obj, std::vector<float>& edgeLines, std::vecto
     }
 }
 
-Vec3 midpointAlong(const Object& obj, std::size_t count, std::size_t a, std::size_t b) {
-    const std::vector<Vec3>& p = obj.points;
+namespace {
+
+// midpointAlong over the object's points p.
+Vec3 midpointAlongPoints(const std::vector<Vec3>& p, std::size_t count, std::size_t a, std::size_t b) {
     if (count == 0 || count > p.size() || a >= count || b >= count) return {0, 0, 0};
     std::vector<Vec3> run;
     for (std::size_t i = a;; i = (i + 1) % count) {
@@ -170,6 +175,12 @@ Vec3 midpointAlong(const Object& obj, std::size_t count, std::size_t a, std::siz
     return run.back();
 }
 
+}  // namespace
+
+Vec3 midpointAlong(const Object& obj, std::size_t count, std::size_t a, std::size_t b) {
+    return midpointAlongPoints(obj.points, count, a, b);
+}
+
 void buildSnapPoints(const Object& obj, std::vector<SnapPoint>& snaps) {
     if (obj.annot != AnnotNone && obj.annot != AnnotImage) return;
     if (obj.annot == AnnotImage && obj.controlPoints.size() == 4)
@@ -185,7 +196,8 @@ void buildSnapPoints(const Object& obj, std::vector<SnapPoint>& snaps) {
             if (named[i]) snaps.push_back({obj.mesh->vertices[i], 'v'});
         return;
     }
-    const std::vector<Vec3>& p = obj.points;
+    std::vector<Vec3> made;
+    const std::vector<Vec3>& p = obj.points.read(made);
     if (p.size() < 2) return;
     std::vector<int> idx = cornerIndices(p, obj.closed, kCornerDegrees);
     if (!obj.closed) {
@@ -194,9 +206,9 @@ void buildSnapPoints(const Object& obj, std::vector<SnapPoint>& snaps) {
     }
     for (int i : idx) snaps.push_back({p[size_t(i)], 'e'});
     for (std::size_t k = 0; k + 1 < idx.size(); ++k)
-        snaps.push_back({midpointAlong(obj, p.size(), size_t(idx[k]), size_t(idx[k + 1])), 'm'});
+        snaps.push_back({midpointAlongPoints(p, p.size(), size_t(idx[k]), size_t(idx[k + 1])), 'm'});
     if (obj.closed && !idx.empty())
-        snaps.push_back({midpointAlong(obj, p.size(), size_t(idx.back()), size_t(idx.front())), 'm'});
+        snaps.push_back({midpointAlongPoints(p, p.size(), size_t(idx.back()), size_t(idx.front())), 'm'});
 }
 
 BakeResult bakeMeshCorners(const TriMesh& mesh, std::vector<float>& positions, std::vector<std::uint8_t>& colors) {

@@ -248,10 +248,10 @@ const std::vector<Vec3>& sheetCurvePoints(const View& view, const Object& obj, R
             if (!obj.sampleCurve(std::ldexp(1.0, level), record->sheetPoints)) record->sheetPoints.clear();
             resampled = true;
         }
-        return record->sheetPoints.empty() ? obj.points : record->sheetPoints;
+        return record->sheetPoints.empty() ? obj.points.read(scratch) : record->sheetPoints;
     }
     if (obj.sampleCurve(0.25 / view.scale, scratch)) return scratch;
-    return obj.points;
+    return obj.points.read(scratch);
 }
 
 }  // namespace

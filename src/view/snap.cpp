@@ -208,15 +208,18 @@ void perpendicularPhase(const SnapContext& ctx, const View& view, gfx::Vec2 curs
     search.tangent = s.snapTangent;
     search.best = px(60);
     const double segLimit = px(10);
+    // A circle's points are made for this pass only; the object keeps none.
+    std::vector<Vec3> made;
     for (const auto& obj : doc.objects) {
         const Object& o = *obj;
         if (!isPlainCurve(o) || o.points.size() < 2 || !isShown(doc, o)) continue;
-        const std::size_t n = o.points.size(), segments = o.closed ? n : n - 1;
+        const std::vector<Vec3>& pts = o.points.read(made);
+        const std::size_t n = pts.size(), segments = o.closed ? n : n - 1;
         double best = segLimit;
         std::size_t nearest = segments;
         for (std::size_t i = 0; i < segments; ++i) {
             gfx::Vec2 a, b;
-            if (!worldToScreen(view, o.points[i], a) || !worldToScreen(view, o.points[(i + 1) % n], b)) continue;
+            if (!worldToScreen(view, pts[i], a) || !worldToScreen(view, pts[(i + 1) % n], b)) continue;
             const double d = screenSegmentDistance(cursor, a, b);
             if (d < best) {
                 best = d;
@@ -224,7 +227,7 @@ void perpendicularPhase(const SnapContext& ctx, const View& view, gfx::Vec2 curs
             }
         }
         if (nearest == segments) continue;
-        const Vec3 s0 = o.points[nearest], s1 = o.points[(nearest + 1) % n];
+        const Vec3 s0 = pts[nearest], s1 = pts[(nearest + 1) % n];
         if (o.prim == PrimCircle || o.prim == PrimArc) {
             circleSnapCandidates(search, o.frame, o.frame->origin, o.p0, o.prim == PrimCircle, o.p1, o.p2);
         } else if (o.prim == PrimBulgePolyline) {

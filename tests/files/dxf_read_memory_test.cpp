@@ -6,9 +6,15 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
 #include <vector>
 
 #include "dxf_reader_fixtures.h"
+#include "files/dxf_r12.h"
+#include "files/dxf_r2000.h"
+#include "files/obj_writer.h"
+#include "files/pdf_writer.h"
+#include "files/sheets_svg_writer.h"
 #include "model/object.h"
 
 using namespace dxfin;
@@ -160,4 +166,89 @@ TEST(DxfReadMemory, BlockReferencesMakeComponentsWithoutAnArrayRule) {
         EXPECT_FALSE(g.rule.stored());
         EXPECT_EQ(g.rule->counts[0], 1);
     }
+}
+
+TEST(DxfReadMemory, CirclesArcsAndEllipsesKeepTheirNumbersNotTheirPoints) {
+    // A circle at (20, 0) of radius 5, a quarter arc of radius 2 about the
+    // origin, and a full ellipse with major axis (4, 0) and ratio 0.5; on a
+    // sheet and in the model.
+    const std::string dxf = file(text({{0, "CIRCLE"}, {8, "0"}, {10, "20"}, {20, "0"}, {30, "0"}, {40, "5"}}) +
+                                 text({{0, "ARC"}, {8, "0"}, {10, "0"}, {20, "0"}, {30, "0"}, {40, "2"},
+                                       {50, "0"}, {51, "90"}}) +
+                                 text({{0, "ELLIPSE"}, {8, "0"}, {10, "0"}, {20, "0"}, {30, "0"}, {11, "4"},
+                                       {21, "0"}, {31, "0"}, {40, "0.5"}, {41, "0"}, {42, "6.283185307179586"}}));
+    for (bool onSheets : {false, true}) {
+        SCOPED_TRACE(onSheets ? "sheet" : "model");
+        Document doc = onSheets ? sheets() : Document{};
+        ASSERT_TRUE(read(dxf, doc).ok);
+        ASSERT_EQ(doc.objects.size(), 3u);
+        const Object& c = *doc.objects[0];
+        const Object& a = *doc.objects[1];
+        const Object& e = *doc.objects[2];
+        ASSERT_EQ(c.prim, PrimCircle);
+        ASSERT_EQ(a.prim, PrimArc);
+        ASSERT_EQ(e.prim, PrimEllipse);
+        for (const Object* o : {&c, &a, &e}) {
+            EXPECT_TRUE(o->points.madeOnDemand());
+            EXPECT_FALSE(o->points.kept());
+        }
+        // Sizes and boxes without the points: 64 for the closed curves, a
+        // quarter turn of 16 chords for the arc.
+        EXPECT_EQ(c.points.size(), 64u);
+        EXPECT_EQ(a.points.size(), 17u);
+        EXPECT_EQ(e.points.size(), 64u);
+        EXPECT_NEAR(c.bounds.min.x, 15, 1e-9);
+        EXPECT_NEAR(c.bounds.max.x, 25, 1e-9);
+        EXPECT_NEAR(c.bounds.max.y, 5, 1e-9);
+        EXPECT_NEAR(a.bounds.max.y, 2, 1e-9);
+        EXPECT_NEAR(e.bounds.max.y, 2, 1e-9);
+        EXPECT_FALSE(c.points.kept());
+
+        // Asked for, they are the points of the curves.
+        auto near = [](Vec3 p, Vec3 q) { return vecDistance(p, q) < 1e-9; };
+        EXPECT_TRUE(near(c.points[0], {25, 0, 0}));
+        EXPECT_TRUE(near(c.points[16], {20, 5, 0}));
+        EXPECT_TRUE(near(a.points.front(), {2, 0, 0}));
+        EXPECT_TRUE(near(a.points.back(), {0, 2, 0}));
+        EXPECT_TRUE(near(e.points[0], {4, 0, 0}));
+        EXPECT_TRUE(near(e.points[16], {0, 2, 0}));
+        EXPECT_TRUE(near(e.points[32], {-4, 0, 0}));
+        for (const Object* o : {&c, &a, &e})
+            for (Vec3 p : o->points) EXPECT_EQ(p.z, 0.0);
+    }
+}
+
+TEST(DxfReadMemory, WritingTheDrawingKeepsNoCirclePoints) {
+    // A circle, an arc and an ellipse read into the model and onto a sheet,
+    // then written in every format: the writers make the points they need
+    // for the writing only, so the document stays as small as it was read;
+    // what they write is the curve (the circle's centre and radius, a
+    // polyline through its points).
+    const std::string dxf = file(text({{0, "CIRCLE"}, {8, "0"}, {10, "20"}, {20, "0"}, {30, "0"}, {40, "5"}}) +
+                                 text({{0, "ARC"}, {8, "0"}, {10, "0"}, {20, "0"}, {30, "0"}, {40, "2"},
+                                       {50, "0"}, {51, "90"}}) +
+                                 text({{0, "ELLIPSE"}, {8, "0"}, {10, "0"}, {20, "0"}, {30, "0"}, {11, "4"},
+                                       {21, "0"}, {31, "0"}, {40, "0.5"}, {41, "0"}, {42, "6.283185307179586"}}));
+    Document model;
+    Document sheet = sheets();
+    ASSERT_TRUE(read(dxf, model).ok);
+    ASSERT_TRUE(read(dxf, sheet).ok);
+    const std::string r12 = writeDxfR12(model);
+    const std::string project = writeProjectDxf(model, sheet);
+    const std::string onSheet = writeSheetDxf(sheet);
+    const std::string obj = writeObj(model, ObjWriteOptions{});
+    const std::string svg = writeDocumentSvg(sheet, &model);
+    const std::string pdf = writeSheetsPdfPlain(sheet, true);
+    EXPECT_NE(r12.find("CIRCLE"), std::string::npos);
+    EXPECT_NE(project.find("CIRCLE"), std::string::npos);
+    EXPECT_NE(onSheet.find("CIRCLE"), std::string::npos);
+    EXPECT_NE(obj.find("v 25 0 0"), std::string::npos);  // the circle's first point
+    EXPECT_NE(svg.find("<circle"), std::string::npos);
+    EXPECT_FALSE(pdf.empty());
+    for (const Document* d : {&model, &sheet})
+        for (const auto& o : d->objects) {
+            SCOPED_TRACE(o->prim);
+            EXPECT_TRUE(o->points.madeOnDemand());
+            EXPECT_FALSE(o->points.kept());
+        }
 }

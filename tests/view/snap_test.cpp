@@ -5,7 +5,12 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
+
 #include "gfx/recorder.h"
+#include "model/model_hash.h"
+#include "view/pick.h"
+#include "view/render_cache.h"
 #include "scene_fixtures.h"
 #include "sheets/viewport_projection.h"
 
@@ -173,6 +178,55 @@ TEST_F(SnapTest, PerpendicularAndTangentNeedABasePoint) {
     tool.base = {10, 0, 0};
     ASSERT_TRUE(snapAt(tangent, 2, 1));
     EXPECT_NE(kind, 't');
+}
+
+// The passes over the whole drawing a hover or a selection runs (snaps with
+// a base point, picking, window selection, the render records, the model's
+// change hash) read a circle's or an arc's points without keeping them in
+// the object: a drawing of many circles stays as small as it was read.
+TEST_F(SnapTest, PassesOverTheDrawingKeepNoCirclePoints) {
+    doc.add(circle(50));
+    Object arc;
+    arc.prim = PrimArc;
+    arc.p0 = 20;
+    arc.p2 = 3;
+    arc.tessellate();
+    arc.recompute();
+    doc.add(std::move(arc));
+    Object ellipse;
+    ellipse.prim = PrimEllipse;
+    ellipse.p0 = 30;
+    ellipse.p1 = 10;
+    ellipse.tessellate();
+    ellipse.recompute();
+    doc.add(std::move(ellipse));
+    snapSettings().snapEnd = snapSettings().snapMid = snapSettings().snapCentre = false;
+    ctx.tool = &tool;
+    tool.hasBase = true;
+    tool.base = {100, 0, 0};
+    // The snap from the base still finds the circle's perpendicular point.
+    ASSERT_TRUE(snapAt({50, 0, 0}, 1, 4));
+    EXPECT_EQ(kind, 'P');
+    expectPoint(point, {50, 0, 0});
+    for (Vec3 at : {Vec3{20, 0, 0}, Vec3{0, 10, 0}, Vec3{-30, 0, 0}}) snapAt(at, 1, 1);
+    EXPECT_NE(pickObject(doc, view, screenOf(view, {0, 50, 0}), kPickAny), 0);
+    std::vector<int32_t> picked;
+    windowSelect(doc, view, SelectRect{300, 200, 200, 200}, true, kPickAny, picked);
+    EXPECT_EQ(picked.size(), 3u);
+    for (const auto& o : doc.objects) {
+        std::vector<SnapPoint> snaps;
+        buildSnapPoints(*o, snaps);
+        std::vector<float> lines, silhouettes;
+        buildEdgeLines(*o, lines, silhouettes);
+        EXPECT_GE(lines.size(), 6u * 16u);
+        cachedMesh(o);
+    }
+    modelChangeHash(doc);
+    for (const auto& o : doc.objects) {
+        SCOPED_TRACE(o->prim);
+        EXPECT_TRUE(o->points.madeOnDemand());
+        EXPECT_FALSE(o->points.kept());
+    }
 }
 
 TEST_F(SnapTest, AxisFromCtrlAndNoSnapTools) {

@@ -1,0 +1,73 @@
+// CurvePoints: stored points, or points made from a curve's numbers on the
+// first read.
+
+#include "model/curve_points.h"
+
+#include <thread>
+
+void CurvePoints::copyFrom(const CurvePoints& o) {
+    uint8_t s = o.state_.load(std::memory_order_acquire);
+    while (s & kMakingBit) {
+        std::this_thread::yield();
+        s = o.state_.load(std::memory_order_acquire);
+    }
+    // A copy is made to be changed: its numbers may change without a new
+    // tessellation (a curve turned into a plain polyline keeps its points),
+    // so it stores the points of the original, made from the original's
+    // numbers, as every copy did before curves made their points on demand.
+    // The original keeps none it did not keep already.
+    count_ = o.count_;
+    if (s == Stored || (s & kMadeBit))
+        v_ = o.v_;
+    else
+        v_ = o.makePoints(Kind(s));
+    owner_ = nullptr;
+    state_.store(Stored, std::memory_order_relaxed);
+}
+
+void CurvePoints::moveFrom(CurvePoints& o) noexcept {
+    // Only a list nobody else reads is moved: no thread is making its points.
+    uint8_t s = o.state_.load(std::memory_order_acquire);
+    v_ = std::move(o.v_);
+    owner_ = o.owner_;  // the object moved into points it at itself next
+    count_ = o.count_;
+    state_.store(s, std::memory_order_relaxed);
+    o.v_.clear();
+    o.owner_ = nullptr;
+    o.count_ = 0;
+    o.state_.store(Stored, std::memory_order_relaxed);
+}
+
+const std::vector<Vec3>& CurvePoints::make() const {
+    uint8_t s = state_.load(std::memory_order_acquire);
+    for (;;) {
+        if (s == Stored || (s & kMadeBit)) return v_;
+        if (s & kMakingBit) {
+            std::this_thread::yield();
+            s = state_.load(std::memory_order_acquire);
+            continue;
+        }
+        if (state_.compare_exchange_weak(s, uint8_t(s | kMakingBit), std::memory_order_acquire)) break;
+    }
+    // This thread makes them; the others wait for the made bit.
+    v_ = makePoints(Kind(s));
+    state_.store(uint8_t(s | kMadeBit), std::memory_order_release);
+    return v_;
+}
+
+const std::vector<Vec3>& CurvePoints::read(std::vector<Vec3>& scratch) const {
+    uint8_t s = state_.load(std::memory_order_acquire);
+    if (s == Stored || (s & kMadeBit)) return v_;
+    if (s & kMakingBit) return make();
+    scratch = makePoints(Kind(s));
+    return scratch;
+}
+
+std::vector<Vec3>& CurvePoints::edit() {
+    uint8_t s = state_.load(std::memory_order_acquire);
+    if (s != Stored) {
+        if (!(s & kMadeBit)) make();
+        state_.store(Stored, std::memory_order_relaxed);
+    }
+    return v_;
+}
