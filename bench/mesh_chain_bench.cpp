@@ -10,6 +10,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <string>
@@ -124,6 +125,41 @@ std::vector<double> exactVolumesApart(const std::vector<const TriMesh*>& operand
     return v;
 }
 
+// A diagnostic run: FENDRO_CHAINS="first:count" keeps to those chains of
+// each kind, and FENDRO_CHAIN_DUMP=folder writes the two operands of every
+// failed step there (kind_chain_step_a.txt and _b.txt: the vertex count, the
+// coordinates in hexadecimal floating point so that they read back exactly,
+// the triangle count and the corner indices).
+struct ChainRange {
+    int first = 0, count = -1;
+};
+
+ChainRange chainRange() {
+    ChainRange r;
+    if (const char* s = std::getenv("FENDRO_CHAINS")) std::sscanf(s, "%d:%d", &r.first, &r.count);
+    return r;
+}
+
+void dumpMesh(const TriMesh& m, const std::string& path) {
+    FILE* f = std::fopen(path.c_str(), "w");
+    if (!f) return;
+    std::fprintf(f, "%zu\n", m.vertices.size());
+    for (const Vec3& v : m.vertices) std::fprintf(f, "%a %a %a\n", v.x, v.y, v.z);
+    std::fprintf(f, "%zu\n", m.triangles.size() / 3);
+    for (size_t t = 0; t + 2 < m.triangles.size(); t += 3)
+        std::fprintf(f, "%d %d %d\n", m.triangles[t], m.triangles[t + 1], m.triangles[t + 2]);
+    std::fclose(f);
+}
+
+void dumpStep(int kind, int chain, int step, const TriMesh& a, const TriMesh& b) {
+    const char* folder = std::getenv("FENDRO_CHAIN_DUMP");
+    if (!folder) return;
+    const std::string base =
+        std::string(folder) + "/" + std::to_string(kind) + "_" + std::to_string(chain) + "_" + std::to_string(step);
+    dumpMesh(a, base + "_a.txt");
+    dumpMesh(b, base + "_b.txt");
+}
+
 // Random chains of 40 steps cycling union, difference and intersection; an
 // empty result starts the chain afresh from the step's operand. The operands
 // (a box, then spheres, cylinders and boxes) lie at random places (kind 0),
@@ -132,10 +168,13 @@ std::vector<double> exactVolumesApart(const std::vector<const TriMesh*>& operand
 // that failed for another reason than an empty result, results the engine
 // would refuse, and volumes more than 1e-6 (relative) off the exact chain's.
 void randomChains(benchmark::State& state) {
-    const int chains = static_cast<int>(state.range(0)), kind = static_cast<int>(state.range(1)), steps = 40;
+    const int kind = static_cast<int>(state.range(1)), steps = 40;
+    const ChainRange range = chainRange();
+    const int first = range.first;
+    const int chains = range.count >= 0 ? first + range.count : static_cast<int>(state.range(0));
     double failed = 0, invalid = 0, off = 0, worst = 0, count = 0, finished = 0, slowest = 0, referenceLost = 0;
     for (auto _ : state) {
-        for (int c = 0; c < chains; ++c) {
+        for (int c = first; c < chains; ++c) {
             fixtures::ChainOperands free(static_cast<uint32_t>(c), kind == 1);
             fixtures::RandomSolids half(1000 + static_cast<uint32_t>(c));
             auto nextOperand = [&] { return kind == 2 ? half.next() : free.next(); };
@@ -165,6 +204,7 @@ void randomChains(benchmark::State& state) {
                     if (msg != "El resultado está vacío.") {
                         ++failed;
                         std::fprintf(stderr, "kind %d chain %d step %d op %d: %s\n", kind, c, k, op, msg.c_str());
+                        dumpStep(kind, c, k, current, operands.back());
                         clean = false;
                         current = operands.back();
                         ops.push_back(-1);

@@ -478,6 +478,25 @@ bool mendRoundingCaps(TriMesh& mesh, double tol) {
     return changed > 0 && mesh.triangles.size() >= 3 && isClosedManifoldMesh(mesh);
 }
 
+// How far the volume of a result may move while it is finished: the weld
+// and the flattening of flat regions move corners by at most the larger of
+// the weld and 1e-9 of the mesh's size, which changes the volume by at most
+// that much per unit of its area (ten times over, for safety). A repair that
+// moves it further (a part lost, a face turned over) spoils the result.
+double volumeSlack(const TriMesh& mesh) {
+    double area = 0;
+    Box3 box;
+    for (const Vec3& v : mesh.vertices) expandBox(box, v);
+    for (size_t t = 0; t + 2 < mesh.triangles.size(); t += 3) {
+        const Vec3 a = mesh.vertices[static_cast<size_t>(mesh.triangles[t])];
+        const Vec3 b = mesh.vertices[static_cast<size_t>(mesh.triangles[t + 1])];
+        const Vec3 c = mesh.vertices[static_cast<size_t>(mesh.triangles[t + 2])];
+        area += 0.5 * vecLength(vecCross(b - a, c - a));
+    }
+    const double reach = std::max(kWeld, 1e-9 * (boxIsEmpty(box) ? 0.0 : boxDiagonal(box)));
+    return 10 * reach * area;
+}
+
 // Turns the engine's rounded result into a solid ready for the next
 // operation: prepared like any piece, its flat regions triangulated afresh
 // (the engine's cuts leave long slivers that would pile up step after
@@ -486,6 +505,9 @@ bool mendRoundingCaps(TriMesh& mesh, double tol) {
 // the rest came through as they were. out.valid is false when rounding made
 // faces cross.
 void finishResult(TriMesh mesh, Solid& out, const Solid* source, double tol = kWeld) {
+    // The engine's result, rounded, encloses the exact volume but for
+    // rounding: every form handed out must keep it.
+    const double rawVolume = meshVolume(mesh), slack = volumeSlack(mesh);
     TriMesh raw;
     if (tol == kWeld) raw = mesh;
     const bool plainTouching = prepareMesh(mesh, tol);
@@ -504,6 +526,7 @@ void finishResult(TriMesh mesh, Solid& out, const Solid* source, double tol = kW
     std::optional<SourceTriangles> from;
     auto accepted = [&](const TriMesh& m, bool t) {
         if (!allSane(m)) return false;
+        if (!(std::fabs(meshVolume(m) - rawVolume) <= slack)) return false;
         if (source && !t) {
             if (!from) from.emplace(source->mesh);
             return engineAcceptsChangedSolid(m, from->unchangedIn(m));
@@ -623,8 +646,8 @@ double clusterValue(const std::vector<std::pair<double, int>>& members, const st
 // Snaps near values (between the solids and within each: a wall whose top
 // and bottom corners differ by a rounding step is made straight) and
 // returns the solids that changed, checked again; a solid the snap would
-// spoil is left as it was. Only vertices inside the
-// box where the solids' boxes overlap can meet another solid.
+// spoil is left as it was. Only the corners of triangles that reach into
+// another solid's box can meet that solid.
 std::vector<Solid> snapNearValues(const std::vector<const Solid*>& solids, std::vector<char>& changed) {
     const size_t n = solids.size();
     changed.assign(n, 0);
@@ -644,25 +667,33 @@ std::vector<Solid> snapNearValues(const std::vector<const Solid*>& solids, std::
     if (!(tol > 0) || !std::isfinite(tol)) return out;
     std::vector<char> lean(n);
     for (size_t i = 0; i < n; ++i) lean[i] = solids[i]->lean;
-    // The vertices of each solid that lie near another solid's box.
+    // The corners of each solid's triangles that reach into another solid's
+    // box: a corner outside that box can still end an edge or a face that
+    // runs a rounding step off the other's face inside it.
     struct Corner {
         size_t solid;
         size_t vertex;
     };
     std::vector<Corner> near;
-    for (size_t i = 0; i < n; ++i)
-        for (size_t v = 0; v < solids[i]->mesh.vertices.size(); ++v) {
-            const Vec3 p = solids[i]->mesh.vertices[v];
+    for (size_t i = 0; i < n; ++i) {
+        const TriMesh& m = solids[i]->mesh;
+        std::vector<char> marked(m.vertices.size(), 0);
+        for (size_t t = 0; t + 2 < m.triangles.size(); t += 3) {
+            Box3 tb;
+            for (int k = 0; k < 3; ++k) expandBox(tb, m.vertices[static_cast<size_t>(m.triangles[t + k])]);
             for (size_t j = 0; j < n; ++j) {
                 if (j == i || boxIsEmpty(boxes[j])) continue;
                 const Box3& b = boxes[j];
-                if (p.x >= b.min.x - tol && p.x <= b.max.x + tol && p.y >= b.min.y - tol && p.y <= b.max.y + tol &&
-                    p.z >= b.min.z - tol && p.z <= b.max.z + tol) {
-                    near.push_back({i, v});
+                if (tb.min.x <= b.max.x + tol && tb.max.x >= b.min.x - tol && tb.min.y <= b.max.y + tol &&
+                    tb.max.y >= b.min.y - tol && tb.min.z <= b.max.z + tol && tb.max.z >= b.min.z - tol) {
+                    for (int k = 0; k < 3; ++k) marked[static_cast<size_t>(m.triangles[t + k])] = 1;
                     break;
                 }
             }
         }
+        for (size_t v = 0; v < marked.size(); ++v)
+            if (marked[v]) near.push_back({i, v});
+    }
     std::vector<std::vector<Vec3>> moved(n);
     auto coord = [](Vec3& p, int axis) -> double& { return axis == 0 ? p.x : axis == 1 ? p.y : p.z; };
     for (int axis = 0; axis < 3; ++axis) {

@@ -411,6 +411,32 @@ TEST(BooleanChain, ChainsOnTheHalfGridFinish) {
     }
 }
 
+TEST(BooleanChain, OperandsARoundingStepOffTheResultFinish) {
+    // Chains whose operands, made by sines and cosines, miss a plane, edge
+    // or corner of the result so far by a rounding step, often with the
+    // corner that misses it outside the result's box while its edges run
+    // inside: cut as they are, such operands left slivers a rounding step
+    // thick that rounding folded ("La operación booleana ha fallado." at
+    // the last step listed). Each chain now gets through that step and
+    // follows the exact chain.
+    struct Chain {
+        uint32_t seed;
+        bool halfGrid;  // else snapped to whole units
+        int steps;
+    };
+    const Chain chains[] = {{46, false, 9}, {189, false, 34}, {1062, true, 5}};
+    for (const Chain& c : chains) {
+        SCOPED_TRACE(std::string(c.halfGrid ? "half " : "snapped ") + std::to_string(c.seed));
+        if (c.halfGrid) {
+            fixtures::RandomSolids operands(c.seed);
+            runChain(operands, c.steps);
+        } else {
+            fixtures::ChainOperands operands(c.seed, true);
+            runChain(operands, c.steps);
+        }
+    }
+}
+
 TEST(BooleanChain, FinsThatRoundingLeavesAreRemovedNotCombined) {
     // A unit cube and, as a part of its own, a fin: two triangles on the
     // same three corners facing opposite ways, two of them copies of cube
