@@ -14,13 +14,24 @@
 #include "solid_fixtures.h"
 
 // Solids that touch themselves along an edge: how the faces around that
-// edge are paired when it is split, and the operations that follow.
+// edge are paired when it is split, and how the exact engine builds such
+// solids whatever their size.
 
 namespace {
 
 TriMesh box(Vec3 lo, Vec3 hi) { return boxMesh(Plane{}, lo, {hi.x, hi.y, lo.z}, hi.z - lo.z); }
 
 using Cells = std::set<std::array<int, 3>>;
+
+// Cells of size 1/n filling the unit cells given.
+Cells refined(const Cells& cells, int n) {
+    Cells out;
+    for (const auto& c : cells)
+        for (int i = 0; i < n; ++i)
+            for (int j = 0; j < n; ++j)
+                for (int k = 0; k < n; ++k) out.insert({c[0] * n + i, c[1] * n + j, c[2] * n + k});
+    return out;
+}
 
 }  // namespace
 
@@ -104,4 +115,38 @@ TEST(TouchingSolids, CylinderTouchingAFaceAlongItsSideLeavesAChainableResult) {
     ASSERT_TRUE(booleanSolids({&cut}, {&across}, BoolUnion, filled, msg)) << msg;
     EXPECT_NEAR(meshVolume(filled), meshVolume(cut) + 0.25 + 0.5 * (0.25 - h / 8), 1e-9);
     EXPECT_TRUE(engineAcceptsSolid(filled) || engineAcceptsTouchingSolid(filled));
+}
+
+TEST(TouchingSolids, LargePartsTouchingThemselvesAreBuiltExactly) {
+    // A ring of seven unit cubes whose ends meet along the edge x = y = 1,
+    // each cube made of 2 × 2 × 2 cells: 8 triangles on each of the 30 open
+    // faces of the cubes, 240 in all. Split along the edge it is one part
+    // touching itself, which the exact engine takes as it is.
+    const Cells ring = {{0, 0, 0}, {-1, 0, 0}, {-1, 1, 0}, {-1, 2, 0}, {0, 2, 0}, {1, 2, 0}, {1, 1, 0}};
+    TriMesh part = fixtures::voxelSolid(refined(ring, 2), 0.5);
+    weldVertices(part, 1e-9);
+    ASSERT_GT(splitNonManifold(part), 0u);
+    ASSERT_TRUE(isClosedManifoldMesh(part));
+    ASSERT_FALSE(partsTouchOnlyEachOther(part));
+    ASSERT_EQ(part.triangles.size() / 3, 240u);
+    struct Case {
+        const char* name;
+        TriMesh other;
+        int op;
+        double volume;
+    };
+    const Case cases[] = {
+        // Over the edge, half in the two cubes, half in the empty cells
+        // beside them: 7 + 0.5 · 0.5 · 2 · 0.5 added, or a quarter of it
+        // times two taken away, or kept.
+        {"unión sobre la arista", box({0.5, 0.5, 0.25}, {1.5, 1.5, 0.75}), BoolUnion, 7.25},
+        {"corte por la arista", box({0.5, 0.5, -1}, {1.5, 1.5, 2}), BoolDifference, 6.5},
+        {"intersección", box({0.5, 0.5, 0.5}, {1.5, 1.5, 2}), BoolIntersection, 0.25},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        TriMesh out;
+        ASSERT_EQ(engineNef({&part}, {&k.other}, k.op, out), EngineStatus::Done);
+        EXPECT_NEAR(meshVolume(out), k.volume, 1e-12);
+    }
 }
