@@ -83,9 +83,10 @@ bool engineLocalCorefine(const TriMesh& x, const TriMesh& y, int32_t op, TriMesh
 // regularised, rounded to doubles and not welded; where a part of it touches
 // a face of another inside that face, at a point or along a segment, that
 // point is a corner and that segment an edge of the face's triangles. A solid may hold parts that touch each other or themselves
-// (coincident vertex copies); a part that touches itself is built from one
-// cone per triangle, and is refused beyond 120 triangles. Failed (never a
-// crash) on faces without area, doubled faces, such a larger part, or an
+// (coincident vertex copies); a part that touches itself is built exactly
+// from its copies moved apart and the thin lenses the moves swept. Failed
+// (never a crash) on faces without area, doubled faces, a part touching
+// itself whose copies cannot be moved apart (beyond 120 triangles), or an
 // overlay the Nef structure cannot complete (it fails its own consistency
 // check on some inputs a rounding step from a degeneracy).
 EngineStatus engineNef(const std::vector<const TriMesh*>& a, const std::vector<const TriMesh*>& b, int32_t op,

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <limits>
 #include <unordered_map>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -36,9 +37,11 @@ std::vector<std::pair<uint64_t, uint32_t>> edgesByKey(const TriMesh& mesh) {
 
 // Twin of each corner's edge: the corner of the neighbouring triangle that
 // starts the reverse edge, or -1. Around an edge with more than two faces
-// the faces are paired across the inside of the solid; false when they do
-// not alternate in orientation (no consistent pairing exists).
-bool pairEdges(const TriMesh& mesh, std::vector<int64_t>& twin) {
+// the faces are paired across the inside of the solid, or across the
+// outside for the edges (by undirected key) listed in acrossOutside; false
+// when they do not alternate in orientation (no consistent pairing exists).
+bool pairEdges(const TriMesh& mesh, std::vector<int64_t>& twin,
+               const std::unordered_set<uint64_t>* acrossOutside = nullptr) {
     const std::vector<int32_t>& tri = mesh.triangles;
     const std::vector<Vec3>& vx = mesh.vertices;
     const auto edges = edgesByKey(mesh);
@@ -76,13 +79,15 @@ bool pairEdges(const TriMesh& mesh, std::vector<int64_t>& twin) {
                 faces.push_back({std::atan2(q.y, q.x), c, vecDot(normal, vecCross(d, w)) > 0});
             }
             std::sort(faces.begin(), faces.end(), [](const Face& x, const Face& y) { return x.angle < y.angle; });
+            const bool outside = acrossOutside && acrossOutside->count(edges[i].first);
             for (size_t k = 0; k < n; ++k) {
                 const Face& f = faces[k];
                 const Face& g = faces[(k + 1) % n];
                 if (f.insideBefore == g.insideBefore) return false;
                 // The wedge between f and g is inside when g has the inside
                 // before it; then f and g bound one piece of the solid.
-                if (!g.insideBefore) continue;
+                // Across the outside, they bound one piece of empty space.
+                if (g.insideBefore == outside) continue;
                 if (tri[f.corner] != tri[nextCorner(g.corner)]) return false;
                 twin[f.corner] = g.corner;
                 twin[g.corner] = f.corner;
@@ -181,37 +186,101 @@ bool hasDoubledFaces(const TriMesh& mesh) {
     return false;
 }
 
+namespace {
+
+// Whether two of the corners listed repeat a value.
+bool hasRepeat(std::vector<int32_t>& values) {
+    if (values.size() <= 8) {
+        for (size_t i = 0; i < values.size(); ++i)
+            for (size_t j = i + 1; j < values.size(); ++j)
+                if (values[i] == values[j]) return true;
+        return false;
+    }
+    std::sort(values.begin(), values.end());
+    return std::adjacent_find(values.begin(), values.end()) != values.end();
+}
+
+// How many times the pairing around crowded edges is changed before a mesh
+// is given up: each round turns at least one more edge over.
+constexpr int kPairingRounds = 32;
+
+}  // namespace
+
 size_t splitNonManifold(TriMesh& mesh) {
     const size_t nc = mesh.triangles.size() - mesh.triangles.size() % 3;
-    std::vector<int64_t> twin;
-    if (nc == 0 || !pairEdges(mesh, twin)) return 0;
-    if (std::find(twin.begin(), twin.end(), -1) != twin.end()) return 0;  // open: nothing to do here
-    // Walk the fan of each corner; every fan after a vertex's first gets a
-    // copy of that vertex.
-    std::vector<char> seen(nc, 0), vertexUsed(mesh.vertices.size(), 0);
-    std::vector<int32_t> newIndex(nc);
-    size_t added = 0;
-    for (size_t c0 = 0; c0 < nc; ++c0) {
-        if (seen[c0]) continue;
-        const int32_t v = mesh.triangles[c0];
-        int32_t target = v;
-        if (vertexUsed[v]) {
-            target = static_cast<int32_t>(mesh.vertices.size());
-            mesh.vertices.push_back(mesh.vertices[v]);
-            ++added;
+    if (nc == 0) return 0;
+    // Faces around an edge are paired across the solid's inside first, which
+    // parts two solids touching along the edge. Where the edge is joined
+    // round at both ends by more of the solid (an empty wedge touching the
+    // surface along the edge), the ends cannot part and both copies of the
+    // edge would keep the same two corners: those edges are paired across
+    // the outside instead, which parts the empty wedges and so the ends.
+    std::unordered_set<uint64_t> acrossOutside;
+    const std::vector<int32_t>& tri = mesh.triangles;
+    for (int round = 0; round < kPairingRounds; ++round) {
+        std::vector<int64_t> twin;
+        if (!pairEdges(mesh, twin, &acrossOutside)) return 0;
+        if (std::find(twin.begin(), twin.end(), -1) != twin.end()) return 0;  // open: nothing to do here
+        // Walk the fan of each corner; every fan after a vertex's first gets
+        // a copy of that vertex. A fan that meets one neighbour twice holds
+        // a crowded edge, unless that neighbour parts.
+        std::vector<char> seen(nc, 0), vertexUsed(mesh.vertices.size(), 0);
+        std::vector<int32_t> newIndex(nc), neighbours;
+        std::vector<uint32_t> fan, suspect;  // suspect: the corners of such fans, each fan ended by UINT32_MAX
+        std::vector<int32_t> copyOf;         // the vertex each new copy repeats
+        size_t added = 0;
+        for (size_t c0 = 0; c0 < nc; ++c0) {
+            if (seen[c0]) continue;
+            const int32_t v = tri[c0];
+            int32_t target = v;
+            if (vertexUsed[v]) {
+                target = static_cast<int32_t>(mesh.vertices.size() + added);
+                copyOf.push_back(v);
+                ++added;
+            }
+            vertexUsed[v] = 1;
+            fan.clear();
+            neighbours.clear();
+            size_t c = c0;
+            do {
+                seen[c] = 1;
+                newIndex[c] = target;
+                fan.push_back(static_cast<uint32_t>(c));
+                neighbours.push_back(tri[nextCorner(c)]);
+                // The edge prev -> v of this triangle; its twin starts at v.
+                c = static_cast<size_t>(twin[prevCorner(c)]);
+            } while (c != c0 && !seen[c]);
+            if (hasRepeat(neighbours)) {
+                suspect.insert(suspect.end(), fan.begin(), fan.end());
+                suspect.push_back(UINT32_MAX);
+            }
         }
-        vertexUsed[v] = 1;
-        size_t c = c0;
-        do {
-            seen[c] = 1;
-            newIndex[c] = target;
-            // The edge prev -> v of this triangle; its twin starts at v.
-            c = static_cast<size_t>(twin[prevCorner(c)]);
-        } while (c != c0 && !seen[c]);
+        std::vector<uint64_t> crowded;
+        for (size_t k = 0; k < suspect.size();) {
+            size_t end = k;
+            while (suspect[end] != UINT32_MAX) ++end;
+            neighbours.clear();
+            for (size_t i = k; i < end; ++i) neighbours.push_back(newIndex[nextCorner(suspect[i])]);
+            std::sort(neighbours.begin(), neighbours.end());
+            for (size_t i = k; i < end; ++i) {
+                const int32_t n = newIndex[nextCorner(suspect[i])];
+                const auto at = std::lower_bound(neighbours.begin(), neighbours.end(), n);
+                if (at + 1 != neighbours.end() && at[1] == n)
+                    crowded.push_back(undirectedKey(tri[suspect[i]], tri[nextCorner(suspect[i])]));
+            }
+            k = end + 1;
+        }
+        if (crowded.empty()) {
+            if (added == 0) return 0;
+            for (int32_t v : copyOf) mesh.vertices.push_back(mesh.vertices[static_cast<size_t>(v)]);
+            for (size_t c = 0; c < nc; ++c) mesh.triangles[c] = newIndex[c];
+            return added;
+        }
+        size_t turned = 0;
+        for (uint64_t key : crowded) turned += acrossOutside.insert(key).second;
+        if (turned == 0) return 0;
     }
-    if (added == 0) return 0;
-    for (size_t c = 0; c < nc; ++c) mesh.triangles[c] = newIndex[c];
-    return added;
+    return 0;
 }
 
 namespace {

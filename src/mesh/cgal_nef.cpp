@@ -72,6 +72,21 @@ Nef nefFromPart(const TriMesh& piece) {
     return nefFromPart(pts, tris);
 }
 
+// The symmetric difference of the listed polyhedra, pairwise as a balanced
+// tree: each step joins two of similar size, regularised so that the faces
+// the two shared do not pile up.
+Nef symmetricDifferenceOf(std::vector<Nef> parts) {
+    if (parts.empty()) return Nef();
+    while (parts.size() > 1) {
+        std::vector<Nef> next;
+        for (std::size_t i = 0; i + 1 < parts.size(); i += 2)
+            next.push_back(parts[i].symmetric_difference(parts[i + 1]).regularization());
+        if (parts.size() % 2) next.push_back(parts.back());
+        parts = std::move(next);
+    }
+    return parts[0].regularization();
+}
+
 // The most triangles a part that touches itself may have: it is built from
 // one cone per triangle, a cost that grows fast with their number.
 constexpr std::size_t kConeTriangles = 120;
@@ -104,17 +119,83 @@ Nef nefFromCones(const TriMesh& part) {
         const std::vector<std::array<std::size_t, 3>> tris = {{0, 2, 1}, {0, 1, 3}, {0, 3, 2}, {1, 2, 3}};
         cones.push_back(nefFromPart(pts, tris));
     }
-    if (cones.empty()) return Nef();
-    // Pairwise, as a balanced tree: each step joins two of similar size,
-    // regularised so that the faces the two shared do not pile up.
-    while (cones.size() > 1) {
-        std::vector<Nef> next;
-        for (std::size_t i = 0; i + 1 < cones.size(); i += 2)
-            next.push_back(cones[i].symmetric_difference(cones[i + 1]).regularization());
-        if (cones.size() % 2) next.push_back(cones.back());
-        cones = std::move(next);
+    return symmetricDifferenceOf(std::move(cones));
+}
+
+// A part that touches itself (coincident vertex copies of one connected
+// surface), built exactly at any size. Its copies are moved apart by a small
+// step (see partTouchingSheets), which gives a surface the Nef construction
+// takes; what the move changed is then given back exactly. Moving a corner
+// p to p' replaces the fan of triangles around it by the fan around p' over
+// the same outline: the two fans enclose a thin lens, inside the solid when
+// p' lies behind every triangle of the fan and outside when in front of
+// every one. The given solid is the moved one with every lens added or
+// taken away: its symmetric difference with them. Corners move one after
+// the other, each lens over the positions of the moment. Throws when the
+// copies cannot be moved apart, or a copy moved neither behind nor in front
+// of all its triangles.
+Nef nefFromSeparatedPart(const TriMesh& part) {
+    Box3 box;
+    for (const Vec3& v : part.vertices) expandBox(box, v);
+    TriMesh moved = part;
+    if (!partTouchingSheets(moved, 1e-6 * boxDiagonal(box))) throw std::invalid_argument("part cannot be parted");
+    std::vector<Kernel::Point_3> at;
+    at.reserve(part.vertices.size());
+    for (const Vec3& v : part.vertices) at.emplace_back(v.x, v.y, v.z);
+    std::vector<std::vector<std::size_t>> corners(part.vertices.size());
+    for (std::size_t c = 0; c < part.triangles.size(); ++c) corners[static_cast<std::size_t>(part.triangles[c])].push_back(c);
+    std::vector<Nef> lenses;
+    for (std::size_t v = 0; v < part.vertices.size(); ++v) {
+        const Vec3 &from = part.vertices[v], &to = moved.vertices[v];
+        if (from.x == to.x && from.y == to.y && from.z == to.z) continue;
+        const Kernel::Point_3 target(to.x, to.y, to.z);
+        // The lens over its own points: 0 the corner, 1 where it moves, then
+        // the fan's outline.
+        std::vector<Kernel::Point_3> pts = {at[v], target};
+        std::unordered_map<std::size_t, std::size_t> local;
+        auto index = [&](std::size_t i) {
+            const auto [it, added] = local.emplace(i, pts.size());
+            if (added) pts.push_back(at[i]);
+            return it->second;
+        };
+        std::vector<std::array<std::size_t, 3>> tris;
+        CGAL::Orientation side = CGAL::COPLANAR;
+        for (std::size_t c : corners[v]) {
+            const std::size_t first = c - c % 3;
+            const std::size_t b = static_cast<std::size_t>(part.triangles[first + (c + 1) % 3]);
+            const std::size_t d = static_cast<std::size_t>(part.triangles[first + (c + 2) % 3]);
+            const CGAL::Orientation s = CGAL::orientation(at[v], at[b], at[d], target);
+            if (s == CGAL::COPLANAR || (side != CGAL::COPLANAR && s != side))
+                throw std::invalid_argument("copy moved across its fan");
+            side = s;
+            const std::size_t lb = index(b), ld = index(d);
+            // Behind every triangle: the fan faces out of the lens and the
+            // moved fan, turned over, closes it; in front, the other way.
+            if (s == CGAL::NEGATIVE) tris.insert(tris.end(), {{0, lb, ld}, {1, ld, lb}});
+            else tris.insert(tris.end(), {{0, ld, lb}, {1, lb, ld}});
+        }
+        // A lens whose outline meets itself or the corner would hold two
+        // vertices at one point.
+        std::vector<Kernel::Point_3> sorted = pts;
+        std::sort(sorted.begin(), sorted.end(), [](const Kernel::Point_3& x, const Kernel::Point_3& y) {
+            return CGAL::compare_xyz(x, y) == CGAL::SMALLER;
+        });
+        if (std::adjacent_find(sorted.begin(), sorted.end()) != sorted.end())
+            throw std::invalid_argument("lens touches itself");
+        lenses.push_back(nefFromPart(pts, tris));
+        at[v] = target;
     }
-    return cones[0].regularization();
+    return nefFromPart(moved).symmetric_difference(symmetricDifferenceOf(std::move(lenses))).regularization();
+}
+
+// A part that touches itself: parted and mended exactly, or from cones
+// when it cannot be parted and is small enough for them.
+Nef nefFromTouchingPart(const TriMesh& part) {
+    try {
+        return nefFromSeparatedPart(part);
+    } catch (const std::invalid_argument&) {
+        return nefFromCones(part);
+    }
 }
 
 // The solids were accepted as closed 2-manifolds before they got here. A
@@ -180,9 +261,9 @@ Nef nefFromMesh(const TriMesh& mesh) {
         // Coincident copies inside one part (a part that touches itself
         // along an edge or at a corner) would give the Nef construction two
         // vertices at one point, which breaks its sphere maps and makes later
-        // operations read out of bounds. Such a part is built from cones
-        // instead (see nefFromCones).
-        all = all.symmetric_difference(hasCoincidentVertices(piece) ? nefFromCones(piece) : nefFromPart(piece))
+        // operations read out of bounds. Such a part is built apart (see
+        // nefFromTouchingPart).
+        all = all.symmetric_difference(hasCoincidentVertices(piece) ? nefFromTouchingPart(piece) : nefFromPart(piece))
                   .regularization();
     }
     return all.regularization();
