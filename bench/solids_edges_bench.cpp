@@ -107,6 +107,30 @@ void BM_FilletRimOfLargeSolid(benchmark::State& state) {
 }
 BENCHMARK(BM_FilletRimOfLargeSolid)->Unit(benchmark::kMillisecond);
 
+// The same fillet on a solid never seen before: the centre of the bottom
+// sinks by a trace before each call, so nothing kept of an earlier call
+// serves.
+void BM_FilletRimOfLargeSolidFirstCall(benchmark::State& state) {
+    TriMesh cyl = solids_fixtures::ringedCylinder(10, 100, 64, 1560);
+    const size_t centre = static_cast<size_t>(vertexAt(cyl, {0, 0, 0}));
+    const double step = 2 * std::numbers::pi / 64;
+    EdgeChain rim;
+    std::string msg;
+    if (findEdgeChains(cyl, vertexAt(cyl, {10, 0, 100}), vertexAt(cyl, {10 * std::cos(step), 10 * std::sin(step), 100}),
+                       rim, msg) != 1) {
+        state.SkipWithError(msg.c_str());
+        return;
+    }
+    int64_t n = 0;
+    for (auto _ : state) {
+        cyl.vertices[centre].z = -1e-12 * static_cast<double>(++n);
+        TriMesh out;
+        if (!roundEdgeChains(cyl, {rim}, 1, false, out, msg)) state.SkipWithError(msg.c_str());
+        benchmark::DoNotOptimize(out);
+    }
+}
+BENCHMARK(BM_FilletRimOfLargeSolidFirstCall)->Unit(benchmark::kMillisecond);
+
 void BM_TwelveBoxEdgesByPrisms(benchmark::State& state) {
     const TriMesh cube = boxMesh(Plane{}, {0, 0, 0}, {10, 10, 0}, 10);
     std::vector<EdgeInfo> edges;
