@@ -155,3 +155,7 @@ void BM_TwelveBoxEdgesByPrisms(benchmark::State& state) {
 BENCHMARK(BM_TwelveBoxEdgesByPrisms)->Unit(benchmark::kMillisecond);
 
 }  // namespace
+
+// Run with the heap set up as the program sets it up, so that memory met
+// for the first time costs what it costs the program.
+#include "program_heap_main.h"

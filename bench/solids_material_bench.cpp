@@ -150,3 +150,7 @@ void BM_EngraveOnLargeSolidFace(benchmark::State& state) {
 BENCHMARK(BM_EngraveOnLargeSolidFace)->Unit(benchmark::kMillisecond);
 
 }  // namespace
+
+// Run with the heap set up as the program sets it up, so that memory met
+// for the first time costs what it costs the program.
+#include "program_heap_main.h"
