@@ -77,6 +77,8 @@ public:
         const Point pb[3] = {point(b[0]), point(b[1]), point(b[2])};
         const Kernel::Triangle_3 ta(pa[0], pa[1], pa[2]), tb(pb[0], pb[1], pb[2]);
         if (shared == 1) {
+            const int upright = uprightPair(a, b, ia);
+            if (upright >= 0) return upright == 1;
             // Sharing one corner: when the other two corners of either lie
             // strictly on one side of the other's plane, the two meet only
             // at that corner.
@@ -91,6 +93,8 @@ public:
             const Kernel::Segment_3 sb(pb[(ib + 1) % 3], pb[(ib + 2) % 3]);
             return CGAL::do_intersect(ta, sb) || CGAL::do_intersect(tb, sa);
         }
+        const int upright = uprightPair(a, b, -1);
+        if (upright >= 0) return upright == 1;
         return CGAL::do_intersect(ta, tb);
     }
 
@@ -108,6 +112,82 @@ private:
                     same = (axis == 0 ? q.x : axis == 1 ? q.y : q.z) == c;
                 }
             if (same) return axis;
+        }
+        return -1;
+    }
+
+    // Two triangles upright along one axis (each corner stands over one of
+    // two points, seen along that axis: columns of a wall about the axis),
+    // in different planes that meet on the line over a point both stand
+    // over, or that do not meet within them. Where the planes meet, each
+    // triangle holds its corners over that point (one corner, or an edge
+    // between two); the triangles cross when those overlap anywhere but at
+    // a corner they share (shared is -1 or the index in a of the one corner
+    // they share). 1 when they cross, 0 when not, -1 when the pair is not
+    // of this kind.
+    int uprightPair(const int32_t* a, const int32_t* b, int shared) const {
+        for (int axis = 0; axis < 3; ++axis) {
+            const int u = (axis + 1) % 3, w = (axis + 2) % 3;
+            // The two points a triangle stands over; false when it is not upright.
+            auto standsOver = [&](const int32_t* t, std::array<Kernel::Point_2, 2>& ends) {
+                int count = 0;
+                for (int k = 0; k < 3; ++k) {
+                    const Vec3& q = mesh_.vertices[static_cast<size_t>(t[k])];
+                    const Kernel::Point_2 p(coordOf(q, u), coordOf(q, w));
+                    if (count > 0 && ends[0] == p) continue;
+                    if (count > 1 && ends[1] == p) continue;
+                    if (count == 2) return false;
+                    ends[count++] = p;
+                }
+                return count == 2;
+            };
+            std::array<Kernel::Point_2, 2> ea, eb;
+            if (!standsOver(a, ea) || !standsOver(b, eb)) continue;
+            // Seen along the axis each triangle is a segment.
+            const CGAL::Orientation o0 = CGAL::orientation(ea[0], ea[1], eb[0]);
+            const CGAL::Orientation o1 = CGAL::orientation(ea[0], ea[1], eb[1]);
+            if (o0 == CGAL::COLLINEAR && o1 == CGAL::COLLINEAR) return -1;  // one plane
+            int common = -1;  // which end of a's segment b's segment shares
+            for (int i = 0; i < 2; ++i)
+                if (ea[i] == eb[0] || ea[i] == eb[1]) common = i;
+            if (common < 0) {
+                if (o0 == o1) return 0;  // b's segment wholly on one side of a's line
+                const CGAL::Orientation p0 = CGAL::orientation(eb[0], eb[1], ea[0]);
+                const CGAL::Orientation p1 = CGAL::orientation(eb[0], eb[1], ea[1]);
+                if (p0 == p1 && p0 != CGAL::COLLINEAR) return 0;
+                return -1;
+            }
+            // The planes meet on the line over the common point only: compare
+            // the spans of the corners standing over it.
+            const Kernel::Point_2& at = ea[common];
+            auto span = [&](const int32_t* t, double& low, double& high) {
+                low = std::numeric_limits<double>::infinity();
+                high = -low;
+                for (int k = 0; k < 3; ++k) {
+                    const Vec3& q = mesh_.vertices[static_cast<size_t>(t[k])];
+                    if (Kernel::Point_2(coordOf(q, u), coordOf(q, w)) != at) continue;
+                    low = std::min(low, coordOf(q, axis));
+                    high = std::max(high, coordOf(q, axis));
+                }
+            };
+            double la, ha, lb, hb;
+            span(a, la, ha);
+            span(b, lb, hb);
+            const double low = std::max(la, lb), high = std::min(ha, hb);
+            if (low > high) return 0;
+            if (low < high) return 1;
+            // They touch at one point: allowed only where they share a corner
+            // and have no other corner there.
+            if (shared < 0) return 1;
+            for (const int32_t* t : {a, b})
+                for (int k = 0; k < 3; ++k) {
+                    const Vec3& q = mesh_.vertices[static_cast<size_t>(t[k])];
+                    if (t[k] != a[shared] && Kernel::Point_2(coordOf(q, u), coordOf(q, w)) == at &&
+                        coordOf(q, axis) == low)
+                        return 1;
+                }
+            const Vec3& v = mesh_.vertices[static_cast<size_t>(a[shared])];
+            return Kernel::Point_2(coordOf(v, u), coordOf(v, w)) == at && coordOf(v, axis) == low ? 0 : 1;
         }
         return -1;
     }
