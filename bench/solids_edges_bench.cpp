@@ -87,14 +87,21 @@ void BM_FindEdgeChainsFineCylinder(benchmark::State& state) {
 }
 BENCHMARK(BM_FindEdgeChainsFineCylinder)->Unit(benchmark::kMillisecond);
 
-void BM_FilletRimOfLargeSolid(benchmark::State& state) {
-    // 64 sides, 1,560 bands: 199,808 triangles; its top rim has 64 points.
-    const TriMesh cyl = solids_fixtures::ringedCylinder(10, 100, 64, 1560);
+// 64 sides, 1,560 bands: 199,808 triangles; its top rim has 64 points.
+TriMesh rimmedCylinder() { return solids_fixtures::ringedCylinder(10, 100, 64, 1560); }
+
+// The top rim of rimmedCylinder; false with msg set when it is not found.
+bool topRim(const TriMesh& cyl, EdgeChain& rim, std::string& msg) {
     const double step = 2 * std::numbers::pi / 64;
+    return findEdgeChains(cyl, vertexAt(cyl, {10, 0, 100}),
+                          vertexAt(cyl, {10 * std::cos(step), 10 * std::sin(step), 100}), rim, msg) == 1;
+}
+
+void BM_FilletRimOfLargeSolid(benchmark::State& state) {
+    const TriMesh cyl = rimmedCylinder();
     EdgeChain rim;
     std::string msg;
-    if (findEdgeChains(cyl, vertexAt(cyl, {10, 0, 100}), vertexAt(cyl, {10 * std::cos(step), 10 * std::sin(step), 100}),
-                       rim, msg) != 1) {
+    if (!topRim(cyl, rim, msg)) {
         state.SkipWithError(msg.c_str());
         return;
     }
@@ -111,13 +118,11 @@ BENCHMARK(BM_FilletRimOfLargeSolid)->Unit(benchmark::kMillisecond);
 // sinks by a trace before each call, so nothing kept of an earlier call
 // serves.
 void BM_FilletRimOfLargeSolidFirstCall(benchmark::State& state) {
-    TriMesh cyl = solids_fixtures::ringedCylinder(10, 100, 64, 1560);
+    TriMesh cyl = rimmedCylinder();
     const size_t centre = static_cast<size_t>(vertexAt(cyl, {0, 0, 0}));
-    const double step = 2 * std::numbers::pi / 64;
     EdgeChain rim;
     std::string msg;
-    if (findEdgeChains(cyl, vertexAt(cyl, {10, 0, 100}), vertexAt(cyl, {10 * std::cos(step), 10 * std::sin(step), 100}),
-                       rim, msg) != 1) {
+    if (!topRim(cyl, rim, msg)) {
         state.SkipWithError(msg.c_str());
         return;
     }
