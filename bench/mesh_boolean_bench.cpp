@@ -137,3 +137,7 @@ BENCHMARK(corefineOnly)->ArgNames({"op", "size"})->Args({0, 0})->Args({0, 1})->U
 BENCHMARK(pieceCheck)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(edgeTouchingBoxesUnion)->Unit(benchmark::kMillisecond);
 BENCHMARK(nefSpheresUnion)->ArgName("size")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// Run with the heap set up as the program sets it up, so that memory met
+// for the first time costs what it costs the program.
+#include "program_heap_main.h"

@@ -87,14 +87,21 @@ void BM_FindEdgeChainsFineCylinder(benchmark::State& state) {
 }
 BENCHMARK(BM_FindEdgeChainsFineCylinder)->Unit(benchmark::kMillisecond);
 
-void BM_FilletRimOfLargeSolid(benchmark::State& state) {
-    // 64 sides, 1,560 bands: 199,808 triangles; its top rim has 64 points.
-    const TriMesh cyl = solids_fixtures::ringedCylinder(10, 100, 64, 1560);
+// 64 sides, 1,560 bands: 199,808 triangles; its top rim has 64 points.
+TriMesh rimmedCylinder() { return solids_fixtures::ringedCylinder(10, 100, 64, 1560); }
+
+// The top rim of rimmedCylinder; false with msg set when it is not found.
+bool topRim(const TriMesh& cyl, EdgeChain& rim, std::string& msg) {
     const double step = 2 * std::numbers::pi / 64;
+    return findEdgeChains(cyl, vertexAt(cyl, {10, 0, 100}),
+                          vertexAt(cyl, {10 * std::cos(step), 10 * std::sin(step), 100}), rim, msg) == 1;
+}
+
+void BM_FilletRimOfLargeSolid(benchmark::State& state) {
+    const TriMesh cyl = rimmedCylinder();
     EdgeChain rim;
     std::string msg;
-    if (findEdgeChains(cyl, vertexAt(cyl, {10, 0, 100}), vertexAt(cyl, {10 * std::cos(step), 10 * std::sin(step), 100}),
-                       rim, msg) != 1) {
+    if (!topRim(cyl, rim, msg)) {
         state.SkipWithError(msg.c_str());
         return;
     }
@@ -106,6 +113,28 @@ void BM_FilletRimOfLargeSolid(benchmark::State& state) {
     state.counters["triangles"] = static_cast<double>(cyl.triangles.size() / 3);
 }
 BENCHMARK(BM_FilletRimOfLargeSolid)->Unit(benchmark::kMillisecond);
+
+// The same fillet on a solid never seen before: the centre of the bottom
+// sinks by a trace before each call, so nothing kept of an earlier call
+// serves.
+void BM_FilletRimOfLargeSolidFirstCall(benchmark::State& state) {
+    TriMesh cyl = rimmedCylinder();
+    const size_t centre = static_cast<size_t>(vertexAt(cyl, {0, 0, 0}));
+    EdgeChain rim;
+    std::string msg;
+    if (!topRim(cyl, rim, msg)) {
+        state.SkipWithError(msg.c_str());
+        return;
+    }
+    int64_t n = 0;
+    for (auto _ : state) {
+        cyl.vertices[centre].z = -1e-12 * static_cast<double>(++n);
+        TriMesh out;
+        if (!roundEdgeChains(cyl, {rim}, 1, false, out, msg)) state.SkipWithError(msg.c_str());
+        benchmark::DoNotOptimize(out);
+    }
+}
+BENCHMARK(BM_FilletRimOfLargeSolidFirstCall)->Unit(benchmark::kMillisecond);
 
 void BM_TwelveBoxEdgesByPrisms(benchmark::State& state) {
     const TriMesh cube = boxMesh(Plane{}, {0, 0, 0}, {10, 10, 0}, 10);
@@ -131,3 +160,7 @@ void BM_TwelveBoxEdgesByPrisms(benchmark::State& state) {
 BENCHMARK(BM_TwelveBoxEdgesByPrisms)->Unit(benchmark::kMillisecond);
 
 }  // namespace
+
+// Run with the heap set up as the program sets it up, so that memory met
+// for the first time costs what it costs the program.
+#include "program_heap_main.h"

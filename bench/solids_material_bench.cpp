@@ -43,6 +43,23 @@ void BM_HoleThroughLargeSolid(benchmark::State& state) {
 }
 BENCHMARK(BM_HoleThroughLargeSolid)->Unit(benchmark::kMillisecond);
 
+// The same hole on a solid never seen before: a far corner of the top moves
+// by a trace before each call, so nothing kept of an earlier call serves.
+void BM_HoleThroughLargeSolidFirstCall(benchmark::State& state) {
+    TriMesh box = solids_fixtures::gridBox({0, 0, 0}, {100, 100, 100}, {128, 128, 128});
+    const size_t corner = static_cast<size_t>(solids_fixtures::vertexAt(box, {100, 100, 100}));
+    const std::vector<Vec3> profile = circlePts({50, 50, 100}, 20, 64);
+    int64_t n = 0;
+    for (auto _ : state) {
+        box.vertices[corner].x = 100 + 1e-12 * static_cast<double>(++n);
+        TriMesh out;
+        std::string msg;
+        if (!addRemoveMaterial(box, {profile}, {0, 0, 1}, 150, false, out, msg)) state.SkipWithError(msg.c_str());
+        benchmark::DoNotOptimize(out);
+    }
+}
+BENCHMARK(BM_HoleThroughLargeSolidFirstCall)->Unit(benchmark::kMillisecond);
+
 void BM_HoleInLargeSurface(benchmark::State& state) {
     // 100 × 100 quads on z = 0: 20,000 triangles.
     TriMesh surface;
@@ -133,3 +150,7 @@ void BM_EngraveOnLargeSolidFace(benchmark::State& state) {
 BENCHMARK(BM_EngraveOnLargeSolidFace)->Unit(benchmark::kMillisecond);
 
 }  // namespace
+
+// Run with the heap set up as the program sets it up, so that memory met
+// for the first time costs what it costs the program.
+#include "program_heap_main.h"

@@ -60,8 +60,10 @@ public:
                     aShared[i] = bShared[j] = true;
                 }
         if (shared >= 3) return true;
-        const int axis = commonAxis(a, b);
-        if (axis >= 0) return crossInPlane(a, b, axis, shared, ia, ib, aShared, bShared);
+        std::array<double, 4> line{};
+        int plane = commonAxis(a, b);
+        if (plane < 0) plane = commonWall(a, b, line);
+        if (plane >= 0) return crossInPlane(a, b, plane, line, shared, ia, ib, aShared, bShared);
         if (shared == 2) {
             // Across their shared edge p q: they cross when the far corners
             // lie in one plane with it, on the same side.
@@ -75,6 +77,8 @@ public:
         const Point pb[3] = {point(b[0]), point(b[1]), point(b[2])};
         const Kernel::Triangle_3 ta(pa[0], pa[1], pa[2]), tb(pb[0], pb[1], pb[2]);
         if (shared == 1) {
+            const int upright = uprightPair(a, b, ia);
+            if (upright >= 0) return upright == 1;
             // Sharing one corner: when the other two corners of either lie
             // strictly on one side of the other's plane, the two meet only
             // at that corner.
@@ -89,6 +93,8 @@ public:
             const Kernel::Segment_3 sb(pb[(ib + 1) % 3], pb[(ib + 2) % 3]);
             return CGAL::do_intersect(ta, sb) || CGAL::do_intersect(tb, sa);
         }
+        const int upright = uprightPair(a, b, -1);
+        if (upright >= 0) return upright == 1;
         return CGAL::do_intersect(ta, tb);
     }
 
@@ -110,25 +116,148 @@ private:
         return -1;
     }
 
-    Kernel::Point_2 inPlane(int32_t i, int axis) const {
-        const Vec3& v = mesh_.vertices[static_cast<size_t>(i)];
-        return axis == 0 ? Kernel::Point_2(v.y, v.z) : axis == 1 ? Kernel::Point_2(v.z, v.x) : Kernel::Point_2(v.x, v.y);
+    // Two triangles upright along one axis (each corner stands over one of
+    // two points, seen along that axis: columns of a wall about the axis),
+    // in different planes that meet on the line over a point both stand
+    // over, or that do not meet within them. Where the planes meet, each
+    // triangle holds its corners over that point (one corner, or an edge
+    // between two); the triangles cross when those overlap anywhere but at
+    // a corner they share (shared is -1 or the index in a of the one corner
+    // they share). 1 when they cross, 0 when not, -1 when the pair is not
+    // of this kind.
+    int uprightPair(const int32_t* a, const int32_t* b, int shared) const {
+        for (int axis = 0; axis < 3; ++axis) {
+            const int u = (axis + 1) % 3, w = (axis + 2) % 3;
+            // The two points a triangle stands over; false when it is not upright.
+            auto standsOver = [&](const int32_t* t, std::array<Kernel::Point_2, 2>& ends) {
+                int count = 0;
+                for (int k = 0; k < 3; ++k) {
+                    const Vec3& q = mesh_.vertices[static_cast<size_t>(t[k])];
+                    const Kernel::Point_2 p(coordOf(q, u), coordOf(q, w));
+                    if (count > 0 && ends[0] == p) continue;
+                    if (count > 1 && ends[1] == p) continue;
+                    if (count == 2) return false;
+                    ends[count++] = p;
+                }
+                return count == 2;
+            };
+            std::array<Kernel::Point_2, 2> ea, eb;
+            if (!standsOver(a, ea) || !standsOver(b, eb)) continue;
+            // Seen along the axis each triangle is a segment.
+            const CGAL::Orientation o0 = CGAL::orientation(ea[0], ea[1], eb[0]);
+            const CGAL::Orientation o1 = CGAL::orientation(ea[0], ea[1], eb[1]);
+            if (o0 == CGAL::COLLINEAR && o1 == CGAL::COLLINEAR) return -1;  // one plane
+            int common = -1;  // which end of a's segment b's segment shares
+            for (int i = 0; i < 2; ++i)
+                if (ea[i] == eb[0] || ea[i] == eb[1]) common = i;
+            if (common < 0) {
+                if (o0 == o1) return 0;  // b's segment wholly on one side of a's line
+                const CGAL::Orientation p0 = CGAL::orientation(eb[0], eb[1], ea[0]);
+                const CGAL::Orientation p1 = CGAL::orientation(eb[0], eb[1], ea[1]);
+                if (p0 == p1 && p0 != CGAL::COLLINEAR) return 0;
+                return -1;
+            }
+            // The planes meet on the line over the common point only: compare
+            // the spans of the corners standing over it.
+            const Kernel::Point_2& at = ea[common];
+            auto span = [&](const int32_t* t, double& low, double& high) {
+                low = std::numeric_limits<double>::infinity();
+                high = -low;
+                for (int k = 0; k < 3; ++k) {
+                    const Vec3& q = mesh_.vertices[static_cast<size_t>(t[k])];
+                    if (Kernel::Point_2(coordOf(q, u), coordOf(q, w)) != at) continue;
+                    low = std::min(low, coordOf(q, axis));
+                    high = std::max(high, coordOf(q, axis));
+                }
+            };
+            double la, ha, lb, hb;
+            span(a, la, ha);
+            span(b, lb, hb);
+            const double low = std::max(la, lb), high = std::min(ha, hb);
+            if (low > high) return 0;
+            if (low < high) return 1;
+            // They touch at one point: allowed only where they share a corner
+            // and have no other corner there.
+            if (shared < 0) return 1;
+            for (const int32_t* t : {a, b})
+                for (int k = 0; k < 3; ++k) {
+                    const Vec3& q = mesh_.vertices[static_cast<size_t>(t[k])];
+                    if (t[k] != a[shared] && Kernel::Point_2(coordOf(q, u), coordOf(q, w)) == at &&
+                        coordOf(q, axis) == low)
+                        return 1;
+                }
+            const Vec3& v = mesh_.vertices[static_cast<size_t>(a[shared])];
+            return Kernel::Point_2(coordOf(v, u), coordOf(v, w)) == at && coordOf(v, axis) == low ? 0 : 1;
+        }
+        return -1;
     }
 
-    // cross for two triangles in one plane square to an axis, decided in
-    // that plane (the same answers, without the exact arithmetic that
-    // proving four points coplanar in space takes).
-    bool crossInPlane(const int32_t* a, const int32_t* b, int axis, int shared, int ia, int ib,
-                      const std::array<bool, 3>& aShared, const std::array<bool, 3>& bShared) const {
+    // A plane both triangles lie in that parallels an axis and crosses the
+    // plane square to it along the line through two points, with every
+    // corner standing exactly over one of those two points (a wall of a
+    // solid extruded or revolved about that axis, split in bands): 3 + the
+    // axis, with line set to the two points; -1 when there is none. Such
+    // corners are coplanar exactly, which the exact test in space proves
+    // only slowly.
+    int commonWall(const int32_t* a, const int32_t* b, std::array<double, 4>& line) const {
+        for (int axis = 0; axis < 3; ++axis) {
+            const int u = (axis + 1) % 3, w = (axis + 2) % 3;
+            const Vec3& p = mesh_.vertices[static_cast<size_t>(a[0])];
+            const double pu = coordOf(p, u), pw = coordOf(p, w);
+            bool second = false, fits = true;
+            double qu = 0, qw = 0;
+            for (const int32_t* tri : {a, b})
+                for (int k = 0; k < 3 && fits; ++k) {
+                    const Vec3& q = mesh_.vertices[static_cast<size_t>(tri[k])];
+                    const double cu = coordOf(q, u), cw = coordOf(q, w);
+                    if (cu == pu && cw == pw) continue;
+                    if (!second) {
+                        second = true;
+                        qu = cu;
+                        qw = cw;
+                    }
+                    fits = cu == qu && cw == qw;
+                }
+            if (fits && second) {
+                line = {pu, pw, qu, qw};
+                return 3 + axis;
+            }
+        }
+        return -1;
+    }
+
+    // The corner in the plane of commonAxis (plane 0 to 2) or commonWall
+    // (3 to 5: across the wall 0 over its line's first point, 1 over the
+    // second; along it the coordinate on the axis). Either map keeps which
+    // side of a line a point lies on.
+    Kernel::Point_2 inPlane(int32_t i, int plane, const std::array<double, 4>& line) const {
+        const Vec3& v = mesh_.vertices[static_cast<size_t>(i)];
+        if (plane >= 3) {
+            const int axis = plane - 3;
+            const bool first = coordOf(v, (axis + 1) % 3) == line[0] && coordOf(v, (axis + 2) % 3) == line[1];
+            return Kernel::Point_2(first ? 0.0 : 1.0, coordOf(v, axis));
+        }
+        return plane == 0 ? Kernel::Point_2(v.y, v.z) : plane == 1 ? Kernel::Point_2(v.z, v.x) : Kernel::Point_2(v.x, v.y);
+    }
+
+    static double coordOf(const Vec3& p, int axis) { return axis == 0 ? p.x : axis == 1 ? p.y : p.z; }
+
+    // cross for two triangles in one plane square to an axis or along a
+    // wall (see inPlane), decided in that plane (the same answers, without
+    // the exact arithmetic that proving four points coplanar in space
+    // takes).
+    bool crossInPlane(const int32_t* a, const int32_t* b, int plane, const std::array<double, 4>& line, int shared,
+                      int ia, int ib, const std::array<bool, 3>& aShared, const std::array<bool, 3>& bShared) const {
+        auto at = [&](int32_t i) { return inPlane(i, plane, line); };
         if (shared == 2) {
             int ra = 0, sb = 0;
             while (aShared[ra]) ++ra;
             while (bShared[sb]) ++sb;
-            const Kernel::Point_2 p = inPlane(a[(ra + 1) % 3], axis), q = inPlane(a[(ra + 2) % 3], axis);
-            return CGAL::orientation(p, q, inPlane(a[ra], axis)) == CGAL::orientation(p, q, inPlane(b[sb], axis));
+            const Kernel::Point_2 p = at(a[(ra + 1) % 3]), q = at(a[(ra + 2) % 3]);
+            return CGAL::orientation(p, q, at(a[ra])) == CGAL::orientation(p, q, at(b[sb]));
         }
-        const std::array<Kernel::Point_2, 3> ta = {inPlane(a[0], axis), inPlane(a[1], axis), inPlane(a[2], axis)};
-        const std::array<Kernel::Point_2, 3> tb = {inPlane(b[0], axis), inPlane(b[1], axis), inPlane(b[2], axis)};
+        const std::array<Kernel::Point_2, 3> ta = {at(a[0]), at(a[1]), at(a[2])};
+        const std::array<Kernel::Point_2, 3> tb = {at(b[0]), at(b[1]), at(b[2])};
         using Segment = std::array<Kernel::Point_2, 2>;
         if (shared == 1)
             return meets(ta, Segment{tb[(ib + 1) % 3], tb[(ib + 2) % 3]}) ||
@@ -173,17 +302,78 @@ private:
     const TriMesh& mesh_;
 };
 
-Box boxOf(const TriMesh& mesh, uint32_t t) {
-    CGAL::Bbox_3 b;
+// The order in which the box search sees the axes: axis[d] is the mesh's
+// axis that stands as the search's dimension d.
+using AxisOrder = std::array<int, 3>;
+
+double coordOf(const Vec3& p, int axis) { return axis == 0 ? p.x : axis == 1 ? p.y : p.z; }
+
+// The box of triangle t with its axes in the given order.
+Box boxOf(const TriMesh& mesh, uint32_t t, const AxisOrder& axis) {
+    double lo[3], hi[3];
+    for (int d = 0; d < 3; ++d) {
+        lo[d] = std::numeric_limits<double>::infinity();
+        hi[d] = -lo[d];
+    }
     for (int k = 0; k < 3; ++k) {
         const Vec3& p = mesh.vertices[static_cast<size_t>(mesh.triangles[3 * static_cast<size_t>(t) + k])];
-        b += CGAL::Bbox_3(p.x, p.y, p.z, p.x, p.y, p.z);
+        for (int d = 0; d < 3; ++d) {
+            const double c = coordOf(p, axis[d]);
+            lo[d] = std::min(lo[d], c);
+            hi[d] = std::max(hi[d], c);
+        }
     }
-    return Box(b, t);
+    return Box(CGAL::Bbox_3(lo[0], lo[1], lo[2], hi[0], hi[1], hi[2]), t);
 }
 
-// The pairs of one slab [low, high) along x: a pair belongs to the slab
-// where the overlap of its boxes starts, so that each is tested once.
+// How many sampled triangles a box search on an axis would pair up.
+constexpr size_t kAxisSamples = 384;
+
+// The axes ordered for the box search, judged on a sample of the triangles:
+// the axis along which the fewest pairs of their boxes overlap comes first
+// (the search ends by sweeping along its first dimension, which costs as
+// many steps as boxes overlapping there: a wall of a cylinder stacked in
+// thousands of equal bands overlaps everywhere along x and y, and hardly
+// along its height), the one with the most overlaps second (the search
+// splits on its last dimension first).
+AxisOrder axisOrder(const TriMesh& mesh, const std::vector<uint32_t>& changed, const std::vector<uint32_t>& others) {
+    const size_t total = changed.size() + others.size();
+    if (total < 2 * kAxisSamples) return {0, 1, 2};
+    struct Extent {
+        double lo[3], hi[3];
+    };
+    std::vector<Extent> sample;
+    sample.reserve(kAxisSamples);
+    for (size_t k = 0; k < kAxisSamples; ++k) {
+        const size_t i = k * total / kAxisSamples;
+        const uint32_t t = i < changed.size() ? changed[i] : others[i - changed.size()];
+        Extent e;
+        for (int d = 0; d < 3; ++d) {
+            e.lo[d] = std::numeric_limits<double>::infinity();
+            e.hi[d] = -e.lo[d];
+        }
+        for (int c = 0; c < 3; ++c) {
+            const Vec3& p = mesh.vertices[static_cast<size_t>(mesh.triangles[3 * static_cast<size_t>(t) + c])];
+            for (int d = 0; d < 3; ++d) {
+                e.lo[d] = std::min(e.lo[d], coordOf(p, d));
+                e.hi[d] = std::max(e.hi[d], coordOf(p, d));
+            }
+        }
+        sample.push_back(e);
+    }
+    std::array<size_t, 3> overlaps{};
+    for (size_t i = 0; i < sample.size(); ++i)
+        for (size_t j = i + 1; j < sample.size(); ++j)
+            for (int d = 0; d < 3; ++d)
+                overlaps[d] += sample[i].lo[d] <= sample[j].hi[d] && sample[j].lo[d] <= sample[i].hi[d];
+    AxisOrder byOverlap{0, 1, 2};
+    std::stable_sort(byOverlap.begin(), byOverlap.end(), [&](int a, int b) { return overlaps[a] < overlaps[b]; });
+    return {byOverlap[0], byOverlap[2], byOverlap[1]};
+}
+
+// The pairs of one slab [low, high) along the first axis of the boxes: a
+// pair belongs to the slab where the overlap of its boxes starts, so that
+// each is tested once.
 bool slabCrosses(const PairTest& test, std::vector<const Box*>& a, std::vector<const Box*>& b, double low,
                  double high) {
     auto check = [&](const Box* x, const Box* y) {
@@ -202,7 +392,185 @@ bool slabCrosses(const PairTest& test, std::vector<const Box*>& a, std::vector<c
 
 // Below this many boxes the test runs on the calling thread alone.
 constexpr size_t kBoxesPerThread = 8000;
-constexpr size_t kMostThreads = 4;
+constexpr size_t kMostThreads = 8;
+
+// ------------------------------------------------------------ cell grid
+//
+// The usual way of finding the pairs: every triangle's box is entered in
+// the cells of a regular grid it covers (cells about twice the size of a
+// typical triangle), and only boxes sharing a cell are compared. A surface
+// meets few cells per triangle whichever way it lies, where the sorted
+// search above slows down on large faces square to an axis (thousands of
+// boxes with one low end that it cannot split) and on walls of many equal
+// bands. The cells are spread over buckets by a hash; each pair is tested
+// in the one cell where the overlap of its boxes starts.
+
+// The most cells a grid may hold per box before the sorted search is used
+// instead (a few boxes far larger than the rest, long slivers across a
+// face, would fill it).
+constexpr size_t kCellsPerBox = 12;
+
+// The grid is used when at least one box in this many is flat along an
+// axis.
+constexpr size_t kSquareShare = 4;
+
+struct GridBox {
+    double lo[3], hi[3];
+};
+
+// The cells of one axis: floor((v - origin) / size), the same function for
+// every box so that the cell where two boxes' overlap starts lies in both.
+struct GridAxis {
+    double origin = 0, size = 1;
+    int64_t cell(double v) const { return static_cast<int64_t>(std::floor((v - origin) / size)); }
+};
+
+uint64_t cellKey(int64_t x, int64_t y, int64_t z) {
+    return (static_cast<uint64_t>(x) << 42) | (static_cast<uint64_t>(y) << 21) | static_cast<uint64_t>(z);
+}
+
+uint64_t bucketHash(uint64_t key) {
+    key ^= key >> 31;
+    key *= 0x9e3779b97f4a7c15ull;
+    key ^= key >> 29;
+    return key;
+}
+
+// The grid test: 1 when a pair crosses, 0 when none does, -1 when the
+// grid does not suit these boxes (few of them flat along an axis,
+// coordinates not finite, too many cells) and the sorted search must
+// decide.
+int gridCrosses(const PairTest& test, const TriMesh& mesh, const std::vector<uint32_t>& changed,
+                const std::vector<uint32_t>& others) {
+    const size_t na = changed.size(), n = na + others.size();
+    if (na == 0 || n < 2) return 0;
+    std::vector<GridBox> boxes(n);
+    std::vector<double> extents(n);
+    size_t square = 0;  // boxes flat along an axis: triangles on faces square to it
+    double low[3], high[3];
+    for (int d = 0; d < 3; ++d) {
+        low[d] = std::numeric_limits<double>::infinity();
+        high[d] = -low[d];
+    }
+    for (size_t i = 0; i < n; ++i) {
+        const uint32_t t = i < na ? changed[i] : others[i - na];
+        GridBox& b = boxes[i];
+        const Vec3* p[3];
+        for (int k = 0; k < 3; ++k) p[k] = &mesh.vertices[static_cast<size_t>(mesh.triangles[3 * static_cast<size_t>(t) + k])];
+        b.lo[0] = std::min({p[0]->x, p[1]->x, p[2]->x});
+        b.hi[0] = std::max({p[0]->x, p[1]->x, p[2]->x});
+        b.lo[1] = std::min({p[0]->y, p[1]->y, p[2]->y});
+        b.hi[1] = std::max({p[0]->y, p[1]->y, p[2]->y});
+        b.lo[2] = std::min({p[0]->z, p[1]->z, p[2]->z});
+        b.hi[2] = std::max({p[0]->z, p[1]->z, p[2]->z});
+        double extent = 0;
+        for (int d = 0; d < 3; ++d) {
+            if (!std::isfinite(b.lo[d]) || !std::isfinite(b.hi[d])) return -1;
+            low[d] = std::min(low[d], b.lo[d]);
+            high[d] = std::max(high[d], b.hi[d]);
+            extent = std::max(extent, b.hi[d] - b.lo[d]);
+        }
+        extents[i] = extent;
+        square += b.lo[0] == b.hi[0] || b.lo[1] == b.hi[1] || b.lo[2] == b.hi[2];
+    }
+    // Elsewhere the sorted search is as quick.
+    if (square < n / kSquareShare) return -1;
+    // Cells twice the median size of a box.
+    std::nth_element(extents.begin(), extents.begin() + static_cast<std::ptrdiff_t>(n / 2), extents.end());
+    double size = 2 * extents[n / 2];
+    for (int d = 0; d < 3; ++d) size = std::max(size, (high[d] - low[d]) * 1e-6);
+    if (!(size > 0) || !std::isfinite(size)) return -1;
+    std::array<GridAxis, 3> axis;
+    for (int d = 0; d < 3; ++d) {
+        axis[d] = {low[d], size};
+        if (axis[d].cell(high[d]) >= (int64_t{1} << 21)) return -1;
+    }
+    // Count the cells, then enter each box in its cells' buckets.
+    std::vector<std::array<int64_t, 6>> span(n);
+    size_t entries = 0;
+    for (size_t i = 0; i < n; ++i) {
+        size_t cells = 1;
+        for (int d = 0; d < 3; ++d) {
+            span[i][d] = axis[d].cell(boxes[i].lo[d]);
+            span[i][3 + d] = axis[d].cell(boxes[i].hi[d]);
+            cells *= static_cast<size_t>(span[i][3 + d] - span[i][d] + 1);
+        }
+        entries += cells;
+        if (entries > kCellsPerBox * n) return -1;
+    }
+    size_t buckets = 1;
+    while (buckets < entries) buckets <<= 1;
+    struct Entry {
+        uint64_t cell;
+        uint32_t box;
+    };
+    std::vector<uint32_t> start(buckets + 1, 0);
+    auto eachCell = [&](size_t i, auto&& visit) {
+        const std::array<int64_t, 6>& c = span[i];
+        for (int64_t x = c[0]; x <= c[3]; ++x)
+            for (int64_t y = c[1]; y <= c[4]; ++y)
+                for (int64_t z = c[2]; z <= c[5]; ++z) visit(cellKey(x, y, z));
+    };
+    for (size_t i = 0; i < n; ++i) eachCell(i, [&](uint64_t key) { ++start[(bucketHash(key) & (buckets - 1)) + 1]; });
+    for (size_t k = 0; k < buckets; ++k) start[k + 1] += start[k];
+    std::vector<Entry> cells(entries);
+    {
+        std::vector<uint32_t> fill(start.begin(), start.end() - 1);
+        for (size_t i = 0; i < n; ++i)
+            eachCell(i, [&](uint64_t key) {
+                cells[fill[bucketHash(key) & (buckets - 1)]++] = {key, static_cast<uint32_t>(i)};
+            });
+    }
+    // The pairs of each bucket, in the cell where their boxes' overlap starts.
+    auto crossesIn = [&](size_t k) {
+        for (uint32_t e = start[k]; e < start[k + 1]; ++e) {
+            const Entry& x = cells[e];
+            const GridBox& bx = boxes[x.box];
+            for (uint32_t f = e + 1; f < start[k + 1]; ++f) {
+                const Entry& y = cells[f];
+                if (y.cell != x.cell || y.box == x.box || (x.box >= na && y.box >= na)) continue;
+                const GridBox& by = boxes[y.box];
+                bool overlap = true;
+                for (int d = 0; d < 3 && overlap; ++d) overlap = bx.lo[d] <= by.hi[d] && by.lo[d] <= bx.hi[d];
+                if (!overlap) continue;
+                const uint64_t first = cellKey(axis[0].cell(std::max(bx.lo[0], by.lo[0])),
+                                               axis[1].cell(std::max(bx.lo[1], by.lo[1])),
+                                               axis[2].cell(std::max(bx.lo[2], by.lo[2])));
+                if (first != x.cell) continue;
+                const uint32_t t = x.box < na ? changed[x.box] : others[x.box - na];
+                const uint32_t u = y.box < na ? changed[y.box] : others[y.box - na];
+                if (test.cross(t, u)) return true;
+            }
+        }
+        return false;
+    };
+    const size_t hardware = std::max(1u, std::thread::hardware_concurrency());
+    const size_t workers = std::min({kMostThreads, hardware, std::max<size_t>(1, n / kBoxesPerThread)});
+    std::atomic<bool> found{false};
+    std::atomic<size_t> next{0};
+    constexpr size_t kChunk = 4096;
+    std::vector<std::exception_ptr> errors(workers);
+    auto work = [&](size_t w) {
+        try {
+            for (size_t k0; !found && (k0 = next.fetch_add(kChunk)) < buckets;)
+                for (size_t k = k0; k < std::min(buckets, k0 + kChunk) && !found; ++k)
+                    if (crossesIn(k)) found = true;
+        } catch (...) {
+            errors[w] = std::current_exception();
+        }
+    };
+    std::vector<std::thread> threads;
+    try {
+        for (size_t w = 1; w < workers; ++w) threads.emplace_back(work, w);
+    } catch (...) {
+        // Without more threads the remaining buckets are simply done here.
+    }
+    work(0);
+    for (std::thread& t : threads) t.join();
+    for (const std::exception_ptr& e : errors)
+        if (e) std::rethrow_exception(e);
+    return found ? 1 : 0;
+}
 
 }  // namespace
 
@@ -210,11 +578,14 @@ bool trianglesCross(const TriMesh& mesh, const std::vector<uint32_t>& changed, c
     const PairTest test(mesh);
     for (uint32_t t : changed)
         if (test.flat(t)) return true;
+    const int byGrid = gridCrosses(test, mesh, changed, others);
+    if (byGrid >= 0) return byGrid == 1;
     std::vector<Box> a, b;
     a.reserve(changed.size());
     b.reserve(others.size());
-    for (uint32_t t : changed) a.push_back(boxOf(mesh, t));
-    for (uint32_t t : others) b.push_back(boxOf(mesh, t));
+    const AxisOrder axis = axisOrder(mesh, changed, others);
+    for (uint32_t t : changed) a.push_back(boxOf(mesh, t, axis));
+    for (uint32_t t : others) b.push_back(boxOf(mesh, t, axis));
     const double inf = std::numeric_limits<double>::infinity();
     const size_t total = a.size() + b.size();
     std::vector<const Box*> pa, pb;
@@ -225,7 +596,7 @@ bool trianglesCross(const TriMesh& mesh, const std::vector<uint32_t>& changed, c
     const size_t hardware = std::max(1u, std::thread::hardware_concurrency());
     const size_t slabs = std::min({kMostThreads, hardware, std::max<size_t>(1, total / kBoxesPerThread)});
     if (slabs < 2) return slabCrosses(test, pa, pb, -inf, inf);
-    // Slab bounds at even shares of the boxes' low x.
+    // Slab bounds at even shares of the boxes' lows on their first axis.
     std::vector<double> lows;
     lows.reserve(total);
     bool finite = true;

@@ -4,7 +4,8 @@
 // (private to src/mesh), the costly part of accepting a solid. Pairs are
 // found by their boxes and decided on the triangles' own double
 // coordinates with exact predicates; large sets are split into slabs along
-// x that run side by side on a few threads.
+// the axis where their boxes overlap least, which run side by side on a few
+// threads.
 
 #include <cstdint>
 #include <vector>

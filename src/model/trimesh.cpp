@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <cstdlib>
+#include <tuple>
 
 #include "model/spatial_hash.h"
 
@@ -165,14 +167,19 @@ void appendMesh(TriMesh& mesh, const TriMesh& other) {
     for (int32_t i : other.triangles) mesh.triangles.push_back(i + base);
 }
 
+// How many weld tolerances one cell of the weld spans: a vertex is looked
+// for in the cells its tolerance reaches, which are its own alone unless it
+// lies within the tolerance of a cell's side.
+constexpr double kWeldCellSpan = 1024;
+
 void weldVertices(TriMesh& mesh, double tol) {
     const size_t nv = mesh.vertices.size();
     const bool exact = !(tol > 0);
-    const int reach = exact ? 0 : 1;
+    const double span = exact ? 1 : tol * kWeldCellSpan;
 
     auto cellOf = [&](const Vec3& p) -> Cell {
         if (exact) return {exactCoord(p.x), exactCoord(p.y), exactCoord(p.z)};
-        return {cellCoord(p.x, tol), cellCoord(p.y, tol), cellCoord(p.z, tol)};
+        return {cellCoord(p.x, span), cellCoord(p.y, span), cellCoord(p.z, span)};
     };
     auto close = [&](const Vec3& a, const Vec3& b) {
         return exact ? a == b : vecDistance(a, b) <= tol;
@@ -187,18 +194,41 @@ void weldVertices(TriMesh& mesh, double tol) {
     CellMap cells(nv);
     for (size_t i = 0; i < nv; ++i) {
         const Vec3& p = mesh.vertices[i];
-        Cell c = cellOf(p);
+        const Cell c = cellOf(p);
         int32_t found = -1;
-        for (int dx = -reach; dx <= reach && found < 0; ++dx)
-            for (int dy = -reach; dy <= reach && found < 0; ++dy)
-                for (int dz = -reach; dz <= reach && found < 0; ++dz) {
-                    // Cell coordinates are clamped to ±4e18, so a step never overflows.
-                    for (int32_t w = cells.find({c.x + dx, c.y + dy, c.z + dz}); w >= 0; w = next[w])
-                        if (close(welded[w], p)) {
-                            found = w;
-                            break;
-                        }
+        if (exact) {
+            for (int32_t w = cells.find(c); w >= 0; w = next[w])
+                if (close(welded[w], p)) {
+                    found = w;
+                    break;
                 }
+        } else {
+            // Of the vertices within tol, the one met first by a search of
+            // the cells of tol a side around p's (lowest offset first, in
+            // the order of x, y, z, then the earliest): the same choice
+            // whatever cells the search goes through.
+            const Cell small{cellCoord(p.x, tol), cellCoord(p.y, tol), cellCoord(p.z, tol)};
+            const Cell from{cellCoord(p.x - 2 * tol, span), cellCoord(p.y - 2 * tol, span), cellCoord(p.z - 2 * tol, span)};
+            const Cell to{cellCoord(p.x + 2 * tol, span), cellCoord(p.y + 2 * tol, span), cellCoord(p.z + 2 * tol, span)};
+            Cell best{2, 2, 2};
+            for (int64_t x = from.x; x <= to.x; ++x)
+                for (int64_t y = from.y; y <= to.y; ++y)
+                    for (int64_t z = from.z; z <= to.z; ++z)
+                        for (int32_t w = cells.find({x, y, z}); w >= 0; w = next[w]) {
+                            if (!close(welded[w], p)) continue;
+                            const Vec3& q = welded[w];
+                            const Cell offset{cellCoord(q.x, tol) - small.x, cellCoord(q.y, tol) - small.y,
+                                              cellCoord(q.z, tol) - small.z};
+                            if (std::abs(offset.x) > 1 || std::abs(offset.y) > 1 || std::abs(offset.z) > 1) continue;
+                            const bool before =
+                                std::tie(offset.x, offset.y, offset.z) < std::tie(best.x, best.y, best.z) ||
+                                (offset == best && w < found);
+                            if (found < 0 || before) {
+                                found = w;
+                                best = offset;
+                            }
+                        }
+        }
         if (found < 0) {
             found = static_cast<int32_t>(welded.size());
             welded.push_back(p);

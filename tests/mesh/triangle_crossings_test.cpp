@@ -52,6 +52,32 @@ TEST(TriangleCrossings, DecidesEachKindOfPair) {
          {0, 1, 2, 3, 4, 5}, true},
         {"tilted, side by side", {{0, 0, 0}, {2, 0, 2}, {0, 2, 0}, {1.5, 1.5, 1.5}, {3, 1.5, 3}, {1.5, 3, 1.5}},
          {0, 1, 2, 3, 4, 5}, false},
+        // On an upright wall over the line from (0, 0) to (1, 1), every
+        // corner standing over one of those two points.
+        {"wall, shared edge, flat quad", {{0, 0, 0}, {1, 1, 0}, {0, 0, 1}, {1, 1, 1}}, {0, 1, 2, 2, 1, 3}, false},
+        {"wall, shared edge, folded", {{0, 0, 0}, {1, 1, 0}, {0, 0, 1}, {0, 0, 0.5}}, {0, 1, 2, 2, 1, 3}, true},
+        {"wall, shared corner, overlapping", {{0, 0, 0}, {1, 1, 0}, {1, 1, 1}, {1, 1, 0.5}, {0, 0, 1}},
+         {0, 1, 2, 0, 3, 4}, true},
+        {"wall, shared corner, apart", {{0, 0, 0}, {1, 1, 0}, {1, 1, 1}, {1, 1, -1}, {0, 0, -1}}, {0, 1, 2, 0, 3, 4},
+         false},
+        {"wall, apart", {{0, 0, 0}, {1, 1, 0}, {0, 0, 1}, {1, 1, 2}, {0, 0, 3}, {1, 1, 3}}, {0, 1, 2, 3, 4, 5}, false},
+        {"wall, overlapping", {{0, 0, 0}, {1, 1, 0}, {0, 0, 2}, {1, 1, 1}, {0, 0, 1}, {1, 1, 3}}, {0, 1, 2, 3, 4, 5},
+         true},
+        // Upright edges from a shared corner, the triangles in two planes
+        // through that edge's line: they meet on the line alone.
+        {"edges up and down from a shared corner", {{0, 0, 0}, {0, 0, 1}, {1, 0, 0}, {0, 0, -1}, {0, 1, 0}},
+         {0, 1, 2, 0, 3, 4}, false},
+        {"edges up from a shared corner", {{0, 0, 0}, {0, 0, 1}, {1, 0, 0}, {0, 0, 0.5}, {0, 1, 0}}, {0, 1, 2, 0, 3, 4},
+         true},
+        {"upright, one edge up from a shared corner", {{0, 0, 0}, {0, 0, 1}, {1, 0, 0}, {0, 1, 1}, {0, 1, -1}},
+         {0, 1, 2, 0, 3, 4}, false},
+        {"upright, edges on one line overlapping", {{0, 0, 0}, {0, 0, 1}, {1, 0, 0}, {0, 0, 2}, {0, 0, 0.5}, {0, 1, 1}},
+         {0, 1, 2, 3, 4, 5}, true},
+        {"upright, edges on one line apart", {{0, 0, 0}, {0, 0, 1}, {1, 0, 0}, {0, 0, 2}, {0, 0, 1.5}, {0, 1, 1}},
+         {0, 1, 2, 3, 4, 5}, false},
+        // The second upright over the first's plane: they lie in one plane.
+        {"upright in one plane, overlapping", {{0, 0, 0}, {0, 0, 1}, {2, 2, 0}, {1, 1, 1}, {1, 1, -1}},
+         {0, 1, 2, 0, 3, 4}, true},
         {"same corners turned over", {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}}, {0, 1, 2, 0, 2, 1}, true},
         {"second without area", {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {5, 5, 5}, {6, 6, 6}, {7, 7, 7}}, {0, 1, 2, 3, 4, 5},
          true},
