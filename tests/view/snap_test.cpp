@@ -185,21 +185,20 @@ TEST_F(SnapTest, PerpendicularAndTangentNeedABasePoint) {
 // change hash) read a circle's or an arc's points without keeping them in
 // the object: a drawing of many circles stays as small as it was read.
 TEST_F(SnapTest, PassesOverTheDrawingKeepNoCirclePoints) {
+    // A curve of the given kind about the origin, its points made when read.
+    auto addCurve = [&](int prim, double p0, double p1, double p2) {
+        Object o;
+        o.prim = prim;
+        o.p0 = p0;
+        o.p1 = p1;
+        o.p2 = p2;
+        o.tessellate();
+        o.recompute();
+        doc.add(std::move(o));
+    };
     doc.add(circle(50));
-    Object arc;
-    arc.prim = PrimArc;
-    arc.p0 = 20;
-    arc.p2 = 3;
-    arc.tessellate();
-    arc.recompute();
-    doc.add(std::move(arc));
-    Object ellipse;
-    ellipse.prim = PrimEllipse;
-    ellipse.p0 = 30;
-    ellipse.p1 = 10;
-    ellipse.tessellate();
-    ellipse.recompute();
-    doc.add(std::move(ellipse));
+    addCurve(PrimArc, 20, 0, 3);
+    addCurve(PrimEllipse, 30, 10, 0);
     snapSettings().snapEnd = snapSettings().snapMid = snapSettings().snapCentre = false;
     ctx.tool = &tool;
     tool.hasBase = true;
