@@ -115,12 +115,21 @@ constexpr double kExactWeld = 0;
 constexpr double kCap = 1e-12;
 
 // The form every mesh takes before the engine sees it: welded at tol,
-// outward, and split where parts touch. Returns true when it was split.
-// Doing it twice changes nothing, so a result prepared this way is met
-// again unchanged when it comes back as a piece.
-bool prepareMesh(TriMesh& mesh, double tol = kWeld) {
+// outward, and split where parts touch. Returns true when it was split;
+// manifold, when given, is set when the welded mesh was a closed
+// 2-manifold already. Doing it twice changes nothing, so a result prepared
+// this way is met again unchanged when it comes back as a piece.
+bool prepareMesh(TriMesh& mesh, double tol = kWeld, bool* manifold = nullptr) {
     mesh.seams.clear();
     weldVertices(mesh, tol);
+    // A closed 2-manifold (the usual solid) holds no doubled faces and
+    // nothing to split: only its orientation is set.
+    const bool closed = isClosedManifoldMesh(mesh);
+    if (manifold) *manifold = closed;
+    if (closed) {
+        orientByLocalVolume(mesh);
+        return false;
+    }
     // The weld can fold two faces that rounding brought together onto each
     // other: such a fin encloses nothing and goes.
     removeDoubledFaces(mesh);
@@ -276,13 +285,14 @@ bool convertPiece(const TriMesh& mesh, Solid& solid) {
     }
     solid.lean = false;
     auto attempt = [](TriMesh& m, double tol, Solid& into) {
-        into.touching = prepareMesh(m, tol);
+        bool manifold = false;
+        into.touching = prepareMesh(m, tol, &manifold);
         into.mesh = std::move(m);
         // Coordinates that are not finite (or absurdly large) would break the
         // engine's arithmetic: such a piece is refused like a degenerate one.
         into.valid = allSane(into.mesh) && !solidIsEmpty(into);
         if (into.valid && !wasChecked(into.mesh, into.touching)) {
-            into.valid = engineAccepts(into.mesh, into.touching);
+            into.valid = manifold ? engineAcceptsManifoldSolid(into.mesh) : engineAccepts(into.mesh, into.touching);
             // A piece given again as it was (a tool repeating an operation
             // on the same solid as the pointer moves) is not checked again.
             if (into.valid) rememberChecked(into.mesh, into.touching);
