@@ -125,14 +125,16 @@ public:
                     aShared[i] = bShared[j] = true;
                 }
         if (shared >= 3) return true;
-        // Most pairs a closed solid gives are told apart by the plane of
-        // one triangle with the other's corners (off its shared corners)
-        // plainly on one side, which doubles decide without exact
-        // arithmetic.
-        if (apartByPlane(a, b, bShared) || apartByPlane(b, a, aShared)) return false;
         std::array<double, 4> line{};
         int plane = commonAxis(a, b);
-        if (plane < 0) plane = commonWall(a, b, line);
+        if (plane < 0) {
+            // Most other pairs a closed solid gives are told apart by the
+            // plane of one triangle with the other's corners (off its shared
+            // corners) plainly on one side, which doubles decide without
+            // exact arithmetic.
+            if (apartByPlane(a, b, bShared) || apartByPlane(b, a, aShared)) return false;
+            plane = commonWall(a, b, line);
+        }
         if (plane >= 0) return crossInPlane(a, b, plane, line, shared, ia, ib, aShared, bShared);
         if (shared == 2) {
             // Across their shared edge p q: they cross when the far corners
