@@ -251,7 +251,7 @@ double textBytes(const std::string& s) { return s.capacity() > 15 ? heapBytes(s.
 // the object records with their shared-pointer blocks, curve points, snap
 // points, annotation linework (text strokes), strings, everything else the
 // objects hold, the groups and object list of the document, and the blocks
-// of the objects' value boxes.
+// of the objects' value boxes (the extras' block among them).
 void documentBreakdown(benchmark::State& state, const Document& doc, double size) {
     double records = 0, points = 0, snaps = 0, strokes = 0, strings = 0, other = 0, lists = 0, boxes = 0;
     for (const auto& sp : doc.objects) {
@@ -261,18 +261,19 @@ void documentBreakdown(benchmark::State& state, const Document& doc, double size
         // Curves that make their points on demand hold none until asked.
         if (o.points.kept()) points += listBytes(o.points.get());
         snaps += listBytes(o.snapPoints.get());
-        strokes += o.segments.stored() ? heapBytes(&o.segments.get()) + listBytes(o.segments.get()) : 0.0;
+        const ObjectExtras& x = o.extras;
+        strokes += x.segments.stored() ? heapBytes(&x.segments.get()) + listBytes(x.segments.get()) : 0.0;
         strings += textBytes(o.name) + textBytes(o.text);
         other += listBytes(o.mesh->vertices) + listBytes(o.mesh->triangles) + listBytes(o.mesh->seams) +
                  listBytes(o.controlPoints.get()) + listBytes(o.bulges.get());
         if (o.linkTransform.stored()) other += heapBytes(&o.linkTransform.get());
-        if (o.featureEdges.stored()) other += heapBytes(&o.featureEdges.get()) + listBytes(o.featureEdges.get());
-        if (o.smoothEdges.stored()) other += heapBytes(&o.smoothEdges.get()) + listBytes(o.smoothEdges.get());
+        if (x.featureEdges.stored()) other += heapBytes(&x.featureEdges.get()) + listBytes(x.featureEdges.get());
+        if (x.smoothEdges.stored()) other += heapBytes(&x.smoothEdges.get()) + listBytes(x.smoothEdges.get());
         // The blocks of the value boxes themselves (their lists are counted
         // above).
         auto box = [&](const auto& b) { boxes += b.stored() ? heapBytes(&b.get()) : 0.0; };
-        box(o.frame), box(o.snapPoints), box(o.text), box(o.dimText), box(o.controlPoints), box(o.bulges),
-            box(o.mesh);
+        box(o.frame), box(o.snapPoints), box(o.text), box(x.dimText), box(o.controlPoints), box(o.bulges),
+            box(o.mesh), box(o.extras);
     }
     lists += listBytes(doc.objects) + listBytes(doc.groups) + listBytes(doc.layers);
     for (const Group& g : doc.groups) lists += textBytes(g.name);

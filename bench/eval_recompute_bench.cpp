@@ -36,11 +36,11 @@ void BM_RecomputeMillionTriangleMesh(benchmark::State& state) {
     Object o = torus(1000, 500);
     for (auto _ : state) {
         o.recompute();
-        benchmark::DoNotOptimize(o.featureEdges.data());
+        benchmark::DoNotOptimize(o.extras->featureEdges.data());
     }
     state.counters["triangles"] = static_cast<double>(o.mesh->triangles.size() / 3);
     state.counters["closed"] = o.solidClosed;
-    state.counters["smooth"] = static_cast<double>(o.smoothEdges.size() / 2);
+    state.counters["smooth"] = static_cast<double>(o.extras->smoothEdges.size() / 2);
 }
 BENCHMARK(BM_RecomputeMillionTriangleMesh)->Unit(benchmark::kMillisecond);
 

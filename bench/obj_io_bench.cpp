@@ -114,10 +114,10 @@ void BM_ObjMeshRecompute(benchmark::State& state) {
     Object o = *bigModel().objects.front();
     for (auto _ : state) {
         o.recompute();
-        benchmark::DoNotOptimize(o.featureEdges.data());
+        benchmark::DoNotOptimize(o.extras->featureEdges.data());
     }
-    state.counters["feature"] = static_cast<double>(o.featureEdges.size() / 2);
-    state.counters["smooth"] = static_cast<double>(o.smoothEdges.size() / 2);
+    state.counters["feature"] = static_cast<double>(o.extras->featureEdges.size() / 2);
+    state.counters["smooth"] = static_cast<double>(o.extras->smoothEdges.size() / 2);
 }
 BENCHMARK(BM_ObjMeshRecompute)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
 

@@ -24,9 +24,9 @@ Object planWindow() {
     Object w;
     w.annot = AnnotViewport;
     w.points = {{0, 0, 0}, {400, 0, 0}, {400, 280, 0}, {0, 280, 0}};
-    w.vp.edit().kind = 0;
-    w.vp.edit().target = {2000, 1250, 0};
-    w.vp.edit().scale = 0.1;
+    w.extras.edit().vp.edit().kind = 0;
+    w.extras.edit().vp.edit().target = {2000, 1250, 0};
+    w.extras.edit().vp.edit().scale = 0.1;
     return w;
 }
 

@@ -116,24 +116,24 @@ Object randomObject(Bytes& in) {
     o.mesh.edit().seams.resize(size_t(in.small(5)));
     for (int32_t& s : o.mesh.edit().seams) s = in.small(8) - 1;
     o.text = in.text();
-    o.dimText = in.text();
-    o.decimals = in.integer();
-    o.decimalSep = char(in.byte());
+    o.extras.edit().dimText = in.text();
+    o.extras.edit().decimals = in.integer();
+    o.extras.edit().decimalSep = char(in.byte());
     o.textHeight = in.number();
     o.annotScale = in.number();
-    o.hatchPattern = in.integer();
-    o.hatchLoops.resize(size_t(in.small(3)));
-    if (o.hatchLoops.stored())
-        for (auto& loop : o.hatchLoops.edit()) loop = in.points(5);
+    o.extras.edit().hatchPattern = in.integer();
+    o.extras.edit().hatchLoops.resize(size_t(in.small(3)));
+    if (o.extras->hatchLoops.stored())
+        for (auto& loop : o.extras.edit().hatchLoops.edit()) loop = in.points(5);
     o.linkId = in.integer();
     if (in.small(4) == 0) o.linkTransform.edit()[in.small(16)] = in.number();
     o.groupId = in.integer();
-    o.viewId = in.integer();
-    o.dimAnchors.resize(size_t(in.small(8)));
+    o.extras.edit().viewId = in.integer();
+    o.extras.edit().dimAnchors.resize(size_t(in.small(8)));
     o.snapPoints.resize(size_t(in.small(3)));
     for (SnapPoint& s : o.snapPoints.edit()) s.pos = in.point();
     if (in.small(2)) {
-        VpData& vp = o.vp.edit();
+        VpData& vp = o.extras.edit().vp.edit();
         vp.kind = in.integer();
         vp.scale = in.number();
         vp.target = in.point();
@@ -257,7 +257,7 @@ void checkRepaired(const Document& doc) {
                 std::abort();
             if (o->annot == AnnotLeader && (o->controlPoints.size() < 2 || o->controlPoints.size() > 5))
                 std::abort();
-            if (o->text.size() > 100000 || o->dimText.size() > 256) std::abort();
+            if (o->text.size() > 100000 || o->extras->dimText.size() > 256) std::abort();
         }
     };
     check(doc.objects);
@@ -292,7 +292,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         Object piece = *o;
         std::vector<uint64_t> suppressed{uint64_t(in.byte())};
         geometryHash(piece, in.number(), in.number(), &suppressed, sheet);
-        if (piece.genKey == 0) std::abort();
+        if (piece.extras->genKey == 0) std::abort();
     }
     return 0;
 }

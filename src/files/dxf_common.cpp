@@ -331,18 +331,18 @@ DxfDimension dimensionGeometry(const Object& obj, double s, Vec3 offset) {
     d.textHeight = obj.textHeight;
     d.scale = obj.annotScale > 0 ? obj.annotScale * s : s;
     d.linearFactor = obj.p2 > 0 ? 1.0 / (obj.p2 * s) : 1.0 / s;
-    if (obj.decimals >= 0) {
-        int dec = std::min(obj.decimals, 8);
+    if (obj.extras->decimals >= 0) {
+        int dec = std::min(obj.extras->decimals, 8);
         if (kind == 4) d.angularDecimals = dec;
         else d.decimals = dec;
     }
-    d.separator = obj.decimalSep == ',' ? ',' : '.';
-    d.textOverride = obj.dimText;
+    d.separator = obj.extras->decimalSep == ',' ? ',' : '.';
+    d.textOverride = obj.extras->dimText;
 
     double h = d.textHeight * d.scale;
     double n = utf8Length(obj.text);
-    double a = obj.textAngle;
-    Vec3 anchor = P(obj.textAnchor);
+    double a = obj.extras->textAngle;
+    Vec3 anchor = P(obj.extras->textAnchor);
     d.textMid = anchor + Vec3{std::cos(a), std::sin(a), 0} * (n * 0.55 * h / 2) +
                 Vec3{-std::sin(a), std::cos(a), 0} * (h / 2);
 

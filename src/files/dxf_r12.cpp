@@ -113,10 +113,10 @@ void R12Writer::mesh(const Object& o) {
     const size_t nv = m.vertices.size();
     auto valid = [&](int32_t i) { return i >= 0 && static_cast<size_t>(i) < nv; };
     if (flat_) {
-        for (size_t e = 0; e + 1 < o.featureEdges.size(); e += 2)
-            if (valid(o.featureEdges[e]) && valid(o.featureEdges[e + 1]))
-                line(o, m.vertices[static_cast<size_t>(o.featureEdges[e])],
-                     m.vertices[static_cast<size_t>(o.featureEdges[e + 1])]);
+        for (size_t e = 0; e + 1 < o.extras->featureEdges.size(); e += 2)
+            if (valid(o.extras->featureEdges[e]) && valid(o.extras->featureEdges[e + 1]))
+                line(o, m.vertices[static_cast<size_t>(o.extras->featureEdges[e])],
+                     m.vertices[static_cast<size_t>(o.extras->featureEdges[e + 1])]);
         return;
     }
     std::unordered_set<uint64_t> features;
@@ -124,7 +124,7 @@ void R12Writer::mesh(const Object& o) {
         if (a > b) std::swap(a, b);
         return (static_cast<uint64_t>(static_cast<uint32_t>(a)) << 32) | static_cast<uint32_t>(b);
     };
-    for (size_t e = 0; e + 1 < o.featureEdges.size(); e += 2) features.insert(key(o.featureEdges[e], o.featureEdges[e + 1]));
+    for (size_t e = 0; e + 1 < o.extras->featureEdges.size(); e += 2) features.insert(key(o.extras->featureEdges[e], o.extras->featureEdges[e + 1]));
     for (size_t t = 0; t + 3 <= m.triangles.size(); t += 3) {
         int32_t a = m.triangles[t], b = m.triangles[t + 1], c = m.triangles[t + 2];
         if (!valid(a) || !valid(b) || !valid(c)) continue;
@@ -144,7 +144,7 @@ void R12Writer::mesh(const Object& o) {
 
 void R12Writer::hatch(const Object& o) {
     const TriMesh& m = o.mesh;
-    if (o.hatchPattern == 0 && m.triangles.size() >= 3) {
+    if (o.extras->hatchPattern == 0 && m.triangles.size() >= 3) {
         Color3 c = doc_.colorOf(o);
         auto lighten = [](unsigned char v) { return static_cast<unsigned char>(v + (765 - 3 * v) / 4); };
         int aci = rgbToAci({lighten(c.r), lighten(c.g), lighten(c.b)});
@@ -162,8 +162,8 @@ void R12Writer::hatch(const Object& o) {
             point(13, m.vertices[static_cast<size_t>(i[2])]);
         }
     }
-    for (const auto& loop : o.hatchLoops) polyline(o, loop, true);
-    for (size_t i = 0; i + 1 < o.segments.size(); i += 2) line(o, o.segments[i], o.segments[i + 1]);
+    for (const auto& loop : o.extras->hatchLoops) polyline(o, loop, true);
+    for (size_t i = 0; i + 1 < o.extras->segments.size(); i += 2) line(o, o.extras->segments[i], o.extras->segments[i + 1]);
 }
 
 // Circles, arcs and bulge polylines keep their true form when they can;
@@ -256,8 +256,8 @@ void R12Writer::entity(const Object& o) {
                 if (d.type == 0 || d.type == 1) out_.real(50, d.angle);
                 return;
             }
-            for (size_t i = 0; i + 1 < o.segments.size(); i += 2) line(o, o.segments[i], o.segments[i + 1]);
-            if (!o.text.empty()) text(o, o.textAnchor, o.textHeight * m, *o.text, o.textAngle);
+            for (size_t i = 0; i + 1 < o.extras->segments.size(); i += 2) line(o, o.extras->segments[i], o.extras->segments[i + 1]);
+            if (!o.text.empty()) text(o, o.extras->textAnchor, o.textHeight * m, *o.text, o.extras->textAngle);
             return;
         }
         case AnnotHatch: hatch(o); return;
@@ -403,21 +403,21 @@ void R12Writer::blocks() {
         out_.integer(70, 1);
         out_.point(10, {0, 0, 0});
         out_.pair(3, c.block);
-        for (size_t i = 0; i + 1 < o->segments.size(); i += 2) {
+        for (size_t i = 0; i + 1 < o->extras->segments.size(); i += 2) {
             out_.pair(0, "LINE");
             out_.pair(8, "0");
             out_.integer(62, 0);
-            point(10, o->segments[i]);
-            point(11, o->segments[i + 1]);
+            point(10, o->extras->segments[i]);
+            point(11, o->extras->segments[i + 1]);
         }
         if (!o->text.empty()) {
             out_.pair(0, "TEXT");
             out_.pair(8, "0");
             out_.integer(62, 0);
-            point(10, o->textAnchor);
+            point(10, o->extras->textAnchor);
             out_.real(40, o->annotScale > 0 ? o->textHeight * o->annotScale : o->textHeight);
             out_.pair(1, dxfTextSymbols(*o->text));
-            if (std::fabs(o->textAngle) > 1e-12) out_.real(50, o->textAngle * kDeg);
+            if (std::fabs(o->extras->textAngle) > 1e-12) out_.real(50, o->extras->textAngle * kDeg);
             out_.pair(7, "STANDARD");
         }
         out_.pair(0, "ENDBLK");

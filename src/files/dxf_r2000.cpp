@@ -291,7 +291,7 @@ void R2000Writer::windowViewport(EntityContext& ctx, const Object& window, doubl
     o.real(50, 0);
     o.real(51, 0);
     o.integer(72, 100);
-    o.integer(90, window.vp->locked ? 16384 : 0);
+    o.integer(90, window.extras->vp->locked ? 16384 : 0);
     o.pair(1, "");
     o.integer(281, 0);
     o.integer(71, 0);
@@ -340,13 +340,13 @@ Vec3 R2000Writer::placeViews(EntityContext& paper, const Object& window, double 
                                                 dxfClassWidth(layerWidth(li), 2), 0);
         Object hatch;
         hatch.annot = AnnotHatch;
-        hatch.hatchPattern = 1;
+        hatch.extras.edit().hatchPattern = 1;
         hatch.p0 = 1.5;
         hatch.annotScale = 1 / (sheetScale * k);
         for (const auto& loop : f.loops) {
             std::vector<Vec3> placed;
             for (const Vec3& p : loop) placed.push_back(place(p));
-            hatch.hatchLoops.push_back(std::move(placed));
+            hatch.extras.edit().hatchLoops.push_back(std::move(placed));
         }
         writeDxfEntities2000(ctx, model_, hatch, layer, Placement{1, {0, 0, 0}, true});
     }
@@ -426,7 +426,7 @@ void R2000Writer::writeSheet(SheetRecord& sheet, bool first) {
             t.recompute();
             writeDxfEntities2000(ctx, doc, t, titleLayer, pl);
         }
-        if (window.vp->showFrame) {
+        if (window.extras->vp->showFrame) {
             const Box3 b = services_.frameBox(window);
             const std::string& frameLayer =
                 layers_.system("Marcos_de_las_ventanas", rgbToAci({60, 60, 60}), nearestLineweight(0.25), 0, true);

@@ -56,12 +56,12 @@ void meshEntities(EntityContext& ctx, const Object& o, const std::string& layer,
     auto valid = [&](int32_t i) { return i >= 0 && static_cast<size_t>(i) < nv; };
     auto at = [&](int32_t i) { return placePoint(pl, m.vertices[static_cast<size_t>(i)]); };
     if (pl.flat) {
-        for (size_t e = 0; e + 1 < o.featureEdges.size(); e += 2)
-            if (valid(o.featureEdges[e]) && valid(o.featureEdges[e + 1]))
-                writeLine2000(ctx, layer, at(o.featureEdges[e]), at(o.featureEdges[e + 1]), colour, lw, lt);
+        for (size_t e = 0; e + 1 < o.extras->featureEdges.size(); e += 2)
+            if (valid(o.extras->featureEdges[e]) && valid(o.extras->featureEdges[e + 1]))
+                writeLine2000(ctx, layer, at(o.extras->featureEdges[e]), at(o.extras->featureEdges[e + 1]), colour, lw, lt);
         return;
     }
-    FeatureEdges features(o.featureEdges);
+    FeatureEdges features(o.extras->featureEdges);
     for (size_t t = 0; t + 3 <= m.triangles.size(); t += 3) {
         int32_t a = m.triangles[t], b = m.triangles[t + 1], c = m.triangles[t + 2];
         if (!valid(a) || !valid(b) || !valid(c)) continue;
@@ -92,19 +92,19 @@ void dimensionEntities(EntityContext& ctx, const Object& o, const std::string& l
     const DxfDimension& s = dims.styles[static_cast<size_t>(std::stoi(style.substr(7)) - 1)];
 
     std::swap(ctx.out.text, block.text);
-    for (size_t i = 0; i + 1 < o.segments.size(); i += 2) {
+    for (size_t i = 0; i + 1 < o.extras->segments.size(); i += 2) {
         blockEntityHead(ctx, block.record, "LINE", 13);
         ctx.out.pair(100, "AcDbLine");
-        ctx.out.point(10, placePoint(pl, o.segments[i]));
-        ctx.out.point(11, placePoint(pl, o.segments[i + 1]));
+        ctx.out.point(10, placePoint(pl, o.extras->segments[i]));
+        ctx.out.point(11, placePoint(pl, o.extras->segments[i + 1]));
     }
     if (!o.text.empty()) {
         blockEntityHead(ctx, block.record, "TEXT", -1);
         ctx.out.pair(100, "AcDbText");
-        ctx.out.point(10, placePoint(pl, o.textAnchor));
+        ctx.out.point(10, placePoint(pl, o.extras->textAnchor));
         ctx.out.real(40, s.textHeight * s.scale);
         ctx.out.pair(1, dxfTextSymbols(*o.text));
-        if (std::fabs(o.textAngle) > 1e-12) ctx.out.real(50, o.textAngle * kDeg);
+        if (std::fabs(o.extras->textAngle) > 1e-12) ctx.out.real(50, o.extras->textAngle * kDeg);
         ctx.out.pair(7, "Standard");
         ctx.out.pair(100, "AcDbText");
     }
@@ -150,15 +150,15 @@ void dimensionEntities(EntityContext& ctx, const Object& o, const std::string& l
 void hatchEntities(EntityContext& ctx, const Document& doc, const Object& o, const std::string& layer,
                    const Placement& pl, int colour, double v) {
     std::vector<std::vector<Vec3>> loops;
-    loops.reserve(o.hatchLoops.size());
-    for (const auto& loop : o.hatchLoops) {
+    loops.reserve(o.extras->hatchLoops.size());
+    for (const auto& loop : o.extras->hatchLoops) {
         std::vector<Vec3> placed;
         placed.reserve(loop.size());
         for (const Vec3& p : loop) placed.push_back(placePoint(pl, p));
         loops.push_back(std::move(placed));
     }
-    if (o.hatchPattern != 0) {
-        int pattern = o.hatchPattern >= 1 && o.hatchPattern <= 3 ? o.hatchPattern : 1;
+    if (o.extras->hatchPattern != 0) {
+        int pattern = o.extras->hatchPattern >= 1 && o.extras->hatchPattern <= 3 ? o.extras->hatchPattern : 1;
         writeDxfHatch2000(ctx, layer, loops, pattern, (o.p0 > 0 ? o.p0 : 2) * v, colour);
         return;
     }
@@ -190,7 +190,7 @@ void leaderEntities(EntityContext& ctx, const Object& o, const std::string& laye
     ctx.out.pair(8, layer);
     if (colour != 0) ctx.out.integer(62, colour);
     ctx.out.pair(100, "AcDbMText");
-    ctx.out.point(10, placePoint(pl, o.textAnchor + Vec3{0, h * m, 0}));
+    ctx.out.point(10, placePoint(pl, o.extras->textAnchor + Vec3{0, h * m, 0}));
     ctx.out.real(40, h * v);
     ctx.out.real(41, 0);
     ctx.out.integer(71, 1);
@@ -210,9 +210,9 @@ void leaderEntities(EntityContext& ctx, const Object& o, const std::string& laye
     ctx.out.pair(340, mtext);
 
     // The head: the segments after the leader's own lines, and its filled shapes.
-    for (size_t i = 2 * (o.controlPoints.size() - 1); i + 1 < o.segments.size(); i += 2)
-        writeLine2000(ctx, layer, placePoint(pl, o.segments[i]), placePoint(pl, o.segments[i + 1]), colour, lw, lt);
-    for (const auto& loop : o.hatchLoops) {
+    for (size_t i = 2 * (o.controlPoints.size() - 1); i + 1 < o.extras->segments.size(); i += 2)
+        writeLine2000(ctx, layer, placePoint(pl, o.extras->segments[i]), placePoint(pl, o.extras->segments[i + 1]), colour, lw, lt);
+    for (const auto& loop : o.extras->hatchLoops) {
         if (loop.size() <= 2) continue;
         for (size_t i = 2; i < loop.size(); ++i) {
             Vec3 a = placePoint(pl, loop[0]), b = placePoint(pl, loop[i - 1]), c = placePoint(pl, loop[i]);
@@ -519,10 +519,10 @@ void writeDxfEntities2000(EntityContext& ctx, const Document& doc, const Object&
                     return;
                 }
             }
-            for (size_t i = 0; i + 1 < o.segments.size(); i += 2)
-                writeLine2000(ctx, layer, placePoint(pl, o.segments[i]), placePoint(pl, o.segments[i + 1]), colour, 13,
+            for (size_t i = 0; i + 1 < o.extras->segments.size(); i += 2)
+                writeLine2000(ctx, layer, placePoint(pl, o.extras->segments[i]), placePoint(pl, o.extras->segments[i + 1]), colour, 13,
                               -1);
-            writeText2000(ctx, layer, *o.text, placePoint(pl, o.textAnchor), o.textHeight * v, o.textAngle * kDeg, colour);
+            writeText2000(ctx, layer, *o.text, placePoint(pl, o.extras->textAnchor), o.textHeight * v, o.extras->textAngle * kDeg, colour);
             return;
         }
         case AnnotHatch: hatchEntities(ctx, doc, o, layer, pl, colour, v); return;

@@ -192,16 +192,16 @@ bool readDimension(DR& r, const DxfEntity& e) {
         text = suffix.find("<>") != std::string::npos ? suffix : "<>" + suffix;
     }
     truncateUtf8(text, 256);
-    o.dimText = text;
+    o.extras.edit().dimText = text;
 
     bool angle = type == 2 || type == 5;
     if (angle) {
-        if (st.angleDecimals >= 0 && st.angleDecimals <= 8 && st.angleDecimals != 1) o.decimals = st.angleDecimals;
-        else if (st.angleDecimals == -1 && st.decimals >= 0 && st.decimals <= 8 && st.decimals != 1) o.decimals = st.decimals;
+        if (st.angleDecimals >= 0 && st.angleDecimals <= 8 && st.angleDecimals != 1) o.extras.edit().decimals = st.angleDecimals;
+        else if (st.angleDecimals == -1 && st.decimals >= 0 && st.decimals <= 8 && st.decimals != 1) o.extras.edit().decimals = st.decimals;
     } else if (st.decimals >= 0 && st.decimals <= 8 && st.decimals != 2) {
-        o.decimals = st.decimals;
+        o.extras.edit().decimals = st.decimals;
     }
-    if (st.decimalSeparator == 44) o.decimalSep = ',';
+    if (st.decimalSeparator == 44) o.extras.edit().decimalSep = ',';
 
     double S = r.sheetScale();
     double scale = st.scale > 0 && std::isfinite(st.scale) ? st.scale : 1;
@@ -224,8 +224,8 @@ bool readDimension(DR& r, const DxfEntity& e) {
         if (kind == 3 || kind == 5) {
             o.controlPoints.edit()[2] = Vec3{textPoint.x - W / 2 - 0.8 / S, textPoint.y - 0.8 / S - hp / 2, 0};
         } else if (flags & 128) {
-            double rho = laid.textAngle;
-            Vec3 centre = laid.textAnchor + Vec3{std::cos(rho), std::sin(rho), 0} * (W / 2) +
+            double rho = laid.extras->textAngle;
+            Vec3 centre = laid.extras->textAnchor + Vec3{std::cos(rho), std::sin(rho), 0} * (W / 2) +
                           Vec3{-std::sin(rho), std::cos(rho), 0} * (hp / 2);
             centre.z = 0;
             if (vecLength(textPoint - centre) > hp / 4) o.controlPoints.push_back(textPoint);

@@ -241,12 +241,12 @@ void readHatch(DR& r, const DxfEntity& e) {
     Object o;
     o.annot = AnnotHatch;
     o.name = "Sombreado";
-    o.hatchLoops = std::move(loops);
+    o.extras.edit().hatchLoops = std::move(loops);
     std::string name(groupText(e, 2));
     for (char& c : name)
         if (c >= 'a' && c <= 'z') c = char(c - 'a' + 'A');
     if (groupInt(e, 70, 0) == 1 || name == "SOLID") {
-        o.hatchPattern = 0;
+        o.extras.edit().hatchPattern = 0;
         o.p1 = 1;
     } else {
         std::vector<double> angles;
@@ -278,7 +278,7 @@ void readHatch(DR& r, const DxfEntity& e) {
             else if (near(a, 135)) has135 = true;
             else other = true;
         }
-        o.hatchPattern = has45 && has135 ? 3 : (has135 && !has45) ? 2 : 1;
+        o.extras.edit().hatchPattern = has45 && has135 ? 3 : (has135 && !has45) ? 2 : 1;
         if (other) approximated = true;
         double p0 = spacing * r.mmPerUnit * (r.insertActive ? r.textScale : 1) * r.sheetScale();
         if (!std::isfinite(p0) || !(p0 > 0))

@@ -154,7 +154,7 @@ struct Rebuild {
     void addObject(Object obj, const CollectedObject& o, bool takeId) {
         obj.groupId = mappedGroup(o.groupId);
         obj.hidden = o.hidden;
-        obj.isCopy = o.isCopy;
+        obj.extras.edit().isCopy = o.isCopy;
         obj.linkId = mappedLink(obj.linkId);
         // Replacing keeps the id the object had when it was saved, so that
         // references to it (dimension anchors on the sheets) hold; merged
@@ -191,7 +191,7 @@ struct Rebuild {
         obj.p2 = p.p2;
         obj.linkId = p.linkId;
         obj.linkTransform = p.linkTransform;
-        obj.bindings = p.bindings;
+        obj.extras.edit().bindings = p.extras->bindings;
     }
 
     // The mesh of the object's faces over the global vertices they use, in

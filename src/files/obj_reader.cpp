@@ -380,7 +380,7 @@ void readBinding(std::string_view rest, CollectedObject& o) {
     if (!scanObjInt(rest, index)) return;
     while (!rest.empty() && isBlank(rest[0])) rest.remove_prefix(1);
     if (rest.empty() || index < 0 || index > 99) return;
-    o.prim.bindings.push_back({index, std::string(rest)});
+    o.prim.extras.edit().bindings.push_back({index, std::string(rest)});
 }
 
 void readSeams(std::string_view rest, CollectedObject& o) {

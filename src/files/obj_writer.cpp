@@ -212,7 +212,7 @@ void writeParametric(std::string& out, const Object& o) {
             out += '\n';
         }
     }
-    for (const MeasureBinding& b : o.bindings) {
+    for (const MeasureBinding& b : o.extras->bindings) {
         out += "#@atado ";
         appendObjInt(out, b.param);
         out += ' ';
@@ -258,7 +258,7 @@ void writeObject(std::string& out, const Document& doc, const Object& o, const O
         appendObjInt(out, o.groupId);
     }
     if (o.hidden) out += " oculto=1";
-    if (o.isCopy) out += " copia=1";
+    if (o.extras->isCopy) out += " copia=1";
     if (int32_t guide = guideGroupOf(doc, o.id); guide != 0) {
         out += " guia=";
         appendObjInt(out, guide);

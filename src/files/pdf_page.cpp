@@ -214,9 +214,9 @@ void PdfPainter::drawGeometry(const Object& o) {
     if (o.isMesh) {
         std::vector<Vec3> pts;
         const auto& v = o.mesh->vertices;
-        pts.reserve(o.featureEdges.size());
-        for (size_t i = 0; i + 1 < o.featureEdges.size(); i += 2) {
-            const int32_t a = o.featureEdges[i], b = o.featureEdges[i + 1];
+        pts.reserve(o.extras->featureEdges.size());
+        for (size_t i = 0; i + 1 < o.extras->featureEdges.size(); i += 2) {
+            const int32_t a = o.extras->featureEdges[i], b = o.extras->featureEdges[i + 1];
             if (a < 0 || b < 0 || size_t(a) >= v.size() || size_t(b) >= v.size()) continue;
             pts.push_back(v[size_t(a)]);
             pts.push_back(v[size_t(b)]);
@@ -272,17 +272,17 @@ void PdfPainter::drawLeader(const Object& o, Color3 c) {
     out_ += "w [] 0 d\n";
     polyline(cp, false);
     out_ += "S\n";
-    if (!o.hatchLoops.empty()) {
+    if (!o.extras->hatchLoops.empty()) {
         color(c, true);
-        for (const auto& loop : o.hatchLoops) polyline(loop, true);
+        for (const auto& loop : o.extras->hatchLoops) polyline(loop, true);
         out_ += "f\n";
     }
-    if (o.segments.size() > 2 * (n - 1))
-        segments(std::vector<Vec3>(o.segments.begin() + std::ptrdiff_t(2 * (n - 1)), o.segments.end()));
+    if (o.extras->segments.size() > 2 * (n - 1))
+        segments(std::vector<Vec3>(o.extras->segments.begin() + std::ptrdiff_t(2 * (n - 1)), o.extras->segments.end()));
     const std::vector<std::string> lines = splitLines(o.text);
     for (size_t i = 0; i < lines.size(); ++i) {
         const double d = 1.6 * o.textHeight * double(i) / scale_;
-        text(lines[i], o.textAnchor + Vec3{0, -d, 0}, 0, o.textHeight, c);
+        text(lines[i], o.extras->textAnchor + Vec3{0, -d, 0}, 0, o.textHeight, c);
     }
 }
 
@@ -305,12 +305,12 @@ void PdfPainter::drawObject(const Object& o) {
         out_ += "w\n";
         const Layer* layer = o.layer >= 0 && size_t(o.layer) < doc_.layers.size() ? &doc_.layers[size_t(o.layer)] : nullptr;
         dash(layer ? layer->lineType : 0, layer ? layer->lineWeight : 0.25);
-        segments(o.segments);
-        text(o.text, o.textAnchor, o.textAngle, o.textHeight, c);
-    } else if (o.annot == AnnotHatch && o.hatchPattern != 0) {
+        segments(o.extras->segments);
+        text(o.text, o.extras->textAnchor, o.extras->textAngle, o.textHeight, c);
+    } else if (o.annot == AnnotHatch && o.extras->hatchPattern != 0) {
         number(0.13);
         out_ += "w [] 0 d\n";
-        segments(o.segments);
+        segments(o.extras->segments);
     } else if (o.annot == AnnotHatch) {
         const double op = o.p1;
         if (!(op > 0) || op < 0.375)
@@ -320,7 +320,7 @@ void PdfPainter::drawObject(const Object& o) {
         else if (op < 0.99)
             out_ += "/GS3 gs\n";
         color(c, true);
-        for (const auto& loop : o.hatchLoops) polyline(loop, true);
+        for (const auto& loop : o.extras->hatchLoops) polyline(loop, true);
         out_ += "f*\n";
     } else if (o.annot == AnnotLeader) {
         drawLeader(o, c);

@@ -41,12 +41,12 @@ Document freshSheetDocument() {
 // number) or when a fresh id took it; otherwise it stays, naming nothing.
 void remapAnchors(Object& o, const std::unordered_map<int32_t, int32_t>& remap, bool forgetUnknown,
                   const std::unordered_set<int32_t>& fresh) {
-    for (size_t i = 0; i < o.dimAnchors.size(); i += 3) {
-        const int32_t a = o.dimAnchors[i];
+    for (size_t i = 0; i < o.extras->dimAnchors.size(); i += 3) {
+        const int32_t a = o.extras->dimAnchors[i];
         if (a >= 0 || a < -kMaxId) continue;
         const auto it = remap.find(-a);
-        if (it != remap.end()) o.dimAnchors.edit()[i] = -it->second;
-        else if (forgetUnknown || fresh.count(-a)) o.dimAnchors.edit()[i] = 0;
+        if (it != remap.end()) o.extras.edit().dimAnchors.edit()[i] = -it->second;
+        else if (forgetUnknown || fresh.count(-a)) o.extras.edit().dimAnchors.edit()[i] = 0;
     }
 }
 
@@ -76,7 +76,7 @@ void settleNativeIds(SvgImportContext& ctx) {
     settled.reserve(objects.size());
     for (size_t i = 0; i < objects.size(); ++i) {
         const Object& o = *objects[i];
-        if (o.id == ids[i] && o.dimAnchors.empty()) {
+        if (o.id == ids[i] && o.extras->dimAnchors.empty()) {
             settled.push_back(objects[i]);
             continue;
         }

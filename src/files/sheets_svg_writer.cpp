@@ -111,9 +111,9 @@ Runs objectRuns(const SvgWriteContext& c, const Object& o) {
     std::string& d = r.data;
     if (o.id != 0) attrInt(d, "data-id", o.id);
     if (o.groupId != 0) attrInt(d, "data-grupo", o.groupId);
-    if (o.viewId != 0) attrInt(d, "data-vista", o.viewId);
+    if (o.extras->viewId != 0) attrInt(d, "data-vista", o.extras->viewId);
     if (o.hidden) attr(d, "data-oculto", "1");
-    if (o.isCopy) attr(d, "data-copia", "1");
+    if (o.extras->isCopy) attr(d, "data-copia", "1");
     std::string guides;
     for (const Group& g : c.doc->groups)
         if (g.isArray && g.rule->arrayKind == 2 && g.rule->guideId == o.id && o.id != 0) {
@@ -121,16 +121,16 @@ Runs objectRuns(const SvgWriteContext& c, const Object& o) {
             guides += std::to_string(g.id);
         }
     if (!guides.empty()) attr(d, "data-guia", guides);
-    if (o.genKey != 0) {
+    if (o.extras->genKey != 0) {
         char buf[24];
-        std::snprintf(buf, sizeof buf, "%llx", static_cast<unsigned long long>(o.genKey));
+        std::snprintf(buf, sizeof buf, "%llx", static_cast<unsigned long long>(o.extras->genKey));
         attr(d, "data-gen", buf);
     }
-    if (o.retouched) attr(d, "data-retocado", "1");
+    if (o.extras->retouched) attr(d, "data-retocado", "1");
     if (o.lineWeight >= 0) attrNum(d, "data-grosor", o.lineWeight);
     if (o.lineType >= 0) attrInt(d, "data-trazo-propio", o.lineType);
     std::string bindings;
-    for (const MeasureBinding& b : o.bindings) {
+    for (const MeasureBinding& b : o.extras->bindings) {
         // ";" separates bindings in the attribute: a text holding one could
         // not be read back as it was, so it is not written.
         if (b.text.find(';') != std::string::npos) continue;
@@ -215,29 +215,29 @@ void writeDimension(SvgWriteContext& c, const Object& o, const Runs& runs, Color
     attr(out, "data-cota", cota);
     attrNum(out, "data-altura", o.textHeight);
     if (o.p2 > 0 && std::fabs(o.p2 - 1) > 1e-12) attrNum(out, "data-factor", o.p2);
-    if (!o.dimText.empty()) attr(out, "data-texto-cota", escapeXml(o.dimText));
-    if (o.decimals >= 0) attrInt(out, "data-decimales", o.decimals);
-    if (o.decimalSep == ',') attr(out, "data-separador", ",");
-    if (!o.dimAnchors.empty()) {
+    if (!o.extras->dimText.empty()) attr(out, "data-texto-cota", escapeXml(o.extras->dimText));
+    if (o.extras->decimals >= 0) attrInt(out, "data-decimales", o.extras->decimals);
+    if (o.extras->decimalSep == ',') attr(out, "data-separador", ",");
+    if (!o.extras->dimAnchors.empty()) {
         std::string a;
-        for (size_t i = 0; i < o.dimAnchors.size(); ++i) {
+        for (size_t i = 0; i < o.extras->dimAnchors.size(); ++i) {
             if (i) a += ' ';
-            a += std::to_string(o.dimAnchors[i]);
+            a += std::to_string(o.extras->dimAnchors[i]);
         }
         attr(out, "data-anclas", a);
     }
     out += runs.full() + ">\n";
     out += "      <path stroke-width=\"0.13\"";
-    attr(out, "d", svgSegmentPairs(c, o.segments));
+    attr(out, "d", svgSegmentPairs(c, o.extras->segments));
     out += "/>\n      <text";
-    textAttributes(c, out, o.textAnchor, o.textHeight, o.textAngle, color);
+    textAttributes(c, out, o.extras->textAnchor, o.textHeight, o.extras->textAngle, color);
     out += '>' + escapeXml(o.text) + "</text>\n";
     out += "    </g>\n";
 }
 
 void writeHatch(SvgWriteContext& c, const Object& o, const Runs& runs, Color3 color) {
     std::string& out = *c.out;
-    const int T = o.hatchPattern;
+    const int T = o.extras->hatchPattern;
     std::string spec = svgNumber(T) + " " + svgNumber(o.p0);
     if (o.p1 > 0) spec += " " + svgNumber(o.p1);
     out += "    <g";
@@ -251,12 +251,12 @@ void writeHatch(SvgWriteContext& c, const Object& o, const Runs& runs, Color3 co
         attrNum(out, "fill-opacity", o.p1 > 0 ? o.p1 : 0.25);
     }
     std::string d;
-    for (const auto& loop : o.hatchLoops) d += svgPolylinePath(c, loop, true);
+    for (const auto& loop : o.extras->hatchLoops) d += svgPolylinePath(c, loop, true);
     attr(out, "d", d);
     out += "/>\n";
-    if (o.segments.size() >= 2) {
+    if (o.extras->segments.size() >= 2) {
         out += "      <path stroke-width=\"0.13\" stroke-dasharray=\"none\"";
-        attr(out, "d", svgSegmentPairs(c, o.segments));
+        attr(out, "d", svgSegmentPairs(c, o.extras->segments));
         out += "/>\n";
     }
     out += "    </g>\n";
@@ -282,20 +282,20 @@ void writeLeader(SvgWriteContext& c, const Object& o, const Runs& runs, Color3 c
     out += "      <polyline fill=\"none\" stroke=\"" + col + "\" stroke-width=\"0.18\"";
     attr(out, "points", paperPointList(c, cp));
     out += "/>\n";
-    for (const auto& loop : o.hatchLoops) {
+    for (const auto& loop : o.extras->hatchLoops) {
         out += "      <polygon stroke=\"none\" fill=\"" + col + "\"";
         attr(out, "points", paperPointList(c, loop));
         out += "/>\n";
     }
-    for (size_t i = 2 * (n - 1); i + 1 < o.segments.size(); i += 2) {
+    for (size_t i = 2 * (n - 1); i + 1 < o.extras->segments.size(); i += 2) {
         out += "      <polyline fill=\"none\" stroke=\"" + col + "\" stroke-width=\"0.18\"";
-        attr(out, "points", paperPointList(c, {o.segments[i], o.segments[i + 1]}));
+        attr(out, "points", paperPointList(c, {o.extras->segments[i], o.extras->segments[i + 1]}));
         out += "/>\n";
     }
     out += "      <text";
-    textAttributes(c, out, o.textAnchor, o.textHeight, 0, color);
+    textAttributes(c, out, o.extras->textAnchor, o.textHeight, 0, color);
     out += '>';
-    textLines(c, out, o.text, o.textAnchor, o.textHeight, true);
+    textLines(c, out, o.text, o.extras->textAnchor, o.textHeight, true);
     out += "</text>\n    </g>\n";
 }
 
@@ -308,7 +308,7 @@ void writeViewport(SvgWriteContext& c, const Object& o, const Runs& runs) {
     }
     if (!(minx <= maxx) || !(miny <= maxy)) return;
     std::string& out = *c.out;
-    const VpData& v = o.vp;
+    const VpData& v = o.extras->vp;
     const double nums[26] = {double(v.kind), v.target.x, v.target.y, v.target.z, v.scale,
                              v.sectionStart.x, v.sectionStart.y, v.sectionStart.z, v.sectionEnd.x, v.sectionEnd.y,
                              v.sectionEnd.z, v.sectionUp.x, v.sectionUp.y, v.sectionUp.z, double(v.sectionSide),
@@ -415,8 +415,8 @@ void writeGeometry(SvgWriteContext& c, const Object& o, const std::string& style
     if (o.isMesh) {
         std::string d;
         const auto& v = o.mesh->vertices;
-        for (size_t i = 0; i + 1 < o.featureEdges.size(); i += 2) {
-            const int32_t a = o.featureEdges[i], b = o.featureEdges[i + 1];
+        for (size_t i = 0; i + 1 < o.extras->featureEdges.size(); i += 2) {
+            const int32_t a = o.extras->featureEdges[i], b = o.extras->featureEdges[i + 1];
             if (a < 0 || b < 0 || size_t(a) >= v.size() || size_t(b) >= v.size()) continue;
             d += 'M';
             pathPoint(c, d, v[size_t(a)]);

@@ -65,11 +65,11 @@ void addDimension(SvgImportContext& ctx, const XmlNode& g, int32_t layer, bool o
     o.p0 = n[0];
     o.controlPoints = pairsFrom(n, 1, n.size());
     o.p2 = xmlAttrNumber(g, "data-factor", 0);
-    o.dimText = xmlAttrText(g, "data-texto-cota", "");
-    o.decimals = xmlAttr(g, "data-decimales") ? clampToInt(xmlAttrNumber(g, "data-decimales", 0)) : -1;
+    o.extras.edit().dimText = xmlAttrText(g, "data-texto-cota", "");
+    o.extras.edit().decimals = xmlAttr(g, "data-decimales") ? clampToInt(xmlAttrNumber(g, "data-decimales", 0)) : -1;
     const std::string* sep = xmlAttr(g, "data-separador");
-    o.decimalSep = sep && *sep == "," ? ',' : 0;
-    for (double a : numbersOf(g, "data-anclas")) o.dimAnchors.push_back(clampToInt(a));
+    o.extras.edit().decimalSep = sep && *sep == "," ? ',' : 0;
+    for (double a : numbersOf(g, "data-anclas")) o.extras.edit().dimAnchors.push_back(clampToInt(a));
     o.textHeight = textHeightOf(ctx, g);
     o.hasColor = ownColour;
     o.color = colour;
@@ -113,7 +113,7 @@ void addViewport(SvgImportContext& ctx, const XmlNode& g, int32_t layer) {
     const std::vector<double> r = numbersOf(g, "data-rect");
     if (n.size() < 26 || r.size() < 4) return;
     Object o = annotation(ctx, AnnotViewport, "Ventana", layer);
-    VpData& v = o.vp.edit();
+    VpData& v = o.extras.edit().vp.edit();
     v.kind = std::clamp(clampToInt(n[0]), 0, 9);
     v.target = Vec3{n[1], n[2], n[3]};
     v.scale = n[4] > 0 ? n[4] : 0.02;
@@ -144,7 +144,7 @@ void addHatch(SvgImportContext& ctx, const XmlNode& g, const SvgMatrix& matrix, 
               Color3 colour) {
     const std::vector<double> n = numbersOf(g, "data-sombreado");
     Object o = annotation(ctx, AnnotHatch, "Sombreado", layer);
-    o.hatchPattern = n.empty() ? 0 : clampToInt(n[0]);
+    o.extras.edit().hatchPattern = n.empty() ? 0 : clampToInt(n[0]);
     o.p0 = n.size() > 1 ? n[1] : 2;
     o.p1 = n.size() > 2 ? n[2] : 0;
     const Mat4 sm = svgToSheetMatrix(ctx, matrix);
@@ -158,11 +158,11 @@ void addHatch(SvgImportContext& ctx, const XmlNode& g, const SvgMatrix& matrix, 
                 q.z = 0;
                 loop.push_back(q);
             }
-            o.hatchLoops.push_back(dedupePoints(loop, true, 1e-9));
+            o.extras.edit().hatchLoops.push_back(dedupePoints(loop, true, 1e-9));
         }
         break;
     }
-    if (o.hatchLoops.empty()) return;
+    if (o.extras->hatchLoops.empty()) return;
     o.hasColor = ownColour;
     o.color = colour;
     ctx.document.add(std::move(o));
@@ -345,12 +345,12 @@ void applyNativeObjectAttributes(SvgImportContext& ctx, const XmlNode& el, size_
     for (size_t i = first; i < objects.size(); ++i) {
         Object c = *objects[i];
         if (group != 0) c.groupId = mappedGroup;
-        if (view != 0) c.viewId = view;
+        if (view != 0) c.extras.edit().viewId = view;
         c.hidden = hidden;
-        c.isCopy = copy;
-        c.genKey = genKey;
-        c.retouched = retouched;
-        if (!bindings.empty()) c.bindings = bindings;
+        c.extras.edit().isCopy = copy;
+        c.extras.edit().genKey = genKey;
+        c.extras.edit().retouched = retouched;
+        if (!bindings.empty()) c.extras.edit().bindings = bindings;
         if (weight >= 0) c.lineWeight = weight;
         if (lineType >= 0) c.lineType = lineType;
         if (link != 0) {

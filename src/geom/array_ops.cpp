@@ -49,7 +49,7 @@ bool saneAll(const std::vector<Vec3>& pts) { return std::all_of(pts.begin(), pts
 
 bool hasSaneCoordinates(const Object& o) {
     if (!saneAll(o.points) || !saneAll(o.controlPoints) || !saneAll(o.mesh->vertices)) return false;
-    for (const auto& loop : o.hatchLoops)
+    for (const auto& loop : o.extras->hatchLoops)
         if (!saneAll(loop)) return false;
     return o.prim == PrimNone || isSanePoint(o.frame->origin);
 }
@@ -339,7 +339,7 @@ bool rebuildArray(Document& doc, int32_t groupId, std::string& msg, int32_t maxC
     std::vector<int32_t> oldCopies;
     for (const auto& o : doc.objects) {
         if (!o || o->groupId != groupId) continue;
-        if (o->isCopy)
+        if (o->extras->isCopy)
             oldCopies.push_back(o->id);
         else
             sources.push_back(o);
@@ -347,7 +347,7 @@ bool rebuildArray(Document& doc, int32_t groupId, std::string& msg, int32_t maxC
     const std::shared_ptr<const Object> guide = g.rule->arrayKind == 2 ? doc.find(g.rule->guideId) : nullptr;
     // A guide that is one of the array's own copies would be erased with
     // them, and the array could never be rebuilt again.
-    if (guide && guide->groupId == groupId && guide->isCopy) {
+    if (guide && guide->groupId == groupId && guide->extras->isCopy) {
         msg = "La curva guía no puede ser una copia de la propia matriz.";
         return false;
     }
@@ -371,12 +371,12 @@ bool rebuildArray(Document& doc, int32_t groupId, std::string& msg, int32_t maxC
                 return false;
             }
             copy.id = 0;
-            copy.retouched = false;
-            copy.viewId = 0;
-            copy.genKey = 0;
-            copy.dimAnchors.clear();
+            copy.extras.edit().retouched = false;
+            copy.extras.edit().viewId = 0;
+            copy.extras.edit().genKey = 0;
+            if (ObjectExtras* x = copy.extras.editIfStored()) x->dimAnchors.clear();
             copy.groupId = groupId;
-            copy.isCopy = true;
+            copy.extras.edit().isCopy = true;
             copies.push_back(std::move(copy));
         }
 

@@ -30,7 +30,7 @@ bool flattenMesh(const Object& source, const FlatPlane& plane, Object& out, std:
     out = source;
     out.prim = PrimNone;
     out.controlPoints.clear();
-    out.bindings.clear();
+    if (ObjectExtras* x = out.extras.editIfStored()) x->bindings.clear();
     // The snap points a primitive solid had (centre, quadrants) would be left
     // floating where the object no longer is.
     out.snapPoints.clear();
@@ -65,7 +65,7 @@ bool flattenCurve(const Object& source, const FlatPlane& plane, Object& out, boo
     out.prim = PrimNone;
     out.controlPoints.clear();
     out.bulges.clear();
-    out.bindings.clear();
+    if (ObjectExtras* x = out.extras.editIfStored()) x->bindings.clear();
     out.points.clear();
     out.snapPoints.clear();
     out.points.reserve(pts->size());

@@ -158,7 +158,7 @@ Object curveAsPolyline(const Object& obj) {
     out.prim = PrimNone;
     out.controlPoints.clear();
     out.bulges.clear();
-    out.bindings.clear();
+    if (ObjectExtras* x = out.extras.editIfStored()) x->bindings.clear();
     out.snapPoints.clear();
     out.p0 = out.p1 = out.p2 = 0;
     return out;

@@ -40,7 +40,7 @@ std::vector<Vec3> keyPoints(const Object& o) {
     case AnnotImage: return o.controlPoints;
     case AnnotHatch: {
         std::vector<Vec3> all;
-        for (const auto& loop : o.hatchLoops) all.insert(all.end(), loop.begin(), loop.end());
+        for (const auto& loop : o.extras->hatchLoops) all.insert(all.end(), loop.begin(), loop.end());
         return all;
     }
     default: return o.points;
@@ -74,7 +74,7 @@ void dropPrimitive(Object& o) {
     o.prim = PrimNone;
     o.controlPoints.clear();
     o.bulges.clear();
-    o.bindings.clear();
+    if (ObjectExtras* x = o.extras.editIfStored()) x->bindings.clear();
     o.p0 = o.p1 = o.p2 = 0;
 }
 
@@ -133,7 +133,7 @@ bool stretchArc(const Object& obj, const std::function<bool(Vec3)>& inside, Vec3
     // Radius, start and sweep now come from the stretch, not from the
     // expressions once bound to them: the next refresh of the measures
     // would put the old values back and undo it.
-    w.bindings.clear();
+    if (ObjectExtras* x = w.extras.editIfStored()) x->bindings.clear();
     w.tessellate();
     r.arcRefitted = true;
     return true;
@@ -179,16 +179,16 @@ StretchResult stretchObject(const Object& obj, const std::function<bool(Vec3)>& 
 
     Object w = obj;
     if (obj.annot == AnnotDimension || obj.annot == AnnotLeader) {
-        const bool anchored = obj.annot == AnnotDimension && w.dimAnchors.size() == 3 * w.controlPoints.size();
+        const bool anchored = obj.annot == AnnotDimension && w.extras->dimAnchors.size() == 3 * w.controlPoints.size();
         for (size_t i = 0; i < w.controlPoints.size(); ++i) {
             if (!inside(w.controlPoints[i])) continue;
             w.controlPoints.edit()[i] += d;
             // A moved point is no longer where the model put it.
-            if (anchored) w.dimAnchors.edit()[3 * i] = 0;
+            if (anchored) w.extras.edit().dimAnchors.edit()[3 * i] = 0;
         }
     } else if (obj.annot == AnnotHatch) {
-        if (w.hatchLoops.stored())
-            for (auto& loop : w.hatchLoops.edit()) moveInside(loop, inside, d);
+        if (w.extras->hatchLoops.stored())
+            for (auto& loop : w.extras.edit().hatchLoops.edit()) moveInside(loop, inside, d);
         moveInside(w.points.edit(), inside, d);
     } else if (obj.annot != AnnotNone) {
         moveInside(w.points.edit(), inside, d);

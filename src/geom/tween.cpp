@@ -40,14 +40,14 @@ Object freshCopy(const Object& tmpl) {
     o.id = 0;
     o.linkId = 0;
     o.linkTransform = Mat4{};
-    o.bindings.clear();
+    if (ObjectExtras* x = o.extras.editIfStored()) x->bindings.clear();
     o.groupId = 0;
     o.hidden = false;
-    o.isCopy = false;
-    o.viewId = 0;
-    o.genKey = 0;
-    o.retouched = false;
-    o.dimAnchors.clear();
+    o.extras.edit().isCopy = false;
+    o.extras.edit().viewId = 0;
+    o.extras.edit().genKey = 0;
+    o.extras.edit().retouched = false;
+    if (ObjectExtras* x = o.extras.editIfStored()) x->dimAnchors.clear();
     return o;
 }
 

@@ -170,9 +170,9 @@ std::vector<TriMesh> explodeMesh(const Object& obj) {
     if (nt == 0) return pieces;
 
     std::vector<uint64_t> features;
-    features.reserve(obj.featureEdges.size() / 2);
-    for (size_t i = 0; i + 1 < obj.featureEdges.size(); i += 2)
-        features.push_back(undirectedKey(obj.featureEdges[i], obj.featureEdges[i + 1]));
+    features.reserve(obj.extras->featureEdges.size() / 2);
+    for (size_t i = 0; i + 1 < obj.extras->featureEdges.size(); i += 2)
+        features.push_back(undirectedKey(obj.extras->featureEdges[i], obj.extras->featureEdges[i + 1]));
     std::sort(features.begin(), features.end());
 
     std::vector<int32_t> parent(nt);

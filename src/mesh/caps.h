@@ -23,7 +23,7 @@
 int capPlanarHoles(TriMesh& mesh);
 
 // The faces of a mesh object: the pieces of obj.mesh that stay connected
-// across shared edges that are not among obj.featureEdges. Pieces come in
+// across shared edges that are not among obj.extras->featureEdges. Pieces come in
 // the order of their first triangles, each with its own vertices (copied at
 // first use) and the triangles' corner order; no seams. Triangles touching
 // only at a vertex, or at coincident but distinct vertices, fall apart.

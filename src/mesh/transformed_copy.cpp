@@ -78,7 +78,7 @@ void dropPrimitive(Object& obj) {
     obj.prim = PrimNone;
     obj.controlPoints.clear();
     obj.bulges.clear();
-    obj.bindings.clear();
+    if (ObjectExtras* x = obj.extras.editIfStored()) x->bindings.clear();
     obj.p0 = obj.p1 = obj.p2 = 0;
 }
 
@@ -256,12 +256,15 @@ Object transformedObject(const Object& source, const Mat4& m) {
         for (SnapPoint& s : *snaps) s.pos = affinePoint(m, s.pos);
     if (auto* control = out.controlPoints.editIfStored())
         for (Vec3& p : *control) p = affinePoint(m, p);
-    if (out.segments.stored())
-        for (Vec3& p : out.segments.edit()) p = affinePoint(m, p);
-    if (out.hatchLoops.stored())
-        for (auto& loop : out.hatchLoops.edit())
+    if (out.extras->segments.stored())
+        for (Vec3& p : out.extras.edit().segments.edit()) p = affinePoint(m, p);
+    if (out.extras->hatchLoops.stored())
+        for (auto& loop : out.extras.edit().hatchLoops.edit())
             for (Vec3& p : loop) p = affinePoint(m, p);
-    out.textAnchor = affinePoint(m, out.textAnchor);
+    // Only annotations place a text; other objects keep no anchor (and no
+    // extras for it).
+    if (out.extras.stored() || out.annot != AnnotNone)
+        out.extras.edit().textAnchor = affinePoint(m, out.extras->textAnchor);
 
     if (linearDeterminant(m) < 0 && out.mesh.stored()) {
         auto& t = out.mesh.edit().triangles;
@@ -273,7 +276,7 @@ Object transformedObject(const Object& source, const Mat4& m) {
         // A bound parameter the transform changed (a scaled radius) would be
         // set back from its measure at the next refresh, undoing the scale:
         // that binding goes. Bindings of unchanged parameters stay.
-        std::erase_if(out.bindings.edit(), [&](const MeasureBinding& b) {
+        std::erase_if(out.extras.edit().bindings.edit(), [&](const MeasureBinding& b) {
             const double before = objectParam(source, b.param), after = objectParam(out, b.param);
             return !(std::fabs(after - before) <= 1e-9 * std::max(1.0, std::fabs(before)));
         });

@@ -36,20 +36,20 @@ void buildText(Object& obj, double scale) {
     Vec3 o = obj.controlPoints[0];
     obj.points = {o - up * below, o - up * below + along * w, o + along * w + up * h, o + up * h};
     obj.closed = true;
-    obj.textAnchor = o;
-    obj.textAngle = a;
+    obj.extras.edit().textAnchor = o;
+    obj.extras.edit().textAngle = a;
 }
 
 void buildLeader(Object& obj, double scale) {
-    obj.hatchLoops.clear();
+    if (ObjectExtras* x = obj.extras.editIfStored()) x->hatchLoops.clear();
     obj.points.clear();
     const auto& cp = obj.controlPoints;
     if (cp.size() < 2) return;
     obj.points = cp;
     obj.closed = false;
     for (std::size_t i = 0; i + 1 < cp.size(); ++i) {
-        obj.segments.push_back(cp[i]);
-        obj.segments.push_back(cp[i + 1]);
+        obj.extras.edit().segments.push_back(cp[i]);
+        obj.extras.edit().segments.push_back(cp[i + 1]);
     }
 
     double v = scale * obj.textHeight;
@@ -61,11 +61,11 @@ void buildLeader(Object& obj, double scale) {
         Vec3 n{-d.y, d.x, 0};
         switch (clampToInt(obj.p0)) {
             case ArrowOpen:
-                obj.segments.edit().insert(obj.segments.edit().end(), {tip, tip + d * a + n * w, tip, tip + d * a - n * w});
+                obj.extras.edit().segments.edit().insert(obj.extras.edit().segments.edit().end(), {tip, tip + d * a + n * w, tip, tip + d * a - n * w});
                 break;
             case ArrowOblique: {
                 Vec3 k = vecNormalize({d.x - d.y, d.x + d.y, d.z}) * (0.35 * v);
-                obj.segments.edit().insert(obj.segments.edit().end(), {tip - k, tip + k});
+                obj.extras.edit().segments.edit().insert(obj.extras.edit().segments.edit().end(), {tip - k, tip + k});
                 break;
             }
             case ArrowNone: break;
@@ -76,38 +76,38 @@ void buildLeader(Object& obj, double scale) {
                     double t = i * std::numbers::pi / 4;
                     dot.push_back(tip + Vec3{std::cos(t), std::sin(t), 0} * rho);
                 }
-                obj.hatchLoops.push_back(std::move(dot));
+                obj.extras.edit().hatchLoops.push_back(std::move(dot));
                 break;
             }
-            default: obj.hatchLoops.push_back({tip, tip + d * a + n * w, tip + d * a - n * w}); break;
+            default: obj.extras.edit().hatchLoops.push_back({tip, tip + d * a + n * w, tip + d * a - n * w}); break;
         }
     }
 
     Vec3 end = cp.back(), before = cp[cp.size() - 2];
     int c = widestLine(obj.text);
-    if (end.x < before.x - 1e-12) obj.textAnchor = {end.x - 0.8 * v - 0.55 * v * c, end.y - 0.5 * v, end.z};
-    else obj.textAnchor = {end.x + 0.8 * v, end.y - 0.5 * v, end.z};
-    obj.textAngle = 0;
+    if (end.x < before.x - 1e-12) obj.extras.edit().textAnchor = {end.x - 0.8 * v - 0.55 * v * c, end.y - 0.5 * v, end.z};
+    else obj.extras.edit().textAnchor = {end.x + 0.8 * v, end.y - 0.5 * v, end.z};
+    obj.extras.edit().textAngle = 0;
 }
 
 void buildHatch(Object& obj, double scale) {
     obj.points.clear();
     obj.mesh.reset();
-    if (obj.hatchLoops.empty()) return;
-    if (obj.hatchPattern == 0) {
+    if (obj.extras->hatchLoops.empty()) return;
+    if (obj.extras->hatchPattern == 0) {
         std::string unused;
-        obj.mesh = fillClosedLoops(obj.hatchLoops, unused);
+        obj.mesh = fillClosedLoops(obj.extras->hatchLoops, unused);
         return;
     }
     double spacing = (obj.p0 > 0 ? obj.p0 : 2.0) * scale;
-    if (obj.hatchPattern == 1 || obj.hatchPattern == 3)
-        hatchLines(obj.hatchLoops, std::numbers::pi / 4, spacing, obj.segments.edit());
-    if (obj.hatchPattern == 2 || obj.hatchPattern == 3)
-        hatchLines(obj.hatchLoops, -std::numbers::pi / 4, spacing, obj.segments.edit());
+    if (obj.extras->hatchPattern == 1 || obj.extras->hatchPattern == 3)
+        hatchLines(obj.extras->hatchLoops, std::numbers::pi / 4, spacing, obj.extras.edit().segments.edit());
+    if (obj.extras->hatchPattern == 2 || obj.extras->hatchPattern == 3)
+        hatchLines(obj.extras->hatchLoops, -std::numbers::pi / 4, spacing, obj.extras.edit().segments.edit());
 }
 
 void buildImage(Object& obj) {
-    obj.hatchLoops.clear();
+    if (ObjectExtras* x = obj.extras.editIfStored()) x->hatchLoops.clear();
     obj.points = obj.controlPoints;
     obj.closed = obj.controlPoints.size() == 4;
 }
@@ -176,7 +176,7 @@ void hatchLines(const std::vector<std::vector<Vec3>>& loops, double angle, doubl
 
 void buildAnnotation(Object& obj) {
     double scale = obj.annotScale > 0 ? obj.annotScale : 1.0;
-    obj.segments.clear();
+    if (ObjectExtras* x = obj.extras.editIfStored()) x->segments.clear();
     switch (obj.annot) {
         case AnnotText: buildText(obj, scale); break;
         case AnnotLeader: buildLeader(obj, scale); break;

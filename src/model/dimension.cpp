@@ -21,8 +21,8 @@ struct Sizes {
 };
 
 void addSegment(Object& obj, Vec3 a, Vec3 b) {
-    obj.segments.push_back(a);
-    obj.segments.push_back(b);
+    obj.extras.edit().segments.push_back(a);
+    obj.extras.edit().segments.push_back(b);
 }
 
 // Angle into [0, 2π): remainder with the dividend's sign, then 2π added to a
@@ -45,17 +45,17 @@ double halfTextWidth(const Object& obj, Sizes sz) { return 0.275 * sz.v * sz.h *
 void placeAbove(Object& obj, Sizes sz, Vec3 m, double t) {
     double hw = halfTextWidth(obj, sz);
     Vec3 along{std::cos(t), std::sin(t), 0}, up{-std::sin(t), std::cos(t), 0};
-    obj.textAnchor = m - along * hw + up * (0.8 * sz.v);
-    obj.textAngle = t;
+    obj.extras.edit().textAnchor = m - along * hw + up * (0.8 * sz.v);
+    obj.extras.edit().textAngle = t;
 }
 
 // Text with rotation t centred on the point the user chose.
 void placeOn(Object& obj, Sizes sz, Vec3 q, double t) {
     double hw = halfTextWidth(obj, sz);
     Vec3 along{std::cos(t), std::sin(t), 0}, up{-std::sin(t), std::cos(t), 0};
-    obj.textAnchor = q - along * hw - up * (0.5 * sz.v * sz.h);
-    obj.textAnchor.z = q.z;
-    obj.textAngle = t;
+    obj.extras.edit().textAnchor = q - along * hw - up * (0.5 * sz.v * sz.h);
+    obj.extras.edit().textAnchor.z = q.z;
+    obj.extras.edit().textAngle = t;
 }
 
 // Oblique stroke through p along dir turned 45° counter-clockwise in XY.
@@ -125,8 +125,8 @@ void buildRadial(Object& obj, Sizes sz, bool diameter, double divisor) {
         arrowhead(obj, sz, opposite, opposite + u * (2.2 * sz.v), n);
         obj.text = shownText(obj, "Ø ", 2 * radius / divisor, 2, "");
     }
-    obj.textAnchor = k + Vec3{0.8 * sz.v, 0.8 * sz.v, 0};
-    obj.textAngle = 0;
+    obj.extras.edit().textAnchor = k + Vec3{0.8 * sz.v, 0.8 * sz.v, 0};
+    obj.extras.edit().textAngle = 0;
 }
 
 void buildAngle(Object& obj, Sizes sz) {
@@ -178,12 +178,12 @@ void buildLevel(Object& obj, Sizes sz) {
     double t = len2 > 1e-300 ? vecDot(p - a, b - a) / len2 : 0;
     double value = 1000 * t;
     if (obj.p2 > 0) value /= obj.p2;
-    int axis = obj.dimAnchors.size() >= 6 ? obj.dimAnchors[4] : 0;
+    int axis = obj.extras->dimAnchors.size() >= 6 ? obj.extras->dimAnchors[4] : 0;
     std::string shown = levelValueText(value);
     if (axis == 1) shown = "X " + shown;
     else if (axis == 2) shown = "Y " + shown;
-    if (!obj.dimText.empty()) {
-        std::string text = obj.dimText;
+    if (!obj.extras->dimText.empty()) {
+        std::string text = obj.extras->dimText;
         std::size_t at = text.find("<>");
         if (at != std::string::npos) text.replace(at, 2, shown);
         shown = text;
@@ -195,16 +195,16 @@ void buildLevel(Object& obj, Sizes sz) {
     if (axis == 1 || axis == 2) {
         addSegment(obj, {p.x - s / 2, p.y, p.z}, {p.x + s / 2, p.y, p.z});
         addSegment(obj, {p.x, p.y - s / 2, p.z}, {p.x, p.y + s / 2, p.z});
-        obj.textAnchor = {p.x + 0.7 * s, p.y + 0.4 * s, p.z};
+        obj.extras.edit().textAnchor = {p.x + 0.7 * s, p.y + 0.4 * s, p.z};
     } else {
         Vec3 q1{p.x - 0.6 * s, p.y + s, p.z}, q2{p.x + 0.6 * s, p.y + s, p.z};
         addSegment(obj, p, q1);
         addSegment(obj, q1, q2);
         addSegment(obj, q2, p);
         addSegment(obj, q2, {p.x + 1.6 * s + w, p.y + s, p.z});
-        obj.textAnchor = {p.x + 0.9 * s, p.y + 1.35 * s, p.z};
+        obj.extras.edit().textAnchor = {p.x + 0.9 * s, p.y + 1.35 * s, p.z};
     }
-    obj.textAngle = 0;
+    obj.extras.edit().textAngle = 0;
 }
 
 }  // namespace

@@ -86,7 +86,7 @@ std::shared_ptr<const Object> Document::add(Object obj) {
     // Readers bring the ids of the file; only an id that is missing, invalid
     // or already used gets a new one.
     if (obj.id <= 0 || idTaken(obj.id)) obj.id = takeFreshObjectId();
-    if (obj.viewId != 0 && obj.genKey != 0 && !regenerating) obj.retouched = true;
+    if (obj.extras->viewId != 0 && obj.extras->genKey != 0 && !regenerating) obj.extras.edit().retouched = true;
     if (obj.layer < 0 || static_cast<size_t>(obj.layer) >= layers.size()) {
         // A current layer that names no layer would leave the object where
         // nobody can see or pick it; the first layer always exists.
@@ -108,11 +108,11 @@ void Document::replace(int32_t id, Object obj) {
     obj.id = id;
     if (obj.groupId == 0) obj.groupId = old.groupId;
     obj.hidden = old.hidden;
-    obj.isCopy = old.isCopy;
-    if (obj.viewId == 0) obj.viewId = old.viewId;
-    if (obj.viewId == old.viewId && old.genKey != 0) {
-        if (obj.genKey == 0) obj.genKey = old.genKey;
-        if (!regenerating) obj.retouched = true;
+    obj.extras.edit().isCopy = old.extras->isCopy;
+    if (obj.extras->viewId == 0) obj.extras.edit().viewId = old.extras->viewId;
+    if (obj.extras->viewId == old.extras->viewId && old.extras->genKey != 0) {
+        if (obj.extras->genKey == 0) obj.extras.edit().genKey = old.extras->genKey;
+        if (!regenerating) obj.extras.edit().retouched = true;
     }
     obj.recompute();
     const bool bounded = idBoundCurrent();
@@ -124,11 +124,11 @@ void Document::erase(int32_t id) {
     int32_t i = indexOf(id);
     if (i >= 0) {
         const Object& o = *objects[static_cast<size_t>(i)];
-        if (o.viewId != 0 && o.genKey != 0 && !regenerating) {
+        if (o.extras->viewId != 0 && o.extras->genKey != 0 && !regenerating) {
             for (ViewDef& vd : viewDefs) {
-                if (vd.id != o.viewId) continue;
-                if (std::find(vd.suppressed.begin(), vd.suppressed.end(), o.genKey) == vd.suppressed.end())
-                    vd.suppressed.push_back(o.genKey);
+                if (vd.id != o.extras->viewId) continue;
+                if (std::find(vd.suppressed.begin(), vd.suppressed.end(), o.extras->genKey) == vd.suppressed.end())
+                    vd.suppressed.push_back(o.extras->genKey);
             }
         }
         const bool bounded = idBoundCurrent();

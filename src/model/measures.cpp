@@ -103,7 +103,7 @@ bool usesMeasureName(const std::string& text, const std::string& name) {
 }
 
 std::string boundMeasureName(const Object& obj, int32_t index) {
-    for (const MeasureBinding& b : obj.bindings)
+    for (const MeasureBinding& b : obj.extras->bindings)
         if (b.param == index) return b.text;
     return {};
 }
@@ -173,10 +173,10 @@ std::vector<int32_t> refreshBoundObjects(Document& doc, double unitFactor) {
     const std::vector<std::shared_ptr<const Object>> objects = doc.objects;
     std::vector<int32_t> changed;
     for (const auto& ptr : objects) {
-        if (!ptr || ptr->bindings.empty()) continue;
+        if (!ptr || ptr->extras->bindings.empty()) continue;
         Object copy = *ptr;
         bool any = false;
-        for (const MeasureBinding& b : ptr->bindings) {
+        for (const MeasureBinding& b : ptr->extras->bindings) {
             double result = 0;
             if (!evalExpression(b.text, doc, unitFactor, result)) continue;
             double target = result * unitFactor;

@@ -25,14 +25,14 @@ std::string formatNumber(double value, int precision) {
 }
 
 std::string formatMeasure(const Object& obj, double value, int defaultDecimals) {
-    int precision = obj.decimals >= 0 ? std::min(obj.decimals, 8) : defaultDecimals;
+    int precision = obj.extras->decimals >= 0 ? std::min(obj.extras->decimals, 8) : defaultDecimals;
     std::string text = formatNumber(value, precision);
-    if (obj.decimalSep == ',') std::replace(text.begin(), text.end(), '.', ',');
+    if (obj.extras->decimalSep == ',') std::replace(text.begin(), text.end(), '.', ',');
     return text;
 }
 
 std::string dimensionText(const Object& obj, const std::string& valueText) {
-    const std::string& pattern = obj.dimText;
+    const std::string& pattern = obj.extras->dimText;
     if (pattern.empty()) return valueText;
     std::string out;
     for (std::size_t i = 0; i < pattern.size();) {

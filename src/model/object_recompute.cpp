@@ -277,8 +277,8 @@ void analyseEdges(Object& obj) {
         featureEdges.insert(featureEdges.end(), r.feature.begin(), r.feature.end());
         smoothEdges.insert(smoothEdges.end(), r.smooth.begin(), r.smooth.end());
     }
-    obj.featureEdges = std::move(featureEdges);
-    obj.smoothEdges = std::move(smoothEdges);
+    obj.extras.edit().featureEdges = std::move(featureEdges);
+    obj.extras.edit().smoothEdges = std::move(smoothEdges);
     obj.solidClosed = closed && triCount > 0;
 }
 
@@ -286,20 +286,28 @@ void analyseEdges(Object& obj) {
 
 void Object::recompute() {
     bounds = Box3{};
-    featureEdges.clear();
-    smoothEdges.clear();
+    if (ObjectExtras* x = extras.editIfStored()) {
+        x->featureEdges.clear();
+        x->smoothEdges.clear();
+    }
     solidClosed = false;
     if (annot != AnnotNone) buildAnnotation(*this);
+    // Extras left at their defaults (by a reader or an edit that wrote
+    // default values) take no storage.
+    auto dropDefaultExtras = [this] {
+        if (extras.stored() && extras->empty()) extras.reset();
+    };
     if (!isMesh) {
         // A curve that makes its points on demand makes them here only for
         // the box; they are not kept.
         std::vector<Vec3> made;
         for (Vec3 p : std::as_const(points).read(made)) expandBox(bounds, p);
-        for (Vec3 p : segments) expandBox(bounds, p);
+        for (Vec3 p : extras->segments) expandBox(bounds, p);
         for (Vec3 p : mesh->vertices) expandBox(bounds, p);
+        dropDefaultExtras();
         return;
     }
     for (Vec3 p : mesh->vertices) expandBox(bounds, p);
-    if (mesh->triangles.size() < 3) return;
-    analyseEdges(*this);
+    if (mesh->triangles.size() >= 3) analyseEdges(*this);
+    dropDefaultExtras();
 }

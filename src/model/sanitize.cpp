@@ -308,31 +308,31 @@ bool repairObject(Object& c, int32_t layerCount, Tally& t) {
     fix(c.layer, c.layer < 0 || c.layer >= layerCount, 0, t);
     fix(c.annot, c.annot < 0 || c.annot > 6, 0, t);
     fix(c.prim, c.prim < 0 || c.prim > 12, 0, t);
-    fix(c.hatchPattern, c.hatchPattern < 0 || c.hatchPattern > 3, 0, t);
+    if (c.extras->hatchPattern < 0 || c.extras->hatchPattern > 3) fix(c.extras.edit().hatchPattern, true, 0, t);
     fix(c.lineType, c.lineType < -1 || c.lineType > 3, -1, t);
     fix(c.lineWeight, !std::isfinite(c.lineWeight) || std::fabs(c.lineWeight) >= 1000 || c.lineWeight < -1,
         -1.0, t);
     fix(c.textHeight, !positiveBelow(c.textHeight, 1e6), 3.5, t);
     fix(c.annotScale, !positiveBelow(c.annotScale, 1e9), 1.0, t);
-    if (!sane(c.textAngle)) {
-        c.textAngle = 0;
+    if (!sane(c.extras->textAngle)) {
+        c.extras.edit().textAngle = 0;
         t.changed = true;
     }
     if (c.text.size() > 100000) {
         truncateUtf8(c.text.edit(), 100000);
         t.counted();
     }
-    if (c.dimText.size() > 256) {
-        truncateUtf8(c.dimText.edit(), 256);
+    if (c.extras->dimText.size() > 256) {
+        truncateUtf8(c.extras.edit().dimText.edit(), 256);
         t.counted();
     }
-    fix(c.decimals, c.decimals < -1 || c.decimals > 8, -1, t);
-    fix(c.decimalSep, c.decimalSep != 0 && c.decimalSep != ',', char(0), t);
-    if (c.dimText.stored())
-        for (char& ch : c.dimText.edit()) fix(ch, static_cast<unsigned char>(ch) <= 31, ' ', t);
-    if (c.groupId < 0 || c.viewId < 0) {
+    if (c.extras->decimals < -1 || c.extras->decimals > 8) fix(c.extras.edit().decimals, true, -1, t);
+    if (c.extras->decimalSep != 0 && c.extras->decimalSep != ',') fix(c.extras.edit().decimalSep, true, char(0), t);
+    if (c.extras->dimText.stored())
+        for (char& ch : c.extras.edit().dimText.edit()) fix(ch, static_cast<unsigned char>(ch) <= 31, ' ', t);
+    if (c.groupId < 0 || c.extras->viewId < 0) {
         c.groupId = std::max(c.groupId, 0);
-        c.viewId = std::max(c.viewId, 0);
+        c.extras.edit().viewId = std::max(c.extras->viewId, 0);
         t.changed = true;
     }
     fix(c.p0, !sane(c.p0), 0.0, t);
@@ -342,7 +342,7 @@ bool repairObject(Object& c, int32_t layerCount, Tally& t) {
     std::vector<Vec3> made;  // a circle's points, made for the check only
     if (!saneAll(std::as_const(c.points).read(made)) || !saneAll(c.controlPoints) || !saneAll(c.mesh->vertices))
         return false;
-    for (const auto& loop : c.hatchLoops)
+    for (const auto& loop : c.extras->hatchLoops)
         if (!saneAll(loop)) return false;
 
     if (auto* snaps = c.snapPoints.editIfStored())
@@ -368,9 +368,9 @@ bool repairObject(Object& c, int32_t layerCount, Tally& t) {
     if (c.isMesh && c.mesh->triangles.empty() && c.prim == PrimNone) return false;
     if (!annotationHolds(c, t)) return false;
 
-    const size_t anchors = c.dimAnchors.size();
+    const size_t anchors = c.extras->dimAnchors.size();
     if (anchors != 0 && anchors != 3 * c.controlPoints.size() && anchors != 3) {
-        c.dimAnchors.clear();
+        if (ObjectExtras* x = c.extras.editIfStored()) x->dimAnchors.clear();
         t.counted();
     }
     if (!std::all_of(c.linkTransform->m.begin(), c.linkTransform->m.end(), sane)) {
@@ -378,7 +378,7 @@ bool repairObject(Object& c, int32_t layerCount, Tally& t) {
         t.counted();
     }
     // The default record needs no repair.
-    if (c.vp.stored()) repairViewport(c.vp.edit(), t);
+    if (c.extras->vp.stored()) repairViewport(c.extras.edit().vp.edit(), t);
     return !(c.annot == AnnotViewport && c.points.size() < 3);
 }
 
@@ -390,19 +390,19 @@ bool repairObject(Object& c, int32_t layerCount, Tally& t) {
 // through the repair on a copy. Never true where the repair would act.
 bool needsNoRepair(const Object& c, int32_t layerCount) {
     if (c.layer < 0 || c.layer >= layerCount || c.annot != AnnotNone) return false;
-    if (c.prim < 0 || c.prim > 12 || c.hatchPattern < 0 || c.hatchPattern > 3) return false;
+    if (c.prim < 0 || c.prim > 12 || c.extras->hatchPattern < 0 || c.extras->hatchPattern > 3) return false;
     if (c.lineType < -1 || c.lineType > 3) return false;
     if (!std::isfinite(c.lineWeight) || std::fabs(c.lineWeight) >= 1000 || c.lineWeight < -1) return false;
-    if (!positiveBelow(c.textHeight, 1e6) || !positiveBelow(c.annotScale, 1e9) || !sane(c.textAngle)) return false;
-    if (c.text.size() > 100000 || c.dimText.size() > 256) return false;
-    if (c.decimals < -1 || c.decimals > 8 || (c.decimalSep != 0 && c.decimalSep != ',')) return false;
-    for (char ch : c.dimText)
+    if (!positiveBelow(c.textHeight, 1e6) || !positiveBelow(c.annotScale, 1e9) || !sane(c.extras->textAngle)) return false;
+    if (c.text.size() > 100000 || c.extras->dimText.size() > 256) return false;
+    if (c.extras->decimals < -1 || c.extras->decimals > 8 || (c.extras->decimalSep != 0 && c.extras->decimalSep != ',')) return false;
+    for (char ch : c.extras->dimText)
         if (static_cast<unsigned char>(ch) <= 31) return false;
-    if (c.groupId < 0 || c.viewId < 0 || !sane(c.p0) || !sane(c.p1) || !sane(c.p2)) return false;
+    if (c.groupId < 0 || c.extras->viewId < 0 || !sane(c.p0) || !sane(c.p1) || !sane(c.p2)) return false;
     std::vector<Vec3> made;  // a circle's points, made for the check only
     if (!saneAll(std::as_const(c.points).read(made)) || !saneAll(c.controlPoints) || !saneAll(c.mesh->vertices))
         return false;
-    for (const auto& loop : c.hatchLoops)
+    for (const auto& loop : c.extras->hatchLoops)
         if (!saneAll(loop)) return false;
     for (const SnapPoint& sp : c.snapPoints)
         if (!isSanePoint(sp.pos)) return false;
@@ -455,11 +455,11 @@ bool needsNoRepair(const Object& c, int32_t layerCount) {
                              !std::all_of(m.seams.begin(), m.seams.end(), valid)))
         return false;
     if (c.isMesh && m.triangles.empty() && c.prim == PrimNone) return false;
-    const size_t anchors = c.dimAnchors.size();
+    const size_t anchors = c.extras->dimAnchors.size();
     if (anchors != 0 && anchors != 3 * c.controlPoints.size() && anchors != 3) return false;
     if (!std::all_of(c.linkTransform->m.begin(), c.linkTransform->m.end(), sane)) return false;
     // repairViewport.
-    const VpData& vp = c.vp;
+    const VpData& vp = c.extras->vp;
     if (vp.kind < 0 || vp.kind > 9 || vp.scaleBarStyle < 0 || vp.scaleBarStyle > 2 || !positiveBelow(vp.scale, 1e9))
         return false;
     if (!isSanePoint(vp.target) || !isSanePoint(vp.sectionStart) || !isSanePoint(vp.sectionEnd)) return false;

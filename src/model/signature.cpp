@@ -66,10 +66,10 @@ void geometryHash(Object& obj, double ox, double oy, const std::vector<uint64_t>
     mixDouble(h, obj.p1 * 10000);
     mixDouble(h, obj.p2 * 10000);
     if (obj.prim == PrimCircle || obj.prim == PrimArc) mixPlanePoint(h, obj.frame->origin, ox, oy);
-    for (const auto& loop : obj.hatchLoops)
+    for (const auto& loop : obj.extras->hatchLoops)
         for (Vec3 p : loop) mixPlanePoint(h, p, ox, oy);
-    obj.genKey = h == 0 ? 1 : h;
-    if (suppressed && std::find(suppressed->begin(), suppressed->end(), obj.genKey) != suppressed->end())
+    obj.extras.edit().genKey = h == 0 ? 1 : h;
+    if (suppressed && std::find(suppressed->begin(), suppressed->end(), obj.extras->genKey) != suppressed->end())
         return;
     doc.add(obj);
 }

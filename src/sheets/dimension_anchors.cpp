@@ -43,18 +43,18 @@ bool findVertex(const Document& model, Vec3 p, double tolerance, Map map, int32_
     return false;
 }
 
-bool isAnchorWindow(const Object& o) { return o.annot == AnnotViewport && isScaledViewKind(o.vp->kind) && o.vp->kind != 7; }
+bool isAnchorWindow(const Object& o) { return o.annot == AnnotViewport && isScaledViewKind(o.extras->vp->kind) && o.extras->vp->kind != 7; }
 
 }  // namespace
 
 void computeDimensionAnchors(Object& dim, const Document& sheets, const Document& model) {
     bool anyWindow = false;
     for (const std::shared_ptr<const Object>& o : sheets.objects)
-        if (o && o->annot == AnnotViewport && isScaledViewKind(o->vp->kind)) anyWindow = true;
+        if (o && o->annot == AnnotViewport && isScaledViewKind(o->extras->vp->kind)) anyWindow = true;
     if (sheets.viewDefs.empty() && !anyWindow) return;
 
     const size_t n = dim.controlPoints.size();
-    dim.dimAnchors = std::vector<int32_t>(3 * n, 0);
+    dim.extras.edit().dimAnchors = std::vector<int32_t>(3 * n, 0);
     const Box3 box = sheets.bounds(false);
     const double d = boxIsEmpty(box) ? 1e-6 : 1e-6 * (boxDiagonal(box) + 1);
     const double ds = drawingScale(sheets);
@@ -76,9 +76,9 @@ void computeDimensionAnchors(Object& dim, const Document& sheets, const Document
             };
             int32_t objectId = 0, vertex = 0;
             if (findVertex(model, dim.controlPoints[i], d, map, objectId, vertex)) {
-                dim.dimAnchors.edit()[3 * i] = def.id;
-                dim.dimAnchors.edit()[3 * i + 1] = objectId;
-                dim.dimAnchors.edit()[3 * i + 2] = vertex;
+                dim.extras.edit().dimAnchors.edit()[3 * i] = def.id;
+                dim.extras.edit().dimAnchors.edit()[3 * i + 1] = objectId;
+                dim.extras.edit().dimAnchors.edit()[3 * i + 2] = vertex;
                 lastView = def.id;
                 viewScale = def.scale;
                 break;
@@ -89,7 +89,7 @@ void computeDimensionAnchors(Object& dim, const Document& sheets, const Document
     // Through windows, for the points no view took.
     const Object* firstWindow = nullptr;
     for (size_t i = 0; i < n; ++i) {
-        if (!anchored(i) || dim.dimAnchors[3 * i] != 0) continue;
+        if (!anchored(i) || dim.extras->dimAnchors[3 * i] != 0) continue;
         const Vec3 p = dim.controlPoints[i];
         for (const std::shared_ptr<const Object>& w : sheets.objects) {
             if (!w || !isAnchorWindow(*w)) continue;
@@ -99,9 +99,9 @@ void computeDimensionAnchors(Object& dim, const Document& sheets, const Document
             auto map = [&](Vec3 q, Vec3& image) { return vpModelToPaper(*w, ds, q, image); };
             int32_t objectId = 0, vertex = 0;
             if (findVertex(model, p, d, map, objectId, vertex)) {
-                dim.dimAnchors.edit()[3 * i] = -w->id;
-                dim.dimAnchors.edit()[3 * i + 1] = objectId;
-                dim.dimAnchors.edit()[3 * i + 2] = vertex;
+                dim.extras.edit().dimAnchors.edit()[3 * i] = -w->id;
+                dim.extras.edit().dimAnchors.edit()[3 * i + 1] = objectId;
+                dim.extras.edit().dimAnchors.edit()[3 * i + 2] = vertex;
                 if (!firstWindow) firstWindow = w.get();
                 break;
             }
@@ -109,7 +109,7 @@ void computeDimensionAnchors(Object& dim, const Document& sheets, const Document
     }
 
     if (lastView == 0 && !firstWindow) {
-        dim.dimAnchors.clear();
+        if (ObjectExtras* x = dim.extras.editIfStored()) x->dimAnchors.clear();
         return;
     }
     if (lastView != 0) {
@@ -117,7 +117,7 @@ void computeDimensionAnchors(Object& dim, const Document& sheets, const Document
         dim.p2 = viewScale * unit / ds;
     } else {
         const double unit = model.unit > 0 ? model.unit : 1;
-        dim.p2 = unit * firstWindow->vp->scale / ds;
+        dim.p2 = unit * firstWindow->extras->vp->scale / ds;
     }
 }
 
@@ -126,7 +126,7 @@ int32_t resyncSheetDimensions(Document& sheets, const Document& model) {
     const std::vector<std::shared_ptr<const Object>> list = sheets.objects;
     int32_t moved = 0;
     for (const std::shared_ptr<const Object>& o : list) {
-        if (!o || o->annot != AnnotDimension || o->dimAnchors.empty()) continue;
+        if (!o || o->annot != AnnotDimension || o->extras->dimAnchors.empty()) continue;
         Object copy = *o;
         const int32_t type = dimensionType(copy);
         // A level mark anchors only its first point; its other ints say the
@@ -135,14 +135,14 @@ int32_t resyncSheetDimensions(Document& sheets, const Document& model) {
         const Object* window0 = nullptr;
         bool changed = false;
         Vec3 shift{0, 0, 0};
-        for (size_t i = 0; i < points && 3 * i + 2 < copy.dimAnchors.size(); ++i) {
-            const int32_t a = copy.dimAnchors[3 * i];
+        for (size_t i = 0; i < points && 3 * i + 2 < copy.extras->dimAnchors.size(); ++i) {
+            const int32_t a = copy.extras->dimAnchors[3 * i];
             if (a >= 0 || a == INT32_MIN) continue;
             const std::shared_ptr<const Object> w = sheets.find(-a);
             if (!w || w->annot != AnnotViewport) continue;
-            const std::shared_ptr<const Object> m = model.find(copy.dimAnchors[3 * i + 1]);
+            const std::shared_ptr<const Object> m = model.find(copy.extras->dimAnchors[3 * i + 1]);
             if (!m) continue;
-            const int32_t v = copy.dimAnchors[3 * i + 2];
+            const int32_t v = copy.extras->dimAnchors[3 * i + 2];
             const std::vector<Vec3>& vs = anchorVertices(*m);
             if (v < 0 || static_cast<size_t>(v) >= vs.size()) continue;
             if (i == 0) window0 = w.get();
@@ -157,11 +157,11 @@ int32_t resyncSheetDimensions(Document& sheets, const Document& model) {
         }
         if (!changed) continue;
         if (type == 6) {
-            if (copy.dimAnchors.size() >= 9 && copy.dimAnchors[0] < 0 && copy.controlPoints.size() > 2 && window0) {
-                const int32_t axisCode = copy.dimAnchors[4];
+            if (copy.extras->dimAnchors.size() >= 9 && copy.extras->dimAnchors[0] < 0 && copy.controlPoints.size() > 2 && window0) {
+                const int32_t axisCode = copy.extras->dimAnchors[4];
                 const Vec3 axis = axisCode == 1 ? Vec3{1, 0, 0} : axisCode == 2 ? Vec3{0, 1, 0} : Vec3{0, 0, 1};
-                const Vec3 target = window0->vp->target;
-                const Vec3 r = target + axis * (copy.dimAnchors[5] / 100.0 - vecDot(target, axis));
+                const Vec3 target = window0->extras->vp->target;
+                const Vec3 r = target + axis * (copy.extras->dimAnchors[5] / 100.0 - vecDot(target, axis));
                 Vec3 a, b;
                 if (vpModelToPaper(*window0, ds, r, a) && vpModelToPaper(*window0, ds, r + axis * 1000, b) &&
                     vecLength(b - a) > 1e-12) {
@@ -191,7 +191,7 @@ void moveGeneratedViews(Document& sheets, const std::vector<std::shared_ptr<cons
         std::vector<int32_t> members;
         bool whole = true;
         for (const std::shared_ptr<const Object>& o : sheets.objects) {
-            if (!o || o->viewId != def.id || o->genKey == 0) continue;
+            if (!o || o->extras->viewId != def.id || o->extras->genKey == 0) continue;
             members.push_back(o->id);
             if (!movedIds.count(o->id)) whole = false;
         }
@@ -202,9 +202,9 @@ void moveGeneratedViews(Document& sheets, const std::vector<std::shared_ptr<cons
         sheets.regenerating = true;
         for (int32_t id : members) {
             const std::shared_ptr<const Object> o = sheets.find(id);
-            if (!o || !o->retouched) continue;
+            if (!o || !o->extras->retouched) continue;
             Object copy = *o;
-            copy.retouched = false;
+            copy.extras.edit().retouched = false;
             sheets.replace(id, std::move(copy));
         }
         sheets.regenerating = was;

@@ -133,8 +133,8 @@ void classifyMeshEdges(Classifier& c, int32_t group, const Object& obj) {
     const TriMesh& m = obj.mesh;
     const int32_t nv = static_cast<int32_t>(m.vertices.size());
     std::vector<uint64_t> features;
-    for (size_t i = 0; i + 1 < obj.featureEdges.size(); i += 2) {
-        const int32_t a = obj.featureEdges[i], b = obj.featureEdges[i + 1];
+    for (size_t i = 0; i + 1 < obj.extras->featureEdges.size(); i += 2) {
+        const int32_t a = obj.extras->featureEdges[i], b = obj.extras->featureEdges[i + 1];
         if (a < 0 || b < 0 || a >= nv || b >= nv) continue;
         c.classifySegment(group, m.vertices[a], m.vertices[b]);
         features.push_back(edgeKey(a, b));

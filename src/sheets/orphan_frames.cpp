@@ -30,7 +30,7 @@ std::vector<std::string> orphanDetailFrames(const Document& sheets) {
     std::set<std::string> windows;
     std::set<int32_t> usedGroups;
     forEachSheetObject(sheets, [&](const Object& obj) {
-        if (obj.annot == AnnotViewport) windows.insert(obj.vp->name);
+        if (obj.annot == AnnotViewport) windows.insert(obj.extras->vp->name);
         if (obj.groupId != 0) usedGroups.insert(obj.groupId);
     });
     std::vector<std::string> orphans;

@@ -59,8 +59,8 @@ std::string duplicateCurrentPage(Document& doc) {
     auto copyOf = [&](const Object& source) {
         Object o = source;
         o.id = 0;
-        if (o.viewId != 0) o.viewId = mapped(views, o.viewId);
-        if (std::vector<int32_t>* anchors = o.dimAnchors.editIfStored()) {
+        if (o.extras->viewId != 0) o.extras.edit().viewId = mapped(views, o.extras->viewId);
+        if (std::vector<int32_t>* anchors = o.extras.stored() ? o.extras.edit().dimAnchors.editIfStored() : nullptr) {
             for (size_t i = 0; i + 2 < anchors->size(); i += 3) {
                 int32_t& ref = (*anchors)[i];
                 if (ref > 0)

@@ -62,10 +62,10 @@ void drawWindow(Document& doc, const Document& model, const Object& w, double sc
         const int32_t layer = getOrAddLayer(doc, ml.name + kSectionLayerSuffix, f.color, width, 0);
         Object h = plainObject("Sombreado", layer);
         h.annot = AnnotHatch;
-        h.hatchPattern = 1;
+        h.extras.edit().hatchPattern = 1;
         h.p0 = 1.5;
         h.annotScale = k;
-        h.hatchLoops = f.loops;
+        h.extras.edit().hatchLoops = f.loops;
         doc.add(std::move(h));
     }
     for (const LineSet& e : sets) {
@@ -102,8 +102,8 @@ int32_t getOrAddLayer(Document& doc, const std::string& name, Color3 color, doub
 std::string sheetScaleText(const std::vector<std::shared_ptr<const Object>>& objects) {
     std::vector<double> scales;
     for (const auto& o : objects) {
-        if (!o || o->annot != AnnotViewport || o->hidden || o->vp->kind == 8) continue;
-        const double s = o->vp->scale;
+        if (!o || o->annot != AnnotViewport || o->hidden || o->extras->vp->kind == 8) continue;
+        const double s = o->extras->vp->scale;
         if (std::none_of(scales.begin(), scales.end(), [&](double x) { return std::fabs(x - s) <= 1e-12; }))
             scales.push_back(s);
     }
@@ -143,18 +143,18 @@ void explodeLeaders(Document& doc) {
 
         Object head = styled("Flecha");
         head.annot = AnnotHatch;
-        head.hatchPattern = 0;
+        head.extras.edit().hatchPattern = 0;
         head.p1 = 1.0;
         head.annotScale = l.annotScale;
-        head.hatchLoops = l.hatchLoops;
+        head.extras.edit().hatchLoops = l.extras->hatchLoops;
 
         std::vector<Object> strokes;
         const size_t n = l.controlPoints.size();
         if (n >= 1) {
-            for (size_t i = 2 * n - 2; i + 1 < l.segments.size(); i += 2) {
+            for (size_t i = 2 * n - 2; i + 1 < l.extras->segments.size(); i += 2) {
                 Object s = line;
                 s.name = "Flecha";
-                s.points = {l.segments[i], l.segments[i + 1]};
+                s.points = {l.extras->segments[i], l.extras->segments[i + 1]};
                 strokes.push_back(std::move(s));
             }
         }
@@ -169,14 +169,14 @@ void explodeLeaders(Document& doc) {
             t.text = lines[i];
             t.textHeight = l.textHeight;
             t.annotScale = l.annotScale;
-            const Vec3 a = l.textAnchor;
+            const Vec3 a = l.extras->textAnchor;
             t.controlPoints = {{a.x, a.y - h * 1.6 * static_cast<double>(i), a.z}};
             texts.push_back(std::move(t));
         }
 
         doc.erase(l.id);
         doc.add(std::move(line));
-        if (!head.hatchLoops.empty()) doc.add(std::move(head));
+        if (!head.extras->hatchLoops.empty()) doc.add(std::move(head));
         for (Object& s : strokes) doc.add(std::move(s));
         for (Object& t : texts) doc.add(std::move(t));
     }
@@ -202,7 +202,7 @@ void buildSheetDrawing(Document& doc, const Document& model, bool keepLeaders) {
         std::vector<Object> parts;
         viewportTitleObjects(w, scale, model.north, titles, parts);
         for (Object& p : parts) doc.add(std::move(p));
-        if (w.vp->showFrame) {
+        if (w.extras->vp->showFrame) {
             const int32_t frames = getOrAddLayer(doc, kFrameLayerName, {60, 60, 60}, 0.25, 0);
             const Box3 box = viewportFrameBox(w);
             if (box.min.x <= box.max.x) {

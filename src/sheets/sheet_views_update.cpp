@@ -138,7 +138,7 @@ Object chainObject(const Polyline3& chain, int32_t layer, double t) {
 }
 
 void addPiece(Object piece, int32_t viewId, const Placement& at, std::vector<uint64_t>& suppressed, Document& sheets) {
-    piece.viewId = viewId;
+    piece.extras.edit().viewId = viewId;
     geometryHash(piece, at.x0, at.y0, &suppressed, sheets);
 }
 
@@ -170,13 +170,13 @@ void addSections(const ViewLines& lines, const ViewDef& def, const Placement& at
         const int32_t layer = generatedLineLayer(sheets, model, modelLayer, 2);
         Object hatch = newCurveObject({}, false, "Sombreado");
         hatch.annot = AnnotHatch;
-        hatch.hatchPattern = 1;
+        hatch.extras.edit().hatchPattern = 1;
         hatch.p0 = 1.5;
         hatch.annotScale = 1 / ds;
-        hatch.viewId = def.id;
+        hatch.extras.edit().viewId = def.id;
         hatch.layer = layer;
         if (auto kept = hatchKeep.find({def.id, layer}); kept != hatchKeep.end()) {
-            hatch.hatchPattern = kept->second.first;
+            hatch.extras.edit().hatchPattern = kept->second.first;
             hatch.p0 = kept->second.second;
         }
         std::vector<std::vector<Vec3>> loops;
@@ -193,7 +193,7 @@ void addSections(const ViewLines& lines, const ViewDef& def, const Placement& at
                 addPiece(std::move(curve), def.id, at, suppressed, sheets);
             }
         if (loops.empty()) continue;
-        hatch.hatchLoops = std::move(loops);
+        hatch.extras.edit().hatchLoops = std::move(loops);
         addPiece(std::move(hatch), def.id, at, suppressed, sheets);
     }
 }
@@ -205,7 +205,7 @@ void followAnchors(Document& sheets, const Document& model, ViewUpdateCounts& co
     const double ds = drawingScaleOf(sheets);
     const std::vector<std::shared_ptr<const Object>> objects = sheets.objects;
     for (const auto& dim : objects) {
-        const std::vector<int32_t>& anchors = *dim->dimAnchors;
+        const std::vector<int32_t>& anchors = *dim->extras->dimAnchors;
         if (anchors.empty()) continue;
         Object copy = *dim;
         std::vector<Vec3> pts = *copy.controlPoints;
@@ -216,7 +216,7 @@ void followAnchors(Document& sheets, const Document& model, ViewUpdateCounts& co
             const Object* best = nullptr;
             double bestScore = 0;
             for (const auto& o : sheets.objects) {
-                if (o->viewId != anchors[0] || (o->prim != PrimCircle && o->prim != PrimArc)) continue;
+                if (o->extras->viewId != anchors[0] || (o->prim != PrimCircle && o->prim != PrimArc)) continue;
                 const Vec3 c = o->frame->origin;
                 if (vecLength(c - pts[0]) > current + 1e-9) continue;
                 const double score = std::fabs(o->p0 - current) + vecLength(c - pts[0]);
@@ -326,9 +326,9 @@ void regenerateSheetViews(Document& sheets, const Document& model, ViewUpdateCou
     std::set<uint64_t> pristine;
     std::map<std::pair<int32_t, int32_t>, std::pair<int32_t, double>> hatchKeep;
     for (const auto& o : sheets.objects) {
-        if (o->viewId == 0) continue;
-        if (o->genKey != 0 && !o->retouched) pristine.insert(o->genKey);
-        if (o->annot == AnnotHatch) hatchKeep[{o->viewId, o->layer}] = {o->hatchPattern, o->p0};
+        if (o->extras->viewId == 0) continue;
+        if (o->extras->genKey != 0 && !o->extras->retouched) pristine.insert(o->extras->genKey);
+        if (o->annot == AnnotHatch) hatchKeep[{o->extras->viewId, o->layer}] = {o->extras->hatchPattern, o->p0};
     }
 
     // The old linework goes; retouched pieces stay and keep their twins out.
@@ -336,10 +336,10 @@ void regenerateSheetViews(Document& sheets, const Document& model, ViewUpdateCou
         Regenerating flag(sheets);
         const std::vector<std::shared_ptr<const Object>> objects = sheets.objects;
         for (const auto& o : objects) {
-            if (o->viewId == 0 || o->annot == AnnotText || o->annot == AnnotDimension) continue;
-            if (o->retouched && o->genKey != 0) {
+            if (o->extras->viewId == 0 || o->annot == AnnotText || o->annot == AnnotDimension) continue;
+            if (o->extras->retouched && o->extras->genKey != 0) {
                 ++counts.retouchedKept;
-                if (!pristine.count(o->genKey)) suppressed[o->viewId].push_back(o->genKey);
+                if (!pristine.count(o->extras->genKey)) suppressed[o->extras->viewId].push_back(o->extras->genKey);
                 continue;
             }
             sheets.erase(o->id);

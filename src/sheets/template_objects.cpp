@@ -22,8 +22,8 @@ Object fillObject(std::vector<Vec3> loop, Color3 c) {
     Object o;
     o.annot = AnnotHatch;
     o.name = "Relleno";
-    o.hatchPattern = 0;
-    o.hatchLoops = std::vector<std::vector<Vec3>>{std::move(loop)};
+    o.extras.edit().hatchPattern = 0;
+    o.extras.edit().hatchLoops = std::vector<std::vector<Vec3>>{std::move(loop)};
     o.hasColor = true;
     o.color = c;
     o.p1 = 1;  // fill opacity
@@ -79,13 +79,13 @@ void addText(SheetTemplate& t, double x, double y, double height, bool bold, Col
 }
 
 void collectHatch(SheetTemplate& t, const Object& o, double s, Color3 c) {
-    if (o.hatchPattern != 0) {
-        const std::vector<Vec3>& seg = o.segments;
+    if (o.extras->hatchPattern != 0) {
+        const std::vector<Vec3>& seg = o.extras->segments;
         for (size_t i = 0; i + 1 < seg.size(); i += 2) addLine(t, seg[i], seg[i + 1], s, kPatternWeight, c);
         return;
     }
     const Color3 fill = fillOverPaper(c, o.p1);
-    for (const std::vector<Vec3>& loop : *o.hatchLoops) {
+    for (const std::vector<Vec3>& loop : *o.extras->hatchLoops) {
         if (isAxisRectangle(loop)) {
             double x0 = loop[0].x, y0 = loop[0].y, x1 = x0, y1 = y0;
             for (const Vec3& p : loop) {
@@ -143,15 +143,15 @@ void collectOther(SheetTemplate& t, const Document& doc, const Object& o, double
         return;
     }
     if (o.annot == AnnotDimension) {
-        const std::vector<Vec3>& seg = o.segments;
+        const std::vector<Vec3>& seg = o.extras->segments;
         for (size_t i = 0; i + 1 < seg.size(); i += 2) addLine(t, seg[i], seg[i + 1], s, kPatternWeight, c);
-        addText(t, o.textAnchor.x * s, o.textAnchor.y * s, o.textHeight, false, c, *o.text);
+        addText(t, o.extras->textAnchor.x * s, o.extras->textAnchor.y * s, o.textHeight, false, c, *o.text);
         return;
     }
     const double weight = doc.weightOf(o);
     if (o.isMesh) {
         const auto& v = o.mesh->vertices;
-        const std::vector<int32_t>& e = o.featureEdges;
+        const std::vector<int32_t>& e = o.extras->featureEdges;
         for (size_t i = 0; i + 1 < e.size(); i += 2) {
             if (e[i] < 0 || e[i + 1] < 0 || size_t(e[i]) >= v.size() || size_t(e[i + 1]) >= v.size()) continue;
             addLine(t, v[size_t(e[i])], v[size_t(e[i + 1])], s, weight, c);

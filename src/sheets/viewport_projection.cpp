@@ -129,7 +129,7 @@ std::vector<Vec3> simplifyChain(const std::vector<Vec3>& pts, bool closed, doubl
 // Builds the drawing of a window whose camera is known into out.
 void buildDrawing(const Object& window, const Document& model, double s, bool clip, const ViewCamera& camera,
                   ViewportDrawing& out) {
-    const VpData& vp = window.vp;
+    const VpData& vp = window.extras->vp;
     std::vector<uint8_t> mask(model.layers.size(), 1);
     for (size_t i = 0; i < model.layers.size(); ++i)
         for (const std::string& name : vp.hiddenLayers)
@@ -247,8 +247,8 @@ Box3 viewportFrameBox(const Object& window) {
 }
 
 double viewportPaperScale(const Object& window, double s) {
-    if (window.vp->kind == 8) return 1;
-    return s > 0 ? window.vp->scale / s : window.vp->scale;
+    if (window.extras->vp->kind == 8) return 1;
+    return s > 0 ? window.extras->vp->scale / s : window.extras->vp->scale;
 }
 
 bool viewportCamera(const VpData& vp, ViewCamera& cam) {
@@ -315,15 +315,15 @@ PaperFrame viewportPaperFrame(const Object& window, const ViewCamera& cam, doubl
         pf.factor = half >= 0 ? half : 1;
     } else {
         pf.factor = viewportPaperScale(window, s);
-        pf.offsetX = vecDot(cam.frame.xAxis, window.vp->target);
-        pf.offsetY = vecDot(cam.frame.yAxis, window.vp->target);
+        pf.offsetX = vecDot(cam.frame.xAxis, window.extras->vp->target);
+        pf.offsetY = vecDot(cam.frame.yAxis, window.extras->vp->target);
     }
     return pf;
 }
 
 bool vpModelToPaper(const Object& window, double s, Vec3 p, Vec3& sheet) {
     ViewCamera cam;
-    if (!isWindow(window) || !viewportCamera(window.vp, cam)) return false;
+    if (!isWindow(window) || !viewportCamera(window.extras->vp, cam)) return false;
     const ViewFrame& f = cam.frame;
     double u, v;
     if (f.perspective) {
@@ -342,13 +342,13 @@ bool vpModelToPaper(const Object& window, double s, Vec3 p, Vec3& sheet) {
 
 bool vpPaperToModel(const Object& window, double s, Vec3 sheet, Vec3& model) {
     ViewCamera cam;
-    if (!isWindow(window) || !viewportCamera(window.vp, cam) || cam.frame.perspective) return false;
+    if (!isWindow(window) || !viewportCamera(window.extras->vp, cam) || cam.frame.perspective) return false;
     const PaperFrame pf = viewportPaperFrame(window, cam, s);
     if (!(std::fabs(pf.factor) > 1e-300) || !std::isfinite(pf.factor)) return false;
     const double u = (sheet.x - pf.centreX) / pf.factor + pf.offsetX;
     const double v = (sheet.y - pf.centreY) / pf.factor + pf.offsetY;
     const Vec3 n = vecNormalize(cam.frame.depthAxis);
-    const double w = vecDot(window.vp->target, n);
+    const double w = vecDot(window.extras->vp->target, n);
     const Vec3 r = cam.frame.xAxis * u + cam.frame.yAxis * v + n * w;
     if (!std::isfinite(r.x + r.y + r.z)) return false;
     model = r;
@@ -357,7 +357,7 @@ bool vpPaperToModel(const Object& window, double s, Vec3 sheet, Vec3& model) {
 
 bool vpModelDirToPaper(const Object& window, Vec3 dir, Vec3& sheetDir) {
     ViewCamera cam;
-    if (!isWindow(window) || !viewportCamera(window.vp, cam) || cam.frame.perspective) return false;
+    if (!isWindow(window) || !viewportCamera(window.extras->vp, cam) || cam.frame.perspective) return false;
     const double cx = vecDot(cam.frame.xAxis, dir), cy = vecDot(cam.frame.yAxis, dir);
     const double len = std::hypot(cx, cy);
     if (!(len >= 1e-9)) return false;
@@ -374,7 +374,7 @@ double viewLineWidth(double w, int32_t cls) {
 }
 
 uint64_t viewportKey(const Object& window, double s, bool clip) {
-    const VpData& vp = window.vp;
+    const VpData& vp = window.extras->vp;
     const uint64_t P = kHashPrime;
     uint64_t h = (kHashSeed ^ static_cast<uint64_t>(static_cast<int64_t>(vp.kind))) * P;
     auto mixMicro = [&](double v) { h = hashMixDouble(h, v * 1e6) * P; };
@@ -402,7 +402,7 @@ const ViewportDrawing* projectViewport(const Object& window, const Document& mod
     if (c.entries.size() > kCacheLimit) c.entries.clear();
     ViewportDrawing& out = c.entries[key];
     ViewCamera cam;
-    if (!viewportCamera(window.vp, cam)) return &out;
+    if (!viewportCamera(window.extras->vp, cam)) return &out;
     buildDrawing(window, model, s, clip, cam, out);
     return &out;
 }

@@ -39,9 +39,9 @@ struct TitleBuilder {
     void fill(std::vector<Vec3> loop) {
         Object o = base();
         o.annot = AnnotHatch;
-        o.hatchPattern = 0;
+        o.extras.edit().hatchPattern = 0;
         o.annotScale = k;
-        o.hatchLoops = {std::move(loop)};
+        o.extras.edit().hatchLoops = {std::move(loop)};
         add(std::move(o));
     }
     void text(const std::string& s, Vec3 at, double height) {
@@ -110,7 +110,7 @@ void viewportTitleObjects(const Object& window, double s, double northDegrees, i
                           std::vector<Object>& out) {
     const Box3 box = viewportFrameBox(window);
     if (box.min.x > box.max.x || std::isnan(box.min.x)) return;
-    const VpData& vp = window.vp;
+    const VpData& vp = window.extras->vp;
     const double k = 1 / (s > 0 ? s : 1);
     TitleBuilder b{layer, k, out};
     const double x0 = box.min.x, y0 = box.min.y;

@@ -98,7 +98,7 @@ int32_t addViewportWindow(Document& sheets, const VpData& record, double w, doub
     Object window;
     window.name = "Ventana";
     window.annot = AnnotViewport;
-    window.vp = record;
+    window.extras.edit().vp = record;
     int32_t layer = -1;
     for (size_t i = 0; i < sheets.layers.size(); ++i)
         if (sheets.layers[i].name == kWindowLayerName) {

@@ -68,7 +68,7 @@ int32_t pickOnSheet(const Document& doc, Vec2 at, PickKinds kinds) {
             if (o.annot == AnnotText && o.points.size() == 4 && pointInPolygon(flat(o.points), at)) return o.id;
             if (o.annot == AnnotHatch) {
                 int inside = 0;
-                for (const auto& loop : o.hatchLoops) inside += pointInPolygon(flat(loop), at) ? 1 : 0;
+                for (const auto& loop : o.extras->hatchLoops) inside += pointInPolygon(flat(loop), at) ? 1 : 0;
                 if (inside % 2 == 1) return o.id;
             }
         }
@@ -91,9 +91,9 @@ const std::vector<Vec3>* testPoints(const Object& o, PickKinds kinds, std::vecto
     if (o.isMesh || !pts->empty()) return pts;
     // Dimensions and hatches keep their geometry in derived lines and loops.
     scratch.clear();
-    if (o.annot == AnnotDimension) scratch = o.segments;
+    if (o.annot == AnnotDimension) scratch = o.extras->segments;
     if (o.annot != AnnotDimension && o.annot != AnnotHatch) return nullptr;
-    for (const auto& loop : o.hatchLoops) scratch.insert(scratch.end(), loop.begin(), loop.end());
+    for (const auto& loop : o.extras->hatchLoops) scratch.insert(scratch.end(), loop.begin(), loop.end());
     return scratch.empty() ? nullptr : &scratch;
 }
 
@@ -114,10 +114,10 @@ bool crossingCatches(const Document& doc, const View& view, const std::shared_pt
         if (worldToScreen(view, p, s) && inside(s, rect)) return true;
     }
     if (o.annot == AnnotDimension)
-        for (std::size_t i = 0; i + 1 < o.segments.size(); i += 2)
-            if (projectedTouches(view, o.segments[i], o.segments[i + 1], rect)) return true;
+        for (std::size_t i = 0; i + 1 < o.extras->segments.size(); i += 2)
+            if (projectedTouches(view, o.extras->segments[i], o.extras->segments[i + 1], rect)) return true;
     if (o.annot == AnnotDimension || o.annot == AnnotHatch)
-        for (const auto& loop : o.hatchLoops)
+        for (const auto& loop : o.extras->hatchLoops)
             for (std::size_t i = 0; i < loop.size(); ++i)
                 if (projectedTouches(view, loop[i], loop[(i + 1) % loop.size()], rect)) return true;
     (void)doc;

@@ -49,7 +49,7 @@ void pushNormal(std::vector<float>& out, Vec3 n) {
 void meshEdgeLines(const Object& obj, std::vector<float>& edges, std::vector<float>& folds) {
     const TriMesh& m = obj.mesh;
     const std::size_t nv = m.vertices.size();
-    const std::vector<int32_t>& fe = obj.featureEdges;
+    const std::vector<int32_t>& fe = obj.extras->featureEdges;
     edges.reserve(edges.size() + fe.size() / 2 * 6);
     for (std::size_t i = 0; i + 1 < fe.size(); i += 2) {
         if (fe[i] < 0 || fe[i + 1] < 0 || std::size_t(fe[i]) >= nv || std::size_t(fe[i + 1]) >= nv) continue;
@@ -144,9 +144,9 @@ void buildEdgeLines(const Object& obj, std::vector<float>& edgeLines, std::vecto
     const std::vector<Vec3>& p = obj.points.read(made);
     for (std::size_t i = 0; i + 1 < p.size(); ++i) pushSegment(edgeLines, p[i], p[i + 1]);
     if (obj.closed && p.size() > 2) pushSegment(edgeLines, p.back(), p.front());
-    for (std::size_t i = 0; i + 1 < obj.segments.size(); i += 2) pushSegment(edgeLines, obj.segments[i], obj.segments[i + 1]);
+    for (std::size_t i = 0; i + 1 < obj.extras->segments.size(); i += 2) pushSegment(edgeLines, obj.extras->segments[i], obj.extras->segments[i + 1]);
     if (obj.annot == AnnotHatch) {
-        for (const auto& loop : obj.hatchLoops)
+        for (const auto& loop : obj.extras->hatchLoops)
             for (std::size_t i = 0; i < loop.size(); ++i) pushSegment(edgeLines, loop[i], loop[(i + 1) % loop.size()]);
     }
 }
@@ -190,7 +190,7 @@ void buildSnapPoints(const Object& obj, std::vector<SnapPoint>& snaps) {
     if (obj.isMesh) {
         const std::size_t nv = obj.mesh->vertices.size();
         std::vector<bool> named(nv, false);
-        for (int32_t i : obj.featureEdges)
+        for (int32_t i : obj.extras->featureEdges)
             if (i >= 0 && std::size_t(i) < nv) named[size_t(i)] = true;
         for (std::size_t i = 0; i < nv; ++i)
             if (named[i]) snaps.push_back({obj.mesh->vertices[i], 'v'});

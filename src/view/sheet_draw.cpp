@@ -219,7 +219,7 @@ void drawSegments(const View& view, const std::vector<Vec3>& segs, float width, 
 }
 
 void drawHatch(const View& view, const Object& obj, gfx::Color color, float w0) {
-    if (obj.hatchPattern == 0) {
+    if (obj.extras->hatchPattern == 0) {
         double q = obj.p1;
         gfx::Color fill = color;
         fill.a = q <= 0 ? 63 : q >= 1 ? 255 : std::uint8_t(int(q * 255));
@@ -232,7 +232,7 @@ void drawHatch(const View& view, const Object& obj, gfx::Color color, float w0) 
                               sheetToScreen(view, verts[i2].x, verts[i2].y), fill);
         }
     }
-    drawSegments(view, obj.segments, w0, color);
+    drawSegments(view, obj.extras->segments, w0, color);
 }
 
 // The curve's points for the sheet: sampled at a quarter of a pixel (cached
@@ -264,12 +264,12 @@ void drawSheetObject(const View& view, const Object& obj, double weight, int32_t
     switch (obj.annot) {
         case AnnotHatch: drawHatch(view, obj, color, w0); return;
         case AnnotDimension:
-            drawSegments(view, obj.segments, w0, color);
-            drawSheetText(view, *obj.text, obj.textAnchor.x, obj.textAnchor.y, obj.textAngle, obj.textHeight * d, color);
+            drawSegments(view, obj.extras->segments, w0, color);
+            drawSheetText(view, *obj.text, obj.extras->textAnchor.x, obj.extras->textAnchor.y, obj.extras->textAngle, obj.textHeight * d, color);
             return;
         case AnnotLeader: {
-            drawSegments(view, obj.segments, w0, color);
-            for (const std::vector<Vec3>& loop : obj.hatchLoops) {
+            drawSegments(view, obj.extras->segments, w0, color);
+            for (const std::vector<Vec3>& loop : obj.extras->hatchLoops) {
                 if (loop.size() < 3) continue;
                 gfx::Vec2 p0 = sheetToScreen(view, loop[0].x, loop[0].y);
                 for (std::size_t i = 2; i < loop.size(); ++i)
@@ -279,16 +279,16 @@ void drawSheetObject(const View& view, const Object& obj, double weight, int32_t
             std::vector<std::string> lines = splitLines(obj.text);
             double h = obj.textHeight * d;
             for (std::size_t i = 0; i < lines.size(); ++i)
-                drawSheetText(view, lines[i], obj.textAnchor.x, obj.textAnchor.y - double(i) * 1.6 * h, 0, h, color);
+                drawSheetText(view, lines[i], obj.extras->textAnchor.x, obj.extras->textAnchor.y - double(i) * 1.6 * h, 0, h, color);
             return;
         }
         case AnnotText: {
             std::vector<std::string> lines = splitLines(obj.text);
-            double h = obj.textHeight * d, th = obj.textAngle;
+            double h = obj.textHeight * d, th = obj.extras->textAngle;
             for (std::size_t i = 0; i < lines.size(); ++i) {
                 double step = double(i) * 1.6 * h;
-                drawSheetText(view, lines[i], obj.textAnchor.x + step * std::sin(th),
-                              obj.textAnchor.y - step * std::cos(th), th, h, color, isBoldTemplateText(obj));
+                drawSheetText(view, lines[i], obj.extras->textAnchor.x + step * std::sin(th),
+                              obj.extras->textAnchor.y - step * std::cos(th), th, h, color, isBoldTemplateText(obj));
             }
             return;
         }
@@ -296,7 +296,7 @@ void drawSheetObject(const View& view, const Object& obj, double weight, int32_t
     }
     if (obj.isMesh) {
         const auto& verts = obj.mesh->vertices;
-        const auto& edges = obj.featureEdges;
+        const auto& edges = obj.extras->featureEdges;
         for (std::size_t i = 0; i + 1 < edges.size(); i += 2) {
             std::size_t a = std::size_t(edges[i]), b = std::size_t(edges[i + 1]);
             if (a < verts.size() && b < verts.size()) drawSheetLine(view, verts[a], verts[b], w, color);

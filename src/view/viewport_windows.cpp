@@ -73,13 +73,13 @@ void drawLinework(const View& view, const Object& window, double d, const SheetW
     for (const SectionFill& fill : drawing->fills) {
         Object hatch;
         hatch.annot = AnnotHatch;
-        hatch.hatchPattern = 1;
+        hatch.extras.edit().hatchPattern = 1;
         hatch.p0 = 1.5;
-        hatch.hatchLoops = fill.loops;
+        hatch.extras.edit().hatchLoops = fill.loops;
         buildAnnotation(hatch);
         gfx::Color c = sheetDisplayColor(fill.color);
-        for (std::size_t i = 0; i + 1 < hatch.segments.size(); i += 2)
-            drawSheetLine(view, hatch.segments[i], hatch.segments[i + 1], w0, c);
+        for (std::size_t i = 0; i + 1 < hatch.extras->segments.size(); i += 2)
+            drawSheetLine(view, hatch.extras->segments[i], hatch.extras->segments[i + 1], w0, c);
     }
     std::vector<float> pts;
     std::vector<int32_t> runs;
@@ -149,7 +149,7 @@ void drawSheetViewWindow(const View& view, const Object& window, double d, bool 
     } else if (workingHere) {
         outline = colors.accent;
         dashedOutline(frame, dashWidth, outline);
-    } else if (window.vp->showFrame) {
+    } else if (window.extras->vp->showFrame) {
         outline = sheetDisplayColor(sheets.colorOf(window));
         float w = ctx.showLineWeights ? objectWidth(view, d, sheets.weightOf(window)) : 1.0f;
         gfx::strokeRect(frame, w, outline);
@@ -159,7 +159,7 @@ void drawSheetViewWindow(const View& view, const Object& window, double d, bool 
     }
 
     // The lock mark, while the frame is wide enough to hold it.
-    if (window.vp->locked && frame.width > float(int(30 * uiScale() + 0.5f))) {
+    if (window.extras->vp->locked && frame.width > float(int(30 * uiScale() + 0.5f))) {
         float size = float(int(16 * uiScale() + 0.5f));
         drawIcon(kLockIcon,
                  {frame.x + frame.width - float(int(20 * uiScale() + 0.5f)), frame.y + float(int(4 * uiScale() + 0.5f)),

@@ -21,8 +21,8 @@ void syncComponentCopies(std::int32_t id) {
         placed.id = copy->id;
         placed.groupId = copy->groupId;
         placed.hidden = copy->hidden;
-        placed.isCopy = copy->isCopy;
-        placed.viewId = copy->viewId;
+        placed.extras.edit().isCopy = copy->extras->isCopy;
+        placed.extras.edit().viewId = copy->extras->viewId;
         placed.layer = copy->layer;
         placed.hasColor = copy->hasColor;
         placed.color = copy->color;

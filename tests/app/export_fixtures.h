@@ -79,9 +79,9 @@ inline Object window(int kind, double scale) {
     w.annot = AnnotViewport;
     w.points = {{50, 50, 0}, {150, 50, 0}, {150, 150, 0}, {50, 150, 0}};
     w.closed = true;
-    w.vp.edit().kind = kind;
-    w.vp.edit().scale = scale;
-    w.vp.edit().target = {5, 5, 5};
+    w.extras.edit().vp.edit().kind = kind;
+    w.extras.edit().vp.edit().scale = scale;
+    w.extras.edit().vp.edit().target = {5, 5, 5};
     return w;
 }
 

@@ -399,10 +399,10 @@ TEST(DxfReaderHatches, PatternKindsAndBoundaries) {
         Document s = sheets();
         Read r = read(file(hatch(k.name, k.pattern)), s);
         ASSERT_TRUE(r.ok) << k.name;
-        EXPECT_EQ(only(s).hatchPattern, k.kind) << k.name;
+        EXPECT_EQ(only(s).extras->hatchPattern, k.kind) << k.name;
         EXPECT_EQ(r.report.approximatedHatches, k.approximated ? 1 : 0) << k.name;
-        EXPECT_EQ(only(s).hatchLoops.size(), 1u);
-        EXPECT_EQ(only(s).hatchLoops[0].size(), 4u);
+        EXPECT_EQ(only(s).extras->hatchLoops.size(), 1u);
+        EXPECT_EQ(only(s).extras->hatchLoops[0].size(), 4u);
     }
     // Four line edges, the second reversed, join into one loop.
     Document s = sheets();
@@ -413,8 +413,8 @@ TEST(DxfReaderHatches, PatternKindsAndBoundaries) {
                              {72, "1"}, {10, "0"}, {20, "10"}, {11, "0"}, {21, "0"}})),
                   s);
     ASSERT_TRUE(r.ok);
-    EXPECT_EQ(only(s).hatchPattern, 0);
-    EXPECT_EQ(only(s).hatchLoops[0].size(), 4u);
+    EXPECT_EQ(only(s).extras->hatchPattern, 0);
+    EXPECT_EQ(only(s).extras->hatchLoops[0].size(), 4u);
     // No boundary.
     Document n = sheets();
     Read rn = read(file(text({{0, "HATCH"}, {2, "SOLID"}, {91, "0"}}) + line(0, 0, 1, 1)), n);
@@ -498,7 +498,7 @@ TEST(DxfReaderCaps, DamagedAndHostileFilesStayBounded) {
                               {93, "1000000000000"}, {10, "0"}, {20, "0"}, {10, "5"}, {20, "0"}, {10, "5"}, {20, "5"}})),
                    h);
     ASSERT_TRUE(rh.ok);
-    EXPECT_EQ(h.objects.at(0)->hatchLoops.at(0).size(), 3u);
+    EXPECT_EQ(h.objects.at(0)->extras->hatchLoops.at(0).size(), 3u);
 
     // A truncated file reads what came before the cut; a leader naming a
     // handle that does not exist has no text.

@@ -79,8 +79,8 @@ inline Object dimensionObject(Vec3 a, Vec3 b, Vec3 c, double textHeight = 3.5) {
 inline Object hatchObject(std::vector<Vec3> loop, int32_t pattern, Color3 colour = {255, 0, 0}) {
     Object o;
     o.annot = AnnotHatch;
-    o.hatchLoops = {std::move(loop)};
-    o.hatchPattern = pattern;
+    o.extras.edit().hatchLoops = {std::move(loop)};
+    o.extras.edit().hatchPattern = pattern;
     o.hasColor = true;
     o.color = colour;
     o.p1 = 0.25;

@@ -34,7 +34,7 @@ DxfSheetServices plainDxfServices() {
         return b;
     };
     s.paperScale = [](const Object& window, double) {
-        return window.vp->kind == 8 || !(window.vp->scale > 0) ? 1.0 : window.vp->scale;
+        return window.extras->vp->kind == 8 || !(window.extras->vp->scale > 0) ? 1.0 : window.extras->vp->scale;
     };
     s.projectView = [](const Object&, const Document&, double) { return DxfViewLinework{}; };
     s.titleObjects = [](const Object&, double, double, std::vector<Object>&) {};
@@ -170,7 +170,7 @@ Document sampleSheet(const std::string& name) {
     doc.add(angle);
     doc.add(exchange::hatchObject(exchange::square(10, 100, 50), 0));
     Object crossed = exchange::hatchObject(exchange::square(70, 100, 40), 3);
-    crossed.hatchLoops.push_back(exchange::square(80, 110, 10));
+    crossed.extras.edit().hatchLoops.push_back(exchange::square(80, 110, 10));
     doc.add(crossed);
     doc.add(exchange::hatchObject(exchange::square(120, 150, 20), 0, {255, 255, 255}));
     Object leader;
@@ -183,7 +183,7 @@ Document sampleSheet(const std::string& name) {
     window.annot = AnnotViewport;
     window.points = exchange::square(250, 20, 60);
     window.closed = true;
-    window.vp.edit().showFrame = true;
+    window.extras.edit().vp.edit().showFrame = true;
     doc.add(window);
     return doc;
 }

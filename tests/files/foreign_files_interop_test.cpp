@@ -249,8 +249,8 @@ TEST(ForeignFiles, DxfHatchWithSplineEdges) {
     ASSERT_TRUE(r.ok) << r.message;
     EXPECT_EQ(r.report.hatches, 1);
     ASSERT_EQ(d.objects.size(), 1u);
-    ASSERT_EQ(d.objects[0]->hatchLoops->size(), 1u);
-    const std::vector<Vec3>& loop = d.objects[0]->hatchLoops->at(0);
+    ASSERT_EQ(d.objects[0]->extras->hatchLoops->size(), 1u);
+    const std::vector<Vec3>& loop = d.objects[0]->extras->hatchLoops->at(0);
     // Every point lies on one of the two curves or on the straight sides,
     // and the curves' bulges are there (each spline dips below 0 and above
     // 40 between its ends).

@@ -109,7 +109,7 @@ inline Document everyKindDocument() {
     sphere.groupId = comp;
     sphere.linkId = 4;
     sphere.linkTransform.edit()[3] = 7.5;
-    sphere.bindings = {{0, "ancho/2"}};
+    sphere.extras.edit().bindings = {{0, "ancho/2"}};
     sphere.hasColor = true;
     sphere.color = {1, 2, 250};
     sphere.layer = 0;
@@ -144,7 +144,7 @@ inline Document everyKindDocument() {
     arc.p2 = 1.25;
     arc.tessellate();
     arc.groupId = polar;
-    arc.isCopy = true;
+    arc.extras.edit().isCopy = true;
     arc.layer = 0;
     doc.add(arc);
 

@@ -396,7 +396,7 @@ TEST(ObjImport, DimensionAnchorsNameTheSameVerticesAfterSaveAndReopen) {
     Object dim;
     dim.annot = AnnotDimension;
     dim.controlPoints = {{0, 0, 0}, {10, 0, 0}, {5, 5, 0}};
-    dim.dimAnchors = {-windowId, ball->id, 5, -windowId, bent->id, 3, 0, 0, 0};
+    dim.extras.edit().dimAnchors = {-windowId, ball->id, 5, -windowId, bent->id, 3, 0, 0, 0};
     const int32_t dimId = sheets.add(dim)->id;
 
     // Save both files of the project, then open them again.
@@ -408,10 +408,10 @@ TEST(ObjImport, DimensionAnchorsNameTheSameVerticesAfterSaveAndReopen) {
     ASSERT_TRUE(readDocumentSvg(svgText, sheets2, msg)) << msg;
     const auto dim2 = sheets2.find(dimId);
     ASSERT_TRUE(dim2);
-    ASSERT_EQ(dim2->dimAnchors.size(), 9u);
-    EXPECT_EQ(dim2->dimAnchors[0], -windowId);
-    const auto ball2 = model2.find(dim2->dimAnchors[1]);
-    const auto bent2 = model2.find(dim2->dimAnchors[4]);
+    ASSERT_EQ(dim2->extras->dimAnchors.size(), 9u);
+    EXPECT_EQ(dim2->extras->dimAnchors[0], -windowId);
+    const auto ball2 = model2.find(dim2->extras->dimAnchors[1]);
+    const auto bent2 = model2.find(dim2->extras->dimAnchors[4]);
     ASSERT_TRUE(ball2 && bent2);
     EXPECT_EQ(ball2->name, "Bola");
     // The file keeps six decimals.

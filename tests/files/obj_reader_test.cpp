@@ -179,8 +179,8 @@ TEST(ObjReader, PrimitiveLinesAndTheUpAxis) {
     ASSERT_EQ(p.controlPoints.size(), 2u);
     EXPECT_EQ(p.controlPoints[1], (Vec3{4, 5, 6}));
     EXPECT_EQ(p.bulges, (std::vector<double>{1}));
-    ASSERT_EQ(p.bindings.size(), 1u);
-    EXPECT_EQ(p.bindings[0].text, "ancho total");
+    ASSERT_EQ(p.extras->bindings.size(), 1u);
+    EXPECT_EQ(p.extras->bindings[0].text, "ancho total");
     EXPECT_EQ(p.linkId, 7);
     EXPECT_EQ(p.linkTransform[7], 6);
     EXPECT_EQ(p.linkTransform[15], 1);

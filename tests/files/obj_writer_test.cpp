@@ -56,7 +56,7 @@ TEST(ObjWriter, ControlCharactersInNamesNeverBreakALine) {
     doc.addGroup("G\n1", false);
     Object c = newCurveObject({{0, 0, 0}, {1, 1, 1}}, false, "curva\nrara");
     c.layer = 0;
-    c.bindings = {{0, "an\ncho"}};
+    c.extras.edit().bindings = {{0, "an\ncho"}};
     c.prim = PrimFreeCurve;
     c.controlPoints = c.points;
     doc.add(c);

@@ -118,7 +118,7 @@ TEST(PdfInterop, RendersLikeTheSvgOfTheSameSheet) {
     Object hatch;
     hatch.annot = AnnotHatch;
     hatch.p1 = 1;
-    hatch.hatchLoops = {{{10, 50, 0}, {30, 50, 0}, {30, 70, 0}, {10, 70, 0}}};
+    hatch.extras.edit().hatchLoops = {{{10, 50, 0}, {30, 50, 0}, {30, 70, 0}, {10, 70, 0}}};
     d.add(hatch);
     const std::string pdf = saved(dir, "hoja.pdf", writeAllSheetsPdf(d));
     const std::string svg = saved(dir, "hoja.svg", writeDocumentSvg(d));
@@ -179,10 +179,10 @@ TEST(PdfInterop, RandomSheetsPassQpdf) {
             case 3: {
                 Object h;
                 h.annot = AnnotHatch;
-                h.hatchPattern = i % 4;
+                h.extras.edit().hatchPattern = i % 4;
                 h.p0 = size(rng);
                 h.p1 = any(rng) * 1e-6;
-                h.hatchLoops = {{p, p + Vec3{size(rng), 0, 0}, p + Vec3{0, size(rng), 0}}};
+                h.extras.edit().hatchLoops = {{p, p + Vec3{size(rng), 0, 0}, p + Vec3{0, size(rng), 0}}};
                 d.add(h);
                 break;
             }
@@ -190,7 +190,7 @@ TEST(PdfInterop, RandomSheetsPassQpdf) {
                 Object dim;
                 dim.annot = AnnotDimension;
                 dim.controlPoints = {p, p + Vec3{size(rng), 0, 0}, p + Vec3{0, size(rng), 0}};
-                dim.dimText = text + " <>";
+                dim.extras.edit().dimText = text + " <>";
                 d.add(dim);
                 break;
             }

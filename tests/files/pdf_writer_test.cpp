@@ -125,7 +125,7 @@ TEST(PdfPage, SolidHatchTranslucencyStates) {
         Object h;
         h.annot = AnnotHatch;
         h.p1 = c.opacity;
-        h.hatchLoops = {{{0, 0, 0}, {10, 0, 0}, {10, 10, 0}}};
+        h.extras.edit().hatchLoops = {{{0, 0, 0}, {10, 0, 0}, {10, 10, 0}}};
         d.add(h);
         const std::string out = pageContent(d);
         EXPECT_EQ(countOf(out, " gs\n"), c.state ? 1 : 0) << c.opacity;
@@ -165,7 +165,7 @@ TEST(PdfPage, LayersOrderHiddenAndConstruction) {
     Object hatch;
     hatch.annot = AnnotHatch;
     hatch.p1 = 0.5;
-    hatch.hatchLoops = {{{0, 0, 0}, {3, 0, 0}, {3, 3, 0}}};
+    hatch.extras.edit().hatchLoops = {{{0, 0, 0}, {3, 0, 0}, {3, 3, 0}}};
     hatch.layer = 1;
     d.add(hatch);
     Object b = lineObject({5, 5, 0}, {6, 5, 0});

@@ -30,12 +30,12 @@ struct BoxOnASheet {
         w.annot = AnnotViewport;
         w.points = {{220, 20, 0}, {400, 20, 0}, {400, 120, 0}, {220, 120, 0}};
         w.closed = true;
-        w.vp.edit().kind = kind;
-        w.vp.edit().scale = 0.02;
-        w.vp.edit().target = {500, 250, 0};
-        w.vp.edit().cutHeight = 150;
-        w.vp.edit().showNorth = false;
-        w.vp.edit().name = "Caja";
+        w.extras.edit().vp.edit().kind = kind;
+        w.extras.edit().vp.edit().scale = 0.02;
+        w.extras.edit().vp.edit().target = {500, 250, 0};
+        w.extras.edit().vp.edit().cutHeight = 150;
+        w.extras.edit().vp.edit().showNorth = false;
+        w.extras.edit().vp.edit().name = "Caja";
         sheets.add(w);
     }
     std::string saved() const { return writeDocumentSvg(sheets, &model, writeViewportContentSvg); }

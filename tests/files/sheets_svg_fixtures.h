@@ -126,12 +126,12 @@ inline Document richSheets() {
 
     Object hatch;
     hatch.annot = AnnotHatch;
-    hatch.hatchPattern = 1;
+    hatch.extras.edit().hatchPattern = 1;
     hatch.p0 = 3;
-    hatch.hatchLoops = {{{300, 200, 0}, {350, 200, 0}, {350, 250, 0}, {300, 250, 0}}};
+    hatch.extras.edit().hatchLoops = {{{300, 200, 0}, {350, 200, 0}, {350, 250, 0}, {300, 250, 0}}};
     d.add(hatch);
     Object solid = hatch;
-    solid.hatchPattern = 0;
+    solid.extras.edit().hatchPattern = 0;
     solid.p1 = 0.6;
     d.add(solid);
 
@@ -141,8 +141,8 @@ inline Document richSheets() {
     dim.annot = AnnotDimension;
     dim.controlPoints = {{0, 250, 0}, {100, 250, 0}, {50, 260, 0}};
     dim.p2 = 2;
-    dim.dimAnchors = {-7, 12, 3};
-    dim.decimalSep = ',';
+    dim.extras.edit().dimAnchors = {-7, 12, 3};
+    dim.extras.edit().decimalSep = ',';
     dim.layer = 1;
     d.add(dim);
 
@@ -150,8 +150,8 @@ inline Document richSheets() {
     vp.annot = AnnotViewport;
     vp.points = {{220, 20, 0}, {400, 20, 0}, {400, 120, 0}, {220, 120, 0}};
     vp.closed = true;
-    vp.vp.edit().hiddenLayers = {"Muros|viejos", "Tabiques"};
-    vp.vp.edit().name = "Vista \"A\"";
+    vp.extras.edit().vp.edit().hiddenLayers = {"Muros|viejos", "Tabiques"};
+    vp.extras.edit().vp.edit().name = "Vista \"A\"";
     d.add(vp);
 
     Object mesh;

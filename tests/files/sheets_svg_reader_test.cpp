@@ -276,7 +276,7 @@ TEST(SheetsSvgReader, NativeAnnotations) {
     EXPECT_EQ(dim.controlPoints.size(), 3u);
     EXPECT_EQ(dim.p0, 1);
     EXPECT_EQ(dim.textHeight, 2.5);
-    EXPECT_EQ(dim.decimalSep, ',');
+    EXPECT_EQ(dim.extras->decimalSep, ',');
     const Object& leader = *d.objects[1];
     ASSERT_EQ(leader.controlPoints.size(), 5u);
     expectNear(leader.controlPoints[2], 1, 1);
@@ -287,20 +287,20 @@ TEST(SheetsSvgReader, NativeAnnotations) {
     EXPECT_EQ(d.objects[2]->text, "a\nb");
     const Object& win = *d.objects[3];
     EXPECT_EQ(win.annot, AnnotViewport);
-    EXPECT_EQ(win.vp->kind, 9);
-    EXPECT_EQ(win.vp->scale, 0.02);
-    EXPECT_EQ(win.vp->hiddenLayers, (std::vector<std::string>{"Cotas", "Ejes"}));
-    EXPECT_EQ(win.vp->scaleBarStyle, 2);
+    EXPECT_EQ(win.extras->vp->kind, 9);
+    EXPECT_EQ(win.extras->vp->scale, 0.02);
+    EXPECT_EQ(win.extras->vp->hiddenLayers, (std::vector<std::string>{"Cotas", "Ejes"}));
+    EXPECT_EQ(win.extras->vp->scaleBarStyle, 2);
     expectNear(win.points[2], 110, 70);
     EXPECT_EQ(d.objects[4]->bulges.size(), 3u);
     EXPECT_EQ(d.objects[5]->bulges.size(), 2u);
     EXPECT_EQ(d.objects[6]->prim, PrimNone);  // six numbers: the plain path
     const Object& bound = *d.objects[7];
-    ASSERT_EQ(bound.bindings.size(), 2u);
-    EXPECT_EQ(bound.bindings[0].param, 2);
-    EXPECT_EQ(bound.bindings[0].text, "ancho");
-    EXPECT_EQ(bound.bindings[1].param, 3);
-    EXPECT_EQ(bound.bindings[1].text, "alto");
+    ASSERT_EQ(bound.extras->bindings.size(), 2u);
+    EXPECT_EQ(bound.extras->bindings[0].param, 2);
+    EXPECT_EQ(bound.extras->bindings[0].text, "ancho");
+    EXPECT_EQ(bound.extras->bindings[1].param, 3);
+    EXPECT_EQ(bound.extras->bindings[1].text, "alto");
     EXPECT_TRUE(bound.hidden);
     // An undefined group leaves the object without one.
     EXPECT_EQ(d.objects[8]->groupId, 0);
@@ -333,7 +333,7 @@ Document threeSheets() {
     for (auto& o : d.objects)
         if (o->annot == AnnotDimension) {
             Object c = *o;
-            c.dimAnchors = {-windowId, 12, 3, 0, 0, 0, -windowId, 14, 2};
+            c.extras.edit().dimAnchors = {-windowId, 12, 3, 0, 0, 0, -windowId, 14, 2};
             o = std::make_shared<const Object>(std::move(c));
         }
     d.page.fields = {{"AUTOR", "Ana"}, {"TITULO", "Casa"}};
@@ -400,8 +400,8 @@ TEST(SheetsSvgReader, RoundTripKeepsTheTextIdsAndActiveSheet) {
         EXPECT_EQ(b->annot, a.annot);
         EXPECT_EQ(b->prim == PrimNone, a.prim == PrimNone) << a.id;
         if (a.annot == AnnotDimension) {
-            EXPECT_EQ(b->dimAnchors, a.dimAnchors);
-            EXPECT_EQ(b->dimAnchors[0], -windowId);
+            EXPECT_EQ(b->extras->dimAnchors, a.extras->dimAnchors);
+            EXPECT_EQ(b->extras->dimAnchors[0], -windowId);
         }
     }
     // Fields, groups, the link of the component piece and the layer only on
@@ -427,7 +427,7 @@ TEST(SheetsSvgReader, FilesWithoutIdsForgetWindowAnchors) {
     Document d = readOk(native("", "<line x1=\"0\" y1=\"0\" x2=\"5\" y2=\"0\"/>"
                                    "<g data-cota=\"0 0,0 10,0 5,5\" data-anclas=\"-1 4 5 -2 6 7 -1 0 0\"/>"));
     ASSERT_EQ(d.objects.size(), 2u);
-    EXPECT_EQ(d.objects[1]->dimAnchors, (std::vector<int32_t>{0, 4, 5, 0, 6, 7, 0, 0, 0}));
+    EXPECT_EQ(d.objects[1]->extras->dimAnchors, (std::vector<int32_t>{0, 4, 5, 0, 6, 7, 0, 0, 0}));
     // Repeated ids: the second one gets a fresh id and the anchor follows the first.
     Document r = readOk(native("", "<g data-id=\"5\" data-ventana=\"0 0 0 0 0.02 0 0 0 0 0 0 0 0 1 1 1000 0 0 0 0 "
                                    "0 1 1 1 1 0\" data-rect=\"0 0 10 10\"/>"
@@ -437,7 +437,7 @@ TEST(SheetsSvgReader, FilesWithoutIdsForgetWindowAnchors) {
     EXPECT_EQ(r.objects[0]->id, 5);
     EXPECT_NE(r.objects[1]->id, 5);
     EXPECT_EQ(r.objects[2]->id, 9);
-    EXPECT_EQ(r.objects[2]->dimAnchors[0], -5);
+    EXPECT_EQ(r.objects[2]->extras->dimAnchors[0], -5);
     EXPECT_GT(r.nextObjectId, 9);
 }
 
@@ -470,9 +470,9 @@ TEST(SheetsSvgReader, ReopenedDimensionsStayAttached) {
     win.layer = 1;
     win.points = {{50, 50, 0}, {250, 50, 0}, {250, 200, 0}, {50, 200, 0}};
     win.closed = true;
-    win.vp.edit().kind = 0;
-    win.vp.edit().scale = 0.1;
-    win.vp.edit().target = {500, 0, 0};
+    win.extras.edit().vp.edit().kind = 0;
+    win.extras.edit().vp.edit().scale = 0.1;
+    win.extras.edit().vp.edit().target = {500, 0, 0};
     const int32_t winId = sheets.add(win)->id;
     sheets.add(lineObject({0, 0, 0}, {5, 5, 0}));
     sheets.add(lineObject({0, 5, 0}, {5, 0, 0}));
@@ -484,8 +484,8 @@ TEST(SheetsSvgReader, ReopenedDimensionsStayAttached) {
     dim.annot = AnnotDimension;
     dim.controlPoints = {a, b, Vec3{(a.x + b.x) / 2, a.y + 10, 0}};
     computeDimensionAnchors(dim, sheets, model);
-    ASSERT_FALSE(dim.dimAnchors.empty());
-    EXPECT_EQ(dim.dimAnchors[0], -winId);
+    ASSERT_FALSE(dim.extras->dimAnchors.empty());
+    EXPECT_EQ(dim.extras->dimAnchors[0], -winId);
     sheets.add(dim);
     ASSERT_EQ(resyncSheetDimensions(sheets, model), 0);
 
@@ -495,7 +495,7 @@ TEST(SheetsSvgReader, ReopenedDimensionsStayAttached) {
     EXPECT_EQ(resyncSheetDimensions(read, model), 0);
     for (const auto& o : read.objects) {
         if (o->annot == AnnotDimension) {
-            EXPECT_EQ(o->dimAnchors[0], -winId);
+            EXPECT_EQ(o->extras->dimAnchors[0], -winId);
         }
     }
 }

@@ -54,7 +54,7 @@ int32_t addArray(Document& doc, int sources) {
 size_t copiesIn(const Document& doc, int32_t gid) {
     size_t n = 0;
     for (const auto& o : doc.objects)
-        if (o->groupId == gid && o->isCopy) ++n;
+        if (o->groupId == gid && o->extras->isCopy) ++n;
     return n;
 }
 

@@ -18,7 +18,7 @@ Object circleAt(const Plane& frame, double r) {
     o.prim = PrimCircle;
     o.frame = frame;
     o.p0 = r;
-    o.bindings.push_back({0, "radio"});
+    o.extras.edit().bindings.push_back({0, "radio"});
     o.tessellate();
     o.recompute();
     return o;
@@ -98,7 +98,7 @@ TEST(FlattenToPlane, ParallelCircleSlidesAndKeepsItsKind) {
         EXPECT_EQ(f.out.points.size(), src.points.size());
         for (Vec3 p : f.out.points) EXPECT_NEAR(p.z, 0, 1e-12);
         EXPECT_NEAR(f.out.bounds.max.z, 0, 1e-12);
-        EXPECT_EQ(f.out.bindings.size(), 1u);
+        EXPECT_EQ(f.out.extras->bindings.size(), 1u);
     }
     // Beyond the limit: returned unchanged, and still a success.
     Flat far = flatten(src, {0, 0, 0}, {0, 0, 1}, 3);
@@ -132,7 +132,7 @@ TEST(FlattenToPlane, TiltedCircleBecomesAProjectedOutline) {
     EXPECT_EQ(f.out.prim, PrimNone);
     EXPECT_TRUE(f.out.closed);
     EXPECT_TRUE(f.out.snapPoints.empty());
-    EXPECT_TRUE(f.out.bindings.empty());
+    EXPECT_TRUE(f.out.extras->bindings.empty());
     EXPECT_TRUE(f.out.controlPoints.empty());
     ASSERT_GT(f.out.points.size(), 16u);
     for (Vec3 p : f.out.points) EXPECT_DOUBLE_EQ(p.z, 0);
@@ -143,7 +143,7 @@ TEST(FlattenToPlane, TiltedCircleBecomesAProjectedOutline) {
     EXPECT_NEAR(f.out.bounds.max.y, 10 * std::sqrt(0.5), 0.03);
     // The source is untouched.
     EXPECT_EQ(src.prim, PrimCircle);
-    EXPECT_EQ(src.bindings.size(), 1u);
+    EXPECT_EQ(src.extras->bindings.size(), 1u);
 }
 
 TEST(FlattenToPlane, HelixIsAlwaysSampled) {

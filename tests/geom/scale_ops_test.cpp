@@ -210,12 +210,12 @@ TEST(CurveAsPolyline, SamplesTheCurveAndDropsThePrimitive) {
     arc.prim = PrimArc;
     arc.p0 = 10;
     arc.p2 = kPi;
-    arc.bindings = {{0, "radio"}};
+    arc.extras.edit().bindings = {{0, "radio"}};
     arc.tessellate();
     const Object pl = curveAsPolyline(arc);
     EXPECT_EQ(pl.prim, PrimNone);
     EXPECT_EQ(pl.name, "Arco");
-    EXPECT_TRUE(pl.bindings.empty());
+    EXPECT_TRUE(pl.extras->bindings.empty());
     EXPECT_TRUE(pl.snapPoints.empty());
     EXPECT_FALSE(pl.closed);
     ASSERT_GE(pl.points.size(), 3u);

@@ -209,12 +209,12 @@ TEST(Stretch, DimensionLosesTheAnchorsOfMovedPointsOnly) {
     dim.annot = AnnotDimension;
     dim.p0 = 0;
     dim.controlPoints = {{0, 0, 0}, {10, 0, 0}, {4, 5, 0}};
-    dim.dimAnchors = {7, 1, 2, 7, 3, 4, 7, 5, 6};
+    dim.extras.edit().dimAnchors = {7, 1, 2, 7, 3, 4, 7, 5, 6};
     Object out;
     ASSERT_EQ(stretchObject(dim, kRight, {3, 0, 0}, true, out, false).status, 2);
     expectVec(out.controlPoints[1], {13, 0, 0});
     expectVec(out.controlPoints[2], {4, 5, 0});
-    EXPECT_EQ(out.dimAnchors, (std::vector<int32_t>{7, 1, 2, 0, 3, 4, 7, 5, 6}));
+    EXPECT_EQ(out.extras->dimAnchors, (std::vector<int32_t>{7, 1, 2, 0, 3, 4, 7, 5, 6}));
 }
 
 TEST(Stretch, InObjectPlane) {
@@ -228,7 +228,7 @@ TEST(Stretch, RefittedArcNoLongerFollowsItsMeasures) {
     Document doc;
     doc.measures.push_back({"R", 10});
     Object bound = quarterArc();
-    bound.bindings = {{0, "R"}, {2, "90"}};
+    bound.extras.edit().bindings = {{0, "R"}, {2, "90"}};
     const int32_t id = doc.add(bound)->id;
     Object out;
     ASSERT_EQ(stretchObject(*doc.find(id), kRight, {2, 1, 0}, true, out, false).status, 2);
@@ -241,5 +241,5 @@ TEST(Stretch, RefittedArcNoLongerFollowsItsMeasures) {
 
     // Moved whole, the arc keeps its shape and its bindings.
     ASSERT_EQ(stretchObject(bound, [](Vec3) { return true; }, {2, 1, 0}, true, out, false).status, 1);
-    EXPECT_EQ(out.bindings.size(), 2u);
+    EXPECT_EQ(out.extras->bindings.size(), 2u);
 }

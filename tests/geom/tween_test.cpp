@@ -53,8 +53,8 @@ TEST(TweenCurves, ConcentricCirclesGiveEvenRadii) {
     a.id = 8;
     a.linkId = 3;
     a.groupId = 2;
-    a.isCopy = true;
-    a.bindings = {{0, "r"}};
+    a.extras.edit().isCopy = true;
+    a.extras.edit().bindings = {{0, "r"}};
     const Object b = circle(20, {5, 6, 7});
 
     std::vector<Object> out;
@@ -75,8 +75,8 @@ TEST(TweenCurves, ConcentricCirclesGiveEvenRadii) {
         EXPECT_EQ(o.id, 0);
         EXPECT_EQ(o.linkId, 0);
         EXPECT_EQ(o.groupId, 0);
-        EXPECT_FALSE(o.isCopy);
-        EXPECT_TRUE(o.bindings.empty());
+        EXPECT_FALSE(o.extras->isCopy);
+        EXPECT_TRUE(o.extras->bindings.empty());
     }
 }
 

@@ -149,8 +149,8 @@ TEST(ExplodeMesh, BoxFallsIntoSixFaces) {
     Object box;
     box.isMesh = true;
     box.mesh = boxMesh(Plane{}, {0, 0, 0}, {2, 3, 0}, 4);
-    box.featureEdges = sharpEdges(box.mesh);
-    ASSERT_EQ(box.featureEdges.size(), 24u);
+    box.extras.edit().featureEdges = sharpEdges(box.mesh);
+    ASSERT_EQ(box.extras->featureEdges.size(), 24u);
     std::vector<TriMesh> pieces = explodeMesh(box);
     ASSERT_EQ(pieces.size(), 6u);
     double area = 0;
@@ -190,7 +190,7 @@ TEST(ExplodeMesh, OnlySharedIndexedEdgesConnect) {
     EXPECT_EQ(pieces[0].triangles.size(), 6u);
     EXPECT_EQ(pieces[0].vertices.size(), 4u);
     // An odd feature-edge list ignores its last entry; 1-2 as a feature splits.
-    o.featureEdges = {2, 1, 0};
+    o.extras.edit().featureEdges = {2, 1, 0};
     EXPECT_EQ(explodeMesh(o).size(), 4u);
     Object empty;
     EXPECT_TRUE(explodeMesh(empty).empty());

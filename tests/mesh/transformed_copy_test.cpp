@@ -58,7 +58,7 @@ Object circle(const Plane& f, double r, std::string name = "Círculo") {
                     {f.origin - f.u * r, 'q'},
                     {f.origin + f.v * r, 'q'},
                     {f.origin - f.v * r, 'q'}};
-    o.bindings = {{0, "radio"}};
+    o.extras.edit().bindings = {{0, "radio"}};
     return o;
 }
 
@@ -156,16 +156,16 @@ TEST(TransformedCopy, UniformScaleScalesParameters) {
     // The radius bound to a measure would go back to 5 at the next refresh
     // of the measures: the scaled copy drops that binding, a moved or turned
     // one keeps it, and so does a bound parameter the scale leaves alone.
-    EXPECT_TRUE(c.bindings.empty());
+    EXPECT_TRUE(c.extras->bindings.empty());
     Mat4 turn;
     turn[0] = 0, turn[1] = -1, turn[4] = 1, turn[5] = 0;
     for (const Mat4& rigid : {translation({3, 4, 5}), turn})
-        EXPECT_EQ(transformedObject(circle(Plane{}, 5), rigid).bindings.size(), 1u);
+        EXPECT_EQ(transformedObject(circle(Plane{}, 5), rigid).extras->bindings.size(), 1u);
     Object arcWithBindings = arc(Plane{}, 5, 0.5, 1);
-    arcWithBindings.bindings = {{0, "radio"}, {2, "barrido"}};
+    arcWithBindings.extras.edit().bindings = {{0, "radio"}, {2, "barrido"}};
     Object scaledArc = transformedObject(arcWithBindings, m);
-    ASSERT_EQ(scaledArc.bindings.size(), 1u);
-    EXPECT_EQ(scaledArc.bindings[0].text, "barrido");
+    ASSERT_EQ(scaledArc.extras->bindings.size(), 1u);
+    EXPECT_EQ(scaledArc.extras->bindings[0].text, "barrido");
 
     Object box = solid(PrimBox, Plane{}, 4, 0, "Caja");
     Object b = transformedObject(box, m);
@@ -269,7 +269,7 @@ TEST(TransformedCopy, CircleScaledUnevenlyInItsPlaneBecomesEllipse) {
     EXPECT_TRUE(e.closed);
     // The radius bound to a measure became a semi-axis of 10: a refresh of
     // the measures would set it back, so the binding goes.
-    EXPECT_TRUE(e.bindings.empty());
+    EXPECT_TRUE(e.extras->bindings.empty());
 
     EXPECT_EQ(transformedObject(circle(xzPlane({0, 0, 0}), 5, "Tapa"), m).name, "Tapa");
 }
@@ -314,11 +314,11 @@ TEST(TransformedCopy, ShearedConicTakesPrincipalAxes) {
 TEST(TransformedCopy, CurvesThatCannotStayBecomePolylines) {
     Mat4 m = scale(2, 1, 1);
     Object src = arc(Plane{{1, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}}, 5, 0.2, 2.5);
-    src.bindings = {{0, "r"}};
+    src.extras.edit().bindings = {{0, "r"}};
     Object a = transformedObject(src, m);
     EXPECT_EQ(a.prim, PrimNone);
     EXPECT_TRUE(a.controlPoints.empty());
-    EXPECT_TRUE(a.bindings.empty());
+    EXPECT_TRUE(a.extras->bindings.empty());
     EXPECT_TRUE(a.snapPoints.empty());
     EXPECT_FALSE(a.closed);
     EXPECT_EQ(a.p0, 0);
@@ -411,11 +411,11 @@ TEST(TransformedCopy, SolidsThatCannotStayBecomeMeshes) {
                           Case{PrimCone, 1, 2, scale(1, 1.5, 1), "Pieza", "Pieza"},
                           Case{PrimTorus, 3, 1, scale(1, 1, 2), "Toroide", "Sólido"}}) {
         Object src = solid(c.prim, Plane{}, c.p0, c.p1, c.name);
-        src.bindings = {{0, "x"}};
+        src.extras.edit().bindings = {{0, "x"}};
         Object out = transformedObject(src, c.m);
         EXPECT_EQ(out.prim, PrimNone) << c.name;
         EXPECT_TRUE(out.isMesh);
-        EXPECT_TRUE(out.bindings.empty());
+        EXPECT_TRUE(out.extras->bindings.empty());
         EXPECT_TRUE(out.controlPoints.empty());
         EXPECT_EQ(out.name, c.expectedName);
         EXPECT_TRUE(isClosedMesh(out.mesh));
@@ -440,12 +440,12 @@ TEST(TransformedCopy, TextAngleFollowsTheTurn) {
     Object text;
     text.annot = AnnotText;
     text.controlPoints = {{1, 0, 0}};
-    text.textAnchor = {1, 0, 0};
+    text.extras.edit().textAnchor = {1, 0, 0};
     text.p0 = 0;
     Object out = transformedObject(text, quarter);
     EXPECT_NEAR(out.p0, kPi / 2, 1e-12);
     expectNear(out.controlPoints[0], {0, 1, 0});
-    expectNear(out.textAnchor, {0, 1, 0});
+    expectNear(out.extras->textAnchor, {0, 1, 0});
     text.p0 = kPi / 2;
     EXPECT_NEAR(transformedObject(text, quarter).p0, kPi, 1e-12);
 }
@@ -455,14 +455,14 @@ TEST(TransformedCopy, PlainObjectsKeepFrameAndParameters) {
     hatch.annot = AnnotHatch;
     hatch.p0 = 2.5;
     hatch.frame.edit().origin = {1, 1, 1};
-    hatch.hatchLoops = {{{0, 0, 0}, {1, 0, 0}, {1, 1, 0}}};
-    hatch.segments = {{0, 0, 0}, {1, 1, 0}};
+    hatch.extras.edit().hatchLoops = {{{0, 0, 0}, {1, 0, 0}, {1, 1, 0}}};
+    hatch.extras.edit().segments = {{0, 0, 0}, {1, 1, 0}};
     Mat4 m = matMul(translation({3, 0, 0}), scale(2, 5, 1));
     Object out = transformedObject(hatch, m);
     EXPECT_EQ(out.p0, 2.5);
     expectNear(out.frame->origin, {1, 1, 1}, 0);
-    expectNear(out.hatchLoops[0][2], {5, 5, 0});
-    expectNear(out.segments[1], {5, 5, 0});
+    expectNear(out.extras->hatchLoops[0][2], {5, 5, 0});
+    expectNear(out.extras->segments[1], {5, 5, 0});
 
     // The link transform accumulates every transform, the latest on the left.
     Mat4 second = axisRotationMatrix({0, 0, 0}, {0, 0, 1}, 1);

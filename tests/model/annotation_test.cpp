@@ -37,7 +37,7 @@ TEST(TextAnnotation, FrameCoversAllLines) {
     expectPoint(o.points[2], {3.85, 3.5, 0});
     expectPoint(o.points[3], {0, 3.5, 0});
     EXPECT_TRUE(o.closed);
-    expectPoint(o.textAnchor, {0, 0, 0});
+    expectPoint(o.extras->textAnchor, {0, 0, 0});
 
     // A lone line feed: two empty lines, one character wide; rotated and scaled.
     o.text = "\n";
@@ -49,7 +49,7 @@ TEST(TextAnnotation, FrameCoversAllLines) {
     expectPoint(o.points[0], {10 + 1.6 * h, 0, 1});
     expectPoint(o.points[1], {10 + 1.6 * h, w, 1});
     expectPoint(o.points[2], {10 - h, w, 1});
-    EXPECT_EQ(o.textAngle, kPi / 2);
+    EXPECT_EQ(o.extras->textAngle, kPi / 2);
 
     // Without an insertion point nothing is rebuilt.
     Object empty = annotation(AnnotText);
@@ -72,46 +72,46 @@ TEST(LeaderAnnotation, ArrowheadsByType) {
         o.p0 = c.type;
         buildAnnotation(o);
         SCOPED_TRACE(c.type);
-        EXPECT_EQ(o.segments.size(), c.segments);
+        EXPECT_EQ(o.extras->segments.size(), c.segments);
         EXPECT_EQ(o.points.size(), 3u);
         EXPECT_FALSE(o.closed);
         if (c.loopPoints) {
-            ASSERT_EQ(o.hatchLoops.size(), 1u);
-            EXPECT_EQ(o.hatchLoops[0].size(), c.loopPoints);
+            ASSERT_EQ(o.extras->hatchLoops.size(), 1u);
+            EXPECT_EQ(o.extras->hatchLoops[0].size(), c.loopPoints);
         } else {
-            EXPECT_TRUE(o.hatchLoops.empty());
+            EXPECT_TRUE(o.extras->hatchLoops.empty());
         }
     }
     // The filled triangle of a first segment of length 1 (text height 3.5):
     // half the segment long, 0.175 half wide.
     Object o = annotation(AnnotLeader, {{0, 0, 0}, {1, 0, 0}, {1, 5, 0}});
     buildAnnotation(o);
-    expectPoint(o.hatchLoops[0][1], {0.5, 0.175, 0});
-    expectPoint(o.hatchLoops[0][2], {0.5, -0.175, 0});
+    expectPoint(o.extras->hatchLoops[0][1], {0.5, 0.175, 0});
+    expectPoint(o.extras->hatchLoops[0][2], {0.5, -0.175, 0});
 }
 
 TEST(LeaderAnnotation, TextSideFollowsTheLastSegment) {
     Object right = annotation(AnnotLeader, {{0, 0, 0}, {10, 5, 2}});
     right.text = "abc";
     buildAnnotation(right);
-    expectPoint(right.textAnchor, {10 + 0.8 * 3.5, 5 - 0.5 * 3.5, 2});
+    expectPoint(right.extras->textAnchor, {10 + 0.8 * 3.5, 5 - 0.5 * 3.5, 2});
     // Going left: the text ends 0.8·V before the last point.
     Object left = annotation(AnnotLeader, {{0, 0, 0}, {-10, 5, 0}});
     left.text = "abc\nde";
     buildAnnotation(left);
     double v = 3.5;
-    EXPECT_NEAR(left.textAnchor.x + 0.55 * v * 3, -10 - 0.8 * v, 1e-12);
+    EXPECT_NEAR(left.extras->textAnchor.x + 0.55 * v * 3, -10 - 0.8 * v, 1e-12);
     // One point: nothing drawn, the anchor untouched.
     Object single = annotation(AnnotLeader, {{3, 3, 0}});
-    single.textAnchor = {7, 7, 7};
+    single.extras.edit().textAnchor = {7, 7, 7};
     buildAnnotation(single);
-    EXPECT_TRUE(single.segments.empty());
-    expectPoint(single.textAnchor, {7, 7, 7});
+    EXPECT_TRUE(single.extras->segments.empty());
+    expectPoint(single.extras->textAnchor, {7, 7, 7});
     // A zero-length first segment: no arrowhead.
     Object zero = annotation(AnnotLeader, {{0, 0, 0}, {0, 0, 0}, {4, 0, 0}});
     buildAnnotation(zero);
-    EXPECT_TRUE(zero.hatchLoops.empty());
-    EXPECT_EQ(zero.segments.size(), 4u);
+    EXPECT_TRUE(zero.extras->hatchLoops.empty());
+    EXPECT_EQ(zero.extras->segments.size(), 4u);
 }
 
 // Checks that every hatch segment lies inside the region (its middle under
@@ -135,38 +135,38 @@ std::size_t checkHatch(const std::vector<std::vector<Vec3>>& loops, const std::v
 
 TEST(HatchAnnotation, LinesCrossTheRegionAndSkipHoles) {
     Object o = annotation(AnnotHatch);
-    o.hatchLoops = {square(0, 0, 10)};
-    o.hatchPattern = 1;
+    o.extras.edit().hatchLoops = {square(0, 0, 10)};
+    o.extras.edit().hatchPattern = 1;
     buildAnnotation(o);
     // Spacing 2 across the turned extent ±5·√2: lines at −7, −5, … 7.
-    std::size_t plain = checkHatch(o.hatchLoops, o.segments, kPi / 4);
+    std::size_t plain = checkHatch(o.extras->hatchLoops, o.extras->segments, kPi / 4);
     EXPECT_EQ(plain, 8u);
-    for (std::size_t i = 0; i < o.segments.size(); i += 2) {
+    for (std::size_t i = 0; i < o.extras->segments.size(); i += 2) {
         // Each line runs from one side of the square to another.
-        for (Vec3 p : {o.segments[i], o.segments[i + 1]}) {
+        for (Vec3 p : {o.extras->segments[i], o.extras->segments[i + 1]}) {
             bool onSide = std::fabs(p.x) < 1e-9 || std::fabs(p.x - 10) < 1e-9 || std::fabs(p.y) < 1e-9 ||
                           std::fabs(p.y - 10) < 1e-9;
             EXPECT_TRUE(onSide);
         }
     }
     // A square hole splits the lines that cross it in two.
-    o.hatchLoops.push_back(square(3, 3, 4));
+    o.extras.edit().hatchLoops.push_back(square(3, 3, 4));
     buildAnnotation(o);
-    EXPECT_GT(checkHatch(o.hatchLoops, o.segments, kPi / 4), plain);
+    EXPECT_GT(checkHatch(o.extras->hatchLoops, o.extras->segments, kPi / 4), plain);
 
     // Both directions: the +45° lines first.
-    o.hatchPattern = 3;
+    o.extras.edit().hatchPattern = 3;
     buildAnnotation(o);
-    std::size_t half = o.segments.size() / 2;
-    std::vector<Vec3> first(o.segments.begin(), o.segments.begin() + static_cast<std::ptrdiff_t>(half));
-    std::vector<Vec3> second(o.segments.begin() + static_cast<std::ptrdiff_t>(half), o.segments.end());
-    checkHatch(o.hatchLoops, first, kPi / 4);
-    checkHatch(o.hatchLoops, second, -kPi / 4);
+    std::size_t half = o.extras->segments.size() / 2;
+    std::vector<Vec3> first(o.extras->segments.begin(), o.extras->segments.begin() + static_cast<std::ptrdiff_t>(half));
+    std::vector<Vec3> second(o.extras->segments.begin() + static_cast<std::ptrdiff_t>(half), o.extras->segments.end());
+    checkHatch(o.extras->hatchLoops, first, kPi / 4);
+    checkHatch(o.extras->hatchLoops, second, -kPi / 4);
 
     // A pattern outside 0 … 3 draws nothing.
-    o.hatchPattern = 9;
+    o.extras.edit().hatchPattern = 9;
     buildAnnotation(o);
-    EXPECT_TRUE(o.segments.empty());
+    EXPECT_TRUE(o.extras->segments.empty());
     EXPECT_TRUE(o.mesh->triangles.empty());
 }
 
@@ -214,14 +214,14 @@ TEST(HatchAnnotation, ZigzagOutlineCannotFloodTheLines) {
 
 TEST(HatchAnnotation, SolidFillAndImage) {
     Object o = annotation(AnnotHatch);
-    o.hatchLoops = {square(0, 0, 10), square(3, 3, 4)};
+    o.extras.edit().hatchLoops = {square(0, 0, 10), square(3, 3, 4)};
     o.points = {{1, 1, 1}};
     buildAnnotation(o);
     EXPECT_TRUE(o.points.empty());
     EXPECT_EQ(o.mesh->triangles.size(), 8u * 3);
-    EXPECT_TRUE(o.segments.empty());
+    EXPECT_TRUE(o.extras->segments.empty());
     // Loops that enclose nothing leave the mesh empty.
-    o.hatchLoops = {{{0, 0, 0}, {1, 0, 0}}};
+    o.extras.edit().hatchLoops = {{{0, 0, 0}, {1, 0, 0}}};
     buildAnnotation(o);
     EXPECT_TRUE(o.mesh->triangles.empty());
 
@@ -236,16 +236,16 @@ TEST(HatchAnnotation, SolidFillAndImage) {
 
 TEST(DimensionAnnotation, IsBuiltThroughTheAnnotation) {
     Object o = annotation(AnnotDimension, {{0, 0, 0}, {10, 5, 0}, {3, 8, 0}});
-    o.segments = {{9, 9, 9}};
+    o.extras.edit().segments = {{9, 9, 9}};
     buildAnnotation(o);
     EXPECT_EQ(o.text, "10");
-    EXPECT_EQ(o.segments.size(), 10u);
+    EXPECT_EQ(o.extras->segments.size(), 10u);
     // Viewport windows: only the segments are emptied.
     Object vp = annotation(AnnotViewport);
     vp.points = square(0, 0, 1);
-    vp.segments = {{1, 1, 1}, {2, 2, 2}};
+    vp.extras.edit().segments = {{1, 1, 1}, {2, 2, 2}};
     buildAnnotation(vp);
-    EXPECT_TRUE(vp.segments.empty());
+    EXPECT_TRUE(vp.extras->segments.empty());
     EXPECT_EQ(vp.points.size(), 4u);
 }
 

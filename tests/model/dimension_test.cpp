@@ -24,7 +24,7 @@ struct Seg {
 
 std::vector<Seg> segmentsOf(const Object& o) {
     std::vector<Seg> out;
-    for (std::size_t i = 0; i + 1 < o.segments.size(); i += 2) out.push_back({o.segments[i], o.segments[i + 1]});
+    for (std::size_t i = 0; i + 1 < o.extras->segments.size(); i += 2) out.push_back({o.extras->segments[i], o.extras->segments[i + 1]});
     return out;
 }
 
@@ -59,9 +59,9 @@ TEST(LinearDimension, HorizontalLinework) {
         EXPECT_EQ(o.text, "10");
         EXPECT_TRUE(o.points.empty());
         expectSegments(o, want, 1e-6);
-        EXPECT_EQ(o.textAngle, 0);
+        EXPECT_EQ(o.extras->textAngle, 0);
         // Centred above the middle of the feet: half width 0.275·3.5·2.
-        expectPoint(o.textAnchor, {5 - 1.925, 8.8, 0});
+        expectPoint(o.extras->textAnchor, {5 - 1.925, 8.8, 0});
     }
 }
 
@@ -85,20 +85,20 @@ TEST(LinearDimension, DirectionAndTextRotation) {
         Object o = dimension(c.type, {{0, 0, 0}, c.b, {-5, 20, 0}});
         buildDimension(o);
         EXPECT_EQ(o.text, c.text) << c.type;
-        EXPECT_NEAR(o.textAngle, c.angle, 1e-12) << c.type;
-        EXPECT_EQ(o.segments.size(), 10u) << c.type;
+        EXPECT_NEAR(o.extras->textAngle, c.angle, 1e-12) << c.type;
+        EXPECT_EQ(o.extras->segments.size(), 10u) << c.type;
     }
 }
 
 TEST(LinearDimension, UserTextDivisorAndPlacedText) {
     Object o = dimension(0, {{0, 0, 0}, {2500, 0, 0}, {0, 10, 0}, {100, 50, 7}});
     o.p2 = 1000;
-    o.dimText = "L = <> m";
+    o.extras.edit().dimText = "L = <> m";
     buildDimension(o);
     EXPECT_EQ(o.text, "L = 2.5 m");
     // Centred on D: half width 0.275·3.5·9 back, half the height down.
-    expectPoint(o.textAnchor, {100 - 0.275 * 3.5 * 9, 50 - 0.5 * 3.5, 7});
-    o.dimText = "fijo";
+    expectPoint(o.extras->textAnchor, {100 - 0.275 * 3.5 * 9, 50 - 0.5 * 3.5, 7});
+    o.extras.edit().dimText = "fijo";
     buildDimension(o);
     EXPECT_EQ(o.text, "fijo");
 }
@@ -107,25 +107,25 @@ TEST(LinearDimension, TooFewPointsBuildNothing) {
     Object o = dimension(0, {{0, 0, 0}, {1, 0, 0}});
     o.points = {{1, 1, 1}};
     buildDimension(o);
-    EXPECT_TRUE(o.segments.empty());
+    EXPECT_TRUE(o.extras->segments.empty());
     EXPECT_EQ(o.points.size(), 1u);
     Object level = dimension(6, {{0, 0, 0}});
     level.points = {{1, 1, 1}};
     buildDimension(level);
     EXPECT_TRUE(level.points.empty());
-    EXPECT_TRUE(level.segments.empty());
+    EXPECT_TRUE(level.extras->segments.empty());
 }
 
 TEST(RadialDimension, RadiusAndDiameter) {
     Object r = dimension(3, {{0, 0, 0}, {5, 0, 0}, {9, 3, 0}});
     r.p2 = 1000;
-    r.decimals = 3;
+    r.extras.edit().decimals = 3;
     buildDimension(r);
     EXPECT_EQ(r.text, "R 0.005");
     // Leader to the text, then the arrowhead outside the circle.
     expectSegments(r, {{{5, 0, 0}, {9, 3, 0}}, {{5, 0, 0}, {7.2, 0.8, 0}}, {{5, 0, 0}, {7.2, -0.8, 0}}});
-    expectPoint(r.textAnchor, {9.8, 3.8, 0});
-    r.decimalSep = ',';
+    expectPoint(r.extras->textAnchor, {9.8, 3.8, 0});
+    r.extras.edit().decimalSep = ',';
     buildDimension(r);
     EXPECT_EQ(r.text, "R 0,005");
 
@@ -139,10 +139,10 @@ TEST(RadialDimension, RadiusAndDiameter) {
                        {{-5, 0, 0}, {-2.8, 0.8, 0}},
                        {{-5, 0, 0}, {-2.8, -0.8, 0}}});
     // Text outside: the leader to it as well.
-    d.segments.clear();
+    if (ObjectExtras* x = d.extras.editIfStored()) x->segments.clear();
     d.controlPoints.edit()[2] = {8, 1, 0};
     buildDimension(d);
-    EXPECT_EQ(d.segments.size(), 12u);
+    EXPECT_EQ(d.extras->segments.size(), 12u);
 }
 
 TEST(AngleDimension, MeasuresTheSideThatHoldsD) {
@@ -203,8 +203,8 @@ TEST(AngleDimension, ArcSegmentsExtensionsAndText) {
     expectPoint(seg[18].a, {r - j, -j, 0});
     expectPoint(seg[19].b, {-j, r + j, 0});
     // Text centred on E, turned along the tangent at the arc's middle.
-    EXPECT_NEAR(o.textAngle, -kPi / 4, 1e-12);
-    expectPoint(o.textAnchor, Vec3{1, 11, 0} - Vec3{std::cos(-kPi / 4), std::sin(-kPi / 4), 0} * (0.275 * 3.5 * 3) -
+    EXPECT_NEAR(o.extras->textAngle, -kPi / 4, 1e-12);
+    expectPoint(o.extras->textAnchor, Vec3{1, 11, 0} - Vec3{std::cos(-kPi / 4), std::sin(-kPi / 4), 0} * (0.275 * 3.5 * 3) -
                                   Vec3{std::sin(kPi / 4), std::cos(kPi / 4), 0} * (0.5 * 3.5));
 }
 
@@ -262,12 +262,12 @@ TEST(LevelMark, SignedValueWithDecimalComma) {
     };
     for (const Case& c : cases) {
         Object o = dimension(6, {c.p, {0, 0, 0}, {0, 10, 0}});
-        o.decimals = 5;  // ignored: always two decimals and a comma
-        o.dimText = c.dimText;
-        if (c.axis) o.dimAnchors = {0, 0, 0, 0, c.axis, 0};
+        o.extras.edit().decimals = 5;  // ignored: always two decimals and a comma
+        o.extras.edit().dimText = c.dimText;
+        if (c.axis) o.extras.edit().dimAnchors = {0, 0, 0, 0, c.axis, 0};
         buildDimension(o);
         EXPECT_EQ(o.text, c.text);
-        EXPECT_EQ(o.segments.size(), c.axis ? 4u : 8u);
+        EXPECT_EQ(o.extras->segments.size(), c.axis ? 4u : 8u);
     }
 }
 
@@ -279,7 +279,7 @@ TEST(LevelMark, TriangleAndShelfCarryTheText) {
                        {{5 - 0.6 * s, s - 0.015, 0}, {5 + 0.6 * s, s - 0.015, 0}},
                        {{5 + 0.6 * s, s - 0.015, 0}, {5, -0.015, 0}},
                        {{5 + 0.6 * s, s - 0.015, 0}, {5 + 1.6 * s + w, s - 0.015, 0}}});
-    expectPoint(o.textAnchor, {5 + 0.9 * s, 1.35 * s - 0.015, 0});
+    expectPoint(o.extras->textAnchor, {5 + 0.9 * s, 1.35 * s - 0.015, 0});
 }
 
 TEST(LevelMark, DegenerateScaleGivesAShortText) {

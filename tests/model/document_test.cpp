@@ -26,8 +26,8 @@ Object withId(int32_t id) {
 // An object of a generated sheet view.
 Object generated(int32_t viewId, uint64_t key) {
     Object o = segment({0, 0, 0}, {1, 1, 0});
-    o.viewId = viewId;
-    o.genKey = key;
+    o.extras.edit().viewId = viewId;
+    o.extras.edit().genKey = key;
     return o;
 }
 
@@ -108,7 +108,7 @@ TEST(Document, AddNumbersChecksLayerAndRecomputes) {
     cube.mesh = boxMesh(Plane{}, {0, 0, 0}, {1, 1, 0}, 1);
     auto sc = doc.add(std::move(cube));
     EXPECT_TRUE(sc->solidClosed);
-    EXPECT_FALSE(sc->featureEdges.empty());
+    EXPECT_FALSE(sc->extras->featureEdges.empty());
 
     // An id brought by a reader stays, and the counter is left to the reader.
     auto sd = doc.add(withId(40));
@@ -174,7 +174,7 @@ TEST(Document, GeneratedPiecesAreRetouchedOnlyByTheUser) {
     for (const Case& c : cases) {
         Document doc;
         doc.regenerating = c.regenerating;
-        EXPECT_EQ(doc.add(generated(c.viewId, c.key))->retouched, c.retouched)
+        EXPECT_EQ(doc.add(generated(c.viewId, c.key))->extras->retouched, c.retouched)
             << c.viewId << " " << c.key << " " << c.regenerating;
     }
 }
@@ -185,7 +185,7 @@ TEST(Document, ReplaceKeepsBookkeepingAndPosition) {
     Object first = generated(5, 99);
     first.groupId = 4;
     first.hidden = true;
-    first.isCopy = true;
+    first.extras.edit().isCopy = true;
     doc.regenerating = true;
     int32_t id = doc.add(std::move(first))->id;
     doc.regenerating = false;
@@ -199,10 +199,10 @@ TEST(Document, ReplaceKeepsBookkeepingAndPosition) {
     EXPECT_EQ(r->id, id);
     EXPECT_EQ(r->groupId, 4);
     EXPECT_TRUE(r->hidden);
-    EXPECT_TRUE(r->isCopy);
-    EXPECT_EQ(r->viewId, 5);
-    EXPECT_EQ(r->genKey, 99u);
-    EXPECT_TRUE(r->retouched);
+    EXPECT_TRUE(r->extras->isCopy);
+    EXPECT_EQ(r->extras->viewId, 5);
+    EXPECT_EQ(r->extras->genKey, 99u);
+    EXPECT_TRUE(r->extras->retouched);
     EXPECT_EQ(r->bounds.min.x, 10);  // recomputed
     EXPECT_EQ(r->bounds.max.z, 31);
 
@@ -212,19 +212,19 @@ TEST(Document, ReplaceKeepsBookkeepingAndPosition) {
     Object again = *r;
     again.groupId = 8;
     again.hidden = false;
-    again.retouched = false;
+    again.extras.edit().retouched = false;
     doc.replace(id, std::move(again));
     EXPECT_EQ(doc.find(id)->groupId, 8);
     EXPECT_TRUE(doc.find(id)->hidden);
-    EXPECT_FALSE(doc.find(id)->retouched);
+    EXPECT_FALSE(doc.find(id)->extras->retouched);
 
     // Moving a piece to another view does not carry the key.
     doc.regenerating = false;
     Object other = generated(6, 0);
     doc.replace(id, std::move(other));
-    EXPECT_EQ(doc.find(id)->viewId, 6);
-    EXPECT_EQ(doc.find(id)->genKey, 0u);
-    EXPECT_FALSE(doc.find(id)->retouched);
+    EXPECT_EQ(doc.find(id)->extras->viewId, 6);
+    EXPECT_EQ(doc.find(id)->extras->genKey, 0u);
+    EXPECT_FALSE(doc.find(id)->extras->retouched);
 
     // An id that no object has changes nothing.
     std::vector<std::shared_ptr<const Object>> before = doc.objects;

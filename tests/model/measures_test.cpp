@@ -73,7 +73,7 @@ TEST(Measures, UsesMeasureNameMatchesWholeIdentifiers) {
 
 TEST(Measures, BoundMeasureNameTakesTheFirstBindingOfTheIndex) {
     Object o;
-    o.bindings = {{1, "alto"}, {0, "ancho"}, {0, "otro"}};
+    o.extras.edit().bindings = {{1, "alto"}, {0, "ancho"}, {0, "otro"}};
     EXPECT_EQ(boundMeasureName(o, 0), "ancho");
     EXPECT_EQ(boundMeasureName(o, 1), "alto");
     EXPECT_EQ(boundMeasureName(o, 2), "");
@@ -180,17 +180,17 @@ TEST(Measures, RefreshReplacesOnlyObjectsWhoseBindingsChangeThem) {
     doc.measures = {{"r", 100}};
 
     Object circle = prim(PrimCircle, 5);
-    circle.bindings = {{0, "r"}};
+    circle.extras.edit().bindings = {{0, "r"}};
     Object arc = prim(PrimArc, 5, 0, 1);
-    arc.bindings = {{2, "0,9*r"}};  // 9 degrees per centimetre of r
+    arc.extras.edit().bindings = {{2, "0,9*r"}};  // 9 degrees per centimetre of r
     Object helix = prim(PrimHelix, 10, 100, -2);
-    helix.bindings = {{2, "r/4"}};  // turns: no unit
+    helix.extras.edit().bindings = {{2, "r/4"}};  // turns: no unit
     Object lost = prim(PrimCircle, 5);
-    lost.bindings = {{0, "borrada"}};
+    lost.extras.edit().bindings = {{0, "borrada"}};
     Object refused = prim(PrimCircle, 5);
-    refused.bindings = {{0, "r-10"}};
+    refused.extras.edit().bindings = {{0, "r-10"}};
     Object same = prim(PrimCircle, 100);
-    same.bindings = {{0, "r"}};
+    same.extras.edit().bindings = {{0, "r"}};
     Object plain = prim(PrimCircle, 7);
 
     const int32_t ids[] = {doc.add(circle)->id, doc.add(lost)->id,  doc.add(arc)->id,  doc.add(refused)->id,
@@ -204,7 +204,7 @@ TEST(Measures, RefreshReplacesOnlyObjectsWhoseBindingsChangeThem) {
     EXPECT_EQ(doc.find(ids[5])->p2, -2.5);
     EXPECT_EQ(doc.find(ids[1])->p0, 5);
     EXPECT_EQ(doc.find(ids[3])->p0, 5);
-    EXPECT_EQ(doc.find(ids[1])->bindings[0].text, "borrada");
+    EXPECT_EQ(doc.find(ids[1])->extras->bindings[0].text, "borrada");
     EXPECT_EQ(doc.indexOf(ids[2]), 2);  // drawing order kept
 
     // Nothing left to do; then a new value moves the bound objects again.

@@ -39,8 +39,8 @@ TEST(FormatNumber, ValuesThatAreNotNumbersReadAsSymbols) {
     EXPECT_EQ(formatNumber(inf, 3), "∞");
     EXPECT_EQ(formatNumber(-inf, 3), "-∞");
     Object o;
-    o.decimalSep = ',';
-    o.dimText = "<> m";
+    o.extras.edit().decimalSep = ',';
+    o.extras.edit().dimText = "<> m";
     EXPECT_EQ(dimensionText(o, formatMeasure(o, inf, 2)), "∞ m");
 }
 
@@ -48,12 +48,12 @@ TEST(FormatMeasure, UsesTheObjectsDecimalsAndSeparator) {
     Object o;
     EXPECT_EQ(formatMeasure(o, 2.0 / 3, 2), "0.67");
     EXPECT_EQ(formatMeasure(o, 45.25, 1), "45.2");
-    o.decimals = 12;  // at most eight
+    o.extras.edit().decimals = 12;  // at most eight
     EXPECT_EQ(formatMeasure(o, 1.0 / 3, 2), "0.33333333");
-    o.decimals = 0;
+    o.extras.edit().decimals = 0;
     EXPECT_EQ(formatMeasure(o, 12.7, 2), "13");
-    o.decimals = -1;
-    o.decimalSep = ',';
+    o.extras.edit().decimals = -1;
+    o.extras.edit().decimalSep = ',';
     EXPECT_EQ(formatMeasure(o, 1234.5, 2), "1234,5");
 }
 
@@ -68,7 +68,7 @@ TEST(DimensionText, ReplacesEveryPlaceholder) {
         {"fijo", "fijo"},
     };
     for (const Case& c : cases) {
-        o.dimText = c.pattern;
+        o.extras.edit().dimText = c.pattern;
         EXPECT_EQ(dimensionText(o, "12,5"), c.text) << c.pattern;
     }
 }

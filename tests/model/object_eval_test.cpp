@@ -46,10 +46,10 @@ TEST(Recompute, ClosedBoxHasItsTwelveEdgesOnly) {
     ASSERT_EQ(o.mesh->triangles.size(), 36u);
     o.recompute();
     EXPECT_TRUE(o.solidClosed);
-    EXPECT_TRUE(o.smoothEdges.empty());
-    auto edges = pairs(o.featureEdges);
+    EXPECT_TRUE(o.extras->smoothEdges.empty());
+    auto edges = pairs(o.extras->featureEdges);
     EXPECT_EQ(edges.size(), 12u);
-    EXPECT_EQ(o.featureEdges.size(), 24u);
+    EXPECT_EQ(o.extras->featureEdges.size(), 24u);
     // Every feature edge runs along one axis: no face diagonal among them.
     for (auto [a, b] : edges) {
         Vec3 d = o.mesh->vertices[b] - o.mesh->vertices[a];
@@ -57,9 +57,9 @@ TEST(Recompute, ClosedBoxHasItsTwelveEdgesOnly) {
         EXPECT_EQ(axes, 1);
     }
     // Listed in ascending key order.
-    for (std::size_t i = 2; i < o.featureEdges.size(); i += 2) {
-        std::pair<int, int> prev{o.featureEdges[i - 2], o.featureEdges[i - 1]};
-        EXPECT_LT(prev, std::make_pair(o.featureEdges[i], o.featureEdges[i + 1]));
+    for (std::size_t i = 2; i < o.extras->featureEdges.size(); i += 2) {
+        std::pair<int, int> prev{o.extras->featureEdges[i - 2], o.extras->featureEdges[i - 1]};
+        EXPECT_LT(prev, std::make_pair(o.extras->featureEdges[i], o.extras->featureEdges[i + 1]));
     }
     EXPECT_EQ(o.bounds.min, (Vec3{0, 0, 0}));
     EXPECT_EQ(o.bounds.max, (Vec3{2, 3, 4}));
@@ -69,7 +69,7 @@ TEST(Recompute, ClosedBoxHasItsTwelveEdgesOnly) {
     std::swap(o.mesh.edit().triangles[1], o.mesh.edit().triangles[2]);
     o.recompute();
     EXPECT_FALSE(o.solidClosed);
-    auto broken = pairs(o.featureEdges);
+    auto broken = pairs(o.extras->featureEdges);
     for (int k = 0; k < 3; ++k) {
         int a = o.mesh->triangles[k], b = o.mesh->triangles[(k + 1) % 3];
         EXPECT_TRUE(broken.count({std::min(a, b), std::max(a, b)}));
@@ -82,25 +82,25 @@ TEST(Recompute, OpenAndSeamEdges) {
     one.triangles = {0, 1, 2};
     Object o = meshObject(one);
     o.recompute();
-    EXPECT_EQ(pairs(o.featureEdges), (std::set<std::pair<int, int>>{{0, 1}, {1, 2}, {0, 2}}));
+    EXPECT_EQ(pairs(o.extras->featureEdges), (std::set<std::pair<int, int>>{{0, 1}, {1, 2}, {0, 2}}));
     EXPECT_FALSE(o.solidClosed);
-    EXPECT_TRUE(o.smoothEdges.empty());
+    EXPECT_TRUE(o.extras->smoothEdges.empty());
 
     // Flat pair sharing the edge (0, 1): not listed, unless it is a seam.
     Object flat = meshObject(hinge(0, 1, 1, 1));
     flat.recompute();
-    EXPECT_EQ(pairs(flat.featureEdges).count({0, 1}), 0u);
+    EXPECT_EQ(pairs(flat.extras->featureEdges).count({0, 1}), 0u);
     flat.mesh.edit().seams = {1, 0};
     flat.recompute();
-    EXPECT_EQ(pairs(flat.featureEdges).count({0, 1}), 1u);
-    EXPECT_EQ(flat.featureEdges.size(), 5u * 2);
+    EXPECT_EQ(pairs(flat.extras->featureEdges).count({0, 1}), 1u);
+    EXPECT_EQ(flat.extras->featureEdges.size(), 5u * 2);
 
     // A triangle with an index out of range takes no part and is no solid.
     Object bad = meshObject(boxMesh(Plane{}, {0, 0, 0}, {1, 1, 0}, 1));
     bad.mesh.edit().triangles.insert(bad.mesh.edit().triangles.end(), {0, 1, 99});
     bad.recompute();
     EXPECT_FALSE(bad.solidClosed);
-    EXPECT_EQ(pairs(bad.featureEdges).size(), 12u);
+    EXPECT_EQ(pairs(bad.extras->featureEdges).size(), 12u);
 }
 
 TEST(Recompute, SlightFoldsAreSmoothUnlessAlongTheLongestEdge) {
@@ -108,21 +108,21 @@ TEST(Recompute, SlightFoldsAreSmoothUnlessAlongTheLongestEdge) {
     // The shared edge (length 2) is the longest of both triangles: not listed.
     Object diagonal = meshObject(hinge(fold, 1, 1, 0.5));
     diagonal.recompute();
-    EXPECT_TRUE(diagonal.smoothEdges.empty());
-    EXPECT_EQ(pairs(diagonal.featureEdges).count({0, 1}), 0u);
+    EXPECT_TRUE(diagonal.extras->smoothEdges.empty());
+    EXPECT_EQ(pairs(diagonal.extras->featureEdges).count({0, 1}), 0u);
     // A tall second triangle, whose longest edge is another one: smooth.
     Object smooth = meshObject(hinge(fold, 1, 1, 3));
     smooth.recompute();
-    EXPECT_EQ(smooth.smoothEdges, (std::vector<int32_t>{0, 1}));
+    EXPECT_EQ(smooth.extras->smoothEdges, (std::vector<int32_t>{0, 1}));
     // A fold of 30° is a feature edge whatever the shape.
     Object sharp = meshObject(hinge(30 * kPi / 180, 1, 1, 0.5));
     sharp.recompute();
-    EXPECT_EQ(pairs(sharp.featureEdges).count({0, 1}), 1u);
+    EXPECT_EQ(pairs(sharp.extras->featureEdges).count({0, 1}), 1u);
     // Below half a degree nothing is listed.
     Object almost = meshObject(hinge(0.2 * kPi / 180, 1, 1, 3));
     almost.recompute();
-    EXPECT_TRUE(almost.smoothEdges.empty());
-    EXPECT_EQ(pairs(almost.featureEdges).count({0, 1}), 0u);
+    EXPECT_TRUE(almost.extras->smoothEdges.empty());
+    EXPECT_EQ(pairs(almost.extras->featureEdges).count({0, 1}), 0u);
 }
 
 TEST(Recompute, BoundsOfCurvesAnnotationsAndEmptyObjects) {
@@ -137,11 +137,11 @@ TEST(Recompute, BoundsOfCurvesAnnotationsAndEmptyObjects) {
     Object curve;
     curve.points = {{0, 0, 0}, {5, std::nan(""), -1}};
     curve.mesh.edit().vertices = {{-2, 1, 0}};
-    curve.featureEdges = {0, 1};
+    curve.extras.edit().featureEdges = {0, 1};
     curve.recompute();
     EXPECT_EQ(curve.bounds.min, (Vec3{-2, 0, -1}));
     EXPECT_EQ(curve.bounds.max, (Vec3{5, 1, 0}));
-    EXPECT_TRUE(curve.featureEdges.empty());
+    EXPECT_TRUE(curve.extras->featureEdges.empty());
 
     // A mesh's bounds cover its vertices only.
     Object m = meshObject({{{1, 1, 1}, {2, 2, 2}, {3, 1, 1}}, {0, 1, 2}, {}});

@@ -137,8 +137,8 @@ void expectSameAsPlain(TriMesh m, const char* what) {
     const PlainEdges want = plainEdges(m);
     Object o = meshObject(std::move(m));
     o.recompute();
-    EXPECT_EQ(o.featureEdges, want.feature) << what;
-    EXPECT_EQ(o.smoothEdges, want.smooth) << what;
+    EXPECT_EQ(o.extras->featureEdges, want.feature) << what;
+    EXPECT_EQ(o.extras->smoothEdges, want.smooth) << what;
     EXPECT_EQ(o.solidClosed, want.closed) << what;
 }
 
@@ -230,9 +230,9 @@ TEST(RecomputeEdges, CylinderAndBoxByHand) {
     Object o = meshObject(cyl);
     o.recompute();
     EXPECT_TRUE(o.solidClosed);
-    EXPECT_EQ(o.featureEdges.size() / 2, size_t(2 * n));
-    ASSERT_EQ(o.smoothEdges.size() / 2, size_t(n));
-    for (size_t i = 0; i < o.smoothEdges.size(); i += 2) EXPECT_EQ(o.smoothEdges[i + 1], o.smoothEdges[i] + n);
+    EXPECT_EQ(o.extras->featureEdges.size() / 2, size_t(2 * n));
+    ASSERT_EQ(o.extras->smoothEdges.size() / 2, size_t(n));
+    for (size_t i = 0; i < o.extras->smoothEdges.size(); i += 2) EXPECT_EQ(o.extras->smoothEdges[i + 1], o.extras->smoothEdges[i] + n);
     expectSameAsPlain(cyl, "cilindro");
 
     // A cube of two triangles per side: its 12 edges only.
@@ -240,8 +240,8 @@ TEST(RecomputeEdges, CylinderAndBoxByHand) {
     Object b = meshObject(box);
     b.recompute();
     EXPECT_TRUE(b.solidClosed);
-    EXPECT_EQ(b.featureEdges.size() / 2, 12u);
-    EXPECT_TRUE(b.smoothEdges.empty());
+    EXPECT_EQ(b.extras->featureEdges.size() / 2, 12u);
+    EXPECT_TRUE(b.extras->smoothEdges.empty());
 }
 
 TEST(RecomputeEdges, FoldsJustEitherSideOfTheThresholds) {
@@ -262,8 +262,8 @@ TEST(RecomputeEdges, FoldsJustEitherSideOfTheThresholds) {
         m.triangles = {0, 1, 2, 1, 0, 3};
         Object o = meshObject(m);
         o.recompute();
-        EXPECT_EQ(o.featureEdges.size() / 2, c.feature) << c.cosine;
-        EXPECT_EQ(o.smoothEdges.size() / 2, c.smooth) << c.cosine;
+        EXPECT_EQ(o.extras->featureEdges.size() / 2, c.feature) << c.cosine;
+        EXPECT_EQ(o.extras->smoothEdges.size() / 2, c.smooth) << c.cosine;
         EXPECT_FALSE(o.solidClosed);
     }
 }
@@ -274,15 +274,15 @@ TEST(RecomputeLarge, GridCubeHasTheCubeEdgesOnlyInOrder) {
     ASSERT_EQ(o.mesh->vertices.size(), size_t(6) * kSide * kSide + 2);
     o.recompute();
     EXPECT_TRUE(o.solidClosed);
-    EXPECT_TRUE(o.smoothEdges.empty());
+    EXPECT_TRUE(o.extras->smoothEdges.empty());
     // Every side of the cube is flat; its twelve edges, n pieces each, fold by
     // a right angle.
-    ASSERT_EQ(o.featureEdges.size(), size_t(2) * 12 * kSide);
-    for (size_t i = 0; i < o.featureEdges.size(); i += 2) {
-        const int32_t a = o.featureEdges[i], b = o.featureEdges[i + 1];
+    ASSERT_EQ(o.extras->featureEdges.size(), size_t(2) * 12 * kSide);
+    for (size_t i = 0; i < o.extras->featureEdges.size(); i += 2) {
+        const int32_t a = o.extras->featureEdges[i], b = o.extras->featureEdges[i + 1];
         ASSERT_LT(a, b);
         if (i > 0) {
-            const std::pair<int32_t, int32_t> prev{o.featureEdges[i - 2], o.featureEdges[i - 1]};
+            const std::pair<int32_t, int32_t> prev{o.extras->featureEdges[i - 2], o.extras->featureEdges[i - 1]};
             ASSERT_LT(prev, std::make_pair(a, b));
         }
         ASSERT_TRUE(onCubeEdge(o.mesh->vertices[size_t(a)], kSide));
@@ -302,7 +302,7 @@ TEST(RecomputeLarge, NonManifoldAndBrokenTrianglesOpenTheSolid) {
     Object o = meshObject(fin);
     o.recompute();
     EXPECT_FALSE(o.solidClosed);
-    EXPECT_EQ(o.featureEdges.size() / 2, size_t(12) * kSide + 3);
+    EXPECT_EQ(o.extras->featureEdges.size() / 2, size_t(12) * kSide + 3);
 
     // A triangle naming a vertex that does not exist takes no part.
     TriMesh broken = gridCube(kSide);
@@ -310,7 +310,7 @@ TEST(RecomputeLarge, NonManifoldAndBrokenTrianglesOpenTheSolid) {
     Object p = meshObject(broken);
     p.recompute();
     EXPECT_FALSE(p.solidClosed);
-    EXPECT_EQ(p.featureEdges.size() / 2, size_t(12) * kSide);
+    EXPECT_EQ(p.extras->featureEdges.size() / 2, size_t(12) * kSide);
 }
 
 TEST(RecomputeLarge, MeshWithoutTrianglesHasNoEdges) {
@@ -318,12 +318,12 @@ TEST(RecomputeLarge, MeshWithoutTrianglesHasNoEdges) {
         TriMesh m = gridCube(2);
         m.triangles.resize(indices);
         Object o = meshObject(m);
-        o.featureEdges = {0, 1};
-        o.smoothEdges = {0, 1};
+        o.extras.edit().featureEdges = {0, 1};
+        o.extras.edit().smoothEdges = {0, 1};
         o.solidClosed = true;
         o.recompute();
-        EXPECT_TRUE(o.featureEdges.empty());
-        EXPECT_TRUE(o.smoothEdges.empty());
+        EXPECT_TRUE(o.extras->featureEdges.empty());
+        EXPECT_TRUE(o.extras->smoothEdges.empty());
         EXPECT_FALSE(o.solidClosed);
         EXPECT_EQ(o.bounds.max.x, 2.0);  // the vertices still make the bounds
     }

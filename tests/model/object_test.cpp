@@ -12,8 +12,8 @@ TEST(Object, DefaultsOfANewObject) {
     EXPECT_EQ(o.lineType, -1);
     EXPECT_EQ(o.textHeight, 3.5);
     EXPECT_EQ(o.annotScale, 1.0);
-    EXPECT_EQ(o.decimals, -1);
-    EXPECT_EQ(o.decimalSep, 0);
+    EXPECT_EQ(o.extras->decimals, -1);
+    EXPECT_EQ(o.extras->decimalSep, 0);
     EXPECT_EQ(o.prim, 0);
     EXPECT_EQ(o.annot, 0);
     for (int i = 0; i < 16; ++i) EXPECT_EQ(o.linkTransform[i], i % 5 == 0 ? 1.0 : 0.0);
@@ -23,12 +23,12 @@ TEST(Object, DefaultsOfANewObject) {
     EXPECT_EQ(o.frame->normal, (Vec3{0, 0, 1}));
     EXPECT_FALSE(o.hasColor);
     EXPECT_EQ(o.color, (Color3{0, 0, 0}));
-    EXPECT_EQ(o.genKey, 0u);
+    EXPECT_EQ(o.extras->genKey, 0u);
     EXPECT_FALSE(o.solidClosed);
 }
 
 TEST(Object, DefaultViewportRecord) {
-    VpData vp = Object{}.vp;
+    VpData vp = Object{}.extras->vp;
     EXPECT_EQ(vp.kind, 0);
     EXPECT_EQ(vp.scale, 0.02);
     EXPECT_EQ(vp.sectionUp, (Vec3{0, 0, 1}));
@@ -50,54 +50,54 @@ TEST(Object, CopySharesNothingWithItsSource) {
     src.points = {{1, 2, 3}};
     src.mesh.edit().vertices = {{0, 0, 0}};
     src.mesh.edit().triangles = {0, 0, 0};
-    src.bindings = {{0, "ancho"}};
-    src.vp.edit().hiddenLayers = {"Capa 01"};
-    src.hatchLoops = {{{0, 0, 0}}};
+    src.extras.edit().bindings = {{0, "ancho"}};
+    src.extras.edit().vp.edit().hiddenLayers = {"Capa 01"};
+    src.extras.edit().hatchLoops = {{{0, 0, 0}}};
 
     Object copy = src;
     copy.points[0].x = 9;
     copy.mesh.edit().vertices[0].y = 9;
-    copy.bindings.edit()[0].text = "alto";
-    copy.vp.edit().hiddenLayers[0] = "Capa 02";
-    copy.hatchLoops.edit()[0][0].z = 9;
+    copy.extras.edit().bindings.edit()[0].text = "alto";
+    copy.extras.edit().vp.edit().hiddenLayers[0] = "Capa 02";
+    copy.extras.edit().hatchLoops.edit()[0][0].z = 9;
 
     EXPECT_EQ(src.points[0].x, 1);
     EXPECT_EQ(src.mesh->vertices[0].y, 0);
-    EXPECT_EQ(src.bindings[0].text, "ancho");
-    EXPECT_EQ(src.vp->hiddenLayers[0], "Capa 01");
-    EXPECT_EQ(src.hatchLoops[0][0].z, 0);
+    EXPECT_EQ(src.extras->bindings[0].text, "ancho");
+    EXPECT_EQ(src.extras->vp->hiddenLayers[0], "Capa 01");
+    EXPECT_EQ(src.extras->hatchLoops[0][0].z, 0);
 }
 
 TEST(Object, SideDataIsStoredOnlyWhenItDiffersFromTheDefault) {
     Object o;
     // Nothing stored: the defaults read through the boxes.
     EXPECT_FALSE(o.linkTransform.stored());
-    EXPECT_FALSE(o.vp.stored());
-    EXPECT_FALSE(o.hatchLoops.stored());
+    EXPECT_FALSE(o.extras->vp.stored());
+    EXPECT_FALSE(o.extras->hatchLoops.stored());
     EXPECT_EQ(o.linkTransform->m, Mat4{}.m);
-    EXPECT_EQ(o.vp->scale, 0.02);
-    EXPECT_TRUE(o.dimAnchors.empty());
+    EXPECT_EQ(o.extras->vp->scale, 0.02);
+    EXPECT_TRUE(o.extras->dimAnchors.empty());
 
     Mat4 moved;
     moved[3] = 5;
     o.linkTransform = moved;
-    o.dimAnchors = std::vector<int32_t>{1, 2, 3};
-    o.dimText = std::string("<> mm");
+    o.extras.edit().dimAnchors = std::vector<int32_t>{1, 2, 3};
+    o.extras.edit().dimText = std::string("<> mm");
     EXPECT_TRUE(o.linkTransform.stored());
     EXPECT_EQ((*o.linkTransform)[3], 5);
-    EXPECT_EQ(o.dimAnchors.size(), 3u);
-    EXPECT_EQ(o.dimText, "<> mm");
+    EXPECT_EQ(o.extras->dimAnchors.size(), 3u);
+    EXPECT_EQ(o.extras->dimText, "<> mm");
 
     // The identity, an empty list and an empty text free their storage.
     o.linkTransform = Mat4{};
-    o.dimAnchors = std::vector<int32_t>{};
-    o.dimText = std::string();
-    o.segments.push_back({1, 1, 1});
-    o.segments.clear();
+    o.extras.edit().dimAnchors = std::vector<int32_t>{};
+    o.extras.edit().dimText = std::string();
+    o.extras.edit().segments.push_back({1, 1, 1});
+    if (ObjectExtras* x = o.extras.editIfStored()) x->segments.clear();
     EXPECT_FALSE(o.linkTransform.stored());
-    EXPECT_FALSE(o.dimAnchors.stored());
-    EXPECT_FALSE(o.dimText.stored());
-    EXPECT_FALSE(o.segments.stored());
+    EXPECT_FALSE(o.extras->dimAnchors.stored());
+    EXPECT_FALSE(o.extras->dimText.stored());
+    EXPECT_FALSE(o.extras->segments.stored());
     EXPECT_EQ(o.linkTransform->m, Mat4{}.m);
 
     // The world XY frame and a mesh without vertices, triangles or seams are
@@ -120,10 +120,53 @@ TEST(Object, SideDataIsStoredOnlyWhenItDiffersFromTheDefault) {
 
     // A moved-from box reads as the default again.
     Object a;
-    a.dimAnchors.push_back(7);
+    a.extras.edit().dimAnchors.push_back(7);
     Object b = std::move(a);
-    EXPECT_EQ(b.dimAnchors.size(), 1u);
-    EXPECT_EQ(a.dimAnchors.size(), 0u);  // NOLINT(bugprone-use-after-move)
+    EXPECT_EQ(b.extras->dimAnchors.size(), 1u);
+    EXPECT_EQ(a.extras->dimAnchors.size(), 0u);  // NOLINT(bugprone-use-after-move)
+}
+
+TEST(Object, ExtrasAreStoredOnlyWhileTheyHoldSomething) {
+    // A line never stores the annotation and bookkeeping fields.
+    Object line;
+    line.points = {{0, 0, 0}, {10, 0, 0}};
+    line.recompute();
+    EXPECT_FALSE(line.extras.stored());
+    EXPECT_EQ(line.extras->textAngle, 0);
+    EXPECT_EQ(line.extras->hatchPattern, 0);
+    EXPECT_EQ(line.extras->viewId, 0);
+
+    // Written with default values only (as a reader copying every field
+    // does): the evaluation frees them again.
+    line.extras.edit().decimals = -1;
+    line.extras.edit().isCopy = false;
+    ASSERT_TRUE(line.extras.stored());
+    line.recompute();
+    EXPECT_FALSE(line.extras.stored());
+    EXPECT_EQ(line.bounds.max.x, 10);
+
+    // A value that differs from the default stays, and a copy holds its own.
+    line.extras.edit().genKey = 42;
+    line.recompute();
+    ASSERT_TRUE(line.extras.stored());
+    Object copy = line;
+    copy.extras.edit().genKey = 7;
+    EXPECT_EQ(line.extras->genKey, 42u);
+    EXPECT_EQ(copy.extras->genKey, 7u);
+
+    // A mesh's edge lists live in the extras, and go with the mesh.
+    Object box;
+    box.isMesh = true;
+    box.mesh.edit().vertices = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
+    box.mesh.edit().triangles = {0, 2, 1, 0, 1, 3, 0, 3, 2, 1, 2, 3};
+    box.recompute();
+    ASSERT_TRUE(box.extras.stored());
+    EXPECT_EQ(box.extras->featureEdges.size(), 12u);  // six sharp edges, two indices each
+    EXPECT_TRUE(box.solidClosed);
+    box.mesh = TriMesh{};
+    box.recompute();
+    EXPECT_FALSE(box.extras.stored());
+    EXPECT_FALSE(box.solidClosed);
 }
 
 TEST(Object, ViewKindPredicates) {

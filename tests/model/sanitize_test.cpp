@@ -92,16 +92,16 @@ TEST(Sanitize, EveryRepairOfACurveOrMeshStillHappens) {
     } cases[] = {
         {"layer", false, [](Object& o) { o.layer = 7; }},
         {"prim", false, [](Object& o) { o.prim = 13; }},
-        {"hatch", false, [](Object& o) { o.hatchPattern = 4; }},
+        {"hatch", false, [](Object& o) { o.extras.edit().hatchPattern = 4; }},
         {"line type", false, [](Object& o) { o.lineType = 5; }},
         {"weight", false, [](Object& o) { o.lineWeight = kNaN; }},
         {"text height", false, [](Object& o) { o.textHeight = 0; }},
         {"annotation scale", false, [](Object& o) { o.annotScale = -1; }},
-        {"text angle", false, [](Object& o) { o.textAngle = kNaN; }},
+        {"text angle", false, [](Object& o) { o.extras.edit().textAngle = kNaN; }},
         {"long text", false, [](Object& o) { o.text.edit().assign(100001, 'a'); }},
-        {"dimension text", false, [](Object& o) { o.dimText = "a\tb"; }},
-        {"decimals", false, [](Object& o) { o.decimals = 9; }},
-        {"separator", false, [](Object& o) { o.decimalSep = '.'; }},
+        {"dimension text", false, [](Object& o) { o.extras.edit().dimText = "a\tb"; }},
+        {"decimals", false, [](Object& o) { o.extras.edit().decimals = 9; }},
+        {"separator", false, [](Object& o) { o.extras.edit().decimalSep = '.'; }},
         {"group", false, [](Object& o) { o.groupId = -1; }},
         {"parameter", false, [](Object& o) { o.p1 = kNaN; }},
         {"point", false, [](Object& o) { o.points[1].y = kNaN; }},
@@ -120,11 +120,11 @@ TEST(Sanitize, EveryRepairOfACurveOrMeshStillHappens) {
              o.p1 = 1;
              o.p2 = 600;
          }},
-        {"anchors", false, [](Object& o) { o.dimAnchors = {1, 2}; }},
+        {"anchors", false, [](Object& o) { o.extras.edit().dimAnchors = {1, 2}; }},
         {"link", false, [](Object& o) { o.linkTransform.edit()[3] = kNaN; }},
-        {"view kind", false, [](Object& o) { o.vp.edit().kind = 12; }},
-        {"section side", false, [](Object& o) { o.vp.edit().sectionSide = 0; }},
-        {"view distance", false, [](Object& o) { o.vp.edit().distance = -1; }},
+        {"view kind", false, [](Object& o) { o.extras.edit().vp.edit().kind = 12; }},
+        {"section side", false, [](Object& o) { o.extras.edit().vp.edit().sectionSide = 0; }},
+        {"view distance", false, [](Object& o) { o.extras.edit().vp.edit().distance = -1; }},
         {"vertex", true, [](Object& o) { o.mesh.edit().vertices[3].z = 1e13; }},
         {"triangle count", true, [](Object& o) { o.mesh.edit().triangles.push_back(0); }},
         {"triangle index", true, [](Object& o) { o.mesh.edit().triangles[2] = 4; }},
@@ -207,7 +207,7 @@ TEST(Sanitize, UntrustedCoordinatesRemoveTheObject) {
     EXPECT_EQ(afterRepair(mesh), nullptr);
     Object hatch;
     hatch.annot = AnnotHatch;
-    hatch.hatchLoops = {{{0, 0, 0}, {1, 0, 0}, {1, 1e13, 0}}};
+    hatch.extras.edit().hatchLoops = {{{0, 0, 0}, {1, 0, 0}, {1, 1e13, 0}}};
     EXPECT_EQ(afterRepair(hatch), nullptr);
 
     // Parameters and snap points are repaired, not reasons to remove.
@@ -294,7 +294,7 @@ TEST(Sanitize, DimensionsNeedThreeControlPoints) {
     auto r = afterRepair(d);
     ASSERT_NE(r, nullptr);
     EXPECT_EQ(r->controlPoints.size(), 5u);
-    EXPECT_FALSE(r->segments.empty());
+    EXPECT_FALSE(r->extras->segments.empty());
 
     d = withControlPoints(AnnotDimension, 3);
     d.p0 = 9;
@@ -408,23 +408,23 @@ TEST(Sanitize, ViewportWindowsAndBookkeeping) {
     Object w = polyline({{0, 0, 0}, {100, 0, 0}, {100, 80, 0}, {0, 80, 0}});
     w.closed = true;
     w.annot = AnnotViewport;
-    w.vp.edit().scale = 0;
-    w.vp.edit().kind = 12;
-    w.vp.edit().sectionUp = {0, 0, 0};
-    w.vp.edit().sectionSide = 0;
-    w.vp.edit().yaw = 1e7;
-    w.dimAnchors = {1, 2};
+    w.extras.edit().vp.edit().scale = 0;
+    w.extras.edit().vp.edit().kind = 12;
+    w.extras.edit().vp.edit().sectionUp = {0, 0, 0};
+    w.extras.edit().vp.edit().sectionSide = 0;
+    w.extras.edit().vp.edit().yaw = 1e7;
+    w.extras.edit().dimAnchors = {1, 2};
     w.linkTransform.edit()[5] = kNaN;
     w.groupId = -3;
     auto r = afterRepair(w);
     ASSERT_NE(r, nullptr);
-    EXPECT_EQ(r->vp->scale, 0.02);
-    EXPECT_EQ(r->vp->kind, 0);
-    EXPECT_EQ(r->vp->sectionUp, (Vec3{0, 0, 1}));
-    EXPECT_EQ(r->vp->sectionSide, 1);
-    EXPECT_EQ(r->vp->yaw, -0.9);
-    EXPECT_EQ(r->vp->pitch, 0.5);
-    EXPECT_TRUE(r->dimAnchors.empty());
+    EXPECT_EQ(r->extras->vp->scale, 0.02);
+    EXPECT_EQ(r->extras->vp->kind, 0);
+    EXPECT_EQ(r->extras->vp->sectionUp, (Vec3{0, 0, 1}));
+    EXPECT_EQ(r->extras->vp->sectionSide, 1);
+    EXPECT_EQ(r->extras->vp->yaw, -0.9);
+    EXPECT_EQ(r->extras->vp->pitch, 0.5);
+    EXPECT_TRUE(r->extras->dimAnchors.empty());
     EXPECT_EQ(r->linkTransform->m, Mat4{}.m);
     EXPECT_EQ(r->groupId, 0);
 

@@ -18,7 +18,7 @@ namespace {
 uint64_t keyOf(Object o, double ox = 0, double oy = 0) {
     Document sink;
     geometryHash(o, ox, oy, nullptr, sink);
-    return o.genKey;
+    return o.extras->genKey;
 }
 
 Object points(std::vector<Vec3> pts) {

@@ -27,7 +27,7 @@ double kNaNx() { return std::numeric_limits<double>::quiet_NaN(); }
 uint64_t keyOf(Object o, double ox = 0, double oy = 0) {
     Document sink;
     geometryHash(o, ox, oy, nullptr, sink);
-    return o.genKey;
+    return o.extras->genKey;
 }
 
 }  // namespace
@@ -118,12 +118,12 @@ TEST(GenerationKey, SuppressedPiecesAreKeyedButNotAdded) {
     Object piece = line(0, 0, 3, 4);
     geometryHash(piece, 0, 0, nullptr, doc);
     ASSERT_EQ(doc.objects.size(), 1u);
-    EXPECT_EQ(doc.objects[0]->genKey, piece.genKey);
+    EXPECT_EQ(doc.objects[0]->extras->genKey, piece.extras->genKey);
 
-    const std::vector<uint64_t> suppressed{piece.genKey};
+    const std::vector<uint64_t> suppressed{piece.extras->genKey};
     Object again = line(0, 0, 3, 4);
     geometryHash(again, 0, 0, &suppressed, doc);
-    EXPECT_EQ(again.genKey, piece.genKey);
+    EXPECT_EQ(again.extras->genKey, piece.extras->genKey);
     EXPECT_EQ(doc.objects.size(), 1u);
 
     Object other = line(0, 0, 3, 5);

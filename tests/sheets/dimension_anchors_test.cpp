@@ -49,7 +49,7 @@ protected:
 TEST_F(DimensionAnchors, TwoBoxCornersInAPlanWindowGetTwoWindowAnchors) {
     const int32_t id = addAnchored({60, 237, 0}, {80, 237, 0});
     const auto d = sheets.find(id);
-    EXPECT_EQ(d->dimAnchors, (std::vector<int32_t>{-windowId, boxId, 0, -windowId, boxId, 1, 0, 0, 0}));
+    EXPECT_EQ(d->extras->dimAnchors, (std::vector<int32_t>{-windowId, boxId, 0, -windowId, boxId, 1, 0, 0, 0}));
     // The model's unit factor × 0.02 ÷ the drawing scale: the text shows model mm.
     EXPECT_DOUBLE_EQ(d->p2, 0.02);
     EXPECT_EQ(d->text, "1000");
@@ -71,7 +71,7 @@ TEST_F(DimensionAnchors, StretchingTheModelMovesTheAnchoredPoints) {
     EXPECT_EQ(resyncSheetDimensions(sheets, model), 0);
     // Panning the window moves the dimension with it.
     Object panned = *sheets.find(windowId);
-    panned.vp.edit().target.x += 100;
+    panned.extras.edit().vp.edit().target.x += 100;
     sheets.replace(windowId, panned);
     EXPECT_EQ(resyncSheetDimensions(sheets, model), 1);
     EXPECT_NEAR(sheets.find(id)->controlPoints[0].x, 58, 1e-9);
@@ -80,15 +80,15 @@ TEST_F(DimensionAnchors, StretchingTheModelMovesTheAnchoredPoints) {
 TEST_F(DimensionAnchors, PointsAwayFromTheModelOrInAxonometryStayPlain) {
     // Empty paper inside the window: no vertex there.
     const int32_t plain = addAnchored({65, 250, 0}, {75, 250, 0});
-    EXPECT_TRUE(sheets.find(plain)->dimAnchors.empty());
+    EXPECT_TRUE(sheets.find(plain)->extras->dimAnchors.empty());
     EXPECT_EQ(sheets.find(plain)->p2, 0);
     // Outside every frame.
-    EXPECT_TRUE(sheets.find(addAnchored({300, 100, 0}, {320, 100, 0}))->dimAnchors.empty());
+    EXPECT_TRUE(sheets.find(addAnchored({300, 100, 0}, {320, 100, 0}))->extras->dimAnchors.empty());
     // The same corners seen through an axonometric window only.
     Object axo = *sheets.find(windowId);
-    axo.vp.edit().kind = 7;
+    axo.extras.edit().vp.edit().kind = 7;
     sheets.replace(windowId, axo);
-    EXPECT_TRUE(sheets.find(addAnchored({60, 237, 0}, {80, 237, 0}))->dimAnchors.empty());
+    EXPECT_TRUE(sheets.find(addAnchored({60, 237, 0}, {80, 237, 0}))->extras->dimAnchors.empty());
 }
 
 TEST_F(DimensionAnchors, ReopeningTheSavedModelMovesNoDimension) {
@@ -97,7 +97,7 @@ TEST_F(DimensionAnchors, ReopeningTheSavedModelMovesNoDimension) {
     model.add(fixtures::curveObject({{-50, 0, 0}, {-40, 0, 0}}, false));
     boxId = model.add(fixtures::boxObject({0, 0, 0}, {1000, 500, 300}))->id;
     const int32_t id = addAnchored({60, 237, 0}, {80, 237, 0});
-    ASSERT_EQ(sheets.find(id)->dimAnchors.size(), 9u);
+    ASSERT_EQ(sheets.find(id)->extras->dimAnchors.size(), 9u);
     const std::vector<Vec3> before = sheets.find(id)->controlPoints;
 
     Document reopened;
@@ -121,8 +121,8 @@ TEST_F(DimensionAnchors, AViewMovedWholeCarriesItsOrigin) {
     std::vector<std::shared_ptr<const Object>> lines;
     for (int i = 0; i < 2; ++i) {
         Object line = fixtures::curveObject({{0, double(i), 0}, {10, double(i), 0}}, false);
-        line.viewId = 1;
-        line.genKey = 100 + i;
+        line.extras.edit().viewId = 1;
+        line.extras.edit().genKey = 100 + i;
         sheets.regenerating = true;
         lines.push_back(sheets.add(line));
         sheets.regenerating = false;
@@ -138,7 +138,7 @@ TEST_F(DimensionAnchors, AViewMovedWholeCarriesItsOrigin) {
         sheets.replace(copy.id, copy);
         moved.push_back(sheets.find(copy.id));
     }
-    ASSERT_TRUE(moved[0]->retouched);
+    ASSERT_TRUE(moved[0]->extras->retouched);
     // Only part of the view: nothing.
     moveGeneratedViews(sheets, {moved[0]}, move);
     EXPECT_EQ(sheets.viewDefs[0].offsetX, 0);
@@ -148,7 +148,7 @@ TEST_F(DimensionAnchors, AViewMovedWholeCarriesItsOrigin) {
     moveGeneratedViews(sheets, moved, move);
     EXPECT_EQ(sheets.viewDefs[0].offsetX, 5);
     EXPECT_EQ(sheets.viewDefs[0].offsetY, -3);
-    for (const auto& l : moved) EXPECT_FALSE(sheets.find(l->id)->retouched);
+    for (const auto& l : moved) EXPECT_FALSE(sheets.find(l->id)->extras->retouched);
 }
 
 TEST_F(DimensionAnchors, TheWatchValueMovesWithTheModelAndTheWindows) {

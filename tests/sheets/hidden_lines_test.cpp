@@ -140,7 +140,7 @@ TEST(HiddenLines, SilhouetteOfAnEdgeSharedByFourTriangles) {
     doc.add(o);
     // Drop the feature edges so that only the silhouette rule draws.
     Object bare = *doc.objects[0];
-    bare.featureEdges.clear();
+    if (ObjectExtras* x = bare.extras.editIfStored()) x->featureEdges.clear();
     // Seen along (1, -1, 0): the shared vertical edge lies on the outline.
     ViewFrame f;
     f.depthAxis = vecNormalize(Vec3{1, -1, 0});

@@ -9,7 +9,7 @@ namespace {
 Object viewport(const std::string& name) {
     Object o;
     o.annot = AnnotViewport;
-    o.vp.edit().name = name;
+    o.extras.edit().vp.edit().name = name;
     o.points = {{0, 0, 0}, {10, 0, 0}, {10, 10, 0}, {0, 10, 0}};
     o.closed = true;
     return o;

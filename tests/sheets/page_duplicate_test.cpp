@@ -36,7 +36,7 @@ struct Fixture {
         window = addViewportWindow(doc, VpData{}, 100, 80, &corner);
         Object dim;
         dim.annot = AnnotDimension;
-        dim.dimAnchors = std::vector<int32_t>{-window, 5, 2, def.id, 6, 0, -999, 7, 1};
+        dim.extras.edit().dimAnchors = std::vector<int32_t>{-window, 5, 2, def.id, 6, 0, -999, 7, 1};
         dimension = doc.add(dim)->id;
         group = doc.addGroup("Mesa", true);
         doc.findGroup(group)->hasBasePoint = true;
@@ -50,8 +50,8 @@ struct Fixture {
         orphan = doc.add(a)->id;
         Object line;
         line.points = {{1, 1, 0}, {2, 2, 0}};
-        line.viewId = def.id;
-        line.genKey = 1234;
+        line.extras.edit().viewId = def.id;
+        line.extras.edit().genKey = 1234;
         doc.regenerating = true;
         generated = doc.add(line)->id;
         doc.regenerating = false;
@@ -106,16 +106,16 @@ TEST(PageDuplicate, TheCopyFollowsTheSourceWithItsOwnViewsWindowsAndGroups) {
     // anchor through a window of no sheet here is dropped.
     const Object* dim = firstOfKind(doc, AnnotDimension);
     ASSERT_NE(dim, nullptr);
-    EXPECT_EQ(dim->dimAnchors.get(), (std::vector<int32_t>{-window->id, 5, 2, newView, 6, 0, 0, 7, 1}));
+    EXPECT_EQ(dim->extras->dimAnchors.get(), (std::vector<int32_t>{-window->id, 5, 2, newView, 6, 0, 0, 7, 1}));
 
     // The generated line belongs to the copy's view, keeps its key and is not
     // counted as retouched.
     const Object* generated = nullptr;
     for (const auto& o : doc.objects)
-        if (o->genKey == 1234) generated = o.get();
+        if (o->extras->genKey == 1234) generated = o.get();
     ASSERT_NE(generated, nullptr);
-    EXPECT_EQ(generated->viewId, newView);
-    EXPECT_FALSE(generated->retouched);
+    EXPECT_EQ(generated->extras->viewId, newView);
+    EXPECT_FALSE(generated->extras->retouched);
 
     // One new group for both members, with the source's name, component flag
     // and base point; "Grupo" for the group that is gone.

@@ -16,9 +16,9 @@ Object window(int kind, double scale, Vec3 target = {0, 0, 0}) {
     w.annot = AnnotViewport;
     w.points = {{0, 0, 0}, {100, 0, 0}, {100, 100, 0}, {0, 100, 0}};
     w.closed = true;
-    w.vp.edit().kind = kind;
-    w.vp.edit().scale = scale;
-    w.vp.edit().target = target;
+    w.extras.edit().vp.edit().kind = kind;
+    w.extras.edit().vp.edit().scale = scale;
+    w.extras.edit().vp.edit().target = target;
     return w;
 }
 
@@ -46,8 +46,8 @@ TEST(SheetComposition, DerivedLayersOfAWindow) {
     Document sheets;
     sheets.holdsSheets = true;
     Object w = window(9, 1, {15, 5, 0});
-    w.vp.edit().cutHeight = 5;
-    w.vp.edit().showHidden = true;
+    w.extras.edit().vp.edit().cutHeight = 5;
+    w.extras.edit().vp.edit().showHidden = true;
     sheets.add(w);
     sheets.selection = {sheets.objects[0]->id};
 
@@ -90,7 +90,7 @@ TEST(SheetComposition, WindowsThatLeaveNothingOrAFrame) {
     EXPECT_EQ(flat.layers.size(), 1u);
 
     Object framed = window(0, 1);
-    framed.vp.edit().showFrame = true;
+    framed.extras.edit().vp.edit().showFrame = true;
     sheets.objects.clear();
     sheets.add(framed);
     flat = flattenActiveSheet(sheets, model, false);

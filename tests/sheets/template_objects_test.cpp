@@ -30,7 +30,7 @@ Document sheet() {
 Object solidHatch(std::vector<Vec3> loop, Color3 c, double opacity) {
     Object o;
     o.annot = AnnotHatch;
-    o.hatchLoops = std::vector<std::vector<Vec3>>{std::move(loop)};
+    o.extras.edit().hatchLoops = std::vector<std::vector<Vec3>>{std::move(loop)};
     o.hasColor = true;
     o.color = c;
     o.p1 = opacity;

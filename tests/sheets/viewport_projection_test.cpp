@@ -19,9 +19,9 @@ Object window(int kind, Vec3 target, double scale = 1) {
     w.annot = AnnotViewport;
     w.points = {{0, 0, 0}, {100, 0, 0}, {100, 100, 0}, {0, 100, 0}};
     w.closed = true;
-    w.vp.edit().kind = kind;
-    w.vp.edit().target = target;
-    w.vp.edit().scale = scale;
+    w.extras.edit().vp.edit().kind = kind;
+    w.extras.edit().vp.edit().target = target;
+    w.extras.edit().vp.edit().scale = scale;
     return w;
 }
 
@@ -123,9 +123,9 @@ TEST(ViewportProjection, ConversionsThroughAWindow) {
     EXPECT_FALSE(vpModelDirToPaper(w, {0, 0, 1}, d));  // along the view
 
     Object persp = window(8, {0, 0, 0});
-    persp.vp.edit().yaw = 0;
-    persp.vp.edit().pitch = 0;
-    persp.vp.edit().distance = 10;  // eye at (10, 0, 0) looking along −x
+    persp.extras.edit().vp.edit().yaw = 0;
+    persp.extras.edit().vp.edit().pitch = 0;
+    persp.extras.edit().vp.edit().distance = 10;  // eye at (10, 0, 0) looking along −x
     ASSERT_TRUE(vpModelToPaper(persp, 1, {0, 0, 0}, p));
     expectVec(p, {50, 50, 0});
     EXPECT_FALSE(vpModelToPaper(persp, 1, {10, 0, 0}, p));  // at the eye
@@ -146,7 +146,7 @@ TEST(ViewportProjection, DrawingOfABoxInPlan) {
     model.add(curveObject({{0, 20, 0}, {10, 20, 0}, {20, 20, 0}, {30, 20, 0}}, false));
     model.add(curveObject({{0, 30, 0}, {10, 30, 0}, {20, 30, 0}, {20, 40, 0}, {0, 40, 0}}, true));
     Object w = window(0, {15, 15, 0});
-    w.vp.edit().showHidden = true;
+    w.extras.edit().vp.edit().showHidden = true;
     const ViewportDrawing* d = projectViewport(w, model, 1, true);
     ASSERT_FALSE(d->empty);
     // Hidden sets come first; the box's hidden bottom lies under its visible
@@ -175,8 +175,8 @@ TEST(ViewportProjection, ClippingAndFills) {
     Document model;
     model.add(boxObject({0, 0, 0}, {100, 10, 10}));
     Object w = window(4, {50, 5, 5});  // a section across x at y = 5
-    w.vp.edit().sectionStart = {-10, 5, 0};
-    w.vp.edit().sectionEnd = {110, 5, 0};
+    w.extras.edit().vp.edit().sectionStart = {-10, 5, 0};
+    w.extras.edit().vp.edit().sectionEnd = {110, 5, 0};
     w.points = {{0, 0, 0}, {60, 0, 0}, {60, 100, 0}, {0, 100, 0}};  // frame narrower than the cut
     const ViewportDrawing* d = projectViewport(w, model, 1, true);
     ASSERT_EQ(d->fills.size(), 1u);
@@ -211,10 +211,10 @@ TEST(ViewportProjection, Cache) {
     EXPECT_EQ(projectViewport(w, model, 1, true), first);
     // Title, frame, north, lock, bar style and name are not part of the key.
     Object dressed = w;
-    dressed.vp.edit().showTitle = !w.vp->showTitle;
-    dressed.vp.edit().showFrame = !w.vp->showFrame;
-    dressed.vp.edit().showNorth = !w.vp->showNorth;
-    dressed.vp.edit().name = "Otra";
+    dressed.extras.edit().vp.edit().showTitle = !w.extras->vp->showTitle;
+    dressed.extras.edit().vp.edit().showFrame = !w.extras->vp->showFrame;
+    dressed.extras.edit().vp.edit().showNorth = !w.extras->vp->showNorth;
+    dressed.extras.edit().vp.edit().name = "Otra";
     EXPECT_EQ(projectViewport(dressed, model, 1, true), first);
     EXPECT_EQ(viewportProjectionRuns(), runs + 1);
     EXPECT_EQ(viewportCacheSize(), 1u);
@@ -235,11 +235,11 @@ TEST(ViewportProjection, Cache) {
     // Filled to 49 entries, a miss clears it: one entry afterwards.
     for (int i = 0; viewportCacheSize() < 49; ++i) {
         Object other = w;
-        other.vp.edit().target.x = 100 + i;
+        other.extras.edit().vp.edit().target.x = 100 + i;
         projectViewport(other, model, 1, true);
     }
     Object last = w;
-    last.vp.edit().target.x = -7;
+    last.extras.edit().vp.edit().target.x = -7;
     projectViewport(last, model, 1, true);
     EXPECT_EQ(viewportCacheSize(), 1u);
     clearViewportCache();
@@ -249,11 +249,11 @@ TEST(ViewportProjection, EmptyDrawings) {
     Document model;
     model.add(boxObject({0, 0, 0}, {10, 10, 10}));
     Object section = window(4, {0, 0, 0});
-    section.vp.edit().sectionStart = {1, 1, 0};
-    section.vp.edit().sectionEnd = {1, 1, 5};  // parallel to up
+    section.extras.edit().vp.edit().sectionStart = {1, 1, 0};
+    section.extras.edit().vp.edit().sectionEnd = {1, 1, 5};  // parallel to up
     EXPECT_TRUE(projectViewport(section, model, 1, true)->empty);
     Object persp = window(8, {0, 0, 0});
-    persp.vp.edit().distance = 0;
+    persp.extras.edit().vp.edit().distance = 0;
     EXPECT_TRUE(projectViewport(persp, model, 1, true)->empty);
     EXPECT_TRUE(projectViewport(window(0, {0, 0, 0}), Document{}, 1, true)->empty);
     // A window whose model lies outside its frame is drawn, though empty.
@@ -262,7 +262,7 @@ TEST(ViewportProjection, EmptyDrawings) {
     EXPECT_EQ(polylineCount(*far, LineVisible), 0u);
     // Hidden model layers are left out.
     Object w = window(0, {5, 5, 0});
-    w.vp.edit().hiddenLayers = {"Capa 01"};
+    w.extras.edit().vp.edit().hiddenLayers = {"Capa 01"};
     EXPECT_TRUE(projectViewport(w, model, 1, true)->empty);
     clearViewportCache();
 }

@@ -12,8 +12,8 @@ Object window(int kind, double scale) {
     w.annot = AnnotViewport;
     w.points = {{100, 100, 0}, {200, 100, 0}, {200, 180, 0}, {100, 180, 0}};
     w.closed = true;
-    w.vp.edit().kind = kind;
-    w.vp.edit().scale = scale;
+    w.extras.edit().vp.edit().kind = kind;
+    w.extras.edit().vp.edit().scale = scale;
     return w;
 }
 
@@ -61,7 +61,7 @@ TEST(ViewportTitles, ScaleBarStep) {
 TEST(ViewportTitles, TitleAndBars) {
     std::vector<Object> out;
     Object w = window(1, 0.02);
-    w.vp.edit().scaleBarStyle = 0;
+    w.extras.edit().vp.edit().scaleBarStyle = 0;
     viewportTitleObjects(w, 1, 90, 5, out);
     EXPECT_EQ(texts(out), (std::vector<std::string>{"Alzado", "E 1:50", "0", "2 m"}));
     for (const Object& o : out) {
@@ -91,9 +91,9 @@ TEST(ViewportTitles, TitleAndBars) {
     // 1:100 on a sheet drawn at 1:2 (k = 2): bar of 50 mm of paper = 100 units.
     out.clear();
     w = window(1, 0.01);
-    w.vp.edit().scaleBarStyle = 1;
-    w.vp.edit().showTitle = false;
-    w.vp.edit().name = "Fachada";
+    w.extras.edit().vp.edit().scaleBarStyle = 1;
+    w.extras.edit().vp.edit().showTitle = false;
+    w.extras.edit().vp.edit().name = "Fachada";
     viewportTitleObjects(w, 0.5, 90, -1, out);
     EXPECT_EQ(texts(out), (std::vector<std::string>{"E 1:100", "0", "5 m"}));
     EXPECT_DOUBLE_EQ(out[1].points[1].x - out[1].points[0].x, 100);  // the bar's line
@@ -102,7 +102,7 @@ TEST(ViewportTitles, TitleAndBars) {
     // The double ruler writes every value, in millimetres at 1:5.
     out.clear();
     w = window(1, 0.2);
-    w.vp.edit().scaleBarStyle = 2;
+    w.extras.edit().vp.edit().scaleBarStyle = 2;
     viewportTitleObjects(w, 1, 90, -1, out);
     EXPECT_EQ(texts(out), (std::vector<std::string>{"Alzado", "E 1:5", "0", "50", "100", "150", "200", "mm"}));
     for (const Object& o : out)
@@ -136,14 +136,14 @@ TEST(ViewportTitles, NorthArrow) {
     for (double north : {90.0, 270.0}) {
         std::vector<Object> out;
         Object w = window(0, 0.02);
-        w.vp.edit().showScale = false;
+        w.extras.edit().vp.edit().showScale = false;
         viewportTitleObjects(w, 1, north, -1, out);
         // Title, circle, arrow head, arrow line, "N".
         ASSERT_EQ(out.size(), 5u);
         EXPECT_EQ(out[1].points.size(), 48u);
         const Object& head = out[2];
         ASSERT_EQ(head.annot, AnnotHatch);
-        const Vec3 tip = head.hatchLoops[0][0];
+        const Vec3 tip = head.extras->hatchLoops[0][0];
         const Vec3 centre{out[1].points[0].x - 3.2, out[1].points[0].y, 0};
         EXPECT_NEAR(tip.x, centre.x, 1e-9);
         EXPECT_NEAR(tip.y - centre.y, north == 90 ? 0.95 * 3.2 : -0.95 * 3.2, 1e-9);
@@ -155,7 +155,7 @@ TEST(ViewportTitles, NorthArrow) {
     // Only plan views carry a north arrow.
     std::vector<Object> out;
     Object w = window(1, 0.02);
-    w.vp.edit().showScale = false;
+    w.extras.edit().vp.edit().showScale = false;
     viewportTitleObjects(w, 1, 90, -1, out);
     EXPECT_EQ(out.size(), 1u);
 }

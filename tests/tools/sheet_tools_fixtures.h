@@ -84,6 +84,6 @@ protected:
         switchSpace(true);
         windowId = addViewportWindow(newVpData(0), 100, 80, Vec3{20, 202, 0});
     }
-    const VpData& record() const { return activeDocument().find(windowId)->vp; }
+    const VpData& record() const { return activeDocument().find(windowId)->extras->vp; }
     int32_t windowId = 0;
 };

@@ -103,7 +103,7 @@ TEST_F(PickTest, SheetHatchWithAHole) {
     sheet.isSheet = true;
     Object hatch;
     hatch.annot = AnnotHatch;
-    hatch.hatchLoops = {{{-100, -100, 0}, {100, -100, 0}, {100, 100, 0}, {-100, 100, 0}},
+    hatch.extras.edit().hatchLoops = {{{-100, -100, 0}, {100, -100, 0}, {100, 100, 0}, {-100, 100, 0}},
                         {{-30, -30, 0}, {30, -30, 0}, {30, 30, 0}, {-30, 30, 0}}};
     const int32_t id = add(hatch);
     EXPECT_EQ(pickObject(doc, sheet, screenOf(sheet, {60, 0, 0}), kPickAny), id);

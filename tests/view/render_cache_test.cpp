@@ -224,8 +224,8 @@ TEST(RenderCacheEdges, CurvesHatchesAndAnnotationLinesBecomeSegments) {
     EXPECT_EQ(edges.size(), 4u * 6);
     Object hatch;
     hatch.annot = AnnotHatch;
-    hatch.hatchLoops = {{{0, 0, 0}, {1, 0, 0}, {0, 1, 0}}, {{5, 5, 0}}};
-    hatch.segments = {{0, 0, 0}, {1, 1, 0}};
+    hatch.extras.edit().hatchLoops = {{{0, 0, 0}, {1, 0, 0}, {0, 1, 0}}, {{5, 5, 0}}};
+    hatch.extras.edit().segments = {{0, 0, 0}, {1, 1, 0}};
     edges.clear();
     buildEdgeLines(hatch, edges, folds);
     EXPECT_EQ(edges.size(), (1u + 3 + 1) * 6);

@@ -172,9 +172,9 @@ TEST_F(SheetDrawFixture, SolidHatchOpacityGivesTheFillAlpha) {
     for (Case c : {Case{0.5, 127}, Case{0, 63}, Case{-1, 63}, Case{1, 255}, Case{3, 255}}) {
         Object h;
         h.annot = AnnotHatch;
-        h.hatchPattern = 0;
+        h.extras.edit().hatchPattern = 0;
         h.p1 = c.opacity;
-        h.hatchLoops = {{{0, 0, 0}, {10, 0, 0}, {10, 10, 0}, {0, 10, 0}}};
+        h.extras.edit().hatchLoops = {{{0, 0, 0}, {10, 0, 0}, {10, 10, 0}, {0, 10, 0}}};
         h.recompute();
         rec->clearCalls();
         drawSheetObject(sheetView(), h, 0.25, 0, {0, 0, 255, 255}, 1, nullptr);

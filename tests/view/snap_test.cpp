@@ -256,8 +256,8 @@ TEST_F(SnapTest, SheetViewSnapsToTheLinesOfAViewportWindow) {
     window.annot = AnnotViewport;
     window.points = {{0, 0, 0}, {100, 0, 0}, {100, 100, 0}, {0, 100, 0}};
     window.closed = true;
-    window.vp.edit().kind = 0;  // plan
-    window.vp.edit().scale = 1;
+    window.extras.edit().vp.edit().kind = 0;  // plan
+    window.extras.edit().vp.edit().scale = 1;
     doc.holdsSheets = true;
     doc.add(window);
     view.isSheet = true;

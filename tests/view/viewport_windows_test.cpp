@@ -30,12 +30,12 @@ Object windowObject() {
     w.annot = AnnotViewport;
     w.points = {{0, 0, 0}, {100, 0, 0}, {100, 100, 0}, {0, 100, 0}};
     w.closed = true;
-    w.vp.edit().kind = 7;
-    w.vp.edit().scale = 1;
-    w.vp.edit().target = {5, 10, 15};
-    w.vp.edit().showTitle = false;
-    w.vp.edit().showScale = false;
-    w.vp.edit().showNorth = false;
+    w.extras.edit().vp.edit().kind = 7;
+    w.extras.edit().vp.edit().scale = 1;
+    w.extras.edit().vp.edit().target = {5, 10, 15};
+    w.extras.edit().vp.edit().showTitle = false;
+    w.extras.edit().vp.edit().showScale = false;
+    w.extras.edit().vp.edit().showNorth = false;
     return w;
 }
 
@@ -82,7 +82,7 @@ TEST_F(ViewportWindowFixture, AnEmptyModelAndAnEmptyViewSayWhy) {
 
     model->add(viewfix::boxObject());
     Object hiding = windowObject();
-    hiding.vp.edit().hiddenLayers = {"Capa 01"};
+    hiding.extras.edit().vp.edit().hiddenLayers = {"Capa 01"};
     rec->clearCalls();
     drawSheetViewWindow(sheetView(), hiding, 1, false, ctx);
     EXPECT_TRUE(drewText("Sin geometría que mostrar"));
@@ -92,7 +92,7 @@ TEST_F(ViewportWindowFixture, AnEmptyModelAndAnEmptyViewSayWhy) {
 TEST_F(ViewportWindowFixture, ABoxShowsItsLinesClippedToTheFrame) {
     model->add(viewfix::boxObject());
     Object w = windowObject();
-    w.vp.edit().showHidden = true;
+    w.extras.edit().vp.edit().showHidden = true;
     drawSheetViewWindow(sheetView(), w, 1, false, ctx);
     EXPECT_FALSE(drewText(kEmptyModelText));
     // The scissor goes to the frame (0..100 → pixels 300..500 and 200..400)
@@ -117,7 +117,7 @@ TEST_F(ViewportWindowFixture, OutlineFollowsTheWindowState) {
     EXPECT_GT(linesIn(viewColors().sheetHighlight, 1.6f), 4u);
 
     rec->clearCalls();
-    w.vp.edit().showFrame = true;
+    w.extras.edit().vp.edit().showFrame = true;
     drawSheetViewWindow(sheetView(), w, 1, false, ctx);
     auto rects = rec->find("strokeRect");
     ASSERT_EQ(rects.size(), 1u);

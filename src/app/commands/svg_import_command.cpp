@@ -66,10 +66,10 @@ bool importSvgIntoSheet(const std::string& path, Document& sheet, std::string& m
         Object c = from == s ? *o : transformedObject(*o, m);
         c.id = 0;
         c.groupId = 0;
-        c.viewId = 0;
-        c.genKey = 0;
+        c.extras.edit().viewId = 0;
+        c.extras.edit().genKey = 0;
         c.linkId = 0;
-        c.dimAnchors.clear();
+        if (ObjectExtras* x = c.extras.editIfStored()) x->dimAnchors.clear();
         c.annotScale = 1 / s;
         const Layer* src = o->layer >= 0 && size_t(o->layer) < read.layers.size() ? &read.layers[size_t(o->layer)]
                                                                                   : nullptr;

@@ -53,7 +53,7 @@ std::shared_ptr<const Object> workedWindow() {
 }
 
 std::string windowDisplayName(const Object& window) {
-    return window.vp->name.empty() ? viewKindName(window.vp->kind) : window.vp->name;
+    return window.extras->vp->name.empty() ? viewKindName(window.extras->vp->kind) : window.extras->vp->name;
 }
 
 // The sheet keeps its place on the screen when its pane moves: its target
@@ -102,7 +102,7 @@ void enterViewport(int32_t windowId) {
     std::shared_ptr<const Object> window = sheets.find(windowId);
     if (!window || window->annot != AnnotViewport) return;
     ViewCamera camera;
-    if (!viewportCamera(window->vp, camera)) {
+    if (!viewportCamera(window->extras->vp, camera)) {
         setStatus("Esta ventana no tiene una vista válida.");
         return;
     }
@@ -141,7 +141,7 @@ bool workingInViewport() { return workingWindowId() != 0; }
 
 bool workViewportLocked() {
     std::shared_ptr<const Object> window = workedWindow();
-    return window && window->vp->locked;
+    return window && window->extras->vp->locked;
 }
 
 bool setupViewportWorkView(gfx::Rect area) {
@@ -168,7 +168,7 @@ bool setupViewportWorkView(gfx::Rect area) {
     View& w = views[kViewportWorkView];
     w.pane = frameOnScreen(sheet, *window);
 
-    const VpData& vp = window->vp;
+    const VpData& vp = window->extras->vp;
     w.target = vp.target;
     w.yaw = vp.yaw;
     w.pitch = vp.pitch;
@@ -204,12 +204,12 @@ void storeViewportFraming() {
                          std::fabs(w.pitch - snap.pitch) > 1e-12 ||
                          (perspective && std::fabs(w.distance - snap.distance) > 1e-9);
     if (!changed) return;
-    if (window->vp->locked) {
+    if (window->extras->vp->locked) {
         setStatus("La ventana está bloqueada: su encuadre no cambia (desbloquéala en sus propiedades).");
         return;
     }
     Object copy = *window;
-    VpData& vp = copy.vp.edit();
+    VpData& vp = copy.extras.edit().vp.edit();
     vp.target = w.target;
     if (vp.kind == kAxonometricKind || perspective) {
         vp.yaw = w.yaw;
@@ -256,8 +256,8 @@ void drawViewportBar(gfx::Rect bar) {
     gfx::fillRect({bar.x, bar.y + bar.height - 1, bar.width, 1}, t.border);
     std::shared_ptr<const Object> window = workedWindow();
     std::string text = "Modelo a través de la ventana «" + (window ? windowDisplayName(*window) : std::string()) + "»";
-    if (window && window->vp->kind != kPerspectiveKind) text += "  ·  " + scaleRatioText(window->vp->scale);
-    if (window && window->vp->locked) text += "  ·  bloqueada";
+    if (window && window->extras->vp->kind != kPerspectiveKind) text += "  ·  " + scaleRatioText(window->extras->vp->scale);
+    if (window && window->extras->vp->locked) text += "  ·  bloqueada";
     const gfx::Font& bold = uiFontBold();
     uiText(text, bar.x + float(uiPx(10)), bar.y + (bar.height - float(bold.baseSize)) / 2, t.text, bold);
     const char* label = "Volver a la lámina";

@@ -160,8 +160,8 @@ void setDimensionText(int32_t id, const std::string& typed) {
     std::string text = typed;
     truncateUtf8(text, kDimensionTextBytes);
     replaceWith(id, [&text](Object& o) {
-        if (o.annot != AnnotDimension || o.dimText == text) return false;
-        o.dimText = text;
+        if (o.annot != AnnotDimension || o.extras->dimText == text) return false;
+        o.extras.edit().dimText = text;
         return true;
     });
 }
@@ -199,7 +199,7 @@ void drawAnnotationRows(const PanelFrame& f, float& y, const Object& o) {
         numberRow(f, y, "Altura", "th", id, o.textHeight, [id](double v) { setTextHeight(id, v); }, "");
     if (o.annot == AnnotDimension) {
         panelLabel(f.labelX(), y, "Texto");
-        uiTextField({field.x, y, field.width, field.height}, "dimtxt" + ids, o.dimText, "la medida  (<> la incluye)",
+        uiTextField({field.x, y, field.width, field.height}, "dimtxt" + ids, o.extras->dimText, "la medida  (<> la incluye)",
                     [id](const std::string& t) { setDimensionText(id, t); });
         y += px(f, 31);
     }

@@ -208,11 +208,11 @@ void duplicateLayer(int32_t layer) {
         o.layer = newIndex;
         o.linkId = 0;
         o.linkTransform = Mat4{};
-        o.isCopy = false;
-        o.viewId = 0;
-        o.genKey = 0;
-        o.retouched = false;
-        o.dimAnchors.clear();
+        o.extras.edit().isCopy = false;
+        o.extras.edit().viewId = 0;
+        o.extras.edit().genKey = 0;
+        o.extras.edit().retouched = false;
+        if (ObjectExtras* x = o.extras.editIfStored()) x->dimAnchors.clear();
         if (o.groupId != 0) {
             auto it = newGroups.find(o.groupId);
             if (it == newGroups.end()) {

@@ -56,9 +56,9 @@ int rewriteBindings(Document& doc, F edit) {
     int changed = 0;
     forEachList(doc, [&](ObjectList& list) {
         for (auto& slot : list) {
-            if (!slot || slot->bindings.empty()) continue;
+            if (!slot || slot->extras->bindings.empty()) continue;
             Object copy = *slot;
-            if (!edit(copy.bindings.edit())) continue;
+            if (!edit(copy.extras.edit().bindings.edit())) continue;
             slot = std::make_shared<const Object>(std::move(copy));
             ++changed;
         }
@@ -209,7 +209,7 @@ int boundParameterCount(const Document& doc, const std::string& name) {
     int k = 0;
     for (const auto& slot : doc.objects)
         if (slot)
-            for (const MeasureBinding& b : slot->bindings)
+            for (const MeasureBinding& b : slot->extras->bindings)
                 if (usesMeasureName(b.text, name)) ++k;
     return k;
 }

@@ -336,8 +336,8 @@ bool setPrimitiveParam(int32_t objectId, int32_t index, double value, const std:
         setStatus("Ese valor no vale para este par\u00e1metro.");
         return false;
     }
-    std::erase_if(copy.bindings.edit(), [index](const MeasureBinding& b) { return b.param == index; });
-    if (!boundText.empty()) copy.bindings.push_back({index, boundText});
+    std::erase_if(copy.extras.edit().bindings.edit(), [index](const MeasureBinding& b) { return b.param == index; });
+    if (!boundText.empty()) copy.extras.edit().bindings.push_back({index, boundText});
     pushUndo();
     activeDocument().replace(objectId, std::move(copy));
     syncComponentCopies(objectId);
@@ -511,7 +511,7 @@ float drawPropertiesSection(const PanelFrame& f, float y) {
         });
     }
 
-    if (sel.size() == 1 && first.annot == AnnotHatch && first.hatchPattern == 0) {
+    if (sel.size() == 1 && first.annot == AnnotHatch && first.extras->hatchPattern == 0) {
         const double op = first.p1 > 0 ? first.p1 : 0.25;
         const int32_t id = first.id;
         dropDownRow(f, y, "Opacidad", formatNumber(100 * op, 0) + " %", [id, op] {

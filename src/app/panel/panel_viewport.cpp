@@ -98,7 +98,7 @@ std::vector<MenuItem> viewKindMenu(int32_t id) {
     std::vector<MenuItem> items;
     const Object* w = windowObject(id);
     if (!w) return items;
-    const int32_t kind = w->vp->kind;
+    const int32_t kind = w->extras->vp->kind;
     if (kind == 4 || kind == 5) items.push_back(menuEntry(viewKindName(kind), {}, true, true));
     for (int32_t k : {0, 9, 1, 6, 2, 3, 7, 8})
         items.push_back(menuEntry(viewKindName(k), [id, k] { changeWindowViewKind(id, k); }, true, k == kind));
@@ -109,7 +109,7 @@ std::vector<MenuItem> windowScaleMenu(int32_t id) {
     std::vector<MenuItem> items;
     const Object* w = windowObject(id);
     if (!w) return items;
-    const double current = w->vp->scale;
+    const double current = w->extras->vp->scale;
     for (double s : scaleChoices())
         items.push_back(menuEntry(scaleRatioText(s), [id, s] { editViewportData(id, [s](VpData& d) { d.scale = s; }); },
                                   true, std::fabs(s - current) < 1e-12));
@@ -126,7 +126,7 @@ std::vector<MenuItem> scaleBarStyleMenu(int32_t id) {
     for (int32_t s = 0; s < 3; ++s)
         items.push_back(menuEntry(scaleBarStyleName(s),
                                   [id, s] { editViewportData(id, [s](VpData& d) { d.scaleBarStyle = s; }); }, true,
-                                  w->vp->scaleBarStyle == s));
+                                  w->extras->vp->scaleBarStyle == s));
     return items;
 }
 
@@ -142,7 +142,7 @@ std::vector<MenuItem> windowLayersMenu(int32_t id) {
     std::vector<MenuItem> items;
     const Object* w = windowObject(id);
     if (!w) return items;
-    const std::vector<std::string>& hidden = w->vp->hiddenLayers;
+    const std::vector<std::string>& hidden = w->extras->vp->hiddenLayers;
     for (const Layer& l : modelDocument().layers) {
         const bool shown = std::find(hidden.begin(), hidden.end(), l.name) == hidden.end();
         const std::string name = l.name;
@@ -174,13 +174,13 @@ void centerVp(int32_t id) {
     if (!w) return;
     const Document& model = modelDocument();
     Vec3 centre{0, 0, 0};
-    if (w->vp->kind == 8) {
+    if (w->extras->vp->kind == 8) {
         const Box3 box = model.bounds(false);
         if (boxIsEmpty(box)) return;
         centre = (box.min + box.max) * 0.5;
     } else {
         double width = 0, height = 0;
-        if (!viewportModelExtent(w->vp, model, width, height, centre)) return;
+        if (!viewportModelExtent(w->extras->vp, model, width, height, centre)) return;
     }
     editViewportData(id, [centre](VpData& d) { d.target = centre; });
 }
@@ -198,7 +198,7 @@ void commitNorthAngle(double v) {
 
 float viewportPanel(const PanelFrame& f, float& y, const Object& window) {
     const Theme& t = theme();
-    const VpData& vp = window.vp;
+    const VpData& vp = window.extras->vp;
     const int32_t id = window.id;
     const double u = modelUnit();
     const std::string ids = std::to_string(id);
@@ -209,7 +209,7 @@ float viewportPanel(const PanelFrame& f, float& y, const Object& window) {
     uiTextField({field.x, y, field.width, field.height}, "vp-name" + ids, vp.name, viewKindName(vp.kind),
                 [id](const std::string& text) {
                     const Object* w = windowObject(id);
-                    if (w && w->vp->name != text) editViewportData(id, [text](VpData& d) { d.name = text; });
+                    if (w && w->extras->vp->name != text) editViewportData(id, [text](VpData& d) { d.name = text; });
                 });
     y += px(f, 31);
 

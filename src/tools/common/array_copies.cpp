@@ -8,10 +8,10 @@
 Object arrayCopy(const Object& source, const Mat4& m) {
     Object copy = transformedObject(source, m);
     copy.id = 0;
-    copy.viewId = 0;
-    copy.dimAnchors.clear();
-    copy.genKey = 0;
-    copy.retouched = false;
+    copy.extras.edit().viewId = 0;
+    if (ObjectExtras* x = copy.extras.editIfStored()) x->dimAnchors.clear();
+    copy.extras.edit().genKey = 0;
+    copy.extras.edit().retouched = false;
     return copy;
 }
 
@@ -26,7 +26,7 @@ void addArrayCopies(Document& doc, const std::vector<std::shared_ptr<const Objec
             Object copy = arrayCopy(*source, m);
             if (arrayGroup > 0) {
                 copy.groupId = arrayGroup;
-                copy.isCopy = true;
+                copy.extras.edit().isCopy = true;
             } else {
                 remapCopyGroup(pass, copy);
             }

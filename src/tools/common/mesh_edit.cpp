@@ -83,7 +83,7 @@ Object meshEditedCopy(const Object& object, TriMesh mesh) {
     copy.prim = PrimNone;
     copy.controlPoints.clear();
     copy.bulges.clear();
-    copy.bindings.clear();
+    if (ObjectExtras* x = copy.extras.editIfStored()) x->bindings.clear();
     copy.snapPoints.clear();
     return copy;
 }

@@ -37,10 +37,10 @@ void addCopies(const std::vector<std::shared_ptr<const Object>>& objects, const 
         copy.id = 0;
         remapCopyGroup(pass, copy);
         // A copy never belongs to a generated sheet view.
-        copy.viewId = 0;
-        copy.dimAnchors.clear();
-        copy.genKey = 0;
-        copy.retouched = false;
+        copy.extras.edit().viewId = 0;
+        if (ObjectExtras* x = copy.extras.editIfStored()) x->dimAnchors.clear();
+        copy.extras.edit().genKey = 0;
+        copy.extras.edit().retouched = false;
         doc.add(std::move(copy));
     }
 }

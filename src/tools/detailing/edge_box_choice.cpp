@@ -137,7 +137,7 @@ std::string chooseEdgesInBox(const Document& doc, const View& view, const gfx::R
         std::set<std::pair<int32_t, int32_t>> onChains;
         const size_t firstHitOfObject = hits.size();
         const double tol = (1 + boxDiagonal(obj->bounds)) * 1e-7;
-        const std::vector<int32_t>& edges = obj->featureEdges;
+        const std::vector<int32_t>& edges = obj->extras->featureEdges;
         const int32_t count = int32_t(mesh.vertices.size());
         for (size_t i = 0; i + 1 < edges.size(); i += 2) {
             const EdgePair pair{edges[i], edges[i + 1]};

@@ -16,7 +16,7 @@ bool pickFeatureEdge(const Document& doc, const View& view, gfx::Vec2 cursor, in
     for (const auto& obj : doc.objects) {
         if (!obj || !obj->isMesh || !isPickable(doc, *obj)) continue;
         if (onlyId >= 0 && obj->id != onlyId) continue;
-        const std::vector<int32_t>& edges = obj->featureEdges;
+        const std::vector<int32_t>& edges = obj->extras->featureEdges;
         const std::vector<Vec3>& vertices = obj->mesh->vertices;
         const int32_t count = int32_t(vertices.size());
         for (size_t i = 0; i + 1 < edges.size(); i += 2) {

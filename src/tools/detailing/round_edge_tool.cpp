@@ -212,7 +212,7 @@ private:
         edited.mesh = std::move(work);
         edited.prim = PrimNone;
         edited.controlPoints.clear();
-        edited.bindings.clear();
+        if (ObjectExtras* x = edited.extras.editIfStored()) x->bindings.clear();
         if (edited.name == "Caja" || edited.name == "Cono" || edited.name == "Cilindro") edited.name = "Sólido";
         const int32_t id = solid->id;
         doc.replace(id, std::move(edited));

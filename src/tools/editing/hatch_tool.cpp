@@ -80,11 +80,11 @@ private:
         Object o = newCurveObject({}, false, "Sombreado");
         o.annot = AnnotHatch;
         o.p0 = s.spacing;
-        o.hatchPattern = patternIndex();
+        o.extras.edit().hatchPattern = patternIndex();
         o.annotScale = paperToModelFactor();
         std::vector<std::vector<Vec3>> loops;
         for (const auto& curve : selected) loops.push_back(curve->points);
-        o.hatchLoops = std::move(loops);
+        o.extras.edit().hatchLoops = std::move(loops);
         return o;
     }
 };

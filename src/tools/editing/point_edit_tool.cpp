@@ -50,7 +50,7 @@ void becomePlainMesh(Object& o) {
     o.prim = PrimNone;
     o.controlPoints.clear();
     o.bulges.clear();
-    o.bindings.clear();
+    if (ObjectExtras* x = o.extras.editIfStored()) x->bindings.clear();
 }
 
 bool isEditableKind(const Object& o) {
@@ -68,11 +68,11 @@ void setCurvePoint(Object& o, int k, const Vec3& p) {
         o.controlPoints.edit()[size_t(k)] = Vec3{p.x, p.y, 0};
         // The moved point is no longer tied to the model; a list that does
         // not match the points cannot say which entry it was.
-        if (o.dimAnchors.size() == o.controlPoints.size() * 3) {
-            std::vector<int32_t>& a = o.dimAnchors.edit();
+        if (o.extras->dimAnchors.size() == o.controlPoints.size() * 3) {
+            std::vector<int32_t>& a = o.extras.edit().dimAnchors.edit();
             a[size_t(k) * 3] = a[size_t(k) * 3 + 1] = a[size_t(k) * 3 + 2] = 0;
         } else {
-            o.dimAnchors.clear();
+            if (ObjectExtras* x = o.extras.editIfStored()) x->dimAnchors.clear();
         }
     } else if (o.prim == PrimFreeCurve) {
         o.controlPoints.edit()[size_t(k)] = p;

@@ -76,12 +76,12 @@ Object radiusDimension(const Object& circle, const Vec3& p, bool diameter) {
     // A circle of a generated view: the text gives the size in the model,
     // and the dimension stays with that view.
     const Document& doc = activeDocument();
-    if (circle.viewId != 0) {
+    if (circle.extras->viewId != 0) {
         for (const ViewDef& def : doc.viewDefs) {
-            if (def.id != circle.viewId) continue;
+            if (def.id != circle.extras->viewId) continue;
             const double sheetScale = doc.page.scale > 0 ? doc.page.scale : 1.0;
             o.p2 = unitFactor() * def.scale / sheetScale;
-            o.dimAnchors = std::vector<int32_t>{def.id, -1, -1};
+            o.extras.edit().dimAnchors = std::vector<int32_t>{def.id, -1, -1};
             break;
         }
     }

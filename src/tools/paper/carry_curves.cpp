@@ -73,9 +73,9 @@ void carryCurves() {
         Object c = *curve;
         c.id = 0;
         c.groupId = 0;
-        c.viewId = 0;
+        c.extras.edit().viewId = 0;
         c.linkId = 0;
-        c.dimAnchors.clear();
+        if (ObjectExtras* x = c.extras.editIfStored()) x->dimAnchors.clear();
         c.linkTransform = Mat4{};
         if (!fromSheet && !flattenForSheet(c, sheetScale)) continue;
         c.layer = layerFor(target, source, curve->layer);

@@ -42,7 +42,7 @@ SheetRoom sheetRoom(const Document& sheets) {
 // No window and no generated view on the sheet yet.
 bool sheetIsFree(const Document& sheets) {
     for (const auto& o : sheets.objects)
-        if (o->annot == AnnotViewport || o->viewId != 0) return false;
+        if (o->annot == AnnotViewport || o->extras->viewId != 0) return false;
     return true;
 }
 
@@ -239,7 +239,7 @@ void placeSectionView(Vec3 start, Vec3 end, Vec3 up, int32_t side, bool hiddenDa
     record.target = middle;
     int sections = 0;
     for (const auto& o : sheets.objects)
-        if (o->annot == AnnotViewport && (o->vp->kind == 4 || o->vp->kind == 5)) ++sections;
+        if (o->annot == AnnotViewport && (o->extras->vp->kind == 4 || o->extras->vp->kind == 5)) ++sections;
     const std::string letter = sectionLetter(int(sheets.objects.size()), sections);
     record.name = std::string(side != 0 ? "Corte " : "Secci\u00f3n ") + letter + "-" + letter + "'";
     const int32_t id = addViewportWindow(record, (s * w + 12) * r.e, (s * h + 12) * r.e, std::nullopt);

@@ -19,7 +19,7 @@ void fitVpScale(int32_t windowId) {
     if (!window || window->annot != AnnotViewport) return;
     double w = 0, h = 0;
     Vec3 centre;
-    if (!viewportModelExtent(window->vp, modelDocument(), w, h, centre)) return;
+    if (!viewportModelExtent(window->extras->vp, modelDocument(), w, h, centre)) return;
     const Box3 frame = viewportFrameBox(*window);
     if (boxIsEmpty(frame)) return;
     const double k = doc.page.scale > 0 ? doc.page.scale : 1;

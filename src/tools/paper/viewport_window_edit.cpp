@@ -27,7 +27,7 @@ void editViewportData(int32_t windowId, const std::function<void(VpData&)>& edit
     if (!window || window->annot != AnnotViewport) return;
     pushUndo();
     Object copy = *window;
-    if (edit) edit(copy.vp.edit());
+    if (edit) edit(copy.extras.edit().vp.edit());
     doc.replace(windowId, std::move(copy));
 }
 

@@ -100,7 +100,7 @@ public:
             }
             label_ = "Detalle " + std::to_string(nextDetailNumber());
             // The frame's larger side fills 80 mm of paper in the new window.
-            const double s = window_->vp->scale;
+            const double s = window_->extras->vp->scale;
             const double d = activeDocument().page.scale * std::max(b.max.x - b.min.x, b.max.y - b.min.y);
             scale_ = d > 1e-9 ? s * 80 / d : s * 2;
             state_ = 3;
@@ -181,12 +181,12 @@ private:
         text.groupId = group;
         doc.add(std::move(text));
 
-        VpData data = *window_->vp;
+        VpData data = *window_->extras->vp;
         data.target = m;
         data.scale = scale_;
         data.name = label_;
         data.locked = false;
-        const double ratio = scale_ / std::max(1e-12, window_->vp->scale);
+        const double ratio = scale_ / std::max(1e-12, window_->extras->vp->scale);
         double w = (b.max.x - b.min.x) * ratio, h = (b.max.y - b.min.y) * ratio;
         const double pw = doc.page.paperWidth / (k > 0 ? k : 1), ph = doc.page.paperHeight / (k > 0 ? k : 1);
         if (w > pw || h > ph) {

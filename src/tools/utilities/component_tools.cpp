@@ -122,11 +122,11 @@ public:
         for (const std::shared_ptr<const Object>& member : members_) {
             Object copy = transformedObject(*member, m);
             copy.id = 0;
-            copy.isCopy = false;
-            copy.viewId = 0;
-            copy.dimAnchors.clear();
-            copy.genKey = 0;
-            copy.retouched = false;
+            copy.extras.edit().isCopy = false;
+            copy.extras.edit().viewId = 0;
+            if (ObjectExtras* x = copy.extras.editIfStored()) x->dimAnchors.clear();
+            copy.extras.edit().genKey = 0;
+            copy.extras.edit().retouched = false;
             remapCopyGroup(pass, copy);
             doc.add(std::move(copy));
         }

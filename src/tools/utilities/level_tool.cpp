@@ -69,7 +69,7 @@ public:
         }
         // Two model points on the measured axis through the window's target:
         // where the coordinate equals the reference, and 1000 mm further.
-        const Vec3 t = w->vp->target;
+        const Vec3 t = w->extras->vp->target;
         const double r = levelMode == 0 ? levelReference : 0;
         const Vec3 q = t + d * (r - vecDot(t, d));
         Vec3 p1, p2;
@@ -132,18 +132,18 @@ private:
         // A level mark shows model lengths in the model's unit, whatever the
         // window's scale.
         dim.p2 = modelUnit();
-        std::vector<int32_t> anchors = dim.dimAnchors.get();
+        std::vector<int32_t> anchors = dim.extras->dimAnchors.get();
         if (anchors.size() != 9) anchors.assign(9, 0);
         const double m = std::clamp(std::round(100 * levelReference), -2e9, 2e9);
         anchors[3] = 0;
         anchors[4] = levelMode;
         anchors[5] = levelMode == 0 ? int32_t(m) : 0;
         anchors[6] = anchors[7] = anchors[8] = 0;
-        dim.dimAnchors = anchors;
+        dim.extras.edit().dimAnchors = anchors;
         pushUndo();
         const std::shared_ptr<const Object> added = sheets.add(std::move(dim));
         setStatus(std::string(levelMode == 0 ? "Cota de nivel " : "Coordenada ") + added->text.get() +
-                  (added->dimAnchors[0] != 0 ? " (sigue al modelo: está sobre un vértice)."
+                  (added->extras->dimAnchors[0] != 0 ? " (sigue al modelo: está sobre un vértice)."
                                              : " (no está sobre un vértice del modelo: no se actualizará)."));
     }
 

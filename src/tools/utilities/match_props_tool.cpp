@@ -106,8 +106,8 @@ private:
             if (matchLineType) o.lineType = src.lineType;
             if (matchText && o.annot == AnnotText && src.annot == AnnotText) o.textHeight = src.textHeight;
             if (matchDimension && o.annot == AnnotDimension && src.annot == AnnotDimension) {
-                o.decimals = src.decimals;
-                o.decimalSep = src.decimalSep;
+                o.extras.edit().decimals = src.extras->decimals;
+                o.extras.edit().decimalSep = src.extras->decimalSep;
                 o.textHeight = src.textHeight;
             }
             doc.replace(o.id, std::move(o));

@@ -81,7 +81,7 @@ public:
         if (!hasOrigin_) return;
         Object d = dimensionTo({cursor.x, cursor.y, 0});
         d.recompute();
-        const std::vector<Vec3>& s = d.segments.get();
+        const std::vector<Vec3>& s = d.extras->segments.get();
         for (size_t i = 0; i + 1 < s.size(); i += 2) pushPreviewObject(out, {s[i], s[i + 1]}, 0, 0);
     }
 

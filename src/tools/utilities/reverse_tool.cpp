@@ -45,9 +45,9 @@ public:
                 ++reversed;
             } else if (o->annot == AnnotHatch) {
                 Object copy = *o;
-                std::vector<std::vector<Vec3>> loops = o->hatchLoops.get();
+                std::vector<std::vector<Vec3>> loops = o->extras->hatchLoops.get();
                 for (auto& loop : loops) std::reverse(loop.begin(), loop.end());
-                copy.hatchLoops = std::move(loops);
+                copy.extras.edit().hatchLoops = std::move(loops);
                 doc.replace(o->id, std::move(copy));
                 ++reversed;
             } else if (isCurveObject(o)) {
@@ -89,7 +89,7 @@ private:
             copy.controlPoints = std::vector<Vec3>{};
             copy.bulges = std::vector<double>{};
             copy.snapPoints = std::vector<SnapPoint>{};
-            copy.bindings = std::vector<MeasureBinding>{};
+            copy.extras.edit().bindings = std::vector<MeasureBinding>{};
             copy.frame = Plane{};
             copy.p0 = copy.p1 = copy.p2 = 0;
         }

@@ -149,7 +149,7 @@ TEST(ExportInterop, AViewportThatCutsTheModelIsWholeInDxfAndCutOnPaper) {
     s.holdsSheets = true;
     s.layers[0].color = Color3{0, 0, 0};
     Object w = window(0, 1);
-    w.vp.edit().target = {0, 0, 0};
+    w.extras.edit().vp.edit().target = {0, 0, 0};
     s.add(w);
     std::string msg, out;
     ASSERT_TRUE(writeProjectDxfExport(sources(m, s, m), dir.file("p.dxf"), msg)) << msg;

@@ -64,7 +64,7 @@ VpData savedWindow(const std::string& svg) {
     std::string message;
     EXPECT_TRUE(readDocumentSvg(readWhole(svg), sheets, message)) << message;
     for (const auto& o : sheets.objects)
-        if (o->annot == AnnotViewport) return o->vp;
+        if (o->annot == AnnotViewport) return o->extras->vp;
     ADD_FAILURE() << "no window in the saved sheets";
     return {};
 }

@@ -54,7 +54,7 @@ protected:
     void editWindow(const std::function<void(VpData&)>& edit) {
         Document& doc = sheetsActive() ? activeSpace().document : storedSpace().document;
         Object copy = *doc.find(window);
-        edit(copy.vp.edit());
+        edit(copy.extras.edit().vp.edit());
         doc.replace(window, copy);
     }
 
@@ -101,9 +101,9 @@ TEST_F(ViewportWork, PanningMovesTheTargetNotTheScaleWithoutAnUndoStep) {
     EXPECT_FALSE(storedSpace().modified);
     viewRecords()[kViewportWorkView].target = {650, 320, 0};
     storeViewportFraming();
-    EXPECT_EQ(windowObject().vp->target.x, 650);
-    EXPECT_EQ(windowObject().vp->target.y, 320);
-    EXPECT_EQ(windowObject().vp->scale, 0.02);
+    EXPECT_EQ(windowObject().extras->vp->target.x, 650);
+    EXPECT_EQ(windowObject().extras->vp->target.y, 320);
+    EXPECT_EQ(windowObject().extras->vp->scale, 0.02);
     EXPECT_TRUE(storedSpace().modified);
     EXPECT_TRUE(storedSpace().undoStack.empty());
     EXPECT_TRUE(activeSpace().undoStack.empty());
@@ -116,7 +116,7 @@ TEST_F(ViewportWork, PanningMovesTheTargetNotTheScaleWithoutAnUndoStep) {
     EXPECT_TRUE(sheetsActive());
     EXPECT_FALSE(workingInViewport());
     EXPECT_EQ(statusText(), "De vuelta en la lámina.");
-    EXPECT_EQ(windowObject().vp->target.x, 650);
+    EXPECT_EQ(windowObject().extras->vp->target.x, 650);
 }
 
 TEST_F(ViewportWork, ALockedWindowKeepsItsFraming) {
@@ -127,7 +127,7 @@ TEST_F(ViewportWork, ALockedWindowKeepsItsFraming) {
     viewRecords()[kViewportWorkView].target = {0, 0, 0};
     storeViewportFraming();
     EXPECT_EQ(statusText(), kLockedText);
-    EXPECT_EQ(windowObject().vp->target.x, 500);
+    EXPECT_EQ(windowObject().extras->vp->target.x, 500);
     EXPECT_FALSE(storedSpace().modified);
     workLayout();
     EXPECT_EQ(viewRecords()[kViewportWorkView].target.x, 500);
@@ -151,8 +151,8 @@ TEST_F(ViewportWork, AnAxonometricWindowTakesBackYawAndAClampedPitch) {
     w.yaw = 0.3;
     w.pitch = 1.7;
     storeViewportFraming();
-    EXPECT_EQ(windowObject().vp->yaw, 0.3);
-    EXPECT_EQ(windowObject().vp->pitch, 1.55);
+    EXPECT_EQ(windowObject().extras->vp->yaw, 0.3);
+    EXPECT_EQ(windowObject().extras->vp->pitch, 1.55);
 }
 
 TEST_F(ViewportWork, APerspectiveWindowShowsNoScaleAndKeepsItsDistance) {
@@ -166,7 +166,7 @@ TEST_F(ViewportWork, APerspectiveWindowShowsNoScaleAndKeepsItsDistance) {
     EXPECT_EQ(w.kind, ViewPerspective);
     w.distance = 2500;
     storeViewportFraming();
-    EXPECT_EQ(windowObject().vp->distance, 2500);
+    EXPECT_EQ(windowObject().extras->vp->distance, 2500);
     rec->clearCalls();
     drawViewportBar(windowLayout().modeBar);
     EXPECT_TRUE(drew("Modelo a través de la ventana «Planta»"));

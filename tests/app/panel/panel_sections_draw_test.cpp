@@ -142,7 +142,7 @@ TEST_F(PanelSectionsDraw, AViewportWindowShowsItsRowsAndTakesClicks) {
     float x = 0, y = 0;
     ASSERT_TRUE(textPlace("Marco", x, y));
     draw(x + 2, y + 4, true);
-    EXPECT_TRUE(activeDocument().find(id)->vp->showFrame);
+    EXPECT_TRUE(activeDocument().find(id)->extras->vp->showFrame);
     EXPECT_EQ(activeSpace().undoStack.size(), 1u);
 
     // "Trabajar dentro" hands the window to the shell (scrolled into sight

@@ -233,11 +233,11 @@ TEST_F(PanelRows, LeaderDimensionAndTextRowsEditTheirAnnotation) {
     std::string longText;
     for (int i = 0; i < 200; ++i) longText += "\u00f1";
     setDimensionText(dd, longText);
-    const std::string stored = activeDocument().find(dd)->dimText;
+    const std::string stored = activeDocument().find(dd)->extras->dimText;
     EXPECT_EQ(stored.size(), 256u);
     EXPECT_EQ(stored, longText.substr(0, 256));
     setDimensionText(dd, "<> mm");
-    EXPECT_EQ(activeDocument().find(dd)->dimText, "<> mm");
+    EXPECT_EQ(activeDocument().find(dd)->extras->dimText, "<> mm");
 }
 
 // --- reference images ------------------------------------------------------------------

@@ -321,7 +321,7 @@ TEST_F(Panel, RenamingAMeasureRewritesTheBindingsOfEverySheet) {
     Document& doc = activeDocument();
     doc.measures.push_back({"ancho", 10});
     Object bound = circle(20);
-    bound.bindings.push_back({0, "2*ancho+ancho_b"});
+    bound.extras.edit().bindings.push_back({0, "2*ancho+ancho_b"});
     doc.add(bound);
     doc.pages.resize(2);
     doc.activePage = 0;
@@ -329,8 +329,8 @@ TEST_F(Panel, RenamingAMeasureRewritesTheBindingsOfEverySheet) {
     doc.pages[1].objects.push_back(std::make_shared<const Object>(bound));
     std::string msg;
     ASSERT_TRUE(renameMeasure("ancho", "x", msg));
-    EXPECT_EQ(activeDocument().objects[0]->bindings[0].text, "2*x+ancho_b");
-    EXPECT_EQ(activeDocument().pages[1].objects[1]->bindings[0].text, "2*x+ancho_b");
+    EXPECT_EQ(activeDocument().objects[0]->extras->bindings[0].text, "2*x+ancho_b");
+    EXPECT_EQ(activeDocument().pages[1].objects[1]->extras->bindings[0].text, "2*x+ancho_b");
     EXPECT_EQ(activeSpace().undoStack.size(), 1u);
 
     EXPECT_FALSE(renameMeasure("x", "1x", msg));
@@ -338,7 +338,7 @@ TEST_F(Panel, RenamingAMeasureRewritesTheBindingsOfEverySheet) {
 
     ASSERT_TRUE(removeMeasure("x"));
     EXPECT_EQ(statusText(), "Medida \u00abx\u00bb quitada; 3 piezas se quedan con su valor actual.");
-    EXPECT_TRUE(activeDocument().pages[1].objects[0]->bindings.empty());
+    EXPECT_TRUE(activeDocument().pages[1].objects[0]->extras->bindings.empty());
     EXPECT_DOUBLE_EQ(activeDocument().objects[0]->p0, 20);
 }
 
@@ -377,10 +377,10 @@ TEST_F(Panel, AMeasureValueMovesEveryCopyOfABoundComponentInOneStep) {
     doc.measures.push_back({"radio", 20});
     Object piece = circle(20);
     piece.linkId = 3;
-    piece.bindings.push_back({0, "radio"});
+    piece.extras.edit().bindings.push_back({0, "radio"});
     const int32_t a = doc.add(piece)->id;
     Object turned = transformedObject(*doc.find(a), axisRotationMatrix({0, 0, 0}, {0, 0, 1}, M_PI / 2));
-    turned.bindings.clear();  // only one piece of the component is bound
+    turned.extras.edit().bindings.clear();  // only one piece of the component is bound
     const int32_t b = doc.add(turned)->id;
     doc.add(circle(5));       // not bound, not a copy: stays
 

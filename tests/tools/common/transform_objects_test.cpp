@@ -135,9 +135,9 @@ TEST_F(TransformObjectsTest, AnArrayPassMakesNewGroupsForEveryMatrix) {
 TEST_F(TransformObjectsTest, ACopyOfAGeneratedViewPieceIsFreeAndALinkedCopyJoinsItsLinkSet) {
     Document& d = activeDocument();
     Object generated = newCurveObject({{0, 0, 0}, {10, 0, 0}}, false, "Línea");
-    generated.viewId = 3;
-    generated.genKey = 99;
-    generated.dimAnchors = std::vector<int32_t>{1, 2, 3};
+    generated.extras.edit().viewId = 3;
+    generated.extras.edit().genKey = 99;
+    generated.extras.edit().dimAnchors = std::vector<int32_t>{1, 2, 3};
     d.regenerating = true;
     auto g = d.add(std::move(generated));
     d.regenerating = false;
@@ -150,10 +150,10 @@ TEST_F(TransformObjectsTest, ACopyOfAGeneratedViewPieceIsFreeAndALinkedCopyJoins
 
     ASSERT_EQ(d.objects.size(), 4u);
     const Object& cg = *d.objects[2];
-    EXPECT_EQ(cg.viewId, 0);
-    EXPECT_EQ(cg.genKey, 0u);
-    EXPECT_TRUE(cg.dimAnchors.empty());
-    EXPECT_FALSE(cg.retouched);
+    EXPECT_EQ(cg.extras->viewId, 0);
+    EXPECT_EQ(cg.extras->genKey, 0u);
+    EXPECT_TRUE(cg.extras->dimAnchors.empty());
+    EXPECT_FALSE(cg.extras->retouched);
     const Object& cl = *d.objects[3];
     EXPECT_EQ(cl.linkId, 4);
     const Mat4 expected = shift(1, 0, 30);
@@ -161,8 +161,8 @@ TEST_F(TransformObjectsTest, ACopyOfAGeneratedViewPieceIsFreeAndALinkedCopyJoins
 
     // Moving a generated piece keeps it in its view, marked retouched.
     transformObjects({d.objects[0]}, shift(0, 1, 0), false);
-    EXPECT_EQ(d.objects[0]->viewId, 3);
-    EXPECT_TRUE(d.objects[0]->retouched);
+    EXPECT_EQ(d.objects[0]->extras->viewId, 3);
+    EXPECT_TRUE(d.objects[0]->extras->retouched);
 }
 
 }  // namespace

@@ -66,11 +66,11 @@ TEST_F(ArrayToolsTest, ABoxInPlanGetsDefaultsFromItsSizeAndMakesALiveLinkedArray
     EXPECT_EQ(g.rule->spacing[2], 30);
     const Object& source = *doc().objects[0];
     EXPECT_NE(source.linkId, 0);
-    EXPECT_FALSE(source.isCopy);
+    EXPECT_FALSE(source.extras->isCopy);
     for (size_t i = 1; i < 3; ++i) {
         const Object& c = *doc().objects[i];
         EXPECT_EQ(c.groupId, g.id);
-        EXPECT_TRUE(c.isCopy);
+        EXPECT_TRUE(c.extras->isCopy);
         EXPECT_EQ(c.linkId, source.linkId);
         EXPECT_NEAR(c.bounds.min.x, 150.0 * double(i), 1e-9);
         EXPECT_NEAR(c.linkTransform.get()[3], 150.0 * double(i), 1e-9);
@@ -141,7 +141,7 @@ TEST_F(ArrayToolsTest, WorldAxesButtonResetsTheSpacingsAndGroupedObjectsMakePlai
     EXPECT_NE(doc().objects[2]->groupId, 0);
     EXPECT_NE(doc().objects[4]->groupId, doc().objects[2]->groupId);
     EXPECT_EQ(doc().objects[3]->groupId, 0);
-    EXPECT_FALSE(doc().objects[2]->isCopy);
+    EXPECT_FALSE(doc().objects[2]->extras->isCopy);
     EXPECT_EQ(statusText(), "");
 }
 

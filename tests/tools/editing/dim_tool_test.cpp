@@ -66,8 +66,8 @@ TEST_F(DimToolTest, DimensionTakesTheSheetStyleAndWorkUnit) {
     EXPECT_EQ(d.textHeight, 2.5);
     EXPECT_EQ(d.annotScale, 4);
     EXPECT_EQ(d.p2, 10);
-    EXPECT_TRUE(d.dimText.empty());
-    EXPECT_EQ(d.decimals, -1);
+    EXPECT_TRUE(d.extras->dimText.empty());
+    EXPECT_EQ(d.extras->decimals, -1);
     // 50 mm shown in centimetres.
     EXPECT_EQ(d.text, "5");
     EXPECT_EQ(activeSpace().undoStack.size(), 1u);
@@ -140,7 +140,7 @@ TEST_F(DimToolTest, PreviewShowsTheDimensionAClickWouldAdd) {
     t->drawPreview({30, 1, 0}, Plane{}, preview);
     ASSERT_EQ(preview.ghostObjects.size(), 1u);
     EXPECT_EQ(preview.ghostObjects[0].p0, 1);  // mostly beside: vertical
-    EXPECT_FALSE(preview.ghostObjects[0].segments.empty());
+    EXPECT_FALSE(preview.ghostObjects[0].extras->segments.empty());
     EXPECT_TRUE(doc().objects.empty());
     EXPECT_EQ(t->prompt(), "Posición de la línea de cota");
 }
@@ -150,7 +150,7 @@ TEST_F(DimToolTest, AnchorsAreComputedBeforeTheDimensionIsAdded) {
     setDimensionAnchorHook([&](Object& o) {
         ++calls;
         EXPECT_EQ(o.id, 0);  // not added yet
-        o.dimAnchors = {-7, 3, 0, -7, 3, 1, 0, 0, 0};
+        o.extras.edit().dimAnchors = {-7, 3, 0, -7, 3, 1, 0, 0, 0};
         o.p2 = 0.02;
     });
     start("Cota");
@@ -159,7 +159,7 @@ TEST_F(DimToolTest, AnchorsAreComputedBeforeTheDimensionIsAdded) {
     point({5, 5, 0});
     EXPECT_EQ(calls, 1);
     ASSERT_EQ(doc().objects.size(), 1u);
-    EXPECT_EQ(dimension(0).dimAnchors.size(), 9u);
+    EXPECT_EQ(dimension(0).extras->dimAnchors.size(), 9u);
     EXPECT_EQ(dimension(0).p2, 0.02);
 }
 

@@ -53,7 +53,7 @@ TEST_F(HatchToolTest, TheFirstHatchIsLinesEveryTwoMillimetres) {
     clearToolPreview(preview);
     t->drawPreview({0, 0, 0}, Plane{}, preview);
     ASSERT_EQ(preview.ghostObjects.size(), 1u);
-    EXPECT_FALSE(preview.ghostObjects[0].segments.empty());
+    EXPECT_FALSE(preview.ghostObjects[0].extras->segments.empty());
     EXPECT_EQ(doc().objects.size(), 1u);
     t->onEnter();
     EXPECT_TRUE(t->finished);
@@ -61,7 +61,7 @@ TEST_F(HatchToolTest, TheFirstHatchIsLinesEveryTwoMillimetres) {
     const Object& h = *lastObject();
     EXPECT_EQ(h.name, "Sombreado");
     EXPECT_EQ(h.annot, AnnotHatch);
-    EXPECT_EQ(h.hatchPattern, 1);
+    EXPECT_EQ(h.extras->hatchPattern, 1);
     EXPECT_EQ(h.p0, 2);
     EXPECT_EQ(h.annotScale, 1);
     EXPECT_EQ(activeSpace().undoStack.size(), 1u);
@@ -82,7 +82,7 @@ TEST_F(HatchToolTest, ACircleInsideARectangleIsAHole) {
     t->onEnter();
     ASSERT_EQ(doc().objects.size(), 3u);
     const Object& h = *lastObject();
-    EXPECT_EQ(h.hatchPattern, 0);
+    EXPECT_EQ(h.extras->hatchPattern, 0);
     // The fill covers the square less the 64-sided circle.
     const double circle = 0.5 * 64 * 20 * 20 * std::sin(2 * 3.141592653589793 / 64);
     EXPECT_NEAR(meshArea(h.mesh), 100 * 100 - circle, 1e-6);
@@ -109,7 +109,7 @@ TEST_F(HatchToolTest, SpacingStepsAndOpenCurvesAreDropped) {
     t->onEnter();
     ASSERT_EQ(doc().objects.size(), 3u);
     // The open curve is dropped silently.
-    EXPECT_EQ(lastObject()->hatchLoops.size(), 1u);
+    EXPECT_EQ(lastObject()->extras->hatchLoops.size(), 1u);
     EXPECT_EQ(lastObject()->p0, 1.5);
 }
 

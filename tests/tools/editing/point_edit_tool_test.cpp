@@ -90,12 +90,12 @@ TEST_F(PointEditTest, ADimensionPointGoesToZeroHeightAndLeavesTheModel) {
     Object d = newCurveObject({}, false, "Cota");
     d.annot = AnnotDimension;
     d.controlPoints = std::vector<Vec3>{{0, 0, 0}, {10, 0, 0}, {5, 5, 0}};
-    d.dimAnchors = std::vector<int32_t>{1, 7, 2, 1, 7, 3, 0, 0, 0};
+    d.extras.edit().dimAnchors = std::vector<int32_t>{1, 7, 2, 1, 7, 3, 0, 0, 0};
     const int32_t id = activeDocument().add(std::move(d))->id;
     Object moved = object(id);
     ASSERT_TRUE(movePoint(moved, 1, {12, 1, 4}));
     expectNear(moved.controlPoints[1], {12, 1, 0});
-    EXPECT_EQ(moved.dimAnchors.get(), (std::vector<int32_t>{1, 7, 2, 0, 0, 0, 0, 0, 0}));
+    EXPECT_EQ(moved.extras->dimAnchors.get(), (std::vector<int32_t>{1, 7, 2, 0, 0, 0, 0, 0, 0}));
 }
 
 TEST_F(PointEditTest, AnImageCornerScalesAboutTheOppositeCornerAndTheHandleTurnsIt) {

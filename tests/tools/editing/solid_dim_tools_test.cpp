@@ -136,7 +136,7 @@ protected:
         Plane f;
         f.origin = centre;
         c.frame = f;
-        c.viewId = viewId;
+        c.extras.edit().viewId = viewId;
         c.tessellate();
         return activeDocument().add(std::move(c))->id;
     }
@@ -163,7 +163,7 @@ TEST_F(RadiusDimTest, TextOnTheCentreTakesThePlaneAxisAndAViewCircleItsScale) {
     ASSERT_EQ(d.controlPoints.size(), 3u);
     expectNear(d.controlPoints[1], {14, 5, 0});
     EXPECT_EQ(d.p2, 1);
-    EXPECT_TRUE(d.dimAnchors.empty());
+    EXPECT_TRUE(d.extras->dimAnchors.empty());
     Object dia = radiusDimension(*doc().find(plain), {10, 25, 0}, true);
     EXPECT_EQ(dia.p0, 5);
     expectNear(dia.controlPoints[1], {10, 9, 0});
@@ -177,7 +177,7 @@ TEST_F(RadiusDimTest, TextOnTheCentreTakesThePlaneAxisAndAViewCircleItsScale) {
     const int32_t inView = addCircle({0, 0, 0}, 10, 7);
     Object v = radiusDimension(*doc().find(inView), {20, 0, 0}, false);
     EXPECT_NEAR(v.p2, 0.02 / 0.5, 1e-12);
-    EXPECT_EQ(v.dimAnchors.get(), (std::vector<int32_t>{7, -1, -1}));
+    EXPECT_EQ(v.extras->dimAnchors.get(), (std::vector<int32_t>{7, -1, -1}));
 }
 
 TEST_F(RadiusDimTest, TheAngleToolIgnoresTheVertexClickedAgain) {

@@ -63,7 +63,7 @@ protected:
     static std::vector<std::shared_ptr<const Object>> generated(const Document& doc) {
         std::vector<std::shared_ptr<const Object>> out;
         for (const auto& o : doc.objects)
-            if (o->viewId != 0) out.push_back(o);
+            if (o->extras->viewId != 0) out.push_back(o);
         return out;
     }
     int32_t roofId = 0;
@@ -93,15 +93,15 @@ TEST_F(SheetViewsUpdate, EverySheetIsRegeneratedAsOneStepWithItsLayersMadeOnce) 
     EXPECT_EQ(hidden.color, (Color3{200, 10, 10}));
     bool hatch = false;
     for (const auto& o : pieces) {
-        EXPECT_NE(o->genKey, 0u);
-        EXPECT_FALSE(o->retouched);
+        EXPECT_NE(o->extras->genKey, 0u);
+        EXPECT_FALSE(o->extras->retouched);
         hatch = hatch || (o->annot == AnnotHatch && o->name == "Sombreado");
     }
     EXPECT_TRUE(hatch);
     // The plan's outline: the roof, 1000 mm at 1:10 from (100, 50).
     Box3 planBox;
     for (const auto& o : pieces)
-        if (o->viewId == first.viewDefs[0].id && first.layers[size_t(o->layer)].name == "Muros") {
+        if (o->extras->viewId == first.viewDefs[0].id && first.layers[size_t(o->layer)].name == "Muros") {
             expandBox(planBox, o->bounds.min);
             expandBox(planBox, o->bounds.max);
         }
@@ -155,7 +155,7 @@ TEST_F(SheetViewsUpdate, ACircleStaysOneCircleAndARetouchedLineIsKeptWithoutItsT
     Object moved = *line;
     for (Vec3& p : moved.points) p.y += 5;
     doc.replace(line->id, std::move(moved));
-    ASSERT_TRUE(doc.find(line->id)->retouched);
+    ASSERT_TRUE(doc.find(line->id)->extras->retouched);
     const size_t count = doc.objects.size();
     doc.selection = {line->id};
     updateSheetViews();
@@ -184,7 +184,7 @@ TEST_F(SheetViewsUpdate, DimensionsFollowTheModelOrAreReportedWhenTheirGeometryW
     dim.annot = AnnotDimension;
     dim.p0 = 0;
     dim.controlPoints = std::vector<Vec3>{{100, 50, 0}, {200, 50, 0}, {150, 40, 0}};
-    dim.dimAnchors = std::vector<int32_t>{planId, roofId, v0, planId, roofId, v1, 0, 0, 0};
+    dim.extras.edit().dimAnchors = std::vector<int32_t>{planId, roofId, v0, planId, roofId, v1, 0, 0, 0};
     const int32_t dimId = sheets.add(std::move(dim))->id;
 
     // The roof moves 100 mm in x: 10 mm on the sheet.

@@ -24,10 +24,10 @@ std::vector<std::shared_ptr<const Object>> windowsOf(const Document& doc) {
 }
 
 void expectCorner(const Object& w, double x, double y, double width, double height) {
-    EXPECT_NEAR(w.bounds.min.x, x, 1e-9) << w.vp->kind;
-    EXPECT_NEAR(w.bounds.min.y, y, 1e-9) << w.vp->kind;
-    EXPECT_NEAR(w.bounds.max.x - w.bounds.min.x, width, 1e-9) << w.vp->kind;
-    EXPECT_NEAR(w.bounds.max.y - w.bounds.min.y, height, 1e-9) << w.vp->kind;
+    EXPECT_NEAR(w.bounds.min.x, x, 1e-9) << w.extras->vp->kind;
+    EXPECT_NEAR(w.bounds.min.y, y, 1e-9) << w.extras->vp->kind;
+    EXPECT_NEAR(w.bounds.max.x - w.bounds.min.x, width, 1e-9) << w.extras->vp->kind;
+    EXPECT_NEAR(w.bounds.max.y - w.bounds.min.y, height, 1e-9) << w.extras->vp->kind;
 }
 
 bool startsWith(const std::string& s, const std::string& prefix) { return s.rfind(prefix, 0) == 0; }
@@ -41,15 +41,15 @@ TEST_F(ViewPlacement, ThreeViewsOfABoxOnAnEmptyA3AreAlignedAtTheScaleThatFits) {
     const auto windows = windowsOf(activeDocument());
     ASSERT_EQ(windows.size(), 3u);
     // 1600·s + 38 ≤ 380 and 1000·s + 52 ≤ 237 first hold at 1:10.
-    EXPECT_EQ(windows[0]->vp->kind, 1);
-    EXPECT_EQ(windows[1]->vp->kind, 0);
-    EXPECT_EQ(windows[2]->vp->kind, 3);
+    EXPECT_EQ(windows[0]->extras->vp->kind, 1);
+    EXPECT_EQ(windows[1]->extras->vp->kind, 0);
+    EXPECT_EQ(windows[2]->extras->vp->kind, 3);
     expectCorner(*windows[0], 20, 297 - 15 - 52, 112, 52);
     expectCorner(*windows[1], 20, 230 - 28 - 72, 112, 72);
     expectCorner(*windows[2], 20 + 112 + 14, 230, 72, 52);
     for (const auto& w : windows) {
-        EXPECT_EQ(w->vp->scale, 0.1);
-        expectNear(w->vp->target, {500, 300, 200});
+        EXPECT_EQ(w->extras->vp->scale, 0.1);
+        expectNear(w->extras->vp->target, {500, 300, 200});
     }
     EXPECT_TRUE(activeDocument().selection.empty());
     EXPECT_EQ(activeSpace().undoStack.size(), 1u);
@@ -62,8 +62,8 @@ TEST_F(ViewPlacement, ThreeViewsOfABoxOnAnEmptyA3AreAlignedAtTheScaleThatFits) {
     placeModelViews(-1, true, 0.05);
     const auto more = windowsOf(activeDocument());
     ASSERT_EQ(more.size(), 6u);
-    EXPECT_EQ(more[3]->vp->scale, 0.05);
-    EXPECT_TRUE(more[3]->vp->showHidden);
+    EXPECT_EQ(more[3]->extras->vp->scale, 0.05);
+    EXPECT_TRUE(more[3]->extras->vp->showHidden);
     EXPECT_NEAR(more[5]->bounds.min.x - more[3]->bounds.max.x, 14, 1e-9);
     EXPECT_NEAR(more[3]->bounds.min.y - more[4]->bounds.max.y, 28, 1e-9);
     EXPECT_NEAR(more[3]->bounds.min.x, more[4]->bounds.min.x, 1e-9);
@@ -75,12 +75,12 @@ TEST_F(ViewPlacement, OneViewFitsOnAFreeSheetAndKeepsItsScaleBesideAWindow) {
     auto windows = windowsOf(activeDocument());
     ASSERT_EQ(windows.size(), 1u);
     // The largest choice within 368 × 225: 1:5 gives 200 × 120.
-    EXPECT_EQ(windows[0]->vp->scale, 0.2);
+    EXPECT_EQ(windows[0]->extras->vp->scale, 0.2);
     EXPECT_TRUE(startsWith(statusText(), "Ventana \u00abPlanta\u00bb a 1:5."));
     placeModelViews(0, false, 1);
     windows = windowsOf(activeDocument());
     ASSERT_EQ(windows.size(), 2u);
-    EXPECT_EQ(windows[1]->vp->scale, 1);
+    EXPECT_EQ(windows[1]->extras->vp->scale, 1);
     EXPECT_EQ(activeSpace().undoStack.size(), 2u);
 }
 
@@ -104,13 +104,13 @@ TEST_F(ViewPlacement, SectionsAreLetteredAndGetAKeyPlanWithTheirLine) {
     EXPECT_NE(statusText().find(", con su esquema en planta. Doble clic"), std::string::npos) << statusText();
     auto windows = windowsOf(activeDocument());
     ASSERT_EQ(windows.size(), 2u);
-    EXPECT_EQ(windows[0]->vp->kind, 4);
-    EXPECT_EQ(windows[0]->vp->name, "Secci\u00f3n A-A'");
+    EXPECT_EQ(windows[0]->extras->vp->kind, 4);
+    EXPECT_EQ(windows[0]->extras->vp->name, "Secci\u00f3n A-A'");
     const Object& key = *windows[1];
-    EXPECT_EQ(key.vp->kind, 0);
-    EXPECT_EQ(key.vp->name, "Esquema \u00b7 Secci\u00f3n A-A'");
-    EXPECT_FALSE(key.vp->showScale);
-    EXPECT_NEAR(key.vp->scale, 55.0 / 1000, 1e-12);
+    EXPECT_EQ(key.extras->vp->kind, 0);
+    EXPECT_EQ(key.extras->vp->name, "Esquema \u00b7 Secci\u00f3n A-A'");
+    EXPECT_FALSE(key.extras->vp->showScale);
+    EXPECT_NEAR(key.extras->vp->scale, 55.0 / 1000, 1e-12);
     // 8 mm to the right of the section window, bottoms level.
     EXPECT_NEAR(key.bounds.min.x, windows[0]->bounds.max.x + 8, 1e-9);
     EXPECT_NEAR(key.bounds.min.y, windows[0]->bounds.min.y, 1e-9);
@@ -131,12 +131,12 @@ TEST_F(ViewPlacement, SectionsAreLetteredAndGetAKeyPlanWithTheirLine) {
     EXPECT_EQ(activeSpace().undoStack.size(), 1u);
 
     placeSectionView({500, -100, 0}, {500, 600, 0}, {0, 0, 1}, 0, false, 0);
-    EXPECT_EQ(windowsOf(activeDocument())[2]->vp->name, "Secci\u00f3n B-B'");
+    EXPECT_EQ(windowsOf(activeDocument())[2]->extras->vp->name, "Secci\u00f3n B-B'");
     placeSectionView({-100, 100, 0}, {1100, 100, 0}, {0, 0, 1}, -1, true, 0);
     const auto cut = windowsOf(activeDocument())[4];
-    EXPECT_EQ(cut->vp->kind, 5);
-    EXPECT_EQ(cut->vp->name, "Corte C-C'");
-    EXPECT_EQ(cut->vp->sectionSide, -1);
+    EXPECT_EQ(cut->extras->vp->kind, 5);
+    EXPECT_EQ(cut->extras->vp->name, "Corte C-C'");
+    EXPECT_EQ(cut->extras->vp->sectionSide, -1);
 
     // A vertical work plane: no key plan, the sentence ends at the scale.
     const size_t before = windowsOf(activeDocument()).size();

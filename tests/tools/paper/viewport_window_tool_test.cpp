@@ -82,10 +82,10 @@ TEST_F(ViewportTool, CreateFramesTheModelAtTheFittedScale) {
     EXPECT_EQ(w->points[0], (Vec3{20, 202, 0}));
     EXPECT_EQ(w->points[2], (Vec3{120, 282, 0}));
     // 1000 × 500 in 90 × 72 mm: 1:20, centred on the box.
-    EXPECT_EQ(w->vp->scale, 0.05);
-    EXPECT_EQ(w->vp->target.x, 500);
-    EXPECT_EQ(w->vp->target.y, 250);
-    EXPECT_TRUE(w->vp->showHidden);
+    EXPECT_EQ(w->extras->vp->scale, 0.05);
+    EXPECT_EQ(w->extras->vp->target.x, 500);
+    EXPECT_EQ(w->extras->vp->target.y, 250);
+    EXPECT_TRUE(w->extras->vp->showHidden);
     EXPECT_EQ(statusText(), "Ventana «Planta» a 1:20. Doble clic dentro para trabajar en el modelo desde ella; sus "
                             "propiedades, a la derecha.");
     EXPECT_EQ(activeSpace().undoStack.size(), 1u);
@@ -100,15 +100,15 @@ TEST_F(ViewportTool, CreateFramesTheModelAtTheFittedScale) {
     rows[0].selected = 2;  // "Alzado"
     rows[1].selected = 10; // 1:50
     dialogAnswer(1, rows);
-    EXPECT_EQ(lastWindow()->vp->kind, 1);
-    EXPECT_EQ(lastWindow()->vp->scale, 0.02);
+    EXPECT_EQ(lastWindow()->extras->vp->kind, 1);
+    EXPECT_EQ(lastWindow()->extras->vp->scale, 0.02);
     undo();
-    EXPECT_EQ(lastWindow()->vp->kind, 0);
+    EXPECT_EQ(lastWindow()->extras->vp->kind, 0);
 }
 
 TEST_F(ViewportTool, AnEmptyModelGetsTheLargestScaleAndASecondMessage) {
     create(20, 20, 120, 100, 0, 0, 0);
-    EXPECT_EQ(lastWindow()->vp->scale, 10);
+    EXPECT_EQ(lastWindow()->extras->vp->scale, 10);
     EXPECT_EQ(statusText(), "Ventana creada. El modelo está vacío: lo que dibujes en el espacio 3D aparecerá dentro.");
 }
 
@@ -117,8 +117,8 @@ TEST_F(ViewportTool, APerspectiveKeepsThePaneTargetAndHasNoScaleInItsMessage) {
     viewRecords()[kPerspectiveView].target = {7, 8, 9};
     viewRecords()[kPerspectiveView].distance = 900;
     create(20, 20, 120, 100, 7, 0, 0);
-    EXPECT_EQ(lastWindow()->vp->kind, 8);
-    EXPECT_EQ(lastWindow()->vp->target, (Vec3{7, 8, 9}));
+    EXPECT_EQ(lastWindow()->extras->vp->kind, 8);
+    EXPECT_EQ(lastWindow()->extras->vp->target, (Vec3{7, 8, 9}));
     EXPECT_EQ(statusText().rfind("Ventana «Perspectiva». Doble clic", 0), 0u);
     viewRecords()[kPerspectiveView] = View{};
 }
@@ -127,7 +127,7 @@ TEST_F(ViewportTool, ARememberedScaleBeyondAShorterListFallsBack) {
     defaults().customScales = {1.0 / 75};
     create(20, 20, 120, 100, 0, 15, 0);
     EXPECT_EQ(viewportChoices().scale, 15);
-    EXPECT_NEAR(lastWindow()->vp->scale, 0.001, 1e-15);
+    EXPECT_NEAR(lastWindow()->extras->vp->scale, 0.001, 1e-15);
     defaults().customScales.clear();
     setActiveTool(newViewportTool());
     click(200, 100);

@@ -64,7 +64,7 @@ TEST_F(CalloutToolTest, AFrameInAWindowMakesAnEnlargedWindow) {
     EXPECT_TRUE(t->finished);
     const auto w = windows();
     ASSERT_EQ(w.size(), 2u);
-    const VpData& made = *w[1]->vp;
+    const VpData& made = *w[1]->extras->vp;
     EXPECT_DOUBLE_EQ(made.scale, 0.1);
     EXPECT_FALSE(made.locked);
     EXPECT_EQ(made.name, "Detalle 1");
@@ -90,8 +90,8 @@ TEST_F(CalloutToolTest, AFrameInAWindowMakesAnEnlargedWindow) {
     EXPECT_EQ(t->prompt(), "Etiqueta <Detalle 1>  ·  Intro para aceptar");
     t->onText(std::string(59, 'x') + "ñ");
     EXPECT_TRUE(number(0.5));
-    EXPECT_DOUBLE_EQ(windows().back()->vp->scale, 0.5);
-    EXPECT_EQ(windows().back()->vp->name, std::string(59, 'x'));
+    EXPECT_DOUBLE_EQ(windows().back()->extras->vp->scale, 0.5);
+    EXPECT_EQ(windows().back()->extras->vp->name, std::string(59, 'x'));
 }
 
 TEST_F(CalloutToolTest, WhereNoDetailCanBeMade) {

@@ -112,12 +112,12 @@ TEST_F(ReverseToolTest, ABoxTurnsInsideOutWithAWarningAndBackWithout) {
 TEST_F(ReverseToolTest, AHatchRunsItsLoopsTheOtherWay) {
     Object hatch = newCurveObject({}, false, "Sombreado");
     hatch.annot = AnnotHatch;
-    hatch.hatchLoops = std::vector<std::vector<Vec3>>{{{0, 0, 0}, {10, 0, 0}, {10, 10, 0}, {0, 10, 0}}};
+    hatch.extras.edit().hatchLoops = std::vector<std::vector<Vec3>>{{{0, 0, 0}, {10, 0, 0}, {10, 10, 0}, {0, 10, 0}}};
     const int32_t h = activeDocument().add(std::move(hatch))->id;
     select({h});
     activateTool(findToolIndex("Invertir"));
     EXPECT_EQ(statusText(), "Sentido invertido en 1 fendro.");
-    const auto& loop = doc().find(h)->hatchLoops.get().at(0);
+    const auto& loop = doc().find(h)->extras->hatchLoops.get().at(0);
     ASSERT_EQ(loop.size(), 4u);
     expectNear(loop[0], {0, 10, 0});
     expectNear(loop[3], {0, 0, 0});

@@ -117,11 +117,11 @@ TEST_F(LevelToolTest, ALiveMarkMeasuresTheModelAboveTheReference) {
     EXPECT_EQ(mark.name, "Cota de nivel");
     EXPECT_EQ(mark.annot, AnnotDimension);
     EXPECT_EQ(mark.text.get(), "±0,00");
-    ASSERT_EQ(mark.dimAnchors.size(), 9u);
-    EXPECT_NE(mark.dimAnchors[0], 0);
-    EXPECT_EQ(mark.dimAnchors[3], 0);
-    EXPECT_EQ(mark.dimAnchors[4], 0);
-    EXPECT_EQ(mark.dimAnchors[5], 100000);
+    ASSERT_EQ(mark.extras->dimAnchors.size(), 9u);
+    EXPECT_NE(mark.extras->dimAnchors[0], 0);
+    EXPECT_EQ(mark.extras->dimAnchors[3], 0);
+    EXPECT_EQ(mark.extras->dimAnchors[4], 0);
+    EXPECT_EQ(mark.extras->dimAnchors[5], 100000);
     EXPECT_EQ(statusText(), "Cota de nivel ±0,00 (sigue al modelo: está sobre un vértice).");
 
     // 500 mm lower, off every vertex: −0,50 m, and it will not follow.

@@ -113,8 +113,8 @@ TEST_F(MatchPropsToolTest, TextSettingsGoOnlyBetweenTheSameKind) {
     enterSheets();
     const int32_t dimSrc = annotation(AnnotDimension, 5);
     Object d = obj(dimSrc);
-    d.decimals = 3;
-    d.decimalSep = ',';
+    d.extras.edit().decimals = 3;
+    d.extras.edit().decimalSep = ',';
     activeDocument().replace(dimSrc, d);
     const int32_t text = annotation(AnnotText, 2.5);
     const int32_t dim = annotation(AnnotDimension, 2.5);
@@ -125,8 +125,8 @@ TEST_F(MatchPropsToolTest, TextSettingsGoOnlyBetweenTheSameKind) {
     t->onEnter();
     EXPECT_DOUBLE_EQ(obj(text).textHeight, 2.5);
     EXPECT_DOUBLE_EQ(obj(dim).textHeight, 5);
-    EXPECT_EQ(obj(dim).decimals, 3);
-    EXPECT_EQ(obj(dim).decimalSep, ',');
+    EXPECT_EQ(obj(dim).extras->decimals, 3);
+    EXPECT_EQ(obj(dim).extras->decimalSep, ',');
 }
 
 TEST_F(MatchPropsToolTest, WithEverySwitchOffTheTargetsAreStillCounted) {
