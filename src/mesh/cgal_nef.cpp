@@ -37,9 +37,12 @@
 #include <unordered_set>
 #include <vector>
 
+#include "mesh/boolean_changed.h"
 #include "mesh/boolean_engine.h"
 #include "mesh/boolean_plan.h"
 #include "mesh/boolean_tidy.h"
+#include "mesh/cgal_mesh_convert.h"
+#include "mesh/position_order.h"
 
 namespace PMP = CGAL::Polygon_mesh_processing;
 
@@ -285,8 +288,7 @@ public:
 
     void visit(Nef::Vertex_const_handle v) {
         if (index_.emplace(v, static_cast<int32_t>(out_.vertices.size())).second)
-            out_.vertices.push_back({CGAL::to_double(v->point().x()), CGAL::to_double(v->point().y()),
-                                     CGAL::to_double(v->point().z())});
+            out_.vertices.push_back(cgalconv::roundedPoint(v->point()));
     }
     void visit(Nef::Halfedge_const_handle) {}
     void visit(Nef::SHalfedge_const_handle) {}
@@ -295,12 +297,18 @@ public:
 
     // Facets are met from the shell's side; the facet itself lies on the
     // other side. Its triangles face out of the solid: with its winding
-    // when the shell bounds a marked volume, against it otherwise.
+    // when the shell bounds a marked volume, against it otherwise. Only a
+    // facet between a marked and an unmarked volume bounds the solid: one
+    // with the solid on both sides, or on neither (a face or a face's piece
+    // left of a touching operand), is part of no regular solid and goes, so
+    // the surface is that of the regularised result whether or not the
+    // structure was regularised.
     void visit(Nef::Halffacet_const_handle opposite) {
         if (!collecting_) return;
         const bool marked = opposite->incident_volume()->mark();
         const Nef::Halffacet_const_handle f = opposite->twin();
         if (!done_.insert(opposite).second || !done_.insert(f).second) return;
+        if (f->incident_volume()->mark() == marked) return;
         std::vector<std::vector<Nef::Vertex_const_handle>> cycles;
         // Lone points on the facet: corners of another part of the solid
         // touching the facet's inside. They become corners of the facet's
@@ -445,7 +453,12 @@ TriMesh toTriMesh(const Nef& nef) {
             shell.collect(true);
             nef.visit_shell_objects(start, shell);
         }
+    // Vertices only of facets that went are dropped.
+    if (!out.vertices.empty()) dropUnusedVertices(out);
     orientByLocalVolume(out);
+    // The Nef structure lists its volumes, shells and facets in an order
+    // that follows where they lie in memory.
+    orderByPosition(out);
     return out;
 }
 
@@ -469,7 +482,14 @@ EngineStatus engineNef(const std::vector<const TriMesh*>& a, const std::vector<c
         // indices are thread-safe), so the pairs of each round run side by side.
         const size_t workers = std::clamp<size_t>(std::thread::hardware_concurrency(), 1, 8);
         runBooleanPlan(a, b, op, build, combine, result, empty, workers);
-        out = empty ? TriMesh{} : toTriMesh(result.regularization());
+        // Not regularised here: the conversion keeps only the facets between
+        // the solid and its outside, which is the regularised surface. CGAL's
+        // regularisation (and its closure and interior alike) can itself
+        // break a valid structure: where a part touches another at a corner
+        // that lies on a face of the subtracted solid, its simplification
+        // leaves volumes whose facets point at the wrong side, and parts of
+        // the result came out inside out.
+        out = empty ? TriMesh{} : toTriMesh(result);
         return EngineStatus::Done;
     } catch (...) {
         return EngineStatus::Failed;
@@ -490,7 +510,6 @@ std::vector<double> engineExactChainVolumes(const std::vector<const TriMesh*>& o
                 case 1: current = current.difference(next); break;
                 default: current = current.intersection(next); break;
             }
-            current = current.regularization();
             volumes.push_back(meshVolume(toTriMesh(current)));
         }
         return volumes;
