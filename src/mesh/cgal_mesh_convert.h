@@ -28,7 +28,8 @@ namespace cgalconv {
 template <class ET>
 double roundedCoordinate(const CGAL::Lazy_exact_nt<ET>& c) {
     const CGAL::Interval_nt<false>& near = c.approx();
-    if (near.inf() == near.sup()) return near.inf();
+    // Zero comes as +0 however it was reached (an interval [-0, +0] is zero).
+    if (near.inf() == near.sup()) return near.inf() == 0 ? 0.0 : near.inf();
     return CGAL::to_double(c.exact());
 }
 inline double roundedCoordinate(double c) { return c; }
