@@ -21,17 +21,27 @@ PositionKey keyOf(const Vec3& p) { return {orderKey(p.x), orderKey(p.y), orderKe
 
 // The vertices listed, sorted by position; rank[v] is the place of v's
 // position among the distinct positions (equal for vertices at one
-// position). rank must already have the size of the vertex list.
+// position). rank must already have the size of the vertex list. Sorted by
+// x alone first (most positions differ there), then runs of one x by y
+// and z.
 void rankPositions(const std::vector<Vec3>& vertices, std::vector<uint32_t>& listed, std::vector<uint32_t>& rank) {
-    std::vector<std::pair<PositionKey, uint32_t>> keyed;
-    keyed.reserve(listed.size());
-    for (uint32_t v : listed) keyed.push_back({keyOf(vertices[v]), v});
-    std::sort(keyed.begin(), keyed.end());
+    std::vector<std::pair<uint64_t, uint32_t>> byX;
+    byX.reserve(listed.size());
+    for (uint32_t v : listed) byX.push_back({orderKey(vertices[v].x), v});
+    std::sort(byX.begin(), byX.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (size_t i = 0; i < byX.size();) {
+        size_t j = i + 1;
+        while (j < byX.size() && byX[j].first == byX[i].first) ++j;
+        if (j - i > 1)
+            std::sort(byX.begin() + static_cast<std::ptrdiff_t>(i), byX.begin() + static_cast<std::ptrdiff_t>(j),
+                      [&](const auto& a, const auto& b) { return keyOf(vertices[a.second]) < keyOf(vertices[b.second]); });
+        i = j;
+    }
     uint32_t r = 0;
-    for (size_t i = 0; i < keyed.size(); ++i) {
-        if (i > 0 && keyed[i].first != keyed[i - 1].first) ++r;
-        rank[keyed[i].second] = r;
-        listed[i] = keyed[i].second;
+    for (size_t i = 0; i < byX.size(); ++i) {
+        if (i > 0 && keyOf(vertices[byX[i].second]) != keyOf(vertices[byX[i - 1].second])) ++r;
+        rank[byX[i].second] = r;
+        listed[i] = byX[i].second;
     }
 }
 
@@ -45,28 +55,38 @@ bool indicesInRange(const TriMesh& mesh, size_t first, size_t end) {
 // Rewrites triangles [first, end) sorted by the ranks of their corners, each
 // turned to start at its lowest-ranked corner.
 void sortTriangles(std::vector<int32_t>& tri, size_t first, size_t end, const std::vector<uint32_t>& rank) {
-    struct Keyed {
-        std::array<uint32_t, 3> key;
-        std::array<int32_t, 3> corners;
-        bool operator<(const Keyed& o) const { return key < o.key; }
-    };
-    std::vector<Keyed> keyed;
-    keyed.reserve(end - first);
+    // Each triangle turned to start at its lowest-ranked corner.
     for (size_t t = first; t < end; ++t) {
         const std::array<int32_t, 3> c{tri[3 * t], tri[3 * t + 1], tri[3 * t + 2]};
         int low = 0;
         for (int k = 1; k < 3; ++k)
             if (rank[c[k]] < rank[c[low]]) low = k;
-        Keyed e;
-        for (int k = 0; k < 3; ++k) {
-            e.corners[k] = c[(low + k) % 3];
-            e.key[k] = rank[e.corners[k]];
-        }
-        keyed.push_back(e);
+        for (int k = 0; k < 3; ++k) tri[3 * t + k] = c[(low + k) % 3];
     }
-    std::sort(keyed.begin(), keyed.end());
+    const std::vector<int32_t> old(tri.begin() + static_cast<std::ptrdiff_t>(3 * first),
+                                   tri.begin() + static_cast<std::ptrdiff_t>(3 * end));
+    auto write = [&](size_t i, size_t from) {
+        for (int k = 0; k < 3; ++k) tri[3 * (first + i) + k] = old[3 * from + k];
+    };
+    // Three ranks below 2^21 pack into one 64-bit key.
+    uint32_t top = 0;
+    for (int32_t i : old) top = std::max(top, rank[i]);
+    if (top < (1u << 21)) {
+        std::vector<std::pair<uint64_t, uint32_t>> keyed(end - first);
+        for (size_t i = 0; i < keyed.size(); ++i) {
+            uint64_t key = 0;
+            for (int k = 0; k < 3; ++k) key = key << 21 | rank[old[3 * i + k]];
+            keyed[i] = {key, static_cast<uint32_t>(i)};
+        }
+        std::sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+        for (size_t i = 0; i < keyed.size(); ++i) write(i, keyed[i].second);
+        return;
+    }
+    std::vector<std::pair<std::array<uint32_t, 3>, uint32_t>> keyed(end - first);
     for (size_t i = 0; i < keyed.size(); ++i)
-        for (int k = 0; k < 3; ++k) tri[3 * (first + i) + k] = keyed[i].corners[k];
+        keyed[i] = {{rank[old[3 * i]], rank[old[3 * i + 1]], rank[old[3 * i + 2]]}, static_cast<uint32_t>(i)};
+    std::sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (size_t i = 0; i < keyed.size(); ++i) write(i, keyed[i].second);
 }
 
 }  // namespace
@@ -114,13 +134,17 @@ void orderByPosition(TriMesh& mesh) {
     // Copies of one position (where parts of a solid touch) are told apart by
     // the first triangle that uses each, itself placed by position.
     std::vector<uint32_t> firstUse(nv, UINT32_MAX);
-    for (size_t i = 0; i < 3 * nt; ++i) firstUse[mesh.triangles[i]] = std::min(firstUse[mesh.triangles[i]], static_cast<uint32_t>(i));
-    std::stable_sort(order.begin(), order.end(), [&](uint32_t a, uint32_t b) {
-        const bool ua = firstUse[a] != UINT32_MAX, ub = firstUse[b] != UINT32_MAX;
-        if (ua != ub) return ua;
-        if (rank[a] != rank[b]) return rank[a] < rank[b];
-        return firstUse[a] < firstUse[b];
-    });
+    for (size_t i = 3 * nt; i-- > 0;) firstUse[mesh.triangles[i]] = static_cast<uint32_t>(i);
+    for (size_t i = 0; i < nv;) {
+        size_t j = i + 1;
+        while (j < nv && rank[order[j]] == rank[order[i]]) ++j;
+        if (j - i > 1)
+            std::sort(order.begin() + static_cast<std::ptrdiff_t>(i), order.begin() + static_cast<std::ptrdiff_t>(j),
+                      [&](uint32_t a, uint32_t b) { return firstUse[a] < firstUse[b]; });
+        i = j;
+    }
+    // Vertices no triangle uses go last.
+    std::stable_partition(order.begin(), order.end(), [&](uint32_t v) { return firstUse[v] != UINT32_MAX; });
     std::vector<int32_t> map(nv);
     std::vector<Vec3> sorted;
     sorted.reserve(nv);
