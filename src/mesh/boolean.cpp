@@ -27,8 +27,10 @@ namespace {
 // costly part) before it is handed out; when the same mesh comes back as a
 // piece of the next operation, as in a chain of booleans, it is recognised
 // by two independent 64-bit fingerprints of its exact contents and not
-// checked again. Pieces that passed the check are remembered alike (as
-// prepared). Only the last few are remembered.
+// checked again. Pieces that passed the check are remembered apart (as
+// prepared): they are not checked again either, but they are not results,
+// and taking one for a result would make an operation depend on what ran
+// before it. Only the last few of each are remembered.
 
 struct Fingerprint {
     uint64_t a = 0, b = 0;
@@ -71,14 +73,15 @@ std::atomic<int> injectedFailures{0};
 
 constexpr size_t kRemembered = 16;
 std::mutex checkedLock;
-std::deque<Fingerprint> checkedResults;
+std::deque<Fingerprint> checkedResults, checkedPieces;
 
-void rememberChecked(const TriMesh& mesh, bool touching) {
+void rememberChecked(const TriMesh& mesh, bool touching, bool result) {
     Fingerprint f = fingerprintOf(mesh);
     f.touching = touching;
     std::lock_guard<std::mutex> hold(checkedLock);
-    checkedResults.push_front(f);
-    if (checkedResults.size() > kRemembered) checkedResults.pop_back();
+    std::deque<Fingerprint>& list = result ? checkedResults : checkedPieces;
+    list.push_front(f);
+    if (list.size() > kRemembered) list.pop_back();
 }
 
 // True when mesh is, as it stands, one of the last results handed out;
@@ -97,8 +100,9 @@ bool isRememberedResult(const TriMesh& mesh, bool& touching) {
 bool wasChecked(const TriMesh& mesh, bool touching) {
     const Fingerprint f = fingerprintOf(mesh);
     std::lock_guard<std::mutex> hold(checkedLock);
-    for (const Fingerprint& g : checkedResults)
-        if (g == f && g.touching == touching) return true;
+    for (const std::deque<Fingerprint>* list : {&checkedResults, &checkedPieces})
+        for (const Fingerprint& g : *list)
+            if (g == f && g.touching == touching) return true;
     return false;
 }
 
@@ -295,7 +299,7 @@ bool convertPiece(const TriMesh& mesh, Solid& solid) {
             into.valid = manifold ? engineAcceptsManifoldSolid(into.mesh) : engineAccepts(into.mesh, into.touching);
             // A piece given again as it was (a tool repeating an operation
             // on the same solid as the pointer moves) is not checked again.
-            if (into.valid) rememberChecked(into.mesh, into.touching);
+            if (into.valid) rememberChecked(into.mesh, into.touching, false);
         }
         return into.valid;
     };
@@ -569,7 +573,7 @@ void finishResult(TriMesh mesh, Solid& out, const Solid* source, double tol = kW
             break;
         }
     }
-    if (ok) rememberChecked(mesh, touching);
+    if (ok) rememberChecked(mesh, touching, true);
     out = Solid{std::move(mesh), ok, touching, ok};
     if (ok || tol != kWeld) return;
     // Rounding can leave distinct corners closer than the weld: when they
@@ -612,7 +616,7 @@ bool combineNearTool(const std::vector<Solid>& a, const std::vector<Solid>& b, i
     // Without new triangles the solids did not meet: what came through is
     // whole surfaces of accepted solids that cross nothing.
     if (first < mesh.triangles.size() / 3 && !engineAcceptsPatchedSolid(mesh, first, border)) return false;
-    rememberChecked(mesh, false);
+    rememberChecked(mesh, false, true);
     out = Solid{std::move(mesh), true, false, true};
     return true;
 }

@@ -57,7 +57,9 @@ void engineLimitWork(uint64_t steps);
 // Combines accepted solids: op 0 union of all of a and b, 1 the union of a
 // minus the union of b, anything else the intersection of all. Lists of
 // solids are reduced pairwise as a balanced tree, exactly between steps;
-// out gets the result rounded to doubles, not welded. Each step is bounded
+// out gets the result rounded to doubles (each coordinate to its nearest
+// double), not welded, its vertices and triangles ordered by position
+// (position_order.h) so that it depends on the operands alone. Each step is bounded
 // in work: TooMuchWork when a step reaches the bound.
 EngineStatus engineCorefine(const std::vector<const TriMesh*>& a, const std::vector<const TriMesh*>& b, int32_t op,
                             TriMesh& out);
@@ -85,7 +87,7 @@ bool engineLocalCorefine(const TriMesh& x, const TriMesh& y, int32_t op, TriMesh
 // meshes, but much quicker than corefinement on many small operands that
 // share coplanar faces (each shared plane sends corefinement into exact
 // arithmetic). The pairs of each round run on up to 8 threads. The result is
-// regularised, rounded to doubles and not welded; where a part of it touches
+// regularised, rounded and ordered as engineCorefine's, and not welded; where a part of it touches
 // a face of another inside that face, at a point or along a segment, that
 // point is a corner and that segment an edge of the face's triangles. A solid may hold parts that touch each other or themselves
 // (coincident vertex copies); a part that touches itself is built exactly

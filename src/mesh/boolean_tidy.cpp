@@ -559,8 +559,15 @@ bool regionLoops(const TriMesh& mesh, const std::vector<int64_t>& twin, const st
             if (o >= 0 && regionOf[o / 3] == id) continue;
             if (!nextOf.emplace(mesh.triangles[c], mesh.triangles[nextCorner(c)]).second) return false;
         }
+    // Each loop starts at its lowest vertex number, and the loops follow in
+    // that order: the outline, and so the region's new triangles, do not
+    // depend on the order of the triangles that made the region.
+    std::vector<int32_t> starts;
+    starts.reserve(nextOf.size());
+    for (const auto& [start, _] : nextOf) starts.push_back(start);
+    std::sort(starts.begin(), starts.end());
     std::unordered_map<int32_t, char> used;
-    for (const auto& [start, _] : nextOf) {
+    for (const int32_t start : starts) {
         if (used.count(start)) continue;
         std::vector<int32_t> loop;
         int32_t v = start;

@@ -32,6 +32,7 @@
 #include "mesh/boolean_tidy.h"
 #include "mesh/cgal_mesh_convert.h"
 #include "mesh/boolean_plan.h"
+#include "mesh/position_order.h"
 #include "mesh/triangle_crossings.h"
 
 namespace PMP = CGAL::Polygon_mesh_processing;
@@ -58,7 +59,7 @@ TriMesh toTriMesh(ExactMesh& mesh) {
     out.vertices.reserve(mesh.number_of_vertices());
     for (ExactMesh::Vertex_index v : mesh.vertices()) {
         const ExactKernel::Point_3& p = mesh.point(v);
-        out.vertices.push_back({CGAL::to_double(p.x()), CGAL::to_double(p.y()), CGAL::to_double(p.z())});
+        out.vertices.push_back(cgalconv::roundedPoint(p));
     }
     out.triangles.reserve(3 * mesh.number_of_faces());
     for (ExactMesh::Face_index f : mesh.faces()) {
@@ -309,6 +310,9 @@ EngineStatus engineCorefine(const std::vector<const TriMesh*>& a, const std::vec
         bool empty = false;
         if (!runBooleanPlan(a, b, op, build, combine, result, empty)) return EngineStatus::NotManifold;
         out = empty ? TriMesh{} : toTriMesh(result);
+        // The corefinement numbers what it makes in the order it finds the
+        // cuts, which follows where its working copies lie in memory.
+        orderByPosition(out);
         return EngineStatus::Done;
     } catch (const WorkBoundReached&) {
         return EngineStatus::TooMuchWork;

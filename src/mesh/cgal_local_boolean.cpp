@@ -34,6 +34,8 @@
 
 #include "mesh/boolean_changed.h"
 #include "mesh/boolean_engine.h"
+#include "mesh/cgal_mesh_convert.h"
+#include "mesh/position_order.h"
 
 namespace PMP = CGAL::Polygon_mesh_processing;
 
@@ -518,11 +520,11 @@ bool engineLocalCorefine(const TriMesh& x, const TriMesh& y, int32_t op, TriMesh
                 }
                 const Point& p = pm.point(v);
                 index[v.idx()] = static_cast<int32_t>(out.vertices.size());
-                out.vertices.push_back({CGAL::to_double(p.x()), CGAL::to_double(p.y()), CGAL::to_double(p.z())});
+                out.vertices.push_back(cgalconv::roundedPoint(p));
             }
             return index;
         };
-        const std::vector<int32_t> xIndex = indexPatch(ox, 0);
+        std::vector<int32_t> xIndex = indexPatch(ox, 0);
         std::vector<int32_t> yIndex(oy.patch.mesh.number_of_vertices() + oy.patch.mesh.number_of_removed_vertices(), -1);
         for (EI e : oy.patch.mesh.edges()) {
             if (!oy.patch.cut[e]) continue;
@@ -541,12 +543,21 @@ bool engineLocalCorefine(const TriMesh& x, const TriMesh& y, int32_t op, TriMesh
             }
             const Point& p = oy.patch.mesh.point(v);
             yIndex[v.idx()] = static_cast<int32_t>(out.vertices.size());
-            out.vertices.push_back({CGAL::to_double(p.x()), CGAL::to_double(p.y()), CGAL::to_double(p.z())});
+            out.vertices.push_back(cgalconv::roundedPoint(p));
         }
 
+        // The cut's new vertices in the order of their positions: the
+        // corefinement numbers them in the order it finds them, which follows
+        // where its working copies lie in memory.
+        const size_t newStart = static_cast<size_t>(yOffset) + y.vertices.size();
+        {
+            const std::vector<int32_t> sorted = sortVerticesByPosition(out.vertices, newStart);
+            for (std::vector<int32_t>* index : {&xIndex, &yIndex})
+                for (int32_t& i : *index)
+                    if (i >= 0) i = sorted[static_cast<size_t>(i)];
+        }
         // The cut's new vertices joined to the solids' patch vertices or to
         // each other where rounding left them a hair apart.
-        const size_t newStart = static_cast<size_t>(yOffset) + y.vertices.size();
         std::vector<int32_t> joined(out.vertices.size());
         for (size_t i = 0; i < joined.size(); ++i) joined[i] = static_cast<int32_t>(i);
         if (out.vertices.size() > newStart) {
@@ -594,6 +605,9 @@ bool engineLocalCorefine(const TriMesh& x, const TriMesh& y, int32_t op, TriMesh
         for (FI f : oy.patch.mesh.faces())
             if (keeps(oy, oy.triangles() + oy.patch.component[f.idx()], yKeeps) && !emit(oy.patch.mesh, f, yIndex, yTurns))
                 return false;
+        // The new triangles in the order of their positions, like their
+        // vertices.
+        sortTrianglesByPosition(out, firstChanged);
         // Two new triangles the weld laid on each other, turned opposite
         // ways, enclose nothing: both go.
         {

@@ -5,6 +5,7 @@
 
 #include <CGAL/Polygon_mesh_processing/polygon_soup_to_polygon_mesh.h>
 #include <CGAL/boost/graph/iterator.h>
+#include <CGAL/Lazy_exact_nt.h>
 #include <CGAL/number_utils.h>
 
 #include <array>
@@ -17,6 +18,26 @@
 #include "model/trimesh.h"
 
 namespace cgalconv {
+
+// A coordinate of an exact kernel rounded to the nearest double. CGAL's own
+// to_double gives the middle of whatever interval the lazy number holds,
+// which depends on how the point was constructed (from which edge and face a
+// cut point was found, itself an order that follows memory addresses): the
+// same exact point could round to neighbouring doubles from one run to the
+// next. Here a number not known to be a double is computed exactly first.
+template <class ET>
+double roundedCoordinate(const CGAL::Lazy_exact_nt<ET>& c) {
+    const CGAL::Interval_nt<false>& near = c.approx();
+    // Zero comes as +0 however it was reached (an interval [-0, +0] is zero).
+    if (near.inf() == near.sup()) return near.inf() == 0 ? 0.0 : near.inf();
+    return CGAL::to_double(c.exact());
+}
+inline double roundedCoordinate(double c) { return c; }
+
+template <class P>
+Vec3 roundedPoint(const P& p) {
+    return {roundedCoordinate(p.x()), roundedCoordinate(p.y()), roundedCoordinate(p.z())};
+}
 
 // Builds the CGAL mesh face by face (the mesh must be a closed 2-manifold
 // with indices in range). Should the incremental build refuse a face order,
@@ -54,7 +75,7 @@ TriMesh toTriMesh(const Mesh& mesh) {
     for (typename Mesh::Vertex_index v : mesh.vertices()) {
         const auto& p = mesh.point(v);
         index[v.idx()] = static_cast<int32_t>(out.vertices.size());
-        out.vertices.push_back({CGAL::to_double(p.x()), CGAL::to_double(p.y()), CGAL::to_double(p.z())});
+        out.vertices.push_back(roundedPoint(p));
     }
     out.triangles.reserve(3 * mesh.number_of_faces());
     for (typename Mesh::Face_index f : mesh.faces()) {

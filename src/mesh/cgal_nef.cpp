@@ -37,9 +37,12 @@
 #include <unordered_set>
 #include <vector>
 
+#include "mesh/boolean_changed.h"
 #include "mesh/boolean_engine.h"
 #include "mesh/boolean_plan.h"
 #include "mesh/boolean_tidy.h"
+#include "mesh/cgal_mesh_convert.h"
+#include "mesh/position_order.h"
 
 namespace PMP = CGAL::Polygon_mesh_processing;
 
@@ -285,8 +288,7 @@ public:
 
     void visit(Nef::Vertex_const_handle v) {
         if (index_.emplace(v, static_cast<int32_t>(out_.vertices.size())).second)
-            out_.vertices.push_back({CGAL::to_double(v->point().x()), CGAL::to_double(v->point().y()),
-                                     CGAL::to_double(v->point().z())});
+            out_.vertices.push_back(cgalconv::roundedPoint(v->point()));
     }
     void visit(Nef::Halfedge_const_handle) {}
     void visit(Nef::SHalfedge_const_handle) {}
@@ -295,12 +297,18 @@ public:
 
     // Facets are met from the shell's side; the facet itself lies on the
     // other side. Its triangles face out of the solid: with its winding
-    // when the shell bounds a marked volume, against it otherwise.
+    // when the shell bounds a marked volume, against it otherwise. Only a
+    // facet between a marked and an unmarked volume bounds the solid: one
+    // with the solid on both sides, or on neither (a face or a face's piece
+    // left of a touching operand), is part of no regular solid and goes, so
+    // the surface is that of the regularised result whether or not the
+    // structure was regularised.
     void visit(Nef::Halffacet_const_handle opposite) {
         if (!collecting_) return;
         const bool marked = opposite->incident_volume()->mark();
         const Nef::Halffacet_const_handle f = opposite->twin();
         if (!done_.insert(opposite).second || !done_.insert(f).second) return;
+        if (f->incident_volume()->mark() == marked) return;
         std::vector<std::vector<Nef::Vertex_const_handle>> cycles;
         // Lone points on the facet: corners of another part of the solid
         // touching the facet's inside. They become corners of the facet's
@@ -338,7 +346,10 @@ public:
             else emit(c[0], c[2], c[1]);
             return;
         }
-        triangulateFacet(cycles, lone, inner, opposite->plane().orthogonal_vector(), marked);
+        // Triangulated in the plane seen from the solid's side, whichever
+        // side the shell was met from: mirrored, ties between equally good
+        // triangulations would be broken the other way.
+        triangulateFacet(cycles, lone, inner, (marked ? opposite : f)->plane().orthogonal_vector());
     }
 
     void collect(bool on) { collecting_ = on; }
@@ -360,32 +371,55 @@ private:
     }
 
     // The constrained triangulation of the facet's cycles (and its lone
-    // points) in its own plane; the triangles inside are those reached
-    // across an odd number of cycle edges from outside.
+    // points) in its own plane, seen along normal (pointing into the solid);
+    // the triangles inside are those reached across an odd number of cycle
+    // edges from outside, turned to face out of the solid.
     void triangulateFacet(const std::vector<std::vector<Nef::Vertex_const_handle>>& cycles,
                           const std::vector<Nef::Vertex_const_handle>& lone,
                           const std::vector<std::pair<Nef::Vertex_const_handle, Nef::Vertex_const_handle>>& inner,
-                          const Kernel::Vector_3& normal, bool marked) {
-        Cdt cdt{Traits(normal)};
-        for (Nef::Vertex_const_handle v : lone) cdt.insert(v->point())->info() = v;
-        // An edge inside the facet is a constraint whose two sides are also
-        // reached around its ends: it does not change the parity.
-        for (const auto& [p, q] : inner) {
-            Cdt::Vertex_handle hp = cdt.insert(p->point()), hq = cdt.insert(q->point());
-            hp->info() = p;
-            hq->info() = q;
-            if (hp != hq) cdt.insert_constraint(hp, hq);
-        }
-        for (const auto& cycle : cycles) {
-            std::vector<Cdt::Vertex_handle> handles;
-            for (Nef::Vertex_const_handle v : cycle) {
-                Cdt::Vertex_handle h = cdt.insert(v->point());
-                h->info() = v;
-                handles.push_back(h);
+                          const Kernel::Vector_3& normal) {
+        // Points and constraints go in by position: where several
+        // triangulations are equally Delaunay (corners on one circle, as on a
+        // grid), the one chosen follows the order of insertion, and the
+        // order the Nef structure lists its cycles in follows memory
+        // addresses. An edge inside the facet is a constraint whose two sides
+        // are also reached around its ends: it does not change the parity.
+        auto before = [](Nef::Vertex_const_handle x, Nef::Vertex_const_handle y) {
+            return CGAL::compare_xyz(x->point(), y->point()) == CGAL::SMALLER;
+        };
+        std::vector<Nef::Vertex_const_handle> corners = lone;
+        std::vector<std::pair<Nef::Vertex_const_handle, Nef::Vertex_const_handle>> edges = inner;
+        for (const auto& cycle : cycles)
+            for (size_t k = 0; k < cycle.size(); ++k) {
+                corners.push_back(cycle[k]);
+                edges.push_back({cycle[k], cycle[(k + 1) % cycle.size()]});
             }
-            for (size_t k = 0; k < handles.size(); ++k)
-                if (handles[k] != handles[(k + 1) % handles.size()])
-                    cdt.insert_constraint(handles[k], handles[(k + 1) % handles.size()]);
+        for (const auto& [p, q] : inner) corners.insert(corners.end(), {p, q});
+        std::sort(corners.begin(), corners.end(), before);
+        corners.erase(std::unique(corners.begin(), corners.end(),
+                                  [](Nef::Vertex_const_handle x, Nef::Vertex_const_handle y) {
+                                      return x->point() == y->point();
+                                  }),
+                      corners.end());
+        Cdt cdt{Traits(normal)};
+        std::vector<Cdt::Vertex_handle> handles;
+        handles.reserve(corners.size());
+        for (Nef::Vertex_const_handle v : corners) {
+            handles.push_back(cdt.insert(v->point()));
+            handles.back()->info() = v;
+        }
+        auto handleOf = [&](Nef::Vertex_const_handle v) {
+            return handles[static_cast<size_t>(std::lower_bound(corners.begin(), corners.end(), v, before) -
+                                               corners.begin())];
+        };
+        for (auto& [p, q] : edges)
+            if (before(q, p)) std::swap(p, q);
+        std::sort(edges.begin(), edges.end(), [&](const auto& x, const auto& y) {
+            return before(x.first, y.first) || (!before(y.first, x.first) && before(x.second, y.second));
+        });
+        for (const auto& [p, q] : edges) {
+            const Cdt::Vertex_handle hp = handleOf(p), hq = handleOf(q);
+            if (hp != hq) cdt.insert_constraint(hp, hq);
         }
         for (Cdt::Face_handle fh : cdt.all_face_handles()) fh->info() = -1;
         std::vector<Cdt::Face_handle> level{cdt.infinite_face()}, next;
@@ -416,8 +450,7 @@ private:
         }
         for (Cdt::Face_handle fh : cdt.finite_face_handles()) {
             if (fh->info() % 2 == 0) continue;
-            if (marked) emit(fh->vertex(2)->info(), fh->vertex(1)->info(), fh->vertex(0)->info());
-            else emit(fh->vertex(0)->info(), fh->vertex(1)->info(), fh->vertex(2)->info());
+            emit(fh->vertex(2)->info(), fh->vertex(1)->info(), fh->vertex(0)->info());
         }
     }
 
@@ -445,7 +478,12 @@ TriMesh toTriMesh(const Nef& nef) {
             shell.collect(true);
             nef.visit_shell_objects(start, shell);
         }
+    // Vertices only of facets that went are dropped.
+    if (!out.vertices.empty()) dropUnusedVertices(out);
     orientByLocalVolume(out);
+    // The Nef structure lists its volumes, shells and facets in an order
+    // that follows where they lie in memory.
+    orderByPosition(out);
     return out;
 }
 
@@ -469,7 +507,14 @@ EngineStatus engineNef(const std::vector<const TriMesh*>& a, const std::vector<c
         // indices are thread-safe), so the pairs of each round run side by side.
         const size_t workers = std::clamp<size_t>(std::thread::hardware_concurrency(), 1, 8);
         runBooleanPlan(a, b, op, build, combine, result, empty, workers);
-        out = empty ? TriMesh{} : toTriMesh(result.regularization());
+        // Not regularised here: the conversion keeps only the facets between
+        // the solid and its outside, which is the regularised surface. CGAL's
+        // regularisation (and its closure and interior alike) can itself
+        // break a valid structure: where a part touches another at a corner
+        // that lies on a face of the subtracted solid, its simplification
+        // leaves volumes whose facets point at the wrong side, and parts of
+        // the result came out inside out.
+        out = empty ? TriMesh{} : toTriMesh(result);
         return EngineStatus::Done;
     } catch (...) {
         return EngineStatus::Failed;
@@ -490,7 +535,6 @@ std::vector<double> engineExactChainVolumes(const std::vector<const TriMesh*>& o
                 case 1: current = current.difference(next); break;
                 default: current = current.intersection(next); break;
             }
-            current = current.regularization();
             volumes.push_back(meshVolume(toTriMesh(current)));
         }
         return volumes;
