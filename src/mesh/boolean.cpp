@@ -7,6 +7,7 @@
 #include <cstring>
 #include <deque>
 #include <exception>
+#include <limits>
 #include <mutex>
 #include <optional>
 #include <thread>
@@ -557,20 +558,41 @@ void finishResult(TriMesh mesh, Solid& out, const Solid* source, double tol = kW
         ok = true;
     }
     // Rounding can fold a triangle whose corner lies a rounding step from
-    // its longest edge over that edge: flipping the edge mends it.
+    // its longest edge over that edge: flipping the edge mends it. It can
+    // also lay a corner of the solid inside another part's face or edge, or
+    // a ridge edge onto a face: the faces are cut there, and the solid
+    // touches itself at that corner or along that edge, as the rounded
+    // result does.
     if (!ok) {
         Box3 box;
         for (const Vec3& v : raw.vertices.empty() ? plain.vertices : raw.vertices) expandBox(box, v);
         const double capTol = kCap * std::max(boxDiagonal(box), 1e-300);
-        for (TriMesh* candidate : {&mesh, &plain}) {
-            TriMesh mended = *candidate;
-            if (!mendRoundingCaps(mended, capTol)) continue;
-            const bool mendedTouching = splitNonManifold(mended) > 0 || (candidate == &mesh ? touching : plainTouching);
-            if (!accepted(mended, mendedTouching)) continue;
-            mesh = std::move(mended);
-            touching = mendedTouching;
+        auto take = [&](TriMesh& m, bool t) {
+            if (!accepted(m, t)) return false;
+            mesh = std::move(m);
+            touching = t;
             ok = true;
-            break;
+            return true;
+        };
+        for (TriMesh* candidate : {&mesh, &plain}) {
+            const bool candidateTouching = candidate == &mesh ? touching : plainTouching;
+            std::vector<std::pair<TriMesh, bool>> bases;
+            TriMesh capped = *candidate;
+            if (mendRoundingCaps(capped, capTol)) {
+                const bool t = splitNonManifold(capped) > 0 || candidateTouching;
+                TriMesh copy = capped;
+                if (take(capped, t)) break;
+                bases.push_back({std::move(copy), t});
+            }
+            bases.push_back({*candidate, candidateTouching});
+            bool done = false;
+            for (auto& [m, t] : bases) {
+                const size_t laid = splitFacesAtTouchingCorners(m);
+                if (flipFacesOntoRidges(m) == 0 && laid == 0) continue;
+                const bool split = splitNonManifold(m) > 0;
+                if ((done = take(m, split || t))) break;
+            }
+            if (done) break;
         }
     }
     if (ok) rememberChecked(mesh, touching, true);
@@ -633,6 +655,19 @@ bool combineNearTool(const std::vector<Solid>& a, const std::vector<Solid>& b, i
 
 constexpr double kNear = 1e-11;
 
+// How many units in the last place of the scene's largest coordinate a
+// new operand's value may miss a value of the result so far and still be
+// taken as the same value before the first cut: sines and cosines of a
+// grid value miss it by one or two.
+constexpr double kRoundingSteps = 8;
+
+// How round a value is: the trailing zero bits of its binary form.
+int trailingZeros(double v) {
+    uint64_t bits;
+    std::memcpy(&bits, &v, sizeof bits);
+    return bits ? __builtin_ctzll(bits) : 64;
+}
+
 // The value a cluster of near values takes: a value of a lean solid (the
 // result so far, which must not change), else the roundest (most trailing
 // zero bits in its binary form), else the most common.
@@ -657,12 +692,103 @@ double clusterValue(const std::vector<std::pair<double, int>>& members, const st
     return best;
 }
 
+// How far a unit normal may lean off an axis, or off another normal, and
+// still count as along it: far above rounding, far below any face a person
+// tilts on purpose.
+constexpr double kAlong = 1e-12;
+
+// Undoes the moves (moved: the vertices of mesh after a snap) that would
+// bend a flat face of mesh out of its plane: a corner of a face made of
+// several triangles may move only within the face's plane, or across it
+// together with the whole face. Rounding steps add up across a face that
+// leans off the axes, and a face bent by one makes the engines cut
+// slivers along its diagonals. True when some move is left.
+bool keepFlatFaces(const TriMesh& mesh, std::vector<Vec3>& moved) {
+    const std::vector<Vec3>& before = mesh.vertices;
+    const std::vector<int32_t>& tri = mesh.triangles;
+    const size_t nt = tri.size() / 3;
+    std::vector<Vec3> normal(nt);
+    for (size_t t = 0; t < nt; ++t) {
+        const Vec3 a = before[tri[3 * t]], b = before[tri[3 * t + 1]], c = before[tri[3 * t + 2]];
+        const Vec3 n = vecCross(b - a, c - a);
+        const double l = vecLength(n);
+        normal[t] = l > 0 ? n / l : Vec3{0, 0, 0};
+    }
+    // A triangle is part of a flat face when a neighbour across an edge
+    // lies in its plane.
+    std::vector<char> flat(nt, 0);
+    {
+        std::vector<std::array<uint32_t, 3>> edges;  // lower corner, upper corner, triangle
+        edges.reserve(tri.size());
+        for (size_t t = 0; t < nt; ++t)
+            for (int k = 0; k < 3; ++k) {
+                const uint32_t u = static_cast<uint32_t>(tri[3 * t + k]), v = static_cast<uint32_t>(tri[3 * t + (k + 1) % 3]);
+                edges.push_back({std::min(u, v), std::max(u, v), static_cast<uint32_t>(t)});
+            }
+        std::sort(edges.begin(), edges.end());
+        for (size_t i = 0; i < edges.size();) {
+            size_t j = i + 1;
+            while (j < edges.size() && edges[j][0] == edges[i][0] && edges[j][1] == edges[i][1]) ++j;
+            for (size_t p = i; p < j; ++p)
+                for (size_t q = p + 1; q < j; ++q)
+                    if (std::fabs(vecDot(normal[edges[p][2]], normal[edges[q][2]])) >= 1 - kAlong)
+                        flat[edges[p][2]] = flat[edges[q][2]] = 1;
+            i = j;
+        }
+    }
+    auto coord = [](const Vec3& p, int axis) { return axis == 0 ? p.x : axis == 1 ? p.y : p.z; };
+    auto restore = [&](size_t v, int axis) {
+        double& c = axis == 0 ? moved[v].x : axis == 1 ? moved[v].y : moved[v].z;
+        if (c == coord(before[v], axis)) return false;
+        c = coord(before[v], axis);
+        return true;
+    };
+    // Undoing a move can leave a face across the axis uneven again: rounds
+    // until nothing changes (each undoes at least one move, so they end).
+    for (bool again = true; again;) {
+        again = false;
+        for (size_t t = 0; t < nt; ++t)
+            for (int axis = 0; axis < 3; ++axis) {
+                const size_t v[3] = {static_cast<size_t>(tri[3 * t]), static_cast<size_t>(tri[3 * t + 1]),
+                                     static_cast<size_t>(tri[3 * t + 2])};
+                bool moves = false;
+                for (size_t k : v) moves = moves || coord(moved[k], axis) != coord(before[k], axis);
+                if (!moves) continue;
+                const double along = std::fabs(coord(normal[t], axis));
+                bool bends = false;
+                if (along >= 1 - kAlong) {
+                    // Across the face: its corners stay level if they were.
+                    const bool level = coord(before[v[0]], axis) == coord(before[v[1]], axis) &&
+                                       coord(before[v[0]], axis) == coord(before[v[2]], axis);
+                    bends = level && !(coord(moved[v[0]], axis) == coord(moved[v[1]], axis) &&
+                                       coord(moved[v[0]], axis) == coord(moved[v[2]], axis));
+                } else {
+                    bends = flat[t] && along > kAlong;
+                }
+                if (!bends) continue;
+                for (size_t k : v) again = restore(k, axis) || again;
+            }
+    }
+    for (size_t v = 0; v < moved.size(); ++v)
+        if (!(moved[v].x == before[v].x && moved[v].y == before[v].y && moved[v].z == before[v].z)) return true;
+    return false;
+}
+
 // Snaps near values (between the solids and within each: a wall whose top
 // and bottom corners differ by a rounding step is made straight) and
 // returns the solids that changed, checked again; a solid the snap would
 // spoil is left as it was. Only the corners of triangles that reach into
 // another solid's box can meet that solid.
-std::vector<Solid> snapNearValues(const std::vector<const Solid*>& solids, std::vector<char>& changed) {
+//
+// With ontoLean set, only values a rounding step apart (kRoundingSteps
+// units in the last place of the scene's largest coordinate) are snapped,
+// only onto a value of a lean solid, and only the other solids move: the
+// result so far stays as it is, and a new operand drawn on the same grid
+// meets it where the person meant before the first cut. With keepRounder
+// set too, a value of a new operand rounder than the result's (the one the
+// person drew) is not moved off it.
+std::vector<Solid> snapNearValues(const std::vector<const Solid*>& solids, std::vector<char>& changed,
+                                  bool ontoLean = false, bool keepRounder = false) {
     const size_t n = solids.size();
     changed.assign(n, 0);
     std::vector<Solid> out(n);
@@ -677,10 +803,16 @@ std::vector<Solid> snapNearValues(const std::vector<const Solid*>& solids, std::
         }
     }
     if (boxIsEmpty(all)) return out;
-    const double tol = kNear * boxDiagonal(all);
-    if (!(tol > 0) || !std::isfinite(tol)) return out;
     std::vector<char> lean(n);
     for (size_t i = 0; i < n; ++i) lean[i] = solids[i]->lean;
+    if (ontoLean && (std::find(lean.begin(), lean.end(), 1) == lean.end() ||
+                     std::find(lean.begin(), lean.end(), 0) == lean.end()))
+        return out;
+    const double reach = std::max({std::fabs(all.min.x), std::fabs(all.min.y), std::fabs(all.min.z),
+                                   std::fabs(all.max.x), std::fabs(all.max.y), std::fabs(all.max.z)});
+    const double tol = ontoLean ? kRoundingSteps * std::numeric_limits<double>::epsilon() * reach
+                                : kNear * boxDiagonal(all);
+    if (!(tol > 0) || !std::isfinite(tol)) return out;
     // The corners of each solid's triangles that reach into another solid's
     // box: a corner outside that box can still end an edge or a face that
     // runs a rounding step off the other's face inside it.
@@ -721,16 +853,18 @@ std::vector<Solid> snapNearValues(const std::vector<const Solid*>& solids, std::
         for (size_t i = 0; i < values.size();) {
             size_t j = i + 1;
             while (j < values.size() && values[j].first - values[j - 1].first <= tol) ++j;
-            bool distinct = false;
+            bool distinct = false, hasLean = false;
             for (size_t k = i + 1; k < j; ++k) distinct = distinct || values[k].first != values[i].first;
-            if (distinct) {
+            for (size_t k = i; k < j; ++k) hasLean = hasLean || lean[near[values[k].second].solid];
+            if (distinct && (hasLean || !ontoLean)) {
                 std::vector<std::pair<double, int>> members;
                 for (size_t k = i; k < j; ++k)
                     members.push_back({values[k].first, static_cast<int>(near[values[k].second].solid)});
                 const double target = clusterValue(members, lean);
                 for (size_t k = i; k < j; ++k) {
                     const Corner& c = near[values[k].second];
-                    if (values[k].first == target) continue;
+                    if (values[k].first == target || (ontoLean && lean[c.solid])) continue;
+                    if (keepRounder && trailingZeros(values[k].first) > trailingZeros(target)) continue;
                     if (moved[c.solid].empty()) moved[c.solid] = solids[c.solid]->mesh.vertices;
                     coord(moved[c.solid][c.vertex], axis) = target;
                 }
@@ -740,6 +874,7 @@ std::vector<Solid> snapNearValues(const std::vector<const Solid*>& solids, std::
     }
     for (size_t i = 0; i < n; ++i) {
         if (moved[i].empty()) continue;
+        if (ontoLean && !keepFlatFaces(solids[i]->mesh, moved[i])) continue;
         Solid snapped = *solids[i];
         const std::vector<Vec3>& before = snapped.mesh.vertices;
         // A lean solid is checked only where it moved.
@@ -788,34 +923,62 @@ EngineStatus combineOnce(const std::vector<Solid>& a, const std::vector<Solid>& 
     return EngineStatus::Done;
 }
 
-// The whole operation: on the solids as given, and when that fails or
-// leaves a spoiled result, on the solids with their near values made equal
-// (see snapNearValues: operands drawn on a grid whose coordinates miss it by
-// a rounding step). The first valid result wins; otherwise the first
-// attempt's outcome stands. False when the engine failed.
+// The whole operation: first with the new operands moved onto the values
+// of the result so far that they miss by a rounding step, then on the
+// solids as given, and when that fails or leaves a spoiled result, on the
+// solids with their near values made equal (see snapNearValues: operands
+// drawn on a grid whose coordinates miss it by a rounding step), and at
+// last with the new operands moved onto the result even off values of
+// their own that are rounder. The first valid result wins; otherwise the
+// attempt on the solids as given stands. False when the engine failed.
 EngineStatus combineAndFinish(const std::vector<Solid>& givenA, const std::vector<Solid>& givenB, int32_t op,
                               Solid& out) {
+    std::vector<const Solid*> all;
+    for (const std::vector<Solid>* list : {&givenA, &givenB})
+        for (const Solid& s : *list) all.push_back(&s);
+    // The solids with snapped ones in place of those that changed; false
+    // when none did.
+    auto snappedLists = [&](bool ontoLean, bool keepRounder, std::vector<Solid>& snappedA,
+                            std::vector<Solid>& snappedB) {
+        std::vector<char> changed;
+        std::vector<Solid> snapped = snapNearValues(all, changed, ontoLean, keepRounder);
+        if (std::find(changed.begin(), changed.end(), 1) == changed.end()) return false;
+        for (size_t i = 0; i < all.size(); ++i)
+            (i < givenA.size() ? snappedA : snappedB).push_back(changed[i] ? std::move(snapped[i]) : *all[i]);
+        return true;
+    };
+    // A new operand a rounding step off the result so far is moved onto it
+    // (see snapNearValues with ontoLean).
+    auto onto = [&](bool keepRounder) {
+        std::vector<Solid> ontoA, ontoB;
+        Solid moved;
+        if (injectedFailures.load() == 0 && snappedLists(true, keepRounder, ontoA, ontoB) &&
+            combineOnce(ontoA, ontoB, op, moved) == EngineStatus::Done && moved.valid) {
+            out = std::move(moved);
+            return true;
+        }
+        return false;
+    };
+    // First where only the result's values are rounder: should that not
+    // give a valid result, the operation is done on the solids as given.
+    if (onto(true)) return EngineStatus::Done;
     Solid first;
     const EngineStatus status = combineOnce(givenA, givenB, op, first);
     if (status == EngineStatus::Done && first.valid) {
         out = std::move(first);
         return status;
     }
-    std::vector<const Solid*> all;
-    for (const std::vector<Solid>* list : {&givenA, &givenB})
-        for (const Solid& s : *list) all.push_back(&s);
-    std::vector<char> changed;
-    std::vector<Solid> snapped = snapNearValues(all, changed);
-    if (std::find(changed.begin(), changed.end(), 1) != changed.end()) {
-        std::vector<Solid> snappedA, snappedB;
-        for (size_t i = 0; i < all.size(); ++i)
-            (i < givenA.size() ? snappedA : snappedB).push_back(changed[i] ? std::move(snapped[i]) : *all[i]);
+    std::vector<Solid> snappedA, snappedB;
+    if (snappedLists(false, false, snappedA, snappedB)) {
         Solid second;
         if (combineOnce(snappedA, snappedB, op, second) == EngineStatus::Done && second.valid) {
             out = std::move(second);
             return EngineStatus::Done;
         }
     }
+    // Last, with the new operands moved onto the result's values even off
+    // rounder ones of their own.
+    if (onto(false)) return EngineStatus::Done;
     if (status == EngineStatus::Done) out = std::move(first);
     return status;
 }

@@ -36,6 +36,24 @@ bool engineAcceptsManifoldSolid(const TriMesh& mesh);
 // a solid can only go through the Nef engine.
 bool engineAcceptsTouchingSolid(const TriMesh& mesh);
 
+// Where rounding an exact result laid a ridge edge (c, d) of the solid onto
+// a flat face, the face runs over the ridge: two of its triangles (a, b, c)
+// and (b, a, d) then span, in one plane, the two ends of an edge the mesh
+// already holds. Each such pair is turned over its diagonal into (c, a, d)
+// and (d, b, c), so that the face meets the ridge along the edge, where
+// splitNonManifold can part them (the solid then touches itself along that
+// edge, as the rounded result does). Decided with exact predicates on the
+// doubles; returns the number of pairs turned.
+size_t flipFacesOntoRidges(TriMesh& mesh);
+
+// Where rounding laid a corner of the solid exactly inside another part's
+// face or edge (distinct in the exact result), the face or the two faces
+// along the edge are split at that corner, over the corner's own index, so
+// that the parts meet at one vertex, which splitNonManifold then parts into
+// copies. At most `most` corners are laid in. Decided with exact predicates
+// on the doubles; returns the number of corners laid in.
+size_t splitFacesAtTouchingCorners(TriMesh& mesh, size_t most = 16);
+
 // For tests of the failure paths: the next `count` boolean combinations
 // (combineSolids and booleanSolids) fail as an engine error would. Not for
 // use by the program itself.

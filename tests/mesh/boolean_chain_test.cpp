@@ -4,6 +4,7 @@
 #include <array>
 #include <atomic>
 #include <cmath>
+#include <cstdio>
 #include <set>
 #include <string>
 #include <thread>
@@ -16,6 +17,7 @@
 #include "model/primitives.h"
 #include "model/trimesh.h"
 #include "solid_fixtures.h"
+#include "test_paths.h"
 
 // Chains of booleans where each result is the next operation's input. The
 // long chains (200 random ones, full-size spheres) run in
@@ -756,4 +758,105 @@ TEST(BooleanChain, NearValuesOfTheOperandsAreMadeEqual) {
         expectChainable(s.mesh);
         EXPECT_NEAR(meshVolume(s.mesh), c.volume, 1e-12);
     }
+}
+
+TEST(BooleanTidy, FacesLaidOverARidgeTurnToMeetIt) {
+    // A flat face of two triangles, (a, b, c) and (b, a, d), over the square
+    // c = (0,0,0), a = (2,0,0), d = (2,2,0), b = (0,2,0), and below it a
+    // ridge along the diagonal c–d (two triangles meeting there): the face
+    // turns over its other diagonal to (c, a, d) and (d, b, c), and the
+    // ridge edge then has four faces. Without the ridge edge, or with d a
+    // little off the face's plane, nothing turns.
+    struct Case {
+        bool ridge;
+        double dz;
+        size_t flips;
+    };
+    for (const Case& c : {Case{true, 0, 1}, Case{false, 0, 0}, Case{true, 1e-12, 0}}) {
+        SCOPED_TRACE(std::to_string(c.ridge) + " " + std::to_string(c.dz));
+        TriMesh m;
+        m.vertices = {{2, 0, 0}, {0, 2, 0}, {0, 0, 0}, {2, 2, c.dz}, {2, 0, -1}, {0, 2, -1}};
+        m.triangles = {0, 1, 2, 1, 0, 3};
+        if (c.ridge) m.triangles.insert(m.triangles.end(), {2, 3, 4, 3, 2, 5});
+        const std::vector<int32_t> before = m.triangles;
+        EXPECT_EQ(flipFacesOntoRidges(m), c.flips);
+        std::vector<int32_t> expected = before;
+        if (c.flips) {
+            expected[0] = 2, expected[1] = 0, expected[2] = 3;
+            expected[3] = 3, expected[4] = 1, expected[5] = 2;
+        }
+        EXPECT_EQ(m.triangles, expected);
+    }
+}
+
+TEST(BooleanTidy, CornersLaidInsideAFaceOrEdgeSplitIt) {
+    // The face (0,0,0), (4,0,0), (0,4,0) and, across its edge on y = 0, the
+    // face (4,0,0), (0,0,0), (2,-2,0). Corner 4 of a spike (4, 5, 6) lies
+    // inside the first face, or inside the shared edge: the face is split
+    // into three around it, or both faces into two; a corner whose own face
+    // lies in the same plane is a face on a face and is left.
+    struct Case {
+        Vec3 corner, p, q;
+        std::vector<int32_t> expected;
+    };
+    const Case cases[] = {
+        {{1, 1, 0}, {1, 2, 1}, {2, 1, 1}, {0, 1, 4, 1, 0, 3, 4, 5, 6, 1, 2, 4, 2, 0, 4}},
+        {{2, 0, 0}, {2, 1, 1}, {3, 1, 1}, {0, 4, 2, 1, 4, 3, 4, 5, 6, 4, 1, 2, 4, 0, 3}},
+        {{1, 1, 0}, {2, 1, 0}, {1, 2, 0}, {0, 1, 2, 1, 0, 3, 4, 5, 6}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.corner.x) + " " + std::to_string(c.p.z));
+        TriMesh m;
+        m.vertices = {{0, 0, 0}, {4, 0, 0}, {0, 4, 0}, {2, -2, 0}, c.corner, c.p, c.q};
+        m.triangles = {0, 1, 2, 1, 0, 3, 4, 5, 6};
+        EXPECT_EQ(splitFacesAtTouchingCorners(m), c.expected.size() > 9 ? 1u : 0u);
+        EXPECT_EQ(m.triangles, c.expected);
+        EXPECT_EQ(m.vertices.size(), 7u);
+    }
+}
+
+namespace {
+
+// A mesh written as the chain benchmark dumps it: the vertex count, the
+// coordinates in hexadecimal floating point, the triangle count and the
+// corner indices.
+TriMesh readDumpedMesh(const std::string& path) {
+    TriMesh m;
+    FILE* f = std::fopen(path.c_str(), "r");
+    if (!f) return m;
+    size_t n = 0;
+    if (std::fscanf(f, "%zu", &n) == 1)
+        for (size_t i = 0; i < n; ++i) {
+            double x = 0, y = 0, z = 0;
+            if (std::fscanf(f, "%la %la %la", &x, &y, &z) != 3) break;
+            m.vertices.push_back({x, y, z});
+        }
+    if (std::fscanf(f, "%zu", &n) == 1)
+        for (size_t i = 0; i < 3 * n; ++i) {
+            int k = 0;
+            if (std::fscanf(f, "%d", &k) != 1) break;
+            m.triangles.push_back(k);
+        }
+    std::fclose(f);
+    return m;
+}
+
+}  // namespace
+
+TEST(BooleanChain, RoundingThatLaysAFaceOverARidgeIsMended) {
+    // Step 33 of a chain on whole units: the result so far (a cylinder's
+    // and a box's leftovers, one face at y = 4 and a ridge along x = 2 just
+    // under it) cut with the box 1..4 × 1..4 × 2..3. Rounded, the ridge
+    // lies on the face, and the face's triangles ran over it ("La operación
+    // booleana ha fallado."). The face is turned to meet the ridge: the
+    // result touches itself along it and follows the exact result.
+    const TriMesh solid = readDumpedMesh(std::string(testDataDir()) + "/mesh/rounded_ridge_solid.txt");
+    ASSERT_EQ(triangleCount(solid), 140u);
+    const TriMesh cut = boxMesh(Plane{}, {1, 1, 2}, {4, 4, 2}, 1);
+    Step s = run(solid, cut, BoolIntersection);
+    ASSERT_TRUE(s.ok) << s.msg;
+    expectChainable(s.mesh);
+    const std::vector<double> exact = engineExactChainVolumes({&solid, &cut}, {-1, BoolIntersection});
+    ASSERT_EQ(exact.size(), 2u);
+    EXPECT_NEAR(meshVolume(s.mesh), exact[1], 1e-9 * exact[1]);
 }
