@@ -56,7 +56,9 @@ void BM_EdgeInfoFineBoxFirstCall(benchmark::State& state) {
     TriMesh box = solids_fixtures::gridBox({0, 0, 0}, {100, 100, 100}, {128, 128, 128});
     const int32_t a = vertexAt(box, {0, 0, 50}), b = vertexAt(box, {0, 0, 100.0 * 65 / 128});
     const size_t corner = static_cast<size_t>(vertexAt(box, {100, 100, 100}));
-    int64_t n = 0;
+    // Kept across the runs the benchmark makes of this function, so that
+    // no run meets a mesh an earlier run has seen.
+    static int64_t n = 0;
     for (auto _ : state) {
         box.vertices[corner].x = 100 + 1e-12 * static_cast<double>(++n);
         EdgeInfo info;
@@ -126,7 +128,9 @@ void BM_FilletRimOfLargeSolidFirstCall(benchmark::State& state) {
         state.SkipWithError(msg.c_str());
         return;
     }
-    int64_t n = 0;
+    // Kept across the runs the benchmark makes of this function, so that
+    // no run meets a solid an earlier run has seen.
+    static int64_t n = 0;
     for (auto _ : state) {
         cyl.vertices[centre].z = -1e-12 * static_cast<double>(++n);
         TriMesh out;

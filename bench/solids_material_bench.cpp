@@ -49,7 +49,9 @@ void BM_HoleThroughLargeSolidFirstCall(benchmark::State& state) {
     TriMesh box = solids_fixtures::gridBox({0, 0, 0}, {100, 100, 100}, {128, 128, 128});
     const size_t corner = static_cast<size_t>(solids_fixtures::vertexAt(box, {100, 100, 100}));
     const std::vector<Vec3> profile = circlePts({50, 50, 100}, 20, 64);
-    int64_t n = 0;
+    // Kept across the runs the benchmark makes of this function, so that
+    // no run meets a solid an earlier run has seen.
+    static int64_t n = 0;
     for (auto _ : state) {
         box.vertices[corner].x = 100 + 1e-12 * static_cast<double>(++n);
         TriMesh out;

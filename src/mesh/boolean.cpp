@@ -116,12 +116,21 @@ constexpr double kExactWeld = 0;
 constexpr double kCap = 1e-12;
 
 // The form every mesh takes before the engine sees it: welded at tol,
-// outward, and split where parts touch. Returns true when it was split.
-// Doing it twice changes nothing, so a result prepared this way is met
-// again unchanged when it comes back as a piece.
-bool prepareMesh(TriMesh& mesh, double tol = kWeld) {
+// outward, and split where parts touch. Returns true when it was split;
+// manifold, when given, is set when the welded mesh was a closed
+// 2-manifold already. Doing it twice changes nothing, so a result prepared
+// this way is met again unchanged when it comes back as a piece.
+bool prepareMesh(TriMesh& mesh, double tol = kWeld, bool* manifold = nullptr) {
     mesh.seams.clear();
     weldVertices(mesh, tol);
+    // A closed 2-manifold (the usual solid) holds no doubled faces and
+    // nothing to split: only its orientation is set.
+    const bool closed = isClosedManifoldMesh(mesh);
+    if (manifold) *manifold = closed;
+    if (closed) {
+        orientByLocalVolume(mesh);
+        return false;
+    }
     // The weld can fold two faces that rounding brought together onto each
     // other: such a fin encloses nothing and goes.
     removeDoubledFaces(mesh);
@@ -148,6 +157,7 @@ struct Prepared {
     Solid solid;
     bool remembered = false;
     bool needsCheck = false;
+    bool manifold = false;  // the welded mesh was a closed 2-manifold already
     bool failed = false;   // preparing it threw (out of memory): refused
     bool retried = false;  // finishPiece took the second form (welded only where corners coincide)
     // The check's answer, kept apart from solid so that the check can run
@@ -337,7 +347,7 @@ Prepared preparePiece(const TriMesh& mesh) {
         p.solid.lean = p.solid.valid;
         return p;
     }
-    p.solid.touching = prepareMesh(copy, kWeld);
+    p.solid.touching = prepareMesh(copy, kWeld, &p.manifold);
     p.solid.mesh = std::move(copy);
     // Coordinates that are not finite (or absurdly large) would break the
     // engine's arithmetic: such a piece is refused like a degenerate one.
@@ -352,7 +362,7 @@ void checkPrepared(Prepared& p) {
     if (!p.needsCheck || p.checked) return;
     bool ok = false;
     try {
-        ok = engineAccepts(p.solid.mesh, p.solid.touching);
+        ok = p.manifold ? engineAcceptsManifoldSolid(p.solid.mesh) : engineAccepts(p.solid.mesh, p.solid.touching);
     } catch (...) {
         ok = false;
     }
@@ -375,11 +385,12 @@ bool finishPiece(const TriMesh& mesh, Prepared& p, Solid& solid) {
         // that was not remembered) is taken as it is.
         TriMesh exact = mesh;
         Solid second;
-        second.touching = prepareMesh(exact, kExactWeld);
+        bool manifold = false;
+        second.touching = prepareMesh(exact, kExactWeld, &manifold);
         second.mesh = std::move(exact);
         second.valid = allSane(second.mesh) && !solidIsEmpty(second);
         if (second.valid && !wasChecked(second.mesh, second.touching)) {
-            second.valid = engineAccepts(second.mesh, second.touching);
+            second.valid = manifold ? engineAcceptsManifoldSolid(second.mesh) : engineAccepts(second.mesh, second.touching);
             if (second.valid) rememberChecked(second.mesh, second.touching);
         }
         if (!second.valid) return false;

@@ -25,6 +25,11 @@ void orientByLocalVolume(TriMesh& mesh);
 // volume.
 bool engineAcceptsSolid(const TriMesh& mesh);
 
+// engineAcceptsSolid for a mesh that isClosedManifoldMesh (boolean_tidy.h)
+// has accepted already: its faces must not cross and it must bound a
+// volume.
+bool engineAcceptsManifoldSolid(const TriMesh& mesh);
+
 // The check of a solid stored with split edges or corners (coincident
 // vertex copies where parts of it touch each other or themselves): a closed
 // 2-manifold whose faces meet only where they share a corner position. Such

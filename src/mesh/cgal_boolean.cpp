@@ -182,6 +182,14 @@ bool engineAcceptsSolid(const TriMesh& mesh) {
     }
 }
 
+bool engineAcceptsManifoldSolid(const TriMesh& mesh) {
+    try {
+        return !meshCrossesItself(mesh) && boundsAVolume(mesh);
+    } catch (...) {
+        return false;
+    }
+}
+
 namespace {
 
 uint64_t directedKey(int32_t a, int32_t b) {

@@ -32,9 +32,73 @@ using Box = CGAL::Box_intersection_d::Box_with_info_d<double, 3, uint32_t, CGAL:
 // Thrown from a box callback to stop the search at the first crossing.
 struct CrossingFound {};
 
+// The side of the plane through a, b, c on which d lies (the sign of the
+// orientation determinant: 1, -1), when rounding cannot have decided it,
+// and 0 when it may have (d on the plane or too close to tell). The bound
+// on the rounding of the determinant in doubles is the usual one for
+// differences of the inputs, products and sums ((7 + 56 eps) eps times
+// the sum of the absolute terms); ranges where it would underflow answer 0.
+int certainSide(const Vec3& a, const Vec3& b, const Vec3& c, const Vec3& d) {
+    const double adx = a.x - d.x, bdx = b.x - d.x, cdx = c.x - d.x;
+    const double ady = a.y - d.y, bdy = b.y - d.y, cdy = c.y - d.y;
+    const double adz = a.z - d.z, bdz = b.z - d.z, cdz = c.z - d.z;
+    const double bdxcdy = bdx * cdy, cdxbdy = cdx * bdy;
+    const double cdxady = cdx * ady, adxcdy = adx * cdy;
+    const double adxbdy = adx * bdy, bdxady = bdx * ady;
+    const double det = adz * (bdxcdy - cdxbdy) + bdz * (cdxady - adxcdy) + cdz * (adxbdy - bdxady);
+    const double permanent = (std::fabs(bdxcdy) + std::fabs(cdxbdy)) * std::fabs(adz) +
+                             (std::fabs(cdxady) + std::fabs(adxcdy)) * std::fabs(bdz) +
+                             (std::fabs(adxbdy) + std::fabs(bdxady)) * std::fabs(cdz);
+    constexpr double eps = 0x1p-53;
+    constexpr double bound = (7.0 + 56.0 * eps) * eps;
+    if (!(permanent >= 0x1p-900) || !(permanent <= 0x1p+900)) return 0;
+    const double err = bound * permanent;
+    return det > err ? 1 : det < -err ? -1 : 0;
+}
+
+// Whether a, b, c certainly do not lie on one line: true when one of the
+// three views along the axes shows them turning, by a determinant whose
+// rounding cannot have decided its sign ((3 + 16 eps) eps times the sum of
+// its absolute terms); false when that cannot be told.
+bool certainlyNotOnALine(const Vec3& a, const Vec3& b, const Vec3& c) {
+    constexpr double eps = 0x1p-53;
+    constexpr double bound = (3.0 + 16.0 * eps) * eps;
+    auto turns = [](double au, double av, double bu, double bv, double cu, double cv) {
+        const double left = (au - cu) * (bv - cv), right = (av - cv) * (bu - cu);
+        const double sum = std::fabs(left) + std::fabs(right);
+        if (!(sum >= 0x1p-900) || !(sum <= 0x1p+900)) return false;
+        return std::fabs(left - right) > bound * sum;
+    };
+    return turns(a.x, a.y, b.x, b.y, c.x, c.y) || turns(a.y, a.z, b.y, b.z, c.y, c.z) ||
+           turns(a.z, a.x, b.z, b.x, c.z, c.x);
+}
+
+// The orientation of three points of the plane, exactly; a repeated point
+// is answered at once (the filter cannot prove a zero, and the exact
+// fallback is slow).
+CGAL::Orientation orient2(const Kernel::Point_2& p, const Kernel::Point_2& q, const Kernel::Point_2& r) {
+    if (p == q || q == r || p == r) return CGAL::COLLINEAR;
+    return CGAL::orientation(p, q, r);
+}
+
+// The orientation of three points whose first coordinates are each 0 or 1
+// (the two lines of a wall, see PairTest::inPlane): with two of them on
+// one line, the sign of the determinant is a product of signs of
+// differences, which comparisons give exactly.
+CGAL::Orientation orientOnWall(const Kernel::Point_2& p, const Kernel::Point_2& q, const Kernel::Point_2& r) {
+    auto sign = [](double from, double to) { return from < to ? 1 : from > to ? -1 : 0; };
+    int s;
+    if (p.x() == q.x()) s = r.x() == p.x() ? 0 : -sign(p.y(), q.y()) * sign(p.x(), r.x());
+    else if (p.x() == r.x()) s = sign(p.x(), q.x()) * sign(p.y(), r.y());
+    else s = sign(p.x(), q.x()) * sign(q.y(), r.y());
+    return s > 0 ? CGAL::POSITIVE : s < 0 ? CGAL::NEGATIVE : CGAL::COLLINEAR;
+}
+
 class PairTest {
 public:
     explicit PairTest(const TriMesh& mesh) : mesh_(mesh) {}
+
+    const Vec3& at(int32_t i) const { return mesh_.vertices[static_cast<size_t>(i)]; }
 
     Point point(int32_t i) const {
         const Vec3& v = mesh_.vertices[static_cast<size_t>(i)];
@@ -43,6 +107,7 @@ public:
 
     bool flat(uint32_t t) const {
         const int32_t* c = &mesh_.triangles[3 * static_cast<size_t>(t)];
+        if (certainlyNotOnALine(at(c[0]), at(c[1]), at(c[2]))) return false;
         return CGAL::collinear(point(c[0]), point(c[1]), point(c[2]));
     }
 
@@ -62,7 +127,14 @@ public:
         if (shared >= 3) return true;
         std::array<double, 4> line{};
         int plane = commonAxis(a, b);
-        if (plane < 0) plane = commonWall(a, b, line);
+        if (plane < 0) {
+            // Most other pairs a closed solid gives are told apart by the
+            // plane of one triangle with the other's corners (off its shared
+            // corners) plainly on one side, which doubles decide without
+            // exact arithmetic.
+            if (apartByPlane(a, b, bShared) || apartByPlane(b, a, aShared)) return false;
+            plane = commonWall(a, b, line);
+        }
         if (plane >= 0) return crossInPlane(a, b, plane, line, shared, ia, ib, aShared, bShared);
         if (shared == 2) {
             // Across their shared edge p q: they cross when the far corners
@@ -99,6 +171,22 @@ public:
     }
 
 private:
+    // True when the corners of b not shared with a lie certainly on one
+    // side of a's plane (strictly): the two then meet at most in their
+    // shared corners, which for one shared edge and for one shared corner
+    // means they do not cross. False when it cannot be told so.
+    bool apartByPlane(const int32_t* a, const int32_t* b, const std::array<bool, 3>& bShared) const {
+        const Vec3 &p = at(a[0]), &q = at(a[1]), &r = at(a[2]);
+        int side = 0;
+        for (int k = 0; k < 3; ++k) {
+            if (bShared[k]) continue;
+            const int s = certainSide(p, q, r, at(b[k]));
+            if (s == 0 || (side != 0 && s != side)) return false;
+            side = s;
+        }
+        return side != 0;
+    }
+
     // The axis along which all six corners share one coordinate exactly (two
     // triangles on one face of a solid drawn square to the axes), or -1.
     int commonAxis(const int32_t* a, const int32_t* b) const {
@@ -144,16 +232,16 @@ private:
             std::array<Kernel::Point_2, 2> ea, eb;
             if (!standsOver(a, ea) || !standsOver(b, eb)) continue;
             // Seen along the axis each triangle is a segment.
-            const CGAL::Orientation o0 = CGAL::orientation(ea[0], ea[1], eb[0]);
-            const CGAL::Orientation o1 = CGAL::orientation(ea[0], ea[1], eb[1]);
+            const CGAL::Orientation o0 = orient2(ea[0], ea[1], eb[0]);
+            const CGAL::Orientation o1 = orient2(ea[0], ea[1], eb[1]);
             if (o0 == CGAL::COLLINEAR && o1 == CGAL::COLLINEAR) return -1;  // one plane
             int common = -1;  // which end of a's segment b's segment shares
             for (int i = 0; i < 2; ++i)
                 if (ea[i] == eb[0] || ea[i] == eb[1]) common = i;
             if (common < 0) {
                 if (o0 == o1) return 0;  // b's segment wholly on one side of a's line
-                const CGAL::Orientation p0 = CGAL::orientation(eb[0], eb[1], ea[0]);
-                const CGAL::Orientation p1 = CGAL::orientation(eb[0], eb[1], ea[1]);
+                const CGAL::Orientation p0 = orient2(eb[0], eb[1], ea[0]);
+                const CGAL::Orientation p1 = orient2(eb[0], eb[1], ea[1]);
                 if (p0 == p1 && p0 != CGAL::COLLINEAR) return 0;
                 return -1;
             }
@@ -249,33 +337,34 @@ private:
     bool crossInPlane(const int32_t* a, const int32_t* b, int plane, const std::array<double, 4>& line, int shared,
                       int ia, int ib, const std::array<bool, 3>& aShared, const std::array<bool, 3>& bShared) const {
         auto at = [&](int32_t i) { return inPlane(i, plane, line); };
+        const auto orient = plane >= 3 ? orientOnWall : orient2;
         if (shared == 2) {
             int ra = 0, sb = 0;
             while (aShared[ra]) ++ra;
             while (bShared[sb]) ++sb;
             const Kernel::Point_2 p = at(a[(ra + 1) % 3]), q = at(a[(ra + 2) % 3]);
-            return CGAL::orientation(p, q, at(a[ra])) == CGAL::orientation(p, q, at(b[sb]));
+            return orient(p, q, at(a[ra])) == orient(p, q, at(b[sb]));
         }
         const std::array<Kernel::Point_2, 3> ta = {at(a[0]), at(a[1]), at(a[2])};
         const std::array<Kernel::Point_2, 3> tb = {at(b[0]), at(b[1]), at(b[2])};
         using Segment = std::array<Kernel::Point_2, 2>;
         if (shared == 1)
-            return meets(ta, Segment{tb[(ib + 1) % 3], tb[(ib + 2) % 3]}) ||
-                   meets(tb, Segment{ta[(ia + 1) % 3], ta[(ia + 2) % 3]});
-        return meets(ta, tb);
+            return meets(orient, ta, Segment{tb[(ib + 1) % 3], tb[(ib + 2) % 3]}) ||
+                   meets(orient, tb, Segment{ta[(ia + 1) % 3], ta[(ia + 2) % 3]});
+        return meets(orient, ta, tb);
     }
 
     // Whether two closed convex polygons of the plane (a triangle, and a
     // triangle or a segment) meet: they do unless a line along an edge of
     // either leaves the other wholly on its far side. Orientations only,
     // each decided exactly.
-    template <size_t N>
-    static bool meets(std::array<Kernel::Point_2, 3> t, const std::array<Kernel::Point_2, N>& other) {
-        if (CGAL::orientation(t[0], t[1], t[2]) == CGAL::NEGATIVE) std::swap(t[1], t[2]);
+    template <size_t N, typename Orient>
+    static bool meets(Orient orient, std::array<Kernel::Point_2, 3> t, const std::array<Kernel::Point_2, N>& other) {
+        if (orient(t[0], t[1], t[2]) == CGAL::NEGATIVE) std::swap(t[1], t[2]);
         for (int e = 0; e < 3; ++e) {
             bool allOutside = true;
             for (size_t k = 0; k < N && allOutside; ++k)
-                allOutside = CGAL::orientation(t[e], t[(e + 1) % 3], other[k]) == CGAL::NEGATIVE;
+                allOutside = orient(t[e], t[(e + 1) % 3], other[k]) == CGAL::NEGATIVE;
             if (allOutside) return false;
         }
         // Lines along the other's edges (for a segment, its own line).
@@ -283,10 +372,10 @@ private:
             const Kernel::Point_2& p = other[e];
             const Kernel::Point_2& q = other[(e + 1) % N];
             CGAL::Orientation inner = CGAL::COLLINEAR;
-            if (N == 3) inner = CGAL::orientation(p, q, other[(e + 2) % N]);
+            if (N == 3) inner = orient(p, q, other[(e + 2) % N]);
             bool positive = true, negative = true;
             for (const Kernel::Point_2& v : t) {
-                const CGAL::Orientation o = CGAL::orientation(p, q, v);
+                const CGAL::Orientation o = orient(p, q, v);
                 positive = positive && o == CGAL::POSITIVE;
                 negative = negative && o == CGAL::NEGATIVE;
             }
@@ -414,6 +503,9 @@ constexpr size_t kCellsPerBox = 12;
 // axis.
 constexpr size_t kSquareShare = 4;
 
+// How many triangles of a large set are looked at first to judge that.
+constexpr size_t kGridSample = 1024;
+
 struct GridBox {
     double lo[3], hi[3];
 };
@@ -444,6 +536,21 @@ int gridCrosses(const PairTest& test, const TriMesh& mesh, const std::vector<uin
                 const std::vector<uint32_t>& others) {
     const size_t na = changed.size(), n = na + others.size();
     if (na == 0 || n < 2) return 0;
+    // A large set whose evenly spread sample holds far fewer flat boxes
+    // than the grid asks for is left to the sorted search at once.
+    if (n >= 8 * kGridSample) {
+        size_t flat = 0;
+        for (size_t k = 0; k < kGridSample; ++k) {
+            const size_t i = k * n / kGridSample;
+            const uint32_t t = i < na ? changed[i] : others[i - na];
+            const Vec3* p[3];
+            for (int c = 0; c < 3; ++c)
+                p[c] = &mesh.vertices[static_cast<size_t>(mesh.triangles[3 * static_cast<size_t>(t) + c])];
+            flat += (p[0]->x == p[1]->x && p[1]->x == p[2]->x) || (p[0]->y == p[1]->y && p[1]->y == p[2]->y) ||
+                    (p[0]->z == p[1]->z && p[1]->z == p[2]->z);
+        }
+        if (flat < kGridSample / (2 * kSquareShare)) return -1;
+    }
     std::vector<GridBox> boxes(n);
     std::vector<double> extents(n);
     size_t square = 0;  // boxes flat along an axis: triangles on faces square to it

@@ -4,10 +4,10 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <limits>
 #include <utility>
 
 #include "mesh/boolean.h"
-#include "mesh/mesh_report.h"
 #include "mesh/triangulate.h"
 #include "solids/boolean_chain.h"
 #include "solids/edge_prisms.h"
@@ -38,26 +38,75 @@ double sizeOf(const TriMesh& mesh) {
     return d >= 1e-12 ? d : 1e-12;
 }
 
-// Whether p lies within tol of a triangle of the mesh. Triangles whose
-// corners all lie more than tol to one side of p along an axis are passed
-// over without computing their closest point.
-bool nearMesh(const TriMesh& mesh, Vec3 p, double tol) {
+// Whether every point lies within tol of a triangle of the mesh, in one
+// pass over the triangles. Triangles whose corners all lie more than tol to
+// one side of the points' box along an axis, or of a point, are passed over
+// without computing their closest point.
+bool allNearMesh(const TriMesh& mesh, const std::vector<Vec3>& points, double tol) {
+    Box3 reach;
+    for (Vec3 p : points) expandBox(reach, p);
+    std::vector<char> near(points.size(), 0);
+    size_t left = points.size();
+    if (left == 0) return true;
+    auto apart = [tol](const Vec3& a, const Vec3& b, const Vec3& c, Vec3 low, Vec3 high) {
+        return (a.x < low.x - tol && b.x < low.x - tol && c.x < low.x - tol) ||
+               (a.x > high.x + tol && b.x > high.x + tol && c.x > high.x + tol) ||
+               (a.y < low.y - tol && b.y < low.y - tol && c.y < low.y - tol) ||
+               (a.y > high.y + tol && b.y > high.y + tol && c.y > high.y + tol) ||
+               (a.z < low.z - tol && b.z < low.z - tol && c.z < low.z - tol) ||
+               (a.z > high.z + tol && b.z > high.z + tol && c.z > high.z + tol);
+    };
     const int64_t nv = static_cast<int64_t>(mesh.vertices.size());
     const int32_t* t = mesh.triangles.data();
-    for (size_t i = 0; i + 2 < mesh.triangles.size(); i += 3) {
+    for (size_t i = 0; i + 2 < mesh.triangles.size() && left > 0; i += 3) {
         if (t[i] < 0 || t[i + 1] < 0 || t[i + 2] < 0 || t[i] >= nv || t[i + 1] >= nv || t[i + 2] >= nv) continue;
         const Vec3 a = mesh.vertices[static_cast<size_t>(t[i])], b = mesh.vertices[static_cast<size_t>(t[i + 1])],
                    c = mesh.vertices[static_cast<size_t>(t[i + 2])];
-        if ((a.x < p.x - tol && b.x < p.x - tol && c.x < p.x - tol) ||
-            (a.x > p.x + tol && b.x > p.x + tol && c.x > p.x + tol) ||
-            (a.y < p.y - tol && b.y < p.y - tol && c.y < p.y - tol) ||
-            (a.y > p.y + tol && b.y > p.y + tol && c.y > p.y + tol) ||
-            (a.z < p.z - tol && b.z < p.z - tol && c.z < p.z - tol) ||
-            (a.z > p.z + tol && b.z > p.z + tol && c.z > p.z + tol))
-            continue;
-        if (vecDistance(p, closestPointOnTriangle(p, a, b, c)) <= tol) return true;
+        if (apart(a, b, c, reach.min, reach.max)) continue;
+        for (size_t k = 0; k < points.size(); ++k) {
+            if (near[k] || apart(a, b, c, points[k], points[k])) continue;
+            if (vecDistance(points[k], closestPointOnTriangle(points[k], a, b, c)) <= tol) {
+                near[k] = 1;
+                --left;
+            }
+        }
     }
-    return false;
+    return left == 0;
+}
+
+// Whether a mesh that isClosedMesh accepts is a clean solid, as the
+// report of mesh_report.h would judge it: no degenerate triangle (an index
+// out of range, a repeated corner, an area vector not longer than 1e-12 of
+// the squared size of its box) and a volume that is not negative. (With
+// every directed edge once and its reverse present, no edge is
+// non-manifold or misoriented.)
+bool cleanClosedSolid(const TriMesh& mesh, double volume) {
+    Box3 box;
+    bool any = false;
+    bool finiteAll = true;
+    for (const Vec3& p : mesh.vertices) {
+        if (!(std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z))) {
+            finiteAll = false;
+            continue;
+        }
+        expandBox(box, p);
+        any = true;
+    }
+    double scale = 1;
+    if (any) {
+        const double d = boxDiagonal(box);
+        scale = std::isfinite(d) ? std::max(d, 1e-12) : std::numeric_limits<double>::max();
+    }
+    const int64_t nv = static_cast<int64_t>(mesh.vertices.size());
+    for (size_t t = 0; t + 2 < mesh.triangles.size(); t += 3) {
+        const int32_t* c = &mesh.triangles[t];
+        if (c[0] < 0 || c[0] >= nv || c[1] < 0 || c[1] >= nv || c[2] < 0 || c[2] >= nv) return false;
+        if (c[0] == c[1] || c[1] == c[2] || c[0] == c[2]) return false;
+        const Vec3 a = mesh.vertices[static_cast<size_t>(c[0])], b = mesh.vertices[static_cast<size_t>(c[1])],
+                   d = mesh.vertices[static_cast<size_t>(c[2])];
+        if (!(vecLength(vecCross(b - a, d - a)) / scale / scale > 1e-12)) return false;
+    }
+    return !finiteAll || volume >= 0;
 }
 
 // One chain against the chain's current solid; the result becomes current
@@ -145,12 +194,14 @@ bool roundOneChain(BooleanChain& current, const EdgeChain& chain, double r, bool
     const size_t triCount = mesh.triangles.size() / 3;
     const size_t samples = std::min<size_t>(triCount <= 400000 ? 16 : 4, n);
     const double tol = 0.03 * r + 1e-9 * size;
+    std::vector<Vec3> tangentPoints;
     for (size_t s = 0; s < samples; ++s) {
         const size_t k = s * n / samples;
         for (Vec3 d : {chain.directions1[k], chain.directions2[k]})
-            if (!nearMesh(mesh, chain.points[k] + d * setback[k], tol))
-                return fail(msg, valueName + " es mayor que una de las caras de esa arista: no se cambia nada.");
+            tangentPoints.push_back(chain.points[k] + d * setback[k]);
     }
+    if (!allNearMesh(mesh, tangentPoints, tol))
+        return fail(msg, valueName + " es mayor que una de las caras de esa arista: no se cambia nada.");
 
     // The tool must not overlap itself where the chain bends: no profile may
     // reach 0.9 of the way to the centre of the chain's curvature.
@@ -256,11 +307,9 @@ bool roundOneChain(BooleanChain& current, const EdgeChain& chain, double r, bool
     // (the same threshold as the report's degenerate triangles).
     const double resultSize = sizeOf(result.mesh);
     flipSlivers(result.mesh, 1e-12 * resultSize * resultSize);
-    const MeshReport report = analyzeMesh(result.mesh, 0);
     const double after = meshVolume(result.mesh);
     const double change = chain.sharp ? before - after : after - before;
-    if (!isClosedMesh(result.mesh) || report.misorientedEdges != 0 || report.nonManifoldEdges != 0 ||
-        report.degenerateTriangles != 0 || report.inward)
+    if (!isClosedMesh(result.mesh) || !cleanClosedSolid(result.mesh, after))
         return fail(msg,
                     "El resultado no sale limpio (malla abierta o con defectos): el valor no cabe o la forma es "
                     "demasiado complicada. No se cambia nada.");

@@ -79,6 +79,25 @@ TEST(TriangleCrossings, DecidesEachKindOfPair) {
         {"upright in one plane, overlapping", {{0, 0, 0}, {0, 0, 1}, {2, 2, 0}, {1, 1, 1}, {1, 1, -1}},
          {0, 1, 2, 0, 3, 4}, true},
         {"same corners turned over", {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}}, {0, 1, 2, 0, 2, 1}, true},
+        // Corners a trace off the first's plane, where rounding in doubles
+        // cannot tell the side, and corners so far out that it overflows.
+        {"shared corner, the others a trace above", {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0.3, 0.2, 1e-300}, {0.2, 0.3, 2e-300}},
+         {0, 1, 2, 0, 3, 4}, false},
+        // The far edge meets z = 0 at (0.25, 0.25, 0), inside the first.
+        {"shared corner, far edge through the first by a trace",
+         {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0.3, 0.2, 1e-300}, {0.2, 0.3, -1e-300}},
+         {0, 1, 2, 0, 3, 4},
+         true},
+        {"apart by a trace", {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0.2, 0.2, 1e-300}, {0.6, 0.2, 1e-300}, {0.2, 0.6, 1e-300}},
+         {0, 1, 2, 3, 4, 5}, false},
+        {"huge, shared corner, far edge through the first",
+         {{0, 0, 0}, {1e200, 0, 0}, {0, 1e200, 0}, {3e199, 2e199, 1e100}, {2e199, 3e199, -1e100}},
+         {0, 1, 2, 0, 3, 4},
+         true},
+        {"huge, shared corner, the others above",
+         {{0, 0, 0}, {1e200, 0, 0}, {0, 1e200, 0}, {3e199, 2e199, 1e100}, {2e199, 3e199, 1e100}},
+         {0, 1, 2, 0, 3, 4},
+         false},
         {"second without area", {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {5, 5, 5}, {6, 6, 6}, {7, 7, 7}}, {0, 1, 2, 3, 4, 5},
          true},
     };
