@@ -7,6 +7,7 @@
 #include <cstring>
 #include <deque>
 #include <exception>
+#include <functional>
 #include <limits>
 #include <mutex>
 #include <optional>
@@ -154,6 +155,25 @@ bool engineAccepts(const TriMesh& mesh, bool touching) {
 
 bool convertPiece(const TriMesh& mesh, Solid& solid);
 
+// A piece on its way to a solid: its first form (welded at kWeld and
+// prepared, or remembered as a result handed out) and whether the engine's
+// check of that form is still to run.
+struct Prepared {
+    Solid solid;
+    bool remembered = false;
+    bool needsCheck = false;
+    bool manifold = false;  // the welded mesh was a closed 2-manifold already
+    bool failed = false;   // preparing it threw (out of memory): refused
+    bool retried = false;  // finishPiece took the second form (welded only where corners coincide)
+    // The check's answer, kept apart from solid so that the check can run
+    // while others read the first form.
+    bool checked = false, accepted = false;
+};
+
+Prepared preparePiece(const TriMesh& mesh);
+void checkPrepared(Prepared& p);
+bool finishPiece(const TriMesh& mesh, Prepared& p, Solid& solid);
+
 void reverseAll(TriMesh& mesh) {
     for (size_t t = 0; t + 2 < mesh.triangles.size(); t += 3) std::swap(mesh.triangles[t + 1], mesh.triangles[t + 2]);
 }
@@ -191,25 +211,61 @@ constexpr size_t kPiecesInParallel = 4000;
 struct Converted {
     Solid solid;
     bool ok = false;
+    bool firstForm = true;  // solid is the piece's first form (see Prepared)
 };
 
-// Converts every piece. The pieces are independent and the engine's check of
-// each (its self-intersection test above all) is the slow part, so they run
-// side by side on a few threads; results and messages do not depend on it.
-// An exception of any conversion is rethrown here.
-std::vector<Converted> convertPieces(const std::vector<const TriMesh*>& pieces) {
-    std::vector<Converted> out(pieces.size());
-    std::vector<std::exception_ptr> errors(pieces.size());
+// Runs work(k) for k in 0 .. count on the calling thread and, when several
+// is set, on up to seven more; an exception of any is rethrown here. With
+// meanwhile given, the calling thread runs it first while the others start
+// on the work.
+void runSideBySide(size_t count, bool several, const std::function<void(size_t)>& work,
+                   const std::function<void()>* meanwhile = nullptr) {
+    std::vector<std::exception_ptr> errors(count);
     std::atomic<size_t> next{0};
-    auto work = [&] {
-        for (size_t k; (k = next.fetch_add(1)) < pieces.size();) {
+    auto loop = [&] {
+        for (size_t k; (k = next.fetch_add(1)) < count;) {
             try {
-                out[k].ok = manifoldFromMesh(pieceAt(pieces, k), out[k].solid);
+                work(k);
             } catch (...) {
                 errors[k] = std::current_exception();
             }
         }
     };
+    const size_t workers =
+        several ? std::min<size_t>({count + (meanwhile ? 1 : 0), std::max(1u, std::thread::hardware_concurrency()), 8})
+                : 1;
+    const size_t helpers = workers > 1 ? workers - 1 : 0;
+    std::vector<std::thread> threads;
+    try {
+        for (size_t i = 0; i < helpers; ++i) threads.emplace_back(loop);
+    } catch (...) {
+        // Without more threads the remaining work is simply done here.
+    }
+    std::exception_ptr own;
+    if (meanwhile) {
+        try {
+            (*meanwhile)();
+        } catch (...) {
+            own = std::current_exception();
+        }
+    }
+    loop();
+    for (std::thread& t : threads) t.join();
+    if (own) std::rethrow_exception(own);
+    for (const std::exception_ptr& e : errors)
+        if (e) std::rethrow_exception(e);
+}
+
+// Converts every piece. The pieces are independent and the engine's check of
+// each (its self-intersection test above all) is the slow part, so they run
+// side by side on a few threads; results and messages do not depend on it.
+// With meanwhile given, it is called on the calling thread with the pieces'
+// first forms (see Prepared) while their checks run, so that work that does
+// not need the checks' answers overlaps them; it must not rely on a piece
+// being sound. An exception of any conversion is rethrown here.
+std::vector<Converted> convertPieces(const std::vector<const TriMesh*>& pieces,
+                                     const std::function<void(const std::vector<Prepared>&)>& meanwhile = {}) {
+    std::vector<Converted> out(pieces.size());
     // Small pieces beside the largest (a tool against a solid) are checked
     // sooner than a thread starts on a busy machine.
     size_t total = 0, largest = 0;
@@ -218,20 +274,26 @@ std::vector<Converted> convertPieces(const std::vector<const TriMesh*>& pieces) 
         total += n;
         largest = std::max(largest, n);
     }
-    const size_t workers = total - largest < kPiecesInParallel
-                               ? 1
-                               : std::min<size_t>({pieces.size(), std::max(1u, std::thread::hardware_concurrency()), 8});
-    const size_t helpers = workers > 1 ? workers - 1 : 0;
-    std::vector<std::thread> threads;
-    try {
-        for (size_t i = 0; i < helpers; ++i) threads.emplace_back(work);
-    } catch (...) {
-        // Without more threads the remaining pieces are simply done here.
+    const bool several = total - largest >= kPiecesInParallel;
+    std::vector<Prepared> prepared(pieces.size());
+    runSideBySide(pieces.size(), several, [&](size_t k) {
+        try {
+            prepared[k] = preparePiece(pieceAt(pieces, k));
+        } catch (...) {
+            prepared[k] = Prepared{};
+            prepared[k].failed = true;
+        }
+    });
+    std::vector<size_t> unchecked;
+    for (size_t k = 0; k < pieces.size(); ++k)
+        if (prepared[k].needsCheck) unchecked.push_back(k);
+    const std::function<void()> beside = [&] { meanwhile(prepared); };
+    runSideBySide(unchecked.size(), several || (meanwhile && !unchecked.empty()),
+                  [&](size_t i) { checkPrepared(prepared[unchecked[i]]); }, meanwhile ? &beside : nullptr);
+    for (size_t k = 0; k < pieces.size(); ++k) {
+        out[k].ok = finishPiece(pieceAt(pieces, k), prepared[k], out[k].solid);
+        out[k].firstForm = !prepared[k].retried;
     }
-    work();
-    for (std::thread& t : threads) t.join();
-    for (const std::exception_ptr& e : errors)
-        if (e) std::rethrow_exception(e);
     return out;
 }
 
@@ -276,44 +338,81 @@ bool manifoldFromMesh(const TriMesh& mesh, Solid& solid) {
 
 namespace {
 
-bool convertPiece(const TriMesh& mesh, Solid& solid) {
+Prepared preparePiece(const TriMesh& mesh) {
+    Prepared p;
     TriMesh copy = mesh;
     // A result of this bridge coming back as it was handed out is prepared
     // and checked already.
     bool touching = false;
     if (isRememberedResult(copy, touching)) {
-        solid.touching = touching;
-        solid.mesh = std::move(copy);
-        solid.valid = allSane(solid.mesh) && !solidIsEmpty(solid);
-        solid.lean = solid.valid;
-        return solid.valid;
+        p.remembered = true;
+        p.solid.touching = touching;
+        p.solid.mesh = std::move(copy);
+        p.solid.valid = allSane(p.solid.mesh) && !solidIsEmpty(p.solid);
+        p.solid.lean = p.solid.valid;
+        return p;
     }
-    solid.lean = false;
-    auto attempt = [](TriMesh& m, double tol, Solid& into) {
+    p.solid.touching = prepareMesh(copy, kWeld, &p.manifold);
+    p.solid.mesh = std::move(copy);
+    // Coordinates that are not finite (or absurdly large) would break the
+    // engine's arithmetic: such a piece is refused like a degenerate one.
+    p.solid.valid = allSane(p.solid.mesh) && !solidIsEmpty(p.solid);
+    // A piece given again as it was (a tool repeating an operation on the
+    // same solid as the pointer moves) is not checked again.
+    p.needsCheck = p.solid.valid && !wasChecked(p.solid.mesh, p.solid.touching);
+    return p;
+}
+
+void checkPrepared(Prepared& p) {
+    if (!p.needsCheck || p.checked) return;
+    bool ok = false;
+    try {
+        ok = p.manifold ? engineAcceptsManifoldSolid(p.solid.mesh) : engineAccepts(p.solid.mesh, p.solid.touching);
+    } catch (...) {
+        ok = false;
+    }
+    if (ok) rememberChecked(p.solid.mesh, p.solid.touching, false);
+    p.accepted = ok;
+    p.checked = true;
+}
+
+bool finishPiece(const TriMesh& mesh, Prepared& p, Solid& solid) {
+    if (p.failed) {
+        solid.valid = false;
+        return false;
+    }
+    try {
+        checkPrepared(p);
+        if (p.needsCheck) p.solid.valid = p.accepted;
+        solid = std::move(p.solid);
+        if (solid.valid || p.remembered) return solid.valid;
+        // A valid solid with distinct corners closer than the weld (a result
+        // that was not remembered) is taken as it is.
+        TriMesh exact = mesh;
+        Solid second;
         bool manifold = false;
-        into.touching = prepareMesh(m, tol, &manifold);
-        into.mesh = std::move(m);
-        // Coordinates that are not finite (or absurdly large) would break the
-        // engine's arithmetic: such a piece is refused like a degenerate one.
-        into.valid = allSane(into.mesh) && !solidIsEmpty(into);
-        if (into.valid && !wasChecked(into.mesh, into.touching)) {
-            into.valid = manifold ? engineAcceptsManifoldSolid(into.mesh) : engineAccepts(into.mesh, into.touching);
-            // A piece given again as it was (a tool repeating an operation
-            // on the same solid as the pointer moves) is not checked again.
-            if (into.valid) rememberChecked(into.mesh, into.touching, false);
+        second.touching = prepareMesh(exact, kExactWeld, &manifold);
+        second.mesh = std::move(exact);
+        second.valid = allSane(second.mesh) && !solidIsEmpty(second);
+        if (second.valid && !wasChecked(second.mesh, second.touching)) {
+            second.valid = manifold ? engineAcceptsManifoldSolid(second.mesh) : engineAccepts(second.mesh, second.touching);
+            if (second.valid) rememberChecked(second.mesh, second.touching, false);
         }
-        return into.valid;
-    };
-    if (attempt(copy, kWeld, solid)) return true;
-    // A valid solid with distinct corners closer than the weld (a result
-    // that was not remembered) is taken as it is.
-    TriMesh exact = mesh;
-    Solid second;
-    if (attempt(exact, kExactWeld, second)) {
+        if (!second.valid) return false;
         solid = std::move(second);
+        p.retried = true;
         return true;
+    } catch (...) {
+        // Copying or welding a huge piece can run out of memory: that piece
+        // is simply refused.
+        solid.valid = false;
+        return false;
     }
-    return false;
+}
+
+bool convertPiece(const TriMesh& mesh, Solid& solid) {
+    Prepared p = preparePiece(mesh);
+    return finishPiece(mesh, p, solid);
 }
 
 }  // namespace
@@ -617,16 +716,15 @@ void finishResult(TriMesh mesh, Solid& out, const Solid* source, double tol = kW
 // follows what the operation touches. False when the shortcut does not
 // apply or its result is not a valid, 2-manifold solid: the whole operation
 // is then done as usual.
-bool combineNearTool(const std::vector<Solid>& a, const std::vector<Solid>& b, int32_t op, Solid& out) {
-    if (a.size() != 1 || b.size() != 1 || op < BoolUnion || op > BoolIntersection) return false;
+bool combineNearTool(const Solid& x, const Solid& y, int32_t op, Solid& out, bool uncheckedX = false,
+                     bool uncheckedY = false) {
+    if (op < BoolUnion || op > BoolIntersection) return false;
     if (injectedFailures.load() > 0) return false;
-    const Solid& x = a[0];
-    const Solid& y = b[0];
     if (!x.valid || !y.valid || x.touching || y.touching) return false;
     TriMesh mesh;
     size_t first = 0;
     std::vector<int32_t> border;
-    if (!engineLocalCorefine(x.mesh, y.mesh, op, mesh, first, border)) return false;
+    if (!engineLocalCorefine(x.mesh, y.mesh, op, mesh, first, border, uncheckedX, uncheckedY)) return false;
     if (!retriangulateFlatRegionsFrom(mesh, first)) return false;
     // The retriangulation leaves the vertices it dropped in the list; the
     // checks take only vertices that triangles use.
@@ -641,6 +739,10 @@ bool combineNearTool(const std::vector<Solid>& a, const std::vector<Solid>& b, i
     rememberChecked(mesh, false, true);
     out = Solid{std::move(mesh), true, false, true};
     return true;
+}
+
+bool combineNearTool(const std::vector<Solid>& a, const std::vector<Solid>& b, int32_t op, Solid& out) {
+    return a.size() == 1 && b.size() == 1 && combineNearTool(a[0], b[0], op, out);
 }
 
 // ------------------------------------------------------------ near values
@@ -905,8 +1007,11 @@ std::vector<Solid> snapNearValues(const std::vector<const Solid*>& solids, std::
 // wrong). Done with out.valid false when the result is still spoiled.
 // (CGAL 5.5's exact autorefinement, which could mend some of these, hangs
 // or corrupts memory on others: it is not used.)
-EngineStatus combineOnce(const std::vector<Solid>& a, const std::vector<Solid>& b, int32_t op, Solid& out) {
-    if (combineNearTool(a, b, op, out)) return EngineStatus::Done;
+// With tryNear false, the shortcut where the solids meet is known not to
+// apply (it was tried on these solids already).
+EngineStatus combineOnce(const std::vector<Solid>& a, const std::vector<Solid>& b, int32_t op, Solid& out,
+                         bool tryNear = true) {
+    if (tryNear && combineNearTool(a, b, op, out)) return EngineStatus::Done;
     TriMesh mesh;
     bool usedNef = false;
     const EngineStatus first = combineMeshes(a, b, op, mesh, false, usedNef);
@@ -932,7 +1037,7 @@ EngineStatus combineOnce(const std::vector<Solid>& a, const std::vector<Solid>& 
 // their own that are rounder. The first valid result wins; otherwise the
 // attempt on the solids as given stands. False when the engine failed.
 EngineStatus combineAndFinish(const std::vector<Solid>& givenA, const std::vector<Solid>& givenB, int32_t op,
-                              Solid& out) {
+                              Solid& out, bool nearTried = false, std::optional<Solid>* early = nullptr) {
     std::vector<const Solid*> all;
     for (const std::vector<Solid>* list : {&givenA, &givenB})
         for (const Solid& s : *list) all.push_back(&s);
@@ -962,8 +1067,14 @@ EngineStatus combineAndFinish(const std::vector<Solid>& givenA, const std::vecto
     // First where only the result's values are rounder: should that not
     // give a valid result, the operation is done on the solids as given.
     if (onto(true)) return EngineStatus::Done;
+    // The shortcut where the solids meet may have been done already, beside
+    // the engine's checks of the same solids as given.
     Solid first;
-    const EngineStatus status = combineOnce(givenA, givenB, op, first);
+    EngineStatus status = EngineStatus::Done;
+    if (nearTried && early && *early)
+        first = std::move(**early);
+    else
+        status = combineOnce(givenA, givenB, op, first, !nearTried);
     if (status == EngineStatus::Done && first.valid) {
         out = std::move(first);
         return status;
@@ -1000,14 +1111,35 @@ bool booleanSolids(const std::vector<const TriMesh*>& a, const std::vector<const
         // Both lists are converted together; B is reported only when A passes.
         std::vector<const TriMesh*> all = a;
         all.insert(all.end(), b.begin(), b.end());
-        std::vector<Converted> converted = convertPieces(all);
+        // Two solids combined where they meet (see combineNearTool) are
+        // combined while the engine checks them, on their first forms; the
+        // result stands only when both pass in those forms. The shortcut
+        // tests for crossings the triangles it hands to the engine.
+        bool nearTried = false;
+        std::optional<Solid> early;
+        auto beside = [&](const std::vector<Prepared>& prepared) {
+            if (a.size() != 1 || b.size() != 1) return;
+            try {
+                Solid near;
+                if (combineNearTool(prepared[0].solid, prepared[1].solid, op, near, prepared[0].needsCheck,
+                                    prepared[1].needsCheck))
+                    early = std::move(near);
+                nearTried = true;
+            } catch (...) {
+                // Out of memory beside the checks: the whole operation is
+                // done afterwards as usual.
+                early.reset();
+            }
+        };
+        std::vector<Converted> converted = convertPieces(all, beside);
         std::vector<Solid> sa, sb;
         if (!reportPieces(msg, a, converted, 0, sa, difference ? "El sólido del que se resta" : "Uno de los sólidos"))
             return false;
         if (!reportPieces(msg, b, converted, a.size(), sb, difference ? "El sólido que se resta" : "Uno de los sólidos"))
             return false;
+        for (const Converted& c : converted) nearTried = nearTried && c.firstForm;
         Solid out;
-        const EngineStatus status = combineAndFinish(sa, sb, op, out);
+        const EngineStatus status = combineAndFinish(sa, sb, op, out, nearTried, &early);
         if (status == EngineStatus::TooMuchWork) {
             msg = "La operación booleana es demasiado compleja y se ha detenido.";
             return false;

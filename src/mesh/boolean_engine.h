@@ -97,8 +97,12 @@ EngineStatus engineCorefine(const std::vector<const TriMesh*>& a, const std::vec
 // the shortcut cannot decide without doubt (faces or edges lying on each
 // other, solids touching at a point, patches that would be most of both
 // solids) or on an engine error: the caller then does the whole operation.
+// With uncheckedX (uncheckedY) set, x (y) may not have been accepted yet:
+// its triangles handed to the exact engine are first tested for crossings
+// among themselves (false when they cross or one has no area), since the
+// engine cannot take such triangles.
 bool engineLocalCorefine(const TriMesh& x, const TriMesh& y, int32_t op, TriMesh& out, size_t& firstChanged,
-                         std::vector<int32_t>& border);
+                         std::vector<int32_t>& border, bool uncheckedX = false, bool uncheckedY = false);
 
 // The same operation on Nef polyhedra, which also accept results that are
 // not 2-manifolds (solids touching along an edge). Slower on large smooth

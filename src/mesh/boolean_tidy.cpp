@@ -686,8 +686,21 @@ size_t redoFlatRegions(TriMesh& mesh, const std::vector<char>* unchanged, bool* 
     std::vector<std::vector<std::vector<int32_t>>> loops(regions.size());
     std::vector<char> loopsOk(regions.size(), 0);
     // A kept triangle has no outline to redo, and its corners must stay.
-    for (size_t r = 0; r < regions.size(); ++r)
-        loopsOk[r] = !regions[r].kept && regionLoops(mesh, twin, regionOf, static_cast<int32_t>(r), regions[r], loops[r]);
+    for (size_t r = 0; r < regions.size(); ++r) {
+        if (regions[r].kept) continue;
+        // A region of one triangle with three distinct corners is outlined
+        // by them (most regions of a curved surface are such).
+        if (regions[r].triangles.size() == 1) {
+            const size_t t = regions[r].triangles[0];
+            const int32_t a = tri[3 * t], b = tri[3 * t + 1], c = tri[3 * t + 2];
+            if (a != b && b != c && a != c) {
+                loops[r] = {{a, b, c}};
+                loopsOk[r] = 1;
+                continue;
+            }
+        }
+        loopsOk[r] = regionLoops(mesh, twin, regionOf, static_cast<int32_t>(r), regions[r], loops[r]);
+    }
     // A vertex between exactly two flat regions that lies on a straight
     // stretch of both outlines (where a cut crossed a diagonal) is dropped:
     // neither region needs it.

@@ -36,6 +36,7 @@
 #include "mesh/boolean_engine.h"
 #include "mesh/cgal_mesh_convert.h"
 #include "mesh/position_order.h"
+#include "mesh/triangle_crossings.h"
 
 namespace PMP = CGAL::Polygon_mesh_processing;
 
@@ -435,10 +436,112 @@ private:
     std::unordered_map<uint64_t, std::vector<int32_t>> cells_;
 };
 
+using TBox = CGAL::Box_intersection_d::Box_with_info_d<double, 3, uint32_t>;
+
+// Marks (by their infos) every box of a that meets a box of b and every box
+// of b that meets one of a, closed boxes (touching counts), as CGAL's sorted
+// search would, through a grid over the part of space both solids' boxes
+// (wa, wb) share: each box of b is entered in the cells it reaches, and each
+// box of a compared with those in its cells. Faster than the sorted search
+// for the many small boxes of two solids that meet along a curve. False,
+// marking nothing, when the boxes do not suit a grid (a few boxes far larger
+// than the rest): the sorted search must decide.
+bool markMeetingBoxes(const std::vector<TBox>& a, const std::vector<TBox>& b, const CGAL::Bbox_3& wa,
+                      const CGAL::Bbox_3& wb, std::vector<char>& inA, std::vector<char>& inB) {
+    if (a.empty() || b.empty()) return true;
+    double lo[3], hi[3];
+    for (int d = 0; d < 3; ++d) {
+        lo[d] = std::max(wa.min(d), wb.min(d));
+        hi[d] = std::min(wa.max(d), wb.max(d));
+        if (!(lo[d] <= hi[d]) || !std::isfinite(lo[d]) || !std::isfinite(hi[d])) return false;
+    }
+    // Cells twice the median size of b's boxes, at most 2^18 of them.
+    std::vector<double> extents;
+    extents.reserve(b.size());
+    for (const TBox& box : b) {
+        double e = 0;
+        for (int d = 0; d < 3; ++d) e = std::max(e, box.max_coord(d) - box.min_coord(d));
+        extents.push_back(e);
+    }
+    std::nth_element(extents.begin(), extents.begin() + static_cast<std::ptrdiff_t>(extents.size() / 2), extents.end());
+    double size = 2 * extents[extents.size() / 2];
+    constexpr size_t kMostCells = size_t{1} << 18;
+    int n[3];
+    for (;;) {
+        if (!(size > 0) || !std::isfinite(size)) return false;
+        size_t cells = 1;
+        for (int d = 0; d < 3; ++d) {
+            const double count = std::floor((hi[d] - lo[d]) / size) + 1;
+            n[d] = count < 1e6 ? static_cast<int>(count) : 1000000;
+            cells *= static_cast<size_t>(n[d]);
+            if (cells > kMostCells) break;
+        }
+        if (cells <= kMostCells) break;
+        size *= 2;
+    }
+    // The cells a box reaches, clamped to the shared part: two boxes that
+    // meet do so inside it, and floor keeps their common cell.
+    auto range = [&](const TBox& box, int r[6]) {
+        for (int d = 0; d < 3; ++d) {
+            const double l = std::floor((box.min_coord(d) - lo[d]) / size), h = std::floor((box.max_coord(d) - lo[d]) / size);
+            if (h < 0 || l > n[d] - 1) return false;
+            r[d] = l < 0 ? 0 : static_cast<int>(l);
+            r[3 + d] = h > n[d] - 1 ? n[d] - 1 : static_cast<int>(h);
+        }
+        return true;
+    };
+    const size_t cells = static_cast<size_t>(n[0]) * n[1] * n[2];
+    std::vector<uint32_t> start(cells + 1, 0);
+    size_t entries = 0;
+    constexpr size_t kCellsPerBox = 16;
+    for (const TBox& box : b) {
+        int r[6];
+        if (!range(box, r)) continue;
+        const size_t reach = static_cast<size_t>(r[3] - r[0] + 1) * (r[4] - r[1] + 1) * (r[5] - r[2] + 1);
+        entries += reach;
+        if (entries > kCellsPerBox * b.size()) return false;
+        for (int i = r[0]; i <= r[3]; ++i)
+            for (int j = r[1]; j <= r[4]; ++j)
+                for (int k = r[2]; k <= r[5]; ++k) ++start[(static_cast<size_t>(i) * n[1] + j) * n[2] + k + 1];
+    }
+    for (size_t c = 0; c < cells; ++c) start[c + 1] += start[c];
+    std::vector<uint32_t> inCell(entries);
+    {
+        std::vector<uint32_t> fill(start.begin(), start.end() - 1);
+        for (size_t i = 0; i < b.size(); ++i) {
+            int r[6];
+            if (!range(b[i], r)) continue;
+            for (int p = r[0]; p <= r[3]; ++p)
+                for (int q = r[1]; q <= r[4]; ++q)
+                    for (int k = r[2]; k <= r[5]; ++k)
+                        inCell[fill[(static_cast<size_t>(p) * n[1] + q) * n[2] + k]++] = static_cast<uint32_t>(i);
+        }
+    }
+    for (const TBox& box : a) {
+        int r[6];
+        if (!range(box, r)) continue;
+        for (int p = r[0]; p <= r[3]; ++p)
+            for (int q = r[1]; q <= r[4]; ++q)
+                for (int k = r[2]; k <= r[5]; ++k) {
+                    const size_t c = (static_cast<size_t>(p) * n[1] + q) * n[2] + k;
+                    for (uint32_t e = start[c]; e < start[c + 1]; ++e) {
+                        const TBox& other = b[inCell[e]];
+                        bool meet = true;
+                        for (int d = 0; d < 3 && meet; ++d)
+                            meet = box.min_coord(d) <= other.max_coord(d) && other.min_coord(d) <= box.max_coord(d);
+                        if (!meet) continue;
+                        inA[box.info()] = 1;
+                        inB[other.info()] = 1;
+                    }
+                }
+    }
+    return true;
+}
+
 }  // namespace
 
 bool engineLocalCorefine(const TriMesh& x, const TriMesh& y, int32_t op, TriMesh& out, size_t& firstChanged,
-                         std::vector<int32_t>& border) {
+                         std::vector<int32_t>& border, bool uncheckedX, bool uncheckedY) {
     if (op < 0 || op > 2) return false;
     if (x.triangles.empty() || y.triangles.empty()) return false;
     try {
@@ -449,7 +552,6 @@ bool engineLocalCorefine(const TriMesh& x, const TriMesh& y, int32_t op, TriMesh
         // The patches: the triangles whose boxes meet a triangle box of the
         // other solid (closed boxes: touching counts).
         {
-            using TBox = CGAL::Box_intersection_d::Box_with_info_d<double, 3, uint32_t>;
             // Only a triangle whose box meets the other solid's box can meet
             // one of its triangles: a tool small beside the solid it cuts
             // sorts only the boxes near it.
@@ -470,17 +572,26 @@ bool engineLocalCorefine(const TriMesh& x, const TriMesh& y, int32_t op, TriMesh
                 }
                 return out;
             };
-            std::vector<TBox> bx = boxes(x, whole(y)), by = boxes(y, whole(x));
-            CGAL::box_intersection_d(bx.begin(), bx.end(), by.begin(), by.end(), [&](const TBox& a, const TBox& b) {
-                ox.inPatch[a.info()] = 1;
-                oy.inPatch[b.info()] = 1;
-            });
+            const CGAL::Bbox_3 wx = whole(x), wy = whole(y);
+            std::vector<TBox> bx = boxes(x, wy), by = boxes(y, wx);
+            if (!markMeetingBoxes(bx, by, wx, wy, ox.inPatch, oy.inPatch))
+                CGAL::box_intersection_d(bx.begin(), bx.end(), by.begin(), by.end(), [&](const TBox& a, const TBox& b) {
+                    ox.inPatch[a.info()] = 1;
+                    oy.inPatch[b.info()] = 1;
+                });
         }
         const size_t px = std::count(ox.inPatch.begin(), ox.inPatch.end(), 1);
         const size_t py = std::count(oy.inPatch.begin(), oy.inPatch.end(), 1);
         // Nearly everything near the other solid: the whole operation is as quick.
         if (2 * px > ox.triangles() && 2 * py > oy.triangles()) return false;
         if (!growPastPinches(x, ox.inPatch) || !growPastPinches(y, oy.inPatch)) return false;
+        for (const Operand* o : {&ox, &oy}) {
+            if (!(o == &ox ? uncheckedX : uncheckedY)) continue;
+            std::vector<uint32_t> patch;
+            for (size_t t = 0; t < o->triangles(); ++t)
+                if (o->inPatch[t]) patch.push_back(static_cast<uint32_t>(t));
+            if (trianglesCross(o->mesh, patch, {})) return false;
+        }
         if (!buildPatch(ox) || !buildPatch(oy)) return false;
         const bool meet = px > 0;
         if (meet)

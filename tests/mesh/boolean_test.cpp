@@ -72,6 +72,13 @@ TEST(Boolean, RefusedPiecesAreNamed) {
     for (Vec3& v : flat.vertices) v.z = 0;
     TriMesh nan = unitCube();
     nan.vertices[6].z = std::nan("");
+    // A cube with two shells far from it that cut each other: the other
+    // solid meets only the sound cube, so a cut where they meet would do,
+    // but the piece is still refused.
+    TriMesh farCrossing = unitCube();
+    appendMesh(farCrossing, unitCube({10, 10, 10}));
+    appendMesh(farCrossing, unitCube({10.5, 10.5, 10.5}));
+    const TriMesh nearCube = unitCube({0.5, 0.25, 0.25});
 
     const std::string open3 = " no es un sólido cerrado (tiene 3 aristas abiertas): ciérralo con Tapar o Coser "
                               "antes de la operación.";
@@ -94,6 +101,10 @@ TEST(Boolean, RefusedPiecesAreNamed) {
         {{nullptr}, {}, 0, "Uno de los sólidos está vacío."},
         {{&cube}, {&flat}, 1, "El sólido que se resta no es un sólido válido (caras degeneradas o que se cruzan)."},
         {{&nan, &cube}, {}, 2, "Uno de los sólidos nº 1 no es un sólido válido (caras degeneradas o que se cruzan)."},
+        {{&farCrossing}, {&nearCube}, 0, "Uno de los sólidos no es un sólido válido (caras degeneradas o que se cruzan)."},
+        {{&nearCube}, {&farCrossing}, 1,
+         "El sólido que se resta no es un sólido válido (caras degeneradas o que se cruzan)."},
+        {{&farCrossing}, {&nearCube}, 2, "Uno de los sólidos no es un sólido válido (caras degeneradas o que se cruzan)."},
     };
     for (const Case& c : cases) {
         TriMesh result = unitCube({5, 5, 5});
@@ -102,6 +113,23 @@ TEST(Boolean, RefusedPiecesAreNamed) {
         EXPECT_EQ(msg, c.msg);
         EXPECT_EQ(boundsOf(result).min.x, 5);  // untouched
     }
+}
+
+TEST(Boolean, NearCutTestsItsTrianglesWhenSolidsAreUnchecked) {
+    // Two cubes that cut each other, and a box reaching both cubes' faces
+    // where they cross.
+    TriMesh crossing = unitCube();
+    appendMesh(crossing, unitCube({0.5, 0.5, 0.5}));
+    const TriMesh tool = box({0.4, 0.4, 0.4}, {0.9, 0.9, 1.2});
+    TriMesh out;
+    size_t first = 0;
+    std::vector<int32_t> border;
+    EXPECT_FALSE(engineLocalCorefine(crossing, tool, BoolUnion, out, first, border, true, false));
+    EXPECT_FALSE(engineLocalCorefine(tool, crossing, BoolDifference, out, first, border, false, true));
+    // Sound solids pass the test: a box cut from the side of a cube.
+    const TriMesh cube = unitCube();
+    ASSERT_TRUE(engineLocalCorefine(cube, tool, BoolDifference, out, first, border, true, true));
+    EXPECT_NEAR(meshVolume(out), 1 - 0.5 * 0.5 * 0.6, 1e-12);
 }
 
 TEST(Boolean, CheckPiecesKeepsEarlierSolids) {
