@@ -12,8 +12,9 @@
 #include <cstdint>
 #include <cstring>
 #include <memory>
-#include <thread>
 #include <vector>
+
+#include "platform/parallel_work.h"
 
 namespace {
 
@@ -241,38 +242,32 @@ std::string deflateRawPieces(const std::string& data, std::string (*compressPiec
                              unsigned threads) {
     if (data.size() <= 2 * kDeflatePieceSize || !compressPiece) return {};
     const size_t pieces = (data.size() + kDeflatePieceSize - 1) / kDeflatePieceSize;
-    if (threads == 0) threads = std::clamp(std::thread::hardware_concurrency(), 1u, 8u);
+    if (threads == 0) threads = std::min(availableProcessors(), 8u);
     std::vector<std::string> parts(pieces);
-    std::atomic<size_t> next{0};
     std::atomic<bool> failed{false};
-    auto work = [&] {
-        std::unique_ptr<libdeflate_decompressor, DecompressorDeleter> d(libdeflate_alloc_decompressor());
+    // One decompressor a thread, made at its first piece.
+    std::vector<std::unique_ptr<libdeflate_decompressor, DecompressorDeleter>> checkers(
+        std::min<size_t>(threads, pieces));
+    runJobs(pieces, threads, [&](size_t k, unsigned worker) {
+        if (failed) return;
+        auto& d = checkers[worker];
+        if (!d) d.reset(libdeflate_alloc_decompressor());
         if (!d) {
             failed = true;
             return;
         }
-        for (size_t k; !failed && (k = next.fetch_add(1)) < pieces;) {
-            const size_t first = k * kDeflatePieceSize, size = std::min(kDeflatePieceSize, data.size() - first);
-            try {
-                if (k + 1 < pieces) {
-                    parts[k] = joinablePiece(data.data() + first, size, compressPiece, d.get());
-                } else {
-                    parts[k] = compressPiece(data.data() + first, size);
-                }
-            } catch (...) {
-                parts[k].clear();
+        const size_t first = k * kDeflatePieceSize, size = std::min(kDeflatePieceSize, data.size() - first);
+        try {
+            if (k + 1 < pieces) {
+                parts[k] = joinablePiece(data.data() + first, size, compressPiece, d.get());
+            } else {
+                parts[k] = compressPiece(data.data() + first, size);
             }
-            if (parts[k].empty()) failed = true;
+        } catch (...) {
+            parts[k].clear();
         }
-    };
-    std::vector<std::thread> helpers;
-    try {
-        for (unsigned i = 1; i < std::min<size_t>(threads, pieces); ++i) helpers.emplace_back(work);
-    } catch (...) {
-        // Without more threads the remaining pieces are done here.
-    }
-    work();
-    for (std::thread& t : helpers) t.join();
+        if (parts[k].empty()) failed = true;
+    });
     if (failed) return {};
     size_t total = 0;
     for (const std::string& p : parts) total += p.size();

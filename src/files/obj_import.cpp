@@ -15,6 +15,7 @@
 #include "model/measures.h"
 #include "model/object_recompute_work.h"
 #include "model/polygon_surface.h"
+#include "platform/parallel_work.h"
 
 namespace {
 

@@ -7,6 +7,7 @@
 #include "files/obj_format.h"
 #include "model/images.h"
 #include "model/object_recompute_work.h"
+#include "platform/parallel_work.h"
 
 namespace {
 

@@ -5,20 +5,17 @@
 #include <algorithm>
 #include <atomic>
 #include <bit>
-#include <condition_variable>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <limits>
 #include <memory>
-#include <mutex>
 #include <new>
-#include <system_error>
-#include <thread>
 
 #include "model/object_recompute_work.h"
 #include "model/spatial_hash.h"
+#include "platform/parallel_work.h"
 
 namespace {
 
@@ -280,122 +277,6 @@ struct Key {
 uint64_t keyHash(const Key& k) {
     return mix((uint64_t(k.x) | uint64_t(k.y) << 32) * 0x9E3779B97F4A7C15ull ^ uint64_t(k.z) * 0xC2B2AE3D27D4EB4Full);
 }
-
-// Threads that live for one weld and run its passes one after another, so a
-// pass costs no thread start. A pass is split into chunks that the threads
-// (the calling one too) take one by one as they come free, so a thread the
-// system keeps waiting delays a pass by one chunk at most, not by its share.
-// A pass returns when every chunk is done; the passes must not throw.
-class Crew {
-public:
-    using Work = std::function<void(size_t chunk, size_t from, size_t to, unsigned worker)>;
-
-    // chunks: how many pieces every pass is cut into.
-    Crew(unsigned wanted, size_t chunks) : chunks_(std::max<size_t>(1, chunks)) {
-        for (unsigned i = 1; i < std::max(1u, wanted); ++i) {
-            try {
-                helpers_.emplace_back([this, worker = workers_] { serve(worker); });
-                ++workers_;
-            } catch (const std::system_error&) {
-                break;  // no thread to be had: the passes are shared among fewer
-            }
-        }
-    }
-    ~Crew() {
-        {
-            std::lock_guard<std::mutex> lock(mutex_);
-            stop_ = true;
-        }
-        wake_.notify_all();
-        for (std::thread& t : helpers_) t.join();
-    }
-    Crew(const Crew&) = delete;
-    Crew& operator=(const Crew&) = delete;
-
-    unsigned workers() const { return workers_; }
-    size_t chunks() const { return chunks_; }
-
-    // work(chunk, from, to, worker) for the chunks' equal stretches of [0, count).
-    void run(size_t count, const Work& work) { run(count, work, {}); }
-
-    // The same, and follow(chunk) on the calling thread for every chunk in
-    // order, each as soon as its work is done: the calling thread works on
-    // chunks of its own while the next one to follow is not ready.
-    void run(size_t count, const Work& work, const std::function<void(size_t)>& follow) {
-        auto pass = std::make_shared<Pass>(work, count, chunks_);
-        if (!helpers_.empty()) {
-            {
-                std::lock_guard<std::mutex> lock(mutex_);
-                pass_ = pass;
-                ++generation_;
-            }
-            wake_.notify_all();
-        }
-        if (follow) {
-            for (size_t k = 0; k < chunks_; ++k) {
-                while (!pass->finished[k].load(std::memory_order_acquire))
-                    if (!takeOne(*pass, 0)) std::this_thread::yield();
-                follow(k);
-            }
-        } else {
-            while (takeOne(*pass, 0)) {
-            }
-        }
-        while (pass->done.load(std::memory_order_acquire) < chunks_) std::this_thread::yield();
-    }
-
-private:
-    // One pass: a helper that wakes after it ended finds no chunk left and
-    // never calls the work, whose captures may be gone by then.
-    struct Pass {
-        Pass(const Work& w, size_t n, size_t c)
-            : work(w), count(n), chunks(c), finished(std::make_unique<std::atomic<bool>[]>(c)) {}
-        Work work;
-        size_t count, chunks;
-        std::atomic<size_t> next{0}, done{0};
-        std::unique_ptr<std::atomic<bool>[]> finished;
-    };
-
-    // Does the next chunk nobody has taken; false when none is left.
-    static bool takeOne(Pass& pass, unsigned worker) {
-        if (pass.next.load(std::memory_order_relaxed) >= pass.chunks) return false;
-        const size_t c = pass.next.fetch_add(1, std::memory_order_relaxed);
-        if (c >= pass.chunks) return false;
-        pass.work(c, pass.count * c / pass.chunks, pass.count * (c + 1) / pass.chunks, worker);
-        pass.finished[c].store(true, std::memory_order_release);
-        pass.done.fetch_add(1, std::memory_order_release);
-        return true;
-    }
-
-    static void take(Pass& pass, unsigned worker) {
-        while (takeOne(pass, worker)) {
-        }
-    }
-
-    void serve(unsigned worker) {
-        uint64_t seen = 0;
-        for (;;) {
-            std::shared_ptr<Pass> pass;
-            {
-                std::unique_lock<std::mutex> lock(mutex_);
-                wake_.wait(lock, [&] { return stop_ || generation_ != seen; });
-                if (stop_) return;
-                seen = generation_;
-                pass = pass_;
-            }
-            take(*pass, worker);
-        }
-    }
-
-    const size_t chunks_;
-    unsigned workers_ = 1;
-    std::vector<std::thread> helpers_;
-    std::mutex mutex_;
-    std::condition_variable wake_;
-    uint64_t generation_ = 0;
-    bool stop_ = false;
-    std::shared_ptr<Pass> pass_;
-};
 
 bool keepsThree(const int32_t* c) { return c[0] >= 0 && c[0] != c[1] && c[1] != c[2] && c[0] != c[2]; }
 
@@ -832,7 +713,7 @@ private:
     const unsigned char* rec_;
     size_t n_;
     const StlRecordFill* fill_;
-    Crew crew_;
+    WorkCrew crew_;
     int32_t* tri_ = nullptr;
     std::unique_ptr<Point[]> local_;
     std::vector<size_t> counts_, lost_;

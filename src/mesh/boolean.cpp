@@ -11,7 +11,6 @@
 #include <limits>
 #include <mutex>
 #include <optional>
-#include <thread>
 #include <unordered_map>
 #include <utility>
 
@@ -19,6 +18,7 @@
 #include "mesh/boolean_engine.h"
 #include "mesh/boolean_tidy.h"
 #include "mesh/mesh_query.h"
+#include "platform/parallel_work.h"
 
 namespace {
 
@@ -220,40 +220,8 @@ struct Converted {
 // on the work.
 void runSideBySide(size_t count, bool several, const std::function<void(size_t)>& work,
                    const std::function<void()>* meanwhile = nullptr) {
-    std::vector<std::exception_ptr> errors(count);
-    std::atomic<size_t> next{0};
-    auto loop = [&] {
-        for (size_t k; (k = next.fetch_add(1)) < count;) {
-            try {
-                work(k);
-            } catch (...) {
-                errors[k] = std::current_exception();
-            }
-        }
-    };
-    const size_t workers =
-        several ? std::min<size_t>({count + (meanwhile ? 1 : 0), std::max(1u, std::thread::hardware_concurrency()), 8})
-                : 1;
-    const size_t helpers = workers > 1 ? workers - 1 : 0;
-    std::vector<std::thread> threads;
-    try {
-        for (size_t i = 0; i < helpers; ++i) threads.emplace_back(loop);
-    } catch (...) {
-        // Without more threads the remaining work is simply done here.
-    }
-    std::exception_ptr own;
-    if (meanwhile) {
-        try {
-            (*meanwhile)();
-        } catch (...) {
-            own = std::current_exception();
-        }
-    }
-    loop();
-    for (std::thread& t : threads) t.join();
-    if (own) std::rethrow_exception(own);
-    for (const std::exception_ptr& e : errors)
-        if (e) std::rethrow_exception(e);
+    const unsigned threads = several ? std::min(availableProcessors(), 8u) : 1;
+    runJobs(count, threads, [&](size_t k, unsigned) { work(k); }, meanwhile ? *meanwhile : std::function<void()>{});
 }
 
 // Converts every piece. The pieces are independent and the engine's check of

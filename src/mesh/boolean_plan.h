@@ -8,13 +8,11 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdint>
-#include <exception>
-#include <mutex>
-#include <thread>
 #include <utility>
 #include <vector>
 
 #include "model/trimesh.h"
+#include "platform/parallel_work.h"
 
 enum class PlanStep { Union, Difference, Intersection };
 
@@ -28,30 +26,16 @@ template <class S, class Combine>
 bool reduceBalanced(std::vector<S>& items, PlanStep step, Combine& combine, size_t workers = 1) {
     while (items.size() > 1) {
         const size_t pairs = items.size() / 2;
-        std::atomic<size_t> next{0};
         std::atomic<bool> abandoned{false};
-        std::exception_ptr error;
-        std::mutex errorLock;
-        auto work = [&] {
-            for (size_t k; !abandoned && (k = next.fetch_add(1)) < pairs;) {
-                try {
-                    if (!combine(items[2 * k], items[2 * k + 1], step)) abandoned = true;
-                } catch (...) {
-                    std::lock_guard<std::mutex> hold(errorLock);
-                    if (!error) error = std::current_exception();
-                    abandoned = true;
-                }
+        runJobs(pairs, static_cast<unsigned>(std::min<size_t>(workers, pairs)), [&](size_t k, unsigned) {
+            if (abandoned) return;
+            try {
+                if (!combine(items[2 * k], items[2 * k + 1], step)) abandoned = true;
+            } catch (...) {
+                abandoned = true;
+                throw;
             }
-        };
-        std::vector<std::thread> threads;
-        try {
-            for (size_t i = 1; i < std::min(workers, pairs); ++i) threads.emplace_back(work);
-        } catch (...) {
-            // Without more threads the remaining pairs are simply done here.
-        }
-        work();
-        for (std::thread& t : threads) t.join();
-        if (error) std::rethrow_exception(error);
+        });
         if (abandoned) return false;
         std::vector<S> kept;
         kept.reserve((items.size() + 1) / 2);

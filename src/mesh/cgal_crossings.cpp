@@ -16,10 +16,10 @@
 #include <cstdint>
 #include <exception>
 #include <limits>
-#include <thread>
 #include <vector>
 
 #include "mesh/triangle_crossings.h"
+#include "platform/parallel_work.h"
 
 namespace {
 
@@ -651,31 +651,14 @@ int gridCrosses(const PairTest& test, const TriMesh& mesh, const std::vector<uin
         }
         return false;
     };
-    const size_t hardware = std::max(1u, std::thread::hardware_concurrency());
-    const size_t workers = std::min({kMostThreads, hardware, std::max<size_t>(1, n / kBoxesPerThread)});
+    const unsigned workers = workThreads(n, kBoxesPerThread, kMostThreads);
     std::atomic<bool> found{false};
-    std::atomic<size_t> next{0};
     constexpr size_t kChunk = 4096;
-    std::vector<std::exception_ptr> errors(workers);
-    auto work = [&](size_t w) {
-        try {
-            for (size_t k0; !found && (k0 = next.fetch_add(kChunk)) < buckets;)
-                for (size_t k = k0; k < std::min(buckets, k0 + kChunk) && !found; ++k)
-                    if (crossesIn(k)) found = true;
-        } catch (...) {
-            errors[w] = std::current_exception();
-        }
-    };
-    std::vector<std::thread> threads;
-    try {
-        for (size_t w = 1; w < workers; ++w) threads.emplace_back(work, w);
-    } catch (...) {
-        // Without more threads the remaining buckets are simply done here.
-    }
-    work(0);
-    for (std::thread& t : threads) t.join();
-    for (const std::exception_ptr& e : errors)
-        if (e) std::rethrow_exception(e);
+    runJobs((buckets + kChunk - 1) / kChunk, workers, [&](size_t chunk, unsigned) {
+        const size_t k0 = chunk * kChunk;
+        for (size_t k = k0; k < std::min(buckets, k0 + kChunk) && !found; ++k)
+            if (crossesIn(k)) found = true;
+    });
     return found ? 1 : 0;
 }
 
@@ -700,8 +683,7 @@ bool trianglesCross(const TriMesh& mesh, const std::vector<uint32_t>& changed, c
     pb.reserve(b.size());
     for (const Box& x : a) pa.push_back(&x);
     for (const Box& x : b) pb.push_back(&x);
-    const size_t hardware = std::max(1u, std::thread::hardware_concurrency());
-    const size_t slabs = std::min({kMostThreads, hardware, std::max<size_t>(1, total / kBoxesPerThread)});
+    const size_t slabs = workThreads(total, kBoxesPerThread, kMostThreads);
     if (slabs < 2) return slabCrosses(test, pa, pb, -inf, inf);
     // Slab bounds at even shares of the boxes' lows on their first axis.
     std::vector<double> lows;
@@ -724,35 +706,18 @@ bool trianglesCross(const TriMesh& mesh, const std::vector<uint32_t>& changed, c
     }
     std::sort(bounds.begin(), bounds.end());
     std::atomic<bool> found{false};
-    std::vector<std::exception_ptr> errors(slabs);
-    auto work = [&](size_t s) {
-        try {
-            const double low = bounds[s], high = bounds[s + 1];
-            // The boxes that reach into the slab.
-            auto within = [&](const std::vector<Box>& list) {
-                std::vector<const Box*> out;
-                for (const Box& x : list)
-                    if (x.min_coord(0) < high && x.max_coord(0) >= low) out.push_back(&x);
-                return out;
-            };
-            std::vector<const Box*> sa = within(a), sb = within(b);
-            if (!found && slabCrosses(test, sa, sb, low, high)) found = true;
-        } catch (...) {
-            errors[s] = std::current_exception();
-        }
-    };
-    std::vector<std::thread> threads;
-    size_t started = 1;
-    try {
-        for (; started < slabs; ++started) threads.emplace_back(work, started);
-    } catch (...) {
-        // Without more threads the remaining slabs are simply done here.
-    }
-    work(0);
-    for (size_t s = started; s < slabs; ++s) work(s);
-    for (std::thread& t : threads) t.join();
-    for (const std::exception_ptr& e : errors)
-        if (e) std::rethrow_exception(e);
+    runJobs(slabs, static_cast<unsigned>(slabs), [&](size_t s, unsigned) {
+        const double low = bounds[s], high = bounds[s + 1];
+        // The boxes that reach into the slab.
+        auto within = [&](const std::vector<Box>& list) {
+            std::vector<const Box*> out;
+            for (const Box& x : list)
+                if (x.min_coord(0) < high && x.max_coord(0) >= low) out.push_back(&x);
+            return out;
+        };
+        std::vector<const Box*> sa = within(a), sb = within(b);
+        if (!found && slabCrosses(test, sa, sb, low, high)) found = true;
+    });
     return found;
 }
 

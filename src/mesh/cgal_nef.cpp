@@ -32,7 +32,6 @@
 #include <stdexcept>
 #include <utility>
 #include <array>
-#include <thread>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
@@ -43,6 +42,7 @@
 #include "mesh/boolean_tidy.h"
 #include "mesh/cgal_mesh_convert.h"
 #include "mesh/position_order.h"
+#include "platform/parallel_work.h"
 
 namespace PMP = CGAL::Polygon_mesh_processing;
 
@@ -505,7 +505,7 @@ EngineStatus engineNef(const std::vector<const TriMesh*>& a, const std::vector<c
         bool empty = false;
         // Nef polyhedra share nothing between operands (CGAL's lazy numbers and
         // indices are thread-safe), so the pairs of each round run side by side.
-        const size_t workers = std::clamp<size_t>(std::thread::hardware_concurrency(), 1, 8);
+        const size_t workers = std::min(availableProcessors(), 8u);
         runBooleanPlan(a, b, op, build, combine, result, empty, workers);
         // Not regularised here: the conversion keeps only the facets between
         // the solid and its outside, which is the regularised surface. CGAL's

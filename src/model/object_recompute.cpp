@@ -15,6 +15,7 @@
 #include "model/annotation.h"
 #include "model/object.h"
 #include "model/object_recompute_work.h"
+#include "platform/parallel_work.h"
 
 namespace {
 

@@ -1,13 +1,8 @@
 #include "model/object_recompute_work.h"
 
-#include <algorithm>
 #include <cstdint>
-#include <exception>
-#include <system_error>
-#include <thread>
 
 #ifdef __linux__
-#include <sched.h>
 #include <sys/mman.h>
 #endif
 
@@ -30,47 +25,4 @@ void adviseLargePages(const void* data, size_t bytes) {
     (void)data;
     (void)bytes;
 #endif
-}
-
-unsigned availableProcessors() {
-#ifdef __linux__
-    cpu_set_t set;
-    CPU_ZERO(&set);
-    if (sched_getaffinity(0, sizeof set, &set) == 0) {
-        const int n = CPU_COUNT(&set);
-        if (n > 0) return static_cast<unsigned>(n);
-    }
-#endif
-    return std::max(1u, std::thread::hardware_concurrency());
-}
-
-unsigned workThreads(size_t count, size_t minPerThread, unsigned maxThreads) {
-    const unsigned hw = availableProcessors();
-    const size_t byWork = minPerThread ? count / minPerThread : count;
-    return static_cast<unsigned>(std::max<size_t>(1, std::min<size_t>({hw, maxThreads, byWork})));
-}
-
-void runInParts(size_t count, unsigned parts, const std::function<void(unsigned, size_t, size_t)>& work) {
-    parts = std::max(1u, parts);
-    std::vector<std::exception_ptr> errors(parts);
-    auto run = [&](unsigned p) {
-        try {
-            work(p, count * p / parts, count * (p + 1) / parts);
-        } catch (...) {
-            errors[p] = std::current_exception();
-        }
-    };
-    std::vector<std::thread> pool;
-    pool.reserve(parts);
-    for (unsigned p = 1; p < parts; ++p) {
-        try {
-            pool.emplace_back(run, p);
-        } catch (const std::system_error&) {
-            run(p);  // no thread to be had: do the part here
-        }
-    }
-    run(0);
-    for (std::thread& t : pool) t.join();
-    for (const std::exception_ptr& e : errors)
-        if (e) std::rethrow_exception(e);
 }

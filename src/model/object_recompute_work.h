@@ -1,9 +1,9 @@
 #pragma once
 
 // Helpers for the large one-off passes over big meshes (reading a model OBJ
-// file, the edge analysis of Object::recompute): splitting a range of work
-// among threads, and asking for large pages for big buffers that are about
-// to be filled.
+// file, the edge analysis of Object::recompute): asking for large pages for
+// big buffers that are about to be filled (the passes share their work among
+// threads with platform/parallel_work.h).
 //
 // Fresh memory is costly: each 4 KiB page is cleared by the kernel on its
 // first touch, and on some machines (virtual ones above all) that costs more
@@ -96,20 +96,3 @@ std::unique_ptr<T[]> largeScratch(size_t n) {
     adviseLargePages(buffer.get(), largeCapacity<T>(n) * sizeof(T));
     return buffer;
 }
-
-// The processors this process may run on (its affinity mask, which a
-// launcher may have narrowed: more threads than that only wait for one
-// another), at least 1.
-unsigned availableProcessors();
-
-// How many threads a pass over count items should use, when one thread
-// should have at least minPerThread of them: one below 2·minPerThread, never
-// more than availableProcessors() nor than maxThreads.
-unsigned workThreads(size_t count, size_t minPerThread, unsigned maxThreads = 8);
-
-// Calls work(part, from, to) for parts 0 … parts−1 of [0, count), split in
-// equal stretches in order, part 0 on the calling thread and the others on
-// threads of their own (on the calling thread when no thread can be had).
-// Returns when every part is done. An exception thrown by a part is thrown
-// again here after all have ended (the first one in part order).
-void runInParts(size_t count, unsigned parts, const std::function<void(unsigned, size_t, size_t)>& work);
