@@ -32,6 +32,7 @@
 #include <utility>
 #include <vector>
 
+#include "mesh/axis_plane_split.h"
 #include "mesh/boolean_changed.h"
 #include "mesh/boolean_engine.h"
 #include "mesh/cgal_mesh_convert.h"
@@ -538,6 +539,197 @@ bool markMeetingBoxes(const std::vector<TBox>& a, const std::vector<TBox>& b, co
     return true;
 }
 
+// The rest of the operation once the patches are found: the patches
+// corefined, their pieces sorted, and the result put together. meet is
+// false when no triangles of the two solids are near each other.
+bool cutPatches(Operand& ox, Operand& oy, bool meet, int32_t op, TriMesh& out, size_t& firstChanged,
+                std::vector<int32_t>& border) {
+    const TriMesh& x = ox.mesh;
+    const TriMesh& y = oy.mesh;
+    if (!buildPatch(ox) || !buildPatch(oy)) return false;
+    if (meet)
+        PMP::corefine(ox.patch.mesh, oy.patch.mesh, CGAL::parameters::edge_is_constrained_map(ox.patch.cut),
+                      CGAL::parameters::edge_is_constrained_map(oy.patch.cut));
+    findComponents(ox.patch);
+    findComponents(oy.patch);
+    const CutVertices xCut(ox.patch), yCut(oy.patch);
+    ox.verdict = classify(ox.patch, oy.patch, yCut);
+    oy.verdict = classify(oy.patch, ox.patch, xCut);
+    if (!groupRegions(ox) || !groupRegions(oy)) return false;
+    if (!settleRegions(ox, y) || !settleRegions(oy, x)) return false;
+
+    // What each keeps: union the parts outside the other, difference x's
+    // outside y and y's inside x (turned over), intersection the parts
+    // inside the other.
+    const int xKeeps = op == 2 ? 1 : 0, yKeeps = op == 0 ? 0 : 1;
+    const bool yTurns = op == 1;
+    auto keeps = [](const Operand& o, size_t item, int want) {
+        return o.group[item] >= 0 && o.groupSide[o.group[item]] == want;
+    };
+
+    out = TriMesh{};
+    out.vertices = x.vertices;
+    const int32_t yOffset = static_cast<int32_t>(out.vertices.size());
+    out.vertices.insert(out.vertices.end(), y.vertices.begin(), y.vertices.end());
+    // The patch vertices: those of the solid as they were, the cut's new
+    // ones appended; a cut vertex of y's patch is the one of x's patch at
+    // the same point.
+    auto indexPatch = [&](Operand& o, int32_t offset) {
+        const Mesh& pm = o.patch.mesh;
+        std::vector<int32_t> index(pm.number_of_vertices() + pm.number_of_removed_vertices(), -1);
+        for (VI v : pm.vertices()) {
+            if (v.idx() < o.patchVertices) {
+                index[v.idx()] = offset + o.globalOf[v.idx()];
+                continue;
+            }
+            const Point& p = pm.point(v);
+            index[v.idx()] = static_cast<int32_t>(out.vertices.size());
+            out.vertices.push_back(cgalconv::roundedPoint(p));
+        }
+        return index;
+    };
+    std::vector<int32_t> xIndex = indexPatch(ox, 0);
+    std::vector<int32_t> yIndex(oy.patch.mesh.number_of_vertices() + oy.patch.mesh.number_of_removed_vertices(), -1);
+    for (EI e : oy.patch.mesh.edges()) {
+        if (!oy.patch.cut[e]) continue;
+        for (VI v : {oy.patch.mesh.vertex(e, 0), oy.patch.mesh.vertex(e, 1)}) {
+            if (yIndex[v.idx()] >= 0) continue;
+            const VI w = xCut.find(ox.patch.mesh, oy.patch.mesh.point(v));
+            if (w == Mesh::null_vertex()) return false;
+            yIndex[v.idx()] = xIndex[w.idx()];
+        }
+    }
+    for (VI v : oy.patch.mesh.vertices()) {
+        if (yIndex[v.idx()] >= 0) continue;
+        if (v.idx() < oy.patchVertices) {
+            yIndex[v.idx()] = yOffset + oy.globalOf[v.idx()];
+            continue;
+        }
+        const Point& p = oy.patch.mesh.point(v);
+        yIndex[v.idx()] = static_cast<int32_t>(out.vertices.size());
+        out.vertices.push_back(cgalconv::roundedPoint(p));
+    }
+
+    // The cut's new vertices in the order of their positions: the
+    // corefinement numbers them in the order it finds them, which follows
+    // where its working copies lie in memory.
+    const size_t newStart = static_cast<size_t>(yOffset) + y.vertices.size();
+    {
+        const std::vector<int32_t> sorted = sortVerticesByPosition(out.vertices, newStart);
+        for (std::vector<int32_t>* index : {&xIndex, &yIndex})
+            for (int32_t& i : *index)
+                if (i >= 0) i = sorted[static_cast<size_t>(i)];
+    }
+    // The cut's new vertices joined to the solids' patch vertices or to
+    // each other where rounding left them a hair apart.
+    std::vector<int32_t> joined(out.vertices.size());
+    for (size_t i = 0; i < joined.size(); ++i) joined[i] = static_cast<int32_t>(i);
+    if (out.vertices.size() > newStart) {
+        NearVertices solidsNear(out.vertices), newNear(out.vertices);
+        for (int32_t g : ox.globalOf) solidsNear.add(g);
+        for (int32_t g : oy.globalOf) solidsNear.add(yOffset + g);
+        for (size_t i = newStart; i < out.vertices.size(); ++i) {
+            int32_t to = solidsNear.find(out.vertices[i]);
+            if (to < 0) to = newNear.find(out.vertices[i]);
+            if (to >= 0) joined[i] = to;
+            else newNear.add(static_cast<int32_t>(i));
+        }
+    }
+
+    // The triangles that came through, x's then y's, then the new ones.
+    for (size_t t = 0; t < ox.triangles(); ++t)
+        if (!ox.inPatch[t] && keeps(ox, t, xKeeps))
+            out.triangles.insert(out.triangles.end(), {x.triangles[3 * t], x.triangles[3 * t + 1], x.triangles[3 * t + 2]});
+    for (size_t t = 0; t < oy.triangles(); ++t)
+        if (!oy.inPatch[t] && keeps(oy, t, yKeeps)) {
+            const int32_t a = yOffset + y.triangles[3 * t], b = yOffset + y.triangles[3 * t + 1],
+                          c = yOffset + y.triangles[3 * t + 2];
+            if (yTurns) out.triangles.insert(out.triangles.end(), {a, c, b});
+            else out.triangles.insert(out.triangles.end(), {a, b, c});
+        }
+    firstChanged = out.triangles.size() / 3;
+    auto emit = [&](const Mesh& m, FI f, const std::vector<int32_t>& index, bool reverse) {
+        std::array<int32_t, 3> c;
+        int k = 0;
+        for (VI v : CGAL::vertices_around_face(m.halfedge(f), m)) {
+            if (k == 3) return false;
+            c[k++] = index[v.idx()];
+        }
+        if (k != 3) return false;
+        if (reverse) std::swap(c[1], c[2]);
+        for (int32_t& i : c) i = joined[i];
+        // A sliver the weld closed goes.
+        if (c[0] == c[1] || c[1] == c[2] || c[0] == c[2]) return true;
+        out.triangles.insert(out.triangles.end(), c.begin(), c.end());
+        return true;
+    };
+    for (FI f : ox.patch.mesh.faces())
+        if (keeps(ox, ox.triangles() + ox.patch.component[f.idx()], xKeeps) && !emit(ox.patch.mesh, f, xIndex, false))
+            return false;
+    for (FI f : oy.patch.mesh.faces())
+        if (keeps(oy, oy.triangles() + oy.patch.component[f.idx()], yKeeps) && !emit(oy.patch.mesh, f, yIndex, yTurns))
+            return false;
+    // The new triangles in the order of their positions, like their
+    // vertices.
+    sortTrianglesByPosition(out, firstChanged);
+    // Two new triangles the weld laid on each other, turned opposite
+    // ways, enclose nothing: both go.
+    {
+        std::unordered_map<uint64_t, std::vector<size_t>> byCorners;
+        auto cornersKey = [&](size_t t) {
+            std::array<int32_t, 3> c{out.triangles[3 * t], out.triangles[3 * t + 1], out.triangles[3 * t + 2]};
+            std::sort(c.begin(), c.end());
+            return (static_cast<uint64_t>(c[0]) * 0x9e3779b97f4a7c15ull) ^ (static_cast<uint64_t>(c[1]) << 21) ^
+                   static_cast<uint64_t>(c[2]);
+        };
+        auto sameCorners = [&](size_t a, size_t b) {
+            std::array<int32_t, 3> ca{out.triangles[3 * a], out.triangles[3 * a + 1], out.triangles[3 * a + 2]};
+            std::array<int32_t, 3> cb{out.triangles[3 * b], out.triangles[3 * b + 1], out.triangles[3 * b + 2]};
+            std::sort(ca.begin(), ca.end());
+            std::sort(cb.begin(), cb.end());
+            return ca == cb;
+        };
+        const size_t total = out.triangles.size() / 3;
+        std::vector<char> drop(total, 0);
+        bool any = false;
+        for (size_t t = firstChanged; t < total; ++t) {
+            std::vector<size_t>& same = byCorners[cornersKey(t)];
+            for (size_t u : same)
+                if (!drop[u] && sameCorners(t, u)) {
+                    drop[t] = drop[u] = 1;
+                    any = true;
+                    break;
+                }
+            if (!drop[t]) same.push_back(t);
+        }
+        if (any) {
+            size_t kept = firstChanged;
+            for (size_t t = firstChanged; t < total; ++t) {
+                if (drop[t]) continue;
+                for (int k = 0; k < 3; ++k) out.triangles[3 * kept + k] = out.triangles[3 * t + k];
+                ++kept;
+            }
+            out.triangles.resize(3 * kept);
+        }
+    }
+    if (out.triangles.empty()) return false;
+    // Vertices no triangle uses any more go; the order of the rest stays.
+    const std::vector<int32_t> remap = dropUnusedVertices(out);
+    // The corners of the patches' borders, where the new part meets the
+    // part that came through.
+    border.clear();
+    for (const auto* side : {&ox, &oy}) {
+        const Mesh& pm = side->patch.mesh;
+        const std::vector<int32_t>& index = side == &ox ? xIndex : yIndex;
+        for (HI h : pm.halfedges())
+            if (pm.is_border(h)) {
+                const int32_t v = remap[index[pm.target(h).idx()]];
+                if (v >= 0) border.push_back(v);
+            }
+    }
+    return true;
+}
+
 }  // namespace
 
 bool engineLocalCorefine(const TriMesh& x, const TriMesh& y, int32_t op, TriMesh& out, size_t& firstChanged,
@@ -592,189 +784,19 @@ bool engineLocalCorefine(const TriMesh& x, const TriMesh& y, int32_t op, TriMesh
                 if (o->inPatch[t]) patch.push_back(static_cast<uint32_t>(t));
             if (trianglesCross(o->mesh, patch, {})) return false;
         }
-        if (!buildPatch(ox) || !buildPatch(oy)) return false;
         const bool meet = px > 0;
-        if (meet)
-            PMP::corefine(ox.patch.mesh, oy.patch.mesh, CGAL::parameters::edge_is_constrained_map(ox.patch.cut),
-                          CGAL::parameters::edge_is_constrained_map(oy.patch.cut));
-        findComponents(ox.patch);
-        findComponents(oy.patch);
-        const CutVertices xCut(ox.patch), yCut(oy.patch);
-        ox.verdict = classify(ox.patch, oy.patch, yCut);
-        oy.verdict = classify(oy.patch, ox.patch, xCut);
-        if (!groupRegions(ox) || !groupRegions(oy)) return false;
-        if (!settleRegions(ox, y) || !settleRegions(oy, x)) return false;
-
-        // What each keeps: union the parts outside the other, difference x's
-        // outside y and y's inside x (turned over), intersection the parts
-        // inside the other.
-        const int xKeeps = op == 2 ? 1 : 0, yKeeps = op == 0 ? 0 : 1;
-        const bool yTurns = op == 1;
-        auto keeps = [](const Operand& o, size_t item, int want) {
-            return o.group[item] >= 0 && o.groupSide[o.group[item]] == want;
-        };
-
-        out = TriMesh{};
-        out.vertices = x.vertices;
-        const int32_t yOffset = static_cast<int32_t>(out.vertices.size());
-        out.vertices.insert(out.vertices.end(), y.vertices.begin(), y.vertices.end());
-        // The patch vertices: those of the solid as they were, the cut's new
-        // ones appended; a cut vertex of y's patch is the one of x's patch at
-        // the same point.
-        auto indexPatch = [&](Operand& o, int32_t offset) {
-            const Mesh& pm = o.patch.mesh;
-            std::vector<int32_t> index(pm.number_of_vertices() + pm.number_of_removed_vertices(), -1);
-            for (VI v : pm.vertices()) {
-                if (v.idx() < o.patchVertices) {
-                    index[v.idx()] = offset + o.globalOf[v.idx()];
-                    continue;
-                }
-                const Point& p = pm.point(v);
-                index[v.idx()] = static_cast<int32_t>(out.vertices.size());
-                out.vertices.push_back(cgalconv::roundedPoint(p));
-            }
-            return index;
-        };
-        std::vector<int32_t> xIndex = indexPatch(ox, 0);
-        std::vector<int32_t> yIndex(oy.patch.mesh.number_of_vertices() + oy.patch.mesh.number_of_removed_vertices(), -1);
-        for (EI e : oy.patch.mesh.edges()) {
-            if (!oy.patch.cut[e]) continue;
-            for (VI v : {oy.patch.mesh.vertex(e, 0), oy.patch.mesh.vertex(e, 1)}) {
-                if (yIndex[v.idx()] >= 0) continue;
-                const VI w = xCut.find(ox.patch.mesh, oy.patch.mesh.point(v));
-                if (w == Mesh::null_vertex()) return false;
-                yIndex[v.idx()] = xIndex[w.idx()];
-            }
-        }
-        for (VI v : oy.patch.mesh.vertices()) {
-            if (yIndex[v.idx()] >= 0) continue;
-            if (v.idx() < oy.patchVertices) {
-                yIndex[v.idx()] = yOffset + oy.globalOf[v.idx()];
-                continue;
-            }
-            const Point& p = oy.patch.mesh.point(v);
-            yIndex[v.idx()] = static_cast<int32_t>(out.vertices.size());
-            out.vertices.push_back(cgalconv::roundedPoint(p));
-        }
-
-        // The cut's new vertices in the order of their positions: the
-        // corefinement numbers them in the order it finds them, which follows
-        // where its working copies lie in memory.
-        const size_t newStart = static_cast<size_t>(yOffset) + y.vertices.size();
-        {
-            const std::vector<int32_t> sorted = sortVerticesByPosition(out.vertices, newStart);
-            for (std::vector<int32_t>* index : {&xIndex, &yIndex})
-                for (int32_t& i : *index)
-                    if (i >= 0) i = sorted[static_cast<size_t>(i)];
-        }
-        // The cut's new vertices joined to the solids' patch vertices or to
-        // each other where rounding left them a hair apart.
-        std::vector<int32_t> joined(out.vertices.size());
-        for (size_t i = 0; i < joined.size(); ++i) joined[i] = static_cast<int32_t>(i);
-        if (out.vertices.size() > newStart) {
-            NearVertices solidsNear(out.vertices), newNear(out.vertices);
-            for (int32_t g : ox.globalOf) solidsNear.add(g);
-            for (int32_t g : oy.globalOf) solidsNear.add(yOffset + g);
-            for (size_t i = newStart; i < out.vertices.size(); ++i) {
-                int32_t to = solidsNear.find(out.vertices[i]);
-                if (to < 0) to = newNear.find(out.vertices[i]);
-                if (to >= 0) joined[i] = to;
-                else newNear.add(static_cast<int32_t>(i));
-            }
-        }
-
-        // The triangles that came through, x's then y's, then the new ones.
-        for (size_t t = 0; t < ox.triangles(); ++t)
-            if (!ox.inPatch[t] && keeps(ox, t, xKeeps))
-                out.triangles.insert(out.triangles.end(), {x.triangles[3 * t], x.triangles[3 * t + 1], x.triangles[3 * t + 2]});
-        for (size_t t = 0; t < oy.triangles(); ++t)
-            if (!oy.inPatch[t] && keeps(oy, t, yKeeps)) {
-                const int32_t a = yOffset + y.triangles[3 * t], b = yOffset + y.triangles[3 * t + 1],
-                              c = yOffset + y.triangles[3 * t + 2];
-                if (yTurns) out.triangles.insert(out.triangles.end(), {a, c, b});
-                else out.triangles.insert(out.triangles.end(), {a, b, c});
-            }
-        firstChanged = out.triangles.size() / 3;
-        auto emit = [&](const Mesh& m, FI f, const std::vector<int32_t>& index, bool reverse) {
-            std::array<int32_t, 3> c;
-            int k = 0;
-            for (VI v : CGAL::vertices_around_face(m.halfedge(f), m)) {
-                if (k == 3) return false;
-                c[k++] = index[v.idx()];
-            }
-            if (k != 3) return false;
-            if (reverse) std::swap(c[1], c[2]);
-            for (int32_t& i : c) i = joined[i];
-            // A sliver the weld closed goes.
-            if (c[0] == c[1] || c[1] == c[2] || c[0] == c[2]) return true;
-            out.triangles.insert(out.triangles.end(), c.begin(), c.end());
-            return true;
-        };
-        for (FI f : ox.patch.mesh.faces())
-            if (keeps(ox, ox.triangles() + ox.patch.component[f.idx()], xKeeps) && !emit(ox.patch.mesh, f, xIndex, false))
-                return false;
-        for (FI f : oy.patch.mesh.faces())
-            if (keeps(oy, oy.triangles() + oy.patch.component[f.idx()], yKeeps) && !emit(oy.patch.mesh, f, yIndex, yTurns))
-                return false;
-        // The new triangles in the order of their positions, like their
-        // vertices.
-        sortTrianglesByPosition(out, firstChanged);
-        // Two new triangles the weld laid on each other, turned opposite
-        // ways, enclose nothing: both go.
-        {
-            std::unordered_map<uint64_t, std::vector<size_t>> byCorners;
-            auto cornersKey = [&](size_t t) {
-                std::array<int32_t, 3> c{out.triangles[3 * t], out.triangles[3 * t + 1], out.triangles[3 * t + 2]};
-                std::sort(c.begin(), c.end());
-                return (static_cast<uint64_t>(c[0]) * 0x9e3779b97f4a7c15ull) ^ (static_cast<uint64_t>(c[1]) << 21) ^
-                       static_cast<uint64_t>(c[2]);
-            };
-            auto sameCorners = [&](size_t a, size_t b) {
-                std::array<int32_t, 3> ca{out.triangles[3 * a], out.triangles[3 * a + 1], out.triangles[3 * a + 2]};
-                std::array<int32_t, 3> cb{out.triangles[3 * b], out.triangles[3 * b + 1], out.triangles[3 * b + 2]};
-                std::sort(ca.begin(), ca.end());
-                std::sort(cb.begin(), cb.end());
-                return ca == cb;
-            };
-            const size_t total = out.triangles.size() / 3;
-            std::vector<char> drop(total, 0);
-            bool any = false;
-            for (size_t t = firstChanged; t < total; ++t) {
-                std::vector<size_t>& same = byCorners[cornersKey(t)];
-                for (size_t u : same)
-                    if (!drop[u] && sameCorners(t, u)) {
-                        drop[t] = drop[u] = 1;
-                        any = true;
-                        break;
-                    }
-                if (!drop[t]) same.push_back(t);
-            }
-            if (any) {
-                size_t kept = firstChanged;
-                for (size_t t = firstChanged; t < total; ++t) {
-                    if (drop[t]) continue;
-                    for (int k = 0; k < 3; ++k) out.triangles[3 * kept + k] = out.triangles[3 * t + k];
-                    ++kept;
-                }
-                out.triangles.resize(3 * kept);
-            }
-        }
-        if (out.triangles.empty()) return false;
-        // Vertices no triangle uses any more go; the order of the rest stays.
-        const std::vector<int32_t> remap = dropUnusedVertices(out);
-        // The corners of the patches' borders, where the new part meets the
-        // part that came through.
-        border.clear();
-        for (const auto* side : {&ox, &oy}) {
-            const Mesh& pm = side->patch.mesh;
-            const std::vector<int32_t>& index = side == &ox ? xIndex : yIndex;
-            for (HI h : pm.halfedges())
-                if (pm.is_border(h)) {
-                    const int32_t v = remap[index[pm.target(h).idx()]];
-                    if (v >= 0) border.push_back(v);
-                }
-        }
-        return true;
+        // Walls of one solid that run across planes of the other's faces
+        // square to an axis are split there first (exactly, in doubles), so
+        // the cut meets corners it was given instead of constructing them.
+        TriMesh xWalls, yWalls;
+        std::vector<char> xMarks, yMarks;
+        const bool xSplit = meet && splitWallsAtAxisPlanes(x, ox.inPatch, axisPlanesOf(y, oy.inPatch), xWalls, xMarks);
+        const bool ySplit = meet && splitWallsAtAxisPlanes(y, oy.inPatch, axisPlanesOf(x, ox.inPatch), yWalls, yMarks);
+        if (!xSplit && !ySplit) return cutPatches(ox, oy, meet, op, out, firstChanged, border);
+        Operand sx(xSplit ? xWalls : x), sy(ySplit ? yWalls : y);
+        sx.inPatch = xSplit ? std::move(xMarks) : std::move(ox.inPatch);
+        sy.inPatch = ySplit ? std::move(yMarks) : std::move(oy.inPatch);
+        return cutPatches(sx, sy, meet, op, out, firstChanged, border);
     } catch (...) {
         return false;
     }
