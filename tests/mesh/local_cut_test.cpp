@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 #include <string>
 #include <vector>
@@ -88,7 +89,7 @@ TEST(AxisPlaneSplit, LeavesWhatCannotBeSplitExactly) {
     EXPECT_EQ(out.vertices.size(), 12u);
 }
 
-TEST(AxisPlaneSplit, PostThroughSlabCutWhereTheyMeet) {
+TEST(LocalCut, PostThroughSlabSplitAndCut) {
     // A post 4..6 × 4..6 × −3..5 through a slab 10 × 10 × 2: its walls are
     // split at the slab's faces before the cut. Union 200 + 32 − 8,
     // difference 200 − 8, intersection 8 (hand worked), both by the cut
@@ -109,5 +110,45 @@ TEST(AxisPlaneSplit, PostThroughSlabCutWhereTheyMeet) {
         ASSERT_TRUE(booleanSolids({&slab}, {&post}, op, result, msg)) << msg;
         EXPECT_TRUE(isClosedMesh(result));
         EXPECT_NEAR(meshVolume(result), expected[op], 1e-12);
+    }
+}
+
+TEST(LocalCut, TrianglesOnlyNearTheToolComeWithTheNewOnes) {
+    // A post 8..9 × 0.5..1.5 × −1..2 near one corner of a plate 10 × 10 × 1:
+    // a plate face triangle whose box reaches over the post without meeting
+    // it stays out of the exact cut, but comes among the new triangles (from
+    // first on), so that its face is redone with the cut's. Union
+    // 100 + 3 − 1, difference 100 − 1, intersection 1 (hand worked).
+    const TriMesh plate = box({0, 0, 0}, {10, 10, 1});
+    const TriMesh post = box({8, 0.5, -1}, {9, 1.5, 2});
+    const double expected[3] = {102, 99, 1};
+    for (int op : {BoolUnion, BoolDifference, BoolIntersection}) {
+        SCOPED_TRACE(op);
+        TriMesh out;
+        size_t first = 0;
+        std::vector<int32_t> border;
+        ASSERT_TRUE(engineLocalCorefine(plate, post, op, out, first, border, false, false));
+        EXPECT_TRUE(isClosedMesh(out));
+        EXPECT_NEAR(meshVolume(out), expected[op], 1e-12);
+        for (size_t t = 0; t < first; ++t) {
+            // Only the plate's faces (its top and bottom) are asked about.
+            const double z = out.vertices[out.triangles[3 * t]].z;
+            bool flat = z == 0 || z == 1;
+            for (int k = 1; k < 3; ++k) flat = flat && out.vertices[out.triangles[3 * t + k]].z == z;
+            if (!flat) continue;
+            bool apart = false;
+            for (int d = 0; d < 3; ++d) {
+                double lo = 1e300, hi = -1e300;
+                for (int k = 0; k < 3; ++k) {
+                    const Vec3& p = out.vertices[out.triangles[3 * t + k]];
+                    const double c = d == 0 ? p.x : d == 1 ? p.y : p.z;
+                    lo = std::min(lo, c);
+                    hi = std::max(hi, c);
+                }
+                const double plo = d == 0 ? 8 : d == 1 ? 0.5 : -1, phi = d == 0 ? 9 : d == 1 ? 1.5 : 2;
+                apart = apart || hi < plo || lo > phi;
+            }
+            EXPECT_TRUE(apart) << "triangle " << t << " near the post came through before " << first;
+        }
     }
 }
