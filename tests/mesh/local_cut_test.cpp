@@ -20,6 +20,17 @@ size_t triangleCount(const TriMesh& m) { return m.triangles.size() / 3; }
 
 std::vector<char> allMarked(const TriMesh& m) { return std::vector<char>(triangleCount(m), 1); }
 
+// The cut where the two solids meet, which must apply and give a closed
+// mesh of the expected volume; first is where its new triangles start.
+TriMesh cutWhereTheyMeet(const TriMesh& a, const TriMesh& b, int op, double volume, size_t& first) {
+    TriMesh out;
+    std::vector<int32_t> border;
+    EXPECT_TRUE(engineLocalCorefine(a, b, op, out, first, border, false, false));
+    EXPECT_TRUE(isClosedMesh(out));
+    EXPECT_NEAR(meshVolume(out), volume, 1e-12);
+    return out;
+}
+
 }  // namespace
 
 TEST(AxisPlaneSplit, PlanesOfAxisSquareTriangles) {
@@ -99,12 +110,8 @@ TEST(LocalCut, PostThroughSlabSplitAndCut) {
     const double expected[3] = {224, 192, 8};
     for (int op : {BoolUnion, BoolDifference, BoolIntersection}) {
         SCOPED_TRACE(op);
-        TriMesh local;
         size_t first = 0;
-        std::vector<int32_t> border;
-        ASSERT_TRUE(engineLocalCorefine(slab, post, op, local, first, border, false, false));
-        EXPECT_TRUE(isClosedMesh(local));
-        EXPECT_NEAR(meshVolume(local), expected[op], 1e-12);
+        cutWhereTheyMeet(slab, post, op, expected[op], first);
         TriMesh result;
         std::string msg;
         ASSERT_TRUE(booleanSolids({&slab}, {&post}, op, result, msg)) << msg;
@@ -124,13 +131,9 @@ TEST(LocalCut, TrianglesOnlyNearTheToolComeWithTheNewOnes) {
     const double expected[3] = {102, 99, 1};
     for (int op : {BoolUnion, BoolDifference, BoolIntersection}) {
         SCOPED_TRACE(op);
-        TriMesh out;
         size_t first = 0;
-        std::vector<int32_t> border;
-        ASSERT_TRUE(engineLocalCorefine(plate, post, op, out, first, border, false, false));
-        EXPECT_TRUE(isClosedMesh(out));
-        EXPECT_NEAR(meshVolume(out), expected[op], 1e-12);
-        for (size_t t = 0; t < first; ++t) {
+        const TriMesh out = cutWhereTheyMeet(plate, post, op, expected[op], first);
+        for (size_t t = 0; t < first && t < triangleCount(out); ++t) {
             // Only the plate's faces (its top and bottom) are asked about.
             const double z = out.vertices[out.triangles[3 * t]].z;
             bool flat = z == 0 || z == 1;
