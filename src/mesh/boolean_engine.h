@@ -84,15 +84,18 @@ EngineStatus engineCorefine(const std::vector<const TriMesh*>& a, const std::vec
 
 // The union (op 0), x minus y (op 1) or intersection (op 2) of two
 // accepted solids that touch nothing of their own, done only where they
-// meet: the triangles of each whose boxes meet the other's are cut out as
-// open patches and corefined exactly with each other, and every other
-// triangle comes through as it was with the region it belongs to (kept,
-// dropped, or turned over for y's part of a difference), by the side of the
-// other solid that region lies on. True with out = the triangles that came
-// through, x's first and then y's, in their order (over x's vertices, then
-// y's, in their order), then the new triangles from triangle number
-// firstChanged on (rounded to doubles, not welded, not checked; vertices no
-// triangle uses are dropped) and border = the vertices where the new part
+// meet: the triangles of each that can meet the other's are cut out as
+// open patches and corefined exactly with each other (walls running across
+// the planes of the other's axis-square faces are split there first, at
+// exact points), and every other triangle comes through as it was with the
+// region it belongs to (kept, dropped, or turned over for y's part of a
+// difference), by the side of the other solid that region lies on. True
+// with out = the triangles that came through far from the other solid, x's
+// first and then y's, in their order (over x's vertices, then y's, in their
+// order), then from triangle number firstChanged on those that came
+// through near it (their boxes meet the other's triangles) and the new
+// triangles (rounded to doubles, not welded, not checked; vertices no
+// triangle uses are dropped) and border = the vertices where the cut part
 // meets the part that came through. False, with out unspecified, whenever
 // the shortcut cannot decide without doubt (faces or edges lying on each
 // other, solids touching at a point, patches that would be most of both

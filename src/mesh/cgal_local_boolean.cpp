@@ -32,6 +32,7 @@
 #include <utility>
 #include <vector>
 
+#include "mesh/axis_plane_split.h"
 #include "mesh/boolean_changed.h"
 #include "mesh/boolean_engine.h"
 #include "mesh/cgal_mesh_convert.h"
@@ -240,6 +241,10 @@ namespace {
 struct Operand {
     const TriMesh& mesh;
     std::vector<char> inPatch;       // by triangle
+    // By triangle: near the other solid (its box meets one of the other's
+    // triangles) though it cannot meet it. Handed out among the new
+    // triangles as it is, so that its flat region is redone with the cut's.
+    std::vector<char> near;
     Side patch;
     std::vector<int32_t> globalOf;   // patch vertex -> mesh vertex
     size_t patchVertices = 0;        // vertices of the patch before the cut
@@ -247,7 +252,7 @@ struct Operand {
     std::vector<int32_t> group;      // by triangle outside the patch, then by patch piece: its region
     std::vector<int> groupSide;      // by region: 1 inside, 0 outside, -2 unknown
 
-    explicit Operand(const TriMesh& m) : mesh(m), inPatch(m.triangles.size() / 3, 0) {}
+    explicit Operand(const TriMesh& m) : mesh(m), inPatch(m.triangles.size() / 3, 0), near(inPatch) {}
     size_t triangles() const { return inPatch.size(); }
 };
 
@@ -438,16 +443,75 @@ private:
 
 using TBox = CGAL::Box_intersection_d::Box_with_info_d<double, 3, uint32_t>;
 
-// Marks (by their infos) every box of a that meets a box of b and every box
-// of b that meets one of a, closed boxes (touching counts), as CGAL's sorted
-// search would, through a grid over the part of space both solids' boxes
-// (wa, wb) share: each box of b is entered in the cells it reaches, and each
-// box of a compared with those in its cells. Faster than the sorted search
+// False only when triangle t of m certainly misses the closed box: a
+// separating axis among the box's three, the triangle's normal and the nine
+// crosses of their edges, with the box grown by far more than the rounding
+// of the test (1e-9 of the largest coordinate), so that a triangle that
+// touches the box is never missed. An axis too short for that margin to
+// cover its rounding (a tiny edge, a triangle with almost no area, far from
+// the origin) is not tried.
+bool triangleMayMeetBox(const TriMesh& m, uint32_t t, const TBox& box) {
+    double v[3][3], c[3], h[3];
+    double scale = 1e-300;
+    for (int d = 0; d < 3; ++d) {
+        c[d] = 0.5 * (box.min_coord(d) + box.max_coord(d));
+        h[d] = 0.5 * (box.max_coord(d) - box.min_coord(d));
+        scale = std::max({scale, std::fabs(box.min_coord(d)), std::fabs(box.max_coord(d))});
+    }
+    for (int k = 0; k < 3; ++k) {
+        const Vec3& p = m.vertices[m.triangles[3 * t + k]];
+        const double q[3] = {p.x, p.y, p.z};
+        for (int d = 0; d < 3; ++d) {
+            scale = std::max(scale, std::fabs(q[d]));
+            v[k][d] = q[d] - c[d];
+        }
+    }
+    if (!std::isfinite(scale) || scale > 1e150) return true;
+    for (double& e : h) e += 1e-9 * scale;
+    // minLength: the shortest axis (sum of its coordinates' sizes) tried.
+    auto separates = [&](const double a[3], double minLength) {
+        const double length = std::fabs(a[0]) + std::fabs(a[1]) + std::fabs(a[2]);
+        if (!(length >= minLength) || length == 0) return false;
+        double lo = std::numeric_limits<double>::infinity(), hi = -lo;
+        for (int k = 0; k < 3; ++k) {
+            const double s = a[0] * v[k][0] + a[1] * v[k][1] + a[2] * v[k][2];
+            lo = std::min(lo, s);
+            hi = std::max(hi, s);
+        }
+        const double r = h[0] * std::fabs(a[0]) + h[1] * std::fabs(a[1]) + h[2] * std::fabs(a[2]);
+        return lo > r || hi < -r;
+    };
+    double e[3][3], longest = 0;
+    for (int k = 0; k < 3; ++k)
+        for (int d = 0; d < 3; ++d) {
+            e[k][d] = v[(k + 1) % 3][d] - v[k][d];
+            longest = std::max(longest, std::fabs(e[k][d]));
+        }
+    const double n[3] = {e[0][1] * e[1][2] - e[0][2] * e[1][1], e[0][2] * e[1][0] - e[0][0] * e[1][2],
+                         e[0][0] * e[1][1] - e[0][1] * e[1][0]};
+    if (separates(n, 1e-4 * scale * longest)) return false;
+    for (int k = 0; k < 3; ++k)
+        for (int d = 0; d < 3; ++d) {
+            // The cross of the box's axis d with edge k.
+            double a[3] = {0, 0, 0};
+            a[(d + 1) % 3] = -e[k][(d + 2) % 3];
+            a[(d + 2) % 3] = e[k][(d + 1) % 3];
+            if (separates(a, 1e-4 * scale)) return false;
+        }
+    return true;
+}
+
+// Hands meet every pair of a box of a and a box of b that meet, closed
+// boxes (touching counts), as CGAL's sorted search would (a pair maybe more
+// than once), through a grid over the part of space both solids' boxes (wa,
+// wb) share: each box of b is entered in the cells it reaches, and each box
+// of a compared with those in its cells. Faster than the sorted search
 // for the many small boxes of two solids that meet along a curve. False,
-// marking nothing, when the boxes do not suit a grid (a few boxes far larger
+// handing nothing, when the boxes do not suit a grid (a few boxes far larger
 // than the rest): the sorted search must decide.
+template <class Meet>
 bool markMeetingBoxes(const std::vector<TBox>& a, const std::vector<TBox>& b, const CGAL::Bbox_3& wa,
-                      const CGAL::Bbox_3& wb, std::vector<char>& inA, std::vector<char>& inB) {
+                      const CGAL::Bbox_3& wb, Meet meet) {
     if (a.empty() || b.empty()) return true;
     double lo[3], hi[3];
     for (int d = 0; d < 3; ++d) {
@@ -526,14 +590,208 @@ bool markMeetingBoxes(const std::vector<TBox>& a, const std::vector<TBox>& b, co
                     const size_t c = (static_cast<size_t>(p) * n[1] + q) * n[2] + k;
                     for (uint32_t e = start[c]; e < start[c + 1]; ++e) {
                         const TBox& other = b[inCell[e]];
-                        bool meet = true;
-                        for (int d = 0; d < 3 && meet; ++d)
-                            meet = box.min_coord(d) <= other.max_coord(d) && other.min_coord(d) <= box.max_coord(d);
-                        if (!meet) continue;
-                        inA[box.info()] = 1;
-                        inB[other.info()] = 1;
+                        bool overlap = true;
+                        for (int d = 0; d < 3 && overlap; ++d)
+                            overlap = box.min_coord(d) <= other.max_coord(d) && other.min_coord(d) <= box.max_coord(d);
+                        if (overlap) meet(box, other);
                     }
                 }
+    }
+    return true;
+}
+
+// The rest of the operation once the patches are found: the patches
+// corefined, their pieces sorted, and the result put together. meet is
+// false when no triangles of the two solids are near each other.
+bool cutPatches(Operand& ox, Operand& oy, bool meet, int32_t op, TriMesh& out, size_t& firstChanged,
+                std::vector<int32_t>& border) {
+    const TriMesh& x = ox.mesh;
+    const TriMesh& y = oy.mesh;
+    if (!buildPatch(ox) || !buildPatch(oy)) return false;
+    if (meet)
+        PMP::corefine(ox.patch.mesh, oy.patch.mesh, CGAL::parameters::edge_is_constrained_map(ox.patch.cut),
+                      CGAL::parameters::edge_is_constrained_map(oy.patch.cut));
+    findComponents(ox.patch);
+    findComponents(oy.patch);
+    const CutVertices xCut(ox.patch), yCut(oy.patch);
+    ox.verdict = classify(ox.patch, oy.patch, yCut);
+    oy.verdict = classify(oy.patch, ox.patch, xCut);
+    if (!groupRegions(ox) || !groupRegions(oy)) return false;
+    if (!settleRegions(ox, y) || !settleRegions(oy, x)) return false;
+
+    // What each keeps: union the parts outside the other, difference x's
+    // outside y and y's inside x (turned over), intersection the parts
+    // inside the other.
+    const int xKeeps = op == 2 ? 1 : 0, yKeeps = op == 0 ? 0 : 1;
+    const bool yTurns = op == 1;
+    auto keeps = [](const Operand& o, size_t item, int want) {
+        return o.group[item] >= 0 && o.groupSide[o.group[item]] == want;
+    };
+
+    out = TriMesh{};
+    out.vertices = x.vertices;
+    const int32_t yOffset = static_cast<int32_t>(out.vertices.size());
+    out.vertices.insert(out.vertices.end(), y.vertices.begin(), y.vertices.end());
+    // The patch vertices: those of the solid as they were, the cut's new
+    // ones appended; a cut vertex of y's patch is the one of x's patch at
+    // the same point.
+    auto indexPatch = [&](Operand& o, int32_t offset) {
+        const Mesh& pm = o.patch.mesh;
+        std::vector<int32_t> index(pm.number_of_vertices() + pm.number_of_removed_vertices(), -1);
+        for (VI v : pm.vertices()) {
+            if (v.idx() < o.patchVertices) {
+                index[v.idx()] = offset + o.globalOf[v.idx()];
+                continue;
+            }
+            const Point& p = pm.point(v);
+            index[v.idx()] = static_cast<int32_t>(out.vertices.size());
+            out.vertices.push_back(cgalconv::roundedPoint(p));
+        }
+        return index;
+    };
+    std::vector<int32_t> xIndex = indexPatch(ox, 0);
+    std::vector<int32_t> yIndex(oy.patch.mesh.number_of_vertices() + oy.patch.mesh.number_of_removed_vertices(), -1);
+    for (EI e : oy.patch.mesh.edges()) {
+        if (!oy.patch.cut[e]) continue;
+        for (VI v : {oy.patch.mesh.vertex(e, 0), oy.patch.mesh.vertex(e, 1)}) {
+            if (yIndex[v.idx()] >= 0) continue;
+            const VI w = xCut.find(ox.patch.mesh, oy.patch.mesh.point(v));
+            if (w == Mesh::null_vertex()) return false;
+            yIndex[v.idx()] = xIndex[w.idx()];
+        }
+    }
+    for (VI v : oy.patch.mesh.vertices()) {
+        if (yIndex[v.idx()] >= 0) continue;
+        if (v.idx() < oy.patchVertices) {
+            yIndex[v.idx()] = yOffset + oy.globalOf[v.idx()];
+            continue;
+        }
+        const Point& p = oy.patch.mesh.point(v);
+        yIndex[v.idx()] = static_cast<int32_t>(out.vertices.size());
+        out.vertices.push_back(cgalconv::roundedPoint(p));
+    }
+
+    // The cut's new vertices in the order of their positions: the
+    // corefinement numbers them in the order it finds them, which follows
+    // where its working copies lie in memory.
+    const size_t newStart = static_cast<size_t>(yOffset) + y.vertices.size();
+    {
+        const std::vector<int32_t> sorted = sortVerticesByPosition(out.vertices, newStart);
+        for (std::vector<int32_t>* index : {&xIndex, &yIndex})
+            for (int32_t& i : *index)
+                if (i >= 0) i = sorted[static_cast<size_t>(i)];
+    }
+    // The cut's new vertices joined to the solids' patch vertices or to
+    // each other where rounding left them a hair apart.
+    std::vector<int32_t> joined(out.vertices.size());
+    for (size_t i = 0; i < joined.size(); ++i) joined[i] = static_cast<int32_t>(i);
+    if (out.vertices.size() > newStart) {
+        NearVertices solidsNear(out.vertices), newNear(out.vertices);
+        for (int32_t g : ox.globalOf) solidsNear.add(g);
+        for (int32_t g : oy.globalOf) solidsNear.add(yOffset + g);
+        for (size_t i = newStart; i < out.vertices.size(); ++i) {
+            int32_t to = solidsNear.find(out.vertices[i]);
+            if (to < 0) to = newNear.find(out.vertices[i]);
+            if (to >= 0) joined[i] = to;
+            else newNear.add(static_cast<int32_t>(i));
+        }
+    }
+
+    // The triangles that came through, x's then y's, then the new ones:
+    // first those near the other solid, then the patches' pieces.
+    auto through = [&](bool nearOnes) {
+        for (size_t t = 0; t < ox.triangles(); ++t)
+            if (!ox.inPatch[t] && ox.near[t] == nearOnes && keeps(ox, t, xKeeps))
+                out.triangles.insert(out.triangles.end(), {x.triangles[3 * t], x.triangles[3 * t + 1], x.triangles[3 * t + 2]});
+        for (size_t t = 0; t < oy.triangles(); ++t)
+            if (!oy.inPatch[t] && oy.near[t] == nearOnes && keeps(oy, t, yKeeps)) {
+                const int32_t a = yOffset + y.triangles[3 * t], b = yOffset + y.triangles[3 * t + 1],
+                              c = yOffset + y.triangles[3 * t + 2];
+                if (yTurns) out.triangles.insert(out.triangles.end(), {a, c, b});
+                else out.triangles.insert(out.triangles.end(), {a, b, c});
+            }
+    };
+    through(false);
+    firstChanged = out.triangles.size() / 3;
+    through(true);
+    auto emit = [&](const Mesh& m, FI f, const std::vector<int32_t>& index, bool reverse) {
+        std::array<int32_t, 3> c;
+        int k = 0;
+        for (VI v : CGAL::vertices_around_face(m.halfedge(f), m)) {
+            if (k == 3) return false;
+            c[k++] = index[v.idx()];
+        }
+        if (k != 3) return false;
+        if (reverse) std::swap(c[1], c[2]);
+        for (int32_t& i : c) i = joined[i];
+        // A sliver the weld closed goes.
+        if (c[0] == c[1] || c[1] == c[2] || c[0] == c[2]) return true;
+        out.triangles.insert(out.triangles.end(), c.begin(), c.end());
+        return true;
+    };
+    for (FI f : ox.patch.mesh.faces())
+        if (keeps(ox, ox.triangles() + ox.patch.component[f.idx()], xKeeps) && !emit(ox.patch.mesh, f, xIndex, false))
+            return false;
+    for (FI f : oy.patch.mesh.faces())
+        if (keeps(oy, oy.triangles() + oy.patch.component[f.idx()], yKeeps) && !emit(oy.patch.mesh, f, yIndex, yTurns))
+            return false;
+    // The new triangles in the order of their positions, like their
+    // vertices.
+    sortTrianglesByPosition(out, firstChanged);
+    // Two new triangles the weld laid on each other, turned opposite
+    // ways, enclose nothing: both go.
+    {
+        std::unordered_map<uint64_t, std::vector<size_t>> byCorners;
+        auto cornersKey = [&](size_t t) {
+            std::array<int32_t, 3> c{out.triangles[3 * t], out.triangles[3 * t + 1], out.triangles[3 * t + 2]};
+            std::sort(c.begin(), c.end());
+            return (static_cast<uint64_t>(c[0]) * 0x9e3779b97f4a7c15ull) ^ (static_cast<uint64_t>(c[1]) << 21) ^
+                   static_cast<uint64_t>(c[2]);
+        };
+        auto sameCorners = [&](size_t a, size_t b) {
+            std::array<int32_t, 3> ca{out.triangles[3 * a], out.triangles[3 * a + 1], out.triangles[3 * a + 2]};
+            std::array<int32_t, 3> cb{out.triangles[3 * b], out.triangles[3 * b + 1], out.triangles[3 * b + 2]};
+            std::sort(ca.begin(), ca.end());
+            std::sort(cb.begin(), cb.end());
+            return ca == cb;
+        };
+        const size_t total = out.triangles.size() / 3;
+        std::vector<char> drop(total, 0);
+        bool any = false;
+        for (size_t t = firstChanged; t < total; ++t) {
+            std::vector<size_t>& same = byCorners[cornersKey(t)];
+            for (size_t u : same)
+                if (!drop[u] && sameCorners(t, u)) {
+                    drop[t] = drop[u] = 1;
+                    any = true;
+                    break;
+                }
+            if (!drop[t]) same.push_back(t);
+        }
+        if (any) {
+            size_t kept = firstChanged;
+            for (size_t t = firstChanged; t < total; ++t) {
+                if (drop[t]) continue;
+                for (int k = 0; k < 3; ++k) out.triangles[3 * kept + k] = out.triangles[3 * t + k];
+                ++kept;
+            }
+            out.triangles.resize(3 * kept);
+        }
+    }
+    if (out.triangles.empty()) return false;
+    // Vertices no triangle uses any more go; the order of the rest stays.
+    const std::vector<int32_t> remap = dropUnusedVertices(out);
+    // The corners of the patches' borders, where the new part meets the
+    // part that came through.
+    border.clear();
+    for (const auto* side : {&ox, &oy}) {
+        const Mesh& pm = side->patch.mesh;
+        const std::vector<int32_t>& index = side == &ox ? xIndex : yIndex;
+        for (HI h : pm.halfedges())
+            if (pm.is_border(h)) {
+                const int32_t v = remap[index[pm.target(h).idx()]];
+                if (v >= 0) border.push_back(v);
+            }
     }
     return true;
 }
@@ -574,17 +832,34 @@ bool engineLocalCorefine(const TriMesh& x, const TriMesh& y, int32_t op, TriMesh
             };
             const CGAL::Bbox_3 wx = whole(x), wy = whole(y);
             std::vector<TBox> bx = boxes(x, wy), by = boxes(y, wx);
-            if (!markMeetingBoxes(bx, by, wx, wy, ox.inPatch, oy.inPatch))
-                CGAL::box_intersection_d(bx.begin(), bx.end(), by.begin(), by.end(), [&](const TBox& a, const TBox& b) {
-                    ox.inPatch[a.info()] = 1;
-                    oy.inPatch[b.info()] = 1;
-                });
+            // Two triangles can meet only where each meets the other's box:
+            // a long sliver whose box reaches over the other solid is only
+            // near it, and stays out of the exact cut.
+            auto meet = [&](const TBox& a, const TBox& b) {
+                ox.near[a.info()] = 1;
+                oy.near[b.info()] = 1;
+                if ((ox.inPatch[a.info()] && oy.inPatch[b.info()]) || !triangleMayMeetBox(x, a.info(), b) ||
+                    !triangleMayMeetBox(y, b.info(), a))
+                    return;
+                ox.inPatch[a.info()] = 1;
+                oy.inPatch[b.info()] = 1;
+            };
+            if (!markMeetingBoxes(bx, by, wx, wy, meet)) {
+                std::fill(ox.near.begin(), ox.near.end(), 0);
+                std::fill(oy.near.begin(), oy.near.end(), 0);
+                std::fill(ox.inPatch.begin(), ox.inPatch.end(), 0);
+                std::fill(oy.inPatch.begin(), oy.inPatch.end(), 0);
+                CGAL::box_intersection_d(bx.begin(), bx.end(), by.begin(), by.end(), meet);
+            }
         }
-        const size_t px = std::count(ox.inPatch.begin(), ox.inPatch.end(), 1);
-        const size_t py = std::count(oy.inPatch.begin(), oy.inPatch.end(), 1);
         // Nearly everything near the other solid: the whole operation is as quick.
-        if (2 * px > ox.triangles() && 2 * py > oy.triangles()) return false;
+        if (2 * std::count(ox.near.begin(), ox.near.end(), 1) > static_cast<std::ptrdiff_t>(ox.triangles()) &&
+            2 * std::count(oy.near.begin(), oy.near.end(), 1) > static_cast<std::ptrdiff_t>(oy.triangles()))
+            return false;
+        const size_t px = std::count(ox.inPatch.begin(), ox.inPatch.end(), 1);
         if (!growPastPinches(x, ox.inPatch) || !growPastPinches(y, oy.inPatch)) return false;
+        for (Operand* o : {&ox, &oy})
+            for (size_t t = 0; t < o->triangles(); ++t) o->near[t] = o->near[t] || o->inPatch[t];
         for (const Operand* o : {&ox, &oy}) {
             if (!(o == &ox ? uncheckedX : uncheckedY)) continue;
             std::vector<uint32_t> patch;
@@ -592,189 +867,24 @@ bool engineLocalCorefine(const TriMesh& x, const TriMesh& y, int32_t op, TriMesh
                 if (o->inPatch[t]) patch.push_back(static_cast<uint32_t>(t));
             if (trianglesCross(o->mesh, patch, {})) return false;
         }
-        if (!buildPatch(ox) || !buildPatch(oy)) return false;
         const bool meet = px > 0;
-        if (meet)
-            PMP::corefine(ox.patch.mesh, oy.patch.mesh, CGAL::parameters::edge_is_constrained_map(ox.patch.cut),
-                          CGAL::parameters::edge_is_constrained_map(oy.patch.cut));
-        findComponents(ox.patch);
-        findComponents(oy.patch);
-        const CutVertices xCut(ox.patch), yCut(oy.patch);
-        ox.verdict = classify(ox.patch, oy.patch, yCut);
-        oy.verdict = classify(oy.patch, ox.patch, xCut);
-        if (!groupRegions(ox) || !groupRegions(oy)) return false;
-        if (!settleRegions(ox, y) || !settleRegions(oy, x)) return false;
-
-        // What each keeps: union the parts outside the other, difference x's
-        // outside y and y's inside x (turned over), intersection the parts
-        // inside the other.
-        const int xKeeps = op == 2 ? 1 : 0, yKeeps = op == 0 ? 0 : 1;
-        const bool yTurns = op == 1;
-        auto keeps = [](const Operand& o, size_t item, int want) {
-            return o.group[item] >= 0 && o.groupSide[o.group[item]] == want;
-        };
-
-        out = TriMesh{};
-        out.vertices = x.vertices;
-        const int32_t yOffset = static_cast<int32_t>(out.vertices.size());
-        out.vertices.insert(out.vertices.end(), y.vertices.begin(), y.vertices.end());
-        // The patch vertices: those of the solid as they were, the cut's new
-        // ones appended; a cut vertex of y's patch is the one of x's patch at
-        // the same point.
-        auto indexPatch = [&](Operand& o, int32_t offset) {
-            const Mesh& pm = o.patch.mesh;
-            std::vector<int32_t> index(pm.number_of_vertices() + pm.number_of_removed_vertices(), -1);
-            for (VI v : pm.vertices()) {
-                if (v.idx() < o.patchVertices) {
-                    index[v.idx()] = offset + o.globalOf[v.idx()];
-                    continue;
-                }
-                const Point& p = pm.point(v);
-                index[v.idx()] = static_cast<int32_t>(out.vertices.size());
-                out.vertices.push_back(cgalconv::roundedPoint(p));
-            }
-            return index;
-        };
-        std::vector<int32_t> xIndex = indexPatch(ox, 0);
-        std::vector<int32_t> yIndex(oy.patch.mesh.number_of_vertices() + oy.patch.mesh.number_of_removed_vertices(), -1);
-        for (EI e : oy.patch.mesh.edges()) {
-            if (!oy.patch.cut[e]) continue;
-            for (VI v : {oy.patch.mesh.vertex(e, 0), oy.patch.mesh.vertex(e, 1)}) {
-                if (yIndex[v.idx()] >= 0) continue;
-                const VI w = xCut.find(ox.patch.mesh, oy.patch.mesh.point(v));
-                if (w == Mesh::null_vertex()) return false;
-                yIndex[v.idx()] = xIndex[w.idx()];
-            }
-        }
-        for (VI v : oy.patch.mesh.vertices()) {
-            if (yIndex[v.idx()] >= 0) continue;
-            if (v.idx() < oy.patchVertices) {
-                yIndex[v.idx()] = yOffset + oy.globalOf[v.idx()];
-                continue;
-            }
-            const Point& p = oy.patch.mesh.point(v);
-            yIndex[v.idx()] = static_cast<int32_t>(out.vertices.size());
-            out.vertices.push_back(cgalconv::roundedPoint(p));
-        }
-
-        // The cut's new vertices in the order of their positions: the
-        // corefinement numbers them in the order it finds them, which follows
-        // where its working copies lie in memory.
-        const size_t newStart = static_cast<size_t>(yOffset) + y.vertices.size();
-        {
-            const std::vector<int32_t> sorted = sortVerticesByPosition(out.vertices, newStart);
-            for (std::vector<int32_t>* index : {&xIndex, &yIndex})
-                for (int32_t& i : *index)
-                    if (i >= 0) i = sorted[static_cast<size_t>(i)];
-        }
-        // The cut's new vertices joined to the solids' patch vertices or to
-        // each other where rounding left them a hair apart.
-        std::vector<int32_t> joined(out.vertices.size());
-        for (size_t i = 0; i < joined.size(); ++i) joined[i] = static_cast<int32_t>(i);
-        if (out.vertices.size() > newStart) {
-            NearVertices solidsNear(out.vertices), newNear(out.vertices);
-            for (int32_t g : ox.globalOf) solidsNear.add(g);
-            for (int32_t g : oy.globalOf) solidsNear.add(yOffset + g);
-            for (size_t i = newStart; i < out.vertices.size(); ++i) {
-                int32_t to = solidsNear.find(out.vertices[i]);
-                if (to < 0) to = newNear.find(out.vertices[i]);
-                if (to >= 0) joined[i] = to;
-                else newNear.add(static_cast<int32_t>(i));
-            }
-        }
-
-        // The triangles that came through, x's then y's, then the new ones.
-        for (size_t t = 0; t < ox.triangles(); ++t)
-            if (!ox.inPatch[t] && keeps(ox, t, xKeeps))
-                out.triangles.insert(out.triangles.end(), {x.triangles[3 * t], x.triangles[3 * t + 1], x.triangles[3 * t + 2]});
-        for (size_t t = 0; t < oy.triangles(); ++t)
-            if (!oy.inPatch[t] && keeps(oy, t, yKeeps)) {
-                const int32_t a = yOffset + y.triangles[3 * t], b = yOffset + y.triangles[3 * t + 1],
-                              c = yOffset + y.triangles[3 * t + 2];
-                if (yTurns) out.triangles.insert(out.triangles.end(), {a, c, b});
-                else out.triangles.insert(out.triangles.end(), {a, b, c});
-            }
-        firstChanged = out.triangles.size() / 3;
-        auto emit = [&](const Mesh& m, FI f, const std::vector<int32_t>& index, bool reverse) {
-            std::array<int32_t, 3> c;
-            int k = 0;
-            for (VI v : CGAL::vertices_around_face(m.halfedge(f), m)) {
-                if (k == 3) return false;
-                c[k++] = index[v.idx()];
-            }
-            if (k != 3) return false;
-            if (reverse) std::swap(c[1], c[2]);
-            for (int32_t& i : c) i = joined[i];
-            // A sliver the weld closed goes.
-            if (c[0] == c[1] || c[1] == c[2] || c[0] == c[2]) return true;
-            out.triangles.insert(out.triangles.end(), c.begin(), c.end());
-            return true;
-        };
-        for (FI f : ox.patch.mesh.faces())
-            if (keeps(ox, ox.triangles() + ox.patch.component[f.idx()], xKeeps) && !emit(ox.patch.mesh, f, xIndex, false))
-                return false;
-        for (FI f : oy.patch.mesh.faces())
-            if (keeps(oy, oy.triangles() + oy.patch.component[f.idx()], yKeeps) && !emit(oy.patch.mesh, f, yIndex, yTurns))
-                return false;
-        // The new triangles in the order of their positions, like their
-        // vertices.
-        sortTrianglesByPosition(out, firstChanged);
-        // Two new triangles the weld laid on each other, turned opposite
-        // ways, enclose nothing: both go.
-        {
-            std::unordered_map<uint64_t, std::vector<size_t>> byCorners;
-            auto cornersKey = [&](size_t t) {
-                std::array<int32_t, 3> c{out.triangles[3 * t], out.triangles[3 * t + 1], out.triangles[3 * t + 2]};
-                std::sort(c.begin(), c.end());
-                return (static_cast<uint64_t>(c[0]) * 0x9e3779b97f4a7c15ull) ^ (static_cast<uint64_t>(c[1]) << 21) ^
-                       static_cast<uint64_t>(c[2]);
-            };
-            auto sameCorners = [&](size_t a, size_t b) {
-                std::array<int32_t, 3> ca{out.triangles[3 * a], out.triangles[3 * a + 1], out.triangles[3 * a + 2]};
-                std::array<int32_t, 3> cb{out.triangles[3 * b], out.triangles[3 * b + 1], out.triangles[3 * b + 2]};
-                std::sort(ca.begin(), ca.end());
-                std::sort(cb.begin(), cb.end());
-                return ca == cb;
-            };
-            const size_t total = out.triangles.size() / 3;
-            std::vector<char> drop(total, 0);
-            bool any = false;
-            for (size_t t = firstChanged; t < total; ++t) {
-                std::vector<size_t>& same = byCorners[cornersKey(t)];
-                for (size_t u : same)
-                    if (!drop[u] && sameCorners(t, u)) {
-                        drop[t] = drop[u] = 1;
-                        any = true;
-                        break;
-                    }
-                if (!drop[t]) same.push_back(t);
-            }
-            if (any) {
-                size_t kept = firstChanged;
-                for (size_t t = firstChanged; t < total; ++t) {
-                    if (drop[t]) continue;
-                    for (int k = 0; k < 3; ++k) out.triangles[3 * kept + k] = out.triangles[3 * t + k];
-                    ++kept;
-                }
-                out.triangles.resize(3 * kept);
-            }
-        }
-        if (out.triangles.empty()) return false;
-        // Vertices no triangle uses any more go; the order of the rest stays.
-        const std::vector<int32_t> remap = dropUnusedVertices(out);
-        // The corners of the patches' borders, where the new part meets the
-        // part that came through.
-        border.clear();
-        for (const auto* side : {&ox, &oy}) {
-            const Mesh& pm = side->patch.mesh;
-            const std::vector<int32_t>& index = side == &ox ? xIndex : yIndex;
-            for (HI h : pm.halfedges())
-                if (pm.is_border(h)) {
-                    const int32_t v = remap[index[pm.target(h).idx()]];
-                    if (v >= 0) border.push_back(v);
-                }
-        }
-        return true;
+        // Walls of one solid that run across planes of the other's faces
+        // square to an axis are split there first (exactly, in doubles), so
+        // the cut meets corners it was given instead of constructing them.
+        TriMesh xWalls, yWalls;
+        std::vector<char> xMarks, yMarks;
+        const bool xSplit = meet && splitWallsAtAxisPlanes(x, ox.inPatch, axisPlanesOf(y, oy.inPatch), xWalls, xMarks);
+        const bool ySplit = meet && splitWallsAtAxisPlanes(y, oy.inPatch, axisPlanesOf(x, ox.inPatch), yWalls, yMarks);
+        if (!xSplit && !ySplit) return cutPatches(ox, oy, meet, op, out, firstChanged, border);
+        Operand sx(xSplit ? xWalls : x), sy(ySplit ? yWalls : y);
+        sx.inPatch = xSplit ? std::move(xMarks) : std::move(ox.inPatch);
+        sy.inPatch = ySplit ? std::move(yMarks) : std::move(oy.inPatch);
+        // The bands a wall was split into are all in the patch.
+        sx.near = std::move(ox.near);
+        sy.near = std::move(oy.near);
+        sx.near.resize(sx.triangles(), 1);
+        sy.near.resize(sy.triangles(), 1);
+        return cutPatches(sx, sy, meet, op, out, firstChanged, border);
     } catch (...) {
         return false;
     }
