@@ -341,8 +341,8 @@ DxfDimension dimensionGeometry(const Object& obj, double s, Vec3 offset) {
 
     double h = d.textHeight * d.scale;
     double n = utf8Length(obj.text);
-    double a = obj.extras->textAngle;
-    Vec3 anchor = P(obj.extras->textAnchor);
+    double a = obj.textAngle();
+    Vec3 anchor = P(obj.textAnchor());
     d.textMid = anchor + Vec3{std::cos(a), std::sin(a), 0} * (n * 0.55 * h / 2) +
                 Vec3{-std::sin(a), std::cos(a), 0} * (h / 2);
 

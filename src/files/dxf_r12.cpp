@@ -257,7 +257,7 @@ void R12Writer::entity(const Object& o) {
                 return;
             }
             for (size_t i = 0; i + 1 < o.extras->segments.size(); i += 2) line(o, o.extras->segments[i], o.extras->segments[i + 1]);
-            if (!o.text.empty()) text(o, o.extras->textAnchor, o.textHeight * m, *o.text, o.extras->textAngle);
+            if (!o.text.empty()) text(o, o.textAnchor(), o.textHeight * m, *o.text, o.textAngle());
             return;
         }
         case AnnotHatch: hatch(o); return;
@@ -414,10 +414,10 @@ void R12Writer::blocks() {
             out_.pair(0, "TEXT");
             out_.pair(8, "0");
             out_.integer(62, 0);
-            point(10, o->extras->textAnchor);
+            point(10, o->textAnchor());
             out_.real(40, o->annotScale > 0 ? o->textHeight * o->annotScale : o->textHeight);
             out_.pair(1, dxfTextSymbols(*o->text));
-            if (std::fabs(o->extras->textAngle) > 1e-12) out_.real(50, o->extras->textAngle * kDeg);
+            if (std::fabs(o->textAngle()) > 1e-12) out_.real(50, o->textAngle() * kDeg);
             out_.pair(7, "STANDARD");
         }
         out_.pair(0, "ENDBLK");

@@ -101,10 +101,10 @@ void dimensionEntities(EntityContext& ctx, const Object& o, const std::string& l
     if (!o.text.empty()) {
         blockEntityHead(ctx, block.record, "TEXT", -1);
         ctx.out.pair(100, "AcDbText");
-        ctx.out.point(10, placePoint(pl, o.extras->textAnchor));
+        ctx.out.point(10, placePoint(pl, o.textAnchor()));
         ctx.out.real(40, s.textHeight * s.scale);
         ctx.out.pair(1, dxfTextSymbols(*o.text));
-        if (std::fabs(o.extras->textAngle) > 1e-12) ctx.out.real(50, o.extras->textAngle * kDeg);
+        if (std::fabs(o.textAngle()) > 1e-12) ctx.out.real(50, o.textAngle() * kDeg);
         ctx.out.pair(7, "Standard");
         ctx.out.pair(100, "AcDbText");
     }
@@ -190,7 +190,7 @@ void leaderEntities(EntityContext& ctx, const Object& o, const std::string& laye
     ctx.out.pair(8, layer);
     if (colour != 0) ctx.out.integer(62, colour);
     ctx.out.pair(100, "AcDbMText");
-    ctx.out.point(10, placePoint(pl, o.extras->textAnchor + Vec3{0, h * m, 0}));
+    ctx.out.point(10, placePoint(pl, o.textAnchor() + Vec3{0, h * m, 0}));
     ctx.out.real(40, h * v);
     ctx.out.real(41, 0);
     ctx.out.integer(71, 1);
@@ -522,7 +522,7 @@ void writeDxfEntities2000(EntityContext& ctx, const Document& doc, const Object&
             for (size_t i = 0; i + 1 < o.extras->segments.size(); i += 2)
                 writeLine2000(ctx, layer, placePoint(pl, o.extras->segments[i]), placePoint(pl, o.extras->segments[i + 1]), colour, 13,
                               -1);
-            writeText2000(ctx, layer, *o.text, placePoint(pl, o.extras->textAnchor), o.textHeight * v, o.extras->textAngle * kDeg, colour);
+            writeText2000(ctx, layer, *o.text, placePoint(pl, o.textAnchor()), o.textHeight * v, o.textAngle() * kDeg, colour);
             return;
         }
         case AnnotHatch: hatchEntities(ctx, doc, o, layer, pl, colour, v); return;

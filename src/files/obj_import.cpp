@@ -323,7 +323,8 @@ struct Rebuild {
                 if (obj.prim != PrimNone && obj.prim != PrimFreeCurve) {
                     Object copy = obj;
                     copy.tessellate();
-                    obj.snapPoints = std::move(copy.snapPoints);
+                    std::vector<SnapPoint> made;
+                    obj.snapPoints = copy.readSnapPoints(made);
                 }
             }
             addObject(std::move(obj), o, !idTaken);

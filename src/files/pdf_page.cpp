@@ -282,7 +282,7 @@ void PdfPainter::drawLeader(const Object& o, Color3 c) {
     const std::vector<std::string> lines = splitLines(o.text);
     for (size_t i = 0; i < lines.size(); ++i) {
         const double d = 1.6 * o.textHeight * double(i) / scale_;
-        text(lines[i], o.extras->textAnchor + Vec3{0, -d, 0}, 0, o.textHeight, c);
+        text(lines[i], o.textAnchor() + Vec3{0, -d, 0}, 0, o.textHeight, c);
     }
 }
 
@@ -306,7 +306,7 @@ void PdfPainter::drawObject(const Object& o) {
         const Layer* layer = o.layer >= 0 && size_t(o.layer) < doc_.layers.size() ? &doc_.layers[size_t(o.layer)] : nullptr;
         dash(layer ? layer->lineType : 0, layer ? layer->lineWeight : 0.25);
         segments(o.extras->segments);
-        text(o.text, o.extras->textAnchor, o.extras->textAngle, o.textHeight, c);
+        text(o.text, o.textAnchor(), o.textAngle(), o.textHeight, c);
     } else if (o.annot == AnnotHatch && o.extras->hatchPattern != 0) {
         number(0.13);
         out_ += "w [] 0 d\n";

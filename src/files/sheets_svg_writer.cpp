@@ -230,7 +230,7 @@ void writeDimension(SvgWriteContext& c, const Object& o, const Runs& runs, Color
     out += "      <path stroke-width=\"0.13\"";
     attr(out, "d", svgSegmentPairs(c, o.extras->segments));
     out += "/>\n      <text";
-    textAttributes(c, out, o.extras->textAnchor, o.textHeight, o.extras->textAngle, color);
+    textAttributes(c, out, o.textAnchor(), o.textHeight, o.textAngle(), color);
     out += '>' + escapeXml(o.text) + "</text>\n";
     out += "    </g>\n";
 }
@@ -293,9 +293,9 @@ void writeLeader(SvgWriteContext& c, const Object& o, const Runs& runs, Color3 c
         out += "/>\n";
     }
     out += "      <text";
-    textAttributes(c, out, o.extras->textAnchor, o.textHeight, 0, color);
+    textAttributes(c, out, o.textAnchor(), o.textHeight, 0, color);
     out += '>';
-    textLines(c, out, o.text, o.extras->textAnchor, o.textHeight, true);
+    textLines(c, out, o.text, o.textAnchor(), o.textHeight, true);
     out += "</text>\n    </g>\n";
 }
 

@@ -262,8 +262,8 @@ Object transformedObject(const Object& source, const Mat4& m) {
         for (auto& loop : out.extras.edit().hatchLoops.edit())
             for (Vec3& p : loop) p = affinePoint(m, p);
     // Only annotations place a text; other objects keep no anchor (and no
-    // extras for it).
-    if (out.extras.stored() || out.annot != AnnotNone)
+    // extras for it), and a text's anchor is its first control point.
+    if ((out.extras.stored() || out.annot != AnnotNone) && out.annot != AnnotText)
         out.extras.edit().textAnchor = affinePoint(m, out.extras->textAnchor);
 
     if (linearDeterminant(m) < 0 && out.mesh.stored()) {

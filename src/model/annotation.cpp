@@ -25,8 +25,24 @@ int widestLine(const std::string& text) {
     return c;
 }
 
-void buildText(Object& obj, double scale) {
+void buildText(Object& obj) {
     if (obj.controlPoints.empty()) return;
+    // The outline follows from the text's place, height and characters and
+    // is made when read; the anchor and angle are read from the control
+    // point and p0 (Object::textAnchor), so a text stores neither.
+    obj.points.makeOnDemand(obj, CurvePoints::TextOutline, 4);
+    obj.closed = true;
+    if (ObjectExtras* x = obj.extras.editIfStored()) {
+        x->textAnchor = Vec3{0, 0, 0};
+        x->textAngle = 0;
+    }
+}
+
+}  // namespace
+
+std::vector<Vec3> textOutline(const Object& obj) {
+    if (obj.annot != AnnotText || obj.controlPoints.empty()) return {};
+    double scale = obj.annotScale > 0 ? obj.annotScale : 1.0;
     double h = scale * obj.textHeight;
     std::size_t lines = splitLines(obj.text).size();
     double w = 0.55 * h * widestLine(obj.text);
@@ -34,11 +50,20 @@ void buildText(Object& obj, double scale) {
     double a = obj.p0;
     Vec3 along{std::cos(a), std::sin(a), 0}, up{-std::sin(a), std::cos(a), 0};
     Vec3 o = obj.controlPoints[0];
-    obj.points = {o - up * below, o - up * below + along * w, o + along * w + up * h, o + up * h};
-    obj.closed = true;
-    obj.extras.edit().textAnchor = o;
-    obj.extras.edit().textAngle = a;
+    return {o - up * below, o - up * below + along * w, o + along * w + up * h, o + up * h};
 }
+
+Vec3 Object::textAnchor() const {
+    if (annot == AnnotText && !controlPoints.empty()) return controlPoints[0];
+    return extras->textAnchor;
+}
+
+double Object::textAngle() const {
+    if (annot == AnnotText && !controlPoints.empty()) return p0;
+    return extras->textAngle;
+}
+
+namespace {
 
 void buildLeader(Object& obj, double scale) {
     if (ObjectExtras* x = obj.extras.editIfStored()) x->hatchLoops.clear();
@@ -178,7 +203,7 @@ void buildAnnotation(Object& obj) {
     double scale = obj.annotScale > 0 ? obj.annotScale : 1.0;
     if (ObjectExtras* x = obj.extras.editIfStored()) x->segments.clear();
     switch (obj.annot) {
-        case AnnotText: buildText(obj, scale); break;
+        case AnnotText: buildText(obj); break;
         case AnnotLeader: buildLeader(obj, scale); break;
         case AnnotHatch: buildHatch(obj, scale); break;
         case AnnotImage: buildImage(obj); break;

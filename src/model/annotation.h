@@ -3,13 +3,19 @@
 // Geometry of annotations: texts, dimensions, hatches, leaders and reference
 // images are stored by their defining data; what is drawn, picked, bounded
 // and exported of them is rebuilt here into the derived fields segments,
-// textAnchor, textAngle, points, closed, mesh and (for leaders) hatchLoops.
+// textAnchor, textAngle, points, closed, mesh and (for leaders) hatchLoops
+// (a text's points, anchor and angle follow from its data when read).
 
 #include <vector>
 
 #include "model/vecmath.h"
 
 struct Object;
+
+// The four corners of a text's outline (lower left, lower right, upper
+// right, upper left of the box its lines fill at their scaled height); empty
+// for other objects and for a text without a control point.
+std::vector<Vec3> textOutline(const Object& obj);
 
 // Rebuilds the derived annotation fields of obj by its kind (dimensions
 // through buildDimension). Viewport windows and unknown kinds only get their

@@ -5,6 +5,8 @@
 
 #include <thread>
 
+#include "model/object.h"
+
 void CurvePoints::copyFrom(const CurvePoints& o) {
     uint8_t s = o.state_.load(std::memory_order_acquire);
     while (s & kMakingBit) {
@@ -63,11 +65,23 @@ const std::vector<Vec3>& CurvePoints::read(std::vector<Vec3>& scratch) const {
     return scratch;
 }
 
+void CurvePoints::leaveOnDemand() {
+    uint8_t s = state_.load(std::memory_order_acquire);
+    if (s == Stored) return;
+    // The snap points made on demand are stored before the numbers stop
+    // being the truth: the object holding this list is being changed, so
+    // writing its snap points is a write to that same object.
+    if (makesSnapPoints() && owner_ && !owner_->snapPoints.stored())
+        const_cast<Object*>(owner_)->snapPoints = conicSnapPoints(*owner_);
+    owner_ = nullptr;
+    state_.store(Stored, std::memory_order_relaxed);
+}
+
 std::vector<Vec3>& CurvePoints::edit() {
     uint8_t s = state_.load(std::memory_order_acquire);
     if (s != Stored) {
         if (!(s & kMadeBit)) make();
-        state_.store(Stored, std::memory_order_relaxed);
+        leaveOnDemand();
     }
     return v_;
 }

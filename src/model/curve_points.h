@@ -4,7 +4,9 @@
 // A circle, arc or ellipse tessellated by Object::tessellate stores none: its
 // points follow from its frame and numbers, and are made the first time
 // something reads them, so a drawing of many thousands of circles keeps no
-// point lists nothing asked for.
+// point lists nothing asked for. Such a curve stores no snap points either
+// (Object::readSnapPoints makes them); the outline of a text, which follows
+// from its place, height and characters, is made on demand the same way.
 //
 // Reading (the const calls, and the conversion to a const vector) sees the
 // same list either way; the first read of a curve that stores none makes
@@ -19,7 +21,9 @@
 // move assignment point it at the object moved into. Copying and moving go
 // with the object (a copy, made to be changed, stores the points; a move
 // keeps them made on demand); to copy the points between objects, assign
-// points.get().
+// points.get(). When a circle, arc or ellipse starts storing its points (a
+// write, or a copy of the object) it stores its snap points too, so whatever
+// changes the stored lists afterwards finds them there.
 
 #include <atomic>
 #include <cstdint>
@@ -37,25 +41,25 @@ public:
     using iterator = std::vector<Vec3>::iterator;
 
     // The kinds of curve whose points are made on demand.
-    enum Kind : uint8_t { Stored = 0, Circle = 1, Arc = 2, Ellipse = 3 };
+    enum Kind : uint8_t { Stored = 0, Circle = 1, Arc = 2, Ellipse = 3, TextOutline = 4 };
 
     CurvePoints() = default;
     ~CurvePoints() = default;
 
     // Stored values, replacing what was there.
     CurvePoints& operator=(const std::vector<Vec3>& v) {
+        leaveOnDemand();
         v_ = v;
-        state_.store(Stored, std::memory_order_relaxed);
         return *this;
     }
     CurvePoints& operator=(std::vector<Vec3>&& v) {
+        leaveOnDemand();
         v_ = std::move(v);
-        state_.store(Stored, std::memory_order_relaxed);
         return *this;
     }
     CurvePoints& operator=(std::initializer_list<Vec3> v) {
+        leaveOnDemand();
         v_ = v;
-        state_.store(Stored, std::memory_order_relaxed);
         return *this;
     }
 
@@ -93,6 +97,14 @@ public:
     // True for a curve that stores no points and makes them when read (the
     // points may already have been made and kept).
     bool madeOnDemand() const { return state_.load(std::memory_order_acquire) != Stored; }
+    // The kind whose points are made on demand (Stored for stored points).
+    Kind kind() const { return Kind(state_.load(std::memory_order_acquire) & kKindBits); }
+    // True for a circle, arc or ellipse that makes its points on demand: its
+    // snap points are made on demand too.
+    bool makesSnapPoints() const {
+        Kind k = kind();
+        return k == Circle || k == Arc || k == Ellipse;
+    }
     // True when the list holds the points: stored, or made and kept.
     bool kept() const {
         uint8_t s = state_.load(std::memory_order_acquire);
@@ -114,8 +126,8 @@ public:
     }
     void pop_back() { edit().pop_back(); }
     void clear() {
+        leaveOnDemand();
         v_.clear();
-        state_.store(Stored, std::memory_order_relaxed);
     }
     void resize(size_t n) { edit().resize(n); }
     void resize(size_t n, const Vec3& p) { edit().resize(n, p); }
@@ -148,6 +160,7 @@ public:
 private:
     friend struct ObjectFields;
     friend struct Object;
+    static constexpr uint8_t kKindBits = 0x3F;   // the Kind
     static constexpr uint8_t kMadeBit = 0x40;    // made and kept in v_
     static constexpr uint8_t kMakingBit = 0x80;  // being made by one thread
 
@@ -170,6 +183,10 @@ private:
     const std::vector<Vec3>& make() const;
     // The points of the curve, made from the numbers of the owner.
     std::vector<Vec3> makePoints(Kind kind) const;
+    // Before the list is written: a curve that made its points on demand
+    // stores from now on, and a circle, arc or ellipse first stores its snap
+    // points in its object. The points themselves are left as they are.
+    void leaveOnDemand();
     // After the object holding a list made on demand moved: the numbers are
     // now those of owner.
     void rebind(const Object& owner) noexcept { owner_ = &owner; }

@@ -275,8 +275,16 @@ struct ObjectFields {
 
 struct Object : ObjectFields {
     Object() = default;
-    Object(const Object&) = default;
-    Object& operator=(const Object&) = default;
+    // A copy stores the points of a curve that made them on demand, and its
+    // snap points with them.
+    Object(const Object& o) : ObjectFields(o) { storeSnapPointsOf(o); }
+    Object& operator=(const Object& o) {
+        if (this != &o) {
+            ObjectFields::operator=(o);
+            storeSnapPointsOf(o);
+        }
+        return *this;
+    }
     // A move keeps a curve's points made on demand, and points them at the
     // numbers of the object moved into.
     Object(Object&& o) noexcept(std::is_nothrow_move_constructible_v<ObjectFields>)
@@ -289,6 +297,17 @@ struct Object : ObjectFields {
         return *this;
     }
     ~Object() = default;
+
+    // The snap points: the stored ones, or for a circle, arc or ellipse that
+    // makes its points on demand (and so stores no snap points), scratch
+    // filled with them (nothing kept). Passes over a whole document read them
+    // this way.
+    const std::vector<SnapPoint>& readSnapPoints(std::vector<SnapPoint>& scratch) const;
+    // Where a text, dimension or leader places its text and at which angle
+    // (radians). A text places it at its first control point, at angle p0;
+    // the other kinds keep what their evaluation laid out in extras.
+    Vec3 textAnchor() const;
+    double textAngle() const;
 
     // --- evaluation (object_eval.h) -------------------------------------------
     // Turns a parametric primitive into points (curves) or a mesh (solids) and
@@ -323,7 +342,16 @@ struct Object : ObjectFields {
     // New normal (the unit axis) keeping the start angle; an axis not longer
     // than 1e-12 is ignored.
     void setAxis(Vec3 axis);
+
+private:
+    // After copying o: the snap points o makes on demand, stored.
+    void storeSnapPointsOf(const Object& o);
 };
+
+// The snap points of a circle, arc or ellipse that makes its points on
+// demand, from its frame and numbers: the centre and the quadrant points (of
+// an arc, those on it but not at its ends); empty for any other object.
+std::vector<SnapPoint> conicSnapPoints(const Object& obj);
 
 // View kinds of a viewport window: every kind but 8 (perspective) has a true scale.
 bool isScaledViewKind(int32_t kind);

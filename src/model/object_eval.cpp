@@ -7,6 +7,7 @@
 #include <cmath>
 #include <numbers>
 
+#include "model/annotation.h"
 #include "model/bulge.h"
 #include "model/object.h"
 #include "model/primitives.h"
@@ -21,21 +22,6 @@ constexpr double kTwoPi = 2 * std::numbers::pi;
 // few hundred thousand control points from a hostile file would otherwise
 // ask for gigabytes at 512 samples per span.
 constexpr std::size_t kMaxFreeCurveSamples = std::size_t{1} << 22;
-
-// Quadrant points of an arc that lie on it, leaving out those that coincide
-// with an end of the sampled arc.
-void arcQuadrants(Object& obj, const std::vector<Vec3>& points) {
-    const Plane& f = obj.frame;
-    double tol = (obj.p0 + 1) * 1e-9;
-    for (int i = 0; i < 4; ++i) {
-        double a = i * std::numbers::pi / 2;
-        if (!isAngleInArc(a, obj.p1, obj.p2, 1e-9)) continue;
-        Vec3 q = f.origin + f.u * (obj.p0 * std::cos(a)) + f.v * (obj.p0 * std::sin(a));
-        if (!points.empty() && (vecDistance(q, points.front()) < tol || vecDistance(q, points.back()) < tol))
-            continue;
-        obj.snapPoints.push_back({q, 'q'});
-    }
-}
 
 // Samples per span of a free curve for a chord tolerance, from the turning
 // and length of its current 16-per-span tessellation: a span of length L
@@ -96,25 +82,23 @@ int polylineSegmentCount(const std::vector<Vec3>& points, bool closed) {
 void Object::tessellate() {
     const Vec3 o = frame->origin, u = frame->u, v = frame->v;
     switch (prim) {
+        // Circles, arcs and ellipses store neither points nor snap points:
+        // both follow from the frame and the numbers when read.
         case PrimCircle:
+            snapPoints.clear();
             points.makeOnDemand(*this, CurvePoints::Circle, 64);
             closed = true;
-            snapPoints = {{o, 'c'}, {o + u * p0, 'q'}, {o - u * p0, 'q'}, {o + v * p0, 'q'}, {o - v * p0, 'q'}};
             break;
-        case PrimArc: {
-            // The ends decide which quadrant points are left out; the points
-            // themselves are made again when read.
-            std::vector<Vec3> made = arcPoints(frame, o, p0, p1, p2);
+        case PrimArc:
+            snapPoints.clear();
+            points.makeOnDemand(*this, CurvePoints::Arc,
+                                static_cast<uint32_t>(arcPoints(frame, o, p0, p1, p2).size()));
             closed = false;
-            snapPoints = {{o, 'c'}};
-            arcQuadrants(*this, made);
-            points.makeOnDemand(*this, CurvePoints::Arc, static_cast<uint32_t>(made.size()));
             break;
-        }
         case PrimEllipse:
+            snapPoints.clear();
             points.makeOnDemand(*this, CurvePoints::Ellipse, 64);
             closed = true;
-            snapPoints = {{o, 'c'}, {o + u * p0, 'q'}, {o - u * p0, 'q'}, {o + v * p1, 'q'}, {o - v * p1, 'q'}};
             break;
         case PrimFreeCurve: points = interpolateCurvePoints(controlPoints, closed, 16); break;
         case PrimBox:
@@ -144,6 +128,46 @@ void Object::tessellate() {
     }
 }
 
+std::vector<SnapPoint> conicSnapPoints(const Object& obj) {
+    const CurvePoints::Kind kind = obj.points.kind();
+    const Plane& f = obj.frame;
+    const Vec3 o = f.origin, u = f.u, v = f.v;
+    switch (kind) {
+        case CurvePoints::Circle:
+            return {{o, 'c'}, {o + u * obj.p0, 'q'}, {o - u * obj.p0, 'q'}, {o + v * obj.p0, 'q'}, {o - v * obj.p0, 'q'}};
+        case CurvePoints::Ellipse:
+            return {{o, 'c'}, {o + u * obj.p0, 'q'}, {o - u * obj.p0, 'q'}, {o + v * obj.p1, 'q'}, {o - v * obj.p1, 'q'}};
+        case CurvePoints::Arc: {
+            // The quadrant points that lie on the arc, leaving out those that
+            // coincide with an end of the sampled arc.
+            std::vector<SnapPoint> out{{o, 'c'}};
+            std::vector<Vec3> made;
+            const std::vector<Vec3>& points = obj.points.read(made);
+            const double tol = (obj.p0 + 1) * 1e-9;
+            for (int i = 0; i < 4; ++i) {
+                double a = i * std::numbers::pi / 2;
+                if (!isAngleInArc(a, obj.p1, obj.p2, 1e-9)) continue;
+                Vec3 q = o + u * (obj.p0 * std::cos(a)) + v * (obj.p0 * std::sin(a));
+                if (!points.empty() && (vecDistance(q, points.front()) < tol || vecDistance(q, points.back()) < tol))
+                    continue;
+                out.push_back({q, 'q'});
+            }
+            return out;
+        }
+        default: return {};
+    }
+}
+
+const std::vector<SnapPoint>& Object::readSnapPoints(std::vector<SnapPoint>& scratch) const {
+    if (snapPoints.stored() || !points.makesSnapPoints()) return snapPoints.get();
+    scratch = conicSnapPoints(*this);
+    return scratch;
+}
+
+void Object::storeSnapPointsOf(const Object& o) {
+    if (o.points.makesSnapPoints() && !o.snapPoints.stored()) snapPoints = conicSnapPoints(o);
+}
+
 std::vector<Vec3> CurvePoints::makePoints(Kind kind) const {
     if (!owner_) return {};
     const Object& obj = *owner_;
@@ -152,6 +176,7 @@ std::vector<Vec3> CurvePoints::makePoints(Kind kind) const {
         case Circle: return circlePoints(f, f.origin, obj.p0, 64);
         case Arc: return arcPoints(f, f.origin, obj.p0, obj.p1, obj.p2);
         case Ellipse: return ellipsePoints(f.origin, f.u * obj.p0, f.v * obj.p1, 64);
+        case TextOutline: return textOutline(obj);
         default: return {};
     }
 }

@@ -169,7 +169,7 @@ void explodeLeaders(Document& doc) {
             t.text = lines[i];
             t.textHeight = l.textHeight;
             t.annotScale = l.annotScale;
-            const Vec3 a = l.extras->textAnchor;
+            const Vec3 a = l.textAnchor();
             t.controlPoints = {{a.x, a.y - h * 1.6 * static_cast<double>(i), a.z}};
             texts.push_back(std::move(t));
         }

@@ -145,7 +145,7 @@ void collectOther(SheetTemplate& t, const Document& doc, const Object& o, double
     if (o.annot == AnnotDimension) {
         const std::vector<Vec3>& seg = o.extras->segments;
         for (size_t i = 0; i + 1 < seg.size(); i += 2) addLine(t, seg[i], seg[i + 1], s, kPatternWeight, c);
-        addText(t, o.extras->textAnchor.x * s, o.extras->textAnchor.y * s, o.textHeight, false, c, *o.text);
+        addText(t, o.textAnchor().x * s, o.textAnchor().y * s, o.textHeight, false, c, *o.text);
         return;
     }
     const double weight = doc.weightOf(o);

@@ -185,7 +185,9 @@ void buildSnapPoints(const Object& obj, std::vector<SnapPoint>& snaps) {
     if (obj.annot != AnnotNone && obj.annot != AnnotImage) return;
     if (obj.annot == AnnotImage && obj.controlPoints.size() == 4)
         snaps.push_back({(obj.controlPoints[0] + obj.controlPoints[2]) * 0.5, 'c'});
-    snaps.insert(snaps.end(), obj.snapPoints.begin(), obj.snapPoints.end());
+    std::vector<SnapPoint> madeSnaps;
+    const std::vector<SnapPoint>& own = obj.readSnapPoints(madeSnaps);
+    snaps.insert(snaps.end(), own.begin(), own.end());
     if (obj.prim == PrimBulgePolyline) return;
     if (obj.isMesh) {
         const std::size_t nv = obj.mesh->vertices.size();

@@ -265,7 +265,7 @@ void drawSheetObject(const View& view, const Object& obj, double weight, int32_t
         case AnnotHatch: drawHatch(view, obj, color, w0); return;
         case AnnotDimension:
             drawSegments(view, obj.extras->segments, w0, color);
-            drawSheetText(view, *obj.text, obj.extras->textAnchor.x, obj.extras->textAnchor.y, obj.extras->textAngle, obj.textHeight * d, color);
+            drawSheetText(view, *obj.text, obj.textAnchor().x, obj.textAnchor().y, obj.textAngle(), obj.textHeight * d, color);
             return;
         case AnnotLeader: {
             drawSegments(view, obj.extras->segments, w0, color);
@@ -279,16 +279,16 @@ void drawSheetObject(const View& view, const Object& obj, double weight, int32_t
             std::vector<std::string> lines = splitLines(obj.text);
             double h = obj.textHeight * d;
             for (std::size_t i = 0; i < lines.size(); ++i)
-                drawSheetText(view, lines[i], obj.extras->textAnchor.x, obj.extras->textAnchor.y - double(i) * 1.6 * h, 0, h, color);
+                drawSheetText(view, lines[i], obj.textAnchor().x, obj.textAnchor().y - double(i) * 1.6 * h, 0, h, color);
             return;
         }
         case AnnotText: {
             std::vector<std::string> lines = splitLines(obj.text);
-            double h = obj.textHeight * d, th = obj.extras->textAngle;
+            double h = obj.textHeight * d, th = obj.textAngle();
             for (std::size_t i = 0; i < lines.size(); ++i) {
                 double step = double(i) * 1.6 * h;
-                drawSheetText(view, lines[i], obj.extras->textAnchor.x + step * std::sin(th),
-                              obj.extras->textAnchor.y - step * std::cos(th), th, h, color, isBoldTemplateText(obj));
+                drawSheetText(view, lines[i], obj.textAnchor().x + step * std::sin(th),
+                              obj.textAnchor().y - step * std::cos(th), th, h, color, isBoldTemplateText(obj));
             }
             return;
         }

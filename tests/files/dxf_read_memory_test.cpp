@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "dxf_reader_fixtures.h"
@@ -114,7 +115,8 @@ TEST(DxfReadMemory, PlainRecordsStoreOnlyTheDataTheirKindUses) {
     // A line, a straight polyline and a circle, read into the model and into
     // the sheets: a line and a straight polyline hold their points and
     // nothing else; a circle holds its frame (centre away from the origin)
-    // and its snap points but no mesh, control points or text.
+    // but no mesh, control points, text or snap points (those are made from
+    // its numbers when read).
     const std::string dxf =
         file(line(1, 2, 3, 4) +
              text({{0, "LWPOLYLINE"}, {90, "3"}, {10, "0"}, {20, "0"}, {10, "5"}, {20, "0"}, {10, "5"}, {20, "5"}}) +
@@ -141,11 +143,53 @@ TEST(DxfReadMemory, PlainRecordsStoreOnlyTheDataTheirKindUses) {
         EXPECT_TRUE(circle.frame.stored());
         EXPECT_DOUBLE_EQ(circle.frame->origin.x, 7);
         EXPECT_DOUBLE_EQ(circle.frame->origin.y, 8);
-        EXPECT_EQ(circle.snapPoints.size(), 5u);
+        EXPECT_FALSE(circle.snapPoints.stored());
+        std::vector<SnapPoint> made;
+        const std::vector<SnapPoint>& snaps = circle.readSnapPoints(made);
+        ASSERT_EQ(snaps.size(), 5u);
+        EXPECT_DOUBLE_EQ(snaps[0].pos.x, 7);
+        EXPECT_DOUBLE_EQ(snaps[0].pos.y, 8);
+        EXPECT_DOUBLE_EQ(snaps[1].pos.x, 9);
+        EXPECT_DOUBLE_EQ(snaps[1].pos.y, 8);
         EXPECT_FALSE(circle.mesh.stored());
         EXPECT_FALSE(circle.controlPoints.stored());
         EXPECT_FALSE(circle.text.stored());
     }
+}
+
+TEST(DxfReadMemory, TextsKeepTheirPlaceNotTheirOutline) {
+    // "Hola" at (10, 20), 2.5 high, turned 30°: its anchor and angle are its
+    // insertion point and rotation, and its outline (4 characters of 0.55 h
+    // along, h up) is made when read; it stores no extras and no points.
+    auto near = [](Vec3 a, Vec3 b) { return std::fabs(a.x - b.x) + std::fabs(a.y - b.y) + std::fabs(a.z - b.z) < 1e-9; };
+    Document s = sheets();
+    ASSERT_TRUE(read(file(text({{0, "TEXT"}, {10, "10"}, {20, "20"}, {40, "2.5"}, {50, "30"}, {1, "Hola"}})), s).ok);
+    ASSERT_EQ(s.objects.size(), 1u);
+    const Object& o = *s.objects[0];
+    ASSERT_EQ(o.annot, AnnotText);
+    EXPECT_FALSE(o.extras.stored());
+    EXPECT_TRUE(o.points.madeOnDemand());
+    EXPECT_FALSE(o.points.kept());
+    EXPECT_TRUE(near(o.textAnchor(), Vec3{10, 20, 0}));
+    EXPECT_NEAR(o.textAngle(), M_PI / 6, 1e-12);
+    ASSERT_NEAR(o.textHeight * o.annotScale, 2.5, 1e-12);
+    const double w = 0.55 * 2.5 * 4, h = 2.5;
+    const Vec3 along{std::cos(M_PI / 6), std::sin(M_PI / 6), 0}, up{-std::sin(M_PI / 6), std::cos(M_PI / 6), 0};
+    const Vec3 at{10, 20, 0};
+    const std::vector<Vec3> corners{at, at + along * w, at + along * w + up * h, at + up * h};
+    std::vector<Vec3> made;
+    const std::vector<Vec3>& outline = o.points.read(made);
+    ASSERT_EQ(outline.size(), 4u);
+    for (size_t i = 0; i < 4; ++i) EXPECT_TRUE(near(outline[i], corners[i])) << i;
+    EXPECT_FALSE(o.points.kept());
+    EXPECT_NEAR(o.bounds.min.x, 10 - h * std::sin(M_PI / 6), 1e-9);
+    EXPECT_NEAR(o.bounds.max.y, 20 + w * std::sin(M_PI / 6) + h * std::cos(M_PI / 6), 1e-9);
+
+    // A copy (made to be changed) stores the outline it had.
+    Object copy = o;
+    EXPECT_FALSE(copy.points.madeOnDemand());
+    ASSERT_EQ(copy.points.size(), 4u);
+    EXPECT_TRUE(near(std::as_const(copy).points[2], corners[2]));
 }
 
 TEST(DxfReadMemory, BlockReferencesMakeComponentsWithoutAnArrayRule) {

@@ -288,9 +288,11 @@ TEST(TransformedCopy, ShearedConicTakesPrincipalAxes) {
     expectOnImageOfCircle(e, src, shear);
     EXPECT_EQ(e.points.size(), 64u);
     // The quadrant snaps sit at the ends of the new axes.
-    ASSERT_EQ(e.snapPoints.size(), 5u);
-    expectNear(e.snapPoints[1].pos, e.frame->origin + e.frame->u * e.p0);
-    expectNear(e.snapPoints[4].pos, e.frame->origin - e.frame->v * e.p1);
+    std::vector<SnapPoint> made;
+    const std::vector<SnapPoint>& snaps = e.readSnapPoints(made);
+    ASSERT_EQ(snaps.size(), 5u);
+    expectNear(snaps[1].pos, e.frame->origin + e.frame->u * e.p0);
+    expectNear(snaps[4].pos, e.frame->origin - e.frame->v * e.p1);
 
     // An ellipse whose axes are turned by a non-uniform scale.
     Object el = src;
@@ -445,7 +447,7 @@ TEST(TransformedCopy, TextAngleFollowsTheTurn) {
     Object out = transformedObject(text, quarter);
     EXPECT_NEAR(out.p0, kPi / 2, 1e-12);
     expectNear(out.controlPoints[0], {0, 1, 0});
-    expectNear(out.extras->textAnchor, {0, 1, 0});
+    expectNear(out.textAnchor(), {0, 1, 0});
     text.p0 = kPi / 2;
     EXPECT_NEAR(transformedObject(text, quarter).p0, kPi, 1e-12);
 }

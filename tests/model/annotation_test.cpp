@@ -37,7 +37,7 @@ TEST(TextAnnotation, FrameCoversAllLines) {
     expectPoint(o.points[2], {3.85, 3.5, 0});
     expectPoint(o.points[3], {0, 3.5, 0});
     EXPECT_TRUE(o.closed);
-    expectPoint(o.extras->textAnchor, {0, 0, 0});
+    expectPoint(o.textAnchor(), {0, 0, 0});
 
     // A lone line feed: two empty lines, one character wide; rotated and scaled.
     o.text = "\n";
@@ -49,7 +49,7 @@ TEST(TextAnnotation, FrameCoversAllLines) {
     expectPoint(o.points[0], {10 + 1.6 * h, 0, 1});
     expectPoint(o.points[1], {10 + 1.6 * h, w, 1});
     expectPoint(o.points[2], {10 - h, w, 1});
-    EXPECT_EQ(o.extras->textAngle, kPi / 2);
+    EXPECT_EQ(o.textAngle(), kPi / 2);
 
     // Without an insertion point nothing is rebuilt.
     Object empty = annotation(AnnotText);

@@ -52,7 +52,8 @@ TEST(CurvePoints, CurvesMakeTheirPointsWhenRead) {
     boxed.recompute();
     EXPECT_NEAR(boxed.bounds.min.x, -1, 1e-12);
     EXPECT_NEAR(boxed.bounds.max.y, 4, 1e-12);
-    ASSERT_EQ(c.snapPoints.size(), 5u);
+    std::vector<SnapPoint> madeSnaps;
+    ASSERT_EQ(c.readSnapPoints(madeSnaps).size(), 5u);
 
     // A quarter arc of radius 1 from 0: ceil(64/4) = 16 chords, 17 points,
     // the last at (0, 1); its quadrant points at both ends are left out.
@@ -67,7 +68,7 @@ TEST(CurvePoints, CurvesMakeTheirPointsWhenRead) {
     ASSERT_EQ(std::as_const(a).points.get().size(), 17u);
     expectNear(a.points.front(), {1, 0, 0});
     expectNear(std::as_const(a).points.back(), {0, 1, 0});
-    EXPECT_EQ(a.snapPoints.size(), 1u);
+    EXPECT_EQ(a.readSnapPoints(madeSnaps).size(), 1u);
     EXPECT_FALSE(a.closed);
 
     // An ellipse of semi-axes 3 and 1.
@@ -127,6 +128,61 @@ TEST(CurvePoints, CopiesAndWrites) {
     w.tessellate();
     EXPECT_TRUE(w.points.madeOnDemand());
     expectNear(std::as_const(w).points[0], {1, 0, 0});
+}
+
+// A circle, arc or ellipse that makes its points on demand stores no snap
+// points either: they are made from its numbers when read. A copy stores
+// them, and so does the object itself once its points are written, so a
+// change made to the stored lists afterwards finds them there.
+TEST(CurvePoints, SnapPointsAreMadeWithThePoints) {
+    // A circle of radius 2 about (1, 2, 0): the centre, then ±u and ±v.
+    const std::vector<SnapPoint> expected{
+        {{1, 2, 0}, 'c'}, {{3, 2, 0}, 'q'}, {{-1, 2, 0}, 'q'}, {{1, 4, 0}, 'q'}, {{1, 0, 0}, 'q'}};
+    auto expectSnaps = [&](const std::vector<SnapPoint>& got) {
+        ASSERT_EQ(got.size(), expected.size());
+        for (size_t i = 0; i < got.size(); ++i) {
+            EXPECT_EQ(got[i].kind, expected[i].kind) << i;
+            expectNear(got[i].pos, expected[i].pos);
+        }
+    };
+    const Object c = circle({1, 2, 0}, 2);
+    EXPECT_FALSE(c.snapPoints.stored());
+    std::vector<SnapPoint> scratch;
+    expectSnaps(c.readSnapPoints(scratch));
+    EXPECT_FALSE(c.snapPoints.stored());  // reading keeps nothing
+
+    const Object copy = c;
+    EXPECT_TRUE(copy.snapPoints.stored());
+    expectSnaps(copy.snapPoints.get());
+    Object assigned;
+    assigned = c;
+    expectSnaps(assigned.snapPoints.get());
+
+    for (int write = 0; write < 3; ++write) {
+        SCOPED_TRACE(write);
+        Object w = circle({1, 2, 0}, 2);
+        if (write == 0) w.points[5] = Vec3{0, 0, 0};
+        if (write == 1) w.points = {Vec3{0, 0, 0}, Vec3{1, 0, 0}};
+        if (write == 2) w.points.clear();
+        EXPECT_FALSE(w.points.madeOnDemand());
+        EXPECT_TRUE(w.snapPoints.stored());
+        expectSnaps(w.readSnapPoints(scratch));
+    }
+
+    // Tessellated again with other numbers: the stored snap points go, the
+    // new ones are made from the numbers.
+    Object again = copy;
+    again.p0 = 1;
+    again.tessellate();
+    EXPECT_FALSE(again.snapPoints.stored());
+    const std::vector<SnapPoint>& moved = again.readSnapPoints(scratch);
+    ASSERT_EQ(moved.size(), 5u);
+    expectNear(moved[1].pos, {2, 2, 0});
+
+    // A plain polyline has only what it stores.
+    Object line;
+    line.points = {Vec3{0, 0, 0}, Vec3{1, 0, 0}};
+    EXPECT_TRUE(line.readSnapPoints(scratch).empty());
 }
 
 // An object changed in place and tessellated again reads the points of its

@@ -168,10 +168,12 @@ TEST(Tessellate, CirclesEllipsesAndSolids) {
     c.tessellate();
     EXPECT_EQ(c.points.size(), 64u);
     EXPECT_TRUE(c.closed);
-    ASSERT_EQ(c.snapPoints.size(), 5u);
-    EXPECT_EQ(c.snapPoints[0].kind, 'c');
-    EXPECT_EQ(c.snapPoints[2].pos, (Vec3{-1, 2, 3}));
-    EXPECT_EQ(c.snapPoints[4].pos, (Vec3{1, 0, 3}));
+    std::vector<SnapPoint> made;
+    const std::vector<SnapPoint>& cs = c.readSnapPoints(made);
+    ASSERT_EQ(cs.size(), 5u);
+    EXPECT_EQ(cs[0].kind, 'c');
+    EXPECT_EQ(cs[2].pos, (Vec3{-1, 2, 3}));
+    EXPECT_EQ(cs[4].pos, (Vec3{1, 0, 3}));
 
     Object e;
     e.prim = PrimEllipse;
@@ -179,7 +181,7 @@ TEST(Tessellate, CirclesEllipsesAndSolids) {
     e.p1 = 1;
     e.tessellate();
     EXPECT_EQ(e.points.size(), 64u);
-    EXPECT_EQ(e.snapPoints[3].pos, (Vec3{0, 1, 0}));
+    EXPECT_EQ(e.readSnapPoints(made)[3].pos, (Vec3{0, 1, 0}));
 
     Object torus;
     torus.prim = PrimTorus;
@@ -230,12 +232,14 @@ TEST(Tessellate, ArcQuadrantsSkipTheEnds) {
         a.p1 = c.start;
         a.p2 = c.sweep;
         a.tessellate();
-        ASSERT_GE(a.snapPoints.size(), 1u);
-        EXPECT_EQ(a.snapPoints[0].kind, 'c');
-        ASSERT_EQ(a.snapPoints.size(), c.quadrants.size() + 1) << c.start << " " << c.sweep;
+        std::vector<SnapPoint> made;
+        const std::vector<SnapPoint>& snaps = a.readSnapPoints(made);
+        ASSERT_GE(snaps.size(), 1u);
+        EXPECT_EQ(snaps[0].kind, 'c');
+        ASSERT_EQ(snaps.size(), c.quadrants.size() + 1) << c.start << " " << c.sweep;
         for (std::size_t i = 0; i < c.quadrants.size(); ++i) {
-            EXPECT_EQ(a.snapPoints[i + 1].kind, 'q');
-            EXPECT_NEAR(vecDistance(a.snapPoints[i + 1].pos, c.quadrants[i]), 0, 1e-12);
+            EXPECT_EQ(snaps[i + 1].kind, 'q');
+            EXPECT_NEAR(vecDistance(snaps[i + 1].pos, c.quadrants[i]), 0, 1e-12);
         }
         EXPECT_FALSE(a.closed);
     }

@@ -39,7 +39,7 @@ public:
             // model units beside it.
             const double factor = o->annotScale > 0 ? o->annotScale : 1;
             const std::vector<std::vector<Vec3>> loops =
-                textCurveOutlines(o->text, o->textHeight * factor, Plane{}, o->extras->textAnchor, o->extras->textAngle);
+                textCurveOutlines(o->text, o->textHeight * factor, Plane{}, o->textAnchor(), o->textAngle());
             if (loops.empty()) continue;
             const std::vector<int32_t> ids = addTextCurves(loops, *o, o->text);
             curves.insert(curves.end(), ids.begin(), ids.end());
