@@ -19,12 +19,14 @@
 
 namespace cgalconv {
 
-// A coordinate of an exact kernel rounded to the nearest double. CGAL's own
-// to_double gives the middle of whatever interval the lazy number holds,
-// which depends on how the point was constructed (from which edge and face a
-// cut point was found, itself an order that follows memory addresses): the
-// same exact point could round to neighbouring doubles from one run to the
-// next. Here a number not known to be a double is computed exactly first.
+// A coordinate of an exact kernel rounded to a double that depends on its
+// exact value alone. CGAL's own to_double of a lazy number gives the middle
+// of whatever interval it holds, which depends on how the point was
+// constructed (from which edge and face a cut point was found, itself an
+// order that follows memory addresses): the same exact point could round to
+// neighbouring doubles from one run to the next. Here a number not known to
+// be a double is computed exactly first and converted by GMP, which rounds
+// toward zero (the double next to the exact value on zero's side).
 template <class ET>
 double roundedCoordinate(const CGAL::Lazy_exact_nt<ET>& c) {
     const CGAL::Interval_nt<false>& near = c.approx();
