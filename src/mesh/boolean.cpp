@@ -185,8 +185,8 @@ struct Prepared {
     bool manifold = false;  // the welded mesh was a closed 2-manifold already
     bool failed = false;   // preparing it threw (out of memory): refused
     bool retried = false;  // finishPiece took the second form (welded only where corners coincide)
-    // The check's answer, kept apart from solid so that the check can run
-    // while others read the first form.
+    // The check's answer, kept apart from solid.valid until the piece is
+    // finished.
     bool checked = false, accepted = false;
 };
 
