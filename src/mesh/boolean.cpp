@@ -99,6 +99,19 @@ bool isRememberedResult(const TriMesh& mesh, bool& touching) {
     return false;
 }
 
+// What the lists above say of mesh as it stands: Plain when it is one of
+// the last results handed out or pieces that passed the check and does not
+// touch itself, Touching when it does, Unknown when it is in neither list.
+enum class Known { Unknown, Plain, Touching };
+Known knownSolid(const TriMesh& mesh) {
+    const Fingerprint f = fingerprintOf(mesh);
+    std::lock_guard<std::mutex> hold(checkedLock);
+    for (const std::deque<Fingerprint>* list : {&checkedResults, &checkedPieces})
+        for (const Fingerprint& g : *list)
+            if (g == f) return g.touching ? Known::Touching : Known::Plain;
+    return Known::Unknown;
+}
+
 bool wasChecked(const TriMesh& mesh, bool touching) {
     const Fingerprint f = fingerprintOf(mesh);
     std::lock_guard<std::mutex> hold(checkedLock);
@@ -143,6 +156,13 @@ bool prepareMesh(TriMesh& mesh, double tol = kWeld, bool* manifold = nullptr) {
     return splitNonManifold(mesh) > 0;
 }
 
+// True when the two meshes hold the same vertices, bit for bit, and the
+// same triangles.
+bool sameMesh(const TriMesh& a, const TriMesh& b) {
+    return a.triangles == b.triangles && a.vertices.size() == b.vertices.size() &&
+           (a.vertices.empty() || std::memcmp(a.vertices.data(), b.vertices.data(), a.vertices.size() * sizeof(Vec3)) == 0);
+}
+
 bool allSane(const TriMesh& mesh) {
     for (const Vec3& v : mesh.vertices)
         if (!isSanePoint(v)) return false;
@@ -165,8 +185,8 @@ struct Prepared {
     bool manifold = false;  // the welded mesh was a closed 2-manifold already
     bool failed = false;   // preparing it threw (out of memory): refused
     bool retried = false;  // finishPiece took the second form (welded only where corners coincide)
-    // The check's answer, kept apart from solid so that the check can run
-    // while others read the first form.
+    // The check's answer, kept apart from solid.valid until the piece is
+    // finished.
     bool checked = false, accepted = false;
 };
 
@@ -227,37 +247,44 @@ void runSideBySide(size_t count, bool several, const std::function<void(size_t)>
 // Converts every piece. The pieces are independent and the engine's check of
 // each (its self-intersection test above all) is the slow part, so they run
 // side by side on a few threads; results and messages do not depend on it.
-// With meanwhile given, it is called on the calling thread with the pieces'
-// first forms (see Prepared) while their checks run, so that work that does
-// not need the checks' answers overlaps them; it must not rely on a piece
-// being sound. An exception of any conversion is rethrown here.
+// With meanwhile given, each piece is prepared and checked on a thread of
+// its own while the calling thread runs meanwhile, so that work that does
+// not need the pieces' first forms (see Prepared) nor their checks' answers
+// overlaps both; it must not rely on a piece being sound. An exception of
+// any conversion is rethrown here.
 std::vector<Converted> convertPieces(const std::vector<const TriMesh*>& pieces,
-                                     const std::function<void(const std::vector<Prepared>&)>& meanwhile = {}) {
+                                     const std::function<void()>& meanwhile = {}) {
     std::vector<Converted> out(pieces.size());
-    // Small pieces beside the largest (a tool against a solid) are checked
-    // sooner than a thread starts on a busy machine.
-    size_t total = 0, largest = 0;
-    for (size_t k = 0; k < pieces.size(); ++k) {
-        const size_t n = pieceAt(pieces, k).triangles.size() / 3;
-        total += n;
-        largest = std::max(largest, n);
-    }
-    const bool several = total - largest >= kPiecesInParallel;
     std::vector<Prepared> prepared(pieces.size());
-    runSideBySide(pieces.size(), several, [&](size_t k) {
+    auto prepare = [&](size_t k) {
         try {
             prepared[k] = preparePiece(pieceAt(pieces, k));
         } catch (...) {
             prepared[k] = Prepared{};
             prepared[k].failed = true;
         }
-    });
-    std::vector<size_t> unchecked;
-    for (size_t k = 0; k < pieces.size(); ++k)
-        if (prepared[k].needsCheck) unchecked.push_back(k);
-    const std::function<void()> beside = [&] { meanwhile(prepared); };
-    runSideBySide(unchecked.size(), several || (meanwhile && !unchecked.empty()),
-                  [&](size_t i) { checkPrepared(prepared[unchecked[i]]); }, meanwhile ? &beside : nullptr);
+    };
+    if (meanwhile) {
+        runSideBySide(pieces.size(), true, [&](size_t k) {
+            prepare(k);
+            checkPrepared(prepared[k]);
+        }, &meanwhile);
+    } else {
+        // Small pieces beside the largest (a tool against a solid) are
+        // checked sooner than a thread starts on a busy machine.
+        size_t total = 0, largest = 0;
+        for (size_t k = 0; k < pieces.size(); ++k) {
+            const size_t n = pieceAt(pieces, k).triangles.size() / 3;
+            total += n;
+            largest = std::max(largest, n);
+        }
+        const bool several = total - largest >= kPiecesInParallel;
+        runSideBySide(pieces.size(), several, prepare);
+        std::vector<size_t> unchecked;
+        for (size_t k = 0; k < pieces.size(); ++k)
+            if (prepared[k].needsCheck) unchecked.push_back(k);
+        runSideBySide(unchecked.size(), several, [&](size_t i) { checkPrepared(prepared[unchecked[i]]); });
+    }
     for (size_t k = 0; k < pieces.size(); ++k) {
         out[k].ok = finishPiece(pieceAt(pieces, k), prepared[k], out[k].solid);
         out[k].firstForm = !prepared[k].retried;
@@ -683,16 +710,16 @@ void finishResult(TriMesh mesh, Solid& out, const Solid* source, double tol = kW
 // the new part are redone and only the new part is checked, so the cost
 // follows what the operation touches. False when the shortcut does not
 // apply or its result is not a valid, 2-manifold solid: the whole operation
-// is then done as usual.
-bool combineNearTool(const Solid& x, const Solid& y, int32_t op, Solid& out, bool uncheckedX = false,
-                     bool uncheckedY = false) {
+// is then done as usual. With uncheckedX (uncheckedY) set, x (y) has not
+// passed the engine's check (yet): the triangles handed to the engine are
+// tested for crossings first.
+bool combineNearMeshes(const TriMesh& x, const TriMesh& y, int32_t op, Solid& out, bool uncheckedX, bool uncheckedY) {
     if (op < BoolUnion || op > BoolIntersection) return false;
     if (injectedFailures.load() > 0) return false;
-    if (!x.valid || !y.valid || x.touching || y.touching) return false;
     TriMesh mesh;
     size_t first = 0;
     std::vector<int32_t> border;
-    if (!engineLocalCorefine(x.mesh, y.mesh, op, mesh, first, border, uncheckedX, uncheckedY)) return false;
+    if (!engineLocalCorefine(x, y, op, mesh, first, border, uncheckedX, uncheckedY)) return false;
     if (!retriangulateFlatRegionsFrom(mesh, first)) return false;
     // The retriangulation leaves the vertices it dropped in the list; the
     // checks take only vertices that triangles use.
@@ -707,6 +734,12 @@ bool combineNearTool(const Solid& x, const Solid& y, int32_t op, Solid& out, boo
     rememberChecked(mesh, false, true);
     out = Solid{std::move(mesh), true, false, true};
     return true;
+}
+
+// The same on two solids in the form every piece takes, checked already.
+bool combineNearTool(const Solid& x, const Solid& y, int32_t op, Solid& out) {
+    if (!x.valid || !y.valid || x.touching || y.touching) return false;
+    return combineNearMeshes(x.mesh, y.mesh, op, out, false, false);
 }
 
 bool combineNearTool(const std::vector<Solid>& a, const std::vector<Solid>& b, int32_t op, Solid& out) {
@@ -1080,32 +1113,45 @@ bool booleanSolids(const std::vector<const TriMesh*>& a, const std::vector<const
         std::vector<const TriMesh*> all = a;
         all.insert(all.end(), b.begin(), b.end());
         // Two solids combined where they meet (see combineNearTool) are
-        // combined while the engine checks them, on their first forms; the
-        // result stands only when both pass in those forms. The shortcut
-        // tests for crossings the triangles it hands to the engine.
+        // combined while the pieces are prepared and checked, on the meshes
+        // as given: most solids are in the form preparing gives already
+        // (welded, outward, not touching themselves). The result stands
+        // only when both pieces pass, each in that form, and the form is
+        // the mesh as given: it is then the result of the same call on the
+        // prepared pieces. The shortcut tests for crossings the triangles
+        // it hands to the engine of a mesh not checked before.
         bool nearTried = false;
         std::optional<Solid> early;
-        auto beside = [&](const std::vector<Prepared>& prepared) {
-            if (a.size() != 1 || b.size() != 1) return;
-            try {
-                Solid near;
-                if (combineNearTool(prepared[0].solid, prepared[1].solid, op, near, prepared[0].needsCheck,
-                                    prepared[1].needsCheck))
-                    early = std::move(near);
-                nearTried = true;
-            } catch (...) {
-                // Out of memory beside the checks: the whole operation is
-                // done afterwards as usual.
-                early.reset();
-            }
-        };
+        std::function<void()> beside;
+        if (a.size() == 1 && b.size() == 1 && a[0] && b[0])
+            beside = [&] {
+                try {
+                    const TriMesh &x = *a[0], &y = *b[0];
+                    for (const TriMesh* m : {&x, &y})
+                        if (m->triangles.size() < 3 || !allSane(*m)) return;
+                    const Known kx = knownSolid(x), ky = knownSolid(y);
+                    if (kx == Known::Touching || ky == Known::Touching) return;
+                    Solid near;
+                    if (combineNearMeshes(x, y, op, near, kx != Known::Plain, ky != Known::Plain))
+                        early = std::move(near);
+                    nearTried = true;
+                } catch (...) {
+                    // Out of memory beside the checks: the whole operation is
+                    // done afterwards as usual.
+                    early.reset();
+                }
+            };
         std::vector<Converted> converted = convertPieces(all, beside);
+        for (size_t k = 0; k < converted.size() && nearTried; ++k) {
+            const Converted& c = converted[k];
+            nearTried = c.ok && c.firstForm && !c.solid.touching && sameMesh(c.solid.mesh, *all[k]);
+        }
+        if (!nearTried) early.reset();
         std::vector<Solid> sa, sb;
         if (!reportPieces(msg, a, converted, 0, sa, difference ? "El sólido del que se resta" : "Uno de los sólidos"))
             return false;
         if (!reportPieces(msg, b, converted, a.size(), sb, difference ? "El sólido que se resta" : "Uno de los sólidos"))
             return false;
-        for (const Converted& c : converted) nearTried = nearTried && c.firstForm;
         Solid out;
         const EngineStatus status = combineAndFinish(sa, sb, op, out, nearTried, &early);
         if (status == EngineStatus::TooMuchWork) {

@@ -19,12 +19,14 @@
 
 namespace cgalconv {
 
-// A coordinate of an exact kernel rounded to the nearest double. CGAL's own
-// to_double gives the middle of whatever interval the lazy number holds,
-// which depends on how the point was constructed (from which edge and face a
-// cut point was found, itself an order that follows memory addresses): the
-// same exact point could round to neighbouring doubles from one run to the
-// next. Here a number not known to be a double is computed exactly first.
+// A coordinate of an exact kernel rounded to a double that depends on its
+// exact value alone. CGAL's own to_double of a lazy number gives the middle
+// of whatever interval it holds, which depends on how the point was
+// constructed (from which edge and face a cut point was found, itself an
+// order that follows memory addresses): the same exact point could round to
+// neighbouring doubles from one run to the next. Here a number not known to
+// be a double is computed exactly first and converted by GMP, which rounds
+// toward zero (the double next to the exact value on zero's side).
 template <class ET>
 double roundedCoordinate(const CGAL::Lazy_exact_nt<ET>& c) {
     const CGAL::Interval_nt<false>& near = c.approx();
@@ -34,9 +36,30 @@ double roundedCoordinate(const CGAL::Lazy_exact_nt<ET>& c) {
 }
 inline double roundedCoordinate(double c) { return c; }
 
+// A point rounded coordinate by coordinate as roundedCoordinate does. A
+// point of a lazy exact kernel is computed exactly once for all three (and
+// only when one of its coordinates is not known to be a double), without
+// making a lazy number of each coordinate.
 template <class P>
 Vec3 roundedPoint(const P& p) {
-    return {roundedCoordinate(p.x()), roundedCoordinate(p.y()), roundedCoordinate(p.z())};
+    if constexpr (requires { p.approx(); }) {
+        const auto& near = p.approx();
+        const CGAL::Interval_nt<false> c[3] = {near.x(), near.y(), near.z()};
+        if (c[0].inf() == c[0].sup() && c[1].inf() == c[1].sup() && c[2].inf() == c[2].sup())
+            return {c[0].inf() == 0 ? 0.0 : c[0].inf(), c[1].inf() == 0 ? 0.0 : c[1].inf(),
+                    c[2].inf() == 0 ? 0.0 : c[2].inf()};
+        const auto& exact = p.exact();
+        const auto& e0 = exact.x();
+        const auto& e1 = exact.y();
+        const auto& e2 = exact.z();
+        auto one = [](const CGAL::Interval_nt<false>& i, const auto& e) {
+            if (i.inf() == i.sup()) return i.inf() == 0 ? 0.0 : i.inf();
+            return CGAL::to_double(e);
+        };
+        return {one(c[0], e0), one(c[1], e1), one(c[2], e2)};
+    } else {
+        return {roundedCoordinate(p.x()), roundedCoordinate(p.y()), roundedCoordinate(p.z())};
+    }
 }
 
 // Builds the CGAL mesh face by face (the mesh must be a closed 2-manifold

@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <numbers>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -11,6 +13,7 @@
 #include "mesh/mesh_query.h"
 #include "model/primitives.h"
 #include "model/trimesh.h"
+#include "solid_fixtures.h"
 
 namespace {
 
@@ -283,6 +286,48 @@ TEST(Boolean, PiecesTheWeldAndOrientationRepair) {
     EXPECT_TRUE(s.valid);
     EXPECT_TRUE(isClosedMesh(s.mesh));
     EXPECT_EQ(s.mesh.vertices.size(), 8u);
+}
+
+TEST(Boolean, CutWhereSolidsMeetFollowsThePreparedForms) {
+    // A unit block of 0.1 cells (1,200 triangles) and a box of side 0.5 over
+    // its corner: they share a cube of side 0.25, and are cut only where they
+    // meet. An operand given inside out, or with a corner doubled, comes out
+    // of preparation as the plain one does, and so does the result.
+    std::set<std::array<int, 3>> cells;
+    for (int i = 0; i < 10; ++i)
+        for (int j = 0; j < 10; ++j)
+            for (int k = 0; k < 10; ++k) cells.insert({i, j, k});
+    const TriMesh block = fixtures::voxelSolid(cells, 0.1);
+    const TriMesh corner = box({0.75, 0.75, 0.75}, {1.25, 1.25, 1.25});
+    auto inward = [](TriMesh m) {
+        for (size_t t = 0; t < m.triangles.size(); t += 3) std::swap(m.triangles[t + 1], m.triangles[t + 2]);
+        return m;
+    };
+    auto doubledCorner = [](TriMesh m) {
+        m.vertices.push_back(m.vertices[static_cast<size_t>(m.triangles[0])]);
+        m.triangles[0] = static_cast<int32_t>(m.vertices.size() - 1);
+        return m;
+    };
+    const TriMesh blockIn = inward(block), blockDoubled = doubledCorner(block);
+    const TriMesh cornerIn = inward(corner), cornerDoubled = doubledCorner(corner);
+    const double shared = 0.25 * 0.25 * 0.25;
+    const double volumes[3] = {1 + 0.125 - shared, 1 - shared, shared};
+    for (int op : {0, 1, 2}) {
+        const Outcome plain = run({&block}, {&corner}, op);
+        expectSolid(plain, volumes[op], 1e-12);
+        for (const auto& [a, b] : {std::pair{&blockIn, &corner}, {&blockDoubled, &corner}, {&block, &cornerIn},
+                                   {&block, &cornerDoubled}}) {
+            const Outcome o = run({a}, {b}, op);
+            ASSERT_TRUE(o.ok) << o.msg;
+            EXPECT_EQ(o.mesh.triangles, plain.mesh.triangles) << op;
+            ASSERT_EQ(o.mesh.vertices.size(), plain.mesh.vertices.size()) << op;
+            for (size_t v = 0; v < o.mesh.vertices.size(); ++v) {
+                EXPECT_EQ(o.mesh.vertices[v].x, plain.mesh.vertices[v].x);
+                EXPECT_EQ(o.mesh.vertices[v].y, plain.mesh.vertices[v].y);
+                EXPECT_EQ(o.mesh.vertices[v].z, plain.mesh.vertices[v].z);
+            }
+        }
+    }
 }
 
 TEST(BooleanEngine, FallbackTakesWhatCorefinementRefuses) {
