@@ -860,3 +860,32 @@ TEST(BooleanChain, RoundingThatLaysAFaceOverARidgeIsMended) {
     ASSERT_EQ(exact.size(), 2u);
     EXPECT_NEAR(meshVolume(s.mesh), exact[1], 1e-9 * exact[1]);
 }
+
+TEST(BooleanChain, PartsTouchingThemselvesWhereFacesFoldTakeFurtherOperations) {
+    // Step 30 of a chain on the half grid: the result so far touches itself
+    // at corners where its faces fold back onto each other a rounding step
+    // apart (the caps of two spheres of the same slope), so that no small
+    // move parts the copies there ("La operación booleana ha fallado.").
+    // The exact engine now builds such a part from its surface with the
+    // copies moved well apart and the tetrahedra the moves swept: what is
+    // cut off and what is left add up to the solid.
+    const std::string dir = std::string(testDataDir()) + "/mesh/";
+    const TriMesh solid = readDumpedMesh(dir + "folded_touching_solid.txt");
+    const TriMesh tool = readDumpedMesh(dir + "folded_touching_tool.txt");
+    ASSERT_EQ(triangleCount(solid), 266u);
+    ASSERT_EQ(triangleCount(tool), 48u);
+    ASSERT_TRUE(engineAcceptsTouchingSolid(solid));
+    ASSERT_FALSE(engineAcceptsSolid(solid));
+    const double whole = meshVolume(solid);
+    // The exact solid built from the mesh holds the mesh's own volume.
+    const std::vector<double> built = engineExactChainVolumes({&solid}, {-1});
+    ASSERT_EQ(built.size(), 1u);
+    EXPECT_NEAR(built[0], whole, 1e-12 * whole);
+    const Step inside = run(solid, tool, BoolIntersection);
+    ASSERT_TRUE(inside.ok) << inside.msg;
+    expectChainable(inside.mesh);
+    const Step outside = run(solid, tool, BoolDifference);
+    ASSERT_TRUE(outside.ok) << outside.msg;
+    expectChainable(outside.mesh);
+    EXPECT_NEAR(meshVolume(inside.mesh) + meshVolume(outside.mesh), whole, 1e-9 * whole);
+}
