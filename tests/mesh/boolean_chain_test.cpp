@@ -889,3 +889,19 @@ TEST(BooleanChain, PartsTouchingThemselvesWhereFacesFoldTakeFurtherOperations) {
     expectChainable(outside.mesh);
     EXPECT_NEAR(meshVolume(inside.mesh) + meshVolume(outside.mesh), whole, 1e-9 * whole);
 }
+
+TEST(BooleanChain, SolidsOverlappingByARoundingStepLeaveNothing) {
+    // Step 36 of a chain on the half grid: three parts cut earlier from the
+    // sphere of centre (1, 2, 2) and radius 0.5 and from boxes, intersected
+    // with that sphere again. The parts lie outside it but for rounding
+    // steps, so what both hold is a sliver far thinner than the weld, which
+    // no solid in doubles can keep: the result is empty, not a failure.
+    const std::string dir = std::string(testDataDir()) + "/mesh/";
+    const TriMesh solid = readDumpedMesh(dir + "sliver_overlap_solid.txt");
+    const TriMesh sphere = readDumpedMesh(dir + "sliver_overlap_sphere.txt");
+    ASSERT_EQ(triangleCount(solid), 24u);
+    ASSERT_EQ(triangleCount(sphere), 120u);
+    const Step s = run(solid, sphere, BoolIntersection);
+    EXPECT_FALSE(s.ok);
+    EXPECT_EQ(s.msg, "El resultado está vacío.");
+}
