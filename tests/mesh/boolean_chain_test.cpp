@@ -841,6 +841,11 @@ TriMesh readDumpedMesh(const std::string& path) {
     return m;
 }
 
+// A dumped mesh from the tests' data folder.
+TriMesh meshFixture(const std::string& name) {
+    return readDumpedMesh(std::string(testDataDir()) + "/mesh/" + name);
+}
+
 }  // namespace
 
 TEST(BooleanChain, RoundingThatLaysAFaceOverARidgeIsMended) {
@@ -869,9 +874,8 @@ TEST(BooleanChain, PartsTouchingThemselvesWhereFacesFoldTakeFurtherOperations) {
     // The exact engine now builds such a part from its surface with the
     // copies moved well apart and the tetrahedra the moves swept: what is
     // cut off and what is left add up to the solid.
-    const std::string dir = std::string(testDataDir()) + "/mesh/";
-    const TriMesh solid = readDumpedMesh(dir + "folded_touching_solid.txt");
-    const TriMesh tool = readDumpedMesh(dir + "folded_touching_tool.txt");
+    const TriMesh solid = meshFixture("folded_touching_solid.txt");
+    const TriMesh tool = meshFixture("folded_touching_tool.txt");
     ASSERT_EQ(triangleCount(solid), 266u);
     ASSERT_EQ(triangleCount(tool), 48u);
     ASSERT_TRUE(engineAcceptsTouchingSolid(solid));
@@ -896,9 +900,8 @@ TEST(BooleanChain, SolidsOverlappingByARoundingStepLeaveNothing) {
     // with that sphere again. The parts lie outside it but for rounding
     // steps, so what both hold is a sliver far thinner than the weld, which
     // no solid in doubles can keep: the result is empty, not a failure.
-    const std::string dir = std::string(testDataDir()) + "/mesh/";
-    const TriMesh solid = readDumpedMesh(dir + "sliver_overlap_solid.txt");
-    const TriMesh sphere = readDumpedMesh(dir + "sliver_overlap_sphere.txt");
+    const TriMesh solid = meshFixture("sliver_overlap_solid.txt");
+    const TriMesh sphere = meshFixture("sliver_overlap_sphere.txt");
     ASSERT_EQ(triangleCount(solid), 24u);
     ASSERT_EQ(triangleCount(sphere), 120u);
     const Step s = run(solid, sphere, BoolIntersection);
