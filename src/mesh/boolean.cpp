@@ -606,6 +606,154 @@ double volumeSlack(const TriMesh& mesh) {
     return 10 * reach * area;
 }
 
+// How far from flat, in the sine of the angle, two faces along an edge may
+// fold back onto each other and still count as a slab that rounding
+// flattened: far above rounding, far below any wedge a person models.
+constexpr double kFold = 1e-9;
+
+// True when rounding left the solid with slivers that would spoil the next
+// operation though this one passes its checks: a triangle whose corner lies
+// within kCap (relative to the solid) of its longest edge, or two triangles
+// along an edge folded back onto each other to within kFold (a slab or a
+// wedge a rounding step thick).
+bool hasRoundingSlivers(const TriMesh& mesh) {
+    const std::vector<int32_t>& tri = mesh.triangles;
+    const size_t nt = tri.size() / 3;
+    Box3 box;
+    for (const Vec3& v : mesh.vertices) expandBox(box, v);
+    if (nt == 0 || boxIsEmpty(box)) return false;
+    const double capTol = kCap * std::max(boxDiagonal(box), 1e-300);
+    std::vector<Vec3> normal(nt);
+    for (size_t t = 0; t < nt; ++t) {
+        const Vec3 a = mesh.vertices[static_cast<size_t>(tri[3 * t])];
+        const Vec3 b = mesh.vertices[static_cast<size_t>(tri[3 * t + 1])];
+        const Vec3 c = mesh.vertices[static_cast<size_t>(tri[3 * t + 2])];
+        normal[t] = vecCross(b - a, c - a);
+        const double longest = std::max({vecLength(b - a), vecLength(c - b), vecLength(a - c)});
+        if (!(vecLength(normal[t]) > capTol * longest)) return true;
+    }
+    // Each directed edge with the triangle it bounds; the neighbour across
+    // holds the reverse.
+    std::unordered_map<uint64_t, uint32_t> across;
+    across.reserve(tri.size());
+    auto key = [](int32_t a, int32_t b) {
+        return (static_cast<uint64_t>(static_cast<uint32_t>(a)) << 32) | static_cast<uint32_t>(b);
+    };
+    for (size_t c = 0; c < 3 * nt; ++c)
+        across.emplace(key(tri[c], tri[c - c % 3 + (c + 1) % 3]), static_cast<uint32_t>(c / 3));
+    for (size_t c = 0; c < 3 * nt; ++c) {
+        const auto it = across.find(key(tri[c - c % 3 + (c + 1) % 3], tri[c]));
+        if (it == across.end()) continue;
+        const Vec3 &n = normal[c / 3], &m = normal[it->second];
+        if (vecDot(n, m) < 0 && vecLength(vecCross(n, m)) <= kFold * vecLength(n) * vecLength(m)) return true;
+    }
+    return false;
+}
+
+// Replaces every corner with three triangles that lie in one plane to
+// within kFold (a tent that rounding flattened onto the face below it, or a
+// corner inside a flat face) by the one triangle over its three neighbours,
+// in rounds (a tent taken away can leave another). The volume changes by
+// the flat tetrahedron's. Returns the number of corners taken away.
+size_t removeFlatTents(TriMesh& mesh) {
+    constexpr int kRounds = 8;
+    std::vector<int32_t>& tri = mesh.triangles;
+    size_t removed = 0;
+    for (int round = 0; round < kRounds; ++round) {
+        const size_t nt = tri.size() / 3;
+        std::vector<std::vector<uint32_t>> corners(mesh.vertices.size());
+        for (size_t c = 0; c < 3 * nt; ++c) corners[static_cast<size_t>(tri[c])].push_back(static_cast<uint32_t>(c));
+        std::vector<char> touched(mesh.vertices.size(), 0), gone(nt, 0);
+        std::vector<int32_t> added;
+        for (size_t v = 0; v < corners.size(); ++v) {
+            if (corners[v].size() != 3 || touched[v]) continue;
+            // The outline edges a -> b of the three triangles (v, a, b).
+            int32_t from[3], to[3];
+            bool free = true;
+            for (int k = 0; k < 3; ++k) {
+                const uint32_t c = corners[v][static_cast<size_t>(k)];
+                from[k] = tri[c - c % 3 + (c + 1) % 3];
+                to[k] = tri[c - c % 3 + (c + 2) % 3];
+                free = free && !touched[static_cast<size_t>(from[k])] && !gone[c / 3];
+            }
+            if (!free) continue;
+            // One loop a -> b -> c -> a.
+            int order[3] = {0, -1, -1};
+            for (int k = 1; k < 3; ++k)
+                for (int j = 0; j < 3; ++j)
+                    if (from[j] == to[order[k - 1]]) order[k] = j;
+            if (order[1] < 0 || order[2] < 0 || to[order[2]] != from[0]) continue;
+            const int32_t a = from[order[0]], b = from[order[1]], c = from[order[2]];
+            if (a == b || b == c || a == c) continue;
+            const Vec3 p = mesh.vertices[v];
+            const Vec3 pa = mesh.vertices[static_cast<size_t>(a)] - p, pb = mesh.vertices[static_cast<size_t>(b)] - p,
+                       pc = mesh.vertices[static_cast<size_t>(c)] - p;
+            const double det = vecDot(pa, vecCross(pb, pc));
+            if (!(std::fabs(det) <= kFold * vecLength(pa) * vecLength(pb) * vecLength(pc))) continue;
+            if (!(vecLength(vecCross(pb - pa, pc - pa)) > 0)) continue;
+            for (uint32_t corner : corners[v]) gone[corner / 3] = 1;
+            added.insert(added.end(), {a, b, c});
+            touched[v] = 1;
+            for (int32_t n : {a, b, c}) touched[static_cast<size_t>(n)] = 1;
+            ++removed;
+        }
+        if (added.empty()) break;
+        std::vector<int32_t> kept;
+        kept.reserve(tri.size());
+        for (size_t t = 0; t < nt; ++t)
+            if (!gone[t]) kept.insert(kept.end(), {tri[3 * t], tri[3 * t + 1], tri[3 * t + 2]});
+        kept.insert(kept.end(), added.begin(), added.end());
+        tri = std::move(kept);
+    }
+    if (removed > 0) dropUnusedVertices(mesh);
+    return removed;
+}
+
+// Removes the parts of the mesh (connected through shared corners) that
+// enclose less than a layer `reach` thick over their own surface: a part a
+// rounding step thick (a flat tetrahedron where four cut corners rounded
+// into one plane) holds nothing a solid in doubles can keep, and the next
+// operation would fail on it. Returns the number of triangles removed.
+size_t dropSliverParts(TriMesh& mesh, double reach) {
+    std::vector<int32_t>& tri = mesh.triangles;
+    const size_t nv = mesh.vertices.size(), nt = tri.size() / 3;
+    std::vector<uint32_t> parent(nv);
+    for (size_t i = 0; i < nv; ++i) parent[i] = static_cast<uint32_t>(i);
+    auto find = [&](uint32_t i) {
+        while (parent[i] != i) i = parent[i] = parent[parent[i]];
+        return i;
+    };
+    for (size_t t = 0; t < nt; ++t)
+        for (int k = 1; k < 3; ++k)
+            parent[find(static_cast<uint32_t>(tri[3 * t + k]))] = find(static_cast<uint32_t>(tri[3 * t]));
+    // Volume (about a corner of the part, against cancellation) and area.
+    std::unordered_map<uint32_t, std::array<double, 2>> parts;
+    std::unordered_map<uint32_t, Vec3> origin;
+    for (size_t t = 0; t < nt; ++t) {
+        const uint32_t root = find(static_cast<uint32_t>(tri[3 * t]));
+        const Vec3 o = origin.emplace(root, mesh.vertices[static_cast<size_t>(tri[3 * t])]).first->second;
+        const Vec3 a = mesh.vertices[static_cast<size_t>(tri[3 * t])] - o;
+        const Vec3 b = mesh.vertices[static_cast<size_t>(tri[3 * t + 1])] - o;
+        const Vec3 c = mesh.vertices[static_cast<size_t>(tri[3 * t + 2])] - o;
+        std::array<double, 2>& p = parts[root];
+        p[0] += vecDot(a, vecCross(b, c)) / 6;
+        p[1] += 0.5 * vecLength(vecCross(b - a, c - a));
+    }
+    if (parts.size() < 2) return 0;
+    std::vector<int32_t> kept;
+    kept.reserve(tri.size());
+    for (size_t t = 0; t < nt; ++t) {
+        const std::array<double, 2>& p = parts[find(static_cast<uint32_t>(tri[3 * t]))];
+        if (std::fabs(p[0]) <= reach * p[1]) continue;
+        kept.insert(kept.end(), {tri[3 * t], tri[3 * t + 1], tri[3 * t + 2]});
+    }
+    const size_t removed = (tri.size() - kept.size()) / 3;
+    if (removed == 0 || kept.empty()) return 0;
+    tri = std::move(kept);
+    dropUnusedVertices(mesh);
+    return removed;
+}
+
 // Turns the engine's rounded result into a solid ready for the next
 // operation: prepared like any piece, its flat regions triangulated afresh
 // (the engine's cuts leave long slivers that would pile up step after
@@ -619,7 +767,14 @@ void finishResult(TriMesh mesh, Solid& out, const Solid* source, double tol = kW
     const double rawVolume = meshVolume(mesh), slack = volumeSlack(mesh);
     TriMesh raw;
     if (tol == kWeld) raw = mesh;
-    const bool plainTouching = prepareMesh(mesh, tol);
+    bool plainTouching = prepareMesh(mesh, tol);
+    {
+        // Parts thinner than the weld's reach (see volumeSlack) go.
+        Box3 box;
+        for (const Vec3& v : mesh.vertices) expandBox(box, v);
+        const double reach = std::max(kWeld, 1e-9 * (boxIsEmpty(box) ? 0.0 : boxDiagonal(box)));
+        if (dropSliverParts(mesh, reach) > 0) plainTouching = plainTouching && hasCoincidentVertices(mesh);
+    }
     bool touching = plainTouching;
     TriMesh plain = mesh;
     // Dropping vertices moves none: the mesh stays welded and outward, and
@@ -689,6 +844,36 @@ void finishResult(TriMesh mesh, Solid& out, const Solid* source, double tol = kW
             if (done) break;
         }
     }
+    // A valid result can still hold caps that rounding folded almost flat
+    // (see hasRoundingSlivers), which the next operation would meet as
+    // slivers: they are flipped away when that leaves a valid result
+    // without slivers.
+    if (ok && hasRoundingSlivers(mesh)) {
+        Box3 box;
+        for (const Vec3& v : mesh.vertices) expandBox(box, v);
+        TriMesh capped = mesh;
+        if (mendRoundingCaps(capped, kCap * std::max(boxDiagonal(box), 1e-300))) {
+            const bool t = splitNonManifold(capped) > 0 || touching;
+            if (!hasRoundingSlivers(capped) && accepted(capped, t)) {
+                mesh = std::move(capped);
+                touching = t;
+            }
+        }
+    }
+    // It can also hold a corner folded flat onto the face below it: the
+    // corner goes, when that leaves a valid result without slivers.
+    if (ok && hasRoundingSlivers(mesh)) {
+        TriMesh flat = mesh;
+        if (removeFlatTents(flat) > 0) {
+            removeDoubledFaces(flat);
+            const bool t = splitNonManifold(flat) > 0 || touching;
+            if (flat.triangles.size() >= 3 && isClosedManifoldMesh(flat) && !hasRoundingSlivers(flat) &&
+                accepted(flat, t)) {
+                mesh = std::move(flat);
+                touching = t;
+            }
+        }
+    }
     if (ok) rememberChecked(mesh, touching, true);
     out = Solid{std::move(mesh), ok, touching, ok};
     if (ok || tol != kWeld) return;
@@ -698,10 +883,18 @@ void finishResult(TriMesh mesh, Solid& out, const Solid* source, double tol = kW
     TriMesh exact = raw, near = raw;
     weldVertices(exact, kExactWeld);
     weldVertices(near, kWeld);
-    if (exact.vertices.size() <= near.vertices.size()) return;
-    Solid second;
-    finishResult(std::move(raw), second, source, kExactWeld);
-    if (second.valid) out = std::move(second);
+    if (exact.vertices.size() > near.vertices.size()) {
+        Solid second;
+        finishResult(TriMesh(raw), second, source, kExactWeld);
+        if (second.valid) {
+            out = std::move(second);
+            return;
+        }
+    }
+    // A result that encloses less than a layer as thick as the weld over its
+    // own surface (two operands that only touch, or overlap by a rounding
+    // step) holds nothing a solid in doubles can keep: it is empty.
+    if (std::fabs(rawVolume) <= slack / 10) out = Solid{{}, true, false, false};
 }
 
 

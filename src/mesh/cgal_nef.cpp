@@ -191,11 +191,142 @@ Nef nefFromSeparatedPart(const TriMesh& part) {
     return nefFromPart(moved).symmetric_difference(symmetricDifferenceOf(std::move(lenses))).regularization();
 }
 
-// A part that touches itself: parted and mended exactly, or from cones
-// when it cannot be parted and is small enough for them.
+// A tetrahedron over four exact points; empty when they are coplanar.
+Nef tetrahedronOf(const Kernel::Point_3& a, const Kernel::Point_3& b, const Kernel::Point_3& c,
+                  const Kernel::Point_3& d) {
+    const CGAL::Orientation side = CGAL::orientation(a, b, c, d);
+    if (side == CGAL::COPLANAR) return Nef();
+    // a, b, c, d positively oriented: these faces turn outward.
+    std::vector<Kernel::Point_3> pts = {a, b, c, d};
+    if (side == CGAL::NEGATIVE) std::swap(pts[1], pts[2]);
+    return nefFromPart(pts, {{0, 2, 1}, {0, 1, 3}, {0, 3, 2}, {1, 2, 3}});
+}
+
+// Where a copy's fan folds back on itself (faces a rounding step apart,
+// lying almost on each other), no small move parts it. A part that touches
+// itself is then built from a surface without copies and the difference
+// between the two, which is exact whatever the moves: at each point one
+// copy stays, and every other copy moves, one after the other, to the first
+// of a few places (along the axes, along its triangles' normals, toward its
+// neighbours, at a few distances) where the surface stays one the engine
+// takes. Moving a corner p to q replaces its fan by the fan around q over
+// the same outline; the volume between the two fans, counted modulo 2, is
+// the symmetric difference of the tetrahedra (p, q, b, d) over the fan's
+// triangles (p, b, d), so the given solid is the moved one with those
+// tetrahedra added or taken away. Throws when a copy finds no such place.
+Nef nefFromCollapsedPart(const TriMesh& part) {
+    const size_t nv = part.vertices.size();
+    std::vector<int32_t> order(nv);
+    for (size_t i = 0; i < nv; ++i) order[i] = static_cast<int32_t>(i);
+    auto less = [&](int32_t a, int32_t b) {
+        const Vec3 &p = part.vertices[static_cast<size_t>(a)], &q = part.vertices[static_cast<size_t>(b)];
+        return p.x < q.x || (p.x == q.x && (p.y < q.y || (p.y == q.y && (p.z < q.z || (p.z == q.z && a < b)))));
+    };
+    std::sort(order.begin(), order.end(), less);
+    auto same = [](const Vec3& p, const Vec3& q) { return p.x == q.x && p.y == q.y && p.z == q.z; };
+    // The groups of copies at one point.
+    std::vector<std::vector<int32_t>> groups;
+    for (size_t i = 0, j; i < nv; i = j) {
+        const Vec3& p = part.vertices[static_cast<size_t>(order[i])];
+        for (j = i + 1; j < nv && same(p, part.vertices[static_cast<size_t>(order[j])]);) ++j;
+        if (j - i > 1)
+            groups.emplace_back(order.begin() + static_cast<std::ptrdiff_t>(i),
+                                order.begin() + static_cast<std::ptrdiff_t>(j));
+    }
+    if (groups.empty()) throw std::invalid_argument("part does not touch itself");
+    std::vector<std::vector<std::size_t>> corners(nv);
+    for (std::size_t c = 0; c < part.triangles.size(); ++c)
+        corners[static_cast<std::size_t>(part.triangles[c])].push_back(c);
+    TriMesh moved = part;
+    // Moves copy i to the first place that keeps the surface one the engine
+    // takes (copies still to move may touch); false with it back otherwise.
+    auto place = [&](std::size_t i) {
+        const Vec3 p = part.vertices[i];
+        std::vector<Vec3> ways = {{1, 0, 0}, {-1, 0, 0}, {0, 1, 0}, {0, -1, 0}, {0, 0, 1}, {0, 0, -1}};
+        Vec3 sum{0, 0, 0};
+        double shortest = 1e300;
+        for (std::size_t c : corners[i]) {
+            const std::size_t first = c - c % 3;
+            const Vec3 b = moved.vertices[static_cast<std::size_t>(part.triangles[first + (c + 1) % 3])];
+            const Vec3 d = moved.vertices[static_cast<std::size_t>(part.triangles[first + (c + 2) % 3])];
+            const Vec3 n = vecCross(b - p, d - p);
+            if (vecLength(n) > 0) {
+                ways.push_back(vecNormalize(n));
+                ways.push_back(vecNormalize(n) * -1.0);
+            }
+            if (vecLength(b - p) > 0) ways.push_back(vecNormalize(b - p));
+            sum += b;
+            shortest = std::min({shortest, vecLength(b - p), vecLength(d - p)});
+        }
+        if (!corners[i].empty()) {
+            const Vec3 toMiddle = sum / static_cast<double>(corners[i].size()) - p;
+            if (vecLength(toMiddle) > 0) ways.insert(ways.begin(), vecNormalize(toMiddle));
+        }
+        if (!(shortest > 0 && shortest < 1e300)) return false;
+        for (double reach : {0.25, 1e-2, 1e-4})
+            for (const Vec3& w : ways) {
+                moved.vertices[i] = p + w * (reach * shortest);
+                bool alone = true;
+                for (std::size_t k = 0; k < nv && alone; ++k)
+                    alone = k == i || !same(moved.vertices[k], moved.vertices[i]);
+                if (alone && engineAcceptsTouchingSolid(moved)) return true;
+            }
+        moved.vertices[i] = p;
+        return false;
+    };
+    std::vector<int32_t> movers;
+    for (const std::vector<int32_t>& group : groups) {
+        // Each copy in turn stays while the others move.
+        bool done = false;
+        for (std::size_t stay = 0; stay < group.size() && !done; ++stay) {
+            done = true;
+            std::vector<int32_t> placed;
+            for (std::size_t k = 0; k < group.size() && done; ++k) {
+                if (k == stay) continue;
+                done = place(static_cast<std::size_t>(group[k]));
+                if (done) placed.push_back(group[k]);
+            }
+            if (done) {
+                movers.insert(movers.end(), placed.begin(), placed.end());
+            } else {
+                for (int32_t v : placed)
+                    moved.vertices[static_cast<std::size_t>(v)] = part.vertices[static_cast<std::size_t>(v)];
+            }
+        }
+        if (!done) throw std::invalid_argument("part cannot be parted");
+    }
+    if (hasCoincidentVertices(moved) || !engineAcceptsSolid(moved))
+        throw std::invalid_argument("part cannot be parted");
+    std::vector<Kernel::Point_3> at;
+    at.reserve(nv);
+    for (const Vec3& v : part.vertices) at.emplace_back(v.x, v.y, v.z);
+    std::vector<Nef> pieces;
+    for (int32_t v : movers) {
+        const std::size_t i = static_cast<std::size_t>(v);
+        const Vec3& to = moved.vertices[i];
+        const Kernel::Point_3 target(to.x, to.y, to.z);
+        for (std::size_t c : corners[i]) {
+            const std::size_t first = c - c % 3;
+            const std::size_t b = static_cast<std::size_t>(part.triangles[first + (c + 1) % 3]);
+            const std::size_t d = static_cast<std::size_t>(part.triangles[first + (c + 2) % 3]);
+            Nef tet = tetrahedronOf(at[i], target, at[b], at[d]);
+            if (!tet.is_empty()) pieces.push_back(std::move(tet));
+        }
+        at[i] = target;
+    }
+    return nefFromPart(moved).symmetric_difference(symmetricDifferenceOf(std::move(pieces))).regularization();
+}
+
+// A part that touches itself: parted and mended exactly (by a small move
+// with lenses, else by larger moves with tetrahedra), or from cones when it
+// cannot be parted and is small enough for them.
 Nef nefFromTouchingPart(const TriMesh& part) {
     try {
         return nefFromSeparatedPart(part);
+    } catch (const std::invalid_argument&) {
+    }
+    try {
+        return nefFromCollapsedPart(part);
     } catch (const std::invalid_argument&) {
         return nefFromCones(part);
     }

@@ -841,6 +841,11 @@ TriMesh readDumpedMesh(const std::string& path) {
     return m;
 }
 
+// A dumped mesh from the tests' data folder.
+TriMesh meshFixture(const std::string& name) {
+    return readDumpedMesh(std::string(testDataDir()) + "/mesh/" + name);
+}
+
 }  // namespace
 
 TEST(BooleanChain, RoundingThatLaysAFaceOverARidgeIsMended) {
@@ -859,4 +864,47 @@ TEST(BooleanChain, RoundingThatLaysAFaceOverARidgeIsMended) {
     const std::vector<double> exact = engineExactChainVolumes({&solid, &cut}, {-1, BoolIntersection});
     ASSERT_EQ(exact.size(), 2u);
     EXPECT_NEAR(meshVolume(s.mesh), exact[1], 1e-9 * exact[1]);
+}
+
+TEST(BooleanChain, PartsTouchingThemselvesWhereFacesFoldTakeFurtherOperations) {
+    // Step 30 of a chain on the half grid: the result so far touches itself
+    // at corners where its faces fold back onto each other a rounding step
+    // apart (the caps of two spheres of the same slope), so that no small
+    // move parts the copies there ("La operación booleana ha fallado.").
+    // The exact engine now builds such a part from its surface with the
+    // copies moved well apart and the tetrahedra the moves swept: what is
+    // cut off and what is left add up to the solid.
+    const TriMesh solid = meshFixture("folded_touching_solid.txt");
+    const TriMesh tool = meshFixture("folded_touching_tool.txt");
+    ASSERT_EQ(triangleCount(solid), 266u);
+    ASSERT_EQ(triangleCount(tool), 48u);
+    ASSERT_TRUE(engineAcceptsTouchingSolid(solid));
+    ASSERT_FALSE(engineAcceptsSolid(solid));
+    const double whole = meshVolume(solid);
+    // The exact solid built from the mesh holds the mesh's own volume.
+    const std::vector<double> built = engineExactChainVolumes({&solid}, {-1});
+    ASSERT_EQ(built.size(), 1u);
+    EXPECT_NEAR(built[0], whole, 1e-12 * whole);
+    const Step inside = run(solid, tool, BoolIntersection);
+    ASSERT_TRUE(inside.ok) << inside.msg;
+    expectChainable(inside.mesh);
+    const Step outside = run(solid, tool, BoolDifference);
+    ASSERT_TRUE(outside.ok) << outside.msg;
+    expectChainable(outside.mesh);
+    EXPECT_NEAR(meshVolume(inside.mesh) + meshVolume(outside.mesh), whole, 1e-9 * whole);
+}
+
+TEST(BooleanChain, SolidsOverlappingByARoundingStepLeaveNothing) {
+    // Step 36 of a chain on the half grid: three parts cut earlier from the
+    // sphere of centre (1, 2, 2) and radius 0.5 and from boxes, intersected
+    // with that sphere again. The parts lie outside it but for rounding
+    // steps, so what both hold is a sliver far thinner than the weld, which
+    // no solid in doubles can keep: the result is empty, not a failure.
+    const TriMesh solid = meshFixture("sliver_overlap_solid.txt");
+    const TriMesh sphere = meshFixture("sliver_overlap_sphere.txt");
+    ASSERT_EQ(triangleCount(solid), 24u);
+    ASSERT_EQ(triangleCount(sphere), 120u);
+    const Step s = run(solid, sphere, BoolIntersection);
+    EXPECT_FALSE(s.ok);
+    EXPECT_EQ(s.msg, "El resultado está vacío.");
 }
