@@ -116,9 +116,11 @@ bool engineLocalCorefine(const TriMesh& x, const TriMesh& y, int32_t op, TriMesh
 // a face of another inside that face, at a point or along a segment, that
 // point is a corner and that segment an edge of the face's triangles. A solid may hold parts that touch each other or themselves
 // (coincident vertex copies); a part that touches itself is built exactly
-// from its copies moved apart and the thin lenses the moves swept. Failed
-// (never a crash) on faces without area, doubled faces, a part touching
-// itself whose copies cannot be moved apart (beyond 120 triangles), or an
+// from its copies moved apart and the thin lenses the moves swept; where its
+// faces fold onto each other a rounding step apart, copies are moved one at a
+// time by larger steps and the small tetrahedra each move swept are added or
+// taken back. Failed (never a crash) on faces without area, doubled faces, a
+// part touching itself whose copies cannot be moved apart, or an
 // overlay the Nef structure cannot complete (it fails its own consistency
 // check on some inputs a rounding step from a degeneracy).
 EngineStatus engineNef(const std::vector<const TriMesh*>& a, const std::vector<const TriMesh*>& b, int32_t op,
