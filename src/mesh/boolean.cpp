@@ -906,13 +906,12 @@ void finishResult(TriMesh mesh, Solid& out, const Solid* source, double tol = kW
 // is then done as usual. With uncheckedX (uncheckedY) set, x (y) has not
 // passed the engine's check (yet): the triangles handed to the engine are
 // tested for crossings first.
-bool combineNearMeshes(const TriMesh& x, const TriMesh& y, int32_t op, Solid& out, bool uncheckedX, bool uncheckedY) {
-    if (op < BoolUnion || op > BoolIntersection) return false;
-    if (injectedFailures.load() > 0) return false;
+bool combineNearOnce(const TriMesh& x, const TriMesh& y, int32_t op, Solid& out, bool uncheckedX, bool uncheckedY,
+                     bool lean) {
     TriMesh mesh;
     size_t first = 0;
     std::vector<int32_t> border;
-    if (!engineLocalCorefine(x, y, op, mesh, first, border, uncheckedX, uncheckedY)) return false;
+    if (!engineLocalCorefine(x, y, op, mesh, first, border, uncheckedX, uncheckedY, lean)) return false;
     if (!retriangulateFlatRegionsFrom(mesh, first)) return false;
     // The retriangulation leaves the vertices it dropped in the list; the
     // checks take only vertices that triangles use.
@@ -927,6 +926,17 @@ bool combineNearMeshes(const TriMesh& x, const TriMesh& y, int32_t op, Solid& ou
     rememberChecked(mesh, false, true);
     out = Solid{std::move(mesh), true, false, true};
     return true;
+}
+
+bool combineNearMeshes(const TriMesh& x, const TriMesh& y, int32_t op, Solid& out, bool uncheckedX, bool uncheckedY) {
+    if (op < BoolUnion || op > BoolIntersection) return false;
+    if (injectedFailures.load() > 0) return false;
+    // The lean cut (walls split at the other's planes, only triangles that
+    // can meet the other solid cut) is quickest where it works; where its
+    // result does not pass, the plain local cut still spares the whole
+    // operation on a large solid.
+    return combineNearOnce(x, y, op, out, uncheckedX, uncheckedY, true) ||
+           combineNearOnce(x, y, op, out, uncheckedX, uncheckedY, false);
 }
 
 // The same on two solids in the form every piece takes, checked already.

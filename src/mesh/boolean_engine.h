@@ -103,9 +103,13 @@ EngineStatus engineCorefine(const std::vector<const TriMesh*>& a, const std::vec
 // With uncheckedX (uncheckedY) set, x (y) may not have been accepted yet:
 // its triangles handed to the exact engine are first tested for crossings
 // among themselves (false when they cross or one has no area), since the
-// engine cannot take such triangles.
+// engine cannot take such triangles. With lean unset, no wall is split and
+// every triangle whose box meets a triangle box of the other solid goes to
+// the exact engine: slower on a drill through a plate, but it is the form to
+// fall back on when the lean cut's result does not pass its checks.
 bool engineLocalCorefine(const TriMesh& x, const TriMesh& y, int32_t op, TriMesh& out, size_t& firstChanged,
-                         std::vector<int32_t>& border, bool uncheckedX = false, bool uncheckedY = false);
+                         std::vector<int32_t>& border, bool uncheckedX = false, bool uncheckedY = false,
+                         bool lean = true);
 
 // The same operation on Nef polyhedra, which also accept results that are
 // not 2-manifolds (solids touching along an edge). Slower on large smooth

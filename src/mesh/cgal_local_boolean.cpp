@@ -799,7 +799,7 @@ bool cutPatches(Operand& ox, Operand& oy, bool meet, int32_t op, TriMesh& out, s
 }  // namespace
 
 bool engineLocalCorefine(const TriMesh& x, const TriMesh& y, int32_t op, TriMesh& out, size_t& firstChanged,
-                         std::vector<int32_t>& border, bool uncheckedX, bool uncheckedY) {
+                         std::vector<int32_t>& border, bool uncheckedX, bool uncheckedY, bool lean) {
     if (op < 0 || op > 2) return false;
     if (x.triangles.empty() || y.triangles.empty()) return false;
     try {
@@ -838,8 +838,8 @@ bool engineLocalCorefine(const TriMesh& x, const TriMesh& y, int32_t op, TriMesh
             auto meet = [&](const TBox& a, const TBox& b) {
                 ox.near[a.info()] = 1;
                 oy.near[b.info()] = 1;
-                if ((ox.inPatch[a.info()] && oy.inPatch[b.info()]) || !triangleMayMeetBox(x, a.info(), b) ||
-                    !triangleMayMeetBox(y, b.info(), a))
+                if ((ox.inPatch[a.info()] && oy.inPatch[b.info()]) ||
+                    (lean && (!triangleMayMeetBox(x, a.info(), b) || !triangleMayMeetBox(y, b.info(), a))))
                     return;
                 ox.inPatch[a.info()] = 1;
                 oy.inPatch[b.info()] = 1;
@@ -873,8 +873,12 @@ bool engineLocalCorefine(const TriMesh& x, const TriMesh& y, int32_t op, TriMesh
         // the cut meets corners it was given instead of constructing them.
         TriMesh xWalls, yWalls;
         std::vector<char> xMarks, yMarks;
-        const bool xSplit = meet && splitWallsAtAxisPlanes(x, ox.inPatch, axisPlanesOf(y, oy.inPatch), xWalls, xMarks);
-        const bool ySplit = meet && splitWallsAtAxisPlanes(y, oy.inPatch, axisPlanesOf(x, ox.inPatch), yWalls, yMarks);
+        // Only the smaller solid's walls are split: a tool's walls are what
+        // runs across the planes of the solid it cuts, and splitting the
+        // larger solid's long walls gains nothing and can leave flat regions
+        // that cannot be redone.
+        const bool xSplit = lean && meet && x.triangles.size() <= y.triangles.size() && splitWallsAtAxisPlanes(x, ox.inPatch, axisPlanesOf(y, oy.inPatch), xWalls, xMarks);
+        const bool ySplit = lean && meet && y.triangles.size() <= x.triangles.size() && splitWallsAtAxisPlanes(y, oy.inPatch, axisPlanesOf(x, ox.inPatch), yWalls, yMarks);
         if (!xSplit && !ySplit) return cutPatches(ox, oy, meet, op, out, firstChanged, border);
         Operand sx(xSplit ? xWalls : x), sy(ySplit ? yWalls : y);
         sx.inPatch = xSplit ? std::move(xMarks) : std::move(ox.inPatch);
