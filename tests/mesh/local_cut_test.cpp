@@ -22,10 +22,11 @@ std::vector<char> allMarked(const TriMesh& m) { return std::vector<char>(triangl
 
 // The cut where the two solids meet, which must apply and give a closed
 // mesh of the expected volume; first is where its new triangles start.
-TriMesh cutWhereTheyMeet(const TriMesh& a, const TriMesh& b, int op, double volume, size_t& first) {
+// With lean unset, the plain cut the lean one falls back on.
+TriMesh cutWhereTheyMeet(const TriMesh& a, const TriMesh& b, int op, double volume, size_t& first, bool lean = true) {
     TriMesh out;
     std::vector<int32_t> border;
-    EXPECT_TRUE(engineLocalCorefine(a, b, op, out, first, border, false, false));
+    EXPECT_TRUE(engineLocalCorefine(a, b, op, out, first, border, false, false, lean));
     EXPECT_TRUE(isClosedMesh(out));
     EXPECT_NEAR(meshVolume(out), volume, 1e-12);
     return out;
@@ -102,9 +103,9 @@ TEST(AxisPlaneSplit, LeavesWhatCannotBeSplitExactly) {
 
 TEST(LocalCut, PostThroughSlabSplitAndCut) {
     // A post 4..6 × 4..6 × −3..5 through a slab 10 × 10 × 2: its walls are
-    // split at the slab's faces before the cut. Union 200 + 32 − 8,
-    // difference 200 − 8, intersection 8 (hand worked), both by the cut
-    // where the solids meet and by the whole operation.
+    // split at the slab's faces before the cut (or not, in the plain cut).
+    // Union 200 + 32 − 8, difference 200 − 8, intersection 8 (hand worked),
+    // both by the cut where the solids meet and by the whole operation.
     const TriMesh slab = box({0, 0, 0}, {10, 10, 2});
     const TriMesh post = box({4, 4, -3}, {6, 6, 5});
     const double expected[3] = {224, 192, 8};
@@ -112,6 +113,7 @@ TEST(LocalCut, PostThroughSlabSplitAndCut) {
         SCOPED_TRACE(op);
         size_t first = 0;
         cutWhereTheyMeet(slab, post, op, expected[op], first);
+        cutWhereTheyMeet(slab, post, op, expected[op], first, false);
         TriMesh result;
         std::string msg;
         ASSERT_TRUE(booleanSolids({&slab}, {&post}, op, result, msg)) << msg;
