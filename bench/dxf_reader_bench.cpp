@@ -266,7 +266,7 @@ void documentBreakdown(benchmark::State& state, const Document& doc, double size
         strings += textBytes(o.name) + textBytes(o.text);
         other += listBytes(o.mesh->vertices) + listBytes(o.mesh->triangles) + listBytes(o.mesh->seams) +
                  listBytes(o.controlPoints.get()) + listBytes(o.bulges.get());
-        if (o.linkTransform.stored()) other += heapBytes(&o.linkTransform.get());
+        other += heapBytes(o.linkTransform.block());
         if (x.featureEdges.stored()) other += heapBytes(&x.featureEdges.get()) + listBytes(x.featureEdges.get());
         if (x.smoothEdges.stored()) other += heapBytes(&x.smoothEdges.get()) + listBytes(x.smoothEdges.get());
         // The blocks of the value boxes themselves (their lists are counted

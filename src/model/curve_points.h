@@ -15,10 +15,10 @@
 // stored points. read(scratch) and copyTo(out) hand out the points without
 // keeping them, for passes over a whole document.
 //
-// The list lives inside an Object and only there. A curve that makes its
-// points on demand holds a pointer to the object whose numbers it makes them
-// from: Object::tessellate sets it, and the object's own move constructor and
-// move assignment point it at the object moved into. Copying and moving go
+// The list lives inside an Object and only there: a curve that makes its
+// points on demand makes them from the numbers of the object holding the
+// list (found from the list's own place in it, so nothing is stored for
+// it and a moved object needs no update). Copying and moving go
 // with the object (a copy, made to be changed, stores the points; a move
 // keeps them made on demand); to copy the points between objects, assign
 // points.get(). When a circle, arc or ellipse starts storing its points (a
@@ -149,13 +149,9 @@ public:
 
     // Drops the stored points: from now on they are made from the numbers of
     // owner (the object holding this list; count of them) when read. Used by
-    // Object::tessellate.
-    void makeOnDemand(const Object& owner, Kind kind, uint32_t count) {
-        std::vector<Vec3>().swap(v_);
-        owner_ = &owner;
-        count_ = count;
-        state_.store(kind, std::memory_order_relaxed);
-    }
+    // Object::tessellate. False, with nothing changed, when owner does not
+    // hold this list.
+    bool makeOnDemand(const Object& owner, Kind kind, uint32_t count);
 
 private:
     friend struct ObjectFields;
@@ -187,12 +183,10 @@ private:
     // stores from now on, and a circle, arc or ellipse first stores its snap
     // points in its object. The points themselves are left as they are.
     void leaveOnDemand();
-    // After the object holding a list made on demand moved: the numbers are
-    // now those of owner.
-    void rebind(const Object& owner) noexcept { owner_ = &owner; }
+    // The object holding this list.
+    const Object& owner() const;
 
     mutable std::vector<Vec3> v_;
-    const Object* owner_ = nullptr;  // set while the points are made on demand
     mutable std::atomic<uint8_t> state_{Stored};
     uint32_t count_ = 0;
 };

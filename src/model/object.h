@@ -16,6 +16,8 @@
 
 #include "model/color.h"
 #include "model/curve_points.h"
+#include "model/link_transform.h"
+#include "model/object_name.h"
 #include "model/trimesh.h"
 #include "model/vecmath.h"
 #include "model/vp_data.h"
@@ -239,7 +241,7 @@ struct ObjectFields {
     // --- defining data -----------------------------------------------------
     int32_t id = 0;  // 0 until a document numbers it; never reused
     int32_t layer = 0;
-    std::string name;
+    ObjectName name;  // one shared copy of each text
     CurvePoints points;  // circles, arcs and ellipses make theirs when read
     double lineWeight = -1.0;  // millimetres of paper; negative = by layer
     Boxed<TriMesh> mesh;
@@ -264,7 +266,7 @@ struct ObjectFields {
     // --- bookkeeping -------------------------------------------------------
     int32_t linkId = 0;
     int32_t groupId = 0;
-    Boxed<Mat4> linkTransform;  // identity unless stored
+    LinkTransform linkTransform;  // identity unless stored; a move keeps its offsets alone
     // Annotation, sheet-view, measure and mesh-edge fields (see ObjectExtras).
     Boxed<ObjectExtras> extras;
 
@@ -285,17 +287,10 @@ struct Object : ObjectFields {
         }
         return *this;
     }
-    // A move keeps a curve's points made on demand, and points them at the
+    // A move keeps a curve's points made on demand: they follow from the
     // numbers of the object moved into.
-    Object(Object&& o) noexcept(std::is_nothrow_move_constructible_v<ObjectFields>)
-        : ObjectFields(std::move(static_cast<ObjectFields&>(o))) {
-        points.rebind(*this);
-    }
-    Object& operator=(Object&& o) noexcept(std::is_nothrow_move_assignable_v<ObjectFields>) {
-        ObjectFields::operator=(std::move(static_cast<ObjectFields&>(o)));
-        points.rebind(*this);
-        return *this;
-    }
+    Object(Object&&) = default;
+    Object& operator=(Object&&) = default;
     ~Object() = default;
 
     // The snap points: the stored ones, or for a circle, arc or ellipse that

@@ -373,7 +373,7 @@ bool repairObject(Object& c, int32_t layerCount, Tally& t) {
         if (ObjectExtras* x = c.extras.editIfStored()) x->dimAnchors.clear();
         t.counted();
     }
-    if (!std::all_of(c.linkTransform->m.begin(), c.linkTransform->m.end(), sane)) {
+    if (const Mat4 link = c.linkTransform; !std::all_of(link.m.begin(), link.m.end(), sane)) {
         c.linkTransform.reset();
         t.counted();
     }
@@ -457,7 +457,7 @@ bool needsNoRepair(const Object& c, int32_t layerCount) {
     if (c.isMesh && m.triangles.empty() && c.prim == PrimNone) return false;
     const size_t anchors = c.extras->dimAnchors.size();
     if (anchors != 0 && anchors != 3 * c.controlPoints.size() && anchors != 3) return false;
-    if (!std::all_of(c.linkTransform->m.begin(), c.linkTransform->m.end(), sane)) return false;
+    if (const Mat4 link = c.linkTransform; !std::all_of(link.m.begin(), link.m.end(), sane)) return false;
     // repairViewport.
     const VpData& vp = c.extras->vp;
     if (vp.kind < 0 || vp.kind > 9 || vp.scaleBarStyle < 0 || vp.scaleBarStyle > 2 || !positiveBelow(vp.scale, 1e9))

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "model/object.h"
 
 TEST(Object, DefaultsOfANewObject) {
@@ -174,4 +176,64 @@ TEST(Object, ViewKindPredicates) {
         EXPECT_EQ(isScaledViewKind(k), k != 8) << k;
         EXPECT_EQ(isPlanViewKind(k), k == 0 || k == 9) << k;
     }
+}
+
+// A linked copy's transform reads back exactly what was stored, whichever
+// form holds it: nothing for the identity, the offsets of a plain move, the
+// whole matrix otherwise; an edit and a copy keep the values.
+TEST(Object, LinkTransformReadsBackWhatWasStored) {
+    Mat4 move;
+    move[3] = 150, move[7] = -2.5, move[11] = 0.125;
+    Mat4 turn;  // a quarter turn about z and a move
+    turn[0] = 0, turn[1] = -1, turn[4] = 1, turn[5] = 0, turn[3] = 7;
+    Mat4 negativeZero;  // -0 off the offsets keeps the whole matrix
+    negativeZero[1] = -0.0;
+    negativeZero[3] = 1;
+    for (const Mat4& m : {move, turn, negativeZero}) {
+        LinkTransform t = m;
+        EXPECT_TRUE(t.stored());
+        for (int i = 0; i < 16; ++i) {
+            EXPECT_EQ(std::signbit(t[i]), std::signbit(m.m[size_t(i)])) << i;
+            EXPECT_EQ(t[i], m.m[size_t(i)]) << i;
+        }
+        EXPECT_EQ(t->m, m.m);
+        LinkTransform copy = t;
+        t.edit()[2] = 4;  // the edit turns the move into a whole matrix
+        EXPECT_EQ(copy.get().m, m.m);
+        EXPECT_EQ(t[2], 4);
+        EXPECT_EQ(t[3], m.m[3]);
+        LinkTransform moved = std::move(copy);
+        EXPECT_EQ(Mat4(moved).m, m.m);
+    }
+    LinkTransform t = move;
+    t = Mat4{};
+    EXPECT_FALSE(t.stored());
+    EXPECT_EQ(t->m, Mat4{}.m);
+}
+
+// Objects named alike share one copy of the text; each keeps its own name
+// when another is renamed, and a name dropped by every object is gone.
+TEST(Object, NamesAreSharedAndIndependent) {
+    Object a, b, c;
+    a.name = "Arco";
+    b.name = std::string("Ar") + "co";
+    c.name = a.name;
+    EXPECT_EQ(a.name.c_str(), b.name.c_str());  // one copy of the text
+    EXPECT_EQ(a.name.c_str(), c.name.c_str());
+    b.name = "Círculo";
+    EXPECT_EQ(a.name, "Arco");
+    EXPECT_EQ(c.name, "Arco");
+    EXPECT_EQ(b.name, std::string("Círculo"));
+    EXPECT_EQ(std::string(b.name) + "!", "Círculo!");
+    EXPECT_LT(a.name, b.name);
+    a.name.clear();
+    c.name = "";
+    EXPECT_TRUE(a.name.empty());
+    EXPECT_TRUE(c.name.empty());
+    EXPECT_EQ(a.name.str(), "");
+    // Made again after every holder dropped it, the text reads the same.
+    a.name = "Arco";
+    EXPECT_EQ(a.name, "Arco");
+    Object moved = std::move(a);
+    EXPECT_EQ(moved.name, "Arco");
 }

@@ -47,7 +47,7 @@ public:
         source_ = doc.find(doc.selection.back());
         doc.selection.clear();
         if (!source_) return;
-        setStatus("Origen: «" + (source_->name.empty() ? std::string("fendro") : source_->name) +
+        setStatus("Origen: «" + (source_->name.empty() ? std::string("fendro") : source_->name.str()) +
                   "». Ahora los destinos.");
     }
 

@@ -170,7 +170,7 @@ private:
         std::string text;
         if (repairs_.size() == 1) {
             const RepairPiece& p = repairs_.front();
-            text = "«" + (p.object->name.empty() ? std::string("Malla") : p.object->name) + "»: ";
+            text = "«" + (p.object->name.empty() ? std::string("Malla") : p.object->name.str()) + "»: ";
             if (!p.ok) {
                 text += p.message;
             } else {
