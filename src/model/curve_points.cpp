@@ -3,7 +3,6 @@
 
 #include "model/curve_points.h"
 
-#include <cstddef>
 #include <thread>
 
 #include "model/object.h"
@@ -24,6 +23,7 @@ void CurvePoints::copyFrom(const CurvePoints& o) {
         v_ = o.v_;
     else
         v_ = o.makePoints(Kind(s));
+    owner_ = nullptr;
     state_.store(Stored, std::memory_order_relaxed);
 }
 
@@ -31,9 +31,11 @@ void CurvePoints::moveFrom(CurvePoints& o) noexcept {
     // Only a list nobody else reads is moved: no thread is making its points.
     uint8_t s = o.state_.load(std::memory_order_acquire);
     v_ = std::move(o.v_);
+    owner_ = o.owner_;  // the object moved into points it at itself next
     count_ = o.count_;
     state_.store(s, std::memory_order_relaxed);
     o.v_.clear();
+    o.owner_ = nullptr;
     o.count_ = 0;
     o.state_.store(Stored, std::memory_order_relaxed);
 }
@@ -69,8 +71,9 @@ void CurvePoints::leaveOnDemand() {
     // The snap points made on demand are stored before the numbers stop
     // being the truth: the object holding this list is being changed, so
     // writing its snap points is a write to that same object.
-    if (makesSnapPoints() && !owner().snapPoints.stored())
-        const_cast<Object&>(owner()).snapPoints = conicSnapPoints(owner());
+    if (makesSnapPoints() && owner_ && !owner_->snapPoints.stored())
+        const_cast<Object*>(owner_)->snapPoints = conicSnapPoints(*owner_);
+    owner_ = nullptr;
     state_.store(Stored, std::memory_order_relaxed);
 }
 
@@ -83,15 +86,10 @@ std::vector<Vec3>& CurvePoints::edit() {
     return v_;
 }
 
-const Object& CurvePoints::owner() const {
-    static_assert(std::is_standard_layout_v<ObjectFields>, "the list finds its object from its place in it");
-    const char* fields = reinterpret_cast<const char*>(this) - offsetof(ObjectFields, points);
-    return static_cast<const Object&>(*reinterpret_cast<const ObjectFields*>(fields));
-}
-
 bool CurvePoints::makeOnDemand(const Object& owner, Kind kind, uint32_t count) {
     if (&owner.points != this) return false;
     std::vector<Vec3>().swap(v_);
+    owner_ = &owner;
     count_ = count;
     state_.store(kind, std::memory_order_relaxed);
     return true;

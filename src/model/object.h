@@ -287,10 +287,17 @@ struct Object : ObjectFields {
         }
         return *this;
     }
-    // A move keeps a curve's points made on demand: they follow from the
+    // A move keeps a curve's points made on demand, and points them at the
     // numbers of the object moved into.
-    Object(Object&&) = default;
-    Object& operator=(Object&&) = default;
+    Object(Object&& o) noexcept(std::is_nothrow_move_constructible_v<ObjectFields>)
+        : ObjectFields(std::move(static_cast<ObjectFields&>(o))) {
+        points.rebind(*this);
+    }
+    Object& operator=(Object&& o) noexcept(std::is_nothrow_move_assignable_v<ObjectFields>) {
+        ObjectFields::operator=(std::move(static_cast<ObjectFields&>(o)));
+        points.rebind(*this);
+        return *this;
+    }
     ~Object() = default;
 
     // The snap points: the stored ones, or for a circle, arc or ellipse that

@@ -551,7 +551,9 @@ TEST(BooleanChain, NefOverlaysItCannotPairFailInsteadOfCrashing) {
         Step next = run(current, operands[k], k - 1);
         ASSERT_TRUE(next.ok) << next.msg;
         expectChainable(next.mesh);
-        if (exact.size() == 4u) EXPECT_NEAR(meshVolume(next.mesh), exact[k], 1e-6 * exact[k]);
+        if (exact.size() == 4u) {
+            EXPECT_NEAR(meshVolume(next.mesh), exact[k], 1e-6 * exact[k]);
+        }
         before = meshVolume(current);
         current = std::move(next.mesh);
     }
