@@ -3,6 +3,9 @@
 
 Reads every `#include "…"` under src/ and fails, naming the file and the line,
 when a room includes one it may not. The table below matches ARCHITECTURE.md.
+Also fails where a file outside platform/ starts threads of its own: work is
+spread over threads through platform/parallel_work.h, which keeps one bound
+for the whole program and carries exceptions back.
 Usage: check_rooms.py [src folder]
 """
 import os
@@ -46,6 +49,15 @@ EXCEPTIONS = {
     # Object evaluation fills flat outlines and hatches with triangles.
     ("model", "mesh/triangulate.h"),
 }
+
+# Files that keep one background thread across frames (not work spread over
+# threads), each with its reason.
+OWN_THREADS = {
+    "ui/font_prepare.cpp",     # makes the fonts' glyphs while the first frames draw
+    "update/update_check.cpp", # asks for the latest version without holding the window
+}
+
+THREAD_START = re.compile(r'\bstd::(thread|jthread|async)\b')
 
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"')
 
@@ -95,8 +107,11 @@ def main():
                 continue
             full = os.path.join(folder, name)
             rel = os.path.relpath(full, root).replace(os.sep, "/")
+            may_start_threads = rel.startswith("platform/") or rel in OWN_THREADS
             with open(full, encoding="utf-8", errors="replace") as f:
                 for number, line in enumerate(f, 1):
+                    if not may_start_threads and THREAD_START.search(line.split("//")[0]):
+                        faults.append(f"src/{rel}:{number}: starts a thread of its own; use platform/parallel_work.h")
                     m = INCLUDE.match(line)
                     if not m or "/" not in m.group(1):
                         continue
@@ -108,7 +123,7 @@ def main():
     for fault in faults:
         print(fault)
     if faults:
-        print(f"{len(faults)} include(s) against the directions of the rooms (ARCHITECTURE.md).")
+        print(f"{len(faults)} fault(s) against the rules of the rooms (ARCHITECTURE.md).")
         return 1
     return 0
 
