@@ -17,6 +17,7 @@
 #include "mesh/boolean_changed.h"
 #include "mesh/boolean_engine.h"
 #include "mesh/boolean_tidy.h"
+#include "mesh/connected_parts.h"
 #include "mesh/mesh_query.h"
 #include "platform/parallel_work.h"
 
@@ -717,20 +718,12 @@ size_t removeFlatTents(TriMesh& mesh) {
 size_t dropSliverParts(TriMesh& mesh, double reach) {
     std::vector<int32_t>& tri = mesh.triangles;
     const size_t nv = mesh.vertices.size(), nt = tri.size() / 3;
-    std::vector<uint32_t> parent(nv);
-    for (size_t i = 0; i < nv; ++i) parent[i] = static_cast<uint32_t>(i);
-    auto find = [&](uint32_t i) {
-        while (parent[i] != i) i = parent[i] = parent[parent[i]];
-        return i;
-    };
-    for (size_t t = 0; t < nt; ++t)
-        for (int k = 1; k < 3; ++k)
-            parent[find(static_cast<uint32_t>(tri[3 * t + k]))] = find(static_cast<uint32_t>(tri[3 * t]));
+    DisjointSets sets = cornerParts(mesh);
     // Volume (about a corner of the part, against cancellation) and area.
-    std::unordered_map<uint32_t, std::array<double, 2>> parts;
-    std::unordered_map<uint32_t, Vec3> origin;
+    std::unordered_map<size_t, std::array<double, 2>> parts;
+    std::unordered_map<size_t, Vec3> origin;
     for (size_t t = 0; t < nt; ++t) {
-        const uint32_t root = find(static_cast<uint32_t>(tri[3 * t]));
+        const size_t root = sets.find(static_cast<size_t>(tri[3 * t]));
         const Vec3 o = origin.emplace(root, mesh.vertices[static_cast<size_t>(tri[3 * t])]).first->second;
         const Vec3 a = mesh.vertices[static_cast<size_t>(tri[3 * t])] - o;
         const Vec3 b = mesh.vertices[static_cast<size_t>(tri[3 * t + 1])] - o;
@@ -743,7 +736,7 @@ size_t dropSliverParts(TriMesh& mesh, double reach) {
     std::vector<int32_t> kept;
     kept.reserve(tri.size());
     for (size_t t = 0; t < nt; ++t) {
-        const std::array<double, 2>& p = parts[find(static_cast<uint32_t>(tri[3 * t]))];
+        const std::array<double, 2>& p = parts[sets.find(static_cast<size_t>(tri[3 * t]))];
         if (std::fabs(p[0]) <= reach * p[1]) continue;
         kept.insert(kept.end(), {tri[3 * t], tri[3 * t + 1], tri[3 * t + 2]});
     }

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "mesh/boolean_engine.h"
+#include "mesh/connected_parts.h"
 #include "mesh/triangulate.h"
 
 namespace {
@@ -829,23 +830,11 @@ size_t redoFlatRegions(TriMesh& mesh, const std::vector<char>* unchanged, bool* 
 
 bool partsTouchOnlyEachOther(const TriMesh& mesh) {
     const size_t nv = mesh.vertices.size();
-    std::vector<size_t> parent(nv);
-    for (size_t i = 0; i < nv; ++i) parent[i] = i;
-    auto find = [&](size_t i) {
-        while (parent[i] != i) i = parent[i] = parent[parent[i]];
-        return i;
-    };
-    for (size_t t = 0; t + 2 < mesh.triangles.size(); t += 3) {
-        const size_t a = static_cast<size_t>(mesh.triangles[t]);
-        if (a >= nv) return false;
-        for (int k = 1; k < 3; ++k) {
-            const size_t b = static_cast<size_t>(mesh.triangles[t + k]);
-            if (b >= nv) return false;
-            parent[find(b)] = find(a);
-        }
-    }
+    for (const int32_t c : mesh.triangles)
+        if (static_cast<size_t>(c) >= nv) return false;
+    DisjointSets sets = cornerParts(mesh);
     std::unordered_map<size_t, TriMesh> parts;
-    for (size_t v = 0; v < nv; ++v) parts[find(v)].vertices.push_back(mesh.vertices[v]);
+    for (size_t v = 0; v < nv; ++v) parts[sets.find(v)].vertices.push_back(mesh.vertices[v]);
     for (const auto& [root, part] : parts)
         if (hasCoincidentVertices(part)) return false;
     return true;

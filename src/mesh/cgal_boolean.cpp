@@ -33,6 +33,7 @@
 #include "mesh/boolean_tidy.h"
 #include "mesh/cgal_mesh_convert.h"
 #include "mesh/boolean_plan.h"
+#include "mesh/connected_parts.h"
 #include "mesh/position_order.h"
 #include "mesh/triangle_crossings.h"
 
@@ -155,18 +156,11 @@ bool changedTrianglesDoNotCross(const TriMesh& mesh, const std::vector<Box>& cha
 // of crossings: a single closed surface needs only a positive volume;
 // nested parts need the full test of their nesting.
 bool boundsAVolume(const TriMesh& mesh) {
-    std::vector<int32_t> parent(mesh.vertices.size());
-    for (size_t i = 0; i < parent.size(); ++i) parent[i] = static_cast<int32_t>(i);
-    auto find = [&](int32_t i) {
-        while (parent[i] != i) i = parent[i] = parent[parent[i]];
-        return i;
-    };
+    DisjointSets sets = cornerParts(mesh);
     const size_t nt = mesh.triangles.size() / 3;
-    for (size_t t = 0; t < nt; ++t)
-        for (int k = 1; k < 3; ++k) parent[find(mesh.triangles[3 * t + k])] = find(mesh.triangles[3 * t]);
-    const int32_t root = find(mesh.triangles[0]);
+    const size_t root = sets.find(static_cast<size_t>(mesh.triangles[0]));
     bool single = true;
-    for (size_t t = 0; t < nt && single; ++t) single = find(mesh.triangles[3 * t]) == root;
+    for (size_t t = 0; t < nt && single; ++t) single = sets.find(static_cast<size_t>(mesh.triangles[3 * t])) == root;
     if (single) return localVolume(mesh) > 0;
     FastMesh sm;
     cgalconv::buildMesh(mesh, sm);

@@ -41,6 +41,7 @@
 #include "mesh/boolean_plan.h"
 #include "mesh/boolean_tidy.h"
 #include "mesh/cgal_mesh_convert.h"
+#include "mesh/connected_parts.h"
 #include "mesh/position_order.h"
 #include "platform/parallel_work.h"
 
@@ -353,20 +354,15 @@ Nef nefFromMesh(const TriMesh& mesh) {
     if (hasDoubledFaces(mesh)) throw std::invalid_argument("doubled face");
     if (!hasCoincidentVertices(mesh)) return nefFromPart(pts, tris);
     // Connected parts through shared vertex indices.
-    std::vector<std::size_t> parent(pts.size());
-    for (std::size_t i = 0; i < parent.size(); ++i) parent[i] = i;
-    auto find = [&](std::size_t i) {
-        while (parent[i] != i) i = parent[i] = parent[parent[i]];
-        return i;
-    };
+    DisjointSets sets(pts.size());
     for (const auto& t : tris) {
-        parent[find(t[1])] = find(t[0]);
-        parent[find(t[2])] = find(t[0]);
+        sets.join(t[0], t[1]);
+        sets.join(t[0], t[2]);
     }
     std::vector<std::vector<std::array<std::size_t, 3>>> parts;
     std::vector<std::size_t> partOf(pts.size(), SIZE_MAX);
     for (const auto& t : tris) {
-        const std::size_t root = find(t[0]);
+        const std::size_t root = sets.find(t[0]);
         if (partOf[root] == SIZE_MAX) {
             partOf[root] = parts.size();
             parts.emplace_back();
