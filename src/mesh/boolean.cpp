@@ -1092,9 +1092,13 @@ bool keepFlatFaces(const TriMesh& mesh, std::vector<Vec3>& moved) {
 // result so far stays as it is, and a new operand drawn on the same grid
 // meets it where the person meant before the first cut. With keepRounder
 // set too, a value of a new operand rounder than the result's (the one the
-// person drew) is not moved off it.
+// person drew) is not moved off it. With roundest set (and ontoLean not), a
+// cluster takes its roundest value even where a lean solid holds another:
+// the result so far can hold a value a rounding step off the grid (a
+// sphere's pole made by a cosine) where the new operand holds the grid value
+// itself.
 std::vector<Solid> snapNearValues(const std::vector<const Solid*>& solids, std::vector<char>& changed,
-                                  bool ontoLean = false, bool keepRounder = false) {
+                                  bool ontoLean = false, bool keepRounder = false, bool roundest = false) {
     const size_t n = solids.size();
     changed.assign(n, 0);
     std::vector<Solid> out(n);
@@ -1109,7 +1113,7 @@ std::vector<Solid> snapNearValues(const std::vector<const Solid*>& solids, std::
         }
     }
     if (boxIsEmpty(all)) return out;
-    std::vector<char> lean(n);
+    std::vector<char> lean(n), notLean(n, 0);
     for (size_t i = 0; i < n; ++i) lean[i] = solids[i]->lean;
     if (ontoLean && (std::find(lean.begin(), lean.end(), 1) == lean.end() ||
                      std::find(lean.begin(), lean.end(), 0) == lean.end()))
@@ -1166,7 +1170,7 @@ std::vector<Solid> snapNearValues(const std::vector<const Solid*>& solids, std::
                 std::vector<std::pair<double, int>> members;
                 for (size_t k = i; k < j; ++k)
                     members.push_back({values[k].first, static_cast<int>(near[values[k].second].solid)});
-                const double target = clusterValue(members, lean);
+                const double target = clusterValue(members, roundest && !ontoLean ? notLean : lean);
                 for (size_t k = i; k < j; ++k) {
                     const Corner& c = near[values[k].second];
                     if (values[k].first == target || (ontoLean && lean[c.solid])) continue;
@@ -1248,9 +1252,9 @@ EngineStatus combineAndFinish(const std::vector<Solid>& givenA, const std::vecto
     // The solids with snapped ones in place of those that changed; false
     // when none did.
     auto snappedLists = [&](bool ontoLean, bool keepRounder, std::vector<Solid>& snappedA,
-                            std::vector<Solid>& snappedB) {
+                            std::vector<Solid>& snappedB, bool roundest = false) {
         std::vector<char> changed;
-        std::vector<Solid> snapped = snapNearValues(all, changed, ontoLean, keepRounder);
+        std::vector<Solid> snapped = snapNearValues(all, changed, ontoLean, keepRounder, roundest);
         if (std::find(changed.begin(), changed.end(), 1) == changed.end()) return false;
         for (size_t i = 0; i < all.size(); ++i)
             (i < givenA.size() ? snappedA : snappedB).push_back(changed[i] ? std::move(snapped[i]) : *all[i]);
@@ -1294,6 +1298,19 @@ EngineStatus combineAndFinish(const std::vector<Solid>& givenA, const std::vecto
     // Last, with the new operands moved onto the result's values even off
     // rounder ones of their own.
     if (onto(false)) return EngineStatus::Done;
+    // At the very last, near values made equal on the roundest of them even
+    // where the result so far holds another: its value may be the one a
+    // rounding step off the grid. (Without a result so far among the
+    // solids, that was the snap above.)
+    const bool anyLean = std::any_of(all.begin(), all.end(), [](const Solid* s) { return s->lean; });
+    std::vector<Solid> roundA, roundB;
+    if (anyLean && snappedLists(false, false, roundA, roundB, true)) {
+        Solid third;
+        if (combineOnce(roundA, roundB, op, third) == EngineStatus::Done && third.valid) {
+            out = std::move(third);
+            return EngineStatus::Done;
+        }
+    }
     if (status == EngineStatus::Done) out = std::move(first);
     return status;
 }

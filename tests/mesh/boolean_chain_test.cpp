@@ -910,3 +910,50 @@ TEST(BooleanChain, SolidsOverlappingByARoundingStepLeaveNothing) {
     EXPECT_FALSE(s.ok);
     EXPECT_EQ(s.msg, "El resultado está vacío.");
 }
+
+TEST(BooleanChain, SphereInsideASphereItTouchesIsCutFromTheResultSoFar) {
+    // A sphere, then a sphere of the same segments and half its radius that
+    // touches it from inside at a shared corner: the small one is the large
+    // one shrunk towards that corner, so its faces there lie in the large
+    // one's faces, its corners on the large one's edges. The large sphere
+    // comes from the previous step (the result so far, whose pole and rings
+    // miss the grid by a rounding step, 3.9999999999999996 for 4), the small
+    // one is drawn on the grid. Snapped onto the result's values the cut
+    // failed ("La operación booleana ha fallado."); the grid values are the
+    // ones meant. What is cut off is the small sphere whole.
+    struct Case {
+        const char* name;
+        TriMesh start, large, small;
+    };
+    const Case cases[] = {
+        // Whole units: a cut solid united with the sphere of centre (1, 1, 3)
+        // and radius 2, then the sphere of centre (2, 1, 3) and radius 1
+        // taken away; they touch at (3, 1, 3).
+        {"whole units", meshFixture("inner_sphere_start.txt"), fixtures::coarseSphere({1, 1, 3}, 2, 16, 6),
+         fixtures::coarseSphere({2, 1, 3}, 1, 16, 6)},
+        // Half units: a cylinder on top of the sphere of centre (2, 1.5, 1)
+        // and radius 1, touching its pole, then the sphere of centre
+        // (2, 2, 1) and radius 0.5 taken away; they touch at (2, 2.5, 1).
+        {"half units", fixtures::coarseCylinder({1.5, 1.5, 2}, 0.5, 1), fixtures::coarseSphere({2, 1.5, 1}, 1, 12, 6),
+         fixtures::coarseSphere({2, 2, 1}, 0.5, 12, 6)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_GT(triangleCount(c.start), 0u);
+        const Step united = run(c.start, c.large, BoolUnion);
+        ASSERT_TRUE(united.ok) << united.msg;
+        expectChainable(united.mesh);
+        const Step cut = run(united.mesh, c.small, BoolDifference);
+        ASSERT_TRUE(cut.ok) << cut.msg;
+        expectChainable(cut.mesh);
+        const double before = meshVolume(united.mesh), removed = meshVolume(c.small);
+        // Shrunk towards a point on its surface, the large convex sphere
+        // holds the small one: a cut of an eighth of its volume.
+        EXPECT_NEAR(removed, meshVolume(c.large) / 8, 1e-12 * removed);
+        EXPECT_NEAR(meshVolume(cut.mesh), before - removed, 1e-9 * before);
+    }
+    // The cylinder only touches the sphere's pole: the union holds both.
+    const Step halfUnits = run(cases[1].start, cases[1].large, BoolUnion);
+    ASSERT_TRUE(halfUnits.ok);
+    EXPECT_NEAR(meshVolume(halfUnits.mesh), meshVolume(cases[1].start) + meshVolume(cases[1].large), 1e-9);
+}
