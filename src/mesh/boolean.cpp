@@ -17,6 +17,7 @@
 #include "mesh/boolean_changed.h"
 #include "mesh/boolean_engine.h"
 #include "mesh/boolean_tidy.h"
+#include "mesh/corner_imprint.h"
 #include "mesh/mesh_query.h"
 #include "platform/parallel_work.h"
 
@@ -1208,6 +1209,33 @@ std::vector<Solid> snapNearValues(const std::vector<const Solid*>& solids, std::
     return out;
 }
 
+// The solids (the first inA of them make the first list) with each split
+// at the corners of all the others that lie within kRoundingSteps units in
+// the last place of the scene's largest coordinate from its edges or faces,
+// in the two lists; a solid the split would spoil is left as it was. False
+// when none changed.
+bool imprintedLists(const std::vector<const Solid*>& all, size_t inA, std::vector<Solid>& a, std::vector<Solid>& b) {
+    double reach = 0;
+    for (const Solid* s : all)
+        for (const Vec3& v : s->mesh.vertices) reach = std::max({reach, std::fabs(v.x), std::fabs(v.y), std::fabs(v.z)});
+    const double tol = kRoundingSteps * std::numeric_limits<double>::epsilon() * reach;
+    if (!(tol > 0) || !std::isfinite(tol)) return false;
+    bool any = false;
+    for (size_t i = 0; i < all.size(); ++i) {
+        Solid s = *all[i];
+        size_t added = 0;
+        for (size_t j = 0; j < all.size(); ++j)
+            if (j != i) added += imprintNearCorners(s.mesh, all[j]->mesh, tol);
+        if (added > 0 && allSane(s.mesh) && engineAccepts(s.mesh, s.touching)) {
+            any = true;
+        } else {
+            s = *all[i];
+        }
+        (i < inA ? a : b).push_back(std::move(s));
+    }
+    return any;
+}
+
 // One attempt at the whole operation on the given solids: combined where
 // they meet when that applies, else combined and finished, and when
 // rounding spoiled the result, done again on the exact Nef polyhedra (whose
@@ -1308,6 +1336,29 @@ EngineStatus combineAndFinish(const std::vector<Solid>& givenA, const std::vecto
         Solid third;
         if (combineOnce(roundA, roundB, op, third) == EngineStatus::Done && third.valid) {
             out = std::move(third);
+            return EngineStatus::Done;
+        }
+    }
+    // And last of all, each solid split at the corners of the others that
+    // lie a rounding step from its edges or faces (see imprintNearCorners):
+    // faces that lie in one plane but for rounding then share their corners.
+    // Tried on the solids as given, then as snapped above (corners a
+    // rounding step apart are made one first).
+    std::vector<std::vector<const Solid*>> bases = {all};
+    for (const std::vector<Solid>* list : {&snappedA, &roundA}) {
+        if (list->empty()) continue;
+        const std::vector<Solid>& other = list == &snappedA ? snappedB : roundB;
+        std::vector<const Solid*> base;
+        for (const Solid& s : *list) base.push_back(&s);
+        for (const Solid& s : other) base.push_back(&s);
+        bases.push_back(std::move(base));
+    }
+    for (const std::vector<const Solid*>& base : bases) {
+        std::vector<Solid> imprintA, imprintB;
+        if (!imprintedLists(base, givenA.size(), imprintA, imprintB)) continue;
+        Solid fourth;
+        if (combineOnce(imprintA, imprintB, op, fourth) == EngineStatus::Done && fourth.valid) {
+            out = std::move(fourth);
             return EngineStatus::Done;
         }
     }

@@ -957,3 +957,25 @@ TEST(BooleanChain, SphereInsideASphereItTouchesIsCutFromTheResultSoFar) {
     ASSERT_TRUE(halfUnits.ok);
     EXPECT_NEAR(meshVolume(halfUnits.mesh), meshVolume(cases[1].start) + meshVolume(cases[1].large), 1e-9);
 }
+
+TEST(BooleanChain, SphereCutWithTheLargerSphereItTouchesFromInside) {
+    // A cylinder with a small sphere taken out, intersected with the sphere
+    // of the same segments and twice its radius that it touches at its top
+    // pole (1, 1.5, 2.5): the small sphere's first ring lies on the large
+    // one's edges from that pole but for a rounding step, so the faces
+    // around the pole lie in one plane each. The cut failed ("La operación
+    // booleana ha fallado.") until the large sphere was split at the small
+    // one's corners on its edges.
+    const TriMesh cylinder = fixtures::coarseCylinder({2, 2, 1.5}, 1, 1);
+    const TriMesh small = fixtures::coarseSphere({1, 1.5, 2}, 0.5, 12, 6);
+    const TriMesh large = fixtures::coarseSphere({1, 1.5, 1.5}, 1, 12, 6);
+    const Step cut = run(cylinder, small, BoolDifference);
+    ASSERT_TRUE(cut.ok) << cut.msg;
+    const Step kept = run(cut.mesh, large, BoolIntersection);
+    ASSERT_TRUE(kept.ok) << kept.msg;
+    expectChainable(kept.mesh);
+    const std::vector<double> exact =
+        engineExactChainVolumes({&cylinder, &small, &large}, {-1, BoolDifference, BoolIntersection});
+    ASSERT_EQ(exact.size(), 3u);
+    EXPECT_NEAR(meshVolume(kept.mesh), exact[2], 1e-9 * exact[2]);
+}

@@ -1,0 +1,29 @@
+#pragma once
+
+// Two solids whose faces lie in one plane in exact terms can miss it by a
+// rounding step in doubles: a small sphere inside a larger one of the same
+// segments, touching it at a shared corner, has the faces around that
+// corner inside the larger sphere's faces, its corners a rounding step off
+// the larger sphere's edges and faces. The exact cut then makes slivers
+// over the whole shared area, which rounding its result folds over each
+// other. Splitting each solid's edges and faces at the corners of the other
+// that lie a rounding step from them makes such faces share their corners,
+// so the cut meets faces that coincide exactly instead.
+
+#include <cstddef>
+
+#include "model/trimesh.h"
+
+// Splits the triangles of mesh at every corner of other that lies within
+// tol of one of them and farther than tol from its corners: on an edge
+// (within tol of the segment, between its ends), the edge and the
+// triangles on both sides are split there; inside a face (within tol of
+// its plane, inside it and farther than tol from its edges), the triangle
+// becomes three around the corner. The new vertices take the other's
+// coordinates exactly, so the surface moves by at most tol. Then an edge of
+// other from an added corner to another corner of mesh that crosses one
+// edge of mesh inside a flat face (the two triangles on it within tol of
+// one plane) is made an edge of mesh by turning that edge. mesh must have
+// its indices in range. Returns the number of corners added (0 leaves mesh
+// as it was).
+size_t imprintNearCorners(TriMesh& mesh, const TriMesh& other, double tol);
