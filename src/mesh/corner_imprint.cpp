@@ -13,6 +13,9 @@
 
 namespace {
 
+// The most corners added to one mesh.
+constexpr size_t kMostCorners = 4096;
+
 bool samePoint(const Vec3& a, const Vec3& b) { return a.x == b.x && a.y == b.y && a.z == b.z; }
 
 // Where a point meets a triangle: on one of its edges (edge 0..2, from
@@ -83,19 +86,46 @@ void splitEdge(TriMesh& mesh, int32_t a, int32_t b, int32_t v) {
         }
 }
 
-// Turns edges of mesh so that the edges of other from a corner added at or
-// after firstAdded to a corner mesh holds run along edges of mesh, where
-// such an edge crosses one edge of mesh inside a flat face: the corners
-// added at both ends of another solid's edge that lies in a face of mesh
-// are then joined by an edge of mesh too. Returns the number of edges
-// turned.
-size_t turnTowardsEdges(TriMesh& mesh, const TriMesh& other, size_t firstAdded, double tol) {
+// Turns edges of mesh so that the edges of other between two corners mesh
+// holds run along edges of mesh, where such an edge crosses one edge of
+// mesh inside a flat face: the corners of another solid's edge that lies
+// in a face of mesh are then joined by an edge of mesh too. An edge of
+// other that runs through corners of mesh (within tol) is taken piece by
+// piece between them. Returns the number of edges turned.
+size_t turnTowardsEdges(TriMesh& mesh, const TriMesh& other, double tol) {
     auto key = [](const Vec3& p) { return std::array<double, 3>{p.x, p.y, p.z}; };
     std::map<std::array<double, 3>, int32_t> index;
     for (size_t v = 0; v < mesh.vertices.size(); ++v) index.emplace(key(mesh.vertices[v]), static_cast<int32_t>(v));
     std::vector<int32_t>& tri = mesh.triangles;
     auto directed = [](int32_t a, int32_t b) {
         return (static_cast<uint64_t>(static_cast<uint32_t>(a)) << 32) | static_cast<uint32_t>(b);
+    };
+    // The corners of mesh sorted along x, to find those on a segment.
+    std::vector<int32_t> byX(mesh.vertices.size());
+    for (size_t v = 0; v < byX.size(); ++v) byX[v] = static_cast<int32_t>(v);
+    std::sort(byX.begin(), byX.end(), [&](int32_t a, int32_t b) { return mesh.vertices[a].x < mesh.vertices[b].x; });
+    // The corners of mesh strictly between p and q, within tol of the
+    // segment and farther than tol from its ends, in order from p.
+    auto cornersOn = [&](int32_t p, int32_t q) {
+        const Vec3 P = mesh.vertices[static_cast<size_t>(p)], Q = mesh.vertices[static_cast<size_t>(q)];
+        const Vec3 e = Q - P;
+        const double len2 = vecDot(e, e);
+        std::vector<std::pair<double, int32_t>> on;
+        if (!(len2 > 4 * tol * tol)) return on;
+        const double lo = std::min(P.x, Q.x) - tol, hi = std::max(P.x, Q.x) + tol;
+        auto it = std::lower_bound(byX.begin(), byX.end(), lo,
+                                   [&](int32_t v, double x) { return mesh.vertices[v].x < x; });
+        for (; it != byX.end() && mesh.vertices[*it].x <= hi; ++it) {
+            const Vec3 V = mesh.vertices[static_cast<size_t>(*it)];
+            const double s = vecDot(V - P, e) / len2;
+            if (!(s > 0 && s < 1)) continue;
+            const Vec3 off = V - (P + e * s);
+            const Vec3 dp = V - P, dq = V - Q;
+            if (vecDot(off, off) <= tol * tol && vecDot(dp, dp) > tol * tol && vecDot(dq, dq) > tol * tol)
+                on.push_back({s, *it});
+        }
+        std::sort(on.begin(), on.end());
+        return on;
     };
     // Each directed edge with the corner that starts it, and the triangles
     // at each vertex, kept up to date as edges turn.
@@ -116,48 +146,56 @@ size_t turnTowardsEdges(TriMesh& mesh, const TriMesh& other, size_t firstAdded, 
     };
     for (size_t t = 0; t < tri.size() / 3; ++t) enter(t);
     size_t turned = 0;
+    // Makes p-q an edge by turning the one edge of mesh it crosses, if so.
+    auto join = [&](int32_t p, int32_t q) {
+        if (p == q || cornerOf.count(directed(p, q)) || cornerOf.count(directed(q, p))) return;
+        // The triangle (p, x, y) of mesh whose neighbour across x-y is
+        // (y, x, q).
+        const std::vector<size_t> around = trianglesAt[static_cast<size_t>(p)];
+        for (size_t s : around) {
+            int j = 0;
+            while (j < 3 && tri[3 * s + j] != p) ++j;
+            if (j == 3) continue;
+            const int32_t x = tri[3 * s + (j + 1) % 3], y = tri[3 * s + (j + 2) % 3];
+            const auto across = cornerOf.find(directed(y, x));
+            if (across == cornerOf.end()) continue;
+            const size_t c = across->second, r = c / 3;
+            if (tri[3 * r + (c % 3 + 2) % 3] != q) continue;
+            const Vec3 P = mesh.vertices[static_cast<size_t>(p)], Q = mesh.vertices[static_cast<size_t>(q)];
+            const Vec3 X = mesh.vertices[static_cast<size_t>(x)], Y = mesh.vertices[static_cast<size_t>(y)];
+            // Flat: q within tol of the plane of (p, x, y); and p, q on
+            // either side of x-y, so that both new triangles face the same
+            // way as the old ones.
+            const Vec3 n = vecCross(X - P, Y - P);
+            const double area2 = vecLength(n);
+            if (!(area2 > 0) || !(std::fabs(vecDot(Q - P, n)) <= tol * area2)) continue;
+            if (!(vecDot(vecCross(X - P, Q - P), n) > 0) || !(vecDot(vecCross(Q - P, Y - P), n) > 0)) continue;
+            leave(s);
+            leave(r);
+            tri[3 * s] = p;
+            tri[3 * s + 1] = x;
+            tri[3 * s + 2] = q;
+            tri[3 * r] = p;
+            tri[3 * r + 1] = q;
+            tri[3 * r + 2] = y;
+            enter(s);
+            enter(r);
+            ++turned;
+            return;
+        }
+    };
     for (size_t t = 0; t + 2 < other.triangles.size(); t += 3)
         for (int k = 0; k < 3; ++k) {
-            const auto pi = index.find(key(other.vertices[static_cast<size_t>(other.triangles[t + k])]));
-            const auto qi = index.find(key(other.vertices[static_cast<size_t>(other.triangles[t + (k + 1) % 3])]));
+            const int32_t a = other.triangles[t + k], b = other.triangles[t + (k + 1) % 3];
+            const auto pi = index.find(key(other.vertices[static_cast<size_t>(a)]));
+            const auto qi = index.find(key(other.vertices[static_cast<size_t>(b)]));
             if (pi == index.end() || qi == index.end()) continue;
-            const int32_t p = pi->second, q = qi->second;
-            if (static_cast<size_t>(p) < firstAdded && static_cast<size_t>(q) < firstAdded) continue;
-            if (cornerOf.count(directed(p, q)) || cornerOf.count(directed(q, p))) continue;
-            // The triangle (p, x, y) of mesh whose neighbour across x-y is
-            // (y, x, q).
-            const std::vector<size_t> around = trianglesAt[static_cast<size_t>(p)];
-            for (size_t s : around) {
-                int j = 0;
-                while (j < 3 && tri[3 * s + j] != p) ++j;
-                if (j == 3) continue;
-                const int32_t x = tri[3 * s + (j + 1) % 3], y = tri[3 * s + (j + 2) % 3];
-                const auto across = cornerOf.find(directed(y, x));
-                if (across == cornerOf.end()) continue;
-                const size_t c = across->second, r = c / 3;
-                if (tri[3 * r + (c % 3 + 2) % 3] != q) continue;
-                const Vec3 P = mesh.vertices[static_cast<size_t>(p)], Q = mesh.vertices[static_cast<size_t>(q)];
-                const Vec3 X = mesh.vertices[static_cast<size_t>(x)], Y = mesh.vertices[static_cast<size_t>(y)];
-                // Flat: q within tol of the plane of (p, x, y); and p, q on
-                // either side of x-y, so that both new triangles face the
-                // same way as the old ones.
-                const Vec3 n = vecCross(X - P, Y - P);
-                const double area2 = vecLength(n);
-                if (!(area2 > 0) || !(std::fabs(vecDot(Q - P, n)) <= tol * area2)) continue;
-                if (!(vecDot(vecCross(X - P, Q - P), n) > 0) || !(vecDot(vecCross(Q - P, Y - P), n) > 0)) continue;
-                leave(s);
-                leave(r);
-                tri[3 * s] = p;
-                tri[3 * s + 1] = x;
-                tri[3 * s + 2] = q;
-                tri[3 * r] = p;
-                tri[3 * r + 1] = q;
-                tri[3 * r + 2] = y;
-                enter(s);
-                enter(r);
-                ++turned;
-                break;
+            int32_t from = pi->second;
+            for (const auto& [s, v] : cornersOn(pi->second, qi->second)) {
+                join(from, v);
+                from = v;
             }
+            join(from, qi->second);
         }
     return turned;
 }
@@ -188,7 +226,7 @@ size_t imprintNearCorners(TriMesh& mesh, const TriMesh& other, double tol) {
             if (!std::binary_search(own.begin(), own.end(), p, less)) fresh.push_back(p);
         points = std::move(fresh);
     }
-    if (points.empty()) return 0;
+    if (points.empty()) return turnTowardsEdges(mesh, other, tol);
     // The points that meet some triangle, found through the triangles'
     // boxes against the points sorted along x.
     std::vector<char> near(points.size(), 0);
@@ -208,8 +246,9 @@ size_t imprintNearCorners(TriMesh& mesh, const TriMesh& other, double tol) {
         }
     }
     // Each such point is added in turn, against the triangles as the
-    // earlier ones left them.
-    const size_t firstAdded = mesh.vertices.size();
+    // earlier ones left them (each costs a pass over them: beyond
+    // kMostCorners, nothing is added).
+    if (static_cast<size_t>(std::count(near.begin(), near.end(), 1)) > kMostCorners) return 0;
     size_t added = 0;
     for (size_t i = 0; i < points.size(); ++i) {
         if (!near[i]) continue;
@@ -232,6 +271,5 @@ size_t imprintNearCorners(TriMesh& mesh, const TriMesh& other, double tol) {
         }
         ++added;
     }
-    if (added > 0) turnTowardsEdges(mesh, other, firstAdded, tol);
-    return added;
+    return added + turnTowardsEdges(mesh, other, tol);
 }

@@ -20,10 +20,11 @@
 // triangles on both sides are split there; inside a face (within tol of
 // its plane, inside it and farther than tol from its edges), the triangle
 // becomes three around the corner. The new vertices take the other's
-// coordinates exactly, so the surface moves by at most tol. Then an edge of
-// other from an added corner to another corner of mesh that crosses one
-// edge of mesh inside a flat face (the two triangles on it within tol of
-// one plane) is made an edge of mesh by turning that edge. mesh must have
-// its indices in range. Returns the number of corners added (0 leaves mesh
-// as it was).
+// coordinates exactly, so the surface moves by at most tol. Then each edge
+// of other between two corners mesh holds (taken piece by piece between
+// the corners of mesh it runs through, within tol) that crosses one edge of
+// mesh inside a flat face (the two triangles on it within tol of one plane)
+// is made an edge of mesh by turning that edge. More than 4096 corners to
+// add leave mesh as it was. mesh must have its indices in range. Returns the number of corners added and edges turned (0 leaves
+// mesh as it was).
 size_t imprintNearCorners(TriMesh& mesh, const TriMesh& other, double tol);

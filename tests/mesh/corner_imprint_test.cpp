@@ -72,7 +72,7 @@ TEST(CornerImprint, AnEdgeBetweenAddedCornersAcrossAFaceIsTurnedIntoIt) {
     TriMesh other = cornersAt({{1, 0, below2}, {1, 2, below2}, {1, 1, 1}});
     other.triangles = {0, 1, 2};
     TriMesh m = cube();
-    EXPECT_EQ(imprintNearCorners(m, other, kTol), 2u);
+    EXPECT_EQ(imprintNearCorners(m, other, kTol), 3u);  // two corners, one edge turned
     EXPECT_TRUE(isClosedManifoldMesh(m));
     EXPECT_NEAR(meshVolume(m), 8, 1e-14);
     bool joined = false;
