@@ -1326,10 +1326,12 @@ EngineStatus combineAndFinish(const std::vector<Solid>& givenA, const std::vecto
     // Last, with the new operands moved onto the result's values even off
     // rounder ones of their own.
     if (onto(false)) return EngineStatus::Done;
-    // At the very last, near values made equal on the roundest of them even
-    // where the result so far holds another: its value may be the one a
-    // rounding step off the grid. (Without a result so far among the
-    // solids, that was the snap above.)
+    // An operation that reached the engine's bound of work is not tried
+    // again. Else, at the very last, near values made equal on the roundest
+    // of them even where the result so far holds another: its value may be
+    // the one a rounding step off the grid. (Without a result so far among
+    // the solids, that was the snap above.)
+    if (status == EngineStatus::TooMuchWork) return status;
     const bool anyLean = std::any_of(all.begin(), all.end(), [](const Solid* s) { return s->lean; });
     std::vector<Solid> roundA, roundB;
     if (anyLean && snappedLists(false, false, roundA, roundB, true)) {
