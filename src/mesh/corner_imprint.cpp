@@ -13,8 +13,10 @@
 
 namespace {
 
-// The most corners added to one mesh.
+// The most corners added to one mesh, and the most edges turned to lay one
+// edge of the other into it.
 constexpr size_t kMostCorners = 4096;
+constexpr int kMostTurns = 32;
 
 bool samePoint(const Vec3& a, const Vec3& b) { return a.x == b.x && a.y == b.y && a.z == b.z; }
 
@@ -87,8 +89,8 @@ void splitEdge(TriMesh& mesh, int32_t a, int32_t b, int32_t v) {
 }
 
 // Turns edges of mesh so that the edges of other between two corners mesh
-// holds run along edges of mesh, where such an edge crosses one edge of
-// mesh inside a flat face: the corners of another solid's edge that lies
+// holds run along edges of mesh, where such an edge crosses edges of mesh
+// inside a flat face: the corners of another solid's edge that lies
 // in a face of mesh are then joined by an edge of mesh too. An edge of
 // other that runs through corners of mesh (within tol) is taken piece by
 // piece between them. Returns the number of edges turned.
@@ -146,42 +148,51 @@ size_t turnTowardsEdges(TriMesh& mesh, const TriMesh& other, double tol) {
     };
     for (size_t t = 0; t < tri.size() / 3; ++t) enter(t);
     size_t turned = 0;
-    // Makes p-q an edge by turning the one edge of mesh it crosses, if so.
+    // Makes p-q an edge by turning, one after the other, the edges of mesh
+    // it crosses from p on, while each lies inside a flat face (the two
+    // triangles on it within tol of one plane with q) and turning it keeps
+    // both triangles facing the same way; at most kMostTurns of them.
     auto join = [&](int32_t p, int32_t q) {
-        if (p == q || cornerOf.count(directed(p, q)) || cornerOf.count(directed(q, p))) return;
-        // The triangle (p, x, y) of mesh whose neighbour across x-y is
-        // (y, x, q).
-        const std::vector<size_t> around = trianglesAt[static_cast<size_t>(p)];
-        for (size_t s : around) {
-            int j = 0;
-            while (j < 3 && tri[3 * s + j] != p) ++j;
-            if (j == 3) continue;
-            const int32_t x = tri[3 * s + (j + 1) % 3], y = tri[3 * s + (j + 2) % 3];
-            const auto across = cornerOf.find(directed(y, x));
-            if (across == cornerOf.end()) continue;
-            const size_t c = across->second, r = c / 3;
-            if (tri[3 * r + (c % 3 + 2) % 3] != q) continue;
-            const Vec3 P = mesh.vertices[static_cast<size_t>(p)], Q = mesh.vertices[static_cast<size_t>(q)];
-            const Vec3 X = mesh.vertices[static_cast<size_t>(x)], Y = mesh.vertices[static_cast<size_t>(y)];
-            // Flat: q within tol of the plane of (p, x, y); and p, q on
-            // either side of x-y, so that both new triangles face the same
-            // way as the old ones.
-            const Vec3 n = vecCross(X - P, Y - P);
-            const double area2 = vecLength(n);
-            if (!(area2 > 0) || !(std::fabs(vecDot(Q - P, n)) <= tol * area2)) continue;
-            if (!(vecDot(vecCross(X - P, Q - P), n) > 0) || !(vecDot(vecCross(Q - P, Y - P), n) > 0)) continue;
-            leave(s);
-            leave(r);
-            tri[3 * s] = p;
-            tri[3 * s + 1] = x;
-            tri[3 * s + 2] = q;
-            tri[3 * r] = p;
-            tri[3 * r + 1] = q;
-            tri[3 * r + 2] = y;
-            enter(s);
-            enter(r);
-            ++turned;
-            return;
+        const Vec3 P = mesh.vertices[static_cast<size_t>(p)], Q = mesh.vertices[static_cast<size_t>(q)];
+        for (int step = 0; step < kMostTurns; ++step) {
+            if (p == q || cornerOf.count(directed(p, q)) || cornerOf.count(directed(q, p))) return;
+            // The triangle (p, x, y) of mesh with q in its angle at p, in
+            // its plane, and the triangle (y, x, w) beyond x-y.
+            bool turnedOne = false;
+            const std::vector<size_t> around = trianglesAt[static_cast<size_t>(p)];
+            for (size_t s : around) {
+                int j = 0;
+                while (j < 3 && tri[3 * s + j] != p) ++j;
+                if (j == 3) continue;
+                const int32_t x = tri[3 * s + (j + 1) % 3], y = tri[3 * s + (j + 2) % 3];
+                const Vec3 X = mesh.vertices[static_cast<size_t>(x)], Y = mesh.vertices[static_cast<size_t>(y)];
+                const Vec3 n = vecCross(X - P, Y - P);
+                const double area2 = vecLength(n);
+                auto within = [&](const Vec3& V) {
+                    return std::fabs(vecDot(V - P, n)) <= tol * area2 && vecDot(vecCross(X - P, V - P), n) > 0 &&
+                           vecDot(vecCross(V - P, Y - P), n) > 0;
+                };
+                if (!(area2 > 0) || !within(Q)) continue;
+                const auto across = cornerOf.find(directed(y, x));
+                if (across == cornerOf.end()) return;
+                const size_t c = across->second, r = c / 3;
+                const int32_t w = tri[3 * r + (c % 3 + 2) % 3];
+                if (!within(mesh.vertices[static_cast<size_t>(w)])) return;
+                leave(s);
+                leave(r);
+                tri[3 * s] = p;
+                tri[3 * s + 1] = x;
+                tri[3 * s + 2] = w;
+                tri[3 * r] = p;
+                tri[3 * r + 1] = w;
+                tri[3 * r + 2] = y;
+                enter(s);
+                enter(r);
+                ++turned;
+                turnedOne = true;
+                break;
+            }
+            if (!turnedOne) return;
         }
     };
     for (size_t t = 0; t + 2 < other.triangles.size(); t += 3)

@@ -22,9 +22,11 @@
 // becomes three around the corner. The new vertices take the other's
 // coordinates exactly, so the surface moves by at most tol. Then each edge
 // of other between two corners mesh holds (taken piece by piece between
-// the corners of mesh it runs through, within tol) that crosses one edge of
-// mesh inside a flat face (the two triangles on it within tol of one plane)
-// is made an edge of mesh by turning that edge. More than 4096 corners to
-// add leave mesh as it was. mesh must have its indices in range. Returns the number of corners added and edges turned (0 leaves
+// the corners of mesh it runs through, within tol) that crosses edges of
+// mesh inside a flat face is made an edge of mesh by turning those edges
+// one after the other from its first end (each while the two triangles on
+// it lie within tol of one plane and the turn keeps them facing the same
+// way; at most 32 for one edge). More than 4096 corners to add leave mesh
+// as it was. mesh must have its indices in range. Returns the number of corners added and edges turned (0 leaves
 // mesh as it was).
 size_t imprintNearCorners(TriMesh& mesh, const TriMesh& other, double tol);

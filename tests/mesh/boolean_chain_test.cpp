@@ -979,3 +979,22 @@ TEST(BooleanChain, SphereCutWithTheLargerSphereItTouchesFromInside) {
     ASSERT_EQ(exact.size(), 3u);
     EXPECT_NEAR(meshVolume(kept.mesh), exact[2], 1e-9 * exact[2]);
 }
+
+TEST(BooleanChain, SphereWhoseEquatorLiesInTheWallsItIsCutFrom) {
+    // Step 26 of a chain on the half grid: a solid cut from the cylinder of
+    // axis (2, 1) and radius 0.5 (12 sides) and from earlier spheres, less
+    // the sphere of centre (2, 1, 1.5) and radius 0.5 of 12 meridians. The
+    // sphere's equator is the cylinder's section, each of its edges lying in
+    // a wall but for a rounding step, across walls that earlier cuts split
+    // into several triangles ("La operación booleana ha fallado."). The
+    // walls' edges are turned until each equator edge is one of theirs.
+    const TriMesh solid = meshFixture("equator_on_wall_solid.txt");
+    const TriMesh sphere = fixtures::coarseSphere({2, 1, 1.5}, 0.5, 12, 6);
+    ASSERT_EQ(triangleCount(solid), 188u);
+    const Step s = run(solid, sphere, BoolDifference);
+    ASSERT_TRUE(s.ok) << s.msg;
+    expectChainable(s.mesh);
+    const std::vector<double> exact = engineExactChainVolumes({&solid, &sphere}, {-1, BoolDifference});
+    ASSERT_EQ(exact.size(), 2u);
+    EXPECT_NEAR(meshVolume(s.mesh), exact[1], 1e-9 * exact[1]);
+}
