@@ -18,6 +18,7 @@
 #include "mesh/boolean_engine.h"
 #include "mesh/boolean_tidy.h"
 #include "mesh/connected_parts.h"
+#include "mesh/corner_imprint.h"
 #include "mesh/mesh_query.h"
 #include "platform/parallel_work.h"
 
@@ -1085,9 +1086,13 @@ bool keepFlatFaces(const TriMesh& mesh, std::vector<Vec3>& moved) {
 // result so far stays as it is, and a new operand drawn on the same grid
 // meets it where the person meant before the first cut. With keepRounder
 // set too, a value of a new operand rounder than the result's (the one the
-// person drew) is not moved off it.
+// person drew) is not moved off it. With roundest set (and ontoLean not), a
+// cluster takes its roundest value even where a lean solid holds another:
+// the result so far can hold a value a rounding step off the grid (a
+// sphere's pole made by a cosine) where the new operand holds the grid value
+// itself.
 std::vector<Solid> snapNearValues(const std::vector<const Solid*>& solids, std::vector<char>& changed,
-                                  bool ontoLean = false, bool keepRounder = false) {
+                                  bool ontoLean = false, bool keepRounder = false, bool roundest = false) {
     const size_t n = solids.size();
     changed.assign(n, 0);
     std::vector<Solid> out(n);
@@ -1102,7 +1107,7 @@ std::vector<Solid> snapNearValues(const std::vector<const Solid*>& solids, std::
         }
     }
     if (boxIsEmpty(all)) return out;
-    std::vector<char> lean(n);
+    std::vector<char> lean(n), notLean(n, 0);
     for (size_t i = 0; i < n; ++i) lean[i] = solids[i]->lean;
     if (ontoLean && (std::find(lean.begin(), lean.end(), 1) == lean.end() ||
                      std::find(lean.begin(), lean.end(), 0) == lean.end()))
@@ -1159,7 +1164,7 @@ std::vector<Solid> snapNearValues(const std::vector<const Solid*>& solids, std::
                 std::vector<std::pair<double, int>> members;
                 for (size_t k = i; k < j; ++k)
                     members.push_back({values[k].first, static_cast<int>(near[values[k].second].solid)});
-                const double target = clusterValue(members, lean);
+                const double target = clusterValue(members, roundest && !ontoLean ? notLean : lean);
                 for (size_t k = i; k < j; ++k) {
                     const Corner& c = near[values[k].second];
                     if (values[k].first == target || (ontoLean && lean[c.solid])) continue;
@@ -1195,6 +1200,33 @@ std::vector<Solid> snapNearValues(const std::vector<const Solid*>& solids, std::
         changed[i] = 1;
     }
     return out;
+}
+
+// The solids (the first inA of them make the first list) with each split
+// at the corners of all the others that lie within kRoundingSteps units in
+// the last place of the scene's largest coordinate from its edges or faces,
+// in the two lists; a solid the split would spoil is left as it was. False
+// when none changed.
+bool imprintedLists(const std::vector<const Solid*>& all, size_t inA, std::vector<Solid>& a, std::vector<Solid>& b) {
+    double reach = 0;
+    for (const Solid* s : all)
+        for (const Vec3& v : s->mesh.vertices) reach = std::max({reach, std::fabs(v.x), std::fabs(v.y), std::fabs(v.z)});
+    const double tol = kRoundingSteps * std::numeric_limits<double>::epsilon() * reach;
+    if (!(tol > 0) || !std::isfinite(tol)) return false;
+    bool any = false;
+    for (size_t i = 0; i < all.size(); ++i) {
+        Solid s = *all[i];
+        size_t added = 0;
+        for (size_t j = 0; j < all.size(); ++j)
+            if (j != i) added += imprintNearCorners(s.mesh, all[j]->mesh, tol);
+        if (added > 0 && allSane(s.mesh) && engineAccepts(s.mesh, s.touching)) {
+            any = true;
+        } else {
+            s = *all[i];
+        }
+        (i < inA ? a : b).push_back(std::move(s));
+    }
+    return any;
 }
 
 // One attempt at the whole operation on the given solids: combined where
@@ -1241,9 +1273,9 @@ EngineStatus combineAndFinish(const std::vector<Solid>& givenA, const std::vecto
     // The solids with snapped ones in place of those that changed; false
     // when none did.
     auto snappedLists = [&](bool ontoLean, bool keepRounder, std::vector<Solid>& snappedA,
-                            std::vector<Solid>& snappedB) {
+                            std::vector<Solid>& snappedB, bool roundest = false) {
         std::vector<char> changed;
-        std::vector<Solid> snapped = snapNearValues(all, changed, ontoLean, keepRounder);
+        std::vector<Solid> snapped = snapNearValues(all, changed, ontoLean, keepRounder, roundest);
         if (std::find(changed.begin(), changed.end(), 1) == changed.end()) return false;
         for (size_t i = 0; i < all.size(); ++i)
             (i < givenA.size() ? snappedA : snappedB).push_back(changed[i] ? std::move(snapped[i]) : *all[i]);
@@ -1287,6 +1319,44 @@ EngineStatus combineAndFinish(const std::vector<Solid>& givenA, const std::vecto
     // Last, with the new operands moved onto the result's values even off
     // rounder ones of their own.
     if (onto(false)) return EngineStatus::Done;
+    // An operation that reached the engine's bound of work is not tried
+    // again. Else, at the very last, near values made equal on the roundest
+    // of them even where the result so far holds another: its value may be
+    // the one a rounding step off the grid. (Without a result so far among
+    // the solids, that was the snap above.)
+    if (status == EngineStatus::TooMuchWork) return status;
+    const bool anyLean = std::any_of(all.begin(), all.end(), [](const Solid* s) { return s->lean; });
+    std::vector<Solid> roundA, roundB;
+    if (anyLean && snappedLists(false, false, roundA, roundB, true)) {
+        Solid third;
+        if (combineOnce(roundA, roundB, op, third) == EngineStatus::Done && third.valid) {
+            out = std::move(third);
+            return EngineStatus::Done;
+        }
+    }
+    // And last of all, each solid split at the corners of the others that
+    // lie a rounding step from its edges or faces (see imprintNearCorners):
+    // faces that lie in one plane but for rounding then share their corners.
+    // Tried on the solids as given, then as snapped above (corners a
+    // rounding step apart are made one first).
+    std::vector<std::vector<const Solid*>> bases = {all};
+    for (const std::vector<Solid>* list : {&snappedA, &roundA}) {
+        if (list->empty()) continue;
+        const std::vector<Solid>& other = list == &snappedA ? snappedB : roundB;
+        std::vector<const Solid*> base;
+        for (const Solid& s : *list) base.push_back(&s);
+        for (const Solid& s : other) base.push_back(&s);
+        bases.push_back(std::move(base));
+    }
+    for (const std::vector<const Solid*>& base : bases) {
+        std::vector<Solid> imprintA, imprintB;
+        if (!imprintedLists(base, givenA.size(), imprintA, imprintB)) continue;
+        Solid fourth;
+        if (combineOnce(imprintA, imprintB, op, fourth) == EngineStatus::Done && fourth.valid) {
+            out = std::move(fourth);
+            return EngineStatus::Done;
+        }
+    }
     if (status == EngineStatus::Done) out = std::move(first);
     return status;
 }

@@ -910,3 +910,91 @@ TEST(BooleanChain, SolidsOverlappingByARoundingStepLeaveNothing) {
     EXPECT_FALSE(s.ok);
     EXPECT_EQ(s.msg, "El resultado está vacío.");
 }
+
+TEST(BooleanChain, SphereInsideASphereItTouchesIsCutFromTheResultSoFar) {
+    // A sphere, then a sphere of the same segments and half its radius that
+    // touches it from inside at a shared corner: the small one is the large
+    // one shrunk towards that corner, so its faces there lie in the large
+    // one's faces, its corners on the large one's edges. The large sphere
+    // comes from the previous step (the result so far, whose pole and rings
+    // miss the grid by a rounding step, 3.9999999999999996 for 4), the small
+    // one is drawn on the grid. Snapped onto the result's values the cut
+    // failed ("La operación booleana ha fallado."); the grid values are the
+    // ones meant. What is cut off is the small sphere whole.
+    struct Case {
+        const char* name;
+        TriMesh start, large, small;
+    };
+    const Case cases[] = {
+        // Whole units: a cut solid united with the sphere of centre (1, 1, 3)
+        // and radius 2, then the sphere of centre (2, 1, 3) and radius 1
+        // taken away; they touch at (3, 1, 3).
+        {"whole units", meshFixture("inner_sphere_start.txt"), fixtures::coarseSphere({1, 1, 3}, 2, 16, 6),
+         fixtures::coarseSphere({2, 1, 3}, 1, 16, 6)},
+        // Half units: a cylinder on top of the sphere of centre (2, 1.5, 1)
+        // and radius 1, touching its pole, then the sphere of centre
+        // (2, 2, 1) and radius 0.5 taken away; they touch at (2, 2.5, 1).
+        {"half units", fixtures::coarseCylinder({1.5, 1.5, 2}, 0.5, 1), fixtures::coarseSphere({2, 1.5, 1}, 1, 12, 6),
+         fixtures::coarseSphere({2, 2, 1}, 0.5, 12, 6)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_GT(triangleCount(c.start), 0u);
+        const Step united = run(c.start, c.large, BoolUnion);
+        ASSERT_TRUE(united.ok) << united.msg;
+        expectChainable(united.mesh);
+        const Step cut = run(united.mesh, c.small, BoolDifference);
+        ASSERT_TRUE(cut.ok) << cut.msg;
+        expectChainable(cut.mesh);
+        const double before = meshVolume(united.mesh), removed = meshVolume(c.small);
+        // Shrunk towards a point on its surface, the large convex sphere
+        // holds the small one: a cut of an eighth of its volume.
+        EXPECT_NEAR(removed, meshVolume(c.large) / 8, 1e-12 * removed);
+        EXPECT_NEAR(meshVolume(cut.mesh), before - removed, 1e-9 * before);
+    }
+    // The cylinder only touches the sphere's pole: the union holds both.
+    const Step halfUnits = run(cases[1].start, cases[1].large, BoolUnion);
+    ASSERT_TRUE(halfUnits.ok);
+    EXPECT_NEAR(meshVolume(halfUnits.mesh), meshVolume(cases[1].start) + meshVolume(cases[1].large), 1e-9);
+}
+
+TEST(BooleanChain, SphereCutWithTheLargerSphereItTouchesFromInside) {
+    // A cylinder with a small sphere taken out, intersected with the sphere
+    // of the same segments and twice its radius that it touches at its top
+    // pole (1, 1.5, 2.5): the small sphere's first ring lies on the large
+    // one's edges from that pole but for a rounding step, so the faces
+    // around the pole lie in one plane each. The cut failed ("La operación
+    // booleana ha fallado.") until the large sphere was split at the small
+    // one's corners on its edges.
+    const TriMesh cylinder = fixtures::coarseCylinder({2, 2, 1.5}, 1, 1);
+    const TriMesh small = fixtures::coarseSphere({1, 1.5, 2}, 0.5, 12, 6);
+    const TriMesh large = fixtures::coarseSphere({1, 1.5, 1.5}, 1, 12, 6);
+    const Step cut = run(cylinder, small, BoolDifference);
+    ASSERT_TRUE(cut.ok) << cut.msg;
+    const Step kept = run(cut.mesh, large, BoolIntersection);
+    ASSERT_TRUE(kept.ok) << kept.msg;
+    expectChainable(kept.mesh);
+    const std::vector<double> exact =
+        engineExactChainVolumes({&cylinder, &small, &large}, {-1, BoolDifference, BoolIntersection});
+    ASSERT_EQ(exact.size(), 3u);
+    EXPECT_NEAR(meshVolume(kept.mesh), exact[2], 1e-9 * exact[2]);
+}
+
+TEST(BooleanChain, SphereWhoseEquatorLiesInTheWallsItIsCutFrom) {
+    // Step 26 of a chain on the half grid: a solid cut from the cylinder of
+    // axis (2, 1) and radius 0.5 (12 sides) and from earlier spheres, less
+    // the sphere of centre (2, 1, 1.5) and radius 0.5 of 12 meridians. The
+    // sphere's equator is the cylinder's section, each of its edges lying in
+    // a wall but for a rounding step, across walls that earlier cuts split
+    // into several triangles ("La operación booleana ha fallado."). The
+    // walls' edges are turned until each equator edge is one of theirs.
+    const TriMesh solid = meshFixture("equator_on_wall_solid.txt");
+    const TriMesh sphere = fixtures::coarseSphere({2, 1, 1.5}, 0.5, 12, 6);
+    ASSERT_EQ(triangleCount(solid), 188u);
+    const Step s = run(solid, sphere, BoolDifference);
+    ASSERT_TRUE(s.ok) << s.msg;
+    expectChainable(s.mesh);
+    const std::vector<double> exact = engineExactChainVolumes({&solid, &sphere}, {-1, BoolDifference});
+    ASSERT_EQ(exact.size(), 2u);
+    EXPECT_NEAR(meshVolume(s.mesh), exact[1], 1e-9 * exact[1]);
+}
