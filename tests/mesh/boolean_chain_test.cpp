@@ -4,7 +4,6 @@
 #include <array>
 #include <atomic>
 #include <cmath>
-#include <cstdio>
 #include <set>
 #include <string>
 #include <thread>
@@ -16,8 +15,8 @@
 #include "mesh/boolean_tidy.h"
 #include "model/primitives.h"
 #include "model/trimesh.h"
+#include "dumped_mesh.h"
 #include "solid_fixtures.h"
-#include "test_paths.h"
 
 // Chains of booleans where each result is the next operation's input. The
 // long chains (200 random ones, full-size spheres) run in
@@ -819,34 +818,8 @@ TEST(BooleanTidy, CornersLaidInsideAFaceOrEdgeSplitIt) {
 
 namespace {
 
-// A mesh written as the chain benchmark dumps it: the vertex count, the
-// coordinates in hexadecimal floating point, the triangle count and the
-// corner indices.
-TriMesh readDumpedMesh(const std::string& path) {
-    TriMesh m;
-    FILE* f = std::fopen(path.c_str(), "r");
-    if (!f) return m;
-    size_t n = 0;
-    if (std::fscanf(f, "%zu", &n) == 1)
-        for (size_t i = 0; i < n; ++i) {
-            double x = 0, y = 0, z = 0;
-            if (std::fscanf(f, "%la %la %la", &x, &y, &z) != 3) break;
-            m.vertices.push_back({x, y, z});
-        }
-    if (std::fscanf(f, "%zu", &n) == 1)
-        for (size_t i = 0; i < 3 * n; ++i) {
-            int k = 0;
-            if (std::fscanf(f, "%d", &k) != 1) break;
-            m.triangles.push_back(k);
-        }
-    std::fclose(f);
-    return m;
-}
-
 // A dumped mesh from the tests' data folder.
-TriMesh meshFixture(const std::string& name) {
-    return readDumpedMesh(std::string(testDataDir()) + "/mesh/" + name);
-}
+TriMesh meshFixture(const std::string& name) { return fixtures::dumpedMeshFixture(name); }
 
 }  // namespace
 
@@ -857,7 +830,7 @@ TEST(BooleanChain, RoundingThatLaysAFaceOverARidgeIsMended) {
     // lies on the face, and the face's triangles ran over it ("La operación
     // booleana ha fallado."). The face is turned to meet the ridge: the
     // result touches itself along it and follows the exact result.
-    const TriMesh solid = readDumpedMesh(std::string(testDataDir()) + "/mesh/rounded_ridge_solid.txt");
+    const TriMesh solid = meshFixture("rounded_ridge_solid.txt");
     ASSERT_EQ(triangleCount(solid), 140u);
     const TriMesh cut = boxMesh(Plane{}, {1, 1, 2}, {4, 4, 2}, 1);
     Step s = run(solid, cut, BoolIntersection);
