@@ -27,6 +27,7 @@
 #include <cstdint>
 #include <cstring>
 #include <limits>
+#include <map>
 #include <optional>
 #include <unordered_map>
 #include <unordered_set>
@@ -314,11 +315,54 @@ bool markSharedEdges(Operand& ox, Operand& oy) {
         for (VI v : CGAL::vertices_around_face(my.halfedge(f), my)) both.triangles.push_back(yTo[v.idx()]);
     }
     if (both.triangles.size() != 3 * (xFaces.size() + yFaces.size())) return false;
-    // The smaller patch against the larger (pairs within the larger are
-    // not tested; the smaller's own pairs are, and never cross in a
-    // checked solid).
-    if (xFaces.size() <= yFaces.size() ? trianglesCross(both, xFaces, yFaces) : trianglesCross(both, yFaces, xFaces))
-        return false;
+    // Most pairs are settled by the planes of x's triangles square to an
+    // axis: there x's triangles tile a face (cut at the rings), so a
+    // triangle of y on one side of such a plane, whose corners on it are
+    // x's corners there (and whose side on it, if any, is x's edge), meets
+    // them only at those corners and that edge. Only the other triangles of
+    // x, and the triangles of y not settled so, are tested (against both
+    // patches: pairs within one patch never cross in a checked solid).
+    auto coordOf = [](const Vec3& p, int d) { return d == 0 ? p.x : d == 1 ? p.y : p.z; };
+    std::map<std::pair<int, double>, std::unordered_set<int32_t>> planes;  // the corners x's triangles there use
+    std::vector<uint32_t> tested, rest;
+    for (uint32_t t : xFaces) {
+        const int32_t* c = &both.triangles[3 * t];
+        int square = -1;
+        for (int d = 0; d < 3 && square < 0; ++d)
+            if (coordOf(both.vertices[c[0]], d) == coordOf(both.vertices[c[1]], d) &&
+                coordOf(both.vertices[c[0]], d) == coordOf(both.vertices[c[2]], d))
+                square = d;
+        if (square < 0) {
+            tested.push_back(t);
+            continue;
+        }
+        planes[{square, coordOf(both.vertices[c[0]], square)}].insert(c, c + 3);
+        rest.push_back(t);
+    }
+    for (uint32_t t : yFaces) {
+        const int32_t* c = &both.triangles[3 * t];
+        bool settled = true;
+        for (auto it = planes.begin(); it != planes.end() && settled; ++it) {
+            const auto& [d, value] = it->first;
+            int above = 0, below = 0;
+            std::vector<int32_t> on;
+            for (int k = 0; k < 3; ++k) {
+                const double v = coordOf(both.vertices[c[k]], d);
+                if (v > value) ++above;
+                else if (v < value) ++below;
+                else on.push_back(c[k]);
+            }
+            if ((above > 0 && below > 0) || on.size() == 3) {
+                settled = false;
+                break;
+            }
+            for (int32_t v : on) settled = settled && static_cast<size_t>(v) < sharedX.size() && it->second.count(v);
+            if (settled && on.size() == 2)
+                settled = CGAL::halfedge(VI(static_cast<uint32_t>(on[0])), VI(static_cast<uint32_t>(on[1])), mx).second;
+        }
+        (settled ? rest : tested).push_back(t);
+    }
+    if (!tested.empty() && trianglesCross(both, tested, rest)) return false;
     // The edges both hold are the cut; every shared corner must lie on one.
     std::vector<std::pair<EI, EI>> cut;
     std::vector<char> onCut(mx.number_of_vertices(), 0);
