@@ -33,3 +33,22 @@ std::array<std::vector<double>, 3> axisPlanesOf(const TriMesh& mesh, const std::
 bool splitWallsAtAxisPlanes(const TriMesh& mesh, const std::vector<char>& marked,
                             const std::array<std::vector<double>, 3>& planes, TriMesh& out,
                             std::vector<char>& outMarked);
+
+// The other side of such a cut: where edges of other's marked triangles
+// lie in the plane of mesh's marked triangles square to an axis and close
+// into loops there (the rings a split wall leaves on that plane), those
+// triangles are triangulated again over their own outline with the loops
+// added, both the part around the loops and the part each loop encloses,
+// so that the cut meets edges it was given instead of constructing where
+// the loops cross the face's triangles. The loops' corners are copies of
+// other's (appended to the vertices); the outline keeps its vertices and
+// edges, so the faces around stay joined. A plane is left as it is unless
+// every check passes: the marked triangles there face one way and their
+// outline runs through each vertex once, the loops' edges meet only at
+// their own corners, two at each, no corner of a loop lies on the outline,
+// and the new triangles cover exactly the area of the old ones, with the
+// loops inside it. The new triangles take the old ones' places first, then
+// follow; outMarked marks them and those marked before. False, leaving out
+// and outMarked untouched, when no face is cut.
+bool cutFacesAtLoops(const TriMesh& mesh, const std::vector<char>& marked, const TriMesh& other,
+                     const std::vector<char>& otherMarked, TriMesh& out, std::vector<char>& outMarked);

@@ -905,8 +905,15 @@ bool combineNearOnce(const TriMesh& x, const TriMesh& y, int32_t op, Solid& out,
     TriMesh mesh;
     size_t first = 0;
     std::vector<int32_t> border;
-    if (!engineLocalCorefine(x, y, op, mesh, first, border, uncheckedX, uncheckedY, lean)) return false;
+    bool exact = false;
+    if (!engineLocalCorefine(x, y, op, mesh, first, border, uncheckedX, uncheckedY, lean, &exact)) return false;
+    std::vector<int32_t> cut;
+    if (exact && first <= mesh.triangles.size() / 3)
+        cut.assign(mesh.triangles.begin() + static_cast<std::ptrdiff_t>(3 * first), mesh.triangles.end());
     if (!retriangulateFlatRegionsFrom(mesh, first)) return false;
+    // An exact cut crosses nothing; redoing its flat regions keeps that
+    // when it laid them over the same ground.
+    const bool crossingsKnown = exact && redoneOverTheSameGround(mesh, cut, first);
     // The retriangulation leaves the vertices it dropped in the list; the
     // checks take only vertices that triangles use.
     {
@@ -916,7 +923,7 @@ bool combineNearOnce(const TriMesh& x, const TriMesh& y, int32_t op, Solid& out,
     if (!allSane(mesh)) return false;
     // Without new triangles the solids did not meet: what came through is
     // whole surfaces of accepted solids that cross nothing.
-    if (first < mesh.triangles.size() / 3 && !engineAcceptsPatchedSolid(mesh, first, border)) return false;
+    if (first < mesh.triangles.size() / 3 && !engineAcceptsPatchedSolid(mesh, first, border, crossingsKnown)) return false;
     rememberChecked(mesh, false, true);
     out = Solid{std::move(mesh), true, false, true};
     return true;

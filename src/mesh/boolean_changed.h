@@ -31,6 +31,14 @@ size_t retriangulateChangedFlatRegions(TriMesh& mesh, const std::vector<char>& u
 // flattened) or first lies beyond the mesh.
 bool retriangulateFlatRegionsFrom(TriMesh& mesh, size_t first);
 
+// Whether retriangulateFlatRegionsFrom(mesh, first), given cut = the
+// triangles from first on before it (as index triples), laid them over the
+// same ground: every triangle it took away or added lies in a plane square
+// to an axis or along one (two of its corners differ only along that axis),
+// told by exact doubles; in each such plane the areas taken and added agree;
+// and every corner stays in use.
+bool redoneOverTheSameGround(const TriMesh& mesh, const std::vector<int32_t>& cut, size_t first);
+
 // engineAcceptsSolid (boolean_engine.h) for a result of which the triangles
 // marked in unchanged (one entry per triangle) came through as they were
 // from one solid the engine had accepted: only the other triangles are
@@ -45,8 +53,10 @@ bool engineAcceptsChangedSolid(const TriMesh& mesh, const std::vector<char>& unc
 // the patch and its border, crossings only between the patch's triangles
 // and those whose boxes meet the patch's box. False also when first is not
 // a triangle of the mesh, an index is out of range or a vertex is used by
-// no triangle.
-bool engineAcceptsPatchedSolid(const TriMesh& mesh, size_t first, const std::vector<int32_t>& border);
+// no triangle. With crossingsKnown, the patch is known to cross nothing
+// (see engineLocalCorefine's exact) and its crossings are not tested.
+bool engineAcceptsPatchedSolid(const TriMesh& mesh, size_t first, const std::vector<int32_t>& border,
+                               bool crossingsKnown = false);
 
 // Drops the vertices no triangle uses, keeping the order of the others.
 // Returns each old vertex's new number (-1 for one that went); a triangle

@@ -106,10 +106,14 @@ EngineStatus engineCorefine(const std::vector<const TriMesh*>& a, const std::vec
 // engine cannot take such triangles. With lean unset, no wall is split and
 // every triangle whose box meets a triangle box of the other solid goes to
 // the exact engine: slower on a drill through a plate, but it is the form to
-// fall back on when the lean cut's result does not pass its checks.
+// fall back on when the lean cut's result does not pass its checks. exact
+// (when given) is set when the solids met only along edges both held (a
+// face cut at the rings of a tool's split walls, see axis_plane_split.h)
+// and no point was constructed: the new triangles are then the solids' own,
+// and they cross nothing (their crossings with the other's were ruled out).
 bool engineLocalCorefine(const TriMesh& x, const TriMesh& y, int32_t op, TriMesh& out, size_t& firstChanged,
                          std::vector<int32_t>& border, bool uncheckedX = false, bool uncheckedY = false,
-                         bool lean = true);
+                         bool lean = true, bool* exact = nullptr);
 
 // The same operation on Nef polyhedra, which also accept results that are
 // not 2-manifolds (solids touching along an edge). Slower on large smooth

@@ -7,6 +7,9 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <map>
+#include <optional>
+#include <set>
 #include <unordered_map>
 #include <unordered_set>
 #include <utility>
@@ -854,4 +857,66 @@ std::vector<int32_t> dropUnusedVertices(TriMesh& mesh) {
     for (int32_t& i : mesh.triangles) i = remap[i];
     mesh.vertices = std::move(used);
     return remap;
+}
+
+namespace {
+
+// The plane of a triangle when it is square to an axis or runs along one
+// (two of its corners differ only along that axis), told by exact doubles:
+// the axis (0-2 square to it, 3-5 along it) and the plane's values (the
+// coordinate, or the two points of the line its corners make seen along
+// the axis). Empty for any other triangle.
+std::optional<std::pair<int, std::array<double, 4>>> axisPlaneOf(const Vec3& a, const Vec3& b, const Vec3& c) {
+    const Vec3 p[3] = {a, b, c};
+    auto at = [](const Vec3& v, int d) { return d == 0 ? v.x : d == 1 ? v.y : v.z; };
+    for (int d = 0; d < 3; ++d)
+        if (at(a, d) == at(b, d) && at(a, d) == at(c, d)) return std::pair{d, std::array<double, 4>{at(a, d), 0, 0, 0}};
+    for (int d = 0; d < 3; ++d) {
+        const int u = (d + 1) % 3, v = (d + 2) % 3;
+        for (int k = 0; k < 3; ++k) {
+            const Vec3 &s = p[k], &t = p[(k + 1) % 3], &r = p[(k + 2) % 3];
+            if (at(s, u) != at(t, u) || at(s, v) != at(t, v)) continue;
+            std::pair<double, double> e{at(s, u), at(s, v)}, f{at(r, u), at(r, v)};
+            if (e == f) return std::nullopt;
+            if (f < e) std::swap(e, f);
+            return std::pair{3 + d, std::array<double, 4>{e.first, e.second, f.first, f.second}};
+        }
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
+bool redoneOverTheSameGround(const TriMesh& mesh, const std::vector<int32_t>& cut, size_t first) {
+    auto key = [](const int32_t* t) {
+        // The corners turned so the least comes first: the same triangle
+        // the same way round gives the same key.
+        const int k = t[0] < t[1] ? (t[0] < t[2] ? 0 : 2) : (t[1] < t[2] ? 1 : 2);
+        return std::array<int32_t, 3>{t[k], t[(k + 1) % 3], t[(k + 2) % 3]};
+    };
+    std::map<std::array<int32_t, 3>, int> count;  // +1 before, -1 after
+    std::set<int32_t> before, after;
+    for (size_t i = 0; i + 2 < cut.size(); i += 3) {
+        ++count[key(&cut[i])];
+        before.insert({cut[i], cut[i + 1], cut[i + 2]});
+    }
+    for (size_t i = 3 * first; i + 2 < mesh.triangles.size(); i += 3) {
+        --count[key(&mesh.triangles[i])];
+        after.insert({mesh.triangles[i], mesh.triangles[i + 1], mesh.triangles[i + 2]});
+    }
+    if (before != after) return false;
+    std::map<std::pair<int, std::array<double, 4>>, double> area;  // by plane: taken minus added
+    double scale = 0;
+    for (const auto& [t, n] : count) {
+        if (n == 0) continue;
+        const Vec3 &a = mesh.vertices[t[0]], &b = mesh.vertices[t[1]], &c = mesh.vertices[t[2]];
+        const auto plane = axisPlaneOf(a, b, c);
+        if (!plane) return false;
+        const double size = 0.5 * vecLength(vecCross(b - a, c - a));
+        area[*plane] += n * size;
+        scale += size;
+    }
+    for (const auto& [plane, difference] : area)
+        if (!(std::fabs(difference) <= 1e-9 * scale)) return false;
+    return true;
 }

@@ -260,7 +260,8 @@ bool engineAcceptsChangedSolid(const TriMesh& mesh, const std::vector<char>& unc
     }
 }
 
-bool engineAcceptsPatchedSolid(const TriMesh& mesh, size_t first, const std::vector<int32_t>& border) {
+bool engineAcceptsPatchedSolid(const TriMesh& mesh, size_t first, const std::vector<int32_t>& border,
+                               bool crossingsKnown) {
     const size_t nt = mesh.triangles.size() / 3, nv = mesh.vertices.size();
     if (first >= nt) return false;
     try {
@@ -278,6 +279,7 @@ bool engineAcceptsPatchedSolid(const TriMesh& mesh, size_t first, const std::vec
             checked[v] = 1;
         }
         if (!closedManifoldAround(mesh, checked)) return false;
+        if (crossingsKnown) return boundsAVolume(mesh);
         // The kept triangles that can meet the patch: those whose boxes meet
         // the box of the whole patch.
         std::vector<Box> changed, kept;

@@ -25,7 +25,9 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <limits>
+#include <map>
 #include <optional>
 #include <unordered_map>
 #include <unordered_set>
@@ -251,10 +253,138 @@ struct Operand {
     std::vector<int> verdict;        // by patch piece: 1 inside the other, 0 outside, -1 doubt, -2 unknown
     std::vector<int32_t> group;      // by triangle outside the patch, then by patch piece: its region
     std::vector<int> groupSide;      // by region: 1 inside, 0 outside, -2 unknown
+    bool facesCut = false;           // its faces were cut at the other's rings (see cutFacesAtLoops)
 
     explicit Operand(const TriMesh& m) : mesh(m), inPatch(m.triangles.size() / 3, 0), near(inPatch) {}
     size_t triangles() const { return inPatch.size(); }
 };
+
+// Where both patches hold the curve the solids meet along as edges of
+// their own (a face cut at the rings of walls split at its plane), the
+// exact cut would only find those edges: they are marked as the cut
+// directly, when the patches' triangles meet nowhere but at shared corners
+// and edges (by position). False, marking nothing, when they may meet
+// elsewhere or touch at a lone corner: the cut must be made.
+bool markSharedEdges(Operand& ox, Operand& oy) {
+    struct Key {
+        double x, y, z;
+        bool operator==(const Key& o) const { return x == o.x && y == o.y && z == o.z; }
+    };
+    struct KeyHash {
+        size_t operator()(const Key& k) const {
+            auto bits = [](double v) {
+                uint64_t b = 0;
+                std::memcpy(&b, &v, sizeof b);
+                return b;
+            };
+            return static_cast<size_t>(bits(k.x) * 0x9e3779b97f4a7c15ull ^ bits(k.y) * 0xc2b2ae3d27d4eb4full ^
+                                       bits(k.z) * 0x165667b19e3779f9ull);
+        }
+    };
+    const Mesh& mx = ox.patch.mesh;
+    const Mesh& my = oy.patch.mesh;
+    // Both patches over one vertex list, a corner of y at a corner of x
+    // taking x's number.
+    TriMesh both;
+    std::unordered_map<Key, int32_t, KeyHash> xAt;
+    for (VI v : mx.vertices()) {
+        const Vec3& p = ox.mesh.vertices[ox.globalOf[v.idx()]];
+        xAt.emplace(Key{p.x, p.y, p.z}, static_cast<int32_t>(v.idx()));
+        both.vertices.push_back(p);
+    }
+    std::vector<int32_t> yTo(my.number_of_vertices(), -1);
+    std::vector<char> sharedX(mx.number_of_vertices(), 0);
+    for (VI v : my.vertices()) {
+        const Vec3& p = oy.mesh.vertices[oy.globalOf[v.idx()]];
+        const auto it = xAt.find(Key{p.x, p.y, p.z});
+        if (it != xAt.end()) {
+            yTo[v.idx()] = it->second;
+            sharedX[it->second] = 1;
+        } else {
+            yTo[v.idx()] = static_cast<int32_t>(both.vertices.size());
+            both.vertices.push_back(p);
+        }
+    }
+    std::vector<uint32_t> xFaces, yFaces;
+    for (FI f : mx.faces()) {
+        xFaces.push_back(static_cast<uint32_t>(both.triangles.size() / 3));
+        for (VI v : CGAL::vertices_around_face(mx.halfedge(f), mx)) both.triangles.push_back(static_cast<int32_t>(v.idx()));
+    }
+    for (FI f : my.faces()) {
+        yFaces.push_back(static_cast<uint32_t>(both.triangles.size() / 3));
+        for (VI v : CGAL::vertices_around_face(my.halfedge(f), my)) both.triangles.push_back(yTo[v.idx()]);
+    }
+    if (both.triangles.size() != 3 * (xFaces.size() + yFaces.size())) return false;
+    // Most pairs are settled by the planes of x's triangles square to an
+    // axis: there x's triangles tile a face (cut at the rings), so a
+    // triangle of y on one side of such a plane, whose corners on it are
+    // x's corners there (and whose side on it, if any, is x's edge), meets
+    // them only at those corners and that edge. Only the other triangles of
+    // x, and the triangles of y not settled so, are tested (against both
+    // patches: pairs within one patch never cross in a checked solid).
+    auto coordOf = [](const Vec3& p, int d) { return d == 0 ? p.x : d == 1 ? p.y : p.z; };
+    std::map<std::pair<int, double>, std::unordered_set<int32_t>> planes;  // the corners x's triangles there use
+    std::vector<uint32_t> tested, rest;
+    for (uint32_t t : xFaces) {
+        const int32_t* c = &both.triangles[3 * t];
+        int square = -1;
+        for (int d = 0; d < 3 && square < 0; ++d)
+            if (coordOf(both.vertices[c[0]], d) == coordOf(both.vertices[c[1]], d) &&
+                coordOf(both.vertices[c[0]], d) == coordOf(both.vertices[c[2]], d))
+                square = d;
+        if (square < 0) {
+            tested.push_back(t);
+            continue;
+        }
+        planes[{square, coordOf(both.vertices[c[0]], square)}].insert(c, c + 3);
+        rest.push_back(t);
+    }
+    for (uint32_t t : yFaces) {
+        const int32_t* c = &both.triangles[3 * t];
+        bool settled = true;
+        for (auto it = planes.begin(); it != planes.end() && settled; ++it) {
+            const auto& [d, value] = it->first;
+            int above = 0, below = 0;
+            std::vector<int32_t> on;
+            for (int k = 0; k < 3; ++k) {
+                const double v = coordOf(both.vertices[c[k]], d);
+                if (v > value) ++above;
+                else if (v < value) ++below;
+                else on.push_back(c[k]);
+            }
+            if ((above > 0 && below > 0) || on.size() == 3) {
+                settled = false;
+                break;
+            }
+            for (int32_t v : on) settled = settled && static_cast<size_t>(v) < sharedX.size() && it->second.count(v);
+            if (settled && on.size() == 2)
+                settled = CGAL::halfedge(VI(static_cast<uint32_t>(on[0])), VI(static_cast<uint32_t>(on[1])), mx).second;
+        }
+        (settled ? rest : tested).push_back(t);
+    }
+    if (!tested.empty() && trianglesCross(both, tested, rest)) return false;
+    // The edges both hold are the cut; every shared corner must lie on one.
+    std::vector<std::pair<EI, EI>> cut;
+    std::vector<char> onCut(mx.number_of_vertices(), 0);
+    for (EI e : my.edges()) {
+        const int32_t a = yTo[my.vertex(e, 0).idx()], b = yTo[my.vertex(e, 1).idx()];
+        if (static_cast<size_t>(a) >= sharedX.size() || static_cast<size_t>(b) >= sharedX.size() || !sharedX[a] ||
+            !sharedX[b])
+            continue;
+        const auto [h, found] = CGAL::halfedge(VI(static_cast<uint32_t>(a)), VI(static_cast<uint32_t>(b)), mx);
+        if (!found) continue;
+        cut.push_back({mx.edge(h), e});
+        onCut[a] = onCut[b] = 1;
+    }
+    if (cut.empty()) return false;
+    for (size_t v = 0; v < sharedX.size(); ++v)
+        if (sharedX[v] && !onCut[v]) return false;
+    for (const auto& [ex, ey] : cut) {
+        ox.patch.cut[ex] = true;
+        oy.patch.cut[ey] = true;
+    }
+    return true;
+}
 
 bool buildPatch(Operand& o) {
     const TriMesh& m = o.mesh;
@@ -604,11 +734,13 @@ bool markMeetingBoxes(const std::vector<TBox>& a, const std::vector<TBox>& b, co
 // corefined, their pieces sorted, and the result put together. meet is
 // false when no triangles of the two solids are near each other.
 bool cutPatches(Operand& ox, Operand& oy, bool meet, int32_t op, TriMesh& out, size_t& firstChanged,
-                std::vector<int32_t>& border) {
+                std::vector<int32_t>& border, bool* exact = nullptr) {
     const TriMesh& x = ox.mesh;
     const TriMesh& y = oy.mesh;
     if (!buildPatch(ox) || !buildPatch(oy)) return false;
-    if (meet)
+    const bool shared = meet && (ox.facesCut || oy.facesCut) && markSharedEdges(ox, oy);
+    if (exact) *exact = shared;
+    if (meet && !shared)
         PMP::corefine(ox.patch.mesh, oy.patch.mesh, CGAL::parameters::edge_is_constrained_map(ox.patch.cut),
                       CGAL::parameters::edge_is_constrained_map(oy.patch.cut));
     findComponents(ox.patch);
@@ -799,7 +931,8 @@ bool cutPatches(Operand& ox, Operand& oy, bool meet, int32_t op, TriMesh& out, s
 }  // namespace
 
 bool engineLocalCorefine(const TriMesh& x, const TriMesh& y, int32_t op, TriMesh& out, size_t& firstChanged,
-                         std::vector<int32_t>& border, bool uncheckedX, bool uncheckedY, bool lean) {
+                         std::vector<int32_t>& border, bool uncheckedX, bool uncheckedY, bool lean, bool* exact) {
+    if (exact) *exact = false;
     if (op < 0 || op > 2) return false;
     if (x.triangles.empty() || y.triangles.empty()) return false;
     try {
@@ -880,16 +1013,26 @@ bool engineLocalCorefine(const TriMesh& x, const TriMesh& y, int32_t op, TriMesh
         const bool xSplit = lean && meet && x.triangles.size() <= y.triangles.size() && splitWallsAtAxisPlanes(x, ox.inPatch, axisPlanesOf(y, oy.inPatch), xWalls, xMarks);
         const bool ySplit = lean && meet && y.triangles.size() <= x.triangles.size() && splitWallsAtAxisPlanes(y, oy.inPatch, axisPlanesOf(x, ox.inPatch), yWalls, yMarks);
         if (!xSplit && !ySplit) return cutPatches(ox, oy, meet, op, out, firstChanged, border);
-        Operand sx(xSplit ? xWalls : x), sy(ySplit ? yWalls : y);
-        sx.inPatch = xSplit ? std::move(xMarks) : std::move(ox.inPatch);
-        sy.inPatch = ySplit ? std::move(yMarks) : std::move(oy.inPatch);
-        // The bands a wall was split into are all in the patch.
+        // The other solid's flat faces square to an axis are cut where the
+        // split walls' rings lie in them, so the cut meets those rings as
+        // edges of both solids.
+        const bool xCut = ySplit && !xSplit && cutFacesAtLoops(x, ox.inPatch, yWalls, yMarks, xWalls, xMarks);
+        const bool yCut = xSplit && !ySplit && cutFacesAtLoops(y, oy.inPatch, xWalls, xMarks, yWalls, yMarks);
+        const bool xNew = xSplit || xCut, yNew = ySplit || yCut;
+        Operand sx(xNew ? xWalls : x), sy(yNew ? yWalls : y);
+        sx.inPatch = xNew ? std::move(xMarks) : std::move(ox.inPatch);
+        sy.inPatch = yNew ? std::move(yMarks) : std::move(oy.inPatch);
+        sx.facesCut = xCut;
+        sy.facesCut = yCut;
+        // The bands a wall was split into, and the triangles a face was cut
+        // into, are all in the patch.
         sx.near = std::move(ox.near);
         sy.near = std::move(oy.near);
         sx.near.resize(sx.triangles(), 1);
         sy.near.resize(sy.triangles(), 1);
-        return cutPatches(sx, sy, meet, op, out, firstChanged, border);
+        return cutPatches(sx, sy, meet, op, out, firstChanged, border, exact);
     } catch (...) {
+        if (exact) *exact = false;
         return false;
     }
 }

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <tuple>
 #include <set>
 #include <string>
 #include <vector>
@@ -156,4 +158,147 @@ TEST(LocalCut, TrianglesOnlyNearTheToolComeWithTheNewOnes) {
             EXPECT_TRUE(apart) << "triangle " << t << " near the post came through before " << first;
         }
     }
+}
+
+namespace {
+
+// The post's walls split at the slab's planes, as the cut splits them.
+TriMesh splitPost(const TriMesh& slab, const TriMesh& post, std::vector<char>& marks) {
+    TriMesh out;
+    EXPECT_TRUE(splitWallsAtAxisPlanes(post, allMarked(post), axisPlanesOf(slab, allMarked(slab)), out, marks));
+    return out;
+}
+
+// A side of a triangle by its two corners' coordinates, the lower first.
+using Side = std::pair<std::tuple<double, double, double>, std::tuple<double, double, double>>;
+Side sideOf(const Vec3& p, const Vec3& q) {
+    const std::tuple<double, double, double> a{p.x, p.y, p.z}, b{q.x, q.y, q.z};
+    return a < b ? Side{a, b} : Side{b, a};
+}
+
+bool allOnZ(const TriMesh& m, size_t t, double z) {
+    for (int k = 0; k < 3; ++k)
+        if (m.vertices[m.triangles[3 * t + k]].z != z) return false;
+    return true;
+}
+
+}  // namespace
+
+TEST(AxisPlaneSplit, FacesCutAtTheRingsOfASplitPost) {
+    // A post 4..6 × 4..6 × −3..5 split at the faces of a slab 10 × 10 × 2
+    // leaves a square ring on z = 0 and on z = 2. Each face (two triangles)
+    // becomes the part around its ring (8 outline and ring corners, one
+    // hole: 8 + 2 − 2 = 8 triangles) and the square inside it (2): 12 − 4 +
+    // 20 = 28 triangles over 8 + 8 corners, closed, still 200.
+    const TriMesh slab = box({0, 0, 0}, {10, 10, 2});
+    std::vector<char> postMarks;
+    const TriMesh post = splitPost(slab, box({4, 4, -3}, {6, 6, 5}), postMarks);
+    TriMesh out;
+    std::vector<char> marks;
+    ASSERT_TRUE(cutFacesAtLoops(slab, allMarked(slab), post, postMarks, out, marks));
+    EXPECT_EQ(triangleCount(out), 28u);
+    EXPECT_EQ(out.vertices.size(), 16u);
+    EXPECT_EQ(marks, std::vector<char>(28, 1));
+    EXPECT_TRUE(isClosedMesh(out));
+    EXPECT_EQ(meshVolume(out), 200);
+    EXPECT_EQ(std::vector<Vec3>(out.vertices.begin(), out.vertices.begin() + 8), slab.vertices);
+    for (double z : {0.0, 2.0}) {
+        SCOPED_TRACE(z);
+        // The face's triangles face out (down at z = 0), cover its 100, and
+        // those inside the ring its 4; each side of the ring is an edge.
+        double area = 0, inside = 0;
+        size_t count = 0;
+        std::set<Side> edges;
+        for (size_t t = 0; t < triangleCount(out); ++t) {
+            if (!allOnZ(out, t, z)) continue;
+            ++count;
+            const Vec3 a = out.vertices[out.triangles[3 * t]], b = out.vertices[out.triangles[3 * t + 1]],
+                       c = out.vertices[out.triangles[3 * t + 2]];
+            const double up = vecCross(b - a, c - a).z / 2;
+            EXPECT_EQ(up > 0, z == 2);
+            area += std::fabs(up);
+            bool in = true;
+            for (const Vec3& p : {a, b, c}) in = in && p.x >= 4 && p.x <= 6 && p.y >= 4 && p.y <= 6;
+            if (in) inside += std::fabs(up);
+            for (const auto& [p, q] : {std::pair{a, b}, std::pair{b, c}, std::pair{c, a}}) edges.insert(sideOf(p, q));
+        }
+        EXPECT_EQ(count, 10u);
+        EXPECT_DOUBLE_EQ(area, 100);
+        EXPECT_DOUBLE_EQ(inside, 4);
+        const Vec3 ring[4] = {{4, 4, z}, {6, 4, z}, {6, 6, z}, {4, 6, z}};
+        for (int k = 0; k < 4; ++k) EXPECT_TRUE(edges.count(sideOf(ring[k], ring[(k + 1) % 4]))) << k;
+    }
+}
+
+TEST(AxisPlaneSplit, FacesNotCutWhereARingLeavesThem) {
+    // Rings on the slab's outline, across it, or off it: nothing is cut.
+    const TriMesh slab = box({0, 0, 0}, {10, 10, 2});
+    const Vec3 posts[][2] = {{{0, 4, -3}, {2, 6, 5}}, {{8, 4, -3}, {12, 6, 5}}, {{20, 20, -3}, {22, 22, 5}}};
+    for (const auto& [lo, hi] : posts) {
+        SCOPED_TRACE(lo.x);
+        std::vector<char> postMarks;
+        const TriMesh post = splitPost(slab, box(lo, hi), postMarks);
+        TriMesh out;
+        std::vector<char> marks;
+        EXPECT_FALSE(cutFacesAtLoops(slab, allMarked(slab), post, postMarks, out, marks));
+    }
+    // Nor where the slab's faces are not marked.
+    std::vector<char> postMarks;
+    const TriMesh post = splitPost(slab, box({4, 4, -3}, {6, 6, 5}), postMarks);
+    TriMesh out;
+    std::vector<char> marks;
+    EXPECT_FALSE(cutFacesAtLoops(slab, std::vector<char>(12, 0), post, postMarks, out, marks));
+}
+
+TEST(LocalCut, PostThroughSlabMeetsOnlyAtItsRings) {
+    // The post through the slab meets it only along its rings, edges of
+    // both once the faces are cut: the cut is exact, and every corner of
+    // the result is a corner of the slab, of the post, or where the post's
+    // edges pass z = 0 or z = 2. Volumes as above.
+    const TriMesh slab = box({0, 0, 0}, {10, 10, 2});
+    const TriMesh post = box({4, 4, -3}, {6, 6, 5});
+    const double expected[3] = {224, 192, 8};
+    for (int op : {BoolUnion, BoolDifference, BoolIntersection}) {
+        SCOPED_TRACE(op);
+        TriMesh out;
+        size_t first = 0;
+        std::vector<int32_t> border;
+        bool exact = false;
+        ASSERT_TRUE(engineLocalCorefine(slab, post, op, out, first, border, false, false, true, &exact));
+        EXPECT_TRUE(exact);
+        EXPECT_TRUE(isClosedMesh(out));
+        EXPECT_EQ(meshVolume(out), expected[op]);
+        for (const Vec3& p : out.vertices) {
+            const bool onSlab = (p.x == 0 || p.x == 10) && (p.y == 0 || p.y == 10) && (p.z == 0 || p.z == 2);
+            const bool onPost = (p.x == 4 || p.x == 6) && (p.y == 4 || p.y == 6) &&
+                                (p.z == -3 || p.z == 0 || p.z == 2 || p.z == 5);
+            EXPECT_TRUE(onSlab || onPost) << p.x << " " << p.y << " " << p.z;
+        }
+    }
+}
+
+TEST(LocalCut, PostThroughAStepIsCutWhereItCrossesMore) {
+    // A slab 10 × 10 × 2 with a step 10 × 5 × 2 on its half y < 5; a post
+    // 4..6 × 4..6 × −3..8 passes the bottom face inside it (a ring the face
+    // is cut at) but also the step's wall y = 5 and its top: the cut must
+    // still be made there. 300 − 2·2·2 − 2·1·2 = 288 (hand worked).
+    TriMesh stepped;
+    std::string msg;
+    const TriMesh slab = box({0, 0, 0}, {10, 10, 2}), step = box({0, 0, 2}, {10, 5, 4});
+    ASSERT_TRUE(booleanSolids({&slab}, {&step}, BoolUnion, stepped, msg)) << msg;
+    ASSERT_NEAR(meshVolume(stepped), 300, 1e-12);
+    const TriMesh post = box({4, 4, -3}, {6, 6, 8});
+    TriMesh out;
+    size_t first = 0;
+    std::vector<int32_t> border;
+    bool exact = true;
+    if (engineLocalCorefine(stepped, post, BoolDifference, out, first, border, false, false, true, &exact)) {
+        EXPECT_FALSE(exact);
+        EXPECT_TRUE(isClosedMesh(out));
+        EXPECT_NEAR(meshVolume(out), 288, 1e-12);
+    }
+    TriMesh result;
+    ASSERT_TRUE(booleanSolids({&stepped}, {&post}, BoolDifference, result, msg)) << msg;
+    EXPECT_TRUE(isClosedMesh(result));
+    EXPECT_NEAR(meshVolume(result), 288, 1e-12);
 }
