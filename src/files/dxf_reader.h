@@ -128,33 +128,20 @@ inline constexpr size_t kDxfReadingBytesPerTextByte = 10;
 // nada.", the size refusal above or "No hay memoria suficiente para leer
 // este DXF." The report is cleared first.
 bool readDxf(std::string_view text, Document& target, DxfImportReport& report, std::string& message);
+// Reads the DXF file at path as readDxf reads its text, without ever
+// holding the whole text: the file is read in pieces of pieceBytes, and a
+// piece is kept only while the reading still looks at it (the pieces of
+// the tables, the blocks and the records kept for later stay until the end;
+// a drawing whose records are converted as they come holds a piece or two).
+// False with message set as readDxf, or "No se ha podido abrir: " and the
+// path when the file cannot be opened or read.
+inline constexpr size_t kDxfFilePieceBytes = size_t(256) << 10;
+bool readDxfFile(const std::string& path, Document& target, DxfImportReport& report, std::string& message,
+                 size_t pieceBytes = kDxfFilePieceBytes);
 // The same without the repair of bad coordinates that readDxf runs after it.
 bool parseDxf(std::string_view text, Document& target, DxfImportReport& report, std::string& message);
 
 // --- group pairs --------------------------------------------------------------
-
-// Walks the text pair by pair. next() returns false at the end (a code line
-// without a value line is dropped, and cut() tells) or when the first line
-// is no whole number, which sets bad (the file is binary or not DXF at
-// all). A later code line that is no whole number (a letter in place of a
-// digit) is passed over with its value line, and counted in damaged().
-class DxfPairReader {
-public:
-    explicit DxfPairReader(std::string_view text) : text_(text) {}
-    bool next(DxfPair& pair);
-    bool bad() const { return bad_; }
-    int64_t damaged() const { return damaged_; }
-    bool cut() const { return cut_; }
-    // The bytes not read yet.
-    std::string_view rest() const { return text_.substr(pos_); }
-
-private:
-    std::string_view text_;
-    size_t pos_ = 0;
-    bool bad_ = false;
-    int64_t damaged_ = 0;
-    bool cut_ = false;
-};
 
 // Whether the text starts with the sentinel of binary DXF.
 bool isBinaryDxf(std::string_view text);
