@@ -22,17 +22,18 @@ DxfTextChunks::DxfTextChunks(std::FILE* file, size_t chunkBytes)
     startsBinary_ = isBinaryDxf(cur_);
 }
 
-bool DxfTextChunks::twoLinesAhead() {
+void DxfTextChunks::twoLinesAhead() {
     bool madeOne = false;  // a piece was made by this call
-    for (;;) {
+    // Once the file is read to its end (a text in memory always is), what
+    // is left is all there is.
+    while (!fileEnded_) {
         if (pos_ < cur_.size()) {
             const char* p = static_cast<const char*>(std::memchr(cur_.data() + pos_, '\n', cur_.size() - pos_));
             if (p) {
                 const size_t at = size_t(p - cur_.data()) + 1;
-                if (at < cur_.size() && std::memchr(cur_.data() + at, '\n', cur_.size() - at)) return true;
+                if (at < cur_.size() && std::memchr(cur_.data() + at, '\n', cur_.size() - at)) return;
             }
         }
-        if (fileEnded_) return false;
         // The unread end (under two lines) starts the next piece, with as
         // many bytes of the file after it as a piece takes (more for a line
         // longer than that, so a long line is read in a few passes).
@@ -57,7 +58,6 @@ bool DxfTextChunks::twoLinesAhead() {
         madeOne = true;
         cur_ = std::string_view(owned_.back().get(), left.size() + got);
         pos_ = 0;
-        if (failed_) return false;
     }
 }
 

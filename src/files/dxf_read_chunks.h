@@ -37,11 +37,13 @@ public:
     DxfTextChunks(const DxfTextChunks&) = delete;
     DxfTextChunks& operator=(const DxfTextChunks&) = delete;
 
-    // The next pair, read as DxfPairReader::next reads it: false at the end
-    // (a code line without a value line is dropped, and cut() tells), when
-    // the first line is no whole number (bad()), or when the file could not
-    // be read (failed()). A later code line that is no whole number is
-    // passed over with its value line and counted in damaged().
+    // The next pair: the code as read and the value line (blanks trimmed
+    // except for codes 1 and 3). False at the end (a code line without a
+    // value line is dropped, and cut() tells), when the first line is no
+    // whole number (bad(): the text is binary or not DXF at all), or when
+    // the file could not be read (failed()). A later code line that is no
+    // whole number is passed over with its value line and counted in
+    // damaged().
     bool next(DxfPair& pair);
     bool bad() const { return bad_; }
     bool cut() const { return cut_; }
@@ -65,10 +67,10 @@ public:
     size_t lineFeedsLeft() const;
 
 private:
-    // True when the unread part of the current piece holds two whole lines,
-    // reading further pieces while it does not; false at the end of the
-    // text (what is left is the last, unfinished line or two).
-    bool twoLinesAhead();
+    // Reads further pieces until the unread part of the current one holds
+    // two whole lines or the file has ended (then what is left is the last
+    // line or two, perhaps unfinished).
+    void twoLinesAhead();
     // One line from the current place (see takeLine in dxf_read_pairs.cpp).
     std::string_view takeLine();
 

@@ -2,8 +2,8 @@
 
 // The DXF reader: text DXF of any version (R12 to R2018, LF or CR LF line
 // ends) turned into objects, layers, components and sheets of one Document.
-// The import command reads the file into memory and hands the bytes and a
-// copy of the active document; the reader fills the copy and a report, or
+// The import command hands the file's path (readDxfFile) and a copy of the
+// active document; the reader fills the copy and a report, or
 // leaves it untouched and says why in one Spanish sentence. The target
 // decides the reading: a document that holds the sheets receives drawings on
 // its current sheet and one new sheet per paper layout; the 3D model
@@ -11,7 +11,9 @@
 // space.
 //
 // The text is walked pair by pair without copying it: records hold views
-// into the caller's bytes, which must outlive the call. The drawing records
+// into the caller's bytes (readDxf: they must outlive the call) or into the
+// pieces of a file read so far (readDxfFile: the pieces nothing looks at any
+// more are freed as the walk goes, so the whole text is never held). The drawing records
 // of model space are converted while the pairs are walked, once the header,
 // tables and blocks before them are known; only the records that must wait
 // (paper space, and the rest of the model after a text a leader may name)
