@@ -11,9 +11,12 @@
 // reading of the process: run it several times (with a filter) for the
 // spread on a loaded machine.
 //
-// Memory, measured around one reading with the text already in memory:
-//   peak_x_file  (bytes the text takes + the most bytes live at once through
-//                 operator new during the reading) / bytes of the text;
+// Memory, measured around one reading with the text already in memory (the
+// cases named ...File read the file piece by piece instead, as the import
+// command does, and hold no text):
+//   peak_x_file  (bytes the text takes, if held, + the most bytes live at
+//                 once through operator new during the reading) / bytes of
+//                 the text;
 //   doc_x_file   bytes still live afterwards (the document read) / text;
 //   hwm_x_file   (text + rise of the resident high-water mark, reset through
 //                 /proc/self/clear_refs just before) / text;
@@ -27,9 +30,12 @@
 #include <charconv>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
+#include <functional>
 #include <new>
 #include <string>
+#include <unistd.h>
 
 #include "files/dxf_reader.h"
 #include "model/document.h"
@@ -287,14 +293,17 @@ void documentBreakdown(benchmark::State& state, const Document& doc, double size
     state.counters["d_boxes_x"] = boxes / size;
 }
 
-void run(benchmark::State& state, const std::string& text, bool sheets) {
+// Reads the text into doc: from memory, or from a file holding it.
+using Reader = std::function<bool(Document&, DxfImportReport&, std::string&)>;
+
+void run(benchmark::State& state, const std::string& text, bool sheets, const Reader& read, bool textHeld) {
     int64_t elements = 0;
     for (auto _ : state) {
         Document doc;
         doc.holdsSheets = sheets;
         DxfImportReport report;
         std::string message;
-        bool ok = readDxf(text, doc, report, message);
+        bool ok = read(doc, report, message);
         benchmark::DoNotOptimize(ok);
         elements = report.elements;
         // Memory of the process on 2 MiB pages while the document is alive.
@@ -317,18 +326,44 @@ void run(benchmark::State& state, const std::string& text, bool sheets) {
         doc.holdsSheets = sheets;
         DxfImportReport report;
         std::string message;
-        readDxf(text, doc, report, message);
+        read(doc, report, message);
         docBytes = gLive.load() - liveBefore;
         documentBreakdown(state, doc, double(text.size()));
     }
     int64_t hwm = statusBytes("VmHWM:");
     double size = double(text.size());
-    state.counters["peak_x_file"] = (size + double(gPeak.load() - liveBefore)) / size;
+    const double held = textHeld ? size : 0;
+    state.counters["peak_x_file"] = (held + double(gPeak.load() - liveBefore)) / size;
     state.counters["doc_x_file"] = double(docBytes) / size;
-    if (rssBefore > 0 && hwm > 0) state.counters["hwm_x_file"] = (size + double(hwm - rssBefore)) / size;
+    if (rssBefore > 0 && hwm > 0) state.counters["hwm_x_file"] = (held + double(hwm - rssBefore)) / size;
+}
+
+void run(benchmark::State& state, const std::string& text, bool sheets) {
+    run(
+        state, text, sheets,
+        [&](Document& doc, DxfImportReport& report, std::string& message) {
+            return readDxf(text, doc, report, message);
+        },
+        true);
+}
+
+// The text written to a file of its own, read piece by piece.
+void runFile(benchmark::State& state, const std::string& text, bool sheets) {
+    const std::string path =
+        (std::filesystem::temp_directory_path() / ("fendro-dxf-bench-" + std::to_string(::getpid()) + ".dxf"))
+            .string();
+    std::ofstream(path, std::ios::binary) << text;
+    run(
+        state, text, sheets,
+        [&](Document& doc, DxfImportReport& report, std::string& message) {
+            return readDxfFile(path, doc, report, message);
+        },
+        false);
+    std::filesystem::remove(path);
 }
 
 void BM_DxfMixed16MB(benchmark::State& state) { run(state, mixed(), true); }
+void BM_DxfMixed16MBFile(benchmark::State& state) { runFile(state, mixed(), true); }
 void BM_DxfMillionLines(benchmark::State& state) { run(state, lines(), false); }
 void BM_DxfMillionVertexPolyline(benchmark::State& state) { run(state, bigPolyline(), false); }
 void BM_DxfMillionFaces(benchmark::State& state) { run(state, faces(), false); }
@@ -337,6 +372,7 @@ void BM_DxfMinsert2000(benchmark::State& state) { run(state, minsert(), false); 
 }  // namespace
 
 BENCHMARK(BM_DxfMixed16MB)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_DxfMixed16MBFile)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_DxfMillionLines)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_DxfMillionVertexPolyline)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_DxfMillionFaces)->Unit(benchmark::kMillisecond)->Iterations(1);

@@ -5,25 +5,16 @@
 #include <cmath>
 #include <limits>
 
+#include "files/dxf_read_chunks.h"
 #include "files/dxf_reader.h"
 
 namespace {
 
-// One line from pos to the next line feed (or the end), one trailing
-// carriage return removed; pos moves past the line feed.
-std::string_view takeLine(std::string_view text, size_t& pos) {
-    size_t end = text.find('\n', pos);
-    size_t stop = end == std::string_view::npos ? text.size() : end;
-    std::string_view line = text.substr(pos, stop - pos);
-    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-    pos = end == std::string_view::npos ? text.size() : end + 1;
-    return line;
-}
-
 bool isBlank(char c) { return c == ' ' || c == '\t'; }
 
-// A code line: blanks and tabs, an optional sign, digits, blanks and tabs.
-bool parseCodeLine(std::string_view line, int32_t& code) {
+}  // namespace
+
+bool parseDxfCodeLine(std::string_view line, int32_t& code) {
     size_t i = 0;
     while (i < line.size() && isBlank(line[i])) ++i;
     bool negative = false;
@@ -39,37 +30,6 @@ bool parseCodeLine(std::string_view line, int32_t& code) {
     while (i < line.size() && isBlank(line[i])) ++i;
     if (i != line.size()) return false;
     code = int32_t(negative ? -v : v);
-    return true;
-}
-
-}  // namespace
-
-bool DxfPairReader::next(DxfPair& pair) {
-    for (;;) {
-        if (bad_ || pos_ >= text_.size()) return false;
-        const bool first = pos_ == 0;
-        std::string_view codeLine = takeLine(text_, pos_);
-        // A code line without a value line after it is dropped.
-        if (pos_ >= text_.size()) {
-            cut_ = true;
-            return false;
-        }
-        if (parseCodeLine(codeLine, pair.code)) break;
-        if (first) {
-            bad_ = true;
-            return false;
-        }
-        // A damaged code line: its value line goes with it, and the pairs
-        // after it are read as they stand.
-        takeLine(text_, pos_);
-        ++damaged_;
-    }
-    std::string_view value = takeLine(text_, pos_);
-    if (pair.code != 1 && pair.code != 3) {
-        while (!value.empty() && value.front() == ' ') value.remove_prefix(1);
-        while (!value.empty() && value.back() == ' ') value.remove_suffix(1);
-    }
-    pair.setValue(value);
     return true;
 }
 

@@ -49,7 +49,7 @@ class Walk {
 public:
     Walk(DxfFile& f, DxfRecordSink* sink) : f_(f), sink_(sink) {}
 
-    DxfWalkResult run(std::string_view text, std::string& message);
+    DxfWalkResult run(DxfTextChunks& text, std::string& message, const std::string& unreadable);
 
 private:
     // The record that just ended (its pairs are buf_[start_...]).
@@ -67,8 +67,14 @@ private:
     // Records with more pairs than this are large (1 MiB of pairs).
     static constexpr size_t kLargeRecordPairs = size_t(1) << 16;
 
+    // The pieces from the record's first one to the current one stay.
+    void pinRecord() { text_->pin(recordChunk_); }
+
     DxfFile& f_;
     DxfRecordSink* sink_;
+    DxfTextChunks* text_ = nullptr;
+    size_t recordChunk_ = 0;  // the piece the record being read starts in
+    size_t familyChunk_ = 0;  // the piece the polyline family being gathered starts in
     bool converting_ = false;  // the sink converts model records
     bool keepingModel_ = false;  // model records are kept (no sink, or one record had to wait)
     bool changed_ = false;
@@ -90,9 +96,11 @@ private:
     bool previousPaper_ = false;  // the ENTITIES record before was in paper space
 };
 
-DxfWalkResult Walk::run(std::string_view text, std::string& message) {
+DxfWalkResult Walk::run(DxfTextChunks& text, std::string& message, const std::string& unreadable) {
     keepingModel_ = sink_ == nullptr;
-    DxfPairReader reader(text);
+    text_ = &text;
+    DxfTextChunks& reader = text;
+    size_t varChunk = 0;  // the piece the pending header variable was read in
     DxfPair pair;
     bool first = true;
     bool headerDone = false;
@@ -123,6 +131,7 @@ DxfWalkResult Walk::run(std::string_view text, std::string& message) {
             }
             if (varPending) {
                 f_.header.emplace_back(pendingVar, pair.value());
+                text.pin(varChunk);
                 varPending = false;
                 // A variable the reading uses, met after conversion began,
                 // would change what the records already converted read as
@@ -135,6 +144,7 @@ DxfWalkResult Walk::run(std::string_view text, std::string& message) {
                 else {
                     pendingVar = pair.value();
                     varPending = true;
+                    varChunk = text.chunk();
                 }
             }
         }
@@ -151,12 +161,7 @@ DxfWalkResult Walk::run(std::string_view text, std::string& message) {
                     // vertices) takes room once for every pair the rest of
                     // the text can hold, instead of doubling its way there.
                     reservedForRest = true;
-                    std::string_view rest = reader.rest();
-                    size_t lineFeeds = 0;
-                    for (const char *p = rest.data(), *end = rest.data() + rest.size();
-                         (p = static_cast<const char*>(std::memchr(p, '\n', size_t(end - p)))) != nullptr; ++p)
-                        ++lineFeeds;
-                    buf_.reserve(buf_.size() + lineFeeds / 2 + 1);
+                    buf_.reserve(buf_.size() + reader.lineFeedsLeft() / 2 + 1);
                 }
                 buf_.push_back(pair);
             }
@@ -166,6 +171,10 @@ DxfWalkResult Walk::run(std::string_view text, std::string& message) {
         closeRecord();
         if (changed_) return DxfWalkResult::Changed;
         kind_ = RecordKind::None;
+        // Nothing before this record (or the polyline family it may join) is
+        // read any more but what was kept.
+        recordChunk_ = text.chunk();
+        text.release(family_.empty() ? recordChunk_ : familyChunk_);
         if (pair.value() == "SECTION") {
             sectionNamePending = true;
             section.clear();
@@ -203,9 +212,13 @@ DxfWalkResult Walk::run(std::string_view text, std::string& message) {
     }
     closeRecord();
     if (changed_) return DxfWalkResult::Changed;
+    if (reader.failed()) {
+        message = unreadable;
+        return DxfWalkResult::Refused;
+    }
     if (reader.bad()) {
-        message = isBinaryDxf(text) ? "El archivo no es un DXF de texto válido (¿es un DXF binario?)."
-                                    : "El archivo no es un DXF válido.";
+        message = reader.startsBinary() ? "El archivo no es un DXF de texto válido (¿es un DXF binario?)."
+                                        : "El archivo no es un DXF válido.";
         return DxfWalkResult::Refused;
     }
     f_.damagedPairs = reader.damaged();
@@ -237,10 +250,12 @@ void Walk::closeRecord() {
             // would change what was converted.
             if (converting_) changed_ = true;
             rec.pairs = f_.arena.keep(rec.pairs);
+            pinRecord();
             f_.tables.push_back(std::move(rec));
             break;
         case RecordKind::Layout:
             rec.pairs = f_.arena.keep(rec.pairs);
+            pinRecord();
             f_.objects.push_back(std::move(rec));
             break;
         case RecordKind::BlockHead: {
@@ -262,6 +277,7 @@ void Walk::closeRecord() {
                 break;
             }
             rec.pairs = f_.arena.keep(rec.pairs);
+            pinRecord();
             block_->entities.push_back(std::move(rec));
             break;
         case RecordKind::Entity: closeEntity(rec); return;  // it leaves the buffer itself
@@ -276,6 +292,7 @@ void Walk::closeEntity(const DxfEntity& rec) {
     previousPaper_ = paper;
     if (paper) {
         f_.paper.push_back(DxfEntity{rec.type, f_.arena.keep(rec.pairs), nullptr});
+        pinRecord();
         dropCurrent();
         return;
     }
@@ -285,6 +302,7 @@ void Walk::closeEntity(const DxfEntity& rec) {
     }
     if (keepingModel_) {
         f_.model.push_back(DxfEntity{rec.type, f_.arena.keep(rec.pairs), nullptr});
+        pinRecord();
         dropCurrent();
         return;
     }
@@ -303,10 +321,12 @@ void Walk::closeEntity(const DxfEntity& rec) {
     if (sink_->mustWait(moved)) {
         keepingModel_ = true;
         f_.model.push_back(DxfEntity{moved.type, f_.arena.keep(moved.pairs), nullptr});
+        pinRecord();
         dropCurrent();
         return;
     }
     if (moved.type == "POLYLINE") {
+        familyChunk_ = recordChunk_;
         family_.push_back(FamilyRecord{moved.type, start_, buf_.size() - start_});
         start_ = buf_.size();
         return;
@@ -335,9 +355,10 @@ void Walk::convertFamily() {
 
 }  // namespace
 
-DxfWalkResult walkDxfPairs(std::string_view text, DxfFile& f, DxfRecordSink* sink, std::string& message) {
+DxfWalkResult walkDxfPairs(DxfTextChunks& text, DxfFile& f, DxfRecordSink* sink, std::string& message,
+                           const std::string& unreadable) {
     try {
-        return Walk(f, sink).run(text, message);
+        return Walk(f, sink).run(text, message, unreadable);
     } catch (const std::bad_alloc&) {
         message = "No hay memoria suficiente para leer este DXF.";
         return DxfWalkResult::Refused;

@@ -20,6 +20,7 @@
 #include <utility>
 #include <vector>
 
+#include "files/dxf_read_chunks.h"
 #include "files/dxf_read_state.h"
 
 // Stable room for the pairs of kept records: chunks that never move, so the
@@ -83,8 +84,12 @@ enum class DxfWalkResult {
               // the walk stopped, and must run again without a sink
 };
 
-// Walks the text once. Without a sink every record is kept. Refused with
-// "El archivo no es un DXF válido.", "El archivo no es un DXF de texto
-// válido (¿es un DXF binario?)." (for a text that starts with the binary
-// sentinel) or "No hay memoria suficiente para leer este DXF.".
-DxfWalkResult walkDxfPairs(std::string_view text, DxfFile& f, DxfRecordSink* sink, std::string& message);
+// Walks the text once, from its start (text is fresh). Without a sink every
+// record is kept. The pieces of the text holding what f keeps are pinned;
+// the others are freed as the walk leaves them. Refused with "El archivo
+// no es un DXF válido.", "El archivo no es un DXF de texto válido (¿es un
+// DXF binario?)." (for a text that starts with the binary sentinel), "No
+// hay memoria suficiente para leer este DXF." or, for a file that could not
+// be read to its end, unreadable.
+DxfWalkResult walkDxfPairs(DxfTextChunks& text, DxfFile& f, DxfRecordSink* sink, std::string& message,
+                           const std::string& unreadable);

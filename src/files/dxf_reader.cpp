@@ -7,11 +7,16 @@
 #include <atomic>
 #include <climits>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
+#include <functional>
 #include <limits>
 #include <map>
+#include <memory>
 #include <optional>
 #include <set>
+#include <string>
+#include <vector>
 
 #include "files/dxf_read_state.h"
 #include "files/dxf_read_walk.h"
@@ -382,8 +387,43 @@ size_t insertLines(std::string_view text) {
 // The document being read into and the reader's state, made once the
 // header, tables and blocks are known (at the first model record when the
 // records are converted on the way, after the walk otherwise).
+// What the whole text says, found before the walk: the lines that read
+// "INSERT", and whether "LEADER" appears anywhere.
+struct TextFacts {
+    size_t insertLines = 0;
+    bool mentionsLeader = false;
+};
+
+TextFacts factsOf(std::string_view text) {
+    return TextFacts{insertLines(text), text.find("LEADER") != std::string_view::npos};
+}
+
+// The same for a file, read piece by piece from its start: each piece ends
+// at a line end (the unfinished last line goes with the next piece), so
+// that a line is never cut apart.
+bool factsOfFile(std::FILE* file, size_t pieceBytes, TextFacts& out) {
+    out = TextFacts{};
+    if (std::fseek(file, 0, SEEK_SET) != 0) return false;
+    std::string piece;
+    std::vector<char> buf(pieceBytes);
+    for (;;) {
+        const size_t got = std::fread(buf.data(), 1, buf.size(), file);
+        if (got < buf.size() && std::ferror(file)) return false;
+        piece.append(buf.data(), got);
+        const size_t cut = got == 0 ? piece.size() : piece.rfind('\n');
+        if (cut != std::string::npos && (cut > 0 || got == 0)) {
+            const size_t take = got == 0 ? piece.size() : cut + 1;
+            const TextFacts f = factsOf(std::string_view(piece).substr(0, take));
+            out.insertLines += f.insertLines;
+            out.mentionsLeader = out.mentionsLeader || f.mentionsLeader;
+            piece.erase(0, take);
+        }
+        if (got == 0) return true;
+    }
+}
+
 struct Reading {
-    std::string_view text;
+    TextFacts facts;
     const Document& target;
     DxfImportReport& report;
     std::optional<Document> work;
@@ -393,7 +433,7 @@ struct Reading {
     // leader bookkeeping).
     bool blocksHaveTexts = false;
 
-    Reading(std::string_view t, const Document& tg, DxfImportReport& rep) : text(t), target(tg), report(rep) {}
+    Reading(const TextFacts& t, const Document& tg, DxfImportReport& rep) : facts(t), target(tg), report(rep) {}
 
     // onTheWay: the model records are converted while the walk goes on.
     void setUp(DxfFile& f, bool onTheWay) {
@@ -403,7 +443,7 @@ struct Reading {
         // list growing by doubling.
         // (Capped: a reference that draws nothing leaves no component.)
         if (onTheWay)
-            work->groups.reserve(work->groups.size() + std::min<size_t>(insertLines(text), size_t(kDxfMaxObjects)));
+            work->groups.reserve(work->groups.size() + std::min<size_t>(facts.insertLines, size_t(kDxfMaxObjects)));
         r.emplace(*work, report);
         r->indexLayers();
         readHeader(*r, f);
@@ -413,7 +453,7 @@ struct Reading {
         // An MTEXT a LEADER names reads as the leader's text on sheets; the
         // bookkeeping of it matters only there, and only when the text holds
         // a LEADER at all.
-        r->leadersPossible = r->onSheets() && text.find("LEADER") != std::string_view::npos;
+        r->leadersPossible = r->onSheets() && facts.mentionsLeader;
         for (const auto& [name, block] : r->blocks)
             for (const DxfEntity& e : block.entities)
                 if (e.type == "MTEXT" || e.type == "LEADER") blocksHaveTexts = true;
@@ -451,26 +491,35 @@ bool finishReading(Reading& reading, DxfFile& f, Document& target, std::string& 
 
 }  // namespace
 
-bool parseDxf(std::string_view text, Document& target, DxfImportReport& report, std::string& message) {
+namespace {
+
+// Opens the text afresh for one walk.
+using OpenText = std::function<std::unique_ptr<DxfTextChunks>()>;
+
+// parseDxf over a text opened by open (bytes long), for every walk it needs.
+bool parseText(const OpenText& open, uint64_t bytes, const TextFacts& facts, Document& target,
+               DxfImportReport& report, std::string& message, const std::string& unreadable) {
     report = DxfImportReport{};
-    if (text.size() > kDxfMaxBytes) {
+    if (bytes > kDxfMaxBytes) {
         message = kDxfTooBigMessage;
         return false;
     }
-    if (text.empty()) {
+    if (bytes == 0) {
         message = "El archivo no es un DXF válido.";
         return false;
     }
-    ReadingMemoryScope memory(text.size());
+    ReadingMemoryScope memory{size_t(bytes)};
     // The first walk converts on the way; a file whose header, tables or
     // blocks grow after its first model record is walked again keeping
     // every record, as the converted ones may read differently.
     for (int walk = 0; walk < 2; ++walk) {
         report = DxfImportReport{};
+        // The text outlives the records that view it.
+        std::unique_ptr<DxfTextChunks> text = open();
         DxfFile f;
-        Reading reading(text, target, report);
+        Reading reading(facts, target, report);
         ConvertOnTheWay sink(reading);
-        DxfWalkResult result = walkDxfPairs(text, f, walk == 0 ? &sink : nullptr, message);
+        DxfWalkResult result = walkDxfPairs(*text, f, walk == 0 ? &sink : nullptr, message, unreadable);
         if (result == DxfWalkResult::Changed) continue;
         if (result == DxfWalkResult::Refused) {
             // What was converted before the text turned out not to be DXF
@@ -482,6 +531,36 @@ bool parseDxf(std::string_view text, Document& target, DxfImportReport& report, 
     }
     message = "El archivo no es un DXF válido.";
     return false;
+}
+
+// readDxf over parse (parseDxf or its reading of a file).
+bool readWith(const std::function<bool(Document&)>& parse, uint64_t bytes, Document& target, std::string& message) {
+    ReadingMemoryScope memory(size_t(std::min<uint64_t>(bytes, kDxfMaxBytes)));
+    uint64_t before = target.totalObjectCount();
+    Document work = target;
+    bool ok = parse(work);
+    if (!ok) return false;
+    uint64_t grown = work.totalObjectCount();
+    work.sanitize();
+    if (grown > before && work.totalObjectCount() == before) {
+        message = "Ningún elemento del DXF tiene coordenadas válidas (números no finitos o desmesurados): no se ha "
+                  "leído nada.";
+        return false;
+    }
+    target = std::move(work);
+    return true;
+}
+
+}  // namespace
+
+bool parseDxf(std::string_view text, Document& target, DxfImportReport& report, std::string& message) {
+    if (text.size() > kDxfMaxBytes) {
+        report = DxfImportReport{};
+        message = kDxfTooBigMessage;
+        return false;
+    }
+    return parseText([text] { return std::make_unique<DxfTextChunks>(text); }, text.size(), factsOf(text), target,
+                     report, message, "El archivo no es un DXF válido.");
 }
 
 namespace {
@@ -585,18 +664,40 @@ bool readDxf(std::string_view text, Document& target, DxfImportReport& report, s
         message = kDxfTooBigMessage;
         return false;
     }
-    ReadingMemoryScope memory(text.size());
-    uint64_t before = target.totalObjectCount();
-    Document work = target;
-    bool ok = parseDxf(text, work, report, message);
-    if (!ok) return false;
-    uint64_t grown = work.totalObjectCount();
-    work.sanitize();
-    if (grown > before && work.totalObjectCount() == before) {
-        message = "Ningún elemento del DXF tiene coordenadas válidas (números no finitos o desmesurados): no se ha "
-                  "leído nada.";
+    return readWith([&](Document& work) { return parseDxf(text, work, report, message); }, text.size(), target,
+                    message);
+}
+
+bool readDxfFile(const std::string& path, Document& target, DxfImportReport& report, std::string& message,
+                 size_t pieceBytes) {
+    report = DxfImportReport{};
+    const std::string unreadable = "No se ha podido abrir: " + path;
+    std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "rb"), &std::fclose);
+    if (!file || std::fseek(file.get(), 0, SEEK_END) != 0) {
+        message = unreadable;
         return false;
     }
-    target = std::move(work);
-    return true;
+    const long size = std::ftell(file.get());
+    if (size < 0) {
+        message = unreadable;
+        return false;
+    }
+    // A file past the cap is refused before any of it is read.
+    if (uint64_t(size) > kDxfMaxBytes) {
+        message = kDxfTooBigMessage;
+        return false;
+    }
+    pieceBytes = std::max<size_t>(pieceBytes, 64);
+    TextFacts facts;
+    if (!factsOfFile(file.get(), pieceBytes, facts)) {
+        message = unreadable;
+        return false;
+    }
+    std::FILE* f = file.get();
+    return readWith(
+        [&](Document& work) {
+            return parseText([f, pieceBytes] { return std::make_unique<DxfTextChunks>(f, pieceBytes); },
+                             uint64_t(size), facts, work, report, message, unreadable);
+        },
+        uint64_t(size), target, message);
 }

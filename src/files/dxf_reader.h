@@ -2,8 +2,8 @@
 
 // The DXF reader: text DXF of any version (R12 to R2018, LF or CR LF line
 // ends) turned into objects, layers, components and sheets of one Document.
-// The import command reads the file into memory and hands the bytes and a
-// copy of the active document; the reader fills the copy and a report, or
+// The import command hands the file's path (readDxfFile) and a copy of the
+// active document; the reader fills the copy and a report, or
 // leaves it untouched and says why in one Spanish sentence. The target
 // decides the reading: a document that holds the sheets receives drawings on
 // its current sheet and one new sheet per paper layout; the 3D model
@@ -11,7 +11,9 @@
 // space.
 //
 // The text is walked pair by pair without copying it: records hold views
-// into the caller's bytes, which must outlive the call. The drawing records
+// into the caller's bytes (readDxf: they must outlive the call) or into the
+// pieces of a file read so far (readDxfFile: the pieces nothing looks at any
+// more are freed as the walk goes, so the whole text is never held). The drawing records
 // of model space are converted while the pairs are walked, once the header,
 // tables and blocks before them are known; only the records that must wait
 // (paper space, and the rest of the model after a text a leader may name)
@@ -128,33 +130,20 @@ inline constexpr size_t kDxfReadingBytesPerTextByte = 10;
 // nada.", the size refusal above or "No hay memoria suficiente para leer
 // este DXF." The report is cleared first.
 bool readDxf(std::string_view text, Document& target, DxfImportReport& report, std::string& message);
+// Reads the DXF file at path as readDxf reads its text, without ever
+// holding the whole text: the file is read in pieces of pieceBytes, and a
+// piece is kept only while the reading still looks at it (the pieces of
+// the tables, the blocks and the records kept for later stay until the end;
+// a drawing whose records are converted as they come holds a piece or two).
+// False with message set as readDxf, or "No se ha podido abrir: " and the
+// path when the file cannot be opened or read.
+inline constexpr size_t kDxfFilePieceBytes = size_t(256) << 10;
+bool readDxfFile(const std::string& path, Document& target, DxfImportReport& report, std::string& message,
+                 size_t pieceBytes = kDxfFilePieceBytes);
 // The same without the repair of bad coordinates that readDxf runs after it.
 bool parseDxf(std::string_view text, Document& target, DxfImportReport& report, std::string& message);
 
 // --- group pairs --------------------------------------------------------------
-
-// Walks the text pair by pair. next() returns false at the end (a code line
-// without a value line is dropped, and cut() tells) or when the first line
-// is no whole number, which sets bad (the file is binary or not DXF at
-// all). A later code line that is no whole number (a letter in place of a
-// digit) is passed over with its value line, and counted in damaged().
-class DxfPairReader {
-public:
-    explicit DxfPairReader(std::string_view text) : text_(text) {}
-    bool next(DxfPair& pair);
-    bool bad() const { return bad_; }
-    int64_t damaged() const { return damaged_; }
-    bool cut() const { return cut_; }
-    // The bytes not read yet.
-    std::string_view rest() const { return text_.substr(pos_); }
-
-private:
-    std::string_view text_;
-    size_t pos_ = 0;
-    bool bad_ = false;
-    int64_t damaged_ = 0;
-    bool cut_ = false;
-};
 
 // Whether the text starts with the sentinel of binary DXF.
 bool isBinaryDxf(std::string_view text);

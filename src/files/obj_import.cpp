@@ -178,7 +178,7 @@ struct Rebuild {
         obj.hasColor = o.hasColor;
         obj.color = o.color;
         obj.lineWeight = o.lineWeight;
-        obj.lineType = o.lineType;
+        obj.lineType = kindNumber(o.lineType);
         return obj;
     }
 

@@ -365,7 +365,7 @@ void readPrimitive(std::string_view rest, CollectedObject& o) {
     std::vector<double> n;
     if (scanObjNumbers(rest, n) < 13) return;
     Object& p = o.prim;
-    p.prim = clampToInt(n[0]);
+    p.prim = kindNumber(clampToInt(n[0]));
     p.frame.edit().origin = {n[1], n[2], n[3]};
     p.frame.edit().u = {n[4], n[5], n[6]};
     p.frame.edit().v = {n[7], n[8], n[9]};

@@ -352,7 +352,7 @@ void applyNativeObjectAttributes(SvgImportContext& ctx, const XmlNode& el, size_
         c.extras.edit().retouched = retouched;
         if (!bindings.empty()) c.extras.edit().bindings = bindings;
         if (weight >= 0) c.lineWeight = weight;
-        if (lineType >= 0) c.lineType = lineType;
+        if (lineType >= 0) c.lineType = kindNumber(lineType);
         if (link != 0) {
             c.linkId = link;
             if (linkMatrix.size() >= 16) {

@@ -67,6 +67,12 @@ enum PrimType : int32_t {
     PrimHelix = 12,    // p0 radius, p1 height, p2 signed turns
 };
 
+// A kind number read from a file (Object::lineType, prim, annot), kept in
+// the 16 bits the record holds: a number out of that range comes out as the
+// nearest end of it, still out of the valid range (and so refused as
+// before), never wrapped onto a valid kind.
+inline int16_t kindNumber(int64_t v) { return int16_t(v < INT16_MIN ? INT16_MIN : v > INT16_MAX ? INT16_MAX : v); }
+
 // Annotation kinds (Object::annot).
 enum AnnotKind : int32_t {
     AnnotNone = 0,
@@ -253,9 +259,11 @@ struct ObjectFields {
     Boxed<std::string> text;     // text, leader text, dimension text shown (derived), image file reference
     double textHeight = 3.5;  // millimetres of paper
     double annotScale = 1.0;  // not above 0 counts as 1
-    int32_t lineType = -1;  // 0 continuous, 1 dashed, 2 dash-dot, 3 dotted; negative = by layer
-    int32_t prim = PrimNone;
-    int32_t annot = AnnotNone;
+    // (The three kinds below are small numbers: 16 bits each keep the
+    // record 8 bytes shorter, a size class less for every object.)
+    int16_t lineType = -1;  // 0 continuous, 1 dashed, 2 dash-dot, 3 dotted; negative = by layer
+    int16_t prim = PrimNone;
+    int16_t annot = AnnotNone;
     bool isMesh = false;  // the geometry is `mesh`, not `points`
     bool hasColor = false;
     Color3 color;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <type_traits>
 #include <utility>
 
 #include "model/document.h"
@@ -39,7 +40,7 @@ struct Tally {
 };
 
 template <typename T>
-void fix(T& field, bool bad, T value, Tally& t) {
+void fix(T& field, bool bad, std::type_identity_t<T> value, Tally& t) {
     if (!bad) return;
     field = value;
     t.counted();

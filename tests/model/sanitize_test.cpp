@@ -564,3 +564,21 @@ TEST(Sanitize, ReadingOrderRepairThenConvertNeverCollides) {
     EXPECT_EQ(doc.nextObjectId, 42);
     EXPECT_EQ(doc.sanitize(), 0);
 }
+
+TEST(Sanitize, KindNumbersFromFilesNeverWrapOntoValidKinds) {
+    // A kind read from a file is held in 16 bits: a number out of that range
+    // comes out at the nearest end of it (still out of the valid range),
+    // never wrapped (65537 would wrap to 1, a dashed line or a circle).
+    const struct {
+        int64_t read;
+        int16_t held;
+    } cases[] = {{3, 3}, {-1, -1}, {65537, 32767}, {-65535, -32768}, {int64_t(1) << 40, 32767}};
+    for (const auto& c : cases) EXPECT_EQ(kindNumber(c.read), c.held) << c.read;
+    Document d;
+    Object o = newCurveObject({{0, 0, 0}, {5, 0, 0}}, false, "Línea");
+    o.lineType = kindNumber(65537);
+    d.add(std::move(o));
+    d.sanitize();
+    ASSERT_EQ(d.objects.size(), 1u);
+    EXPECT_EQ(d.objects[0]->lineType, -1);
+}

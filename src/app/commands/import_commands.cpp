@@ -3,6 +3,7 @@
 #include <functional>
 
 #include <filesystem>
+#include <fstream>
 #include <system_error>
 #include <utility>
 
@@ -165,13 +166,17 @@ void importDxfFile(const std::string& path) {
         setStatus(kDxfTooBigMessage);
         return;
     }
-    std::string text;
-    if (!readFileText(path, text)) {
+    if (!std::ifstream(path, std::ios::binary)) {
         setStatus("No se ha podido abrir: " + path);
         return;
     }
+    // The file is read piece by piece as its records become objects: its
+    // whole text is never held beside the drawing it makes.
     importIntoActive([&](Document& copy, std::string& message) {
-        return importDxfInto(text, baseName(path), copy, message);
+        DxfImportReport report;
+        if (!readDxfFile(path, copy, report, message)) return false;
+        message = dxfImportSummary(baseName(path), report);
+        return true;
     });
 }
 
