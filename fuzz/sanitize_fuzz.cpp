@@ -120,7 +120,7 @@ Object randomObject(Bytes& in) {
     o.extras.edit().decimals = in.integer();
     o.extras.edit().decimalSep = char(in.byte());
     o.textHeight = in.number();
-    o.annotScale = in.number();
+    o.extras.edit().annotScale = in.number();
     o.extras.edit().hatchPattern = in.integer();
     o.extras.edit().hatchLoops.resize(size_t(in.small(3)));
     if (o.extras->hatchLoops.stored())

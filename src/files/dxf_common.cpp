@@ -329,7 +329,7 @@ DxfDimension dimensionGeometry(const Object& obj, double s, Vec3 offset) {
     int kind = clampToInt(obj.p0);
 
     d.textHeight = obj.textHeight;
-    d.scale = obj.annotScale > 0 ? obj.annotScale * s : s;
+    d.scale = obj.extras->annotScale > 0 ? obj.extras->annotScale * s : s;
     d.linearFactor = obj.p2 > 0 ? 1.0 / (obj.p2 * s) : 1.0 / s;
     if (obj.extras->decimals >= 0) {
         int dec = std::min(obj.extras->decimals, 8);

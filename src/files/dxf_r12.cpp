@@ -222,7 +222,7 @@ bool R12Writer::curve(const Object& o) {
 }
 
 void R12Writer::entity(const Object& o) {
-    const double m = o.annotScale > 0 ? o.annotScale : 1.0;
+    const double m = o.extras->annotScale > 0 ? o.extras->annotScale : 1.0;
     switch (o.annot) {
         case AnnotText: {
             if (o.controlPoints.empty()) return;
@@ -415,7 +415,7 @@ void R12Writer::blocks() {
             out_.pair(8, "0");
             out_.integer(62, 0);
             point(10, o->textAnchor());
-            out_.real(40, o->annotScale > 0 ? o->textHeight * o->annotScale : o->textHeight);
+            out_.real(40, o->extras->annotScale > 0 ? o->textHeight * o->extras->annotScale : o->textHeight);
             out_.pair(1, dxfTextSymbols(*o->text));
             if (std::fabs(o->textAngle()) > 1e-12) out_.real(50, o->textAngle() * kDeg);
             out_.pair(7, "STANDARD");

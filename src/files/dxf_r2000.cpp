@@ -342,7 +342,7 @@ Vec3 R2000Writer::placeViews(EntityContext& paper, const Object& window, double 
         hatch.annot = AnnotHatch;
         hatch.extras.edit().hatchPattern = 1;
         hatch.p0 = 1.5;
-        hatch.annotScale = 1 / (sheetScale * k);
+        hatch.extras.edit().annotScale = 1 / (sheetScale * k);
         for (const auto& loop : f.loops) {
             std::vector<Vec3> placed;
             for (const Vec3& p : loop) placed.push_back(place(p));

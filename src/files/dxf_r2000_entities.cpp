@@ -173,7 +173,7 @@ void hatchEntities(EntityContext& ctx, const Document& doc, const Object& o, con
 
 void leaderEntities(EntityContext& ctx, const Object& o, const std::string& layer, const Placement& pl, int colour,
                     int lw, int lt, double v) {
-    const double m = o.annotScale > 0 ? o.annotScale : 1.0;
+    const double m = o.extras->annotScale > 0 ? o.extras->annotScale : 1.0;
     const double h = o.textHeight;
     std::string joined;
     auto lines = splitLines(o.text);
@@ -494,7 +494,7 @@ void writeDxfEntities2000(EntityContext& ctx, const Document& doc, const Object&
     const int colour = o.hasColor ? rgbToAci(o.color) : 0;
     const int lw = o.lineWeight >= 0 ? nearestLineweight(o.lineWeight) : -1;
     const int lt = o.lineType;
-    const double v = (o.annotScale > 0 ? o.annotScale : 1.0) * pl.s;
+    const double v = (o.extras->annotScale > 0 ? o.extras->annotScale : 1.0) * pl.s;
     switch (o.annot) {
         case AnnotText: {
             if (o.controlPoints.empty()) return;

@@ -210,7 +210,7 @@ bool readDimension(DR& r, const DxfEntity& e) {
     double lf = st.lengthFactor > 0 && std::isfinite(st.lengthFactor) ? st.lengthFactor : 1;
     o.p2 = r.mmPerUnit / lf;
     if (std::fabs(o.p2 - 1) <= 1e-12) o.p2 = 0;
-    o.annotScale = 1 / S;
+    o.extras.edit().annotScale = 1 / S;
 
     for (Vec3 p : o.controlPoints)
         if (!sanePoint(p)) return false;

@@ -568,7 +568,7 @@ void addEntityObject(DR& r, Object&& obj, const DxfEntity& e) {
         if (auto* control = obj.controlPoints.editIfStored())
             for (Vec3& p : *control) p.z = 0;
         if (Plane* frame = obj.frame.editIfStored()) frame->origin.z = 0;
-        obj.annotScale = 1 / r.sheetScale();
+        obj.extras.edit().annotScale = 1 / r.sheetScale();
     }
     r.doc.add(std::move(obj));
     ++r.report.elements;

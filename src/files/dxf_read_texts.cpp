@@ -104,7 +104,7 @@ void readText(DR& r, const DxfEntity& e, bool isMText) {
         o.p0 = rot;
         o.text = std::move(line);
         o.textHeight = h * S;
-        o.annotScale = 1 / S;
+        o.extras.edit().annotScale = 1 / S;
         o.name = "Texto";
         addEntityObject(r, std::move(o), e);
     }
@@ -154,7 +154,7 @@ void readLeader(DR& r, const DxfEntity& e) {
     }
     if (auto* text = o.text.editIfStored()) clampLeaderText(*text);
     o.textHeight = (h > 0 && std::isfinite(h)) ? h * S : 3.5;
-    o.annotScale = 1 / S;
+    o.extras.edit().annotScale = 1 / S;
     o.name = "Directriz";
     addEntityObject(r, std::move(o), e);
 }

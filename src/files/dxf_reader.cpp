@@ -547,6 +547,10 @@ bool readWith(const std::function<bool(Document&)>& parse, uint64_t bytes, Docum
                   "leído nada.";
         return false;
     }
+    // The reading grew the object and group lists by doubling; the document
+    // keeps them for the whole session, so the room never filled goes back.
+    work.objects.shrink_to_fit();
+    work.groups.shrink_to_fit();
     target = std::move(work);
     return true;
 }

@@ -44,7 +44,7 @@ Object annotation(const SvgImportContext& ctx, int32_t kind, const char* name, i
     o.annot = kind;
     o.name = name;
     o.layer = layer;
-    o.annotScale = 1 / ctx.scale;
+    o.extras.edit().annotScale = 1 / ctx.scale;
     return o;
 }
 
@@ -54,7 +54,7 @@ void addCurve(SvgImportContext& ctx, Object o, int32_t layer, bool ownColour, Co
     o.layer = layer;
     o.hasColor = ownColour && !sameColour(colour, layerColour(ctx, layer));
     o.color = colour;
-    o.annotScale = 1 / ctx.scale;
+    o.extras.edit().annotScale = 1 / ctx.scale;
     ctx.document.add(std::move(o));
 }
 

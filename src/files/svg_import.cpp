@@ -288,7 +288,7 @@ void importText(SvgImportContext& ctx, const XmlNode& el, const SvgMatrix& m, in
     o.text = std::move(text);
     o.textHeight = height;
     o.p0 = rotation;
-    o.annotScale = 1 / ctx.scale;
+    o.extras.edit().annotScale = 1 / ctx.scale;
     Color3 fill;
     if (svgPaint(ctx, el, "fill", fill)) {
         o.color = fill;
@@ -378,7 +378,7 @@ bool addImportedObject(SvgImportContext& ctx, Object obj, const SvgMatrix& m, in
     if (ownColour && sameColour(colour, layerColour(ctx, layer))) ownColour = false;
     obj.hasColor = ownColour;
     obj.color = colour;
-    obj.annotScale = 1 / ctx.scale;
+    obj.extras.edit().annotScale = 1 / ctx.scale;
     ctx.document.add(std::move(obj));
     return true;
 }

@@ -42,7 +42,7 @@ void buildText(Object& obj) {
 
 std::vector<Vec3> textOutline(const Object& obj) {
     if (obj.annot != AnnotText || obj.controlPoints.empty()) return {};
-    double scale = obj.annotScale > 0 ? obj.annotScale : 1.0;
+    double scale = obj.extras->annotScale > 0 ? obj.extras->annotScale : 1.0;
     double h = scale * obj.textHeight;
     std::size_t lines = splitLines(obj.text).size();
     double w = 0.55 * h * widestLine(obj.text);
@@ -200,7 +200,7 @@ void hatchLines(const std::vector<std::vector<Vec3>>& loops, double angle, doubl
 }
 
 void buildAnnotation(Object& obj) {
-    double scale = obj.annotScale > 0 ? obj.annotScale : 1.0;
+    double scale = obj.extras->annotScale > 0 ? obj.extras->annotScale : 1.0;
     if (ObjectExtras* x = obj.extras.editIfStored()) x->segments.clear();
     switch (obj.annot) {
         case AnnotText: buildText(obj); break;

@@ -3,6 +3,7 @@
 
 #include "model/curve_points.h"
 
+#include <cstddef>
 #include <thread>
 
 #include "model/object.h"
@@ -23,7 +24,6 @@ void CurvePoints::copyFrom(const CurvePoints& o) {
         v_ = o.v_;
     else
         v_ = o.makePoints(Kind(s));
-    owner_ = nullptr;
     state_.store(Stored, std::memory_order_relaxed);
 }
 
@@ -31,13 +31,25 @@ void CurvePoints::moveFrom(CurvePoints& o) noexcept {
     // Only a list nobody else reads is moved: no thread is making its points.
     uint8_t s = o.state_.load(std::memory_order_acquire);
     v_ = std::move(o.v_);
-    owner_ = o.owner_;  // the object moved into points it at itself next
     count_ = o.count_;
     state_.store(s, std::memory_order_relaxed);
     o.v_.clear();
-    o.owner_ = nullptr;
     o.count_ = 0;
     o.state_.store(Stored, std::memory_order_relaxed);
+}
+
+const Object& CurvePoints::owner() const {
+    // The list is a member of the object's fields, and Object adds nothing
+    // before them: the object starts that many bytes before the list. (The
+    // fields are not of standard layout, for which offsetof is only
+    // conditionally supported; GCC and Clang support it for a class without
+    // virtual bases, which is what this is.)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Winvalid-offsetof"
+    constexpr size_t at = offsetof(ObjectFields, points);
+#pragma GCC diagnostic pop
+    const auto* fields = reinterpret_cast<const ObjectFields*>(reinterpret_cast<const char*>(this) - at);
+    return static_cast<const Object&>(*fields);
 }
 
 const std::vector<Vec3>& CurvePoints::make() const {
@@ -71,9 +83,8 @@ void CurvePoints::leaveOnDemand() {
     // The snap points made on demand are stored before the numbers stop
     // being the truth: the object holding this list is being changed, so
     // writing its snap points is a write to that same object.
-    if (makesSnapPoints() && owner_ && !owner_->snapPoints.stored())
-        const_cast<Object*>(owner_)->snapPoints = conicSnapPoints(*owner_);
-    owner_ = nullptr;
+    if (makesSnapPoints() && !owner().snapPoints.stored())
+        const_cast<Object&>(owner()).snapPoints = conicSnapPoints(owner());
     state_.store(Stored, std::memory_order_relaxed);
 }
 
@@ -89,7 +100,6 @@ std::vector<Vec3>& CurvePoints::edit() {
 bool CurvePoints::makeOnDemand(const Object& owner, Kind kind, uint32_t count) {
     if (&owner.points != this) return false;
     std::vector<Vec3>().swap(v_);
-    owner_ = &owner;
     count_ = count;
     state_.store(kind, std::memory_order_relaxed);
     return true;

@@ -17,10 +17,10 @@
 //
 // The list lives inside an Object and only there: a curve that makes its
 // points on demand makes them from the numbers of the object holding the
-// list, which it points at: Object::tessellate sets it, and the object's own
-// move constructor and move assignment point it at the object moved into (a
-// pointer rather than the list's place inside the object, which compilers
-// need not lay out alike). Copying and moving go
+// list, which it finds from its own place, since the list sits at the same
+// offset inside every object (its copy and move constructors are private to
+// the object, and only Object::tessellate makes a list work on demand, for
+// the list of that same object). Copying and moving go
 // with the object (a copy, made to be changed, stores the points; a move
 // keeps them made on demand); to copy the points between objects, assign
 // points.get(). When a circle, arc or ellipse starts storing its points (a
@@ -185,14 +185,9 @@ private:
     // stores from now on, and a circle, arc or ellipse first stores its snap
     // points in its object. The points themselves are left as they are.
     void leaveOnDemand();
-    // After the object holding a list made on demand moved: the numbers are
-    // now those of owner.
-    void rebind(const Object& owner) noexcept {
-        if (owner_) owner_ = &owner;
-    }
-    // The object holding this list; null unless the points are made on
-    // demand.
-    const Object* owner_ = nullptr;
+    // The object holding this list (only meaningful for a list made on
+    // demand, which always lives inside one).
+    const Object& owner() const;
 
     mutable std::vector<Vec3> v_;
     mutable std::atomic<uint8_t> state_{Stored};

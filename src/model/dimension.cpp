@@ -232,7 +232,7 @@ void extensionLine(Object& obj, double gap, double overshoot, Vec3 x, Vec3 f) {
 }
 
 void buildDimension(Object& obj) {
-    Sizes sz{obj.annotScale > 0 ? obj.annotScale : 1.0, obj.textHeight};
+    Sizes sz{obj.extras->annotScale > 0 ? obj.extras->annotScale : 1.0, obj.textHeight};
     // Rounded half away from zero; NaN is 0 and anything huge an aligned one.
     int type = clampToInt(obj.p0);
     if (type == DimLevel) obj.points.clear();

@@ -62,13 +62,14 @@ struct ArrayRule {
 };
 
 struct Group {
+    // (The flags sit beside the id, where the name's alignment leaves room.)
     int32_t id = 0;
-    std::string name;
     bool isComponent = false;
     bool isArray = false;
+    bool hasBasePoint = false;  // basePoint below was given
+    std::string name;
     Boxed<ArrayRule> rule;  // the defaults unless the group is or was an array
     // Insertion point of the group or component.
-    bool hasBasePoint = false;
     Vec3 basePoint{0, 0, 0};
 };
 

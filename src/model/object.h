@@ -214,6 +214,9 @@ struct ObjectExtras {
     Boxed<std::vector<int32_t>> dimAnchors;
     Boxed<std::vector<MeasureBinding>> bindings;
     Boxed<VpData> vp;  // viewport windows only
+    // Model units per millimetre of paper of an annotation's sizes (texts,
+    // arrows, hatch spacing); not above 0 counts as 1.
+    double annotScale = 1.0;
     uint64_t genKey = 0;
     int32_t decimals = -1;
     int32_t hatchPattern = 0;  // 0 solid, 1 lines +45°, 2 lines −45°, 3 both
@@ -233,9 +236,9 @@ struct ObjectExtras {
     // stored extras reads).
     bool empty() const {
         return !dimText.stored() && !hatchLoops.stored() && !dimAnchors.stored() && !bindings.stored() &&
-               !vp.stored() && genKey == 0 && decimals == -1 && hatchPattern == 0 && viewId == 0 &&
-               decimalSep == 0 && !isCopy && !retouched && !segments.stored() && textAnchor == Vec3{0, 0, 0} &&
-               textAngle == 0 && !featureEdges.stored() && !smoothEdges.stored();
+               !vp.stored() && annotScale == 1.0 && genKey == 0 && decimals == -1 && hatchPattern == 0 &&
+               viewId == 0 && decimalSep == 0 && !isCopy && !retouched && !segments.stored() &&
+               textAnchor == Vec3{0, 0, 0} && textAngle == 0 && !featureEdges.stored() && !smoothEdges.stored();
     }
 };
 
@@ -258,7 +261,6 @@ struct ObjectFields {
     double p0 = 0, p1 = 0, p2 = 0;
     Boxed<std::string> text;     // text, leader text, dimension text shown (derived), image file reference
     double textHeight = 3.5;  // millimetres of paper
-    double annotScale = 1.0;  // not above 0 counts as 1
     // (The three kinds below are small numbers: 16 bits each keep the
     // record 8 bytes shorter, a size class less for every object.)
     int16_t lineType = -1;  // 0 continuous, 1 dashed, 2 dash-dot, 3 dotted; negative = by layer
@@ -295,17 +297,10 @@ struct Object : ObjectFields {
         }
         return *this;
     }
-    // A move keeps a curve's points made on demand, and points them at the
-    // numbers of the object moved into.
-    Object(Object&& o) noexcept(std::is_nothrow_move_constructible_v<ObjectFields>)
-        : ObjectFields(std::move(static_cast<ObjectFields&>(o))) {
-        points.rebind(*this);
-    }
-    Object& operator=(Object&& o) noexcept(std::is_nothrow_move_assignable_v<ObjectFields>) {
-        ObjectFields::operator=(std::move(static_cast<ObjectFields&>(o)));
-        points.rebind(*this);
-        return *this;
-    }
+    // A move keeps a curve's points made on demand (they follow from the
+    // numbers moved with them).
+    Object(Object&&) noexcept(std::is_nothrow_move_constructible_v<ObjectFields>) = default;
+    Object& operator=(Object&&) noexcept(std::is_nothrow_move_assignable_v<ObjectFields>) = default;
     ~Object() = default;
 
     // The snap points: the stored ones, or for a circle, arc or ellipse that

@@ -169,8 +169,8 @@ void Object::storeSnapPointsOf(const Object& o) {
 }
 
 std::vector<Vec3> CurvePoints::makePoints(Kind kind) const {
-    if (!owner_) return {};
-    const Object& obj = *owner_;
+    if (!madeOnDemand()) return {};
+    const Object& obj = owner();
     const Plane& f = obj.frame;
     switch (kind) {
         case Circle: return circlePoints(f, f.origin, obj.p0, 64);

@@ -64,7 +64,7 @@ void drawWindow(Document& doc, const Document& model, const Object& w, double sc
         h.annot = AnnotHatch;
         h.extras.edit().hatchPattern = 1;
         h.p0 = 1.5;
-        h.annotScale = k;
+        h.extras.edit().annotScale = k;
         h.extras.edit().hatchLoops = f.loops;
         doc.add(std::move(h));
     }
@@ -145,7 +145,7 @@ void explodeLeaders(Document& doc) {
         head.annot = AnnotHatch;
         head.extras.edit().hatchPattern = 0;
         head.p1 = 1.0;
-        head.annotScale = l.annotScale;
+        head.extras.edit().annotScale = l.extras->annotScale;
         head.extras.edit().hatchLoops = l.extras->hatchLoops;
 
         std::vector<Object> strokes;
@@ -160,7 +160,7 @@ void explodeLeaders(Document& doc) {
         }
 
         std::vector<Object> texts;
-        const double h = l.annotScale > 0 ? l.textHeight * l.annotScale : l.textHeight;
+        const double h = l.extras->annotScale > 0 ? l.textHeight * l.extras->annotScale : l.textHeight;
         const std::vector<std::string> lines = splitLines(l.text);
         for (size_t i = 0; i < lines.size(); ++i) {
             if (lines[i].empty()) continue;
@@ -168,7 +168,7 @@ void explodeLeaders(Document& doc) {
             t.annot = AnnotText;
             t.text = lines[i];
             t.textHeight = l.textHeight;
-            t.annotScale = l.annotScale;
+            t.extras.edit().annotScale = l.extras->annotScale;
             const Vec3 a = l.textAnchor();
             t.controlPoints = {{a.x, a.y - h * 1.6 * static_cast<double>(i), a.z}};
             texts.push_back(std::move(t));

@@ -172,7 +172,7 @@ void addSections(const ViewLines& lines, const ViewDef& def, const Placement& at
         hatch.annot = AnnotHatch;
         hatch.extras.edit().hatchPattern = 1;
         hatch.p0 = 1.5;
-        hatch.annotScale = 1 / ds;
+        hatch.extras.edit().annotScale = 1 / ds;
         hatch.extras.edit().viewId = def.id;
         hatch.layer = layer;
         if (auto kept = hatchKeep.find({def.id, layer}); kept != hatchKeep.end()) {

@@ -40,7 +40,7 @@ struct TitleBuilder {
         Object o = base();
         o.annot = AnnotHatch;
         o.extras.edit().hatchPattern = 0;
-        o.annotScale = k;
+        o.extras.edit().annotScale = k;
         o.extras.edit().hatchLoops = {std::move(loop)};
         add(std::move(o));
     }
@@ -49,7 +49,7 @@ struct TitleBuilder {
         o.annot = AnnotText;
         o.text = s;
         o.textHeight = height;
-        o.annotScale = k;
+        o.extras.edit().annotScale = k;
         o.controlPoints = {at};
         add(std::move(o));
     }

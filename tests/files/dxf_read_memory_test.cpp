@@ -113,7 +113,8 @@ TEST(DxfReadMemory, BookkeepingPairsDoNotChangeDrawingRecords) {
 
 TEST(DxfReadMemory, PlainRecordsStoreOnlyTheDataTheirKindUses) {
     // A line, a straight polyline and a circle, read into the model and into
-    // the sheets: a line and a straight polyline hold their points and
+    // the sheets: the object list keeps no spare room; a line and a straight
+    // polyline hold their points and
     // nothing else; a circle holds its frame (centre away from the origin)
     // but no mesh, control points, text or snap points (those are made from
     // its numbers when read).
@@ -127,6 +128,8 @@ TEST(DxfReadMemory, PlainRecordsStoreOnlyTheDataTheirKindUses) {
         Read r = read(dxf, d);
         ASSERT_TRUE(r.ok) << r.message;
         ASSERT_EQ(d.objects.size(), 3u);
+        // The list grew by doubling (room for 4) and gave the spare room back.
+        EXPECT_EQ(d.objects.capacity(), 3u);
         for (size_t i = 0; i < 2; ++i) {
             const Object& o = *d.objects[i];
             SCOPED_TRACE(o.name);
@@ -172,7 +175,7 @@ TEST(DxfReadMemory, TextsKeepTheirPlaceNotTheirOutline) {
     EXPECT_FALSE(o.points.kept());
     EXPECT_TRUE(near(o.textAnchor(), Vec3{10, 20, 0}));
     EXPECT_NEAR(o.textAngle(), M_PI / 6, 1e-12);
-    ASSERT_NEAR(o.textHeight * o.annotScale, 2.5, 1e-12);
+    ASSERT_NEAR(o.textHeight * o.extras->annotScale, 2.5, 1e-12);
     const double w = 0.55 * 2.5 * 4, h = 2.5;
     const Vec3 along{std::cos(M_PI / 6), std::sin(M_PI / 6), 0}, up{-std::sin(M_PI / 6), std::cos(M_PI / 6), 0};
     const Vec3 at{10, 20, 0};

@@ -42,7 +42,7 @@ TEST(TextAnnotation, FrameCoversAllLines) {
     // A lone line feed: two empty lines, one character wide; rotated and scaled.
     o.text = "\n";
     o.p0 = kPi / 2;
-    o.annotScale = 2;
+    o.extras.edit().annotScale = 2;
     o.controlPoints = {{10, 0, 1}};
     buildAnnotation(o);
     double h = 7, w = 0.55 * 7;

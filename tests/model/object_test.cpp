@@ -13,7 +13,7 @@ TEST(Object, DefaultsOfANewObject) {
     EXPECT_EQ(o.lineWeight, -1.0);
     EXPECT_EQ(o.lineType, -1);
     EXPECT_EQ(o.textHeight, 3.5);
-    EXPECT_EQ(o.annotScale, 1.0);
+    EXPECT_EQ(o.extras->annotScale, 1.0);
     EXPECT_EQ(o.extras->decimals, -1);
     EXPECT_EQ(o.extras->decimalSep, 0);
     EXPECT_EQ(o.prim, 0);
@@ -68,6 +68,29 @@ TEST(Object, CopySharesNothingWithItsSource) {
     EXPECT_EQ(src.extras->bindings[0].text, "ancho");
     EXPECT_EQ(src.extras->vp->hiddenLayers[0], "Capa 01");
     EXPECT_EQ(src.extras->hatchLoops[0][0].z, 0);
+}
+
+// The annotation scale lives with the fields few objects use: a line whose
+// scale is set back to 1 keeps no side block once recomputed, a text at 1:50
+// keeps its scale.
+TEST(Object, AnnotationScaleIsKeptOnlyWhereItIsNotOne) {
+    Object line;
+    line.points = {{0, 0, 0}, {10, 0, 0}};
+    line.extras.edit().annotScale = 1.0;
+    line.recompute();
+    EXPECT_FALSE(line.extras.stored());
+    EXPECT_EQ(line.extras->annotScale, 1.0);
+
+    Object text;
+    text.annot = AnnotText;
+    text.text = std::string("Planta");
+    text.controlPoints = std::vector<Vec3>{{0, 0, 0}};
+    text.extras.edit().annotScale = 50;
+    text.recompute();
+    ASSERT_TRUE(text.extras.stored());
+    EXPECT_EQ(text.extras->annotScale, 50);
+    Object copy = text;
+    EXPECT_EQ(copy.extras->annotScale, 50);
 }
 
 TEST(Object, SideDataIsStoredOnlyWhenItDiffersFromTheDefault) {

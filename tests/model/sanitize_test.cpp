@@ -96,7 +96,7 @@ TEST(Sanitize, EveryRepairOfACurveOrMeshStillHappens) {
         {"line type", false, [](Object& o) { o.lineType = 5; }},
         {"weight", false, [](Object& o) { o.lineWeight = kNaN; }},
         {"text height", false, [](Object& o) { o.textHeight = 0; }},
-        {"annotation scale", false, [](Object& o) { o.annotScale = -1; }},
+        {"annotation scale", false, [](Object& o) { o.extras.edit().annotScale = -1; }},
         {"text angle", false, [](Object& o) { o.extras.edit().textAngle = kNaN; }},
         {"long text", false, [](Object& o) { o.text.edit().assign(100001, 'a'); }},
         {"dimension text", false, [](Object& o) { o.extras.edit().dimText = "a\tb"; }},

@@ -70,7 +70,7 @@ bool importSvgIntoSheet(const std::string& path, Document& sheet, std::string& m
         c.extras.edit().genKey = 0;
         c.linkId = 0;
         if (ObjectExtras* x = c.extras.editIfStored()) x->dimAnchors.clear();
-        c.annotScale = 1 / s;
+        c.extras.edit().annotScale = 1 / s;
         const Layer* src = o->layer >= 0 && size_t(o->layer) < read.layers.size() ? &read.layers[size_t(o->layer)]
                                                                                   : nullptr;
         int32_t layer = -1;

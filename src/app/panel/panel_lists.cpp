@@ -243,7 +243,7 @@ bool setSheetScale(double scale) {
     for (auto& slot : d.objects)
         if (slot && slot->annot != AnnotNone && slot->annot != AnnotViewport && slot->annot != AnnotImage) {
             Object copy = *slot;
-            copy.annotScale = 1.0 / scale;
+            copy.extras.edit().annotScale = 1.0 / scale;
             const int32_t id = copy.id;
             d.replace(id, std::move(copy));
         }

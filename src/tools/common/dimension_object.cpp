@@ -21,7 +21,7 @@ Object newDimensionObject(const std::vector<Vec3>& controlPoints, int type) {
     o.p0 = type;
     o.controlPoints = controlPoints;
     o.textHeight = activeDocument().page.textHeight;
-    o.annotScale = paperToModelFactor();
+    o.extras.edit().annotScale = paperToModelFactor();
     // The number is shown in the work unit of the moment.
     o.p2 = unitFactor();
     return o;

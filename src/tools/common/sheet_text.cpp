@@ -9,6 +9,6 @@ Object makeTextObject(const Vec3& position, const std::string& text, double text
     o.text = text;
     o.controlPoints = {position};
     o.textHeight = textHeight;
-    o.annotScale = paperToModelFactor();
+    o.extras.edit().annotScale = paperToModelFactor();
     return o;
 }

@@ -37,7 +37,7 @@ public:
             if (!o || !isFilledText(*o)) continue;
             // The text keeps its paper height and the sheet's factor to
             // model units beside it.
-            const double factor = o->annotScale > 0 ? o->annotScale : 1;
+            const double factor = o->extras->annotScale > 0 ? o->extras->annotScale : 1;
             const std::vector<std::vector<Vec3>> loops =
                 textCurveOutlines(o->text, o->textHeight * factor, Plane{}, o->textAnchor(), o->textAngle());
             if (loops.empty()) continue;

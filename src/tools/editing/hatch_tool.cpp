@@ -81,7 +81,7 @@ private:
         o.annot = AnnotHatch;
         o.p0 = s.spacing;
         o.extras.edit().hatchPattern = patternIndex();
-        o.annotScale = paperToModelFactor();
+        o.extras.edit().annotScale = paperToModelFactor();
         std::vector<std::vector<Vec3>> loops;
         for (const auto& curve : selected) loops.push_back(curve->points);
         o.extras.edit().hatchLoops = std::move(loops);

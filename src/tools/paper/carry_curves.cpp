@@ -37,7 +37,7 @@ bool flattenForSheet(Object& c, double sheetScale) {
     }
     c.points = dedupePoints(c.points, c.closed, 1e-9);
     if (c.points.size() < 2) return false;
-    c.annotScale = 1 / (sheetScale > 0 ? sheetScale : 1);
+    c.extras.edit().annotScale = 1 / (sheetScale > 0 ? sheetScale : 1);
     return true;
 }
 

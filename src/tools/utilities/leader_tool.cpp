@@ -93,7 +93,7 @@ public:
         o.text = std::move(text);
         o.p0 = leaderArrow;
         o.textHeight = doc.page.textHeight;
-        o.annotScale = paperToModelFactor();
+        o.extras.edit().annotScale = paperToModelFactor();
         doc.add(std::move(o));
         setStatus(cut ? "Directriz creada. El texto pasaba de 10 líneas o de 200 caracteres por línea: se ha recortado."
                       : "Directriz creada.");

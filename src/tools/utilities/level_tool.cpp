@@ -127,7 +127,7 @@ private:
         dim.p2 = modelUnit();
         dim.controlPoints = std::vector<Vec3>{point_, p1, p2};
         dim.textHeight = sheets.page.textHeight;
-        dim.annotScale = paperToModelFactor();
+        dim.extras.edit().annotScale = paperToModelFactor();
         computeDimensionAnchors(dim, sheets, modelDocument());
         // A level mark shows model lengths in the model's unit, whatever the
         // window's scale.

@@ -420,7 +420,7 @@ TEST_F(Panel, TheSheetShowsPaperAndScaleAndTheScaleReachesTheAnnotations) {
     text.text = "hola";
     const int32_t id = doc.add(text)->id;
     ASSERT_TRUE(setSheetScale(0.02));
-    EXPECT_DOUBLE_EQ(activeDocument().find(id)->annotScale, 50);
+    EXPECT_DOUBLE_EQ(activeDocument().find(id)->extras->annotScale, 50);
     EXPECT_DOUBLE_EQ(activeDocument().page.scale, 0.02);
     EXPECT_EQ(activeSpace().undoStack.size(), 1u);
     EXPECT_FALSE(setSheetScale(NAN));

@@ -64,7 +64,7 @@ TEST_F(DimToolTest, DimensionTakesTheSheetStyleAndWorkUnit) {
     const Object& d = dimension(0);
     EXPECT_EQ(d.p0, 2);
     EXPECT_EQ(d.textHeight, 2.5);
-    EXPECT_EQ(d.annotScale, 4);
+    EXPECT_EQ(d.extras->annotScale, 4);
     EXPECT_EQ(d.p2, 10);
     EXPECT_TRUE(d.extras->dimText.empty());
     EXPECT_EQ(d.extras->decimals, -1);

@@ -63,7 +63,7 @@ TEST_F(HatchToolTest, TheFirstHatchIsLinesEveryTwoMillimetres) {
     EXPECT_EQ(h.annot, AnnotHatch);
     EXPECT_EQ(h.extras->hatchPattern, 1);
     EXPECT_EQ(h.p0, 2);
-    EXPECT_EQ(h.annotScale, 1);
+    EXPECT_EQ(h.extras->annotScale, 1);
     EXPECT_EQ(activeSpace().undoStack.size(), 1u);
     // Moving the boundary afterwards leaves the hatch as it was.
     Object moved = *doc().find(square);
@@ -127,7 +127,7 @@ TEST_F(HatchToolTest, TheScaleOfTheSheetScalesTheSpacing) {
     activeDocument().selection = {addSquare(1000)};
     Tool* t = start("Sombreado");
     t->onEnter();
-    EXPECT_NEAR(lastObject()->annotScale, 50, 1e-12);
+    EXPECT_NEAR(lastObject()->extras->annotScale, 50, 1e-12);
 }
 
 }  // namespace

@@ -44,7 +44,7 @@ TEST_F(TextToolTest, PointThenTypedLineMakesOneText) {
     ASSERT_EQ(o.controlPoints.size(), 1u);
     expectNear(o.controlPoints[0], {20, 30, 0});
     EXPECT_EQ(o.textHeight, 5);
-    EXPECT_EQ(o.annotScale, 2);
+    EXPECT_EQ(o.extras->annotScale, 2);
     EXPECT_EQ(activeSpace().undoStack.size(), 1u);
 }
 

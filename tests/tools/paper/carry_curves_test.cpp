@@ -119,7 +119,7 @@ TEST_F(CarryCurvesTest, ThreeModelCurvesGoFlatOntoTheSheetAndOneUndoThereRemoves
     const Object& poly = *sheet.objects[2];
     ASSERT_EQ(poly.points.size(), 3u);
     expectNear(poly.points[2], {40, 30, 0});
-    for (const auto& o : sheet.objects) EXPECT_DOUBLE_EQ(o->annotScale, 2);
+    for (const auto& o : sheet.objects) EXPECT_DOUBLE_EQ(o->extras->annotScale, 2);
 
     exchangeSpaces();
     undo();

@@ -89,7 +89,7 @@ TEST_F(LeaderToolTest, TipElbowTextAndNote) {
     expectNear((*o.controlPoints)[2], {30, 10, 0});
     EXPECT_EQ(o.p0, 0);
     EXPECT_EQ(o.textHeight, 2.5);
-    EXPECT_EQ(o.annotScale, 4);
+    EXPECT_EQ(o.extras->annotScale, 4);
     EXPECT_EQ(o.groupId, 0);
 }
 

@@ -101,7 +101,7 @@ TEST_F(TableToolTest, TwoRowsOfTwoAndThreeCells) {
         ASSERT_EQ(texts[i]->controlPoints->size(), 1u);
         expectNear((*texts[i]->controlPoints)[0], expected[i].at);
         EXPECT_EQ(texts[i]->textHeight, 2);
-        EXPECT_EQ(texts[i]->annotScale, 2);
+        EXPECT_EQ(texts[i]->extras->annotScale, 2);
     }
 }
 
