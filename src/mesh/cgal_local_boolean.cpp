@@ -14,11 +14,8 @@
 // (a false positive of its inliner, not in our code).
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
 
-#include <CGAL/Lazy_kernel.h>
-#include <CGAL/Mpzf.h>
+#include <CGAL/Exact_predicates_exact_constructions_kernel.h>
 #include <CGAL/Polygon_mesh_processing/corefinement.h>
-#include <CGAL/Quotient.h>
-#include <CGAL/Simple_cartesian.h>
 #include <CGAL/Exact_predicates_inexact_constructions_kernel.h>
 #include <CGAL/Side_of_triangle_mesh.h>
 #include <CGAL/Surface_mesh.h>
@@ -48,12 +45,7 @@ namespace PMP = CGAL::Polygon_mesh_processing;
 
 namespace {
 
-// A lazy exact kernel over quotients of CGAL's Mpzf: the cut's exact
-// points are computed without reducing a fraction at every step, which in
-// the corefinement of the local patches costs about a third less than the
-// rationals of the usual exact kernel (its results are the same exact
-// numbers; the rounding of cut points turns them into GMP rationals first).
-using Kernel = CGAL::Lazy_kernel<CGAL::Simple_cartesian<CGAL::Quotient<CGAL::Mpzf>>>;
+using Kernel = CGAL::Exact_predicates_exact_constructions_kernel;
 using Point = Kernel::Point_3;
 using Mesh = CGAL::Surface_mesh<Point>;
 using VI = Mesh::Vertex_index;

@@ -5,10 +5,7 @@
 
 #include <CGAL/Polygon_mesh_processing/polygon_soup_to_polygon_mesh.h>
 #include <CGAL/boost/graph/iterator.h>
-#include <CGAL/Gmpq.h>
 #include <CGAL/Lazy_exact_nt.h>
-#include <CGAL/Mpzf.h>
-#include <CGAL/Quotient.h>
 #include <CGAL/number_utils.h>
 
 #include <array>
@@ -21,18 +18,6 @@
 #include "model/trimesh.h"
 
 namespace cgalconv {
-
-// An exact number rounded to the double next to it on zero's side (GMP's
-// conversion), whatever exact type holds it: a quotient of Mpzf is turned
-// into a GMP rational first, since its two halves rounded apart and divided
-// could miss a value that is exactly a double.
-template <class ET>
-double exactToDouble(const ET& e) {
-    return CGAL::to_double(e);
-}
-inline double exactToDouble(const CGAL::Quotient<CGAL::Mpzf>& e) {
-    return CGAL::to_double(CGAL::Gmpq(e.numerator()) / CGAL::Gmpq(e.denominator()));
-}
 
 // A coordinate of an exact kernel rounded to a double that depends on its
 // exact value alone. CGAL's own to_double of a lazy number gives the middle
@@ -47,7 +32,7 @@ double roundedCoordinate(const CGAL::Lazy_exact_nt<ET>& c) {
     const CGAL::Interval_nt<false>& near = c.approx();
     // Zero comes as +0 however it was reached (an interval [-0, +0] is zero).
     if (near.inf() == near.sup()) return near.inf() == 0 ? 0.0 : near.inf();
-    return exactToDouble(c.exact());
+    return CGAL::to_double(c.exact());
 }
 inline double roundedCoordinate(double c) { return c; }
 
@@ -69,7 +54,7 @@ Vec3 roundedPoint(const P& p) {
         const auto& e2 = exact.z();
         auto one = [](const CGAL::Interval_nt<false>& i, const auto& e) {
             if (i.inf() == i.sup()) return i.inf() == 0 ? 0.0 : i.inf();
-            return exactToDouble(e);
+            return CGAL::to_double(e);
         };
         return {one(c[0], e0), one(c[1], e1), one(c[2], e2)};
     } else {
