@@ -90,6 +90,9 @@ def allowed(src, target):
             return False
         return APP_ORDER.index(bsub) < APP_ORDER.index(asub)
     if a == "tools":
+        # Only the sets named above and their shared helpers are rooms.
+        if any(sub not in TOOL_SETS + ["common", ""] for sub in (asub, bsub)):
+            return False
         if asub == bsub or bsub == "common":
             return True
         # The registration at tools/ itself reaches every set.
@@ -120,6 +123,11 @@ def main():
                         continue  # a library's header or a generated one
                     if not allowed(rel, target):
                         faults.append(f"src/{rel}:{number}: includes {target}, a room it may not reach")
+    tools = os.path.join(root, "tools")
+    if os.path.isdir(tools):
+        for name in sorted(os.listdir(tools)):
+            if os.path.isdir(os.path.join(tools, name)) and name not in TOOL_SETS + ["common"]:
+                faults.append(f"src/tools/{name}/: a tool set not named in TOOL_SETS (scripts/check_rooms.py)")
     for fault in faults:
         print(fault)
     if faults:

@@ -4,6 +4,7 @@
 # from its seeds in fuzz/corpus/<target>/.
 #
 #   scripts/fuzz.sh [seconds per target] [target ...]
+#   scripts/fuzz.sh --build-only          (builds every target, runs none)
 #
 # Default: 20 seconds, every target, as many at once as there are cores
 # (FUZZ_JOBS sets that). New inputs that reach new code go to
@@ -16,6 +17,11 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root="$PWD"
+build_only=0
+if [ "${1:-}" = "--build-only" ]; then
+  build_only=1
+  shift
+fi
 seconds="${1:-20}"
 shift || true
 export CCACHE_BASEDIR="$root"
@@ -32,6 +38,7 @@ else
   done
 fi
 cmake --build "$build" --target "${targets[@]/#/fuzz_}"
+[ "$build_only" -eq 1 ] && exit 0
 
 run_one() {
   local name="$1" seconds="$2" build="$3" root="$4"

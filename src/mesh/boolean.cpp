@@ -74,6 +74,8 @@ Fingerprint fingerprintOf(const TriMesh& mesh) {
 
 // Failures asked for by engineFailNextCombinations.
 std::atomic<int> injectedFailures{0};
+// Combinations handed to the engines, for engineCombinationsAsked.
+std::atomic<uint64_t> combinationsAsked{0};
 
 constexpr size_t kRemembered = 16;
 std::mutex checkedLock;
@@ -314,6 +316,8 @@ bool reportPieces(std::string& msg, const std::vector<const TriMesh*>& pieces, s
 
 void engineFailNextCombinations(int count) { injectedFailures = std::max(count, 0); }
 
+uint64_t engineCombinationsAsked() { return combinationsAsked.load(); }
+
 double localVolume(const TriMesh& mesh) { return meshVolume(mesh); }
 
 void orientByLocalVolume(TriMesh& mesh) {
@@ -464,6 +468,7 @@ EngineStatus combineMeshes(const std::vector<Solid>& a, const std::vector<Solid>
             if (!s.valid) return EngineStatus::Failed;
             triangles += s.mesh.triangles.size() / 3;
         }
+    ++combinationsAsked;
     if (takeInjectedFailure()) return EngineStatus::Failed;
     // A solid whose parts touch each other (coincident copies of separate
     // parts) goes to the Nef engine as it is, which takes them exactly,

@@ -59,6 +59,11 @@ size_t splitFacesAtTouchingCorners(TriMesh& mesh, size_t most = 16);
 // use by the program itself.
 void engineFailNextCombinations(int count);
 
+// For tests of the retries: how many combinations (one engine run each,
+// injected failures included) the booleans have asked for since the
+// program started. Not for use by the program itself.
+uint64_t engineCombinationsAsked();
+
 enum class EngineStatus {
     Done,         // out holds the result (possibly empty), oriented outward
     NotManifold,  // corefinement refused: the result would not be a 2-manifold

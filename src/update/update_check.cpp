@@ -1,6 +1,9 @@
 #include "update/update_check.h"
 
 #include <atomic>
+#include <charconv>
+#include <cstdlib>
+#include <cstring>
 #include <mutex>
 #include <system_error>
 #include <thread>
@@ -49,8 +52,27 @@ void updateWorker(std::string runningVersion, std::string url) {
 
 }  // namespace
 
+namespace {
+
+// The window checks show that closing the program never waits for a check
+// in progress: they lengthen the check's wait (whole seconds, 1 to 600) far
+// past the time they allow the program to end. Anything else keeps the
+// time limit asked for.
+std::int32_t checkTimeLimit(std::int32_t asked) {
+    const char* text = std::getenv("FENDRO_ACTUALIZACION_ESPERA_SEGUNDOS");
+    if (!text) return asked;
+    int seconds = 0;
+    const char* end = text + std::strlen(text);
+    const auto [ptr, ec] = std::from_chars(text, end, seconds);
+    if (ec != std::errc{} || ptr != end || seconds < 1 || seconds > 600) return asked;
+    return seconds * 1000;
+}
+
+}  // namespace
+
 Transport transporte() {
-    return [](const std::string& url, std::uint64_t maxBytes, std::int32_t timeLimitMs) {
+    return [](const std::string& url, std::uint64_t maxBytes, std::int32_t asked) {
+        const std::int32_t timeLimitMs = checkTimeLimit(asked);
         TransportReply reply;
         const int status = httpsGet(url, std::size_t(maxBytes), timeLimitMs, reply.body);
         const bool known = status == HttpsOk || status == HttpsBadStatus || status == HttpsTooLarge ||

@@ -90,10 +90,10 @@ inline long regionDifference(const std::string& a, const std::string& b, int x, 
                                  std::to_string(y);
     const std::string ca = folder + "/region_a.png", cb = folder + "/region_b.png";
     for (auto [from, to] : {std::pair{a, ca}, std::pair{b, cb}}) {
-        const std::string cmd = "/usr/bin/convert '" + from + "' -crop " + geometry + " +repage '" + to + "'";
+        const std::string cmd = "timeout 60 /usr/bin/convert '" + from + "' -crop " + geometry + " +repage '" + to + "'";
         if (std::system(cmd.c_str()) != 0) return -1;
     }
-    const std::string out = commandOutput("/usr/bin/compare -metric AE '" + ca + "' '" + cb + "' null: 2>&1");
+    const std::string out = commandOutput("timeout 60 /usr/bin/compare -metric AE '" + ca + "' '" + cb + "' null: 2>&1");
     try {
         return std::stol(out);
     } catch (...) {

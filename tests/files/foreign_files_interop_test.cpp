@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <map>
 #include <sstream>
 
 #include "../platform/test_support.h"
@@ -303,13 +304,12 @@ TEST(ForeignFiles, DxfR12PaperLimitsLineTypesAndPolyfaces) {
     Document m;
     dxfin::Read rm = dxfin::read(f.read("layers_faces.dxf"), m);
     ASSERT_TRUE(rm.ok) << rm.message;
-    for (const Layer& l : m.layers) {
-        if (l.name == "Ejes") {
-            EXPECT_EQ(l.lineType, 2);
-        } else if (l.name == "Ocultas") {
-            EXPECT_EQ(l.lineType, 1);
-        }
-    }
+    // Both layers are there, each with the line type its pattern names.
+    std::map<std::string, int> types;
+    for (const Layer& l : m.layers) types[l.name] = l.lineType;
+    ASSERT_TRUE(types.count("Ejes") && types.count("Ocultas")) << m.layers.size() << " capas";
+    EXPECT_EQ(types["Ejes"], 2);
+    EXPECT_EQ(types["Ocultas"], 1);
     // Two closed cubes of 1000 mm³, each counted once.
     const auto meshes = named(m, "Malla DXF");
     ASSERT_EQ(meshes.size(), 2u);

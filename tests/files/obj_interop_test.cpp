@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "../platform/test_support.h"
 #include "assimp_fixtures.h"
@@ -65,8 +66,26 @@ TEST(ObjInterop, AssimpReadsTheFullProjectModelToo) {
     // The "#@" lines of the project form are comments to other readers.
     TempDir dir;
     const std::string path = dir.file("modelo.obj");
-    spit(path, writeObj(everyKindDocument(), {}));
+    const Document doc = everyKindDocument();
+    spit(path, writeObj(doc, {}));
+    // What the document holds, counted as assimp counts it: every point of
+    // every written object, a face per triangle and per segment of a curve
+    // (a closed one has its closing segment too).
+    long vertices = 0, faces = 0;
+    for (const auto& p : doc.objects) {
+        const Object& o = *p;
+        if (o.annot == AnnotImage) continue;
+        std::vector<Vec3> made;
+        const size_t points = o.isMesh ? o.mesh->vertices.size() : o.points.read(made).size();
+        if (points == 0) continue;
+        vertices += long(points);
+        if (o.isMesh)
+            faces += long(o.mesh->triangles.size() / 3);
+        else
+            faces += long(points) - 1 + (o.closed ? 1 : 0);
+    }
+    ASSERT_GT(vertices, 0);
     AssimpCounts c = assimpInfo(path);
-    EXPECT_GT(c.vertices, 0);
-    EXPECT_GT(c.faces, 0);
+    EXPECT_EQ(c.vertices, vertices);
+    EXPECT_EQ(c.faces, faces);
 }

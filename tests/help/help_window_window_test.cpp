@@ -18,14 +18,12 @@
 
 namespace {
 
-void run(const std::string& command) { ASSERT_EQ(std::system((command + " 2>/dev/null").c_str()), 0) << command; }
-void pause(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
-void moveAway() { run("xdotool mousemove 1590 990"); }
+void moveAway() { run("mousemove 1590 990"); }
 bool isAccent(Rgb c) { return c.r > 170 && c.g < 130 && c.b < 90; }
 void click(int x, int y) {
-    run("xdotool mousemove " + std::to_string(x) + " " + std::to_string(y));
+    run("mousemove " + std::to_string(x) + " " + std::to_string(y));
     pause(600);
-    run("xdotool click 1");
+    run("click 1");
 }
 
 // Opens the help window from its menu (a few tries, as a person would).
@@ -88,23 +86,23 @@ TEST(HelpWindowWindow, SearchCloseAndTheShellAgain) {
     const WindowRect field = layout.rect("ayuda buscar");
     ASSERT_FALSE(field.empty());
     ASSERT_TRUE(clickUntilText(field.centreX(), field.centreY(), file, "ayuda campo\tactivo"));
-    run("xdotool type --delay 80 linea");
+    run("type --delay 80 linea");
     ASSERT_TRUE(waitForLayout(dir, layout, 30, [](const ProgramLayout& l) {
         return l.text("ayuda filtro") == "linea" && l.text("ayuda encabezado") == "Curvas";
     })) << readWhole(file);
     EXPECT_FALSE(layout.has("ayuda índice Sólidos"));
 
     // Escape only leaves the field: the window stays with its search.
-    run("xdotool key Escape");
+    run("key Escape");
     ASSERT_TRUE(waitForLayout(dir, layout, 30, [](const ProgramLayout& l) {
         return l.text("ayuda campo") == "inactivo" && l.text("ayuda") == "abierta";
     }));
     EXPECT_EQ(layout.text("ayuda filtro"), "linea");
 
     // Typed letters and Enter reach nothing: no tool starts.
-    run("xdotool type --delay 80 l");
+    run("type --delay 80 l");
     pause(300);
-    run("xdotool key Return");
+    run("key Return");
     pause(1500);
     ASSERT_TRUE(layout.load(file));
     EXPECT_EQ(layout.text("ayuda"), "abierta");
@@ -112,15 +110,15 @@ TEST(HelpWindowWindow, SearchCloseAndTheShellAgain) {
     EXPECT_EQ(readWhole(log).find("Herramienta:"), std::string::npos);
 
     // A second Escape closes the window.
-    run("xdotool key Escape");
+    run("key Escape");
     ASSERT_TRUE(waitForLayout(dir, layout, 30, [](const ProgramLayout& l) { return l.text("ayuda") == "cerrada"; }));
 
     // The shell works again: "l", Enter and two clicks in the plan view
     // make one line, in the document and on the screen.
-    run("xdotool windowfocus --sync " + std::to_string(window));
-    run("xdotool type --delay 80 l");
+    run("windowfocus --sync " + std::to_string(window));
+    run("type --delay 80 l");
     pause(300);
-    run("xdotool key Return");
+    run("key Return");
     ASSERT_TRUE(waitForText(log, "Herramienta: Línea", 30)) << readWhole(log);
     const int row = plan.screenY(140), left = plan.centreX() - 110;
     click(left, row);

@@ -15,11 +15,10 @@
 
 namespace {
 
-// Runs xdotool on the program's window (actions such as "key Escape").
+// Runs xdotool on the program's window (actions such as "key Escape"),
+// bounded as every call of the window helpers.
 void drive(const std::string& actions) {
-    const std::string cmd =
-        "timeout 60 xdotool search --sync --name 'Fendro$' windowfocus --sync %1 " + actions + " >/dev/null 2>&1";
-    if (std::system(cmd.c_str()) != 0) std::fprintf(stderr, "xdotool failed: %s\n", actions.c_str());
+    run("search --sync --name 'Fendro$' windowfocus --sync %1 " + actions);
 }
 
 // Clicks the middle of the named rectangle until the layout satisfies the
@@ -29,10 +28,7 @@ bool clickNamed(const ScratchDir& dir, ProgramLayout& layout, const std::string&
     for (int attempt = 0; attempt < 3; ++attempt) {
         const WindowRect r = layout.rect(name);
         if (r.empty()) return false;
-        const std::string at = std::to_string(r.centreX()) + " " + std::to_string(r.centreY());
-        if (std::system(("xdotool mousemove " + at + " 2>/dev/null").c_str()) != 0) return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(600));
-        if (std::system("xdotool click 1 2>/dev/null") != 0) return false;
+        if (!click(r.centreX(), r.centreY())) return false;
         if (waitForLayout(dir, layout, 10, test)) return true;
     }
     return false;
@@ -79,9 +75,7 @@ TEST(ToolMapWindow, SearchedClosedByACellAndByEscapeThenExported) {
     // A click on a toolbar button outside the box reaches nothing.
     const WindowRect box = layout.rect("mapa caja"), line = layout.rect("herramienta Línea");
     ASSERT_TRUE(line.x + line.width <= box.x || line.y + line.height <= box.y) << readWhole(dir.file("layout.txt"));
-    std::system(("xdotool mousemove " + std::to_string(line.centreX()) + " " + std::to_string(line.centreY()) +
-                 " click 1 2>/dev/null")
-                    .c_str());
+    ASSERT_TRUE(click(line.centreX(), line.centreY()));
     // The icons grow a step with "+".
     ASSERT_TRUE(clickNamed(dir, layout, "mapa +", [](const ProgramLayout& l) { return l.text("tamaño del mapa") == "2"; }));
     EXPECT_TRUE(mapOpen(layout));
@@ -115,6 +109,12 @@ TEST(ToolMapWindow, SearchedClosedByACellAndByEscapeThenExported) {
     EXPECT_EQ(layout.text("tamaño del mapa"), "1");
     drive("key Escape");
     ASSERT_TRUE(waitForLayout(dir, layout, 20, mapClosed));
+    // With the map closed, the same click on the same button starts the
+    // tool: the click above did arrive, and the map's box kept it.
+    ASSERT_TRUE(click(line.centreX(), line.centreY()));
+    EXPECT_TRUE(waitForText(logPath, "Herramienta: Línea", 20)) << readWhole(logPath);
+    drive("key Escape");
+    drive("key Escape");
 
     // Open again, "Exportar…", then "Exportar" in the dialog: the A3 PDF in
     // the theme's colours goes where the save dialog says.

@@ -628,6 +628,44 @@ TEST(BooleanChain, EngineFailuresAreReported) {
     EXPECT_NEAR(meshVolume(result), 15, 1e-12);
 }
 
+TEST(BooleanChain, TheWorkBoundStopsAnOperationAndItIsNotTriedAgain) {
+    // Two crossing boxes, with a far one beside the first so that the whole
+    // operation goes to the engine; the second box's top lies a rounding
+    // step above the first's, so near values and corners give the later
+    // tries something to do.
+    const TriMesh a = box({0, 0, 0}, {2, 2, 2}), far = box({10, 0, 0}, {11, 1, 1});
+    const TriMesh b = box({1, 1, 1}, {3, 3, std::nextafter(2.0, 3.0)});
+    TriMesh result = box({5, 5, 5}, {6, 6, 6});
+    std::string msg;
+
+    // An engine that fails goes through every try.
+    engineFailNextCombinations(1000);
+    const uint64_t beforeFailures = engineCombinationsAsked();
+    EXPECT_FALSE(booleanSolids({&a, &far}, {&b}, BoolUnion, result, msg));
+    const uint64_t afterFailures = engineCombinationsAsked();
+    engineFailNextCombinations(0);
+    EXPECT_EQ(msg, "La operación booleana ha fallado.");
+
+    // An engine stopped at its bound of work is refused with its own
+    // sentence, the result untouched, and fewer tries: the last ones are not
+    // made for an operation that was too much work already.
+    engineLimitWork(1);
+    const uint64_t beforeBound = engineCombinationsAsked();
+    EXPECT_FALSE(booleanSolids({&a, &far}, {&b}, BoolUnion, result, msg));
+    const uint64_t afterBound = engineCombinationsAsked();
+    engineLimitWork(0);
+    EXPECT_EQ(msg, "La operación booleana es demasiado compleja y se ha detenido.");
+    EXPECT_NEAR(meshVolume(result), 1, 1e-12);
+    EXPECT_GE(afterBound - beforeBound, 1u);
+    EXPECT_LT(afterBound - beforeBound, afterFailures - beforeFailures);
+
+    // With the usual bound the same operation is done: 8 + 4 less the unit
+    // cube both share, and the far cube (the rounding step of the top is
+    // far below the tolerance).
+    ASSERT_TRUE(booleanSolids({&a, &far}, {&b}, BoolUnion, result, msg)) << msg;
+    EXPECT_NEAR(meshVolume(result), 8 + 4 - 1 + 1, 1e-9);
+}
+
 TEST(BooleanChain, PartsThatTouchThemselvesTakeFurtherOperations) {
     // A ring of seven unit cubes whose two ends meet along the edge x = y = 1
     // only: one connected part touching itself. Its sheets are parted by

@@ -53,6 +53,15 @@ inline std::string savedProjectModel(const ScratchDir& dir) {
     return commandOutput("unzip -p '" + dir.file("proyecto.fendro") + "' modelo.obj");
 }
 
+// The sheets text of the project saved as "proyecto" in the folder; empty
+// when none is there.
+inline std::string savedProjectSheets(const ScratchDir& dir) {
+    const std::string folderSvg = dir.file("proyecto/proyecto.svg");
+    if (std::filesystem::exists(folderSvg)) return readWhole(folderSvg);
+    if (!std::filesystem::exists(dir.file("proyecto.fendro"))) return {};
+    return commandOutput("unzip -p '" + dir.file("proyecto.fendro") + "' laminas.svg");
+}
+
 // When the saved project was last written (the default time when never).
 inline std::filesystem::file_time_type savedProjectTime(const ScratchDir& dir) {
     std::error_code ec;

@@ -17,21 +17,19 @@
 
 namespace {
 
-void run(const std::string& command) { ASSERT_EQ(std::system((command + " 2>/dev/null").c_str()), 0) << command; }
-void pause(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
-void mouseTo(int x, int y) { run("xdotool mousemove " + std::to_string(x) + " " + std::to_string(y)); }
+void mouseTo(int x, int y) { run("mousemove " + std::to_string(x) + " " + std::to_string(y)); }
 // The pointer rests over the spot a moment first, as a hand's would.
 void click(int x, int y) {
     mouseTo(x, y);
     pause(600);
-    run("xdotool mousedown 1");
+    run("mousedown 1");
     pause(150);
-    run("xdotool mouseup 1");
+    run("mouseup 1");
 }
 void typeLine(const std::string& text) {
-    run("xdotool type --delay 80 '" + text + "'");
+    run("type --delay 80 '" + text + "'");
     pause(300);
-    run("xdotool key Return");
+    run("key Return");
 }
 // The pointer leaves the window, so no cursor marks or highlights are drawn.
 void moveAway() { mouseTo(1590, 990); }
@@ -61,7 +59,7 @@ protected:
     bool saveUntil(Test test) {
         for (int attempt = 0; attempt < 10; ++attempt) {
             const auto before = modelFileTime();
-            run("xdotool key ctrl+s");
+            run("key ctrl+s");
             bool saved = false;
             for (int wait = 0; wait < 600 && !saved; ++wait) {
                 pause(50);
@@ -115,7 +113,7 @@ TEST_F(SolidRoad, ARectangleExtrudedPulledAndDraggedThenUndoneStepByStep) {
     ASSERT_NE(window, 0u);
     const WindowRect plan = layout.rect("vista 0");
     area = layout.rect("área de vistas");
-    run("xdotool windowfocus --sync " + std::to_string(window));
+    run("windowfocus --sync " + std::to_string(window));
     ScreenImage before = views(), after;
 
     // "REC" and two corners in the plan view, 160 by 100 pixels apart.
@@ -151,7 +149,7 @@ TEST_F(SolidRoad, ARectangleExtrudedPulledAndDraggedThenUndoneStepByStep) {
     ASSERT_GE(sideY, 0) << "the rectangle's side is not where it was drawn";
     ASSERT_TRUE(clickUntilText(sideX, sideY, dir.file("layout.txt"), "selección\t1")) << readWhole(log);
     pause(500);
-    run("xdotool key Return");
+    run("key Return");
     pause(1000);
     typeLine("30");
     ASSERT_TRUE(saveUntil([](const auto& m) { return findObject(m, "Extrusión"); })) << readWhole(log);
@@ -175,7 +173,7 @@ TEST_F(SolidRoad, ARectangleExtrudedPulledAndDraggedThenUndoneStepByStep) {
         done = waitForText(log, pulled, 15);
     }
     ASSERT_TRUE(done) << readWhole(log);
-    run("xdotool key Escape");
+    run("key Escape");
     ASSERT_TRUE(saveUntil([](const auto& m) {
         const SavedObject* s = findObject(m, "Extrusión");
         return s && s->max(2) > 35;
@@ -196,13 +194,13 @@ TEST_F(SolidRoad, ARectangleExtrudedPulledAndDraggedThenUndoneStepByStep) {
     const int pressX = midX - 60, pressY = midY + 30;
     mouseTo(pressX, pressY);
     pause(800);
-    run("xdotool mousedown 1");
+    run("mousedown 1");
     for (int step = 1; step <= 10; ++step) {
         pause(150);
         mouseTo(pressX + 15 * step, pressY);
     }
     pause(800);
-    run("xdotool mouseup 1");
+    run("mouseup 1");
     ASSERT_TRUE(saveUntil([&](const auto& m) {
         const SavedObject* s = findObject(m, "Extrusión");
         return s && s->min(0) > solidLeft + 1e-6;
@@ -236,7 +234,7 @@ TEST_F(SolidRoad, ARectangleExtrudedPulledAndDraggedThenUndoneStepByStep) {
     };
     for (size_t i = 0; i < steps.size(); ++i) {
         SCOPED_TRACE(steps[i].what);
-        run("xdotool key ctrl+z");
+        run("key ctrl+z");
         ASSERT_TRUE(waitForCount(log, "Deshecho.", int(i) + 1, 30)) << readWhole(log);
         ASSERT_TRUE(saveUntil(steps[i].holds)) << readWhole(log);
         after = views();

@@ -30,6 +30,7 @@
 #include "workspace/shell_services.h"
 #include "workspace/shell_settings.h"
 #include "workspace/spaces.h"
+#include "workspace/tool_registry.h"
 
 namespace {
 
@@ -180,11 +181,14 @@ std::string stateText() {
     out += std::string("panel derecho\t") + (sel.rightPanelCollapsed ? "oculto" : "visible") + "\n";
     out += "selección\t" + std::to_string(activeDocument().selection.size()) + "\n";
     out += "fendros\t" + std::to_string(activeDocument().objects.size()) + "\n";
+    out += "capas\t" + std::to_string(activeDocument().layers.size()) + "\n";
+    out += "orden escrita\t" + oneLine(commandText()) + "\n";
     out += gizmoLayoutText();
     const KeysEditorState& keys = keysEditorState();
     out += std::string("atajos\t") + (keys.open ? "abierto" : "cerrado") + "\n";
     out += "captura de atajo\t" + oneLine(keys.captureActionId) + "\n";
     out += "mensaje de atajos\t" + oneLine(keys.message) + "\n";
+    out += keys.layoutNotes;
     out += helpText();
     out += toolMapText();
     out += modalText();

@@ -17,6 +17,7 @@
 #include "ui/ui_fonts.h"
 #include "ui/ui_prefs.h"
 #include "ui/widgets.h"
+#include "view/window_layout_text.h"
 #include "workspace/shell_services.h"
 
 namespace {
@@ -134,6 +135,7 @@ void drawRow(const EditorLayout& l, const KeysRow& row, float top, bool shaded) 
     const std::string id = row.isTool ? toolActionId(row.key) : row.key;
     const bool captured = s.captureActionId == id;
     const gfx::Rect cell{l.shortcutColumn, top + px(3), l.tableX + l.tableWidth - px(40) - l.shortcutColumn, px(26)};
+    s.layoutNotes += layoutRectLine("atajo celda " + id, cell);
     const bool hover = uiHover(cell);
     uiRoundRect(cell, px(5), captured ? t.accentTint : hover ? t.hover : t.panel);
     uiRoundRectOutline(cell, px(5), captured ? t.accent : t.border);
@@ -251,6 +253,7 @@ void drawKeysEditor() { drawKeysEditor(gfx::windowSize(), gfx::mouseWheel()); }
 
 void drawKeysEditor(gfx::Size win, float wheel) {
     KeysEditorState& s = keysEditorState();
+    s.layoutNotes.clear();
     if (!s.open) return;
     FrameInput& in = frameInput();
     in.layer = modalOpen() ? kNoLayer : kEditorLayer;

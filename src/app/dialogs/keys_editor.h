@@ -28,6 +28,7 @@ struct KeysEditorState {
     std::string message;           // shown above the buttons
     bool messageIsError = false;   // drawn in red
     std::string searchText;        // the committed text of the search field
+    std::string layoutNotes;       // the shown shortcut cells, for the layout file ("atajo celda <id>")
 };
 KeysEditorState& keysEditorState();
 

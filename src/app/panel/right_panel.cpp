@@ -296,8 +296,9 @@ void dropDownRow(const PanelFrame& f, float& y, const std::string& label, const 
 void numberRow(const PanelFrame& f, float& y, const std::string& label, const std::string& key, int objectId,
                double value, std::function<void(double)> commit, const std::string& boundText) {
     panelLabel(f.labelX(), y, label);
-    uiNumberField({f.valueX() - px(f, 6), y, f.valueWidth() + px(f, 6), px(f, 26)}, key + std::to_string(objectId),
-                  value, std::move(commit), boundText);
+    const gfx::Rect box{f.valueX() - px(f, 6), y, f.valueWidth() + px(f, 6), px(f, 26)};
+    panelLayoutNotes() += layoutRectLine("panel campo " + label, box);
+    uiNumberField(box, key + std::to_string(objectId), value, std::move(commit), boundText);
     y += px(f, 31);
 }
 
@@ -367,6 +368,7 @@ void drawPanelContent(const PanelFrame& f, RightPanelState& st) {
     const gfx::Rect right{f.x0 + f.width - px(f, 38), hy, px(f, 26), px(f, 26)};
     const gfx::Rect left{f.x0 + f.width - px(f, 66), hy, px(f, 26), px(f, 26)};
     if (st.tab == 0) {
+        panelLayoutNotes() += layoutRectLine("panel botón Nueva capa", left);
         if (iconButton(left, 46, false, "Nueva capa")) newLayer();
         if (iconButton(right, 47, false, "Eliminar la capa actual (si est\u00e1 vac\u00eda)")) deleteCurrentLayer();
     } else if (st.tab == 1) {

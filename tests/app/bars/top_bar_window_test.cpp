@@ -1,6 +1,6 @@
 // The top bar of the running program under Xvfb: the space switch answers
-// clicks and shows the space in force, and undo and redo are drawn disabled
-// while there is nothing to undo. Buttons are found by name in the layout
+// clicks and shows the space in force, undo and redo are drawn disabled
+// while there is nothing to undo, and a click on undo undoes a change. Buttons are found by name in the layout
 // file the program writes.
 
 #include <gtest/gtest.h>
@@ -103,6 +103,20 @@ TEST_F(TopBarWindow, UndoAndRedoAreDisabledWithEmptyStacks) {
     EXPECT_EQ(readWhole(dir.file("Fendro.log")).find("Deshecho."), std::string::npos);
     ASSERT_TRUE(waitForLayout(dir, layout));
     EXPECT_EQ(layout.text("fendros"), "0");
+
+    // After a change the same click undoes it: the rectangle drawn by typing
+    // is gone from the document the layout counts.
+    const std::string log = dir.file("Fendro.log");
+    ASSERT_TRUE(startTool(log, "rec", "Rectángulo")) << readWhole(log);
+    typeLine("0,0");
+    pause(500);
+    typeLine("1000,600");
+    ASSERT_TRUE(waitForLayout(dir, layout, 30, [](const ProgramLayout& l) { return l.text("fendros") == "1"; }))
+        << readWhole(log);
+    run("key Escape");
+    clickOn(layout.rect("botón Deshacer"));
+    EXPECT_TRUE(waitForLayout(dir, layout, 30, [](const ProgramLayout& l) { return l.text("fendros") == "0"; }))
+        << "the click on undo did not undo the rectangle\n" << readWhole(log);
 }
 
 // Switching to the sheets changes the pixels of the view area itself.

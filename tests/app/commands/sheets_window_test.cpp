@@ -21,9 +21,7 @@
 
 namespace {
 
-void run(const std::string& command) { ASSERT_EQ(std::system((command + " 2>/dev/null").c_str()), 0) << command; }
-void pause(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
-void moveAway() { run("xdotool mousemove 1590 990"); }
+void moveAway() { run("mousemove 1590 990"); }
 
 constexpr double kTargetX = 1000, kTargetY = 1000;
 
@@ -103,7 +101,7 @@ TEST(SheetsWindow, WorkingThroughAWindowPansItAndTheSheetStaysInPlace) {
         return l.text("espacio") == "láminas" && !l.namesStartingWith("ventana de lámina ").empty();
     });
     ASSERT_NE(window, 0u) << readWhole(log);
-    run("xdotool windowfocus --sync " + std::to_string(window));
+    run("windowfocus --sync " + std::to_string(window));
     auto [id, frame] = firstSheetWindow(layout);
     ASSERT_GT(frame.width, 100);
     const WindowRect sheetPane = layout.rect("vista 4");
@@ -120,9 +118,9 @@ TEST(SheetsWindow, WorkingThroughAWindowPansItAndTheSheetStaysInPlace) {
     EXPECT_NEAR(centreBefore, frame.centreX(), 12);
 
     // A double click inside the window works through it.
-    run("xdotool mousemove " + std::to_string(frame.centreX() + 30) + " " + std::to_string(frame.centreY() + 20));
+    run("mousemove " + std::to_string(frame.centreX() + 30) + " " + std::to_string(frame.centreY() + 20));
     pause(600);
-    run("xdotool click --repeat 2 --delay 90 1");
+    run("click --repeat 2 --delay 90 1");
     ASSERT_TRUE(waitForLayout(dir, layout, 20, [&](const ProgramLayout& l) {
         return l.text("ventana trabajada") == std::to_string(id) && l.has("vista 5");
     })) << readWhole(log);
@@ -134,17 +132,17 @@ TEST(SheetsWindow, WorkingThroughAWindowPansItAndTheSheetStaysInPlace) {
     EXPECT_NEAR(work.width, frame.width, 2);
 
     // A middle-button drag of 80 pixels to the right pans the model.
-    run("xdotool mousedown 2");
+    run("mousedown 2");
     for (int step = 0; step < 8; ++step) {
-        run("xdotool mousemove_relative -- 10 0");
+        run("mousemove_relative -- 10 0");
         pause(80);
     }
     pause(300);
-    run("xdotool mouseup 2");
+    run("mouseup 2");
     pause(500);
 
     // Escape returns to the sheet.
-    run("xdotool key Escape");
+    run("key Escape");
     ASSERT_TRUE(waitForLayout(dir, layout, 20,
                               [](const ProgramLayout& l) { return l.text("ventana trabajada") == "0" && l.text("espacio") == "láminas"; }))
         << readWhole(log);
@@ -168,7 +166,7 @@ TEST(SheetsWindow, WorkingThroughAWindowPansItAndTheSheetStaysInPlace) {
     EXPECT_LT(outside, 50);
 
     // Saved: the window looks elsewhere at the same scale.
-    run("xdotool key ctrl+s");
+    run("key ctrl+s");
     ASSERT_TRUE(waitForText(log, "Proyecto guardado", 30)) << readWhole(log);
     const VpData vp = savedWindow(svg);
     EXPECT_EQ(vp.scale, 0.02);
@@ -189,7 +187,7 @@ TEST(SheetsWindow, TheNewSheetButtonAddsACurrentTabAndUndoTakesItAway) {
     const unsigned long window =
         waitForProgramReady(dir, layout, [](const ProgramLayout& l) { return l.has("botón lámina nueva"); });
     ASSERT_NE(window, 0u) << readWhole(log);
-    run("xdotool windowfocus --sync " + std::to_string(window));
+    run("windowfocus --sync " + std::to_string(window));
     EXPECT_EQ(layout.text("láminas"), "1");
     EXPECT_FALSE(layout.has("pestaña 2"));
     const WindowRect tabs = layout.rect("pestañas");
@@ -206,13 +204,13 @@ TEST(SheetsWindow, TheNewSheetButtonAddsACurrentTabAndUndoTakesItAway) {
     EXPECT_EQ(layout.text("lámina actual"), "2");
     // The pointer rests on an empty stretch of the top bar, so the button's
     // tooltip goes.
-    run("xdotool mousemove 1000 168");
+    run("mousemove 1000 168");
     ASSERT_TRUE(waitForScreen(shot, now, 20, [&](const ScreenImage& s) {
         return s.differing(before, tabs.screenX(), tabs.screenY(), tabs.screenX(tabs.width), tabs.screenY(tabs.height)) > 100;
     }));
 
     // Ctrl+Z takes it away: one tab, the first current, the bar as before.
-    run("xdotool key ctrl+z");
+    run("key ctrl+z");
     ASSERT_TRUE(waitForLayout(dir, layout, 20, [](const ProgramLayout& l) { return l.text("láminas") == "1"; }))
         << readWhole(log);
     EXPECT_EQ(layout.text("lámina actual"), "1");
@@ -222,7 +220,7 @@ TEST(SheetsWindow, TheNewSheetButtonAddsACurrentTabAndUndoTakesItAway) {
     })) << now.differing(before, tabs.screenX(), tabs.screenY(), tabs.screenX(tabs.width), tabs.screenY(tabs.height));
 
     // Saved, the window closes without a question; the saved sheets are one.
-    run("xdotool key ctrl+s");
+    run("key ctrl+s");
     ASSERT_TRUE(waitForText(log, "Proyecto guardado", 30)) << readWhole(log);
     Document saved;
     saved.holdsSheets = true;

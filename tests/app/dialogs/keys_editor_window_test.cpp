@@ -12,17 +12,6 @@
 
 namespace {
 
-
-// The shortcut cell of a row of the table in the 1280 × 760 window at
-// scale 1, as the editor lays itself out: the window 900 × 660 centred
-// (x 190, y 50), the table from x 214, 852 wide, its rows 32 high from
-// y 170; the shortcut column from 68 % of the table's width to 40 before
-// its right end, the cell 26 high, 3 below the row's top.
-WindowRect shortcutCell(int row) {
-    const int left = 214 + int(0.68 * 852), right = 214 + 852 - 40;
-    return {left, 170 + 32 * row + 3, right - left, 26};
-}
-
 TEST(KeysEditorWindow, ACapturedCombinationTakenByAnotherActionIsRefused) {
     ScratchDir dir;
     RunningProgram program(dir, windowTestEnv(dir));
@@ -40,9 +29,11 @@ TEST(KeysEditorWindow, ACapturedCombinationTakenByAnotherActionIsRefused) {
     }
     ASSERT_TRUE(open) << "the keys editor did not open";
 
-    // The table lists "Acciones", then "Proyecto nuevo", then "Abrir": a
-    // click on the third row's shortcut cell waits for a combination.
-    const WindowRect cell = shortcutCell(2);
+    // A click on the shortcut cell of "Abrir", where the layout names it,
+    // waits for a combination.
+    ASSERT_TRUE(waitForLayout(dir, layout, 10, [](const ProgramLayout& l) { return l.has("atajo celda abrir"); }))
+        << readWhole(dir.file("layout.txt"));
+    const WindowRect cell = layout.rect("atajo celda abrir");
     ASSERT_TRUE(clickUntilText(cell.centreX(), cell.centreY(), dir.file("layout.txt"), "captura de atajo\tabrir"));
     ASSERT_TRUE(waitForLayout(dir, layout, 10, [](const ProgramLayout& l) {
         return l.text("mensaje de atajos").rfind("Pulsa la combinación para «Abrir»", 0) == 0;

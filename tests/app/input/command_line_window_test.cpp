@@ -6,38 +6,15 @@
 
 namespace {
 
-const std::vector<std::string> kTestEnv{"FENDRO_NO_MAXIMIZE=1", "FENDRO_SCALE=1"};
-
-// The 1280 × 760 window sits at (160, 120) on the 1600 × 1000 test screen;
-// at scale 1 the command line is the 34-pixel strip above the 28-pixel
-// status bar.
-const char* const kStripGeometry = "1280x34+160+818";
-
-// The number of pixels in which the command-line strips of two screenshots
-// differ; -1 when they could not be compared.
-long stripDifference(const std::string& a, const std::string& b, const ScratchDir& dir) {
-    std::string ca = dir.file("a_strip.png"), cb = dir.file("b_strip.png");
-    for (auto [from, to] : {std::pair{a, ca}, std::pair{b, cb}}) {
-        std::string cmd = "/usr/bin/convert '" + from + "' -crop " + kStripGeometry + " +repage '" + to + "'";
-        if (std::system(cmd.c_str()) != 0) return -1;
-    }
-    std::string out = commandOutput("/usr/bin/compare -metric AE '" + ca + "' '" + cb + "' null: 2>&1");
-    try {
-        return std::stol(out);
-    } catch (...) {
-        std::fprintf(stderr, "compare: %s\n", out.c_str());
-        return -1;
-    }
-}
-
-// Takes screenshots until the strip differs from (or, with `same`, equals)
-// the reference; the last difference.
-long waitForStrip(const std::string& reference, bool same, const ScratchDir& dir, const std::string& shot) {
+// Takes screenshots until the command line's strip differs from (or, with
+// `same`, equals) the reference; the last difference.
+long waitForStrip(const std::string& reference, bool same, const ScratchDir& dir, const std::string& shot,
+                  const WindowRect& strip) {
     long diff = -1;
     for (int attempt = 0; attempt < 100; ++attempt) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        pause(100);
         if (!screenshot(shot)) continue;
-        diff = stripDifference(reference, shot, dir);
+        diff = regionDifference(reference, shot, strip.screenX(), strip.screenY(), strip.width, strip.height, dir.path());
         if (diff >= 0 && (same ? diff == 0 : diff > 0)) break;
     }
     return diff;
@@ -45,26 +22,33 @@ long waitForStrip(const std::string& reference, bool same, const ScratchDir& dir
 
 TEST(CommandLineWindow, TypedLettersShowAndEscapeClearsThem) {
     ScratchDir dir;
-    RunningProgram program(dir, kTestEnv);
+    RunningProgram program(dir, windowTestEnv(dir));
     ASSERT_TRUE(program.started());
-    unsigned long window = findFendroWindow(60);
+    ProgramLayout layout;
+    const unsigned long window =
+        waitForProgramReady(dir, layout, [](const ProgramLayout& l) { return l.has("línea de órdenes"); });
     ASSERT_NE(window, 0u);
-    // Wait for the first frames.
+    const WindowRect strip = layout.rect("línea de órdenes");
+    // Let the start-up frames settle, then take the idle strip.
     std::string idle = dir.file("idle.png");
     ASSERT_TRUE(waitForFirstFrames(idle));
-    // Let the start-up frames settle, then take the idle strip again.
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    pause(500);
     ASSERT_TRUE(screenshot(idle));
 
-    std::string w = std::to_string(window);
-    ASSERT_TRUE(xdotool("windowfocus --sync " + w));
+    // The letters typed are the command line's text (commands are kept in
+    // capitals), and drawn in its strip.
+    ASSERT_TRUE(xdotool("windowfocus --sync " + std::to_string(window)));
     ASSERT_TRUE(xdotool("type --delay 50 lp"));
-    std::string typed = dir.file("typed.png");
-    EXPECT_GT(waitForStrip(idle, false, dir, typed), 100);
+    EXPECT_TRUE(waitForLayout(dir, layout, 20, [](const ProgramLayout& l) { return l.text("orden escrita") == "LP"; }))
+        << layout.text("orden escrita");
+    EXPECT_GT(waitForStrip(idle, false, dir, dir.file("typed.png"), strip), 100);
 
+    // Escape empties it, and the strip is as it was.
     ASSERT_TRUE(xdotool("key Escape"));
-    std::string cleared = dir.file("cleared.png");
-    EXPECT_EQ(waitForStrip(idle, true, dir, cleared), 0);
+    EXPECT_TRUE(waitForLayout(dir, layout, 20, [](const ProgramLayout& l) {
+        return l.has("orden escrita") && l.text("orden escrita").empty();
+    })) << layout.text("orden escrita");
+    EXPECT_EQ(waitForStrip(idle, true, dir, dir.file("cleared.png"), strip), 0);
 
     ASSERT_TRUE(sendWindowClose(window));
     EXPECT_EQ(program.waitExit(30), 0);

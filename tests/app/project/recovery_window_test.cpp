@@ -13,8 +13,6 @@
 
 namespace {
 
-
-
 // The most dark pixels in one row of the plan view below its label: a
 // drawn line is near black, the grid and the axes are light or coloured.
 int longestDarkRow(const ScreenImage& s, const WindowRect& plan) {
@@ -62,6 +60,9 @@ TEST(RecoveryWindow, WorkOfAKilledProgramIsOfferedAndRecoveredAtTheNextStart) {
         run("key Return");
         pause(500);
         run("mousemove 1590 990");
+        ProgramLayout drawn;
+        ASSERT_TRUE(waitForLayout(dir, drawn, 30, [](const ProgramLayout& l) { return l.text("fendros") == "1"; }))
+            << readWhole(dir.file("Fendro.log"));
         ASSERT_TRUE(waitForScreen(shot, s, 30, [&](const ScreenImage& i) { return longestDarkRow(i, plan) > 50; }))
             << readWhole(dir.file("Fendro.log"));
         // The autosave runs its period after the window opened, though no
@@ -86,24 +87,26 @@ TEST(RecoveryWindow, WorkOfAKilledProgramIsOfferedAndRecoveredAtTheNextStart) {
     unsigned long window = findFendroWindow(60);
     ASSERT_NE(window, 0u);
     ASSERT_TRUE(waitForFirstFrames(shot));
-    // The offer "Trabajo sin guardar": its primary button in the accent
-    // colour somewhere in the middle of the window.
-    ASSERT_TRUE(waitForScreen(shot, s, 30, [](const ScreenImage& i) {
-        for (int y = 400; y < 700; y += 2)
-            for (int x = 700; x < 1200; x += 2) {
-                Rgb c = i.at(x, y);
-                if (c.r > 170 && c.g < 130 && c.b < 90) return true;
-            }
-        return false;
-    })) << "no offer";
+    // The offer "Trabajo sin guardar", found by name in the layout; Enter
+    // takes its primary button, "Recuperar".
+    ProgramLayout layout;
+    ASSERT_TRUE(waitForLayout(dir, layout, 30, [](const ProgramLayout& l) {
+        return l.text("diálogo") == "Trabajo sin guardar" && l.has("diálogo botón Recuperar");
+    })) << "no offer\n" << readWhole(dir.file("layout.txt"));
     run("windowfocus --sync " + std::to_string(window));
     run("key Return");
     EXPECT_TRUE(waitForText(log, "Trabajo recuperado.", 30)) << readWhole(log);
-    // The recovered sheets are shown; "3D" on the top bar shows the model.
-    pause(1000);
-    run("mousemove 190 169 click 1");
-    pause(500);
+    // The recovered sheets are shown; "3D" on the top bar shows the model,
+    // which holds the line again.
+    ASSERT_TRUE(waitForLayout(dir, layout, 30, [](const ProgramLayout& l) {
+        return !l.has("diálogo") && l.has("botón 3D");
+    }));
+    const WindowRect threeD = layout.rect("botón 3D");
+    ASSERT_TRUE(click(threeD.centreX(), threeD.centreY()));
     run("mousemove 1590 990");
+    EXPECT_TRUE(waitForLayout(dir, layout, 30, [](const ProgramLayout& l) {
+        return l.text("espacio") == "modelo" && l.text("fendros") == "1";
+    })) << readWhole(dir.file("layout.txt"));
     const WindowRect plan = planPane(dir);
     ASSERT_FALSE(plan.empty());
     EXPECT_TRUE(waitForScreen(shot, s, 30, [&](const ScreenImage& i) { return longestDarkRow(i, plan) > 50; }));

@@ -52,8 +52,6 @@ std::pair<int, int> longestDarkRow(const ScreenImage& s, Box b) {
     return best;
 }
 
-bool isAccent(Rgb c) { return c.r > 170 && c.g < 130 && c.b < 90; }
-
 // Clicks a pill of a dialog until it shows chosen: tinted in the accent
 // colour around its middle. A click in the first frames of a dialog may come
 // before it takes the pointer; a person would click again.
@@ -114,10 +112,14 @@ TEST(MainRoadWindow, ALineExtrudedShowsOnASheetThroughAWindowAtFullSize) {
     EXPECT_NEAR(lineLength, 220, 30);
     ASSERT_EQ(darkRows(s, kPlan, 150).size(), 1u);
 
-    // One undo step takes the whole line away; redo brings it back.
+    // One undo step takes the whole line away; redo brings it back. The
+    // layout counts the document's objects.
+    ASSERT_TRUE(waitForLayout(dir, layout, 30, [](const ProgramLayout& l) { return l.text("fendros") == "1"; }));
     run("key ctrl+z");
+    EXPECT_TRUE(waitForLayout(dir, layout, 30, [](const ProgramLayout& l) { return l.text("fendros") == "0"; }));
     EXPECT_TRUE(waitForScreen(shot, s, 30, [&](const ScreenImage& i) { return longestDarkRow(i, kPlan).second < 40; }));
     run("key ctrl+y");
+    EXPECT_TRUE(waitForLayout(dir, layout, 30, [](const ProgramLayout& l) { return l.text("fendros") == "1"; }));
     // The pointer moves over an empty stretch of the top bar meanwhile, so
     // that frames keep coming on a slow machine.
     int nudge = 0;

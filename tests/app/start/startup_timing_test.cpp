@@ -44,16 +44,17 @@ TEST(StartupTiming, ReportClockForTheTestBelow) {
     std::fclose(f);
 }
 
-// A process that waits three seconds (as run.sh waits for the build) and then
+// A process that waits ten seconds (as run.sh waits for the build) and then
 // replaces itself with the program: the program's clock starts with the
-// program, not with the process.
+// program, not with the process. Reaching the test's body takes far less
+// than the wait, even on a loaded machine.
 TEST(StartupTiming, CountsFromTheProgramsOwnStart) {
     FreshFolder dir;
     const std::string out = dir.file("reloj.txt");
     const pid_t child = fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
-        sleep(3);
+        sleep(10);
         setenv("FENDRO_TEST_CLOCK_OUT", out.c_str(), 1);
         execl("/proc/self/exe", "tests", "--gtest_filter=StartupTiming.ReportClockForTheTestBelow", nullptr);
         _exit(127);
@@ -67,7 +68,7 @@ TEST(StartupTiming, CountsFromTheProgramsOwnStart) {
     ASSERT_EQ(std::fscanf(f, "%lf", &seconds), 1);
     std::fclose(f);
     EXPECT_GE(seconds, 0.0);
-    EXPECT_LT(seconds, 2.5) << "the clock counted the three seconds before the program started";
+    EXPECT_LT(seconds, 8.0) << "the clock counted the ten seconds before the program started";
 }
 
 }  // namespace

@@ -12,9 +12,7 @@
 
 namespace {
 
-void run(const std::string& command) { ASSERT_EQ(std::system((command + " 2>/dev/null").c_str()), 0) << command; }
-void pause(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
-void moveAway() { run("xdotool mousemove 1590 990"); }
+void moveAway() { run("mousemove 1590 990"); }
 
 // Dark pixels in a box of the screen: the table's lines and letters are
 // near black on the white paper.
@@ -36,7 +34,7 @@ TEST(TableWindow, TypedTableAndLeaderOnTheSheet) {
     ASSERT_TRUE(waitForLayout(dir, layout, 30, [](const ProgramLayout& l) { return l.has("vista 4"); }));
     const WindowRect sheet = layout.rect("vista 4");
     moveAway();
-    run("xdotool windowfocus --sync " + std::to_string(window));
+    run("windowfocus --sync " + std::to_string(window));
 
     // A corner well inside the paper, left of and above the pane's middle.
     const int cx = sheet.screenX(sheet.width * 3 / 10), cy = sheet.screenY(sheet.height * 3 / 10);
@@ -45,22 +43,27 @@ TEST(TableWindow, TypedTableAndLeaderOnTheSheet) {
     pause(1000);
     ASSERT_TRUE(screenshot(shot) && before.load(shot));
     const int blank = inkNear(before, x0, y0, x1, y1);
+    // What the sheet holds before: the layout counts the objects of the
+    // document in force.
+    ASSERT_TRUE(waitForLayout(dir, layout));
+    const std::string held = layout.text("fendros");
+    ASSERT_FALSE(held.empty());
 
-    run("xdotool type --delay 80 tabla");
+    run("type --delay 80 tabla");
     pause(300);
-    run("xdotool key Return");
+    run("key Return");
     ASSERT_TRUE(waitForText(log, "Herramienta: Tabla", 30)) << readWhole(log);
-    run("xdotool mousemove " + std::to_string(cx) + " " + std::to_string(cy));
+    run("mousemove " + std::to_string(cx) + " " + std::to_string(cy));
     pause(600);
-    run("xdotool click 1");
+    run("click 1");
     pause(1000);
-    run("xdotool type --delay 80 'a;b'");
+    run("type --delay 80 'a;b'");
     pause(300);
-    run("xdotool key shift+Return");
+    run("key shift+Return");
     pause(300);
-    run("xdotool type --delay 80 'c;d;e'");
+    run("type --delay 80 'c;d;e'");
     pause(300);
-    run("xdotool key Return");
+    run("key Return");
     ASSERT_TRUE(
         waitForText(log, "Tabla de 2 \u00D7 3 (grupo de líneas y textos; no se edita como tabla).", 30))
         << readWhole(log);
@@ -71,30 +74,37 @@ TEST(TableWindow, TypedTableAndLeaderOnTheSheet) {
     ASSERT_TRUE(waitForScreen(shot, s, 30, [&](const ScreenImage& i) { return inkNear(i, x0, y0, x1, y1) > blank + 80; }))
         << blank << " → " << inkNear(s, x0, y0, x1, y1);
     const int drawn = inkNear(s, x0, y0, x1, y1);
+    ASSERT_TRUE(waitForLayout(dir, layout));
+    const int table = std::stoi(layout.text("fendros")) - std::stoi(held);
+    EXPECT_GT(table, 0);
 
-    // One undo step takes all of it away.
-    run("xdotool key ctrl+z");
+    // One undo step takes all of it away: the sheet holds what it held.
+    run("key ctrl+z");
+    EXPECT_TRUE(waitForLayout(dir, layout, 30, [&](const ProgramLayout& l) { return l.text("fendros") == held; }))
+        << held << " before the table, " << layout.text("fendros") << " after the undo";
     EXPECT_TRUE(waitForScreen(shot, s, 30, [&](const ScreenImage& i) { return inkNear(i, x0, y0, x1, y1) <= blank + 10; }))
         << blank << " / " << drawn << " → " << inkNear(s, x0, y0, x1, y1);
 
-    run("xdotool type --delay 80 directriz");
+    run("type --delay 80 directriz");
     pause(300);
-    run("xdotool key Return");
+    run("key Return");
     ASSERT_TRUE(waitForText(log, "Herramienta: Directriz", 30)) << readWhole(log);
     for (auto [x, y] : {std::pair{cx, cy + 80}, std::pair{cx + 50, cy + 30}, std::pair{cx + 90, cy + 30}}) {
-        run("xdotool mousemove " + std::to_string(x) + " " + std::to_string(y));
+        run("mousemove " + std::to_string(x) + " " + std::to_string(y));
         pause(600);
-        run("xdotool click 1");
+        run("click 1");
         pause(800);
     }
-    run("xdotool type --delay 80 'Muro'");
+    run("type --delay 80 'Muro'");
     pause(300);
-    run("xdotool key shift+Return");
+    run("key shift+Return");
     pause(300);
-    run("xdotool type --delay 80 'de carga'");
+    run("type --delay 80 'de carga'");
     pause(300);
-    run("xdotool key Return");
+    run("key Return");
     ASSERT_TRUE(waitForText(log, "Directriz creada.", 30)) << readWhole(log);
+    ASSERT_TRUE(waitForLayout(dir, layout));
+    EXPECT_GT(std::stoi(layout.text("fendros")), std::stoi(held));
     moveAway();
     EXPECT_TRUE(waitForScreen(shot, s, 30, [&](const ScreenImage& i) { return inkNear(i, x0, y0, x1, y1) > blank + 60; }))
         << blank << " → " << inkNear(s, x0, y0, x1, y1);

@@ -7,7 +7,7 @@
 
 // With automatic checks allowed, the first frame starts the update check
 // and saves its time; the web site never answers, and closing the window
-// still ends the program at once and cleanly, the check abandoned.
+// still ends the program cleanly, the check abandoned.
 
 namespace {
 
@@ -16,7 +16,8 @@ TEST(UpdateCheckWindow, ClosingDoesNotWaitForTheCheck) {
     SilentServer silent;
     ASSERT_GT(silent.port(), 0);
     writeWhole(dir.file("Fendro.cfg"), "actualizaciones=si\nactualizacion_servidor=" + silent.server() + "\n");
-    RunningProgram program(dir, windowTestEnv(dir));
+    // The check would wait two minutes for an answer that never comes.
+    RunningProgram program(dir, windowTestEnv(dir, {"FENDRO_ACTUALIZACION_ESPERA_SEGUNDOS=120"}));
     ASSERT_TRUE(program.started());
     ProgramLayout layout;
     const unsigned long window = waitForProgramReady(dir, layout, [](const ProgramLayout&) { return true; });
@@ -26,12 +27,10 @@ TEST(UpdateCheckWindow, ClosingDoesNotWaitForTheCheck) {
     EXPECT_NE(saved.find("actualizaciones=si\n"), std::string::npos) << saved;
     EXPECT_NE(saved.find("actualizacion_servidor=" + silent.server() + "\n"), std::string::npos) << saved;
 
-    // The check waits up to 5 s for an answer that never comes; the program
-    // leaves well before that.
-    const auto asked = std::chrono::steady_clock::now();
+    // Closing ends the program long before the check could give up: it
+    // does not wait for it.
     ASSERT_TRUE(sendWindowClose(window));
-    EXPECT_EQ(program.waitExit(30), 0);
-    EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - asked).count(), 4.0);
+    EXPECT_EQ(program.waitExit(60), 0);
 }
 
 }  // namespace

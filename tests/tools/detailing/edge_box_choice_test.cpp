@@ -1,6 +1,9 @@
 #include "tools/detailing/edge_box_choice.h"
 
+#include <cstdio>
 #include <numbers>
+#include <set>
+#include <string>
 
 #include "detailing_fixtures.h"
 
@@ -18,6 +21,33 @@ protected:
     }
     // The whole pane, dragged left to right.
     static void dragOverAll(int mode = 1) { drag({1, 1}, {399, 299}, mode); }
+    // The ends of the edges a box chooses afresh (window or crossing), as
+    // "x,y,z x,y,z" with the lower end first, in order.
+    static std::set<std::string> chosenEnds(const gfx::Rect& box, bool crossing) {
+        EdgeChoice choice;
+        chooseEdgesInBox(activeDocument(), viewRecords()[0], box, crossing, 1, "redondear", choice);
+        std::set<std::string> ends;
+        const auto solid = activeDocument().find(choice.solidId);
+        if (!solid || !solid->isMesh) return ends;
+        auto text = [](Vec3 p) {
+            char buf[64];
+            std::snprintf(buf, sizeof buf, "%g,%g,%g", p.x, p.y, p.z);
+            return std::string(buf);
+        };
+        for (const EdgePair& e : choice.edges) {
+            std::string a = text(solid->mesh->vertices[size_t(e.first)]), b = text(solid->mesh->vertices[size_t(e.second)]);
+            if (b < a) std::swap(a, b);
+            ends.insert(a + " " + b);
+        }
+        return ends;
+    }
+};
+
+// The twelve edges of the box from (0,0,0) to (20,10,10), lower end first.
+const std::set<std::string> kBoxEdges = {
+    "0,0,0 20,0,0",   "0,10,0 20,10,0",   "0,0,10 20,0,10",  "0,10,10 20,10,10",  // along X
+    "0,0,0 0,10,0",   "20,0,0 20,10,0",   "0,0,10 0,10,10",  "20,0,10 20,10,10",  // along Y
+    "0,0,0 0,0,10",   "20,0,0 20,0,10",   "0,10,0 0,10,10",  "20,10,0 20,10,10",  // along Z
 };
 
 TEST_F(EdgeBoxChoiceTest, AWireframeBoxTakesEveryEdgeOfTheBox) {
@@ -25,6 +55,7 @@ TEST_F(EdgeBoxChoiceTest, AWireframeBoxTakesEveryEdgeOfTheBox) {
     Tool* tool = start("Redondear aristas");
     dragOverAll();
     EXPECT_EQ(statusText(), "Añadidas 12 aristas de «Caja».");
+    EXPECT_EQ(chosenEnds({1, 1, 398, 298}, false), kBoxEdges);
     EXPECT_EQ(tool->prompt().rfind("12 aristas · ", 0), 0u) << tool->prompt();
     // Again: nothing new; Ctrl removes them all, and then nothing is chosen.
     dragOverAll();
@@ -41,6 +72,11 @@ TEST_F(EdgeBoxChoiceTest, AShadedViewLeavesOutTheHiddenEdges) {
     Tool* tool = start("Achaflanar aristas");
     dragOverAll();
     EXPECT_EQ(statusText(), "Añadidas 9 aristas de «Caja». No entran 3 aristas ocultas (en alámbrico, sí).");
+    // The eye is toward +X +Y +Z: the three edges at the far corner, the
+    // origin, lie behind the box and are the ones left out.
+    std::set<std::string> seen = kBoxEdges;
+    for (const char* hidden : {"0,0,0 20,0,0", "0,0,0 0,10,0", "0,0,0 0,0,10"}) seen.erase(hidden);
+    EXPECT_EQ(chosenEnds({1, 1, 398, 298}, false), seen);
     // The same from the perspective camera.
     cancelTool();
     useOrbit({10, 5, 5}, 8, kPi / 4, 0.6, true, DisplayShaded);
@@ -82,6 +118,7 @@ TEST_F(EdgeBoxChoiceTest, AWindowNeedsTheWholeEdgeACrossingBoxOnlyATouch) {
     EXPECT_EQ(tool->prompt().rfind("Haz clic", 0), 0u);
     drag(hi, lo);
     EXPECT_EQ(statusText(), "Añadidas 1 arista de «Caja».");
+    EXPECT_EQ(chosenEnds({lo.x, lo.y, 10, 10}, true), std::set<std::string>{"0,10,10 20,10,10"});
     // Ctrl + Shift toggles it off again.
     drag(hi, lo, 3);
     EXPECT_EQ(statusText(), "Quitadas 1 arista de «Caja».");

@@ -63,13 +63,15 @@ protected:
 
 TEST_F(GizmoToolTest, AClickOnAnArrowWaitsForATypedLength) {
     const gfx::Vec2 c = centre();
+    // A click (pressed and let go a few pixels apart) moves nothing yet.
+    const auto before = changeCounter();
     pressAndRelease(offset(c, 40, 0), offset(c, 43, 0));
     Tool* tool = activeTool();
     ASSERT_NE(tool, nullptr);
     EXPECT_EQ(tool->name, "Mover en X");
     EXPECT_EQ(tool->prompt(), "Mover en X: arrastra o escribe la distancia (Esc cancela)");
-    EXPECT_EQ(changeCounter(), changeCounter());
-    const auto before = changeCounter();
+    EXPECT_EQ(changeCounter(), before);
+    expectNear(boxOf(boxId).min, {0, 0, 0});
     ASSERT_TRUE(number(10));
     EXPECT_EQ(statusText(), "Movido 10 mm.");
     EXPECT_EQ(changeCounter(), before + 1);

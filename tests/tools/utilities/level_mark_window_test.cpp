@@ -1,16 +1,19 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <regex>
 #include <string>
 
 #include "../../app/window_test_support.h"
+#include "../project_save_support.h"
 
 // A level mark in the running program under Xvfb, by keys and clicks only:
 // a 1000 × 600 × 400 box made from typed coordinates, its three views put
 // on the sheet with "Archivo → Vistas: alzado, planta y perfil…"; "cota de
 // nivel" and a click on the top corner of the box in the elevation window
 // give a live mark that follows the model; back in 3D the box is moved up
-// 100 mm, and in 2D the mark's text has changed.
+// 100 mm, and in 2D the mark's text reads the new height in the saved
+// sheets.
 
 namespace {
 
@@ -18,7 +21,12 @@ TEST(LevelMarkWindow, ALiveLevelMarkFollowsTheModel) {
     ScratchDir dir;
     const std::string log = dir.file("Fendro.log"), shot = dir.file("shot.png");
     ProgramLayout layout;
-    RunningProgram program(dir, windowTestEnv(dir));
+    // The save dialog's stand-in answers with the project's path.
+    const std::string answer = dir.file("respuesta.txt");
+    writeWhole(answer, dir.file("proyecto.obj") + "\n");
+    const std::string zenity = answeringZenity(dir, answer);
+    ASSERT_FALSE(zenity.empty());
+    RunningProgram program(dir, windowTestEnv(dir, {zenity}));
     ASSERT_TRUE(program.started());
     const unsigned long window = waitForProgramFocused(dir, layout, "vista 1");
     ASSERT_NE(window, 0u);
@@ -54,8 +62,14 @@ TEST(LevelMarkWindow, ALiveLevelMarkFollowsTheModel) {
     ASSERT_TRUE(click(cornerX, cornerY));
     ASSERT_TRUE(waitForText(log, " (sigue al modelo: está sobre un vértice).", 30)) << readWhole(log);
     run("key Return");
+    // The mark reads the corner's height in millimetres ("+600,00"); the
+    // same text 100 higher is what it must read once the box moves up.
     const std::string firstMark = readWhole(log);
-    EXPECT_NE(firstMark.find("Cota de nivel +"), std::string::npos) << firstMark;
+    std::smatch level;
+    ASSERT_TRUE(std::regex_search(firstMark, level, std::regex("Cota de nivel \\+([0-9]+)([,.][0-9]+) ")))
+        << firstMark;
+    const std::string beforeText = "+" + level[1].str() + level[2].str();
+    const std::string afterText = "+" + std::to_string(std::stoi(level[1].str()) + 100) + level[2].str();
     auto markArea = [&] {
         run("mousemove 1590 990");
         pause(1500);
@@ -82,6 +96,12 @@ TEST(LevelMarkWindow, ALiveLevelMarkFollowsTheModel) {
     ASSERT_TRUE(clickUntilText(sheets.centreX(), sheets.centreY(), dir.file("layout.txt"), "espacio\tláminas"));
     const ScreenImage after = markArea();
     EXPECT_GT(before.differing(after, cornerX - 10, cornerY - 60, cornerX + 120, cornerY + 10), 20);
+    // The saved sheets hold the mark's new text, 500 mm.
+    std::string savedModel;
+    ASSERT_TRUE(saveProjectUntil(dir, savedModel, [](const std::string& m) { return !m.empty(); })) << readWhole(log);
+    const std::string savedSheets = savedProjectSheets(dir);
+    EXPECT_NE(savedSheets.find(">" + afterText + "<"), std::string::npos) << afterText << "\n" << savedSheets.substr(0, 4000);
+    EXPECT_EQ(savedSheets.find(">" + beforeText + "<"), std::string::npos) << beforeText;
 }
 
 }  // namespace
