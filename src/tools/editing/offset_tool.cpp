@@ -53,7 +53,10 @@ bool offsetCircle(const Object& o, double d, Vec3 click, Object& out) {
     out.id = 0;
     out.linkId = 0;
     out.linkTransform = Mat4{};
-    if (ObjectExtras* x = out.extras.editIfStored()) x->bindings.clear();
+    if (ObjectExtras* x = out.extras.editIfStored()) {
+        x->bindings.clear();
+        x->isCopy = false;
+    }
     detachFromGeneratedView(out);
     out.p0 = radius;
     out.tessellate();
@@ -154,7 +157,13 @@ public:
             return;
         }
         pushUndo();
-        for (Object& copy : copies) activeDocument().add(std::move(copy));
+        Document& doc = activeDocument();
+        for (Object& copy : copies) {
+            // A copy kept in an array's group would be taken for one of its
+            // sources or copies when the array is rebuilt.
+            if (const Group* g = doc.findGroup(copy.groupId); g && g->isArray) copy.groupId = 0;
+            doc.add(std::move(copy));
+        }
         finished = true;
     }
 

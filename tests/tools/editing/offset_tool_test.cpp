@@ -102,6 +102,11 @@ TEST_F(OffsetToolTest, ACircleCopyIsFreeOfTheSourcesViewLinkAndMeasure) {
     o.extras.edit().retouched = true;
     o.extras.edit().dimAnchors = std::vector<int32_t>{2, 1, 0};
     o.extras.edit().bindings = std::vector<MeasureBinding>{{0, "R"}};
+    // A copy made by an array.
+    const int32_t array = activeDocument().addGroup("Matriz", false);
+    activeDocument().findGroup(array)->isArray = true;
+    o.groupId = array;
+    o.extras.edit().isCopy = true;
     o.tessellate();
     add(std::move(o));
     start("Desfase");
@@ -116,6 +121,8 @@ TEST_F(OffsetToolTest, ACircleCopyIsFreeOfTheSourcesViewLinkAndMeasure) {
     EXPECT_FALSE(copy.extras->retouched);
     EXPECT_TRUE(copy.extras->dimAnchors.empty());
     EXPECT_TRUE(copy.extras->bindings.empty());
+    EXPECT_EQ(copy.groupId, 0);
+    EXPECT_FALSE(copy.extras->isCopy);
     // The source keeps all of it.
     const Object& source = *doc().objects.front();
     EXPECT_EQ(source.extras->genKey, 0x1234u);
