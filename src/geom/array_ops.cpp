@@ -10,6 +10,7 @@
 #include "geom/curve_measure.h"
 #include "geom/curve_object.h"
 #include "mesh/transformed_copy.h"
+#include "model/object_copy.h"
 #include "model/sampling.h"
 
 namespace {
@@ -371,10 +372,7 @@ bool rebuildArray(Document& doc, int32_t groupId, std::string& msg, int32_t maxC
                 return false;
             }
             copy.id = 0;
-            copy.extras.edit().retouched = false;
-            copy.extras.edit().viewId = 0;
-            copy.extras.edit().genKey = 0;
-            if (ObjectExtras* x = copy.extras.editIfStored()) x->dimAnchors.clear();
+            detachFromGeneratedView(copy);
             copy.groupId = groupId;
             copy.extras.edit().isCopy = true;
             copies.push_back(std::move(copy));

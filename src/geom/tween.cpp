@@ -8,6 +8,7 @@
 #include "geom/curve_object.h"
 #include "geom/polyline_ops.h"
 #include "mesh/loft.h"
+#include "model/object_copy.h"
 #include "model/sampling.h"
 
 namespace {
@@ -43,11 +44,8 @@ Object freshCopy(const Object& tmpl) {
     if (ObjectExtras* x = o.extras.editIfStored()) x->bindings.clear();
     o.groupId = 0;
     o.hidden = false;
-    o.extras.edit().isCopy = false;
-    o.extras.edit().viewId = 0;
-    o.extras.edit().genKey = 0;
-    o.extras.edit().retouched = false;
-    if (ObjectExtras* x = o.extras.editIfStored()) x->dimAnchors.clear();
+    if (ObjectExtras* x = o.extras.editIfStored()) x->isCopy = false;
+    detachFromGeneratedView(o);
     return o;
 }
 

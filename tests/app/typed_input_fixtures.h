@@ -42,6 +42,8 @@ public:
     }
     bool wantsRawText() override { return raw; }
     void onText(const std::string& line) override { texts.push_back(line); }
+    bool capturesMouse() override { return capture; }
+    void onMouse(const View&, int viewIndex) override { mouseViews.push_back(viewIndex); }
     bool wantsBoxDrag() override { return boxes; }
     void onBox(const View&, const gfx::Rect& box, bool crossing, int mode) override {
         boxRects.push_back(box);
@@ -51,7 +53,7 @@ public:
 
     int mode = 0;
     std::string promptText = "Punto";
-    bool takesNumbers = false, lengths = true, raw = false, boxes = false;
+    bool takesNumbers = false, lengths = true, raw = false, boxes = false, capture = false;
     std::optional<Vec3> base;
     std::optional<std::pair<Vec3, Vec3>> axis;
     std::vector<Vec3> points;
@@ -60,6 +62,7 @@ public:
     std::vector<gfx::Rect> boxRects;
     std::vector<bool> boxCrossing;
     std::vector<int> boxModes;
+    std::vector<int> mouseViews;  // the view index of each onMouse, -1 over none
 };
 
 class InputTest : public ToolFrameworkTest {

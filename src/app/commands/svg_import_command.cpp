@@ -6,6 +6,7 @@
 #include "files/sheets_svg_reader.h"
 #include "mesh/transformed_copy.h"
 #include "model/images.h"
+#include "model/object_copy.h"
 #include "model/sheet_ops.h"
 #include "platform/files.h"
 #include "workspace/shell_services.h"
@@ -66,10 +67,8 @@ bool importSvgIntoSheet(const std::string& path, Document& sheet, std::string& m
         Object c = from == s ? *o : transformedObject(*o, m);
         c.id = 0;
         c.groupId = 0;
-        c.extras.edit().viewId = 0;
-        c.extras.edit().genKey = 0;
+        detachFromGeneratedView(c);
         c.linkId = 0;
-        if (ObjectExtras* x = c.extras.editIfStored()) x->dimAnchors.clear();
         c.extras.edit().annotScale = 1 / s;
         const Layer* src = o->layer >= 0 && size_t(o->layer) < read.layers.size() ? &read.layers[size_t(o->layer)]
                                                                                   : nullptr;

@@ -340,7 +340,10 @@ void handleViewArea(const ViewAreaInput& in) {
         gCursor.kind = 0;
     }
 
-    // 9. A tool that takes the mouse itself.
+    // 9. A tool that takes the mouse itself sees every frame: over no view
+    // (a widget, a pane's label, outside the window) with the active view
+    // and index -1, so that a button released there ends its drag on that
+    // frame. While the button is held off the views, nothing else takes it.
     Tool* tool = activeTool();
     if (tool && tool->capturesMouse()) {
         bool captured = false;
@@ -348,10 +351,10 @@ void handleViewArea(const ViewAreaInput& in) {
             if (in.leftPressed && !fi.clickTaken) sel.activeView = hovered;
             if (hovered != kSheetView) tool->onMouse(views[size_t(hovered)], hovered);
             captured = true;
-        } else if (hovered < 0 && in.leftDown) {
+        } else {
             int a = sel.activeView >= 0 && sel.activeView < kViewRecordCount ? sel.activeView : kPerspectiveView;
-            tool->onMouse(views[size_t(a)], -1);
-            captured = true;
+            if (a != kSheetView) tool->onMouse(views[size_t(a)], -1);
+            captured = in.leftDown;
         }
         if (captured) {
             dropFinishedTool();

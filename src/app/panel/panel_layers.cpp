@@ -7,6 +7,7 @@
 #include "gfx/input.h"
 #include "model/document.h"
 #include "model/layer_palette.h"
+#include "model/object_copy.h"
 #include "workspace/shell_services.h"
 #include "workspace/shell_settings.h"
 #include "workspace/spaces.h"
@@ -208,11 +209,8 @@ void duplicateLayer(int32_t layer) {
         o.layer = newIndex;
         o.linkId = 0;
         o.linkTransform = Mat4{};
-        o.extras.edit().isCopy = false;
-        o.extras.edit().viewId = 0;
-        o.extras.edit().genKey = 0;
-        o.extras.edit().retouched = false;
-        if (ObjectExtras* x = o.extras.editIfStored()) x->dimAnchors.clear();
+        if (ObjectExtras* x = o.extras.editIfStored()) x->isCopy = false;
+        detachFromGeneratedView(o);
         if (o.groupId != 0) {
             auto it = newGroups.find(o.groupId);
             if (it == newGroups.end()) {

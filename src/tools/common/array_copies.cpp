@@ -3,15 +3,13 @@
 #include <utility>
 
 #include "mesh/transformed_copy.h"
+#include "model/object_copy.h"
 #include "tools/common/transform_objects.h"
 
 Object arrayCopy(const Object& source, const Mat4& m) {
     Object copy = transformedObject(source, m);
     copy.id = 0;
-    copy.extras.edit().viewId = 0;
-    if (ObjectExtras* x = copy.extras.editIfStored()) x->dimAnchors.clear();
-    copy.extras.edit().genKey = 0;
-    copy.extras.edit().retouched = false;
+    detachFromGeneratedView(copy);
     return copy;
 }
 

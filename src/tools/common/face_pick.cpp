@@ -136,6 +136,11 @@ bool pickFaceUnderPointer(FacePick& out) {
     return pickFaceAlongRay(activeDocument(), origin, direction, out);
 }
 
+FaceToEdit pickEditableFaceUnderPointer(FacePick& out) {
+    if (!pickFaceUnderPointer(out)) return FaceToEdit::None;
+    return isPickable(activeDocument(), *out.object) ? FaceToEdit::Found : FaceToEdit::Locked;
+}
+
 std::vector<int32_t> flatFaceOfObject(const Object& object, int32_t triangle) {
     const TriMesh& mesh = object.mesh.get();
     if (mesh.triangles.size() / 3 < kKeptFrom) return faceRegion(mesh, triangle);

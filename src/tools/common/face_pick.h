@@ -34,6 +34,21 @@ bool pickFaceAlongRay(const Document& doc, Vec3 origin, Vec3 direction, FacePick
 // The same along the ray under the pointer, in the active document.
 bool pickFaceUnderPointer(FacePick& out);
 
+// What a tool that edits the face it picks finds under the pointer.
+enum class FaceToEdit {
+    None,    // the ray meets no face
+    Locked,  // the nearest face is of an object that may not be picked (a locked layer)
+    Found,   // the nearest face, of an object that may be edited
+};
+
+// The face under the pointer (pickFaceUnderPointer) with whether its object
+// may be edited (isPickable). A solid on a locked layer still hides what
+// lies behind it: the tool refuses it rather than reach through it.
+FaceToEdit pickEditableFaceUnderPointer(FacePick& out);
+
+// The refusal of a face tool clicked on a solid of a locked layer.
+inline constexpr const char* kLockedLayerText = "Ese fendro está en una capa bloqueada.";
+
 // The ascending triangles of the flat face around the triangle of the mesh
 // object: the list faceRegion (mesh/mesh_query.h) gives, found through the
 // kept neighbourhood of the mesh, so a face under a moving mouse costs

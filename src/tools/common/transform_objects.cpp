@@ -5,6 +5,7 @@
 #include "geom/array_ops.h"
 #include "mesh/transformed_copy.h"
 #include "model/document.h"
+#include "model/object_copy.h"
 #include "sheets/dimension_anchors.h"
 #include "workspace/shell_services.h"
 #include "workspace/spaces.h"
@@ -36,11 +37,7 @@ void addCopies(const std::vector<std::shared_ptr<const Object>>& objects, const 
         Object copy = transformedObject(*object, matrix);
         copy.id = 0;
         remapCopyGroup(pass, copy);
-        // A copy never belongs to a generated sheet view.
-        copy.extras.edit().viewId = 0;
-        if (ObjectExtras* x = copy.extras.editIfStored()) x->dimAnchors.clear();
-        copy.extras.edit().genKey = 0;
-        copy.extras.edit().retouched = false;
+        detachFromGeneratedView(copy);
         doc.add(std::move(copy));
     }
 }

@@ -130,8 +130,9 @@ public:
 private:
     void pickFace() {
         FacePick pick;
-        if (!pickFaceUnderPointer(pick)) {
-            setStatus("No hay ninguna cara bajo el cursor.");
+        const FaceToEdit found = pickEditableFaceUnderPointer(pick);
+        if (found != FaceToEdit::Found) {
+            setStatus(found == FaceToEdit::None ? "No hay ninguna cara bajo el cursor." : kLockedLayerText);
             return;
         }
         Plane plane;
@@ -267,6 +268,11 @@ private:
             finished = true;
             return;
         }
+        // The layer may have been locked since the face was picked.
+        if (!doc.isEditable(*solid)) {
+            setStatus(kLockedLayerText);
+            return;
+        }
         TriMesh result;
         std::string msg;
         if (!addRemoveMaterial(solid->mesh.get(), profiles, facePlane.normal, x, resultMode == Frame, result, msg)) {
@@ -287,7 +293,8 @@ private:
     // outline is kept while the pointer stays on the same face.
     void previewFaceUnderPointer(ToolPreview& out) {
         FacePick pick;
-        if (!pickFaceUnderPointer(pick)) return;
+        // A face the tool would refuse is not offered.
+        if (pickEditableFaceUnderPointer(pick) != FaceToEdit::Found) return;
         const std::vector<int32_t> region = flatFaceOfObject(*pick.object, pick.triangle);
         if (region.empty()) return;
         const TriMesh& mesh = pick.object->mesh.get();

@@ -49,11 +49,21 @@ public:
     void apply() override {
         finished = true;
         Document& doc = activeDocument();
-        int added = 0, coils = 0;
+        int added = 0, coils = 0, windows = 0, annotations = 0;
         bool undoTaken = false;
         for (const auto& source : selected) {
             if (source->prim == PrimSpiral || source->prim == PrimHelix) {
                 ++coils;
+                continue;
+            }
+            // A viewport window, a text, a leader or an image is not a
+            // curve: its outline is all that splitting would keep of it.
+            if (source->annot == AnnotViewport) {
+                ++windows;
+                continue;
+            }
+            if (source->annot != AnnotNone) {
+                ++annotations;
                 continue;
             }
             std::vector<Object> pieces = piecesOf(*source);
@@ -81,6 +91,9 @@ public:
         }
         if (coils > 0)
             message += " Las espirales y hélices son una sola curva suave: no se descomponen (Partir sí las divide).";
+        if (windows > 0) message += " Las ventanas de vista no son curvas: se quedan enteras.";
+        if (annotations > 0)
+            message += " Los textos, cotas, flechas, sombreados e imágenes no son curvas: se quedan enteros.";
         setStatus(message);
     }
 };

@@ -1,5 +1,6 @@
 #include "tools/drawing/join_tool.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <string>
@@ -36,6 +37,26 @@ bool samePoints(const std::vector<P>& a, const std::vector<P>& b, Near near) {
         backward = backward && near(a[i], b[b.size() - 1 - i]);
     }
     return forward || backward;
+}
+
+// The input that stands for a joined result: the first curve, in
+// selection order, that went into it (both its ends are points of the
+// result); the first curve that joined anything when none is found. The
+// result takes its layer and colour, never those of a curve that joined
+// nothing.
+template <class P, class Near>
+size_t memberOf(const std::vector<P>& result, const std::vector<const std::vector<P>*>& inputs,
+                const std::vector<bool>& alone, Near near) {
+    auto holds = [&](const P& p) {
+        return std::any_of(result.begin(), result.end(), [&](const P& q) { return near(p, q); });
+    };
+    size_t fallback = inputs.size();
+    for (size_t c = 0; c < inputs.size(); ++c) {
+        if (alone[c] || inputs[c]->empty()) continue;
+        if (fallback == inputs.size()) fallback = c;
+        if (holds(inputs[c]->front()) && holds(inputs[c]->back())) return c;
+    }
+    return fallback;
 }
 
 std::string countText(const char* format, int a, int b) {
@@ -96,9 +117,12 @@ private:
         Document& doc = activeDocument();
         int used = eraseJoined(curves, alone);
         int made = 0;
+        std::vector<const std::vector<Vec2>*> inputs;
+        for (const Polyline2& f : flat) inputs.push_back(&f.points);
         for (size_t r = 0; r < joined.size(); ++r) {
             if (keepResult[r]) continue;
-            doc.add(objectFromPolyline2(*curves[0], plane, joined[r]));
+            const size_t member = memberOf(joined[r].points, inputs, alone, near2);
+            doc.add(objectFromPolyline2(*curves[member < curves.size() ? member : 0], plane, joined[r]));
             ++made;
         }
         return countText("%d curvas unidas en %d. ", used, made);
@@ -118,10 +142,13 @@ private:
         Document& doc = activeDocument();
         int used = eraseJoined(curves, alone);
         int made = 0;
+        std::vector<const std::vector<Vec3>*> inputs;
+        for (const Polyline3& l : lines) inputs.push_back(&l.points);
         for (size_t r = 0; r < chains.size(); ++r) {
             if (keepResult[r]) continue;
+            const size_t member = memberOf(chains[r].points, inputs, alone, near3);
             Object chain = newCurveObject(chains[r].points, chains[r].closed, "Curva");
-            chain.layer = curves[0]->layer;
+            chain.layer = curves[member < curves.size() ? member : 0]->layer;
             doc.add(std::move(chain));
             ++made;
         }

@@ -152,10 +152,12 @@ public:
             pushPreviewObject(out, outlineThrough(shown), 1, 0);
         out.markers.insert(out.markers.end(), points_.begin(), points_.end());
         if (points_.size() < 3) return;
-        if (cachedCount_ != points_.size() || cachedCurved_ != curved_) {
+        // The fill follows the points themselves: after "Deshacer punto" a
+        // new point makes the same count with another outline.
+        if (cachedPoints_ != points_ || cachedCurved_ != curved_) {
             std::string error;
             fillCache_ = surfaceFromPoints(outlineThrough(points_), error);
-            cachedCount_ = points_.size();
+            cachedPoints_ = points_;
             cachedCurved_ = curved_;
         }
         const TriMesh& m = fillCache_;
@@ -302,7 +304,7 @@ private:
     Vec3 axis_{0, 0, 0};
     Vec3 centre_{0, 0, 0};
     TriMesh fillCache_;
-    size_t cachedCount_ = 0;
+    std::vector<Vec3> cachedPoints_;  // the points the fill cache was made for
     bool cachedCurved_ = false;
 };
 

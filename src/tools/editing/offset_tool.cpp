@@ -10,6 +10,7 @@
 #include "model/bulge.h"
 #include "model/document.h"
 #include "model/number_format.h"
+#include "model/object_copy.h"
 #include "model/polyline3d.h"
 #include "model/sampling.h"
 #include "view/view_camera.h"
@@ -35,15 +36,28 @@ Plane pointerViewPlane() {
 // The segment index a polyline parameter falls in, at most the last one.
 int segmentOf(double param, int segments) { return std::clamp(int(std::floor(param)), 0, std::max(0, segments - 1)); }
 
+// How far the click lies from the centre of a circle, in its plane.
+double centreDistance(const Object& circle, Vec3 click) {
+    const Plane& frame = circle.frame;
+    return vecLength(projectOnto(frame, click) - frame.origin);
+}
+
 // A circle's copy: the radius grows towards a click outside, shrinks
-// towards one inside.
+// towards one inside. The copy is a new free circle: no link, no radius
+// bound to a measure (it would pull the copy back onto the source), and no
+// place in a generated sheet view.
 bool offsetCircle(const Object& o, double d, Vec3 click, Object& out) {
-    const Plane& frame = o.frame;
-    const double radius = vecLength(projectOnto(frame, click) - frame.origin) > o.p0 ? o.p0 + d : o.p0 - d;
+    const double radius = centreDistance(o, click) > o.p0 ? o.p0 + d : o.p0 - d;
     if (!(radius > kTiny)) return false;
     out = o;
     out.id = 0;
     out.linkId = 0;
+    out.linkTransform = Mat4{};
+    if (ObjectExtras* x = out.extras.editIfStored()) {
+        x->bindings.clear();
+        x->isCopy = false;
+    }
+    detachFromGeneratedView(out);
     out.p0 = radius;
     out.tessellate();
     return true;
@@ -100,6 +114,9 @@ bool offsetOne(const Object& o, double distance, Vec3 click, const Plane& fallba
     const Vec3 q = projectOnto(plane, click);
     double near = 0;
     const double param = closestPointOnPolyline(o.points, o.closed, q, &near);
+    // A circle's distance is to the circle itself, not to its sampling,
+    // so that the copy passes through the click.
+    if (o.prim == PrimCircle) near = std::fabs(centreDistance(o, q) - o.p0);
     const double d = distance > 0 ? distance : near;
     if (!(d >= kTiny)) return false;
     if (o.prim == PrimCircle) return offsetCircle(o, d, q, out);
@@ -140,7 +157,13 @@ public:
             return;
         }
         pushUndo();
-        for (Object& copy : copies) activeDocument().add(std::move(copy));
+        Document& doc = activeDocument();
+        for (Object& copy : copies) {
+            // A copy kept in an array's group would be taken for one of its
+            // sources or copies when the array is rebuilt.
+            if (const Group* g = doc.findGroup(copy.groupId); g && g->isArray) copy.groupId = 0;
+            doc.add(std::move(copy));
+        }
         finished = true;
     }
 

@@ -9,7 +9,6 @@
 #include "model/document.h"
 #include "solids/push_pull.h"
 #include "tools/common/face_pick.h"
-#include "view/visibility.h"
 #include "workspace/component_copies.h"
 #include "workspace/shell_services.h"
 #include "workspace/spaces.h"
@@ -52,12 +51,9 @@ public:
             return;
         }
         FacePick pick;
-        if (!pickFaceUnderPointer(pick)) {
-            setStatus("Ahí no hay ninguna cara.");
-            return;
-        }
-        if (!isPickable(activeDocument(), *pick.object)) {
-            setStatus("Ese fendro está en una capa bloqueada.");
+        const FaceToEdit found = pickEditableFaceUnderPointer(pick);
+        if (found != FaceToEdit::Found) {
+            setStatus(found == FaceToEdit::None ? "Ahí no hay ninguna cara." : kLockedLayerText);
             return;
         }
         faceObject_ = pick.object;

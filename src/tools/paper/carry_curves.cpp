@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "model/document.h"
+#include "model/object_copy.h"
 #include "model/sampling.h"
 #include "workspace/shell_services.h"
 #include "workspace/space_checkpoint.h"
@@ -73,9 +74,8 @@ void carryCurves() {
         Object c = *curve;
         c.id = 0;
         c.groupId = 0;
-        c.extras.edit().viewId = 0;
+        detachFromGeneratedView(c);
         c.linkId = 0;
-        if (ObjectExtras* x = c.extras.editIfStored()) x->dimAnchors.clear();
         c.linkTransform = Mat4{};
         if (!fromSheet && !flattenForSheet(c, sheetScale)) continue;
         c.layer = layerFor(target, source, curve->layer);

@@ -6,6 +6,7 @@
 #include "geom/array_ops.h"
 #include "mesh/transformed_copy.h"
 #include "model/document.h"
+#include "model/object_copy.h"
 #include "tools/common/transform_objects.h"
 #include "workspace/shell_services.h"
 #include "workspace/spaces.h"
@@ -122,11 +123,8 @@ public:
         for (const std::shared_ptr<const Object>& member : members_) {
             Object copy = transformedObject(*member, m);
             copy.id = 0;
-            copy.extras.edit().isCopy = false;
-            copy.extras.edit().viewId = 0;
-            if (ObjectExtras* x = copy.extras.editIfStored()) x->dimAnchors.clear();
-            copy.extras.edit().genKey = 0;
-            copy.extras.edit().retouched = false;
+            if (ObjectExtras* x = copy.extras.editIfStored()) x->isCopy = false;
+            detachFromGeneratedView(copy);
             remapCopyGroup(pass, copy);
             doc.add(std::move(copy));
         }

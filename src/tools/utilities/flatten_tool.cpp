@@ -6,6 +6,7 @@
 
 #include "geom/flatten.h"
 #include "model/document.h"
+#include "model/object_copy.h"
 #include "tools/common/curve_preview.h"
 #include "tools/common/pointer_view.h"
 #include "tools/common/tool_options.h"
@@ -130,6 +131,7 @@ public:
                 f.result.linkId = 0;
                 f.result.linkTransform = Mat4{};
                 f.result.groupId = 0;
+                detachFromGeneratedView(f.result);
                 doc.add(std::move(f.result));
             }
         }

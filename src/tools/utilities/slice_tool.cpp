@@ -6,6 +6,7 @@
 
 #include "mesh/slice_shell.h"
 #include "model/document.h"
+#include "model/object_copy.h"
 #include "tools/common/mesh_edit.h"
 #include "tools/common/pointer_view.h"
 #include "tools/common/tool_options.h"
@@ -143,6 +144,7 @@ private:
         templ.id = 0;
         templ.linkId = 0;
         templ.linkTransform = Mat4{};
+        detachFromGeneratedView(templ);
         Object first = meshEditedCopy(templ, std::move(front));
         Object second = meshEditedCopy(templ, std::move(back));
         first.name = "Sólido";

@@ -241,6 +241,24 @@ TEST_F(ViewArea, AToolThatTakesBoxesGetsThemWithTheDirection) {
     EXPECT_EQ(tool.points.size(), 1u);
 }
 
+TEST_F(ViewArea, AToolThatTakesTheMouseSeesTheReleaseOffEveryView) {
+    RecordingTool& tool = startRecordingTool();
+    tool.capture = true;
+    frame(200, 150, leftPress());
+    EXPECT_EQ(viewSelection().activeView, 0);
+    // Held, then released, outside the pane area.
+    frame(900, 700, leftHeld());
+    frame(900, 700, leftRelease());
+    EXPECT_EQ(tool.mouseViews, (std::vector<int>{0, -1, -1}));
+    // Every frame after, too, with the button up.
+    frame(905, 700);
+    EXPECT_EQ(tool.mouseViews.size(), 4u);
+    // Over a view again: that view.
+    frame(600, 450);
+    EXPECT_EQ(tool.mouseViews.back(), 3);
+    EXPECT_TRUE(tool.points.empty());
+}
+
 TEST_F(ViewArea, NothingReactsUnderAnOpenLayer) {
     RecordingTool& tool = startRecordingTool();
     ViewAreaInput press = leftPress();

@@ -1,5 +1,7 @@
 #include "mesh/caps.h"
 #include "model/primitives.h"
+#include "sheets/viewport_window_data.h"
+#include "tools/common/sheet_text.h"
 #include "tools_fixtures.h"
 
 namespace {
@@ -80,6 +82,49 @@ TEST_F(JoinExplodeTest, CurvesInDifferentPlanesJoinAsAPointChainAndOthersStay) {
     EXPECT_NE(doc().find(apart), nullptr);
     EXPECT_EQ(doc().objects.back()->name, "Curva");
     EXPECT_EQ(doc().objects.back()->points.size(), 4u);
+}
+
+TEST_F(JoinExplodeTest, AJoinTakesLayerAndColourFromACurveOfItNotFromALooseOneSelectedFirst) {
+    // Planar (all in z = 0) and in space (the second pair leaves the plane
+    // of the loose curve).
+    for (bool planar : {true, false}) {
+        SCOPED_TRACE(planar ? "planar" : "in space");
+        for (const auto& o : std::vector(doc().objects)) activeDocument().erase(o->id);
+        activeDocument().selection.clear();
+        Object loose = newCurveObject({{50, 0, 0}, {60, 0, 0}}, false, "Línea");
+        loose.layer = 1;
+        loose.hasColor = true;
+        loose.color = Color3{0, 0, 250};
+        const int32_t looseId = add(std::move(loose));
+        Object first = newCurveObject({{0, 0, 0}, {10, 0, 0}}, false, "Línea");
+        first.layer = 2;
+        first.hasColor = true;
+        first.color = Color3{200, 10, 10};
+        add(std::move(first));
+        line({10, 0, 0}, planar ? Vec3{10, 10, 0} : Vec3{10, 0, 10}, 0);
+        runOnce("Unir");
+        EXPECT_EQ(statusText(), "2 curvas unidas en 1. ");
+        ASSERT_EQ(doc().objects.size(), 2u);
+        EXPECT_NE(doc().find(looseId), nullptr);
+        const Object& joined = *doc().objects.back();
+        EXPECT_EQ(joined.points.size(), 3u);
+        EXPECT_EQ(joined.layer, 2);
+        if (planar) {
+            EXPECT_TRUE(joined.hasColor);
+            EXPECT_EQ(joined.color, (Color3{200, 10, 10}));
+        }
+    }
+}
+
+TEST_F(JoinExplodeTest, TwoSeparateJoinsEachTakeTheirOwnCurvesLayer) {
+    line({0, 0, 0}, {10, 0, 0}, 1);
+    line({100, 0, 0}, {110, 0, 0}, 2);
+    line({10, 0, 0}, {10, 10, 0}, 0);
+    line({110, 0, 0}, {110, 10, 0}, 0);
+    runOnce("Unir");
+    EXPECT_EQ(statusText(), "4 curvas unidas en 2. ");
+    ASSERT_EQ(doc().objects.size(), 2u);
+    for (const auto& o : doc().objects) EXPECT_EQ(o->layer, o->bounds.min.x < 50 ? 1 : 2);
 }
 
 TEST_F(JoinExplodeTest, NothingToJoinChangesNothing) {
@@ -175,6 +220,34 @@ TEST_F(JoinExplodeTest, ABoxFallsIntoItsFacesAndAHelixStaysWhole) {
               "No hay nada que descomponer. Las espirales y hélices son una sola curva suave: no se descomponen "
               "(Partir sí las divide).");
     EXPECT_EQ(undoSteps(), before);
+}
+
+TEST_F(JoinExplodeTest, AViewportWindowAndATextStayWholeAndTheStatusSaysSo) {
+    enterSheets();
+    activeDocument().layers.resize(3);
+    const Vec3 corner{20, 20, 0};
+    const int32_t window = addViewportWindow(activeDocument(), VpData{}, 100, 60, &corner);
+    activeDocument().selection = {window};
+    const std::shared_ptr<const Object> before = doc().find(window);
+    ASSERT_NE(before, nullptr);
+    runOnce("Descomponer");
+    EXPECT_EQ(statusText(), "No hay nada que descomponer. Las ventanas de vista no son curvas: se quedan enteras.");
+    EXPECT_EQ(doc().objects.size(), 1u);
+    EXPECT_EQ(doc().find(window), before);
+    EXPECT_EQ(undoSteps(), 0u);
+
+    // With a text and a bent polyline: only the polyline is split.
+    const int32_t text = add(makeTextObject({200, 20, 0}, "Planta", 3.5));
+    const int32_t bent = add(newCurveObject({{0, 0, 0}, {10, 0, 0}, {10, 10, 0}}, false, "Polilínea"));
+    activeDocument().selection = {window, text, bent};
+    runOnce("Descomponer");
+    EXPECT_EQ(statusText(),
+              "Descompuesto en 2 fendros. Las ventanas de vista no son curvas: se quedan enteras. Los textos, cotas, "
+              "flechas, sombreados e imágenes no son curvas: se quedan enteros.");
+    EXPECT_EQ(doc().find(window), before);
+    ASSERT_NE(doc().find(text), nullptr);
+    EXPECT_EQ(doc().find(text)->text.get(), "Planta");
+    EXPECT_EQ(doc().objects.size(), 4u);
 }
 
 TEST_F(JoinExplodeTest, DeleteErasesTheSelectionAsOneUndoStep) {

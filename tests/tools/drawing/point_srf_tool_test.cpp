@@ -50,6 +50,28 @@ TEST_F(PointSrfTest, FourClicksAndEnterMakeASurfaceFacingUp) {
     EXPECT_EQ(undoSteps(), 1u);
 }
 
+TEST_F(PointSrfTest, TheFillPreviewFollowsAThirdPointTakenBackAndPutElsewhere) {
+    Tool* t = start("Superficie por puntos");
+    for (Vec3 p : {Vec3{0, 0, 0}, Vec3{10, 0, 0}, Vec3{10, 10, 0}}) point(p);
+    // The fill's box: the triangle of the clicked points.
+    auto fillBox = [t] {
+        ToolPreview preview;
+        t->drawPreview({50, 50, 0}, Plane{}, preview);
+        Box3 box;
+        for (const Vec3& p : preview.fillTriangles) expandBox(box, p);
+        return box;
+    };
+    Box3 box = fillBox();
+    ASSERT_FALSE(boxIsEmpty(box));
+    expectNear(box.max, {10, 10, 0});
+    pressOption("Deshacer punto");
+    point({0, 20, 0});
+    box = fillBox();
+    ASSERT_FALSE(boxIsEmpty(box));
+    expectNear(box.min, {0, 0, 0});
+    expectNear(box.max, {10, 20, 0});
+}
+
 TEST_F(PointSrfTest, TwoPointsAreNotEnoughAndAClickOnTheFirstCloses) {
     Tool* t = start("Superficie por puntos");
     point({0, 0, 0});

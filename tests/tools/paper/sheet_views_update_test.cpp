@@ -8,6 +8,7 @@
 #include "app/input/dispatcher.h"
 #include "sheet_tools_fixtures.h"
 #include "sheets/sheet_views_update.h"
+#include "tools/tool_sets.h"
 
 namespace {
 
@@ -163,6 +164,58 @@ TEST_F(SheetViewsUpdate, ACircleStaysOneCircleAndARetouchedLineIsKeptWithoutItsT
     EXPECT_NE(activeDocument().find(line->id), nullptr);
     EXPECT_EQ(activeDocument().selection, std::vector<int32_t>{line->id});
     EXPECT_EQ(activeDocument().objects.size(), count);
+}
+
+TEST_F(SheetViewsUpdate, AnOffsetCopyOfAGeneratedCircleDeletedLeavesTheCircleDrawn) {
+    Object cylinder;
+    cylinder.isMesh = true;
+    cylinder.name = "Cilindro";
+    cylinder.prim = PrimCylinder;
+    cylinder.p0 = 100;
+    cylinder.p1 = 200;
+    Plane frame;
+    frame.origin = {3000, 0, 0};
+    cylinder.frame = frame;
+    cylinder.tessellate();
+    modelDocument().add(std::move(cylinder));
+    addViews(storedSpace().document);
+    updateSheetViews();
+    // The top rim in the plan: a circle of radius 10 at (400, 50).
+    auto rims = [] {
+        std::vector<std::shared_ptr<const Object>> out;
+        for (const auto& o : generated(activeDocument()))
+            if (o->prim == PrimCircle && o->extras->viewId == activeDocument().viewDefs[0].id &&
+                activeDocument().layers[size_t(o->layer)].name == "Capa 01")
+                out.push_back(o);
+        return out;
+    };
+    ASSERT_EQ(rims().size(), 1u);
+    const int32_t rim = rims()[0]->id;
+
+    // Offset by a click 15 from its centre, then the copy deleted.
+    registerToolSets();
+    activeDocument().selection = {rim};
+    activateTool(findToolIndex("Desfase"));
+    ASSERT_NE(activeTool(), nullptr);
+    sendPointToTool({415, 50, 0}, Plane{});
+    dropFinishedTool();
+    ASSERT_EQ(activeTool(), nullptr);
+    const Object& copy = *activeDocument().objects.back();
+    ASSERT_NE(copy.id, rim);
+    EXPECT_NEAR(copy.p0, 15, 1e-9);
+    EXPECT_EQ(copy.extras->viewId, 0);
+    EXPECT_EQ(copy.extras->genKey, 0u);
+    activeDocument().selection = {copy.id};
+    activateTool(findToolIndex("Eliminar"));
+    dropFinishedTool();
+    EXPECT_NE(activeDocument().find(rim), nullptr);
+    EXPECT_TRUE(activeDocument().viewDefs[0].suppressed.empty());
+
+    // The next update still draws the rim, untouched.
+    updateSheetViews();
+    ASSERT_EQ(rims().size(), 1u);
+    EXPECT_NEAR(rims()[0]->p0, 10, 1e-6);
+    expectNear(rims()[0]->frame->origin, {400, 50, 0}, 1e-6);
 }
 
 TEST_F(SheetViewsUpdate, DimensionsFollowTheModelOrAreReportedWhenTheirGeometryWent) {

@@ -135,3 +135,53 @@ TEST(MoldWindow, HoldingOnASphereAndDraggingTheArrowPullsItsOutlineOutThenUndone
 
     program.close();
 }
+
+// The arrow dragged off the views and released over the right panel: the
+// pull is applied on that frame, with the pointer still over the panel.
+TEST(MoldWindow, AnArrowReleasedOverThePanelPullsAtOnce) {
+    ScratchDir dir;
+    const std::string log = dir.file("Fendro.log"), answer = dir.file("respuesta.txt");
+    writeWhole(dir.file("esfera.obj"), sphereObj());
+    AnsweredProgram program;
+    ASSERT_TRUE(program.start(dir, answer, "vista 0")) << readWhole(log);
+    const WindowRect plan = program.layout.rect("vista 0");
+    const WindowRect area = program.layout.rect("área de vistas");
+    ASSERT_FALSE(area.empty());
+    ScreenImage empty, opened;
+    ChangedBox box;
+    ASSERT_TRUE(openAndFindBox(dir, answer, "esfera.obj", plan, 400, empty, opened, box)) << readWhole(log);
+    const int r = box.width() / 2, cx = (box.x0 + box.x1) / 2, cy = (box.y0 + box.y1) / 2;
+    ASSERT_GT(r, 40) << "the sphere does not show in the plan view";
+
+    ASSERT_TRUE(startTool(log, "moldear", "Moldear")) << readWhole(log);
+    const int px = cx + int(0.92 * r), py = cy;
+    ASSERT_TRUE(click(px, py, 1000));
+    pause(800);
+    // The arrow taken halfway and dragged right, out of the views, onto the
+    // middle of the right panel, and let go there.
+    run("mousemove " + std::to_string(px + 28) + " " + std::to_string(py));
+    pause(600);
+    run("mousedown 1");
+    pause(300);
+    // Right of the view area: the right panel.
+    const int qx = area.screenX(area.width) + 60;
+    for (int step = 1; step <= 6; ++step) {
+        run("mousemove " + std::to_string(px + 28 + (qx - px - 28) * step / 6) + " " + std::to_string(py));
+        pause(150);
+    }
+    pause(300);
+    run("mouseup 1");
+    EXPECT_TRUE(waitForText(log, "Zona estirada ", 10)) << readWhole(log);
+
+    // Saved: the sphere reaches beyond its radius.
+    run("mousemove 1590 990");
+    pause(300);
+    run("key Return");
+    pause(500);
+    std::string model;
+    ASSERT_TRUE(saveNthProject(dir, answer, 1, model, kOpened)) << readWhole(log);
+    const std::vector<SavedObject> saved = readSavedModel(model);
+    ASSERT_EQ(saved.size(), 1u);
+    EXPECT_GT(farthestPoint(saved), kRadius + 1);
+    program.close();
+}
