@@ -146,7 +146,8 @@ int capPlanarHoles(TriMesh& mesh, int* refused) {
     std::unordered_map<uint64_t, int32_t> edgeUses;
     std::unordered_map<uint64_t, size_t> rimTriangle;
     for (const std::vector<int32_t>& loop : loops)
-        for (size_t i = 0; i < loop.size(); ++i) rimTriangle.emplace(directedKey(loop[i], loop[(i + 1) % loop.size()]), 0);
+        for (size_t i = 0; i < loop.size(); ++i)
+            rimTriangle.emplace(directedKey(loop[i], loop[(i + 1) % loop.size()]), 0);
     for (size_t t = 0; t < completeTriangles(mesh); ++t) {
         if (!validTriangle(mesh, t)) continue;
         const int32_t* c = &mesh.triangles[3 * t];
@@ -158,7 +159,8 @@ int capPlanarHoles(TriMesh& mesh, int* refused) {
     }
     auto unitNormal = [&mesh](int32_t a, int32_t b, int32_t c) {
         const Vec3 pa = mesh.vertices[static_cast<size_t>(a)];
-        return vecNormalize(vecCross(mesh.vertices[static_cast<size_t>(b)] - pa, mesh.vertices[static_cast<size_t>(c)] - pa));
+        return vecNormalize(
+            vecCross(mesh.vertices[static_cast<size_t>(b)] - pa, mesh.vertices[static_cast<size_t>(c)] - pa));
     };
 
     int filled = 0;
@@ -180,7 +182,8 @@ int capPlanarHoles(TriMesh& mesh, int* refused) {
             if (!keepOrder) std::swap(c[1], c[2]);
             cap.insert(cap.end(), {c[0], c[1], c[2]});
             const Vec3 a = mesh.vertices[static_cast<size_t>(c[0])];
-            capNormal += vecCross(mesh.vertices[static_cast<size_t>(c[1])] - a, mesh.vertices[static_cast<size_t>(c[2])] - a);
+            capNormal +=
+                vecCross(mesh.vertices[static_cast<size_t>(c[1])] - a, mesh.vertices[static_cast<size_t>(c[2])] - a);
         }
         capNormal = vecNormalize(capNormal);
         // An opening that rims a flat piece of the mesh itself (a loose wall,
