@@ -239,6 +239,18 @@ TEST(EdgePrisms, RoundedBracketKeepsItsBoxAndChecksClean) {
     }
 }
 
+// The bracket drawn in the front view (the XZ plane) and extruded 40 towards
+// −Y: its inner corner rounded by 5 stays within Y −40…0 exactly.
+TEST(EdgePrisms, FrontViewBracketRoundedStaysBetweenItsFaces) {
+    std::string msg;
+    const TriMesh l = extrudeCurves({{{0, 0, 0}, {80, 0, 0}, {80, 0, 10}, {10, 0, 10}, {10, 0, 60}, {0, 0, 60}}},
+                                    {true}, {0, -40, 0}, true, msg);
+    TriMesh out;
+    ASSERT_TRUE(roundEdgesByPrisms(l, {infoOf(l, {10, 0, 10}, {10, -40, 10})}, 5, false, out, msg)) << msg;
+    EXPECT_NEAR(meshVolume(out), 52000 + 25 * (1 - 8 * std::sin(kPi / 32)) * 40, 1e-6);
+    expectBoxAndCheck(out, {0, -40, 0}, {80, 0, 60});
+}
+
 // Several edges at once: the concave corner and the three edges that meet
 // it at the top and the bottom, in one run; the box stays, the check is
 // clean and the volume is the sum of the parts.
