@@ -20,7 +20,8 @@ const GlossaryEntry kEntries[] = {
      "«Tramos: curva» hace un contorno suave; «Deshacer punto» quita el último."},
     {"Extruir", "superficies", 1, "Extruye curvas a la distancia que marques; las cerradas dan un sólido.",
      "Selecciona las curvas.\nMarca la distancia, o escríbela.",
-     "«Tapar» cierra los extremos y «Ambos lados» extruye hacia los dos lados a la vez."},
+     "«Tapar» cierra los extremos y «Ambos lados» extruye hacia los dos lados a la vez. Las líneas sueltas que "
+     "cierran un contorno se unen solas y dan un sólido."},
     {"Revolución", "superficies", 1, "Gira un perfil alrededor de un eje para hacer una pieza de revolución.",
      "Selecciona las curvas de perfil.\nMarca el inicio del eje.\nMarca el final del eje.\n"
      "Escribe el ángulo, o pulsa Intro para la vuelta entera.",
@@ -102,7 +103,8 @@ const GlossaryEntry kEntries[] = {
      "Escribe el grosor, o pulsa Intro para aplicar.",
      "Sin caras abiertas, la pieza queda hueca y cerrada por dentro."},
     {"Taladro", "solidos", 1, "Agujero circular o poligonal, pasante o ciego, perpendicular a una cara.",
-     "Haz clic en la cara plana donde va el taladro.\nEscribe el diámetro, o pulsa Intro para aceptarlo.\n"
+     "Haz clic en la cara plana donde va el taladro (se engancha a centros, extremos y puntos medios), o escribe "
+     "las coordenadas de su centro.\nEscribe el diámetro, o pulsa Intro para aceptarlo.\n"
      "Escribe la profundidad (0 = pasante), o pulsa Intro para aceptarla.",
      "«Circular», «Hexagonal» y «Cuadrado» cambian la forma del agujero en cualquier paso."},
     {"Partir sólido", "solidos", 1, "Divide un sólido en dos piezas con un plano.",

@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <numeric>
+#include <unordered_map>
 #include <utility>
 
 #include "model/planar_fill.h"
@@ -129,7 +130,8 @@ int32_t findRoot(std::vector<int32_t>& parent, int32_t x) {
 
 }  // namespace
 
-int capPlanarHoles(TriMesh& mesh) {
+int capPlanarHoles(TriMesh& mesh, int* refused) {
+    if (refused) *refused = 0;
     if (completeTriangles(mesh) == 0) return 0;
     OpenEdges open = collectOpenEdges(mesh);
     std::vector<std::vector<int32_t>> loops = traceLoops(open, mesh.vertices.size());
@@ -139,16 +141,38 @@ int capPlanarHoles(TriMesh& mesh) {
     for (size_t l = 0; l < loops.size(); ++l)
         for (int32_t v : loops[l]) positions[l].push_back(mesh.vertices[v]);
 
+    // How many triangles run each edge, and which triangle runs each edge
+    // of an opening (the loops follow the direction the triangles run).
+    std::unordered_map<uint64_t, int32_t> edgeUses;
+    std::unordered_map<uint64_t, size_t> rimTriangle;
+    for (const std::vector<int32_t>& loop : loops)
+        for (size_t i = 0; i < loop.size(); ++i)
+            rimTriangle.emplace(directedKey(loop[i], loop[(i + 1) % loop.size()]), 0);
+    for (size_t t = 0; t < completeTriangles(mesh); ++t) {
+        if (!validTriangle(mesh, t)) continue;
+        const int32_t* c = &mesh.triangles[3 * t];
+        for (int k = 0; k < 3; ++k) {
+            ++edgeUses[undirectedKey(c[k], c[(k + 1) % 3])];
+            auto rim = rimTriangle.find(directedKey(c[k], c[(k + 1) % 3]));
+            if (rim != rimTriangle.end()) rim->second = t;
+        }
+    }
+    auto unitNormal = [&mesh](int32_t a, int32_t b, int32_t c) {
+        const Vec3 pa = mesh.vertices[static_cast<size_t>(a)];
+        return vecNormalize(
+            vecCross(mesh.vertices[static_cast<size_t>(b)] - pa, mesh.vertices[static_cast<size_t>(c)] - pa));
+    };
+
     int filled = 0;
     for (const PlanarRegion& region : findPlanarRegions(positions, 1e-6)) {
         std::vector<LoopVertexRef> refs;
         std::vector<int> starts, tris;
         if (!triangulatePlanarRegion(region, positions, refs, starts, tris)) continue;
-        // A stray index at the end would shift every triangle appended after it.
-        mesh.triangles.resize(3 * completeTriangles(mesh));
         // The triangulator winds counter-clockwise in the region's plane; an
         // outer loop that already runs that way must be closed the other way.
         const bool keepOrder = !region.reversed.empty() && region.reversed[0];
+        std::vector<int32_t> cap;
+        Vec3 capNormal{0, 0, 0};
         for (size_t t = 0; t + 2 < tris.size(); t += 3) {
             int32_t c[3];
             for (int k = 0; k < 3; ++k) {
@@ -156,8 +180,40 @@ int capPlanarHoles(TriMesh& mesh) {
                 c[k] = loops[r.first][r.second];
             }
             if (!keepOrder) std::swap(c[1], c[2]);
-            mesh.triangles.insert(mesh.triangles.end(), {c[0], c[1], c[2]});
+            cap.insert(cap.end(), {c[0], c[1], c[2]});
+            const Vec3 a = mesh.vertices[static_cast<size_t>(c[0])];
+            capNormal +=
+                vecCross(mesh.vertices[static_cast<size_t>(c[1])] - a, mesh.vertices[static_cast<size_t>(c[2])] - a);
         }
+        capNormal = vecNormalize(capNormal);
+        // An opening that rims a flat piece of the mesh itself (a loose wall,
+        // a flat sheet) bounds no face: its cap would lie back on the
+        // triangles along its rim. Such an opening stays open.
+        bool foldsBack = false;
+        for (uint32_t l : region.loops)
+            for (size_t i = 0; i < loops[l].size() && !foldsBack; ++i) {
+                const auto rim = rimTriangle.find(directedKey(loops[l][i], loops[l][(i + 1) % loops[l].size()]));
+                if (rim == rimTriangle.end()) continue;
+                const int32_t* c = &mesh.triangles[3 * rim->second];
+                foldsBack = vecDot(unitNormal(c[0], c[1], c[2]), capNormal) < -0.999999;
+            }
+        // Nor may a cap make an edge that more than two triangles run.
+        std::unordered_map<uint64_t, int32_t> added;
+        bool overloads = false;
+        for (size_t t = 0; t + 2 < cap.size() && !overloads; t += 3)
+            for (int k = 0; k < 3 && !overloads; ++k) {
+                const uint64_t key = undirectedKey(cap[t + k], cap[t + (k + 1) % 3]);
+                const auto old = edgeUses.find(key);
+                overloads = (old == edgeUses.end() ? 0 : old->second) + ++added[key] > 2;
+            }
+        if (foldsBack || overloads) {
+            if (refused) ++*refused;
+            continue;
+        }
+        for (const auto& [key, count] : added) edgeUses[key] += count;
+        // A stray index at the end would shift every triangle appended after it.
+        mesh.triangles.resize(3 * completeTriangles(mesh));
+        mesh.triangles.insert(mesh.triangles.end(), cap.begin(), cap.end());
         ++filled;
     }
     return filled;

@@ -15,12 +15,16 @@
 // wound against the edges they close, so that a consistently oriented open
 // mesh becomes closed and keeps its facing. Openings on one plane nested
 // inside one another are filled as one face with holes and count once.
-// Non-planar openings stay open. No vertex is added or moved and the seams
-// are untouched. Returns the number of faces added; 0 for a mesh without a
-// complete triangle or without openings. Triangles with an index outside
+// Non-planar openings stay open, and so do the openings that bound no face:
+// those whose cap would lie back on the triangles along their rim (the rim
+// of a loose flat wall or sheet) or would make an edge that more than two
+// triangles run; *refused (when given) receives how many regions were left
+// open so. No vertex is added or moved and the seams are untouched. Returns
+// the number of faces added; 0 for a mesh without a complete triangle or
+// without openings. Triangles with an index outside
 // the vertex list are ignored; a stray incomplete index group at the end is
 // dropped when a face is added.
-int capPlanarHoles(TriMesh& mesh);
+int capPlanarHoles(TriMesh& mesh, int* refused = nullptr);
 
 // The faces of a mesh object: the pieces of obj.mesh that stay connected
 // across shared edges that are not among obj.extras->featureEdges. Pieces come in

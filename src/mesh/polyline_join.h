@@ -13,6 +13,10 @@
 #include "model/polyline3d.h"
 #include "model/vecmath.h"
 
+// The distance below which the ends of two curves meet when the user joins
+// curves, or extrudes curves that join into one outline.
+inline constexpr double kCurveEndTolerance = 1e-4;
+
 // Joins the open polylines of at least two points whose ends meet into
 // longer chains; a chain of at least three points whose two ends meet comes
 // out closed, without its repeated last point. Closed polylines and those

@@ -150,24 +150,50 @@ bool roundOneChain(BooleanChain& current, const EdgeChain& chain, double r, bool
         if (chain.closed || k < n - 1) t += vecNormalize(chain.points[(k + 1) % n] - chain.points[k]);
         tangents[k] = vecNormalize(t);
     }
+    // An open concave chain's filling ends flush with the faces that close
+    // the chain at its ends (square to the chain where no face does).
+    const Vec3 t0 = vecNormalize(chain.points[1] - chain.points[0]);
+    const Vec3 t1 = vecNormalize(chain.points[n - 1] - chain.points[n - 2]);
+    Vec3 endNormals[2];
+    bool endFaces[2] = {false, false};
+    if (!chain.closed && !chain.sharp) {
+        const double tol = (1 + size) * 1e-7;
+        endFaces[0] = edgeEndFaceNormal(mesh, chain.points[0], t0, chain.normals1[0], chain.normals2[0], tol,
+                                        endNormals[0]);
+        endFaces[1] = edgeEndFaceNormal(mesh, chain.points[n - 1], t1, chain.normals1[n - 1],
+                                        chain.normals2[n - 1], tol, endNormals[1]);
+    }
     TriMesh tool;
     tool.vertices.resize(n * P);
     // Writes every profile, reaching u beyond the faces and slid by slide
     // along the chain.
     auto placeProfiles = [&](double u, double slide) {
-        const Vec3 t0 = vecNormalize(chain.points[1] - chain.points[0]);
-        const Vec3 t1 = vecNormalize(chain.points[n - 1] - chain.points[n - 2]);
         for (size_t k = 0; k < n; ++k) {
-            const Vec3 W = chain.points[k], N1 = chain.normals1[k], N2 = chain.normals2[k],
-                       D1 = chain.directions1[k], D2 = chain.directions2[k];
-            const double e = setback[k];
+            const Vec3 W = chain.points[k];
+            Vec3 N1 = chain.normals1[k], N2 = chain.normals2[k], D1 = chain.directions1[k], D2 = chain.directions2[k];
+            double angle = theta[k], e = setback[k];
+            // At an end that meets a face, the profile is drawn in that
+            // face's plane, so the filling's end covers no more of the face
+            // than the rounding itself.
+            const int end = chain.closed ? -1 : k == 0 ? 0 : k == n - 1 ? 1 : -1;
+            if (end >= 0 && endFaces[end]) {
+                const Vec3 f = endNormals[end];
+                auto inPlane = [f](Vec3 v) { return vecNormalize(v - f * vecDot(v, f)); };
+                const Vec3 d1 = inPlane(D1), d2 = inPlane(D2);
+                const double a = std::acos(std::clamp(vecDot(d1, d2), -1.0, 1.0));
+                if (a >= kMinAngle && a <= kMaxAngle) {
+                    N1 = inPlane(N1), N2 = inPlane(N2), D1 = d1, D2 = d2;
+                    angle = a;
+                    e = chamfer ? r : r / std::tan(a / 2);
+                }
+            }
             const Vec3 T1 = W + D1 * e, T2 = W + D2 * e;
             Vec3* out = &tool.vertices[k * P];
             size_t q = 0;
             out[q++] = T1 + N1 * u;
             out[q++] = T1;
             if (!chamfer) {
-                const Vec3 Z = W + vecNormalize(D1 + D2) * (r / std::sin(theta[k] / 2));
+                const Vec3 Z = W + vecNormalize(D1 + D2) * (r / std::sin(angle / 2));
                 const Vec3 a = vecNormalize(T1 - Z), b0 = vecNormalize(T2 - Z);
                 const double ab = std::clamp(vecDot(a, b0), -1.0, 1.0);
                 const double phi = std::acos(ab);
@@ -180,11 +206,17 @@ bool roundOneChain(BooleanChain& current, const EdgeChain& chain, double r, bool
             out[q++] = T2;
             out[q++] = T2 + N2 * u;
             out[q++] = W + (N1 + N2) * u;
-            // An open chain's tool reaches a little beyond both of its ends.
+            // An open sharp chain's tool reaches a little beyond both of its
+            // ends; a concave one's ends lie on the faces there.
             Vec3 shift = tangents[k] * slide;
-            if (!chain.closed && k == 0) shift -= t0 * (1e-4 * r);
-            if (!chain.closed && k == n - 1) shift += t1 * (1e-4 * r);
+            if (!chain.closed && chain.sharp && k == 0) shift -= t0 * (1e-4 * r);
+            if (!chain.closed && chain.sharp && k == n - 1) shift += t1 * (1e-4 * r);
             for (size_t c = 0; c < P; ++c) out[c] += shift;
+            if (end >= 0 && endFaces[end]) {
+                std::vector<Vec3> ends(out, out + P);
+                slideOntoPlane(ends, end == 0 ? t0 : t1, W, endNormals[end]);
+                std::copy(ends.begin(), ends.end(), out);
+            }
         }
     };
     placeProfiles(U, 0);

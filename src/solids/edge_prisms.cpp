@@ -149,15 +149,53 @@ std::vector<Vec3> edgeToolProfile(const EdgeInfo& edge, double r, bool chamfer) 
     return profile;
 }
 
-TriMesh extrudePolygon(const std::vector<Vec3>& polygon, Vec3 vec) {
+bool edgeEndFaceNormal(const TriMesh& mesh, Vec3 end, Vec3 along, Vec3 normal1, Vec3 normal2, double tol,
+                       Vec3& normal) {
+    double best = 0.2;
+    bool found = false;
+    const size_t nv = mesh.vertices.size();
+    for (size_t t = 0; t + 2 < mesh.triangles.size(); t += 3) {
+        const int32_t* c = &mesh.triangles[t];
+        bool valid = true, touches = false;
+        for (int k = 0; k < 3; ++k) {
+            valid = valid && c[k] >= 0 && static_cast<size_t>(c[k]) < nv;
+            if (valid) touches = touches || vecDistance(mesh.vertices[static_cast<size_t>(c[k])], end) <= tol;
+        }
+        if (!valid || !touches) continue;
+        const Vec3 a = mesh.vertices[static_cast<size_t>(c[0])];
+        const Vec3 n = vecNormalize(vecCross(mesh.vertices[static_cast<size_t>(c[1])] - a,
+                                             mesh.vertices[static_cast<size_t>(c[2])] - a));
+        if (vecLength(vecCross(n, normal1)) < 1e-6 || vecLength(vecCross(n, normal2)) < 1e-6) continue;
+        const double along_n = std::fabs(vecDot(n, along));
+        if (along_n > best) {
+            best = along_n;
+            normal = n;
+            found = true;
+        }
+    }
+    return found;
+}
+
+void slideOntoPlane(std::vector<Vec3>& points, Vec3 along, Vec3 planePoint, Vec3 normal) {
+    const double across = vecDot(along, normal);
+    if (std::fabs(across) < 1e-12) return;
+    for (Vec3& p : points) p += along * (vecDot(planePoint - p, normal) / across);
+}
+
+namespace {
+
+// The solid between two closed planar polygons whose points correspond one
+// to one (the second an affine image of the first), facing outward. Empty
+// when the first does not triangulate.
+TriMesh polygonsJoined(const std::vector<Vec3>& first, const std::vector<Vec3>& second) {
     TriMesh prism;
-    const size_t n = polygon.size();
-    if (n < 3) return prism;
+    const size_t n = first.size();
+    if (n < 3 || second.size() != n) return prism;
     std::vector<int32_t> cap;
-    if (!tryTriangulatePolygon3d(polygon, cap)) return prism;
+    if (!tryTriangulatePolygon3d(first, cap)) return prism;
     const int32_t ni = static_cast<int32_t>(n);
-    prism.vertices = polygon;
-    for (Vec3 p : polygon) prism.vertices.push_back(p + vec);
+    prism.vertices = first;
+    prism.vertices.insert(prism.vertices.end(), second.begin(), second.end());
     for (size_t t = 0; t + 2 < cap.size(); t += 3) {
         const int32_t i = cap[t], j = cap[t + 1], k = cap[t + 2];
         prism.triangles.insert(prism.triangles.end(), {i, k, j, ni + i, ni + j, ni + k});
@@ -170,6 +208,40 @@ TriMesh extrudePolygon(const std::vector<Vec3>& polygon, Vec3 vec) {
     return prism;
 }
 
+// The tool of one edge for the profile drawn at its start. A sharp edge's
+// prism reaches 1e-4 r beyond both ends, so the cut runs clean through the
+// faces there. A concave corner's filling must not stand proud of the faces
+// that close the edge: each end of it is slid onto the face at that end of
+// the edge (it stays square to the edge where no face closes it).
+TriMesh edgeTool(const TriMesh& mesh, const EdgeInfo& edge, const std::vector<Vec3>& profile, double r) {
+    const Vec3 run = edge.edgeEnd - edge.edgeStart;
+    const Vec3 u = vecNormalize(run);
+    std::vector<Vec3> start = profile, end = profile;
+    if (edge.sharp) {
+        for (Vec3& p : start) p -= u * (1e-4 * r);
+        for (Vec3& p : end) p += run + u * (1e-4 * r);
+        return polygonsJoined(start, end);
+    }
+    for (Vec3& p : end) p += run;
+    Box3 box;
+    for (Vec3 v : mesh.vertices) expandBox(box, v);
+    const double tol = (1 + boxDiagonal(box)) * 1e-7;
+    Vec3 n;
+    if (edgeEndFaceNormal(mesh, edge.edgeStart, u, edge.normal1, edge.normal2, tol, n))
+        slideOntoPlane(start, u, edge.edgeStart, n);
+    if (edgeEndFaceNormal(mesh, edge.edgeEnd, u, edge.normal1, edge.normal2, tol, n))
+        slideOntoPlane(end, u, edge.edgeEnd, n);
+    return polygonsJoined(start, end);
+}
+
+}  // namespace
+
+TriMesh extrudePolygon(const std::vector<Vec3>& polygon, Vec3 vec) {
+    std::vector<Vec3> moved = polygon;
+    for (Vec3& p : moved) p += vec;
+    return polygonsJoined(polygon, moved);
+}
+
 bool roundEdgesByPrisms(const TriMesh& mesh, const std::vector<EdgeInfo>& edges, double r, bool chamfer, TriMesh& out,
                         std::string& msg) {
     if (!(r > 0) || !std::isfinite(r)) {
@@ -178,7 +250,6 @@ bool roundEdgesByPrisms(const TriMesh& mesh, const std::vector<EdgeInfo>& edges,
     }
     BooleanChain chain(mesh);
     for (const EdgeInfo& edge : edges) {
-        const Vec3 u = vecNormalize(edge.edgeEnd - edge.edgeStart);
         const std::vector<Vec3> profile = edgeToolProfile(edge, r, chamfer);
         if (profile.empty()) {
             msg = "Las caras de esa arista son casi paralelas.";
@@ -192,10 +263,7 @@ bool roundEdgesByPrisms(const TriMesh& mesh, const std::vector<EdgeInfo>& edges,
                 return false;
             }
         }
-        // The prism reaches 1e-4 r beyond both ends of the edge.
-        std::vector<Vec3> start = profile;
-        for (Vec3& p : start) p -= u * (1e-4 * r);
-        const TriMesh prism = extrudePolygon(start, edge.edgeEnd - edge.edgeStart + u * (2e-4 * r));
+        const TriMesh prism = edgeTool(mesh, edge, profile, r);
         if (prism.triangles.empty()) {
             msg = "No se ha podido construir el prisma de esa arista.";
             return false;

@@ -4,7 +4,9 @@
 // solid (the edges of a box, of an extruded polygon). edgeInfo measures the
 // whole straight edge behind one picked mesh edge; roundEdgesByPrisms cuts
 // (sharp edge) or fills (concave corner) the material of the rounding or
-// the bevel with a prism swept along each edge, one boolean per edge. Runs
+// the bevel with a prism swept along each edge, one boolean per edge (a
+// sharp edge's prism runs a little past the edge's ends; a concave corner's
+// filling ends on the faces that close the edge). Runs
 // of edges along curved faces are handled in chain_rounding.h. Inputs are
 // never changed.
 
@@ -59,6 +61,20 @@ std::vector<Vec3> edgeToolProfile(const EdgeInfo& edge, double r, bool chamfer);
 // The number of arc segments of a fillet that turns by `bend` radians: one
 // per π/32, at least 4.
 int32_t filletArcSegments(double bend);
+
+// The unit normal of the face that closes an edge at its end point end:
+// among the triangles with a corner within tol of end, leaving out those
+// parallel to normal1 or normal2 (the faces along the edge), the one whose
+// normal runs most along the edge's direction there (along, unit). False
+// when no such face meets that direction at less than about 78° from its
+// normal. A concave edge's filling ends on this plane, flush with the face.
+bool edgeEndFaceNormal(const TriMesh& mesh, Vec3 end, Vec3 along, Vec3 normal1, Vec3 normal2, double tol,
+                       Vec3& normal);
+
+// Slides every point along the unit direction along onto the plane through
+// planePoint with the given normal (which must not be nearly square to
+// along).
+void slideOntoPlane(std::vector<Vec3>& points, Vec3 along, Vec3 planePoint, Vec3 normal);
 
 // The prism swept by a closed planar polygon along vec, facing outward. Empty
 // for fewer than three points or a polygon whose end faces cannot be

@@ -98,7 +98,9 @@ TEST(CapPlanarHoles, ClosedMeshIsLeftAlone) {
     EXPECT_EQ(capPlanarHoles(empty), 0);
 }
 
-TEST(CapPlanarHoles, FlatAnnulusIsFilledOnceAsFaceWithHole) {
+// A flat ring is a sheet, not a shell with an opening: a cap over its rims
+// would lie back on the ring itself. It stays open and is counted.
+TEST(CapPlanarHoles, FlatAnnulusBoundsNoFaceAndStaysOpen) {
     const int n = 16;
     TriMesh ring;
     for (int i = 0; i < n; ++i) {
@@ -110,16 +112,94 @@ TEST(CapPlanarHoles, FlatAnnulusIsFilledOnceAsFaceWithHole) {
         int o0 = 2 * i, i0 = 2 * i + 1, o1 = 2 * ((i + 1) % n), i1 = o1 + 1;
         ring.triangles.insert(ring.triangles.end(), {o0, o1, i1, o0, i1, i0});
     }
-    size_t before = ring.triangles.size();
-    EXPECT_EQ(capPlanarHoles(ring), 1);
-    EXPECT_EQ(ring.triangles.size(), 2 * before);
-    // The fill may choose other diagonals, so compare areas: the cap covers
-    // the ring once, facing the other way.
-    Vec3 front{0, 0, 0}, back{0, 0, 0};
-    for (size_t t = 0; t < ring.triangles.size() / 3; ++t) (t < before / 3 ? front : back) += normalOf(ring, t);
-    EXPECT_GT(front.z, 0);
-    EXPECT_NEAR(back.z, -front.z, 1e-9);
-    EXPECT_NEAR(vecLength(front + back), 0, 1e-9);
+    const TriMesh before = ring;
+    int refused = -1;
+    EXPECT_EQ(capPlanarHoles(ring, &refused), 0);
+    EXPECT_EQ(refused, 1);
+    EXPECT_EQ(ring.triangles, before.triangles);
+}
+
+// The most triangles that run one edge.
+int mostUsesOfAnEdge(const TriMesh& m) {
+    std::map<std::pair<int32_t, int32_t>, int> uses;
+    int most = 0;
+    for (size_t t = 0; t < m.triangles.size() / 3; ++t)
+        for (int k = 0; k < 3; ++k) {
+            const int32_t a = m.triangles[3 * t + k], b = m.triangles[3 * t + (k + 1) % 3];
+            most = std::max(most, ++uses[{std::min(a, b), std::max(a, b)}]);
+        }
+    return most;
+}
+
+// The four walls of a 10 × 10 × 4 box without top and bottom, each a quad
+// of two triangles facing outward; shared: the walls share their corner
+// vertices, else each wall has four of its own.
+TriMesh fourWalls(bool shared) {
+    const Vec3 corners[4] = {{0, 0, 0}, {10, 0, 0}, {10, 10, 0}, {0, 10, 0}};
+    TriMesh m;
+    if (shared) {
+        for (Vec3 c : corners) m.vertices.push_back(c);
+        for (Vec3 c : corners) m.vertices.push_back(c + Vec3{0, 0, 4});
+    }
+    for (int32_t i = 0; i < 4; ++i) {
+        const int32_t j = (i + 1) % 4;
+        int32_t a = i, b = j, c = 4 + j, d = 4 + i;
+        if (!shared) {
+            a = int32_t(m.vertices.size());
+            m.vertices.insert(m.vertices.end(), {corners[i], corners[j], corners[j] + Vec3{0, 0, 4},
+                                                 corners[i] + Vec3{0, 0, 4}});
+            b = a + 1, c = a + 2, d = a + 3;
+        }
+        m.triangles.insert(m.triangles.end(), {a, b, c, a, c, d});
+    }
+    return m;
+}
+
+TEST(CapPlanarHoles, LooseWallsAreNotCappedAcrossThemselves) {
+    TriMesh loose = fourWalls(false);
+    const TriMesh before = loose;
+    int refused = 0;
+    EXPECT_EQ(capPlanarHoles(loose, &refused), 0);
+    EXPECT_EQ(refused, 4);
+    EXPECT_EQ(loose.triangles, before.triangles);
+    // Walls that share their corners rim two openings, which are capped
+    // into the closed box.
+    TriMesh tube = fourWalls(true);
+    EXPECT_EQ(capPlanarHoles(tube, &refused), 2);
+    EXPECT_EQ(refused, 0);
+    EXPECT_TRUE(isClosedMesh(tube));
+    EXPECT_EQ(mostUsesOfAnEdge(tube), 2);
+    EXPECT_NEAR(std::fabs(meshVolume(tube)), 400, 1e-9);
+}
+
+TEST(CapPlanarHoles, AHoleInAFlatFaceIsFilledFlush) {
+    // A closed 10 cube whose top has a square hole 4..6, the hole's walls
+    // and bottom missing: the top's hole is a planar opening that the top
+    // itself does not cover, so the cap fills it level with the top.
+    TriMesh m = withoutTriangles(boxMesh(Plane{}, {0, 0, 0}, {10, 10, 0}, 10), [](Vec3 n) { return n.z > 0.99; });
+    const int32_t base = int32_t(m.vertices.size());
+    const Vec3 outer[4] = {{0, 0, 10}, {10, 0, 10}, {10, 10, 10}, {0, 10, 10}};
+    const Vec3 inner[4] = {{4, 4, 10}, {6, 4, 10}, {6, 6, 10}, {4, 6, 10}};
+    for (Vec3 p : outer) m.vertices.push_back(p);
+    for (Vec3 p : inner) m.vertices.push_back(p);
+    // The top ring, facing up, around the hole.
+    for (int32_t i = 0; i < 4; ++i) {
+        const int32_t j = (i + 1) % 4;
+        m.triangles.insert(m.triangles.end(), {base + i, base + j, base + 4 + j, base + i, base + 4 + j, base + 4 + i});
+    }
+    // The ring's outer rim is open too against the box's own top vertices:
+    // weld them by using the box's corners.
+    for (int32_t& v : m.triangles)
+        for (int32_t k = 0; k < 4; ++k)
+            if (v == base + k)
+                for (int32_t w = 0; w < base; ++w)
+                    if (m.vertices[size_t(w)] == outer[k]) v = w;
+    int refused = -1;
+    EXPECT_EQ(capPlanarHoles(m, &refused), 1);
+    EXPECT_EQ(refused, 0);
+    EXPECT_TRUE(isClosedMesh(m));
+    EXPECT_EQ(mostUsesOfAnEdge(m), 2);
+    EXPECT_NEAR(meshVolume(m), 1000, 1e-9);
 }
 
 TEST(CapPlanarHoles, SaddleOpeningStaysOpen) {

@@ -101,6 +101,39 @@ TEST(ChainRounding, OpenChainIsCapped) {
     EXPECT_NEAR(meshVolume(d) - meshVolume(out), filletRing(10, 1, -1) / 2, 0.03 * filletRing(10, 1, -1) / 2);
 }
 
+// A concave open chain: the foot of a half-round boss standing on a plate,
+// its flat side flush with the plate's side. The filling ends on that side
+// face: the box stays exact and the check finds no short edges there.
+TEST(ChainRounding, OpenConcaveChainEndsFlushWithTheFaceItMeets) {
+    std::vector<Vec3> outline;
+    for (int i = 0; i <= 64; ++i) {
+        const double a = -kPi / 2 + kPi * i / 64;
+        outline.push_back({10 * std::cos(a), 10 * std::sin(a), 3});
+    }
+    std::string msg;
+    const TriMesh half = extrudeCurves({outline}, {true}, {0, 0, 9}, true, msg);
+    const TriMesh plate = boxMesh(Plane{}, {0, -20, 0}, {20, 20, 0}, 5);
+    TriMesh part;
+    ASSERT_TRUE(booleanSolids({&plate}, {&half}, BoolUnion, part, msg)) << msg;
+    const EdgeChain foot = chainAt(part, {10 * std::cos(kPi / 64), 10 * std::sin(kPi / 64), 5}, {10, 0, 5});
+    ASSERT_FALSE(foot.sharp);
+    ASSERT_FALSE(foot.closed);
+    for (double r : {0.5, 1.0, 2.0}) {
+        SCOPED_TRACE(r);
+        TriMesh out;
+        ASSERT_TRUE(roundEdgeChain(part, foot, r, false, out, msg)) << msg;
+        expectCleanSolid(out);
+        EXPECT_EQ(analyzeMesh(out, 0).shortEdges, 0);
+        Box3 box;
+        for (Vec3 v : out.vertices) expandBox(box, v);
+        EXPECT_EQ(box.min.x, 0);
+        EXPECT_EQ(box.max.x, 20);
+        EXPECT_EQ(box.min.y, -20);
+        EXPECT_EQ(box.max.z, 12);
+        EXPECT_NEAR(meshVolume(out) - meshVolume(part), filletRing(10, r, +1) / 2, 0.03 * filletRing(10, r, +1) / 2);
+    }
+}
+
 TEST(ChainRounding, Refusals) {
     const TriMesh cyl = cylinderMesh(Plane{}, {0, 0, 0}, 10, 5);
     const EdgeChain rim = topRim(cyl, 10, 5);

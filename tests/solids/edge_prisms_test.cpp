@@ -179,10 +179,91 @@ TEST(EdgePrisms, ConcaveCornerIsFilled) {
     ASSERT_TRUE(roundEdgesByPrisms(l, {info}, 2, false, out, msg)) << msg;
     expectCleanSolid(out);
     // The arc is a polygon of 16 chords: the added area is r² (1 − 8 sin(π/32)).
-    // The prism reaches 1e-4 r beyond both ends of the edge: 2e-4 × r × its section.
-    EXPECT_NEAR(meshVolume(out), 3000 + 10 * 4 * (1 - 8 * std::sin(kPi / 32)), 2e-3);
+    EXPECT_NEAR(meshVolume(out), 3000 + 10 * 4 * (1 - 8 * std::sin(kPi / 32)), 1e-9);
     ASSERT_TRUE(roundEdgesByPrisms(l, {info}, 2, true, out, msg)) << msg;
-    EXPECT_NEAR(meshVolume(out), 3000 + 10 * 2, 2e-3);
+    EXPECT_NEAR(meshVolume(out), 3000 + 10 * 2, 1e-9);
+}
+
+// The bracket's L: 80 × 60 with a 10 thick leg each way, 40 high, and the
+// solids rounded from it: the box never grows, and the mesh check finds
+// nothing (no short edges where the rounding meets the end faces).
+TriMesh bracketL() {
+    std::string msg;
+    return extrudeCurves({{{0, 0, 0}, {80, 0, 0}, {80, 10, 0}, {10, 10, 0}, {10, 60, 0}, {0, 60, 0}}}, {true},
+                         {0, 0, 40}, true, msg);
+}
+
+void expectBoxAndCheck(const TriMesh& m, Vec3 lo, Vec3 hi) {
+    Box3 box;
+    for (Vec3 v : m.vertices) expandBox(box, v);
+    expectNear(box.min, lo, 1e-12);
+    expectNear(box.max, hi, 1e-12);
+    const MeshReport r = analyzeMesh(m, 0);
+    EXPECT_TRUE(r.closedSolid);
+    EXPECT_EQ(r.nonManifoldEdges, 0);
+    EXPECT_EQ(r.misorientedEdges, 0);
+    EXPECT_EQ(r.shortEdges, 0);
+    EXPECT_EQ(r.degenerateTriangles, 0);
+    EXPECT_FALSE(r.inward);
+}
+
+TEST(EdgePrisms, RoundedBracketKeepsItsBoxAndChecksClean) {
+    const TriMesh l = bracketL();
+    ASSERT_NEAR(meshVolume(l), 80 * 10 * 40 + 10 * 50 * 40, 1e-9);
+    // Per unit length, a fillet of r over a right angle adds (concave) or
+    // takes away (sharp) r² (1 − 8 sin(π/32)) with its 16 chords; a chamfer r²/2.
+    const double chordFillet = 1 - 8 * std::sin(kPi / 32);
+    struct Case {
+        Vec3 a, b;  // the edge
+        double r;
+        bool chamfer;
+        double sign;  // +1 fills a concave corner, −1 cuts a sharp edge
+    };
+    const Case cases[] = {
+        {{10, 10, 0}, {10, 10, 40}, 5, false, 1},   {{10, 10, 0}, {10, 10, 40}, 1, false, 1},
+        {{10, 10, 0}, {10, 10, 40}, 9, false, 1},   {{10, 10, 0}, {10, 10, 40}, 5, true, 1},
+        {{80, 0, 0}, {80, 0, 40}, 5, false, -1},    {{80, 0, 0}, {80, 0, 40}, 2.5, false, -1},
+        {{80, 0, 40}, {80, 10, 40}, 4, false, -1},  {{0, 60, 0}, {10, 60, 0}, 3, true, -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "edge " << c.a.x << "," << c.a.y << "," << c.a.z << " r " << c.r
+                                        << (c.chamfer ? " chamfer" : " fillet"));
+        TriMesh out;
+        std::string msg;
+        ASSERT_TRUE(roundEdgesByPrisms(l, {infoOf(l, c.a, c.b)}, c.r, c.chamfer, out, msg)) << msg;
+        const double area = c.chamfer ? c.r * c.r / 2 : c.r * c.r * chordFillet;
+        // (the cut of a sharp edge is rounded to doubles where it meets the faces)
+        EXPECT_NEAR(meshVolume(out), 52000 + c.sign * area * vecDistance(c.a, c.b), 1e-4);
+        // Every edge chosen here leaves other corners at the box's extremes.
+        expectBoxAndCheck(out, {0, 0, 0}, {80, 60, 40});
+    }
+}
+
+// The bracket drawn in the front view (the XZ plane) and extruded 40 towards
+// −Y: its inner corner rounded by 5 stays within Y −40…0 exactly.
+TEST(EdgePrisms, FrontViewBracketRoundedStaysBetweenItsFaces) {
+    std::string msg;
+    const TriMesh l = extrudeCurves({{{0, 0, 0}, {80, 0, 0}, {80, 0, 10}, {10, 0, 10}, {10, 0, 60}, {0, 0, 60}}},
+                                    {true}, {0, -40, 0}, true, msg);
+    TriMesh out;
+    ASSERT_TRUE(roundEdgesByPrisms(l, {infoOf(l, {10, 0, 10}, {10, -40, 10})}, 5, false, out, msg)) << msg;
+    EXPECT_NEAR(meshVolume(out), 52000 + 25 * (1 - 8 * std::sin(kPi / 32)) * 40, 1e-6);
+    expectBoxAndCheck(out, {0, -40, 0}, {80, 0, 60});
+}
+
+// Several edges at once: the concave corner and the three edges that meet
+// it at the top and the bottom, in one run; the box stays, the check is
+// clean and the volume is the sum of the parts.
+TEST(EdgePrisms, RoundedChainOfBracketEdges) {
+    const TriMesh l = bracketL();
+    const std::vector<EdgeInfo> edges = {infoOf(l, {10, 10, 0}, {10, 10, 40}), infoOf(l, {80, 0, 0}, {80, 0, 40}),
+                                         infoOf(l, {0, 60, 0}, {0, 60, 40}), infoOf(l, {0, 0, 0}, {0, 0, 40})};
+    TriMesh out;
+    std::string msg;
+    ASSERT_TRUE(roundEdgesByPrisms(l, edges, 4, false, out, msg)) << msg;
+    const double area = 16 * (1 - 8 * std::sin(kPi / 32));
+    EXPECT_NEAR(meshVolume(out), 52000 + 40 * area - 3 * 40 * area, 1e-6);
+    expectBoxAndCheck(out, {0, 0, 0}, {80, 60, 40});
 }
 
 TEST(EdgePrisms, ValueAndAngleRefusals) {

@@ -9,6 +9,7 @@
 #include "mesh/triangle_ray_tree.h"
 #include "model/document.h"
 #include "solids/mesh_adjacency.h"
+#include "solids/min_distance.h"
 #include "tools/common/pointer_view.h"
 #include "view/visibility.h"
 #include "workspace/shell_services.h"
@@ -139,6 +140,56 @@ bool pickFaceUnderPointer(FacePick& out) {
 FaceToEdit pickEditableFaceUnderPointer(FacePick& out) {
     if (!pickFaceUnderPointer(out)) return FaceToEdit::None;
     return isPickable(activeDocument(), *out.object) ? FaceToEdit::Found : FaceToEdit::Locked;
+}
+
+bool pickFaceAtPoint(const Document& doc, Vec3 point, Vec3 toward, FacePick& out) {
+    const Vec3 up = vecNormalize(toward);
+    if (vecLength(up) == 0 || !std::isfinite(point.x + point.y + point.z)) return false;
+    // The triangles holding the point: the one facing the viewer most (seen
+    // from the front or edge on), and the first of any facing.
+    double bestFacing = -1e-9;
+    bool facing = false, holding = false;
+    FacePick any;
+    Box3 all;
+    for (const auto& object : doc.objects) {
+        const Object& o = *object;
+        if (!o.isMesh || boxIsEmpty(o.bounds) || !isShown(doc, o)) continue;
+        expandBox(all, o.bounds.min);
+        expandBox(all, o.bounds.max);
+        const double tol = 1e-6 * (1 + boxDiagonal(o.bounds));
+        const Box3& b = o.bounds;
+        if (point.x < b.min.x - tol || point.y < b.min.y - tol || point.z < b.min.z - tol || point.x > b.max.x + tol ||
+            point.y > b.max.y + tol || point.z > b.max.z + tol)
+            continue;
+        const TriMesh& mesh = o.mesh.get();
+        const size_t nv = mesh.vertices.size();
+        for (size_t t = 0; t + 3 <= mesh.triangles.size(); t += 3) {
+            const int32_t* v = &mesh.triangles[t];
+            if (v[0] < 0 || v[1] < 0 || v[2] < 0 || size_t(v[0]) >= nv || size_t(v[1]) >= nv || size_t(v[2]) >= nv)
+                continue;
+            const Vec3 a = mesh.vertices[size_t(v[0])], c1 = mesh.vertices[size_t(v[1])],
+                       c2 = mesh.vertices[size_t(v[2])];
+            if (vecDistance(point, closestPointOnTriangle(point, a, c1, c2)) > tol) continue;
+            const Vec3 n = vecNormalize(vecCross(c1 - a, c2 - a));
+            if (vecLength(n) == 0) continue;
+            const FacePick here{object, int32_t(t / 3), point, n};
+            if (!holding) any = here;
+            holding = true;
+            if (vecDot(n, up) > bestFacing) {
+                bestFacing = vecDot(n, up);
+                out = here;
+                facing = true;
+            }
+        }
+    }
+    if (facing) return true;
+    // From beyond everything on the viewer's side, back through the point.
+    if (!boxIsEmpty(all)) {
+        const double reach = 1 + 2 * (boxDiagonal(all) + vecDistance(point, all.min));
+        if (pickFaceAlongRay(doc, point + up * reach, up * -1.0, out)) return true;
+    }
+    if (holding) out = any;
+    return holding;
 }
 
 std::vector<int32_t> flatFaceOfObject(const Object& object, int32_t triangle) {

@@ -49,6 +49,18 @@ FaceToEdit pickEditableFaceUnderPointer(FacePick& out);
 // The refusal of a face tool clicked on a solid of a locked layer.
 inline constexpr const char* kLockedLayerText = "Ese fendro está en una capa bloqueada.";
 
+// The face at a point the user gave (a snapped click or typed coordinates)
+// among the shown mesh objects of doc, in this order of choice: of the
+// triangles within a millionth of their object's size of the point that do
+// not face away from `toward` (the viewer's side), the one facing it most;
+// else
+// the first face met along the line through the point coming from the
+// `toward` side (coordinates typed on the work plane reach the face seen
+// over them); else any triangle holding the point. Ties go to the earlier
+// object and the lower triangle. out.point is the point on the face. False
+// when none is found or toward is zero.
+bool pickFaceAtPoint(const Document& doc, Vec3 point, Vec3 toward, FacePick& out);
+
 // The ascending triangles of the flat face around the triangle of the mesh
 // object: the list faceRegion (mesh/mesh_query.h) gives, found through the
 // kept neighbourhood of the mesh, so a face under a moving mouse costs

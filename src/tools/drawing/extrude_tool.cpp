@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "mesh/extrude.h"
+#include "mesh/polyline_join.h"
 #include "model/document.h"
 #include "model/sampling.h"
 #include "view/view_camera.h"
@@ -50,12 +51,24 @@ public:
         if (!selected.empty() && !selected.front()->points.empty()) base_ = selected.front()->points.front();
         // The first planar curve gives the direction; without one, the
         // active view's work plane does (and is taken as it is).
+        // Lines that close an outline only together give their plane once
+        // joined.
         direction_ = activeViewNormal();
+        bool found = false;
         for (const auto& object : selected) {
             Plane plane;
             if (planeOfPoints(object->points, plane, 1e-6)) {
                 direction_ = facingFixedSide(vecNormalize(plane.normal));
+                found = true;
                 break;
+            }
+        }
+        for (const Polyline3& curve : joinedCurves()) {
+            Plane plane;
+            if (found) break;
+            if (curve.closed && planeOfPoints(curve.points, plane, 1e-6)) {
+                direction_ = facingFixedSide(vecNormalize(plane.normal));
+                found = true;
             }
         }
     }
@@ -95,21 +108,29 @@ public:
     }
 
 private:
+    // The selected curves, with the open ones whose ends meet joined end to
+    // end as the join tool joins them: lines that close an outline together
+    // become one closed curve, and so extrude into a solid.
+    std::vector<Polyline3> joinedCurves() const {
+        std::vector<Polyline3> curves;
+        for (const auto& object : selected)
+            if (!object->isMesh) curves.push_back({object->points, object->closed});
+        return joinPolylines3d(curves, kCurveEndTolerance);
+    }
+
     // The extrusion of the selected curves by the signed distance d; empty
     // with the kernel's sentence in message when nothing could be built.
     TriMesh build(double d, std::string& message) const {
         std::vector<std::vector<Vec3>> curves;
         std::vector<bool> closed;
         Vec3 offset = direction_ * d;
-        for (const auto& object : selected) {
-            if (object->isMesh) continue;
-            std::vector<Vec3> points = object->points;
+        for (Polyline3& curve : joinedCurves()) {
             // Both sides: the curves start one distance behind themselves
             // and travel twice as far.
             if (bothSides_)
-                for (Vec3& p : points) p -= offset;
-            curves.push_back(std::move(points));
-            closed.push_back(object->closed);
+                for (Vec3& p : curve.points) p -= offset;
+            curves.push_back(std::move(curve.points));
+            closed.push_back(curve.closed);
         }
         if (bothSides_) offset = offset * 2.0;
         return extrudeCurves(curves, closed, offset, cap_, message);

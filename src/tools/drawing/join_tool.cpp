@@ -19,7 +19,7 @@ namespace {
 using ObjectList = std::vector<std::shared_ptr<const Object>>;
 
 // End points closer than this meet.
-constexpr double kJoinTolerance = 1e-4;
+constexpr double kJoinTolerance = kCurveEndTolerance;
 // Mesh vertices closer than this become one.
 constexpr double kWeldTolerance = 1e-7;
 

@@ -68,11 +68,13 @@ public:
     void apply() override {
         finished = true;
         Document& doc = activeDocument();
-        int total = 0;
+        int total = 0, leftOpen = 0;
         for (const auto& o : selected) {
             if (!o->isMesh) continue;
             TriMesh mesh = o->mesh.get();
-            const int caps = capPlanarHoles(mesh);
+            int refused = 0;
+            const int caps = capPlanarHoles(mesh, &refused);
+            leftOpen += refused;
             if (caps <= 0) continue;
             unifyWinding(mesh);
             orientOutward(mesh);
@@ -84,12 +86,25 @@ public:
             doc.replace(o->id, std::move(capped));
             syncComponentCopies(o->id);
         }
-        if (total == 0) {
+        // Openings that rim a piece of the mesh itself bound no face; the
+        // user is told why they stay open.
+        char text[256];
+        if (total == 0 && leftOpen == 0) {
             setStatus("No hay aberturas planas que tapar.");
             return;
         }
-        char text[96];
-        std::snprintf(text, sizeof text, "Se han tapado %d aberturas planas.", total);
+        if (total == 0) {
+            std::snprintf(text, sizeof text,
+                          "No se ha tapado nada: %d bordes abiertos rodean caras de la propia malla y la tapa quedaría "
+                          "encima de ellas (las paredes sueltas no encierran ninguna abertura).",
+                          leftOpen);
+        } else if (leftOpen > 0) {
+            std::snprintf(text, sizeof text,
+                          "Se han tapado %d aberturas planas. %d bordes no se tapan: rodean caras de la propia malla.",
+                          total, leftOpen);
+        } else {
+            std::snprintf(text, sizeof text, "Se han tapado %d aberturas planas.", total);
+        }
         setStatus(text);
     }
 };

@@ -9,7 +9,9 @@
 #include "model/document.h"
 #include "model/sampling.h"
 #include "solids/material_add_remove.h"
+#include "tools/common/face_pick.h"
 #include "tools/common/mesh_edit.h"
+#include "tools/common/pointer_view.h"
 #include "tools/common/tool_options.h"
 #include "workspace/component_copies.h"
 #include "workspace/shell_services.h"
@@ -37,23 +39,25 @@ public:
                ">  ·  0 = pasante  ·  Intro para aceptar";
     }
 
+    // The centre of the hole: a click (snapped to centres, ends and
+    // middles on the face under the pointer) or typed coordinates. The face
+    // is the one the point lies on, else the one seen over it from the
+    // viewer's side of the work plane.
     void onPoint(const Vec3& point, const Plane& plane) override {
-        (void)point;
-        (void)plane;
         if (step_ != 0) return;
-        const MeshHit hit = pickMeshUnderCursor();
-        if (!hit.object || !hit.object->solidClosed) {
+        FacePick pick;
+        if (!pickFaceAtPoint(activeDocument(), point, facingSide(point, plane), pick) || !pick.object->solidClosed) {
             setStatus("Haz clic sobre una cara de un sólido cerrado.");
             return;
         }
-        if (!activeDocument().isEditable(*hit.object)) {
+        if (!activeDocument().isEditable(*pick.object)) {
             setStatus("El sólido está en una capa bloqueada.");
             return;
         }
-        target_ = hit.object;
-        hitPoint_ = hit.point;
+        target_ = pick.object;
+        hitPoint_ = pick.point;
         // An inside-out mesh has its clicked normal pointing inward.
-        faceNormal_ = meshVolume(target_->mesh.get()) < 0 ? hit.normal * -1.0 : hit.normal;
+        faceNormal_ = meshVolume(target_->mesh.get()) < 0 ? pick.normal * -1.0 : pick.normal;
         step_ = 1;
     }
 
@@ -89,11 +93,14 @@ public:
     }
 
     void drawPreview(const Vec3& cursor, const Plane& plane, ToolPreview& out) override {
-        (void)cursor;
         (void)plane;
         if (step_ == 0) {
             const MeshHit hit = pickMeshUnderCursor();
-            if (hit.object) pushFacePreview(out, hit.object->mesh.get(), hit.triangle);
+            if (hit.object) {
+                pushFacePreview(out, hit.object->mesh.get(), hit.triangle);
+                // Where the hole's centre goes, snapped.
+                out.markers.push_back(cursor);
+            }
             return;
         }
         if (!target_) return;
@@ -112,9 +119,36 @@ public:
         addToolOpt(out, choiceLabel("Cuadrado", drillSides == 4), [] { drillSides = 4; });
     }
 
-    bool noSnap() override { return true; }
+    // While the face is asked, clicks snap (centres, ends, middles) onto
+    // the closed solid under the pointer.
+    bool noSnap() override { return step_ != 0; }
+
+    const TriMesh* snapSurface() override {
+        hovered_.reset();
+        FacePick pick;
+        if (step_ != 0 || !pickFaceUnderPointer(pick) || !pick.object->solidClosed) return nullptr;
+        hovered_ = pick.object;
+        return &hovered_->mesh.get();
+    }
 
 private:
+    // The viewer's side of the point: the face under the pointer when the
+    // point lies on its plane (a click snapped on it), else the work plane's
+    // normal turned toward the viewer.
+    static Vec3 facingSide(const Vec3& point, const Plane& plane) {
+        Vec3 origin, direction;
+        const bool ray = pointerRay(origin, direction);
+        Vec3 side = plane.normal;
+        FacePick under;
+        if (ray && pickFaceUnderPointer(under)) {
+            const double tol = 1e-6 * (1 + boxDiagonal(under.object->bounds));
+            if (std::fabs(vecDot(point - under.point, under.normal)) <= tol) side = under.normal;
+        }
+        if (ray && vecDot(side, direction) > 0) side = side * -1.0;
+        return side;
+    }
+
+
     // The hole's outline on the face plane, centred on the clicked point:
     // 48 points of the circle, or the hexagon or square inscribed in it.
     std::vector<Vec3> drillOutline() const {
@@ -156,6 +190,7 @@ private:
 
     int step_ = 0;
     std::shared_ptr<const Object> target_;
+    std::shared_ptr<const Object> hovered_;  // the solid whose faces clicks snap onto
     Vec3 hitPoint_{0, 0, 0};
     Vec3 faceNormal_{0, 0, 1};
 };

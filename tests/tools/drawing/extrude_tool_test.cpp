@@ -41,6 +41,37 @@ protected:
     }
 };
 
+// Lines that close an outline only together are joined first, as "Unir"
+// joins them: the bracket's L drawn as six separate lines in any order and
+// direction extrudes into one closed solid of 80·10·40 + 10·50·40 mm³, for
+// a distance typed or given, upward from the lines' plane.
+TEST_F(ExtrudeToolTest, LinesThatCloseAnOutlineExtrudeIntoASolid) {
+    const Vec3 l[6] = {{0, 0, 0}, {80, 0, 0}, {80, 10, 0}, {10, 10, 0}, {10, 60, 0}, {0, 60, 0}};
+    for (int i : {0, 3, 1, 5, 2, 4}) {
+        if (i % 2) addSelected({l[(i + 1) % 6], l[i]}, false);
+        else addSelected({l[i], l[(i + 1) % 6]}, false);
+    }
+    start("Extruir");
+    EXPECT_TRUE(number(40));
+    const Object& e = extrusion();
+    EXPECT_TRUE(isClosedMesh(e.mesh));
+    EXPECT_TRUE(e.solidClosed);
+    EXPECT_NEAR(meshVolume(e.mesh), 80 * 10 * 40 + 10 * 50 * 40, 1e-6);
+    expectNear(e.bounds.min, {0, 0, 0});
+    expectNear(e.bounds.max, {80, 60, 40});
+    EXPECT_EQ(statusText(), "");
+    // The six lines stay as they were.
+    EXPECT_EQ(doc().objects.size(), 7u);
+    // Lines that do not close still give walls only.
+    resetSpaces(Document{});
+    addSelected({{0, 0, 0}, {10, 0, 0}}, false);
+    addSelected({{10, 0, 0}, {10, 10, 0}}, false);
+    start("Extruir");
+    EXPECT_TRUE(number(5));
+    EXPECT_FALSE(isClosedMesh(extrusion().mesh));
+    EXPECT_NEAR(extrusion().bounds.max.z, 5, 1e-9);
+}
+
 TEST_F(ExtrudeToolTest, ClosedCircleBecomesAClosedSolid) {
     int circle = addCircle(5);
     Tool* t = start("Extruir");

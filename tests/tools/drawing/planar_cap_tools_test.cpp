@@ -88,6 +88,29 @@ TEST_F(PlanarCapTest, CapClosesAnOpenBoxIntoASolidTheUnionAccepts) {
     EXPECT_FALSE(isClosedMesh(doc().find(box)->mesh));
 }
 
+// Four loose walls (the extrusion of four lines that were not joined, as
+// older versions made it): each wall's rim lies around the wall itself, so
+// "Tapar" caps nothing, says why and takes no undo step; no edge comes to
+// be shared by more than two faces.
+TEST_F(PlanarCapTest, LooseWallsAreNotCappedAcrossThemselves) {
+    const Vec3 c[4] = {{0, 0, 0}, {10, 0, 0}, {10, 10, 0}, {0, 10, 0}};
+    TriMesh walls;
+    for (int32_t i = 0; i < 4; ++i) {
+        const int32_t a = int32_t(walls.vertices.size());
+        walls.vertices.insert(walls.vertices.end(),
+                              {c[i], c[(i + 1) % 4], c[(i + 1) % 4] + Vec3{0, 0, 5}, c[i] + Vec3{0, 0, 5}});
+        walls.triangles.insert(walls.triangles.end(), {a, a + 1, a + 2, a, a + 2, a + 3});
+    }
+    const int32_t id = add(newMeshObject(walls, "Extrusión"));
+    const auto before = doc().find(id);
+    runOnce("Tapar");
+    EXPECT_EQ(statusText(),
+              "No se ha tapado nada: 4 bordes abiertos rodean caras de la propia malla y la tapa quedaría encima de "
+              "ellas (las paredes sueltas no encierran ninguna abertura).");
+    EXPECT_EQ(doc().find(id), before);
+    EXPECT_EQ(undoSteps(), 0u);
+}
+
 TEST_F(PlanarCapTest, CapOnAClosedSolidSaysSoWithoutAnUndoStep) {
     add(newMeshObject(boxMesh(Plane{}, {0, 0, 0}, {5, 5, 0}, 5), "Caja"));
     runOnce("Tapar");

@@ -106,6 +106,56 @@ TEST(DrillWindow, ARoundHoleDrilledThroughABoxTopByKeysAndClicksThenUndone) {
     program.close();
 }
 
+// A hole at a typed centre: with the pointer resting over the plan view,
+// "taladro", the centre typed as 30,40, the diameter 10 and the depth 20
+// drill a blind hole down from the top face seen over that point; the saved
+// model has the hole's bottom, 20 mm under the top, centred on (30, 40).
+TEST(DrillWindow, AHoleAtATypedCentreLandsThereInTheSavedModel) {
+    ScratchDir dir;
+    const std::string log = dir.file("Fendro.log"), shot = dir.file("shot.png"), answer = dir.file("respuesta.txt");
+    writeWhole(dir.file("caja.obj"), cubeObj());
+    AnsweredProgram program;
+    ASSERT_TRUE(program.start(dir, answer, "vista 0")) << readWhole(log);
+    ProgramLayout& layout = program.layout;
+    const WindowRect plan = layout.rect("vista 0");
+    ScreenImage empty, opened;
+    ChangedBox box;
+    ASSERT_TRUE(openAndFindBox(dir, answer, "caja.obj", plan, 400, empty, opened, box)) << readWhole(log);
+    run("mousemove " + std::to_string(plan.screenX(20)) + " " + std::to_string(plan.screenY(20)));
+    pause(500);
+
+    ASSERT_TRUE(startTool(log, "taladro", "Taladro")) << readWhole(log);
+    typeLine("30,40");
+    pause(800);
+    typeLine("10");
+    pause(800);
+    typeLine("20");
+    ASSERT_TRUE(waitForText(log, "Taladro de 10 mm, 20 mm de profundidad.", 60)) << readWhole(log);
+
+    std::string model;
+    ASSERT_TRUE(saveNthProject(dir, answer, 1, model, kOpened)) << readWhole(log);
+    const std::vector<SavedObject> saved = readSavedModel(model);
+    ASSERT_EQ(saved.size(), 1u);
+    const double pocket = 0.5 * 48 * 25 * std::sin(2 * std::numbers::pi / 48) * 20;
+    EXPECT_NEAR(saved[0].volume, 1e6 - pocket, 1e-3);
+    double sx = 0, sy = 0;
+    int bottom = 0;
+    // The bottom's rim: the points 20 mm down, 5 mm from the typed centre.
+    for (const auto& p : saved[0].points)
+        if (std::fabs(p[2] - 80) < 1e-6) {
+            const double r = std::hypot(p[0] - 30, p[1] - 40);
+            EXPECT_LE(r, 5 + 1e-6);
+            if (std::fabs(r - 5) > 1e-6) continue;
+            sx += p[0];
+            sy += p[1];
+            ++bottom;
+        }
+    ASSERT_GE(bottom, 48);
+    EXPECT_NEAR(sx / bottom, 30, 1e-6);
+    EXPECT_NEAR(sy / bottom, 40, 1e-6);
+    program.close();
+}
+
 // The slice in the running program: the box, standing across z = 0, is
 // picked in the plan view with no tool running, the slice tool is started
 // with its toolbar button and Enter cuts it by the plan's work plane into

@@ -15,7 +15,93 @@ protected:
             if (o.label == label || o.label == "[" + label + "]") o.action();
         return t;
     }
+    // A click over the model point: the shell snaps it onto the face of the
+    // closed solid under the pointer (the tool's snap surface) and hands it
+    // over with that face's plane; over no solid, the point on the work
+    // plane.
+    static void clickOver(Vec3 p) {
+        pointAt(p);
+        Tool* t = activeTool();
+        if (!t) return;
+        FacePick pick;
+        if (t->snapSurface() && pickFaceUnderPointer(pick)) {
+            Plane face;
+            face.origin = pick.point;
+            face.normal = pick.normal;
+            t->onPoint(pick.point, face);
+        } else {
+            t->onPoint(p, Plane{});
+        }
+    }
+    // The centre of the vertices of the solid that lie `depth` behind the
+    // plane through centre with normal n, and within r of its axis: the
+    // bottom of a blind hole drilled at centre.
+    static Vec3 holeBottom(const Object& o, Vec3 centre, Vec3 n, double depth, double r) {
+        Vec3 sum{0, 0, 0};
+        int count = 0;
+        for (Vec3 v : o.mesh.get().vertices) {
+            const double along = vecDot(v - centre, n);
+            const Vec3 across = v - centre - n * along;
+            if (std::fabs(along + depth) < 1e-6 && vecLength(across) < r + 1e-6) {
+                sum += v;
+                ++count;
+            }
+        }
+        return count ? sum / double(count) : Vec3{1e9, 1e9, 1e9};
+    }
 };
+
+// The centre of the hole typed or snapped: two coordinates typed on the
+// plan's work plane reach the face seen over them; three coordinates, or a
+// snapped point, name the face they lie on, also a side face seen edge on.
+TEST_F(DrillToolTest, TypedAndSnappedCentresPlaceTheHole) {
+    struct Case {
+        const char* typed;  // on the command line; empty: a snapped click at centre
+        Vec3 centre, normal;
+    };
+    const Case cases[] = {
+        {"3,4", {3, 4, 10}, {0, 0, 1}},
+        {"3,4,10", {3, 4, 10}, {0, 0, 1}},
+        {"10,6,7", {10, 6, 7}, {1, 0, 0}},
+        {"6,0,2.5", {6, 0, 2.5}, {0, -1, 0}},
+        {"", {7, 2, 10}, {0, 0, 1}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        resetSpaces(Document{});
+        clearFacePickCache();
+        addBox({0, 0, 0}, {10, 10, 0}, 10);
+        Tool* t = startWithShape("Circular");
+        // Snaps are on while the face is asked, off for the values.
+        EXPECT_FALSE(t->noSnap());
+        pointAt({8, 8, 0});
+        if (*c.typed) {
+            parseTypedLine(c.typed);
+        } else {
+            Plane face;
+            face.origin = c.centre;
+            face.normal = c.normal;
+            t->onPoint(c.centre, face);
+        }
+        ASSERT_EQ(t->pickMode(), 2) << statusText();
+        EXPECT_TRUE(t->noSnap());
+        EXPECT_TRUE(number(2));
+        EXPECT_TRUE(number(3));
+        EXPECT_EQ(statusText(), "Taladro de 2 mm, 3 mm de profundidad.");
+        const Object& o = *doc().objects[0];
+        EXPECT_NEAR(volumeOf(o), 1000 - polygonArea(48, 1) * 3, 1e-6);
+        expectNear(holeBottom(o, c.centre, c.normal, 3, 1), c.centre - c.normal * 3, 1e-9);
+    }
+}
+
+TEST_F(DrillToolTest, ATypedCentreBesideEverySolidIsRefused) {
+    addBox({0, 0, 0}, {10, 10, 0}, 10);
+    Tool* t = startWithShape("Circular");
+    parseTypedLine("20,20");
+    EXPECT_EQ(statusText(), "Haz clic sobre una cara de un sólido cerrado.");
+    EXPECT_EQ(t->pickMode(), 0);
+    EXPECT_EQ(undoSteps(), 0u);
+}
 
 TEST_F(DrillToolTest, DefaultsDrillARoundHoleThroughTheBoxTop) {
     const auto box = addBox({0, 0, 0}, {10, 10, 0}, 10);
