@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "mesh/mesh_query.h"
+#include "mesh/mesh_report.h"
 
 SewResult sewSurfaces(const std::vector<const TriMesh*>& meshes, double tolerance) {
     SewResult r;
@@ -30,7 +31,10 @@ SewResult sewSurfaces(const std::vector<const TriMesh*>& meshes, double toleranc
         orientOutward(r.mesh);
         return r;
     }
+    // The edges are counted on their own: an open chain of the loops has one
+    // point more than it has edges, and the loops leave out walks of fewer
+    // than three points.
+    r.openEdges = analyzeMesh(r.mesh, 0).openEdges;
     r.loops = openEdgeLoops(r.mesh);
-    for (const auto& loop : r.loops) r.loopPoints += static_cast<int32_t>(loop.size());
     return r;
 }

@@ -14,7 +14,7 @@
 struct SewResult {
     TriMesh mesh;                         // the joined mesh, without seams
     bool closed = false;                  // closed, and turned outward
-    int32_t loopPoints = 0;               // points over all loops; 0 when closed
+    int32_t openEdges = 0;                // edges used by one triangle only; 0 when closed
     std::vector<std::vector<Vec3>> loops; // open-edge loops; empty when closed
     int32_t droppedTriangles = 0;         // degenerate after the weld
 };
@@ -23,6 +23,6 @@ struct SewResult {
 // the tolerance (a negative or non-finite tolerance, or one below 1e-9,
 // welds at 1e-9), drops triangles with a repeated corner or a cross product
 // not longer than 1e-18, makes the winding consistent, and then either turns
-// the closed result outward or lists its open loops. Never fails: an empty
+// the closed result outward or counts its open edges and lists their loops. Never fails: an empty
 // list gives an open result without triangles.
 SewResult sewSurfaces(const std::vector<const TriMesh*>& meshes, double tolerance);

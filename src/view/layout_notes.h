@@ -6,6 +6,7 @@
 
 #include <string>
 
-// The right panel's drop-down rows: "panel fila <label>", rebuilt by every
-// drawing of the panel.
+// The right panel's drop-down rows ("panel fila <label>"), tabs ("panel
+// pestaña <label>") and measure name fields ("panel medida <index>"),
+// rebuilt by every drawing of the panel.
 std::string& panelLayoutNotes();

@@ -11,3 +11,9 @@ struct SpaceState;
 // emptied, it is marked modified and the change counter advances.
 // pushUndo() is pushUndoOf(activeSpace()).
 void pushUndoOf(SpaceState& space);
+
+// One user action that changes both documents (a measure renamed in one
+// space and the bindings to it in the other): the ordinary checkpoint in
+// each space, both marked as one step, so that undo and redo in either
+// space take both back or forward together.
+void pushJointUndo();

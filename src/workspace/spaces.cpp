@@ -17,6 +17,8 @@ struct Spaces {
     bool fitModelOnEntry = true;
     bool fitSheetsOnEntry = true;
     double viewUpdateSignature = 0;
+    // The last mark given to a joint step of both spaces.
+    std::uint32_t jointSteps = 0;
 };
 
 Spaces& spaces() {
@@ -24,15 +26,59 @@ Spaces& spaces() {
     return s;
 }
 
-// Moves the newest snapshot of `from` into the active document, keeping the
-// current document on `to`.
-bool stepHistory(std::vector<Document>& from, std::vector<Document>& to, const char* message) {
-    if (from.empty()) return false;
-    cancelTool();
+struct History {
+    std::vector<Document>& snapshots;
+    std::vector<std::uint32_t>& joints;
+};
+History undoOf(SpaceState& s) { return {s.undoStack, s.undoJoints}; }
+History redoOf(SpaceState& s) { return {s.redoStack, s.redoJoints}; }
+
+// The joint-step mark of the newest snapshot; 0 when there is none or the
+// marks no longer match the snapshots.
+std::uint32_t newestJoint(const History& h) {
+    if (h.snapshots.empty() || h.joints.size() != h.snapshots.size()) return 0;
+    return h.joints.back();
+}
+
+// Marks that no longer match their snapshots are dropped: all read 0.
+void realign(History h) {
+    if (h.joints.size() != h.snapshots.size()) h.joints.assign(h.snapshots.size(), 0);
+}
+
+// Adds a snapshot with its mark, the oldest beyond the limit dropped.
+void pushSnapshot(History h, Document doc, std::uint32_t joint) {
+    realign(h);
+    h.snapshots.push_back(std::move(doc));
+    h.joints.push_back(joint);
+    if (h.snapshots.size() > kMaxUndoSnapshots) {
+        h.snapshots.erase(h.snapshots.begin());
+        h.joints.erase(h.joints.begin());
+    }
+}
+
+// Moves the newest snapshot of `from` into the space's document, keeping
+// the current document on `to` with the same mark; returns that mark.
+std::uint32_t stepSpace(SpaceState& space, History from, History to) {
+    realign(from);
+    const std::uint32_t joint = newestJoint(from);
+    pushSnapshot(to, std::move(space.document), joint);
+    space.document = std::move(from.snapshots.back());
+    from.snapshots.pop_back();
+    from.joints.pop_back();
+    space.modified = true;
+    return joint;
+}
+
+// One step of the active space's history (undo: from its undo to its redo
+// list), and of the stored space's when its newest step is the same joint
+// step.
+bool stepHistory(History (*from)(SpaceState&), History (*to)(SpaceState&), const char* message) {
     SpaceState& space = activeSpace();
-    to.push_back(std::move(space.document));
-    space.document = std::move(from.back());
-    from.pop_back();
+    if (from(space).snapshots.empty()) return false;
+    cancelTool();
+    const std::uint32_t joint = stepSpace(space, from(space), to(space));
+    SpaceState& other = storedSpace();
+    if (joint != 0 && newestJoint(from(other)) == joint) stepSpace(other, from(other), to(other));
     markModified();
     setStatus(message);
     return true;
@@ -62,23 +108,29 @@ void markModified() {
 
 void pushUndo() { pushUndoOf(activeSpace()); }
 
-void pushUndoOf(SpaceState& space) {
-    space.undoStack.push_back(space.document);
-    if (space.undoStack.size() > kMaxUndoSnapshots) space.undoStack.erase(space.undoStack.begin());
+namespace {
+
+void checkpoint(SpaceState& space, std::uint32_t joint) {
+    pushSnapshot(undoOf(space), space.document, joint);
     space.redoStack.clear();
+    space.redoJoints.clear();
     space.modified = true;
     ++spaces().changeCounter;
 }
 
-void undo() {
-    SpaceState& space = activeSpace();
-    stepHistory(space.undoStack, space.redoStack, "Deshecho.");
+}  // namespace
+
+void pushUndoOf(SpaceState& space) { checkpoint(space, 0); }
+
+void pushJointUndo() {
+    const std::uint32_t joint = ++spaces().jointSteps;
+    checkpoint(activeSpace(), joint);
+    checkpoint(storedSpace(), joint);
 }
 
-void redo() {
-    SpaceState& space = activeSpace();
-    stepHistory(space.redoStack, space.undoStack, "Rehecho.");
-}
+void undo() { stepHistory(undoOf, redoOf, "Deshecho."); }
+
+void redo() { stepHistory(redoOf, undoOf, "Rehecho."); }
 
 void resetSpaces(Document sheets) {
     Spaces& s = spaces();

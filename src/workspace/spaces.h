@@ -18,6 +18,12 @@ struct SpaceState {
     Document document;
     std::vector<Document> undoStack;  // oldest first
     std::vector<Document> redoStack;  // oldest first
+    // Beside each undo and redo snapshot, the mark of the joint step it
+    // belongs to (one user action that changed both spaces), 0 for a step
+    // of this space alone. A list whose length differs from its stack's
+    // (the stack was changed directly) counts as marking nothing.
+    std::vector<std::uint32_t> undoJoints;
+    std::vector<std::uint32_t> redoJoints;
     std::string filePath;
     bool modified = false;
     // The view choice of the space (view record indices); kept here only
@@ -94,8 +100,10 @@ void markModified();
 // modified.
 void pushUndo();
 // Restores the newest undo snapshot, keeping the current document for
-// redo; cancels the running tool first and shows "Deshecho.". Nothing, and
-// no message, when there is nothing to undo.
+// redo; cancels the running tool first and shows "Deshecho.". When that
+// snapshot belongs to a joint step (pushJointUndo) and the stored space's
+// newest undo snapshot is of the same step, the stored space steps back
+// too. Nothing, and no message, when there is nothing to undo.
 void undo();
 // The mirror image of undo; shows "Rehecho.".
 void redo();

@@ -26,8 +26,8 @@ struct TemplateDesignState {
     // The private folder of this opening of the editor (made fresh for each
     // one, so two instances never share it) that holds the template's
     // pictures: it stands in for the project folder while designing, so the
-    // image objects refer to their files by plain relative names. Empty when
-    // it could not be made.
+    // image objects refer to their files by plain relative names. The editor
+    // does not open without it; empty while no template is designed.
     std::string imageFolder;
     // The picture files written into it when the editor opened.
     std::vector<std::string> tempFiles;

@@ -45,7 +45,7 @@ TEST(Sew, LooseCubeFacesCloseOutwardWhateverTheirWinding) {
         EXPECT_EQ(r.droppedTriangles, 0);
         EXPECT_NEAR(meshVolume(r.mesh), 1.0, 1e-12);
         EXPECT_TRUE(r.loops.empty());
-        EXPECT_EQ(r.loopPoints, 0);
+        EXPECT_EQ(r.openEdges, 0);
     }
 }
 
@@ -56,11 +56,32 @@ TEST(Sew, MissingFaceLeavesOneLoop) {
     EXPECT_FALSE(r.closed);
     ASSERT_EQ(r.loops.size(), 1u);
     EXPECT_EQ(r.loops[0].size(), 4u);
-    EXPECT_EQ(r.loopPoints, 4);
+    EXPECT_EQ(r.openEdges, 4);
 
     const SewResult none = sewSurfaces({}, 0.01);
     EXPECT_FALSE(none.closed);
     EXPECT_TRUE(none.mesh.triangles.empty());
+}
+
+// Three triangles on one edge (a fin), as loose pieces: the shared edge is
+// used three times and joins nothing, so the six other edges stay open. Their
+// walks need not close (an open chain has one point more than it has edges).
+std::vector<TriMesh> finOfThree() {
+    const Vec3 a{0, 0, 0}, b{10, 0, 0};
+    std::vector<TriMesh> fin(3);
+    fin[0].vertices = {a, b, {5, 5, 0}};
+    fin[1].vertices = {b, a, {5, -5, 0}};
+    fin[2].vertices = {a, b, {5, 0, 5}};
+    for (TriMesh& m : fin) m.triangles = {0, 1, 2};
+    return fin;
+}
+
+TEST(Sew, OpenEdgesAreCountedAsEdgesNotAsLoopPoints) {
+    const std::vector<TriMesh> fin = finOfThree();
+    const SewResult r = sewSurfaces(pointers(fin), 0.01);
+    EXPECT_FALSE(r.closed);
+    EXPECT_EQ(r.mesh.vertices.size(), 5u);
+    EXPECT_EQ(r.openEdges, 6);
 }
 
 // Two unit squares side by side, the second moved `gap` along x.

@@ -1,4 +1,5 @@
 #include "tool_fixtures.h"
+#include "workspace/space_checkpoint.h"
 
 namespace {
 
@@ -101,6 +102,47 @@ TEST_F(Spaces, EachSpaceKeepsItsOwnHistory) {
     EXPECT_EQ(activeSpace().undoStack.size(), 2u);
     undo();
     EXPECT_EQ(activeDocument().objects.size(), 1u);
+}
+
+TEST_F(Spaces, AJointStepGoesBackAndForthInBothSpacesTogether) {
+    Document sheets;
+    sheets.holdsSheets = true;
+    resetSpaces(sheets);
+    edit();
+    // One action that changes both documents.
+    pushJointUndo();
+    activeDocument().add(testCurve());
+    storedSpace().document.add(testCurve());
+    EXPECT_TRUE(storedSpace().modified);
+    undo();
+    EXPECT_EQ(activeDocument().objects.size(), 1u);
+    EXPECT_TRUE(storedSpace().document.objects.empty());
+    redo();
+    EXPECT_EQ(activeDocument().objects.size(), 2u);
+    EXPECT_EQ(storedSpace().document.objects.size(), 1u);
+    // From the other space the same step goes back in both as well.
+    exchangeSpaces();
+    undo();
+    EXPECT_TRUE(activeDocument().objects.empty());
+    EXPECT_EQ(storedSpace().document.objects.size(), 1u);
+    redo();
+    exchangeSpaces();
+
+    // Once the other space has a newer step of its own, undoing the joint
+    // step here leaves the other space alone.
+    pushUndoOf(storedSpace());
+    storedSpace().document.add(testCurve());
+    undo();
+    EXPECT_EQ(activeDocument().objects.size(), 1u);
+    EXPECT_EQ(storedSpace().document.objects.size(), 2u);
+    EXPECT_EQ(storedSpace().undoStack.size(), 2u);
+
+    // A stack changed directly loses its marks: its steps stand alone.
+    pushJointUndo();
+    activeDocument().add(testCurve());
+    storedSpace().undoStack.push_back(Document{});
+    undo();
+    EXPECT_EQ(storedSpace().undoStack.size(), 4u);
 }
 
 TEST_F(Spaces, AReplacedObjectComesBackAsTheSameRecord) {

@@ -25,6 +25,7 @@ struct BarMenuEntry {
     std::function<void()> action;
     bool separator = false;
     bool enabled = true;
+    int swatch = -1;  // >= 0: a colour cell of the 24-colour palette instead of a label
 };
 // Opens a popup with the entries, its top-left corner at (x, y).
 using BarPopupOpener = std::function<void(std::vector<BarMenuEntry> entries, float x, float y)>;

@@ -47,7 +47,6 @@ struct TopBarHooks {
                        std::string& summary)>
         sheetsPdf;
     // The entries of the template, font and highlight-colour menus.
-    // TODO(connect: templateMenu, accentMenu)
     std::function<std::vector<BarMenuEntry>()> templateMenu;
     std::function<std::vector<BarMenuEntry>()> fontMenu;
     std::function<std::vector<BarMenuEntry>()> accentMenu;

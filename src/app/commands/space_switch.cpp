@@ -34,7 +34,6 @@ void switchSpace(bool toSheets) {
     workingWindowId() = 0;
     cancelTool();
     closePopup();
-    // TODO(connect: abandon the layer rename of the right panel)
     if (hooks.abandonLayerRename) hooks.abandonLayerRename();
     uiDropFieldEdits();
     // The views' choice belongs to the space being left.

@@ -21,6 +21,7 @@
 #include "ui/widgets.h"
 #include "view/window_layout_text.h"
 #include "workspace/shell_services.h"
+#include "workspace/space_checkpoint.h"
 #include "workspace/spaces.h"
 #include "workspace/template_design.h"
 #include "workspace/tool_registry.h"
@@ -50,10 +51,23 @@ void openFieldMenu(gfx::Vec2 at) {
 void editTemplate(const SheetTemplate& tpl, const std::string& fileName) {
     TemplateDesignState& st = templateDesignState();
     if (st.active) return;
+    // The pictures need their folder before anything is set aside: without
+    // it a save would write the template without its pictures, and pictures
+    // placed meanwhile would land in the current folder. The editor is not
+    // opened then, and nothing changes.
+    const std::string imageFolder = makePrivateTempFolder("plantilla");
+    if (imageFolder.empty()) {
+        setStatus("No se puede abrir el editor de plantillas: no se ha podido crear su carpeta temporal de "
+                  "im\u00e1genes.");
+        return;
+    }
     if (workingInViewport()) returnToSheet();
     st.cameFrom3d = !sheetsActive();
     if (st.cameFrom3d) switchSpace(true);
-    if (!sheetsActive()) return;
+    if (!sheetsActive()) {
+        removePrivateTempFolder(imageFolder);
+        return;
+    }
     cancelTool();
     // A field of the panel being typed into belongs to the sheets set aside.
     uiDropFieldEdits();
@@ -65,14 +79,18 @@ void editTemplate(const SheetTemplate& tpl, const std::string& fileName) {
     st.stash.document = std::move(space.document);
     st.stash.undoStack = std::move(space.undoStack);
     st.stash.redoStack = std::move(space.redoStack);
+    st.stash.undoJoints = std::move(space.undoJoints);
+    st.stash.redoJoints = std::move(space.redoJoints);
     st.stash.filePath = space.filePath;
     st.stash.modified = space.modified;
     st.tempFiles.clear();
-    st.imageFolder = makePrivateTempFolder("plantilla");
+    st.imageFolder = imageFolder;
 
     space.document = buildTemplateDocument(tpl, defaults().textHeight, st.imageFolder, st.tempFiles);
     space.undoStack.clear();
     space.redoStack.clear();
+    space.undoJoints.clear();
+    space.redoJoints.clear();
     space.modified = false;
     st.active = true;
     zoomExtents(true);
@@ -106,9 +124,7 @@ void saveTemplate(bool save) {
             // The sheet takes the new template as a step of its own history,
             // and the project counts as changed, so the update is neither
             // lost on quitting nor impossible to take back.
-            st.stash.undoStack.push_back(sheets);
-            if (st.stash.undoStack.size() > kMaxUndoSnapshots) st.stash.undoStack.erase(st.stash.undoStack.begin());
-            st.stash.redoStack.clear();
+            pushUndoOf(st.stash);
             sheets.page.sheetTemplate = std::move(tpl);
             st.stash.modified = true;
         }
@@ -125,6 +141,8 @@ void saveTemplate(bool save) {
     space.document = std::move(st.stash.document);
     space.undoStack = std::move(st.stash.undoStack);
     space.redoStack = std::move(st.stash.redoStack);
+    space.undoJoints = std::move(st.stash.undoJoints);
+    space.redoJoints = std::move(st.stash.redoJoints);
     space.filePath = st.stash.filePath;
     space.modified = st.stash.modified;
     st.stash = SpaceState{};

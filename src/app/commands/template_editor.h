@@ -17,7 +17,9 @@
 // templates folder it was read from ("" for a new one). Ends the work
 // through a viewport window first and goes to the sheets from the 3D space.
 // The template's pictures are written into a private folder made for this
-// opening. Nothing while a template is already designed.
+// opening; when that folder cannot be made the editor is not opened, the
+// status says so and nothing changes. Nothing while a template is already
+// designed.
 void editTemplate(const SheetTemplate& tpl, const std::string& fileName);
 
 // The popup of "Editar plantilla…": one entry per template of the folder

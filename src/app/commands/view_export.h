@@ -37,11 +37,9 @@ ViewExportChoices& viewExportChoices();
 // What the commands need of the paper-space editing; empty until connected,
 // and then "Ventana en la lámina" says it cannot place yet.
 struct ViewPlacementHooks {
-    // TODO(connect: placeModelViews)
     // Puts the view (kind −1 the three, 0 plan, 1 elevation, 2 profile) on
     // the current sheet; scale 0 lets the placing fit it.
     std::function<void(int32_t kind, bool hiddenDashed, double scale)> placeModelViews;
-    // TODO(connect: placeSectionView)
     // Puts the section (side 0) or cut (side ±1) on the current sheet.
     std::function<void(Vec3 start, Vec3 end, Vec3 up, int32_t side, bool hiddenDashed, double scale)>
         placeSectionView;

@@ -21,9 +21,12 @@
 #include "ui/theme.h"
 #include "ui/ui_fonts.h"
 #include "ui/widgets.h"
+#include "view/layout_notes.h"
 #include "view/visibility.h"
+#include "view/window_layout_text.h"
 #include "workspace/component_copies.h"
 #include "workspace/shell_services.h"
+#include "workspace/space_checkpoint.h"
 #include "workspace/spaces.h"
 #include "workspace/work_units.h"
 
@@ -71,6 +74,29 @@ int rewriteBindings(Document& doc, F edit) {
 Document* otherDocumentFor(const std::string& name) {
     Document& other = storedSpace().document;
     return findMeasure(other, name) ? nullptr : &other;
+}
+
+// Takes the undo checkpoint of a change to a measure of the active document
+// whose bindings may also sit in the other space: the other document with
+// its bindings edited is worked out first, so that when it changes both
+// spaces take one joint step (one undo brings both back) and it is put in
+// place. Returns the number of objects changed in the other space.
+template <typename F>
+int checkpointAndEditOther(const std::string& name, F edit) {
+    Document* other = otherDocumentFor(name);
+    if (!other) {
+        pushUndo();
+        return 0;
+    }
+    Document edited = *other;
+    const int changed = rewriteBindings(edited, edit);
+    if (changed == 0) {
+        pushUndo();
+        return 0;
+    }
+    pushJointUndo();
+    storedSpace().document = std::move(edited);
+    return changed;
 }
 
 std::string trimBlanks(const std::string& text) {
@@ -125,10 +151,6 @@ bool renameMeasure(const std::string& from, const std::string& typed, std::strin
         msg = "Ya hay una medida que se llama \u00ab" + to + "\u00bb.";
         return false;
     }
-    Document* other = otherDocumentFor(from);
-    pushUndo();
-    Document& d = activeDocument();
-    findMeasure(d, from)->name = to;
     auto edit = [&](std::vector<MeasureBinding>& bindings) {
         bool changed = false;
         for (MeasureBinding& b : bindings)
@@ -138,27 +160,23 @@ bool renameMeasure(const std::string& from, const std::string& typed, std::strin
             }
         return changed;
     };
+    checkpointAndEditOther(from, edit);
+    Document& d = activeDocument();
+    findMeasure(d, from)->name = to;
     rewriteBindings(d, edit);
-    if (other && rewriteBindings(*other, edit) > 0) storedSpace().modified = true;
     return true;
 }
 
 bool removeMeasure(const std::string& name) {
     Document& doc = activeDocument();
     if (!findMeasure(doc, name)) return false;
-    Document* other = otherDocumentFor(name);
-    pushUndo();
-    Document& d = activeDocument();
-    std::erase_if(d.measures, [&](const NamedMeasure& m) { return m.name == name; });
     auto edit = [&](std::vector<MeasureBinding>& bindings) {
         return std::erase_if(bindings, [&](const MeasureBinding& b) { return usesMeasureName(b.text, name); }) > 0;
     };
-    int n = rewriteBindings(d, edit);
-    if (other) {
-        const int m = rewriteBindings(*other, edit);
-        if (m > 0) storedSpace().modified = true;
-        n += m;
-    }
+    int n = checkpointAndEditOther(name, edit);
+    Document& d = activeDocument();
+    std::erase_if(d.measures, [&](const NamedMeasure& m) { return m.name == name; });
+    n += rewriteBindings(d, edit);
     setStatus(removedMeasureStatus(name, n));
     return true;
 }
@@ -264,6 +282,7 @@ float drawMeasuresTab(const PanelFrame& f, float y) {
     const float nameW = std::floor(0.47f * width);
     for (size_t i = 0; i < measures.size(); ++i) {
         const std::string name = measures[i].name;
+        panelLayoutNotes() += layoutRectLine("panel medida " + std::to_string(i), {x, y, nameW, px(f, 26)});
         uiTextField({x, y, nameW, px(f, 26)}, "var-n" + std::to_string(i), name, "nombre",
                     [name](const std::string& text) {
                         std::string msg;

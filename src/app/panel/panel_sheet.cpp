@@ -144,7 +144,6 @@ float drawSheetSection(const PanelFrame& f, float y) {
     const auto& designing = spaceSwitchHooks().designingTemplate;
     if (!(designing && designing())) {
         const std::string tpl = page.sheetTemplate.name;
-        // TODO(connect: templateMenu)
         dropDownRow(f, y, "Plantilla", tpl.empty() ? std::string("Sin plantilla") : tpl, [] {
             const auto& menu = panelSheetHooks().templateMenu;
             return menu ? menu() : std::vector<MenuItem>{};

@@ -16,7 +16,7 @@ struct PanelFrame;
 
 // What the section needs of parts of the shell built elsewhere.
 struct PanelSheetHooks {
-    // TODO(connect: templateMenu) the items of the template chooser.
+    // The items of the template chooser.
     std::function<std::vector<MenuItem>()> templateMenu;
 };
 PanelSheetHooks& panelSheetHooks();

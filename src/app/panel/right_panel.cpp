@@ -354,6 +354,7 @@ void drawPanelContent(const PanelFrame& f, RightPanelState& st) {
     for (const char* l : labels) widths.push_back(uiTextWidth(l, uiFontBold()));
     const std::vector<gfx::Rect> tabs = panelTabBoxes(f, widths);
     for (size_t i = 0; i < tabs.size(); ++i) {
+        panelLayoutNotes() += layoutRectLine(std::string("panel pesta\u00f1a ") + labels[i], tabs[i]);
         if (clickIn(tabs[i])) {
             takeClick();
             st.tab = int(i);

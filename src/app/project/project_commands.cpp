@@ -442,6 +442,8 @@ void installDocuments(Document model, Document sheets, bool sheetsShown) {
     for (SpaceState* s : {&ms, &ss}) {
         s->undoStack.clear();
         s->redoStack.clear();
+        s->undoJoints.clear();
+        s->redoJoints.clear();
         s->modified = false;
         s->filePath.clear();
     }

@@ -164,9 +164,25 @@ void connectShellHooks() {
             m.action = std::move(e.action);
             m.separator = e.separator;
             m.enabled = e.enabled;
+            m.swatch = e.swatch;
             menu.push_back(std::move(m));
         }
         openPopup(gfx::Vec2{x, y}, menu);
+    };
+    // A menu of the shell as entries of a bar's popup.
+    auto barEntries = [](std::vector<MenuItem> items) {
+        std::vector<BarMenuEntry> out;
+        for (MenuItem& m : items) {
+            BarMenuEntry e;
+            e.label = std::move(m.label);
+            e.ticked = m.ticked;
+            e.action = std::move(m.action);
+            e.separator = m.separator;
+            e.enabled = m.enabled;
+            e.swatch = m.swatch;
+            out.push_back(std::move(e));
+        }
+        return out;
     };
     TopBarHooks& t = topBarHooks();
     // Tooltips of the top bar show the shortcut in force for their command.
@@ -184,12 +200,12 @@ void connectShellHooks() {
     t.openDoc = [] { openDoc(); };
     t.saveProject = [] { saveProjectCmd(); };
     t.openPopup = barPopup;
-    t.fontMenu = [] {
-        std::vector<BarMenuEntry> out;
-        for (MenuItem& m : fontMenu())
-            if (!m.separator) out.push_back({m.label, m.ticked, m.action});
-        return out;
+    t.fontMenu = [barEntries] {
+        std::vector<MenuItem> items = fontMenu();
+        std::erase_if(items, [](const MenuItem& m) { return m.separator; });
+        return barEntries(std::move(items));
     };
+    t.accentMenu = [barEntries] { return barEntries(accentMenu()); };
     StatusBarHooks& sb = statusBarHooks();
     sb.cursorPoint = [](Vec3& point) {
         const SnappedCursor& c = snappedCursor();

@@ -6,6 +6,7 @@
 
 #include "mesh/transformed_copy.h"
 #include "model/document.h"
+#include "tools/common/box_extent.h"
 #include "tools/common/tool_options.h"
 #include "tools/common/transform_objects.h"
 #include "view/view_camera.h"
@@ -17,20 +18,6 @@ namespace {
 
 // Shifts smaller than this leave the object alone.
 constexpr double kNoShift = 1e-12;
-
-// Lowest and highest of the eight corners of the box projected on d.
-bool extentAlong(const Box3& b, Vec3 d, double& lo, double& hi) {
-    if (boxIsEmpty(b)) return false;
-    lo = 1e300;
-    hi = -1e300;
-    for (int i = 0; i < 8; ++i) {
-        Vec3 c{(i & 1) ? b.max.x : b.min.x, (i & 2) ? b.max.y : b.min.y, (i & 4) ? b.max.z : b.min.z};
-        double t = vecDot(c, d);
-        lo = std::min(lo, t);
-        hi = std::max(hi, t);
-    }
-    return true;
-}
 
 // The work plane of the active view (the first model view when none is
 // active).
@@ -87,7 +74,7 @@ std::vector<double> alignShifts(const std::vector<std::shared_ptr<const Object>>
     std::vector<bool> has(objects.size(), false);
     double L = 1e300, H = -1e300;
     for (size_t i = 0; i < objects.size(); ++i) {
-        if (!objects[i] || !extentAlong(objects[i]->bounds, d, lo[i], hi[i])) continue;
+        if (!objects[i] || !boxExtentAlong(objects[i]->bounds, d, lo[i], hi[i])) continue;
         has[i] = true;
         L = std::min(L, lo[i]);
         H = std::max(H, hi[i]);

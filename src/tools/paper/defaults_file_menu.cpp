@@ -53,7 +53,6 @@ DefaultsMenuHooks& defaultsMenuHooks() {
 
 std::vector<PrefsItem> prefsMenu() {
     DefaultsMenuHooks& h = defaultsMenuHooks();
-    // TODO(connect: loadTemplates)
     call(h.loadTemplates);
     const bool design = designing();
     const bool anyTemplate = h.templateCount && h.templateCount() > 0;
@@ -137,7 +136,6 @@ void openDefaultsPopup(std::vector<PrefsItem> items) {
 }
 
 void loadTemplatesAndDefaults() {
-    // TODO(connect: loadTemplates)
     call(defaultsMenuHooks().loadTemplates);
     readDefaults();
     applyDocumentDefaults(activeSpace().document);

@@ -1,11 +1,11 @@
 #include "tools/utilities/distribute_tool.h"
 
 #include <algorithm>
-#include <numeric>
 #include <string>
 
 #include "mesh/transformed_copy.h"
 #include "model/document.h"
+#include "tools/common/box_extent.h"
 #include "tools/common/pointer_view.h"
 #include "tools/common/tool_options.h"
 #include "tools/common/transform_objects.h"
@@ -23,18 +23,6 @@ bool distributeByGaps = false;
 
 // The preview moves at most this many objects; distributing moves all.
 constexpr size_t kPreviewObjects = 200;
-
-// Smallest and largest projection of the eight corners of a box on axis.
-void extentAlong(const Box3& b, Vec3 axis, double& lo, double& hi) {
-    lo = 1e300;
-    hi = -1e300;
-    for (int k = 0; k < 8; ++k) {
-        const Vec3 c{(k & 1) ? b.max.x : b.min.x, (k & 2) ? b.max.y : b.min.y, (k & 4) ? b.max.z : b.min.z};
-        const double d = vecDot(c, axis);
-        lo = std::min(lo, d);
-        hi = std::max(hi, d);
-    }
-}
 
 class DistributeTool : public SelTool {
 public:
@@ -106,8 +94,12 @@ private:
         const std::vector<Mat4> m = distributionMatrices(selected, axis(), distributeByGaps, withRange, first_, second_);
         pushUndo();
         Document& doc = activeDocument();
-        int stuck = 0;
+        int stuck = 0, shapeless = 0;
         for (size_t i = 0; i < selected.size(); ++i) {
+            if (boxIsEmpty(selected[i]->bounds)) {
+                ++shapeless;
+                continue;
+            }
             const std::shared_ptr<const Object> now = doc.find(selected[i]->id);
             if (!now || !doc.isEditable(*now)) {
                 ++stuck;
@@ -115,9 +107,10 @@ private:
             }
             doc.replace(now->id, transformedObject(*now, m[i]));
         }
-        std::string status = std::to_string(int(selected.size()) - stuck) + " fendros distribuidos" +
+        std::string status = std::to_string(int(selected.size()) - stuck - shapeless) + " fendros distribuidos" +
                              (distributeByGaps ? " con huecos iguales." : " con los centros a igual distancia.");
         if (stuck > 0) status += " " + std::to_string(stuck) + " en capas bloqueadas: sin mover.";
+        if (shapeless > 0) status += " " + std::to_string(shapeless) + " sin tamaño: sin mover.";
         setStatus(status);
         finished = true;
     }
@@ -131,13 +124,15 @@ private:
 
 std::vector<Mat4> distributionMatrices(const std::vector<std::shared_ptr<const Object>>& objects, Vec3 axis,
                                        bool byGaps, bool withRange, Vec3 rangeA, Vec3 rangeB) {
-    const size_t n = objects.size();
-    std::vector<Mat4> out(n);
+    std::vector<Mat4> out(objects.size());
+    std::vector<double> lo(objects.size()), hi(objects.size());
+    // Only objects with a box have a place along the axis; the others stay
+    // and take no part in the layout (their empty box would span ±1e300).
+    std::vector<size_t> order;
+    for (size_t i = 0; i < objects.size(); ++i)
+        if (objects[i] && boxExtentAlong(objects[i]->bounds, axis, lo[i], hi[i])) order.push_back(i);
+    const size_t n = order.size();
     if (n < 2) return out;
-    std::vector<double> lo(n), hi(n);
-    for (size_t i = 0; i < n; ++i) extentAlong(objects[i]->bounds, axis, lo[i], hi[i]);
-    std::vector<size_t> order(n);
-    std::iota(order.begin(), order.end(), size_t{0});
     std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) { return lo[a] + hi[a] < lo[b] + hi[b]; });
     const double ra = vecDot(rangeA, axis), rb = vecDot(rangeB, axis);
     const size_t front = order.front(), back = order.back();
@@ -154,7 +149,7 @@ std::vector<Mat4> distributionMatrices(const std::vector<std::shared_ptr<const O
     const double a = withRange ? std::min(ra, rb) : lo[front];
     const double b = withRange ? std::max(ra, rb) : hi[back];
     double total = 0;
-    for (size_t i = 0; i < n; ++i) total += hi[i] - lo[i];
+    for (size_t i : order) total += hi[i] - lo[i];
     const double gap = (b - a - total) / double(n - 1);
     double at = a;
     for (size_t i : order) {

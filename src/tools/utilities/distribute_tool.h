@@ -23,7 +23,8 @@ std::unique_ptr<Tool> newDistributeTool();
 // With a range, the span runs between the projections of rangeA and rangeB
 // (in either order); without one, from the first object's centre to the
 // last one's (centres) or from the first's low end to the last's high end
-// (gaps). Extents along the axis come from each object's bounding box. Fewer
-// than two objects stay where they are.
+// (gaps). Extents along the axis come from each object's bounding box; an
+// object with an empty box stays and takes no part. Fewer than two objects
+// with a box stay where they are.
 std::vector<Mat4> distributionMatrices(const std::vector<std::shared_ptr<const Object>>& objects, Vec3 axis,
                                        bool byGaps, bool withRange, Vec3 rangeA, Vec3 rangeB);

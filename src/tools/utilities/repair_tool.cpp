@@ -99,14 +99,19 @@ public:
     void onEnterAfter() override {
         askingTolerance_ = false;
         Document& doc = activeDocument();
-        int editable = 0, locked = 0;
+        // A piece that cannot be applied was either edited (or erased) since
+        // it was evaluated, or sits on a locked or hidden layer; the refusal
+        // says which, since only the first is mended by choosing again.
+        int editable = 0, locked = 0, edited = 0;
         for (const RepairPiece& p : repairs_) {
             if (!p.hasChanges()) continue;
-            (canApply(doc, p) ? editable : locked)++;
+            if (canApply(doc, p))
+                ++editable;
+            else
+                ++(doc.find(p.object->id) == p.object ? locked : edited);
         }
         if (editable == 0) {
-            setStatus(locked > 0 ? "Las piezas con cambios están bloqueadas."
-                                 : "No hay nada que reparar con esas opciones (cambia las opciones a la derecha).");
+            setStatus(refusalText(locked, edited));
             return;
         }
         pushUndo();
@@ -135,6 +140,17 @@ public:
     }
 
 private:
+    // Why nothing can be applied, from the pieces with changes that are
+    // locked and those edited since the evaluation.
+    static const char* refusalText(int locked, int edited) {
+        if (locked > 0 && edited > 0)
+            return "Las piezas con cambios están bloqueadas o se han editado después de elegirlas: pulsa Esc y "
+                   "vuelve a elegirlas.";
+        if (locked > 0) return "Las piezas con cambios están bloqueadas.";
+        if (edited > 0) return "Las piezas con cambios se han editado después de elegirlas: pulsa Esc y vuelve a elegirlas.";
+        return "No hay nada que reparar con esas opciones (cambia las opciones a la derecha).";
+    }
+
     // The piece is still in the document as it was repaired, and editable.
     static bool canApply(const Document& doc, const RepairPiece& p) {
         const std::shared_ptr<const Object> now = doc.find(p.object->id);

@@ -82,7 +82,7 @@ private:
                       dropped + "). Intro para crear el sólido.");
             return;
         }
-        setStatus("Comprobación: no se cierra; quedan " + std::to_string(sewn_.loopPoints) + " aristas abiertas en " +
+        setStatus("Comprobación: no se cierra; quedan " + std::to_string(sewn_.openEdges) + " aristas abiertas en " +
                   std::to_string(sewn_.loops.size()) +
                   " contornos (marcados). Sube la tolerancia o añade las caras que faltan. No se crea nada.");
     }

@@ -7,6 +7,9 @@
 #include "app/commands/new_template_dialog.h"
 #include "app/commands/template_editor.h"
 
+#include <stdlib.h>
+
+#include <cstdlib>
 #include <filesystem>
 
 #include "app/commands/space_switch.h"
@@ -242,6 +245,34 @@ TEST_F(TemplateEditor, PicturesLiveInAPrivateFolderOnlyWhileTheEditorIsOpen) {
     // A second opening gets a folder of its own.
     editTemplate(t, "Logo.svg");
     EXPECT_NE(templateDesignState().imageFolder, pictures);
+}
+
+TEST_F(TemplateEditor, WithoutAPictureFolderTheEditorDoesNotOpen) {
+    // The temporary folder is a file: no private folder can be made in it.
+    writeFileAtomic(dir.file("tmp"), "x");
+    const char* was = std::getenv("TMPDIR");
+    const std::string saved = was ? was : "";
+    setenv("TMPDIR", dir.file("tmp").c_str(), 1);
+    SheetTemplate t = tpl("Logo");
+    t.images.push_back({10, 10, 40, 20, kPng, 0});
+    for (bool from3d : {true, false}) {
+        if (from3d != !sheetsActive()) switchSpace(!from3d);
+        editTemplate(t, "Logo.svg");
+        EXPECT_FALSE(templateDesignState().active);
+        EXPECT_EQ(statusText(), "No se puede abrir el editor de plantillas: no se ha podido crear su carpeta "
+                                "temporal de im\u00e1genes.");
+        EXPECT_EQ(sheetsActive(), !from3d);
+        EXPECT_EQ(sheets().objects.size(), 1u);
+        EXPECT_EQ(sheets().selection.size(), 1u);
+        EXPECT_EQ(sheetsSpace().undoStack.size(), 1u);
+        EXPECT_EQ(sheetsSpace().filePath, "/proyectos/casa.svg");
+        EXPECT_TRUE(sheetsSpace().modified);
+        EXPECT_TRUE(templateDesignState().tempFiles.empty());
+    }
+    if (was)
+        setenv("TMPDIR", saved.c_str(), 1);
+    else
+        unsetenv("TMPDIR");
 }
 
 TEST_F(TemplateEditor, TheBarsButtonsRunFromTheRightAndInsertAFieldOrLeave) {

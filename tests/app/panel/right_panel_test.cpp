@@ -342,6 +342,43 @@ TEST_F(Panel, RenamingAMeasureRewritesTheBindingsOfEverySheet) {
     EXPECT_DOUBLE_EQ(activeDocument().objects[0]->p0, 20);
 }
 
+TEST_F(Panel, RenamingOrRemovingAMeasureIsOneUndoInBothSpaces) {
+    // The model keeps "ancho"; a piece of the sheets is bound to it.
+    activeDocument().measures.push_back({"ancho", 10});
+    Object bound = circle(20);
+    bound.extras.edit().bindings.push_back({0, "2*ancho"});
+    activeDocument().add(bound);
+    const int32_t onSheet = storedSpace().document.add(bound)->id;
+    auto sheetBinding = [&] {
+        const auto& b = storedSpace().document.find(onSheet)->extras->bindings;
+        return b.empty() ? std::string("(ninguna)") : b[0].text;
+    };
+    std::string msg;
+    ASSERT_TRUE(renameMeasure("ancho", "largo", msg));
+    EXPECT_EQ(sheetBinding(), "2*largo");
+    EXPECT_TRUE(storedSpace().modified);
+    undo();
+    EXPECT_EQ(activeDocument().measures[0].name, "ancho");
+    EXPECT_EQ(activeDocument().objects[0]->extras->bindings[0].text, "2*ancho");
+    EXPECT_EQ(sheetBinding(), "2*ancho");
+    redo();
+    EXPECT_EQ(activeDocument().measures[0].name, "largo");
+    EXPECT_EQ(sheetBinding(), "2*largo");
+
+    ASSERT_TRUE(removeMeasure("largo"));
+    EXPECT_EQ(sheetBinding(), "(ninguna)");
+    undo();
+    EXPECT_EQ(activeDocument().measures[0].name, "largo");
+    EXPECT_EQ(sheetBinding(), "2*largo");
+
+    // A later step of the model alone is undone alone.
+    pushUndo();
+    activeDocument().add(circle(5));
+    undo();
+    EXPECT_EQ(sheetBinding(), "2*largo");
+    EXPECT_EQ(activeDocument().measures[0].name, "largo");
+}
+
 TEST_F(Panel, NewMeasuresAreGrosorThenNumberedInWorkUnits) {
     activeDocument().unit = 10;  // centimetres
     startNewMeasure();

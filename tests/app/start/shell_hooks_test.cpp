@@ -6,12 +6,14 @@
 #include "app/bars/status_bar.h"
 #include "app/bars/top_bar.h"
 #include "app/dialogs/modal_dialog.h"
+#include "app/dialogs/popup_menu.h"
 #include "app/dialogs/update_notice.h"
 #include "app/menus/menu_items.h"
 #include "app/start/shell_hooks.h"
 #include "help/glossary.h"
 #include "help/help_window.h"
 #include "help/tool_map_window.h"
+#include "model/layer_palette.h"
 #include "ui/key_chords.h"
 #include "ui/ui_prefs.h"
 #include "update/update_settings.h"
@@ -53,6 +55,23 @@ TEST_F(ShellHooksTest, TopBarTooltipsShowTheShortcutInForce) {
     EXPECT_EQ(label("Zoom extensión: encuadra todo el modelo", "zoom_extension"),
               "Zoom extensión: encuadra todo el modelo");
     EXPECT_EQ(label("Algo", "no_existe"), "Algo");
+}
+
+TEST_F(ShellHooksTest, TheTopBarsHighlightColourButtonOpensTheColourCells) {
+    ASSERT_TRUE(topBarHooks().accentMenu);
+    ASSERT_TRUE(topBarHooks().openPopup);
+    const std::vector<BarMenuEntry> entries = topBarHooks().accentMenu();
+    const size_t palette = layerPalette().size();
+    ASSERT_EQ(entries.size(), palette + 2);
+    EXPECT_EQ(entries[0].label, "Naranja original");
+    EXPECT_TRUE(entries[1].separator);
+    // The popup shows the palette's colour cells, not blank entries.
+    topBarHooks().openPopup(entries, 10, 20);
+    const PopupMenu& popup = popupMenu();
+    ASSERT_TRUE(popup.open);
+    ASSERT_EQ(popup.items.size(), palette + 2);
+    for (size_t i = 0; i < palette; ++i) EXPECT_EQ(popup.items[i + 2].swatch, int(i));
+    closePopup();
 }
 
 TEST_F(ShellHooksTest, TheHelpMenuAndTheNoticeStripReachTheUpdateNotice) {

@@ -97,6 +97,30 @@ TEST_F(DistributeToolTest, ALockedObjectStaysButCountsInTheLayout) {
     EXPECT_NEAR(lowX(d), 29, 1e-12);
 }
 
+TEST_F(DistributeToolTest, AnObjectWithoutABoxStaysAndTakesNoPart) {
+    // Extents [0, 10], [15, 35], [50, 60] and an object without points (an
+    // empty box): by gaps the middle goes to [20, 40], by centres (5, 25,
+    // 55) to centre 30, as if the empty one were not selected.
+    for (bool byGaps : {true, false}) {
+        resetSpaces(Document{});
+        const int32_t empty = activeDocument().add(Object{})->id;
+        ASSERT_TRUE(boxIsEmpty(doc().find(empty)->bounds));
+        const auto before = doc().find(empty);
+        const int32_t p = span(0, 10), q = span(15, 35), r = span(50, 60);
+        startOn({p, empty, q, r});
+        press("Eje X");
+        press(byGaps ? "Por huecos" : "Por centros");
+        activeTool()->onEnter();
+        EXPECT_EQ(statusText(), std::string("3 fendros distribuidos") +
+                                    (byGaps ? " con huecos iguales." : " con los centros a igual distancia.") +
+                                    " 1 sin tamaño: sin mover.");
+        EXPECT_NEAR(lowX(p), 0, 1e-12) << byGaps;
+        EXPECT_NEAR(lowX(q), 20, 1e-12) << byGaps;
+        EXPECT_NEAR(highX(r), 60, 1e-12) << byGaps;
+        EXPECT_EQ(doc().find(empty), before);
+    }
+}
+
 TEST_F(DistributeToolTest, AxesFollowTheSpaceAndTheWorkPlane) {
     const int32_t a = span(0, 1), b = span(0, 1, 3), c = span(0, 1, 30);
     startOn({a, b, c});

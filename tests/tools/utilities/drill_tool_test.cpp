@@ -1,5 +1,6 @@
 #include "tools/utilities/drill_tool.h"
 
+#include "model/primitives.h"
 #include "solid_tools_fixtures.h"
 
 namespace {
@@ -196,7 +197,7 @@ TEST_F(DrillToolTest, AnInsideOutSolidIsStillDrilledInward) {
     (void)t;
 }
 
-TEST_F(DrillToolTest, RefusalsKeepTheDocumentAndAFailedDrillAsksTheFaceAgain) {
+TEST_F(DrillToolTest, RefusalsKeepTheDocumentAndTheNextDrillOffersTheLastValues) {
     Document& d = activeDocument();
     d.layers.push_back(Layer{});
     d.layers.back().locked = true;
@@ -225,6 +226,53 @@ TEST_F(DrillToolTest, RefusalsKeepTheDocumentAndAFailedDrillAsksTheFaceAgain) {
     next->onEnter();
     EXPECT_TRUE(next->finished);
     EXPECT_EQ(undoSteps(), 2u);
+}
+
+TEST_F(DrillToolTest, AFailedDrillSaysTheFaceMustBeFlatAndAsksTheFaceAgainWithItsValues) {
+    // Two boxes overlapping in one closed mesh: it passes the click (closed)
+    // but its faces cross, so the cut refuses it.
+    TriMesh crossing = boxMesh(Plane{}, {0, 0, 0}, {10, 10, 0}, 10);
+    TriMesh second = boxMesh(Plane{}, {5, 5, 0}, {15, 15, 0}, 10);
+    for (Vec3& p : second.vertices) p.z += 5;
+    appendMesh(crossing, second);
+    Object o;
+    o.isMesh = true;
+    o.name = "Cruzada";
+    o.mesh = crossing;
+    const auto bad = activeDocument().add(std::move(o));
+    ASSERT_TRUE(bad->solidClosed);
+    const auto good = addBox({30, 0, 0}, {40, 10, 0}, 10);
+
+    Tool* t = startWithShape("Hexagonal");
+    clickOver({2, 2, 0});
+    ASSERT_EQ(t->pickMode(), 2);
+    EXPECT_TRUE(number(3));
+    EXPECT_TRUE(number(2));
+    const std::string suffix = " (el taladro va sobre una cara plana)";
+    const std::string status = statusText();
+    ASSERT_GT(status.size(), suffix.size());
+    EXPECT_EQ(status.substr(status.size() - suffix.size()), suffix) << status;
+    // Nothing changed; the face is asked again.
+    EXPECT_FALSE(t->finished);
+    EXPECT_EQ(doc().find(bad->id), bad);
+    EXPECT_EQ(undoSteps(), 0u);
+    EXPECT_EQ(t->pickMode(), 0);
+    EXPECT_EQ(t->prompt(), "Clic en la cara plana del sólido donde va el taladro");
+    EXPECT_FALSE(number(5));
+    // The diameter, depth and shape of the failed attempt are offered.
+    clickOver({35, 5, 0});
+    EXPECT_EQ(t->prompt(), "Diámetro <3 mm>  ·  Intro para aceptar");
+    t->onEnter();
+    EXPECT_EQ(t->prompt(), "Profundidad <2 mm>  ·  0 = pasante  ·  Intro para aceptar");
+    std::vector<ToolOpt> opts;
+    t->options(opts);
+    ASSERT_EQ(opts.size(), 3u);
+    EXPECT_EQ(opts[1].label, "[Hexagonal]");
+    t->onEnter();
+    EXPECT_EQ(statusText(), "Taladro de 3 mm, 2 mm de profundidad.");
+    EXPECT_TRUE(t->finished);
+    EXPECT_NEAR(volumeOf(*doc().find(good->id)), 1000 - polygonArea(6, 1.5) * 2, 1e-6);
+    EXPECT_EQ(undoSteps(), 1u);
 }
 
 }  // namespace

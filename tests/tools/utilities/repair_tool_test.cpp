@@ -1,5 +1,8 @@
 #include "tools/utilities/repair_tool.h"
 
+#include <string>
+#include <tuple>
+
 #include "mesh/mesh_report.h"
 #include "mesh_fixtures.h"
 
@@ -109,6 +112,40 @@ TEST_F(RepairToolTest, WhenEveryChangedPieceIsLockedTheToolSaysSoAndStays) {
     EXPECT_EQ(statusText(), "Las piezas con cambios están bloqueadas.");
     EXPECT_EQ(activeTool(), t);
     EXPECT_EQ(undoSteps(), 0u);
+}
+
+TEST_F(RepairToolTest, TheRefusalSaysWhetherThePiecesAreLockedOrWereEditedMeanwhile) {
+    // Each case: which of two pieces with changes are locked, which are
+    // edited by something else after the evaluation, and the sentence.
+    struct Case {
+        bool lockA, editA, lockB, editB;
+        std::string text;
+    };
+    const std::string edited =
+        "Las piezas con cambios se han editado después de elegirlas: pulsa Esc y vuelve a elegirlas.";
+    const std::string both = "Las piezas con cambios están bloqueadas o se han editado después de elegirlas: pulsa "
+                             "Esc y vuelve a elegirlas.";
+    for (const Case& c : {Case{true, false, true, false, "Las piezas con cambios están bloqueadas."},
+                          Case{false, true, false, true, edited}, Case{true, false, false, true, both}}) {
+        cancelTool();
+        const int layerA = addLayer(), layerB = addLayer();
+        const int32_t a = addMesh(flipped(cube(10), 3), "A", layerA);
+        const int32_t b = addMesh(flipped(cube(10), 3), "B", layerB);
+        select({a, b});
+        Tool* t = start("Reparar malla");
+        for (auto [id, layer, lock, edit] : {std::tuple{a, layerA, c.lockA, c.editA}, std::tuple{b, layerB, c.lockB, c.editB}}) {
+            if (edit) {
+                Object moved = *doc().find(id);
+                moved.name = "Movida";
+                activeDocument().replace(id, std::move(moved));
+            }
+            if (lock) activeDocument().layers[size_t(layer)].locked = true;
+        }
+        enter();
+        EXPECT_EQ(statusText(), c.text);
+        EXPECT_EQ(activeTool(), t);
+        EXPECT_EQ(undoSteps(), 0u);
+    }
 }
 
 TEST_F(RepairToolTest, TheOpenEdgesOfTheMeshesAsTheyAreAreDrawn) {

@@ -96,6 +96,24 @@ TEST_F(StitchToolTest, FacesThatDoNotCloseLeaveTheDocumentAsItWas) {
     EXPECT_EQ(undoSteps(), 0u);
 }
 
+TEST_F(StitchToolTest, TheReportCountsOpenEdges) {
+    // Three triangles on one edge: the shared edge joins nothing, the six
+    // others are open (by hand: three triangles of three edges, one shared).
+    const Vec3 a{0, 0, 0}, b{10, 0, 0};
+    std::vector<int32_t> ids;
+    for (const auto& corners : {std::vector<Vec3>{a, b, {5, 5, 0}}, std::vector<Vec3>{b, a, {5, -5, 0}},
+                                std::vector<Vec3>{a, b, {5, 0, 5}}}) {
+        TriMesh m;
+        m.vertices = corners;
+        m.triangles = {0, 1, 2};
+        ids.push_back(addMesh(m, "Aleta"));
+    }
+    select(ids);
+    start("Coser");
+    enter();
+    EXPECT_EQ(statusText().rfind("Comprobación: no se cierra; quedan 6 aristas abiertas en ", 0), 0u) << statusText();
+}
+
 TEST_F(StitchToolTest, APieceLockedBeforeEnterCreatesNothing) {
     const int layer = addLayer();
     const auto ids = addCubeFaces(0, layer);
