@@ -7,6 +7,7 @@
 #include "mesh/extrude.h"
 #include "model/document.h"
 #include "model/sampling.h"
+#include "tools/common/size_check.h"
 #include "view/view_camera.h"
 #include "view/window_layout.h"
 #include "workspace/shell_services.h"
@@ -116,7 +117,7 @@ private:
     }
 
     void extrude(double d) {
-        if (!std::isfinite(d) || std::fabs(d) < kTiny) return;
+        if (!sizeGiven(d, "La altura de la extrusión", kTiny)) return;
         std::string message;
         TriMesh mesh = build(d, message);
         if (mesh.triangles.size() < 3) {
