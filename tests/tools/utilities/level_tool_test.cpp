@@ -124,10 +124,10 @@ TEST_F(LevelToolTest, ALiveMarkMeasuresTheModelAboveTheReference) {
     EXPECT_EQ(mark.extras->dimAnchors[5], 100000);
     EXPECT_EQ(statusText(), "Cota de nivel ±0.00 (sigue al modelo: está sobre un vértice).");
 
-    // 500 mm lower, off every vertex: −0,50 m, and it will not follow.
+    // 500 mm lower, off every vertex: −0.50 m, and it will not follow.
     point({120, 60, 0});
     EXPECT_EQ(doc().objects.back()->text.get(), "−0.50");
-    EXPECT_EQ(statusText(), "Cota de nivel −0,50 (no está sobre un vértice del modelo: no se actualizará).");
+    EXPECT_EQ(statusText(), "Cota de nivel −0.50 (no está sobre un vértice del modelo: no se actualizará).");
 
     // The X coordinate through the same window reads the model's X.
     mode("Coordenada X");
