@@ -677,17 +677,27 @@ bool rebuildObjModel(ObjCollection& c, Document& target, bool merge, std::string
 }
 
 std::string objReadNote(const ObjReadNotes& notes) {
-    if (!notes.endsEarly) return {};
-    return " El archivo termina antes de tiempo: su última línea está incompleta y no se ha leído.";
+    std::string note;
+    if (notes.endsEarly) note = " El archivo termina antes de tiempo: su última línea está incompleta y no se ha leído.";
+    if (notes.lostLastObject) {
+        const std::string who = notes.lostObjectName.empty() ? "su último fendro" : "«" + notes.lostObjectName + "»";
+        note += " El archivo se corta entre los vértices y las caras de " + who + ": ese fendro se ha perdido.";
+    }
+    return note;
 }
 
 bool readObj(std::string_view text, Document& target, bool merge, std::string& message, ObjReadNotes* notes) {
     if (notes) *notes = ObjReadNotes{};
     try {
         ObjCollection c = collectObjLines(text);
-        const bool endsEarly = c.endsEarly;
+        const bool endsEarly = c.endsEarly, lost = c.lostLastObject;
+        const std::string lostName = c.lostObjectName;
         if (!rebuildObjModel(c, target, merge, message)) return false;
-        if (notes) notes->endsEarly = endsEarly;
+        if (notes) {
+            notes->endsEarly = endsEarly;
+            notes->lostLastObject = lost;
+            notes->lostObjectName = lostName;
+        }
         return true;
     } catch (const std::bad_alloc&) {
         message = kNoMemory;

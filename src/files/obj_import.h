@@ -99,12 +99,15 @@ bool rebuildObjModel(ObjCollection& collection, Document& target, bool merge, st
 // What a reading noticed that the caller's report should say.
 struct ObjReadNotes {
     bool endsEarly = false;  // the file ends early (see ObjCollection)
+    bool lostLastObject = false;  // its last object lost its faces (see ObjCollection)
+    std::string lostObjectName;
 };
 
 // The words the report adds for the notes, beginning with a blank and
 // ending with a full stop (" El archivo termina antes de tiempo: su última
-// línea está incompleta y no se ha leído."); empty when there is nothing to
-// say.
+// línea está incompleta y no se ha leído.", " El archivo se corta entre los
+// vértices y las caras de «Caja»: ese fendro se ha perdido."); empty when
+// there is nothing to say.
 std::string objReadNote(const ObjReadNotes& notes);
 
 // collectObjLines, then rebuildObjModel; notes (when given) are filled on

@@ -563,6 +563,21 @@ void turnYUp(std::vector<Vec3>& v, size_t from, size_t to) {
 
 }  // namespace
 
+// The last object holds no face or line while vertices after every vertex
+// any object uses are there: the file was cut between the object's vertices
+// and its faces.
+void noteLostLastObject(ObjCollection& c) {
+    if (c.current.hasGeometry() || c.vertices.empty()) return;
+    int64_t used = -1;
+    for (const CollectedObject& o : c.objects) {
+        for (int32_t k : o.faceIndices) used = std::max<int64_t>(used, k);
+        for (int32_t k : o.lineIndices) used = std::max<int64_t>(used, k);
+    }
+    if (used + 1 >= static_cast<int64_t>(c.vertices.size())) return;
+    c.lostLastObject = true;
+    c.lostObjectName = c.current.objectName;
+}
+
 void flushObject(ObjCollection& c) {
     CollectedObject& cur = c.current;
     CollectedObject fresh;
@@ -757,6 +772,7 @@ ObjCollection collectObjLines(std::string_view text, unsigned threads) {
         settle(bases[t + 1]);
         ch = Chunk{};
     }
+    noteLostLastObject(c);
     flushObject(c);
     return c;
 }

@@ -95,6 +95,11 @@ struct ObjCollection {
     // vertex or face cut short, or a line that goes on in one that is not
     // there): the file ends early.
     bool endsEarly = false;
+    // The file ends after the vertices of its last object and before any of
+    // its faces or lines (a file cut at a line's end): that object could not
+    // be read. Its name ("" when it had none).
+    bool lostLastObject = false;
+    std::string lostObjectName;
     CollectedObject current;
     std::vector<CollectedObject> objects;
 };

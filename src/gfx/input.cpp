@@ -1,4 +1,5 @@
 #include "gfx/input.h"
+#include "gfx/pointer_presence.h"
 
 #include <bitset>
 #include <deque>
@@ -17,6 +18,7 @@ struct InputState {
     std::bitset<kKeyLast + 1> down, pressed, repeated, released;
     std::bitset<kButtons> bDown, bPressed, bReleased;
     Vec2 mouse, frameStartMouse;
+    bool inside = true;
     Vec2 wheel;
     std::deque<std::uint32_t> chars;
     KeyCallback keyCb = ownKey;
@@ -95,6 +97,7 @@ bool isMouseButtonPressed(int b) { return validButton(b) && in().bPressed.test(b
 bool isMouseButtonReleased(int b) { return validButton(b) && in().bReleased.test(b); }
 
 Vec2 mousePosition() { return in().mouse; }
+bool mouseInsideWindow() { return in().inside; }
 Vec2 mouseDelta() { return {in().mouse.x - in().frameStartMouse.x, in().mouse.y - in().frameStartMouse.y}; }
 float mouseWheel() { return in().wheel.y; }
 Vec2 mouseWheelV() { return in().wheel; }
@@ -115,6 +118,8 @@ void dispatchMouseButton(int button, int action, int mods) { in().buttonCb(butto
 void onChar(std::uint32_t codepoint) { in().charCb(codepoint); }
 
 void onCursor(double x, double y) { in().mouse = {float(x), float(y)}; }
+
+void onCursorEnter(bool entered) { in().inside = entered; }
 
 void onScroll(double dx, double dy) {
     in().wheel.x += float(dx);

@@ -19,6 +19,7 @@
 #include "gfx/backend.h"
 #include "gfx/gl_backend.h"
 #include "gfx/input.h"
+#include "gfx/pointer_presence.h"
 #include "gfx/recorder.h"
 #include "gfx/render.h"
 
@@ -68,6 +69,7 @@ void keyCallback(GLFWwindow*, int key, int scancode, int action, int mods) {
 void buttonCallback(GLFWwindow*, int button, int action, int mods) { detail::dispatchMouseButton(button, action, mods); }
 void charCallback(GLFWwindow*, unsigned int cp) { detail::onChar(cp); }
 void cursorCallback(GLFWwindow*, double x, double y) { detail::onCursor(x, y); }
+void cursorEnterCallback(GLFWwindow*, int entered) { detail::onCursorEnter(entered == GLFW_TRUE); }
 void scrollCallback(GLFWwindow*, double dx, double dy) { detail::onScroll(dx, dy); }
 void sizeCallback(GLFWwindow*, int w, int h) { ws().windowPx = {w, h}; }
 void framebufferCallback(GLFWwindow*, int w, int h) { ws().framebufferPx = {w, h}; }
@@ -180,6 +182,7 @@ bool openWindow(const WindowConfig& cfg, std::string& msg) {
     glfwSetMouseButtonCallback(win, buttonCallback);
     glfwSetCharCallback(win, charCallback);
     glfwSetCursorPosCallback(win, cursorCallback);
+    glfwSetCursorEnterCallback(win, cursorEnterCallback);
     glfwSetScrollCallback(win, scrollCallback);
     detail::resetInput();
     double mx = 0, my = 0;

@@ -59,9 +59,13 @@ const std::vector<HelpTopic>& helpTopics() {
          "- Clic derecho en el dibujo con una herramienta activa: Intro. Sin herramienta: repite la última.",
          false},
         {"entrada", "Entrada precisa por teclado",
-         "Con una herramienta activa, escribe y pulsa Intro. Los decimales van con punto.\n"
+         "Con una herramienta activa, escribe y pulsa Intro. Los decimales van con punto, como los muestran "
+         "las cotas y las cotas de nivel (+40.00).\n"
          "- Un número: distancia, radio, altura o ángulo, según lo que pida la herramienta.\n"
-         "- «x,y» o «x,y,z»: coordenadas absolutas. «@x,y»: relativas al último punto.\n"
+         "- «x,y» o «x,y,z»: coordenadas absolutas. «@x,y»: relativas al último punto. «x,y» va al plano de "
+         "la vista que hay bajo el puntero (sin puntero en una vista, al de la vista activa): la línea de "
+         "órdenes lo nombra mientras escribes.\n"
+         "- Una escala, donde se pide: «1:50» reduce, «2:1» amplía.\n"
          "- «100<45»: polares desde el origen del plano de trabajo. «@100<45»: polares desde el último punto.\n"
          "- «<45» e Intro: bloquea la dirección; luego un número es la distancia (Esc lo quita).\n"
          "- Medidas con nombre (pestaña Medidas): «grosor», «2*grosor + 10» o «@ancho,0» en cualquier campo.\n"

@@ -179,7 +179,7 @@ void buildLevel(Object& obj, Sizes sz) {
     double value = 1000 * t;
     if (obj.p2 > 0) value /= obj.p2;
     int axis = obj.extras->dimAnchors.size() >= 6 ? obj.extras->dimAnchors[4] : 0;
-    std::string shown = levelValueText(value);
+    std::string shown = levelValueText(value, obj.extras->decimalSep);
     if (axis == 1) shown = "X " + shown;
     else if (axis == 2) shown = "Y " + shown;
     if (!obj.extras->dimText.empty()) {
@@ -209,9 +209,10 @@ void buildLevel(Object& obj, Sizes sz) {
 
 }  // namespace
 
-std::string levelValueText(double value) {
+std::string levelValueText(double value, char decimalSep) {
+    const char point = decimalSep == ',' ? ',' : '.';
     if (std::isnan(value)) return "—";
-    if (std::fabs(value) < 0.005) return "±0,00";
+    if (std::fabs(value) < 0.005) return std::string("±0") + point + "00";
     std::string sign = value > 0 ? "+" : "−";
     double mag = std::fabs(value);
     if (std::isinf(mag)) return sign + "∞";
@@ -220,7 +221,7 @@ std::string levelValueText(double value) {
                           : std::to_chars(buf, buf + sizeof buf, mag, std::chars_format::scientific, 2);
     std::string digits(buf, res.ec == std::errc() ? res.ptr : buf);
     for (char& c : digits)
-        if (c == '.') c = ',';
+        if (c == '.') c = point;
     return sign + digits;
 }
 

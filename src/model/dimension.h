@@ -23,9 +23,10 @@ void buildDimension(Object& obj);
 // nothing when L < 1e-9.
 void extensionLine(Object& obj, double gap, double overshoot, Vec3 x, Vec3 f);
 
-// The value of a level or coordinate mark as shown: two decimals with a
-// decimal comma and a sign ("+", the minus sign U+2212, or "±0,00" for
-// zero). Beyond 1e12 in magnitude (no model point lies there) the value is
-// shown in exponent form, so that a degenerate scale cannot produce hundreds
-// of digits; a value that is not a number shows "—".
-std::string levelValueText(double value);
+// The value of a level or coordinate mark as shown: two decimals and a
+// sign ("+", the minus sign U+2212, or "±0.00" for zero), with the decimal
+// point the rest of the program writes and reads, or a comma when the mark's
+// decimal separator is ','. Beyond 1e12 in magnitude (no model point lies
+// there) the value is shown in exponent form, so that a degenerate scale
+// cannot produce hundreds of digits; a value that is not a number shows "—".
+std::string levelValueText(double value, char decimalSep = '.');

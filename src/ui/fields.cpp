@@ -51,7 +51,7 @@ bool numberFieldAccepts(std::uint32_t cp) {
     if (cp > 191) return true;  // accented letters of measure names
     if (cp >= 128) return false;
     if ((cp >= 'a' && cp <= 'z') || (cp >= 'A' && cp <= 'Z') || (cp >= '0' && cp <= '9')) return true;
-    return std::string_view(".,-+*/()_ ").find(char(cp)) != std::string_view::npos;
+    return std::string_view(".,-+*/()_: ").find(char(cp)) != std::string_view::npos;
 }
 
 template <class Edit>

@@ -420,6 +420,35 @@ TEST(ObjImport, DimensionAnchorsNameTheSameVerticesAfterSaveAndReopen) {
     EXPECT_EQ(bent2->points.at(3), bent->points.at(3));
 }
 
+TEST(ObjImport, AFileCutBetweenAnObjectsVerticesAndItsFacesNamesTheLostObject) {
+    // Cut at a line's end, right after the second solid's vertices: every
+    // line reads whole, yet «Tapa» has nothing to be made of.
+    const std::string whole =
+        "o Base\nv 0 0 0\nv 1 0 0\nv 0 1 0\nv 0 0 1\nf 1 3 2\nf 1 2 4\nf 2 3 4\nf 1 4 3\n"
+        "o Tapa\nv 0 0 5\nv 1 0 5\nv 0 1 5\nv 0 0 6\n";
+    const std::string faces = "f 5 7 6\nf 5 6 8\nf 6 7 8\nf 5 8 7\n";
+    Document doc;
+    std::string msg;
+    ObjReadNotes notes;
+    ASSERT_TRUE(importObj(whole, doc, false, msg, &notes)) << msg;
+    ASSERT_EQ(doc.objects.size(), 1u);
+    EXPECT_EQ(doc.objects[0]->name, "Base");
+    EXPECT_FALSE(notes.endsEarly);
+    EXPECT_TRUE(notes.lostLastObject);
+    EXPECT_EQ(objReadNote(notes), " El archivo se corta entre los vértices y las caras de «Tapa»: ese fendro se ha perdido.");
+    // Cut inside its last vertex: both sentences.
+    ASSERT_TRUE(importObj(whole.substr(0, whole.size() - 3), doc, false, msg, &notes)) << msg;
+    EXPECT_TRUE(notes.endsEarly);
+    EXPECT_TRUE(notes.lostLastObject);
+    // With some of its faces, or whole, nothing is lost.
+    for (const std::string& text : {whole + faces.substr(0, 8), whole + faces}) {
+        ASSERT_TRUE(importObj(text, doc, false, msg, &notes)) << msg;
+        EXPECT_EQ(doc.objects.size(), 2u);
+        EXPECT_FALSE(notes.lostLastObject);
+        EXPECT_EQ(objReadNote(notes), "");
+    }
+}
+
 TEST(ObjImport, ACutFileIsReadAndTheNotesSaySo) {
     Document doc;
     std::string msg;

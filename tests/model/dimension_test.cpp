@@ -243,26 +243,33 @@ TEST(AngleDimension, ExtensionLinesRunAlongTheirArms) {
     }
 }
 
-TEST(LevelMark, SignedValueWithDecimalComma) {
+TEST(LevelMark, SignedValueWithTheProgramsDecimalPointOrTheMarksComma) {
     // A and B: a reference point and its image 1000 model units up; the
-    // marked point 1.5 units below the reference.
+    // marked point 1.5 units below the reference. The point is the decimal
+    // separator typed input reads and the help names; a mark whose own
+    // separator is ',' shows a comma.
     struct Case {
         Vec3 p;
         int axis;
         const char* dimText;
+        char separator;
         const char* text;
     };
     const Case cases[] = {
-        {{5, 0, 0}, 0, "", "±0,00"},
-        {{5, -0.015, 0}, 0, "", "−1,50"},
-        {{5, 0.02, 0}, 2, "<> m", "Y +2,00 m"},
-        {{5, 0.02, 0}, 1, "", "X +2,00"},
-        {{5, 0.02, 0}, 0, "cota <> (<>)", "cota +2,00 (<>)"},
-        {{5, 0.02, 0}, 0, "nivel", "nivel"},
+        {{5, 0, 0}, 0, "", 0, "±0.00"},
+        {{5, -0.015, 0}, 0, "", 0, "−1.50"},
+        {{5, 0.02, 0}, 2, "<> m", 0, "Y +2.00 m"},
+        {{5, 0.02, 0}, 1, "", 0, "X +2.00"},
+        {{5, 0.02, 0}, 0, "cota <> (<>)", 0, "cota +2.00 (<>)"},
+        {{5, 0.02, 0}, 0, "nivel", 0, "nivel"},
+        {{5, 0, 0}, 0, "", ',', "±0,00"},
+        {{5, -0.015, 0}, 0, "", ',', "−1,50"},
+        {{5, 0.02, 0}, 2, "<> m", ',', "Y +2,00 m"},
     };
     for (const Case& c : cases) {
         Object o = dimension(6, {c.p, {0, 0, 0}, {0, 10, 0}});
-        o.extras.edit().decimals = 5;  // ignored: always two decimals and a comma
+        o.extras.edit().decimals = 5;  // ignored: always two decimals
+        o.extras.edit().decimalSep = c.separator;
         o.extras.edit().dimText = c.dimText;
         if (c.axis) o.extras.edit().dimAnchors = {0, 0, 0, 0, c.axis, 0};
         buildDimension(o);
@@ -274,7 +281,7 @@ TEST(LevelMark, SignedValueWithDecimalComma) {
 TEST(LevelMark, TriangleAndShelfCarryTheText) {
     Object o = dimension(6, {{5, -0.015, 0}, {0, 0, 0}, {0, 10, 0}});
     buildDimension(o);
-    double s = 0.9 * 3.5, w = 0.55 * 3.5 * 5;  // "−1,50" is five characters
+    double s = 0.9 * 3.5, w = 0.55 * 3.5 * 5;  // "−1.50" is five characters
     expectSegments(o, {{{5, -0.015, 0}, {5 - 0.6 * s, s - 0.015, 0}},
                        {{5 - 0.6 * s, s - 0.015, 0}, {5 + 0.6 * s, s - 0.015, 0}},
                        {{5 + 0.6 * s, s - 0.015, 0}, {5, -0.015, 0}},
@@ -288,9 +295,10 @@ TEST(LevelMark, DegenerateScaleGivesAShortText) {
     Object o = dimension(6, {{0, 100, 0}, {0, 0, 0}, {0, 1e-145, 0}});
     buildDimension(o);
     EXPECT_LT(o.text.size(), 16u);
-    EXPECT_EQ(o.text, "+1,00e+150");
-    EXPECT_EQ(levelValueText(-123456.789), "−123456,79");
-    EXPECT_EQ(levelValueText(-0.004), "±0,00");
+    EXPECT_EQ(o.text, "+1.00e+150");
+    EXPECT_EQ(levelValueText(-123456.789), "−123456.79");
+    EXPECT_EQ(levelValueText(-123456.789, ','), "−123456,79");
+    EXPECT_EQ(levelValueText(-0.004), "±0.00");
     EXPECT_EQ(levelValueText(std::nan("")), "—");
     EXPECT_EQ(levelValueText(-HUGE_VAL), "−∞");
 }

@@ -115,6 +115,14 @@ TEST_F(WidgetsTest, BackspaceRemovesAWholeCharacter) {
     }
 }
 
+TEST_F(WidgetsTest, ANumberFieldKeepsTheColonOfAScale) {
+    frame(kField.x + 5, kField.y + 5, true);
+    uiNumberField(kField, "escala", 0, [](double) {}, "");
+    ASSERT_TRUE(type(U"2:1"));
+    EXPECT_EQ(numberEdit().text, "2:1");
+    type(U"", {gfx::kKeyEscape});
+}
+
 TEST_F(WidgetsTest, NumberFieldBoundToAMeasure) {
     // Stands in for the expression evaluator: knows the measure «ancho».
     setNumberFieldEvaluator([](const std::string& text, double& value, bool& measure, std::string& msg) {

@@ -37,6 +37,14 @@ struct BarHit {
     gfx::Rect grip{}, block{}, last{};
 };
 
+// How far each side column (left, right) is scrolled, in pixels: a column
+// taller than its zone scrolls with the wheel so that every button can be
+// reached in a small window.
+float& columnScroll(int zone) {
+    static float scroll[2] = {0, 0};
+    return scroll[zone == kDockRight ? 1 : 0];
+}
+
 struct DragState {
     int bar = -1;
     bool dragging = false;
@@ -167,40 +175,69 @@ void drawColumnZone(int z, const DockZone& zone) {
     const gfx::Font& small = uiFontSmall();
     const float T = float(small.baseSize);
     const int cols = std::max(zone.columns, 1);
-    float y = zone.y + r(8);
-    // What does not fit above the zone's bottom (the command line) is left
-    // out, never drawn under it where a click meant for it would land.
-    const float bottom = zone.y + zone.height;
-    for (int b : barsOnSide(uiPrefs().bars, z)) {
-        if (!barHasVisibleTools(b)) continue;
-        if (y + T + r(4) > bottom) break;
+    const std::vector<int> shown = [z] {
+        std::vector<int> out;
+        for (int b : barsOnSide(uiPrefs().bars, z))
+            if (barHasVisibleTools(b)) out.push_back(b);
+        return out;
+    }();
+    // The column scrolls when it is taller than the zone: the wheel over the
+    // zone moves it, and it never scrolls past its own end.
+    std::vector<ColumnBar> column;
+    for (int b : shown) column.push_back({int(barTools(b).size()), barButtonSize(uiPrefs().bars[size_t(b)].size)});
+    const float content = columnContentHeight(column, cols, T, uiScale());
+    const gfx::Rect zoneRect{zone.x, zone.y, zone.width, zone.height};
+    float& scroll = columnScroll(z);
+    const float wheel = uiHover(zoneRect) ? gfx::mouseWheel() : 0.f;
+    scroll = scrolledColumn(scroll, wheel, content, zone.height, uiScale());
+    // What lies outside the zone (under the command line, above the top
+    // bar) is left out, never drawn where a click meant for it would land.
+    const float top = zone.y, bottom = zone.y + zone.height;
+    float y = zone.y + r(8) - scroll;
+    for (int b : shown) {
         const BarState& bar = uiPrefs().bars[size_t(b)];
         const float S = barButtonSize(bar.size);
         const std::vector<int> tools = barTools(b);
         const int rows = (int(tools.size()) + cols - 1) / cols;
         const float N = r(5) + T + float(rows) * S;
-        if (bar.hasColor)
-            uiRoundRect({zone.x + r(4), y - r(4), zone.width - r(8) - (z == kDockLeft ? 1.f : 0.f),
-                         std::min(N + r(8), bottom - (y - r(4)))},
-                        r(7),
-                        bandColor(bar));
-        const bool dragged = drag().bar == b && drag().dragging;
-        uiText(bar.name, zone.x + r(10) + r(2), y, dragged ? t.textFaint : t.textDim, small);
-        const gfx::Rect title{zone.x + r(10), y, zone.width - r(20), T + r(4)};
-        const gfx::Rect grip{zone.x + zone.width - r(20), y + r(1), r(10), T + r(4) - r(2)};
-        drawBarGrip(grip, false, uiHover(title) || dragged);
-        barTitleInput(b, title,
-                      "Barra «" + bar.name +
-                          "»: arrastra su título para llevarla a otro lado; clic derecho para ocultarla o cambiar su "
-                          "tamaño y su color");
-        drag().hits.push_back({b, z, title, {zone.x, y - r(4), zone.width, N + r(8)}, title});
         const float gx = zone.x + r(10), gy = y + T + r(5);
+        if (y - r(4) >= bottom) break;
+        if (bar.hasColor) {
+            const float bandTop = std::max(y - r(4), top);
+            const float bandBottom = std::min(y - r(4) + N + r(8), bottom);
+            if (bandBottom > bandTop)
+                uiRoundRect({zone.x + r(4), bandTop, zone.width - r(8) - (z == kDockLeft ? 1.f : 0.f),
+                             bandBottom - bandTop},
+                            r(7), bandColor(bar));
+        }
+        if (y >= top && y + T + r(4) <= bottom) {
+            const bool dragged = drag().bar == b && drag().dragging;
+            uiText(bar.name, zone.x + r(10) + r(2), y, dragged ? t.textFaint : t.textDim, small);
+            const gfx::Rect title{zone.x + r(10), y, zone.width - r(20), T + r(4)};
+            const gfx::Rect grip{zone.x + zone.width - r(20), y + r(1), r(10), T + r(4) - r(2)};
+            drawBarGrip(grip, false, uiHover(title) || dragged);
+            barTitleInput(b, title,
+                          "Barra «" + bar.name +
+                              "»: arrastra su título para llevarla a otro lado; clic derecho para ocultarla o cambiar "
+                              "su tamaño y su color");
+            drag().hits.push_back({b, z, title, {zone.x, y - r(4), zone.width, N + r(8)}, title});
+        }
         for (size_t i = 0; i < tools.size(); ++i) {
             const int col = int(i) % cols, row = int(i) / cols;
-            if (gy + float(row + 1) * S > bottom) break;
-            drawToolButton(tools[i], b, {gx + float(col) * S, gy + float(row) * S, S, S});
+            const float by = gy + float(row) * S;
+            if (by < top) continue;
+            if (by + S > bottom) break;
+            drawToolButton(tools[i], b, {gx + float(col) * S, by, S, S});
         }
         y = gy + float(rows) * S + r(8);
+    }
+    // Where the column stands within its whole height: a thin bar along the
+    // zone's inner edge while it scrolls.
+    if (content > zone.height + 0.5f) {
+        const float thumb = std::max(zone.height * zone.height / content, r(24));
+        const float at = zone.y + (zone.height - thumb) * scroll / (content - zone.height);
+        const float x = z == kDockLeft ? zone.x + zone.width - r(5) : zone.x + r(2);
+        uiRoundRect({x, at, r(3), thumb}, r(1.5f), t.textFaint);
     }
 }
 
@@ -337,6 +374,23 @@ bool barHasVisibleTools(int b) {
 }
 
 float barButtonSize(int size) { return size == 0 ? r(27) : size == 2 ? r(42) : r(34); }
+
+float columnContentHeight(const std::vector<ColumnBar>& bars, int columns, float smallFont, float scale) {
+    const int cols = std::max(columns, 1);
+    float h = rs(8, scale);
+    for (const ColumnBar& b : bars) {
+        const int rows = (std::max(b.toolCount, 0) + cols - 1) / cols;
+        h += smallFont + rs(5, scale) + float(rows) * b.buttonSize + rs(8, scale);
+    }
+    return h;
+}
+
+float scrolledColumn(float scroll, float wheel, float contentHeight, float zoneHeight, float scale) {
+    const float most = std::max(contentHeight - zoneHeight, 0.0f);
+    if (std::isfinite(wheel)) scroll -= wheel * rs(40, scale);
+    if (!std::isfinite(scroll)) scroll = 0;
+    return std::clamp(scroll, 0.0f, most);
+}
 
 float layoutDockRows(const std::vector<RowBar>& bars, float x, float y, float width, float scale,
                      std::vector<DockItem>* items) {

@@ -23,6 +23,20 @@ bool barHasVisibleTools(int bar);
 // 34 otherwise, at the UI scale.
 float barButtonSize(int size);
 
+// A bar of a side column as its height sees it.
+struct ColumnBar {
+    int toolCount = 0;
+    float buttonSize = 0;
+};
+// The height a side column's bars take in a grid of that many columns: a
+// margin of 8, then for each bar its title line (the small font's size plus
+// 5), its rows of buttons and a gap of 8. Pure.
+float columnContentHeight(const std::vector<ColumnBar>& bars, int columns, float smallFont, float scale);
+// A column's scroll after a wheel movement (one notch moves it 40 pixels;
+// up, a positive movement, shows the bars above), kept between 0 and what
+// the content is taller than the zone (0 when it fits). Pure.
+float scrolledColumn(float scroll, float wheel, float contentHeight, float zoneHeight, float scale);
+
 // One item of a top or bottom row: a tool (registry index) or a bar's grip
 // (tool -1).
 struct DockItem {

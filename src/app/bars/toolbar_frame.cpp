@@ -16,6 +16,7 @@
 #include "app/dialogs/modal_dialog.h"
 #include "app/dialogs/popup_menu.h"
 #include "app/input/command_line.h"
+#include "app/input/typed_plane.h"
 #include "app/menus/menu_bar.h"
 #include "gfx/window.h"
 #include "help/help_window.h"
@@ -179,6 +180,7 @@ std::string stateText() {
     out += layoutRectLine("botón borde derecho", edgeToggleRect(windowLayout(), 1, onTop, uiScale()));
     out += std::string("barras de la izquierda\t") + (sel.leftZoneCollapsed ? "ocultas" : "visibles") + "\n";
     out += std::string("panel derecho\t") + (sel.rightPanelCollapsed ? "oculto" : "visible") + "\n";
+    out += "plano de lo tecleado\t" + oneLine(typedPlaneNote(commandText())) + "\n";
     out += "selección\t" + std::to_string(activeDocument().selection.size()) + "\n";
     out += "fendros\t" + std::to_string(activeDocument().objects.size()) + "\n";
     out += "capas\t" + std::to_string(activeDocument().layers.size()) + "\n";

@@ -113,7 +113,7 @@ bool importObjInto(std::string_view text, const std::string& fileName, Document&
     ObjReadNotes notes;
     if (!importObj(text, work, true, message, &notes)) return false;
     doc = std::move(work);
-    message = "Importado: " + fileName + (notes.endsEarly ? "." + objReadNote(notes) : "");
+    message = "Importado: " + fileName + (objReadNote(notes).empty() ? "" : "." + objReadNote(notes));
     return true;
 }
 

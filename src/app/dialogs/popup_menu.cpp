@@ -148,6 +148,17 @@ int drawList(const gfx::Rect& shown, float scroll, const std::vector<MenuItem>& 
         }
         const gfx::Rect row{box.x + u, top, box.width - 2 * u, h};
         if (drawRowBackground(row, item, shown) && pressed) chosen = int(i);
+        // A row's explanation (why a greyed entry is greyed) shows for the
+        // row under the pointer, enabled or not.
+        if (!item.tooltip.empty() && uiHover(row) && uiHover(shown)) {
+            FrameInput& in = frameInput();
+            in.tooltip = item.tooltip;
+            in.tooltipX = row.x;
+            in.tooltipY = row.y;
+            in.tooltipWidth = row.width;
+            in.tooltipHeight = row.height;
+            in.tooltipBelow = true;
+        }
         if (item.ticked) drawIcon(kCheckMarkIcon, {box.x + u + px(5), top + px(5), px(17), px(17)}, t.accent);
         float labelX = box.x + u + px(28);
         if (item.hasChip) {

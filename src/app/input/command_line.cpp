@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "app/input/typed_plane.h"
 #include "gfx/shapes.h"
 #include "ui/theme.h"
 #include "ui/tool_aliases.h"
@@ -85,7 +86,11 @@ bool drawToolStrip(Tool& tool, gfx::Rect strip, float margin, float textY) {
     const std::string full = promptWithStatus(tool.prompt(), statusText());
     const std::string shown = shownCommandText(commandText());
     const float field = commandText().empty() ? 0 : uiTextWidth(shown, bold) + px(26);
-    const float avail = right - x - field - px(10);
+    // Where typed coordinates go: the plane of the view under the pointer
+    // (else the active one), named right after them.
+    const std::string note = tool.wantsRawText() ? std::string() : typedPlaneNote(commandText());
+    const float noteWidth = note.empty() ? 0 : uiTextWidth(note, small) + px(8);
+    const float avail = right - x - field - noteWidth - px(10);
     std::string prompt = full;
     if (uiTextWidth(prompt, regular) > avail) prompt = shortenedPrompt(prompt);
     gfx::Rect promptRect{x, y0, std::max(avail, 0.0f), H};
@@ -95,6 +100,8 @@ bool drawToolStrip(Tool& tool, gfx::Rect strip, float margin, float textY) {
     if (!commandText().empty()) {
         float fx = x + std::min(avail, uiTextWidth(prompt, regular)) + px(10);
         drawTypedField(fx, y0, H, field - px(6), shown, textY);
+        const float nx = fx + field + px(2);
+        if (!note.empty() && nx < right) uiTextFit(note, {nx, y0, right - nx, H}, t.accent, small);
     }
     return true;
 }

@@ -1,6 +1,7 @@
 #include "app/input/dispatcher.h"
 
 #include <algorithm>
+#include <string_view>
 
 #include "app/input/frame_input.h"
 #include "app/input/typed_input.h"
@@ -50,9 +51,26 @@ std::uint32_t toolNameChar(std::uint32_t c, bool first) {
 bool typedValueChar(std::uint32_t c) {
     if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')) return true;
     if (c > 191) return true;
-    for (char k : std::string(".,-@<+*/()_"))
+    for (char k : std::string(".,-@<:+*/()_"))
         if (c == std::uint32_t(k)) return true;
     return false;
+}
+
+// A number typed with no tool active goes nowhere: the command line takes
+// only tool names. Set when such a character was dropped, so that the Enter
+// that follows explains instead of starting the last tool again; cleared by
+// anything else typed, by Escape and by a running tool.
+bool& numberWithoutTool() {
+    static bool dropped = false;
+    return dropped;
+}
+
+constexpr const char* kNumberWithoutTool =
+    "Sin herramienta activa un número no va a ninguna parte: elige antes una herramienta (por ejemplo L e Intro) "
+    "y escribe luego la medida.";
+
+bool startsNumber(std::uint32_t c) {
+    return (c >= '0' && c <= '9') || (c < 0x80 && std::string_view(".,-+@<").find(char(c)) != std::string_view::npos);
 }
 
 // The characters of the frame go to the command line.
@@ -60,6 +78,7 @@ void typeIntoCommandLine(const std::vector<std::uint32_t>& chars) {
     std::string& text = commandText();
     Tool* tool = activeTool();
     bool raw = tool && tool->wantsRawText();
+    if (tool) numberWithoutTool() = false;
     for (std::uint32_t c : chars) {
         if (raw) {
             if (text.size() < kRawTextLimit) appendUtf8(text, c);
@@ -67,11 +86,28 @@ void typeIntoCommandLine(const std::vector<std::uint32_t>& chars) {
         }
         if (c == ' ' || text.size() >= kCommandTextLimit) continue;
         if (!tool) {
-            if (std::uint32_t kept = toolNameChar(c, text.empty())) appendUtf8(text, kept);
+            if (std::uint32_t kept = toolNameChar(c, text.empty())) {
+                appendUtf8(text, kept);
+                numberWithoutTool() = false;
+            } else if (text.empty() && startsNumber(c)) {
+                numberWithoutTool() = true;
+                setStatus(kNumberWithoutTool);
+            }
         } else if (typedValueChar(c)) {
             appendUtf8(text, c);
         }
     }
+}
+
+// Enter after a number typed with no tool: the number is gone and the last
+// tool is not started again; the status says what to do. True when it was
+// that Enter.
+bool enterAfterNumberWithoutTool() {
+    if (!numberWithoutTool()) return false;
+    numberWithoutTool() = false;
+    if (activeTool() || !commandText().empty()) return false;
+    setStatus(kNumberWithoutTool);
+    return true;
 }
 
 // A blank typed on the command line: the next word of a longer tool name
@@ -83,6 +119,7 @@ void spaceStep() {
         if (text.back() != ' ') text += ' ';
         return;
     }
+    if (enterAfterNumberWithoutTool()) return;
     runToolByName();
     dropFinishedTool();
 }
@@ -296,7 +333,10 @@ void runCommandKeys(const std::vector<QueuedKey>& keys, FrameInput& in) {
     typeIntoCommandLine(run);
     std::string& text = commandText();
     if (backspace && !text.empty()) deleteLastChar(text);
-    if (hasKey(keys, gfx::kKeyEscape) && !hook(h.toolbarDragging)) escapeStep();
+    if (hasKey(keys, gfx::kKeyEscape) && !hook(h.toolbarDragging)) {
+        numberWithoutTool() = false;
+        escapeStep();
+    }
 
     Tool* tool = activeTool();
     const bool raw = tool && tool->wantsRawText();
@@ -305,8 +345,10 @@ void runCommandKeys(const std::vector<QueuedKey>& keys, FrameInput& in) {
         return;
     }
     if (hasEnter(keys, false)) {
-        runToolByName();
-        dropFinishedTool();
+        if (!enterAfterNumberWithoutTool()) {
+            runToolByName();
+            dropFinishedTool();
+        }
     } else if (!blankTyped && !raw && hasKey(keys, gfx::kKeySpace)) {
         // A space key that typed no blank (held with a modifier).
         spaceStep();

@@ -1,13 +1,16 @@
 #include "app/input/typed_input.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstring>
 #include <vector>
 
+#include "app/input/typed_plane.h"
 #include "app/input/view_input.h"
 #include "model/document.h"
 #include "model/expression.h"
+#include "sheets/viewport_scales.h"
 #include "view/view_camera.h"
 #include "view/window_layout.h"
 #include "workspace/shell_services.h"
@@ -104,6 +107,26 @@ bool expressionPass(std::string& line) {
     return true;
 }
 
+// A typed size beyond a kilometre is a slip of the keyboard in a modeller of
+// things at human scale (an extrusion of 1e9 mm would be 1,000 km tall): it
+// is refused with a sentence rather than built.
+constexpr double kReasonableLength = 1e6;
+
+bool reasonableLength(double millimetres, const std::string& typed) {
+    if (std::fabs(millimetres) <= kReasonableLength) return true;
+    setStatus("«" + typed + "» (" + formatLength(millimetres, 0) +
+              ") pasa de 1 km: es demasiado para un modelo a escala humana; escribe una medida menor.");
+    return false;
+}
+
+// A distance of nothing from the base point would give the base point again,
+// which no tool can use.
+bool nothingFromBase(double v) {
+    if (std::fabs(v) >= 1e-9) return false;
+    setStatus("La distancia tiene que ser mayor que 0.");
+    return true;
+}
+
 void sendWithHeightAxis(Tool& tool, Vec3 point, const Plane& plane) {
     Vec3 q, w;
     if (tool.heightAxis(q, w)) {
@@ -139,11 +162,23 @@ bool readTypedNumber(std::string_view text, double limit, double& value) {
     return true;
 }
 
-Plane typedInputPlane() {
+int typedInputView() {
     const ViewSelection& sel = viewSelection();
     int index = sel.hoveredView >= 0 ? sel.hoveredView : sel.activeView;
     if (index < 0 || index >= kViewRecordCount) index = kPerspectiveView;
-    return viewPlane(viewRecords()[size_t(index)]);
+    return index;
+}
+
+Plane typedInputPlane() { return viewPlane(viewRecords()[size_t(typedInputView())]); }
+
+std::string typedPlaneNote(const std::string& typed) {
+    const Tool* tool = activeTool();
+    if (!tool || typed.empty() || typed.find_first_of(",<") == std::string::npos || typed.find(':') != std::string::npos)
+        return {};
+    // Three numbers are world coordinates: no plane is involved.
+    if (std::count(typed.begin(), typed.end(), ',') >= 2 && typed.find('<') == std::string::npos) return {};
+    const char* label = viewRecords()[size_t(typedInputView())].label;
+    return std::string("plano de «") + (label && *label ? label : "Perspectiva") + "»";
 }
 
 void parseCommandInput() {
@@ -165,6 +200,16 @@ void parseTypedLine(const std::string& typed) {
     }
     if (tool->onTextCommand(line)) return;
     if (line.empty()) return;
+    // A scale "a:b" (2:1 enlarges, 1:50 reduces) is read by the tools that
+    // ask for one, as their own words above; here no tool took it:
+    //   "No entiendo «…». Escribe la escala como 1:50 o 2:1." when it is no
+    //   scale, "Aquí no se espera una escala." when nothing asks for one.
+    if (line.find(':') != std::string::npos) {
+        double factor = 0;
+        setStatus(parseScaleText(line, factor) ? "Aquí no se espera una escala."
+                                               : "No entiendo «" + line + "». Escribe la escala como 1:50 o 2:1.");
+        return;
+    }
     if (!expressionPass(line)) return;
 
     const std::string unreadable =
@@ -228,8 +273,11 @@ void parseTypedLine(const std::string& typed) {
     switch (form) {
     case Form::Single: {
         double v = numbers[0];
-        if (lock.on || tool->numberIsLength()) v *= f;
+        const bool length = lock.on || tool->numberIsLength();
+        if (length) v *= f;
+        if (length && !reasonableLength(v, line)) return;
         if (lock.on && tool->pickMode() == 0 && hasBase) {
+            if (nothingFromBase(v)) return;
             sendPointToTool(base + lock.direction * v, cursor.plane);
             return;
         }
@@ -237,6 +285,7 @@ void parseTypedLine(const std::string& typed) {
         if (tool->pickMode() == 0 && hasBase && cursor.valid) {
             Vec3 towards = vecNormalize(cursor.point - base);
             if (vecLength(towards) > 0) {
+                if (nothingFromBase(v)) return;
                 sendPointToTool(base + towards * v, cursor.plane);
                 return;
             }
@@ -253,6 +302,7 @@ void parseTypedLine(const std::string& typed) {
             setStatus("Las polares relativas (@) necesitan un punto base.");
             return;
         }
+        if (!reasonableLength(distance * f, line)) return;
         Vec3 from = relative ? base : plane.origin;
         sendWithHeightAxis(*tool, from + planeDirection(plane, angle) * (distance * f), plane);
         return;

@@ -69,9 +69,15 @@ std::vector<MenuItem> fileMenu(const MenuState& s) {
                        saveProjectOtherFormatCmd, free));
     out.push_back(menuSeparator());
     out.push_back(item("Importar DXF…", h.importDxfDialog));
-    out.push_back(item("Importar STL…", h.importStlDialog, !s.sheets));
-    out.push_back(item("Exportar OBJ…", exportObjDialog, !s.sheets));
-    out.push_back(item("Exportar STL…", exportStlDialog, !s.sheets));
+    // The model's own files wait for the 3D space; a greyed entry says so.
+    const std::string modelOnly =
+        "Solo en el espacio 3D: estás en las láminas; vuelve al modelo con el botón 3D de la barra superior.";
+    for (auto [label, action] : {std::pair{"Importar STL…", h.importStlDialog},
+                                 std::pair{"Exportar OBJ…", std::function<void()>(exportObjDialog)},
+                                 std::pair{"Exportar STL…", std::function<void()>(exportStlDialog)}}) {
+        out.push_back(item(label, action, !s.sheets));
+        if (s.sheets) out.back().tooltip = modelOnly;
+    }
     out.push_back(item(s.sheets ? "Exportar DXF de la lámina…" : "Exportar DXF del modelo (caras 3D)…", exportDxf));
     out.push_back(item("Exportar lista de piezas (CSV)…", exportPartsCsv, free));
     out.push_back(item("Exportar DXF del proyecto (modelo + láminas)…", exportProjectDxf, free));

@@ -6,6 +6,7 @@
 #include "model/document.h"
 #include "model/primitives.h"
 #include "model/sampling.h"
+#include "tools/common/size_check.h"
 #include "workspace/shell_services.h"
 #include "workspace/spaces.h"
 #include "workspace/tool_preview.h"
@@ -83,7 +84,7 @@ private:
     Vec3 firstCornerFor(Vec3 p) const { return mode_ == kBoxByCentre ? centre_ * 2.0 - p : first_; }
 
     void build(double h) {
-        if (!(std::fabs(h) >= kTiny)) return;
+        if (!sizeGiven(h, "La altura", kTiny)) return;
         pushUndo();
         Object o = newMeshObject(boxMesh(plane_, first_, second_, h), "Caja");
         o.prim = PrimBox;

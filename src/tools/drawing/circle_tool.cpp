@@ -7,6 +7,7 @@
 #include "geom/shapes.h"
 #include "model/document.h"
 #include "model/sampling.h"
+#include "tools/common/size_check.h"
 #include "workspace/shell_services.h"
 #include "workspace/spaces.h"
 #include "workspace/tool_preview.h"
@@ -153,7 +154,7 @@ private:
     }
 
     void make(const Vec3& centre, double radius) {
-        if (!std::isfinite(radius) || radius <= kTiny) return;
+        if (!sizeGiven(radius, "El radio", kTiny)) return;
         pushUndo();
         Object circle = newCurveObject({}, true, "Círculo");
         circle.prim = PrimCircle;

@@ -5,6 +5,7 @@
 
 #include "model/document.h"
 #include "model/sampling.h"
+#include "tools/common/size_check.h"
 #include "workspace/shell_services.h"
 #include "workspace/spaces.h"
 #include "workspace/tool_preview.h"
@@ -79,7 +80,7 @@ private:
     double otherSemiAxis(Vec3 p) const { return std::fabs(vecDot(p - centre_, secondAxis())); }
 
     void make(double b) {
-        if (!(b >= kTiny)) return;
+        if (!sizeGiven(b, "El semieje", kTiny)) return;
         pushUndo();
         Object o = newCurveObject({}, true, "Elipse");
         o.prim = PrimEllipse;

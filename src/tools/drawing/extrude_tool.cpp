@@ -8,6 +8,7 @@
 #include "mesh/polyline_join.h"
 #include "model/document.h"
 #include "model/sampling.h"
+#include "tools/common/size_check.h"
 #include "view/view_camera.h"
 #include "view/window_layout.h"
 #include "workspace/shell_services.h"
@@ -137,7 +138,7 @@ private:
     }
 
     void extrude(double d) {
-        if (!std::isfinite(d) || std::fabs(d) < kTiny) return;
+        if (!sizeGiven(d, "La altura de la extrusión", kTiny)) return;
         std::string message;
         TriMesh mesh = build(d, message);
         if (mesh.triangles.size() < 3) {

@@ -8,6 +8,7 @@
 #include "mesh/mesh_query.h"
 #include "mesh/sweep.h"
 #include "model/document.h"
+#include "tools/common/size_check.h"
 #include "workspace/shell_services.h"
 #include "workspace/spaces.h"
 #include "workspace/tool_preview.h"
@@ -135,7 +136,7 @@ private:
     }
 
     void takeRadius(double r) {
-        if (!(r >= kTiny)) return;
+        if (!sizeGiven(r, "El radio", kTiny)) return;
         if (stationsMode_ && !final_) {
             stations_.push_back({stations_.empty() ? 0.0 : position_, r});
             askingRadius_ = false;

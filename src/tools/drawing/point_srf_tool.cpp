@@ -12,6 +12,7 @@
 #include "model/trimesh.h"
 #include "solids/hole_surface.h"
 #include "solids/material_add_remove.h"
+#include "tools/common/size_check.h"
 #include "workspace/component_copies.h"
 #include "workspace/shell_services.h"
 #include "workspace/spaces.h"
@@ -247,7 +248,7 @@ private:
     }
 
     void onDepth(double x) {
-        if (!std::isfinite(x) || std::fabs(x) < kTiny) return;
+        if (!sizeGiven(x, "La profundidad", kTiny)) return;
         if (isClosedMesh(parent_->mesh)) {
             cutOrAdd(std::fabs(x));
             return;

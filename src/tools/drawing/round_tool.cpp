@@ -7,6 +7,7 @@
 #include "model/document.h"
 #include "model/primitives.h"
 #include "model/sampling.h"
+#include "tools/common/size_check.h"
 #include "workspace/shell_services.h"
 #include "workspace/spaces.h"
 #include "workspace/tool_preview.h"
@@ -117,7 +118,7 @@ private:
     }
 
     void takeRadius(double r) {
-        if (!(r >= kTiny)) return;
+        if (!sizeGiven(r, "El radio", kTiny)) return;
         radius_ = r;
         if (kind_ == kRoundSphere)
             build(0);
@@ -126,7 +127,7 @@ private:
     }
 
     void build(double x) {
-        if (kind_ != kRoundSphere && !(std::fabs(x) >= kTiny)) return;
+        if (kind_ != kRoundSphere && !sizeGiven(x, hasHeight() ? "La altura" : "El radio del tubo", kTiny)) return;
         pushUndo();
         Object o = newMeshObject(meshFor(x), kKinds[kind_].name);
         o.snapPoints = std::vector<SnapPoint>{SnapPoint{centre_, 'c'}};

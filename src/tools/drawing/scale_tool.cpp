@@ -10,6 +10,7 @@
 #include "model/document.h"
 #include "model/number_format.h"
 #include "tools/common/transform_objects.h"
+#include "tools/common/typed_scale.h"
 #include "workspace/shell_services.h"
 #include "workspace/spaces.h"
 #include "workspace/tool_preview.h"
@@ -94,6 +95,8 @@ public:
 
     bool onTextCommand(const std::string& line) override {
         if (selecting || step_ == 0) return false;
+        // A factor typed as a scale: "1:2" halves, "2:1" doubles.
+        if (mode_ == kFactor && takeTypedScale(line, [this](double f) { applyFactor(f); })) return true;
         const std::string word = lowerCase(line);
         if (word == "e" || word == "ejes") {
             toAxesMode();

@@ -16,6 +16,7 @@
 #include "sheets/viewport_window_data.h"
 #include "tools/common/sheet_text.h"
 #include "tools/common/tool_options.h"
+#include "tools/common/typed_scale.h"
 #include "tools/utilities/level_tool.h"
 #include "workspace/shell_services.h"
 #include "workspace/spaces.h"
@@ -69,8 +70,8 @@ public:
             case 2: return calloutCircle ? "Radio del círculo" : "Esquina opuesta";
             case 3: return "Etiqueta <" + label_ + ">  ·  Intro para aceptar";
             default:
-                return "Escala de la ampliación 1:" + formatNumber(1 / scale_, 2) +
-                       "  ·  escribe otra (50 = 1:50) o Intro para aceptar";
+                return "Escala de la ampliación " + scaleRatioText(scale_) +
+                       "  ·  escribe otra (2:1, 1:5; 50 = 1:50) o Intro para aceptar";
         }
     }
 
@@ -112,6 +113,16 @@ public:
         scale_ = value >= 1 ? 1 / value : value;
         create();
         return true;
+    }
+
+    // A typed "a:b" is the scale itself, an enlargement (2:1) as well as a
+    // reduction (1:5).
+    bool onTextCommand(const std::string& line) override {
+        if (state_ != 4) return false;
+        return takeTypedScale(line, [this](double factor) {
+            scale_ = factor;
+            create();
+        });
     }
 
     bool numberIsLength() override { return false; }

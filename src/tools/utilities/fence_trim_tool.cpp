@@ -253,7 +253,7 @@ public:
         pushUndo();
         for (const FenceTrimItem& item : items) replaceWithPieces(*item.curve, item.plane, item.pieces);
         const size_t n = items.size();
-        setStatus("Recortadas " + std::to_string(n) + (n == 1 ? " curva." : " curvas."));
+        setStatus(n == 1 ? std::string("Recortada 1 curva.") : "Recortadas " + std::to_string(n) + " curvas.");
         finished = true;
     }
 

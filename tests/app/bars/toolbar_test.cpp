@@ -5,12 +5,16 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <set>
+#include <sstream>
 #include <string>
 
 #include "app/bars/toolbar.h"
 #include "app/menus/toolbar_menus.h"
 #include "app/start/frame_loop.h"
 #include "bars_fixtures.h"
+#include "gfx/input.h"
+#include "gfx/pointer_presence.h"
 #include "ui/ui_prefs.h"
 #include "ui/widgets.h"
 #include "view/view_frame.h"
@@ -209,6 +213,103 @@ TEST_F(ToolbarTest, ARightClickOnAButtonWithVariantsOpensItsPalette) {
     EXPECT_FALSE(popupMenu().paletteMode);
     EXPECT_FLOAT_EQ(popupMenu().position.x, mover.x + 5);
     closePopup();
+}
+
+// A button stays lit only while the pointer is over it: once the pointer
+// has left the window (its last position inside is all the window knows),
+// nothing is hovered.
+TEST_F(ToolbarTest, AButtonsHoverEndsWhenThePointerLeavesTheWindow) {
+    const gfx::Rect linea = drawnRect("herramienta Línea");
+    ASSERT_GT(linea.width, 0);
+    gfx::detail::resetInput();
+    gfx::detail::onCursor(linea.x + 5, linea.y + 5);
+    captureFrameInput();
+    EXPECT_TRUE(uiHover(linea));
+    gfx::detail::onCursorEnter(false);
+    captureFrameInput();
+    EXPECT_FALSE(uiHover(linea));
+    EXPECT_LT(frameInput().mouseX, -1000);
+    // Back in the window, the pointer is where it is.
+    gfx::detail::onCursorEnter(true);
+    captureFrameInput();
+    EXPECT_TRUE(uiHover(linea));
+    gfx::detail::resetInput();
+}
+
+// A full set of bars on the left of a small window: the column does not fit
+// even at eight columns, so it scrolls with the wheel, and every button can
+// be reached.
+class ToolbarScrollTest : public BarsTest {
+protected:
+    void SetUp() override {
+        BarsTest::SetUp();
+        std::vector<ToolEntry> entries;
+        for (int i = 0; i < 130; ++i)
+            entries.push_back(testEntry("Herramienta " + std::to_string(i), i % 9, kToolInModel));
+        registerTools(entries);
+        uiPrefs().bars = defaultBars(barNames());
+        relayout(1024, 600);
+    }
+    void TearDown() override {
+        gfx::detail::resetInput();
+        BarsTest::TearDown();
+    }
+    static void relayout(int width, int height) {
+        LayoutInput in = currentLayoutInput();
+        in.width = width;
+        in.height = height;
+        addToolbarsToLayout(in);
+        layoutScreen(in, windowLayout(), viewSelection(), viewRecords());
+    }
+    // One frame of the bars with the pointer over the left zone and the
+    // wheel moved by the notches given; the buttons drawn.
+    static std::set<std::string> drawWithWheel(float notches) {
+        const DockZone& zone = windowLayout().dockZones[kDockLeft];
+        gfx::detail::newInputFrame();
+        gfx::detail::onScroll(0, notches);
+        FrameInput& in = frameInput();
+        in = FrameInput{};
+        in.mouseX = zone.x + zone.width / 2;
+        in.mouseY = zone.y + zone.height / 2;
+        dragBars();
+        std::set<std::string> drawn;
+        std::istringstream lines(toolbarLayoutText());
+        std::string line;
+        while (std::getline(lines, line))
+            if (line.rfind("herramienta ", 0) == 0) drawn.insert(line.substr(12, line.find('\t') - 12));
+        return drawn;
+    }
+};
+
+TEST_F(ToolbarScrollTest, AColumnTallerThanItsZoneScrollsUntilEveryButtonIsReached) {
+    const DockZone& zone = windowLayout().dockZones[kDockLeft];
+    EXPECT_EQ(zone.columns, 8);
+    std::set<std::string> seen = drawWithWheel(0);
+    const size_t atFirst = seen.size();
+    EXPECT_LT(atFirst, 130u);  // the case that left buttons out of reach
+    // Every button drawn lies inside the zone.
+    for (int notch = 0; notch < 40; ++notch) {
+        for (const std::string& name : drawWithWheel(-1)) seen.insert(name);
+        const gfx::Rect last = drawnRect("herramienta Herramienta 129");
+        if (last.width > 0) EXPECT_LE(last.y + last.height, zone.y + zone.height);
+    }
+    EXPECT_EQ(seen.size(), 130u);
+    // Scrolled back up, the first bar shows again; never past either end.
+    for (int notch = 0; notch < 40; ++notch) drawWithWheel(1);
+    EXPECT_EQ(drawWithWheel(0).size(), atFirst);
+    const float content = columnContentHeight({{15, 34}, {15, 34}}, 3, 12, 1);
+    EXPECT_FLOAT_EQ(content, 8 + 2 * (12 + 5 + 5 * 34 + 8));
+    EXPECT_FLOAT_EQ(scrolledColumn(0, -1, content, 100, 1), 40);
+    EXPECT_FLOAT_EQ(scrolledColumn(10, 1, content, 100, 1), 0);
+    EXPECT_FLOAT_EQ(scrolledColumn(0, -100, content, 100, 1), content - 100);
+    EXPECT_FLOAT_EQ(scrolledColumn(50, -1, 90, 100, 1), 0);  // a column that fits never scrolls
+}
+
+// A window that holds every bar draws all its buttons without scrolling.
+TEST_F(ToolbarScrollTest, AColumnThatFitsDrawsEveryButton) {
+    relayout(1280, 1200);
+    EXPECT_EQ(drawWithWheel(0).size(), 130u);
+    EXPECT_EQ(drawWithWheel(-3).size(), 130u);
 }
 
 }  // namespace

@@ -57,6 +57,20 @@ TEST_F(PopupMenuTest, APressOnASeparatorADisabledEntryOrOutsideOnlyCloses) {
     EXPECT_TRUE(ran.empty());
 }
 
+TEST_F(PopupMenuTest, AGreyedEntrySaysWhyInItsTooltip) {
+    std::vector<MenuItem> items = list();
+    items[2].tooltip = "Solo en el espacio 3D.";
+    openPopup({100, 100}, items);
+    frame(120, kGuardar);
+    drawPopupMenu(kWindow);
+    EXPECT_EQ(frameInput().tooltip, "Solo en el espacio 3D.");
+    EXPECT_TRUE(popupMenu().open);
+    // A row without one shows none.
+    frame(120, kCerrar);
+    drawPopupMenu(kWindow);
+    EXPECT_EQ(frameInput().tooltip, "");
+}
+
 TEST_F(PopupMenuTest, APressTakenEarlierOrUnderTheDialogLeavesItOpen) {
     openPopup({100, 100}, list());
     frame(120, kAbrir, true).clickTaken = true;

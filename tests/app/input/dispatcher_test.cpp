@@ -58,6 +58,33 @@ TEST_F(Dispatcher, EnterStartsTheToolTypedByItsAlias) {
     EXPECT_EQ(commandText(), "");
 }
 
+TEST_F(Dispatcher, ANumberTypedWithoutAToolSaysWhatToDoAndEnterStartsNothing) {
+    const std::string expected =
+        "Sin herramienta activa un número no va a ninguna parte: elige antes una herramienta (por ejemplo L e "
+        "Intro) y escribe luego la medida.";
+    // "Línea" is the last tool used.
+    typeChars(U"l");
+    frame({{gfx::kKeyEnter, 0}});
+    ASSERT_NE(activeTool(), nullptr);
+    frame({{gfx::kKeyEscape, 0}});
+    ASSERT_EQ(activeTool(), nullptr);
+    setStatus("");
+    typeChars(U"200");
+    EXPECT_EQ(commandText(), "");
+    EXPECT_EQ(statusText(), expected);
+    setStatus("");
+    frame({{gfx::kKeyEnter, 0}});
+    EXPECT_EQ(activeTool(), nullptr);
+    EXPECT_EQ(statusText(), expected);
+    // The next Enter, with nothing typed, repeats the last tool as before.
+    frame({{gfx::kKeyEnter, 0}});
+    ASSERT_NE(activeTool(), nullptr);
+    EXPECT_EQ(activeTool()->name, "Línea");
+    // With a tool running, ":" stays on the line: scales are typed "2:1".
+    typeChars(U"2:1");
+    EXPECT_EQ(commandText(), "2:1");
+}
+
 TEST_F(Dispatcher, WithAToolSpaceSendsTheTypedPointAsEnterWould) {
     RecordingTool& tool = startRecordingTool();
     typeChars(U"12,5");

@@ -31,3 +31,16 @@ TEST(FieldEvaluator, ExpressionsOverTheActiveDocumentsMeasures) {
     EXPECT_EQ(msg, "No hay ninguna medida que se llame «alto».");
     doc = saved;
 }
+
+TEST(FieldEvaluator, AScaleTypedAsRatioIsItsFactor) {
+    double v = 0;
+    bool bound = true;
+    std::string msg;
+    ASSERT_TRUE(evaluateFieldText("2:1", v, bound, msg));
+    EXPECT_DOUBLE_EQ(v, 2);
+    EXPECT_FALSE(bound);
+    ASSERT_TRUE(evaluateFieldText("1:5", v, bound, msg));
+    EXPECT_DOUBLE_EQ(v, 0.2);
+    EXPECT_FALSE(evaluateFieldText("1:0", v, bound, msg));
+    EXPECT_EQ(msg, "No entiendo «1:0». Escribe la escala como 1:50 o 2:1.");
+}

@@ -1,5 +1,7 @@
 #include "typed_input_fixtures.h"
 
+#include "app/input/typed_plane.h"
+
 #include "model/document.h"
 #include "model/expression.h"
 
@@ -167,6 +169,94 @@ TEST_F(TypedInput, WithoutAToolTheLineIsOnlyEmptied) {
     parseCommandInput();
     EXPECT_EQ(commandText(), "");
     EXPECT_EQ(statusText(), "");
+}
+
+TEST_F(TypedInput, AScaleNoToolAsksForSaysSoWholeAndSendsNothing) {
+    // The tools that ask for a scale read "a:b" as their own words; a ratio
+    // that reaches the shell is never taken for a number or a point.
+    const std::pair<std::string, std::string> cases[] = {
+        {"2:1", "Aquí no se espera una escala."},
+        {"1:50", "Aquí no se espera una escala."},
+        {"2:0", "No entiendo «2:0». Escribe la escala como 1:50 o 2:1."},
+        {"1,5:x", "No entiendo «1,5:x». Escribe la escala como 1:50 o 2:1."},
+    };
+    for (const auto& [line, status] : cases) {
+        SCOPED_TRACE(line);
+        setStatus("");
+        RecordingTool& tool = startRecordingTool();
+        tool.takesNumbers = true;
+        tool.base = Vec3{0, 0, 0};
+        type(line);
+        EXPECT_TRUE(tool.numbers.empty());
+        EXPECT_TRUE(tool.points.empty());
+        EXPECT_EQ(statusText(), status);
+    }
+}
+
+TEST_F(TypedInput, ALengthBeyondAKilometreIsRefusedWithASentence) {
+    struct Case {
+        double factor;
+        std::string line;
+    };
+    // 1e9 mm is 1,000 km; 200000 cm is 2 km; 1500 m is 1.5 km; a polar
+    // distance counts as well.
+    for (const Case& c : {Case{1, "1e9"}, Case{10, "200000"}, Case{1000, "1500"}, Case{1, "2000000<30"}}) {
+        SCOPED_TRACE(c.line);
+        activeDocument().unit = c.factor;
+        snappedCursor() = {{5, 0, 0}, Plane{}, true, 0};
+        setStatus("");
+        RecordingTool& tool = startRecordingTool();
+        tool.takesNumbers = true;
+        tool.base = Vec3{0, 0, 0};
+        type(c.line);
+        EXPECT_TRUE(tool.numbers.empty());
+        EXPECT_TRUE(tool.points.empty());
+        EXPECT_NE(statusText().find("pasa de 1 km"), std::string::npos) << statusText();
+    }
+    // A kilometre itself, and a count that is no length, still go through.
+    activeDocument().unit = 1;
+    RecordingTool& tool = startRecordingTool();
+    tool.takesNumbers = true;
+    type("1000000");
+    tool.lengths = false;
+    type("5000000");
+    EXPECT_EQ(tool.numbers, (std::vector<double>{1e6, 5e6}));
+}
+
+TEST_F(TypedInput, ADistanceOfNothingFromTheBasePointSaysItMustBeGreater) {
+    snappedCursor() = {{5, 0, 0}, Plane{}, true, 0};
+    RecordingTool& tool = startRecordingTool();
+    tool.base = Vec3{1, 1, 0};
+    type("0");
+    EXPECT_TRUE(tool.points.empty());
+    EXPECT_EQ(statusText(), "La distancia tiene que ser mayor que 0.");
+    // Along a locked angle as well.
+    setStatus("");
+    type("<45");
+    type("0");
+    EXPECT_TRUE(tool.points.empty());
+    EXPECT_EQ(statusText(), "La distancia tiene que ser mayor que 0.");
+}
+
+TEST_F(TypedInput, TheCommandLineNamesThePlaneTypedCoordinatesGoTo) {
+    // Records 0 and 1 are the plan and the front view.
+    startRecordingTool();
+    viewSelection().activeView = 0;
+    viewSelection().hoveredView = -1;
+    EXPECT_EQ(typedPlaneNote("200,0"), "plano de «Superior»");
+    EXPECT_EQ(typedPlaneNote("@10<45"), "plano de «Superior»");
+    viewSelection().hoveredView = 1;
+    EXPECT_EQ(typedPlaneNote("200,0"), "plano de «Frontal»");
+    // The note names the plane the point then goes to.
+    RecordingTool& tool = startRecordingTool();
+    type("200,30");
+    ASSERT_EQ(tool.points.size(), 1u);
+    expectNear(tool.points[0], {200, 0, 30});
+    // No plane for a number, world coordinates or no tool.
+    EXPECT_EQ(typedPlaneNote("200"), "");
+    EXPECT_EQ(typedPlaneNote("1,2,3"), "");
+    cancelTool();
+    EXPECT_EQ(typedPlaneNote("200,0"), "");
 }
 
 TEST(TypedNumber, OnlyPlainFiniteNumbersWithinTheLimit) {

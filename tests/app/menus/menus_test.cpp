@@ -71,6 +71,12 @@ TEST_F(MenusTest, FileMenuFollowsTheSpaceAndShortcuts) {
         ASSERT_NE(find(items, label), nullptr) << label;
         EXPECT_FALSE(find(items, label)->enabled) << label;
     }
+    // Greyed on the sheets, each says why and how to reach it.
+    for (const char* label : {"Importar STL…", "Exportar OBJ…", "Exportar STL…"})
+        EXPECT_EQ(find(items, label)->tooltip,
+                  "Solo en el espacio 3D: estás en las láminas; vuelve al modelo con el botón 3D de la barra "
+                  "superior.")
+            << label;
     EXPECT_NE(find(items, "Exportar DXF de la lámina…"), nullptr);
     EXPECT_EQ(find(items, "Guardar")->shortcut, "F2");
     EXPECT_TRUE(find(items, "Exportar PDF de las láminas…")->enabled);
@@ -85,6 +91,7 @@ TEST_F(MenusTest, FileMenuFollowsTheSpaceAndShortcuts) {
             }
     s.sheets = false;
     const auto model = buildMenuItems(0, s);
+    EXPECT_EQ(find(model, "Exportar OBJ…")->tooltip, "");
     EXPECT_FALSE(find(model, "Duplicar la lámina")->enabled);
     EXPECT_FALSE(find(model, "Eliminar la lámina")->enabled);
 }

@@ -190,8 +190,9 @@ TEST_F(ExtrudeToolTest, DirectionFromTheFirstPlanarCurveBaseFromTheFirstCurve) {
 TEST_F(ExtrudeToolTest, NothingHappensForZeroOrUnusableCurves) {
     addSelected({{0, 0, 0}}, false);
     Tool* t = start("Extruir");
+    // A zero height makes nothing, and says why rather than wait in silence.
     EXPECT_TRUE(number(0));
-    EXPECT_TRUE(statusText().empty());
+    EXPECT_EQ(statusText(), "La altura de la extrusión tiene que ser mayor que 0.");
     EXPECT_TRUE(number(5));
     EXPECT_EQ(statusText(), "No hay curvas válidas para extruir.");
     EXPECT_FALSE(t->finished);

@@ -134,6 +134,7 @@ TEST_F(CircleToolTest, AZeroRadiusMakesNothing) {
     Tool* t = start("Círculo");
     point({0, 0, 0});
     EXPECT_TRUE(number(0));
+    EXPECT_EQ(statusText(), "El radio tiene que ser mayor que 0.");
     point({0, 0, 0});
     EXPECT_FALSE(t->finished);
     EXPECT_TRUE(doc().objects.empty());

@@ -30,7 +30,8 @@ TEST_F(RoundToolTest, PromptsByKind) {
         EXPECT_EQ(t->prompt(), c.step1);
         point({0, 0, 0});  // on the centre: ignored
         EXPECT_EQ(t->prompt(), c.step1);
-        EXPECT_TRUE(number(0));  // taken and ignored
+        EXPECT_TRUE(number(0));  // taken, refused with a sentence
+        EXPECT_EQ(statusText(), "El radio tiene que ser mayor que 0.");
         EXPECT_EQ(t->prompt(), c.step1);
         EXPECT_TRUE(number(8));
         // The sphere is made at once; the others wait for their second value.
@@ -38,6 +39,8 @@ TEST_F(RoundToolTest, PromptsByKind) {
         if (c.step2) {
             EXPECT_EQ(t->prompt(), c.step2);
             EXPECT_TRUE(number(0));
+            EXPECT_EQ(statusText(), std::string(c.tool) == "Toroide" ? "El radio del tubo tiene que ser mayor que 0."
+                                                                     : "La altura tiene que ser mayor que 0.");
             EXPECT_FALSE(t->finished);
         }
         cancelTool();

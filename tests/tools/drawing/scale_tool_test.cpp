@@ -44,6 +44,14 @@ TEST_F(ScaleToolTest, ATypedFactorScalesAboutTheBaseAndItsSignIsDropped) {
     EXPECT_EQ(undoSteps(), 0u);
 }
 
+TEST_F(ScaleToolTest, AFactorTypedAsRatioScalesByIt) {
+    Tool* t = startAtOrigin();
+    setStatus("");
+    parseTypedLine("1:2");
+    EXPECT_TRUE(t->finished);
+    expectNear(end(), {5, 0, 2});
+}
+
 TEST_F(ScaleToolTest, AnOutrageousFactorIsRefusedAndTheToolWaits) {
     Tool* t = startAtOrigin();
     EXPECT_TRUE(number(20000));

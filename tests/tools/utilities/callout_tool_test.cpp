@@ -58,7 +58,8 @@ TEST_F(CalloutToolTest, AFrameInAWindowMakesAnEnlargedWindow) {
     EXPECT_EQ(t->prompt(), "Etiqueta <Detalle 1>  ·  Intro para aceptar");
     EXPECT_TRUE(t->wantsRawText());
     t->onEnter();  // the proposed label
-    EXPECT_EQ(t->prompt(), "Escala de la ampliación 1:12.5  ·  escribe otra (50 = 1:50) o Intro para aceptar");
+    EXPECT_EQ(t->prompt(),
+              "Escala de la ampliación 1:12.5  ·  escribe otra (2:1, 1:5; 50 = 1:50) o Intro para aceptar");
     EXPECT_TRUE(number(10));
     EXPECT_EQ(statusText(), "«Detalle 1»: marco en la vista y ventana ampliada a 1:10. Muévela donde quieras.");
     EXPECT_TRUE(t->finished);
@@ -92,6 +93,37 @@ TEST_F(CalloutToolTest, AFrameInAWindowMakesAnEnlargedWindow) {
     EXPECT_TRUE(number(0.5));
     EXPECT_DOUBLE_EQ(windows().back()->extras->vp->scale, 0.5);
     EXPECT_EQ(windows().back()->extras->vp->name, std::string(59, 'x'));
+}
+
+TEST_F(CalloutToolTest, AScaleTypedAsRatioEnlargesOrReduces) {
+    // "2:1" was read as 21 (1:21) while ":" was dropped; now the ratio is
+    // the scale itself, an enlargement as well as a reduction.
+    struct Case {
+        const char* typed;
+        double scale;
+        const char* shown;
+    };
+    for (const Case& c : {Case{"2:1", 2, "2:1"}, Case{"5:1", 5, "5:1"}, Case{"1:5", 0.2, "1:5"}}) {
+        SCOPED_TRACE(c.typed);
+        window();
+        Tool* t = framed();
+        t->onEnter();
+        setStatus("");
+        parseTypedLine(c.typed);
+        EXPECT_TRUE(t->finished);
+        EXPECT_DOUBLE_EQ(windows().back()->extras->vp->scale, c.scale);
+        EXPECT_NE(statusText().find(std::string("ventana ampliada a ") + c.shown + "."), std::string::npos)
+            << statusText();
+        cancelTool();
+    }
+    // A proposal above 1:1 shows as an enlargement, not as "1:0.5".
+    window();
+    Tool* t = start("Detalle ampliado");
+    point({120, 60, 0});
+    point({100, 50, 0});
+    point({100.5, 50.25, 0});
+    t->onEnter();
+    EXPECT_EQ(t->prompt().rfind("Escala de la ampliación 3.2:1  ·", 0), 0u) << t->prompt();
 }
 
 TEST_F(CalloutToolTest, WhereNoDetailCanBeMade) {

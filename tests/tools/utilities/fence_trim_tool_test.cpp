@@ -76,7 +76,7 @@ TEST_F(FenceTrimToolTest, AMiddleSpanGoesAndTheTwoPartsKeepTheLinesLook) {
 
     point({50, 5, 0});
     enter();
-    EXPECT_EQ(statusText(), "Recortadas 1 curva.");
+    EXPECT_EQ(statusText(), "Recortada 1 curva.");
     EXPECT_EQ(activeTool(), nullptr);
     EXPECT_EQ(undoSteps(), 1u);
     EXPECT_EQ(doc().find(id), nullptr);
@@ -106,7 +106,7 @@ TEST_F(FenceTrimToolTest, ADanglingEndGoesAndThePartLeftKeepsTheId) {
     start("Recortar con cerca");
     fence({{60, -5, 0}, {60, 5, 0}});
     enter();
-    EXPECT_EQ(statusText(), "Recortadas 1 curva.");
+    EXPECT_EQ(statusText(), "Recortada 1 curva.");
     ASSERT_EQ(doc().objects.size(), 2u);
     const auto kept = doc().find(id);
     ASSERT_NE(kept, nullptr);
@@ -132,7 +132,7 @@ TEST_F(FenceTrimToolTest, TheNearestBoundsOnEitherSideDecideTheSpan) {
     // Across the line at x 50, over the bounds, and across it at x 5.
     fence({{50, -5, 0}, {50, 15, 0}, {5, 15, 0}, {5, -5, 0}});
     enter();
-    EXPECT_EQ(statusText(), "Recortadas 1 curva.");
+    EXPECT_EQ(statusText(), "Recortada 1 curva.");
     // 44 to 70 and 0 to 10 go; 70 to 100 and 10 to 44 are new lines.
     EXPECT_EQ(doc().find(id), nullptr);
     ASSERT_EQ(doc().objects.size(), 7u);
@@ -153,7 +153,7 @@ TEST_F(FenceTrimToolTest, ASideOfARectangleOpensItBetweenTheNearestCrossings) {
     start("Recortar con cerca");
     fence({{50, -5, 0}, {50, 5, 0}});
     enter();
-    EXPECT_EQ(statusText(), "Recortadas 1 curva.");
+    EXPECT_EQ(statusText(), "Recortada 1 curva.");
     const auto kept = doc().find(id);
     ASSERT_NE(kept, nullptr);
     EXPECT_EQ(kept->name, "Polilínea");

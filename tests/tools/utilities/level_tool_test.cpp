@@ -116,23 +116,23 @@ TEST_F(LevelToolTest, ALiveMarkMeasuresTheModelAboveTheReference) {
     const Object& mark = *doc().objects.back();
     EXPECT_EQ(mark.name, "Cota de nivel");
     EXPECT_EQ(mark.annot, AnnotDimension);
-    EXPECT_EQ(mark.text.get(), "±0,00");
+    EXPECT_EQ(mark.text.get(), "±0.00");
     ASSERT_EQ(mark.extras->dimAnchors.size(), 9u);
     EXPECT_NE(mark.extras->dimAnchors[0], 0);
     EXPECT_EQ(mark.extras->dimAnchors[3], 0);
     EXPECT_EQ(mark.extras->dimAnchors[4], 0);
     EXPECT_EQ(mark.extras->dimAnchors[5], 100000);
-    EXPECT_EQ(statusText(), "Cota de nivel ±0,00 (sigue al modelo: está sobre un vértice).");
+    EXPECT_EQ(statusText(), "Cota de nivel ±0.00 (sigue al modelo: está sobre un vértice).");
 
-    // 500 mm lower, off every vertex: −0,50 m, and it will not follow.
+    // 500 mm lower, off every vertex: −0.50 m, and it will not follow.
     point({120, 60, 0});
-    EXPECT_EQ(doc().objects.back()->text.get(), "−0,50");
-    EXPECT_EQ(statusText(), "Cota de nivel −0,50 (no está sobre un vértice del modelo: no se actualizará).");
+    EXPECT_EQ(doc().objects.back()->text.get(), "−0.50");
+    EXPECT_EQ(statusText(), "Cota de nivel −0.50 (no está sobre un vértice del modelo: no se actualizará).");
 
     // The X coordinate through the same window reads the model's X.
     mode("Coordenada X");
     point({110, 60, 0});
-    EXPECT_EQ(doc().objects.back()->text.get(), "X +0,50");
+    EXPECT_EQ(doc().objects.back()->text.get(), "X +0.50");
     EXPECT_EQ(doc().objects.back()->name, "Cota de coordenada");
     EXPECT_EQ(undoSteps(), 3u);
 }

@@ -118,7 +118,7 @@ TEST_F(MendAndFenceWindow, AFenceClickedAcrossOneArmOfAnXTrimsThatLineAtTheCross
     ASSERT_TRUE(click(sx(35), sy(5), 150));
     pause(600);
     run("key Return");
-    ASSERT_TRUE(waitForText(log, "Recortadas 1 curva.", 30)) << readWhole(log);
+    ASSERT_TRUE(waitForText(log, "Recortada 1 curva.", 30)) << readWhole(log);
     const std::vector<SavedObject> saved = save("cruz.obj", 1);
     ASSERT_EQ(saved.size(), 2u);
     for (const SavedObject& o : saved) {
