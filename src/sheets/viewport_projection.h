@@ -83,7 +83,8 @@ struct SheetArc {
 
 // The drawing of one window on the sheet: line sets ordered hidden, visible,
 // section; the arcs and circles found in their polylines (orthographic
-// windows only); empty when nothing could be projected.
+// windows only), in the order of their line sets and polylines; empty when
+// nothing could be projected.
 struct ViewportDrawing {
     std::vector<LineSet> lineSets;
     std::vector<SectionFill> fills;

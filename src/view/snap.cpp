@@ -104,13 +104,23 @@ void viewportWindowPoints(const SnapContext& ctx, const View& view, gfx::Vec2 cu
             continue;
         const ViewportDrawing* drawing = projectViewport(o, *ctx.visibleModel, scale, true);
         if (!drawing) continue;
+        // The arcs come in the order of their line sets and polylines: one
+        // walk along them alongside the polylines.
         std::vector<const SheetArc*> arcs;
+        std::size_t nextArc = 0;
         for (std::size_t si = 0; si < drawing->lineSets.size(); ++si)
             for (std::size_t pi = 0; pi < drawing->lineSets[si].polylines.size(); ++pi) {
                 const SheetPolyline& pl = drawing->lineSets[si].polylines[pi];
                 arcs.clear();
-                for (const SheetArc& a : drawing->arcs)
-                    if (a.lineSet == static_cast<int32_t>(si) && a.polyline == static_cast<int32_t>(pi)) arcs.push_back(&a);
+                auto before = [&](const SheetArc& a) {
+                    return std::size_t(a.lineSet) < si || (std::size_t(a.lineSet) == si && std::size_t(a.polyline) < pi);
+                };
+                while (nextArc < drawing->arcs.size() && before(drawing->arcs[nextArc])) ++nextArc;
+                for (std::size_t k = nextArc; k < drawing->arcs.size(); ++k) {
+                    const SheetArc& a = drawing->arcs[k];
+                    if (std::size_t(a.lineSet) != si || std::size_t(a.polyline) != pi) break;
+                    arcs.push_back(&a);
+                }
                 auto facetPoint = [&](Vec3 p) {
                     for (const SheetArc* a : arcs)
                         if (insideSheetArc(*a, p)) return true;
