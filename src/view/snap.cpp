@@ -113,7 +113,8 @@ void viewportWindowPoints(const SnapContext& ctx, const View& view, gfx::Vec2 cu
                 const SheetPolyline& pl = drawing->lineSets[si].polylines[pi];
                 arcs.clear();
                 auto before = [&](const SheetArc& a) {
-                    return std::size_t(a.lineSet) < si || (std::size_t(a.lineSet) == si && std::size_t(a.polyline) < pi);
+                    const std::size_t set = std::size_t(a.lineSet), line = std::size_t(a.polyline);
+                    return set < si || (set == si && line < pi);
                 };
                 while (nextArc < drawing->arcs.size() && before(drawing->arcs[nextArc])) ++nextArc;
                 for (std::size_t k = nextArc; k < drawing->arcs.size(); ++k) {
@@ -146,7 +147,8 @@ void viewportWindowPoints(const SnapContext& ctx, const View& view, gfx::Vec2 cu
             if (s.snapCentre) {
                 c.offer(view, cursor, a.centre, 'c');
                 for (int k = 0; k < 4; ++k) {
-                    const Vec3 q{a.centre.x + a.radius * std::cos(k * kHalfPi), a.centre.y + a.radius * std::sin(k * kHalfPi), 0};
+                    const double angle = k * kHalfPi;
+                    const Vec3 q{a.centre.x + a.radius * std::cos(angle), a.centre.y + a.radius * std::sin(angle), 0};
                     if (insideSheetArc(a, q)) c.offer(view, cursor, q, 'q');
                 }
             }

@@ -21,8 +21,8 @@ double screenDistance(gfx::Vec2 a, gfx::Vec2 b) { return std::hypot(double(a.x) 
 Vec3 nearestOnArc(const SheetArc& arc, Vec3 p) {
     const double dx = p.x - arc.centre.x, dy = p.y - arc.centre.y;
     const double len = std::hypot(dx, dy);
-    const Vec3 radial = len > 1e-300 ? Vec3{arc.centre.x + dx / len * arc.radius, arc.centre.y + dy / len * arc.radius, 0}
-                                     : sheetArcPoint(arc, 0);
+    if (!(len > 1e-300)) return sheetArcPoint(arc, 0);
+    const Vec3 radial{arc.centre.x + dx / len * arc.radius, arc.centre.y + dy / len * arc.radius, 0};
     if (arc.full || onSheetArc(arc, radial)) return radial;
     const Vec3 a = sheetArcPoint(arc, 0), b = sheetArcPoint(arc, 1);
     return vecLength(a - p) <= vecLength(b - p) ? a : b;

@@ -24,7 +24,9 @@ public:
     explicit RadDimTool(bool diameter) : diameter_(diameter) {}
 
     int pickMode() override { return 0; }
-    std::string prompt() override { return picked() ? "Posición del texto de la cota" : "Haz clic en un círculo o un arco"; }
+    std::string prompt() override {
+        return picked() ? "Posición del texto de la cota" : "Haz clic en un círculo o un arco";
+    }
     bool noSnap() override { return !picked(); }
 
     void onPoint(const Vec3& point, const Plane& plane) override {
