@@ -8,6 +8,7 @@
 #include "model/primitives.h"
 #include "sheets/viewport_arcs.h"
 #include "sheets/viewport_projection.h"
+#include "sheets/window_circle_dims.h"
 #include "solid_fixtures.h"
 
 namespace {
@@ -121,4 +122,46 @@ TEST(ViewportArcs, ACylinderEndAndAQuarterArcKeepTheirCentresAndSweeps) {
     EXPECT_TRUE(onSheetArc(*quarter, sheetArcPoint(*quarter, 1)));
     EXPECT_FALSE(insideSheetArc(*quarter, sheetArcPoint(*quarter, 1)));
     EXPECT_FALSE(onSheetArc(*quarter, {50 + 15 - 8, 50, 0}));
+}
+
+TEST(ViewportArcs, ARadiusOnAWindowsHoleFollowsTheHoleAndTheWindowsScale) {
+    Document model = drilledPlate();
+    const int32_t plate = model.objects.front()->id;
+    Document sheets;
+    sheets.holdsSheets = true;
+    const int32_t w = sheets.add(window(0, {40, 20, 5}, 1))->id;
+    // R 5 on the hole at (30, 50) on the sheet, as the radius tool draws it.
+    Object dim = newCurveObject({}, false, "Cota");
+    dim.annot = AnnotDimension;
+    dim.p0 = 3;
+    dim.p2 = 1;
+    dim.controlPoints = {{30, 50, 0}, {35, 50, 0}, {38, 56, 0}};
+    dim.extras.edit().dimAnchors = std::vector<int32_t>{-w, -1, -1};
+    const int32_t d = sheets.add(std::move(dim))->id;
+    EXPECT_EQ(followWindowCircleDimensions(sheets, model), 0);
+
+    // The hole drilled 3 further along x: the dimension goes with it.
+    Object moved = *model.find(plate);
+    moved.mesh = fixtures::plateWithHole(23, 20, 5);
+    model.replace(plate, std::move(moved));
+    EXPECT_EQ(followWindowCircleDimensions(sheets, model), 1);
+    const Object& there = *sheets.find(d);
+    EXPECT_NEAR(there.controlPoints[0].x, 33, 1e-9);
+    EXPECT_NEAR(there.controlPoints[0].y, 50, 1e-9);
+    EXPECT_NEAR(there.controlPoints[2].x, 41, 1e-9);
+    EXPECT_EQ(there.text, "R 5");
+
+    // The window at 1:2: the circle is half as large on paper, the text
+    // still reads the model's 5.
+    Object half = *sheets.find(w);
+    half.extras.edit().vp.edit().scale = 0.5;
+    sheets.replace(w, std::move(half));
+    EXPECT_EQ(followWindowCircleDimensions(sheets, model), 1);
+    const Object& scaled = *sheets.find(d);
+    EXPECT_NEAR(scaled.controlPoints[0].x, 50 - 17 * 0.5, 1e-9);
+    EXPECT_NEAR(scaled.controlPoints[0].y, 50, 1e-9);
+    EXPECT_NEAR(vecLength(scaled.controlPoints[1] - scaled.controlPoints[0]), 2.5, 1e-9);
+    EXPECT_NEAR(scaled.p2, 0.5, 1e-12);
+    EXPECT_EQ(scaled.text, "R 5");
+    EXPECT_EQ(followWindowCircleDimensions(sheets, model), 0);
 }
