@@ -100,9 +100,14 @@ int32_t getOrAddLayer(Document& doc, const std::string& name, Color3 color, doub
 }
 
 std::string sheetScaleText(const std::vector<std::shared_ptr<const Object>>& objects) {
+    auto counts = [](const Object& o) { return o.annot == AnnotViewport && !o.hidden && o.extras->vp->kind != 8; };
+    // A window that hides its scale (a section's key plan, drawn to fit
+    // rather than to a scale) is left out, unless no window shows one.
+    const bool anyShown = std::any_of(objects.begin(), objects.end(),
+                                      [&](const auto& o) { return o && counts(*o) && o->extras->vp->showScale; });
     std::vector<double> scales;
     for (const auto& o : objects) {
-        if (!o || o->annot != AnnotViewport || o->hidden || o->extras->vp->kind == 8) continue;
+        if (!o || !counts(*o) || (anyShown && !o->extras->vp->showScale)) continue;
         const double s = o->extras->vp->scale;
         if (std::none_of(scales.begin(), scales.end(), [&](double x) { return std::fabs(x - s) <= 1e-12; }))
             scales.push_back(s);

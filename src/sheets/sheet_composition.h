@@ -39,7 +39,9 @@ Document flattenAllSheets(const Document& sheets, const Document& model, bool ke
 Document flattenActiveSheet(const Document& sheets, const Document& model, bool keepLeaders);
 
 // The distinct scales of the visible, true-scale windows among objects,
-// largest first, as "1:20 / 1:50"; empty without such windows.
+// largest first, as "1:20 / 1:50"; empty without such windows. Windows
+// that hide their own scale label (a section's key plan) count only when
+// no window shows its scale.
 std::string sheetScaleText(const std::vector<std::shared_ptr<const Object>>& objects);
 // Stores the scale text of every sheet of the sheets document into its page
 // data. The frame loop calls it once a frame while the sheets space is shown

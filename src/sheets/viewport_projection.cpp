@@ -10,6 +10,7 @@
 #include "model/model_hash.h"
 #include "model/object.h"
 #include "sheets/collinear_overlaps.h"
+#include "sheets/viewport_arcs.h"
 
 namespace {
 
@@ -227,6 +228,8 @@ void buildDrawing(const Object& window, const Document& model, double s, bool cl
     auto rank = [](const LineSet& l) { return l.lineClass == LineHidden ? 0 : l.lineClass == LineVisible ? 1 : 2; };
     std::stable_sort(out.lineSets.begin(), out.lineSets.end(),
                      [&](const LineSet& x, const LineSet& y) { return rank(x) < rank(y); });
+    // Circles and arcs keep their true size only in a parallel projection.
+    if (!camera.frame.perspective) findViewportArcs(out, frame, chainTol);
     // Not empty even when clipping left nothing: the model had something to show.
     out.empty = false;
 }

@@ -61,11 +61,34 @@ struct SectionFill {
     std::vector<std::vector<Vec3>> loops;
 };
 
+// A run of a window's polyline that lies on one circle: what a drilled hole
+// seen end-on, a rounded edge or a cylinder's end becomes in the view. The
+// polyline points first … last (indices into the polyline, wrapping for a
+// closed one) are its facets. Angles are radians counter-clockwise on the
+// sheet; sweep is positive, 2π for a whole circle.
+struct SheetArc {
+    int32_t lineSet = 0;    // index into ViewportDrawing::lineSets
+    int32_t polyline = 0;   // index into that set's polylines
+    size_t first = 0, last = 0;
+    Vec3 centre{0, 0, 0};   // sheet units, z = 0
+    double radius = 0;      // sheet units
+    double startAngle = 0;
+    double sweep = 0;
+    bool full = false;
+    // The same circle in the view's model units (model millimetres): the
+    // size a dimension reads whatever the window's scale.
+    double modelCentreX = 0, modelCentreY = 0;
+    double modelRadius = 0;
+};
+
 // The drawing of one window on the sheet: line sets ordered hidden, visible,
-// section; empty when nothing could be projected.
+// section; the arcs and circles found in their polylines (orthographic
+// windows only), in the order of their line sets and polylines; empty when
+// nothing could be projected.
 struct ViewportDrawing {
     std::vector<LineSet> lineSets;
     std::vector<SectionFill> fills;
+    std::vector<SheetArc> arcs;
     bool empty = true;
 };
 

@@ -196,3 +196,28 @@ void viewportTitleObjects(const Object& window, double s, double northDegrees, i
         b.text("N", {u + (r + 1.2 * k) * g.x - wN / 2, m + (r + 1.2 * k) * g.y - o, 0}, 2.2);
     }
 }
+
+Box3 viewportTitleBox(const Object& window, double s) {
+    std::vector<Object> objects;
+    viewportTitleObjects(window, s, 90, -1, objects);
+    const double k = 1 / (s > 0 ? s : 1);
+    Box3 box;
+    auto grow = [&](double x, double y) {
+        box.min.x = std::min(box.min.x, x);
+        box.max.x = std::max(box.max.x, x);
+        box.min.y = std::min(box.min.y, y);
+        box.max.y = std::max(box.max.y, y);
+        box.min.z = box.max.z = 0;
+    };
+    for (const Object& o : objects) {
+        if (o.annot == AnnotText && !o.controlPoints.empty()) {
+            const Vec3 at = o.controlPoints.front();
+            grow(at.x, at.y);
+            grow(at.x + textWidthEstimate(k, o.text, o.textHeight), at.y + o.textHeight * k);
+        } else if (!boxIsEmpty(o.bounds)) {
+            grow(o.bounds.min.x, o.bounds.min.y);
+            grow(o.bounds.max.x, o.bounds.max.y);
+        }
+    }
+    return box;
+}

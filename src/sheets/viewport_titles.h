@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "model/vecmath.h"
+
 struct Object;
 
 // The scales a window may carry to get a scale bar: what a typed scale may
@@ -44,3 +46,8 @@ bool scaleBarStep(double scale, double& step, int& divisions);
 // range gives the scale text without a bar.
 void viewportTitleObjects(const Object& window, double drawingScale, double northDegrees, int32_t layer,
                           std::vector<Object>& out);
+
+// The box (x and y; z range 0) that the title objects of a window cover,
+// texts by their estimated widths and heights; the empty box for a window
+// that shows nothing under its frame.
+Box3 viewportTitleBox(const Object& window, double drawingScale);

@@ -10,6 +10,7 @@
 #include "sheets/defaults_file.h"
 #include "sheets/view_lines.h"
 #include "sheets/viewport_projection.h"
+#include "sheets/viewport_titles.h"
 
 namespace {
 
@@ -50,7 +51,7 @@ VpData newVpData(int32_t kind, const Document& model, const VpCameraSeed& camera
     return vp;
 }
 
-Vec3 findWindowPlace(const Document& sheets, double w, double h) {
+Vec3 findWindowPlace(const Document& sheets, double w, double h, double titleWidth) {
     const double e = sheetUnitsPerMm(sheets);
     const double W = sheets.page.paperWidth * e, H = sheets.page.paperHeight * e;
     std::vector<Box3> obstacles;
@@ -58,10 +59,17 @@ Vec3 findWindowPlace(const Document& sheets, double w, double h) {
         if (!o || boxIsEmpty(o->bounds)) continue;
         Box3 b = o->bounds;
         if (o->annot == AnnotViewport) {
-            // Room for the window's title under its frame.
+            // Room for the window's title under its frame, and for its
+            // scale bar where that reaches beyond the frame's sides.
             b.min.y -= 16 * e;
             b.min.z = std::min(b.min.z, 0.0);
             b.max.z = std::max(b.max.z, 0.0);
+            const Box3 title = viewportTitleBox(*o, sheets.page.scale);
+            if (!boxIsEmpty(title)) {
+                b.min.x = std::min(b.min.x, title.min.x);
+                b.max.x = std::max(b.max.x, title.max.x);
+                b.min.y = std::min(b.min.y, title.min.y);
+            }
         }
         obstacles.push_back(b);
     }
@@ -78,8 +86,13 @@ Vec3 findWindowPlace(const Document& sheets, double w, double h) {
                 const double x = 20 * e + c * step;
                 bool collides = false;
                 for (const Box3& b : obstacles) {
-                    if (x < b.max.x + gap && x + w > b.min.x - gap && y - title < b.max.y + gap &&
-                        y + h > b.min.y - gap) {
+                    // The frame and the title strip under it, as wide as the
+                    // new window's own title reaches.
+                    const bool frame = x < b.max.x + gap && x + w > b.min.x - gap && y < b.max.y + gap &&
+                                       y + h > b.min.y - gap;
+                    const bool strip = x < b.max.x + gap && x + std::max(w, titleWidth) > b.min.x - gap &&
+                                       y - title < b.max.y + gap && y > b.min.y - gap;
+                    if (frame || strip) {
                         collides = true;
                         break;
                     }
@@ -115,7 +128,16 @@ int32_t addViewportWindow(Document& sheets, const VpData& record, double w, doub
         layer = static_cast<int32_t>(sheets.layers.size() - 1);
     }
     window.layer = layer;
-    const Vec3 c = corner ? *corner : findWindowPlace(sheets, w, h);
+    Vec3 c;
+    if (corner) {
+        c = *corner;
+    } else {
+        // How far right of its corner the new window's title will reach.
+        Object probe = window;
+        probe.points = {{0, 0, 0}, {w, 0, 0}, {w, h, 0}, {0, h, 0}};
+        const Box3 title = viewportTitleBox(probe, sheets.page.scale);
+        c = findWindowPlace(sheets, w, h, boxIsEmpty(title) ? 0 : title.max.x);
+    }
     window.points = {{c.x, c.y, c.z}, {c.x + w, c.y, c.z}, {c.x + w, c.y + h, c.z}, {c.x, c.y + h, c.z}};
     window.closed = true;
     return sheets.add(std::move(window))->id;

@@ -41,11 +41,13 @@ VpData newVpData(int32_t kind, const Document& model, const VpCameraSeed& camera
 // The lower-left corner (z 0) of the first free place for a window of w × h
 // sheet units: rows from 15 mm of paper under the top edge downwards in
 // steps of 5 mm, each from 20 mm from the left edge rightwards, keeping
-// 5 mm from every object (windows with 16 mm for their title below) and the
-// title strip above 31 mm; to the right of every object (at 15 mm on an
-// empty sheet) when no place is free. Margins are paper mm divided by the
-// sheet's drawing scale (1 when not positive).
-Vec3 findWindowPlace(const Document& sheets, double w, double h);
+// 5 mm from every object (windows with 16 mm for their title below, and
+// their title block's true extent where its scale bar reaches past the
+// frame) and the title strip above 31 mm; the new window's own title strip
+// is titleWidth wide when that exceeds w. To the right of every object (at
+// 15 mm on an empty sheet) when no place is free. Margins are paper mm
+// divided by the sheet's drawing scale (1 when not positive).
+Vec3 findWindowPlace(const Document& sheets, double w, double h, double titleWidth = 0);
 
 // Adds a window object ("Ventana", annotation kind 4, a copy of the record,
 // a closed frame of w × h with its lower-left corner at corner, or at

@@ -257,3 +257,10 @@ gfx::Color sheetDisplayColor(Color3 c) {
     if (state().mono) c = cyanotypeTint(c);
     return opaque(adjustForContrast(c, rgb(state().theme.paper), state().cyanotype ? 3.0 : 1.45));
 }
+
+gfx::Color sheetTextDisplayColor(Color3 c) {
+    if (!state().cyanotype) return sheetDisplayColor(c);
+    if (state().mono) c = cyanotypeTint(c);
+    const Color3 paper = rgb(state().theme.paper);
+    return opaque(contrastRatio(c, paper) >= 4.5 ? c : raiseContrast(c, paper, 4.5));
+}

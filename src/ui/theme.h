@@ -118,6 +118,11 @@ const BackgroundSettings& backgroundSettings();
 // themes) or 1.45 (the others).
 gfx::Color modelDisplayColor(Color3 c);
 gfx::Color sheetDisplayColor(Color3 c);
+// The same for an annotation that carries text on the paper (a text, a
+// dimension, a leader): in the blueprint themes lifted to the ratio of body
+// text, 4.5, so thin lettering on the blue paper reads like the window
+// labels; elsewhere as sheetDisplayColor.
+gfx::Color sheetTextDisplayColor(Color3 c);
 
 // The 256 × 256 program icon (a cube on a dark rounded square, one face in
 // the accent colour), RGBA.

@@ -215,7 +215,9 @@ void drawSheetObjects(const View& view, const Document& doc, double d, const Vie
             if (isSelected) {
                 c = colors.sheetHighlight;
             } else {
-                c = sheetDisplayColor(doc.colorOf(obj));
+                // Lettering needs more contrast than lines to read as well.
+                const bool lettered = obj.annot == AnnotText || obj.annot == AnnotDimension || obj.annot == AnnotLeader;
+                c = lettered ? sheetTextDisplayColor(doc.colorOf(obj)) : sheetDisplayColor(doc.colorOf(obj));
                 if (layer.construction) c.a = 120;
             }
             drawSheetObject(view, obj, weights ? doc.weightOf(obj) : 0.0, doc.lineTypeOf(obj), c, d, &cachedMesh(*ptr));

@@ -9,6 +9,7 @@
 #include "model/document.h"
 #include "model/object_eval.h"
 #include "model/polyline3d.h"
+#include "sheets/viewport_arcs.h"
 #include "sheets/viewport_projection.h"
 #include "view/pick.h"
 #include "view/render_cache.h"
@@ -30,6 +31,8 @@ SnapState& state() {
     static SnapState s;
     return s;
 }
+
+constexpr double kHalfPi = 1.5707963267948966;
 
 int px(double base) { return int(base * uiScale() + 0.5); }
 
@@ -74,10 +77,12 @@ bool kindEnabled(const SnapSettings& s, char k) {
 }
 
 // The ends and midpoints of the linework of the viewport windows near the
-// cursor (sheet view only).
+// cursor (sheet view only). A run of facets that follows a circle (a hole
+// or a rounded edge seen end-on) is offered as the arc it shows: its centre
+// and quadrant points, its ends and its middle, not the facets' own points.
 void viewportWindowPoints(const SnapContext& ctx, const View& view, gfx::Vec2 cursor, Candidate& c) {
     const SnapSettings& s = state().settings;
-    if (!ctx.visibleModel || !(s.snapEnd || s.snapMid)) return;
+    if (!ctx.visibleModel || !(s.snapEnd || s.snapMid || s.snapCentre)) return;
     const Document& doc = *ctx.doc;
     const double margin = px(12);
     const double scale = doc.page.scale > 0 ? doc.page.scale : 1;
@@ -99,16 +104,57 @@ void viewportWindowPoints(const SnapContext& ctx, const View& view, gfx::Vec2 cu
             continue;
         const ViewportDrawing* drawing = projectViewport(o, *ctx.visibleModel, scale, true);
         if (!drawing) continue;
-        for (const LineSet& set : drawing->lineSets)
-            for (const SheetPolyline& pl : set.polylines) {
+        // The arcs come in the order of their line sets and polylines: one
+        // walk along them alongside the polylines.
+        std::vector<const SheetArc*> arcs;
+        std::size_t nextArc = 0;
+        for (std::size_t si = 0; si < drawing->lineSets.size(); ++si)
+            for (std::size_t pi = 0; pi < drawing->lineSets[si].polylines.size(); ++pi) {
+                const SheetPolyline& pl = drawing->lineSets[si].polylines[pi];
+                arcs.clear();
+                auto before = [&](const SheetArc& a) {
+                    const std::size_t set = std::size_t(a.lineSet), line = std::size_t(a.polyline);
+                    return set < si || (set == si && line < pi);
+                };
+                while (nextArc < drawing->arcs.size() && before(drawing->arcs[nextArc])) ++nextArc;
+                for (std::size_t k = nextArc; k < drawing->arcs.size(); ++k) {
+                    const SheetArc& a = drawing->arcs[k];
+                    if (std::size_t(a.lineSet) != si || std::size_t(a.polyline) != pi) break;
+                    arcs.push_back(&a);
+                }
+                auto facetPoint = [&](Vec3 p) {
+                    for (const SheetArc* a : arcs)
+                        if (insideSheetArc(*a, p)) return true;
+                    return false;
+                };
+                auto facet = [&](Vec3 p, Vec3 q) {
+                    for (const SheetArc* a : arcs)
+                        if (onSheetArc(*a, p) && onSheetArc(*a, q)) return true;
+                    return false;
+                };
                 const std::size_t n = pl.points.size();
                 if (s.snapEnd)
-                    for (const Vec3& p : pl.points) c.offer(view, cursor, p, 'e');
+                    for (const Vec3& p : pl.points)
+                        if (!facetPoint(p)) c.offer(view, cursor, p, 'e');
                 if (!s.snapMid || n < 2) continue;
                 const std::size_t segments = pl.closed ? n : n - 1;
-                for (std::size_t i = 0; i < segments; ++i)
-                    c.offer(view, cursor, (pl.points[i] + pl.points[(i + 1) % n]) * 0.5, 'm');
+                for (std::size_t i = 0; i < segments; ++i) {
+                    const Vec3 p = pl.points[i], q = pl.points[(i + 1) % n];
+                    if (!facet(p, q)) c.offer(view, cursor, (p + q) * 0.5, 'm');
+                }
             }
+        for (const SheetArc& a : drawing->arcs) {
+            if (s.snapCentre) {
+                c.offer(view, cursor, a.centre, 'c');
+                for (int k = 0; k < 4; ++k) {
+                    const double angle = k * kHalfPi;
+                    const Vec3 q{a.centre.x + a.radius * std::cos(angle), a.centre.y + a.radius * std::sin(angle), 0};
+                    if (insideSheetArc(a, q)) c.offer(view, cursor, q, 'q');
+                }
+            }
+            // An arc's ends are points of its polyline, offered above.
+            if (s.snapMid && !a.full) c.offer(view, cursor, sheetArcPoint(a, 0.5), 'm');
+        }
     }
 }
 

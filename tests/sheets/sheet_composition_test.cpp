@@ -136,6 +136,21 @@ TEST(SheetComposition, ScaleTexts) {
     EXPECT_EQ(sheets.pages[0].info.scaleText, "1:20 / 1:50");
 }
 
+TEST(SheetComposition, AKeyPlanWithoutItsScaleStaysOutOfTheScaleText) {
+    // A section at 1:1 and its key plan, framed at 55 mm (1:1.45), which
+    // shows no scale of its own.
+    Document sheets;
+    sheets.add(window(4, 1));
+    Object key = window(0, 1 / 1.45);
+    key.extras.edit().vp.edit().showScale = false;
+    sheets.add(key);
+    EXPECT_EQ(sheetScaleText(sheets.objects), "1:1");
+    // With no window showing its scale, every window counts again.
+    Document onlyKeys;
+    onlyKeys.add(key);
+    EXPECT_EQ(sheetScaleText(onlyKeys.objects), "1:1.45");
+}
+
 TEST(SheetComposition, FlattenAllSheetsKeepsTheCurrentSheet) {
     Document model;
     model.add(boxObject({0, 0, 0}, {10, 10, 10}));

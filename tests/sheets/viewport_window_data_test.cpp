@@ -42,6 +42,30 @@ TEST(ViewportWindowData, WindowsFillTheTopRowFromTheLeft) {
     EXPECT_EQ(sheets.find(first)->layer, 1);
 }
 
+TEST(ViewportWindowData, ANewWindowKeepsClearOfAScaleBarReachingPastItsFrame) {
+    // A left profile at 1:1, 52 mm wide, at x 86: its bar of 50 mm starts
+    // 4 mm plus the width of "E 1:1" (5 × 2.2 × 0.55) right of the frame's
+    // left side, and its end value "50 mm" (1.6 high) is centred on the
+    // bar's end: the title block reaches 86 + 10.05 + 50 + 3.52 = 149.57,
+    // past the frame's right side at 138.
+    Document sheets = sheetsDocument();
+    VpData profile;
+    profile.kind = 3;
+    profile.scale = 1;
+    const Vec3 corner{86, 210, 0};
+    addViewportWindow(sheets, profile, 52, 72, &corner);
+    // A section of the same size comes next, with a title of its own (name
+    // and scale bar) that reaches 67 mm right of its corner: it fits neither
+    // at the left (20 + 67 > 86 − 5) nor right after the profile's frame,
+    // only 5 mm after the profile's title block, on the same row.
+    VpData section;
+    section.kind = 4;
+    section.scale = 1;
+    section.name = "Sección A-A'";
+    const int32_t second = addViewportWindow(sheets, section, 52, 72, nullptr);
+    expectPoint(sheets.find(second)->points[0], {155, 210, 0});
+}
+
 TEST(ViewportWindowData, PlacesScaleWithTheSheetAndFallBackToTheRight) {
     // Drawing scale 0.5: every margin doubles in sheet units.
     Document half = sheetsDocument(0.5);

@@ -14,6 +14,8 @@
 
 #include "mesh/extrude.h"
 #include "model/primitives.h"
+#include "model/sampling.h"
+#include "solids/material_add_remove.h"
 #include "model/trimesh.h"
 
 namespace fixtures {
@@ -91,6 +93,20 @@ inline double drilledPlateVolume(int n) {
 // and bottom each hold b = 4 + 64n outline corners and n holes (b + 2n − 2
 // triangles each), each hole wall 128, the four sides 2 each.
 inline size_t drilledPlateTriangles(int n) { return 2 * (66 * static_cast<size_t>(n) + 2) + 128 * n + 8; }
+
+// An 80 × 40 × 10 plate from the origin with a through hole of radius r
+// centred at (x, y), drilled as the drill tool drills: the circle's 48
+// points on the top face, material removed through the plate. Empty when the
+// removal fails.
+inline TriMesh plateWithHole(double x, double y, double r) {
+    const TriMesh plate = boxMesh(Plane{}, {0, 0, 0}, {80, 40, 0}, 10);
+    Plane top;
+    top.origin = {x, y, 10};
+    TriMesh out;
+    std::string msg;
+    if (!addRemoveMaterial(plate, {circlePoints(top, top.origin, r, 48)}, {0, 0, 1}, 200, false, out, msg)) return {};
+    return out;
+}
 
 // A coarse sphere: meridians × (2 bands − 2) triangles.
 inline TriMesh coarseSphere(Vec3 c, double r, int meridians = 16, int bands = 8) {

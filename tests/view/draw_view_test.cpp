@@ -6,6 +6,7 @@
 
 #include "gfx/recorder.h"
 #include "model/document.h"
+#include "ui/theme.h"
 #include "ui/ui_fonts.h"
 #include "view/draw_view_colors.h"
 #include "view/render_cache.h"
@@ -113,6 +114,34 @@ TEST_F(DrawViewFixture, AMissingTemplateImageShowsItsOutline) {
     for (const auto& c : rec->find("strokeRect"))
         if (sameColor(c, 5, {200, 60, 60, 255}) && c.args[4] == 1) outlined = true;
     EXPECT_TRUE(outlined);
+}
+
+TEST_F(DrawViewFixture, SheetLetteringReadsAsBodyTextOnTheBlueprintPaper) {
+    setCyanotypeMode(true, false);
+    buildTheme(true);
+    // A text and a dimension in black on the blue paper.
+    Document& sheets = storedSpace().document;
+    Object text = newCurveObject({}, false, "Texto");
+    text.annot = AnnotText;
+    text.text = "Nota";
+    text.controlPoints = {{100, 100, 0}};
+    sheets.add(std::move(text));
+    Object dim = newCurveObject({}, false, "Cota");
+    dim.annot = AnnotDimension;
+    dim.p0 = 0;
+    dim.controlPoints = {{50, 50, 0}, {130, 50, 0}, {90, 60, 0}};
+    sheets.add(std::move(dim));
+    drawView(viewRecords()[kSheetView], true);
+    const Color3 paper{viewColors().paper.r, viewColors().paper.g, viewColors().paper.b};
+    for (const char* shown : {"Nota", "80"}) {
+        const auto* call = textCall(shown);
+        ASSERT_NE(call, nullptr) << shown;
+        const Color3 ink{static_cast<unsigned char>(call->args[7]), static_cast<unsigned char>(call->args[8]),
+                         static_cast<unsigned char>(call->args[9])};
+        EXPECT_GE(contrastRatio(ink, paper), 4.5) << shown;
+    }
+    setCyanotypeMode(false, false);
+    buildTheme(false);
 }
 
 TEST_F(DrawViewFixture, TriadLeavesOutTheAxisPointingAtTheViewer) {

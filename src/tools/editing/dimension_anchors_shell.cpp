@@ -4,6 +4,7 @@
 
 #include "model/document.h"
 #include "sheets/dimension_anchors.h"
+#include "sheets/window_circle_dims.h"
 #include "workspace/shell_services.h"
 #include "workspace/spaces.h"
 
@@ -29,6 +30,7 @@ void computeDimensionAnchors(Object& dimension) {
 void resyncSheetDimensions() {
     if (!sheetsActive()) return;
     resyncSheetDimensions(activeDocument(), modelDocument());
+    followWindowCircleDimensions(activeDocument(), modelDocument());
 }
 
 void resyncSheetDimensionsWhenChanged() {

@@ -18,7 +18,8 @@ struct Object;
 // the sheets space.
 void computeDimensionAnchors(Object& dimension);
 // Moves the dimensions anchored through windows of the current sheet onto
-// their model vertices; nothing outside the sheets space.
+// their model vertices, and those drawn on a window's circles onto their
+// circles; nothing outside the sheets space.
 void resyncSheetDimensions();
 // The frame loop's step: resyncSheetDimensions when the watch value (the
 // model's change signature with the identity of every window of the current

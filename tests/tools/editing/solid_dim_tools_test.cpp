@@ -3,8 +3,15 @@
 #include "tools/editing/rad_dim_tool.h"
 #include "tools/editing/thicken_tool.h"
 
+#include <cmath>
+#include <numbers>
+
 #include "model/primitives.h"
 #include "pointer_view_fixtures.h"
+#include "sheets/viewport_window_data.h"
+#include "solid_fixtures.h"
+#include "view/snap.h"
+#include "workspace/spaces.h"
 
 namespace {
 
@@ -178,6 +185,96 @@ TEST_F(RadiusDimTest, TextOnTheCentreTakesThePlaneAxisAndAViewCircleItsScale) {
     Object v = radiusDimension(*doc().find(inView), {20, 0, 0}, false);
     EXPECT_NEAR(v.p2, 0.02 / 0.5, 1e-12);
     EXPECT_EQ(v.extras->dimAnchors.get(), (std::vector<int32_t>{7, -1, -1}));
+}
+
+// A plan window of a drilled plate on the sheet: the pointer view becomes
+// the sheet view around the window's hole.
+class WindowHoleDimTest : public RadiusDimTest {
+protected:
+    void SetUp() override {
+        RadiusDimTest::SetUp();
+        modelDocument().add(newMeshObject(fixtures::plateWithHole(20, 20, 5), "Placa"));
+        View& v = viewRecords()[0];
+        v.isSheet = true;
+        v.target = {40, 50, 0};
+        setupView(v, Box3{});
+    }
+    // A plan window 100 × 100 with its lower left corner at the origin of
+    // the sheet, the plate's middle (40, 20) at its centre (50, 50).
+    static int32_t addPlanWindow(double scale) {
+        VpData vp;
+        vp.kind = 0;
+        vp.scale = scale;
+        vp.target = {40, 20, 5};
+        const Vec3 corner{0, 0, 0};
+        return addViewportWindow(activeDocument(), vp, 100, 100, &corner);
+    }
+    // The hole's centre on the sheet at that scale.
+    static Vec3 holeCentre(double scale) { return {50 - 20 * scale, 50, 0}; }
+    // From the centre of a hole of radius r (48 facets) to the middle of its
+    // second facet, between its corners at 7.5° and 15°.
+    static Vec3 facetMiddle(double r) {
+        const double half = std::numbers::pi / 48, mid = std::numbers::pi / 16;
+        return {r * std::cos(half) * std::cos(mid), r * std::cos(half) * std::sin(mid), 0};
+    }
+};
+
+TEST_F(WindowHoleDimTest, TheHolesOutlineTakesARadiusAndADiameterOfTheModelSizeAtEveryScale) {
+    struct Row {
+        double scale;
+        const char* tool;
+        const char* text;
+    };
+    const Row rows[] = {{1, "Cota de radio", "R 5"}, {0.5, "Cota de radio", "R 5"},
+                        {1, "Cota de diámetro", "Ø 10"}, {0.5, "Cota de diámetro", "Ø 10"}};
+    for (const Row& r : rows) {
+        SCOPED_TRACE(std::string(r.tool) + " " + std::to_string(r.scale));
+        const int32_t w = addPlanWindow(r.scale);
+        const Vec3 k = holeCentre(r.scale);
+        Tool* t = start(r.tool);
+        // The middle of a facet of the hole's outline, between two of its 48 corners.
+        clickAt(k + facetMiddle(5 * r.scale));
+        const double rs = 5 * r.scale;
+        EXPECT_EQ(statusText(), "");
+        ASSERT_EQ(t->prompt(), "Posición del texto de la cota");
+        EXPECT_FALSE(t->noSnap());
+        clickAt(k + Vec3{8, 6, 0});
+        EXPECT_TRUE(t->finished);
+        const Object& d = *doc().objects.back();
+        ASSERT_EQ(d.annot, AnnotDimension);
+        EXPECT_EQ(d.text, r.text);
+        ASSERT_EQ(d.controlPoints.size(), 3u);
+        expectNear(d.controlPoints[0], k);
+        EXPECT_NEAR(vecLength(d.controlPoints[1] - k), rs, 1e-9);
+        EXPECT_EQ(d.extras->dimAnchors.get(), (std::vector<int32_t>{-w, -1, -1}));
+        activeDocument().erase(w);
+    }
+}
+
+TEST_F(WindowHoleDimTest, TheHoleOffersItsCentreAndNotTheMiddlesOfItsFacets) {
+    addPlanWindow(1);
+    SnapContext ctx;
+    ctx.doc = &activeDocument();
+    ctx.visibleModel = &modelDocument();
+    const View& v = viewRecords()[0];
+    auto snapAt = [&](Vec3 p, Vec3& out) {
+        gfx::Vec2 s;
+        EXPECT_TRUE(worldToScreen(v, p, s));
+        Plane plane;
+        char kind = 0;
+        EXPECT_TRUE(findSnap(ctx, v, s, out, plane, kind));
+        return kind;
+    };
+    Vec3 got;
+    EXPECT_EQ(snapAt(holeCentre(1) + Vec3{0.2, 0.1, 0}, got), 'c');
+    expectNear(got, holeCentre(1));
+    EXPECT_STREQ(snapKindName('c'), "Centro");
+    // The outline is a circle: its quadrant points, and nothing at the
+    // middles (or corners) of its 48 facets.
+    EXPECT_EQ(snapAt(holeCentre(1) + facetMiddle(5), got), 'q');
+    expectNear(got, holeCentre(1) + Vec3{5, 0, 0});
+    const double a = std::numbers::pi / 4 + std::numbers::pi / 48;  // a facet's middle
+    EXPECT_EQ(snapAt(holeCentre(1) + Vec3{4.99 * std::cos(a), 4.99 * std::sin(a), 0}, got), 0);
 }
 
 TEST_F(RadiusDimTest, TheAngleToolIgnoresTheVertexClickedAgain) {

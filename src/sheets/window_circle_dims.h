@@ -1,0 +1,21 @@
+#pragma once
+
+// Radius and diameter dimensions drawn on a circle or an arc that a viewport
+// window shows (anchors {−window id, −1, −1}): when the model or the window
+// changed, each such dimension finds its circle again among the window's
+// arcs, in the view's model units, and takes its new centre, radius and
+// length factor, so that it stays on the hole and keeps reading the model's
+// size. Pure sheet logic on the documents handed in; nothing is reported, no
+// undo is taken. Main thread only.
+
+#include <cstdint>
+
+struct Document;
+
+// Moves the window circle dimensions of the current sheet of sheets onto
+// their circles as the windows now show the model (the nearest arc whose
+// model centre lies within the dimension's model radius of its old model
+// centre, the closest in radius and place); a dimension whose window is gone
+// or whose circle is not found stays. Each dimension that changed is
+// replaced in sheets. Returns how many changed.
+int32_t followWindowCircleDimensions(Document& sheets, const Document& model);

@@ -1,0 +1,167 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <numbers>
+#include <vector>
+
+#include "model/document.h"
+#include "model/primitives.h"
+#include "sheets/viewport_arcs.h"
+#include "sheets/viewport_projection.h"
+#include "sheets/window_circle_dims.h"
+#include "solid_fixtures.h"
+
+namespace {
+
+constexpr double kPi = std::numbers::pi;
+
+// A window 100 × 100 at the origin of the sheet (centre (50, 50)) showing
+// the model around target at the given scale.
+Object window(int kind, Vec3 target, double scale, bool hidden = false) {
+    Object w;
+    w.annot = AnnotViewport;
+    w.points = {{0, 0, 0}, {100, 0, 0}, {100, 100, 0}, {0, 100, 0}};
+    w.closed = true;
+    w.extras.edit().vp.edit().kind = kind;
+    w.extras.edit().vp.edit().target = target;
+    w.extras.edit().vp.edit().scale = scale;
+    w.extras.edit().vp.edit().showHidden = hidden;
+    return w;
+}
+
+// The drilled plate of the fixtures (80 × 40 × 10, hole of radius 5 at
+// (20, 20)) as the only object of a model.
+Document drilledPlate() {
+    Document model;
+    model.add(newMeshObject(fixtures::plateWithHole(20, 20, 5), "Placa"));
+    return model;
+}
+
+std::vector<SheetArc> fullCircles(const ViewportDrawing& d) {
+    std::vector<SheetArc> out;
+    for (const SheetArc& a : d.arcs)
+        if (a.full) out.push_back(a);
+    return out;
+}
+
+}  // namespace
+
+TEST(ViewportArcs, AHoleSeenEndOnIsOneCircleOfItsModelSizeAtEveryScale) {
+    const Document model = drilledPlate();
+    ASSERT_FALSE(model.objects.front()->mesh->triangles.empty());
+    // Target (40, 20): the plate's middle lands on the frame's centre (50, 50).
+    for (double scale : {1.0, 0.5}) {
+        SCOPED_TRACE(scale);
+        const ViewportDrawing* d = projectViewport(window(0, {40, 20, 5}, scale), model, 1, true);
+        const std::vector<SheetArc> circles = fullCircles(*d);
+        ASSERT_EQ(circles.size(), 1u);
+        EXPECT_EQ(d->arcs.size(), 1u);
+        const SheetArc& c = circles.front();
+        EXPECT_NEAR(c.modelRadius, 5, 1e-9);
+        EXPECT_NEAR(c.modelCentreX, 20, 1e-9);
+        EXPECT_NEAR(c.modelCentreY, 20, 1e-9);
+        EXPECT_NEAR(c.radius, 5 * scale, 1e-9);
+        EXPECT_NEAR(c.centre.x, 50 - 20 * scale, 1e-9);
+        EXPECT_NEAR(c.centre.y, 50, 1e-9);
+        EXPECT_EQ(d->lineSets[c.lineSet].lineClass, LineVisible);
+        // A facet's corner lies inside the circle's run, its centre does not.
+        const SheetPolyline& pl = d->lineSets[c.lineSet].polylines[c.polyline];
+        EXPECT_EQ(pl.points.size(), 48u);
+        EXPECT_TRUE(insideSheetArc(c, pl.points[3]));
+        EXPECT_FALSE(insideSheetArc(c, c.centre));
+    }
+    // With hidden lines the hole's bottom edge lies under its top edge: still
+    // one circle of the same size wherever it is found.
+    const ViewportDrawing* hidden = projectViewport(window(0, {40, 20, 5}, 1, true), model, 1, true);
+    for (const SheetArc& a : hidden->arcs) {
+        EXPECT_TRUE(a.full);
+        EXPECT_NEAR(a.modelRadius, 5, 1e-9);
+    }
+}
+
+TEST(ViewportArcs, AHoleSeenFromTheSideStaysLines) {
+    const Document model = drilledPlate();
+    for (int kind : {1, 2}) {
+        const ViewportDrawing* d = projectViewport(window(kind, {40, 20, 5}, 1, true), model, 1, true);
+        EXPECT_FALSE(d->empty);
+        EXPECT_TRUE(d->arcs.empty()) << kind;
+    }
+}
+
+TEST(ViewportArcs, ACylinderEndAndAQuarterArcKeepTheirCentresAndSweeps) {
+    Document model;
+    model.add(newMeshObject(cylinderMesh(Plane{}, {0, 0, 0}, 6, 12), "Cilindro"));
+    Object arc = newCurveObject({}, false, "Arco");
+    arc.prim = PrimArc;
+    arc.p0 = 8;
+    arc.p1 = 0;
+    arc.p2 = kPi / 2;
+    Plane f;
+    f.origin = {30, 0, 0};
+    arc.frame = f;
+    arc.tessellate();
+    model.add(std::move(arc));
+
+    const ViewportDrawing* d = projectViewport(window(0, {15, 0, 0}, 1), model, 1, true);
+    ASSERT_EQ(d->arcs.size(), 2u);
+    const SheetArc* circle = nullptr;
+    const SheetArc* quarter = nullptr;
+    for (const SheetArc& a : d->arcs) (a.full ? circle : quarter) = &a;
+    ASSERT_TRUE(circle && quarter);
+    EXPECT_NEAR(circle->modelRadius, 6, 1e-9);
+    EXPECT_NEAR(circle->modelCentreX, 0, 1e-9);
+    EXPECT_NEAR(quarter->modelRadius, 8, 1e-9);
+    EXPECT_NEAR(quarter->modelCentreX, 30, 1e-9);
+    EXPECT_NEAR(quarter->modelCentreY, 0, 1e-9);
+    EXPECT_NEAR(quarter->sweep, kPi / 2, 1e-9);
+    EXPECT_NEAR(std::remainder(quarter->startAngle, 2 * kPi), 0, 1e-9);
+    // Its middle lies at 45°, on the sheet 15 left of the frame's centre.
+    const Vec3 mid = sheetArcPoint(*quarter, 0.5);
+    EXPECT_NEAR(mid.x, 50 + 15 + 8 * std::cos(kPi / 4), 1e-9);
+    EXPECT_NEAR(mid.y, 50 + 8 * std::sin(kPi / 4), 1e-9);
+    EXPECT_TRUE(onSheetArc(*quarter, sheetArcPoint(*quarter, 1)));
+    EXPECT_FALSE(insideSheetArc(*quarter, sheetArcPoint(*quarter, 1)));
+    EXPECT_FALSE(onSheetArc(*quarter, {50 + 15 - 8, 50, 0}));
+}
+
+TEST(ViewportArcs, ARadiusOnAWindowsHoleFollowsTheHoleAndTheWindowsScale) {
+    Document model = drilledPlate();
+    const int32_t plate = model.objects.front()->id;
+    Document sheets;
+    sheets.holdsSheets = true;
+    const int32_t w = sheets.add(window(0, {40, 20, 5}, 1))->id;
+    // R 5 on the hole at (30, 50) on the sheet, as the radius tool draws it.
+    Object dim = newCurveObject({}, false, "Cota");
+    dim.annot = AnnotDimension;
+    dim.p0 = 3;
+    dim.p2 = 1;
+    dim.controlPoints = {{30, 50, 0}, {35, 50, 0}, {38, 56, 0}};
+    dim.extras.edit().dimAnchors = std::vector<int32_t>{-w, -1, -1};
+    const int32_t d = sheets.add(std::move(dim))->id;
+    EXPECT_EQ(followWindowCircleDimensions(sheets, model), 0);
+
+    // The hole drilled 3 further along x: the dimension goes with it.
+    Object moved = *model.find(plate);
+    moved.mesh = fixtures::plateWithHole(23, 20, 5);
+    model.replace(plate, std::move(moved));
+    EXPECT_EQ(followWindowCircleDimensions(sheets, model), 1);
+    const Object& there = *sheets.find(d);
+    EXPECT_NEAR(there.controlPoints[0].x, 33, 1e-9);
+    EXPECT_NEAR(there.controlPoints[0].y, 50, 1e-9);
+    EXPECT_NEAR(there.controlPoints[2].x, 41, 1e-9);
+    EXPECT_EQ(there.text, "R 5");
+
+    // The window at 1:2: the circle is half as large on paper, the text
+    // still reads the model's 5.
+    Object half = *sheets.find(w);
+    half.extras.edit().vp.edit().scale = 0.5;
+    sheets.replace(w, std::move(half));
+    EXPECT_EQ(followWindowCircleDimensions(sheets, model), 1);
+    const Object& scaled = *sheets.find(d);
+    EXPECT_NEAR(scaled.controlPoints[0].x, 50 - 17 * 0.5, 1e-9);
+    EXPECT_NEAR(scaled.controlPoints[0].y, 50, 1e-9);
+    EXPECT_NEAR(vecLength(scaled.controlPoints[1] - scaled.controlPoints[0]), 2.5, 1e-9);
+    EXPECT_NEAR(scaled.p2, 0.5, 1e-12);
+    EXPECT_EQ(scaled.text, "R 5");
+    EXPECT_EQ(followWindowCircleDimensions(sheets, model), 0);
+}
