@@ -677,8 +677,13 @@ bool rebuildObjModel(ObjCollection& c, Document& target, bool merge, std::string
 }
 
 std::string objReadNote(const ObjReadNotes& notes) {
-    if (!notes.endsEarly) return {};
-    return " El archivo termina antes de tiempo: su última línea está incompleta y no se ha leído.";
+    std::string out;
+    if (notes.endsEarly) out += " El archivo termina antes de tiempo: su última línea está incompleta y no se ha leído.";
+    if (notes.droppedFaces == 1) out += " Se ha dejado fuera 1 cara o línea con índices de vértice no válidos.";
+    else if (notes.droppedFaces > 1)
+        out += " Se han dejado fuera " + std::to_string(notes.droppedFaces) +
+               " caras o líneas con índices de vértice no válidos.";
+    return out;
 }
 
 bool readObj(std::string_view text, Document& target, bool merge, std::string& message, ObjReadNotes* notes) {
@@ -686,8 +691,12 @@ bool readObj(std::string_view text, Document& target, bool merge, std::string& m
     try {
         ObjCollection c = collectObjLines(text);
         const bool endsEarly = c.endsEarly;
+        const size_t droppedFaces = c.droppedFaces;
         if (!rebuildObjModel(c, target, merge, message)) return false;
-        if (notes) notes->endsEarly = endsEarly;
+        if (notes) {
+            notes->endsEarly = endsEarly;
+            notes->droppedFaces = droppedFaces;
+        }
         return true;
     } catch (const std::bad_alloc&) {
         message = kNoMemory;

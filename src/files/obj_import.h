@@ -98,13 +98,16 @@ bool rebuildObjModel(ObjCollection& collection, Document& target, bool merge, st
 
 // What a reading noticed that the caller's report should say.
 struct ObjReadNotes {
-    bool endsEarly = false;  // the file ends early (see ObjCollection)
+    bool endsEarly = false;    // the file ends early (see ObjCollection)
+    size_t droppedFaces = 0;   // faces and polylines left out (see ObjCollection)
 };
 
 // The words the report adds for the notes, beginning with a blank and
 // ending with a full stop (" El archivo termina antes de tiempo: su última
-// línea está incompleta y no se ha leído."); empty when there is nothing to
-// say.
+// línea está incompleta y no se ha leído.", then " Se han dejado fuera N
+// caras o líneas con índices de vértice no válidos." or, for one, " Se ha
+// dejado fuera 1 cara o línea con índices de vértice no válidos."); empty
+// when there is nothing to say.
 std::string objReadNote(const ObjReadNotes& notes);
 
 // collectObjLines, then rebuildObjModel; notes (when given) are filled on

@@ -95,6 +95,10 @@ struct ObjCollection {
     // vertex or face cut short, or a line that goes on in one that is not
     // there): the file ends early.
     bool endsEarly = false;
+    // Face and polyline lines left out: naming a vertex that does not exist
+    // (0, or past the vertices read before the line), or with too few
+    // readable vertex numbers (the cut last line aside).
+    size_t droppedFaces = 0;
     CollectedObject current;
     std::vector<CollectedObject> objects;
 };
