@@ -6,7 +6,9 @@
 // Memory, measured around one reading with the text already in memory:
 //   peak_MB  the most bytes live at once through operator new during the
 //            reading (the XML tree, the objects, everything on the way);
-//   doc_MB   bytes still live afterwards (the document read).
+//   doc_MB   bytes still live afterwards (the document read);
+//   kept     objects that hold a list of points (a circle kept as its
+//            numbers holds none).
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 
@@ -18,6 +20,7 @@
 
 #include "files/sheets_svg_reader.h"
 #include "model/document.h"
+#include "model/object.h"
 #include "program_heap_main.h"
 
 namespace {
@@ -96,13 +99,16 @@ const std::string& lines() {
 }
 
 void run(benchmark::State& state, const std::string& text) {
-    size_t objects = 0;
+    size_t objects = 0, kept = 0;
     for (auto _ : state) {
         Document doc;
         std::string message;
         benchmark::DoNotOptimize(readDocumentSvg(text, doc, message));
         objects = doc.objects.size();
+        kept = 0;
+        for (const auto& o : doc.objects) kept += o->points.kept();
     }
+    state.counters["kept"] = double(kept);
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(text.size()));
     state.counters["objects"] = double(objects);
     state.counters["file_MB"] = double(text.size()) / (1 << 20);

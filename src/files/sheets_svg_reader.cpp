@@ -342,6 +342,10 @@ bool readSheetSvg(const XmlNode& element, bool native, Document& document, std::
         for (const auto& o : doc.objects) {
             Object c = *o;
             c.layer -= 1;
+            // The copy stores the points of a circle, arc or ellipse kept as
+            // its numbers: it makes them on demand again, so that a drawing
+            // of many circles stays small.
+            if (o->points.madeOnDemand() && o->points.makesSnapPoints()) c.tessellate();
             lowered.push_back(std::make_shared<const Object>(std::move(c)));
         }
         doc.objects = std::move(lowered);
