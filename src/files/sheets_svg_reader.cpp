@@ -339,13 +339,17 @@ bool readSheetSvg(const XmlNode& element, bool native, Document& document, std::
         doc.layers.erase(doc.layers.begin());
         std::vector<std::shared_ptr<const Object>> lowered;
         lowered.reserve(doc.objects.size());
-        for (const auto& o : doc.objects) {
+        for (auto& o : doc.objects) {
+            const bool onDemand = o->points.madeOnDemand() && o->points.makesSnapPoints();
             Object c = *o;
+            // Each old record goes as its copy comes, so that the list is
+            // never held twice.
+            o.reset();
             c.layer -= 1;
             // The copy stores the points of a circle, arc or ellipse kept as
             // its numbers: it makes them on demand again, so that a drawing
             // of many circles stays small.
-            if (o->points.madeOnDemand() && o->points.makesSnapPoints()) c.tessellate();
+            if (onDemand) c.tessellate();
             lowered.push_back(std::make_shared<const Object>(std::move(c)));
         }
         doc.objects = std::move(lowered);

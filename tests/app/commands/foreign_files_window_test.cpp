@@ -90,6 +90,15 @@ TEST(ForeignFilesWindow, EncryptedArchiveCutStlAndCompressedSvgSayWhatTheyAre) {
                             60))
         << readWhole(log);
 
+    // Saved again, the window closes without a question.
+    run("key ctrl+s");
+    const auto savedTwice = [&] {
+        const std::string text = readWhole(log);
+        const size_t first = text.find("Proyecto guardado");
+        return first != std::string::npos && text.find("Proyecto guardado", first + 1) != std::string::npos;
+    };
+    for (int i = 0; i < 300 && !savedTwice(); ++i) pause(100);
+    ASSERT_TRUE(savedTwice()) << readWhole(log);
     ASSERT_TRUE(sendWindowClose(window));
     EXPECT_EQ(program.waitExit(30), 0);
 }
