@@ -9,6 +9,9 @@
 //   doc_MB   bytes still live afterwards (the document read);
 //   kept     objects that hold a list of points (a circle kept as its
 //            numbers holds none).
+// On the development machine under load, the circles took 1.7 s, 340 MB at
+// the peak and 229 MB of document while each circle stored its points; kept
+// as their numbers, 0.5–0.7 s, 84 MB and 35 MB.
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 
