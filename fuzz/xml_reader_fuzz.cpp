@@ -26,6 +26,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const bool found = parseXml(text, root, tooLarge, 5000);
     if (found != !root.children.empty()) std::abort();
     if (countItems(root, 0) > 5000) std::abort();
+    // The facts agree with the two-flag form; a parse stopped by depth keeps
+    // only what came before the deep element.
+    XmlNode same;
+    XmlParseFacts facts;
+    if (parseXml(text, same, facts, 5000) != found || (facts.tooLarge || facts.tooDeep) != tooLarge) std::abort();
+    if (countItems(same, 0) != countItems(root, 0)) std::abort();
     for (const XmlNode& c : root.children) (void)xmlStyleValue(c, "fill");
     (void)xmlTextContent(root);
 

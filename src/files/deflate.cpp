@@ -104,7 +104,13 @@ bool inflateRaw(const std::string& data, std::string& out, size_t expectedSize, 
     return inflateRaw(data.data(), data.size(), out, expectedSize, maximum);
 }
 
-bool inflateRaw(const char* data, size_t dataSize, std::string& out, size_t expectedSize, size_t maximum) {
+namespace {
+
+// Inflates with one of libdeflate's whole-buffer calls (raw or gzip), trying
+// a buffer and doubling it up to the limit while the stream needs more.
+template <class Decompress>
+bool inflateInto(const char* data, size_t dataSize, std::string& out, size_t expectedSize, size_t maximum,
+                 Decompress decompress, bool* pastLimit = nullptr) {
     if (dataSize >= kMaxStreamBytes) return false;
     out.clear();
     libdeflate_decompressor* d = decompressor();
@@ -129,15 +135,29 @@ bool inflateRaw(const char* data, size_t dataSize, std::string& out, size_t expe
             return false;
         }
         size_t produced = 0;
-        const libdeflate_result r =
-            libdeflate_deflate_decompress(d, data, dataSize, out.data(), out.size(), &produced);
+        const libdeflate_result r = decompress(d, data, dataSize, out.data(), out.size(), &produced);
         if (r == LIBDEFLATE_SUCCESS) {
             out.resize(produced);
             return true;
         }
-        if (r != LIBDEFLATE_INSUFFICIENT_SPACE || size >= limit) break;
+        if (r != LIBDEFLATE_INSUFFICIENT_SPACE) break;
+        if (size >= limit) {
+            if (pastLimit) *pastLimit = true;
+            break;
+        }
         size = size > limit / 2 ? limit : size * 2;
     }
     out = std::string();
     return false;
+}
+
+}  // namespace
+
+bool inflateRaw(const char* data, size_t dataSize, std::string& out, size_t expectedSize, size_t maximum) {
+    return inflateInto(data, dataSize, out, expectedSize, maximum, libdeflate_deflate_decompress);
+}
+
+bool inflateGzip(const std::string& data, std::string& out, size_t maximum, bool* pastLimit) {
+    if (pastLimit) *pastLimit = false;
+    return inflateInto(data.data(), data.size(), out, 0, maximum, libdeflate_gzip_decompress, pastLimit);
 }

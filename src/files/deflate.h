@@ -36,3 +36,10 @@ std::string deflateZlib(const std::string& data);
 bool inflateRaw(const std::string& data, std::string& out, size_t expectedSize, size_t maximum);
 // The same for `size` bytes at `data`, so that an entry is read in place.
 bool inflateRaw(const char* data, size_t size, std::string& out, size_t expectedSize, size_t maximum);
+
+// Inflates a gzip file (RFC 1952: header, raw deflate stream, CRC-32 and size
+// trailer, both checked; one member) into `out` within `maximum`, memory
+// following what the stream really yields as for inflateRaw. False with
+// `out` empty for a damaged or cut file, one that inflates past the limit
+// (*pastLimit, when given, is then set), or a lack of memory.
+bool inflateGzip(const std::string& data, std::string& out, size_t maximum, bool* pastLimit = nullptr);

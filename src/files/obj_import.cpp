@@ -677,13 +677,17 @@ bool rebuildObjModel(ObjCollection& c, Document& target, bool merge, std::string
 }
 
 std::string objReadNote(const ObjReadNotes& notes) {
-    std::string note;
-    if (notes.endsEarly) note = " El archivo termina antes de tiempo: su última línea está incompleta y no se ha leído.";
+    std::string out;
+    if (notes.endsEarly) out += " El archivo termina antes de tiempo: su última línea está incompleta y no se ha leído.";
     if (notes.lostLastObject) {
         const std::string who = notes.lostObjectName.empty() ? "su último fendro" : "«" + notes.lostObjectName + "»";
-        note += " El archivo se corta entre los vértices y las caras de " + who + ": ese fendro se ha perdido.";
+        out += " El archivo se corta entre los vértices y las caras de " + who + ": ese fendro se ha perdido.";
     }
-    return note;
+    if (notes.droppedFaces == 1) out += " Se ha dejado fuera 1 cara o línea con índices de vértice no válidos.";
+    else if (notes.droppedFaces > 1)
+        out += " Se han dejado fuera " + std::to_string(notes.droppedFaces) +
+               " caras o líneas con índices de vértice no válidos.";
+    return out;
 }
 
 bool readObj(std::string_view text, Document& target, bool merge, std::string& message, ObjReadNotes* notes) {
@@ -692,11 +696,13 @@ bool readObj(std::string_view text, Document& target, bool merge, std::string& m
         ObjCollection c = collectObjLines(text);
         const bool endsEarly = c.endsEarly, lost = c.lostLastObject;
         const std::string lostName = c.lostObjectName;
+        const size_t droppedFaces = c.droppedFaces;
         if (!rebuildObjModel(c, target, merge, message)) return false;
         if (notes) {
             notes->endsEarly = endsEarly;
             notes->lostLastObject = lost;
             notes->lostObjectName = lostName;
+            notes->droppedFaces = droppedFaces;
         }
         return true;
     } catch (const std::bad_alloc&) {

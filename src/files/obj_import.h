@@ -98,16 +98,19 @@ bool rebuildObjModel(ObjCollection& collection, Document& target, bool merge, st
 
 // What a reading noticed that the caller's report should say.
 struct ObjReadNotes {
-    bool endsEarly = false;  // the file ends early (see ObjCollection)
+    bool endsEarly = false;       // the file ends early (see ObjCollection)
     bool lostLastObject = false;  // its last object lost its faces (see ObjCollection)
     std::string lostObjectName;
+    size_t droppedFaces = 0;      // faces and polylines left out (see ObjCollection)
 };
 
 // The words the report adds for the notes, beginning with a blank and
 // ending with a full stop (" El archivo termina antes de tiempo: su última
 // línea está incompleta y no se ha leído.", " El archivo se corta entre los
-// vértices y las caras de «Caja»: ese fendro se ha perdido."); empty when
-// there is nothing to say.
+// vértices y las caras de «Caja»: ese fendro se ha perdido.", then " Se han
+// dejado fuera N caras o líneas con índices de vértice no válidos." or, for
+// one, " Se ha dejado fuera 1 cara o línea con índices de vértice no
+// válidos."); empty when there is nothing to say.
 std::string objReadNote(const ObjReadNotes& notes);
 
 // collectObjLines, then rebuildObjModel; notes (when given) are filled on

@@ -69,6 +69,10 @@ struct Chunk {
     std::string joined;
     // The text's last line has no line feed and does not read whole.
     bool endsEarly = false;
+    // Faces of more than three corners and polylines naming a missing
+    // vertex, and face and polyline lines left out for too few readable
+    // vertex numbers (the cut last line aside, which endsEarly tells).
+    size_t unreadableFaces = 0;
 };
 
 // The text of a state line.
@@ -220,6 +224,7 @@ void parseStretch(std::string_view text, size_t begin, size_t end, Chunk& out) {
             const size_t count = out.raw.size() - from;
             if (lastUnended && (!whole || count < (key == 'f' ? 3u : 2u))) out.endsEarly = true;
             if (count < (key == 'f' ? 3u : 2u)) {
+                if (!lastUnended) ++out.unreadableFaces;
                 out.raw.resize(from);
                 continue;
             }
@@ -283,8 +288,10 @@ void resolveChunk(Chunk& ch, size_t base) {
     }
     for (Chunk::Record& r : ch.records) {
         if (r.kind != Chunk::Polygon && r.kind != Chunk::Polyline) continue;
-        if (!resolveIndices(ch.raw.data() + r.from, r.to - r.from, static_cast<int64_t>(base + r.localVertices)))
+        if (!resolveIndices(ch.raw.data() + r.from, r.to - r.from, static_cast<int64_t>(base + r.localVertices))) {
             r.kind = Chunk::Skip;
+            ++ch.unreadableFaces;
+        }
     }
 }
 
@@ -769,6 +776,7 @@ ObjCollection collectObjLines(std::string_view text, unsigned threads) {
             }
         }
         takeTriangles(ch.tris.size() / 3);
+        c.droppedFaces += ch.skippedTriangles + ch.unreadableFaces;
         settle(bases[t + 1]);
         ch = Chunk{};
     }

@@ -100,6 +100,10 @@ struct ObjCollection {
     // be read. Its name ("" when it had none).
     bool lostLastObject = false;
     std::string lostObjectName;
+    // Face and polyline lines left out: naming a vertex that does not exist
+    // (0, or past the vertices read before the line), or with too few
+    // readable vertex numbers (the cut last line aside).
+    size_t droppedFaces = 0;
     CollectedObject current;
     std::vector<CollectedObject> objects;
 };

@@ -11,6 +11,7 @@
 #include <unordered_set>
 
 #include "files/sheet_template.h"
+#include "files/svg_bytes.h"
 #include "files/svg_attributes.h"
 #include "files/svg_import.h"
 #include "files/svg_values.h"
@@ -23,6 +24,8 @@ constexpr const char* kNotSvg = "El archivo no es un SVG válido.";
 constexpr const char* kNoSvgElement = "El archivo no contiene un elemento <svg>.";
 constexpr const char* kNoSheets = "El archivo no contiene láminas.";
 constexpr const char* kNoGeometry = "No se ha encontrado geometría que se pueda leer en el SVG.";
+constexpr const char* kTooDeep =
+    "El SVG anida elementos a más de 200 niveles de profundidad y no se puede leer entero: no se ha leído.";
 constexpr const char* kNoValidCoordinates =
     "Ningún dibujo del SVG tiene coordenadas válidas (números no finitos o desmesurados): no se ha leído nada.";
 
@@ -278,15 +281,30 @@ bool readSheetSvg(const XmlNode& element, bool native, Document& document, std::
     const std::string width = xmlAttrText(element, "width", ""), height = xmlAttrText(element, "height", "");
     if (!width.empty()) W = parseSvgLength(width, W);
     if (!height.empty()) H = parseSvgLength(height, H);
+    // Given one size only, the page takes the other from the view box's
+    // proportions, as SVG sizes a drawing (a percentage counts as not given).
+    if (hasViewBox && vb[2] > 0 && vb[3] > 0) {
+        const bool hasWidth = !width.empty() && width.find('%') == std::string::npos;
+        const bool hasHeight = !height.empty() && height.find('%') == std::string::npos;
+        if (hasWidth && !hasHeight) H = W * vb[3] / vb[2];
+        else if (hasHeight && !hasWidth) W = H * vb[2] / vb[3];
+    }
     if (nested) {
         W = xmlAttrNumber(element, "width", 210);
         H = xmlAttrNumber(element, "height", 297);
     }
     SvgMatrix base;
-    if (hasViewBox && vb[2] > 0 && vb[3] > 0) {
-        ctx.mmPerUnit = W / vb[2];
-        base.e = -vb[0];
-        base.f = -vb[1];
+    if (hasViewBox && vb[2] > 0 && vb[3] > 0 && W > 0 && H > 0 && std::isfinite(W + H)) {
+        // The view box fitted into the page as preserveAspectRatio says,
+        // in millimetres; a user unit is as many millimetres as the fit
+        // scales x by, and y keeps its own share of that when the two
+        // differ ("none").
+        const double box[4] = {vb[0], vb[1], vb[2], vb[3]};
+        const SvgMatrix fit = svgViewBoxFit(box, W, H, xmlAttrText(element, "preserveAspectRatio", "xMidYMid meet"));
+        ctx.mmPerUnit = fit.a;
+        base.d = fit.d / fit.a;
+        base.e = fit.e / fit.a;
+        base.f = fit.f / fit.a;
     } else {
         ctx.mmPerUnit = 25.4 / 96;
     }
@@ -321,9 +339,17 @@ bool readSheetSvg(const XmlNode& element, bool native, Document& document, std::
         doc.layers.erase(doc.layers.begin());
         std::vector<std::shared_ptr<const Object>> lowered;
         lowered.reserve(doc.objects.size());
-        for (const auto& o : doc.objects) {
+        for (auto& o : doc.objects) {
+            const bool onDemand = o->points.madeOnDemand() && o->points.makesSnapPoints();
             Object c = *o;
+            // Each old record goes as its copy comes, so that the list is
+            // never held twice.
+            o.reset();
             c.layer -= 1;
+            // The copy stores the points of a circle, arc or ellipse kept as
+            // its numbers: it makes them on demand again, so that a drawing
+            // of many circles stays small.
+            if (onDemand) c.tessellate();
             lowered.push_back(std::make_shared<const Object>(std::move(c)));
         }
         doc.objects = std::move(lowered);
@@ -341,24 +367,36 @@ bool readSheetSvg(const XmlNode& element, bool native, Document& document, std::
 }
 
 std::string svgReadNote(const SvgReadNotes& notes) {
-    if (notes.unreadUses <= 0) return {};
-    if (notes.unreadUses == 1) return " 1 referencia <use> sin leer.";
-    return " " + std::to_string(notes.unreadUses) + " referencias <use> sin leer.";
+    std::string out;
+    if (notes.cutOff) out += " El archivo SVG está cortado: se ha leído hasta donde llega y falta lo que seguía.";
+    if (notes.unreadUses == 1) out += " 1 referencia <use> sin leer.";
+    else if (notes.unreadUses > 1) out += " " + std::to_string(notes.unreadUses) + " referencias <use> sin leer.";
+    return out;
 }
 
-bool readSvgSheets(const std::string& text, Document& sheets, std::string& message, SvgReadNotes* notes) {
+bool readSvgSheets(const std::string& bytes, Document& sheets, std::string& message, SvgReadNotes* notes) {
     if (notes) *notes = SvgReadNotes{};
-    if (text.size() > kSvgMaxBytes) {
+    if (bytes.size() > kSvgMaxBytes) {
         message = kSvgTooLargeMessage;
         return false;
     }
+    // A compressed or UTF-16 file is first made the UTF-8 text it holds.
+    std::string decoded;
+    const bool decode = svgBytesNeedDecoding(bytes);
+    if (decode && !decodeSvgBytes(bytes, decoded, message)) return false;
+    const std::string& text = decode ? decoded : bytes;
     XmlNode root;
-    bool tooLarge = false;
-    const bool any = parseXml(text, root, tooLarge);
-    if (tooLarge) {
+    XmlParseFacts facts;
+    const bool any = parseXml(text, root, facts);
+    if (facts.tooLarge) {
         message = kSvgTooLargeMessage;
         return false;
     }
+    if (facts.tooDeep) {
+        message = kTooDeep;
+        return false;
+    }
+    if (notes) notes->cutOff = facts.cutOff;
     if (!any) {
         message = kNotSvg;
         return false;
@@ -373,7 +411,7 @@ bool readSvgSheets(const std::string& text, Document& sheets, std::string& messa
     SvgPointBudget budget;
     if (!xmlAttr(*svg, "data-fendro")) {
         const bool ok = readSheetSvg(*svg, false, sheets, message, false, budget);
-        if (ok && notes) notes->unreadUses = budget.unreadUses;
+        if (notes) notes->unreadUses = budget.unreadUses;
         return ok;
     }
     if (!xmlAttr(*svg, "data-paginas")) return readSheetSvg(*svg, true, sheets, message, false, budget);
@@ -401,7 +439,9 @@ bool readSvgSheets(const std::string& text, Document& sheets, std::string& messa
 
 bool readDocumentSvg(const std::string& text, Document& sheets, std::string& message) {
     SvgReadNotes notes;
-    return readDocumentSvgNoted(text, sheets, message, notes);
+    if (!readDocumentSvgNoted(text, sheets, message, notes)) return false;
+    if (std::string note = svgReadNote(notes); !note.empty()) message = std::move(note);
+    return true;
 }
 
 bool readDocumentSvgNoted(const std::string& text, Document& sheets, std::string& message, SvgReadNotes& notes) {

@@ -25,17 +25,25 @@ struct SvgReadNotes {
     // "use" references that name nothing, name themselves through a chain,
     // or pass the cap of elements read through references: not read.
     int64_t unreadUses = 0;
+    // The text ends inside an element: the file was cut short and what it
+    // held after the cut is missing.
+    bool cutOff = false;
 };
 
 // The words the report adds for the notes, beginning with a blank and ending
-// with a full stop (" 1 referencia <use> sin leer." or " N referencias <use>
-// sin leer."); empty when there is nothing to say.
+// with a full stop (" El archivo SVG está cortado: se ha leído hasta donde
+// llega y falta lo que seguía.", then " 1 referencia <use> sin leer." or
+// " N referencias <use> sin leer."); empty when there is nothing to say.
 std::string svgReadNote(const SvgReadNotes& notes);
 
-// Reads the whole SVG text into the caller's sheets Document, then repairs
-// it (Document::sanitize). True on success. False with one Spanish sentence
-// and the document untouched:
+// Reads the whole SVG file into the caller's sheets Document, then repairs
+// it (Document::sanitize). The bytes may be gzip-compressed (".svgz") or
+// UTF-16 text (svg_bytes.h). True on success. False with one Spanish
+// sentence and the document untouched:
 //   "El archivo no es un SVG válido." (no XML element at all),
+//   "El SVG anida elementos a más de 200 niveles de profundidad y no se
+//   puede leer entero: no se ha leído.",
+//   the sentences of decodeSvgBytes (a damaged compressed file),
 //   "El archivo no contiene un elemento <svg>.",
 //   "El archivo no contiene láminas." (marked as several sheets, none found),
 //   "No se ha encontrado geometría que se pueda leer en el SVG." (a foreign
@@ -44,7 +52,10 @@ std::string svgReadNote(const SvgReadNotes& notes);
 // or false with the document replaced and emptied by the repair:
 //   "Ningún dibujo del SVG tiene coordenadas válidas (números no finitos o
 //   desmesurados): no se ha leído nada."
-// This is the function the project commands take as their sheets reader.
+// On success message is left as it was, or set to the words of
+// svgReadNote when the reading noticed something (a cut-off file, unread
+// references). This is the function the project commands take as their
+// sheets reader.
 bool readDocumentSvg(const std::string& text, Document& sheets, std::string& message);
 // The same, with what the reading noticed in notes (filled on success).
 bool readDocumentSvgNoted(const std::string& text, Document& sheets, std::string& message, SvgReadNotes& notes);

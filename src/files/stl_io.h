@@ -44,6 +44,11 @@ struct StlReadNotes {
     bool countMismatch = false;
     uint32_t countField = 0;    // the count the file claims
     uint64_t recordsRead = 0;   // the records read in its place
+    // Text: it does not end with "endsolid" after its last vertex (the
+    // file was cut), and the facets left out for holding a number of
+    // vertices that is no multiple of three (a cut last facet included).
+    bool textCutOff = false;
+    uint64_t droppedFacets = 0;
 };
 
 // Reads binary or text STL. The bytes are binary when there are at least 84
@@ -82,7 +87,10 @@ inline constexpr uint64_t kStlMaxFileBytes = uint64_t(1) << 31;
 bool readStlFile(const std::string& path, TriMesh& mesh, StlReadNotes* notes = nullptr, unsigned threads = 0);
 
 // The words the import report adds for what readStl noticed, beginning with
-// a blank and ending with a full stop: " El número de triángulos de la
+// a blank and ending with a full stop: " El archivo STL está cortado (no
+// termina en «endsolid»): falta lo que seguía.", " Se han dejado fuera N
+// caras incompletas." (for one: " Se ha dejado fuera 1 cara incompleta."),
+// " El número de triángulos de la
 // cabecera (N) no coincide con el tamaño del archivo: se han leído los M
 // triángulos completos que contiene." (for one: "se ha leído el triángulo
 // completo que contiene."). Empty when there is nothing to say.

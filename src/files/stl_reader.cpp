@@ -47,7 +47,13 @@ bool parseNumber(std::string_view word, double& out) {
     return res.ec == std::errc() && res.ptr == word.data() + word.size();
 }
 
-void readTextCorners(std::string_view text, std::vector<Vec3>& corners) {
+// What the text reading noticed.
+struct TextFacts {
+    size_t droppedFacets = 0;  // facets left out for a broken count of vertices
+    bool cutOff = false;       // the text ends without "endsolid"
+};
+
+void readTextCorners(std::string_view text, std::vector<Vec3>& corners, TextFacts& facts) {
     size_t zero = text.find('\0');
     if (zero != std::string_view::npos) text = text.substr(0, zero);
     size_t pos = 0;
@@ -61,14 +67,29 @@ void readTextCorners(std::string_view text, std::vector<Vec3>& corners) {
     // on a whole number of triangles is dropped, so one broken facet never
     // shifts the triangles after it.
     size_t groupStart = 0;
+    bool spoiled = false;  // the group holds a vertex with a broken number
     auto closeGroup = [&] {
-        if ((corners.size() - groupStart) % 3 != 0) corners.resize(groupStart);
+        const size_t n = corners.size() - groupStart;
+        if (n % 3 != 0) corners.resize(groupStart);
+        // A broken count drops the facet here; a vertex with a broken number
+        // spoils its triangle, which the weld drops.
+        if (n % 3 != 0 || spoiled) ++facts.droppedFacets;
         groupStart = corners.size();
+        spoiled = false;
     };
+    // A solid's text ends with "endsolid"; vertices after the last one (or
+    // with none at all) mean the text was cut.
+    bool ended = false, solid = false;
     const double nan = std::nan("");
     for (;;) {
         std::string_view w = nextWord(pos);
         if (w.empty()) break;
+        if (w == "solid") solid = true;
+        if (w == "endsolid") {
+            closeGroup();
+            ended = true;
+            continue;
+        }
         if (w == "facet" || w == "endfacet" || w == "outer" || w == "endloop") {
             closeGroup();
             continue;
@@ -94,11 +115,15 @@ void readTextCorners(std::string_view text, std::vector<Vec3>& corners) {
             if (!numberLike) continue;
         }
         pos = look;
+        ended = false;
+        spoiled = spoiled || got != 3;
         // A vertex line with a missing number keeps its place but spoils its triangle.
         corners.push_back(got == 3 ? Vec3{c[0], c[1], c[2]} : Vec3{nan, nan, nan});
     }
     // Text without facet words is a plain run of vertices: whole triples count.
+    if ((corners.size() - groupStart) % 3 != 0 || spoiled) ++facts.droppedFacets;
     corners.resize(groupStart + (corners.size() - groupStart) / 3 * 3);
+    facts.cutOff = solid && !ended;
 }
 
 }  // namespace
@@ -135,10 +160,17 @@ bool readStl(std::string_view bytes, TriMesh& mesh, StlReadNotes* notes, unsigne
             return !mesh.triangles.empty();
         }
         std::vector<Vec3> corners;
-        readTextCorners(bytes, corners);
+        TextFacts facts;
+        readTextCorners(bytes, corners, facts);
         if (!corners.empty()) {
             weldStlCorners(corners, mesh);
-            if (!mesh.triangles.empty()) return true;
+            if (!mesh.triangles.empty()) {
+                if (notes) {
+                    notes->textCutOff = facts.cutOff;
+                    notes->droppedFacets = facts.droppedFacets;
+                }
+                return true;
+            }
         }
         // Not text: a binary file whose count disagrees with its size.
         if (bytes.size() < 84 + 50 || !holdsBinaryByte(bytes)) return false;
@@ -193,10 +225,15 @@ bool readStlFile(const std::string& path, TriMesh& mesh, StlReadNotes* notes, un
 }
 
 std::string stlReadNote(const StlReadNotes& notes) {
-    if (!notes.countMismatch) return {};
+    std::string text;
+    if (notes.textCutOff) text += " El archivo STL está cortado (no termina en «endsolid»): falta lo que seguía.";
+    if (notes.droppedFacets == 1) text += " Se ha dejado fuera 1 cara incompleta.";
+    else if (notes.droppedFacets > 1)
+        text += " Se han dejado fuera " + std::to_string(notes.droppedFacets) + " caras incompletas.";
+    if (!notes.countMismatch) return text;
     const std::string read = notes.recordsRead == 1 ? "se ha leído el triángulo completo que contiene."
                                                      : "se han leído los " + std::to_string(notes.recordsRead) +
                                                            " triángulos completos que contiene.";
-    return " El número de triángulos de la cabecera (" + std::to_string(notes.countField) +
+    return text + " El número de triángulos de la cabecera (" + std::to_string(notes.countField) +
            ") no coincide con el tamaño del archivo: " + read;
 }

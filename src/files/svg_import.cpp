@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <string_view>
 
 #include "files/svg_attributes.h"
 #include "mesh/transformed_copy.h"
@@ -26,6 +27,17 @@ Color3 layerColour(const SvgImportContext& ctx, int32_t layer) {
     const auto& ls = ctx.document.layers;
     if (layer >= 0 && size_t(layer) < ls.size()) return ls[size_t(layer)].color;
     return Color3{0, 0, 0};
+}
+
+// Adds a mapped object on the layer with its colour (none of its own when
+// the colour is the layer's) and the sheet's drawing factor.
+void addOnLayer(SvgImportContext& ctx, Object obj, int32_t layer, bool ownColour, Color3 colour) {
+    obj.layer = layer;
+    if (ownColour && sameColour(colour, layerColour(ctx, layer))) ownColour = false;
+    obj.hasColor = ownColour;
+    obj.color = colour;
+    obj.extras.edit().annotScale = 1 / ctx.scale;
+    ctx.document.add(std::move(obj));
 }
 
 double columnLength(const SvgMatrix& m) { return std::sqrt(m.a * m.a + m.b * m.b); }
@@ -61,17 +73,21 @@ Object shapeObject(const char* name, int32_t layer) {
     return o;
 }
 
-// A coordinate or length of the element: a number in user units, or a
-// percentage of the viewport's width (horizontal) or height.
-double svgCoordinate(const SvgImportContext& ctx, const XmlNode& el, const char* name, bool horizontal,
-                     double fallback) {
+// Which side of the viewport a percentage of a length is read against:
+// its width, its height, or its normalised diagonal (radii).
+enum class Axis { X, Y, Diagonal };
+
+// A coordinate or length of the element in user units: a number, a length
+// with its unit ("1in", "5mm"), or a percentage of the viewport.
+double svgLength(const SvgImportContext& ctx, const XmlNode& el, const char* name, Axis axis, double fallback) {
     const std::string* v = xmlAttr(el, name);
     if (!v) return fallback;
-    const double n = xmlAttrNumber(el, name, fallback);
-    size_t end = v->find_last_not_of(" \t\r\n");
-    if (end != std::string::npos && (*v)[end] == '%')
-        return n / 100 * (horizontal ? ctx.viewportWidth : ctx.viewportHeight);
-    return n;
+    const double base = axis == Axis::X   ? ctx.viewportWidth
+                        : axis == Axis::Y ? ctx.viewportHeight
+                                          : std::sqrt((ctx.viewportWidth * ctx.viewportWidth +
+                                                       ctx.viewportHeight * ctx.viewportHeight) / 2);
+    // An attribute without a number reads as 0, as a bare one does.
+    return parseSvgUserLength(*v, base, 0);
 }
 
 SvgMatrix translation(double x, double y) {
@@ -99,8 +115,38 @@ void countUnreadUse(SvgImportContext& ctx) {
     if (ctx.budget) ++ctx.budget->unreadUses;
 }
 
+// The map of a viewport of the given size at (x, y) whose content is drawn
+// in the view box of el (when it has one) fitted as its
+// preserveAspectRatio says; width and height become the size that
+// percentages inside are read against.
+SvgMatrix viewportMap(const XmlNode& el, double x, double y, double& width, double& height) {
+    const SvgMatrix m = translation(x, y);
+    const std::vector<double> vb = parseNumberList(xmlAttrText(el, "viewBox", ""));
+    if (vb.size() < 4 || !(vb[2] > 0 && vb[3] > 0) || !(width > 0 && height > 0) || !std::isfinite(width + height))
+        return m;
+    const double box[4] = {vb[0], vb[1], vb[2], vb[3]};
+    const SvgMatrix fit = svgViewBoxFit(box, width, height, xmlAttrText(el, "preserveAspectRatio", "xMidYMid meet"));
+    width = vb[2];
+    height = vb[3];
+    return svgMultiply(m, fit);
+}
+
+// Reads the children of a viewport (a nested svg, a symbol) under its map,
+// percentages read against its size.
+void importViewportChildren(SvgImportContext& ctx, const XmlNode& el, const SvgMatrix& matrix, double width,
+                            double height, int32_t layer, bool ownColour, Color3 colour, int depth) {
+    const double savedWidth = ctx.viewportWidth, savedHeight = ctx.viewportHeight;
+    ctx.viewportWidth = width;
+    ctx.viewportHeight = height;
+    for (const XmlNode& child : el.children) importSvgNode(ctx, child, matrix, layer, ownColour, colour, depth + 1);
+    ctx.viewportWidth = savedWidth;
+    ctx.viewportHeight = savedHeight;
+}
+
 // A "use": the element it names, moved by x and y after the use's own
-// transform (already in matrix); a symbol gives its children.
+// transform (already in matrix). A symbol is a viewport there: the use's
+// width and height (else the symbol's, else the whole viewport) with the
+// symbol's view box fitted into them.
 void importUse(SvgImportContext& ctx, const XmlNode& el, const SvgMatrix& matrix, int32_t layer, bool ownColour,
                Color3 colour, int depth) {
     const std::string* ref = xmlAttr(el, "href");
@@ -118,46 +164,21 @@ void importUse(SvgImportContext& ctx, const XmlNode& el, const SvgMatrix& matrix
         countUnreadUse(ctx);
         return;
     }
-    const SvgMatrix m = svgMultiply(
-        matrix, translation(svgCoordinate(ctx, el, "x", true, 0), svgCoordinate(ctx, el, "y", false, 0)));
+    const double x = svgLength(ctx, el, "x", Axis::X, 0), y = svgLength(ctx, el, "y", Axis::Y, 0);
     ctx.useChain.push_back(target);
     if (target->name == "symbol") {
-        for (const XmlNode& child : target->children) importSvgNode(ctx, child, m, layer, ownColour, colour, depth + 1);
+        const auto size = [&](const char* name, Axis axis, double whole) {
+            if (xmlAttr(el, name)) return svgLength(ctx, el, name, axis, whole);
+            return svgLength(ctx, *target, name, axis, whole);
+        };
+        double width = size("width", Axis::X, ctx.viewportWidth);
+        double height = size("height", Axis::Y, ctx.viewportHeight);
+        const SvgMatrix m = svgMultiply(matrix, viewportMap(*target, x, y, width, height));
+        importViewportChildren(ctx, *target, m, width, height, layer, ownColour, colour, depth);
     } else {
-        importSvgNode(ctx, *target, m, layer, ownColour, colour, depth + 1);
+        importSvgNode(ctx, *target, svgMultiply(matrix, translation(x, y)), layer, ownColour, colour, depth + 1);
     }
     ctx.useChain.pop_back();
-}
-
-// The map of a nested "svg" of another program: moved to x, y and, with a
-// viewBox and a size, its view box fitted into that size as
-// preserveAspectRatio says (centred and whole by default).
-SvgMatrix nestedViewport(const SvgImportContext& ctx, const XmlNode& el, double& width, double& height) {
-    SvgMatrix m = translation(svgCoordinate(ctx, el, "x", true, 0), svgCoordinate(ctx, el, "y", false, 0));
-    width = svgCoordinate(ctx, el, "width", true, ctx.viewportWidth);
-    height = svgCoordinate(ctx, el, "height", false, ctx.viewportHeight);
-    const std::vector<double> vb = parseNumberList(xmlAttrText(el, "viewBox", ""));
-    if (vb.size() < 4 || !(vb[2] > 0 && vb[3] > 0) || !(width > 0 && height > 0) || !std::isfinite(width + height))
-        return m;
-    double sx = width / vb[2], sy = height / vb[3];
-    const std::string par = xmlAttrText(el, "preserveAspectRatio", "xMidYMid meet");
-    double tx = 0, ty = 0;
-    if (par.find("none") == std::string::npos) {
-        const double s = par.find("slice") != std::string::npos ? std::max(sx, sy) : std::min(sx, sy);
-        const double ax = par.find("xMin") != std::string::npos ? 0 : par.find("xMax") != std::string::npos ? 1 : 0.5;
-        const double ay = par.find("YMin") != std::string::npos ? 0 : par.find("YMax") != std::string::npos ? 1 : 0.5;
-        tx = (width - vb[2] * s) * ax;
-        ty = (height - vb[3] * s) * ay;
-        sx = sy = s;
-    }
-    SvgMatrix fit;
-    fit.a = sx;
-    fit.d = sy;
-    fit.e = tx - vb[0] * sx;
-    fit.f = ty - vb[1] * sy;
-    width = vb[2];
-    height = vb[3];
-    return svgMultiply(m, fit);
 }
 
 // The lines of a text of another program whose "tspan" children start lines
@@ -264,7 +285,7 @@ void importText(SvgImportContext& ctx, const XmlNode& el, const SvgMatrix& m, in
                 placed = &c;
                 break;
             }
-    Vec3 P = affinePoint(sm, Vec3{svgCoordinate(ctx, *placed, "x", true, 0), svgCoordinate(ctx, *placed, "y", false, 0), 0});
+    Vec3 P = affinePoint(sm, Vec3{svgLength(ctx, *placed, "x", Axis::X, 0), svgLength(ctx, *placed, "y", Axis::Y, 0), 0});
     const Vec3 u{sm[0], sm[4], 0};
     const double rotation = std::atan2(u.y, u.x);
     const std::string anchor = xmlStyleValue(el, "text-anchor");
@@ -301,8 +322,8 @@ void importImage(SvgImportContext& ctx, const XmlNode& el, const SvgMatrix& m) {
     const std::string* ref = xmlAttr(el, "xlink:href");
     if (!ref) ref = xmlAttr(el, "href");
     if (!ref || ref->empty() || ref->rfind("data:", 0) == 0 || isUnsafeReference(*ref)) return;
-    const double x = xmlAttrNumber(el, "x", 0), y = xmlAttrNumber(el, "y", 0);
-    const double w = xmlAttrNumber(el, "width", 0), h = xmlAttrNumber(el, "height", 0);
+    const double x = svgLength(ctx, el, "x", Axis::X, 0), y = svgLength(ctx, el, "y", Axis::Y, 0);
+    const double w = svgLength(ctx, el, "width", Axis::X, 0), h = svgLength(ctx, el, "height", Axis::Y, 0);
     const Mat4 sm = svgToSheetMatrix(ctx, m);
     Vec3 p0 = affinePoint(sm, Vec3{x, y + h, 0});
     p0.z = 0;
@@ -374,12 +395,41 @@ bool addImportedObject(SvgImportContext& ctx, Object obj, const SvgMatrix& m, in
         }
         obj.tessellate();
     }
-    obj.layer = layer;
-    if (ownColour && sameColour(colour, layerColour(ctx, layer))) ownColour = false;
-    obj.hasColor = ownColour;
-    obj.color = colour;
-    obj.extras.edit().annotScale = 1 / ctx.scale;
-    ctx.document.add(std::move(obj));
+    addOnLayer(ctx, std::move(obj), layer, ownColour, colour);
+    return true;
+}
+
+bool addImportedConic(SvgImportContext& ctx, Object obj, const SvgMatrix& m, int32_t layer, bool ownColour,
+                      Color3 colour) {
+    const double p = m.a * m.a + m.b * m.b, q = m.c * m.c + m.d * m.d, t = (p + q) * 1e-6;
+    const Mat4 sm = svgToSheetMatrix(ctx, m);
+    // The direction and scale of the user x axis on the sheet.
+    Vec3 u{sm[0], sm[4], 0};
+    const double k = std::hypot(u.x, u.y);
+    if (!(t >= std::fabs(p - q) && t >= std::fabs(m.a * m.c + m.b * m.d)) || !(k > 0) || !std::isfinite(k)) {
+        // Stretched, skewed or degenerate: the general way, which makes a
+        // curve of it where it no longer is a circle or an ellipse.
+        obj.tessellate();
+        return addImportedObject(ctx, std::move(obj), m, layer, ownColour, colour);
+    }
+    // Under a similarity the conic stays one: its centre, axes and radii are
+    // mapped, and its points are made from them when read (a drawing of many
+    // circles keeps no point lists). The y flip of the sheet is undone by
+    // taking v a quarter turn from u, so the frame faces up.
+    u = u * (1 / k);
+    Plane frame;
+    frame.origin = affinePoint(sm, obj.frame->origin);
+    frame.origin.z = 0;
+    frame.u = u;
+    frame.v = Vec3{-u.y, u.x, 0};
+    frame.normal = Vec3{0, 0, 1};
+    obj.frame = frame;
+    obj.p0 *= k;
+    obj.p1 *= k;
+    // A radius that maps to nothing leaves fewer than two distinct points.
+    if (!(obj.p0 > 1e-12) || (obj.prim == PrimEllipse && !(obj.p1 > 1e-12))) return false;
+    obj.tessellate();
+    addOnLayer(ctx, std::move(obj), layer, ownColour, colour);
     return true;
 }
 
@@ -486,14 +536,11 @@ void importSvgElement(SvgImportContext& ctx, const XmlNode& el, SvgMatrix matrix
     } else if (name == "svg" && !ctx.native) {
         // A nested viewport: its content placed and scaled, percentages
         // read against its own view box.
-        double width = 0, height = 0;
-        matrix = svgMultiply(matrix, nestedViewport(ctx, el, width, height));
-        const double savedWidth = ctx.viewportWidth, savedHeight = ctx.viewportHeight;
-        ctx.viewportWidth = width;
-        ctx.viewportHeight = height;
-        for (const XmlNode& child : el.children) importSvgNode(ctx, child, matrix, layer, ownColour, colour, depth + 1);
-        ctx.viewportWidth = savedWidth;
-        ctx.viewportHeight = savedHeight;
+        double width = svgLength(ctx, el, "width", Axis::X, ctx.viewportWidth);
+        double height = svgLength(ctx, el, "height", Axis::Y, ctx.viewportHeight);
+        matrix = svgMultiply(matrix, viewportMap(el, svgLength(ctx, el, "x", Axis::X, 0),
+                                                 svgLength(ctx, el, "y", Axis::Y, 0), width, height));
+        importViewportChildren(ctx, el, matrix, width, height, layer, ownColour, colour, depth);
         return;
     } else if (name == "svg" || name == "a" || name == "switch") {
         container = true;
@@ -510,7 +557,14 @@ void importSvgElement(SvgImportContext& ctx, const XmlNode& el, SvgMatrix matrix
     }
     if (hidden) return;
     if (ctx.native) ownColour = xmlAttr(el, "stroke") != nullptr;
-    const auto num = [&](const char* a) { return xmlAttrNumber(el, a, 0); };
+    // Coordinates and sizes may carry units or be percentages.
+    const auto num = [&](const char* a) {
+        const Axis axis = a[0] == 'r' && a[1] == '\0' ? Axis::Diagonal
+                          : a[0] == 'y' || a[0] == 'h' || std::string_view(a) == "cy" || std::string_view(a) == "ry"
+                              ? Axis::Y
+                              : Axis::X;
+        return svgLength(ctx, el, a, axis, 0);
+    };
     if (name == "line") {
         Object o = shapeObject("Línea", layer);
         o.points = {Vec3{num("x1"), num("y1"), 0}, Vec3{num("x2"), num("y2"), 0}};
@@ -543,8 +597,7 @@ void importSvgElement(SvgImportContext& ctx, const XmlNode& el, SvgMatrix matrix
         o.frame.edit().origin = Vec3{num("cx"), num("cy"), 0};
         o.p0 = rx;
         o.p1 = circle ? 0 : ry;
-        o.tessellate();
-        addImportedObject(ctx, std::move(o), matrix, layer, ownColour, colour);
+        addImportedConic(ctx, std::move(o), matrix, layer, ownColour, colour);
     } else if (name == "path") {
         importPath(ctx, el, matrix, layer, ownColour, colour);
     } else if (name == "text") {

@@ -13,7 +13,11 @@
 // paper height; every object lies in z = 0. Not read: fills (but the colour
 // of texts), stroke widths of single elements, opacity of shapes, dashes,
 // markers, clipping, masks, gradients, patterns, embedded images and CSS
-// style sheets. A "use" reads the element it names (moved by its x and y);
+// style sheets. Coordinates and sizes of shapes may carry units ("1in",
+// "5mm": CSS units, 96 user units to the inch) or be percentages of the
+// viewport. A "use" reads the element it names (moved by its x and y; a
+// "symbol" as a viewport of the use's width and height, its view box fitted
+// into it);
 // one that names nothing, names itself through a chain, or passes the cap of
 // elements read through references is counted in the budget's unreadUses. A nested "svg"
 // places and scales its content by its x, y, width, height and viewBox.
@@ -89,6 +93,13 @@ Mat4 svgToSheetMatrix(const SvgImportContext& ctx, const SvgMatrix& m);
 // added.
 bool addImportedObject(SvgImportContext& ctx, Object obj, const SvgMatrix& m, int32_t layer, bool ownColour,
                        Color3 colour);
+
+// The same for a circle or ellipse built in user units (frame origin, p0,
+// p1; no points yet): under a similarity it is placed by its numbers and
+// keeps no points until read; otherwise it goes the way of
+// addImportedObject. Returns whether it was added.
+bool addImportedConic(SvgImportContext& ctx, Object obj, const SvgMatrix& m, int32_t layer, bool ownColour,
+                      Color3 colour);
 
 // Imports one element with all it contains (native files: template and
 // paper elements are skipped, and the per-object attributes of the element

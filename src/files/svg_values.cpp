@@ -457,3 +457,41 @@ std::vector<SvgSubpath> parsePathData(const std::string& text, SvgPointBudget* b
     PathParser parser(text, budget ? *budget : local);
     return parser.run();
 }
+
+double parseSvgUserLength(const std::string& text, double percentBase, double fallback) {
+    double v = 0;
+    const char* begin = text.data();
+    const char* end = begin + text.size();
+    const char* p = scanSvgNumber(begin, end, v);
+    if (p == begin) return fallback;
+    while (p < end && (*p == ' ' || *p == '\t' || *p == '\r' || *p == '\n')) ++p;
+    const char* q = end;
+    while (q > p && (q[-1] == ' ' || q[-1] == '\t' || q[-1] == '\r' || q[-1] == '\n')) --q;
+    const std::string unit(p, q);
+    if (unit == "%") return v / 100 * percentBase;
+    if (unit == "in") return v * 96;
+    if (unit == "cm") return v * 96 / 2.54;
+    if (unit == "mm") return v * 96 / 25.4;
+    if (unit == "pt") return v * 96 / 72;
+    if (unit == "pc") return v * 16;
+    return v;
+}
+
+SvgMatrix svgViewBoxFit(const double vb[4], double width, double height, const std::string& par) {
+    double sx = width / vb[2], sy = height / vb[3];
+    double tx = 0, ty = 0;
+    if (par.find("none") == std::string::npos) {
+        const double s = par.find("slice") != std::string::npos ? std::max(sx, sy) : std::min(sx, sy);
+        const double ax = par.find("xMin") != std::string::npos ? 0 : par.find("xMax") != std::string::npos ? 1 : 0.5;
+        const double ay = par.find("YMin") != std::string::npos ? 0 : par.find("YMax") != std::string::npos ? 1 : 0.5;
+        tx = (width - vb[2] * s) * ax;
+        ty = (height - vb[3] * s) * ay;
+        sx = sy = s;
+    }
+    SvgMatrix fit;
+    fit.a = sx;
+    fit.d = sy;
+    fit.e = tx - vb[0] * sx;
+    fit.f = ty - vb[1] * sy;
+    return fit;
+}

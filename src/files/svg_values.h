@@ -79,6 +79,22 @@ std::vector<double> parseNumberList(const std::string& text);
 // (25.4 / 96 mm).
 double parseSvgLength(const std::string& text, double fallback);
 
+// A length in user units (CSS pixels): the leading number with its unit
+// ("px" or none: as it is; "in" 96, "cm" 96 / 2.54, "mm" 96 / 25.4, "pt"
+// 4 / 3, "pc" 16 per unit; blanks around the unit allowed). A percentage
+// gives that share of percentBase. Another unit ("em", "ex") or none
+// readable: the bare number. No number: fallback.
+double parseSvgUserLength(const std::string& text, double percentBase, double fallback);
+
+// The map that fits a view box (minX, minY, width, height, both sizes
+// positive) into a viewport of the given size at the origin, as
+// preserveAspectRatio says: "none" stretches each axis on its own; otherwise
+// one scale for both, the smaller ("meet", the default) or the larger
+// ("slice"), and the box aligned by "xMin"/"xMid"/"xMax" and
+// "YMin"/"YMid"/"YMax" (centred by default).
+SvgMatrix svgViewBoxFit(const double viewBox[4], double width, double height,
+                        const std::string& preserveAspectRatio);
+
 // A colour from "#rgb", "#rrggbb" (longer texts: the first six digits),
 // "rgb(r,g,b)" (clamped to 0…255, rounded; percent signs not interpreted) or
 // one of 13 names (black, white, red, green, blue, gray, grey, yellow,

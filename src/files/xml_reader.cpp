@@ -50,14 +50,23 @@ class Parser {
 public:
     Parser(const std::string& text, XmlNode& root, size_t maxItems) : s_(text), root_(root), maxItems_(maxItems) {}
 
-    bool tooLarge = false;
+    XmlParseFacts facts;
 
     void run() {
+        parse();
+        // Only the root may still be open at the end of a whole text.
+        if (stack_.size() > 1) facts.cutOff = true;
+    }
+
+private:
+    bool stopped() const { return facts.tooLarge || facts.tooDeep; }
+
+    void parse() {
         root_ = XmlNode{};
         root_.name = "#doc";
         stack_.push_back(&root_);
         const size_t n = s_.size();
-        while (p_ < n && !tooLarge) {
+        while (p_ < n && !stopped()) {
             if (s_[p_] != '<') {
                 size_t lt = s_.find('<', p_);
                 if (lt == std::string::npos) lt = n;
@@ -67,25 +76,35 @@ public:
             }
             if (startsWith(s_, p_, "<!--")) {
                 size_t end = s_.find("-->", p_);
-                if (end == std::string::npos) return;
+                if (end == std::string::npos) {
+                    facts.cutOff = true;
+                    return;
+                }
                 p_ = end + 3;
             } else if (startsWith(s_, p_, "<![CDATA[")) {
                 size_t from = p_ + 9;
                 size_t end = s_.find("]]>", from);
                 if (end == std::string::npos) {
                     current().text.append(s_, from, std::string::npos);
+                    facts.cutOff = true;
                     return;
                 }
                 current().text.append(s_, from, end - from);
                 p_ = end + 3;
             } else if (p_ + 1 < n && (s_[p_ + 1] == '!' || s_[p_ + 1] == '?')) {
                 size_t gt = s_.find('>', p_);
-                if (gt == std::string::npos) return;
+                if (gt == std::string::npos) {
+                    facts.cutOff = true;
+                    return;
+                }
                 p_ = gt + 1;
             } else if (p_ + 1 < n && s_[p_ + 1] == '/') {
                 size_t gt = s_.find('>', p_);
                 if (stack_.size() > 1) stack_.pop_back();
-                if (gt == std::string::npos) return;
+                if (gt == std::string::npos) {
+                    facts.cutOff = true;
+                    return;
+                }
                 p_ = gt + 1;
             } else {
                 startTag();
@@ -93,12 +112,11 @@ public:
         }
     }
 
-private:
     XmlNode& current() { return *stack_.back(); }
 
     bool takeItem() {
         if (++items_ > maxItems_) {
-            tooLarge = true;
+            facts.tooLarge = true;
             return false;
         }
         return true;
@@ -118,6 +136,13 @@ private:
         size_t q = p_ + 1;
         size_t nameEnd = q;
         while (nameEnd < n && !isBlank(s_[nameEnd]) && s_[nameEnd] != '/' && s_[nameEnd] != '>') ++nameEnd;
+        // An element that would open deeper than the stack allows stops the
+        // parse: reading on would put its content and what follows its end
+        // tag in the wrong places.
+        if (stack_.size() >= size_t(kXmlMaxDepth)) {
+            facts.tooDeep = true;
+            return;
+        }
         if (!takeItem()) return;
         XmlNode& parent = current();
         parent.children.emplace_back();
@@ -125,11 +150,13 @@ private:
         el.name = s_.substr(q, nameEnd - q);
         q = nameEnd;
         bool selfClosing = false;
-        while (!tooLarge) {
+        bool closed = false;
+        while (!facts.tooLarge) {
             while (q < n && isBlank(s_[q])) ++q;
             if (q >= n) break;
             if (s_[q] == '>') {
                 ++q;
+                closed = true;
                 break;
             }
             if (s_[q] == '/') {
@@ -152,14 +179,18 @@ private:
                 char quote = s_[q];
                 size_t v = q + 1;
                 size_t close = s_.find(quote, v);
-                if (close == std::string::npos) close = n;
+                if (close == std::string::npos) {
+                    close = n;
+                    facts.cutOff = true;
+                }
                 storeAttribute(el, std::move(attrName), decodeXmlEntities(s_.substr(v, close - v)));
                 q = close < n ? close + 1 : n;
             }
             // An unquoted value is read on as further attribute names.
         }
         p_ = q;
-        if (!selfClosing && stack_.size() < size_t(kXmlMaxDepth)) stack_.push_back(&el);
+        if (!closed && !facts.tooLarge) facts.cutOff = true;
+        if (!selfClosing) stack_.push_back(&el);
     }
 
     const std::string& s_;
@@ -207,11 +238,18 @@ std::string decodeXmlEntities(const std::string& text) {
     return out;
 }
 
-bool parseXml(const std::string& text, XmlNode& root, bool& tooLarge, size_t maxItems) {
+bool parseXml(const std::string& text, XmlNode& root, XmlParseFacts& facts, size_t maxItems) {
     Parser parser(text, root, maxItems);
     parser.run();
-    tooLarge = parser.tooLarge;
+    facts = parser.facts;
     return !root.children.empty();
+}
+
+bool parseXml(const std::string& text, XmlNode& root, bool& tooLarge, size_t maxItems) {
+    XmlParseFacts facts;
+    const bool any = parseXml(text, root, facts, maxItems);
+    tooLarge = facts.tooLarge || facts.tooDeep;
+    return any;
 }
 
 bool parseXml(const std::string& text, XmlNode& root) {

@@ -25,20 +25,35 @@ struct XmlNode {
     std::vector<XmlNode> children;                  // elements in document order
 };
 
-// Open elements from the root to the current node, the root included. A
-// deeper element is still added to the tree but does not become current: its
-// contents go to its parent and its end tag closes the parent.
+// Open elements from the root to the current node, the root included, at
+// most. An element that would open deeper stops the parse (tooDeep): the
+// tree then holds what came before it, and callers refuse the file rather
+// than use a part of it.
 inline constexpr int kXmlMaxDepth = 200;
 // Elements and stored attributes that one parse builds at most; the parse
 // stops there (tooLarge), so a hostile text cannot make us allocate much more
 // than a real drawing of that size needs.
 inline constexpr size_t kXmlMaxItems = 3000000;
 
+// What a parse noticed besides the tree.
+struct XmlParseFacts {
+    // Stopped at kXmlMaxItems: the tree holds what was read up to there.
+    bool tooLarge = false;
+    // Stopped at an element nested deeper than kXmlMaxDepth: the tree holds
+    // what came before it.
+    bool tooDeep = false;
+    // The text ends inside an element (one still open, or a tag, comment,
+    // CDATA section or attribute value not closed): the file was cut short,
+    // and the tree holds what the text has.
+    bool cutOff = false;
+};
+
 // Parses the whole text into root (emptied first). True when the root has at
-// least one child element. tooLarge is set when the parse stopped at
-// kXmlMaxItems; the tree then holds what was read up to there, and callers
-// should refuse the file rather than use a part of it. maxItems lowers the
-// cap (tests).
+// least one child element. facts says whether the parse stopped early (too
+// large or too deep: callers should refuse the file rather than use a part
+// of it) or the text ends inside an element. maxItems lowers the cap (tests).
+bool parseXml(const std::string& text, XmlNode& root, XmlParseFacts& facts, size_t maxItems = kXmlMaxItems);
+// The same, with tooLarge set when the parse stopped early for either cap.
 bool parseXml(const std::string& text, XmlNode& root, bool& tooLarge, size_t maxItems = kXmlMaxItems);
 bool parseXml(const std::string& text, XmlNode& root);
 

@@ -36,6 +36,12 @@ const char* const kMsgEntryTooBig = "Una parte del proyecto es demasiado grande 
 static_assert(kZipMaxEntrySize == size_t(256) << 20, "the message names the cap");
 const char* const kMsgMethod = "Compresión no admitida en ";
 const char* const kMsgCheck = "Una parte del proyecto no pasa la comprobación: ";
+const char* const kMsgEncrypted = "El proyecto está cifrado y no se puede abrir.";
+const char* const kMsgExpands = "Una parte del proyecto dice descomprimirse a un tamaño desmesurado para lo que ocupa: ";
+// General purpose flags: bit 0 encrypted, bit 6 strong encryption; the
+// method of AES encryption (WinZip's).
+constexpr uint16_t kEncryptedFlags = 0x0041;
+constexpr uint16_t kMethodAes = 99;
 const char* const kMsgTooBig = "El proyecto es demasiado grande para abrirlo.";
 const char* const kMsgWriteTooBig = "El proyecto es demasiado grande para guardarlo en un solo archivo.";
 
@@ -133,6 +139,10 @@ struct CentralEntry {
 
 }  // namespace
 
+bool zipRatioPlausible(uint64_t size, uint64_t packed) {
+    return size <= kZipRatioFloor || size / kZipMaxRatio <= packed;
+}
+
 bool writeZip(const std::vector<ZipEntry>& entries, std::string& out, std::string& msg) {
     out.clear();
     // Never write what readZip would refuse to open again: a save that
@@ -154,7 +164,8 @@ bool writeZip(const std::vector<ZipEntry>& entries, std::string& out, std::strin
         // are stored, which it reads within the total.
         if (e.data.size() > kStoreUpTo && e.data.size() <= kZipMaxEntrySize) {
             packed = deflateRaw(e.data);
-            if (!packed.empty() && packed.size() < e.data.size()) method = 8;
+            if (!packed.empty() && packed.size() < e.data.size() && zipRatioPlausible(e.data.size(), packed.size()))
+                method = 8;
         }
         const std::string& stored = method == 8 ? packed : e.data;
         const size_t offset = out.size();
@@ -266,6 +277,7 @@ bool readZip(const std::string& archive, std::vector<ZipEntry>& entries, std::st
             return false;
         }
         CentralEntry e;
+        const uint16_t flags = readU16Le(archive, at + 8);
         e.method = readU16Le(archive, at + 10);
         e.crc = readU32Le(archive, at + 16);
         e.packedSize = readU32Le(archive, at + 20);
@@ -279,6 +291,14 @@ bool readZip(const std::string& archive, std::vector<ZipEntry>& entries, std::st
         if (e.headerStart > n || n - e.headerStart < kLocalSize ||
             readU32Le(archive, e.headerStart) != kLocalSig) {
             msg = kMsgPart + shownName(e.name);
+            return false;
+        }
+        // Encrypted data read as plain would be garbage or, stored, a
+        // check that fails for no reason the user can see: either header
+        // flagging it refuses the archive as encrypted.
+        if ((flags & kEncryptedFlags) || (readU16Le(archive, e.headerStart + 6) & kEncryptedFlags) ||
+            e.method == kMethodAes) {
+            msg = kMsgEncrypted;
             return false;
         }
         const uint64_t dataStart = uint64_t(e.headerStart) + kLocalSize +
@@ -309,6 +329,19 @@ bool readZip(const std::string& archive, std::vector<ZipEntry>& entries, std::st
         msg = kMsgTooBig;
         return false;
     }
+    // What each deflated entry says it holds, against what it takes: a few
+    // hundred kilobytes that claim hundreds of megabytes are refused here,
+    // before they are inflated and read.
+    for (const CentralEntry& e : index) {
+        if (e.method == 8 && e.size > kZipMaxEntrySize) {
+            msg = kMsgEntryTooBig + shownName(e.name);
+            return false;
+        }
+        if (e.method == 8 && !zipRatioPlausible(e.size, e.dataEnd - e.dataStart)) {
+            msg = kMsgExpands + shownName(e.name);
+            return false;
+        }
+    }
 
     for (const CentralEntry& e : index) {
         std::string data;
@@ -317,10 +350,6 @@ bool readZip(const std::string& archive, std::vector<ZipEntry>& entries, std::st
         if (e.method == 0) {
             data.assign(packed, packedSize);
         } else if (e.method == 8) {
-            if (e.size > kZipMaxEntrySize) {
-                msg = kMsgEntryTooBig + shownName(e.name);
-                return false;
-            }
             if (!inflateRaw(packed, packedSize, data, e.size == 0 ? 1 : e.size, kZipMaxEntrySize)) {
                 msg = kMsgInflate + shownName(e.name);
                 return false;

@@ -5,6 +5,7 @@
 // looked up by the caller; nothing here turns them into paths.
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -17,9 +18,20 @@ struct ZipEntry {
 inline constexpr size_t kZipMaxEntrySize = size_t(256) << 20;
 inline constexpr size_t kZipMaxTotalSize = size_t(512) << 20;
 
+// A deflated entry may say it holds up to kZipRatioFloor bytes whatever it
+// takes in the archive; a larger one at most kZipMaxRatio times what it
+// takes. Real models and sheets stay far below that (text compresses some
+// five to twenty times); a small archive that claims hundreds of megabytes
+// is refused before anything is inflated or read.
+inline constexpr size_t kZipRatioFloor = size_t(16) << 20;
+inline constexpr size_t kZipMaxRatio = 100;
+// Whether an entry of `size` bytes deflated into `packed` bytes is within
+// that rule.
+bool zipRatioPlausible(uint64_t size, uint64_t packed);
+
 // Builds the archive: entries in list order, each deflated when it is over
-// 64 bytes, at most kZipMaxEntrySize, and deflating makes it smaller,
-// otherwise stored. Returns false with a Spanish sentence in `msg` when the
+// 64 bytes, at most kZipMaxEntrySize, and deflating makes it smaller (and
+// keeps it within zipRatioPlausible), otherwise stored. Returns false with a Spanish sentence in `msg` when the
 // list passes what readZip opens (kZipMaxTotalSize together) or the limits
 // of the format (65,535 entries, names of 64 KiB, sizes and offsets below
 // 4 GiB); `out` is then empty.
@@ -38,6 +50,10 @@ std::string writeZip(const std::vector<ZipEntry>& entries);
 // that says it is over kZipMaxEntrySize ("Una parte del proyecto es
 // demasiado grande para abrirla (más de 256 MB): " and its name), entries
 // over kZipMaxTotalSize together, and entries that share bytes of the
-// archive. Inflating grows with the data that really comes out, never with
+// archive, a deflated entry whose declared size fails zipRatioPlausible
+// ("Una parte del proyecto dice descomprimirse a un tamaño desmesurado para
+// lo que ocupa: " and its name), and an encrypted archive (an entry flagged
+// encrypted, or with the method of AES encryption: "El proyecto está
+// cifrado y no se puede abrir."). Inflating grows with the data that really comes out, never with
 // what the archive claims.
 bool readZip(const std::string& archive, std::vector<ZipEntry>& entries, std::string& msg);

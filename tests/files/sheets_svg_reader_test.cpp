@@ -55,7 +55,9 @@ std::string native(const std::string& attrs, const std::string& body) {
 TEST(SheetsSvgReader, ForeignPaperUnitsAndYFlip) {
     Document d = readOk(svg("viewBox=\"0 0 200 100\" width=\"100mm\"", "<line x1=\"0\" y1=\"0\" x2=\"200\" y2=\"100\"/>"));
     EXPECT_NEAR(d.page.paperWidth, 100, 1e-12);
-    EXPECT_NEAR(d.page.paperHeight, 25.4 * 100 / 96, 1e-12);
+    // The height not given follows the view box's proportions, as SVG
+    // sizes a drawing.
+    EXPECT_NEAR(d.page.paperHeight, 50, 1e-12);
     ASSERT_EQ(d.objects.size(), 1u);
     // 0.5 mm per unit: (200, 100) lands at (100, 0), the top-left corner at
     // the top of the paper.

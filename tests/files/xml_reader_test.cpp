@@ -78,25 +78,60 @@ TEST(XmlReader, EndTagsAreNotMatched) {
 }
 
 TEST(XmlReader, DepthIsLimited) {
-    std::string text;
-    for (int i = 0; i < 250; ++i) text += "<e>";
-    text += "deep";
+    // 199 elements open under the root fill the stack; the 200th level stops
+    // the parse instead of closing ancestors with the end tags that follow.
+    const auto nested = [](int levels, const std::string& inner) {
+        std::string text;
+        for (int i = 0; i < levels; ++i) text += "<e>";
+        text += inner;
+        for (int i = 0; i < levels; ++i) text += "</e>";
+        return text + "<after/>";
+    };
     XmlNode root;
-    ASSERT_TRUE(parseXml(text, root));
-    // The root and 199 elements are open; the 200th is added but not entered,
-    // so its text and the deeper elements land in element 199.
+    XmlParseFacts facts;
+    ASSERT_TRUE(parseXml(nested(199, "deep"), root, facts));
+    EXPECT_FALSE(facts.tooDeep);
+    EXPECT_FALSE(facts.cutOff);
+    ASSERT_EQ(root.children.size(), 2u);
+    EXPECT_EQ(root.children[1].name, "after");
+
+    ASSERT_TRUE(parseXml(nested(250, "deep"), root, facts));
+    EXPECT_TRUE(facts.tooDeep);
     const XmlNode* n = &root;
     int depth = 0;
-    while (!n->children.empty() && n->children.size() == 1 && n->children[0].children.size() == 1) {
+    while (n->children.size() == 1) {
         n = &n->children[0];
         ++depth;
     }
-    EXPECT_EQ(depth, 198);
-    ASSERT_EQ(n->children.size(), 1u);
-    const XmlNode& last = n->children[0];  // element 199
-    EXPECT_EQ(last.children.size(), 51u);
-    EXPECT_EQ(last.text, "deep");
-    for (const XmlNode& c : last.children) EXPECT_TRUE(c.children.empty());
+    EXPECT_EQ(depth, 199);
+    EXPECT_TRUE(n->text.empty());
+    // The two-flag form counts a parse stopped by depth as too large.
+    bool tooLarge = false;
+    parseXml(nested(250, ""), root, tooLarge);
+    EXPECT_TRUE(tooLarge);
+}
+
+TEST(XmlReader, SaysWhenTheTextIsCutOff) {
+    const struct {
+        const char* text;
+        bool cutOff;
+    } cases[] = {
+        {"<svg><g><line/></g></svg>", false},
+        {"<?xml version='1.0'?>\n<svg/>\n", false},
+        {"<svg><g><line/>", true},             // elements still open
+        {"<svg><line x1='1", true},            // inside an attribute value
+        {"<svg><line x1='1'", true},           // inside a start tag
+        {"<svg></svg><!-- note", true},        // inside a comment
+        {"<svg><![CDATA[abc", true},           // inside CDATA
+        {"<svg><g></g", true},                 // inside an end tag
+    };
+    for (const auto& c : cases) {
+        XmlNode root;
+        XmlParseFacts facts;
+        parseXml(c.text, root, facts);
+        EXPECT_EQ(facts.cutOff, c.cutOff) << c.text;
+        EXPECT_FALSE(facts.tooDeep) << c.text;
+    }
 }
 
 TEST(XmlReader, StopsAtTheItemCap) {

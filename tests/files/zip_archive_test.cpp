@@ -206,9 +206,9 @@ TEST(ZipArchive, ZipBombIsRefusedQuicklyWithLittleMemory) {
     const long before = peakRssKiB();
     EXPECT_EQ(readError(overlappingArchive(stream, 256u << 20, 1000)), "El índice del proyecto está dañado.");
     // The same entry once, claiming 256 MiB but holding a small stream: the
-    // claim costs nothing, only what really comes out is allocated.
+    // claim is refused from the index, before anything is inflated.
     EXPECT_EQ(readError(overlappingArchive(zerosStream(1000), 256u << 20, 1)),
-              "Una parte del proyecto no pasa la comprobación: bomba.obj");
+              "Una parte del proyecto dice descomprimirse a un tamaño desmesurado para lo que ocupa: bomba.obj");
     EXPECT_LT(peakRssKiB() - before, 48 * 1024);
 }
 

@@ -195,3 +195,76 @@ TEST(ZipInterop, LargeEntriesDeflatedInPiecesPassUnzipAndPython) {
     ASSERT_TRUE(readArchive(zip, back, msg)) << msg;
     EXPECT_EQ(asMap(back), asMap(entries));
 }
+
+// Encrypted archives: one Info-ZIP encrypts with a password, and one whose
+// entries are flagged encrypted but hold their bytes plain (Python's zipfile
+// writes it, the flag set on both headers afterwards). Both are refused as
+// encrypted, never read as plain nor refused as a failed check.
+TEST(ZipInterop, EncryptedArchivesAreRefusedAsEncrypted) {
+    TempDir dir;
+    spit(dir.file("modelo.obj"), projectEntries()[0].data);
+    spit(dir.file("make.py"),
+         "import sys, zipfile, struct\n"
+         "folder = sys.argv[1]\n"
+         "path = folder + '/flagged.fendro'\n"
+         "with zipfile.ZipFile(path, 'w', zipfile.ZIP_STORED) as z:\n"
+         "    z.writestr('modelo.obj', open(folder + '/modelo.obj', 'rb').read())\n"
+         "    z.writestr('proyecto.json', b'{}')\n"
+         "data = bytearray(open(path, 'rb').read())\n"
+         "for sig, at in ((b'PK\\x03\\x04', 6), (b'PK\\x01\\x02', 8)):\n"
+         "    i = data.find(sig)\n"
+         "    while i >= 0:\n"
+         "        flags, = struct.unpack_from('<H', data, i + at)\n"
+         "        struct.pack_into('<H', data, i + at, flags | 1)\n"
+         "        i = data.find(sig, i + 4)\n"
+         "open(path, 'wb').write(bytes(data))\n");
+    std::string out;
+    ASSERT_EQ(runShell("python3 " + dir.file("make.py") + " " + dir.path(), &out), 0) << out;
+    std::vector<std::string> archives = {"flagged.fendro"};
+    if (runShell("command -v zip") == 0) {
+        ASSERT_EQ(runShell("cd '" + dir.path() + "' && zip -q -X -P clave secreto.fendro modelo.obj", &out), 0) << out;
+        archives.push_back("secreto.fendro");
+    }
+    for (const std::string& name : archives) {
+        std::vector<ZipEntry> got;
+        std::string msg;
+        EXPECT_FALSE(readArchive(dir.file(name), got, msg)) << name;
+        EXPECT_EQ(msg, "El proyecto está cifrado y no se puede abrir.") << name;
+    }
+}
+
+// A small archive (Python's zipfile, deflated) whose model says it expands to
+// 24 MB of vertex lines, a thousand times what it takes, is refused from
+// what its index declares; one that real data could be (the same size
+// declared by an entry stored whole) opens.
+TEST(ZipInterop, AnEntryThatClaimsFarMoreThanItTakesIsRefused) {
+    TempDir dir;
+    spit(dir.file("make.py"),
+         "import sys, zipfile\n"
+         "folder = sys.argv[1]\n"
+         "model = b'v 0 0 0\\n' * (3 << 20)\n"
+         "for name, method in (('bomba.fendro', zipfile.ZIP_DEFLATED), ('entero.fendro', zipfile.ZIP_STORED)):\n"
+         "    with zipfile.ZipFile(folder + '/' + name, 'w', method, compresslevel=9 if method else None) as z:\n"
+         "        z.writestr('modelo.obj', model)\n"
+         "        z.writestr('proyecto.json', b'{}')\n");
+    std::string out;
+    ASSERT_EQ(runShell("python3 " + dir.file("make.py") + " " + dir.path(), &out), 0) << out;
+    std::vector<ZipEntry> got;
+    std::string msg;
+    ASSERT_LT(slurp(dir.file("bomba.fendro")).size(), size_t(64) << 10);
+    EXPECT_FALSE(readArchive(dir.file("bomba.fendro"), got, msg));
+    EXPECT_EQ(msg, "Una parte del proyecto dice descomprimirse a un tamaño desmesurado para lo que ocupa: modelo.obj");
+    ASSERT_TRUE(readArchive(dir.file("entero.fendro"), got, msg)) << msg;
+    ASSERT_EQ(got.size(), 2u);
+    EXPECT_EQ(got[0].data.size(), size_t(24) << 20);
+
+    // Our writer never makes such an entry: the same model is stored whole,
+    // and unzip and our reader open the archive again.
+    const std::vector<ZipEntry> entries = {{"modelo.obj", got[0].data}};
+    const std::string zip = dir.file("nuestro.fendro");
+    ASSERT_TRUE(writeFileAtomic(zip, writeZip(entries)));
+    EXPECT_EQ(runShell("unzip -t '" + zip + "'", &out), 0) << out;
+    ASSERT_TRUE(readArchive(zip, got, msg)) << msg;
+    ASSERT_EQ(got.size(), 1u);
+    EXPECT_TRUE(got[0].data == entries[0].data);
+}

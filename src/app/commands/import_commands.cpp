@@ -113,7 +113,8 @@ bool importObjInto(std::string_view text, const std::string& fileName, Document&
     ObjReadNotes notes;
     if (!importObj(text, work, true, message, &notes)) return false;
     doc = std::move(work);
-    message = "Importado: " + fileName + (objReadNote(notes).empty() ? "" : "." + objReadNote(notes));
+    const std::string note = objReadNote(notes);
+    message = "Importado: " + fileName + (note.empty() ? "" : "." + note);
     return true;
 }
 

@@ -9,6 +9,7 @@
 #include "app/project/project_commands.h"
 #include "app/project/project_commands_internal.h"
 #include "files/obj_import.h"
+#include "files/svg_bytes.h"
 #include "files/zip_archive.h"
 #include "model/document.h"
 #include "model/images.h"
@@ -62,7 +63,7 @@ std::string orphanReport(const Document& sheets) {
 
 bool loadProject(const std::string& path) {
     const bool archive = hasExtension(path, "fendro");
-    const bool svg = !archive && hasExtension(path, "svg");
+    const bool svg = !archive && (hasExtension(path, "svg") || hasExtension(path, "svgz"));
     std::string text;
     ObjReadNotes objNotes;  // what reading a plain OBJ noticed
     switch (readBounded(path, archive ? kMaxProjectArchiveBytes : kMaxProjectTextBytes, text)) {
@@ -81,6 +82,7 @@ bool loadProject(const std::string& path) {
     const std::string stem = fileStem(path);
     const std::string folder = pathFolder(path);
     std::string missing, place, message;
+    std::string sheetsNote;  // what reading a sheets SVG noticed (a cut-off file)
     std::string modelName, sheetsName;  // the companion files used, beside the opened one
     bool modelRead = false, sheetsRead = false, own = false, showSheets = false;
     int form = 0;
@@ -121,10 +123,21 @@ bool loadProject(const std::string& path) {
         showSheets = sheetsRead && model.objects.empty() &&
                      (!sheets.objects.empty() || sheets.pages.size() > 1 || hasTemplate(sheets.page.sheetTemplate));
     } else if (svg) {
+        // A compressed (.svgz) or UTF-16 file is read as the text it holds.
+        if (svgBytesNeedDecoding(text)) {
+            std::string decoded;
+            if (!decodeSvgBytes(text, decoded, message)) {
+                setStatus(message);
+                return false;
+            }
+            text = std::move(decoded);
+        }
         if (!readSheetsSvg(text, sheets, message)) {
             setStatus(message);
             return false;
         }
+        sheetsNote = std::move(message);
+        message.clear();
         sheetsRead = true;
         own = text.find("data-fendro") != std::string::npos;
         const std::string companion = safeCompanion(sheets.companionFile);
@@ -184,7 +197,8 @@ bool loadProject(const std::string& path) {
         if (modelRead) ms.modified = true;
         if (sheetsRead) ss.modified = true;
         setStatus("De otro programa: " + baseName(path) +
-                  ". Se ha leído lo esencial; al guardar se creará un proyecto nuevo." + objReadNote(objNotes));
+                  ". Se ha leído lo esencial; al guardar se creará un proyecto nuevo." + objReadNote(objNotes) +
+                  sheetsNote);
         return true;
     }
 
@@ -209,7 +223,7 @@ bool loadProject(const std::string& path) {
         report += ". Aviso: " + std::to_string(lost) +
                   (lost == 1 ? " imagen de referencia sin su archivo" : " imágenes de referencia sin su archivo") +
                   " (se ven como un marco; mira Propiedades)";
-    setStatus(report + "." + objReadNote(objNotes));
+    setStatus(report + "." + objReadNote(objNotes) + sheetsNote);
     return true;
 }
 
@@ -247,7 +261,7 @@ void openPath(const std::string& path, bool merge) {
 
 void openProjectDialog() {
     std::string path = openFileDialog("Abrir proyecto, modelo o lámina", "Proyectos .fendro, modelos OBJ, láminas SVG, DXF y STL",
-                                      "fendro;obj;svg;dxf;stl");
+                                      "fendro;obj;svg;svgz;dxf;stl");
     if (!path.empty()) openPath(path, false);
 }
 

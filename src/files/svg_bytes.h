@@ -1,0 +1,20 @@
+#pragma once
+
+// The bytes of an SVG file as the XML reader takes them: a gzip-compressed
+// file (".svgz") is inflated, and text in UTF-16 (with a byte-order mark, or
+// without one when it starts with "<" as a 16-bit character) is turned into
+// UTF-8. Anything else passes as it is.
+
+#include <string>
+
+// True when the bytes need decodeSvgBytes (gzip or UTF-16); plain text,
+// UTF-8 with or without its mark included, does not.
+bool svgBytesNeedDecoding(const std::string& bytes);
+
+// The text of the file in `text`. False with one Spanish sentence in
+// `message` for a compressed file that is damaged or cut ("El SVG comprimido
+// (.svgz) está dañado o cortado y no se puede descomprimir."), or that
+// expands past kSvgMaxBytes (kSvgTooLargeMessage), and for UTF-16 text that
+// would pass kSvgMaxBytes. Broken UTF-16 (a lone surrogate, an odd last byte)
+// gives "?" in its place.
+bool decodeSvgBytes(const std::string& bytes, std::string& text, std::string& message);

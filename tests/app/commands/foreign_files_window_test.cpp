@@ -1,0 +1,104 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "window_test_support.h"
+
+// Files of other programs opened in the running program under Xvfb, by
+// keyboard only (Ctrl+O, a stand-in for zenity answering with the path the
+// test left): an encrypted project archive is refused as encrypted, a text
+// STL cut in its last facet comes in and the report says it is cut, and a
+// compressed SVG drawing (.svgz) opens as a sheet whose saved file holds its
+// circle. The fixtures are written by plain Python; the sentences are read
+// from the program's log.
+
+namespace {
+
+const char* kMakeFixtures = R"PY(
+import sys, gzip, zipfile, struct
+folder = sys.argv[1]
+path = folder + '/cifrado.fendro'
+with zipfile.ZipFile(path, 'w', zipfile.ZIP_STORED) as z:
+    z.writestr('modelo.obj', b'v 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 3\n')
+data = bytearray(open(path, 'rb').read())
+for sig, at in ((b'PK\x03\x04', 6), (b'PK\x01\x02', 8)):
+    i = data.find(sig)
+    while i >= 0:
+        struct.pack_into('<H', data, i + at, struct.unpack_from('<H', data, i + at)[0] | 1)
+        i = data.find(sig, i + 4)
+open(path, 'wb').write(bytes(data))
+stl = 'solid t\n'
+for k in range(3):
+    stl += ' facet normal 0 0 1\n  outer loop\n'
+    stl += ''.join('   vertex %d %d 0\n' % (x + 10 * k, y) for x, y in ((0, 0), (10, 0), (0, 10)))
+    stl += '  endloop\n endfacet\n'
+stl += 'endsolid t\n'
+open(folder + '/cortado.stl', 'w').write(stl[:stl.rindex('vertex')])
+svg = ('<svg xmlns="http://www.w3.org/2000/svg" width="100mm" height="100mm" viewBox="0 0 100 100">'
+       '<circle cx="50" cy="50" r="20" stroke="black" fill="none"/></svg>')
+open(folder + '/dibujo.svgz', 'wb').write(gzip.compress(svg.encode()))
+)PY";
+
+}  // namespace
+
+TEST(ForeignFilesWindow, EncryptedArchiveCutStlAndCompressedSvgSayWhatTheyAre) {
+    ScratchDir dir;
+    const std::string log = dir.file("Fendro.log"), shot = dir.file("shot.png"), answer = dir.file("respuesta.txt");
+    writeWhole(dir.file("make.py"), kMakeFixtures);
+    commandOutput("python3 '" + dir.file("make.py") + "' '" + dir.path() + "'");
+    ASSERT_FALSE(readWhole(dir.file("dibujo.svgz")).empty());
+    const std::string path =
+        standInZenity(dir, "for a in \"$@\"; do [ \"$a\" = --question ] && exit 0; done\ncat '" + answer + "'\n");
+    ASSERT_FALSE(path.empty());
+
+    RunningProgram program(dir, windowTestEnv(dir, {path}));
+    ASSERT_TRUE(program.started());
+    unsigned long window = findFendroWindow(60);
+    ASSERT_NE(window, 0u);
+    ASSERT_TRUE(waitForFirstFrames(shot));
+    pause(1000);
+    run("windowfocus --sync " + std::to_string(window));
+    run("mousemove 700 400");
+
+    writeWhole(answer, dir.file("cifrado.fendro") + "\n");
+    run("key ctrl+o");
+    ASSERT_TRUE(waitForText(log, "El proyecto está cifrado y no se puede abrir.", 60)) << readWhole(log);
+
+    writeWhole(answer, dir.file("dibujo.svgz") + "\n");
+    run("key ctrl+o");
+    ASSERT_TRUE(waitForText(log, "De otro programa: dibujo.svgz.", 60)) << readWhole(log);
+    // Saved as a project, the sheet holds the circle of radius 20 mm.
+    writeWhole(answer, dir.file("proyecto.fendro") + "\n");
+    run("key ctrl+s");
+    ASSERT_TRUE(waitForText(log, "Proyecto guardado", 30)) << readWhole(log);
+    // The project is saved as the preferences say: a folder "proyecto" or
+    // an archive proyecto.fendro.
+    const std::string folderSvg = dir.file("proyecto/proyecto.svg");
+    const std::string sheets = std::filesystem::exists(folderSvg)
+                                   ? readWhole(folderSvg)
+                                   : commandOutput("unzip -p '" + dir.file("proyecto.fendro") + "' laminas.svg");
+    EXPECT_NE(sheets.find("<circle"), std::string::npos) << sheets;
+    EXPECT_NE(sheets.find("r=\"20\""), std::string::npos) << sheets;
+
+    // Saved, nothing waits to be kept: the STL comes in without a question.
+    writeWhole(answer, dir.file("cortado.stl") + "\n");
+    run("key ctrl+o");
+    ASSERT_TRUE(waitForText(log,
+                            "STL importado: cortado.stl (2 triángulos). El archivo STL está cortado (no termina en "
+                            "«endsolid»): falta lo que seguía. Se ha dejado fuera 1 cara incompleta.",
+                            60))
+        << readWhole(log);
+
+    // Saved again, the window closes without a question.
+    run("key ctrl+s");
+    const auto savedTwice = [&] {
+        const std::string text = readWhole(log);
+        const size_t first = text.find("Proyecto guardado");
+        return first != std::string::npos && text.find("Proyecto guardado", first + 1) != std::string::npos;
+    };
+    for (int i = 0; i < 300 && !savedTwice(); ++i) pause(100);
+    ASSERT_TRUE(savedTwice()) << readWhole(log);
+    ASSERT_TRUE(sendWindowClose(window));
+    EXPECT_EQ(program.waitExit(30), 0);
+}
