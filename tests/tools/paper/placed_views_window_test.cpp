@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -55,6 +56,21 @@ std::vector<std::vector<double>> windowFrames(const std::string& svg) {
     return out;
 }
 
+// The scale of the first window of the sheets file; 0 when there is none.
+double windowScale(const std::string& svg) {
+    const size_t at = svg.find("data-ventana=\"");
+    if (at == std::string::npos) return 0;
+    const char* p = svg.c_str() + at + 14;
+    double value = 0;
+    for (int i = 0; i < 5; ++i) {
+        char* end = nullptr;
+        value = std::strtod(p, &end);
+        if (end == p) return 0;
+        p = end;
+    }
+    return value;
+}
+
 TEST(PlacedViewsWindow, DimensionsReadTheModelAtEveryScaleAndFollowTheUpdatedViews) {
     ScratchDir dir;
     const std::string log = dir.file("Fendro.log"), answer = dir.file("respuesta.txt");
@@ -63,7 +79,10 @@ TEST(PlacedViewsWindow, DimensionsReadTheModelAtEveryScaleAndFollowTheUpdatedVie
     ASSERT_TRUE(program.start(dir, answer, "vista 1"));
     ProgramLayout& layout = program.layout;
 
-    // The box: "rec" 0,0 to 80,40, extruded 65.
+    // The box: "rec" 0,0 to 80,40 with the pointer on the plan, extruded 65.
+    const WindowRect planView = layout.rect("vista 0");
+    run("mousemove " + std::to_string(planView.centreX()) + " " + std::to_string(planView.centreY()));
+    pause(300);
     ASSERT_TRUE(startTool(log, "rec", "Rect\u00e1ngulo")) << readWhole(log);
     typeLine("0,0");
     pause(500);
@@ -111,11 +130,19 @@ TEST(PlacedViewsWindow, DimensionsReadTheModelAtEveryScaleAndFollowTheUpdatedVie
         run("key Escape");
         pause(300);
     };
-    ASSERT_NO_FATAL_FAILURE(dimension(left, bottom, right, bottom, (left + right) / 2, bottom + margin / 2, "4"));
-    ASSERT_NO_FATAL_FAILURE(dimension(right, bottom, right, top, right + margin / 2, (top + bottom) / 2, "5"));
+    // The lines' places lie in empty paper, off the edges' middles.
+    ASSERT_NO_FATAL_FAILURE(
+        dimension(left, bottom, right, bottom, (2 * left + 3 * right) / 5, bottom + 3 * margin / 2, "4"));
+    ASSERT_NO_FATAL_FAILURE(
+        dimension(right, bottom, right, top, right + 2 * margin, (2 * top + 3 * bottom) / 5, "5"));
     std::string model;
     ASSERT_TRUE(saveNthProject(dir, answer, 1, model)) << readWhole(log);
     EXPECT_EQ(dimensionTexts(savedSheets(dir)), (std::vector<std::string>{"80", "65"})) << savedSheets(dir);
+    // Saved again until the sheets file passes the test (the log does not
+    // repeat a line, so the file's time tells a save).
+    auto saveSheetsUntil = [&](auto test) {
+        return saveProjectUntil(dir, model, [&](const std::string&) { return test(savedSheets(dir)); });
+    };
 
     // The elevation selected by its frame, its scale 1:2 from the panel.
     run("key Escape");
@@ -127,16 +154,15 @@ TEST(PlacedViewsWindow, DimensionsReadTheModelAtEveryScaleAndFollowTheUpdatedVie
     const WindowRect half = layout.rect("entrada 1:2");
     ASSERT_TRUE(click(half.screenX(40), half.centreY()));
     pause(1000);
-    ASSERT_TRUE(saveNthProject(dir, answer, 2, model)) << readWhole(log);
+    ASSERT_TRUE(saveSheetsUntil([](const std::string& svg) { return windowScale(svg) == 0.5; })) << readWhole(log);
     std::string sheets = savedSheets(dir);
-    EXPECT_NE(sheets.find("data-ventana=\"1 "), std::string::npos);
     EXPECT_EQ(dimensionTexts(sheets), (std::vector<std::string>{"80", "65"})) << sheets;
 
     // In 3D the box's top is pulled up 10 mm ("P", a click on it in plan).
     run("key Escape");
     const WindowRect model3d = layout.rect("bot\u00f3n 3D");
     ASSERT_TRUE(clickUntilText(model3d.centreX(), model3d.centreY(), dir.file("layout.txt"), "espacio\tmodelo"));
-    ASSERT_TRUE(chooseMenuEntry(dir, layout, "Edici\u00f3n", "Zoom extensi\u00f3n"));
+    ASSERT_TRUE(chooseMenuEntry(dir, layout, "Ver", "Zoom extensi\u00f3n"));
     pause(1000);
     ASSERT_TRUE(waitForLayout(dir, layout, 30, [](const ProgramLayout& l) { return l.has("vista 0"); }));
     const WindowRect plan = layout.rect("vista 0");
@@ -158,7 +184,7 @@ TEST(PlacedViewsWindow, DimensionsReadTheModelAtEveryScaleAndFollowTheUpdatedVie
     run("key F5");
     ASSERT_TRUE(waitForText(log, "Vistas actualizadas con el modelo", 30)) << readWhole(log);
     EXPECT_EQ(readWhole(log).find("Esta l\u00e1mina no tiene vistas vinculadas"), std::string::npos) << readWhole(log);
-    ASSERT_TRUE(saveNthProject(dir, answer, 3, model)) << readWhole(log);
+    ASSERT_TRUE(saveSheetsUntil([](const std::string& svg) { return windowFrames(svg).size() == 3; }));
     sheets = savedSheets(dir);
     EXPECT_EQ(dimensionTexts(sheets), (std::vector<std::string>{"80", "75"})) << sheets;
     // The frames: the elevation 80 × 75 at 1:2 with 6 mm around, its top
