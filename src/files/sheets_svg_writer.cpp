@@ -325,6 +325,7 @@ void writeViewport(SvgWriteContext& c, const Object& o, const Runs& runs) {
     attr(out, "data-rect", rawPointList({Vec3{minx, miny, 0}, Vec3{maxx, maxy, 0}}));
     if (!v.name.empty()) attr(out, "data-nombre", escapeXml(v.name));
     if (!v.hiddenLayers.empty()) attr(out, "data-apagadas", escapeXml(joinEscapedList(v.hiddenLayers)));
+    if (v.placement > 0) attrInt(out, "data-colocacion", v.placement);
     out += ">\n      <rect";
     attrNum(out, "x", minx * c.s);
     attrNum(out, "y", c.H - maxy * c.s);

@@ -133,6 +133,8 @@ void addViewport(SvgImportContext& ctx, const XmlNode& g, int32_t layer) {
     v.showNorth = n[24] != 0;
     v.scaleBarStyle = clampToInt(n[25]);
     v.name = xmlAttrText(g, "data-nombre", "");
+    const std::vector<double> placement = numbersOf(g, "data-colocacion");
+    v.placement = placement.empty() ? 0 : std::max(0, clampToInt(placement[0]));
     for (std::string& name : splitEscapedList(xmlAttrText(g, "data-apagadas", "")))
         if (!name.empty()) v.hiddenLayers.push_back(std::move(name));
     o.points = {Vec3{r[0], r[1], 0}, Vec3{r[2], r[1], 0}, Vec3{r[2], r[3], 0}, Vec3{r[0], r[3], 0}};

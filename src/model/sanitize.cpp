@@ -280,6 +280,7 @@ bool annotationHolds(Object& c, Tally& t) {
 void repairViewport(VpData& vp, Tally& t) {
     fix(vp.kind, vp.kind < 0 || vp.kind > 9, 0, t);
     fix(vp.scaleBarStyle, vp.scaleBarStyle < 0 || vp.scaleBarStyle > 2, 0, t);
+    fix(vp.placement, vp.placement < 0, 0, t);
     fix(vp.scale, !positiveBelow(vp.scale, 1e9), 0.02, t);
     fix(vp.target, !isSanePoint(vp.target), Vec3{0, 0, 0}, t);
     if (!isSanePoint(vp.sectionStart) || !isSanePoint(vp.sectionEnd)) {
@@ -462,7 +463,8 @@ bool needsNoRepair(const Object& c, int32_t layerCount) {
     if (const Mat4 link = c.linkTransform; !std::all_of(link.m.begin(), link.m.end(), sane)) return false;
     // repairViewport.
     const VpData& vp = c.extras->vp;
-    if (vp.kind < 0 || vp.kind > 9 || vp.scaleBarStyle < 0 || vp.scaleBarStyle > 2 || !positiveBelow(vp.scale, 1e9))
+    if (vp.kind < 0 || vp.kind > 9 || vp.scaleBarStyle < 0 || vp.scaleBarStyle > 2 || vp.placement < 0 ||
+        !positiveBelow(vp.scale, 1e9))
         return false;
     if (!isSanePoint(vp.target) || !isSanePoint(vp.sectionStart) || !isSanePoint(vp.sectionEnd)) return false;
     if (!isSanePoint(vp.sectionUp) || !(vecLength(vp.sectionUp) >= 1e-12)) return false;

@@ -40,4 +40,10 @@ struct VpData {
     // Model layers this window does not show, by exact name.
     std::vector<std::string> hiddenLayers;
     std::string name;
+    // 0 for a window whose frame stays as drawn. A window put on the sheet
+    // by the standard views or the section command holds the number of that
+    // placing (shared by the three aligned views, unique on its sheet): the
+    // view update sizes its frame to the model again, keeping the placing's
+    // arrangement.
+    int32_t placement = 0;
 };

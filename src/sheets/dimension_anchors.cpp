@@ -43,6 +43,28 @@ bool findVertex(const Document& model, Vec3 p, double tolerance, Map map, int32_
     return false;
 }
 
+// The factor from paper to model length of a dimension anchored through
+// windows only: that of the window of its first anchored point (the one its
+// factor was taken from when it was made), from the window's scale now. 0
+// for a level mark (its reading needs no scale), for a dimension anchored
+// through a generated view (the view update keeps those) and when the
+// window is gone.
+double windowFactor(const Object& dim, const Document& sheets, const Document& model, double ds) {
+    const std::vector<int32_t>& anchors = dim.extras->dimAnchors;
+    if (dimensionType(dim) == 6) return 0;
+    int32_t window = 0;
+    for (size_t i = 0; i + 2 < anchors.size(); i += 3) {
+        if (anchors[i] > 0) return 0;
+        if (anchors[i] < 0 && anchors[i] != INT32_MIN && window == 0) window = -anchors[i];
+    }
+    if (window == 0) return 0;
+    const std::shared_ptr<const Object> w = sheets.find(window);
+    if (!w || w->annot != AnnotViewport) return 0;
+    const double unit = model.unit > 0 ? model.unit : 1;
+    const double factor = unit * w->extras->vp->scale / ds;
+    return std::isfinite(factor) && factor > 0 ? factor : 0;
+}
+
 bool isAnchorWindow(const Object& o) { return o.annot == AnnotViewport && isScaledViewKind(o.extras->vp->kind) && o.extras->vp->kind != 7; }
 
 }  // namespace
@@ -154,6 +176,14 @@ int32_t resyncSheetDimensions(Document& sheets, const Document& model) {
                 changed = true;
                 if (i < 2) shift += delta;
             }
+        }
+        // The number shown is the paper length divided by the factor of the
+        // window the dimension was seen through; a new scale of that window
+        // changes the factor, so the dimension keeps reading model lengths.
+        const double factor = windowFactor(copy, sheets, model, ds);
+        if (factor > 0 && std::fabs(factor - copy.p2) > 1e-12 * std::max(1.0, factor)) {
+            copy.p2 = factor;
+            changed = true;
         }
         if (!changed) continue;
         if (type == 6) {

@@ -38,8 +38,11 @@ void computeDimensionAnchors(Object& dimension, const Document& sheets, const Do
 // paper images of their model vertices (points whose window, object or
 // vertex is gone stay); the line position follows half the displacement of
 // the two measured points; level marks take the images of their reference
-// point again. Each dimension that moved is replaced in sheets. Returns how
-// many moved.
+// point again. A dimension anchored through windows only takes the factor
+// of its first anchored point's window again (model unit × window scale ÷
+// drawing scale), so it reads model lengths after that window's scale
+// changed; level marks keep theirs. Each dimension that moved or took a new
+// factor is replaced in sheets. Returns how many changed.
 int32_t resyncSheetDimensions(Document& sheets, const Document& model);
 
 // After a transform of the given objects of sheets by the row-major matrix:

@@ -13,6 +13,7 @@
 #include "sheets/dimension_anchors.h"
 #include "sheets/sheet_fields.h"
 #include "sheets/viewport_projection.h"
+#include "sheets/viewport_window_data.h"
 #include "sheets_svg_fixtures.h"
 #include "svg_import_fixtures.h"
 
@@ -307,6 +308,31 @@ TEST(SheetsSvgReader, NativeAnnotations) {
     // An undefined group leaves the object without one.
     EXPECT_EQ(d.objects[8]->groupId, 0);
     EXPECT_FALSE(d.objects[8]->hidden);
+}
+
+TEST(SheetsSvgReader, AWindowKeepsThePlacingItCameFrom) {
+    // Written and read back; an old file has none; a damaged value is none.
+    Document sheets;
+    sheets.holdsSheets = true;
+    VpData placed;
+    placed.placement = 3;
+    const Vec3 corner{10, 20, 0};
+    addViewportWindow(sheets, placed, 50, 40, &corner);
+    const std::string text = writeDocumentSvg(sheets);
+    EXPECT_NE(text.find("data-colocacion=\"3\""), std::string::npos);
+    Document read;
+    std::string msg;
+    ASSERT_TRUE(readDocumentSvg(text, read, msg)) << msg;
+    ASSERT_EQ(read.objects.size(), 1u);
+    EXPECT_EQ(read.objects[0]->extras->vp->placement, 3);
+    const std::string window = "<g data-ventana=\"0 0 0 0 0.02 0 0 0 0 0 0 0 0 1 1 1000 0 0 0 0 0 1 1 1 1 0\" "
+                               "data-rect=\"0 0 10 10\"";
+    for (const std::string& extra : {std::string(), std::string(" data-colocacion=\"-4\""),
+                                     std::string(" data-colocacion=\"tres\"")}) {
+        const Document d = readOk(native("", window + extra + "/>"));
+        ASSERT_EQ(d.objects.size(), 1u) << extra;
+        EXPECT_EQ(d.objects[0]->extras->vp->placement, 0) << extra;
+    }
 }
 
 TEST(SheetsSvgReader, SmallParsers) {

@@ -77,6 +77,26 @@ TEST_F(DimensionAnchors, StretchingTheModelMovesTheAnchoredPoints) {
     EXPECT_NEAR(sheets.find(id)->controlPoints[0].x, 58, 1e-9);
 }
 
+TEST_F(DimensionAnchors, ANewWindowScaleKeepsTheDimensionReadingModelLengths) {
+    // The 1000 mm front edge, seen at 1:50, then at 1:100, 1:20 and 1:1: it
+    // always reads 1000 while its paper length is 1000 × the scale.
+    const int32_t id = addAnchored({60, 237, 0}, {80, 237, 0});
+    for (const double scale : {0.01, 0.05, 1.0}) {
+        Object w = *sheets.find(windowId);
+        w.extras.edit().vp.edit().scale = scale;
+        sheets.replace(windowId, w);
+        EXPECT_EQ(resyncSheetDimensions(sheets, model), 1) << scale;
+        const auto d = sheets.find(id);
+        EXPECT_NEAR(d->controlPoints[1].x - d->controlPoints[0].x, 1000 * scale, 1e-9) << scale;
+        EXPECT_DOUBLE_EQ(d->p2, scale);
+        EXPECT_EQ(d->text, "1000") << scale;
+    }
+    // On a sheet drawn at 1:2 (sheet units are 2 paper mm) it still reads 1000.
+    sheets.page.scale = 0.5;
+    EXPECT_EQ(resyncSheetDimensions(sheets, model), 1);
+    EXPECT_EQ(sheets.find(id)->text, "1000");
+}
+
 TEST_F(DimensionAnchors, PointsAwayFromTheModelOrInAxonometryStayPlain) {
     // Empty paper inside the window: no vertex there.
     const int32_t plain = addAnchored({65, 250, 0}, {75, 250, 0});

@@ -15,6 +15,7 @@
 #include "app/project/quit_check.h"
 #include "app/settings/preferences_file.h"
 #include "model/document.h"
+#include "sheets/placed_windows.h"
 #include "tools/paper/defaults_file_menu.h"
 #include "ui/key_chords.h"
 #include "ui/theme.h"
@@ -230,9 +231,7 @@ MenuState currentMenuState() {
     s.groupOpen = openGroupId() != 0;
     const Document& sheets = sheetsActive() ? activeSpace().document : storedSpace().document;
     s.sheetCount = sheets.pages.empty() ? 1 : int(sheets.pages.size());
-    s.hasGeneratedViews = !sheets.viewDefs.empty();
-    for (const auto& page : sheets.pages)
-        if (!page.viewDefs.empty()) s.hasGeneratedViews = true;
+    s.hasGeneratedViews = sheetsHaveLinkedViews(sheets);
     s.saveForm = currentProjectForm();
     const ViewSelection& sel = viewSelection();
     s.anyViewMaximised = sel.maximisedView >= 0;

@@ -47,7 +47,7 @@ struct MenuState {
     bool canUndo = false, canRedo = false;
     bool groupOpen = false;
     int sheetCount = 1;               // sheets of the sheets document
-    bool hasGeneratedViews = false;   // the sheets hold a generated-view definition
+    bool hasGeneratedViews = false;   // the sheets hold a generated view or a placed window
     int saveForm = 0;                 // 1 single project file, 0 folder
     bool anyViewMaximised = false;
     int activeViewMode = 0;

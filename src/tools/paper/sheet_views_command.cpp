@@ -5,17 +5,22 @@
 #include <vector>
 
 #include "model/document.h"
+#include "sheets/dimension_anchors.h"
+#include "sheets/placed_windows.h"
 #include "sheets/sheet_views_update.h"
 #include "workspace/shell_services.h"
 #include "workspace/spaces.h"
 
 namespace {
 
-bool anySheetHasViews(const Document& sheets) {
-    if (!sheets.viewDefs.empty()) return true;
-    for (size_t i = 0; i < sheets.pages.size(); ++i)
-        if (int32_t(i) != sheets.activePage && !sheets.pages[i].viewDefs.empty()) return true;
-    return false;
+// The current sheet brought up to the model: its generated views drawn
+// again, its placed windows framed around the model again, and the
+// dimensions anchored through those windows moved onto them.
+void updateCurrentSheet(Document& sheets, const Document& model, ViewUpdateCounts& counts,
+                        ViewLinesCache& projections) {
+    if (!sheets.viewDefs.empty()) regenerateSheetViews(sheets, model, counts, &projections);
+    if (hasPlacedWindows(sheets) && refitPlacedWindows(sheets, model) > 0)
+        counts.dimensionsUpdated += resyncSheetDimensions(sheets, model);
 }
 
 std::string plural(int n, const char* one, const char* many) { return std::to_string(n) + (n == 1 ? one : many); }
@@ -31,7 +36,7 @@ void updateSheetViews() {
     if (!sheetsActive()) return;
     Document& sheets = activeDocument();
     const Document& model = modelDocument();
-    if (!anySheetHasViews(sheets)) {
+    if (!sheetsHaveLinkedViews(sheets)) {
         setStatus("Esta l\u00e1mina no tiene vistas vinculadas al modelo (se crean con Archivo \u2192 Vistas, Secci\u00f3n o "
                   "Corte).");
         return;
@@ -43,11 +48,11 @@ void updateSheetViews() {
     ViewLinesCache projections;
     const int sheetCount = sheets.pages.empty() ? 1 : int(sheets.pages.size());
     if (sheets.pages.empty()) {
-        regenerateSheetViews(sheets, model, counts, &projections);
+        updateCurrentSheet(sheets, model, counts, projections);
     } else {
         for (size_t i = 0; i < sheets.pages.size(); ++i) {
             sheets.setActivePage(int32_t(i));
-            if (!sheets.viewDefs.empty()) regenerateSheetViews(sheets, model, counts, &projections);
+            updateCurrentSheet(sheets, model, counts, projections);
         }
         sheets.setActivePage(remembered);
     }

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "model/document.h"
+#include "sheets/placed_windows.h"
 #include "sheets/viewport_projection.h"
 #include "sheets/viewport_scales.h"
 #include "sheets/viewport_titles.h"
@@ -70,8 +71,11 @@ std::string placeOneView(int32_t kind, bool hiddenDashed, double scale) {
     if (s <= 0 || (sheetIsFree(sheets) && (s * w > r.A || s * h > r.B))) s = fitScaleChoice(w, h, r.A - 12, r.B - 12);
     record.scale = s;
     record.target = middle;
-    const double fw = kind == 8 ? std::min(r.A, 180.0) * r.e : (s * w + 12) * r.e;
-    const double fh = kind == 8 ? std::min(r.B, 120.0) * r.e : (s * h + 12) * r.e;
+    // The frame follows the model at the view update (not a perspective's).
+    if (kind != 8) record.placement = nextPlacement(sheets);
+    const double margins = 2 * kPlacedFrameMargin;
+    const double fw = kind == 8 ? std::min(r.A, 180.0) * r.e : (s * w + margins) * r.e;
+    const double fh = kind == 8 ? std::min(r.B, 120.0) * r.e : (s * h + margins) * r.e;
     addViewportWindow(record, fw, fh, std::nullopt);
     return "Ventana \u00ab" + viewKindName(kind) + "\u00bb a " + scaleRatioText(s) + ".";
 }
@@ -93,7 +97,8 @@ std::string placeThreeViews(bool hiddenDashed, double scale, const Box3& box) {
             }
     }
     const double e = r.e;
-    const double wx = (s * dx + 12) * e, wy = (s * dy + 12) * e, wz = (s * dz + 12) * e;
+    const double margins = 2 * kPlacedFrameMargin;
+    const double wx = (s * dx + margins) * e, wy = (s * dy + margins) * e, wz = (s * dz + margins) * e;
     Vec3 elevation{20 * e, (r.H - 15) * e - wz, 0};
     Vec3 profile{20 * e + wx + 14 * e, elevation.y, 0};
     Vec3 plan{20 * e, elevation.y - 28 * e - wy, 0};
@@ -109,8 +114,11 @@ std::string placeThreeViews(bool hiddenDashed, double scale, const Box3& box) {
         double w, h;
         Vec3 corner;
     };
+    // One placing: the view update frames the three again, keeping them aligned.
+    const int32_t placement = nextPlacement(sheets);
     for (const One& v : {One{1, wx, wz, elevation}, One{0, wx, wy, plan}, One{3, wy, wz, profile}}) {
         VpData record = newVpData(v.kind);
+        record.placement = placement;
         record.showHidden = hiddenDashed;
         record.scale = s;
         record.target = c;
@@ -242,7 +250,9 @@ void placeSectionView(Vec3 start, Vec3 end, Vec3 up, int32_t side, bool hiddenDa
         if (o->annot == AnnotViewport && (o->extras->vp->kind == 4 || o->extras->vp->kind == 5)) ++sections;
     const std::string letter = sectionLetter(int(sheets.objects.size()), sections);
     record.name = std::string(side != 0 ? "Corte " : "Secci\u00f3n ") + letter + "-" + letter + "'";
-    const int32_t id = addViewportWindow(record, (s * w + 12) * r.e, (s * h + 12) * r.e, std::nullopt);
+    record.placement = nextPlacement(sheets);
+    const double margins = 2 * kPlacedFrameMargin;
+    const int32_t id = addViewportWindow(record, (s * w + margins) * r.e, (s * h + margins) * r.e, std::nullopt);
     bool keyLine = false;
     const Vec3 run{end.x - start.x, end.y - start.y, 0};
     const double upLength = vecLength(up);

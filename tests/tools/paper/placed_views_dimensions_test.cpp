@@ -1,0 +1,129 @@
+// The drawing of a part as a user makes it, through the tools: the three
+// views of an 80 × 40 × 65 mm box put on the sheet at 1:1, dimensions drawn
+// with "Cota" on the corners of the elevation, the window's scale changed
+// to 1:2 from its scale menu, then the box made 10 mm longer and the views
+// brought up to it with F5: the dimensions read the model's lengths at
+// every scale, and the frames and the dimensions follow the model.
+
+#include "sheet_tools_fixtures.h"
+#include "sheets/placed_windows.h"
+#include "tools/editing/dimension_anchors_shell.h"
+#include "tools/paper/sheet_views_command.h"
+#include "tools/paper/view_placement.h"
+#include "tools/tool_sets.h"
+#include "workspace/tool_registry.h"
+
+namespace {
+
+class PlacedViewsDimensions : public SheetToolsTest {
+protected:
+    void SetUp() override {
+        SheetToolsTest::SetUp();
+        registerToolSets();
+        boxId = modelDocument().add(sheetTestBox({0, 0, 0}, {80, 40, 65}))->id;
+        placeModelViews(-1, false, 0);
+        const std::vector<std::shared_ptr<const Object>> w = windows();
+        if (w.size() == 3) elevation = w[0]->id, plan = w[1]->id, profile = w[2]->id;
+    }
+    void TearDown() override {
+        cancelTool();
+        SheetToolsTest::TearDown();
+    }
+    static std::vector<std::shared_ptr<const Object>> windows() {
+        std::vector<std::shared_ptr<const Object>> out;
+        for (const auto& o : activeDocument().objects)
+            if (o->annot == AnnotViewport) out.push_back(o);
+        return out;
+    }
+    // "Cota" with two points and the line's place, as clicks.
+    static int32_t dimension(Vec3 a, Vec3 b, Vec3 line) {
+        activateTool(findToolIndex("Cota"));
+        for (const Vec3 p : {a, b, line}) sendPointToTool(p, Plane{});
+        cancelTool();
+        return activeDocument().objects.back()->id;
+    }
+    static std::string text(int32_t id) { return activeDocument().find(id)->text.get(); }
+    static Box3 frame(int32_t id) { return activeDocument().find(id)->bounds; }
+    static void expectFrame(int32_t id, double x, double y, double width, double height) {
+        const Box3 b = frame(id);
+        EXPECT_NEAR(b.min.x, x, 1e-9) << id;
+        EXPECT_NEAR(b.min.y, y, 1e-9) << id;
+        EXPECT_NEAR(b.max.x - b.min.x, width, 1e-9) << id;
+        EXPECT_NEAR(b.max.y - b.min.y, height, 1e-9) << id;
+    }
+    static void expectAt(int32_t id, size_t i, Vec3 p) {
+        const Vec3 q = activeDocument().find(id)->controlPoints[i];
+        EXPECT_NEAR(q.x, p.x, 1e-9) << id << " " << i;
+        EXPECT_NEAR(q.y, p.y, 1e-9) << id << " " << i;
+    }
+    int32_t boxId = 0, elevation = 0, plan = 0, profile = 0;
+};
+
+TEST_F(PlacedViewsDimensions, DimensionsReadTheModelAtEveryScaleAndFollowTheViewsUpdate) {
+    ASSERT_NE(profile, 0);
+    ASSERT_EQ(activeDocument().find(elevation)->extras->vp->scale, 1);
+    // At 1:1 the elevation is 92 × 77 with its top 15 mm under the A3's top
+    // edge, centred on the box's middle (40, 20, 32.5): its bottom corners
+    // are at (26, 211) and (106, 211), its top right corner at (106, 276).
+    expectFrame(elevation, 20, 205, 92, 77);
+    const int32_t base = dimension({26, 211, 0}, {106, 211, 0}, {66, 200, 0});
+    const int32_t height = dimension({106, 211, 0}, {106, 276, 0}, {116, 243.5, 0});
+    EXPECT_EQ(text(base), "80");
+    EXPECT_EQ(text(height), "65");
+
+    // 1:2 from the window's scale menu; the frame loop's step follows.
+    editViewportData(elevation, [](VpData& d) { d.scale = 0.5; });
+    resyncSheetDimensionsWhenChanged();
+    expectAt(base, 0, {46, 227.25, 0});
+    expectAt(base, 1, {86, 227.25, 0});
+    EXPECT_EQ(text(base), "80");
+    EXPECT_EQ(text(height), "65");
+    // Back to 1:1 they read the same.
+    editViewportData(elevation, [](VpData& d) { d.scale = 1; });
+    resyncSheetDimensionsWhenChanged();
+    EXPECT_EQ(text(base), "80");
+    expectAt(base, 1, {106, 211, 0});
+    editViewportData(elevation, [](VpData& d) { d.scale = 0.5; });
+    resyncSheetDimensionsWhenChanged();
+
+    // The box 10 mm longer, then F5: the elevation is framed again at 1:2
+    // (57 × 44.5, its top left corner kept), the plan keeps its 28 mm under
+    // it and the profile its 14 mm beside it at 1:1.
+    Object longer = sheetTestBox({0, 0, 0}, {90, 40, 65});
+    modelDocument().replace(boxId, std::move(longer));
+    updateSheetViews();
+    EXPECT_EQ(statusText(), "Vistas actualizadas con el modelo; 2 cotas se han puesto al d\u00eda.");
+    expectFrame(elevation, 20, 237.5, 57, 44.5);
+    expectFrame(plan, 20, 209.5 - 52, 102, 52);
+    expectFrame(profile, 91, 282 - 77, 52, 77);
+    // The elevation's middle is now (48.5, 259.75), showing (45, 20, 32.5).
+    expectAt(base, 0, {26, 243.5, 0});
+    expectAt(base, 1, {71, 243.5, 0});
+    expectAt(height, 1, {71, 276, 0});
+    EXPECT_EQ(text(base), "90");
+    EXPECT_EQ(text(height), "65");
+    EXPECT_FALSE(activeSpace().undoStack.empty());
+
+    // Nothing more to do the second time.
+    updateSheetViews();
+    EXPECT_EQ(statusText(), "Vistas actualizadas con el modelo.");
+    expectFrame(elevation, 20, 237.5, 57, 44.5);
+}
+
+TEST_F(PlacedViewsDimensions, AWindowDrawnByHandKeepsItsFrame) {
+    ASSERT_NE(profile, 0);
+    const int32_t own = addViewportWindow(newVpData(0), 60, 50, Vec3{300, 40, 0});
+    const int32_t placed = activeDocument().find(elevation)->extras->vp->placement;
+    EXPECT_GT(placed, 0);
+    EXPECT_EQ(activeDocument().find(plan)->extras->vp->placement, placed);
+    EXPECT_EQ(activeDocument().find(own)->extras->vp->placement, 0);
+    modelDocument().replace(boxId, sheetTestBox({0, 0, 0}, {80, 40, 165}));
+    updateSheetViews();
+    expectFrame(own, 300, 40, 60, 50);
+    expectFrame(elevation, 20, 282 - 177, 92, 177);
+    // A view placed later is a placing of its own.
+    placeModelViews(0, false, 1);
+    EXPECT_EQ(windows().back()->extras->vp->placement, placed + 1);
+}
+
+}  // namespace

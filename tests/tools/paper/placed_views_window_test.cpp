@@ -1,0 +1,211 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "../../app/window_test_support.h"
+#include "../project_save_support.h"
+
+// The drawing of a part in the running program under Xvfb, by keys, menus
+// and clicks: an 80 × 40 × 65 box typed in, its three views put on the
+// sheet with "Archivo → Vistas: alzado, planta y perfil…", dimensions drawn
+// with "COT" on the elevation's corners, the elevation's scale changed from
+// 1:1 to 1:2 in its panel, the box's top pulled up 10 mm, and F5. The saved
+// sheets say what the dimensions read and where the windows stand.
+
+namespace {
+
+// The sheets file of the project saved as "proyecto" (folder or archive).
+std::string savedSheets(const ScratchDir& dir) {
+    const std::string folder = readWhole(dir.file("proyecto/proyecto.svg"));
+    if (!folder.empty()) return folder;
+    return commandOutput("unzip -p '" + dir.file("proyecto.fendro") + "' laminas.svg");
+}
+
+// The texts the dimensions of the sheets file show, in file order.
+std::vector<std::string> dimensionTexts(const std::string& svg) {
+    std::vector<std::string> out;
+    for (size_t at = svg.find("data-cota="); at != std::string::npos; at = svg.find("data-cota=", at + 1)) {
+        const size_t text = svg.find("<text", at);
+        const size_t open = svg.find('>', text);
+        const size_t close = svg.find("</text>", open);
+        if (text == std::string::npos || open == std::string::npos || close == std::string::npos) break;
+        out.push_back(svg.substr(open + 1, close - open - 1));
+    }
+    return out;
+}
+
+// The frames (x0 y0 x1 y1, sheet units) of the windows of the sheets file.
+std::vector<std::vector<double>> windowFrames(const std::string& svg) {
+    std::vector<std::vector<double>> out;
+    for (size_t at = svg.find("data-ventana="); at != std::string::npos; at = svg.find("data-ventana=", at + 1)) {
+        const size_t rect = svg.find("data-rect=\"", at);
+        if (rect == std::string::npos) break;
+        std::vector<double> numbers;
+        const char* p = svg.c_str() + rect + 11;
+        for (int i = 0; i < 4; ++i) {
+            char* end = nullptr;
+            numbers.push_back(std::strtod(p, &end));
+            p = end;
+            while (*p == ',' || *p == ' ') ++p;
+        }
+        out.push_back(numbers);
+    }
+    return out;
+}
+
+// The scale of the first window of the sheets file; 0 when there is none.
+double windowScale(const std::string& svg) {
+    const size_t at = svg.find("data-ventana=\"");
+    if (at == std::string::npos) return 0;
+    const char* p = svg.c_str() + at + 14;
+    double value = 0;
+    for (int i = 0; i < 5; ++i) {
+        char* end = nullptr;
+        value = std::strtod(p, &end);
+        if (end == p) return 0;
+        p = end;
+    }
+    return value;
+}
+
+TEST(PlacedViewsWindow, DimensionsReadTheModelAtEveryScaleAndFollowTheUpdatedViews) {
+    ScratchDir dir;
+    const std::string log = dir.file("Fendro.log"), answer = dir.file("respuesta.txt");
+    writeWhole(answer, dir.file("proyecto.obj") + "\n");
+    AnsweredProgram program;
+    ASSERT_TRUE(program.start(dir, answer, "vista 1"));
+    ProgramLayout& layout = program.layout;
+
+    // The box: "rec" 0,0 to 80,40 with the pointer on the plan, extruded 65.
+    const WindowRect planView = layout.rect("vista 0");
+    run("mousemove " + std::to_string(planView.centreX()) + " " + std::to_string(planView.centreY()));
+    pause(300);
+    ASSERT_TRUE(startTool(log, "rec", "Rect\u00e1ngulo")) << readWhole(log);
+    typeLine("0,0");
+    pause(500);
+    typeLine("80,40");
+    ASSERT_TRUE(waitForLayout(dir, layout, 30, [](const ProgramLayout& l) { return l.text("fendros") == "1"; }));
+    run("key ctrl+a");
+    ASSERT_TRUE(waitForLayout(dir, layout, 30, [](const ProgramLayout& l) { return l.text("selecci\u00f3n") == "1"; }));
+    ASSERT_TRUE(startTool(log, "ext", "Extruir")) << readWhole(log);
+    pause(500);
+    typeLine("65");
+    ASSERT_TRUE(waitForLayout(dir, layout, 30, [](const ProgramLayout& l) { return l.text("fendros") == "2"; }));
+
+    // Its three views on the sheet, at 1:1.
+    ASSERT_TRUE(chooseMenuEntry(dir, layout, "Archivo", "Vistas: alzado, planta y perfil\u2026"));
+    ASSERT_TRUE(waitForLayout(dir, layout, 30, [](const ProgramLayout& l) { return l.has("di\u00e1logo bot\u00f3n Aceptar"); }));
+    const WindowRect accept = layout.rect("di\u00e1logo bot\u00f3n Aceptar");
+    ASSERT_TRUE(clickUntilText(accept.centreX(), accept.centreY(), log, "Alzado, planta y perfil a 1:1, alineados."))
+        << readWhole(log);
+    ASSERT_TRUE(waitForLayout(dir, layout, 30, [](const ProgramLayout& l) {
+        return l.text("espacio") == "l\u00e1minas" && l.namesStartingWith("ventana de l\u00e1mina ").size() == 3;
+    }));
+
+    // The elevation is the first window; the box's drawing sits 6 mm inside
+    // its frame, and the 14 mm to the profile give a paper millimetre.
+    const WindowRect elevation = layout.rect("ventana de l\u00e1mina 1");
+    const WindowRect profile = layout.rect("ventana de l\u00e1mina 3");
+    const double perMm = double(profile.x - elevation.x - elevation.width) / 14;
+    ASSERT_GT(perMm, 0.5);
+    const int margin = int(std::lround(6 * perMm));
+    const int left = elevation.screenX(margin), right = elevation.screenX(elevation.width - margin);
+    const int bottom = elevation.screenY(elevation.height - margin), top = elevation.screenY(margin);
+
+    // "COT" on the bottom corners (the 80 mm base), its line under them;
+    // then on the right side (the 65 mm height), its line to the right.
+    auto dimension = [&](int ax, int ay, int bx, int by, int lx, int ly, const std::string& count) {
+        ASSERT_TRUE(startTool(log, "cot", "Cota")) << readWhole(log);
+        pause(500);
+        ASSERT_TRUE(click(ax, ay));
+        pause(600);
+        ASSERT_TRUE(click(bx, by));
+        pause(600);
+        ASSERT_TRUE(click(lx, ly));
+        ASSERT_TRUE(waitForLayout(dir, layout, 30, [&](const ProgramLayout& l) { return l.text("fendros") == count; }))
+            << readWhole(dir.file("layout.txt"));
+        run("key Escape");
+        pause(300);
+    };
+    // The lines' places lie in empty paper, off the edges' middles.
+    ASSERT_NO_FATAL_FAILURE(
+        dimension(left, bottom, right, bottom, (2 * left + 3 * right) / 5, bottom + 3 * margin / 2, "4"));
+    ASSERT_NO_FATAL_FAILURE(
+        dimension(right, bottom, right, top, right + 2 * margin, (2 * top + 3 * bottom) / 5, "5"));
+    std::string model;
+    ASSERT_TRUE(saveNthProject(dir, answer, 1, model)) << readWhole(log);
+    EXPECT_EQ(dimensionTexts(savedSheets(dir)), (std::vector<std::string>{"80", "65"})) << savedSheets(dir);
+    // Saved again until the sheets file passes the test (the log does not
+    // repeat a line, so the file's time tells a save).
+    auto saveSheetsUntil = [&](auto test) {
+        return saveProjectUntil(dir, model, [&](const std::string&) { return test(savedSheets(dir)); });
+    };
+
+    // The elevation selected by its frame, its scale 1:2 from the panel.
+    run("key Escape");
+    ASSERT_TRUE(clickUntilText(elevation.screenX(0), elevation.centreY(), dir.file("layout.txt"), "selecci\u00f3n\t1"));
+    ASSERT_TRUE(waitForLayout(dir, layout, 30, [](const ProgramLayout& l) { return l.has("panel fila Escala"); }));
+    const WindowRect scaleRow = layout.rect("panel fila Escala");
+    ASSERT_TRUE(click(scaleRow.centreX(), scaleRow.centreY()));
+    ASSERT_TRUE(waitForLayout(dir, layout, 30, [](const ProgramLayout& l) { return l.has("entrada 1:2"); }));
+    const WindowRect half = layout.rect("entrada 1:2");
+    ASSERT_TRUE(click(half.screenX(40), half.centreY()));
+    pause(1000);
+    ASSERT_TRUE(saveSheetsUntil([](const std::string& svg) { return windowScale(svg) == 0.5; })) << readWhole(log);
+    std::string sheets = savedSheets(dir);
+    EXPECT_EQ(dimensionTexts(sheets), (std::vector<std::string>{"80", "65"})) << sheets;
+
+    // In 3D the box's top is pulled up 10 mm ("P", a click on it in plan).
+    run("key Escape");
+    const WindowRect model3d = layout.rect("bot\u00f3n 3D");
+    ASSERT_TRUE(clickUntilText(model3d.centreX(), model3d.centreY(), dir.file("layout.txt"), "espacio\tmodelo"));
+    ASSERT_TRUE(chooseMenuEntry(dir, layout, "Ver", "Zoom extensi\u00f3n"));
+    pause(1000);
+    ASSERT_TRUE(waitForLayout(dir, layout, 30, [](const ProgramLayout& l) { return l.has("vista 0"); }));
+    const WindowRect plan = layout.rect("vista 0");
+    ASSERT_TRUE(startTool(log, "p", "Empujar y tirar")) << readWhole(log);
+    bool pulled = false;
+    for (int attempt = 0; attempt < 3 && !pulled; ++attempt) {
+        ASSERT_TRUE(click(plan.centreX(), plan.centreY()));
+        pause(1500);
+        typeLine("10");
+        pulled = waitForText(log, "Cara desplazada 10 mm.", 15);
+    }
+    ASSERT_TRUE(pulled) << readWhole(log);
+    run("key Escape");
+
+    // Back on the sheet, F5: the views and the dimensions follow the model.
+    const WindowRect paper = layout.rect("bot\u00f3n 2D");
+    ASSERT_TRUE(clickUntilText(paper.centreX(), paper.centreY(), dir.file("layout.txt"), "espacio\tl\u00e1minas"));
+    pause(500);
+    run("key F5");
+    ASSERT_TRUE(waitForText(log, "Vistas actualizadas con el modelo", 30)) << readWhole(log);
+    EXPECT_EQ(readWhole(log).find("Esta l\u00e1mina no tiene vistas vinculadas"), std::string::npos) << readWhole(log);
+    ASSERT_TRUE(saveSheetsUntil([](const std::string& svg) { return windowFrames(svg).size() == 3; }));
+    sheets = savedSheets(dir);
+    EXPECT_EQ(dimensionTexts(sheets), (std::vector<std::string>{"80", "75"})) << sheets;
+    // The frames: the elevation 80 × 75 at 1:2 with 6 mm around, its top
+    // left corner kept; the plan (1:1) 28 mm under it, the profile (1:1)
+    // 14 mm to its right, 52 wide and 87 high.
+    const std::vector<std::vector<double>> frames = windowFrames(sheets);
+    ASSERT_EQ(frames.size(), 3u) << sheets;
+    const std::vector<double>& e = frames[0];
+    const std::vector<double>& p = frames[1];
+    const std::vector<double>& s = frames[2];
+    EXPECT_NEAR(e[2] - e[0], 52, 1e-6);
+    EXPECT_NEAR(e[3] - e[1], 49.5, 1e-6);
+    EXPECT_NEAR(e[0], 20, 1e-6);
+    EXPECT_NEAR(e[3], 297 - 15, 1e-6);
+    EXPECT_NEAR(p[0], e[0], 1e-6);
+    EXPECT_NEAR(e[1] - p[3], 28, 1e-6);
+    EXPECT_NEAR(s[0] - e[2], 14, 1e-6);
+    EXPECT_NEAR(s[3], e[3], 1e-6);
+    EXPECT_NEAR(s[2] - s[0], 52, 1e-6);
+    EXPECT_NEAR(s[3] - s[1], 87, 1e-6);
+    program.close();
+}
+
+}  // namespace
