@@ -723,7 +723,7 @@ size_t removeFlatTents(TriMesh& mesh) {
 // operation would fail on it. Returns the number of triangles removed.
 size_t dropSliverParts(TriMesh& mesh, double reach) {
     std::vector<int32_t>& tri = mesh.triangles;
-    const size_t nv = mesh.vertices.size(), nt = tri.size() / 3;
+    const size_t nt = tri.size() / 3;
     DisjointSets sets = cornerParts(mesh);
     // Volume (about a corner of the part, against cancellation) and area.
     std::unordered_map<size_t, std::array<double, 2>> parts;

@@ -80,7 +80,7 @@ int polylineSegmentCount(const std::vector<Vec3>& points, bool closed) {
 }
 
 void Object::tessellate() {
-    const Vec3 o = frame->origin, u = frame->u, v = frame->v;
+    const Vec3 o = frame->origin;
     switch (prim) {
         // Circles, arcs and ellipses store neither points nor snap points:
         // both follow from the frame and the numbers when read.

@@ -19,7 +19,11 @@ int32_t copiedGroup(Document& doc, std::map<int32_t, int32_t>& groups, int32_t s
     if (it != groups.end()) return it->second;
     const Group* source = doc.findGroup(sourceId);
     // Copied before addGroup: the list may grow and move.
-    const Group kept = source ? *source : Group{.id = 0, .name = "Grupo"};
+    const Group kept = source ? *source : [] {
+        Group g;
+        g.name = "Grupo";
+        return g;
+    }();
     int32_t id = doc.addGroup(kept.name, kept.isComponent);
     if (Group* made = doc.findGroup(id); made && kept.hasBasePoint) {
         made->hasBasePoint = true;

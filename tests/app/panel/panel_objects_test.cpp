@@ -75,7 +75,9 @@ TEST_F(ObjectsTab, FiltersPickTheRowsAndSayWhyAListIsEmpty) {
         if (c.filled) twoLayers();
         const auto rows = objectListRows(doc(), c.layer, c.type);
         EXPECT_EQ(names(rows), c.rows) << c.layer << " " << c.type;
-        if (rows.empty()) EXPECT_EQ(emptyObjectListText(c.layer, c.type), c.empty);
+        if (rows.empty()) {
+            EXPECT_EQ(emptyObjectListText(c.layer, c.type), c.empty);
+        }
     }
     resetSpaces(Document{});
     twoLayers();

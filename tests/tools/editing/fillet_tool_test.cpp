@@ -45,7 +45,9 @@ TEST_F(FilletToolTest, ARectangleCornerKeepsItsIdWithOneArcAndUndoBringsTheCorne
     EXPECT_EQ(arcSegments(o), 1);
     // The arc runs from (15, 0) to (20, 5) about (15, 5).
     for (const Vec3& p : o.points)
-        if (p.x > 15 + 1e-9 && p.y < 5 - 1e-9) EXPECT_NEAR(vecDistance(p, {15, 5, 0}), 5, 1e-6);
+        if (p.x > 15 + 1e-9 && p.y < 5 - 1e-9) {
+            EXPECT_NEAR(vecDistance(p, {15, 5, 0}), 5, 1e-6);
+        }
     EXPECT_EQ(activeSpace().undoStack.size(), 1u);
     // The tool waits for the next corner.
     EXPECT_FALSE(t->finished);
