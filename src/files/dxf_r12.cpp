@@ -7,6 +7,7 @@
 #include <unordered_set>
 
 #include "files/dxf_common.h"
+#include "model/annotation.h"
 #include "model/document.h"
 #include "model/images.h"
 #include "model/number_format.h"
@@ -45,7 +46,9 @@ private:
     }
     void entityHead(const char* type, const Object& o, int colour);
     void line(const Object& o, Vec3 a, Vec3 b);
-    void text(const Object& o, Vec3 at, double height, std::string_view value, double angle);
+    // widthFactor: group 41 (its magnitude), and 71 = 2 (backwards) when
+    // negative.
+    void text(const Object& o, Vec3 at, double height, std::string_view value, double angle, double widthFactor = 1);
     void polyline(const Object& o, const std::vector<Vec3>& pts, bool closed);
     void entity(const Object& o);
     void mesh(const Object& o);
@@ -74,13 +77,16 @@ void R12Writer::line(const Object& o, Vec3 a, Vec3 b) {
     point(11, b);
 }
 
-void R12Writer::text(const Object& o, Vec3 at, double height, std::string_view value, double angle) {
+void R12Writer::text(const Object& o, Vec3 at, double height, std::string_view value, double angle,
+                     double widthFactor) {
     entityHead("TEXT", o, 0);
     point(10, at);
     out_.real(40, height);
     out_.pair(1, dxfText(value));
     if (std::fabs(angle) > 1e-12) out_.real(50, angle * kDeg);
+    if (std::fabs(widthFactor) != 1) out_.real(41, std::fabs(widthFactor));
     out_.pair(7, "STANDARD");
+    if (widthFactor < 0) out_.integer(71, 2);
 }
 
 void R12Writer::polyline(const Object& o, const std::vector<Vec3>& pts, bool closed) {
@@ -232,7 +238,7 @@ void R12Writer::entity(const Object& o) {
             for (size_t i = 0; i < lines.size(); ++i) {
                 if (lines[i].empty()) continue;
                 Vec3 at = p + Vec3{std::sin(th), -std::cos(th), 0} * (1.6 * h * m * static_cast<double>(i));
-                text(o, at, h * m, lines[i], th);
+                text(o, at, h * m, lines[i], th, textWidthFactor(o));
             }
             return;
         }

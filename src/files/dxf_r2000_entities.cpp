@@ -5,6 +5,7 @@
 #include <numbers>
 #include <unordered_set>
 
+#include "model/annotation.h"
 #include "model/document.h"
 #include "model/number_format.h"
 #include "model/spiral.h"
@@ -327,7 +328,7 @@ void writeSolid2000(EntityContext& ctx, const std::string& layer, Vec3 p1, Vec3 
 }
 
 void writeText2000(EntityContext& ctx, const std::string& layer, std::string_view text, Vec3 at, double height,
-                   double rotationDegrees, int colour) {
+                   double rotationDegrees, int colour, double widthFactor) {
     if (text.empty()) return;
     writeEntityHead(ctx, "TEXT", layer, colour, -1, -1);
     ctx.out.pair(100, "AcDbText");
@@ -335,7 +336,9 @@ void writeText2000(EntityContext& ctx, const std::string& layer, std::string_vie
     ctx.out.real(40, height);
     ctx.out.pair(1, dxfText(text));
     if (std::fabs(rotationDegrees) > 1e-9) ctx.out.real(50, rotationDegrees);
+    if (std::fabs(widthFactor) != 1) ctx.out.real(41, std::fabs(widthFactor));
     ctx.out.pair(7, "Standard");
+    if (widthFactor < 0) ctx.out.integer(71, 2);
     ctx.out.pair(100, "AcDbText");
 }
 
@@ -504,7 +507,7 @@ void writeDxfEntities2000(EntityContext& ctx, const Document& doc, const Object&
             for (size_t i = 0; i < lines.size(); ++i)
                 writeText2000(ctx, layer, lines[i],
                               p + Vec3{std::sin(th), -std::cos(th), 0} * (1.6 * h * v * static_cast<double>(i)),
-                              h * v, th * kDeg, colour);
+                              h * v, th * kDeg, colour, textWidthFactor(o));
             return;
         }
         case AnnotViewport: return;

@@ -51,8 +51,10 @@ void writeLine2000(EntityContext& ctx, const std::string& layer, Vec3 a, Vec3 b,
                    int lineType);
 // A SOLID with the corners p1, p2, p3, p4 in order around it.
 void writeSolid2000(EntityContext& ctx, const std::string& layer, Vec3 p1, Vec3 p2, Vec3 p3, Vec3 p4, int colour);
+// A TEXT; widthFactor is written as group 41 (its magnitude), with 71 = 2
+// (backwards) when it is negative.
 void writeText2000(EntityContext& ctx, const std::string& layer, std::string_view text, Vec3 at, double height,
-                   double rotationDegrees, int colour);
+                   double rotationDegrees, int colour, double widthFactor = 1);
 // A LINE for two points without a bulge, else an LWPOLYLINE at the z of the
 // first point; bulges may be shorter than the points (missing: straight).
 void writeLwPolyline2000(EntityContext& ctx, const std::string& layer, const std::vector<Vec3>& pts, bool closed,

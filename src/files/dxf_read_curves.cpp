@@ -17,6 +17,9 @@ constexpr double kTwoPi = 2 * M_PI;
 Vec3 ocsToWcs(const OcsAxes& a, Vec3 p) { return a.ax * p.x + a.ay * p.y + a.n * p.z; }
 
 bool addDxfCurve(DR& r, std::vector<Vec3> pts, bool closed, const DxfEntity& e, const char* name) {
+    // A point that is no number would vanish in the merging of repeated
+    // points below: the entity is refused for it instead.
+    if (!dxfPointsHold(r, pts, e)) return false;
     // The rule of dedupePoints, in place: a point within 1e-9 of the last
     // kept one is dropped, and so is a closing point on the first.
     size_t kept = 0;
@@ -222,6 +225,33 @@ void addDxfPolyline(DR& r, std::vector<Vec3> verts, std::vector<double> bulges, 
     bool anyBulge = false;
     for (double b : bulges)
         if (std::fabs(b) > 1e-12) anyBulge = true;
+    // On sheets the object coordinate system is seen from above: its axes
+    // projected onto the sheet keep arcs round only when they stay two
+    // perpendicular unit vectors (the normal up or down). Any other tilt
+    // draws the arcs as ellipse pieces, and an upright plane collapses them
+    // onto a line: the arcs are then built in the plane of the polyline and
+    // their points projected.
+    const Vec3 pu{axes.ax.x, axes.ax.y, 0}, pv{axes.ay.x, axes.ay.y, 0};
+    const bool seenFlat = std::fabs(vecLength(pu) - 1) < 1e-9 && std::fabs(vecLength(pv) - 1) < 1e-9 &&
+                          std::fabs(vecDot(pu, pv)) < 1e-9;
+    if (anyBulge && r.onSheets() && !seenFlat) {
+        Object o;
+        o.prim = PrimBulgePolyline;
+        for (Vec3 v : verts) o.controlPoints.push_back(ocsToWcs(axes, v) * r.mmPerUnit);
+        o.bulges = std::move(bulges);
+        o.closed = closed;
+        Plane& f = o.frame.edit();
+        f.origin = ocsToWcs(axes, Vec3{0, 0, verts.front().z}) * r.mmPerUnit;
+        f.u = axes.ax;
+        f.v = axes.ay;
+        f.normal = axes.n;
+        o.tessellate();
+        std::vector<Vec3> pts;
+        o.points.copyTo(pts);
+        for (Vec3& p : pts) p.z = 0;
+        addDxfCurve(r, std::move(pts), closed, e, "Polilínea");
+        return;
+    }
     if (anyBulge) {
         Object o;
         o.prim = PrimBulgePolyline;

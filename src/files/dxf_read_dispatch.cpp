@@ -128,7 +128,7 @@ MakeCost entityCost(DR& r, const DxfEntity& e, std::vector<const DxfBlock*>& ope
     if (t == "INSERT") {
         auto it = r.blocks.find(groupText(e, 2));
         if (it == r.blocks.end() || std::find(open.begin(), open.end(), &it->second) != open.end() ||
-            open.size() > 8)
+            open.size() >= size_t(kDxfMaxBlockDepth))
             return {};
         const MakeCost one = blockCost(r, it->second, open);
         const int64_t copies = std::min(requestedCopies(e), kDxfMaxArrayCopies);
@@ -152,11 +152,21 @@ MakeCost blockCost(DR& r, const DxfBlock& block, std::vector<const DxfBlock*>& o
     return sum;
 }
 
+// Why the block a reference or a dimension names cannot be read at this
+// depth (missing, already open further out, or too deep); nullptr when it can.
+const char* blockRefusal(const DR& r, std::map<std::string, DxfBlock, std::less<>>::const_iterator it, int depth,
+                         const char* missing) {
+    if (it == r.blocks.end()) return missing;
+    if (r.blockIsOpen(&it->second)) return kDxfBlockCycleKind;
+    if (depth >= kDxfMaxBlockDepth) return kDxfBlockTooDeepKind;
+    return nullptr;
+}
+
 void readInsert(DR& r, const DxfEntity& e, int depth) {
     std::string_view name = groupText(e, 2);
     auto it = r.blocks.find(name);
-    if (it == r.blocks.end() || depth > 8 || r.blockIsOpen(&it->second)) {
-        r.unread("bloque sin definición");
+    if (const char* why = blockRefusal(r, it, depth, kDxfMissingBlockKind)) {
+        r.unread(why);
         return;
     }
     const DxfBlock& block = it->second;
@@ -257,8 +267,8 @@ void readInsert(DR& r, const DxfEntity& e, int depth) {
 
 void readDimensionBlock(DR& r, const DxfEntity& e, int depth) {
     auto it = r.blocks.find(groupText(e, 2));
-    if (it == r.blocks.end() || depth > 8 || r.blockIsOpen(&it->second)) {
-        r.unread("cota sin dibujo");
+    if (const char* why = blockRefusal(r, it, depth, kDxfDimensionWithoutBlockKind)) {
+        r.unread(why);
         return;
     }
     InsertState saved(r);
@@ -520,6 +530,54 @@ bool entityColour(const DR& r, const DxfEntity& e, Color3& out) {
     return true;
 }
 
+std::string badCoordinatesKind(std::string_view type) {
+    return std::string(type) + " (coordenadas no válidas)";
+}
+
+namespace {
+
+void refuseForCoordinates(DR& r, const DxfEntity& e) {
+    r.unread(badCoordinatesKind(e.type));
+    ++r.badCoordinates;
+}
+
+bool saneNumber(double v) { return std::fabs(v) < 1e12; }  // false for NaN
+
+// Whether every coordinate the object holds is finite and below 1e12 in
+// magnitude (what the repair after the reading asks): stored points, control
+// points, hatch loops, mesh vertices and the frame. A curve that makes its
+// points on demand lies within its radii of its centre.
+bool coordinatesHold(const Object& o) {
+    auto all = [](const auto& list) {
+        for (const Vec3& p : list)
+            if (!isSanePoint(p)) return false;
+        return true;
+    };
+    const Plane& f = o.frame;
+    if (!isSanePoint(f.origin) || !isSanePoint(f.u) || !isSanePoint(f.v) || !isSanePoint(f.normal)) return false;
+    if (o.points.kept()) {
+        if (!all(o.points.get())) return false;
+    } else if (o.points.makesSnapPoints()) {
+        const double reach = std::max(std::fabs(o.p0), std::fabs(o.p1));
+        if (!saneNumber(reach) || !isSanePoint(f.origin + Vec3{reach, reach, reach})) return false;
+    }
+    if (!all(o.controlPoints) || !all(o.mesh->vertices)) return false;
+    for (const auto& loop : o.extras->hatchLoops)
+        if (!all(loop)) return false;
+    return true;
+}
+
+}  // namespace
+
+bool dxfPointsHold(DR& r, std::span<const Vec3> points, const DxfEntity& e) {
+    for (const Vec3& p : points)
+        if (!isSanePoint(p)) {
+            refuseForCoordinates(r, e);
+            return false;
+        }
+    return true;
+}
+
 void addEntityObject(DR& r, Object&& obj, const DxfEntity& e) {
     if (r.objectBudget <= 0) {
         r.unread("(demasiados elementos: lo que pasa de 1 millón)");
@@ -549,6 +607,14 @@ void addEntityObject(DR& r, Object&& obj, const DxfEntity& e) {
         auto it = r.linkIds.find(key);
         if (it == r.linkIds.end()) it = r.linkIds.emplace(key, r.doc.nextLinkId++).first;
         obj.linkId = it->second;
+    }
+    // An object the repair after the reading would remove for its
+    // coordinates is not made: it is named as left out instead of counted.
+    if (!coordinatesHold(obj)) {
+        r.pointBudget += points;
+        ++r.objectBudget;
+        refuseForCoordinates(r, e);
+        return;
     }
     obj.layer = entityLayer(r, e);
     Color3 c;

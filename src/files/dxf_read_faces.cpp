@@ -213,6 +213,7 @@ void readFace(DR& r, const DxfEntity& e) {
     }
     if (r.insertActive)
         for (Vec3& p : c) p = affinePoint(r.insertMatrix, p);
+    if (!dxfPointsHold(r, c, e)) return;
     int32_t layer = entityLayer(r, e);
     Color3 colour;
     bool own = entityColour(r, e, colour);

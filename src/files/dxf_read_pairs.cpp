@@ -66,6 +66,17 @@ double dxfValueReal(std::string_view value) {
         return neg ? -std::numeric_limits<double>::infinity() : std::numeric_limits<double>::infinity();
     }
     if (res.ec != std::errc()) return 0;
+    // Old writers print the numbers that are not finite as the C library of
+    // their day did: 1.#INF, -1.#INF, 1.#IND, -1.#IND, 1.#QNAN, 1.#SNAN
+    // (digits after the point and before the "#" vary). The number read
+    // before the "#" is no value of the file: the marker says what it was.
+    if (res.ptr < last && *res.ptr == '#') {
+        const std::string_view mark(res.ptr + 1, size_t(last - res.ptr - 1));
+        if (mark.starts_with("INF") || mark.starts_with("inf"))
+            return std::signbit(v) ? -std::numeric_limits<double>::infinity()
+                                   : std::numeric_limits<double>::infinity();
+        return std::numeric_limits<double>::quiet_NaN();
+    }
     return v;
 }
 

@@ -11,6 +11,7 @@
 #include <functional>
 #include <map>
 #include <set>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -93,6 +94,20 @@ inline constexpr const char* kDxfArrayCutKind =
 inline constexpr const char* kDxfDamagedPairsKind = "(pares de código dañados, pasados por alto)";
 inline constexpr const char* kDxfCutKind = "(archivo cortado a mitad de una entidad)";
 
+// The unread kind under which the objects the repair after the reading
+// removed are counted (what the reading's own check let through).
+inline constexpr const char* kDxfRepairedAwayKind = "(elementos quitados al reparar: datos no válidos)";
+
+// Block references nest this deep at most: the contents of a reference
+// nested deeper are not read (the entity budget bounds the work of every
+// level in any case). The reasons a reference or a dimension draws nothing
+// of its block.
+inline constexpr int kDxfMaxBlockDepth = 32;
+inline constexpr const char* kDxfMissingBlockKind = "bloque sin definición";
+inline constexpr const char* kDxfBlockCycleKind = "bloque que se contiene a sí mismo";
+inline constexpr const char* kDxfBlockTooDeepKind = "bloque anidado a más de 32 niveles";
+inline constexpr const char* kDxfDimensionWithoutBlockKind = "cota sin dibujo";
+
 // The unread kind under which an exhausted budget is counted.
 inline constexpr const char* kDxfBudgetKind = "(archivo demasiado grande: lo que pasa de 3 millones de entidades)";
 
@@ -130,6 +145,9 @@ struct DR {
     int64_t objectBudget = kDxfMaxObjects;
     int64_t pointBudget = kDxfMaxPoints;
     int64_t facesAdded = 0;  // faces gathered so far (they become objects at the end)
+    // Entities refused because a coordinate was not finite or not below
+    // 1e12 in magnitude (each is counted under its kind as well).
+    int64_t badCoordinates = 0;
     // What one copy of a block makes (objects, points), reckoned once.
     std::map<const DxfBlock*, std::pair<int64_t, int64_t>> blockCosts;
     std::map<std::string, DxfDimStyle, std::less<>> dimStyles;
@@ -192,6 +210,12 @@ int32_t entityLayer(DR& r, const DxfEntity& e);
 // colour); false when it has none.
 bool entityColour(const DR& r, const DxfEntity& e, Color3& out);
 void addEntityObject(DR& r, Object&& obj, const DxfEntity& e);
+// Whether every point is finite and below 1e12 in magnitude; when not, the
+// entity is counted as refused for its coordinates (under its kind, with
+// " (coordenadas no válidas)") and false is returned.
+bool dxfPointsHold(DR& r, std::span<const Vec3> points, const DxfEntity& e);
+// The unread kind of an entity refused for its coordinates.
+std::string badCoordinatesKind(std::string_view type);
 
 // --- curves and surfaces (dxf_read_curves.cpp) -----------------------------
 Vec3 ocsToWcs(const OcsAxes& axes, Vec3 p);

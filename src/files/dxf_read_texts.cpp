@@ -58,25 +58,43 @@ void readText(DR& r, const DxfEntity& e, bool isMText) {
     Vec3 base = at * r.mmPerUnit;
     double c = std::cos(rot), s = std::sin(rot);
     Vec3 dir{c, s, 0}, up{-s, c, 0};
+    // The characters' width relative to their usual one; negative for a
+    // text that runs back along its baseline (mirrored).
+    double widthFactor = 1;
     if (!isMText) {
         int32_t h72 = groupInt(e, 72, 0), v73 = groupInt(e, 73, 0);
         // The width factor stretches every character along the line.
-        double widthFactor = groupReal(e, 41, 1);
+        widthFactor = groupReal(e, 41, 1);
         if (!(widthFactor > 0) || !std::isfinite(widthFactor)) widthFactor = 1;
+        // The text's run and up directions are those of its object
+        // coordinate system seen from above, each turned over by the
+        // generation flags (2 backwards, 4 upside down): an extrusion of
+        // (0, 0, -1) mirrors the text, which then runs to the left.
+        const int32_t generation = groupInt(e, 71, 0);
+        Vec3 run = ocsToWcs(axes, Vec3{c, s, 0} * ((generation & 2) ? -1.0 : 1.0));
+        Vec3 rise = ocsToWcs(axes, Vec3{-s, c, 0} * ((generation & 4) ? -1.0 : 1.0));
+        run.z = rise.z = 0;
+        bool mirrored = false;
+        if (vecLength(run) > 1e-9 && vecLength(rise) > 1e-9) {
+            dir = vecNormalize(run);
+            mirrored = dir.x * rise.y - dir.y * rise.x < 0;
+        }
+        auto upOf = [&](Vec3 d) { return mirrored ? Vec3{d.y, -d.x, 0} : Vec3{-d.y, d.x, 0}; };
+        up = upOf(dir);
         const double W = double(std::max<size_t>(1, codePoints(decoded))) * h * 0.55 * widthFactor;
         const Vec3 second = hasGroup(e, 11) ? ocsToWcs(axes, groupPoint(e, 11)) * r.mmPerUnit : base;
-        const double run = vecLength(second - base);
-        if ((h72 == 3 || h72 == 5) && hasGroup(e, 11) && run > 1e-12 && std::isfinite(run)) {
+        const double length = vecLength(Vec3{second.x - base.x, second.y - base.y, 0});
+        if ((h72 == 3 || h72 == 5) && hasGroup(e, 11) && length > 1e-12 && std::isfinite(length)) {
             // Aligned and fitted texts run from the first point to the
-            // second, along their direction, on the baseline; an aligned
-            // text's height follows from the run (its characters keep their
-            // proportions), a fitted one keeps its height.
-            rot = std::atan2(second.y - base.y, second.x - base.x);
-            c = std::cos(rot);
-            s = std::sin(rot);
-            dir = Vec3{c, s, 0};
-            up = Vec3{-s, c, 0};
-            if (h72 == 3) h = run / (W / h);
+            // second, on the baseline. An aligned text's height follows from
+            // the run (its characters keep their proportions); a fitted one
+            // keeps its height and its characters widen to fill the run.
+            dir = Vec3{second.x - base.x, second.y - base.y, 0} / length;
+            up = upOf(dir);
+            if (h72 == 3)
+                h = length / (W / h);
+            else
+                widthFactor *= length / W;
         } else if ((h72 != 0 || v73 != 0) && hasGroup(e, 11)) {
             base = second;
             if (h72 == 1 || h72 == 4) base -= dir * (W / 2);
@@ -84,6 +102,10 @@ void readText(DR& r, const DxfEntity& e, bool isMText) {
             if (v73 == 2 || h72 == 4) base -= up * (h / 2);
             else if (v73 == 3) base -= up * h;
         }
+        // Our text turns by the angle of its up direction less a quarter
+        // turn; a mirrored one runs against that angle's direction.
+        rot = std::atan2(up.y, up.x) - M_PI / 2;
+        if (mirrored) widthFactor = -widthFactor;
     } else {
         int32_t a = groupInt(e, 71, 1);
         int32_t col = ((a - 1) % 3 + 3) % 3, row = (a - 1) / 3;
@@ -105,6 +127,7 @@ void readText(DR& r, const DxfEntity& e, bool isMText) {
         o.text = std::move(line);
         o.textHeight = h * S;
         o.extras.edit().annotScale = 1 / S;
+        o.extras.edit().widthFactor = widthFactor;
         o.name = "Texto";
         addEntityObject(r, std::move(o), e);
     }
@@ -120,6 +143,8 @@ void readLeader(DR& r, const DxfEntity& e) {
     }
     for (size_t i = 0; i < xs.size() && i < ys.size(); ++i)
         verts.push_back(r.mm(Vec3{xs[i], ys[i], i < zs.size() ? zs[i] : 0}));
+    // A vertex that is no number would vanish in the merging below.
+    if (!dxfPointsHold(r, verts, e)) return;
     verts = dedupePoints(verts, false, 1e-9);
     if (verts.size() < 2) return;
     if (!r.onSheets()) {

@@ -94,6 +94,10 @@ private:
     std::string_view type_;
     DxfBlock* block_ = nullptr;
     bool previousPaper_ = false;  // the ENTITIES record before was in paper space
+    // Application data groups open in the record being read, and where the
+    // record's pairs stood in buf_ when the outermost one opened.
+    int32_t appDepth_ = 0;
+    size_t appStart_ = 0;
 };
 
 DxfWalkResult Walk::run(DxfTextChunks& text, std::string& message, const std::string& unreadable) {
@@ -155,6 +159,22 @@ DxfWalkResult Walk::run(DxfTextChunks& text, std::string& message, const std::st
             continue;
         }
         if (pair.code != 0) {
+            // Application data ("102 {NAME" … "102 }") belongs to another
+            // program: its pairs are not the record's own, whatever their
+            // codes, and are dropped when the group closes. A group left open
+            // at the record's end keeps its pairs (a writer that forgot the
+            // closing brace still meant them).
+            if (pair.code == 102 && kind_ != RecordKind::None) {
+                const std::string_view v = pair.value();
+                if (v.starts_with("{")) {
+                    if (appDepth_++ == 0) appStart_ = buf_.size();
+                    continue;
+                }
+                if (v.starts_with("}") && appDepth_ > 0) {
+                    if (--appDepth_ == 0) buf_.resize(appStart_);
+                    continue;
+                }
+            }
             if (kind_ != RecordKind::None && !(drawingOnly && isBookkeepingCode(pair.code))) {
                 if (buf_.size() == buf_.capacity() && buf_.size() >= kLargeRecordPairs && !reservedForRest) {
                     // A record of very many pairs (a polyline of a million
@@ -168,6 +188,7 @@ DxfWalkResult Walk::run(DxfTextChunks& text, std::string& message, const std::st
             continue;
         }
         drawingOnly = false;
+        appDepth_ = 0;
         closeRecord();
         if (changed_) return DxfWalkResult::Changed;
         kind_ = RecordKind::None;

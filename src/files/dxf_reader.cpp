@@ -133,6 +133,8 @@ void readHeader(DR& r, const DxfFile& f) {
     }
 }
 
+// Our line type for a DXF line type name: 0 continuous, 1 dashed, 2 dash
+// and dot, 3 dotted; -1 for a name that says none of these.
 int32_t lineTypeOfName(std::string_view name) {
     std::string up = upperAscii(name);
     // Long dashes broken by short ones or dots (centre lines, phantom lines,
@@ -141,10 +143,50 @@ int32_t lineTypeOfName(std::string_view name) {
         if (up.find(dashDot) != std::string::npos) return 2;
     if (up.find("DASH") != std::string::npos || up.find("HIDDEN") != std::string::npos) return 1;
     if (up.find("DOT") != std::string::npos) return 3;
-    return 0;
+    if (up.empty() || up == "CONTINUOUS" || up == "BYLAYER" || up == "BYBLOCK") return 0;
+    return -1;
+}
+
+// The nearest of our line types to an LTYPE's pattern (its 49 pairs: a
+// dash for a positive length, a gap for a negative one, a dot for 0). No gap
+// is continuous. A mark under a fifth of the longest gap is a dot; marks all
+// dots are dotted. Long dashes with dots or short dashes (up to 0.3 of the
+// longest) between them are dash and dot, long dashes alone dashed. The
+// shapes and texts of complex types sit on a dash or a gap of their own
+// and count by its length.
+int32_t lineTypeOfPattern(const DxfEntity& ltype) {
+    std::vector<double> marks;
+    double longestGap = 0;
+    for (const DxfPair& p : ltype.pairs) {
+        if (p.code != 49) continue;
+        const double v = dxfValueReal(p.value());
+        if (!std::isfinite(v)) continue;
+        if (v < 0)
+            longestGap = std::max(longestGap, -v);
+        else
+            marks.push_back(v);
+    }
+    if (!(longestGap > 0) || marks.empty()) return 0;
+    const double longest = *std::max_element(marks.begin(), marks.end());
+    bool allDots = true, shortOnes = false, longOnes = false;
+    for (double m : marks) {
+        const bool dot = m < 0.2 * longestGap;
+        allDots = allDots && dot;
+        if (dot || m <= 0.3 * longest)
+            shortOnes = true;
+        else
+            longOnes = true;
+    }
+    if (allDots) return 3;
+    return shortOnes && longOnes ? 2 : 1;
 }
 
 void readTables(DR& r, const DxfFile& f, std::map<std::string, std::string, std::less<>>& blockRecordNames) {
+    // The patterns of the line types, for the layers whose line type has a
+    // name that says nothing (a custom or complex type), by upper-case name.
+    std::map<std::string, int32_t, std::less<>> patternTypes;
+    for (const DxfEntity& t : f.tables)
+        if (t.type == "LTYPE") patternTypes[upperAscii(groupText(t, 2))] = lineTypeOfPattern(t);
     int32_t created = 0;
     for (const DxfEntity& t : f.tables) {
         if (t.type == "LAYER") {
@@ -174,6 +216,10 @@ void readTables(DR& r, const DxfFile& f, std::map<std::string, std::string, std:
             double w = groupInt(t, 370, -3) / 100.0;
             l.lineWeight = w > 0 ? w : 0.25;
             l.lineType = lineTypeOfName(groupText(t, 6));
+            if (l.lineType < 0) {
+                auto pattern = patternTypes.find(upperAscii(groupText(t, 6)));
+                l.lineType = pattern == patternTypes.end() ? 0 : pattern->second;
+            }
             l.construction = false;
             l.opacity = 100;
             r.appendLayer(l);
@@ -533,8 +579,30 @@ bool parseText(const OpenText& open, uint64_t bytes, const TextFacts& facts, Doc
     return false;
 }
 
+// Puts "kind ×n" into the unread list, keeping the items in byte order of
+// their kinds (the list's items are "kind ×count" joined by ", ").
+void addUnreadItem(std::string& list, std::string_view kind, int32_t n) {
+    const std::string item = std::string(kind) + " ×" + std::to_string(n);
+    size_t at = 0;
+    while (at < list.size()) {
+        const size_t end = list.find(", ", at);
+        const size_t stop = end == std::string::npos ? list.size() : end;
+        const std::string_view current = std::string_view(list).substr(at, stop - at);
+        const size_t times = current.rfind(" ×");
+        if (current.substr(0, times) > kind) break;
+        at = end == std::string::npos ? list.size() : end + 2;
+    }
+    if (list.empty())
+        list = item;
+    else if (at >= list.size())
+        list += ", " + item;
+    else
+        list.insert(at, item + ", ");
+}
+
 // readDxf over parse (parseDxf or its reading of a file).
-bool readWith(const std::function<bool(Document&)>& parse, uint64_t bytes, Document& target, std::string& message) {
+bool readWith(const std::function<bool(Document&)>& parse, uint64_t bytes, Document& target, DxfImportReport& report,
+              std::string& message) {
     ReadingMemoryScope memory(size_t(std::min<uint64_t>(bytes, kDxfMaxBytes)));
     uint64_t before = target.totalObjectCount();
     Document work = target;
@@ -542,10 +610,17 @@ bool readWith(const std::function<bool(Document&)>& parse, uint64_t bytes, Docum
     if (!ok) return false;
     uint64_t grown = work.totalObjectCount();
     work.sanitize();
-    if (grown > before && work.totalObjectCount() == before) {
-        message = "Ningún elemento del DXF tiene coordenadas válidas (números no finitos o desmesurados): no se ha "
-                  "leído nada.";
+    const uint64_t kept = work.totalObjectCount();
+    if (grown > before && kept == before) {
+        message = kDxfNoValidCoordinatesMessage;
         return false;
+    }
+    if (kept < grown) {
+        // The repair removed objects the reading counted: the report counts
+        // what was made and names what was left out.
+        const int32_t removed = int32_t(std::min<uint64_t>(grown - kept, uint64_t(INT32_MAX)));
+        report.elements = std::max(0, report.elements - removed);
+        addUnreadItem(report.unreadList, kDxfRepairedAwayKind, removed);
     }
     // The reading grew the object and group lists by doubling; the document
     // keeps them for the whole session, so the room never filled goes back.
@@ -651,6 +726,11 @@ bool finishReading(Reading& reading, DxfFile& f, Document& target, std::string& 
         target = std::move(work);
         return true;
     }
+    if (r.badCoordinates > 0 && report.layoutsNotRead == 0) {
+        // What the file draws was all refused for its coordinates.
+        message = kDxfNoValidCoordinatesMessage;
+        return false;
+    }
     message = "No se ha encontrado geometría que se pueda leer en el DXF.";
     if (report.layoutsNotRead > 0)
         message += " Tiene " + std::to_string(report.layoutsNotRead) +
@@ -669,7 +749,7 @@ bool readDxf(std::string_view text, Document& target, DxfImportReport& report, s
         return false;
     }
     return readWith([&](Document& work) { return parseDxf(text, work, report, message); }, text.size(), target,
-                    message);
+                    report, message);
 }
 
 bool readDxfFile(const std::string& path, Document& target, DxfImportReport& report, std::string& message,
@@ -703,5 +783,5 @@ bool readDxfFile(const std::string& path, Document& target, DxfImportReport& rep
             return parseText([f, pieceBytes] { return std::make_unique<DxfTextChunks>(f, pieceBytes); },
                              uint64_t(size), facts, work, report, message, unreadable);
         },
-        uint64_t(size), target, message);
+        uint64_t(size), target, report, message);
 }

@@ -73,7 +73,7 @@ struct DxfEntity {
 
 // What one reading did; every field but the last is a count.
 struct DxfImportReport {
-    int32_t elements = 0;              // elements added to the document
+    int32_t elements = 0;              // elements added to the document (not those refused for their coordinates)
     int32_t blocksAsComponents = 0;    // top-level block references made components
     int32_t textsIgnored = 0;          // texts passed over in the 3D model
     int32_t editableDimensions = 0;    // dimensions read as dimension objects
@@ -98,6 +98,10 @@ struct DxfImportReport {
 // anything is read.
 inline constexpr size_t kDxfMaxBytes = size_t(1) << 30;
 inline constexpr const char* kDxfTooBigMessage = "El archivo DXF es demasiado grande para leerlo (más de 1 GB).";
+// The refusal of a file whose every drawing entity has coordinates that are
+// not finite or not below 1e12 in magnitude.
+inline constexpr const char* kDxfNoValidCoordinatesMessage =
+    "Ningún elemento del DXF tiene coordenadas válidas (números no finitos o desmesurados): no se ha leído nada.";
 // Caps on what one file can make us create.
 inline constexpr int32_t kDxfMaxLayers = 10000;        // LAYER records turned into layers
 inline constexpr int32_t kDxfMaxLayouts = 256;         // LAYOUT objects (one sheet each)
@@ -152,7 +156,9 @@ bool isBinaryDxf(std::string_view text);
 // blanks skipped, stopping at the first character that is no digit, clamped
 // to ±2,000,000,000 (0 without digits); a real with "." as the decimal
 // point, exponent allowed (0 for text that is no number, ±infinity beyond
-// the range of a double).
+// the range of a double; the forms old writers print for numbers that are
+// not finite, 1.#INF and -1.#INF, give ±infinity, and 1.#IND, 1.#QNAN and
+// the like NaN).
 int32_t dxfValueInt(std::string_view value);
 double dxfValueReal(std::string_view value);
 

@@ -8,6 +8,7 @@
 #include "files/image_probe.h"
 #include "geom/curve_object.h"
 #include "mesh/bezier.h"
+#include "model/annotation.h"
 #include "model/bulge.h"
 #include "model/images.h"
 #include "model/number_format.h"
@@ -150,15 +151,18 @@ void PdfPainter::dash(int32_t lineType, double weight) {
     }
 }
 
-void PdfPainter::text(const std::string& line, Vec3 position, double angle, double height, Color3 c) {
+void PdfPainter::text(const std::string& line, Vec3 position, double angle, double height, Color3 c,
+                      double widthFactor) {
     if (line.empty()) return;
     color(c, true);
     out_ += "BT /F1 ";
     number(height);
     out_ += "Tf ";
+    // The text matrix: the line's direction widened by the factor, then its
+    // up direction.
     const double ca = std::cos(angle), sa = std::sin(angle);
-    number(ca);
-    number(sa);
+    number(ca * widthFactor);
+    number(sa * widthFactor);
     number(-sa);
     number(ca);
     point(position);
@@ -294,7 +298,8 @@ void PdfPainter::drawObject(const Object& o) {
         const double a = o.p0;
         for (size_t i = 0; i < lines.size(); ++i) {
             const double d = 1.6 * o.textHeight * double(i) / scale_;
-            text(lines[i], o.controlPoints[0] + Vec3{std::sin(a) * d, -std::cos(a) * d, 0}, a, o.textHeight, c);
+            text(lines[i], o.controlPoints[0] + Vec3{std::sin(a) * d, -std::cos(a) * d, 0}, a, o.textHeight, c,
+                 textWidthFactor(o));
         }
         return;
     }

@@ -60,7 +60,8 @@ public:
     // One object of the page's list.
     void drawObject(const Object& obj);
     // One line of text with its baseline's left end at position.
-    void text(const std::string& line, Vec3 position, double angle, double height, Color3 c);
+    // widthFactor widens the characters along the line (negative: mirrored).
+    void text(const std::string& line, Vec3 position, double angle, double height, Color3 c, double widthFactor = 1);
 
     double scale() const { return scale_; }
 

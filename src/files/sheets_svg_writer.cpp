@@ -8,6 +8,7 @@
 #include "files/svg_format.h"
 #include "geom/curve_object.h"
 #include "mesh/bezier.h"
+#include "model/annotation.h"
 #include "model/bulge.h"
 #include "model/images.h"
 #include "model/number_format.h"
@@ -198,6 +199,17 @@ void writeText(SvgWriteContext& c, const Object& o, const Runs& runs, Color3 col
     std::string& out = *c.out;
     out += "    <text" + runs.data;
     textAttributes(c, out, o.controlPoints[0], o.textHeight, o.p0, color);
+    const double widthFactor = textWidthFactor(o);
+    if (widthFactor != 1) {
+        // Kept for our reading; other programs draw a widened line of text
+        // over the length we reckon for it (a mirrored one they draw plain).
+        attrNum(out, "data-ancho", widthFactor);
+        const std::vector<std::string> lines = splitLines(o.text);
+        if (widthFactor > 0 && lines.size() == 1 && !lines[0].empty()) {
+            attrNum(out, "textLength", 0.55 * o.textHeight * utf8Length(lines[0]) * widthFactor);
+            attr(out, "lengthAdjust", "spacingAndGlyphs");
+        }
+    }
     out += '>';
     textLines(c, out, o.text, o.controlPoints[0], o.textHeight, false);
     out += "</text>\n";

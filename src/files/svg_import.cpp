@@ -310,6 +310,9 @@ void importText(SvgImportContext& ctx, const XmlNode& el, const SvgMatrix& m, in
     o.textHeight = height;
     o.p0 = rotation;
     o.extras.edit().annotScale = 1 / ctx.scale;
+    // Our own sheets keep a text's width factor (the repair after the reading
+    // sets a bad one back to 1).
+    if (ctx.native && xmlAttr(el, "data-ancho")) o.extras.edit().widthFactor = xmlAttrNumber(el, "data-ancho", 1);
     Color3 fill;
     if (svgPaint(ctx, el, "fill", fill)) {
         o.color = fill;

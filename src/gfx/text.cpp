@@ -162,15 +162,15 @@ Vec2 measureText(const Font& font, std::string_view text, float size, float spac
 }
 
 void drawText(const Font& font, std::string_view text, Vec2 position, Vec2 origin, float rotationDeg, float size,
-              float spacing, Color tint) {
+              float spacing, Color tint, float stretch) {
     detail::Note n("drawText", {position.x, position.y, origin.x, origin.y, rotationDeg, size, spacing,
-                                double(tint.r), double(tint.g), double(tint.b), double(tint.a)},
+                                double(tint.r), double(tint.g), double(tint.b), double(tint.a), stretch},
                    text);
     if (!font.valid() || font.texture.id == 0 || text.empty() || !(size > 0)) return;
     float scale = size / font.baseSize;
     double a = rotationDeg * 3.14159265358979323846 / 180, cs = std::cos(a), sn = std::sin(a);
     auto place = [&](double lx, double ly) {
-        double x = lx - origin.x, y = ly - origin.y;
+        double x = (lx - origin.x) * stretch, y = ly - origin.y;
         return Vec2{float(position.x + x * cs - y * sn), float(position.y + x * sn + y * cs)};
     };
     float tw = float(font.texture.width), th = float(font.texture.height);

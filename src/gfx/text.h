@@ -88,8 +88,10 @@ Vec2 measureText(const Font& font, std::string_view text, float size, float spac
 
 // Draws UTF-8 text at `size` pixels. `origin` (relative to the top-left of
 // the first line) is placed at `position`, and the text turns about it by
-// `rotationDeg`. "\n" starts a new line `size` pixels lower.
+// `rotationDeg`. "\n" starts a new line `size` pixels lower. `stretch`
+// widens the text along its lines about the origin before it turns
+// (negative: mirrored, running back from the origin).
 void drawText(const Font& font, std::string_view text, Vec2 position, Vec2 origin, float rotationDeg, float size,
-              float spacing, Color tint);
+              float spacing, Color tint, float stretch = 1);
 
 }  // namespace gfx

@@ -40,12 +40,20 @@ void buildText(Object& obj) {
 
 }  // namespace
 
+bool widthFactorHolds(double f) { return std::fabs(f) >= 0.01 && std::fabs(f) <= 100; }  // false for NaN
+
+double textWidthFactor(const Object& obj) {
+    const double f = obj.extras->widthFactor;
+    return widthFactorHolds(f) ? f : 1.0;
+}
+
 std::vector<Vec3> textOutline(const Object& obj) {
     if (obj.annot != AnnotText || obj.controlPoints.empty()) return {};
     double scale = obj.extras->annotScale > 0 ? obj.extras->annotScale : 1.0;
     double h = scale * obj.textHeight;
     std::size_t lines = splitLines(obj.text).size();
-    double w = 0.55 * h * widestLine(obj.text);
+    // A mirrored text (negative factor) runs back from its anchor.
+    double w = 0.55 * h * widestLine(obj.text) * textWidthFactor(obj);
     double below = 1.6 * h * static_cast<double>(lines - 1);
     double a = obj.p0;
     Vec3 along{std::cos(a), std::sin(a), 0}, up{-std::sin(a), std::cos(a), 0};

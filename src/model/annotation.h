@@ -12,6 +12,12 @@
 
 struct Object;
 
+// The width factor a text is drawn with: the stored one when it is finite
+// and between 0.01 and 100 in magnitude (negative: mirrored), else 1.
+double textWidthFactor(const Object& obj);
+// Whether a stored width factor is one textWidthFactor takes.
+bool widthFactorHolds(double f);
+
 // The four corners of a text's outline (lower left, lower right, upper
 // right, upper left of the box its lines fill at their scaled height); empty
 // for other objects and for a text without a control point.

@@ -217,6 +217,12 @@ struct ObjectExtras {
     // Model units per millimetre of paper of an annotation's sizes (texts,
     // arrows, hatch spacing); not above 0 counts as 1.
     double annotScale = 1.0;
+    // A text's characters are drawn this many times their usual width
+    // (DXF's width factor); negative for a text mirrored along its baseline,
+    // which runs from its anchor against its angle's direction. Read it
+    // through textWidthFactor (annotation.h), which stands in 1 for a value
+    // out of range.
+    double widthFactor = 1.0;
     uint64_t genKey = 0;
     int32_t decimals = -1;
     int32_t hatchPattern = 0;  // 0 solid, 1 lines +45°, 2 lines −45°, 3 both
@@ -236,7 +242,7 @@ struct ObjectExtras {
     // stored extras reads).
     bool empty() const {
         return !dimText.stored() && !hatchLoops.stored() && !dimAnchors.stored() && !bindings.stored() &&
-               !vp.stored() && annotScale == 1.0 && genKey == 0 && decimals == -1 && hatchPattern == 0 &&
+               !vp.stored() && annotScale == 1.0 && widthFactor == 1.0 && genKey == 0 && decimals == -1 && hatchPattern == 0 &&
                viewId == 0 && decimalSep == 0 && !isCopy && !retouched && !segments.stored() &&
                textAnchor == Vec3{0, 0, 0} && textAngle == 0 && !featureEdges.stored() && !smoothEdges.stored();
     }

@@ -6,6 +6,7 @@
 #include <type_traits>
 #include <utility>
 
+#include "model/annotation.h"
 #include "model/document.h"
 #include "model/images.h"
 #include "model/number_format.h"
@@ -316,6 +317,7 @@ bool repairObject(Object& c, int32_t layerCount, Tally& t) {
         -1.0, t);
     fix(c.textHeight, !positiveBelow(c.textHeight, 1e6), 3.5, t);
     if (!positiveBelow(c.extras->annotScale, 1e9)) fix(c.extras.edit().annotScale, true, 1.0, t);
+    if (!widthFactorHolds(c.extras->widthFactor)) fix(c.extras.edit().widthFactor, true, 1.0, t);
     if (!sane(c.extras->textAngle)) {
         c.extras.edit().textAngle = 0;
         t.changed = true;
@@ -395,7 +397,8 @@ bool needsNoRepair(const Object& c, int32_t layerCount) {
     if (c.prim < 0 || c.prim > 12 || c.extras->hatchPattern < 0 || c.extras->hatchPattern > 3) return false;
     if (c.lineType < -1 || c.lineType > 3) return false;
     if (!std::isfinite(c.lineWeight) || std::fabs(c.lineWeight) >= 1000 || c.lineWeight < -1) return false;
-    if (!positiveBelow(c.textHeight, 1e6) || !positiveBelow(c.extras->annotScale, 1e9) || !sane(c.extras->textAngle))
+    if (!positiveBelow(c.textHeight, 1e6) || !positiveBelow(c.extras->annotScale, 1e9) || !sane(c.extras->textAngle) ||
+        !widthFactorHolds(c.extras->widthFactor))
         return false;
     if (c.text.size() > 100000 || c.extras->dimText.size() > 256) return false;
     if (c.extras->decimals < -1 || c.extras->decimals > 8 || (c.extras->decimalSep != 0 && c.extras->decimalSep != ',')) return false;

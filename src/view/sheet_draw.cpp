@@ -7,6 +7,7 @@
 #include "gfx/render.h"
 #include "gfx/shapes.h"
 #include "gfx/text.h"
+#include "model/annotation.h"
 #include "model/number_format.h"
 #include "model/object.h"
 #include "sheets/template_objects.h"
@@ -195,20 +196,20 @@ void drawSheetLine(const View& view, Vec3 a, Vec3 b, float width, gfx::Color col
 }
 
 void drawSheetText(const View& view, std::string_view text, double x, double y, double angle, double height,
-                   gfx::Color color, bool bold) {
+                   gfx::Color color, bool bold, double widthFactor) {
     float g = float(height * view.scale);
     gfx::Vec2 at = sheetToScreen(view, x, y);
     if (!(g >= 3)) {
         // Too small to read: a faint line where the text runs.
-        double len = 0.55 * double(g) * double(text.size());
+        double len = 0.55 * double(g) * double(text.size()) * widthFactor;
         gfx::Vec2 end{float(at.x + len * std::cos(angle)), float(at.y - len * std::sin(angle))};
         gfx::Color faint = color;
         faint.a = 120;
-        if (len > 0 && std::isfinite(len)) gfx::drawThickLine(at, end, 1, faint);
+        if (len != 0 && std::isfinite(len)) gfx::drawThickLine(at, end, 1, faint);
         return;
     }
     gfx::drawText(bold ? uiFontLargeBold() : uiFontLarge(), text, at, {0, 0.8f * g},
-                  float(-angle * 180 / std::numbers::pi), g, 0, color);
+                  float(-angle * 180 / std::numbers::pi), g, 0, color, float(widthFactor));
 }
 
 namespace {
@@ -288,7 +289,8 @@ void drawSheetObject(const View& view, const Object& obj, double weight, int32_t
             for (std::size_t i = 0; i < lines.size(); ++i) {
                 double step = double(i) * 1.6 * h;
                 drawSheetText(view, lines[i], obj.textAnchor().x + step * std::sin(th),
-                              obj.textAnchor().y - step * std::cos(th), th, h, color, isBoldTemplateText(obj));
+                              obj.textAnchor().y - step * std::cos(th), th, h, color, isBoldTemplateText(obj),
+                              textWidthFactor(obj));
             }
             return;
         }

@@ -82,9 +82,10 @@ void drawSheetLine(const View& view, Vec3 a, Vec3 b, float width, gfx::Color col
 // turned by `angle` radians anticlockwise, `height` drawing units high, in
 // the sheet's drawing font (its bold face when asked). Below 3 pixels high it
 // is drawn as a 1-pixel line 0.55 · height · bytes long along the angle,
-// with alpha 120.
+// with alpha 120. `widthFactor` widens the characters (negative: mirrored,
+// the text runs back from its start).
 void drawSheetText(const View& view, std::string_view text, double x, double y, double angle, double height,
-                   gfx::Color color, bool bold = false);
+                   gfx::Color color, bool bold = false, double widthFactor = 1);
 
 // Draws an object of the sheets document (viewport windows excepted, see
 // viewport_windows.h): `weight` in paper mm (0 when line weights are hidden),

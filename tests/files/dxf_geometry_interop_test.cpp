@@ -217,6 +217,26 @@ TEST(DxfGeometryInterop, ExtrusionDirectionsPlaceTheEntities) {
     EXPECT_TRUE(arc);
 }
 
+// On a sheet every entity is seen from above: the polyline with arcs in the
+// tilted plane draws the curve ezdxf makes of it with every z dropped (its
+// arcs seen slanted, as pieces of ellipses), not straight segments or arcs
+// of the wrong size.
+TEST(DxfGeometryInterop, TiltedPolylineOnASheetIsSeenFromAbove) {
+    const Drawings& d = drawings();
+    ASSERT_TRUE(d.made) << d.output;
+    Document sheet = dxfin::sheets();
+    const dxfin::Read r = dxfin::read(d.read("extrusion.dxf"), sheet);
+    ASSERT_TRUE(r.ok) << r.message;
+    std::vector<Expected> tilted;
+    for (Expected e : expectedCurves(d.read("extrusion.txt")))
+        if (e.name.starts_with("tilted polyline")) {
+            for (Vec3& p : e.points) p.z = 0;
+            tilted.push_back(std::move(e));
+        }
+    ASSERT_EQ(tilted.size(), 1u);
+    expectEveryCurveRead(sheet, tilted, 0.02);
+}
+
 // What our writers put in a DXF file reads back as the same objects, in the
 // order written: curves along the same path, solids with the same signed
 // volume and bounds.

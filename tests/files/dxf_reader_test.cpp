@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <numbers>
 #include <set>
 
@@ -87,6 +88,37 @@ TEST(DxfReaderFrame, LineEndsAndRefusals) {
     EXPECT_TRUE(read("999\nhecho a mano\n" + lf, e).ok);
 }
 
+// What other applications attach inside "102 {NAME" … "102 }" is not the
+// entity's: neither in a record read on the way (a polyline), nor in one
+// kept in a block, nor in one that waits for the others (an MTEXT on a
+// sheet). A group left open keeps its pairs.
+TEST(DxfReaderFrame, ApplicationDataIsSkipped) {
+    const Pairs acme{{102, "{ACME"}, {10, "777"}, {20, "777"}, {40, "99"}, {102, "}"}};
+    const auto with = [&](Pairs head, const Pairs& tail) {
+        head.insert(head.end(), acme.begin(), acme.end());
+        head.insert(head.end(), tail.begin(), tail.end());
+        return text(head);
+    };
+    const std::string poly = with({{0, "LWPOLYLINE"}, {5, "2A"}}, {{90, "2"}, {10, "0"}, {20, "0"}, {10, "5"}, {20, "0"}});
+    const std::string block = text({{0, "BLOCK"}, {2, "B"}, {10, "0"}, {20, "0"}}) +
+                              with({{0, "CIRCLE"}}, {{10, "1"}, {20, "2"}, {40, "3"}}) + text({{0, "ENDBLK"}});
+    Document d;
+    ASSERT_TRUE(read(file(poly + text({{0, "INSERT"}, {2, "B"}, {10, "100"}, {20, "0"}}), "", "", block), d).ok);
+    ASSERT_EQ(d.objects.size(), 2u);
+    EXPECT_EQ(d.objects[0]->points.size(), 2u);
+    EXPECT_EQ(d.objects[0]->points[1], (Vec3{5, 0, 0}));
+    EXPECT_EQ(d.objects[1]->frame->origin, (Vec3{101, 2, 0}));
+    EXPECT_EQ(d.objects[1]->p0, 3);
+
+    Document s = sheets();
+    ASSERT_TRUE(read(file(with({{0, "MTEXT"}, {5, "2B"}}, {{10, "3"}, {20, "4"}, {40, "2"}, {1, "Hola"}})), s).ok);
+    EXPECT_NEAR(only(s).controlPoints->at(0).x, 3, 1e-12);
+
+    Document open;
+    ASSERT_TRUE(read(file(text({{0, "CIRCLE"}, {102, "{ACME"}, {10, "7"}, {20, "8"}, {40, "1"}})), open).ok);
+    EXPECT_EQ(only(open).frame->origin, (Vec3{7, 8, 0}));
+}
+
 TEST(DxfReaderFrame, ValuesUnitsAndTexts) {
     EXPECT_EQ(dxfValueInt("-5"), -5);
     EXPECT_EQ(dxfValueInt("  +7x"), 7);
@@ -94,6 +126,10 @@ TEST(DxfReaderFrame, ValuesUnitsAndTexts) {
     EXPECT_EQ(dxfValueInt("abc"), 0);
     EXPECT_DOUBLE_EQ(dxfValueReal(" 2.5e1z"), 25);
     EXPECT_EQ(dxfValueReal("nada"), 0);
+    // The numbers that are not finite as old writers print them.
+    EXPECT_EQ(dxfValueReal("1.#INF"), std::numeric_limits<double>::infinity());
+    EXPECT_EQ(dxfValueReal("-1.#INF00"), -std::numeric_limits<double>::infinity());
+    for (const char* nan : {"1.#QNAN", "-1.#IND", "1.#SNAN", "-1.#IND00"}) EXPECT_TRUE(std::isnan(dxfValueReal(nan))) << nan;
 
     Document d;
     ASSERT_TRUE(read(file(line(0, 0, 1, 0), text({{9, "$INSUNITS"}, {70, "1"}})), d).ok);
@@ -191,7 +227,7 @@ TEST(DxfReaderBlocks, ArrayNestingColourAndLayer) {
     Read rs = read(file(text({{0, "INSERT"}, {2, "A"}, {10, "0"}, {20, "0"}}), "", "", self), s);
     ASSERT_TRUE(rs.ok);
     EXPECT_EQ(s.objects.size(), 1u);
-    EXPECT_EQ(rs.report.unreadList, "bloque sin definición ×1");
+    EXPECT_EQ(rs.report.unreadList, "bloque que se contiene a sí mismo ×1");
     // Two blocks that insert each other: both read once, the cycle reported once.
     std::string pair = text({{0, "BLOCK"}, {2, "P"}, {10, "0"}, {20, "0"}}) + line(0, 0, 1, 0) +
                        text({{0, "INSERT"}, {2, "Q"}, {10, "0"}, {20, "1"}, {0, "ENDBLK"}}) +
@@ -201,7 +237,7 @@ TEST(DxfReaderBlocks, ArrayNestingColourAndLayer) {
     Read rp = read(file(text({{0, "INSERT"}, {2, "P"}, {10, "0"}, {20, "0"}}), "", "", pair), pq);
     ASSERT_TRUE(rp.ok);
     EXPECT_EQ(pq.objects.size(), 2u);
-    EXPECT_EQ(rp.report.unreadList, "bloque sin definición ×1");
+    EXPECT_EQ(rp.report.unreadList, "bloque que se contiene a sí mismo ×1");
 
     // BYBLOCK inside a red reference is red; outside a reference it has no colour.
     std::string byBlock = text({{0, "BLOCK"}, {2, "C"}, {10, "0"}, {20, "0"}, {0, "LINE"}, {8, "0"}, {62, "0"},

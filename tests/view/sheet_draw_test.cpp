@@ -290,4 +290,30 @@ TEST_F(SheetDrawFixture, TextLinesStepDownAlongTheirDirection) {
     EXPECT_EQ(texts[1].text, "dos");
 }
 
+// A text's width factor widens its characters on the screen (negative:
+// mirrored); a text too small to read shows its run as long as it is.
+TEST_F(SheetDrawFixture, TextsDrawWithTheirWidthFactor) {
+    for (double factor : {0.7, 1.5, -1.0}) {
+        SCOPED_TRACE(factor);
+        rec->clearCalls();
+        Object t;
+        t.annot = AnnotText;
+        t.text = "Hola";
+        t.textHeight = 10;
+        t.controlPoints = {{0, 0, 0}};
+        t.extras.edit().widthFactor = factor;
+        t.recompute();
+        drawSheetObject(sheetView(), t, 0.25, 0, gfx::kBlack, 1, nullptr);
+        auto texts = rec->find("drawText");
+        ASSERT_EQ(texts.size(), 1u);
+        ASSERT_GE(texts[0].args.size(), 12u);
+        EXPECT_FLOAT_EQ(float(texts[0].args[11]), float(factor));
+    }
+    rec->clearCalls();
+    drawSheetText(sheetView(), "Hola", 0, 0, 0, 2.9, {10, 20, 30, 255}, false, -2);
+    auto lines = rec->find("drawThickLine");
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_NEAR(lines[0].args[2] - lines[0].args[0], -2 * 0.55 * 2.9 * 4, 1e-4);
+}
+
 }  // namespace

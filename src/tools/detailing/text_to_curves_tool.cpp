@@ -1,9 +1,11 @@
 #include "tools/detailing/text_to_curves_tool.h"
 
+#include <cmath>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "model/annotation.h"
 #include "model/document.h"
 #include "tools/detailing/text_curves.h"
 #include "workspace/shell_services.h"
@@ -38,9 +40,16 @@ public:
             // The text keeps its paper height and the sheet's factor to
             // model units beside it.
             const double factor = o->extras->annotScale > 0 ? o->extras->annotScale : 1;
-            const std::vector<std::vector<Vec3>> loops =
+            std::vector<std::vector<Vec3>> loops =
                 textCurveOutlines(o->text, o->textHeight * factor, Plane{}, o->textAnchor(), o->textAngle());
             if (loops.empty()) continue;
+            // The characters widen (or turn over) along the line about its
+            // start, as the text is drawn.
+            if (const double stretch = textWidthFactor(*o); stretch != 1) {
+                const Vec3 at = o->textAnchor(), along{std::cos(o->textAngle()), std::sin(o->textAngle()), 0};
+                for (auto& loop : loops)
+                    for (Vec3& p : loop) p += along * ((stretch - 1) * vecDot(p - at, along));
+            }
             const std::vector<int32_t> ids = addTextCurves(loops, *o, o->text);
             curves.insert(curves.end(), ids.begin(), ids.end());
             doc.erase(o->id);

@@ -70,7 +70,7 @@ TEST_F(TopBar, SpaceSwitchGoesToTheSheetsAndBack) {
     const gfx::Color accent = theme().accent;
     bool accentTwoD = false;
     for (const gfx::RecordedCall& c : rec->find("drawText"))
-        if (c.text == "2D") accentTwoD = c.args[c.args.size() - 4] == accent.r && c.args[c.args.size() - 3] == accent.g;
+        if (c.text == "2D") accentTwoD = c.args[7] == accent.r && c.args[8] == accent.g;  // the tint's red and green
     EXPECT_TRUE(accentTwoD);
 
     frameAt(three, true);

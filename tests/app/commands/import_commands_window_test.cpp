@@ -20,8 +20,9 @@
 namespace {
 
 
-// Six LINEs in model space: a 100 × 100 square and its diagonals.
-std::string squareDxf() {
+// Six LINEs in model space: a 100 × 100 square and its diagonals; then the
+// given LINE records as they are.
+std::string squareDxf(const std::string& more = {}) {
     std::string s = "  0\nSECTION\n  2\nHEADER\n  9\n$ACADVER\n  1\nAC1009\n  0\nENDSEC\n  0\nSECTION\n  2\nENTITIES\n";
     const double lines[6][4] = {{0, 0, 100, 0}, {100, 0, 100, 100}, {100, 100, 0, 100},
                                 {0, 100, 0, 0},  {0, 0, 100, 100},   {100, 0, 0, 100}};
@@ -31,7 +32,7 @@ std::string squareDxf() {
           << l[3] << "\n 31\n0.0\n";
         s += e.str();
     }
-    return s + "  0\nENDSEC\n  0\nEOF\n";
+    return s + more + "  0\nENDSEC\n  0\nEOF\n";
 }
 
 // A 10 mm cube whose twelve triangles all face inward (ASCII STL).
@@ -181,6 +182,21 @@ TEST(ImportCommandsWindow, ADxfAndAnInwardStlComeInByKeyboardAndUndoTakesEachAwa
     ASSERT_TRUE(waitForCount(log, saved, 3, 30)) << readWhole(log);
     SavedModel gone = savedModel(dir);
     EXPECT_EQ(gone.lines + gone.faces, 0);
+
+    // A DXF of an old writer with two lines whose numbers are not finite
+    // (1.#INF, -1.#IND): the report counts the six lines made and names the
+    // two left out, and the saved model holds the six.
+    writeWhole(dir.file("antiguo.dxf"),
+               squareDxf("  0\nLINE\n  8\n0\n 10\n1.#INF\n 20\n0.0\n 30\n0.0\n 11\n5.0\n 21\n5.0\n 31\n0.0\n"
+                         "  0\nLINE\n  8\n0\n 10\n0.0\n 20\n-1.#IND\n 30\n0.0\n 11\n5.0\n 21\n5.0\n 31\n0.0\n"));
+    writeWhole(answer, dir.file("antiguo.dxf") + "\n");
+    run("key ctrl+o");
+    ASSERT_TRUE(waitForText(log, "DXF importado: antiguo.dxf (6 elementos). Sin leer: LINE (coordenadas no válidas) ×2.",
+                            60))
+        << readWhole(log);
+    run("key ctrl+s");
+    ASSERT_TRUE(waitForCount(log, saved, 4, 30)) << readWhole(log);
+    EXPECT_EQ(savedModel(dir).lines, 6);
 
     // Everything saved: the window closes without a question.
     ASSERT_TRUE(sendWindowClose(window));
