@@ -74,12 +74,6 @@ struct SheetRecord {
     Document doc;
 };
 
-Box3 pointsBox(const std::vector<Vec3>& pts) {
-    Box3 b;
-    for (const Vec3& p : pts) expandBox(b, {p.x, p.y, 0});
-    return b;
-}
-
 Vec3 boxCentre(const Box3& b) { return (b.min + b.max) * 0.5; }
 
 void growBox(Box3& b, const Box3& other) {
