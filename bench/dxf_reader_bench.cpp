@@ -40,43 +40,8 @@
 #include "files/dxf_reader.h"
 #include "model/document.h"
 #include "model/object.h"
+#include "heap_counter.h"
 #include "program_heap_main.h"
-
-namespace {
-
-// Bytes live through operator new, and their peak since the last reset.
-std::atomic<int64_t> gLive{0};
-std::atomic<int64_t> gPeak{0};
-
-void noteAlloc(void* p) {
-    if (!p) return;
-    int64_t now = gLive.fetch_add(int64_t(malloc_usable_size(p)), std::memory_order_relaxed) +
-                  int64_t(malloc_usable_size(p));
-    int64_t peak = gPeak.load(std::memory_order_relaxed);
-    while (now > peak && !gPeak.compare_exchange_weak(peak, now, std::memory_order_relaxed)) {
-    }
-}
-
-}  // namespace
-
-// The replacements pair malloc with free; the compiler cannot see that.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-
-void* operator new(size_t n) {
-    void* p = std::malloc(n ? n : 1);
-    if (!p) throw std::bad_alloc();
-    noteAlloc(p);
-    return p;
-}
-void* operator new[](size_t n) { return operator new(n); }
-void operator delete(void* p) noexcept {
-    if (!p) return;
-    gLive.fetch_sub(int64_t(malloc_usable_size(p)), std::memory_order_relaxed);
-    std::free(p);
-}
-void operator delete[](void* p) noexcept { operator delete(p); }
-void operator delete(void* p, size_t) noexcept { operator delete(p); }
-void operator delete[](void* p, size_t) noexcept { operator delete(p); }
 
 namespace {
 

@@ -508,17 +508,24 @@ inline bool startTool(const std::string& log, const std::string& alias, const st
     return waitForText(log, "Herramienta: " + name, 30);
 }
 
-// A box of 1000 × 600 × 400 made by typing, as the only objects: "rec"
-// with the corners 0,0 and 1000,600, the rectangle selected with Ctrl+A,
-// "ext" and 400; the layout then counts two objects. Checks each step (call
-// it through ASSERT_NO_FATAL_FAILURE).
-inline void typeBox(const ScratchDir& dir, ProgramLayout& layout, const std::string& log) {
+// A rectangle from 0,0 to 1000,600 made by typing ("rec" and its two
+// corners), as the only object: the layout then counts one. Checks each
+// step (call it through ASSERT_NO_FATAL_FAILURE).
+inline void typeRectangle(const ScratchDir& dir, ProgramLayout& layout, const std::string& log) {
     ASSERT_TRUE(startTool(log, "rec", "Rectángulo")) << readWhole(log);
     typeLine("0,0");
     pause(500);
     typeLine("1000,600");
     ASSERT_TRUE(waitForLayout(dir, layout, 30, [](const ProgramLayout& l) { return l.text("fendros") == "1"; }))
         << readWhole(log);
+}
+
+// A box of 1000 × 600 × 400 made by typing, as the only objects: the
+// rectangle of typeRectangle selected with Ctrl+A, "ext" and 400; the layout
+// then counts two objects. Checks each step (call it through
+// ASSERT_NO_FATAL_FAILURE).
+inline void typeBox(const ScratchDir& dir, ProgramLayout& layout, const std::string& log) {
+    ASSERT_NO_FATAL_FAILURE(typeRectangle(dir, layout, log));
     run("key ctrl+a");
     ASSERT_TRUE(waitForLayout(dir, layout, 30, [](const ProgramLayout& l) { return l.text("selección") == "1"; }));
     ASSERT_TRUE(startTool(log, "ext", "Extruir")) << readWhole(log);

@@ -107,12 +107,7 @@ TEST_F(TopBarWindow, UndoAndRedoAreDisabledWithEmptyStacks) {
     // After a change the same click undoes it: the rectangle drawn by typing
     // is gone from the document the layout counts.
     const std::string log = dir.file("Fendro.log");
-    ASSERT_TRUE(startTool(log, "rec", "Rectángulo")) << readWhole(log);
-    typeLine("0,0");
-    pause(500);
-    typeLine("1000,600");
-    ASSERT_TRUE(waitForLayout(dir, layout, 30, [](const ProgramLayout& l) { return l.text("fendros") == "1"; }))
-        << readWhole(log);
+    ASSERT_NO_FATAL_FAILURE(typeRectangle(dir, layout, log));
     run("key Escape");
     clickOn(layout.rect("botón Deshacer"));
     EXPECT_TRUE(waitForLayout(dir, layout, 30, [](const ProgramLayout& l) { return l.text("fendros") == "0"; }))
