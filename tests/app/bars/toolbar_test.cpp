@@ -291,7 +291,9 @@ TEST_F(ToolbarScrollTest, AColumnTallerThanItsZoneScrollsUntilEveryButtonIsReach
     for (int notch = 0; notch < 40; ++notch) {
         for (const std::string& name : drawWithWheel(-1)) seen.insert(name);
         const gfx::Rect last = drawnRect("herramienta Herramienta 129");
-        if (last.width > 0) EXPECT_LE(last.y + last.height, zone.y + zone.height);
+        if (last.width > 0) {
+            EXPECT_LE(last.y + last.height, zone.y + zone.height);
+        }
     }
     EXPECT_EQ(seen.size(), 130u);
     // Scrolled back up, the first bar shows again; never past either end.
