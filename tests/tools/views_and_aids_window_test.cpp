@@ -76,11 +76,14 @@ TEST_F(ViewsAndAids, ABoxMeasuredPutOnTheSheetAndCutByAClipPlane) {
     ScreenImage sheet = views();
     EXPECT_GT(changed(before, sheet), 2000);
 
-    // F5: these are windows, not generated views.
+    // F5: the windows the views command placed follow the model; it is one
+    // step of its own to undo.
     run("key F5");
-    EXPECT_TRUE(waitForText(log, "Esta l\u00e1mina no tiene vistas vinculadas al modelo", 30)) << readWhole(log);
+    EXPECT_TRUE(waitForText(log, "Vistas actualizadas con el modelo.", 30)) << readWhole(log);
+    run("key ctrl+z");
+    ASSERT_TRUE(waitForText(log, "Deshecho.", 30)) << readWhole(log);
 
-    // Ctrl+Z takes the three windows away.
+    // The next Ctrl+Z takes the three windows away.
     run("key ctrl+z");
     ASSERT_TRUE(waitForLayout(dir, layout, 30, [](const ProgramLayout& l) {
         return l.namesStartingWith("ventana de lámina ").empty();
