@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <numbers>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -34,6 +36,21 @@ std::vector<std::string> dimensionTexts(const std::string& svg) {
         if (text == std::string::npos || open == std::string::npos || close == std::string::npos) break;
         out.push_back(svg.substr(open + 1, close - open - 1));
     }
+    return out;
+}
+
+// The numbers of the nth (from 0) dimension of the sheets file: its kind,
+// then x and y of each of its points; empty when there is none.
+std::vector<double> dimensionNumbers(const std::string& svg, int nth) {
+    size_t at = svg.find("data-cota=\"");
+    for (int i = 0; i < nth && at != std::string::npos; ++i) at = svg.find("data-cota=\"", at + 1);
+    if (at == std::string::npos) return {};
+    const size_t end = svg.find('"', at + 11);
+    std::string numbers = svg.substr(at + 11, end - at - 11);
+    std::replace(numbers.begin(), numbers.end(), ',', ' ');
+    std::istringstream in(numbers);
+    std::vector<double> out;
+    for (double v; in >> v;) out.push_back(v);
     return out;
 }
 
@@ -297,6 +314,21 @@ TEST(BracketDrawingWindow, AnLBracketDrilledRoundedDimensionedAndGrownKeepsItsDr
     ASSERT_TRUE(saveNthProject(dir, answer, 2, model)) << readWhole(log);
     EXPECT_EQ(dimensionTexts(savedProjectSheets(dir)), (std::vector<std::string>{"80", "40", "\u00D8 8"}))
         << savedProjectSheets(dir);
+    // The diameter's first point is the hole's centre, 6 + 60·s mm right of
+    // the plan's frame and 6 + 5·s mm above its bottom.
+    auto expectDiameterOnTheHole = [&](const char* when) {
+        const std::string svg = savedProjectSheets(dir);
+        const std::vector<std::vector<double>> frames = windowFrames(svg);
+        const std::vector<double> d = dimensionNumbers(svg, 2);
+        ASSERT_EQ(frames.size(), 3u) << when;
+        ASSERT_GE(d.size(), 7u) << when;
+        EXPECT_NEAR(d[1], frames[1][0] + 6 + 60 * s, 1e-6) << when;
+        EXPECT_NEAR(d[2], frames[1][1] + 6 + 5 * s, 1e-6) << when;
+        // The second point lies on the hole's outline, 4·s mm from it (the
+        // file keeps a point's coordinates to a few decimals).
+        EXPECT_NEAR(std::hypot(d[3] - d[1], d[4] - d[2]), 4 * s, 1e-4) << when;
+    };
+    ASSERT_NO_FATAL_FAILURE(expectDiameterOnTheHole("drawn"));
     // Saved again until the sheets file passes the test (the log does not
     // repeat a line, so the file's time tells a save).
     auto saveSheetsUntil = [&](auto test) {
@@ -317,6 +349,7 @@ TEST(BracketDrawingWindow, AnLBracketDrilledRoundedDimensionedAndGrownKeepsItsDr
     ASSERT_TRUE(saveSheetsUntil([](const std::string& svg) { return firstWindowScale(svg) == 0.5; })) << readWhole(log);
     EXPECT_EQ(dimensionTexts(savedProjectSheets(dir)), (std::vector<std::string>{"80", "40", "\u00D8 8"}))
         << savedProjectSheets(dir);
+    ASSERT_NO_FATAL_FAILURE(expectDiameterOnTheHole("at 1:2"));
 
     // In 3D the bracket's top pulled up 10 mm: "P", a click on the foot's
     // top in the plan (at 30,5), 10.
@@ -365,6 +398,7 @@ TEST(BracketDrawingWindow, AnLBracketDrilledRoundedDimensionedAndGrownKeepsItsDr
     // placed scale, 6 mm around each; the profile 60 × 50 at that scale.
     const std::vector<std::vector<double>> frames = windowFrames(savedProjectSheets(dir));
     ASSERT_EQ(frames.size(), 3u);
+    ASSERT_NO_FATAL_FAILURE(expectDiameterOnTheHole("after F5"));
     EXPECT_NEAR(frames[0][2] - frames[0][0], 40 + 12, 1e-6);
     EXPECT_NEAR(frames[0][3] - frames[0][1], 25 + 12, 1e-6);
     EXPECT_NEAR(frames[1][2] - frames[1][0], 80 * s + 12, 1e-6);
