@@ -195,7 +195,7 @@ TEST(BracketDrawingWindow, AnLBracketDrilledRoundedDimensionedAndGrownKeepsItsDr
     pause(1000);
     EXPECT_EQ(countIn(log, "No hay ninguna arista viva bajo el cursor."), 0) << readWhole(log);
     typeLine("5");
-    ASSERT_TRUE(waitForText(log, "Redondeo de radio 5", 60)) << readWhole(log);
+    ASSERT_TRUE(waitForText(log, "Redondeo de radio 5 mm en 1 arista.", 60)) << readWhole(log);
     run("key Escape");
     pause(500);
 
@@ -239,6 +239,19 @@ TEST(BracketDrawingWindow, AnLBracketDrilledRoundedDimensionedAndGrownKeepsItsDr
         const double hole = 0.5 * 48 * 16 * std::sin(2 * std::numbers::pi / 48) * 40;
         EXPECT_GT(solid->volume, 1300 * 40 - hole + 1);
         EXPECT_LT(solid->volume, 1300 * 40 - hole + 25 * 40);
+        // The inner corner is gone: its edge became an arc of radius 5
+        // round (15, 15), on the bottom and the top faces alike.
+        for (double z : {0.0, 40.0}) {
+            int corner = 0, arc = 0;
+            for (const auto& p : solid->points) {
+                if (std::fabs(p[2] - z) > 1e-9) continue;
+                if (std::hypot(p[0] - 10, p[1] - 10) < 1e-6) ++corner;
+                if (p[0] < 15 - 1e-6 && p[1] < 15 - 1e-6 && std::fabs(std::hypot(p[0] - 15, p[1] - 15) - 5) < 1e-6)
+                    ++arc;
+            }
+            EXPECT_EQ(corner, 0) << "z = " << z;
+            EXPECT_GE(arc, 1) << "z = " << z;
+        }
         for (double z : {0.0, 40.0}) {
             double sx = 0, sy = 0;
             int rim = 0;
