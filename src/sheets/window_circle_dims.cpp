@@ -72,3 +72,35 @@ int32_t followWindowCircleDimensions(Document& sheets, const Document& model) {
     }
     return changed;
 }
+
+int32_t carryWindowCircleDimensions(Document& sheets, const Object& before, const Object& after) {
+    if (before.id != after.id || before.annot != AnnotViewport || after.annot != AnnotViewport) return 0;
+    const double ds = sheets.page.scale > 0 && std::isfinite(sheets.page.scale) ? sheets.page.scale : 1;
+    ViewCamera oldCamera, newCamera;
+    if (!viewportCamera(before.extras->vp, oldCamera) || oldCamera.frame.perspective ||
+        !viewportCamera(after.extras->vp, newCamera) || newCamera.frame.perspective)
+        return 0;
+    const PaperFrame from = viewportPaperFrame(before, oldCamera, ds), to = viewportPaperFrame(after, newCamera, ds);
+    if (!(from.factor > 0) || !(to.factor > 0)) return 0;
+    auto carried = [&](const Vec3& p) {
+        const double u = (p.x - from.centreX) / from.factor + from.offsetX;
+        const double v = (p.y - from.centreY) / from.factor + from.offsetY;
+        return Vec3{(u - to.offsetX) * to.factor + to.centreX, (v - to.offsetY) * to.factor + to.centreY, p.z};
+    };
+    const std::vector<std::shared_ptr<const Object>> list = sheets.objects;
+    int32_t moved = 0;
+    for (const std::shared_ptr<const Object>& o : list) {
+        if (!o || !isWindowCircleDimension(*o) || -o->extras->dimAnchors[0] != after.id) continue;
+        Object copy = *o;
+        bool changed = false;
+        for (Vec3& p : copy.controlPoints.edit()) {
+            const Vec3 q = carried(p);
+            changed = changed || vecLength(q - p) > 1e-12;
+            p = q;
+        }
+        if (!changed) continue;
+        sheets.replace(copy.id, std::move(copy));
+        ++moved;
+    }
+    return moved;
+}

@@ -11,6 +11,7 @@
 #include <cstdint>
 
 struct Document;
+struct Object;
 
 // Moves the window circle dimensions of the current sheet of sheets onto
 // their circles as the windows now show the model (the nearest arc whose
@@ -19,3 +20,12 @@ struct Document;
 // or whose circle is not found stays. Each dimension that changed is
 // replaced in sheets. Returns how many changed.
 int32_t followWindowCircleDimensions(Document& sheets, const Document& model);
+
+// Carries the circle dimensions drawn through a window whose frame or view
+// centre changed (`before` the window as it was, `after` as it is now, one
+// id): each of their points goes through the old frame to the model and
+// back through the new one, so that they keep their places on the model
+// and followWindowCircleDimensions finds their circles again. Nothing
+// changes when either window has no flat camera or the id differs. Each
+// dimension that moved is replaced in sheets. Returns how many moved.
+int32_t carryWindowCircleDimensions(Document& sheets, const Object& before, const Object& after);

@@ -124,6 +124,42 @@ TEST(ViewportArcs, ACylinderEndAndAQuarterArcKeepTheirCentresAndSweeps) {
     EXPECT_FALSE(onSheetArc(*quarter, {50 + 15 - 8, 50, 0}));
 }
 
+// The view update frames a placed window anew (the plan goes up when the
+// elevation above it shrinks): a diameter drawn on its hole goes with the
+// frame and stays on the hole, where the circles are then found again.
+TEST(ViewportArcs, ADiameterOnAWindowsHoleGoesWithTheWindowsMovedFrame) {
+    const Document model = drilledPlate();
+    Document sheets;
+    sheets.holdsSheets = true;
+    const int32_t w = sheets.add(window(0, {40, 20, 5}, 1))->id;
+    // Ø 10 on the hole at (30, 50) on the sheet, as the diameter tool draws it.
+    Object dim = newCurveObject({}, false, "Cota");
+    dim.annot = AnnotDimension;
+    dim.p0 = 5;
+    dim.p2 = 1;
+    dim.controlPoints = {{30, 50, 0}, {35, 50, 0}, {38, 56, 0}};
+    dim.extras.edit().dimAnchors = std::vector<int32_t>{-w, -1, -1};
+    const int32_t d = sheets.add(std::move(dim))->id;
+
+    // The frame 15 up and the view's centre 2 to the right: the hole now
+    // shows at (28, 65).
+    const Object before = *sheets.find(w);
+    Object after = before;
+    for (Vec3& p : after.points) p.y += 15;
+    after.extras.edit().vp.edit().target = {42, 20, 5};
+    sheets.replace(w, after);
+    EXPECT_EQ(carryWindowCircleDimensions(sheets, before, *sheets.find(w)), 1);
+    const Object& carried = *sheets.find(d);
+    EXPECT_NEAR(carried.controlPoints[0].x, 28, 1e-9);
+    EXPECT_NEAR(carried.controlPoints[0].y, 65, 1e-9);
+    EXPECT_NEAR(carried.controlPoints[1].x, 33, 1e-9);
+    EXPECT_NEAR(carried.controlPoints[2].y, 71, 1e-9);
+    EXPECT_EQ(carried.text, "\u00D8 10");
+    // On its circle: nothing more to follow; carried again, nothing moves.
+    EXPECT_EQ(followWindowCircleDimensions(sheets, model), 0);
+    EXPECT_EQ(carryWindowCircleDimensions(sheets, *sheets.find(w), *sheets.find(w)), 0);
+}
+
 TEST(ViewportArcs, ARadiusOnAWindowsHoleFollowsTheHoleAndTheWindowsScale) {
     Document model = drilledPlate();
     const int32_t plate = model.objects.front()->id;
