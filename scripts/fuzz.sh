@@ -48,7 +48,10 @@ run_one() {
   local mark="$build/logs/$name.started"
   touch "$mark"
   # The scratch folder comes first: libFuzzer adds what it finds to the first.
-  if "$build/fuzz_$name" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -malloc_limit_mb=1024 \
+  # An input is a hang past 25 s: a reading held by its caps (a DXF at its
+  # budget of nested copies, read at several piece sizes) takes some seconds
+  # under the sanitizers and the coverage counters.
+  if "$build/fuzz_$name" -max_total_time="$seconds" -timeout=25 -rss_limit_mb=2048 -malloc_limit_mb=1024 \
       -print_final_stats=1 -artifact_prefix="$faults/" "$scratch" "$root/fuzz/corpus/$name" >"$log" 2>&1; then
     echo "fuzz $name: $(grep -m1 -o 'stat::number_of_executed_units: *[0-9]*' "$log" | grep -o '[0-9]*$') ejecuciones, sin fallos"
   else

@@ -227,7 +227,7 @@ void readInsert(DR& r, const DxfEntity& e, int depth) {
     r.openBlocks.push_back(&block);
     for (int64_t row = 0; row < rows && r.pointBudget >= 0 && done < allowed; ++row) {
         for (int64_t col = 0; col < columns && r.pointBudget >= 0 && done < allowed; ++col) {
-            if (r.entityBudget < 1) {
+            if (r.entityBudget < 1 || (depth > 0 && ++r.nestedCopies > kDxfMaxNestedCopies)) {
                 if (!r.unreadCounts.count(kDxfBudgetKind)) r.unread(kDxfBudgetKind);
                 row = rows;
                 break;

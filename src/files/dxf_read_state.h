@@ -142,6 +142,7 @@ struct DR {
     std::map<std::string, Color3, std::less<>> layerColours;
     std::map<std::string, int32_t, std::less<>> unreadCounts;
     int64_t entityBudget = kDxfEntityBudget;
+    int64_t nestedCopies = 0;  // copies of blocks made inside other blocks (kDxfMaxNestedCopies)
     int64_t objectBudget = kDxfMaxObjects;
     int64_t pointBudget = kDxfMaxPoints;
     int64_t facesAdded = 0;  // faces gathered so far (they become objects at the end)

@@ -108,6 +108,11 @@ inline constexpr int32_t kDxfMaxLayouts = 256;         // LAYOUT objects (one sh
 inline constexpr int32_t kDxfMaxSplinePoints = 20000;  // control points of one SPLINE
 inline constexpr int64_t kDxfMaxObjects = 1000000;     // objects one reading adds
 inline constexpr int64_t kDxfEntityBudget = 3000000;   // entity visits, nested ones included
+// Copies of blocks made inside other blocks: references nest 32 deep, and a
+// block that holds two references to the next doubles at every level, so
+// the nested copies are bounded on their own (each costs far more than a
+// visit).
+inline constexpr int64_t kDxfMaxNestedCopies = 20000;
 inline constexpr int64_t kDxfMaxPoints = 16000000;     // points of all the curves one reading adds
 // What the copies of one reference array (codes 70 and 71) may make: copies,
 // and points of their curves, reckoned from the block before any is made.
