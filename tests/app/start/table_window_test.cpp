@@ -103,8 +103,11 @@ TEST(TableWindow, TypedTableAndLeaderOnTheSheet) {
     pause(300);
     run("key Return");
     ASSERT_TRUE(waitForText(log, "Directriz creada.", 30)) << readWhole(log);
-    ASSERT_TRUE(waitForLayout(dir, layout));
-    EXPECT_GT(std::stoi(layout.text("fendros")), std::stoi(held));
+    // The layout file is rewritten on the frame after the leader is made:
+    // wait for the count rather than read the file the log line raced.
+    EXPECT_TRUE(waitForLayout(dir, layout, 30, [&](const ProgramLayout& l) {
+      return std::stoi(l.text("fendros")) > std::stoi(held);
+    })) << held << " before the leader, " << layout.text("fendros") << " after";
     moveAway();
     EXPECT_TRUE(waitForScreen(shot, s, 30, [&](const ScreenImage& i) { return inkNear(i, x0, y0, x1, y1) > blank + 60; }))
         << blank << " → " << inkNear(s, x0, y0, x1, y1);
