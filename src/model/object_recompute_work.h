@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <iterator>
 #include <memory>
+#include <string>
 #include <type_traits>
 #include <functional>
 #include <vector>
@@ -65,6 +66,18 @@ void reserveLarge(std::vector<T>& v, size_t n) {
     adviseLargePages(fresh.data(), fresh.capacity() * sizeof(T));
     fresh.insert(fresh.end(), std::make_move_iterator(v.begin()), std::make_move_iterator(v.end()));
     v.swap(fresh);
+}
+
+// The same for a string of bytes that is about to be filled: out.reserve(n)
+// with its contents kept, a new large buffer advised before they are moved
+// in. Throws what reserve throws.
+inline void reserveLargeString(std::string& s, size_t n) {
+    if (s.capacity() >= n) return;
+    std::string fresh;
+    fresh.reserve(n * sizeof(char) < kLargePageMinBytes ? n : largeCapacity<char>(n + 1) - 1);
+    adviseLargePages(fresh.data(), fresh.capacity() + 1);
+    fresh.append(s);
+    s.swap(fresh);
 }
 
 // Room for extra more elements, growing the buffer at least twofold when it
