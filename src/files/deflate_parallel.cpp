@@ -47,6 +47,15 @@ public:
     }
     void alignToByte() { position_ = (position_ + 7) / 8 * 8; }
     size_t position() const { return position_; }
+    // Whole bytes left from the current one on.
+    size_t bytesLeft() const { return position_ / 8 < size_ ? size_ - position_ / 8 : 0; }
+    // The next 57 bits at least, when 8 bytes are left from the current one.
+    uint64_t peekMany() const {
+        uint64_t v;
+        std::memcpy(&v, data_ + position_ / 8, 8);
+        if constexpr (std::endian::native == std::endian::big) v = __builtin_bswap64(v);
+        return v >> (position_ % 8);
+    }
     bool overrun() const { return position_ > 8 * size_; }
 
 private:
@@ -153,7 +162,32 @@ constexpr uint8_t kDistanceExtra[30] = {0, 0, 0, 0, 1, 1, 2, 2,  3,  3,  4,  4, 
 
 // Walks the codes of one Huffman block up to and including its end code.
 bool walkCodes(BitReader& in, const HuffmanTable& lengths, const HuffmanTable& distances) {
+    const uint64_t lengthMask = lengths.entries.size() - 1, distanceMask = distances.entries.size() - 1;
     for (;;) {
+        // While 16 bytes are left (more than one length and distance take,
+        // extra bits included), symbols whose codes the tables hold whole
+        // are taken from one read of the bits; the rest go the general way
+        // below, one at a time.
+        while (in.bytesLeft() >= 16) {
+            const uint64_t ahead = in.peekMany();
+            const uint32_t e = lengths.entries[ahead & lengthMask];
+            if (e == 0 || e == HuffmanTable::kLonger) break;
+            const uint32_t length = e & 15, s = e >> 4;
+            if (s < 256) {
+                in.skip(length);
+                continue;
+            }
+            if (s == 256) {
+                in.skip(length);
+                return true;
+            }
+            if (s > 285) return false;
+            const uint32_t extra = kLengthExtra[s - 257];
+            const uint32_t d = distances.entries[(ahead >> (length + extra)) & distanceMask];
+            if (d == 0 || d == HuffmanTable::kLonger) break;
+            if ((d >> 4) > 29) return false;
+            in.skip(length + extra + (d & 15) + kDistanceExtra[d >> 4]);
+        }
         const int s = lengths.decode(in);
         if (s < 0 || in.overrun()) return false;
         if (s < 256) continue;
