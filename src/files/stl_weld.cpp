@@ -394,7 +394,7 @@ public:
         // corners.
         // On one thread each chunk's list is numbered as soon as it is made,
         // so one list serves them all and stays in the caches.
-        local_ = largeScratch<Point>(crew_.workers() == 1 ? 3 * std::min(n_, kChunkTriangles) : 3 * n_);
+        local_ = alignedLargeScratch<Point>(crew_.workers() == 1 ? 3 * std::min(n_, kChunkTriangles) : 3 * n_);
         counts_.assign(chunks, 0);
         lost_.assign(chunks, 0);
         tables_.resize(crew_.workers());
@@ -406,7 +406,7 @@ public:
             const size_t firstChunk = (n_ + chunks - 1) / chunks;
             const size_t slots = tableSize(firstChunk);
             const size_t recordPoints = fill_ ? (50 * firstChunk + sizeof(Point) - 1) / sizeof(Point) : 0;
-            shared_ = largeScratch<Point>(tables_.size() * (slots + recordPoints));
+            shared_ = alignedLargeScratch<Point>(tables_.size() * (slots + recordPoints));
             for (size_t w = 0; w < tables_.size(); ++w) {
                 Point* at = shared_.get() + w * (slots + recordPoints);
                 tables_[w].slots = at;
@@ -423,9 +423,9 @@ public:
         // in stretches as they go; the mesh's is cleared just before the
         // first chunk's points go in.
         globalMask_ = tableSize(n_) - 1;
-        global_ = largeScratch<uint64_t>(globalMask_ + 1);
+        global_ = alignedLargeScratch<uint64_t>(globalMask_ + 1);
         cellMask_ = tableSize(n_) - 1;
-        cellTable_ = largeScratch<uint64_t>(cellMask_ + 1);
+        cellTable_ = alignedLargeScratch<uint64_t>(cellMask_ + 1);
         // The calling thread numbers the points of each chunk as soon as
         // that chunk is welded, while the others weld the chunks after it.
         std::vector<Vec3>& pts = mesh.vertices;
@@ -480,7 +480,7 @@ public:
             // More points than the grid's table was made for (a soup).
             cellTable_.reset();
             cellMask_ = tableSize(2 * points) - 1;
-            cellTable_ = largeScratch<uint64_t>(cellMask_ + 1);
+            cellTable_ = alignedLargeScratch<uint64_t>(cellMask_ + 1);
             crew_.run(cellMask_ + 1, [&](size_t, size_t a, size_t b, unsigned) {
                 std::fill(cellTable_.get() + a, cellTable_.get() + b, uint64_t(0));
             });
@@ -627,9 +627,9 @@ private:
     }
 
     void growGlobal() {
-        std::unique_ptr<uint64_t[]> old = std::move(global_);
+        AlignedScratch<uint64_t> old = std::move(global_);
         const size_t oldSlots = globalMask_ + 1;
-        global_ = largeScratch<uint64_t>(2 * oldSlots);
+        global_ = alignedLargeScratch<uint64_t>(2 * oldSlots);
         globalMask_ = 2 * oldSlots - 1;
         std::fill(global_.get(), global_.get() + globalMask_ + 1, uint64_t(0));
         for (size_t s = 0; s < oldSlots; ++s) {
@@ -744,14 +744,14 @@ private:
     const StlRecordFill* fill_;
     WorkCrew crew_;
     int32_t* tri_ = nullptr;
-    std::unique_ptr<Point[]> local_;
+    AlignedScratch<Point> local_;
     std::vector<size_t> counts_, lost_;
     std::vector<ChunkTable> tables_;
-    std::unique_ptr<Point[]> shared_;  // the tables' first rooms
-    std::unique_ptr<uint64_t[]> global_;
+    AlignedScratch<Point> shared_;  // the tables' first rooms
+    AlignedScratch<uint64_t> global_;
     size_t globalMask_ = 0;
     // The fine grid of the check for points within the tolerance.
-    std::unique_ptr<uint64_t[]> cellTable_;
+    AlignedScratch<uint64_t> cellTable_;
     size_t cellMask_ = 0;
 };
 
