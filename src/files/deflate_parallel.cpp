@@ -318,9 +318,9 @@ bool deflateRawPieces(const std::string& data, DeflatePiece compressPiece, std::
     // of once per 4 KiB (which on some machines costs more than the
     // compression).
     const size_t room = slotRoom();
-    std::unique_ptr<char[]> rooms;
+    AlignedScratch<char> rooms;
     try {
-        rooms = largeScratch<char>(pieces * room + workers * kDeflatePieceSize);
+        rooms = alignedLargeScratch<char>(pieces * room + workers * kDeflatePieceSize);
     } catch (const std::bad_alloc&) {
         return false;
     }
