@@ -3,26 +3,34 @@
 // the file read from disk included. Throughput is reported in bytes of STL
 // per second. The process takes its memory as the program does
 // (tuneStartupMemory, first thing in main there): blocks below 32 MiB come
-// from the heap and freed ones stay for reuse.
+// from the heap and freed ones stay for reuse. The first import of a fresh
+// process, as a user meets it, is measured in a new process of this
+// program for each iteration (see the end of the file).
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <numbers>
+#include <spawn.h>
 #include <string>
+#include <string_view>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include "app/commands/import_commands.h"
 #include "app/start/startup_memory.h"
 #include "files/stl_io.h"
 #include "model/document.h"
 #include "platform/files.h"
+#include "workspace/shell_services.h"
+#include "workspace/spaces.h"
+
+extern char** environ;
 
 namespace {
-
-// Before main, while the process has no other thread.
-[[maybe_unused]] const bool kProgramMemory = (tuneStartupMemory(), true);
 
 // A wavy sheet of 500 × 1000 quads: 1,000,000 triangles sharing 501,501
 // vertices, at coordinates of a real part (hundreds of millimetres).
@@ -155,9 +163,94 @@ void BM_StlFileReadOnly200k(benchmark::State& state) {
 }
 BENCHMARK(BM_StlFileReadOnly200k)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// --- the first import of a fresh process ---------------------------------------
+
+// The argument that makes this program a child that imports one file once
+// and prints the nanoseconds it took: "--first-stl-import=import" for the
+// import command (importStlFile: read, weld, orientation, the undo step),
+// "--first-stl-import=read" for readStlFile alone; the file's path follows.
+constexpr std::string_view kChildFlag = "--first-stl-import=";
+
+int runChild(std::string_view what, const char* path) {
+    resetSpaces(Document{});
+    const auto start = std::chrono::steady_clock::now();
+    bool ok = true;
+    if (what == "import") {
+        importStlFile(path);
+        ok = activeDocument().objects.size() == 1;
+    } else {
+        TriMesh m;
+        ok = readStlFile(path, m);
+    }
+    const auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - start);
+    if (!ok) return 1;
+    std::printf("%lld\n", static_cast<long long>(ns.count()));
+    return 0;
+}
+
+// One child of this program that imports the file once; its nanoseconds,
+// or -1 when it failed.
+long long childNanoseconds(const char* what, const std::string& path) {
+    int out[2];
+    if (::pipe(out) != 0) return -1;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, out[1], 1);
+    posix_spawn_file_actions_addclose(&actions, out[0]);
+    const std::string flag = std::string(kChildFlag) + what;
+    char* argv[] = {const_cast<char*>("exchange_stl_bench"), const_cast<char*>(flag.c_str()),
+                    const_cast<char*>(path.c_str()), nullptr};
+    pid_t pid = -1;
+    const int spawned = posix_spawn(&pid, "/proc/self/exe", &actions, nullptr, argv, environ);
+    posix_spawn_file_actions_destroy(&actions);
+    ::close(out[1]);
+    std::string text;
+    char buf[64];
+    for (ssize_t n; spawned == 0 && (n = ::read(out[0], buf, sizeof buf)) > 0;) text.append(buf, size_t(n));
+    ::close(out[0]);
+    int status = 0;
+    if (spawned != 0 || ::waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        return -1;
+    return std::atoll(text.c_str());
+}
+
+// The sphere's file imported once by a fresh process, as the user's first
+// import after the program started: the time of that call alone (the
+// process's own start is not counted).
+void firstImport(benchmark::State& state, const char* what) {
+    const std::string& path = sphereFile();
+    for (auto _ : state) {
+        const long long ns = childNanoseconds(what, path);
+        if (ns < 0) {
+            state.SkipWithError("the child failed");
+            break;
+        }
+        state.SetIterationTime(double(ns) * 1e-9);
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(std::filesystem::file_size(path)) * state.iterations());
+}
+
+void BM_StlFirstImport200k(benchmark::State& state) { firstImport(state, "import"); }
+BENCHMARK(BM_StlFirstImport200k)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(21);
+
+void BM_StlFirstReadFile200k(benchmark::State& state) { firstImport(state, "read"); }
+BENCHMARK(BM_StlFirstReadFile200k)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(21);
+
 // Removes the file at exit.
 struct RemoveFile {
     ~RemoveFile() { std::remove(("/tmp/fendro_stl_bench_" + std::to_string(::getpid()) + ".stl").c_str()); }
 } gRemoveFile;
 
 }  // namespace
+
+int main(int argc, char** argv) {
+    // First thing, while the process has no other thread.
+    tuneStartupMemory();
+    if (argc == 3 && std::string_view(argv[1]).starts_with(kChildFlag))
+        return runChild(std::string_view(argv[1]).substr(kChildFlag.size()), argv[2]);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -11,7 +11,9 @@
 #include <algorithm>
 #include <climits>
 #include <memory>
+#include <mutex>
 #include <new>
+#include <vector>
 
 namespace {
 
@@ -35,12 +37,62 @@ struct DecompressorDeleter {
     void operator()(libdeflate_decompressor* d) const { libdeflate_free_decompressor(d); }
 };
 
-// One coder per thread, made on first use: they hold several hundred KiB of
-// tables, too much to build for every entry.
-libdeflate_compressor* compressor() {
-    thread_local std::unique_ptr<libdeflate_compressor, CompressorDeleter> c(libdeflate_alloc_compressor(kLevel));
-    return c.get();
+// Compressors hold several hundred KiB of tables, too much to build for
+// every entry or piece: the ones made are kept for later calls of any
+// thread (the threads of a parallel deflate last one call only, and fresh
+// memory is costly), one taken at a time by a Compressor.
+class CompressorPool {
+public:
+    libdeflate_compressor* take() {
+        {
+            const std::lock_guard<std::mutex> lock(mutex_);
+            if (!free_.empty()) {
+                libdeflate_compressor* c = free_.back().release();
+                free_.pop_back();
+                return c;
+            }
+        }
+        return libdeflate_alloc_compressor(kLevel);
+    }
+    void give(libdeflate_compressor* c) {
+        if (!c) return;
+        const std::lock_guard<std::mutex> lock(mutex_);
+        // As many as threads ever compressed at once, at most this many.
+        constexpr size_t kKept = 16;
+        if (free_.size() >= kKept) {
+            libdeflate_free_compressor(c);
+            return;
+        }
+        try {
+            free_.emplace_back(c);
+        } catch (const std::bad_alloc&) {
+            libdeflate_free_compressor(c);
+        }
+    }
+
+private:
+    std::mutex mutex_;
+    std::vector<std::unique_ptr<libdeflate_compressor, CompressorDeleter>> free_;
+};
+
+CompressorPool& compressorPool() {
+    static CompressorPool pool;
+    return pool;
 }
+
+// A compressor of the pool for the lifetime of this object; null when none
+// could be made.
+class Compressor {
+public:
+    Compressor() : c_(compressorPool().take()) {}
+    ~Compressor() { compressorPool().give(c_); }
+    Compressor(const Compressor&) = delete;
+    Compressor& operator=(const Compressor&) = delete;
+    libdeflate_compressor* get() const { return c_; }
+
+private:
+    libdeflate_compressor* c_;
+};
 
 libdeflate_decompressor* decompressor() {
     thread_local std::unique_ptr<libdeflate_decompressor, DecompressorDeleter> d(libdeflate_alloc_decompressor());
@@ -50,7 +102,8 @@ libdeflate_decompressor* decompressor() {
 template <typename Bound, typename Compress>
 std::string compressWith(const std::string& data, Bound bound, Compress compress) {
     if (data.size() > kMaxDeflateInput) return {};
-    libdeflate_compressor* c = compressor();
+    const Compressor lease;
+    libdeflate_compressor* c = lease.get();
     if (!c) return {};
     std::string out;
     try {
@@ -74,26 +127,40 @@ uint32_t crc32(const std::string& data) { return crc32Update(0, data.data(), dat
 
 namespace {
 
-std::string deflatePiece(const char* data, size_t size) {
-    libdeflate_compressor* c = compressor();
-    if (!c) return {};
-    std::string out(libdeflate_deflate_compress_bound(c, size), '\0');
-    const size_t n = libdeflate_deflate_compress(c, data, size, out.data(), out.size());
-    if (n == 0) return {};
-    out.resize(n);
-    return out;
+size_t deflatePiece(const char* data, size_t size, char* out, size_t room) {
+    const Compressor lease;
+    if (!lease.get()) return 0;
+    return libdeflate_deflate_compress(lease.get(), data, size, out, room);
 }
 
 }  // namespace
 
-std::string deflateRaw(const std::string& data) {
+bool deflateRawAppend(const std::string& data, std::string& out) {
+    if (data.size() > kMaxDeflateInput) return false;
     // A large input is compressed piece by piece on several threads; should
     // that fail, on this one.
-    if (data.size() > 2 * kDeflatePieceSize && data.size() <= kMaxDeflateInput) {
-        std::string out = deflateRawPieces(data, deflatePiece);
-        if (!out.empty()) return out;
+    if (data.size() > 2 * kDeflatePieceSize && deflateRawPieces(data, deflatePiece, out)) return true;
+    const Compressor lease;
+    libdeflate_compressor* c = lease.get();
+    if (!c) return false;
+    const size_t old = out.size();
+    try {
+        const size_t bound = old + libdeflate_deflate_compress_bound(c, data.size());
+        reserveLargeString(out, bound);
+        out.resize(bound);
+    } catch (const std::bad_alloc&) {
+        out.resize(old);
+        return false;
     }
-    return compressWith(data, libdeflate_deflate_compress_bound, libdeflate_deflate_compress);
+    const size_t n = libdeflate_deflate_compress(c, data.data(), data.size(), out.data() + old, out.size() - old);
+    out.resize(n == 0 ? old : old + n);
+    return n != 0;
+}
+
+std::string deflateRaw(const std::string& data) {
+    std::string out;
+    if (!deflateRawAppend(data, out)) return {};
+    return out;
 }
 
 std::string deflateZlib(const std::string& data) {

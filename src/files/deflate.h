@@ -20,6 +20,11 @@ uint32_t crc32Update(uint32_t crc, const void* data, size_t size);
 // gives a short valid stream.
 std::string deflateRaw(const std::string& data);
 
+// The same stream appended to out (large inputs go straight into out's
+// buffer, without a copy of their own). False, with out as it was, on the
+// failures where deflateRaw returns "".
+bool deflateRawAppend(const std::string& data, std::string& out);
+
 // The same data wrapped as a zlib stream (2-byte header, Adler-32 trailer), as
 // PDF's FlateDecode filter expects. Returns "" on the same failures.
 std::string deflateZlib(const std::string& data);

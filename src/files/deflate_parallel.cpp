@@ -12,8 +12,11 @@
 #include <cstdint>
 #include <cstring>
 #include <memory>
+#include <new>
+#include <string_view>
 #include <vector>
 
+#include "model/object_recompute_work.h"
 #include "platform/parallel_work.h"
 
 namespace {
@@ -23,7 +26,7 @@ namespace {
 // overrun.
 class BitReader {
 public:
-    explicit BitReader(const std::string& s) : data_(reinterpret_cast<const uint8_t*>(s.data())), size_(s.size()) {}
+    explicit BitReader(std::string_view s) : data_(reinterpret_cast<const uint8_t*>(s.data())), size_(s.size()) {}
 
     // The next n bits (n up to 32) without moving on.
     uint32_t peek(int n) const {
@@ -44,6 +47,15 @@ public:
     }
     void alignToByte() { position_ = (position_ + 7) / 8 * 8; }
     size_t position() const { return position_; }
+    // Whole bytes left from the current one on.
+    size_t bytesLeft() const { return position_ / 8 < size_ ? size_ - position_ / 8 : 0; }
+    // The next 57 bits at least, when 8 bytes are left from the current one.
+    uint64_t peekMany() const {
+        uint64_t v;
+        std::memcpy(&v, data_ + position_ / 8, 8);
+        if constexpr (std::endian::native == std::endian::big) v = __builtin_bswap64(v);
+        return v >> (position_ % 8);
+    }
     bool overrun() const { return position_ > 8 * size_; }
 
 private:
@@ -54,24 +66,31 @@ private:
 
 constexpr int kMaxBits = 15;
 
-// A canonical Huffman code as a lookup table on the next 15 bits: each
-// entry holds symbol << 4 | code length, or 0 where no code matches.
+// A canonical Huffman code. Codes of up to kPrimaryBits bits are found by a
+// lookup table on the next bits: each entry holds symbol << 4 | code
+// length, 0 where no code matches, or kLonger where a longer code begins
+// (rare: those are decoded bit by bit from the counts of each length). A
+// small table stays in the cache and is quick to fill for every block.
 struct HuffmanTable {
+    static constexpr int kPrimaryBits = 10;
+    static constexpr uint32_t kLonger = 0xFFFFFFFFu;
     std::vector<uint32_t> entries;
-    int bits = kMaxBits;
+    int bits = kPrimaryBits;
+    int perLength[kMaxBits + 1] = {};
+    // The symbols in the order of their codes (by length, then symbol).
+    uint16_t sorted[288 + 32] = {};
 
     // False when the lengths over-subscribe the code.
-    bool build(const uint8_t* lengths, size_t count, int tableBits = kMaxBits) {
-        int perLength[kMaxBits + 1] = {};
+    bool build(const uint8_t* lengths, size_t count, int tableBits = kPrimaryBits) {
+        std::fill(perLength, perLength + kMaxBits + 1, 0);
         int longest = 1;
         for (size_t i = 0; i < count; ++i) {
             if (lengths[i] > kMaxBits) return false;
             ++perLength[lengths[i]];
             longest = std::max<int>(longest, lengths[i]);
         }
-        // The table is as deep as the longest code: smaller tables stay in
-        // the cache.
-        bits = std::min(tableBits, longest);
+        // The table is no deeper than the longest code.
+        bits = std::min({tableBits, kPrimaryBits, longest});
         entries.assign(size_t(1) << bits, 0);
         perLength[0] = 0;
         int left = 1;
@@ -80,20 +99,26 @@ struct HuffmanTable {
             if (left < 0) return false;
         }
         uint32_t next[kMaxBits + 2] = {};
+        int offsets[kMaxBits + 2] = {};
         uint32_t code = 0;
         for (int len = 1; len <= kMaxBits; ++len) {
             code = (code + static_cast<uint32_t>(perLength[len - 1])) << 1;
             next[len] = code;
+            offsets[len + 1] = offsets[len] + perLength[len];
         }
         for (size_t s = 0; s < count; ++s) {
             const int len = lengths[s];
             if (len == 0) continue;
-            if (len > bits) return false;
+            sorted[offsets[len]++] = static_cast<uint16_t>(s);
             uint32_t c = next[len]++;
             // Codes are sent highest bit first: the table is indexed by the
             // bits as they arrive.
             uint32_t reversed = 0;
             for (int k = 0; k < len; ++k, c >>= 1) reversed = (reversed << 1) | (c & 1);
+            if (len > bits) {
+                entries[reversed & ((uint32_t(1) << bits) - 1)] = kLonger;
+                continue;
+            }
             for (size_t at = reversed; at < entries.size(); at += size_t(1) << len)
                 entries[at] = static_cast<uint32_t>(s) << 4 | static_cast<uint32_t>(len);
         }
@@ -103,9 +128,30 @@ struct HuffmanTable {
     // The next symbol, or -1 where no code matches.
     int decode(BitReader& in) const {
         const uint32_t e = entries[in.peek(bits)];
+        if (e == kLonger) return decodeLonger(in);
         if (e == 0) return -1;
         in.skip(e & 15);
         return static_cast<int>(e >> 4);
+    }
+
+private:
+    // Bit by bit: the codes of each length are consecutive numbers that
+    // follow those of the length before, doubled.
+    int decodeLonger(BitReader& in) const {
+        const uint32_t ahead = in.peek(kMaxBits);
+        int code = 0, first = 0, index = 0;
+        for (int len = 1; len <= kMaxBits; ++len) {
+            code |= static_cast<int>((ahead >> (len - 1)) & 1);
+            const int count = perLength[len];
+            if (code - first < count) {
+                in.skip(static_cast<size_t>(len));
+                return sorted[index + code - first];
+            }
+            index += count;
+            first = (first + count) << 1;
+            code <<= 1;
+        }
+        return -1;
     }
 };
 
@@ -116,7 +162,32 @@ constexpr uint8_t kDistanceExtra[30] = {0, 0, 0, 0, 1, 1, 2, 2,  3,  3,  4,  4, 
 
 // Walks the codes of one Huffman block up to and including its end code.
 bool walkCodes(BitReader& in, const HuffmanTable& lengths, const HuffmanTable& distances) {
+    const uint64_t lengthMask = lengths.entries.size() - 1, distanceMask = distances.entries.size() - 1;
     for (;;) {
+        // While 16 bytes are left (more than one length and distance take,
+        // extra bits included), symbols whose codes the tables hold whole
+        // are taken from one read of the bits; the rest go the general way
+        // below, one at a time.
+        while (in.bytesLeft() >= 16) {
+            const uint64_t ahead = in.peekMany();
+            const uint32_t e = lengths.entries[ahead & lengthMask];
+            if (e == 0 || e == HuffmanTable::kLonger) break;
+            const uint32_t length = e & 15, s = e >> 4;
+            if (s < 256) {
+                in.skip(length);
+                continue;
+            }
+            if (s == 256) {
+                in.skip(length);
+                return true;
+            }
+            if (s > 285) return false;
+            const uint32_t extra = kLengthExtra[s - 257];
+            const uint32_t d = distances.entries[(ahead >> (length + extra)) & distanceMask];
+            if (d == 0 || d == HuffmanTable::kLonger) break;
+            if ((d >> 4) > 29) return false;
+            in.skip(length + extra + (d & 15) + kDistanceExtra[d >> 4]);
+        }
         const int s = lengths.decode(in);
         if (s < 0 || in.overrun()) return false;
         if (s < 256) continue;
@@ -167,43 +238,42 @@ struct DecompressorDeleter {
     void operator()(libdeflate_decompressor* d) const { libdeflate_free_decompressor(d); }
 };
 
-// Piece i of the input turned into a part of the joined stream: the final
-// flag of its last block cleared and an empty stored block after it, so the
-// stream goes on, byte-aligned, with the next piece. The part is checked by
-// inflating it (closed by an empty final block) back to the piece. Empty on
-// any failure.
-std::string joinablePiece(const char* data, size_t size, std::string (*compressPiece)(const char*, size_t),
-                          libdeflate_decompressor* d) {
-    std::string packed = compressPiece(data, size);
+// The room of one piece in the shared buffer: its stream, the empty stored
+// block that joins it to the next, and the empty final block of the check.
+size_t slotRoom() { return (deflatePieceRoom(kDeflatePieceSize) + 16 + 63) / 64 * 64; }
+
+// Piece i of the input compressed into its room and turned into a part of
+// the joined stream: the final flag of its last block cleared and an empty
+// stored block after it, so the stream goes on, byte-aligned, with the next
+// piece. The part is checked by inflating it (closed by an empty final
+// block) back to the piece, into back (room for a whole piece). Returns the
+// part's size, 0 on any failure.
+size_t joinablePiece(const char* data, size_t size, DeflatePiece compressPiece, char* room,
+                     libdeflate_decompressor* d, char* back) {
+    const size_t written = compressPiece(data, size, room, deflatePieceRoom(size));
+    if (written == 0) return 0;
     size_t headerBit = 0, endBit = 0;
-    if (packed.empty() || !deflateLastBlock(packed, headerBit, endBit)) return {};
-    packed[headerBit / 8] = static_cast<char>(packed[headerBit / 8] & ~(1 << (headerBit % 8)));
+    if (!deflateLastBlock(std::string_view(room, written), headerBit, endBit)) return 0;
+    room[headerBit / 8] = static_cast<char>(room[headerBit / 8] & ~(1 << (headerBit % 8)));
     // A non-final stored block: three zero bits after the end code, then up
     // to the byte boundary, then the length 0 and its complement.
     const size_t bytes = (endBit + 3 + 7) / 8;
-    packed.resize(bytes, '\0');
-    if (endBit % 8 != 0 && endBit / 8 < bytes)
-        packed[endBit / 8] = static_cast<char>(packed[endBit / 8] & ((1 << (endBit % 8)) - 1));
-    for (size_t b = endBit / 8 + (endBit % 8 != 0); b < bytes; ++b) packed[b] = '\0';
-    packed.append("\x00\x00\xff\xff", 4);
-    // Checked as a whole stream with an empty final stored block after it,
-    // inflated into a buffer this thread keeps for all its pieces.
-    const size_t joined = packed.size();
-    packed.append("\x01\x00\x00\xff\xff", 5);
-    thread_local std::string back;
-    if (back.size() < size) back.resize(size);
+    if (endBit % 8 != 0) room[endBit / 8] = static_cast<char>(room[endBit / 8] & ((1 << (endBit % 8)) - 1));
+    for (size_t b = endBit / 8 + (endBit % 8 != 0); b < bytes; ++b) room[b] = '\0';
+    std::memcpy(room + bytes, "\x00\x00\xff\xff", 4);
+    // Checked as a whole stream with an empty final stored block after it.
+    const size_t joined = bytes + 4;
+    std::memcpy(room + joined, "\x01\x00\x00\xff\xff", 5);
     size_t produced = 0;
-    if (libdeflate_deflate_decompress(d, packed.data(), packed.size(), back.data(), size, &produced) !=
-            LIBDEFLATE_SUCCESS ||
-        produced != size || std::memcmp(back.data(), data, size) != 0)
-        return {};
-    packed.resize(joined);
-    return packed;
+    if (libdeflate_deflate_decompress(d, room, joined + 5, back, size, &produced) != LIBDEFLATE_SUCCESS ||
+        produced != size || std::memcmp(back, data, size) != 0)
+        return 0;
+    return joined;
 }
 
 }  // namespace
 
-bool deflateLastBlock(const std::string& stream, size_t& headerBit, size_t& endBit) {
+bool deflateLastBlock(std::string_view stream, size_t& headerBit, size_t& endBit) {
     BitReader in(stream);
     HuffmanTable lengths, distances;
     for (;;) {
@@ -238,17 +308,28 @@ bool deflateLastBlock(const std::string& stream, size_t& headerBit, size_t& endB
     }
 }
 
-std::string deflateRawPieces(const std::string& data, std::string (*compressPiece)(const char*, size_t),
-                             unsigned threads) {
-    if (data.size() <= 2 * kDeflatePieceSize || !compressPiece) return {};
+bool deflateRawPieces(const std::string& data, DeflatePiece compressPiece, std::string& out, unsigned threads) {
+    if (data.size() <= 2 * kDeflatePieceSize || !compressPiece) return false;
     const size_t pieces = (data.size() + kDeflatePieceSize - 1) / kDeflatePieceSize;
     if (threads == 0) threads = std::min(availableProcessors(), 8u);
-    std::vector<std::string> parts(pieces);
+    const unsigned workers = static_cast<unsigned>(std::min<size_t>(threads, pieces));
+    // One buffer holds every piece's room and every thread's check buffer:
+    // fresh memory, asked for in large pages, faults in a few times instead
+    // of once per 4 KiB (which on some machines costs more than the
+    // compression).
+    const size_t room = slotRoom();
+    AlignedScratch<char> rooms;
+    try {
+        rooms = alignedLargeScratch<char>(pieces * room + workers * kDeflatePieceSize);
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+    char* const backs = rooms.get() + pieces * room;
+    std::vector<size_t> sizes(pieces, 0);
     std::atomic<bool> failed{false};
     // One decompressor a thread, made at its first piece.
-    std::vector<std::unique_ptr<libdeflate_decompressor, DecompressorDeleter>> checkers(
-        std::min<size_t>(threads, pieces));
-    runJobs(pieces, threads, [&](size_t k, unsigned worker) {
+    std::vector<std::unique_ptr<libdeflate_decompressor, DecompressorDeleter>> checkers(workers);
+    runJobs(pieces, workers, [&](size_t k, unsigned worker) {
         if (failed) return;
         auto& d = checkers[worker];
         if (!d) d.reset(libdeflate_alloc_decompressor());
@@ -257,26 +338,23 @@ std::string deflateRawPieces(const std::string& data, std::string (*compressPiec
             return;
         }
         const size_t first = k * kDeflatePieceSize, size = std::min(kDeflatePieceSize, data.size() - first);
-        try {
-            if (k + 1 < pieces) {
-                parts[k] = joinablePiece(data.data() + first, size, compressPiece, d.get());
-            } else {
-                parts[k] = compressPiece(data.data() + first, size);
-            }
-        } catch (...) {
-            parts[k].clear();
+        char* const into = rooms.get() + k * room;
+        if (k + 1 < pieces) {
+            sizes[k] = joinablePiece(data.data() + first, size, compressPiece, into, d.get(),
+                                     backs + worker * kDeflatePieceSize);
+        } else {
+            sizes[k] = compressPiece(data.data() + first, size, into, deflatePieceRoom(size));
         }
-        if (parts[k].empty()) failed = true;
+        if (sizes[k] == 0) failed = true;
     });
-    if (failed) return {};
-    size_t total = 0;
-    for (const std::string& p : parts) total += p.size();
-    std::string out;
+    if (failed) return false;
+    size_t total = out.size();
+    for (size_t n : sizes) total += n;
     try {
-        out.reserve(total);
+        reserveLargeString(out, total);
     } catch (...) {
-        return {};
+        return false;
     }
-    for (const std::string& p : parts) out += p;
-    return out;
+    for (size_t k = 0; k < pieces; ++k) out.append(rooms.get() + k * room, sizes[k]);
+    return true;
 }

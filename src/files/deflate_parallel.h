@@ -10,20 +10,30 @@
 
 #include <cstddef>
 #include <string>
+#include <string_view>
 
 // Pieces are of this size; inputs up to twice it are not worth cutting.
 inline constexpr size_t kDeflatePieceSize = size_t(2) << 20;
 
-// Raw deflate of data compressed piece by piece on up to `threads` threads
-// (0: as many as the machine has, at most 8), each piece by compressPiece
-// (which returns "" on failure). Returns "" for inputs of at most twice
-// kDeflatePieceSize, or when a piece fails or does not inflate back to its
-// input.
-std::string deflateRawPieces(const std::string& data, std::string (*compressPiece)(const char*, size_t),
-                             unsigned threads = 0);
+// Compresses the size bytes at data as one complete raw deflate stream into
+// the room bytes at out; returns the bytes written, 0 on failure (also when
+// the stream does not fit).
+using DeflatePiece = size_t (*)(const char* data, size_t size, char* out, size_t room);
+
+// The room deflateRawPieces gives a piece of size bytes: more than any
+// deflate stream of it takes (stored blocks cost 5 bytes every 64 KiB).
+inline constexpr size_t deflatePieceRoom(size_t size) { return size + size / 64 + 1024; }
+
+// Appends to out the raw deflate of data, compressed piece by piece on up to
+// `threads` threads (0: as many as the machine has, at most 8), each piece
+// by compressPiece straight into a room of one buffer for all the pieces,
+// so that no piece needs memory of its own. False, with out as it was, for
+// inputs of at most twice kDeflatePieceSize, or when a piece fails or does
+// not inflate back to its input.
+bool deflateRawPieces(const std::string& data, DeflatePiece compressPiece, std::string& out, unsigned threads = 0);
 
 // Where the last block of a complete raw deflate stream starts and where its
 // end-of-block code ends, in bits from the start of the stream (bit 0 is
 // the lowest bit of byte 0). False for a damaged or cut stream, or one whose
 // last block is not flagged final.
-bool deflateLastBlock(const std::string& stream, size_t& headerBit, size_t& endBit);
+bool deflateLastBlock(std::string_view stream, size_t& headerBit, size_t& endBit);

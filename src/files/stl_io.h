@@ -68,9 +68,9 @@ struct StlReadNotes {
 // collapse dropped; vertices are numbered by first use. mesh is cleared first
 // and filled; false when no triangle remains (the caller says the file holds
 // no usable mesh) or memory ran out. Allocation follows the bytes given,
-// never the count a file claims. threads: 0 picks a count from the size and
-// the processors that other work leaves idle; the result is the same for
-// any count.
+// never the count a file claims. threads: 0 picks a count from the size
+// alone (one for every 64 Ki triangles, no more than the processors); the
+// result is the same for any count.
 bool readStl(std::string_view bytes, TriMesh& mesh, StlReadNotes* notes = nullptr, unsigned threads = 0);
 
 // The largest file readStlFile reads (the cap of readFileText).

@@ -325,11 +325,15 @@ Point* probe(Point* slots, size_t mask, const Key& k, size_t start) {
 // slot of a point comes from a hash cheaper than keyHash (three products
 // whose high bits are taken), as every corner of a file is looked up here.
 struct ChunkTable {
-    std::unique_ptr<Point[]> slots;
+    // The slots: first a room the weld gave (see RecordWeld::run), then a
+    // buffer of the table's own once it outgrows that.
+    Point* slots = nullptr;
+    std::unique_ptr<Point[]> ownSlots;
     size_t capacity = 0;
     // The worker's records of its chunk, when they are brought in as the
-    // weld goes (room for recordRoom records).
-    std::unique_ptr<unsigned char[]> records;
+    // weld goes (room for recordRoom records); given like the slots.
+    unsigned char* records = nullptr;
+    std::unique_ptr<unsigned char[]> ownRecords;
     size_t recordRoom = 0;
     size_t mask = 0;
     unsigned shift = 64;
@@ -337,13 +341,23 @@ struct ChunkTable {
     // Empty, with the given number of slots (a power of two).
     void reset(size_t count) {
         if (count > capacity) {
-            slots.reset();
-            slots = largeScratch<Point>(count);
+            ownSlots.reset();
+            ownSlots = largeScratch<Point>(count);
+            slots = ownSlots.get();
             capacity = count;
         }
         mask = count - 1;
         shift = 64 - static_cast<unsigned>(std::countr_zero(count));
-        std::fill(slots.get(), slots.get() + count, Point{0, 0, 0, 0});
+        std::fill(slots, slots + count, Point{0, 0, 0, 0});
+    }
+
+    // Room for count records.
+    void roomForRecords(size_t count) {
+        if (recordRoom >= count) return;
+        ownRecords.reset();
+        ownRecords = std::make_unique_for_overwrite<unsigned char[]>(50 * count);
+        records = ownRecords.get();
+        recordRoom = count;
     }
 
     size_t start(const Key& k) const {
@@ -380,10 +394,28 @@ public:
         // corners.
         // On one thread each chunk's list is numbered as soon as it is made,
         // so one list serves them all and stays in the caches.
-        local_ = largeScratch<Point>(crew_.workers() == 1 ? 3 * std::min(n_, kChunkTriangles) : 3 * n_);
+        local_ = alignedLargeScratch<Point>(crew_.workers() == 1 ? 3 * std::min(n_, kChunkTriangles) : 3 * n_);
         counts_.assign(chunks, 0);
         lost_.assign(chunks, 0);
         tables_.resize(crew_.workers());
+        // Each worker's first table and records buffer, all in one block
+        // made here: memory that a helper thread asks for comes from a heap
+        // of its own, whose fresh pages fault in one by one (on some
+        // machines that costs more than the weld of the chunk).
+        {
+            const size_t firstChunk = (n_ + chunks - 1) / chunks;
+            const size_t slots = tableSize(firstChunk);
+            const size_t recordPoints = fill_ ? (50 * firstChunk + sizeof(Point) - 1) / sizeof(Point) : 0;
+            shared_ = alignedLargeScratch<Point>(tables_.size() * (slots + recordPoints));
+            for (size_t w = 0; w < tables_.size(); ++w) {
+                Point* at = shared_.get() + w * (slots + recordPoints);
+                tables_[w].slots = at;
+                tables_[w].capacity = slots;
+                if (!fill_) continue;
+                tables_[w].records = reinterpret_cast<unsigned char*>(at + slots);
+                tables_[w].recordRoom = firstChunk;
+            }
+        }
         // The mesh's table starts with room for one point a triangle (a
         // closed mesh has about one for every two) and grows as it must; the
         // fine grid's table is made for one point every two triangles and
@@ -391,9 +423,9 @@ public:
         // in stretches as they go; the mesh's is cleared just before the
         // first chunk's points go in.
         globalMask_ = tableSize(n_) - 1;
-        global_ = largeScratch<uint64_t>(globalMask_ + 1);
+        global_ = alignedLargeScratch<uint64_t>(globalMask_ + 1);
         cellMask_ = tableSize(n_) - 1;
-        cellTable_ = largeScratch<uint64_t>(cellMask_ + 1);
+        cellTable_ = alignedLargeScratch<uint64_t>(cellMask_ + 1);
         // The calling thread numbers the points of each chunk as soon as
         // that chunk is welded, while the others weld the chunks after it.
         std::vector<Vec3>& pts = mesh.vertices;
@@ -414,16 +446,12 @@ public:
                 if (fill_) {
                     // Brought into the worker's own buffer, where the weld
                     // finds them still in the caches.
-                    if (table.recordRoom < b - a) {
-                        table.records.reset();
-                        table.records = std::make_unique_for_overwrite<unsigned char[]>(50 * (b - a));
-                        table.recordRoom = b - a;
-                    }
-                    if (!(*fill_)(a, b - a, table.records.get())) {
+                    table.roomForRecords(b - a);
+                    if (!(*fill_)(a, b - a, table.records)) {
                         failed.store(true, std::memory_order_relaxed);
                         return;
                     }
-                    records = table.records.get();
+                    records = table.records;
                 }
                 weldChunk(chunk, a, b, records, table);
             },
@@ -439,6 +467,7 @@ public:
                     if (tri_[c] >= 0) tri_[c] = static_cast<int32_t>(list[tri_[c]].tag);
             });
         tables_.clear();
+        shared_.reset();
         global_.reset();
         if (failed.load()) return false;
 
@@ -451,7 +480,7 @@ public:
             // More points than the grid's table was made for (a soup).
             cellTable_.reset();
             cellMask_ = tableSize(2 * points) - 1;
-            cellTable_ = largeScratch<uint64_t>(cellMask_ + 1);
+            cellTable_ = alignedLargeScratch<uint64_t>(cellMask_ + 1);
             crew_.run(cellMask_ + 1, [&](size_t, size_t a, size_t b, unsigned) {
                 std::fill(cellTable_.get() + a, cellTable_.get() + b, uint64_t(0));
             });
@@ -517,7 +546,7 @@ private:
             for (size_t j = 0; j < 3; ++j) {
                 next[j] = Key{coordBits(p + 12 * j), coordBits(p + 12 * j + 4), coordBits(p + 12 * j + 8)};
                 nextStart[j] = table.start(next[j]);
-                __builtin_prefetch(table.slots.get() + nextStart[j]);
+                __builtin_prefetch(table.slots + nextStart[j]);
             }
         };
         if (a < b) fetch(a);
@@ -533,7 +562,7 @@ private:
             }
             if (k[0] == k[1] || k[1] == k[2] || k[0] == k[2]) ++lost;
             for (size_t j = 0; j < 3; ++j) {
-                Point* q = probe(table.slots.get(), table.mask, k[j], start[j]);
+                Point* q = probe(table.slots, table.mask, k[j], start[j]);
                 if (q->tag != 0) {
                     corner[j] = static_cast<int32_t>(q->tag - 1);
                     continue;
@@ -546,7 +575,7 @@ private:
                     table.reset(2 * (table.mask + 1));
                     for (uint32_t i = 0; i < count; ++i) {
                         const Key ki{list[i].x, list[i].y, list[i].z};
-                        *probe(table.slots.get(), table.mask, ki, table.start(ki)) = Point{ki.x, ki.y, ki.z, i + 1};
+                        *probe(table.slots, table.mask, ki, table.start(ki)) = Point{ki.x, ki.y, ki.z, i + 1};
                     }
                 }
             }
@@ -598,9 +627,9 @@ private:
     }
 
     void growGlobal() {
-        std::unique_ptr<uint64_t[]> old = std::move(global_);
+        AlignedScratch<uint64_t> old = std::move(global_);
         const size_t oldSlots = globalMask_ + 1;
-        global_ = largeScratch<uint64_t>(2 * oldSlots);
+        global_ = alignedLargeScratch<uint64_t>(2 * oldSlots);
         globalMask_ = 2 * oldSlots - 1;
         std::fill(global_.get(), global_.get() + globalMask_ + 1, uint64_t(0));
         for (size_t s = 0; s < oldSlots; ++s) {
@@ -715,13 +744,14 @@ private:
     const StlRecordFill* fill_;
     WorkCrew crew_;
     int32_t* tri_ = nullptr;
-    std::unique_ptr<Point[]> local_;
+    AlignedScratch<Point> local_;
     std::vector<size_t> counts_, lost_;
     std::vector<ChunkTable> tables_;
-    std::unique_ptr<uint64_t[]> global_;
+    AlignedScratch<Point> shared_;  // the tables' first rooms
+    AlignedScratch<uint64_t> global_;
     size_t globalMask_ = 0;
     // The fine grid of the check for points within the tolerance.
-    std::unique_ptr<uint64_t[]> cellTable_;
+    AlignedScratch<uint64_t> cellTable_;
     size_t cellMask_ = 0;
 };
 
@@ -748,22 +778,10 @@ void weldStlCorners(const std::vector<Vec3>& corners, TriMesh& mesh) {
 namespace {
 
 // How many threads the weld of n records takes when left to choose: one
-// for every 64 Ki triangles, and no more than the processors that other
-// work leaves idle (by the load average of the last minute). More threads
-// save little on a file of this size and lose much on a busy machine,
-// where a pass waits for the slowest of its chunks and a thread that the
-// system keeps waiting holds its chunk up.
-unsigned weldThreads(size_t n) {
-    unsigned threads = workThreads(n, 65536);
-#ifdef __linux__
-    double load = 0;
-    if (threads > 1 && ::getloadavg(&load, 1) == 1 && load >= 0) {
-        const double idle = double(availableProcessors()) - std::floor(load);
-        threads = static_cast<unsigned>(std::clamp(idle, 1.0, double(threads)));
-    }
-#endif
-    return threads;
-}
+// for every 64 Ki triangles, by the work alone. (A machine's load says
+// little about the processors free in the next milliseconds, and a chunk
+// that a waiting thread holds up delays the pass by one chunk only.)
+unsigned weldThreads(size_t n) { return workThreads(n, 65536); }
 
 bool weldRecords(const unsigned char* records, size_t n, TriMesh& mesh, unsigned threads, const StlRecordFill* fill) {
     // Corners are numbered in 31 bits.

@@ -27,8 +27,9 @@ void weldStlCorners(const std::vector<Vec3>& corners, TriMesh& mesh);
 // Equal corners are found by a flat hash of their exact coordinates on
 // several threads; the tolerance is looked at only among the distinct
 // points, and the weld falls back to the one-by-one rule only when two of
-// them lie within it. threads: 0 picks a count from n and the processors
-// that other work leaves idle; 1 works on the calling thread only (the
+// them lie within it. threads: 0 picks a count from n alone (one for every
+// 64 Ki triangles, no more than the processors); 1 works on the calling
+// thread only (the
 // result is the same either way).
 // Memory taken is proportional to n, never more. Throws std::bad_alloc,
 // also for more than kStlMaxRecords records.

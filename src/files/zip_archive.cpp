@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "files/deflate.h"
+#include "model/object_recompute_work.h"
 
 namespace {
 
@@ -156,22 +157,38 @@ bool writeZip(const std::vector<ZipEntry>& entries, std::string& out, std::strin
     uint16_t dosTime, dosDate;
     dosTimeDate(dosTime, dosDate);
     std::string central;
+    // The archive is never larger than its entries stored with their
+    // headers (a deflate stream that is tried and found larger takes little
+    // more): its buffer is made once, in large pages, and each entry is
+    // deflated straight into it.
+    size_t most = kEndSize;
+    for (const ZipEntry& e : entries)
+        most += kLocalSize + kCentralSize + 2 * e.name.size() + e.data.size() + e.data.size() / 64 + 1024;
+    reserveLargeString(out, most);
     for (const ZipEntry& e : entries) {
         const uint32_t crc = crc32(e.data);
-        std::string packed;
-        uint16_t method = 0;
-        // The reader inflates no entry over kZipMaxEntrySize; larger ones
-        // are stored, which it reads within the total.
-        if (e.data.size() > kStoreUpTo && e.data.size() <= kZipMaxEntrySize) {
-            packed = deflateRaw(e.data);
-            if (!packed.empty() && packed.size() < e.data.size() && zipRatioPlausible(e.data.size(), packed.size()))
-                method = 8;
-        }
-        const std::string& stored = method == 8 ? packed : e.data;
         const size_t offset = out.size();
         // 0xFFFFFFFF itself means "see the ZIP64 record" to many readers.
-        if (e.name.size() > 0xFFFF || e.data.size() >= 0xFFFFFFFFu || stored.size() >= 0xFFFFFFFFu ||
-            offset >= 0xFFFFFFFFu) {
+        if (e.name.size() > 0xFFFF || e.data.size() >= 0xFFFFFFFFu || offset >= 0xFFFFFFFFu) {
+            out.clear();
+            msg = kMsgWriteTooBig;
+            return false;
+        }
+        out.append(kLocalSize, '\0');
+        out += e.name;
+        const size_t dataStart = out.size();
+        uint16_t method = 0;
+        // The reader inflates no entry over kZipMaxEntrySize; larger ones
+        // are stored, which it reads within the total. An entry that does
+        // not shrink is stored as well.
+        if (e.data.size() > kStoreUpTo && e.data.size() <= kZipMaxEntrySize && deflateRawAppend(e.data, out)) {
+            const size_t packed = out.size() - dataStart;
+            if (packed < e.data.size() && zipRatioPlausible(e.data.size(), packed)) method = 8;
+            else out.resize(dataStart);
+        }
+        if (method == 0) out += e.data;
+        const size_t storedSize = out.size() - dataStart;
+        if (storedSize >= 0xFFFFFFFFu) {
             out.clear();
             msg = kMsgWriteTooBig;
             return false;
@@ -184,13 +201,11 @@ bool writeZip(const std::vector<ZipEntry>& entries, std::string& out, std::strin
         appendU16Le(head, dosTime);
         appendU16Le(head, dosDate);
         appendU32Le(head, crc);
-        appendU32Le(head, uint32_t(stored.size()));
+        appendU32Le(head, uint32_t(storedSize));
         appendU32Le(head, uint32_t(e.data.size()));
         appendU16Le(head, uint16_t(e.name.size()));
         appendU16Le(head, 0);
-        out += head;
-        out += e.name;
-        out += stored;
+        out.replace(offset, kLocalSize, head);
 
         appendU32Le(central, kCentralSig);
         appendU16Le(central, kMadeBy);
@@ -200,7 +215,7 @@ bool writeZip(const std::vector<ZipEntry>& entries, std::string& out, std::strin
         appendU16Le(central, dosTime);
         appendU16Le(central, dosDate);
         appendU32Le(central, crc);
-        appendU32Le(central, uint32_t(stored.size()));
+        appendU32Le(central, uint32_t(storedSize));
         appendU32Le(central, uint32_t(e.data.size()));
         appendU16Le(central, uint16_t(e.name.size()));
         appendU16Le(central, 0);  // extra

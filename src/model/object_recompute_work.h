@@ -13,9 +13,12 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstdlib>
 #include <cstdint>
 #include <iterator>
 #include <memory>
+#include <new>
+#include <string>
 #include <type_traits>
 #include <functional>
 #include <vector>
@@ -67,6 +70,18 @@ void reserveLarge(std::vector<T>& v, size_t n) {
     v.swap(fresh);
 }
 
+// The same for a string of bytes that is about to be filled: out.reserve(n)
+// with its contents kept, a new large buffer advised before they are moved
+// in. Throws what reserve throws.
+inline void reserveLargeString(std::string& s, size_t n) {
+    if (s.capacity() >= n) return;
+    std::string fresh;
+    fresh.reserve(n * sizeof(char) < kLargePageMinBytes ? n : largeCapacity<char>(n + 1) - 1);
+    adviseLargePages(fresh.data(), fresh.capacity() + 1);
+    fresh.append(s);
+    s.swap(fresh);
+}
+
 // Room for extra more elements, growing the buffer at least twofold when it
 // must grow (as push_back would) and with the advice taken.
 template <class T>
@@ -95,4 +110,36 @@ std::unique_ptr<T[]> largeScratch(size_t n) {
     std::unique_ptr<T[]> buffer = std::make_unique_for_overwrite<T[]>(largeCapacity<T>(n));
     adviseLargePages(buffer.get(), largeCapacity<T>(n) * sizeof(T));
     return buffer;
+}
+
+// Frees what alignedLargeScratch gave.
+struct AlignedScratchFree {
+    void operator()(void* p) const { std::free(p); }
+};
+template <class T>
+using AlignedScratch = std::unique_ptr<T[], AlignedScratchFree>;
+
+// largeScratch, but a buffer of 512 KiB or more starts on a 2 MiB boundary
+// and fills whole 2 MiB pages: the advice then covers all of it, where a buffer
+// the heap places anywhere shares its first and last large page with other
+// blocks, whose small pages keep that part from large ones (each small page
+// faults in on its own, which on some machines costs more than the work done
+// in it). For tables that are cleared or filled at random. Throws
+// std::bad_alloc.
+template <class T>
+AlignedScratch<T> alignedLargeScratch(size_t n) {
+    static_assert(std::is_trivially_default_constructible_v<T> && alignof(T) <= alignof(std::max_align_t));
+    if (n > SIZE_MAX / sizeof(T) - (size_t(2) << 20)) throw std::bad_alloc();
+    const size_t bytes = std::max<size_t>(n * sizeof(T), 1);
+    void* p = nullptr;
+    if (bytes < kLargePageMinBytes / 4) {
+        p = std::malloc(bytes);
+    } else {
+        constexpr size_t kPage = size_t(2) << 20;
+        const size_t whole = (bytes + kPage - 1) / kPage * kPage;
+        p = std::aligned_alloc(kPage, whole);
+        if (p) adviseLargePages(p, whole);
+    }
+    if (!p) throw std::bad_alloc();
+    return AlignedScratch<T>(static_cast<T*>(p));
 }

@@ -2,6 +2,7 @@
 // finds the last block of a stream (which the joining relies on).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 #include "../platform/test_support.h"
@@ -22,12 +23,22 @@ std::string mixedData(size_t size) {
     return s;
 }
 
-std::string pieceAtLevel4(const char* data, size_t size) {
+size_t pieceAtLevel4(const char* data, size_t size, char* out, size_t room) {
     // deflateRaw of a piece this small runs on one thread.
-    return deflateRaw(std::string(data, size));
+    const std::string packed = deflateRaw(std::string(data, size));
+    if (packed.empty() || packed.size() > room) return 0;
+    std::copy(packed.begin(), packed.end(), out);
+    return packed.size();
 }
 
-std::string failingPiece(const char*, size_t) { return {}; }
+size_t failingPiece(const char*, size_t, char*, size_t) { return 0; }
+
+// deflateRawPieces into a fresh string; "" when it says false.
+std::string pieces(const std::string& data, DeflatePiece compressPiece, unsigned threads) {
+    std::string out;
+    if (!deflateRawPieces(data, compressPiece, out, threads)) return "";
+    return out;
+}
 
 }  // namespace
 
@@ -80,9 +91,13 @@ TEST(DeflateLastBlock, WalksWhatLibdeflateWrites) {
 
 TEST(DeflatePieces, JoinedPiecesInflateToTheInputWhateverTheThreads) {
     const std::string data = mixedData(kDeflatePieceSize * 5 + 12345);
-    const std::string one = deflateRawPieces(data, pieceAtLevel4, 1);
+    const std::string one = pieces(data, pieceAtLevel4, 1);
     ASSERT_FALSE(one.empty());
-    EXPECT_TRUE(deflateRawPieces(data, pieceAtLevel4, 4) == one);
+    EXPECT_TRUE(pieces(data, pieceAtLevel4, 4) == one);
+    // Appended after what out holds already.
+    std::string after = "cabecera";
+    ASSERT_TRUE(deflateRawPieces(data, pieceAtLevel4, after, 3));
+    EXPECT_TRUE(after == "cabecera" + one);
     std::string back;
     ASSERT_TRUE(inflateRaw(one, back, data.size(), data.size()));
     EXPECT_TRUE(back == data);
@@ -94,7 +109,11 @@ TEST(DeflatePieces, JoinedPiecesInflateToTheInputWhateverTheThreads) {
 }
 
 TEST(DeflatePieces, SmallInputsAndFailuresGiveNothing) {
-    EXPECT_EQ(deflateRawPieces(mixedData(2 * kDeflatePieceSize), pieceAtLevel4, 4), "");
-    EXPECT_EQ(deflateRawPieces(mixedData(3 * kDeflatePieceSize), failingPiece, 4), "");
-    EXPECT_EQ(deflateRawPieces(mixedData(3 * kDeflatePieceSize), nullptr, 4), "");
+    EXPECT_EQ(pieces(mixedData(2 * kDeflatePieceSize), pieceAtLevel4, 4), "");
+    EXPECT_EQ(pieces(mixedData(3 * kDeflatePieceSize), failingPiece, 4), "");
+    EXPECT_EQ(pieces(mixedData(3 * kDeflatePieceSize), nullptr, 4), "");
+    // A failure leaves out as it was.
+    std::string out = "cabecera";
+    EXPECT_FALSE(deflateRawPieces(mixedData(3 * kDeflatePieceSize), failingPiece, out, 4));
+    EXPECT_EQ(out, "cabecera");
 }

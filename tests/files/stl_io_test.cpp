@@ -404,6 +404,31 @@ TEST(StlReader, RecordsBroughtInAsTheWeldGoes) {
     }
 }
 
+// Records brought in for a soup, whose chunks' tables outgrow the room the
+// weld gives them first (beside the records of the same thread): the weld
+// is that of the records held whole.
+TEST(StlReader, RecordsBroughtInForASoup) {
+    std::vector<std::array<float, 9>> tris;
+    for (int t = 0; t < 20000; ++t) {
+        const float x = float(t) * 0.25f, y = float(t % 11);
+        tris.push_back({x, y, 0, x, y + 1, 0, x, y, 1});
+    }
+    const std::string stl = binaryStl(tris);
+    TriMesh whole;
+    ASSERT_TRUE(readStl(stl, whole, nullptr, 1));
+    ASSERT_EQ(whole.vertices.size(), 60000u);
+    for (unsigned threads : {1u, 3u}) {
+        const StlRecordFill fill = [&](size_t first, size_t count, unsigned char* into) {
+            std::memcpy(into, stl.data() + 84 + 50 * first, 50 * count);
+            return true;
+        };
+        TriMesh m;
+        ASSERT_TRUE(weldStlRecordsFilled(tris.size(), fill, m, threads));
+        EXPECT_EQ(m.vertices, whole.vertices) << threads;
+        EXPECT_EQ(m.triangles, whole.triangles) << threads;
+    }
+}
+
 TEST(StlReader, BadCoordinatesDropOnlyTheirTriangle) {
     const float nan = std::nanf("");
     std::string stl = binaryStl({{0, 0, 0, 1, 0, 0, 1, 1, 0}, {nan, 0, 0, 1, 1, 0, 0, 1, 0}, {0, 0, 0, 2e12f, 0, 0, 0, 0, 1}});

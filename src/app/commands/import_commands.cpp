@@ -84,7 +84,8 @@ namespace {
 // words the report.
 void addStlMesh(TriMesh mesh, const StlReadNotes& notes, const std::string& fileName, Document& doc,
                 std::string& message) {
-    if (isClosedMesh(mesh)) orientOutward(mesh);
+    // Only a closed mesh is turned outward (orientOutward looks at that first).
+    orientOutward(mesh);
     Object o;
     o.isMesh = true;
     o.mesh = std::move(mesh);
