@@ -35,6 +35,9 @@ struct Preparation {
     std::condition_variable ready;
     std::vector<Job> jobs;
     bool released = false;
+    // Set by finishFontPreparation: what waits for the first frame is not
+    // made any more.
+    bool stopping = false;
     std::thread worker;
 };
 
@@ -55,7 +58,10 @@ void runJobs(Preparation& p) {
             std::unique_lock lock(p.mutex);
             // On a single processor the worker would take its time from the
             // window and the first frame: what they do not need waits.
-            if (p.jobs[i].afterFirstFrame) p.ready.wait(lock, [&p] { return p.released; });
+            if (p.jobs[i].afterFirstFrame) {
+                p.ready.wait(lock, [&p] { return p.released; });
+                if (p.stopping) return;
+            }
             deferred = p.jobs[i].afterFirstFrame;
             semibold = p.jobs[i].semibold;
             pixelSize = p.jobs[i].pixelSize;
@@ -138,6 +144,7 @@ void startFontPreparation(float scale) {
     const int normal = uiFontPixels(14, scale), small = uiFontPixels(12, scale);
     p.jobs.clear();
     p.released = false;
+    p.stopping = false;
     auto addFont = [&p](bool semibold, int pixelSize, bool afterFirstFrame = false) {
         Job& job = p.jobs.emplace_back();
         job.semibold = semibold;
@@ -213,7 +220,11 @@ float iconSheetStroke(float scale) { return float(kIconOversample) * iconStrokeA
 
 void finishFontPreparation() {
     Preparation& p = preparation();
-    releaseDeferredPreparation();
+    {
+        std::lock_guard lock(p.mutex);
+        p.stopping = true;
+        releaseLocked(p);
+    }
     if (p.worker.joinable()) p.worker.join();
     std::lock_guard lock(p.mutex);
     p.jobs.clear();

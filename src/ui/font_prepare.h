@@ -77,6 +77,7 @@ inline constexpr int kFirstFrameIconSizes[] = {16, 18, 22};
 // 4 · max(1.45 · scale, 1).
 float iconSheetStroke(float scale);
 
-// Waits for the worker to end and drops what was not taken. Call before the
+// Waits for the worker to end (it does not begin the large fonts if it was
+// not let go to them yet) and drops what was not taken. Call before the
 // program ends (also on early exits) and between tests. Main thread.
 void finishFontPreparation();
