@@ -86,8 +86,9 @@ void runJobs(Preparation& p) {
             p.jobs[i].done = true;
         }
         p.ready.notify_all();
-        // An idle frame loop wakes to take it.
-        if (deferred) gfx::wakeUp();
+        // An idle frame loop wakes once to take the large fonts, which are
+        // the last jobs.
+        if (deferred && i + 1 == count) gfx::wakeUp();
     }
 }
 

@@ -42,7 +42,7 @@ int uiFontPixels(int base, float scale);
 // regular and semibold at uiFontPixels(14), regular at uiFontPixels(12),
 // the icon atlases of the first frame (kFirstFrameIconSizes at the scale,
 // strokes of iconSheetStroke), then, once releaseDeferredPreparation was
-// called (or one of them is taken), regular and semibold at 72 pixels, each
+// called (or one of them is taken), regular and semibold at 72 pixels,
 // followed by a gfx::wakeUp. A worker still running from an earlier call is
 // finished first. Main thread.
 void startFontPreparation(float scale);
