@@ -1,12 +1,14 @@
 #include "platform/https.h"
 
 #include <curl/curl.h>
+#include <dlfcn.h>
 #include <spawn.h>
 #include <sys/wait.h>
 
 #include <cerrno>
 #include <mutex>
 #include <thread>
+#include <type_traits>
 #include <vector>
 
 extern char** environ;
@@ -46,6 +48,45 @@ bool parsePort(const std::string& text, int& port) {
     return true;
 }
 
+// libcurl, loaded on the first request rather than with the program: it
+// and the libraries it brings (TLS, Kerberos, LDAP, SSH …) cost a start
+// that never needs them tens of milliseconds of loading and relocating.
+// The library is never unloaded (a request may run while the program ends).
+struct Curl {
+    bool ok = false;
+    decltype(&curl_global_init) globalInit = nullptr;
+    decltype(&curl_easy_init) easyInit = nullptr;
+    decltype(&curl_easy_setopt) setopt = nullptr;
+    decltype(&curl_easy_perform) perform = nullptr;
+    decltype(&curl_easy_getinfo) getinfo = nullptr;
+    decltype(&curl_easy_cleanup) cleanup = nullptr;
+};
+
+// Finds every function or none: a library without one of them is not used.
+Curl loadCurl() {
+    Curl c;
+    void* lib = nullptr;
+    for (const char* name : {"libcurl.so.4", "libcurl-gnutls.so.4", "libcurl.so"})
+        if ((lib = dlopen(name, RTLD_NOW | RTLD_LOCAL))) break;
+    if (!lib) return c;
+    auto find = [lib](auto& fn, const char* symbol) {
+        fn = reinterpret_cast<std::remove_reference_t<decltype(fn)>>(dlsym(lib, symbol));
+        return fn != nullptr;
+    };
+    c.ok = find(c.globalInit, "curl_global_init") && find(c.easyInit, "curl_easy_init") &&
+           find(c.setopt, "curl_easy_setopt") && find(c.perform, "curl_easy_perform") &&
+           find(c.getinfo, "curl_easy_getinfo") && find(c.cleanup, "curl_easy_cleanup");
+    // Initialised once, here, before any thread uses it.
+    if (c.ok) c.ok = c.globalInit(CURL_GLOBAL_DEFAULT) == CURLE_OK;
+    return c;
+}
+
+// The loaded library; ok false when it cannot be loaded. Any thread.
+const Curl& curl() {
+    static const Curl c = loadCurl();
+    return c;
+}
+
 struct Transfer {
     std::string* body = nullptr;
     std::size_t cap = 0;
@@ -58,7 +99,7 @@ size_t onData(char* data, size_t size, size_t count, void* user) {
     auto* t = static_cast<Transfer*>(user);
     const size_t bytes = size * count;
     long status = 0;
-    curl_easy_getinfo(t->handle, CURLINFO_RESPONSE_CODE, &status);
+    curl().getinfo(t->handle, CURLINFO_RESPONSE_CODE, &status);
     if (status != 200) {
         t->badStatus = true;
         return CURL_WRITEFUNC_ERROR;
@@ -69,11 +110,6 @@ size_t onData(char* data, size_t size, size_t count, void* user) {
     }
     t->body->append(data, bytes);
     return bytes;
-}
-
-void initCurlOnce() {
-    static std::once_flag once;
-    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
 }
 
 }  // namespace
@@ -127,9 +163,10 @@ int httpsGet(const std::string& address, std::size_t cap, long timeLimitMs, std:
     HttpsAddress parts;
     if (!parseHttpsAddress(address, parts)) return HttpsFailed;
     if (timeLimitMs <= 0) return HttpsTimedOut;
-    initCurlOnce();
-    CURL* curl = curl_easy_init();
-    if (!curl) return HttpsFailed;
+    const Curl& api = curl();
+    if (!api.ok) return HttpsFailed;
+    CURL* handle = api.easyInit();
+    if (!handle) return HttpsFailed;
     std::string authority;
     {
         TestAuthority& t = testAuthority();
@@ -140,25 +177,33 @@ int httpsGet(const std::string& address, std::size_t cap, long timeLimitMs, std:
     Transfer t;
     t.body = &body;
     t.cap = cap;
-    t.handle = curl;
-    curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
-    curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "https");
-    curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "https");
-    curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
-    curl_easy_setopt(curl, CURLOPT_MAXREDIRS, 5L);
-    curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
-    curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
-    curl_easy_setopt(curl, CURLOPT_SSLVERSION, long(CURL_SSLVERSION_TLSv1_2));
-    curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, timeLimitMs);
-    curl_easy_setopt(curl, CURLOPT_USERAGENT, "Fendro");
-    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, onData);
-    curl_easy_setopt(curl, CURLOPT_WRITEDATA, &t);
-    if (!authority.empty()) curl_easy_setopt(curl, CURLOPT_CAINFO, authority.c_str());
-    const CURLcode code = curl_easy_perform(curl);
+    t.handle = handle;
+    // Every setting must take: a library that refuses one (too old for
+    // https-only protocol lists, say) makes no request at all.
+    bool set = true;
+    auto setopt = [&](CURLoption option, auto value) { set = set && api.setopt(handle, option, value) == CURLE_OK; };
+    setopt(CURLOPT_URL, url.c_str());
+    setopt(CURLOPT_PROTOCOLS_STR, "https");
+    setopt(CURLOPT_REDIR_PROTOCOLS_STR, "https");
+    setopt(CURLOPT_FOLLOWLOCATION, 1L);
+    setopt(CURLOPT_MAXREDIRS, 5L);
+    setopt(CURLOPT_SSL_VERIFYPEER, 1L);
+    setopt(CURLOPT_SSL_VERIFYHOST, 2L);
+    setopt(CURLOPT_SSLVERSION, long(CURL_SSLVERSION_TLSv1_2));
+    setopt(CURLOPT_NOSIGNAL, 1L);
+    setopt(CURLOPT_TIMEOUT_MS, timeLimitMs);
+    setopt(CURLOPT_USERAGENT, "Fendro");
+    setopt(CURLOPT_WRITEFUNCTION, onData);
+    setopt(CURLOPT_WRITEDATA, static_cast<void*>(&t));
+    if (!authority.empty()) setopt(CURLOPT_CAINFO, authority.c_str());
+    if (!set) {
+        api.cleanup(handle);
+        return HttpsFailed;
+    }
+    const CURLcode code = api.perform(handle);
     long status = 0;
-    curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
-    curl_easy_cleanup(curl);
+    api.getinfo(handle, CURLINFO_RESPONSE_CODE, &status);
+    api.cleanup(handle);
 
     int result = HttpsFailed;
     if (t.badStatus) result = HttpsBadStatus;

@@ -7,6 +7,7 @@
 #include <thread>
 #include <utility>
 
+#include "gfx/window.h"
 #include "ui/font_face.h"
 #include "ui/icon_raster.h"
 #include "ui/ui_fonts.h"
@@ -18,6 +19,8 @@ struct Job {
     bool semibold = false;
     int pixelSize = 0;
     float iconStroke = 0;
+    // Waits for the first frame (releaseDeferredPreparation).
+    bool afterFirstFrame = false;
     bool done = false;
     bool taken = false;
     PreparedFont font;
@@ -26,11 +29,15 @@ struct Job {
 
 // The worker and its results. The jobs list is fixed before the worker
 // starts; `done` and `font` of a job are written by the worker under the
-// mutex and read by the main thread under it.
+// mutex and read by the main thread under it, and so is `released`.
 struct Preparation {
     std::mutex mutex;
     std::condition_variable ready;
     std::vector<Job> jobs;
+    bool released = false;
+    // Set by finishFontPreparation: what waits for the first frame is not
+    // made any more.
+    bool stopping = false;
     std::thread worker;
 };
 
@@ -46,8 +53,16 @@ void runJobs(Preparation& p) {
         bool semibold = false;
         int pixelSize = 0;
         float iconStroke = 0;
+        bool deferred = false;
         {
-            std::lock_guard lock(p.mutex);
+            std::unique_lock lock(p.mutex);
+            // On a single processor the worker would take its time from the
+            // window and the first frame: what they do not need waits.
+            if (p.jobs[i].afterFirstFrame) {
+                p.ready.wait(lock, [&p] { return p.released; });
+                if (p.stopping) return;
+            }
+            deferred = p.jobs[i].afterFirstFrame;
             semibold = p.jobs[i].semibold;
             pixelSize = p.jobs[i].pixelSize;
             iconStroke = p.jobs[i].iconStroke;
@@ -71,7 +86,18 @@ void runJobs(Preparation& p) {
             p.jobs[i].done = true;
         }
         p.ready.notify_all();
+        // An idle frame loop wakes once to take the large fonts, which are
+        // the last jobs.
+        if (deferred && i + 1 == count) gfx::wakeUp();
     }
+}
+
+// Lets the worker go on to the jobs that wait for the first frame. Called
+// with the mutex held.
+void releaseLocked(Preparation& p) {
+    if (p.released) return;
+    p.released = true;
+    p.ready.notify_all();
 }
 
 }  // namespace
@@ -118,10 +144,13 @@ void startFontPreparation(float scale) {
     Preparation& p = preparation();
     const int normal = uiFontPixels(14, scale), small = uiFontPixels(12, scale);
     p.jobs.clear();
-    auto addFont = [&p](bool semibold, int pixelSize) {
+    p.released = false;
+    p.stopping = false;
+    auto addFont = [&p](bool semibold, int pixelSize, bool afterFirstFrame = false) {
         Job& job = p.jobs.emplace_back();
         job.semibold = semibold;
         job.pixelSize = pixelSize;
+        job.afterFirstFrame = afterFirstFrame;
     };
     addFont(false, normal);
     addFont(true, normal);
@@ -133,8 +162,9 @@ void startFontPreparation(float scale) {
         job.pixelSize = uiFontPixels(base, scale);
         job.iconStroke = iconSheetStroke(scale);
     }
-    addFont(false, 72);
-    addFont(true, 72);
+    // The large fonts only after the first frame.
+    addFont(false, 72, true);
+    addFont(true, 72, true);
     // The code point list is built here, before the worker reads it.
     (void)uiCodepoints();
     try {
@@ -150,11 +180,29 @@ PreparedFont takePreparedFont(bool semibold, int pixelSize) {
     std::unique_lock lock(p.mutex);
     for (Job& job : p.jobs) {
         if (job.iconStroke > 0 || job.semibold != semibold || job.pixelSize != pixelSize || job.taken) continue;
+        // Asked for before the first frame: the worker must not wait for it.
+        if (job.afterFirstFrame) releaseLocked(p);
         p.ready.wait(lock, [&job] { return job.done; });
         job.taken = true;
         return std::move(job.font);
     }
     return {};
+}
+
+PreparedState preparedFontState(bool semibold, int pixelSize) {
+    Preparation& p = preparation();
+    std::lock_guard lock(p.mutex);
+    for (const Job& job : p.jobs) {
+        if (job.iconStroke > 0 || job.semibold != semibold || job.pixelSize != pixelSize || job.taken) continue;
+        return job.done ? PreparedState::Ready : PreparedState::Working;
+    }
+    return PreparedState::None;
+}
+
+void releaseDeferredPreparation() {
+    Preparation& p = preparation();
+    std::lock_guard lock(p.mutex);
+    releaseLocked(p);
 }
 
 gfx::Image takePreparedIconAtlas(int pixelSize, float sheetStroke) {
@@ -173,6 +221,11 @@ float iconSheetStroke(float scale) { return float(kIconOversample) * iconStrokeA
 
 void finishFontPreparation() {
     Preparation& p = preparation();
+    {
+        std::lock_guard lock(p.mutex);
+        p.stopping = true;
+        releaseLocked(p);
+    }
     if (p.worker.joinable()) p.worker.join();
     std::lock_guard lock(p.mutex);
     p.jobs.clear();

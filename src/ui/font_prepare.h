@@ -41,12 +41,26 @@ int uiFontPixels(int base, float scale);
 // Starts a worker that prepares the embedded faces for the UI scale given:
 // regular and semibold at uiFontPixels(14), regular at uiFontPixels(12),
 // the icon atlases of the first frame (kFirstFrameIconSizes at the scale,
-// strokes of iconSheetStroke), then regular and semibold at 72 pixels. A worker still running from an
-// earlier call is finished first. Main thread.
+// strokes of iconSheetStroke), then, once releaseDeferredPreparation was
+// called (or one of them is taken), regular and semibold at 72 pixels,
+// followed by a gfx::wakeUp. A worker still running from an earlier call is
+// finished first. Main thread.
 void startFontPreparation(float scale);
 
+// Lets the worker go on to the large fonts: the program calls it after its
+// first frame, so that on a single processor the worker takes no time from
+// the window and the first frame. Nothing when already let go. Main thread.
+void releaseDeferredPreparation();
+
+// Where the worker's font of that face and size stands: None when no worker
+// was asked for it or it was taken, Working while it is not done yet, Ready
+// when takePreparedFont would not wait. Main thread.
+enum class PreparedState { None, Working, Ready };
+PreparedState preparedFontState(bool semibold, int pixelSize);
+
 // What the worker prepared for the embedded face (semibold or regular) at
-// that size, waiting for it if it is still at work; each is handed out once.
+// that size, waiting for it if it is still at work (a large font that waits
+// for the first frame is let go first); each is handed out once.
 // ok false when no worker prepared that face at that size (another scale,
 // or no worker started). Main thread.
 PreparedFont takePreparedFont(bool semibold, int pixelSize);
@@ -63,6 +77,7 @@ inline constexpr int kFirstFrameIconSizes[] = {16, 18, 22};
 // 4 · max(1.45 · scale, 1).
 float iconSheetStroke(float scale);
 
-// Waits for the worker to end and drops what was not taken. Call before the
+// Waits for the worker to end (it does not begin the large fonts if it was
+// not let go to them yet) and drops what was not taken. Call before the
 // program ends (also on early exits) and between tests. Main thread.
 void finishFontPreparation();

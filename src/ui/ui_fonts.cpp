@@ -135,6 +135,11 @@ void buildPendingUiAssets() {
     FontState& s = fonts();
     for (int size : s.atlasesPending) buildIconAtlas(size);
     s.atlasesPending.clear();
+    // The large fonts once the start-up worker has them, so that no frame
+    // waits for it; at once when no worker makes them.
+    if (!s.largePending || preparedFontState(false, 72) == PreparedState::Working ||
+        preparedFontState(true, 72) == PreparedState::Working)
+        return;
     buildLargeFontsNow();
 }
 

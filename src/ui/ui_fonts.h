@@ -64,9 +64,11 @@ gfx::Font loadUiFont(const unsigned char* bytes, std::size_t size, int pixelSize
 // toolbars (28; buildPendingIconAtlas makes one of them at once).
 void loadDefaultFonts(bool leaveUnusedForLater = false);
 
-// Makes what loadDefaultFonts left for later (the large fonts, the atlases
-// that waited); the program calls it after its first frame. Nothing when
-// all is made.
+// Makes what loadDefaultFonts left for later: the atlases that waited at
+// once, the large fonts as soon as the start-up worker has them (at once
+// when no worker makes them; until then they stay for a later call or for
+// their first use). The program calls it after each frame. Nothing when all
+// is made.
 void buildPendingUiAssets();
 
 // Builds the atlas of that base size now if it was left for later (start-up

@@ -229,6 +229,26 @@ TEST_F(HttpsServer, FirstRequestsFromTwoThreadsAtOnce) {
     EXPECT_NE(output.find("[       OK ] HttpsServer.FirstRequestsFromTwoThreadsAtOnce"), std::string::npos) << output;
 }
 
+// libcurl and the libraries it brings are loaded with the first request,
+// not with the program. Earlier tests of this program may have made requests
+// already, so the check runs in a fresh copy of the test program.
+TEST(HttpsGet, LibcurlIsLoadedWithTheFirstRequest) {
+    auto libcurlMapped = [] { return slurp("/proc/self/maps").find("libcurl") != std::string::npos; };
+    if (std::getenv(kFreshProcessVariable)) {
+        EXPECT_FALSE(libcurlMapped());
+        // Nothing listens on port 1 of the loopback: the request fails, with
+        // the library loaded.
+        std::string body;
+        EXPECT_EQ(httpsGet("https://127.0.0.1:1/", 64, 10000, body), HttpsFailed);
+        EXPECT_TRUE(libcurlMapped());
+        return;
+    }
+    std::string output;
+    const int status = runFreshCopy("HttpsGet.LibcurlIsLoadedWithTheFirstRequest", 60, output);
+    EXPECT_EQ(status, 0) << output;
+    EXPECT_NE(output.find("[       OK ] HttpsGet.LibcurlIsLoadedWithTheFirstRequest"), std::string::npos) << output;
+}
+
 TEST_F(HttpsServer, StalledServerTimesOut) {
     ASSERT_GT(good_, 0);
     std::string body;

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <thread>
 #include <vector>
 
 #include "gfx/recorder.h"
@@ -109,6 +110,32 @@ TEST_F(FontPrepareTest, FontsMadeWithTheWorkerAreTheFontsMadeWithout) {
     EXPECT_EQ(shapeOf(uiFontLarge()), eager[3]);
     EXPECT_EQ(shapeOf(uiFontLargeBold()), eager[4]);
     for (const gfx::Font* f : {&uiFont(), &uiFontLarge(), &uiFontLargeBold()}) EXPECT_NE(f->texture.id, 0u);
+}
+
+TEST_F(FontPrepareTest, TheLargeFontsWaitForTheFirstFrameAndAreTakenWhenReady) {
+    startFontPreparation(1.0f);
+    // The first frame's fonts and atlases are taken: the worker has nothing
+    // left before the large fonts, and those wait for the first frame.
+    loadDefaultFonts(true);
+    EXPECT_EQ(preparedFontState(false, 72), PreparedState::Working);
+    EXPECT_EQ(preparedFontState(true, 72), PreparedState::Working);
+    // A frame ends before they are made: it takes the atlases and does not
+    // wait for the fonts.
+    buildPendingUiAssets();
+    EXPECT_EQ(atlasSizes(), (std::vector<int>{16, 17, 18, 22, 28}));
+    EXPECT_EQ(preparedFontState(false, 72), PreparedState::Working);
+    EXPECT_EQ(preparedFontState(true, 72), PreparedState::Working);
+    // After the first frame the worker makes them; the frame after that
+    // takes both.
+    releaseDeferredPreparation();
+    while (preparedFontState(true, 72) != PreparedState::Ready) std::this_thread::yield();
+    EXPECT_EQ(preparedFontState(false, 72), PreparedState::Ready);
+    buildPendingUiAssets();
+    EXPECT_EQ(preparedFontState(false, 72), PreparedState::None);
+    EXPECT_EQ(preparedFontState(true, 72), PreparedState::None);
+    EXPECT_EQ(uiFontLarge().baseSize, 72);
+    EXPECT_EQ(uiFontLargeBold().glyphs.size(), std::size_t(kUiGlyphCount));
+    EXPECT_NE(uiFontLargeBold().texture.id, 0u);
 }
 
 TEST_F(FontPrepareTest, ALargeFontAskedForEarlyIsMadeThenAndAnAtlasOnRequest) {

@@ -261,8 +261,6 @@ void runFrame(LoopState& st) {
     purgeMeshCache();
     // The window title follows the project and its unsaved changes.
     updateWindowTitle();
-    // The end of the first frame may start an update check.
-    if (!st.firstFrameDone) startUpdateCheckIfDue(std::int64_t(std::time(nullptr)));
 
     // Whether this frame's end waits for events, decided before it does: the
     // input this frame took may have changed what it has just drawn. A tool
@@ -277,6 +275,10 @@ void runFrame(LoopState& st) {
     // The frame is done (tests watch this); after the first one the start
     // is logged and finished.
     afterFrameShown();
+    // Once the first frame is on screen an update check may start (it
+    // writes the preferences and starts its thread: neither delays that
+    // frame).
+    if (!st.firstFrameDone) startUpdateCheckIfDue(std::int64_t(std::time(nullptr)));
     st.firstFrameDone = true;
     if (st.observer) st.observer();
 }

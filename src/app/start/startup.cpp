@@ -93,13 +93,17 @@ std::string screenLogLine(gfx::Size monitor, float scale, gfx::Size window, int 
 
 void afterFrameShown() {
     static bool firstShown = false;
-    if (firstShown) return;
-    firstShown = true;
-    noteFrameShown();
-    // What the first frame did not need: the window icon (the window manager
-    // shows it a frame later), the atlases of menu checks and large toolbars
-    // and the large fonts.
-    makeWindowIcon();
+    if (!firstShown) {
+        firstShown = true;
+        noteFrameShown();
+        // What the first frame did not need: the window icon (the window
+        // manager shows it a frame later), the atlases of menu checks and
+        // large toolbars, and the large fonts, which the start-up worker
+        // makes only from now on.
+        makeWindowIcon();
+        releaseDeferredPreparation();
+    }
+    // The large fonts are taken once the worker has them.
     buildPendingUiAssets();
 }
 

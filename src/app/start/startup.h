@@ -19,8 +19,9 @@ gfx::Size startupWindowSize(gfx::Size monitor, float scale);
 std::string screenLogLine(gfx::Size monitor, float scale, gfx::Size window, int glMajor, int glMinor);
 
 // Called by the frame loop after every frame is shown: after the first, logs
-// the time the start took (startup_timing.h) and makes what start-up left
-// for later (the large fonts); later calls do nothing.
+// the time the start took (startup_timing.h), sets the window icon and lets
+// the start-up worker make the large fonts; after each, takes what start-up
+// left for later once it is ready (buildPendingUiAssets).
 void afterFrameShown();
 
 // The whole run: start-up, the frame loop, shutdown. Returns the exit code

@@ -75,8 +75,8 @@ void startupStep(const char* name) {
     StartupClock& c = startupClock();
     if (c.firstFrameShown || !c.trace) return;
     const double now = startupSeconds();
-    std::fprintf(stderr, "arranque: %s %.3f s (+%.3f), procesador %.3f s, %ld fallos de página\n", name, now,
-                 now - c.lastStep, threadCpuSeconds(), minorFaults());
+    std::fprintf(stderr, "arranque: %s %.3f s (+%.3f), procesador %.3f s (proceso %.3f s), %ld fallos de página\n",
+                 name, now, now - c.lastStep, threadCpuSeconds(), processCpuSeconds(), minorFaults());
     c.lastStep = now;
 }
 
@@ -94,8 +94,10 @@ void noteFrameShown() {
     if (c.firstFrameShown) return;
     const double now = startupSeconds();
     if (c.trace)
-        std::fprintf(stderr, "arranque: primer fotograma %.3f s (+%.3f), procesador %.3f s, %ld fallos de página\n",
-                     now, now - c.lastStep, threadCpuSeconds(), minorFaults());
+        std::fprintf(stderr,
+                     "arranque: primer fotograma %.3f s (+%.3f), procesador %.3f s (proceso %.3f s), %ld fallos de "
+                     "página\n",
+                     now, now - c.lastStep, threadCpuSeconds(), processCpuSeconds(), minorFaults());
     c.firstFrameShown = true;
     appendLog(firstFrameLogLine(now));
 }

@@ -22,10 +22,12 @@ void startupClockStart();
 
 // Notes that a start-up step ended now. With FENDRO_STARTUP_TRACE set in
 // the environment each step is printed to standard error with its own
-// duration, the main thread's processor time so far and the pages touched
-// so far ("arranque: ventana 0.412 s (+0.410), procesador 0.301 s, 6975
-// fallos de página"); otherwise nothing is printed. Steps noted after the
-// first frame are ignored.
+// duration, the main thread's processor time so far, that of the whole
+// process (all its threads: on one processor the sum is what the start
+// waits for) and the pages touched so far ("arranque: ventana 0.412 s
+// (+0.410), procesador 0.301 s (proceso 0.350 s), 6975 fallos de página");
+// otherwise nothing is printed. Steps noted after the first frame are
+// ignored.
 void startupStep(const char* name);
 
 // The log line of the first frame, e.g. "Primer fotograma a los 0.312 s
