@@ -24,43 +24,57 @@ uint64_t cellHash(const CellKey& c) {
 // Occupied grid cells, each with the first of a chain of vertices, in one
 // open-addressed table sized for the vertex count up front: a mesh of
 // hundreds of thousands of vertices is hashed without an allocation per
-// cell.
+// cell. A slot keeps the chain's first vertex and a tag of the cell's hash,
+// not the cell itself: the first vertex lies in the cell, so its cell is
+// worked out again where the tags agree. The table stays small enough for
+// the many lookups of empty neighbour cells to stay in the cache.
+template <class CellOf>
 class CellTable {
 public:
-    explicit CellTable(size_t vertices) {
+    CellTable(size_t vertices, const std::vector<Vec3>& points, CellOf cellOf)
+        : points_(points), cellOf_(cellOf) {
         size_t size = 16;
         while (size < 2 * vertices + 16) size *= 2;
-        keys_.resize(size);
-        heads_.assign(size, -1);
+        slots_.assign(size, Slot{});
         mask_ = size - 1;
     }
     // The first vertex of the cell; −1 when the cell holds none.
     int32_t head(const CellKey& c) const {
-        for (size_t i = cellHash(c) & mask_;; i = (i + 1) & mask_) {
-            if (heads_[i] < 0) return -1;
-            if (keys_[i] == c) return heads_[i];
+        const uint64_t h = cellHash(c);
+        const uint32_t tag = uint32_t(h >> 32);
+        for (size_t i = h & mask_;; i = (i + 1) & mask_) {
+            const Slot& s = slots_[i];
+            if (s.head < 0) return -1;
+            if (s.tag == tag && cellOf_(points_[size_t(s.head)]) == c) return s.head;
         }
     }
     // Puts v at the front of the cell's chain; next[v] takes the former head.
     void add(const CellKey& c, int32_t v, std::vector<int32_t>& next) {
-        for (size_t i = cellHash(c) & mask_;; i = (i + 1) & mask_) {
-            if (heads_[i] < 0) {
-                keys_[i] = c;
-                heads_[i] = v;
+        const uint64_t h = cellHash(c);
+        const uint32_t tag = uint32_t(h >> 32);
+        for (size_t i = h & mask_;; i = (i + 1) & mask_) {
+            Slot& s = slots_[i];
+            if (s.head < 0) {
+                s = {v, tag};
                 next[size_t(v)] = -1;
                 return;
             }
-            if (keys_[i] == c) {
-                next[size_t(v)] = heads_[i];
-                heads_[i] = v;
+            if (s.tag == tag && cellOf_(points_[size_t(s.head)]) == c) {
+                next[size_t(v)] = s.head;
+                s.head = v;
                 return;
             }
         }
     }
 
 private:
-    std::vector<CellKey> keys_;
-    std::vector<int32_t> heads_;
+    struct Slot {
+        int32_t head = -1;
+        uint32_t tag = 0;
+    };
+    const std::vector<Vec3>& points_;
+    CellOf cellOf_;
+    std::vector<Slot> slots_;
     size_t mask_ = 0;
 };
 
@@ -81,11 +95,6 @@ int64_t exactCoord(double c) {
     return bits;
 }
 
-uint64_t edgeKey(int32_t a, int32_t b) {
-    if (a > b) std::swap(a, b);
-    return (uint64_t(uint32_t(a)) << 32) | uint32_t(b);
-}
-
 bool finite(const Vec3& p) { return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z); }
 
 // For each vertex, an earlier vertex within tol that is itself no copy
@@ -98,7 +107,7 @@ std::vector<int32_t> firstWithinTolerance(const std::vector<Vec3>& vertices, dou
         return CellKey{cellCoord(p.x, tol), cellCoord(p.y, tol), cellCoord(p.z, tol)};
     };
     std::vector<int32_t> rep(vertices.size()), next(vertices.size(), -1);
-    CellTable cells(vertices.size());
+    CellTable cells(vertices.size(), vertices, cellOf);
     for (size_t i = 0; i < vertices.size(); ++i) {
         const Vec3& p = vertices[i];
         rep[i] = int32_t(i);
@@ -129,6 +138,7 @@ public:
     ManifoldJoiner(const TriMesh& mesh, std::vector<int32_t>& rep) : mesh_(mesh), rep_(rep) {
         const size_t nv = mesh.vertices.size();
         const size_t nt = mesh.triangles.size() / 3;
+        triangles_.reserve(nt);
         for (size_t t = 0; t < nt; ++t)
             if (valid(t)) triangles_.push_back(int32_t(t));
         // The triangles around each vertex, in compressed rows.
@@ -143,27 +153,46 @@ public:
     }
 
     // The representatives at the ends of edges that more than two triangles
-    // share under the current joins.
+    // share under the current joins (every vertex refers to a
+    // representative that refers to itself). Each edge is counted at its
+    // smaller end, over the triangles around that end's copies: a triangle
+    // that does not collapse has one corner among them and meets each other
+    // representative at most once.
     std::vector<int32_t> endsOfCrowdedEdges() const {
-        std::vector<uint64_t> keys;
-        keys.reserve(triangles_.size() * 3);
-        for (int32_t t : triangles_) {
-            int32_t c[3];
-            if (!corners(t, c)) continue;
-            keys.push_back(edgeKey(c[0], c[1]));
-            keys.push_back(edgeKey(c[1], c[2]));
-            keys.push_back(edgeKey(c[2], c[0]));
-        }
-        std::sort(keys.begin(), keys.end());
-        std::vector<int32_t> ends;
-        for (size_t i = 0; i < keys.size();) {
-            size_t j = i;
-            while (j < keys.size() && keys[j] == keys[i]) ++j;
-            if (j - i > 2) {
-                ends.push_back(int32_t(keys[i] >> 32));
-                ends.push_back(int32_t(keys[i] & 0xffffffffu));
+        const size_t nv = start_.size() - 1;
+        std::vector<int32_t> copyStart(nv + 1, 0), copies;
+        for (size_t v = 0; v < nv; ++v)
+            if (rep_[v] != int32_t(v)) ++copyStart[size_t(rep_[v]) + 1];
+        for (size_t v = 0; v < nv; ++v) copyStart[v + 1] += copyStart[v];
+        copies.resize(size_t(copyStart[nv]));
+        std::vector<int32_t> fill(copyStart.begin(), copyStart.end() - 1);
+        for (size_t v = 0; v < nv; ++v)
+            if (rep_[v] != int32_t(v)) copies[size_t(fill[size_t(rep_[v])]++)] = int32_t(v);
+
+        std::vector<int32_t> ends, others;
+        for (size_t r = 0; r < nv; ++r) {
+            if (rep_[r] != int32_t(r)) continue;
+            others.clear();
+            auto collect = [&](size_t v) {
+                for (size_t i = start_[v]; i < start_[v + 1]; ++i) {
+                    int32_t c[3];
+                    if (!corners(around_[i], c)) continue;
+                    for (int k = 0; k < 3; ++k)
+                        if (c[k] > int32_t(r)) others.push_back(c[k]);
+                }
+            };
+            collect(r);
+            for (int32_t i = copyStart[r]; i < copyStart[r + 1]; ++i) collect(size_t(copies[size_t(i)]));
+            std::sort(others.begin(), others.end());
+            for (size_t i = 0; i < others.size();) {
+                size_t j = i;
+                while (j < others.size() && others[j] == others[i]) ++j;
+                if (j - i > 2) {
+                    ends.push_back(int32_t(r));
+                    ends.push_back(others[i]);
+                }
+                i = j;
             }
-            i = j;
         }
         std::sort(ends.begin(), ends.end());
         ends.erase(std::unique(ends.begin(), ends.end()), ends.end());
@@ -229,6 +258,23 @@ private:
     std::vector<int32_t> around_;
 };
 
+// Whether no vertex joins another, every triangle is whole, in range and
+// has three distinct corners, and every vertex is used.
+bool nothingToRemap(const TriMesh& mesh, const std::vector<int32_t>& rep) {
+    const size_t nv = mesh.vertices.size();
+    if (mesh.triangles.size() % 3 != 0) return false;
+    for (size_t v = 0; v < nv; ++v)
+        if (rep[v] != int32_t(v)) return false;
+    std::vector<uint8_t> used(nv, 0);
+    for (size_t t = 0; t < mesh.triangles.size(); t += 3) {
+        const int32_t a = mesh.triangles[t], b = mesh.triangles[t + 1], c = mesh.triangles[t + 2];
+        if (a < 0 || b < 0 || c < 0 || size_t(a) >= nv || size_t(b) >= nv || size_t(c) >= nv) return false;
+        if (a == b || b == c || a == c) return false;
+        used[size_t(a)] = used[size_t(b)] = used[size_t(c)] = 1;
+    }
+    return std::find(used.begin(), used.end(), uint8_t(0)) == used.end();
+}
+
 }  // namespace
 
 int weldKeepingEdgesManifold(TriMesh& mesh, double tol) {
@@ -268,6 +314,19 @@ int weldKeepingEdgesManifold(TriMesh& mesh, double tol) {
                 if (!joined) groups.push_back({v});
             }
         }
+    }
+
+    // A mesh with nothing to join, drop or number again (one welded
+    // before) keeps its lists; only its seams are looked over.
+    if (nothingToRemap(mesh, rep)) {
+        std::vector<int32_t> seams;
+        for (size_t s = 0; s + 1 < mesh.seams.size(); s += 2) {
+            const int32_t a = mesh.seams[s], b = mesh.seams[s + 1];
+            if (a < 0 || b < 0 || size_t(a) >= nv || size_t(b) >= nv || a == b) continue;
+            seams.insert(seams.end(), {a, b});
+        }
+        mesh.seams = std::move(seams);
+        return 0;
     }
 
     // Remap the triangles, drop collapsed ones, and number the vertices

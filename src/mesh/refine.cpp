@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <memory>
 #include <tuple>
 #include <unordered_set>
 #include <utility>
@@ -33,7 +34,8 @@ struct Candidate {
 // The edge where the longest-edge path from triangle t ends: the first edge
 // on the path that is the longest of both its triangles, or a boundary edge.
 // False for a path that runs on (only possible on a damaged mesh).
-bool pathEndEdge(const TriMesh& mesh, const EdgeTriangleMap& map, int32_t t, Candidate& out) {
+template <class EdgeLookup>
+bool pathEndEdge(const TriMesh& mesh, const EdgeLookup& map, int32_t t, Candidate& out) {
     int32_t m = t;
     for (int step = 0; step < 64; ++step) {
         MeshEdge e = longestEdge(mesh, m);
@@ -68,6 +70,156 @@ int edgeCorner(const TriMesh& mesh, int32_t t, int32_t a, int32_t b) {
         if ((p == a && q == b) || (p == b && q == a)) return k;
     }
     return -1;
+}
+
+// The triangles around each vertex, kept up to date between the passes of
+// one refinement instead of mapping every edge of the mesh again for each
+// pass. Like the edge map, it describes the mesh as it was when the pass
+// began: it keeps its own copy of the corners, which the splits of the pass
+// leave alone. A split keeps two corners of the triangle and puts a new
+// vertex in place of the third, so the old corner's list keeps a stale
+// entry; lookups skip it (a vertex, once gone from a triangle, never
+// returns to it).
+class TriangleStars {
+public:
+    explicit TriangleStars(const TriMesh& mesh) : mesh_(mesh) {
+        head_.assign(mesh.vertices.size(), -1);
+        const int64_t nt = triangleCount(mesh);
+        corners_.assign(mesh.triangles.begin(), mesh.triangles.begin() + 3 * nt);
+        tri_.reserve(3 * static_cast<size_t>(nt));
+        next_.reserve(3 * static_cast<size_t>(nt));
+        for (int64_t t = 0; t < nt; ++t)
+            if (goodTriangle(mesh, t)) addTriangle(static_cast<int32_t>(t));
+    }
+
+    // The triangles on the undirected edge, ascending, each as often as the
+    // edge appears among its three sides: what EdgeTriangleMap::find gives
+    // for the mesh as it is now. The span holds until the next call.
+    std::span<const int32_t> find(uint64_t key) const {
+        found_.clear();
+        const int32_t lo = static_cast<int32_t>(key >> 32), hi = static_cast<int32_t>(key & 0xffffffffu);
+        if (lo < 0 || hi < 0 || static_cast<size_t>(lo) >= head_.size()) return {};
+        for (int32_t e = head_[static_cast<size_t>(lo)]; e >= 0; e = next_[static_cast<size_t>(e)]) {
+            const int32_t t = tri_[static_cast<size_t>(e)];
+            const int32_t* c = &corners_[3 * static_cast<size_t>(t)];
+            if (c[0] != lo && c[1] != lo && c[2] != lo) continue;  // stale
+            for (int k = 0; k < 3; ++k)
+                if (undirectedEdgeKey(c[k], c[(k + 1) % 3]) == key) found_.push_back(t);
+        }
+        std::sort(found_.begin(), found_.end());
+        return found_;
+    }
+
+    // Brings the lists up to date after a pass that split the given slots
+    // (each now holding one vertex from firstNewVertex on) and appended the
+    // triangles from firstNewTriangle on.
+    void update(const std::vector<int32_t>& splitSlots, size_t firstNewVertex, int64_t firstNewTriangle) {
+        head_.resize(mesh_.vertices.size(), -1);
+        const int64_t nt = triangleCount(mesh_);
+        corners_.resize(3 * static_cast<size_t>(nt));
+        for (int32_t t : splitSlots) {
+            const int32_t* c = &mesh_.triangles[3 * static_cast<size_t>(t)];
+            std::copy(c, c + 3, &corners_[3 * static_cast<size_t>(t)]);
+            for (int k = 0; k < 3; ++k)
+                if (static_cast<size_t>(c[k]) >= firstNewVertex) add(c[k], t);
+        }
+        for (int64_t t = firstNewTriangle; t < nt; ++t) {
+            std::copy(&mesh_.triangles[3 * static_cast<size_t>(t)], &mesh_.triangles[3 * static_cast<size_t>(t)] + 3,
+                      &corners_[3 * static_cast<size_t>(t)]);
+            addTriangle(static_cast<int32_t>(t));
+        }
+    }
+
+private:
+    void add(int32_t v, int32_t t) {
+        tri_.push_back(t);
+        next_.push_back(head_[static_cast<size_t>(v)]);
+        head_[static_cast<size_t>(v)] = static_cast<int32_t>(tri_.size() - 1);
+    }
+    // Under each distinct corner once.
+    void addTriangle(int32_t t) {
+        const int32_t* c = &corners_[3 * static_cast<size_t>(t)];
+        add(c[0], t);
+        if (c[1] != c[0]) add(c[1], t);
+        if (c[2] != c[0] && c[2] != c[1]) add(c[2], t);
+    }
+
+    const TriMesh& mesh_;
+    std::vector<int32_t> head_;  // per vertex, the last entry added; −1 for none
+    std::vector<int32_t> tri_;   // per entry, its triangle
+    std::vector<int32_t> next_;  // per entry, the one added before it under that vertex
+    std::vector<int32_t> corners_;  // the triangles' corners when the pass began
+    mutable std::vector<int32_t> found_;
+};
+
+// One pass of subdivideMarked over either edge lookup; the slots split are
+// appended to splitSlots when given.
+template <class EdgeLookup>
+int subdivideMarkedWith(TriMesh& mesh, SculptWeights& weights, const std::vector<uint8_t>& marks,
+                        const EdgeLookup& map, int64_t triangleLimit, std::vector<int32_t>* splitSlots) {
+    resizeWeightArrays(weights, mesh.vertices.size());
+    const int64_t limit = cappedLimit(triangleLimit);
+    const int64_t nt0 = triangleCount(mesh);
+
+    std::vector<Candidate> edges;
+    std::unordered_set<uint64_t> recorded;
+    const int64_t nMarks = std::min<int64_t>(nt0, static_cast<int64_t>(marks.size()));
+    for (int64_t t = 0; t < nMarks; ++t) {
+        if (!marks[t]) continue;
+        Candidate c;
+        if (pathEndEdge(mesh, map, static_cast<int32_t>(t), c) && recorded.insert(c.key).second) edges.push_back(c);
+    }
+    std::stable_sort(edges.begin(), edges.end(),
+                     [](const Candidate& x, const Candidate& y) { return x.edge.length > y.edge.length; });
+
+    std::vector<char> split(static_cast<size_t>(nt0), 0);
+    std::vector<int32_t> onEdge;
+    int count = 0;
+    for (const Candidate& c : edges) {
+        if (triangleCount(mesh) >= limit) break;
+        if (mesh.vertices.size() >= static_cast<size_t>(std::numeric_limits<int32_t>::max())) break;
+        onEdge.clear();
+        bool blocked = false;
+        for (int32_t t : map.find(c.key)) {
+            if (t < 0 || t >= nt0) continue;
+            if (split[t]) {
+                blocked = true;
+                break;
+            }
+            if (edgeCorner(mesh, t, c.edge.a, c.edge.b) >= 0) onEdge.push_back(t);
+        }
+        if (blocked || onEdge.empty()) continue;
+
+        // A loose trailing index would shift every triangle appended after it.
+        mesh.triangles.resize(3 * static_cast<size_t>(triangleCount(mesh)));
+        const int32_t m = static_cast<int32_t>(mesh.vertices.size());
+        mesh.vertices.push_back((mesh.vertices[c.edge.a] + mesh.vertices[c.edge.b]) * 0.5);
+        // Far-off ends (4 = no influence) must not drag the midpoint's value
+        // further than just outside the zone.
+        auto mean = [&](const std::vector<float>& v) {
+            return (std::min(v[c.edge.a], 2.0f) + std::min(v[c.edge.b], 2.0f)) / 2;
+        };
+        const float reach = mean(weights.reach), shield = mean(weights.shield);
+        weights.reach.push_back(reach);
+        weights.shield.push_back(shield);
+        weights.weight.push_back(sculptWeight(reach, shield));
+
+        for (int32_t t : onEdge) {
+            // A degenerate triangle (a, b, a) lists the edge twice.
+            if (split[t]) continue;
+            const int k = edgeCorner(mesh, t, c.edge.a, c.edge.b);
+            int32_t* tri = &mesh.triangles[3 * static_cast<size_t>(t)];
+            const int32_t a = tri[k], b = tri[(k + 1) % 3], cc = tri[(k + 2) % 3];
+            tri[0] = a;
+            tri[1] = m;
+            tri[2] = cc;
+            mesh.triangles.insert(mesh.triangles.end(), {m, b, cc});
+            split[t] = 1;
+            if (splitSlots) splitSlots->push_back(t);
+        }
+        ++count;
+    }
+    return count;
 }
 
 }  // namespace
@@ -167,68 +319,7 @@ MeshEdge longestEdge(const TriMesh& mesh, int32_t t) {
 
 int subdivideMarked(TriMesh& mesh, SculptWeights& weights, const std::vector<uint8_t>& marks,
                     const EdgeTriangleMap& map, int64_t triangleLimit) {
-    resizeWeightArrays(weights, mesh.vertices.size());
-    const int64_t limit = cappedLimit(triangleLimit);
-    const int64_t nt0 = triangleCount(mesh);
-
-    std::vector<Candidate> edges;
-    std::unordered_set<uint64_t> recorded;
-    const int64_t nMarks = std::min<int64_t>(nt0, static_cast<int64_t>(marks.size()));
-    for (int64_t t = 0; t < nMarks; ++t) {
-        if (!marks[t]) continue;
-        Candidate c;
-        if (pathEndEdge(mesh, map, static_cast<int32_t>(t), c) && recorded.insert(c.key).second) edges.push_back(c);
-    }
-    std::stable_sort(edges.begin(), edges.end(),
-                     [](const Candidate& x, const Candidate& y) { return x.edge.length > y.edge.length; });
-
-    std::vector<char> split(static_cast<size_t>(nt0), 0);
-    std::vector<int32_t> onEdge;
-    int count = 0;
-    for (const Candidate& c : edges) {
-        if (triangleCount(mesh) >= limit) break;
-        if (mesh.vertices.size() >= static_cast<size_t>(std::numeric_limits<int32_t>::max())) break;
-        onEdge.clear();
-        bool blocked = false;
-        for (int32_t t : map.find(c.key)) {
-            if (t < 0 || t >= nt0) continue;
-            if (split[t]) {
-                blocked = true;
-                break;
-            }
-            if (edgeCorner(mesh, t, c.edge.a, c.edge.b) >= 0) onEdge.push_back(t);
-        }
-        if (blocked || onEdge.empty()) continue;
-
-        // A loose trailing index would shift every triangle appended after it.
-        mesh.triangles.resize(3 * static_cast<size_t>(triangleCount(mesh)));
-        const int32_t m = static_cast<int32_t>(mesh.vertices.size());
-        mesh.vertices.push_back((mesh.vertices[c.edge.a] + mesh.vertices[c.edge.b]) * 0.5);
-        // Far-off ends (4 = no influence) must not drag the midpoint's value
-        // further than just outside the zone.
-        auto mean = [&](const std::vector<float>& v) {
-            return (std::min(v[c.edge.a], 2.0f) + std::min(v[c.edge.b], 2.0f)) / 2;
-        };
-        const float reach = mean(weights.reach), shield = mean(weights.shield);
-        weights.reach.push_back(reach);
-        weights.shield.push_back(shield);
-        weights.weight.push_back(sculptWeight(reach, shield));
-
-        for (int32_t t : onEdge) {
-            // A degenerate triangle (a, b, a) lists the edge twice.
-            if (split[t]) continue;
-            const int k = edgeCorner(mesh, t, c.edge.a, c.edge.b);
-            int32_t* tri = &mesh.triangles[3 * static_cast<size_t>(t)];
-            const int32_t a = tri[k], b = tri[(k + 1) % 3], cc = tri[(k + 2) % 3];
-            tri[0] = a;
-            tri[1] = m;
-            tri[2] = cc;
-            mesh.triangles.insert(mesh.triangles.end(), {m, b, cc});
-            split[t] = 1;
-        }
-        ++count;
-    }
-    return count;
+    return subdivideMarkedWith(mesh, weights, marks, map, triangleLimit, nullptr);
 }
 
 int refineMeshNear(TriMesh& mesh, SculptWeights& weights, Vec3 point, double reach, double targetLength,
@@ -239,32 +330,70 @@ int refineMeshNear(TriMesh& mesh, SculptWeights& weights, Vec3 point, double rea
     resizeWeightArrays(weights, mesh.vertices.size());
     const int64_t limit = cappedLimit(triangleLimit);
 
+    // Whether triangle t is to be split: its longest edge is too long and
+    // (when local) one of its edges comes within reach of the point. A point
+    // farther than reach outside the triangle's box on some axis is beyond
+    // reach of every edge; the margin keeps that quick refusal clear of
+    // rounding, the exact test deciding every other case.
+    auto wanted = [&](int64_t t) {
+        const int32_t* tri = &mesh.triangles[3 * static_cast<size_t>(t)];
+        if (local && goodTriangle(mesh, t)) {
+            const Vec3 &a = mesh.vertices[static_cast<size_t>(tri[0])], &b = mesh.vertices[static_cast<size_t>(tri[1])],
+                       &c = mesh.vertices[static_cast<size_t>(tri[2])];
+            auto outside = [&](double p, double u, double v, double w) {
+                const double lo = std::min({u, v, w}), hi = std::max({u, v, w});
+                const double margin = reach + 1e-9 * (reach + std::fabs(lo) + std::fabs(hi) + std::fabs(p));
+                return p < lo - margin || p > hi + margin;
+            };
+            if (outside(point.x, a.x, b.x, c.x) || outside(point.y, a.y, b.y, c.y) ||
+                outside(point.z, a.z, b.z, c.z))
+                return false;
+        }
+        MeshEdge e = longestEdge(mesh, static_cast<int32_t>(t));
+        if (e.a < 0 || !(e.length > targetLength)) return false;
+        if (!local) return true;
+        for (int k = 0; k < 3; ++k)
+            if (pointSegmentDistance(point, mesh.vertices[tri[k]], mesh.vertices[tri[(k + 1) % 3]]) <= reach)
+                return true;
+        return false;
+    };
+
+    // A triangle no pass changed keeps its verdict, so after the first pass
+    // only the triangles marked, split or added in the last one are looked
+    // at again, and the edges are looked up in triangle lists kept up to
+    // date rather than mapped afresh for every pass.
     int total = 0;
-    EdgeTriangleMap map;
     std::vector<uint8_t> marks;
+    std::vector<int32_t> lookAgain, splitSlots;
+    std::unique_ptr<TriangleStars> stars;
     for (int iter = 0; iter < 40 && triangleCount(mesh) < limit; ++iter) {
         const int64_t nt = triangleCount(mesh);
         marks.assign(static_cast<size_t>(nt), 0);
         bool any = false;
-        for (int64_t t = 0; t < nt; ++t) {
-            MeshEdge e = longestEdge(mesh, static_cast<int32_t>(t));
-            if (e.a < 0 || !(e.length > targetLength)) continue;
-            if (local) {
-                const int32_t* tri = &mesh.triangles[3 * static_cast<size_t>(t)];
-                bool near = false;
-                for (int k = 0; k < 3 && !near; ++k)
-                    near = pointSegmentDistance(point, mesh.vertices[tri[k]], mesh.vertices[tri[(k + 1) % 3]]) <= reach;
-                if (!near) continue;
-            }
-            marks[t] = 1;
+        auto mark = [&](int64_t t) {
+            if (marks[static_cast<size_t>(t)] || !wanted(t)) return;
+            marks[static_cast<size_t>(t)] = 1;
             any = true;
+        };
+        if (iter == 0) {
+            for (int64_t t = 0; t < nt; ++t) mark(t);
+        } else {
+            for (int32_t t : lookAgain) mark(t);
         }
         if (!any) break;
-        // The edge map only once there is something to split.
-        edgeTriangleMap(mesh, map);
-        int n = subdivideMarked(mesh, weights, marks, map, limit);
+        // The triangle lists only once there is something to split.
+        if (!stars) stars = std::make_unique<TriangleStars>(mesh);
+        const size_t nv0 = mesh.vertices.size();
+        splitSlots.clear();
+        int n = subdivideMarkedWith(mesh, weights, marks, *stars, limit, &splitSlots);
         if (n == 0) break;
         total += n;
+        stars->update(splitSlots, nv0, nt);
+        lookAgain.clear();
+        for (int64_t t = 0; t < nt; ++t)
+            if (marks[static_cast<size_t>(t)]) lookAgain.push_back(static_cast<int32_t>(t));
+        lookAgain.insert(lookAgain.end(), splitSlots.begin(), splitSlots.end());
+        for (int64_t t = nt; t < triangleCount(mesh); ++t) lookAgain.push_back(static_cast<int32_t>(t));
     }
     return total;
 }
