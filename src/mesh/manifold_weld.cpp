@@ -138,18 +138,19 @@ public:
     ManifoldJoiner(const TriMesh& mesh, std::vector<int32_t>& rep) : mesh_(mesh), rep_(rep) {
         const size_t nv = mesh.vertices.size();
         const size_t nt = mesh.triangles.size() / 3;
-        triangles_.reserve(nt);
-        for (size_t t = 0; t < nt; ++t)
-            if (valid(t)) triangles_.push_back(int32_t(t));
-        // The triangles around each vertex, in compressed rows.
+        // The triangles around each vertex, in compressed rows: each row's
+        // count, the running sums (each row's end), and the rows filled
+        // from their ends, from the last triangle down, which leaves every
+        // row ascending and its start in place.
         start_.assign(nv + 1, 0);
-        for (int32_t t : triangles_)
-            for (int k = 0; k < 3; ++k) ++start_[size_t(mesh.triangles[size_t(t) * 3 + size_t(k)]) + 1];
+        for (size_t t = 0; t < nt; ++t)
+            if (valid(t))
+                for (int k = 0; k < 3; ++k) ++start_[size_t(mesh.triangles[t * 3 + size_t(k)])];
         for (size_t v = 0; v < nv; ++v) start_[v + 1] += start_[v];
         around_.resize(start_[nv]);
-        std::vector<size_t> fill(start_.begin(), start_.end() - 1);
-        for (int32_t t : triangles_)
-            for (int k = 0; k < 3; ++k) around_[fill[size_t(mesh.triangles[size_t(t) * 3 + size_t(k)])]++] = t;
+        for (size_t t = nt; t-- > 0;)
+            if (valid(t))
+                for (int k = 3; k-- > 0;) around_[--start_[size_t(mesh.triangles[t * 3 + size_t(k)])]] = int32_t(t);
     }
 
     // The representatives at the ends of edges that more than two triangles
@@ -253,7 +254,6 @@ private:
 
     const TriMesh& mesh_;
     std::vector<int32_t>& rep_;
-    std::vector<int32_t> triangles_;
     std::vector<size_t> start_;
     std::vector<int32_t> around_;
 };

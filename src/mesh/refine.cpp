@@ -1,10 +1,12 @@
 #include "mesh/refine.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <limits>
 #include <memory>
 #include <tuple>
+#include <unordered_map>
 #include <unordered_set>
 #include <utility>
 
@@ -72,91 +74,104 @@ int edgeCorner(const TriMesh& mesh, int32_t t, int32_t a, int32_t b) {
     return -1;
 }
 
+// The corners a pass found in the triangles it split, by triangle.
+using SplitLog = std::unordered_map<int32_t, std::array<int32_t, 3>>;
+
 // The triangles around each vertex, kept up to date between the passes of
 // one refinement instead of mapping every edge of the mesh again for each
-// pass. Like the edge map, it describes the mesh as it was when the pass
-// began: it keeps its own copy of the corners, which the splits of the pass
-// leave alone. A split keeps two corners of the triangle and puts a new
-// vertex in place of the third, so the old corner's list keeps a stale
-// entry; lookups skip it (a vertex, once gone from a triangle, never
-// returns to it).
+// pass: rows made once from the mesh, and lists of the triangles added
+// under each vertex since. Like the edge map, lookups describe the mesh as
+// it was when the pass began, reading a triangle split in the pass by the
+// corners it had then. A split keeps two corners of the triangle and puts a
+// new vertex in place of the third, so the old corner keeps a stale entry;
+// lookups skip it (a vertex, once gone from a triangle, never returns).
 class TriangleStars {
 public:
-    explicit TriangleStars(const TriMesh& mesh) : mesh_(mesh) {
-        head_.assign(mesh.vertices.size(), -1);
+    TriangleStars(const TriMesh& mesh, const SplitLog& log) : mesh_(mesh), log_(log) {
+        const size_t nv = mesh.vertices.size();
         const int64_t nt = triangleCount(mesh);
-        corners_.assign(mesh.triangles.begin(), mesh.triangles.begin() + 3 * nt);
-        tri_.reserve(3 * static_cast<size_t>(nt));
-        next_.reserve(3 * static_cast<size_t>(nt));
+        // Each row's count, the running sums (each row's end), and the rows
+        // filled from their ends, which leaves each row's start in place.
+        start_.assign(nv + 1, 0);
         for (int64_t t = 0; t < nt; ++t)
-            if (goodTriangle(mesh, t)) addTriangle(static_cast<int32_t>(t));
+            if (goodTriangle(mesh, t)) forCorners(static_cast<int32_t>(t), [&](int32_t v) { ++start_[size_t(v)]; });
+        for (size_t v = 0; v < nv; ++v) start_[v + 1] += start_[v];
+        around_.resize(static_cast<size_t>(start_[nv]));
+        for (int64_t t = nt; t-- > 0;)
+            if (goodTriangle(mesh, t))
+                forCorners(static_cast<int32_t>(t), [&](int32_t v) { around_[size_t(--start_[size_t(v)])] = int32_t(t); });
+        addedHead_.assign(nv, -1);
     }
 
     // The triangles on the undirected edge, ascending, each as often as the
     // edge appears among its three sides: what EdgeTriangleMap::find gives
-    // for the mesh as it is now. The span holds until the next call.
+    // for the mesh as the pass found it. The span holds until the next call.
     std::span<const int32_t> find(uint64_t key) const {
         found_.clear();
         const int32_t lo = static_cast<int32_t>(key >> 32), hi = static_cast<int32_t>(key & 0xffffffffu);
-        if (lo < 0 || hi < 0 || static_cast<size_t>(lo) >= head_.size()) return {};
-        for (int32_t e = head_[static_cast<size_t>(lo)]; e >= 0; e = next_[static_cast<size_t>(e)]) {
-            const int32_t t = tri_[static_cast<size_t>(e)];
-            const int32_t* c = &corners_[3 * static_cast<size_t>(t)];
-            if (c[0] != lo && c[1] != lo && c[2] != lo) continue;  // stale
+        if (lo < 0 || hi < 0 || static_cast<size_t>(lo) >= addedHead_.size()) return {};
+        auto consider = [&](int32_t t) {
+            const int32_t* c = &mesh_.triangles[3 * static_cast<size_t>(t)];
+            if (!log_.empty()) {
+                const auto old = log_.find(t);
+                if (old != log_.end()) c = old->second.data();
+            }
+            if (c[0] != lo && c[1] != lo && c[2] != lo) return;  // stale
             for (int k = 0; k < 3; ++k)
                 if (undirectedEdgeKey(c[k], c[(k + 1) % 3]) == key) found_.push_back(t);
-        }
+        };
+        if (static_cast<size_t>(lo) + 1 < start_.size())
+            for (int32_t i = start_[size_t(lo)]; i < start_[size_t(lo) + 1]; ++i) consider(around_[size_t(i)]);
+        for (int32_t e = addedHead_[size_t(lo)]; e >= 0; e = addedNext_[size_t(e)]) consider(addedTri_[size_t(e)]);
         std::sort(found_.begin(), found_.end());
         return found_;
     }
 
-    // Brings the lists up to date after a pass that split the given slots
-    // (each now holding one vertex from firstNewVertex on) and appended the
-    // triangles from firstNewTriangle on.
-    void update(const std::vector<int32_t>& splitSlots, size_t firstNewVertex, int64_t firstNewTriangle) {
-        head_.resize(mesh_.vertices.size(), -1);
-        const int64_t nt = triangleCount(mesh_);
-        corners_.resize(3 * static_cast<size_t>(nt));
-        for (int32_t t : splitSlots) {
+    // Brings the lists up to date after a pass that split the slots of the
+    // log (each now holding one vertex from firstNewVertex on) and appended
+    // the triangles from firstNewTriangle on; the caller clears the log next.
+    void update(size_t firstNewVertex, int64_t firstNewTriangle) {
+        addedHead_.resize(mesh_.vertices.size(), -1);
+        for (const auto& [t, old] : log_) {
             const int32_t* c = &mesh_.triangles[3 * static_cast<size_t>(t)];
-            std::copy(c, c + 3, &corners_[3 * static_cast<size_t>(t)]);
             for (int k = 0; k < 3; ++k)
                 if (static_cast<size_t>(c[k]) >= firstNewVertex) add(c[k], t);
         }
-        for (int64_t t = firstNewTriangle; t < nt; ++t) {
-            std::copy(&mesh_.triangles[3 * static_cast<size_t>(t)], &mesh_.triangles[3 * static_cast<size_t>(t)] + 3,
-                      &corners_[3 * static_cast<size_t>(t)]);
-            addTriangle(static_cast<int32_t>(t));
-        }
+        const int64_t nt = triangleCount(mesh_);
+        for (int64_t t = firstNewTriangle; t < nt; ++t)
+            forCorners(static_cast<int32_t>(t), [&](int32_t v) { add(v, static_cast<int32_t>(t)); });
     }
 
 private:
-    void add(int32_t v, int32_t t) {
-        tri_.push_back(t);
-        next_.push_back(head_[static_cast<size_t>(v)]);
-        head_[static_cast<size_t>(v)] = static_cast<int32_t>(tri_.size() - 1);
+    // f for each distinct corner of t.
+    template <class F>
+    void forCorners(int32_t t, F f) const {
+        const int32_t* c = &mesh_.triangles[3 * static_cast<size_t>(t)];
+        f(c[0]);
+        if (c[1] != c[0]) f(c[1]);
+        if (c[2] != c[0] && c[2] != c[1]) f(c[2]);
     }
-    // Under each distinct corner once.
-    void addTriangle(int32_t t) {
-        const int32_t* c = &corners_[3 * static_cast<size_t>(t)];
-        add(c[0], t);
-        if (c[1] != c[0]) add(c[1], t);
-        if (c[2] != c[0] && c[2] != c[1]) add(c[2], t);
+    void add(int32_t v, int32_t t) {
+        addedTri_.push_back(t);
+        addedNext_.push_back(addedHead_[static_cast<size_t>(v)]);
+        addedHead_[static_cast<size_t>(v)] = static_cast<int32_t>(addedTri_.size() - 1);
     }
 
     const TriMesh& mesh_;
-    std::vector<int32_t> head_;  // per vertex, the last entry added; −1 for none
-    std::vector<int32_t> tri_;   // per entry, its triangle
-    std::vector<int32_t> next_;  // per entry, the one added before it under that vertex
-    std::vector<int32_t> corners_;  // the triangles' corners when the pass began
+    const SplitLog& log_;
+    std::vector<int32_t> start_;      // per vertex at the start, into around_
+    std::vector<int32_t> around_;     // the triangles around each vertex at the start
+    std::vector<int32_t> addedHead_;  // per vertex, the last entry added since; −1 for none
+    std::vector<int32_t> addedTri_;   // per added entry, its triangle
+    std::vector<int32_t> addedNext_;  // per added entry, the one added before it under that vertex
     mutable std::vector<int32_t> found_;
 };
 
-// One pass of subdivideMarked over either edge lookup; the slots split are
-// appended to splitSlots when given.
+// One pass of subdivideMarked over either edge lookup; the corners of each
+// triangle split go into the log, when given, before it is split.
 template <class EdgeLookup>
 int subdivideMarkedWith(TriMesh& mesh, SculptWeights& weights, const std::vector<uint8_t>& marks,
-                        const EdgeLookup& map, int64_t triangleLimit, std::vector<int32_t>* splitSlots) {
+                        const EdgeLookup& map, int64_t triangleLimit, SplitLog* splitLog) {
     resizeWeightArrays(weights, mesh.vertices.size());
     const int64_t limit = cappedLimit(triangleLimit);
     const int64_t nt0 = triangleCount(mesh);
@@ -209,13 +224,13 @@ int subdivideMarkedWith(TriMesh& mesh, SculptWeights& weights, const std::vector
             if (split[t]) continue;
             const int k = edgeCorner(mesh, t, c.edge.a, c.edge.b);
             int32_t* tri = &mesh.triangles[3 * static_cast<size_t>(t)];
+            if (splitLog) splitLog->emplace(t, std::array<int32_t, 3>{tri[0], tri[1], tri[2]});
             const int32_t a = tri[k], b = tri[(k + 1) % 3], cc = tri[(k + 2) % 3];
             tri[0] = a;
             tri[1] = m;
             tri[2] = cc;
             mesh.triangles.insert(mesh.triangles.end(), {m, b, cc});
             split[t] = 1;
-            if (splitSlots) splitSlots->push_back(t);
         }
         ++count;
     }
@@ -364,7 +379,8 @@ int refineMeshNear(TriMesh& mesh, SculptWeights& weights, Vec3 point, double rea
     // date rather than mapped afresh for every pass.
     int total = 0;
     std::vector<uint8_t> marks;
-    std::vector<int32_t> lookAgain, splitSlots;
+    std::vector<int32_t> lookAgain;
+    SplitLog splitLog;
     std::unique_ptr<TriangleStars> stars;
     for (int iter = 0; iter < 40 && triangleCount(mesh) < limit; ++iter) {
         const int64_t nt = triangleCount(mesh);
@@ -382,17 +398,17 @@ int refineMeshNear(TriMesh& mesh, SculptWeights& weights, Vec3 point, double rea
         }
         if (!any) break;
         // The triangle lists only once there is something to split.
-        if (!stars) stars = std::make_unique<TriangleStars>(mesh);
+        if (!stars) stars = std::make_unique<TriangleStars>(mesh, splitLog);
         const size_t nv0 = mesh.vertices.size();
-        splitSlots.clear();
-        int n = subdivideMarkedWith(mesh, weights, marks, *stars, limit, &splitSlots);
+        splitLog.clear();
+        int n = subdivideMarkedWith(mesh, weights, marks, *stars, limit, &splitLog);
         if (n == 0) break;
         total += n;
-        stars->update(splitSlots, nv0, nt);
+        stars->update(nv0, nt);
         lookAgain.clear();
         for (int64_t t = 0; t < nt; ++t)
             if (marks[static_cast<size_t>(t)]) lookAgain.push_back(static_cast<int32_t>(t));
-        lookAgain.insert(lookAgain.end(), splitSlots.begin(), splitSlots.end());
+        for (const auto& entry : splitLog) lookAgain.push_back(entry.first);
         for (int64_t t = nt; t < triangleCount(mesh); ++t) lookAgain.push_back(static_cast<int32_t>(t));
     }
     return total;

@@ -83,7 +83,13 @@ double pointSegmentDistance(Vec3 p, Vec3 a, Vec3 b) {
 }
 
 std::vector<Vec3> vertexNormals(const TriMesh& mesh) {
-    std::vector<Vec3> sums(mesh.vertices.size(), Vec3{0, 0, 0});
+    std::vector<Vec3> sums;
+    vertexNormals(mesh, sums);
+    return sums;
+}
+
+void vertexNormals(const TriMesh& mesh, std::vector<Vec3>& sums) {
+    sums.assign(mesh.vertices.size(), Vec3{0, 0, 0});
     const size_t nt = triangleCount(mesh);
     for (size_t t = 0; t < nt; ++t) {
         if (!goodTriangle(mesh, t)) continue;
@@ -96,7 +102,6 @@ std::vector<Vec3> vertexNormals(const TriMesh& mesh) {
         double len = vecLength(s);
         s = len > 1e-300 ? s / len : Vec3{0, 0, 1};
     }
-    return sums;
 }
 
 int32_t pickTriangle(const TriMesh& mesh, Vec3 origin, Vec3 dir, double& dist) {

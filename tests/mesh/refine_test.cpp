@@ -284,7 +284,10 @@ int refinePassByPass(TriMesh& m, SculptWeights& w, Vec3 point, double reach, dou
             for (int k = 0; k < 3 && !near; ++k)
                 near = pointSegmentDistance(point, m.vertices[m.triangles[3 * t + k]],
                                             m.vertices[m.triangles[3 * t + (k + 1) % 3]]) <= reach;
-            if (near) any = marks[t] = 1;
+            if (near) {
+                marks[t] = 1;
+                any = true;
+            }
         }
         if (!any) break;
         EdgeTriangleMap map;

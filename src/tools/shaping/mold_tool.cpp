@@ -187,6 +187,15 @@ public:
         }
         const std::vector<float>& w = weights_.weight;
         const size_t nv = shown->vertices.size();
+        // Room for the whole mesh, up to the refinement limit, made once:
+        // a zone grown frame by frame then fills the lists in place instead
+        // of copying them over to fresh memory as they grow. Room not yet
+        // used costs no memory.
+        const size_t corners = 3 * std::max(shown->triangles.size() / 3, size_t(kGrowTriangleLimit));
+        if (out.weightTriangles.capacity() < out.weightTriangles.size() + shown->triangles.size())
+            out.weightTriangles.reserve(out.weightTriangles.size() + corners);
+        if (out.triangleWeights.capacity() < out.triangleWeights.size() + shown->triangles.size())
+            out.triangleWeights.reserve(out.triangleWeights.size() + corners);
         for (size_t t = 0; t + 2 < shown->triangles.size(); t += 3) {
             const int32_t a = shown->triangles[t], b = shown->triangles[t + 1], c = shown->triangles[t + 2];
             if (a < 0 || b < 0 || c < 0 || size_t(a) >= nv || size_t(b) >= nv || size_t(c) >= nv) continue;
@@ -237,18 +246,37 @@ private:
     void setTarget(std::shared_ptr<const Object> object) {
         targetId_ = object->id;
         target_ = std::move(object);
+        reserveForGrowth(target_->mesh.get());
         mesh_ = target_->mesh.get();
         weldKeepingEdgesManifold(mesh_, kWeldTolerance);
-        weights_ = SculptWeights{};
+        resetSculptBuffers(weights_);
         resizeWeightArrays(weights_, mesh_.vertices.size());
         rebuildNeighbourhood();
         hasZone_ = false;
     }
 
+    // Room in the tool's lists for a held press to refine the mesh up to
+    // its limit: the lists then grow in place instead of being copied over
+    // to larger ones (and their fresh memory touched) in the frames that
+    // refine. Room not yet used costs no memory.
+    void reserveForGrowth(const TriMesh& source) {
+        const size_t vertices = source.vertices.size() + size_t(kGrowTriangleLimit) / 2;
+        const size_t triangles = std::max(source.triangles.size(), 3 * size_t(kGrowTriangleLimit));
+        mesh_.vertices.reserve(vertices);
+        mesh_.triangles.reserve(triangles);
+        for (std::vector<float>* list : {&weights_.reach, &weights_.shield, &weights_.weight}) list->reserve(vertices);
+        normals_.reserve(vertices);
+        adjacency_.offsets.reserve(vertices + 1);
+        adjacency_.neighbours.reserve(2 * triangles);
+    }
+
+    // The lists that follow the mesh, made again in the memory they hold;
+    // the held press's search starts afresh (a search record of no triangle
+    // is never carried on).
     void rebuildNeighbourhood() {
         vertexAdjacencyCsr(mesh_, adjacency_);
-        search_ = GeodesicSearch{};
-        normals_ = vertexNormals(mesh_);
+        search_.tri = -1;
+        vertexNormals(mesh_, normals_);
     }
 
     void findZone() { hasZone_ = weightedRegionCenter(mesh_, normals_, weights_.weight, zoneCentre_, zoneNormal_); }
@@ -351,7 +379,7 @@ private:
         if (!object) return;
         pushUndo();
         refineForDisplacement(mesh_, weights_, zoneNormal_, amount, alongOwnNormals, kPullTriangleLimit);
-        normals_ = vertexNormals(mesh_);
+        vertexNormals(mesh_, normals_);
         TriMesh moved = displaceByWeights(mesh_, normals_, weights_.weight, zoneNormal_, amount, alongOwnNormals);
         doc.replace(targetId_, meshEditedCopy(*object, std::move(moved)));
         syncComponentCopies(targetId_);
