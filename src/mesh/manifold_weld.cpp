@@ -97,8 +97,45 @@ int64_t exactCoord(double c) {
 
 bool finite(const Vec3& p) { return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z); }
 
+// The finite vertices that may lie within tol of another (0: that may
+// coincide with another), ascending; at least every vertex that does. Sorted
+// by the sum of their coordinates, two points within tol differ in it by at
+// most 3·tol and some rounding, so only near neighbours in that order are
+// measured. Every finite vertex when too many come that near in the sum (a
+// mesh lying in one plane x + y + z = c), so the cost stays bounded.
+std::vector<int32_t> mayJoinAnother(const std::vector<Vec3>& vertices, double tol) {
+    std::vector<std::pair<double, int32_t>> order;
+    order.reserve(vertices.size());
+    double largest = 0;
+    for (size_t i = 0; i < vertices.size(); ++i) {
+        const Vec3& p = vertices[i];
+        if (!finite(p)) continue;
+        order.push_back({p.x + p.y + p.z, int32_t(i)});
+        largest = std::max(largest, std::fabs(p.x) + std::fabs(p.y) + std::fabs(p.z));
+    }
+    std::sort(order.begin(), order.end());
+    const double window = 3.001 * tol + 1e-14 * largest;
+    const double near = tol * (1 + 1e-9);
+    const size_t budget = 32 * order.size() + 1024;
+    size_t measured = 0;
+    std::vector<uint8_t> flagged(vertices.size(), 0);
+    for (size_t i = 0; i < order.size() && measured <= budget; ++i)
+        for (size_t j = i + 1; j < order.size() && order[j].first - order[i].first <= window; ++j) {
+            if (++measured > budget) break;
+            const int32_t a = order[i].second, b = order[j].second;
+            if (vecDistance(vertices[size_t(a)], vertices[size_t(b)]) <= near) flagged[size_t(a)] = flagged[size_t(b)] = 1;
+        }
+    std::vector<int32_t> out;
+    for (size_t i = 0; i < vertices.size(); ++i)
+        if (measured > budget ? finite(vertices[i]) : flagged[i] != 0) out.push_back(int32_t(i));
+    return out;
+}
+
 // For each vertex, an earlier vertex within tol that is itself no copy
 // (itself when there is none); vertices that are not finite stay apart.
+// Only the vertices that may join another take part: the others are
+// never within tol of a vertex, so leaving them out of the cells changes
+// no vertex's find.
 std::vector<int32_t> firstWithinTolerance(const std::vector<Vec3>& vertices, double tol) {
     const bool exact = !(tol > 0);
     const int reach = exact ? 0 : 1;
@@ -106,12 +143,14 @@ std::vector<int32_t> firstWithinTolerance(const std::vector<Vec3>& vertices, dou
         if (exact) return CellKey{exactCoord(p.x), exactCoord(p.y), exactCoord(p.z)};
         return CellKey{cellCoord(p.x, tol), cellCoord(p.y, tol), cellCoord(p.z, tol)};
     };
-    std::vector<int32_t> rep(vertices.size()), next(vertices.size(), -1);
-    CellTable cells(vertices.size(), vertices, cellOf);
-    for (size_t i = 0; i < vertices.size(); ++i) {
-        const Vec3& p = vertices[i];
-        rep[i] = int32_t(i);
-        if (!finite(p)) continue;
+    std::vector<int32_t> rep(vertices.size());
+    for (size_t i = 0; i < vertices.size(); ++i) rep[i] = int32_t(i);
+    const std::vector<int32_t> candidates = mayJoinAnother(vertices, exact ? 0.0 : tol);
+    if (candidates.empty()) return rep;
+    std::vector<int32_t> next(vertices.size(), -1);
+    CellTable cells(candidates.size(), vertices, cellOf);
+    for (const int32_t i : candidates) {
+        const Vec3& p = vertices[size_t(i)];
         const CellKey c = cellOf(p);
         int32_t found = -1;
         for (int dx = -reach; dx <= reach && found < 0; ++dx)
@@ -126,9 +165,9 @@ std::vector<int32_t> firstWithinTolerance(const std::vector<Vec3>& vertices, dou
                     }
                 }
         if (found >= 0)
-            rep[i] = found;
+            rep[size_t(i)] = found;
         else
-            cells.add(c, int32_t(i), next);
+            cells.add(c, i, next);
     }
     return rep;
 }

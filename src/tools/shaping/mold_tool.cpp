@@ -182,6 +182,7 @@ public:
         TriMesh moved;
         const TriMesh* shown = &mesh_;
         if (dragging_ && std::fabs(dragAmount_) > 1e-12) {
+            updateNeighbourhood();
             moved = displaceByWeights(mesh_, normals_, weights_.weight, zoneNormal_, dragAmount_, alongOwnNormals);
             shown = &moved;
         }
@@ -240,6 +241,7 @@ private:
         adjacency_ = VertexAdjacency{};
         search_ = GeodesicSearch{};
         normals_.clear();
+        neighbourhoodStale_ = false;
         growing_ = dragging_ = hasZone_ = false;
     }
 
@@ -251,7 +253,7 @@ private:
         weldKeepingEdgesManifold(mesh_, kWeldTolerance);
         resetSculptBuffers(weights_);
         resizeWeightArrays(weights_, mesh_.vertices.size());
-        rebuildNeighbourhood();
+        neighbourhoodStale_ = true;
         hasZone_ = false;
     }
 
@@ -277,9 +279,18 @@ private:
         vertexAdjacencyCsr(mesh_, adjacency_);
         search_.tri = -1;
         vertexNormals(mesh_, normals_);
+        neighbourhoodStale_ = false;
+    }
+    // The lists made again where the mesh changed since (a press that
+    // takes a new target refines it before it reads them).
+    void updateNeighbourhood() {
+        if (neighbourhoodStale_) rebuildNeighbourhood();
     }
 
-    void findZone() { hasZone_ = weightedRegionCenter(mesh_, normals_, weights_.weight, zoneCentre_, zoneNormal_); }
+    void findZone() {
+        updateNeighbourhood();
+        hasZone_ = weightedRegionCenter(mesh_, normals_, weights_.weight, zoneCentre_, zoneNormal_);
+    }
 
     // A press: on the arrow it starts a drag; on a mesh object it starts
     // growing (or trimming, with Ctrl) a zone there.
@@ -362,10 +373,11 @@ private:
         if (int64_t(mesh_.triangles.size() / 3) < kGrowTriangleLimit &&
             anyTriangleToSplit(mesh_, hit, 1.15 * radius, edge) &&
             refineMeshNear(mesh_, weights_, hit, 1.15 * radius, edge, kGrowTriangleLimit) > 0) {
-            rebuildNeighbourhood();
+            neighbourhoodStale_ = true;
             tri = pickTriangle(mesh_, origin, dir, dist);
             if (tri < 0) return;
         }
+        updateNeighbourhood();
         geodesicRegion(mesh_, adjacency_, weights_, tri, origin + dir * dist, radius, removing_, &search_);
     }
 
@@ -402,6 +414,7 @@ private:
     VertexAdjacency adjacency_;
     GeodesicSearch search_;  // the held press's search, carried on while the mesh stays
     std::vector<Vec3> normals_;
+    bool neighbourhoodStale_ = false;  // adjacency_, normals_ and search_ are yet to follow mesh_
     bool growing_ = false;
     bool removing_ = false;
     bool dragging_ = false;
