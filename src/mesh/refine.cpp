@@ -382,6 +382,7 @@ int refineMeshNear(TriMesh& mesh, SculptWeights& weights, Vec3 point, double rea
     std::vector<int32_t> lookAgain;
     SplitLog splitLog;
     std::unique_ptr<TriangleStars> stars;
+    EdgeTriangleMap map;
     for (int iter = 0; iter < 40 && triangleCount(mesh) < limit; ++iter) {
         const int64_t nt = triangleCount(mesh);
         marks.assign(static_cast<size_t>(nt), 0);
@@ -397,14 +398,22 @@ int refineMeshNear(TriMesh& mesh, SculptWeights& weights, Vec3 point, double rea
             for (int32_t t : lookAgain) mark(t);
         }
         if (!any) break;
-        // The triangle lists only once there is something to split.
-        if (!stars) stars = std::make_unique<TriangleStars>(mesh, splitLog);
+        // Refinement near a point changes little of the mesh in a pass;
+        // refinement of the whole mesh changes most of it, where mapping
+        // the edges afresh is the quicker.
         const size_t nv0 = mesh.vertices.size();
         splitLog.clear();
-        int n = subdivideMarkedWith(mesh, weights, marks, *stars, limit, &splitLog);
+        int n = 0;
+        if (local) {
+            if (!stars) stars = std::make_unique<TriangleStars>(mesh, splitLog);
+            n = subdivideMarkedWith(mesh, weights, marks, *stars, limit, &splitLog);
+            if (n > 0) stars->update(nv0, nt);
+        } else {
+            edgeTriangleMap(mesh, map);
+            n = subdivideMarkedWith(mesh, weights, marks, map, limit, &splitLog);
+        }
         if (n == 0) break;
         total += n;
-        stars->update(nv0, nt);
         lookAgain.clear();
         for (int64_t t = 0; t < nt; ++t)
             if (marks[static_cast<size_t>(t)]) lookAgain.push_back(static_cast<int32_t>(t));
