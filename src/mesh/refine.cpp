@@ -435,10 +435,13 @@ int refineForDisplacement(TriMesh& mesh, SculptWeights& weights, Vec3 dir, doubl
     int total = 0;
     EdgeTriangleMap map;
     std::vector<uint8_t> marks;
+    // The trial and the normals are made again in the memory of the last
+    // pass: a pull over a large mesh runs many passes.
+    std::vector<Vec3> normals;
+    TriMesh trial;
     for (int iter = 0; iter < 14 && triangleCount(mesh) < limit; ++iter) {
-        std::vector<Vec3> normals;
-        if (alongNormals) normals = vertexNormals(mesh);
-        const TriMesh trial = displaceByWeights(mesh, normals, weights.weight, dir, amount, alongNormals);
+        if (alongNormals) vertexNormals(mesh, normals);
+        displaceByWeights(mesh, normals, weights.weight, dir, amount, alongNormals, trial);
 
         edgeTriangleMap(mesh, map);
         const int64_t nt = triangleCount(mesh);

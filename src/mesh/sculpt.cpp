@@ -285,7 +285,16 @@ bool weightedRegionCenter(const TriMesh& mesh, const std::vector<Vec3>& normals,
 
 TriMesh displaceByWeights(const TriMesh& mesh, const std::vector<Vec3>& normals, const std::vector<float>& weights,
                           Vec3 dir, double amount, bool alongNormals) {
-    TriMesh out = mesh;
+    TriMesh out;
+    displaceByWeights(mesh, normals, weights, dir, amount, alongNormals, out);
+    return out;
+}
+
+void displaceByWeights(const TriMesh& mesh, const std::vector<Vec3>& normals, const std::vector<float>& weights,
+                       Vec3 dir, double amount, bool alongNormals, TriMesh& out) {
+    out.vertices.assign(mesh.vertices.begin(), mesh.vertices.end());
+    out.triangles.assign(mesh.triangles.begin(), mesh.triangles.end());
+    out.seams.assign(mesh.seams.begin(), mesh.seams.end());
     const size_t n = std::min(weights.size(), out.vertices.size());
     for (size_t i = 0; i < n; ++i) {
         double w = weights[i];
@@ -293,7 +302,6 @@ TriMesh displaceByWeights(const TriMesh& mesh, const std::vector<Vec3>& normals,
         Vec3 d = alongNormals && i < normals.size() ? normals[i] : dir;
         out.vertices[i] += d * (w * amount);
     }
-    return out;
 }
 
 std::vector<Vec3> gripPositions(const TriMesh& mesh, double cellSize) {

@@ -106,6 +106,10 @@ bool weightedRegionCenter(const TriMesh& mesh, const std::vector<Vec3>& normals,
 // (taken as given, so pass a unit vector for amount to be a length).
 TriMesh displaceByWeights(const TriMesh& mesh, const std::vector<Vec3>& normals, const std::vector<float>& weights,
                           Vec3 dir, double amount, bool alongNormals);
+// The same into out (not mesh itself), which keeps its memory when large
+// enough.
+void displaceByWeights(const TriMesh& mesh, const std::vector<Vec3>& normals, const std::vector<float>& weights,
+                       Vec3 dir, double amount, bool alongNormals, TriMesh& out);
 
 // One position per occupied grid cell among the vertices that triangles use,
 // the first such vertex of each cell. The cell is cellSize, times the mesh

@@ -179,12 +179,11 @@ public:
         (void)plane;
         syncTarget();
         if (targetId_ < 0 || weights_.weight.size() != mesh_.vertices.size()) return;
-        TriMesh moved;
         const TriMesh* shown = &mesh_;
         if (dragging_ && std::fabs(dragAmount_) > 1e-12) {
             updateNeighbourhood();
-            moved = displaceByWeights(mesh_, normals_, weights_.weight, zoneNormal_, dragAmount_, alongOwnNormals);
-            shown = &moved;
+            displaceByWeights(mesh_, normals_, weights_.weight, zoneNormal_, dragAmount_, alongOwnNormals, dragged_);
+            shown = &dragged_;
         }
         const std::vector<float>& w = weights_.weight;
         const size_t nv = shown->vertices.size();
@@ -241,6 +240,7 @@ private:
         adjacency_ = VertexAdjacency{};
         search_ = GeodesicSearch{};
         normals_.clear();
+        dragged_ = TriMesh{};
         neighbourhoodStale_ = false;
         growing_ = dragging_ = hasZone_ = false;
     }
@@ -248,28 +248,12 @@ private:
     void setTarget(std::shared_ptr<const Object> object) {
         targetId_ = object->id;
         target_ = std::move(object);
-        reserveForGrowth(target_->mesh.get());
         mesh_ = target_->mesh.get();
         weldKeepingEdgesManifold(mesh_, kWeldTolerance);
         resetSculptBuffers(weights_);
         resizeWeightArrays(weights_, mesh_.vertices.size());
         neighbourhoodStale_ = true;
         hasZone_ = false;
-    }
-
-    // Room in the tool's lists for a held press to refine the mesh up to
-    // its limit: the lists then grow in place instead of being copied over
-    // to larger ones (and their fresh memory touched) in the frames that
-    // refine. Room not yet used costs no memory.
-    void reserveForGrowth(const TriMesh& source) {
-        const size_t vertices = source.vertices.size() + size_t(kGrowTriangleLimit) / 2;
-        const size_t triangles = std::max(source.triangles.size(), 3 * size_t(kGrowTriangleLimit));
-        mesh_.vertices.reserve(vertices);
-        mesh_.triangles.reserve(triangles);
-        for (std::vector<float>* list : {&weights_.reach, &weights_.shield, &weights_.weight}) list->reserve(vertices);
-        normals_.reserve(vertices);
-        adjacency_.offsets.reserve(vertices + 1);
-        adjacency_.neighbours.reserve(2 * triangles);
     }
 
     // The lists that follow the mesh, made again in the memory they hold;
@@ -414,6 +398,7 @@ private:
     VertexAdjacency adjacency_;
     GeodesicSearch search_;  // the held press's search, carried on while the mesh stays
     std::vector<Vec3> normals_;
+    TriMesh dragged_;  // the mesh as the drag would leave it, made again each frame in its own memory
     bool neighbourhoodStale_ = false;  // adjacency_, normals_ and search_ are yet to follow mesh_
     bool growing_ = false;
     bool removing_ = false;
