@@ -24,43 +24,57 @@ uint64_t cellHash(const CellKey& c) {
 // Occupied grid cells, each with the first of a chain of vertices, in one
 // open-addressed table sized for the vertex count up front: a mesh of
 // hundreds of thousands of vertices is hashed without an allocation per
-// cell.
+// cell. A slot keeps the chain's first vertex and a tag of the cell's hash,
+// not the cell itself: the first vertex lies in the cell, so its cell is
+// worked out again where the tags agree. The table stays small enough for
+// the many lookups of empty neighbour cells to stay in the cache.
+template <class CellOf>
 class CellTable {
 public:
-    explicit CellTable(size_t vertices) {
+    CellTable(size_t vertices, const std::vector<Vec3>& points, CellOf cellOf)
+        : points_(points), cellOf_(cellOf) {
         size_t size = 16;
         while (size < 2 * vertices + 16) size *= 2;
-        keys_.resize(size);
-        heads_.assign(size, -1);
+        slots_.assign(size, Slot{});
         mask_ = size - 1;
     }
     // The first vertex of the cell; −1 when the cell holds none.
     int32_t head(const CellKey& c) const {
-        for (size_t i = cellHash(c) & mask_;; i = (i + 1) & mask_) {
-            if (heads_[i] < 0) return -1;
-            if (keys_[i] == c) return heads_[i];
+        const uint64_t h = cellHash(c);
+        const uint32_t tag = uint32_t(h >> 32);
+        for (size_t i = h & mask_;; i = (i + 1) & mask_) {
+            const Slot& s = slots_[i];
+            if (s.head < 0) return -1;
+            if (s.tag == tag && cellOf_(points_[size_t(s.head)]) == c) return s.head;
         }
     }
     // Puts v at the front of the cell's chain; next[v] takes the former head.
     void add(const CellKey& c, int32_t v, std::vector<int32_t>& next) {
-        for (size_t i = cellHash(c) & mask_;; i = (i + 1) & mask_) {
-            if (heads_[i] < 0) {
-                keys_[i] = c;
-                heads_[i] = v;
+        const uint64_t h = cellHash(c);
+        const uint32_t tag = uint32_t(h >> 32);
+        for (size_t i = h & mask_;; i = (i + 1) & mask_) {
+            Slot& s = slots_[i];
+            if (s.head < 0) {
+                s = {v, tag};
                 next[size_t(v)] = -1;
                 return;
             }
-            if (keys_[i] == c) {
-                next[size_t(v)] = heads_[i];
-                heads_[i] = v;
+            if (s.tag == tag && cellOf_(points_[size_t(s.head)]) == c) {
+                next[size_t(v)] = s.head;
+                s.head = v;
                 return;
             }
         }
     }
 
 private:
-    std::vector<CellKey> keys_;
-    std::vector<int32_t> heads_;
+    struct Slot {
+        int32_t head = -1;
+        uint32_t tag = 0;
+    };
+    const std::vector<Vec3>& points_;
+    CellOf cellOf_;
+    std::vector<Slot> slots_;
     size_t mask_ = 0;
 };
 
@@ -81,15 +95,47 @@ int64_t exactCoord(double c) {
     return bits;
 }
 
-uint64_t edgeKey(int32_t a, int32_t b) {
-    if (a > b) std::swap(a, b);
-    return (uint64_t(uint32_t(a)) << 32) | uint32_t(b);
-}
-
 bool finite(const Vec3& p) { return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z); }
+
+// The finite vertices that may lie within tol of another (0: that may
+// coincide with another), ascending; at least every vertex that does. Sorted
+// by the sum of their coordinates, two points within tol differ in it by at
+// most 3·tol and some rounding, so only near neighbours in that order are
+// measured. Every finite vertex when too many come that near in the sum (a
+// mesh lying in one plane x + y + z = c), so the cost stays bounded.
+std::vector<int32_t> mayJoinAnother(const std::vector<Vec3>& vertices, double tol) {
+    std::vector<std::pair<double, int32_t>> order;
+    order.reserve(vertices.size());
+    double largest = 0;
+    for (size_t i = 0; i < vertices.size(); ++i) {
+        const Vec3& p = vertices[i];
+        if (!finite(p)) continue;
+        order.push_back({p.x + p.y + p.z, int32_t(i)});
+        largest = std::max(largest, std::fabs(p.x) + std::fabs(p.y) + std::fabs(p.z));
+    }
+    std::sort(order.begin(), order.end());
+    const double window = 3.001 * tol + 1e-14 * largest;
+    const double near = tol * (1 + 1e-9);
+    const size_t budget = 32 * order.size() + 1024;
+    size_t measured = 0;
+    std::vector<uint8_t> flagged(vertices.size(), 0);
+    for (size_t i = 0; i < order.size() && measured <= budget; ++i)
+        for (size_t j = i + 1; j < order.size() && order[j].first - order[i].first <= window; ++j) {
+            if (++measured > budget) break;
+            const int32_t a = order[i].second, b = order[j].second;
+            if (vecDistance(vertices[size_t(a)], vertices[size_t(b)]) <= near) flagged[size_t(a)] = flagged[size_t(b)] = 1;
+        }
+    std::vector<int32_t> out;
+    for (size_t i = 0; i < vertices.size(); ++i)
+        if (measured > budget ? finite(vertices[i]) : flagged[i] != 0) out.push_back(int32_t(i));
+    return out;
+}
 
 // For each vertex, an earlier vertex within tol that is itself no copy
 // (itself when there is none); vertices that are not finite stay apart.
+// Only the vertices that may join another take part: the others are
+// never within tol of a vertex, so leaving them out of the cells changes
+// no vertex's find.
 std::vector<int32_t> firstWithinTolerance(const std::vector<Vec3>& vertices, double tol) {
     const bool exact = !(tol > 0);
     const int reach = exact ? 0 : 1;
@@ -97,12 +143,14 @@ std::vector<int32_t> firstWithinTolerance(const std::vector<Vec3>& vertices, dou
         if (exact) return CellKey{exactCoord(p.x), exactCoord(p.y), exactCoord(p.z)};
         return CellKey{cellCoord(p.x, tol), cellCoord(p.y, tol), cellCoord(p.z, tol)};
     };
-    std::vector<int32_t> rep(vertices.size()), next(vertices.size(), -1);
-    CellTable cells(vertices.size());
-    for (size_t i = 0; i < vertices.size(); ++i) {
-        const Vec3& p = vertices[i];
-        rep[i] = int32_t(i);
-        if (!finite(p)) continue;
+    std::vector<int32_t> rep(vertices.size());
+    for (size_t i = 0; i < vertices.size(); ++i) rep[i] = int32_t(i);
+    const std::vector<int32_t> candidates = mayJoinAnother(vertices, exact ? 0.0 : tol);
+    if (candidates.empty()) return rep;
+    std::vector<int32_t> next(vertices.size(), -1);
+    CellTable cells(candidates.size(), vertices, cellOf);
+    for (const int32_t i : candidates) {
+        const Vec3& p = vertices[size_t(i)];
         const CellKey c = cellOf(p);
         int32_t found = -1;
         for (int dx = -reach; dx <= reach && found < 0; ++dx)
@@ -117,9 +165,9 @@ std::vector<int32_t> firstWithinTolerance(const std::vector<Vec3>& vertices, dou
                     }
                 }
         if (found >= 0)
-            rep[i] = found;
+            rep[size_t(i)] = found;
         else
-            cells.add(c, int32_t(i), next);
+            cells.add(c, i, next);
     }
     return rep;
 }
@@ -129,41 +177,62 @@ public:
     ManifoldJoiner(const TriMesh& mesh, std::vector<int32_t>& rep) : mesh_(mesh), rep_(rep) {
         const size_t nv = mesh.vertices.size();
         const size_t nt = mesh.triangles.size() / 3;
-        for (size_t t = 0; t < nt; ++t)
-            if (valid(t)) triangles_.push_back(int32_t(t));
-        // The triangles around each vertex, in compressed rows.
+        // The triangles around each vertex, in compressed rows: each row's
+        // count, the running sums (each row's end), and the rows filled
+        // from their ends, from the last triangle down, which leaves every
+        // row ascending and its start in place.
         start_.assign(nv + 1, 0);
-        for (int32_t t : triangles_)
-            for (int k = 0; k < 3; ++k) ++start_[size_t(mesh.triangles[size_t(t) * 3 + size_t(k)]) + 1];
+        for (size_t t = 0; t < nt; ++t)
+            if (valid(t))
+                for (int k = 0; k < 3; ++k) ++start_[size_t(mesh.triangles[t * 3 + size_t(k)])];
         for (size_t v = 0; v < nv; ++v) start_[v + 1] += start_[v];
         around_.resize(start_[nv]);
-        std::vector<size_t> fill(start_.begin(), start_.end() - 1);
-        for (int32_t t : triangles_)
-            for (int k = 0; k < 3; ++k) around_[fill[size_t(mesh.triangles[size_t(t) * 3 + size_t(k)])]++] = t;
+        for (size_t t = nt; t-- > 0;)
+            if (valid(t))
+                for (int k = 3; k-- > 0;) around_[--start_[size_t(mesh.triangles[t * 3 + size_t(k)])]] = int32_t(t);
     }
 
     // The representatives at the ends of edges that more than two triangles
-    // share under the current joins.
+    // share under the current joins (every vertex refers to a
+    // representative that refers to itself). Each edge is counted at its
+    // smaller end, over the triangles around that end's copies: a triangle
+    // that does not collapse has one corner among them and meets each other
+    // representative at most once.
     std::vector<int32_t> endsOfCrowdedEdges() const {
-        std::vector<uint64_t> keys;
-        keys.reserve(triangles_.size() * 3);
-        for (int32_t t : triangles_) {
-            int32_t c[3];
-            if (!corners(t, c)) continue;
-            keys.push_back(edgeKey(c[0], c[1]));
-            keys.push_back(edgeKey(c[1], c[2]));
-            keys.push_back(edgeKey(c[2], c[0]));
-        }
-        std::sort(keys.begin(), keys.end());
-        std::vector<int32_t> ends;
-        for (size_t i = 0; i < keys.size();) {
-            size_t j = i;
-            while (j < keys.size() && keys[j] == keys[i]) ++j;
-            if (j - i > 2) {
-                ends.push_back(int32_t(keys[i] >> 32));
-                ends.push_back(int32_t(keys[i] & 0xffffffffu));
+        const size_t nv = start_.size() - 1;
+        std::vector<int32_t> copyStart(nv + 1, 0), copies;
+        for (size_t v = 0; v < nv; ++v)
+            if (rep_[v] != int32_t(v)) ++copyStart[size_t(rep_[v]) + 1];
+        for (size_t v = 0; v < nv; ++v) copyStart[v + 1] += copyStart[v];
+        copies.resize(size_t(copyStart[nv]));
+        std::vector<int32_t> fill(copyStart.begin(), copyStart.end() - 1);
+        for (size_t v = 0; v < nv; ++v)
+            if (rep_[v] != int32_t(v)) copies[size_t(fill[size_t(rep_[v])]++)] = int32_t(v);
+
+        std::vector<int32_t> ends, others;
+        for (size_t r = 0; r < nv; ++r) {
+            if (rep_[r] != int32_t(r)) continue;
+            others.clear();
+            auto collect = [&](size_t v) {
+                for (size_t i = start_[v]; i < start_[v + 1]; ++i) {
+                    int32_t c[3];
+                    if (!corners(around_[i], c)) continue;
+                    for (int k = 0; k < 3; ++k)
+                        if (c[k] > int32_t(r)) others.push_back(c[k]);
+                }
+            };
+            collect(r);
+            for (int32_t i = copyStart[r]; i < copyStart[r + 1]; ++i) collect(size_t(copies[size_t(i)]));
+            std::sort(others.begin(), others.end());
+            for (size_t i = 0; i < others.size();) {
+                size_t j = i;
+                while (j < others.size() && others[j] == others[i]) ++j;
+                if (j - i > 2) {
+                    ends.push_back(int32_t(r));
+                    ends.push_back(others[i]);
+                }
+                i = j;
             }
-            i = j;
         }
         std::sort(ends.begin(), ends.end());
         ends.erase(std::unique(ends.begin(), ends.end()), ends.end());
@@ -224,10 +293,26 @@ private:
 
     const TriMesh& mesh_;
     std::vector<int32_t>& rep_;
-    std::vector<int32_t> triangles_;
     std::vector<size_t> start_;
     std::vector<int32_t> around_;
 };
+
+// Whether no vertex joins another, every triangle is whole, in range and
+// has three distinct corners, and every vertex is used.
+bool nothingToRemap(const TriMesh& mesh, const std::vector<int32_t>& rep) {
+    const size_t nv = mesh.vertices.size();
+    if (mesh.triangles.size() % 3 != 0) return false;
+    for (size_t v = 0; v < nv; ++v)
+        if (rep[v] != int32_t(v)) return false;
+    std::vector<uint8_t> used(nv, 0);
+    for (size_t t = 0; t < mesh.triangles.size(); t += 3) {
+        const int32_t a = mesh.triangles[t], b = mesh.triangles[t + 1], c = mesh.triangles[t + 2];
+        if (a < 0 || b < 0 || c < 0 || size_t(a) >= nv || size_t(b) >= nv || size_t(c) >= nv) return false;
+        if (a == b || b == c || a == c) return false;
+        used[size_t(a)] = used[size_t(b)] = used[size_t(c)] = 1;
+    }
+    return std::find(used.begin(), used.end(), uint8_t(0)) == used.end();
+}
 
 }  // namespace
 
@@ -268,6 +353,19 @@ int weldKeepingEdgesManifold(TriMesh& mesh, double tol) {
                 if (!joined) groups.push_back({v});
             }
         }
+    }
+
+    // A mesh with nothing to join, drop or number again (one welded
+    // before) keeps its lists; only its seams are looked over.
+    if (nothingToRemap(mesh, rep)) {
+        std::vector<int32_t> seams;
+        for (size_t s = 0; s + 1 < mesh.seams.size(); s += 2) {
+            const int32_t a = mesh.seams[s], b = mesh.seams[s + 1];
+            if (a < 0 || b < 0 || size_t(a) >= nv || size_t(b) >= nv || a == b) continue;
+            seams.insert(seams.end(), {a, b});
+        }
+        mesh.seams = std::move(seams);
+        return 0;
     }
 
     // Remap the triangles, drop collapsed ones, and number the vertices

@@ -83,7 +83,13 @@ double pointSegmentDistance(Vec3 p, Vec3 a, Vec3 b) {
 }
 
 std::vector<Vec3> vertexNormals(const TriMesh& mesh) {
-    std::vector<Vec3> sums(mesh.vertices.size(), Vec3{0, 0, 0});
+    std::vector<Vec3> sums;
+    vertexNormals(mesh, sums);
+    return sums;
+}
+
+void vertexNormals(const TriMesh& mesh, std::vector<Vec3>& sums) {
+    sums.assign(mesh.vertices.size(), Vec3{0, 0, 0});
     const size_t nt = triangleCount(mesh);
     for (size_t t = 0; t < nt; ++t) {
         if (!goodTriangle(mesh, t)) continue;
@@ -96,7 +102,6 @@ std::vector<Vec3> vertexNormals(const TriMesh& mesh) {
         double len = vecLength(s);
         s = len > 1e-300 ? s / len : Vec3{0, 0, 1};
     }
-    return sums;
 }
 
 int32_t pickTriangle(const TriMesh& mesh, Vec3 origin, Vec3 dir, double& dist) {
@@ -280,7 +285,16 @@ bool weightedRegionCenter(const TriMesh& mesh, const std::vector<Vec3>& normals,
 
 TriMesh displaceByWeights(const TriMesh& mesh, const std::vector<Vec3>& normals, const std::vector<float>& weights,
                           Vec3 dir, double amount, bool alongNormals) {
-    TriMesh out = mesh;
+    TriMesh out;
+    displaceByWeights(mesh, normals, weights, dir, amount, alongNormals, out);
+    return out;
+}
+
+void displaceByWeights(const TriMesh& mesh, const std::vector<Vec3>& normals, const std::vector<float>& weights,
+                       Vec3 dir, double amount, bool alongNormals, TriMesh& out) {
+    out.vertices.assign(mesh.vertices.begin(), mesh.vertices.end());
+    out.triangles.assign(mesh.triangles.begin(), mesh.triangles.end());
+    out.seams.assign(mesh.seams.begin(), mesh.seams.end());
     const size_t n = std::min(weights.size(), out.vertices.size());
     for (size_t i = 0; i < n; ++i) {
         double w = weights[i];
@@ -288,7 +302,6 @@ TriMesh displaceByWeights(const TriMesh& mesh, const std::vector<Vec3>& normals,
         Vec3 d = alongNormals && i < normals.size() ? normals[i] : dir;
         out.vertices[i] += d * (w * amount);
     }
-    return out;
 }
 
 std::vector<Vec3> gripPositions(const TriMesh& mesh, double cellSize) {

@@ -52,6 +52,8 @@ double pointSegmentDistance(Vec3 p, Vec3 a, Vec3 b);
 // One unit normal per vertex: the area-weighted sum of the normals of its
 // triangles, (0, 0, 1) where that sum vanishes (or the vertex has none).
 std::vector<Vec3> vertexNormals(const TriMesh& mesh);
+// The same into out, which keeps its memory when large enough.
+void vertexNormals(const TriMesh& mesh, std::vector<Vec3>& out);
 
 // Index of the nearest triangle hit in front of origin along dir, with dist
 // in units of |dir|; −1 with dist = 1e300 when nothing is hit.
@@ -80,7 +82,9 @@ void vertexAdjacencyCsr(const TriMesh& mesh, VertexAdjacency& adj);
 // the same vertex count, with a radius not smaller than the last one's,
 // carries on the last search from its edge instead of starting again (a
 // held press grows its radius frame by frame). The caller clears the record
-// (`GeodesicSearch{}`) whenever the mesh or its adjacency changes.
+// (`GeodesicSearch{}`, or
+// only `tri = -1`, which keeps its memory) whenever the mesh or its adjacency
+// changes.
 struct GeodesicSearch {
     std::vector<double> dist;     // path length per vertex; infinity where not reached
     std::vector<int32_t> reached;  // the vertices reached, in the order found
@@ -102,6 +106,10 @@ bool weightedRegionCenter(const TriMesh& mesh, const std::vector<Vec3>& normals,
 // (taken as given, so pass a unit vector for amount to be a length).
 TriMesh displaceByWeights(const TriMesh& mesh, const std::vector<Vec3>& normals, const std::vector<float>& weights,
                           Vec3 dir, double amount, bool alongNormals);
+// The same into out (not mesh itself), which keeps its memory when large
+// enough.
+void displaceByWeights(const TriMesh& mesh, const std::vector<Vec3>& normals, const std::vector<float>& weights,
+                       Vec3 dir, double amount, bool alongNormals, TriMesh& out);
 
 // One position per occupied grid cell among the vertices that triangles use,
 // the first such vertex of each cell. The cell is cellSize, times the mesh

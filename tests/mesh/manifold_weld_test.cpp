@@ -118,3 +118,41 @@ TEST(ManifoldWeld, SeamsFollowAndBadTrianglesGo) {
     EXPECT_EQ(weldKeepingEdgesManifold(empty, 1e-7), 0);
     EXPECT_TRUE(empty.vertices.empty());
 }
+
+// Which copy joins which along a row of three points 0.6·tol apart: the
+// middle one joins the first; the last, 1.2·tol from the first, may not
+// join the middle one, which joined another. The row also far from the
+// origin and along the diagonal (where the points differ alike in every
+// coordinate), and all three at one point with a tolerance of 0 (−0 and 0
+// in one coordinate), where all join.
+TEST(ManifoldWeld, EachCopyJoinsAnEarlierPointThatJoinedNoOther) {
+    const double tol = 1e-3;
+    const struct {
+        Vec3 origin, step;
+        double tol;
+        bool lastJoins;
+    } cases[] = {
+        {{0, 0, 0}, {0.6 * tol, 0, 0}, tol, false},
+        {{1e6, -2e6, 3e5}, {0, 0.6 * tol, 0}, tol, false},
+        {{5, 5, 5}, {0.35 * tol, 0.35 * tol, 0.35 * tol}, tol, false},
+        {{0, 0, 0}, {0, 0, 0}, 0, true},
+    };
+    for (const auto& c : cases) {
+        // Three triangles far apart but for their corners on the row: row
+        // point k is vertex 3k + 1.
+        TriMesh m;
+        for (int k = 0; k < 3; ++k) {
+            m.vertices.push_back(c.origin + Vec3{10, 10.0 * k + 10, 0});
+            m.vertices.push_back(c.origin + c.step * double(k));
+            m.vertices.push_back(c.origin + Vec3{-10, 10.0 * k, 5});
+            m.triangles.insert(m.triangles.end(), {3 * k + 1, 3 * k, 3 * k + 2});
+        }
+        if (c.tol == 0) m.vertices[4].x = -0.0;
+        weldKeepingEdgesManifold(m, c.tol);
+        EXPECT_EQ(m.vertices.size(), c.lastJoins ? 7u : 8u);
+        ASSERT_EQ(m.triangles.size(), 9u);
+        EXPECT_EQ(m.triangles[3], m.triangles[0]);  // the middle point took the first
+        EXPECT_EQ(m.vertices[size_t(m.triangles[0])], c.origin);
+        EXPECT_EQ(m.triangles[6] == m.triangles[0], c.lastJoins);
+    }
+}

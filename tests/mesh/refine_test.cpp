@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <numbers>
+#include <vector>
 
 #include "mesh/mesh_query.h"
 #include "mesh/refine.h"
@@ -265,6 +266,82 @@ TEST(RefineMeshNear, NewVerticesInterpolateThePressedZone) {
         EXPECT_LE(w.reach[i], 2.0f);
         // A mean of straight distances over the radius never undershoots.
         EXPECT_GE(w.reach[i] + 1e-6f, static_cast<float>(vecDistance(m.vertices[i], {20, 10, 10}) / 6));
+    }
+}
+
+// Refinement as plainly stated: each pass marks every triangle anew and maps
+// every edge of the mesh anew.
+int refinePassByPass(TriMesh& m, SculptWeights& w, Vec3 point, double reach, double target, int64_t limit) {
+    resizeWeightArrays(w, m.vertices.size());
+    int total = 0;
+    for (int iter = 0; iter < 40 && triangles(m) < std::min(limit, kMaxRefinedTriangles); ++iter) {
+        std::vector<uint8_t> marks(static_cast<size_t>(triangles(m)), 0);
+        bool any = false;
+        for (int t = 0; t < triangles(m); ++t) {
+            const MeshEdge e = longestEdge(m, t);
+            if (e.a < 0 || !(e.length > target)) continue;
+            bool near = reach < 0;
+            for (int k = 0; k < 3 && !near; ++k)
+                near = pointSegmentDistance(point, m.vertices[m.triangles[3 * t + k]],
+                                            m.vertices[m.triangles[3 * t + (k + 1) % 3]]) <= reach;
+            if (near) {
+                marks[t] = 1;
+                any = true;
+            }
+        }
+        if (!any) break;
+        EdgeTriangleMap map;
+        edgeTriangleMap(m, map);
+        const int n = subdivideMarked(m, w, marks, map, limit);
+        if (n == 0) break;
+        total += n;
+    }
+    return total;
+}
+
+// Later passes look again only at the triangles the last pass marked or
+// changed, and keep their edge lookups up to date instead of mapping the
+// mesh again: the result is the plain one to the bit, presses after a
+// grown zone, a triangle limit, a whole-mesh refinement and a damaged mesh
+// (an edge listed twice by a folded triangle, indices out of range)
+// included.
+TEST(RefineMeshNear, SameAsMarkingAndMappingEveryPassAfresh) {
+    TriMesh folded = box();
+    folded.triangles.insert(folded.triangles.end(), {0, 1, 0, 2, 1 << 30, 3, 4, -1, 5});
+    struct Step {
+        Vec3 point;
+        double reach, target;
+        int64_t limit;
+    };
+    const struct {
+        TriMesh mesh;
+        std::vector<Step> steps;
+    } cases[] = {
+        {sphereMesh(Plane{}, {0, 0, 0}, 10), {{{0, 0, 10}, 2, 0.4, 300000}, {{0, 0, 10}, 5, 0.6, 300000},
+                                              {{7, 0, 7}, 3, 0.2, 300000}}},
+        {sphereMesh(Plane{}, {0, 0, 0}, 10), {{{0, 0, 10}, 4, 0.1, 3000}}},
+        {box(), {{{20, 10, 10}, 3, 1, 300000}, {{0, 0, 0}, -1, 4, 300000}, {{40, 20, 0}, 6, 0.5, 300000}}},
+        {folded, {{{0, 0, 0}, 12, 1.5, 300000}, {{0, 0, 0}, -1, 3, 300000}}},
+    };
+    for (const auto& c : cases) {
+        TriMesh fast = c.mesh, plain = c.mesh;
+        SculptWeights fw, pw;
+        for (const Step& s : c.steps) {
+            // A zone on the mesh, so the weights of new vertices are checked too.
+            VertexAdjacency adj;
+            vertexAdjacencyCsr(plain, adj);
+            geodesicRegion(plain, adj, pw, 0, plain.vertices[static_cast<size_t>(plain.triangles[0])], 8, false);
+            fw = pw;
+            const int n = refineMeshNear(fast, fw, s.point, s.reach, s.target, s.limit);
+            EXPECT_GT(n, 0);
+            EXPECT_EQ(n, refinePassByPass(plain, pw, s.point, s.reach, s.target, s.limit));
+            ASSERT_EQ(fast.triangles, plain.triangles);
+            ASSERT_EQ(fast.vertices.size(), plain.vertices.size());
+            for (size_t i = 0; i < fast.vertices.size(); ++i) ASSERT_EQ(fast.vertices[i], plain.vertices[i]) << i;
+            EXPECT_EQ(fw.reach, pw.reach);
+            EXPECT_EQ(fw.shield, pw.shield);
+            EXPECT_EQ(fw.weight, pw.weight);
+        }
     }
 }
 

@@ -179,14 +179,23 @@ public:
         (void)plane;
         syncTarget();
         if (targetId_ < 0 || weights_.weight.size() != mesh_.vertices.size()) return;
-        TriMesh moved;
         const TriMesh* shown = &mesh_;
         if (dragging_ && std::fabs(dragAmount_) > 1e-12) {
-            moved = displaceByWeights(mesh_, normals_, weights_.weight, zoneNormal_, dragAmount_, alongOwnNormals);
-            shown = &moved;
+            updateNeighbourhood();
+            displaceByWeights(mesh_, normals_, weights_.weight, zoneNormal_, dragAmount_, alongOwnNormals, dragged_);
+            shown = &dragged_;
         }
         const std::vector<float>& w = weights_.weight;
         const size_t nv = shown->vertices.size();
+        // Room for the whole mesh, up to the refinement limit, made once:
+        // a zone grown frame by frame then fills the lists in place instead
+        // of copying them over to fresh memory as they grow. Room not yet
+        // used costs no memory.
+        const size_t corners = 3 * std::max(shown->triangles.size() / 3, size_t(kGrowTriangleLimit));
+        if (out.weightTriangles.capacity() < out.weightTriangles.size() + shown->triangles.size())
+            out.weightTriangles.reserve(out.weightTriangles.size() + corners);
+        if (out.triangleWeights.capacity() < out.triangleWeights.size() + shown->triangles.size())
+            out.triangleWeights.reserve(out.triangleWeights.size() + corners);
         for (size_t t = 0; t + 2 < shown->triangles.size(); t += 3) {
             const int32_t a = shown->triangles[t], b = shown->triangles[t + 1], c = shown->triangles[t + 2];
             if (a < 0 || b < 0 || c < 0 || size_t(a) >= nv || size_t(b) >= nv || size_t(c) >= nv) continue;
@@ -231,6 +240,8 @@ private:
         adjacency_ = VertexAdjacency{};
         search_ = GeodesicSearch{};
         normals_.clear();
+        dragged_ = TriMesh{};
+        neighbourhoodStale_ = false;
         growing_ = dragging_ = hasZone_ = false;
     }
 
@@ -239,19 +250,31 @@ private:
         target_ = std::move(object);
         mesh_ = target_->mesh.get();
         weldKeepingEdgesManifold(mesh_, kWeldTolerance);
-        weights_ = SculptWeights{};
+        resetSculptBuffers(weights_);
         resizeWeightArrays(weights_, mesh_.vertices.size());
-        rebuildNeighbourhood();
+        neighbourhoodStale_ = true;
         hasZone_ = false;
     }
 
+    // The lists that follow the mesh, made again in the memory they hold;
+    // the held press's search starts afresh (a search record of no triangle
+    // is never carried on).
     void rebuildNeighbourhood() {
         vertexAdjacencyCsr(mesh_, adjacency_);
-        search_ = GeodesicSearch{};
-        normals_ = vertexNormals(mesh_);
+        search_.tri = -1;
+        vertexNormals(mesh_, normals_);
+        neighbourhoodStale_ = false;
+    }
+    // The lists made again where the mesh changed since (a press that
+    // takes a new target refines it before it reads them).
+    void updateNeighbourhood() {
+        if (neighbourhoodStale_) rebuildNeighbourhood();
     }
 
-    void findZone() { hasZone_ = weightedRegionCenter(mesh_, normals_, weights_.weight, zoneCentre_, zoneNormal_); }
+    void findZone() {
+        updateNeighbourhood();
+        hasZone_ = weightedRegionCenter(mesh_, normals_, weights_.weight, zoneCentre_, zoneNormal_);
+    }
 
     // A press: on the arrow it starts a drag; on a mesh object it starts
     // growing (or trimming, with Ctrl) a zone there.
@@ -334,10 +357,11 @@ private:
         if (int64_t(mesh_.triangles.size() / 3) < kGrowTriangleLimit &&
             anyTriangleToSplit(mesh_, hit, 1.15 * radius, edge) &&
             refineMeshNear(mesh_, weights_, hit, 1.15 * radius, edge, kGrowTriangleLimit) > 0) {
-            rebuildNeighbourhood();
+            neighbourhoodStale_ = true;
             tri = pickTriangle(mesh_, origin, dir, dist);
             if (tri < 0) return;
         }
+        updateNeighbourhood();
         geodesicRegion(mesh_, adjacency_, weights_, tri, origin + dir * dist, radius, removing_, &search_);
     }
 
@@ -351,7 +375,7 @@ private:
         if (!object) return;
         pushUndo();
         refineForDisplacement(mesh_, weights_, zoneNormal_, amount, alongOwnNormals, kPullTriangleLimit);
-        normals_ = vertexNormals(mesh_);
+        vertexNormals(mesh_, normals_);
         TriMesh moved = displaceByWeights(mesh_, normals_, weights_.weight, zoneNormal_, amount, alongOwnNormals);
         doc.replace(targetId_, meshEditedCopy(*object, std::move(moved)));
         syncComponentCopies(targetId_);
@@ -374,6 +398,8 @@ private:
     VertexAdjacency adjacency_;
     GeodesicSearch search_;  // the held press's search, carried on while the mesh stays
     std::vector<Vec3> normals_;
+    TriMesh dragged_;  // the mesh as the drag would leave it, made again each frame in its own memory
+    bool neighbourhoodStale_ = false;  // adjacency_, normals_ and search_ are yet to follow mesh_
     bool growing_ = false;
     bool removing_ = false;
     bool dragging_ = false;
