@@ -287,6 +287,12 @@ ProjectedView hiddenLineView(const Document& doc, const ViewFrame& frame, bool s
         if (sectionMode == SectionOnly) return view;
     }
 
+    // One occluder per triangle in the usual case (a perspective clip may
+    // make two); reserving avoids copying the list as it grows.
+    size_t triangleCount = 0;
+    for (const Object* o : objects)
+        if (o->isMesh) triangleCount += o->mesh->triangles.size() / 3;
+    c.index.triangles.reserve(triangleCount);
     ViewBox2 occluderBox;
     for (const Object* o : objects) {
         if (!o->isMesh) continue;

@@ -76,7 +76,10 @@ struct OcclusionIndex {
     std::vector<SectionRegion> regions;
 };
 
-// Cells per side of the grid for n triangles: ⌊1.5·√n⌋ kept within 8 … 300.
+// Cells per side of the grid for n triangles: ⌊1.5·√n⌋ kept within 8 …
+// 2000, so a cell holds about the same few triangles however large the
+// model (a fixed ceiling made every query of a large model test more of
+// them, and the view's time grow faster than its size).
 int32_t occlusionGridSize(size_t triangleCount);
 
 // The most grid entries a build may make for n triangles and g cells per
