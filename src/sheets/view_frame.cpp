@@ -86,13 +86,14 @@ bool triangleHides(const OcclusionIndex& idx, const ProjectedTriangle& t, double
                    double tol) {
     if (x < t.minX || x > t.maxX || y < t.minY || y > t.maxY) return false;
     // Depth first: with every barycentric weight at least −1e-7, the depth
-    // found below lies at most 2e-7 of the triangle's depth range (plus
-    // rounding, far below 1e-14 of its largest depth) under its nearest
-    // corner. A triangle that lies wholly behind the point by more than that
-    // cannot hide it, and is left before the divisions. NaN depths fail the
-    // comparison and go on to the full test.
-    const double zMin = std::min({t.z[0], t.z[1], t.z[2]}), zMax = std::max({t.z[0], t.z[1], t.z[2]});
-    const double margin = 1e-6 * (zMax - zMin) + 1e-14 * std::max(std::fabs(zMin), std::fabs(zMax));
+    // found below lies under the triangle's nearest corner by at most 2e-7 of
+    // its depth range plus rounding (far below 1e-14 of its largest depth),
+    // so by less than 1e-6 of the sum of its corners' magnitudes. A triangle
+    // wholly behind the point by more than that cannot hide it, and is left
+    // before the divisions. NaN depths fail the comparison and go on to the
+    // full test.
+    const double zMin = std::min({t.z[0], t.z[1], t.z[2]});
+    const double margin = 1e-6 * (std::fabs(t.z[0]) + std::fabs(t.z[1]) + std::fabs(t.z[2]));
     if (zMin - margin >= z - tol) return false;
     const double den = (t.y[1] - t.y[2]) * (t.x[0] - t.x[2]) + (t.x[2] - t.x[1]) * (t.y[0] - t.y[2]);
     if (std::fabs(den) < 1e-18) return false;
@@ -133,10 +134,14 @@ ViewPoint projectPoint(const ViewFrame& f, double nearDistance, Vec3 p) {
 }
 
 int32_t occlusionGridSize(size_t n) {
-    const double g = std::floor(1.5 * std::sqrt(static_cast<double>(n)));
+    const double root = std::sqrt(static_cast<double>(n));
+    const double g = std::floor(1.5 * root);
     if (g < 9) return 8;
-    if (g > 2000) return 2000;
-    return static_cast<int32_t>(g);
+    if (g <= 300) return static_cast<int32_t>(g);
+    // Past 300 cells a side the grid follows ⌊√n⌋ (about one triangle per
+    // cell), which spends less memory on cell lists than 1.5·√n for the same
+    // few triangles per query.
+    return static_cast<int32_t>(std::clamp(std::floor(root), 300.0, 2000.0));
 }
 
 size_t occlusionEntryBudget(size_t n, int32_t g) {
@@ -239,6 +244,11 @@ void buildOcclusionIndex(OcclusionIndex& idx) {
 }
 
 bool isOccluded(const OcclusionIndex& idx, double x, double y, double z, double tol) {
+    int32_t hint = -1;
+    return isOccluded(idx, x, y, z, tol, hint);
+}
+
+bool isOccluded(const OcclusionIndex& idx, double x, double y, double z, double tol, int32_t& hint) {
     if (idx.cutActive && z > idx.cutDepth + tol) {
         for (const SectionRegion& reg : idx.regions) {
             if (x < reg.minX || x > reg.maxX || y < reg.minY || y > reg.maxY) continue;
@@ -249,14 +259,29 @@ bool isOccluded(const OcclusionIndex& idx, double x, double y, double z, double 
         }
     }
     if (idx.triangles.empty() || idx.cellStart.empty()) return false;
-    for (int32_t i : idx.largeTriangles)
-        if (triangleHides(idx, idx.triangles[i], x, y, z, tol)) return true;
+    for (int32_t i : idx.largeTriangles) {
+        if (triangleHides(idx, idx.triangles[i], x, y, z, tol)) {
+            hint = i;
+            return true;
+        }
+    }
     const double col = (x - idx.originX) / idx.cellWidth, row = (y - idx.originY) / idx.cellHeight;
     if (!(col >= 0 && col <= idx.g && row >= 0 && row <= idx.g)) return false;
+    // Inside the grid, any triangle that hides the point is in its cell, so
+    // trying the last hider first changes no answer. (Outside, as rounded,
+    // nothing in the grid hides, so the hint is not tried there.)
+    if (hint >= 0 && static_cast<size_t>(hint) < idx.triangles.size() &&
+        triangleHides(idx, idx.triangles[hint], x, y, z, tol))
+        return true;
     const int32_t c = std::min(static_cast<int32_t>(col), idx.g - 1);
     const int32_t r = std::min(static_cast<int32_t>(row), idx.g - 1);
     const size_t cell = static_cast<size_t>(r) * idx.g + c;
-    for (uint64_t k = idx.cellStart[cell]; k < idx.cellStart[cell + 1]; ++k)
-        if (triangleHides(idx, idx.triangles[idx.cellEntries[k]], x, y, z, tol)) return true;
+    for (uint64_t k = idx.cellStart[cell]; k < idx.cellStart[cell + 1]; ++k) {
+        const int32_t i = idx.cellEntries[k];
+        if (triangleHides(idx, idx.triangles[i], x, y, z, tol)) {
+            hint = i;
+            return true;
+        }
+    }
     return false;
 }

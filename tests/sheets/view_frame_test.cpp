@@ -49,8 +49,10 @@ TEST(ViewFrame, StandardAxes) {
 }
 
 TEST(ViewFrame, GridSize) {
-    const std::pair<size_t, int> rows[] = {{0, 8}, {10, 8}, {36, 9}, {100, 15}, {40000, 300}, {50000, 335},
-                                           {320000, 848}, {1780000, 2000}, {4000000, 2000}};
+    // ⌊1.5·√n⌋ up to 300, then ⌊√n⌋ once that exceeds 300, at most 2000.
+    const std::pair<size_t, int> rows[] = {{0, 8},         {10, 8},         {36, 9},          {100, 15},
+                                           {40000, 300},   {50000, 300},    {90000, 300},     {100000, 316},
+                                           {320000, 565},  {3996001, 1999}, {4000000, 2000}, {9000000, 2000}};
     for (auto [n, g] : rows) EXPECT_EQ(occlusionGridSize(n), g) << n;
 }
 
@@ -185,7 +187,8 @@ bool hiddenByAny(const OcclusionIndex& idx, double x, double y, double z, double
 // edges), orthographic and perspective, with and without a cut, on grids
 // below and above 300 cells a side. Points lie at corners, on edges and
 // inside faces of the occluders and scattered over the view, at depths just
-// in front of, on, within and beyond the tolerance of a face.
+// in front of, on, within and beyond the tolerance of a face; with and
+// without the hint of the last hiding triangle.
 TEST(ViewFrame, GridAnswersAsEveryTriangle) {
     struct Case {
         int nx, ny;
@@ -194,7 +197,7 @@ TEST(ViewFrame, GridAnswersAsEveryTriangle) {
         int scattered;      // points scattered over the view
     };
     const Case cases[] = {{10, 10, false, false, 2, 2000}, {10, 10, true, false, 2, 2000},
-                          {10, 10, false, true, 2, 2000}, {59, 58, false, false, 2003, 100}};
+                          {10, 10, false, true, 2, 2000}, {88, 88, false, false, 5003, 60}};
     for (const Case& k : cases) {
         SCOPED_TRACE(testing::Message() << k.nx << " × " << k.ny << (k.perspective ? " perspective" : "")
                                         << (k.cut ? " cut" : ""));
@@ -220,7 +223,7 @@ TEST(ViewFrame, GridAnswersAsEveryTriangle) {
             }
         ASSERT_GT(idx.triangles.size(), 1000u);
         buildOcclusionIndex(idx);
-        if (k.nx > 50) {
+        if (k.nx > 80) {
             EXPECT_GT(idx.g, 300);
         }
         const double depthSpan = [&] {
@@ -254,11 +257,13 @@ TEST(ViewFrame, GridAnswersAsEveryTriangle) {
             points.push_back({ux(rng), uy(rng), t.z[0] + (u(rng) - 0.5) * 0.2 * depthSpan});
         }
         int hidden = 0, visible = 0;
+        int32_t hint = -1;  // carried from point to point, as along an edge
         for (const auto& p : points)
             for (double dz : {-1.0, 0.0, 0.5, 1.0, 1.0 + 1e-9, 2.0, 1e4}) {
                 const double z = p[2] + dz * tol;
                 const bool expected = hiddenByAny(idx, p[0], p[1], z, tol);
                 ASSERT_EQ(isOccluded(idx, p[0], p[1], z, tol), expected) << p[0] << ", " << p[1] << ", " << z;
+                ASSERT_EQ(isOccluded(idx, p[0], p[1], z, tol, hint), expected) << p[0] << ", " << p[1] << ", " << z;
                 ++(expected ? hidden : visible);
             }
         EXPECT_GT(hidden, 100);
