@@ -67,10 +67,12 @@ void BM_SpheresAxonometric(benchmark::State& state) {
 }  // namespace
 
 BENCHMARK(BM_BoxesPlan)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+// In ascending size, so each case meets the memory of a larger view for the
+// first time, as the program does when a model grows.
 BENCHMARK(BM_BoxesAxonometric)
     ->Arg(10000)
-    ->Arg(100000)
     ->Arg(80000)
+    ->Arg(100000)
     ->Arg(160000)
     ->Arg(320000)
     ->Unit(benchmark::kMillisecond);
