@@ -1,9 +1,11 @@
 // Hidden-line views of models of about 10,000 and 100,000 triangles, in plan
 // and in axonometry: boxes (few, long feature edges, much occlusion) and
-// spheres (many short edges and silhouettes).
+// spheres (many short edges and silhouettes). Boxes in axonometry also at
+// 80,000, 160,000 and 320,000 triangles, so the growth with size shows.
 #include <benchmark/benchmark.h>
 
 #include <map>
+#include <utility>
 
 #include "../tests/sheets/sheet_fixtures.h"
 #include "model/primitives.h"
@@ -11,13 +13,16 @@
 
 namespace {
 
-// Boxes of 12 triangles: 29 × 29 ≈ 10,000 triangles, 92 × 91 ≈ 100,000.
+// Boxes of 12 triangles on a grid of nx × ny: 29 × 29 ≈ 10,000 triangles,
+// 82 × 81 ≈ 80,000, 92 × 91 ≈ 100,000, 116 × 115 ≈ 160,000, 164 × 163 ≈ 320,000.
 const Document& boxes(int64_t triangles) {
     static std::map<int64_t, Document> cache;
     auto it = cache.find(triangles);
     if (it == cache.end()) {
-        const int nx = triangles > 50000 ? 92 : 29, ny = triangles > 50000 ? 91 : 29;
-        it = cache.emplace(triangles, fixtures::boxCity(nx, ny)).first;
+        static const std::map<int64_t, std::pair<int, int>> sides = {
+            {10000, {29, 29}}, {80000, {82, 81}}, {100000, {92, 91}}, {160000, {116, 115}}, {320000, {164, 163}}};
+        const auto side = sides.at(triangles);
+        it = cache.emplace(triangles, fixtures::boxCity(side.first, side.second)).first;
     }
     return it->second;
 }
@@ -62,6 +67,14 @@ void BM_SpheresAxonometric(benchmark::State& state) {
 }  // namespace
 
 BENCHMARK(BM_BoxesPlan)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_BoxesAxonometric)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+// In ascending size, so each case meets the memory of a larger view for the
+// first time, as the program does when a model grows.
+BENCHMARK(BM_BoxesAxonometric)
+    ->Arg(10000)
+    ->Arg(80000)
+    ->Arg(100000)
+    ->Arg(160000)
+    ->Arg(320000)
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SpheresPlan)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SpheresAxonometric)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);

@@ -24,6 +24,7 @@ struct Classifier {
     double nearDist = 0;
     double scale = 0;  // sampling scale s
     double step = 0;
+    mutable int32_t lastHider = -1;  // the occluder that hid the last hidden sample
 
     Classifier(const ViewFrame& f, ProjectedView& v) : frame(f), view(v) {}
 
@@ -39,11 +40,11 @@ struct Classifier {
     bool hiddenAt(Vec3 a, Vec3 b, const ViewPoint& pa, const ViewPoint& pb, double t) const {
         if (!frame.perspective) {
             return isOccluded(index, pa.x + (pb.x - pa.x) * t, pa.y + (pb.y - pa.y) * t,
-                              pa.depth + (pb.depth - pa.depth) * t, depthTol);
+                              pa.depth + (pb.depth - pa.depth) * t, depthTol, lastHider);
         }
         const ViewPoint p = projectPoint(frame, nearDist, a + (b - a) * t);
         const double dist = -1.0 / p.depth;
-        return isOccluded(index, p.x, p.y, p.depth, depthTol / (dist * dist));
+        return isOccluded(index, p.x, p.y, p.depth, depthTol / (dist * dist), lastHider);
     }
 
     void emit(int32_t group, bool hidden, Vec3 a, Vec3 b, const ViewPoint& pa, const ViewPoint& pb, double t1,
@@ -287,6 +288,12 @@ ProjectedView hiddenLineView(const Document& doc, const ViewFrame& frame, bool s
         if (sectionMode == SectionOnly) return view;
     }
 
+    // One occluder per triangle in the usual case (a perspective clip may
+    // make two); reserving avoids copying the list as it grows.
+    size_t triangleCount = 0;
+    for (const Object* o : objects)
+        if (o->isMesh) triangleCount += o->mesh->triangles.size() / 3;
+    c.index.triangles.reserve(triangleCount);
     ViewBox2 occluderBox;
     for (const Object* o : objects) {
         if (!o->isMesh) continue;
@@ -304,6 +311,22 @@ ProjectedView hiddenLineView(const Document& doc, const ViewFrame& frame, bool s
         c.scale = std::hypot(occluderBox.maxX - occluderBox.minX, occluderBox.maxY - occluderBox.minY);
     c.step = c.scale / 1000;
     buildOcclusionIndex(c.index);
+
+    // Room for the linework of each group, about one piece per edge drawn
+    // (silhouettes not counted), so the lists seldom move while they grow.
+    // The groups are found in the same order as below, which then finds
+    // them again.
+    std::vector<size_t> expected;
+    for (const Object* o : objects) {
+        if (o->annot != AnnotNone) continue;
+        const size_t group = static_cast<size_t>(lineGroupFor(view, layerCount, *o));
+        if (expected.size() <= group) expected.resize(group + 1, 0);
+        expected[group] += o->isMesh ? o->extras->featureEdges.size() / 2 : o->points.size();
+    }
+    for (size_t g = 0; g < expected.size(); ++g) {
+        view.visible[g].reserve(expected[g]);
+        if (showHidden) view.hidden[g].reserve(expected[g]);
+    }
 
     for (const Object* o : objects) {
         if (o->annot != AnnotNone) continue;

@@ -65,6 +65,16 @@ void forEachRowSpan(const OcclusionIndex& idx, const ProjectedTriangle& t, Visit
     }
 }
 
+// Cells of the triangle's box: at least as many as it enters.
+size_t boxCellCount(const OcclusionIndex& idx, const ProjectedTriangle& t) {
+    const int32_t g = idx.g;
+    const size_t rows = static_cast<size_t>(clampCell((t.maxY - idx.originY) / idx.cellHeight, g) -
+                                            clampCell((t.minY - idx.originY) / idx.cellHeight, g) + 1);
+    const size_t cols = static_cast<size_t>(clampCell((t.maxX - idx.originX) / idx.cellWidth, g) -
+                                            clampCell((t.minX - idx.originX) / idx.cellWidth, g) + 1);
+    return rows * cols;
+}
+
 size_t cellCount(const OcclusionIndex& idx, const ProjectedTriangle& t) {
     size_t n = 0;
     forEachRowSpan(idx, t, [&](int32_t, int32_t c0, int32_t c1) { n += static_cast<size_t>(c1 - c0 + 1); });
@@ -75,6 +85,16 @@ size_t cellCount(const OcclusionIndex& idx, const ProjectedTriangle& t) {
 bool triangleHides(const OcclusionIndex& idx, const ProjectedTriangle& t, double x, double y, double z,
                    double tol) {
     if (x < t.minX || x > t.maxX || y < t.minY || y > t.maxY) return false;
+    // Depth first: with every barycentric weight at least −1e-7, the depth
+    // found below lies under the triangle's nearest corner by at most 2e-7 of
+    // its depth range plus rounding (far below 1e-14 of its largest depth),
+    // so by less than 1e-6 of the sum of its corners' magnitudes. A triangle
+    // wholly behind the point by more than that cannot hide it, and is left
+    // before the divisions. NaN depths fail the comparison and go on to the
+    // full test.
+    const double zMin = std::min({t.z[0], t.z[1], t.z[2]});
+    const double margin = 1e-6 * (std::fabs(t.z[0]) + std::fabs(t.z[1]) + std::fabs(t.z[2]));
+    if (zMin - margin >= z - tol) return false;
     const double den = (t.y[1] - t.y[2]) * (t.x[0] - t.x[2]) + (t.x[2] - t.x[1]) * (t.y[0] - t.y[2]);
     if (std::fabs(den) < 1e-18) return false;
     const double l0 = ((t.y[1] - t.y[2]) * (x - t.x[2]) + (t.x[2] - t.x[1]) * (y - t.y[2])) / den;
@@ -114,10 +134,14 @@ ViewPoint projectPoint(const ViewFrame& f, double nearDistance, Vec3 p) {
 }
 
 int32_t occlusionGridSize(size_t n) {
-    const double g = std::floor(1.5 * std::sqrt(static_cast<double>(n)));
+    const double root = std::sqrt(static_cast<double>(n));
+    const double g = std::floor(1.5 * root);
     if (g < 9) return 8;
-    if (g > 300) return 300;
-    return static_cast<int32_t>(g);
+    if (g <= 300) return static_cast<int32_t>(g);
+    // Past 300 cells a side the grid follows ⌊√n⌋ (about one triangle per
+    // cell), which spends less memory on cell lists than 1.5·√n for the same
+    // few triangles per query.
+    return static_cast<int32_t>(std::clamp(std::floor(root), 300.0, 2000.0));
 }
 
 size_t occlusionEntryBudget(size_t n, int32_t g) {
@@ -164,49 +188,67 @@ void buildOcclusionIndex(OcclusionIndex& idx) {
     idx.cellWidth = std::max((box.maxX - box.minX) / g, 1e-12);
     idx.cellHeight = std::max((box.maxY - box.minY) / g, 1e-12);
 
-    // How many cells each triangle would fill; over budget, the triangles
-    // filling the most are tested directly by every query instead.
-    std::vector<size_t> counts(n);
-    size_t total = 0;
-    for (size_t i = 0; i < n; ++i) total += counts[i] = cellCount(idx, idx.triangles[i]);
-    std::vector<char> large(n, 0);
+    // Over budget, the triangles that would fill the most cells are tested
+    // directly by every query instead. A triangle fills at most the cells of
+    // its box, so the exact counts are only needed when the boxes alone go
+    // over the budget.
     const size_t budget = occlusionEntryBudget(n, g);
-    if (total > budget) {
-        std::vector<int32_t> order(n);
-        std::iota(order.begin(), order.end(), 0);
-        std::sort(order.begin(), order.end(), [&](int32_t a, int32_t b) {
-            return counts[a] != counts[b] ? counts[a] > counts[b] : a < b;
-        });
-        for (int32_t i : order) {
-            if (total <= budget) break;
-            large[i] = 1;
-            total -= counts[i];
+    size_t boxTotal = 0;
+    for (const ProjectedTriangle& t : idx.triangles) boxTotal += boxCellCount(idx, t);
+    std::vector<char> large;
+    if (boxTotal > budget) {
+        std::vector<size_t> counts(n);
+        size_t total = 0;
+        for (size_t i = 0; i < n; ++i) total += counts[i] = cellCount(idx, idx.triangles[i]);
+        large.assign(n, 0);
+        if (total > budget) {
+            std::vector<int32_t> order(n);
+            std::iota(order.begin(), order.end(), 0);
+            std::sort(order.begin(), order.end(), [&](int32_t a, int32_t b) {
+                return counts[a] != counts[b] ? counts[a] > counts[b] : a < b;
+            });
+            for (int32_t i : order) {
+                if (total <= budget) break;
+                large[i] = 1;
+                total -= counts[i];
+            }
+            for (size_t i = 0; i < n; ++i)
+                if (large[i]) idx.largeTriangles.push_back(static_cast<int32_t>(i));
         }
-        for (size_t i = 0; i < n; ++i)
-            if (large[i]) idx.largeTriangles.push_back(static_cast<int32_t>(i));
     }
+    auto isLarge = [&](size_t i) { return !large.empty() && large[i]; };
 
+    // A counting sort in place: the count of cell c goes to cellStart[c + 2],
+    // the running sums turn cellStart[c + 1] into the start of cell c, the
+    // fill advances it to the end of c (the start of c + 1), and the spare
+    // last slot is dropped. Triangles enter in ascending order.
     const size_t cells = static_cast<size_t>(g) * static_cast<size_t>(g);
-    idx.cellStart.assign(cells + 1, 0);
+    idx.cellStart.assign(cells + 2, 0);
     for (size_t i = 0; i < n; ++i) {
-        if (large[i]) continue;
+        if (isLarge(i)) continue;
         forEachRowSpan(idx, idx.triangles[i], [&](int32_t r, int32_t c0, int32_t c1) {
-            for (int32_t c = c0; c <= c1; ++c) ++idx.cellStart[static_cast<size_t>(r) * g + c + 1];
+            uint64_t* row = idx.cellStart.data() + static_cast<size_t>(r) * g + 2;
+            for (int32_t c = c0; c <= c1; ++c) ++row[c];
         });
     }
-    for (size_t c = 0; c < cells; ++c) idx.cellStart[c + 1] += idx.cellStart[c];
-    idx.cellEntries.resize(idx.cellStart[cells]);
-    std::vector<uint64_t> fill(idx.cellStart.begin(), idx.cellStart.end() - 1);
+    for (size_t c = 2; c < cells + 2; ++c) idx.cellStart[c] += idx.cellStart[c - 1];
+    idx.cellEntries.resize(idx.cellStart[cells + 1]);
     for (size_t i = 0; i < n; ++i) {
-        if (large[i]) continue;
+        if (isLarge(i)) continue;
         forEachRowSpan(idx, idx.triangles[i], [&](int32_t r, int32_t c0, int32_t c1) {
-            for (int32_t c = c0; c <= c1; ++c)
-                idx.cellEntries[fill[static_cast<size_t>(r) * g + c]++] = static_cast<int32_t>(i);
+            uint64_t* row = idx.cellStart.data() + static_cast<size_t>(r) * g + 1;
+            for (int32_t c = c0; c <= c1; ++c) idx.cellEntries[row[c]++] = static_cast<int32_t>(i);
         });
     }
+    idx.cellStart.pop_back();
 }
 
 bool isOccluded(const OcclusionIndex& idx, double x, double y, double z, double tol) {
+    int32_t hint = -1;
+    return isOccluded(idx, x, y, z, tol, hint);
+}
+
+bool isOccluded(const OcclusionIndex& idx, double x, double y, double z, double tol, int32_t& hint) {
     if (idx.cutActive && z > idx.cutDepth + tol) {
         for (const SectionRegion& reg : idx.regions) {
             if (x < reg.minX || x > reg.maxX || y < reg.minY || y > reg.maxY) continue;
@@ -217,14 +259,29 @@ bool isOccluded(const OcclusionIndex& idx, double x, double y, double z, double 
         }
     }
     if (idx.triangles.empty() || idx.cellStart.empty()) return false;
-    for (int32_t i : idx.largeTriangles)
-        if (triangleHides(idx, idx.triangles[i], x, y, z, tol)) return true;
+    for (int32_t i : idx.largeTriangles) {
+        if (triangleHides(idx, idx.triangles[i], x, y, z, tol)) {
+            hint = i;
+            return true;
+        }
+    }
     const double col = (x - idx.originX) / idx.cellWidth, row = (y - idx.originY) / idx.cellHeight;
     if (!(col >= 0 && col <= idx.g && row >= 0 && row <= idx.g)) return false;
+    // Inside the grid, any triangle that hides the point is in its cell, so
+    // trying the last hider first changes no answer. (Outside, as rounded,
+    // nothing in the grid hides, so the hint is not tried there.)
+    if (hint >= 0 && static_cast<size_t>(hint) < idx.triangles.size() &&
+        triangleHides(idx, idx.triangles[hint], x, y, z, tol))
+        return true;
     const int32_t c = std::min(static_cast<int32_t>(col), idx.g - 1);
     const int32_t r = std::min(static_cast<int32_t>(row), idx.g - 1);
     const size_t cell = static_cast<size_t>(r) * idx.g + c;
-    for (uint64_t k = idx.cellStart[cell]; k < idx.cellStart[cell + 1]; ++k)
-        if (triangleHides(idx, idx.triangles[idx.cellEntries[k]], x, y, z, tol)) return true;
+    for (uint64_t k = idx.cellStart[cell]; k < idx.cellStart[cell + 1]; ++k) {
+        const int32_t i = idx.cellEntries[k];
+        if (triangleHides(idx, idx.triangles[i], x, y, z, tol)) {
+            hint = i;
+            return true;
+        }
+    }
     return false;
 }

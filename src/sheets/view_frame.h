@@ -76,7 +76,11 @@ struct OcclusionIndex {
     std::vector<SectionRegion> regions;
 };
 
-// Cells per side of the grid for n triangles: ⌊1.5·√n⌋ kept within 8 … 300.
+// Cells per side of the grid for n triangles: ⌊1.5·√n⌋ kept within 8 …
+// 300; past that, ⌊√n⌋ once it exceeds 300, up to 2000. A cell thus holds
+// about the same few triangles however large the model (a fixed ceiling of
+// 300 made every query of a large model test ever more of them, and the
+// view's time grow faster than its size).
 int32_t occlusionGridSize(size_t triangleCount);
 
 // The most grid entries a build may make for n triangles and g cells per
@@ -103,3 +107,8 @@ void buildOcclusionIndex(OcclusionIndex& index);
 // it by more than the tolerance (in a cut only triangles at or behind the
 // plane hide).
 bool isOccluded(const OcclusionIndex& index, double x, double y, double depth, double tolerance);
+// The same answer, trying first the triangle named by hint (an index into
+// index.triangles, or −1), which then names the triangle that hid this point
+// when one did (unchanged otherwise): successive points of one edge are
+// often hidden by the same triangle.
+bool isOccluded(const OcclusionIndex& index, double x, double y, double depth, double tolerance, int32_t& hint);

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <random>
 
+#include "sheet_fixtures.h"
 #include "sheets/view_frame.h"
 
 namespace {
@@ -47,7 +49,10 @@ TEST(ViewFrame, StandardAxes) {
 }
 
 TEST(ViewFrame, GridSize) {
-    const std::pair<size_t, int> rows[] = {{0, 8}, {10, 8}, {36, 9}, {100, 15}, {40000, 300}, {50000, 300}};
+    // ⌊1.5·√n⌋ up to 300, then ⌊√n⌋ once that exceeds 300, at most 2000.
+    const std::pair<size_t, int> rows[] = {{0, 8},         {10, 8},         {36, 9},          {100, 15},
+                                           {40000, 300},   {50000, 300},    {90000, 300},     {100000, 316},
+                                           {320000, 565},  {3996001, 1999}, {4000000, 2000}, {9000000, 2000}};
     for (auto [n, g] : rows) EXPECT_EQ(occlusionGridSize(n), g) << n;
 }
 
@@ -152,4 +157,116 @@ TEST(ViewFrame, EntriesStayWithinTheBudget) {
     EXPECT_TRUE(isOccluded(idx, 500, 300, -100, 1e-6));   // under the top ones
     EXPECT_FALSE(isOccluded(idx, 500, 300, -500, 1e-6));  // above them all
     EXPECT_TRUE(isOccluded(idx, 1000, 1000, 0, 1e-6));
+}
+
+namespace {
+
+// Whether a point is hidden, by testing every triangle as the occlusion
+// rules state it (box, barycentric weights of at least −1e-7, depth below
+// the point's by more than the tolerance, in a cut only at or behind the
+// plane), with no grid.
+bool hiddenByAny(const OcclusionIndex& idx, double x, double y, double z, double tol) {
+    for (const ProjectedTriangle& t : idx.triangles) {
+        if (x < t.minX || x > t.maxX || y < t.minY || y > t.maxY) continue;
+        const double den = (t.y[1] - t.y[2]) * (t.x[0] - t.x[2]) + (t.x[2] - t.x[1]) * (t.y[0] - t.y[2]);
+        if (std::fabs(den) < 1e-18) continue;
+        const double l0 = ((t.y[1] - t.y[2]) * (x - t.x[2]) + (t.x[2] - t.x[1]) * (y - t.y[2])) / den;
+        const double l1 = ((t.y[2] - t.y[0]) * (x - t.x[2]) + (t.x[0] - t.x[2]) * (y - t.y[2])) / den;
+        const double l2 = 1 - l0 - l1;
+        if (l0 < -1e-7 || l1 < -1e-7 || l2 < -1e-7) continue;
+        const double d = l0 * t.z[0] + l1 * t.z[1] + l2 * t.z[2];
+        if (d < z - tol && (!idx.cutActive || d >= idx.cutDepth - tol)) return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+// The grid gives the same answer as testing every triangle, in oblique
+// views of a city of boxes (faces overlapping in depth, meeting at shared
+// edges), orthographic and perspective, with and without a cut, on grids
+// below and above 300 cells a side. Points lie at corners, on edges and
+// inside faces of the occluders and scattered over the view, at depths just
+// in front of, on, within and beyond the tolerance of a face; with and
+// without the hint of the last hiding triangle.
+TEST(ViewFrame, GridAnswersAsEveryTriangle) {
+    struct Case {
+        int nx, ny;
+        bool perspective, cut;
+        int everyTriangle;  // the occluders whose points are queried
+        int scattered;      // points scattered over the view
+    };
+    const Case cases[] = {{10, 10, false, false, 2, 2000}, {10, 10, true, false, 2, 2000},
+                          {10, 10, false, true, 2, 2000}, {88, 88, false, false, 5003, 60}};
+    for (const Case& k : cases) {
+        SCOPED_TRACE(testing::Message() << k.nx << " × " << k.ny << (k.perspective ? " perspective" : "")
+                                        << (k.cut ? " cut" : ""));
+        ViewFrame f = fixtures::orbitFrame(-0.9, 0.5);
+        const double nearDist = k.perspective ? 0.001 : 0;
+        if (k.perspective) {
+            f.perspective = true;
+            f.eye = Vec3{-200, 300, 250};
+            f.depthAxis = vecNormalize(Vec3{75, 75, 15} - f.eye);
+            f.xAxis = vecNormalize(vecCross(f.depthAxis, Vec3{0, 0, 1}));
+            f.yAxis = vecCross(f.xAxis, f.depthAxis);
+            f.focal = 500;
+        }
+        OcclusionIndex idx;
+        ViewBox2 box;
+        for (int i = 0; i < k.nx; ++i)
+            for (int j = 0; j < k.ny; ++j) {
+                const double h = 10 * (1 + ((i * 7 + j * 3) % 5) * 0.5);
+                const TriMesh m = fixtures::axisBox({i * 15.0, j * 15.0, 0}, {i * 15.0 + 10, j * 15.0 + 10, h});
+                for (size_t t = 0; t < m.triangles.size(); t += 3)
+                    addOccluderTriangle(f, nearDist, 1000, m.vertices[m.triangles[t]], m.vertices[m.triangles[t + 1]],
+                                        m.vertices[m.triangles[t + 2]], box, idx.triangles);
+            }
+        ASSERT_GT(idx.triangles.size(), 1000u);
+        buildOcclusionIndex(idx);
+        if (k.nx > 80) {
+            EXPECT_GT(idx.g, 300);
+        }
+        const double depthSpan = [&] {
+            double lo = 1e300, hi = -1e300;
+            for (const ProjectedTriangle& t : idx.triangles)
+                for (double z : t.z) lo = std::min(lo, z), hi = std::max(hi, z);
+            return hi - lo;
+        }();
+        const double tol = 1e-6 * depthSpan;
+        if (k.cut) {
+            idx.cutActive = true;
+            idx.cutDepth = idx.triangles[idx.triangles.size() / 2].z[0];
+        }
+
+        std::vector<std::array<double, 3>> points;  // x, y and a depth on a face
+        for (size_t i = 0; i < idx.triangles.size(); i += static_cast<size_t>(k.everyTriangle)) {
+            const ProjectedTriangle& t = idx.triangles[i];
+            const double weights[][3] = {{1, 0, 0},     {0, 1, 0},         {0, 0, 1},     {0.5, 0.5, 0},
+                                         {0, 0.5, 0.5}, {0.5, 0, 0.5},     {0.3, 0.7, 0}, {1.0 / 3, 1.0 / 3, 1.0 / 3},
+                                         {0.2, 0.3, 0.5}, {-1e-8, 0.5, 0.5 + 1e-8}, {1 + 5e-8, -5e-8, 0},
+                                         {0, 1 + 5e-8, -5e-8}, {-5e-8, 0, 1 + 5e-8}};
+            for (const auto& w : weights)
+                points.push_back({w[0] * t.x[0] + w[1] * t.x[1] + w[2] * t.x[2],
+                                  w[0] * t.y[0] + w[1] * t.y[1] + w[2] * t.y[2],
+                                  w[0] * t.z[0] + w[1] * t.z[1] + w[2] * t.z[2]});
+        }
+        std::mt19937 rng(7);
+        std::uniform_real_distribution<double> ux(box.minX, box.maxX), uy(box.minY, box.maxY), u(0, 1);
+        for (int i = 0; i < k.scattered; ++i) {
+            const ProjectedTriangle& t = idx.triangles[rng() % idx.triangles.size()];
+            points.push_back({ux(rng), uy(rng), t.z[0] + (u(rng) - 0.5) * 0.2 * depthSpan});
+        }
+        int hidden = 0, visible = 0;
+        int32_t hint = -1;  // carried from point to point, as along an edge
+        for (const auto& p : points)
+            for (double dz : {-1.0, 0.0, 0.5, 1.0, 1.0 + 1e-9, 2.0, 1e4}) {
+                const double z = p[2] + dz * tol;
+                const bool expected = hiddenByAny(idx, p[0], p[1], z, tol);
+                ASSERT_EQ(isOccluded(idx, p[0], p[1], z, tol), expected) << p[0] << ", " << p[1] << ", " << z;
+                ASSERT_EQ(isOccluded(idx, p[0], p[1], z, tol, hint), expected) << p[0] << ", " << p[1] << ", " << z;
+                ++(expected ? hidden : visible);
+            }
+        EXPECT_GT(hidden, 100);
+        EXPECT_GT(visible, 100);
+    }
 }
