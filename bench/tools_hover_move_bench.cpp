@@ -41,10 +41,14 @@ void hoverFrames(benchmark::State& state, Tool* tool) {
     ToolPreview& preview = toolPreview();
     float x = 200;
     size_t filled = 0;
-    // The first pick builds the mesh's ray tree: not a frame of the sweep.
+    // The first picks build the mesh's search data (the first tries every
+    // triangle, the second builds the ray tree): not frames of the sweep.
     frameInput().mouseX = x;
     frameInput().mouseY = 300;
-    tool->drawPreview({0, 0, 0}, Plane{}, preview);
+    for (int i = 0; i < 2; ++i) {
+        clearToolPreview(preview);
+        tool->drawPreview({0, 0, 0}, Plane{}, preview);
+    }
     for (auto _ : state) {
         x = x >= 600 ? 200 : x + 3;
         frameInput().mouseX = x;

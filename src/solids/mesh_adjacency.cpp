@@ -137,11 +137,10 @@ std::vector<int32_t> flatFaceRegion(const TriMesh& mesh, const MeshAdjacency& ad
     std::vector<char> visited(nt, 0);
     visited[static_cast<size_t>(seed)] = 1;
     int32_t lowest = seed, highest = seed;
-    size_t count = 0;
     while (!stack.empty()) {
         const int32_t cur = stack.back();
         stack.pop_back();
-        ++count;
+        region.push_back(cur);
         lowest = std::min(lowest, cur);
         highest = std::max(highest, cur);
         for (int k = 0; k < 3; ++k) {
@@ -162,11 +161,16 @@ std::vector<int32_t> flatFaceRegion(const TriMesh& mesh, const MeshAdjacency& ad
             for (int32_t x : others) reach(x);
         }
     }
-    // In ascending order, read off the marks over the span the region
-    // takes (cheaper than sorting it).
-    region.reserve(count);
-    for (int32_t o = lowest; o <= highest; ++o)
-        if (visited[static_cast<size_t>(o)]) region.push_back(o);
+    // In ascending order: read off the marks over the span the region
+    // takes where the region fills much of it (cheaper than sorting), else
+    // sorted.
+    if (static_cast<size_t>(highest - lowest) <= 16 * region.size()) {
+        region.clear();
+        for (int32_t o = lowest; o <= highest; ++o)
+            if (visited[static_cast<size_t>(o)]) region.push_back(o);
+    } else {
+        std::sort(region.begin(), region.end());
+    }
     return region;
 }
 
@@ -381,15 +385,24 @@ std::vector<int32_t> flatFaceRegion(const TriMesh& mesh, const MeshFacts& facts,
               rim.end());
     auto region = std::make_shared<MeshFacts::KeptRegion>();
     region->seed = seed;
-    // In ascending order, read off the marks (a pass over the span the
-    // region takes, cheaper than sorting it).
+    // In ascending order: read off the marks over the span the region
+    // takes where the region fills much of it (cheaper than sorting), else
+    // sorted.
     region->triangles.reserve(inside.size());
     region->normals.reserve(inside.size());
-    for (int32_t o = lowest; o <= highest; ++o)
-        if (const int32_t at = visited[static_cast<size_t>(o)]) {
-            region->triangles.push_back(o);
-            region->normals.push_back(inside[static_cast<size_t>(at - 1)].normal);
+    if (static_cast<size_t>(highest - lowest) <= 16 * inside.size()) {
+        for (int32_t o = lowest; o <= highest; ++o)
+            if (const int32_t at = visited[static_cast<size_t>(o)]) {
+                region->triangles.push_back(o);
+                region->normals.push_back(inside[static_cast<size_t>(at - 1)].normal);
+            }
+    } else {
+        std::sort(inside.begin(), inside.end(), byTriangle);
+        for (const Met& m : inside) {
+            region->triangles.push_back(m.triangle);
+            region->normals.push_back(m.normal);
         }
+    }
     for (const Met& m : rim) {
         region->rim.push_back(m.triangle);
         region->rimNormals.push_back(m.normal);
