@@ -2,10 +2,14 @@
 // of push and pull picked and highlighted over a million shown triangles
 // (one fine sphere; a hundred finely divided boxes; the first frame over
 // the sphere, which builds its search data), and the move preview of 2,000
-// selected objects shifted by the cursor.
+// selected objects shifted by the cursor; the first hover frame of push
+// and pull and of edge rounding over a solid of 200,000 triangles just
+// changed.
 
 #include <benchmark/benchmark.h>
 
+#include <cmath>
+#include <numbers>
 #include <string>
 
 #include "model/document.h"
@@ -37,10 +41,14 @@ void hoverFrames(benchmark::State& state, Tool* tool) {
     ToolPreview& preview = toolPreview();
     float x = 200;
     size_t filled = 0;
-    // The first pick builds the mesh's ray tree: not a frame of the sweep.
+    // The first picks build the mesh's search data (the first tries every
+    // triangle, the second builds the ray tree): not frames of the sweep.
     frameInput().mouseX = x;
     frameInput().mouseY = 300;
-    tool->drawPreview({0, 0, 0}, Plane{}, preview);
+    for (int i = 0; i < 2; ++i) {
+        clearToolPreview(preview);
+        tool->drawPreview({0, 0, 0}, Plane{}, preview);
+    }
     for (auto _ : state) {
         x = x >= 600 ? 200 : x + 3;
         frameInput().mouseX = x;
@@ -102,6 +110,64 @@ void BM_PushPullHoverHundredGridBoxes(benchmark::State& state) {
     cancelTool();
 }
 BENCHMARK(BM_PushPullHoverHundredGridBoxes)->Unit(benchmark::kMillisecond);
+
+// The first hover frame over a solid of about 200,000 triangles just
+// changed: before each frame the solid is replaced by a copy with one far
+// corner moved by a trace (as an edit leaves a new mesh), so nothing kept
+// of the mesh before serves. The pointer stays over the same spot.
+void firstHoverAfterChange(benchmark::State& state, const TriMesh& mesh, const char* tool, Vec3 under, Vec3 far,
+                           bool fromCorner) {
+    Box3 box;
+    for (const Vec3& p : mesh.vertices) expandBox(box, p);
+    freshToolSpaces();
+    benchView(box, fromCorner);
+    const int32_t id = activeDocument().add(newMeshObject(mesh, "Sólido"))->id;
+    const size_t corner = size_t(solids_fixtures::vertexAt(mesh, far));
+    Tool* t = startTool(tool);
+    pointerOver(under);
+    ToolPreview& preview = toolPreview();
+    size_t shown = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        Object edited = *activeDocument().find(id);
+        TriMesh m = edited.mesh.get();
+        m.vertices[corner].x += 1e-12;
+        edited.mesh = std::move(m);
+        activeDocument().replace(id, std::move(edited));
+        state.ResumeTiming();
+        clearToolPreview(preview);
+        t->drawPreview({0, 0, 0}, Plane{}, preview);
+        shown += preview.fillTriangles.size() / 3 + preview.polylines.size();
+    }
+    state.counters["shown"] = benchmark::Counter(double(shown), benchmark::Counter::kAvgIterations);
+    state.counters["triangles"] = double(mesh.triangles.size() / 3);
+    cancelTool();
+}
+
+// Push and pull over the top of a box of 128 × 128 quads a face (196,608
+// triangles), seen from above.
+void BM_PushPullFirstHoverAfterChange200k(benchmark::State& state) {
+    const TriMesh box = solids_fixtures::gridBox({0, 0, 0}, {100, 100, 100}, {128, 128, 128});
+    firstHoverAfterChange(state, box, "Empujar y tirar", {30, 40, 100}, {0, 0, 0}, false);
+}
+BENCHMARK(BM_PushPullFirstHoverAfterChange200k)->Unit(benchmark::kMillisecond);
+
+// Edge rounding over an edge of the top of that box (a straight edge
+// between flat faces), seen from above.
+void BM_RoundEdgeFirstHoverAfterChange200k(benchmark::State& state) {
+    const TriMesh box = solids_fixtures::gridBox({0, 0, 0}, {100, 100, 100}, {128, 128, 128});
+    firstHoverAfterChange(state, box, "Redondear aristas", {100, 40.2, 100}, {0, 0, 0}, false);
+}
+BENCHMARK(BM_RoundEdgeFirstHoverAfterChange200k)->Unit(benchmark::kMillisecond);
+
+// Edge rounding over the top rim of a cylinder of 64 sides and 1,560 bands
+// (199,808 triangles), seen from above.
+void BM_RoundEdgeFirstHoverAfterChangeRim200k(benchmark::State& state) {
+    const TriMesh cyl = solids_fixtures::ringedCylinder(10, 100, 64, 1560);
+    const double a = 2 * std::numbers::pi / 128;
+    firstHoverAfterChange(state, cyl, "Redondear aristas", {10 * std::cos(a), 10 * std::sin(a), 100}, {10, 0, 0}, false);
+}
+BENCHMARK(BM_RoundEdgeFirstHoverAfterChangeRim200k)->Unit(benchmark::kMillisecond);
 
 void BM_MovePreviewTwoThousandObjects(benchmark::State& state) {
     // 1,000 boxes of 12 triangles and 1,000 polylines of 20 points.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "mesh/transformed_copy.h"
 #include "model/polyline3d.h"
@@ -25,6 +26,22 @@ struct FlatPlane {
     bool inReach(Vec3 p) const { return limit <= 0 || std::fabs(distance(p)) <= limit; }
     Vec3 project(Vec3 p) const { return inReach(p) ? p - unit * distance(p) : p; }
 };
+
+// Whether previous holds the mesh of source as this plane flattens it: the
+// same triangles and seams, and every vertex projected to the very same
+// bits.
+bool flattensAs(const Object& source, const FlatPlane& plane, const Object& previous) {
+    if (!previous.isMesh) return false;
+    const TriMesh& from = source.mesh.get();
+    const TriMesh& was = previous.mesh.get();
+    if (was.vertices.size() != from.vertices.size() || was.triangles != from.triangles || was.seams != from.seams)
+        return false;
+    for (size_t i = 0; i < from.vertices.size(); ++i) {
+        const Vec3 p = plane.project(from.vertices[i]);
+        if (std::memcmp(&p, &was.vertices[i], sizeof(Vec3)) != 0) return false;
+    }
+    return true;
+}
 
 bool flattenMesh(const Object& source, const FlatPlane& plane, Object& out, std::string& msg) {
     out = source;
@@ -89,9 +106,10 @@ Vec3 projectPointToPlane(Vec3 p, Vec3 o, Vec3 n) {
     return p - u * vecDot(p - o, u);
 }
 
-bool flattenToPlane(const Object& source, Vec3 planePoint, Vec3 normal, double limit, Object& out, bool* converted,
-                    std::string& msg) {
-    if (converted) *converted = false;
+namespace {
+
+// The plane flattened onto; false with msg set for a plane or limit refused.
+bool flatPlane(Vec3 planePoint, Vec3 normal, double limit, FlatPlane& plane, std::string& msg) {
     const double c = vecLength(normal);
     // A plane point out of range would turn every projected coordinate into
     // garbage or NaN.
@@ -103,7 +121,25 @@ bool flattenToPlane(const Object& source, Vec3 planePoint, Vec3 normal, double l
         msg = "La distancia límite no es válida.";
         return false;
     }
-    const FlatPlane plane{planePoint, normal / c, limit};
+    plane = FlatPlane{planePoint, normal / c, limit};
+    return true;
+}
+
+}  // namespace
+
+bool flattenGivesAgain(const Object& source, Vec3 planePoint, Vec3 normal, double limit, const Object& previous) {
+    FlatPlane plane;
+    std::string msg;
+    // The mesh's result depends on the source and its projected vertices
+    // alone.
+    return source.isMesh && flatPlane(planePoint, normal, limit, plane, msg) && flattensAs(source, plane, previous);
+}
+
+bool flattenToPlane(const Object& source, Vec3 planePoint, Vec3 normal, double limit, Object& out, bool* converted,
+                    std::string& msg) {
+    if (converted) *converted = false;
+    FlatPlane plane;
+    if (!flatPlane(planePoint, normal, limit, plane, msg)) return false;
 
     if (source.isMesh) return flattenMesh(source, plane, out, msg);
     if (source.annot != AnnotNone) {

@@ -31,3 +31,12 @@ Vec3 projectPointToPlane(Vec3 p, Vec3 o, Vec3 n);
 // or to a point (curves).
 bool flattenToPlane(const Object& source, Vec3 planePoint, Vec3 normal, double limit, Object& out, bool* converted,
                     std::string& msg);
+
+// Whether flattenToPlane of this mesh source onto this plane, with this
+// limit, gives `previous` again, where previous is the result of an earlier
+// successful call on the same source (with another plane or limit): the
+// same triangles and seams, and every vertex projected to the very same
+// bits. False for a curve, a plane or limit refused, or any difference. A
+// preview made again after a setting changed keeps such results rather
+// than working their edges out anew.
+bool flattenGivesAgain(const Object& source, Vec3 planePoint, Vec3 normal, double limit, const Object& previous);

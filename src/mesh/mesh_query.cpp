@@ -46,6 +46,38 @@ bool distinctTriangle(const TriMesh& mesh, int32_t t) {
     return a != b && b != c && a != c;
 }
 
+// How many times each undirected edge key was counted, in one open-addressed
+// table sized up front: a face of tens of thousands of triangles is counted
+// without an allocation per edge.
+class EdgeCounts {
+public:
+    explicit EdgeCounts(size_t edges) {
+        size_t size = 16;
+        while (size < 2 * edges + 16) size *= 2;
+        keys_.assign(size, kEmpty);
+        counts_.assign(size, 0);
+        mask_ = size - 1;
+    }
+    void add(uint64_t key) { ++counts_[slot(key)]; }
+    int count(uint64_t key) const { return counts_[slot(key)]; }
+
+private:
+    static constexpr uint64_t kEmpty = ~uint64_t(0);  // no edge has two corners of index −1
+    size_t slot(uint64_t key) const {
+        size_t i = size_t((key * 0x9E3779B97F4A7C15ull) >> 20) & mask_;
+        while (keys_[i] != key && keys_[i] != kEmpty) i = (i + 1) & mask_;
+        return i;
+    }
+    size_t slot(uint64_t key) {
+        const size_t i = static_cast<const EdgeCounts*>(this)->slot(key);
+        keys_[i] = key;
+        return i;
+    }
+    std::vector<uint64_t> keys_;
+    std::vector<int> counts_;
+    size_t mask_ = 0;
+};
+
 // Undirected edge -> triangles using it, as a sorted list of (key, triangle).
 using EdgeUse = std::vector<std::pair<uint64_t, int32_t>>;
 
@@ -200,10 +232,10 @@ std::vector<int32_t> faceRegion(const TriMesh& mesh, int32_t seed) {
 
 std::vector<std::vector<Vec3>> regionBoundaryLoops(const TriMesh& mesh, const std::vector<int32_t>& tris) {
     std::vector<std::vector<Vec3>> loops;
-    std::map<uint64_t, int> count;
+    EdgeCounts count(3 * tris.size());
     for (int32_t t : tris) {
         if (!distinctTriangle(mesh, t)) continue;
-        for (int k = 0; k < 3; ++k) ++count[edgeKey(corner(mesh, t, k), corner(mesh, t, (k + 1) % 3))];
+        for (int k = 0; k < 3; ++k) count.add(edgeKey(corner(mesh, t, k), corner(mesh, t, (k + 1) % 3)));
     }
     // Equal keys keep their insertion order, so a vertex where two outlines
     // touch is left along the edge that was listed first.
@@ -212,7 +244,7 @@ std::vector<std::vector<Vec3>> regionBoundaryLoops(const TriMesh& mesh, const st
         if (!distinctTriangle(mesh, t)) continue;
         for (int k = 0; k < 3; ++k) {
             int32_t a = corner(mesh, t, k), b = corner(mesh, t, (k + 1) % 3);
-            if (count[edgeKey(a, b)] == 1) out.emplace(a, b);
+            if (count.count(edgeKey(a, b)) == 1) out.emplace(a, b);
         }
     }
 

@@ -76,12 +76,37 @@ uint32_t spreadCell(double x, double lo, double size) {
     return c;
 }
 
+// expandBox, inline: the tree's build grows boxes by millions of points.
+inline void grow(Box3& box, const Vec3& p) {
+    // Comparisons with NaN are false, so a NaN coordinate changes nothing.
+    if (p.x < box.min.x) box.min.x = p.x;
+    if (p.y < box.min.y) box.min.y = p.y;
+    if (p.z < box.min.z) box.min.z = p.z;
+    if (p.x > box.max.x) box.max.x = p.x;
+    if (p.y > box.max.y) box.max.y = p.y;
+    if (p.z > box.max.z) box.max.z = p.z;
+}
+
+// The (code, triangle) pairs in ascending order of code and, for equal
+// codes, in the order given: a stable sort by 30-bit codes in three passes
+// of ten bits, linear where a comparison sort is not.
+void sortByCode(std::vector<std::pair<uint32_t, int32_t>>& order) {
+    std::vector<std::pair<uint32_t, int32_t>> other(order.size());
+    for (int shift = 0; shift < 30; shift += 10) {
+        std::vector<uint32_t> start(1025, 0);
+        for (const auto& p : order) ++start[((p.first >> shift) & 1023u) + 1];
+        for (size_t i = 1; i < start.size(); ++i) start[i] += start[i - 1];
+        for (const auto& p : order) other[start[(p.first >> shift) & 1023u]++] = p;
+        order.swap(other);
+    }
+}
+
 }  // namespace
 
 TriangleRayTree::TriangleRayTree(const TriMesh& mesh) {
     const size_t count = mesh.triangles.size() / 3;
     Box3 all;
-    for (const Vec3& v : mesh.vertices) expandBox(all, v);
+    for (const Vec3& v : mesh.vertices) grow(all, v);
     if (count == 0 || boxIsEmpty(all)) return;
     // A little room on every box, so rounding never loses a hit on an edge.
     pad_ = 1e-9 * (boxDiagonal(all) + 1);
@@ -101,7 +126,9 @@ TriangleRayTree::TriangleRayTree(const TriMesh& mesh) {
         order.push_back({code, int32_t(t)});
     }
     if (order.empty()) return;
-    std::sort(order.begin(), order.end());
+    // The triangles were listed in ascending order: a stable sort by code
+    // orders them as a sort of the pairs would.
+    sortByCode(order);
     items_.resize(order.size());
     for (size_t i = 0; i < order.size(); ++i) items_[i] = order[i].second;
     order = {};
@@ -117,9 +144,9 @@ int32_t TriangleRayTree::build(const TriMesh& mesh, uint32_t first, uint32_t cou
         for (uint32_t i = first; i < first + count; ++i) {
             Vec3 a, b, c;
             triangleCorners(mesh, items_[i], a, b, c);
-            expandBox(box, a);
-            expandBox(box, b);
-            expandBox(box, c);
+            grow(box, a);
+            grow(box, b);
+            grow(box, c);
         }
         box.min = box.min - Vec3{pad_, pad_, pad_};
         box.max = box.max + Vec3{pad_, pad_, pad_};
@@ -136,8 +163,8 @@ int32_t TriangleRayTree::build(const TriMesh& mesh, uint32_t first, uint32_t cou
     node.left = left;
     node.right = right;
     for (int32_t child : {left, right}) {
-        expandBox(node.box, nodes_[size_t(child)].box.min);
-        expandBox(node.box, nodes_[size_t(child)].box.max);
+        grow(node.box, nodes_[size_t(child)].box.min);
+        grow(node.box, nodes_[size_t(child)].box.max);
     }
     return index;
 }

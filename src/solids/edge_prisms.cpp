@@ -79,27 +79,39 @@ bool edgeInfo(const TriMesh& mesh, int32_t a, int32_t b, EdgeInfo& info, std::st
     // The whole straight edge: the edges between the two faces that lie on
     // the picked edge's line.
     const double tol = (1 + diagonal) * 1e-7;
+    // The square of the distance decides where it is clearly apart from
+    // tol², sparing the root; near the bound the length itself does.
+    const double tolSqLow = tol * tol * (1 - 1e-6), tolSqHigh = tol * tol * (1 + 1e-6);
     auto onLine = [&](Vec3 p) {
         const Vec3 w = p - pa;
-        return vecLength(w - u * vecDot(w, u)) <= tol;
+        const Vec3 off = w - u * vecDot(w, u);
+        const double sq = vecDot(off, off);
+        if (sq > tolSqHigh) return false;
+        if (sq < tolSqLow) return true;
+        return vecLength(off) <= tol;
     };
     double pmin = 1e300, pmax = -1e300;
-    const std::vector<int32_t>* across = facts->kept ? &facts->across(mesh) : nullptr;
-    std::vector<char> inF2(mesh.triangles.size() / 3, 0);
-    for (int32_t t : f2) inF2[static_cast<size_t>(t)] = 1;
+    std::vector<char> inF2(mesh.triangles.size() / 3, 0), cornerOfF2(mesh.vertices.size(), 0);
+    for (int32_t t : f2) {
+        inF2[static_cast<size_t>(t)] = 1;
+        for (int k = 0; k < 3; ++k) cornerOfF2[static_cast<size_t>(mesh.triangles[3 * static_cast<size_t>(t) + k])] = 1;
+    }
     for (int32_t t : f1)
         for (int k = 0; k < 3; ++k) {
             const int32_t v = mesh.triangles[3 * static_cast<size_t>(t) + k];
             const int32_t w = mesh.triangles[3 * static_cast<size_t>(t) + (k + 1) % 3];
-            int32_t other = across ? (*across)[3 * static_cast<size_t>(t) + k] : MeshFacts::kSeveral;
-            if (other == MeshFacts::kSeveral) {
+            // An edge shared with f2 has both ends on f2's corners: the
+            // rest are passed over before looking across them.
+            if (!cornerOfF2[static_cast<size_t>(v)] || !cornerOfF2[static_cast<size_t>(w)]) continue;
+            const Vec3 pv = mesh.vertices[static_cast<size_t>(v)], pw = mesh.vertices[static_cast<size_t>(w)];
+            if (!onLine(pv) || !onLine(pw)) continue;
+            int32_t other = triangleAcross(adj, v, w, t);
+            if (other < 0) {
                 edgeTriangles(adj, v, w, uses);
                 if (uses.size() != 2) continue;
                 other = uses[0] == t ? uses[1] : uses[0];
             }
             if (!inF2[static_cast<size_t>(other)]) continue;
-            const Vec3 pv = mesh.vertices[static_cast<size_t>(v)], pw = mesh.vertices[static_cast<size_t>(w)];
-            if (!onLine(pv) || !onLine(pw)) continue;
             for (Vec3 p : {pv, pw}) {
                 pmin = std::min(pmin, vecDot(p - pa, u));
                 pmax = std::max(pmax, vecDot(p - pa, u));

@@ -71,6 +71,42 @@ void edgeTriangles(const MeshAdjacency& adj, int32_t a, int32_t b, std::vector<i
     out.erase(std::unique(out.begin(), out.end()), out.end());
 }
 
+int32_t triangleAcross(const MeshAdjacency& adj, int32_t a, int32_t b, int32_t t) {
+    const size_t nv = adj.start.empty() ? 0 : adj.start.size() - 1;
+    if (a < 0 || b < 0 || a == b || static_cast<size_t>(a) >= nv || static_cast<size_t>(b) >= nv) return -1;
+    // The distinct triangles of the edge, as edgeTriangles lists them; more
+    // than two already decide the answer.
+    int32_t found[2] = {-1, -1};
+    int n = 0;
+    for (int32_t from : {a, b}) {
+        const int32_t other = from == a ? b : a;
+        for (uint32_t x = adj.start[static_cast<size_t>(from)]; x < adj.start[static_cast<size_t>(from) + 1]; ++x) {
+            if (adj.to[x] != other) continue;
+            const int32_t u = adj.tri[x];
+            if ((n > 0 && found[0] == u) || (n > 1 && found[1] == u)) continue;
+            if (n == 2) return -1;
+            found[n++] = u;
+        }
+    }
+    if (n != 2) return -1;
+    if (found[0] == t) return found[1];
+    return found[1] == t ? found[0] : -1;
+}
+
+namespace {
+
+// triangleAcross for a triangle t that runs from a to b in a closed mesh
+// whose triangles are all in the adjacency: there every directed edge is
+// met once and its reverse too, so the edge's triangles are t and the one
+// running from b to a (when that is not t itself).
+int32_t triangleAcrossClosed(const MeshAdjacency& adj, int32_t a, int32_t b, int32_t t) {
+    for (uint32_t x = adj.start[static_cast<size_t>(b)]; x < adj.start[static_cast<size_t>(b) + 1]; ++x)
+        if (adj.to[x] == a) return adj.tri[x] == t ? -1 : adj.tri[x];
+    return -1;
+}
+
+}  // namespace
+
 std::vector<int32_t> flatFaceRegion(const TriMesh& mesh, const MeshAdjacency& adj, int32_t seed, double diagonal) {
     std::vector<int32_t> region;
     const size_t nt = mesh.triangles.size() / 3, nv = mesh.vertices.size();
@@ -100,22 +136,41 @@ std::vector<int32_t> flatFaceRegion(const TriMesh& mesh, const MeshAdjacency& ad
     std::vector<int32_t> stack{seed}, others;
     std::vector<char> visited(nt, 0);
     visited[static_cast<size_t>(seed)] = 1;
+    int32_t lowest = seed, highest = seed;
     while (!stack.empty()) {
         const int32_t cur = stack.back();
         stack.pop_back();
         region.push_back(cur);
+        lowest = std::min(lowest, cur);
+        highest = std::max(highest, cur);
         for (int k = 0; k < 3; ++k) {
             const int32_t a = t[3 * cur + k], b = t[3 * cur + (k + 1) % 3];
             if (!seams.empty() && std::binary_search(seams.begin(), seams.end(), key(a, b))) continue;
-            edgeTriangles(adj, a, b, others);
-            for (int32_t o : others) {
-                if (visited[static_cast<size_t>(o)] || !joins(o)) continue;
+            auto reach = [&](int32_t o) {
+                if (visited[static_cast<size_t>(o)] || !joins(o)) return;
                 visited[static_cast<size_t>(o)] = 1;
                 stack.push_back(o);
+            };
+            // Most edges have the triangle itself and one other.
+            const int32_t o = triangleAcross(adj, a, b, cur);
+            if (o >= 0) {
+                reach(o);
+                continue;
             }
+            edgeTriangles(adj, a, b, others);
+            for (int32_t x : others) reach(x);
         }
     }
-    std::sort(region.begin(), region.end());
+    // In ascending order: read off the marks over the span the region
+    // takes where the region fills much of it (cheaper than sorting), else
+    // sorted.
+    if (static_cast<size_t>(highest - lowest) <= 16 * region.size()) {
+        region.clear();
+        for (int32_t o = lowest; o <= highest; ++o)
+            if (visited[static_cast<size_t>(o)]) region.push_back(o);
+    } else {
+        std::sort(region.begin(), region.end());
+    }
     return region;
 }
 
@@ -149,8 +204,10 @@ bool sameBytes(const std::vector<T>& a, const std::vector<T>& b) {
     return a.size() == b.size() && (a.empty() || std::memcmp(a.data(), b.data(), a.size() * sizeof(T)) == 0);
 }
 
+// Vertices first: an edit that keeps the triangles (a move) changes them,
+// often from the first on.
 bool sameMesh(const TriMesh& a, const TriMesh& b) {
-    return sameBytes(a.triangles, b.triangles) && sameBytes(a.seams, b.seams) && sameBytes(a.vertices, b.vertices);
+    return sameBytes(a.vertices, b.vertices) && sameBytes(a.triangles, b.triangles) && sameBytes(a.seams, b.seams);
 }
 
 uint64_t undirectedKey(int32_t a, int32_t b) {
@@ -182,31 +239,15 @@ bool cornersInRange(const TriMesh& mesh, size_t t) {
 
 }  // namespace
 
-const std::vector<int32_t>& MeshFacts::across(const TriMesh& mesh) const {
-    std::call_once(acrossOnce_, [&] {
-        const size_t nt = mesh.triangles.size() / 3;
-        std::vector<int32_t> table(3 * nt, kSeveral);
-        std::vector<int32_t> uses;
-        for (size_t t = 0; t < nt; ++t) {
-            if (!cornersInRange(mesh, t)) continue;
-            const int32_t* c = &mesh.triangles[3 * t];
-            const int32_t self = static_cast<int32_t>(t);
-            for (int k = 0; k < 3; ++k) {
-                edgeTriangles(adj, c[k], c[(k + 1) % 3], uses);
-                if (uses.size() == 2 && (uses[0] == self || uses[1] == self))
-                    table[3 * t + k] = uses[0] == self ? uses[1] : uses[0];
-            }
-        }
-        across_ = std::move(table);
-    });
-    return across_;
-}
-
 std::shared_ptr<const MeshFacts> meshFacts(const TriMesh& mesh) {
     if (mesh.triangles.size() / 3 < kKeptFrom) return buildFacts(mesh);
     FactsStore& store = factsStore();
     {
         std::lock_guard<std::mutex> lock(store.mutex);
+        // The mesh asked about last first: a hover asks of one mesh again
+        // and again.
+        std::sort(store.kept.begin(), store.kept.end(),
+                  [](const KeptFacts& a, const KeptFacts& b) { return a.lastUse > b.lastUse; });
         for (KeptFacts& k : store.kept)
             if (sameMesh(k.mesh, mesh)) {
                 k.lastUse = ++store.clock;
@@ -226,25 +267,6 @@ std::shared_ptr<const MeshFacts> meshFacts(const TriMesh& mesh) {
     entry.lastUse = ++store.clock;
     store.kept.push_back(std::move(entry));
     return facts;
-}
-
-const MeshFacts::UnitNormals& MeshFacts::unitNormals(const TriMesh& mesh) const {
-    std::call_once(normalsOnce_, [&] {
-        const size_t nt = mesh.triangles.size() / 3;
-        UnitNormals u;
-        u.normal.assign(nt, Vec3{0, 0, 0});
-        u.valid.assign(nt, 0);
-        for (size_t t = 0; t < nt; ++t) {
-            if (!cornersInRange(mesh, t)) continue;
-            const Vec3 on = triangleNormal(mesh, static_cast<int32_t>(t));
-            const double len = vecLength(on);
-            if (!(len >= 1e-300)) continue;
-            u.normal[t] = on / len;
-            u.valid[t] = 1;
-        }
-        normals_ = std::move(u);
-    });
-    return normals_;
 }
 
 namespace {
@@ -273,12 +295,11 @@ std::vector<int32_t> flatFaceRegion(const TriMesh& mesh, const MeshFacts& facts,
     const Vec3 n = vecNormalize(triangleNormal(mesh, seed));
     const Vec3 ref = mesh.vertices[static_cast<size_t>(t[3 * seed])];
     const double tol = 1e-7 * (facts.diagonal + 1);
-    const MeshFacts::UnitNormals& unit = facts.unitNormals(mesh);
-    // Whether triangle o belongs to the seed's face: its unit normal near
-    // the seed's and its corners on the seed's plane.
-    auto joins = [&](int32_t o) {
-        if (!unit.valid[static_cast<size_t>(o)]) return false;
-        if (vecDot(unit.normal[static_cast<size_t>(o)], n) < 0.999999) return false;
+    // Whether triangle o, of unit normal on (valid: it has one), belongs to
+    // the seed's face: its normal near the seed's and its corners on the
+    // seed's plane.
+    auto joinsWith = [&](int32_t o, Vec3 on, bool valid) {
+        if (!valid || vecDot(on, n) < 0.999999) return false;
         for (int k = 0; k < 3; ++k)
             if (!(std::fabs(vecDot(mesh.vertices[static_cast<size_t>(t[3 * o + k])] - ref, n)) < tol)) return false;
         return true;
@@ -287,46 +308,70 @@ std::vector<int32_t> flatFaceRegion(const TriMesh& mesh, const MeshFacts& facts,
     // A kept region that holds the seed is the seed's own region when every
     // other triangle of it joins the seed and none of its rim does: it is
     // connected across edges that are no seams, so a search from the seed
-    // would reach all of it and stop at its rim.
+    // would reach all of it and stop at its rim. The region keeps the unit
+    // normals it met, so this costs no normal worked out again.
     if (const std::shared_ptr<const MeshFacts::KeptRegion> kept = facts.regionHolding(seed)) {
         bool same = kept->seed == seed;
         if (!same) {
             same = true;
-            for (int32_t o : kept->triangles)
-                if (o != seed && !joins(o)) {
-                    same = false;
-                    break;
-                }
-            for (size_t i = 0; same && i < kept->rim.size(); ++i) same = !joins(kept->rim[i]);
+            for (size_t i = 0; same && i < kept->triangles.size(); ++i)
+                same = kept->triangles[i] == seed || joinsWith(kept->triangles[i], kept->normals[i], true);
+            for (size_t i = 0; same && i < kept->rim.size(); ++i)
+                same = !joinsWith(kept->rim[i], kept->rimNormals[i], kept->rimValid[i]);
         }
         if (same) return kept->triangles;
     }
 
-    auto region = std::make_shared<MeshFacts::KeptRegion>();
-    region->seed = seed;
+    // The triangles met, with their unit normals (each worked out once, for
+    // the triangles met only: a face costs what its own triangles cost).
+    struct Met {
+        int32_t triangle;
+        Vec3 normal;
+        bool valid;
+    };
+    std::vector<Met> inside, rim;
     const std::vector<uint64_t>& seams = facts.seamKeys;
-    const std::vector<int32_t>& across = facts.across(mesh);
+    const bool closed = facts.closed && facts.allInRange;
     std::vector<int32_t> stack{seed}, others;
-    std::vector<char> visited(nt, 0);
+    // For each triangle of the region, 1 + its place in `inside`; the
+    // lowest and highest triangle of the region.
+    std::vector<int32_t> visited(nt, 0);
     visited[static_cast<size_t>(seed)] = 1;
+    int32_t lowest = seed, highest = seed;
+    auto unitNormal = [&](int32_t o, Vec3& u) {
+        const Vec3 on = triangleNormal(mesh, o);
+        const double len = vecLength(on);
+        if (!(len >= 1e-300)) return false;
+        u = on / len;
+        return true;
+    };
+    {
+        Vec3 u{0, 0, 0};
+        const bool valid = unitNormal(seed, u);
+        inside.push_back({seed, u, valid});
+    }
     auto reach = [&](int32_t o) {
         if (visited[static_cast<size_t>(o)]) return;
-        if (!joins(o)) {
-            region->rim.push_back(o);
+        Vec3 u{0, 0, 0};
+        const bool valid = unitNormal(o, u);
+        if (!joinsWith(o, u, valid)) {
+            rim.push_back({o, u, valid});
             return;
         }
-        visited[static_cast<size_t>(o)] = 1;
+        inside.push_back({o, u, valid});
+        visited[static_cast<size_t>(o)] = static_cast<int32_t>(inside.size());
+        lowest = std::min(lowest, o);
+        highest = std::max(highest, o);
         stack.push_back(o);
     };
     while (!stack.empty()) {
         const int32_t cur = stack.back();
         stack.pop_back();
-        region->triangles.push_back(cur);
         for (int k = 0; k < 3; ++k) {
             const int32_t a = t[3 * cur + k], b = t[3 * cur + (k + 1) % 3];
             if (!seams.empty() && std::binary_search(seams.begin(), seams.end(), undirectedKey(a, b))) continue;
-            const int32_t o = across[3 * static_cast<size_t>(cur) + k];
-            if (o != MeshFacts::kSeveral) {
+            const int32_t o = closed ? triangleAcrossClosed(facts.adj, a, b, cur) : triangleAcross(facts.adj, a, b, cur);
+            if (o >= 0) {
                 reach(o);
                 continue;
             }
@@ -334,9 +379,35 @@ std::vector<int32_t> flatFaceRegion(const TriMesh& mesh, const MeshFacts& facts,
             for (int32_t x : others) reach(x);
         }
     }
-    std::sort(region->triangles.begin(), region->triangles.end());
-    std::sort(region->rim.begin(), region->rim.end());
-    region->rim.erase(std::unique(region->rim.begin(), region->rim.end()), region->rim.end());
+    auto byTriangle = [](const Met& x, const Met& y) { return x.triangle < y.triangle; };
+    std::sort(rim.begin(), rim.end(), byTriangle);
+    rim.erase(std::unique(rim.begin(), rim.end(), [](const Met& x, const Met& y) { return x.triangle == y.triangle; }),
+              rim.end());
+    auto region = std::make_shared<MeshFacts::KeptRegion>();
+    region->seed = seed;
+    // In ascending order: read off the marks over the span the region
+    // takes where the region fills much of it (cheaper than sorting), else
+    // sorted.
+    region->triangles.reserve(inside.size());
+    region->normals.reserve(inside.size());
+    if (static_cast<size_t>(highest - lowest) <= 16 * inside.size()) {
+        for (int32_t o = lowest; o <= highest; ++o)
+            if (const int32_t at = visited[static_cast<size_t>(o)]) {
+                region->triangles.push_back(o);
+                region->normals.push_back(inside[static_cast<size_t>(at - 1)].normal);
+            }
+    } else {
+        std::sort(inside.begin(), inside.end(), byTriangle);
+        for (const Met& m : inside) {
+            region->triangles.push_back(m.triangle);
+            region->normals.push_back(m.normal);
+        }
+    }
+    for (const Met& m : rim) {
+        region->rim.push_back(m.triangle);
+        region->rimNormals.push_back(m.normal);
+        region->rimValid.push_back(m.valid ? 1 : 0);
+    }
     std::vector<int32_t> out = region->triangles;
     facts.keepRegion(std::move(region));
     return out;

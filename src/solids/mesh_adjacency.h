@@ -37,6 +37,13 @@ bool adjacencyIsClosed(const MeshAdjacency& adj);
 // out (replacing what it held). Nothing for vertices outside the mesh.
 void edgeTriangles(const MeshAdjacency& adj, int32_t a, int32_t b, std::vector<int32_t>& out);
 
+// The triangle across the undirected edge (a, b) from triangle t: the
+// other one when edgeTriangles gives exactly t and one other; -1 otherwise
+// (no other, more than one, t not among them, or a vertex outside the
+// mesh), where edgeTriangles tells them. Looks at the two vertices' edges
+// only.
+int32_t triangleAcross(const MeshAdjacency& adj, int32_t a, int32_t b, int32_t t);
+
 // The same ascending list of the flat face around seed as faceRegion
 // (mesh/mesh_query.h) gives, found over the adjacency: triangles reached
 // across edges that are not seams, whose unit normals are within a dot
@@ -57,36 +64,23 @@ struct MeshFacts {
     bool closed = false;      // isClosedMesh (model/trimesh.h)
     Box3 box;                 // of all vertices
     double diagonal = 0;      // meshDiagonal (mesh/mesh_query.h)
-    // Whether these facts are kept for later calls; only kept facts build
-    // the tables below, which pay only when asked again.
+    // Whether these facts are kept for later calls; only kept facts keep
+    // the face regions below, which pay only when asked again.
     bool kept = false;
     // The seams as sorted keys (smaller index in the high half).
     std::vector<uint64_t> seamKeys;
 
-    // For corner k of triangle t, the triangle across the edge from that
-    // corner to the next: entry 3t + k is that triangle when edgeTriangles
-    // gives exactly t and one other; kSeveral otherwise (no other, more than
-    // one, or t left out of adj), where edgeTriangles tells them. Built on
-    // first use.
-    static constexpr int32_t kSeveral = -1;
-    const std::vector<int32_t>& across(const TriMesh& mesh) const;
-
-    // The unit normal of every triangle as flatFaceRegion computes it, and
-    // whether it has one (a cross product of length 1e-300 or more). Built
-    // on first use.
-    struct UnitNormals {
-        std::vector<Vec3> normal;
-        std::vector<char> valid;
-    };
-    const UnitNormals& unitNormals(const TriMesh& mesh) const;
-
     // A flat face region found before: the seed it was grown from, its
     // triangles in ascending order and the triangles next to it (across an
-    // edge that is no seam) that did not join it.
+    // edge that is no seam) that did not join it, each with its unit normal
+    // as flatFaceRegion computes it (and, for the rim, whether it has one).
     struct KeptRegion {
         int32_t seed = -1;
         std::vector<int32_t> triangles;
+        std::vector<Vec3> normals;
         std::vector<int32_t> rim;
+        std::vector<Vec3> rimNormals;
+        std::vector<char> rimValid;
     };
     // The kept region that holds triangle t, or null; the region asked
     // about last first.
@@ -94,9 +88,6 @@ struct MeshFacts {
     void keepRegion(std::shared_ptr<const KeptRegion> region) const;
 
 private:
-    mutable std::once_flag acrossOnce_, normalsOnce_;
-    mutable std::vector<int32_t> across_;
-    mutable UnitNormals normals_;
     mutable std::mutex regionsMutex_;
     mutable std::vector<std::shared_ptr<const KeptRegion>> regions_;
 };

@@ -211,6 +211,42 @@ TEST(FlattenToPlane, MeshVerticesAreProjected) {
     EXPECT_DOUBLE_EQ(low.out.bounds.max.z, 10);
 }
 
+// A result made before stands for a new plane or limit exactly when
+// flattening again gives the same mesh; then it equals a fresh result, edge
+// lists included.
+TEST(FlattenToPlane, AnEarlierResultIsGivenAgainOnlyWhenItIsTheSame) {
+    Object box = meshObject(boxMesh(Plane{}, {0, 0, 0}, {4, 5, 0}, 10));
+    const Flat first = flatten(box, {0, 0, 0}, {0, 0, 1});
+    ASSERT_TRUE(first.ok);
+    struct Case {
+        Vec3 point, normal;
+        double limit;
+        bool same;
+    };
+    const Case cases[] = {
+        {{0, 0, 0}, {0, 0, 1}, 100, true},   // every vertex within the limit
+        {{7, -3, 0}, {0, 0, 2}, 0, true},    // the same plane told otherwise
+        {{0, 0, 1}, {0, 0, 1}, 0, false},    // the plane moved up
+        {{0, 0, 0}, {0, 1, 1}, 0, false},    // tilted
+        {{0, 0, 0}, {0, 0, 1}, 5, false},    // the top stays where it is
+        {{0, 0, 0}, {0, 0, 0}, 0, false},    // no plane
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(flattenGivesAgain(box, c.point, c.normal, c.limit, first.out), c.same) << c.point.x << " " << c.limit;
+        const Flat again = flatten(box, c.point, c.normal, c.limit);
+        if (!c.same || !again.ok) continue;
+        EXPECT_EQ(again.out.mesh->vertices, first.out.mesh->vertices);
+        EXPECT_EQ(again.out.extras->featureEdges, first.out.extras->featureEdges);
+        EXPECT_EQ(again.out.extras->smoothEdges, first.out.extras->smoothEdges);
+        EXPECT_EQ(again.out.solidClosed, first.out.solidClosed);
+    }
+    // Another mesh, or a curve, never takes it.
+    Object other = meshObject(boxMesh(Plane{}, {0, 0, 0}, {4, 6, 0}, 10));
+    EXPECT_FALSE(flattenGivesAgain(other, {0, 0, 0}, {0, 0, 1}, 0, first.out));
+    const Object line = polyline({{0, 0, 1}, {4, 0, 1}});
+    EXPECT_FALSE(flattenGivesAgain(line, {0, 0, 0}, {0, 0, 1}, 0, first.out));
+}
+
 TEST(FlattenToPlane, Refusals) {
     Plane xy;
     TriMesh wall{{{0, 0, 0}, {10, 0, 0}, {10, 0, 5}, {0, 0, 5}}, {0, 1, 2, 0, 2, 3}, {}};

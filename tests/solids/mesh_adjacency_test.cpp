@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <utility>
 #include <vector>
@@ -27,6 +28,27 @@ TEST(MeshAdjacency, AgreesWithTheKernel) {
         for (int32_t t = 0; 3 * static_cast<size_t>(t) < m->triangles.size(); ++t)
             EXPECT_EQ(flatFaceRegion(*m, adj, t, meshDiagonal(*m)), faceRegion(*m, t)) << "triangle " << t;
     }
+    // The triangle across each edge of each triangle: edgeTriangles's
+    // answer when it lists exactly that triangle and one other. The
+    // doubled mesh has edges of three triangles; the open one, of one.
+    for (const TriMesh* m : meshes) {
+        MeshAdjacency adj;
+        ASSERT_TRUE(buildMeshAdjacency(*m, adj));
+        std::vector<int32_t> uses;
+        for (int32_t t = 0; 3 * static_cast<size_t>(t) < m->triangles.size(); ++t)
+            for (int k = 0; k < 3; ++k) {
+                const int32_t a = m->triangles[3 * size_t(t) + size_t(k)], b = m->triangles[3 * size_t(t) + size_t(k + 1) % 3];
+                edgeTriangles(adj, a, b, uses);
+                const bool pair = uses.size() == 2 && (uses[0] == t || uses[1] == t);
+                const int32_t expected = pair ? (uses[0] == t ? uses[1] : uses[0]) : -1;
+                EXPECT_EQ(triangleAcross(adj, a, b, t), expected) << "triangle " << t << " corner " << k;
+                // Asked from a triangle off the edge: none.
+                int32_t off = 0;
+                while (std::find(uses.begin(), uses.end(), off) != uses.end()) ++off;
+                EXPECT_EQ(triangleAcross(adj, a, b, off), -1) << "triangle " << t << " corner " << k;
+            }
+    }
+
     MeshAdjacency empty;
     EXPECT_TRUE(buildMeshAdjacency(TriMesh{}, empty));
     EXPECT_FALSE(adjacencyIsClosed(empty));

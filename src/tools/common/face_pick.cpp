@@ -26,6 +26,7 @@ constexpr size_t kKeptMeshes = 16;
 struct KeptMesh {
     uint64_t stamp = 0;
     uint64_t lastUse = 0;
+    int picks = 0;  // rays asked of it so far
     std::unique_ptr<TriangleRayTree> tree;
     std::unique_ptr<MeshAdjacency> adjacency;
     double diagonal = 0;
@@ -62,10 +63,31 @@ KeptMesh& keptOf(const Object& object) {
     return kept.back();
 }
 
-const TriangleRayTree& treeOf(const Object& object) {
+// The nearest hit of every triangle of the mesh tried in turn (the lower
+// triangle on equal distances), as the tree finds it.
+bool nearestByTrying(const TriMesh& mesh, Vec3 origin, Vec3 direction, RayTriangleHit& hit) {
+    bool met = false;
+    for (int32_t t = 0; size_t(t) * 3 + 3 <= mesh.triangles.size(); ++t) {
+        double d = 0;
+        if (rayHitsTriangle(mesh, t, origin, direction, d) && (!met || d < hit.distance)) {
+            hit = {d, t};
+            met = true;
+        }
+    }
+    return met;
+}
+
+// The nearest hit on the object's mesh. The first ray asked of a mesh tries
+// every triangle, which costs a fraction of building its tree: the first
+// frame over a mesh just made (by an edit) stays light, and the tree is
+// built from the second ray on, when the mesh is asked again.
+bool nearestOnMesh(const Object& object, Vec3 origin, Vec3 direction, RayTriangleHit& hit) {
+    const TriMesh& mesh = object.mesh.get();
+    if (mesh.triangles.size() / 3 < kKeptFrom) return nearestByTrying(mesh, origin, direction, hit);
     KeptMesh& k = keptOf(object);
-    if (!k.tree) k.tree = std::make_unique<TriangleRayTree>(object.mesh.get());
-    return *k.tree;
+    if (!k.tree && ++k.picks < 2) return nearestByTrying(mesh, origin, direction, hit);
+    if (!k.tree) k.tree = std::make_unique<TriangleRayTree>(mesh);
+    return k.tree->nearest(mesh, origin, direction, hit);
 }
 
 // Whether the ray passes through the box (slightly widened) before `limit`.
@@ -99,20 +121,8 @@ bool pickFaceAlongRay(const Document& doc, Vec3 origin, Vec3 direction, FacePick
         const Object& o = *object;
         if (!o.isMesh || boxIsEmpty(o.bounds) || !isShown(doc, o)) continue;
         if (!rayNearBox(o.bounds, origin, direction, best)) continue;
-        const TriMesh& mesh = o.mesh.get();
         RayTriangleHit hit;
-        bool met = false;
-        if (mesh.triangles.size() / 3 >= kKeptFrom) {
-            met = treeOf(o).nearest(mesh, origin, direction, hit);
-        } else {
-            for (int32_t t = 0; size_t(t) * 3 + 3 <= mesh.triangles.size(); ++t) {
-                double d = 0;
-                if (rayHitsTriangle(mesh, t, origin, direction, d) && (!met || d < hit.distance)) {
-                    hit = {d, t};
-                    met = true;
-                }
-            }
-        }
+        const bool met = nearestOnMesh(o, origin, direction, hit);
         // A later object replaces an earlier one only when strictly nearer.
         if (met && hit.distance < best) {
             best = hit.distance;

@@ -2,9 +2,11 @@
 
 // The face of a mesh under the pointer, for the tools that work on faces of
 // solids and surfaces (push and pull): the nearest triangle along a ray
-// among the mesh objects the document shows. Each picked mesh gets a ray
-// tree, kept for the few meshes picked last, so a pick every frame over a
-// million triangles visits only the boxes the ray passes; the flat face
+// among the mesh objects the document shows. Each mesh picked more than
+// once gets a ray tree, kept for the few meshes picked last, so a pick
+// every frame over a million triangles visits only the boxes the ray
+// passes (the first ray on a mesh tries every triangle, cheaper than a
+// tree that might not be asked again); the flat face
 // around a picked triangle is found through a kept neighbourhood of the
 // mesh. Main thread only.
 

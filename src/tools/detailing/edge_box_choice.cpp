@@ -1,12 +1,12 @@
 #include "tools/detailing/edge_box_choice.h"
 
 #include <algorithm>
-#include <map>
 #include <set>
 #include <memory>
 
 #include "mesh/mesh_query.h"
 #include "solids/edge_chains.h"
+#include "solids/mesh_adjacency.h"
 #include "tools/common/face_pick.h"
 #include "model/document.h"
 #include "view/pick.h"
@@ -89,27 +89,15 @@ bool onStraightEdge(const EdgeInfo& edge, Vec3 a, Vec3 b, double tol) {
     return true;
 }
 
-using EdgeTriangles = std::map<std::pair<int32_t, int32_t>, std::vector<int32_t>>;
-
-EdgeTriangles edgeTriangles(const TriMesh& mesh) {
-    EdgeTriangles map;
-    const int32_t n = int32_t(mesh.vertices.size());
-    for (size_t t = 0; t + 2 < mesh.triangles.size(); t += 3) {
-        for (int k = 0; k < 3; ++k) {
-            int32_t a = mesh.triangles[t + size_t(k)], b = mesh.triangles[t + size_t((k + 1) % 3)];
-            if (a < 0 || b < 0 || a >= n || b >= n) continue;
-            map[{std::min(a, b), std::max(a, b)}].push_back(int32_t(t / 3));
-        }
-    }
-    return map;
-}
-
-// Whether every triangle along the segment faces away from the viewer.
-bool onBackFacesOnly(const View& view, const TriMesh& mesh, const EdgeTriangles& map, EdgePair pair, Vec3 mid) {
-    auto it = map.find({std::min(pair.first, pair.second), std::max(pair.first, pair.second)});
-    if (it == map.end() || it->second.empty()) return false;
+// Whether every triangle along the segment faces away from the viewer. The
+// triangles of the edge come from the mesh's kept adjacency (solids/
+// mesh_adjacency.h), built once per mesh rather than once per gesture.
+bool onBackFacesOnly(const View& view, const TriMesh& mesh, const MeshAdjacency& adj, EdgePair pair, Vec3 mid,
+                     std::vector<int32_t>& uses) {
+    edgeTriangles(adj, pair.first, pair.second, uses);
+    if (uses.empty()) return false;
     const Vec3 towardViewer = isPerspective(view) ? view.eye - mid : -view.forward;
-    for (int32_t t : it->second)
+    for (int32_t t : uses)
         if (!(vecDot(triangleNormal(mesh, t), towardViewer) < 0)) return false;
     return true;
 }
@@ -130,8 +118,9 @@ std::string chooseEdgesInBox(const Document& doc, const View& view, const gfx::R
         if (!obj || !obj->isMesh || !isPickable(doc, *obj)) continue;
         const TriMesh& mesh = obj->mesh;
         const bool backFaces = filtering && obj->solidClosed;
-        EdgeTriangles map;
-        if (backFaces) map = edgeTriangles(mesh);
+        std::shared_ptr<const MeshFacts> facts;
+        if (backFaces) facts = meshFacts(mesh);
+        std::vector<int32_t> uses;
         // Segments of the curved borders met so far: the chain search runs
         // once per border, not once per segment.
         std::set<std::pair<int32_t, int32_t>> onChains;
@@ -146,7 +135,7 @@ std::string chooseEdgesInBox(const Document& doc, const View& view, const gfx::R
             gfx::Vec2 sa, sb;
             if (!worldToScreen(view, a, sa) || !worldToScreen(view, b, sb)) continue;
             if (!segmentInSelectRect(sa, sb, box, !crossing)) continue;
-            if (backFaces && onBackFacesOnly(view, mesh, map, pair, (a + b) * 0.5)) {
+            if (backFaces && onBackFacesOnly(view, mesh, facts->adj, pair, (a + b) * 0.5, uses)) {
                 ++hidden;
                 continue;
             }

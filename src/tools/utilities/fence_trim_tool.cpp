@@ -111,6 +111,97 @@ private:
     std::vector<int32_t> loose_;  // cutters without a box
 };
 
+// The fence's segments over a tree of their boxes in space, so that each
+// segment of a curve is met only by the stretches of the fence that come
+// near it, rather than by every fence segment (a fence of hundreds of
+// points across hundreds of curves).
+class FenceIndex {
+public:
+    // The fence object and the points it was made of; without `use`, every
+    // curve asks the whole fence.
+    FenceIndex(const Object& fence, const std::vector<Vec3>& points, bool use)
+        : fence_(fence), points_(points), tree_(segmentBoxes(points)) {
+        finite_ = use && points.size() >= 2 && std::all_of(points.begin(), points.end(), [](Vec3 p) {
+                      return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z);
+                  });
+    }
+
+    // What curveCutParams(P, F, fence) gives, in the same order: the cuts
+    // of segment 0, then of segment 1, and so on, each in the order of the
+    // fence's segments. Where the fence lies on the plane, each segment of
+    // P is cut by the runs of fence segments near it, the same numbers the
+    // whole fence gives, since a crossing lies on both; otherwise the whole
+    // fence is asked.
+    std::vector<double> cuts(const Polyline2& P, const Plane& F) const {
+        if (P.segmentCount() < 1 || !clearlyOnPlane(F)) return curveCutParams(P, F, fence_);
+        const std::vector<Vec3>& points = points_;
+        std::vector<double> out;
+        std::vector<int32_t> near;
+        const size_t n = P.points.size();
+        for (int j = 0; j < P.segmentCount(); ++j) {
+            Polyline2 piece;
+            piece.points = {P.points[size_t(j)], P.points[(size_t(j) + 1) % n]};
+            piece.bulges = {size_t(j) < P.bulges.size() ? P.bulges[size_t(j)] : 0.0};
+            // The segment's box on the plane (an arc's whole circle), in
+            // space, widened by far more than a crossing's slack.
+            const Box2 flat = segmentBox(polylineSegment(piece, 0));
+            Box3 box;
+            for (Vec2 c : {flat.lo, flat.hi, Vec2{flat.lo.x, flat.hi.y}, Vec2{flat.hi.x, flat.lo.y}})
+                expandBox(box, planePoint(F, c));
+            const double pad = 1e-4 * (1 + vecDistance(F.origin, box.min) + boxDiagonal(box) + boxDiagonal(fence_.bounds));
+            near.clear();
+            tree_.overlapping({box.min - Vec3{pad, pad, pad}, box.max + Vec3{pad, pad, pad}}, near);
+            std::sort(near.begin(), near.end());
+            for (size_t r = 0; r < near.size();) {
+                // A run of consecutive fence segments, as a fence of its own
+                // judged on the plane as the whole fence is.
+                size_t e = r;
+                while (e + 1 < near.size() && near[e + 1] == near[e] + 1) ++e;
+                Object run;
+                run.points = std::vector<Vec3>(points.begin() + near[r], points.begin() + near[e] + 2);
+                run.closed = false;
+                run.bounds = fence_.bounds;
+                for (double v : curveCutParams(piece, F, run)) out.push_back(j + v);
+                r = e + 1;
+            }
+        }
+        return out;
+    }
+
+private:
+    static std::vector<Box3> segmentBoxes(const std::vector<Vec3>& points) {
+        std::vector<Box3> boxes;
+        for (size_t k = 0; k + 1 < points.size(); ++k) {
+            Box3 b;
+            expandBox(b, points[k]);
+            expandBox(b, points[k + 1]);
+            boxes.push_back(b);
+        }
+        return boxes;
+    }
+
+    // Whether every fence point lies well within the distance from the
+    // plane at which curveCutParams takes the fence as lying on it: the
+    // corners of the fence's box, which hold every point between them, lie
+    // within half that distance.
+    bool clearlyOnPlane(const Plane& F) const {
+        const Box3& b = fence_.bounds;
+        if (!finite_ || boxIsEmpty(b)) return false;
+        const Vec3 centre = (b.min + b.max) * 0.5;
+        const double tol = (vecDistance(centre, F.origin) + boxDiagonal(b) + 1) * 1e-6;
+        for (int c = 0; c < 8; ++c) {
+            const Vec3 corner{c & 1 ? b.max.x : b.min.x, c & 2 ? b.max.y : b.min.y, c & 4 ? b.max.z : b.min.z};
+            if (!(std::fabs(vecDot(corner - F.origin, F.normal)) < 0.5 * tol)) return false;
+        }
+        return true;
+    }
+
+    const Object& fence_;
+    const std::vector<Vec3>& points_;
+    BoxTree tree_;
+    bool finite_ = false;
+};
+
 // The cuts of the cutters on an open piece, enough to decide the span
 // around t: the cutters are taken from ever wider distances of the piece's
 // point at t, and once the nearest cut on each side of t is known (or the
@@ -176,14 +267,14 @@ Polyline2 removedSpan(const Polyline2& piece, double t, const std::vector<double
 
 // What the fence object does to one candidate curve; false when it trims
 // nothing.
-bool trimCandidate(const std::shared_ptr<const Object>& curve, const Object& fence, const CutterIndex& cutters,
-                   FenceTrimItem& item) {
+bool trimCandidate(const std::shared_ptr<const Object>& curve, const Object& fence, const FenceIndex& fenceIndex,
+                   const CutterIndex& cutters, FenceTrimItem& item) {
     Plane plane;
     Polyline2 polyline;
     const double diagonal = boxDiagonal(curve->bounds);
     if (!boxesMayMeet(curve->bounds, diagonal, fence.bounds, boxDiagonal(fence.bounds))) return false;
     if (!curveToPolyline2(*curve, plane, polyline)) return false;
-    const std::vector<double> crossings = curveCutParams(polyline, plane, fence);
+    const std::vector<double> crossings = fenceIndex.cuts(polyline, plane);
     if (crossings.empty()) return false;
     std::vector<Vec2> points;
     for (double p : crossings) points.push_back(polyline2PointAt(polyline, p));
@@ -289,7 +380,7 @@ private:
 
 }  // namespace
 
-std::vector<FenceTrimItem> computeFenceTrims(const std::vector<Vec3>& fencePoints) {
+std::vector<FenceTrimItem> computeFenceTrims(const std::vector<Vec3>& fencePoints, FenceSearch search) {
     std::vector<FenceTrimItem> result;
     if (fencePoints.size() < 2) return result;
     Object fence;
@@ -304,13 +395,14 @@ std::vector<FenceTrimItem> computeFenceTrims(const std::vector<Vec3>& fencePoint
         if (isCurveObject(o) && isShown(doc, *o)) cutters.push_back(makeCutter(*o));
 
     const CutterIndex index(std::move(cutters));
+    const FenceIndex fenceIndex(fence, fencePoints, search == FenceSearch::Indexed);
     size_t examined = 0;
     for (const auto& o : doc.objects) {
         if (!isCurveObject(o)) continue;
         if (!isShown(doc, *o) || !doc.isEditable(*o)) continue;
         if (++examined > kMaxFenceCurves) break;
         FenceTrimItem item;
-        if (trimCandidate(o, fence, index, item)) result.push_back(std::move(item));
+        if (trimCandidate(o, fence, fenceIndex, index, item)) result.push_back(std::move(item));
     }
     return result;
 }

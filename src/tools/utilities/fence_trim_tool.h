@@ -33,7 +33,12 @@ struct FenceTrimItem {
 // kMaxFenceCurves of them) that the fence through the points trims, in
 // drawing order. Reads the document, changes nothing. Empty for fewer than
 // two points.
-std::vector<FenceTrimItem> computeFenceTrims(const std::vector<Vec3>& fence);
+// How each curve meets the fence: through an index of the fence's segments
+// (what the tool does), or asking the whole fence of every curve (the plain
+// search the index must agree with).
+enum class FenceSearch { Indexed, Plain };
+std::vector<FenceTrimItem> computeFenceTrims(const std::vector<Vec3>& fence,
+                                             FenceSearch search = FenceSearch::Indexed);
 
 // A new fence trim tool with an empty fence. Never null.
 std::unique_ptr<Tool> newFenceTrimTool();

@@ -191,15 +191,29 @@ private:
 
     // The preview of the first 200 objects flattened onto the plane: the
     // meshes as ghosts (those under 20,000 triangles), the curves as lines.
+    // A mesh whose flattened vertices come out as in the preview before (a
+    // tolerance every vertex is within, or beyond) takes its ghost again
+    // rather than having its edges worked out anew.
     void buildPreview(Vec3 at, Vec3 normal) {
+        std::vector<std::shared_ptr<const Object>> before = std::move(ghostOfSource_);
         previewGhosts_.clear();
+        ghostOfSource_.assign(std::min(selected.size(), kPreviewObjects), nullptr);
         clearToolPreview(previewLines_);
         for (size_t i = 0; i < selected.size() && i < kPreviewObjects; ++i) {
+            if (i < before.size() && before[i] &&
+                flattenGivesAgain(*selected[i], at, normal, flattenTolerance, *before[i])) {
+                ghostOfSource_[i] = before[i];
+                previewGhosts_.push_back(before[i]);
+                continue;
+            }
             Object flat;
             std::string message;
             if (!flattenToPlane(*selected[i], at, normal, flattenTolerance, flat, nullptr, message)) continue;
             if (flat.isMesh) {
-                if (flat.mesh->triangles.size() < kPreviewMeshIndices) previewGhosts_.push_back(std::make_shared<const Object>(std::move(flat)));
+                if (flat.mesh->triangles.size() < kPreviewMeshIndices) {
+                    ghostOfSource_[i] = std::make_shared<const Object>(std::move(flat));
+                    previewGhosts_.push_back(ghostOfSource_[i]);
+                }
             } else {
                 pushCurvePreview(previewLines_, flat);
             }
@@ -212,6 +226,9 @@ private:
     Vec3 previewAt_{0, 0, 0}, previewNormal_{0, 0, 0};
     double previewTolerance_ = 0;
     std::vector<std::shared_ptr<const Object>> previewGhosts_;
+    // The ghost of each selected object (by its place in the selection),
+    // null for none.
+    std::vector<std::shared_ptr<const Object>> ghostOfSource_;
     ToolPreview previewLines_;
 };
 

@@ -256,3 +256,66 @@ TEST_F(FenceTrimToolTest, InADenseGridEachCrossedLineLosesOnlyItsOwnCell) {
         }
     }
 }
+
+namespace {
+
+// The index of fence segments gives every curve the cuts the whole fence
+// gives: the same curves trimmed, the same pieces and removed spans in the
+// same order, bit for bit, for lines, polylines, arcs, closed curves, a
+// curve on another plane and a fence with a repeated point; and a fence off
+// the plane of the curves, which the index leaves to the whole fence.
+TEST_F(FenceTrimToolTest, TheFenceIndexCutsAsTheWholeFenceDoes) {
+    Document& d = activeDocument();
+    for (int i = 0; i < 12; ++i) {
+        addLine({0, 2.0 + 4 * i, 0}, {50, 2.0 + 4 * i, 0});
+        addLine({2.0 + 4 * i, 0, 0}, {2.0 + 4 * i, 50, 0});
+    }
+    std::vector<Vec3> zigzag;
+    for (int i = 0; i <= 40; ++i) zigzag.push_back({1.25 * i, i % 2 ? 30.0 : 20.0, 0});
+    d.add(newCurveObject(zigzag, false, "Polilínea"));
+    d.add(newCurveObject({{5, 5, 0}, {45, 5, 0}, {45, 45, 0}, {5, 45, 0}}, true, "Polilínea"));
+    Object circle = newCurveObject({}, true, "Círculo");
+    circle.prim = PrimCircle;
+    Plane centre;
+    centre.origin = {25, 25, 0};
+    circle.frame = centre;
+    circle.p0 = 13;
+    circle.tessellate();
+    d.add(std::move(circle));
+    Object bulges = newCurveObject({}, false, "Polilínea");
+    bulges.prim = PrimBulgePolyline;
+    bulges.controlPoints = std::vector<Vec3>{{3, 40, 0}, {20, 47, 0}, {40, 38, 0}, {48, 47, 0}};
+    bulges.bulges = {0.4, -0.3, 0};
+    bulges.tessellate();
+    d.add(std::move(bulges));
+    addLine({0, 10, 5}, {50, 40, 5});  // above the others
+
+    std::vector<Vec3> fence;
+    for (int k = 0; k < 60; ++k) fence.push_back({1 + 0.8 * k, 1 + 0.8 * k + (k % 2 ? 3 : -3), 0});
+    fence.insert(fence.begin() + 30, fence[30]);  // a repeated point
+    std::vector<Vec3> tilted = fence;
+    for (Vec3& p : tilted) p.z = 0.1 * p.x;
+    std::vector<Vec3> raised = fence;
+    for (Vec3& p : raised) p.z = 5;
+    for (const auto* f : {&fence, &tilted, &raised}) {
+        const std::vector<FenceTrimItem> fast = computeFenceTrims(*f), plain = computeFenceTrims(*f, FenceSearch::Plain);
+        ASSERT_EQ(fast.size(), plain.size());
+        for (size_t i = 0; i < fast.size(); ++i) {
+            EXPECT_EQ(fast[i].curve, plain[i].curve) << i;
+            auto same = [&](const std::vector<Polyline2>& a, const std::vector<Polyline2>& b) {
+                ASSERT_EQ(a.size(), b.size()) << i;
+                for (size_t k = 0; k < a.size(); ++k) {
+                    EXPECT_EQ(a[k].points, b[k].points) << i << " " << k;
+                    EXPECT_EQ(a[k].bulges, b[k].bulges) << i << " " << k;
+                    EXPECT_EQ(a[k].closed, b[k].closed) << i << " " << k;
+                }
+            };
+            same(fast[i].pieces, plain[i].pieces);
+            same(fast[i].removed, plain[i].removed);
+        }
+    }
+    // The flat fence trims most of the drawing.
+    EXPECT_GE(computeFenceTrims(fence).size(), 24u);
+}
+
+}  // namespace
