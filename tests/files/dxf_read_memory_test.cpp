@@ -197,10 +197,11 @@ TEST(DxfReadMemory, BulgedPolylinesAndCurvesOfTurnedBlocksKeepOnlyTheirNumbers) 
     // to (2, 0): centre (1, 0), lowest point (1, -1)) and a straight side up
     // to (2, 2); a block of a circle (centre (1, 0), radius 0.5) and a
     // quarter arc (centre (0, 0), radius 1, 0° to 90°), placed at (10, 20)
-    // turned 90° at scale 2, and at (0, 50) at the uneven scale (2, 1).
-    // Every such curve keeps its numbers and neither its points nor its snap
-    // points, which are those of the curve read before, and so is its box;
-    // nothing of it is kept in the extras.
+    // turned 90° at scale 2, and at (0, 50) at the uneven scale (2, 1, 1).
+    // Every curve that stays a circle, arc or bulge polyline keeps its
+    // numbers and neither its points nor its snap points, which are those of
+    // the curve read before, and so is its box; nothing of it is kept in the
+    // extras.
     const std::string blocks = text({{0, "BLOCK"}, {2, "B"}, {10, "0"}, {20, "0"}}) +
                                text({{0, "CIRCLE"}, {10, "1"}, {20, "0"}, {40, "0.5"}}) +
                                text({{0, "ARC"}, {10, "0"}, {20, "0"}, {40, "1"}, {50, "0"}, {51, "90"}}) +
@@ -208,7 +209,7 @@ TEST(DxfReadMemory, BulgedPolylinesAndCurvesOfTurnedBlocksKeepOnlyTheirNumbers) 
     const std::string entities =
         text({{0, "LWPOLYLINE"}, {90, "3"}, {70, "0"}, {10, "0"}, {20, "0"}, {42, "1"}, {10, "2"}, {20, "0"},
               {10, "2"}, {20, "2"}}) +
-        text({{0, "INSERT"}, {2, "B"}, {10, "10"}, {20, "20"}, {41, "2"}, {42, "2"}, {50, "90"}}) +
+        text({{0, "INSERT"}, {2, "B"}, {10, "10"}, {20, "20"}, {41, "2"}, {42, "2"}, {43, "2"}, {50, "90"}}) +
         text({{0, "INSERT"}, {2, "B"}, {10, "0"}, {20, "50"}, {41, "2"}, {42, "1"}});
     for (bool onSheets : {false, true}) {
         SCOPED_TRACE(onSheets ? "sheets" : "model");
@@ -221,7 +222,9 @@ TEST(DxfReadMemory, BulgedPolylinesAndCurvesOfTurnedBlocksKeepOnlyTheirNumbers) 
         EXPECT_EQ(poly.prim, PrimBulgePolyline);
         EXPECT_FALSE(poly.points.kept());
         EXPECT_FALSE(poly.snapPoints.stored());
-        if (!onSheets) EXPECT_FALSE(poly.extras.stored());
+        if (!onSheets) {
+            EXPECT_FALSE(poly.extras.stored());
+        }
         // 72 pieces a turn: 36 on the half circle, then the corner and the end.
         EXPECT_EQ(poly.points.size(), 38u);
         EXPECT_EQ(poly.controlPoints.size(), 3u);
@@ -243,7 +246,9 @@ TEST(DxfReadMemory, BulgedPolylinesAndCurvesOfTurnedBlocksKeepOnlyTheirNumbers) 
         EXPECT_DOUBLE_EQ(circle.p0, 1);
         EXPECT_FALSE(circle.points.kept());
         EXPECT_FALSE(circle.snapPoints.stored());
-        if (!onSheets) EXPECT_FALSE(circle.extras.stored());
+        if (!onSheets) {
+            EXPECT_FALSE(circle.extras.stored());
+        }
         expectSnaps(circle, {{10, 22, 'c'}, {10, 23, 'q'}, {10, 21, 'q'}, {9, 22, 'q'}, {11, 22, 'q'}});
         expectBox(circle, {9, 21, 0}, {11, 23, 0});
         // The quarter arc: centre (10, 20), radius 2, from (10, 22) to
@@ -258,14 +263,13 @@ TEST(DxfReadMemory, BulgedPolylinesAndCurvesOfTurnedBlocksKeepOnlyTheirNumbers) 
         EXPECT_NEAR(arc.points.front().y, 22, 1e-9);
         EXPECT_NEAR(arc.points.back().x, 8, 1e-9);
 
-        // At (2, 1) the circle is an ellipse about (2, 50) of semi-axes 1 and
-        // 0.5; the arc a plain polyline.
-        const Object& ellipse = *d.objects[3];
-        EXPECT_EQ(ellipse.prim, PrimEllipse);
-        EXPECT_FALSE(ellipse.points.kept());
-        EXPECT_FALSE(ellipse.snapPoints.stored());
-        expectSnaps(ellipse, {{2, 50, 'c'}, {3, 50, 'q'}, {1, 50, 'q'}, {2, 50.5, 'q'}, {2, 49.5, 'q'}});
-        expectBox(ellipse, {1, 49.5, 0}, {3, 50.5, 0});
+        // At uneven scales a block's curves keep only their points: the circle
+        // is a plain closed 64-gon about (2, 50) of semi-axes 1 and 0.5.
+        const Object& oval = *d.objects[3];
+        EXPECT_EQ(oval.prim, PrimNone);
+        EXPECT_TRUE(oval.points.kept());
+        ASSERT_EQ(oval.points.size(), 64u);
+        expectBox(oval, {1, 49.5, 0}, {3, 50.5, 0});
         EXPECT_EQ(d.objects[4]->prim, PrimNone);
         EXPECT_TRUE(d.objects[4]->points.kept());
 
