@@ -1,5 +1,9 @@
 // Reading DXF: a 16 MB drawing of 100,000 mixed entities (lines, polylines,
-// arcs, circles, texts, block references) into the sheets, 1,000,000 LINEs,
+// arcs, circles, texts, block references) into the sheets, a second one of
+// 16 MB and 100,000 entities written by ezdxf (polylines with arcs, arcs,
+// circles, texts, block references turned, scaled unevenly and mirrored:
+// bench/make_mixed_dxf.py, run once per program; its cases are skipped when
+// python3 with ezdxf is missing) into the model, 1,000,000 LINEs,
 // one LWPOLYLINE of 1,000,000 vertices, 1,000,000 3DFACEs (welded and
 // grouped) and a MINSERT of 2000 × 2000 cut at the visit budget. The files
 // are written the way CAD programs write them (group codes right-aligned in
@@ -33,6 +37,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <new>
 #include <string>
 #include <unistd.h>
@@ -200,6 +205,26 @@ const std::string& minsert() {
     return text;
 }
 
+// The drawing bench/make_mixed_dxf.py writes, read back; empty when it
+// could not be made.
+const std::string& ezdxfMixed() {
+    static const std::string text = [] {
+        const std::string path =
+            (std::filesystem::temp_directory_path() / ("fendro-dxf-ezdxf-" + std::to_string(::getpid()) + ".dxf"))
+                .string();
+        const std::string command =
+            "/usr/bin/python3 " FENDRO_BENCH_SOURCE_DIR "/make_mixed_dxf.py " + path + " 100000";
+        std::string made;
+        if (std::system(command.c_str()) == 0) {
+            std::ifstream in(path, std::ios::binary);
+            made.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        }
+        std::filesystem::remove(path);
+        return made;
+    }();
+    return text;
+}
+
 // A "Key:  123 kB" line of /proc/self/status (or another such file) in
 // bytes; -1 when missing.
 int64_t statusBytes(const char* key, const char* file = "/proc/self/status") {
@@ -329,6 +354,14 @@ void runFile(benchmark::State& state, const std::string& text, bool sheets) {
 
 void BM_DxfMixed16MB(benchmark::State& state) { run(state, mixed(), true); }
 void BM_DxfMixed16MBFile(benchmark::State& state) { runFile(state, mixed(), true); }
+void BM_DxfEzdxfMixed16MB(benchmark::State& state) {
+    if (ezdxfMixed().empty()) return state.SkipWithError("bench/make_mixed_dxf.py made no drawing (python3-ezdxf?)");
+    run(state, ezdxfMixed(), false);
+}
+void BM_DxfEzdxfMixed16MBFile(benchmark::State& state) {
+    if (ezdxfMixed().empty()) return state.SkipWithError("bench/make_mixed_dxf.py made no drawing (python3-ezdxf?)");
+    runFile(state, ezdxfMixed(), false);
+}
 void BM_DxfMillionLines(benchmark::State& state) { run(state, lines(), false); }
 void BM_DxfMillionVertexPolyline(benchmark::State& state) { run(state, bigPolyline(), false); }
 void BM_DxfMillionFaces(benchmark::State& state) { run(state, faces(), false); }
@@ -338,6 +371,8 @@ void BM_DxfMinsert2000(benchmark::State& state) { run(state, minsert(), false); 
 
 BENCHMARK(BM_DxfMixed16MB)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_DxfMixed16MBFile)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_DxfEzdxfMixed16MB)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_DxfEzdxfMixed16MBFile)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_DxfMillionLines)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_DxfMillionVertexPolyline)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_DxfMillionFaces)->Unit(benchmark::kMillisecond)->Iterations(1);

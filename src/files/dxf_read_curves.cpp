@@ -255,11 +255,15 @@ void addDxfPolyline(DR& r, std::vector<Vec3> verts, std::vector<double> bulges, 
     if (anyBulge) {
         Object o;
         o.prim = PrimBulgePolyline;
-        for (Vec3 v : verts) o.controlPoints.push_back(r.mm(ocsToWcs(axes, v)));
+        const double elevation = verts.front().z;
+        // The vertex list becomes the control points in place: no second list
+        // grown point by point beside it.
+        for (Vec3& v : verts) v = r.mm(ocsToWcs(axes, v));
+        o.controlPoints = std::move(verts);
         o.bulges = std::move(bulges);
         o.closed = closed;
         o.name = "Polilínea";
-        o.frame.edit().origin = ocsToWcs(axes, Vec3{0, 0, verts.front().z}) * r.mmPerUnit;
+        o.frame.edit().origin = ocsToWcs(axes, Vec3{0, 0, elevation}) * r.mmPerUnit;
         if (r.onSheets()) {
             o.frame.edit().origin.z = 0;
             o.frame.edit().u = Vec3{axes.ax.x, axes.ax.y, 0};

@@ -557,6 +557,11 @@ bool coordinatesHold(const Object& o) {
     if (!isSanePoint(f.origin) || !isSanePoint(f.u) || !isSanePoint(f.v) || !isSanePoint(f.normal)) return false;
     if (o.points.kept()) {
         if (!all(o.points.get())) return false;
+    } else if (o.points.kind() == CurvePoints::BulgePolyline) {
+        // Its arcs may reach far past its vertices (a bulge near a whole
+        // turn over a short chord): the points are made for the check.
+        std::vector<Vec3> made;
+        if (!all(o.points.read(made))) return false;
     } else if (o.points.makesSnapPoints()) {
         const double reach = std::max(std::fabs(o.p0), std::fabs(o.p1));
         if (!saneNumber(reach) || !isSanePoint(f.origin + Vec3{reach, reach, reach})) return false;
@@ -600,7 +605,15 @@ void addEntityObject(DR& r, Object&& obj, const DxfEntity& e) {
     if (r.insertActive) {
         if (!r.keepsPrimitives) obj.prim = PrimNone;
         if (obj.annot == AnnotText) obj.textHeight *= r.textScale;
+        // The copy made under the reference's transform stores the points and
+        // snap points of a curve that made them on demand; a curve that is
+        // still the same kind of primitive makes them on demand again, from
+        // its transformed numbers.
+        const bool onDemand = obj.points.makesSnapPoints();
         obj = transformedObject(obj, r.insertMatrix);
+        if (onDemand && (obj.prim == PrimCircle || obj.prim == PrimArc || obj.prim == PrimEllipse ||
+                         obj.prim == PrimBulgePolyline))
+            obj.tessellate();
         obj.linkTransform = r.insertMatrix;
         obj.groupId = r.groupId;
         std::string key = r.blockPath + "/" + std::to_string(r.entityIndex);

@@ -276,10 +276,15 @@ Object transformedObject(const Object& source, const Mat4& m) {
         // A bound parameter the transform changed (a scaled radius) would be
         // set back from its measure at the next refresh, undoing the scale:
         // that binding goes. Bindings of unchanged parameters stay.
-        std::erase_if(out.extras.edit().bindings.edit(), [&](const MeasureBinding& b) {
-            const double before = objectParam(source, b.param), after = objectParam(out, b.param);
-            return !(std::fabs(after - before) <= 1e-9 * std::max(1.0, std::fabs(before)));
-        });
+        // (An object without bindings gets no stored extras for this.)
+        if (ObjectExtras* x = out.extras.editIfStored())
+            if (auto* bindings = x->bindings.editIfStored()) {
+                std::erase_if(*bindings, [&](const MeasureBinding& b) {
+                    const double before = objectParam(source, b.param), after = objectParam(out, b.param);
+                    return !(std::fabs(after - before) <= 1e-9 * std::max(1.0, std::fabs(before)));
+                });
+                if (bindings->empty()) x->bindings.reset();
+            }
     }
 
     if (source.annot == AnnotText) {

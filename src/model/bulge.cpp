@@ -25,6 +25,15 @@ Polyline2 objectPolyline(const Object& obj) {
     return pl;
 }
 
+// The pieces a segment is drawn in: 1 when straight, else 72 a full turn
+// (at least 2).
+long arcPieces(const CurveSegment& s) {
+    if (!s.isArc) return 1;
+    double pieces = std::ceil(std::fabs(s.sweep) / kTwoPi * 72);
+    // NaN gives 2; the cap only matters for broken input.
+    return std::isnan(pieces) ? 2 : static_cast<long>(std::clamp(pieces, 2.0, 2e9));
+}
+
 }  // namespace
 
 int Polyline2::segmentCount() const {
@@ -79,29 +88,61 @@ double arcParamOfAngle(double a0, double sweep, double angle) {
 }
 
 void tessellateBulgePolyline(Object& obj) {
-    Polyline2 pl = objectPolyline(obj);
-    obj.points.clear();
     obj.snapPoints.clear();
+    obj.points.makeOnDemand(obj, CurvePoints::BulgePolyline, static_cast<uint32_t>(bulgePolylinePointCount(obj)));
+}
+
+size_t bulgePolylinePointCount(const Object& obj) {
+    const Polyline2 pl = objectPolyline(obj);
+    const int count = pl.segmentCount();
+    size_t n = (!pl.closed && !pl.points.empty()) ? 1 : 0;
+    for (int i = 0; i < count; ++i) n += static_cast<size_t>(arcPieces(polylineSegment(pl, i)));
+    return n;
+}
+
+std::vector<Vec3> bulgePolylinePoints(const Object& obj) {
+    const Polyline2 pl = objectPolyline(obj);
     auto to3 = [&](Vec2 q) { return planePoint(obj.frame, q); };
     const int count = pl.segmentCount();
+    std::vector<CurveSegment> segs;
+    segs.reserve(static_cast<size_t>(count));
+    size_t total = (!pl.closed && !pl.points.empty()) ? 1 : 0;
+    for (int i = 0; i < count; ++i) {
+        segs.push_back(polylineSegment(pl, i));
+        total += static_cast<size_t>(arcPieces(segs.back()));
+    }
+    std::vector<Vec3> out;
+    out.reserve(total);
+    for (const CurveSegment& s : segs) {
+        out.push_back(to3(s.start));
+        const long k = arcPieces(s);
+        for (long j = 1; j < k; ++j) out.push_back(to3(segmentPointAt(s, double(j) / k)));
+    }
+    if (!pl.closed && !pl.points.empty()) out.push_back(to3(pl.points.back()));
+    return out;
+}
+
+std::vector<SnapPoint> bulgePolylineSnapPoints(const Object& obj) {
+    const Polyline2 pl = objectPolyline(obj);
+    auto to3 = [&](Vec2 q) { return planePoint(obj.frame, q); };
+    const int count = pl.segmentCount();
+    std::vector<SnapPoint> out;
+    // A midpoint a segment and a vertex each; an arc adds its centre and up
+    // to two quadrant points (one more only past a half turn).
+    out.reserve(static_cast<size_t>(count) + pl.points.size());
     for (int i = 0; i < count; ++i) {
         CurveSegment s = polylineSegment(pl, i);
-        obj.points.push_back(to3(s.start));
         if (s.isArc) {
-            double pieces = std::ceil(std::fabs(s.sweep) / kTwoPi * 72);
-            // NaN gives 2; the cap only matters for broken input.
-            long k = std::isnan(pieces) ? 2 : static_cast<long>(std::clamp(pieces, 2.0, 2e9));
-            for (long j = 1; j < k; ++j) obj.points.push_back(to3(segmentPointAt(s, double(j) / k)));
-            obj.snapPoints.push_back({to3(s.centre), 'c'});
+            out.push_back({to3(s.centre), 'c'});
             for (double a : {0.0, kPi / 2, kPi, 3 * kPi / 2}) {
                 double t = arcParamOfAngle(s.startAngle, s.sweep, a);
-                if (t > 1e-9 && t < 0.999999999) obj.snapPoints.push_back({to3(segmentPointAt(s, t)), 'q'});
+                if (t > 1e-9 && t < 0.999999999) out.push_back({to3(segmentPointAt(s, t)), 'q'});
             }
         }
-        obj.snapPoints.push_back({to3(segmentPointAt(s, 0.5)), 'm'});
+        out.push_back({to3(segmentPointAt(s, 0.5)), 'm'});
     }
-    if (!pl.closed && !pl.points.empty()) obj.points.push_back(to3(pl.points.back()));
-    for (const Vec2& p : pl.points) obj.snapPoints.push_back({to3(p), 'e'});
+    for (const Vec2& p : pl.points) out.push_back({to3(p), 'e'});
+    return out;
 }
 
 void sampleBulgePolyline(const Object& obj, double tolerance, std::vector<Vec3>& out) {

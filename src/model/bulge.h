@@ -5,11 +5,13 @@
 // Bulge = tan(sweep / 4): 0 straight, 1 a counter-clockwise half circle,
 // -1 a clockwise one; |bulge| < 1e-12 counts as straight.
 
+#include <cstddef>
 #include <vector>
 
 #include "model/vecmath.h"
 
 struct Object;
+struct SnapPoint;
 
 struct Polyline2 {
     std::vector<Vec2> points;
@@ -46,11 +48,18 @@ Vec2 segmentPointAt(const CurveSegment& s, double t);
 // the negative value). 0 for a zero or NaN sweep.
 double arcParamOfAngle(double startAngle, double sweep, double angle);
 
-// Rebuilds obj.points (72 pieces per full turn of arc; a closed polyline does
-// not repeat its first point) and obj.snapPoints ('c' arc centres, 'q'
-// quadrants inside arcs, 'm' segment midpoints, 'e' vertices) from its
-// control points, bulges, closed flag and frame.
+// Makes obj's points follow from its control points, bulges, closed flag and
+// frame (bulgePolylinePoints, made when read) and its snap points likewise
+// (bulgePolylineSnapPoints); neither list is stored.
 void tessellateBulgePolyline(Object& obj);
+// The points of the bulge polyline: 72 pieces per full turn of arc; a closed
+// polyline does not repeat its first point. Empty without control points.
+std::vector<Vec3> bulgePolylinePoints(const Object& obj);
+// How many points bulgePolylinePoints makes, without making them.
+size_t bulgePolylinePointCount(const Object& obj);
+// Its snap points: 'c' arc centres, 'q' quadrants inside arcs, 'm' segment
+// midpoints, 'e' vertices.
+std::vector<SnapPoint> bulgePolylineSnapPoints(const Object& obj);
 
 // Replaces out with the object's curve sampled so that no arc chord strays
 // more than tolerance from the arc (arcSegments). The points inside arcs are

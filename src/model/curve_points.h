@@ -1,12 +1,14 @@
 #pragma once
 
 // The points of an object's curve (Object::points). Most objects store them.
-// A circle, arc or ellipse tessellated by Object::tessellate stores none: its
-// points follow from its frame and numbers, and are made the first time
-// something reads them, so a drawing of many thousands of circles keeps no
-// point lists nothing asked for. Such a curve stores no snap points either
-// (Object::readSnapPoints makes them); the outline of a text, which follows
-// from its place, height and characters, is made on demand the same way.
+// A circle, arc, ellipse or bulge polyline tessellated by Object::tessellate
+// stores none: its points follow from its frame and numbers (a bulge
+// polyline's from its control points, bulges and closed flag as well), and
+// are made the first time something reads them, so a drawing of many
+// thousands of such curves keeps no point lists nothing asked for. Such a
+// curve stores no snap points either (Object::readSnapPoints makes them);
+// the outline of a text, which follows from its place, height and
+// characters, is made on demand the same way.
 //
 // Reading (the const calls, and the conversion to a const vector) sees the
 // same list either way; the first read of a curve that stores none makes
@@ -23,9 +25,9 @@
 // the list of that same object). Copying and moving go
 // with the object (a copy, made to be changed, stores the points; a move
 // keeps them made on demand); to copy the points between objects, assign
-// points.get(). When a circle, arc or ellipse starts storing its points (a
-// write, or a copy of the object) it stores its snap points too, so whatever
-// changes the stored lists afterwards finds them there.
+// points.get(). When a circle, arc, ellipse or bulge polyline starts storing
+// its points (a write, or a copy of the object) it stores its snap points
+// too, so whatever changes the stored lists afterwards finds them there.
 
 #include <atomic>
 #include <cstdint>
@@ -43,7 +45,7 @@ public:
     using iterator = std::vector<Vec3>::iterator;
 
     // The kinds of curve whose points are made on demand.
-    enum Kind : uint8_t { Stored = 0, Circle = 1, Arc = 2, Ellipse = 3, TextOutline = 4 };
+    enum Kind : uint8_t { Stored = 0, Circle = 1, Arc = 2, Ellipse = 3, TextOutline = 4, BulgePolyline = 5 };
 
     CurvePoints() = default;
     ~CurvePoints() = default;
@@ -101,11 +103,11 @@ public:
     bool madeOnDemand() const { return state_.load(std::memory_order_acquire) != Stored; }
     // The kind whose points are made on demand (Stored for stored points).
     Kind kind() const { return Kind(state_.load(std::memory_order_acquire) & kKindBits); }
-    // True for a circle, arc or ellipse that makes its points on demand: its
-    // snap points are made on demand too.
+    // True for a circle, arc, ellipse or bulge polyline that makes its
+    // points on demand: its snap points are made on demand too.
     bool makesSnapPoints() const {
         Kind k = kind();
-        return k == Circle || k == Arc || k == Ellipse;
+        return k == Circle || k == Arc || k == Ellipse || k == BulgePolyline;
     }
     // True when the list holds the points: stored, or made and kept.
     bool kept() const {
@@ -182,8 +184,8 @@ private:
     // The points of the curve, made from the numbers of the owner.
     std::vector<Vec3> makePoints(Kind kind) const;
     // Before the list is written: a curve that made its points on demand
-    // stores from now on, and a circle, arc or ellipse first stores its snap
-    // points in its object. The points themselves are left as they are.
+    // stores from now on, and a circle, arc, ellipse or bulge polyline first
+    // stores its snap points in its object. The points themselves are left as they are.
     void leaveOnDemand();
     // The object holding this list (only meaningful for a list made on
     // demand, which always lives inside one).

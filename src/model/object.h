@@ -309,9 +309,9 @@ struct Object : ObjectFields {
     Object& operator=(Object&&) noexcept(std::is_nothrow_move_assignable_v<ObjectFields>) = default;
     ~Object() = default;
 
-    // The snap points: the stored ones, or for a circle, arc or ellipse that
-    // makes its points on demand (and so stores no snap points), scratch
-    // filled with them (nothing kept). Passes over a whole document read them
+    // The snap points: the stored ones, or for a circle, arc, ellipse or
+    // bulge polyline that makes its points on demand (and so stores no snap
+    // points), scratch filled with them (nothing kept). Passes over a whole document read them
     // this way.
     const std::vector<SnapPoint>& readSnapPoints(std::vector<SnapPoint>& scratch) const;
     // Where a text, dimension or leader places its text and at which angle
@@ -359,9 +359,10 @@ private:
     void storeSnapPointsOf(const Object& o);
 };
 
-// The snap points of a circle, arc or ellipse that makes its points on
-// demand, from its frame and numbers: the centre and the quadrant points (of
-// an arc, those on it but not at its ends); empty for any other object.
+// The snap points of a circle, arc, ellipse or bulge polyline that makes its
+// points on demand, from its frame and numbers: the centre and the quadrant
+// points (of an arc, those on it but not at its ends); of a bulge polyline,
+// those tessellateBulgePolyline names (bulge.h); empty for any other object.
 std::vector<SnapPoint> conicSnapPoints(const Object& obj);
 
 // View kinds of a viewport window: every kind but 8 (perspective) has a true scale.

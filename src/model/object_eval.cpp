@@ -82,8 +82,9 @@ int polylineSegmentCount(const std::vector<Vec3>& points, bool closed) {
 void Object::tessellate() {
     const Vec3 o = frame->origin;
     switch (prim) {
-        // Circles, arcs and ellipses store neither points nor snap points:
-        // both follow from the frame and the numbers when read.
+        // Circles, arcs, ellipses and bulge polylines store neither points
+        // nor snap points: both follow from the frame and the numbers when
+        // read.
         case PrimCircle:
             snapPoints.clear();
             points.makeOnDemand(*this, CurvePoints::Circle, 64);
@@ -154,6 +155,7 @@ std::vector<SnapPoint> conicSnapPoints(const Object& obj) {
             }
             return out;
         }
+        case CurvePoints::BulgePolyline: return bulgePolylineSnapPoints(obj);
         default: return {};
     }
 }
@@ -177,6 +179,7 @@ std::vector<Vec3> CurvePoints::makePoints(Kind kind) const {
         case Arc: return arcPoints(f, f.origin, obj.p0, obj.p1, obj.p2);
         case Ellipse: return ellipsePoints(f.origin, f.u * obj.p0, f.v * obj.p1, 64);
         case TextOutline: return textOutline(obj);
+        case BulgePolyline: return bulgePolylinePoints(obj);
         default: return {};
     }
 }

@@ -160,6 +160,128 @@ TEST(DxfReadMemory, PlainRecordsStoreOnlyTheDataTheirKindUses) {
     }
 }
 
+namespace {
+
+// Where a snap point lies and of which kind, for comparing lists by hand.
+struct ExpectedSnap {
+    double x, y;
+    char kind;
+};
+
+// The snap points the object gives (made from its numbers when it stores
+// none) are the expected ones, in order, within 1e-9.
+void expectSnaps(const Object& o, const std::vector<ExpectedSnap>& expected) {
+    std::vector<SnapPoint> made;
+    const std::vector<SnapPoint>& snaps = o.readSnapPoints(made);
+    ASSERT_EQ(snaps.size(), expected.size());
+    for (size_t i = 0; i < expected.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_NEAR(snaps[i].pos.x, expected[i].x, 1e-9);
+        EXPECT_NEAR(snaps[i].pos.y, expected[i].y, 1e-9);
+        EXPECT_NEAR(snaps[i].pos.z, 0, 1e-9);
+        EXPECT_EQ(snaps[i].kind, expected[i].kind);
+    }
+}
+
+void expectBox(const Object& o, Vec3 min, Vec3 max) {
+    EXPECT_NEAR(o.bounds.min.x, min.x, 1e-9);
+    EXPECT_NEAR(o.bounds.min.y, min.y, 1e-9);
+    EXPECT_NEAR(o.bounds.max.x, max.x, 1e-9);
+    EXPECT_NEAR(o.bounds.max.y, max.y, 1e-9);
+}
+
+}  // namespace
+
+TEST(DxfReadMemory, BulgedPolylinesAndCurvesOfTurnedBlocksKeepOnlyTheirNumbers) {
+    // A polyline with a half circle below its first side (bulge 1 from (0, 0)
+    // to (2, 0): centre (1, 0), lowest point (1, -1)) and a straight side up
+    // to (2, 2); a block of a circle (centre (1, 0), radius 0.5) and a
+    // quarter arc (centre (0, 0), radius 1, 0° to 90°), placed at (10, 20)
+    // turned 90° at scale 2, and at (0, 50) at the uneven scale (2, 1, 1).
+    // Every curve that stays a circle, arc or bulge polyline keeps its
+    // numbers and neither its points nor its snap points, which are those of
+    // the curve read before, and so is its box; nothing of it is kept in the
+    // extras.
+    const std::string blocks = text({{0, "BLOCK"}, {2, "B"}, {10, "0"}, {20, "0"}}) +
+                               text({{0, "CIRCLE"}, {10, "1"}, {20, "0"}, {40, "0.5"}}) +
+                               text({{0, "ARC"}, {10, "0"}, {20, "0"}, {40, "1"}, {50, "0"}, {51, "90"}}) +
+                               text({{0, "ENDBLK"}});
+    const std::string entities =
+        text({{0, "LWPOLYLINE"}, {90, "3"}, {70, "0"}, {10, "0"}, {20, "0"}, {42, "1"}, {10, "2"}, {20, "0"},
+              {10, "2"}, {20, "2"}}) +
+        text({{0, "INSERT"}, {2, "B"}, {10, "10"}, {20, "20"}, {41, "2"}, {42, "2"}, {43, "2"}, {50, "90"}}) +
+        text({{0, "INSERT"}, {2, "B"}, {10, "0"}, {20, "50"}, {41, "2"}, {42, "1"}});
+    for (bool onSheets : {false, true}) {
+        SCOPED_TRACE(onSheets ? "sheets" : "model");
+        Document d = onSheets ? sheets() : Document{};
+        Read r = read(file(entities, {}, {}, blocks), d);
+        ASSERT_TRUE(r.ok) << r.message;
+        ASSERT_EQ(d.objects.size(), 5u);
+
+        const Object& poly = *d.objects[0];
+        EXPECT_EQ(poly.prim, PrimBulgePolyline);
+        EXPECT_FALSE(poly.points.kept());
+        EXPECT_FALSE(poly.snapPoints.stored());
+        if (!onSheets) {
+            EXPECT_FALSE(poly.extras.stored());
+        }
+        // 72 pieces a turn: 36 on the half circle, then the corner and the end.
+        EXPECT_EQ(poly.points.size(), 38u);
+        EXPECT_EQ(poly.controlPoints.size(), 3u);
+        EXPECT_EQ(poly.controlPoints->capacity(), 3u);  // no spare room
+        std::vector<Vec3> made;
+        const std::vector<Vec3>& pts = poly.points.read(made);
+        ASSERT_EQ(pts.size(), 38u);
+        EXPECT_NEAR(pts[18].x, 1, 1e-9);
+        EXPECT_NEAR(pts[18].y, -1, 1e-9);
+        EXPECT_NEAR(pts[36].x, 2, 1e-9);
+        EXPECT_NEAR(pts[37].y, 2, 1e-9);
+        expectSnaps(poly, {{1, 0, 'c'}, {1, -1, 'q'}, {1, -1, 'm'}, {2, 1, 'm'}, {0, 0, 'e'}, {2, 0, 'e'}, {2, 2, 'e'}});
+        expectBox(poly, {0, -1, 0}, {2, 2, 0});
+
+        // Turned 90° at scale 2: the circle's centre (1, 0) goes to (10, 22),
+        // its radius to 1, and its axes u to (0, 1), v to (-1, 0).
+        const Object& circle = *d.objects[1];
+        EXPECT_EQ(circle.prim, PrimCircle);
+        EXPECT_DOUBLE_EQ(circle.p0, 1);
+        EXPECT_FALSE(circle.points.kept());
+        EXPECT_FALSE(circle.snapPoints.stored());
+        if (!onSheets) {
+            EXPECT_FALSE(circle.extras.stored());
+        }
+        expectSnaps(circle, {{10, 22, 'c'}, {10, 23, 'q'}, {10, 21, 'q'}, {9, 22, 'q'}, {11, 22, 'q'}});
+        expectBox(circle, {9, 21, 0}, {11, 23, 0});
+        // The quarter arc: centre (10, 20), radius 2, from (10, 22) to
+        // (8, 20); both its quadrant points are its ends.
+        const Object& arc = *d.objects[2];
+        EXPECT_EQ(arc.prim, PrimArc);
+        EXPECT_DOUBLE_EQ(arc.p0, 2);
+        EXPECT_FALSE(arc.points.kept());
+        EXPECT_FALSE(arc.snapPoints.stored());
+        expectSnaps(arc, {{10, 20, 'c'}});
+        expectBox(arc, {8, 20, 0}, {10, 22, 0});
+        EXPECT_NEAR(arc.points.front().y, 22, 1e-9);
+        EXPECT_NEAR(arc.points.back().x, 8, 1e-9);
+
+        // At uneven scales a block's curves keep only their points: the circle
+        // is a plain closed 64-gon about (2, 50) of semi-axes 1 and 0.5.
+        const Object& oval = *d.objects[3];
+        EXPECT_EQ(oval.prim, PrimNone);
+        EXPECT_TRUE(oval.points.kept());
+        ASSERT_EQ(oval.points.size(), 64u);
+        expectBox(oval, {1, 49.5, 0}, {3, 50.5, 0});
+        EXPECT_EQ(d.objects[4]->prim, PrimNone);
+        EXPECT_TRUE(d.objects[4]->points.kept());
+
+        // A copy, made to be changed, stores the same points and snap points.
+        Object copy = poly;
+        EXPECT_TRUE(copy.points.kept());
+        EXPECT_TRUE(copy.snapPoints.stored());
+        EXPECT_EQ(copy.points.get(), pts);
+        expectSnaps(copy, {{1, 0, 'c'}, {1, -1, 'q'}, {1, -1, 'm'}, {2, 1, 'm'}, {0, 0, 'e'}, {2, 0, 'e'}, {2, 2, 'e'}});
+    }
+}
+
 TEST(DxfReadMemory, TextsKeepTheirPlaceNotTheirOutline) {
     // "Hola" at (10, 20), 2.5 high, turned 30°: its anchor and angle are its
     // insertion point and rotation, and its outline (4 characters of 0.55 h

@@ -367,8 +367,11 @@ TEST(TransformedCopy, BulgePolylines) {
     tessellateBulgePolyline(again);
     ASSERT_EQ(again.points.size(), s.points.size());
     for (size_t i = 0; i < s.points.size(); ++i) expectNear(again.points[i], s.points[i]);
-    ASSERT_EQ(again.snapPoints.size(), s.snapPoints.size());
-    for (size_t i = 0; i < s.snapPoints.size(); ++i) expectNear(again.snapPoints[i].pos, s.snapPoints[i].pos);
+    std::vector<SnapPoint> madeAgain, madeMoved;
+    const std::vector<SnapPoint>& snapsAgain = again.readSnapPoints(madeAgain);
+    const std::vector<SnapPoint>& snapsMoved = s.readSnapPoints(madeMoved);
+    ASSERT_EQ(snapsAgain.size(), snapsMoved.size());
+    for (size_t i = 0; i < snapsMoved.size(); ++i) expectNear(snapsAgain[i].pos, snapsMoved[i].pos);
 
     // With an arc: kept under a uniform plane scale, a polyline otherwise.
     pl.bulges.edit()[1] = 0.5;

@@ -32,10 +32,17 @@ Object bulgeObject(std::vector<Vec3> pts, std::vector<double> bulges, bool close
     return o;
 }
 
+// The snap points the object gives (made from its numbers when it stores
+// none).
+std::vector<SnapPoint> snapsOf(const Object& o) {
+    std::vector<SnapPoint> scratch;
+    return o.readSnapPoints(scratch);
+}
+
 std::vector<SnapPoint> snapsOfKind(const Object& o, char kind) {
     std::vector<SnapPoint> out;
-    std::copy_if(o.snapPoints.begin(), o.snapPoints.end(), std::back_inserter(out),
-                 [&](const SnapPoint& s) { return s.kind == kind; });
+    const std::vector<SnapPoint> all = snapsOf(o);
+    std::copy_if(all.begin(), all.end(), std::back_inserter(out), [&](const SnapPoint& s) { return s.kind == kind; });
     return out;
 }
 
@@ -143,7 +150,7 @@ TEST(Bulge, ClosedTwoArcCircleTessellation) {
     ASSERT_EQ(e.size(), 2u);
     expectNear(e[0].pos, {0, 0, 0});
     expectNear(e[1].pos, {2, 0, 0});
-    EXPECT_EQ(o.snapPoints.size(), 8u);
+    EXPECT_EQ(snapsOf(o).size(), 8u);
 }
 
 TEST(Bulge, TessellationFollowsTheFrame) {
@@ -161,14 +168,14 @@ TEST(Bulge, SinglePointAndEmptyObjects) {
     Object one = bulgeObject({{3, 4, 0}}, {}, false);
     tessellateBulgePolyline(one);
     ASSERT_EQ(one.points.size(), 1u);
-    ASSERT_EQ(one.snapPoints.size(), 1u);
-    EXPECT_EQ(one.snapPoints[0].kind, 'e');
+    ASSERT_EQ(snapsOf(one).size(), 1u);
+    EXPECT_EQ(snapsOf(one)[0].kind, 'e');
 
     Object none = bulgeObject({}, {1}, true);
     none.points = {{1, 1, 1}};
     tessellateBulgePolyline(none);
     EXPECT_TRUE(none.points.empty());
-    EXPECT_TRUE(none.snapPoints.empty());
+    EXPECT_TRUE(snapsOf(none).empty());
 }
 
 TEST(Bulge, SamplingAtATolerance) {
