@@ -1,5 +1,6 @@
-// Booleans of two overlapping spheres at 20,000 and 200,000 triangles each,
-// the acceptance check of one piece, and the Nef fallback taken when the
+// Booleans of two overlapping spheres at 20,000 and 200,000 triangles each
+// (offset on every axis, and aligned: centres at one height, so that their
+// rings lie in the same planes), the acceptance check of one piece, and the Nef fallback taken when the
 // result is not a 2-manifold.
 
 #include <benchmark/benchmark.h>
@@ -45,6 +46,21 @@ const SpherePair& spheres(int size) {
     return large;
 }
 
+// The same spheres with B's centre at (0.6, 0, 0): every ring of one lies in
+// the plane of a ring of the other, as with solids drawn on one plane.
+SpherePair makeAlignedPair(int meridians, int bands) {
+    return {uvSphere({0, 0, 0}, 1, meridians, bands), uvSphere({0.6, 0, 0}, 1, meridians, bands)};
+}
+
+const SpherePair& alignedSpheres(int size) {
+    if (size == 0) {
+        static const SpherePair small = makeAlignedPair(100, 101);
+        return small;
+    }
+    static const SpherePair large = makeAlignedPair(400, 251);
+    return large;
+}
+
 // Moves one vertex of the sphere by a hair, so that the bridge meets a mesh
 // it has not checked before.
 void freshen(TriMesh& mesh, int round) { mesh.vertices.back().z += 1e-12 * (round % 1000 + 1); }
@@ -52,8 +68,7 @@ void freshen(TriMesh& mesh, int round) { mesh.vertices.back().z += 1e-12 * (roun
 // With fresh set, both spheres are new to the bridge at every iteration
 // (a first operation on them, pieces checked); otherwise the same pair is
 // combined again (a tool repeating its operation as the pointer moves).
-void spheresBoolean(benchmark::State& state) {
-    const SpherePair& s = spheres(static_cast<int>(state.range(1)));
+void pairBoolean(benchmark::State& state, const SpherePair& s) {
     const int op = static_cast<int>(state.range(0));
     const bool fresh = state.range(2) != 0;
     TriMesh a = s.a, b = s.b;
@@ -69,6 +84,12 @@ void spheresBoolean(benchmark::State& state) {
         benchmark::DoNotOptimize(result);
     }
     state.counters["triangles"] = static_cast<double>(s.a.triangles.size() / 3);
+}
+
+void spheresBoolean(benchmark::State& state) { pairBoolean(state, spheres(static_cast<int>(state.range(1)))); }
+
+void alignedSpheresBoolean(benchmark::State& state) {
+    pairBoolean(state, alignedSpheres(static_cast<int>(state.range(1))));
 }
 
 void pieceCheck(benchmark::State& state) {
@@ -123,6 +144,17 @@ void nefSpheresUnion(benchmark::State& state) {
 }  // namespace
 
 BENCHMARK(spheresBoolean)
+    ->ArgNames({"op", "size", "fresh"})
+    ->Args({0, 0, 1})
+    ->Args({1, 0, 1})
+    ->Args({2, 0, 1})
+    ->Args({0, 0, 0})
+    ->Args({0, 1, 1})
+    ->Args({1, 1, 1})
+    ->Args({2, 1, 1})
+    ->Args({0, 1, 0})
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(alignedSpheresBoolean)
     ->ArgNames({"op", "size", "fresh"})
     ->Args({0, 0, 1})
     ->Args({1, 0, 1})

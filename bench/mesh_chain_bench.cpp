@@ -1,7 +1,8 @@
 // Chains of booleans where each result is fed into the next: drilling 50
 // cylinders one by one through a plate (the whole chain and its slowest
 // step), the union of 50 overlapping spheres one by one, and random chains
-// of boxes, cylinders and spheres (200 of each kind) checked against the
+// of boxes, cylinders and spheres (200 of each of three kinds, 50 of the
+// fourth, finely divided on a grid) checked against the
 // volumes of the same chains computed exactly throughout.
 
 #include <benchmark/benchmark.h>
@@ -127,7 +128,7 @@ std::vector<double> exactVolumesApart(const std::vector<const TriMesh*>& operand
 
 // A diagnostic run: FENDRO_CHAINS="first:count" keeps to those chains of
 // each kind, and FENDRO_CHAIN_DUMP=folder writes the two operands of every
-// failed step there (kind_chain_step_a.txt and _b.txt: the vertex count, the
+// failed step and of every step over 1 s there (kind_chain_step_a.txt and _b.txt: the vertex count, the
 // coordinates in hexadecimal floating point so that they read back exactly,
 // the triangle count and the corner indices).
 struct ChainRange {
@@ -164,18 +165,24 @@ void dumpStep(int kind, int chain, int step, const TriMesh& a, const TriMesh& b)
 // empty result starts the chain afresh from the step's operand. The operands
 // (a box, then spheres, cylinders and boxes) lie at random places (kind 0),
 // on whole units (kind 1: shared faces, edges and corners, as on a grid) or
-// on half units (kind 2). Counts the chains that ran to the end, the steps
+// on half units (kind 2), or on whole units with the program's own finely
+// divided cylinders and spheres (kind 3). Counts the chains that ran to the end, the steps
 // that failed for another reason than an empty result, results the engine
-// would refuse, and volumes more than 1e-6 (relative) off the exact chain's.
+// would refuse, and volumes more than 1e-6 (relative) off the exact chain's;
+// and the slow steps: those over 0.5 s and over 1 s (CPU time of the whole
+// process, which a busy machine does not inflate), and the slowest, whose
+// chain and step go to the error stream.
 void randomChains(benchmark::State& state) {
     const int kind = static_cast<int>(state.range(1)), steps = 40;
     const ChainRange range = chainRange();
     const int first = range.first;
     const int chains = range.count >= 0 ? first + range.count : static_cast<int>(state.range(0));
     double failed = 0, invalid = 0, off = 0, worst = 0, count = 0, finished = 0, slowest = 0, referenceLost = 0;
+    double overHalf = 0, overOne = 0, slowestCpu = 0;
+    int slowestChain = -1, slowestStep = -1;
     for (auto _ : state) {
         for (int c = first; c < chains; ++c) {
-            fixtures::ChainOperands free(static_cast<uint32_t>(c), kind == 1);
+            fixtures::ChainOperands free(static_cast<uint32_t>(c), kind == 1 || kind == 3, kind == 3);
             fixtures::RandomSolids half(1000 + static_cast<uint32_t>(c));
             auto nextOperand = [&] { return kind == 2 ? half.next() : free.next(); };
             std::vector<TriMesh> operands;
@@ -191,8 +198,21 @@ void randomChains(benchmark::State& state) {
                 TriMesh next;
                 std::string msg;
                 const auto t0 = std::chrono::steady_clock::now();
+                const double c0 = cpuSeconds();
                 const bool ok = booleanSolids({&current}, {&operands.back()}, op, next, msg);
                 slowest = std::max(slowest, secondsSince(t0));
+                const double cpu = cpuSeconds() - c0;
+                overHalf += cpu > 0.5;
+                overOne += cpu > 1;
+                if (cpu > 1) dumpStep(kind, c, k, current, operands.back());
+                if (cpu > 0.5)
+                    std::fprintf(stderr, "kind %d chain %d step %d op %d: %.2f s (%zu + %zu triangles)\n", kind, c, k,
+                                 op, cpu, current.triangles.size() / 3, operands.back().triangles.size() / 3);
+                if (cpu > slowestCpu) {
+                    slowestCpu = cpu;
+                    slowestChain = c;
+                    slowestStep = k;
+                }
                 if (ok) {
                     if (!engineAcceptsSolid(next) && !engineAcceptsTouchingSolid(next)) {
                         ++invalid;
@@ -251,10 +271,20 @@ void randomChains(benchmark::State& state) {
     state.counters["worst_rel"] = worst;
     state.counters["slowest_step_ms"] = slowest * 1e3;
     state.counters["reference_lost"] = referenceLost;
+    state.counters["steps_over_0.5s"] = overHalf;
+    state.counters["steps_over_1s"] = overOne;
+    state.counters["slowest_step_cpu_ms"] = slowestCpu * 1e3;
+    if (slowestChain >= 0)
+        std::fprintf(stderr, "kind %d: slowest step chain %d step %d, %.2f s\n", kind, slowestChain, slowestStep,
+                     slowestCpu);
 }
 
 }  // namespace
 
 BENCHMARK(drillChain)->Arg(50)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(sphereChain)->Unit(benchmark::kMillisecond)->Iterations(1);
-BENCHMARK(randomChains)->Args({200, 0})->Args({200, 1})->Args({200, 2})->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(randomChains)
+    ->Args({200, 0})
+    ->Args({200, 1})
+    ->Args({200, 2})
+    ->Args({50, 3})->Unit(benchmark::kMillisecond)->Iterations(1);

@@ -9,6 +9,8 @@
 // up and the caller does the whole operation.
 
 #include "mesh/cgal_config.h"
+// Before any other CGAL header: it sets how the kernel's quotients reduce.
+#include "mesh/cgal_quotient_kernel.h"
 
 // GCC 12 reports maybe-uninitialized values inside CGAL's kernel functors
 // (a false positive of its inliner, not in our code).
@@ -45,7 +47,7 @@ namespace PMP = CGAL::Polygon_mesh_processing;
 
 namespace {
 
-using Kernel = CGAL::Exact_predicates_exact_constructions_kernel;
+using Kernel = QuotientKernel;
 using Point = Kernel::Point_3;
 using Mesh = CGAL::Surface_mesh<Point>;
 using VI = Mesh::Vertex_index;
@@ -162,24 +164,72 @@ void findComponents(Side& side) {
     }
 }
 
+// True when the two exact points are the same point. Copies of one
+// constructed point share their representation and are equal at once; points
+// whose interval approximations part on some axis differ. Only points the
+// approximations cannot tell apart are compared exactly: comparing two
+// constructed points exactly evaluates both, which is the costly part of a
+// cut where many of them share a coordinate (two solids with their rings at
+// the same heights cut along a plane).
+bool samePoint(const Point& a, const Point& b) {
+    if (CGAL::identical(a, b)) return true;
+    const auto& pa = a.approx();
+    const auto& pb = b.approx();
+    for (int k = 0; k < 3; ++k)
+        if (pa[k].sup() < pb[k].inf() || pb[k].sup() < pa[k].inf()) return false;
+    return a == b;
+}
+
 // The vertex of other at exactly the point of v, found among the vertices
-// on other's cut edges (sorted by their rounded x).
+// on other's cut edges, sorted by their rounded coordinate along the axis on
+// which they spread most (a cut that runs in a plane square to an axis has
+// them all at one value of that axis) and compared first on their rounded
+// coordinates along the other two.
 struct CutVertices {
-    std::vector<std::pair<double, VI>> byX;
+    struct Entry {
+        std::array<double, 3> at;
+        VI v;
+        bool operator<(const Entry& o) const { return at < o.at || (at == o.at && v < o.v); }
+        bool operator==(const Entry& o) const { return v == o.v; }
+    };
+    std::vector<Entry> sorted;
+    int axis = 0;
     explicit CutVertices(const Side& side) {
         const Mesh& m = side.mesh;
+        std::vector<std::pair<VI, std::array<double, 3>>> found;
+        std::array<double, 3> low{}, high{};
+        bool any = false;
         for (EI e : m.edges())
             if (side.cut[e])
-                for (VI v : {m.vertex(e, 0), m.vertex(e, 1)}) byX.push_back({CGAL::to_double(m.point(v).x()), v});
-        std::sort(byX.begin(), byX.end());
-        byX.erase(std::unique(byX.begin(), byX.end()), byX.end());
+                for (VI v : {m.vertex(e, 0), m.vertex(e, 1)}) {
+                    const Point& p = m.point(v);
+                    const std::array<double, 3> at = {CGAL::to_double(p.x()), CGAL::to_double(p.y()),
+                                                      CGAL::to_double(p.z())};
+                    for (int k = 0; k < 3; ++k) {
+                        low[k] = any ? std::min(low[k], at[k]) : at[k];
+                        high[k] = any ? std::max(high[k], at[k]) : at[k];
+                    }
+                    any = true;
+                    found.push_back({v, at});
+                }
+        for (int k = 1; k < 3; ++k)
+            if (high[k] - low[k] > high[axis] - low[axis]) axis = k;
+        sorted.reserve(found.size());
+        for (const auto& [v, at] : found) sorted.push_back({{at[axis], at[(axis + 1) % 3], at[(axis + 2) % 3]}, v});
+        std::sort(sorted.begin(), sorted.end());
+        sorted.erase(std::unique(sorted.begin(), sorted.end()), sorted.end());
     }
     VI find(const Mesh& m, const Point& p) const {
-        const double x = CGAL::to_double(p.x());
-        const double reach = 1e-7 * (std::fabs(x) + 1);
-        auto it = std::lower_bound(byX.begin(), byX.end(), std::make_pair(x - reach, VI()));
-        for (; it != byX.end() && it->first <= x + reach; ++it)
-            if (m.point(it->second) == p) return it->second;
+        const std::array<double, 3> q = {CGAL::to_double(p[axis]), CGAL::to_double(p[(axis + 1) % 3]),
+                                         CGAL::to_double(p[(axis + 2) % 3])};
+        auto reach = [](double v) { return 1e-7 * (std::fabs(v) + 1); };
+        const double r0 = reach(q[0]);
+        auto it = std::lower_bound(sorted.begin(), sorted.end(), q[0] - r0,
+                                   [](const Entry& e, double v) { return e.at[0] < v; });
+        for (; it != sorted.end() && it->at[0] <= q[0] + r0; ++it) {
+            if (std::fabs(it->at[1] - q[1]) > reach(q[1]) || std::fabs(it->at[2] - q[2]) > reach(q[2])) continue;
+            if (samePoint(m.point(it->v), p)) return it->v;
+        }
         return Mesh::null_vertex();
     }
 };

@@ -302,3 +302,39 @@ TEST(LocalCut, PostThroughAStepIsCutWhereItCrossesMore) {
     EXPECT_TRUE(isClosedMesh(result));
     EXPECT_NEAR(meshVolume(result), 288, 1e-12);
 }
+
+namespace {
+
+// The positions the triangles use, each once, in order.
+std::set<std::tuple<double, double, double>> usedPositions(const TriMesh& m) {
+    std::set<std::tuple<double, double, double>> out;
+    for (int32_t i : m.triangles) out.insert({m.vertices[i].x, m.vertices[i].y, m.vertices[i].z});
+    return out;
+}
+
+}  // namespace
+
+TEST(LocalCut, SpheresWithRingsInOnePlaneGiveTheWholeOperationsPoints) {
+    // Two equal UV spheres with their centres at one height: every ring of
+    // one lies in the plane of a ring of the other, so the cut's points lie
+    // on edges of both. The cut where they meet (on its own exact kernel)
+    // must place every point where the whole operation places one, each
+    // rounded from its exact value, and enclose the same volume. (The whole
+    // operation keeps a few more points along the cut, where its faces are
+    // not redone.)
+    const TriMesh a = fixtures::coarseSphere({0, 0, 0}, 1, 24, 13), b = fixtures::coarseSphere({0.6, 0, 0}, 1, 24, 13);
+    for (int op : {BoolUnion, BoolDifference, BoolIntersection}) {
+        SCOPED_TRACE(op);
+        TriMesh whole;
+        ASSERT_EQ(engineCorefine({&a}, {&b}, op, whole), EngineStatus::Done);
+        for (bool lean : {true, false}) {
+            SCOPED_TRACE(lean);
+            size_t first = 0;
+            const TriMesh near = cutWhereTheyMeet(a, b, op, meshVolume(whole), first, lean);
+            EXPECT_LT(first, triangleCount(near));
+            const auto all = usedPositions(whole);
+            for (const auto& p : usedPositions(near))
+                EXPECT_TRUE(all.count(p)) << std::get<0>(p) << " " << std::get<1>(p) << " " << std::get<2>(p);
+        }
+    }
+}
