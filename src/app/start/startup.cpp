@@ -1,4 +1,5 @@
 #include "app/start/startup.h"
+#include "app/start/shell_actions.h"
 #include "app/start/template_hooks.h"
 #include "app/start/tool_hooks.h"
 
@@ -151,6 +152,8 @@ int runFendro() {
     // The tool sets register their tools, then the registry is ordered by
     // toolbar group.
     registerToolSets();
+    // Every room registers its commands as actions.
+    registerShellActions();
     connectToolHooks();
     sortToolRegistry();
     startupStep("herramientas");

@@ -75,9 +75,6 @@ void connectToolHooks() {
     viewPlacementHooks().placeSectionView = [](Vec3 a, Vec3 b, Vec3 up, int32_t side, bool hidden, double scale) {
         placeSectionView(a, b, up, side, hidden, scale);
     };
-    dispatcherHooks().updateSheetViews = [] { updateSheetViews(); };
-    menuHooks().updateSheetViews = [] { updateSheetViews(); };
-    menuHooks().carryCurves = [] { carryCurves(); };
     // Sheet templates: the folder's list, the deletion and the template menu
     // of the panel's row and of the top bar.
     defaultsMenuHooks().loadTemplates = [] { loadTemplates(); };

@@ -5,7 +5,8 @@
 
 #include "tools/paper/sheet_views_command.h"
 
-#include "app/input/dispatcher.h"
+#include "app/start/shell_actions.h"
+#include "workspace/actions.h"
 #include "sheet_tools_fixtures.h"
 #include "sheets/sheet_views_update.h"
 #include "tools/tool_sets.h"
@@ -277,7 +278,7 @@ TEST_F(SheetViewsUpdate, WithoutModelOrViewsNothingChanges) {
 
 TEST_F(SheetViewsUpdate, TheCommandWordDoesNothingWhileAToolRuns) {
     addViews(storedSpace().document);
-    dispatcherHooks().updateSheetViews = [] { updateSheetViews(); };
+    registerShellActions();
     setActiveTool(std::make_unique<PointTool>());
     setStatus("");
     runAction("actualizar_vistas");
@@ -286,7 +287,6 @@ TEST_F(SheetViewsUpdate, TheCommandWordDoesNothingWhileAToolRuns) {
     cancelTool();
     runAction("actualizar_vistas");
     EXPECT_EQ(statusText(), "Vistas actualizadas con el modelo.");
-    dispatcherHooks().updateSheetViews = nullptr;
 }
 
 }  // namespace
