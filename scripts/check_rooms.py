@@ -43,10 +43,9 @@ APP_ORDER = ["settings", "project", "input", "dialogs", "commands", "sheets", "m
 # set; the registration at tools/ itself includes every set.
 TOOL_SETS = ["drawing", "editing", "paper", "detailing", "shaping", "utilities"]
 
-# Headers any room may include although they live higher: declarations whose
-# definitions the shell provides (the active document, the status line, the
-# UI scale and the frame's input).
-ANYWHERE = {"workspace/shell_services.h"}
+# Headers any room may include although they live higher: none. (The shell
+# reaches lower rooms only through hooks they own.)
+ANYWHERE = set()
 
 # Single exceptions to the order, each with its reason.
 EXCEPTIONS = {

@@ -1,7 +1,7 @@
 #pragma once
 
-// The keyboard of each frame: runCommand (declared in shell_services.h and
-// called once per frame after the view area) gives the typed characters
+// The keyboard of each frame: runCommand (called once per frame after the
+// view area) gives the typed characters
 // and key presses to whichever receiver has the focus (the modal dialog,
 // the shortcut capture of the keys editor, a text field, the tool-map,
 // help and keys-editor windows, a number field, a layer name being
@@ -49,6 +49,10 @@ struct DispatcherHooks {
     std::function<void()> leaveViewport;
 };
 DispatcherHooks& dispatcherHooks();
+
+// The shell's per-frame command routine: the frame's queued keys and
+// frameInput()'s characters to the receivers above.
+void runCommand();
 
 // runCommand with the key presses and characters given (tests; runCommand
 // passes the frame's own). Characters and keys taken are removed from `in`.

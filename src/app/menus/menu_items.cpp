@@ -16,7 +16,7 @@
 #include "app/settings/preferences_file.h"
 #include "model/document.h"
 #include "sheets/placed_windows.h"
-#include "tools/paper/defaults_file_menu.h"
+#include "app/sheets/defaults_file_menu.h"
 #include "ui/key_chords.h"
 #include "ui/theme.h"
 #include "update/update_settings.h"

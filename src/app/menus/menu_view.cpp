@@ -1,4 +1,5 @@
 #include "app/menus/menu_view.h"
+#include "app/settings/preferences_file.h"
 
 #include <string>
 

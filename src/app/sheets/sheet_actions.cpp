@@ -1,7 +1,7 @@
 #include "app/sheets/sheet_actions.h"
 
-#include "tools/paper/carry_curves.h"
-#include "tools/paper/sheet_views_command.h"
+#include "app/sheets/carry_curves.h"
+#include "app/sheets/sheet_views_command.h"
 #include "workspace/actions.h"
 
 void registerSheetActions() {

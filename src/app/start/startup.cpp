@@ -27,7 +27,7 @@
 #include "platform/crash_handler.h"
 #include "platform/files.h"
 #include "platform/log.h"
-#include "tools/paper/defaults_file_menu.h"
+#include "app/sheets/defaults_file_menu.h"
 #include "tools/tool_sets.h"
 #include "ui/font_prepare.h"
 #include "ui/theme.h"

@@ -3,13 +3,14 @@
 // are made once, circles stay circles, retouched lines stay and keep their
 // twins out, and dimensions follow the model or are reported.
 
-#include "tools/paper/sheet_views_command.h"
+#include "app/sheets/sheet_views_command.h"
 
 #include "app/start/shell_actions.h"
 #include "workspace/actions.h"
 #include "sheet_tools_fixtures.h"
 #include "sheets/sheet_views_update.h"
 #include "tools/tool_sets.h"
+#include "app/commands/space_switch.h"
 
 namespace {
 
