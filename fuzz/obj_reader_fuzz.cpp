@@ -31,7 +31,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             std::abort();
 
     Document doc;
-    doc.add(newCurveObject({{0, 0, 0}, {1, 2, 3}}, false, "base"));
+    doc.add(newCurveObject({{0, 0, 0}, {1, 2, 3}}, false, "base", 0));
     const bool merge = mode & 1;
     const std::string before = writeObj(doc, {});
     std::string msg;

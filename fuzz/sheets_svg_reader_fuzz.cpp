@@ -34,7 +34,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string text(reinterpret_cast<const char*>(data), size);
     Document doc;
     doc.holdsSheets = true;
-    doc.add(newCurveObject({{0, 0, 0}, {1, 2, 0}}, false, "base"));
+    doc.add(newCurveObject({{0, 0, 0}, {1, 2, 0}}, false, "base", 0));
     const std::string before = writeDocumentSvg(doc);
     std::string msg;
     const bool ok = readDocumentSvg(text, doc, msg);

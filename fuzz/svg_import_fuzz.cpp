@@ -41,7 +41,7 @@ Document startingSheet() {
     walls.name = "Muros";
     walls.color = {200, 0, 0};
     d.layers.push_back(walls);
-    d.add(newCurveObject({{0, 0, 0}, {100, 50, 0}}, false, "base"));
+    d.add(newCurveObject({{0, 0, 0}, {100, 50, 0}}, false, "base", 0));
     return d;
 }
 

@@ -1,8 +1,12 @@
 #!/usr/bin/env python3
 """Holds the directions in which the rooms of src/ may include each other.
 
-Reads every `#include "…"` under src/ and fails, naming the file and the line,
-when a room includes one it may not. The table below matches ARCHITECTURE.md.
+Reads every include under src/ (`#include "…"`, `#include <…>` and paths
+with `../` alike, each taken where the compiler would find it) and fails,
+naming the file and the line, when a room includes one it may not. It also
+names a declaration written by hand, at file level, of a function that only
+the headers of a room it may not reach declare: a way around the include
+that the linker would not catch. The table below matches ARCHITECTURE.md.
 Also fails where a file outside platform/ starts threads of its own: work is
 spread over threads through platform/parallel_work.h, which keeps one bound
 for the whole program and carries exceptions back.
@@ -33,16 +37,15 @@ ORDER = [
 ]
 
 # The shell's rooms, from the ground up: each may include the ones before it.
-APP_ORDER = ["settings", "project", "input", "dialogs", "commands", "menus", "bars", "panel", "start"]
+APP_ORDER = ["settings", "project", "input", "dialogs", "commands", "sheets", "menus", "bars", "panel", "start"]
 
 # A tool set includes the shared helpers of tools/common/ and never another
 # set; the registration at tools/ itself includes every set.
 TOOL_SETS = ["drawing", "editing", "paper", "detailing", "shaping", "utilities"]
 
-# Headers any room may include although they live higher: declarations whose
-# definitions the shell provides (the active document, the status line, the
-# UI scale and the frame's input).
-ANYWHERE = {"workspace/shell_services.h"}
+# Headers any room may include although they live higher: none. (The shell
+# reaches lower rooms only through hooks they own.)
+ANYWHERE = set()
 
 # Single exceptions to the order, each with its reason.
 EXCEPTIONS = {
@@ -59,7 +62,12 @@ OWN_THREADS = {
 
 THREAD_START = re.compile(r'\bstd::(thread|jthread|async)\b')
 
-INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"')
+INCLUDE = re.compile(r'^\s*#\s*include\s+(["<])([^">]+)[">]')
+
+# A function declared at file level: a return type, the name, the
+# parameters, a semicolon, on one line starting at column 0.
+PROTOTYPE = re.compile(r'^(?!return\b|using\b|typedef\b|friend\b|static_assert\b)'
+                       r'[A-Za-z_][\w:<>,\s\*&]*?[\s\*&]([A-Za-z_]\w*)\s*\([^;{}]*\)\s*(?:const\s*)?(?:noexcept\s*)?;')
 
 
 def room_of(path):
@@ -100,29 +108,81 @@ def allowed(src, target):
     return True
 
 
+def include_target(root, rel, quote, path):
+    """The file an include names, relative to src/, or None outside it: a
+    quoted path is looked for beside the including file first."""
+    candidates = []
+    if quote == '"':
+        candidates.append(os.path.join(os.path.dirname(rel), path))
+    candidates.append(path)
+    for c in candidates:
+        norm = os.path.normpath(c).replace(os.sep, "/")
+        if norm.startswith("../") or os.path.isabs(norm):
+            continue
+        if os.path.isfile(os.path.join(root, norm)):
+            return norm
+    return None
+
+
+def source_files(root):
+    for folder, _, names in os.walk(root):
+        for name in sorted(names):
+            if name.endswith((".h", ".cpp", ".c")):
+                full = os.path.join(folder, name)
+                yield full, os.path.relpath(full, root).replace(os.sep, "/")
+
+
+def file_level_prototypes(lines):
+    """(line number, function name) of each declaration at file level."""
+    for number, line in enumerate(lines, 1):
+        m = PROTOTYPE.match(line.split("//")[0])
+        if m:
+            yield number, m.group(1)
+
+
+def declaring_rooms(root):
+    """For each function name declared at file level in a header, the
+    headers declaring it."""
+    found = {}
+    for full, rel in source_files(root):
+        if not rel.endswith(".h"):
+            continue
+        with open(full, encoding="utf-8", errors="replace") as f:
+            for _, name in file_level_prototypes(f.read().splitlines()):
+                found.setdefault(name, set()).add(rel)
+    return found
+
+
 def main():
     root = sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(__file__), "..", "src")
     root = os.path.normpath(root)
     faults = []
-    for folder, _, names in os.walk(root):
-        for name in sorted(names):
-            if not name.endswith((".h", ".cpp", ".c")):
+    declared = declaring_rooms(root)
+    for full, rel in source_files(root):
+        may_start_threads = rel.startswith("platform/") or rel in OWN_THREADS
+        with open(full, encoding="utf-8", errors="replace") as f:
+            lines = f.read().splitlines()
+        for number, line in enumerate(lines, 1):
+            if not may_start_threads and THREAD_START.search(line.split("//")[0]):
+                faults.append(f"src/{rel}:{number}: starts a thread of its own; use platform/parallel_work.h")
+            m = INCLUDE.match(line)
+            if not m:
                 continue
-            full = os.path.join(folder, name)
-            rel = os.path.relpath(full, root).replace(os.sep, "/")
-            may_start_threads = rel.startswith("platform/") or rel in OWN_THREADS
-            with open(full, encoding="utf-8", errors="replace") as f:
-                for number, line in enumerate(f, 1):
-                    if not may_start_threads and THREAD_START.search(line.split("//")[0]):
-                        faults.append(f"src/{rel}:{number}: starts a thread of its own; use platform/parallel_work.h")
-                    m = INCLUDE.match(line)
-                    if not m or "/" not in m.group(1):
-                        continue
-                    target = m.group(1)
-                    if not os.path.exists(os.path.join(root, target)):
-                        continue  # a library's header or a generated one
-                    if not allowed(rel, target):
-                        faults.append(f"src/{rel}:{number}: includes {target}, a room it may not reach")
+            target = include_target(root, rel, m.group(1), m.group(2))
+            if target is None:
+                continue  # a library's header or a generated one
+            if not allowed(rel, target):
+                faults.append(f"src/{rel}:{number}: includes {target}, a room it may not reach")
+        # A function declared by hand that only unreachable rooms' headers
+        # declare.
+        for number, name in file_level_prototypes(lines):
+            headers = declared.get(name)
+            if not headers or rel in headers:
+                continue
+            if any(allowed(rel, h) for h in headers):
+                continue
+            faults.append(f"src/{rel}:{number}: declares {name}() by hand, a function of "
+                          f"{sorted(headers)[0]}, a room it may not reach")
     tools = os.path.join(root, "tools")
     if os.path.isdir(tools):
         for name in sorted(os.listdir(tools)):

@@ -5,7 +5,6 @@
 #include <utility>
 
 #include "model/id_gaps.h"
-#include "workspace/shell_services.h"
 
 namespace {
 
@@ -255,20 +254,20 @@ void Document::renumberPages() {
 
 // --- new objects -------------------------------------------------------------
 
-Object newCurveObject(std::vector<Vec3> points, bool closed, std::string name) {
+Object newCurveObject(std::vector<Vec3> points, bool closed, std::string name, int32_t layer) {
     Object o;
     o.points = std::move(points);
     o.closed = closed;
     o.name = std::move(name);
-    o.layer = activeDocument().currentLayer;
+    o.layer = layer;
     return o;
 }
 
-Object newMeshObject(const TriMesh& mesh, std::string name) {
+Object newMeshObject(const TriMesh& mesh, std::string name, int32_t layer) {
     Object o;
     o.isMesh = true;
     o.mesh = mesh;
     o.name = std::move(name);
-    o.layer = activeDocument().currentLayer;
+    o.layer = layer;
     return o;
 }

@@ -268,9 +268,10 @@ private:
     int32_t takeFreshObjectId();
 };
 
-// A curve object with those points on the active document's current layer,
-// not yet added to any document.
-Object newCurveObject(std::vector<Vec3> points, bool closed, std::string name);
-// A mesh object (vertices, triangles and seams of mesh) on the active
-// document's current layer, not yet added to any document.
-Object newMeshObject(const TriMesh& mesh, std::string name);
+// A curve object with those points on the layer, not yet added to any
+// document (workspace/shell_services.h puts it on the active document's
+// current layer).
+Object newCurveObject(std::vector<Vec3> points, bool closed, std::string name, int32_t layer);
+// A mesh object (vertices, triangles and seams of mesh) on the layer, not
+// yet added to any document.
+Object newMeshObject(const TriMesh& mesh, std::string name, int32_t layer);

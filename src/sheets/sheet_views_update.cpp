@@ -109,7 +109,7 @@ Object chainObject(const Polyline3& chain, int32_t layer, double t) {
     Vec3 centre;
     double radius = 0;
     if (chainIsCircle(chain, centre, radius)) {
-        Object circle = newCurveObject({}, true, "C\u00edrculo");
+        Object circle = newCurveObject({}, true, "C\u00edrculo", layer);
         circle.prim = PrimCircle;
         Plane frame;
         frame.origin = centre;
@@ -132,7 +132,7 @@ Object chainObject(const Polyline3& chain, int32_t layer, double t) {
         o.layer = layer;
         return o;
     }
-    Object curve = newCurveObject(std::move(pts), chain.closed, "Curva");
+    Object curve = newCurveObject(std::move(pts), chain.closed, "Curva", layer);
     curve.layer = layer;
     return curve;
 }
@@ -168,7 +168,7 @@ void addSections(const ViewLines& lines, const ViewDef& def, const Placement& at
     const double ds = drawingScaleOf(sheets);
     for (const auto& [modelLayer, cuts] : byLayer) {
         const int32_t layer = generatedLineLayer(sheets, model, modelLayer, 2);
-        Object hatch = newCurveObject({}, false, "Sombreado");
+        Object hatch = newCurveObject({}, false, "Sombreado", layer);
         hatch.annot = AnnotHatch;
         hatch.extras.edit().hatchPattern = 1;
         hatch.p0 = 1.5;
@@ -188,7 +188,7 @@ void addSections(const ViewLines& lines, const ViewDef& def, const Placement& at
                 for (const Vec2& p : cut->chains[i]) pts.push_back(at(p.x, p.y));
                 if (closed && pts.size() >= 3) loops.push_back(pts);
                 if (pts.size() < 2) continue;
-                Object curve = newCurveObject(std::move(pts), closed, "Curva");
+                Object curve = newCurveObject(std::move(pts), closed, "Curva", layer);
                 curve.layer = layer;
                 addPiece(std::move(curve), def.id, at, suppressed, sheets);
             }

@@ -6,6 +6,7 @@
 
 #include "gfx/input.h"
 #include "model/number_format.h"
+#include "ui/status_line.h"
 #include "ui/theme.h"
 #include "ui/ui_fonts.h"
 #include "ui/widgets.h"

@@ -8,7 +8,7 @@
 #include "ui/font_prepare.h"
 #include "ui/icon_painter.h"
 #include "ui/icon_raster.h"
-#include "workspace/shell_services.h"
+#include "ui/ui_scale.h"
 
 namespace {
 

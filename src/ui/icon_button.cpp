@@ -5,7 +5,7 @@
 #include "ui/icon_atlas.h"
 #include "ui/theme.h"
 #include "ui/widgets.h"
-#include "workspace/shell_services.h"
+#include "ui/input_record.h"
 
 bool iconButton(gfx::Rect box, int iconId, bool active, std::string_view tooltip, bool enabled, bool tooltipBelow,
                 bool dimmed, float iconSize) {

@@ -152,10 +152,13 @@ std::string checkChord(KeyChord chord, const std::vector<KeyChord>& allowed) {
 
 std::string toolActionId(std::string_view toolName) { return "herramienta:" + std::string(toolName); }
 
-std::vector<ActionDef> actionTable(const std::vector<std::string>& toolNames) {
+namespace {
+
+// The fixed commands as a keys file has always named them, in order.
+std::vector<ActionDef> defaultCommandRows() {
     auto ctrl = [](char c) { return makeChord(c, kModCtrl); };
     auto ctrlShift = [](char c) { return makeChord(c, kModCtrl | kModShift); };
-    std::vector<ActionDef> table{
+    return {
         {"nuevo", "Proyecto nuevo", {ctrl('N')}},
         {"abrir", "Abrir", {ctrl('O')}},
         {"guardar", "Guardar", {ctrl('S')}},
@@ -178,6 +181,28 @@ std::vector<ActionDef> actionTable(const std::vector<std::string>& toolNames) {
         // it goes through the same check as closing the window.
         {"salir", "Salir", {ctrl('Q')}},
     };
+}
+
+}  // namespace
+
+std::vector<ActionDef>& commandActionRows() {
+    static std::vector<ActionDef> rows = defaultCommandRows();
+    return rows;
+}
+
+void setCommandActionRow(ActionDef row) {
+    for (ActionDef& r : commandActionRows())
+        if (r.id == row.id) {
+            r = std::move(row);
+            return;
+        }
+    commandActionRows().push_back(std::move(row));
+}
+
+void resetCommandActionRows() { commandActionRows() = defaultCommandRows(); }
+
+std::vector<ActionDef> actionTable(const std::vector<std::string>& toolNames) {
+    std::vector<ActionDef> table = commandActionRows();
     for (const std::string& name : toolNames) table.push_back({toolActionId(name), name, {}});
     return table;
 }

@@ -72,7 +72,16 @@ std::string checkChord(KeyChord chord, const std::vector<KeyChord>& allowed);
 // "herramienta:" + the tool name.
 std::string toolActionId(std::string_view toolName);
 
-// The eighteen fixed actions followed by one row per tool name, in order.
+// The commands' rows of the action list: the nineteen a keys file has always
+// named ("nuevo" … "salir", with their labels and default chords), then the
+// commands registered since (workspace/actions.h), in order.
+std::vector<ActionDef>& commandActionRows();
+// Replaces the row with the same id, or appends it.
+void setCommandActionRow(ActionDef row);
+// Back to the nineteen rows alone (tests).
+void resetCommandActionRows();
+
+// The commands' rows followed by one row per tool name, in order.
 std::vector<ActionDef> actionTable(const std::vector<std::string>& toolNames);
 
 // The action list in use, rebuilt with the aliases at start-up.

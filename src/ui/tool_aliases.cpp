@@ -5,7 +5,7 @@
 #include "platform/log.h"
 #include "ui/key_chords.h"
 #include "ui/ui_prefs.h"
-#include "workspace/shell_services.h"
+#include "ui/status_line.h"
 
 namespace {
 
@@ -262,9 +262,9 @@ AliasChange setToolAliases(std::string_view toolName, std::string_view typed) {
     }
     uiPrefs().userAliases = std::move(copy.userAliases);
     uiPrefs().removedAliases = std::move(copy.removedAliases);
-    saveConfig();
     std::string list = aliasesText(toolName);
-    return {std::string(toolName) + ": " + (list.empty() ? "sin alias (se puede escribir su nombre)" : list) + ".", false};
+    return {std::string(toolName) + ": " + (list.empty() ? "sin alias (se puede escribir su nombre)" : list) + ".", false,
+            true};
 }
 
 int rebuildAliases(const std::string& preferencesText, const std::vector<ToolListing>& tools) {

@@ -62,12 +62,14 @@ std::string aliasesText(std::string_view toolName);
 struct AliasChange {
     std::string message;
     bool isError = false;
+    bool changed = false;  // the preferences changed: the caller saves them
 };
 
 // Replaces every alias of the tool by the words typed (cut at blanks, commas
 // and semicolons). All or nothing: the first refused word gives "No se ha
 // cambiado: " + the refusal as an error and nothing changes. On success the
-// preferences are saved and the message lists the tool's aliases
+// preferences change (`changed`: the caller saves them) and the message
+// lists the tool's aliases
 // ("Línea: L, LI." or "Línea: sin alias (se puede escribir su nombre).").
 // An unknown tool changes nothing and gives an empty message.
 AliasChange setToolAliases(std::string_view toolName, std::string_view typed);

@@ -11,7 +11,7 @@
 #include "ui/icon_atlas.h"
 #include "ui/theme.h"
 #include "ui/widgets.h"
-#include "workspace/shell_services.h"
+#include "ui/ui_scale.h"
 
 namespace {
 

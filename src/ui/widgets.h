@@ -16,7 +16,8 @@
 
 #include "gfx/text.h"
 #include "gfx/types.h"
-#include "workspace/shell_services.h"
+#include "ui/input_record.h"
+#include "ui/ui_scale.h"
 
 // A base size in pixels at the UI scale: int(base · uiScale() + 0.5).
 int uiPx(float base);

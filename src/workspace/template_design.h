@@ -4,7 +4,7 @@
 // designed (the flag the space switch, the menus, the file commands, the
 // panel, the grips and the screen layout read), which template, and the
 // sheets space set aside meanwhile. The editor itself is the shell's
-// (app/commands/template_editor.h). Main thread only.
+// (app/sheets/template_editor.h). Main thread only.
 
 #include <string>
 #include <vector>

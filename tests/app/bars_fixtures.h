@@ -12,6 +12,7 @@
 #include "app/bars/top_bar.h"
 #include "app/bars/window_title.h"
 #include "app/project/project_paths.h"
+#include "app/start/shell_actions.h"
 #include "gfx/recorder.h"
 #include "tool_fixtures.h"
 #include "ui/theme.h"
@@ -23,6 +24,8 @@ class BarsTest : public ToolFrameworkTest {
 protected:
     void SetUp() override {
         ToolFrameworkTest::SetUp();
+        // The buttons and menu rows run the shell's registered actions.
+        registerShellActions();
         rec = &gfx::useRecordingBackend(1280, 760);
         setUiScale(1);
         setCyanotypeMode(false, false);

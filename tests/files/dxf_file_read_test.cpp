@@ -13,6 +13,7 @@
 #include "dxf_reader_fixtures.h"
 #include "fresh_folder.h"
 #include "model/object.h"
+#include "workspace/shell_services.h"
 
 using namespace dxfin;
 

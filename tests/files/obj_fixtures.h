@@ -11,6 +11,7 @@
 #include "model/document.h"
 #include "model/images.h"
 #include "model/trimesh.h"
+#include "workspace/shell_services.h"
 
 // A closed box mesh of 8 vertices and 12 triangles from corner a, sizes d.
 inline TriMesh objBoxMesh(Vec3 a, Vec3 d) {

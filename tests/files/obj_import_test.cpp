@@ -12,6 +12,7 @@
 #include "files/sheets_svg_writer.h"
 #include "model/layer_palette.h"
 #include "obj_fixtures.h"
+#include "workspace/shell_services.h"
 
 namespace {
 

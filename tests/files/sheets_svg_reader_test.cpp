@@ -16,6 +16,7 @@
 #include "sheets/viewport_window_data.h"
 #include "sheets_svg_fixtures.h"
 #include "svg_import_fixtures.h"
+#include "workspace/shell_services.h"
 
 namespace {
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "model/document.h"
+#include "workspace/shell_services.h"
 
 namespace {
 

@@ -10,6 +10,7 @@
 #include "model/document.h"
 #include "model/images.h"
 #include "model/sanitize.h"
+#include "workspace/shell_services.h"
 
 namespace {
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "model/document.h"
+#include "workspace/shell_services.h"
 
 namespace {
 

@@ -10,6 +10,7 @@
 #include "sheets/viewport_projection.h"
 #include "sheets/window_circle_dims.h"
 #include "solid_fixtures.h"
+#include "workspace/shell_services.h"
 
 namespace {
 

@@ -13,6 +13,7 @@
 #include "app_test_support.h"
 #include "ui/tool_aliases.h"
 #include "ui/ui_prefs.h"
+#include "workspace/actions.h"
 #include "workspace/shell_services.h"
 #include "workspace/spaces.h"
 #include "workspace/tool.h"
@@ -100,6 +101,7 @@ protected:
         setPreferencesPath("");
         aliasTable().clear();
         actionList().clear();
+        clearActions();
         uiPrefs() = UiPrefs{{}, {}, {}, defaultBars(barNames()), {}};
     }
     // Registers the tools and builds the alias tables from them.

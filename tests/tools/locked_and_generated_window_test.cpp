@@ -12,6 +12,7 @@
 #include "model/primitives.h"
 #include "project_save_support.h"
 #include "sheets/sheet_views_update.h"
+#include "workspace/shell_services.h"
 
 // Two seams between the tools and the rest of the program, in the running
 // program under Xvfb, by keys and the mouse only.

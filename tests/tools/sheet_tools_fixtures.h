@@ -13,11 +13,12 @@
 #include "model/document.h"
 #include "sheets/defaults_file.h"
 #include "tool_fixtures.h"
-#include "tools/paper/defaults_file_menu.h"
+#include "app/sheets/defaults_file_menu.h"
 #include "tools/paper/viewport_window_edit.h"
 #include "tools/paper/viewport_window_tool.h"
 #include "view/window_layout.h"
 #include "workspace/spaces.h"
+#include "app/commands/space_switch.h"
 
 class SheetToolsTest : public ToolFrameworkTest {
 protected:

@@ -78,7 +78,9 @@ TEST_F(ToolAliases, ReplacingAllAliasesOfATool) {
     EXPECT_EQ(resolveToolName("linea"), "Línea");
     EXPECT_EQ(aliasesText("Línea"), "");
     EXPECT_EQ(uiPrefs().removedAliases, std::vector<std::string>{"L"});
-    EXPECT_NE(readWhole(dir.file("Fendro.cfg")).find("alias_quitado=L\n"), std::string::npos);
+    // The change is the caller's to save: what it would write holds it.
+    EXPECT_TRUE(r.changed);
+    EXPECT_NE(writeUiPrefs(uiPrefs(), barNames()).find("alias_quitado=L\n"), std::string::npos);
 
     r = setToolAliases("Línea", "l; li,LI  lin");
     EXPECT_EQ(r.message, "Línea: L, LI, LIN.");
@@ -92,6 +94,7 @@ TEST_F(ToolAliases, ARefusedWordChangesNothing) {
     AliasChange r = setToolAliases("Línea", "LI, pl");
     EXPECT_TRUE(r.isError);
     EXPECT_EQ(r.message, "No se ha cambiado: «PL» ya es el alias de Polilínea.");
+    EXPECT_FALSE(r.changed);
     ASSERT_EQ(uiPrefs().userAliases.size(), before.userAliases.size());
     EXPECT_EQ(uiPrefs().userAliases[0].alias, "LI");
     EXPECT_EQ(uiPrefs().removedAliases, before.removedAliases);

@@ -13,6 +13,8 @@
 #include "ui/ui_fonts.h"
 #include "ui/widgets.h"
 #include "workspace/shell_services.h"
+#include "app/commands/space_switch.h"
+#include "app/input/dispatcher.h"
 
 namespace {
 

@@ -1,4 +1,5 @@
 #include "app/bars/page_tabs.h"
+#include "app/commands/view_commands.h"
 
 #include <algorithm>
 #include <cmath>

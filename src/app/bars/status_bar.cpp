@@ -1,4 +1,5 @@
 #include "app/bars/status_bar.h"
+#include "app/settings/preferences_file.h"
 
 #include <cmath>
 

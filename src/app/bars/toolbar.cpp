@@ -22,6 +22,7 @@
 #include "view/view_frame.h"
 #include "view/window_layout_text.h"
 #include "workspace/shell_services.h"
+#include "workspace/actions.h"
 #include "workspace/spaces.h"
 #include "workspace/tool_registry.h"
 
@@ -133,7 +134,8 @@ void drawToolButton(int index, int bar, gfx::Rect rc) {
     const float iconSize = size == 0 ? r(18) : size == 2 ? r(28) : r(22);
     const bool onTop = uiPrefs().bars[size_t(bar)].side == kDockTop;
     drag().drawnText += layoutRectLine("herramienta " + e.name, rc);
-    if (iconButton(rc, e.icon, toolIsActive(e), toolTooltip(e), true, onTop, false, iconSize)) activateTool(index);
+    if (iconButton(rc, e.icon, toolIsActive(e), toolTooltip(e), true, onTop, false, iconSize))
+        runAction(toolActionId(e.name));
     const std::vector<int> variants = toolVariantsOf(e.name);
     if (!variants.empty()) drawVariantMark(rc, uiHover(rc));
     FrameInput& in = frameInput();
@@ -531,7 +533,7 @@ std::vector<MenuItem> variantPaletteItems(const std::vector<int>& variants, int 
         const std::string aliases = tooltipAliasesText(e.name);
         if (!aliases.empty()) m.tooltip += "  \u00b7  " + aliases;
         m.tooltip += "  \u2014  " + e.description;
-        m.action = [index] { activateTool(index); };
+        m.action = [name = e.name] { runAction(toolActionId(name)); };
         items.push_back(std::move(m));
     }
     items.push_back(menuSeparator());

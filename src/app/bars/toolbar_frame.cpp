@@ -10,7 +10,7 @@
 #include "app/bars/page_tabs.h"
 #include "app/bars/toolbar.h"
 #include "app/bars/top_bar.h"
-#include "app/commands/template_editor.h"
+#include "app/sheets/template_editor.h"
 #include "app/commands/viewport_work.h"
 #include "app/dialogs/keys_editor.h"
 #include "app/dialogs/modal_dialog.h"

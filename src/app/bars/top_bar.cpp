@@ -1,4 +1,5 @@
 #include "app/bars/top_bar.h"
+#include "app/settings/preferences_file.h"
 
 #include <utility>
 
@@ -19,6 +20,7 @@
 #include "view/window_layout_text.h"
 #include "workspace/shell_services.h"
 #include "workspace/shell_settings.h"
+#include "workspace/actions.h"
 #include "workspace/spaces.h"
 #include "workspace/tool_registry.h"
 
@@ -43,11 +45,6 @@ void exchangeSpacesForBar(int space) {
 }
 
 float buttonTop() { return windowLayout().menuBarHeight + px(5); }
-
-std::string withShortcut(const std::string& label, const std::string& action) {
-    const auto& hook = topBarHooks().labelWithShortcut;
-    return hook ? hook(label, action) : label;
-}
 
 // Opens a bar's menu below a button, when the menu and popups exist.
 void openMenuBelow(const std::function<std::vector<BarMenuEntry>()>& menu, gfx::Rect button, float gap) {
@@ -225,6 +222,13 @@ bool topBarButton(float& x, int icon, std::string_view tooltip, bool active, boo
     return iconButton(box, icon, active, tooltip, enabled, true);
 }
 
+bool topBarActionButton(float& x, int icon, const std::string& label, const char* actionId, bool allowed) {
+    const bool usable = allowed && actionAvailable(findAction(actionId));
+    if (!topBarButton(x, icon, labelWithShortcut(label, actionId), false, usable)) return false;
+    runAction(actionId);
+    return true;
+}
+
 void topBarDivider(float& x) {
     x += px(6);
     const float top = buttonTop() + px(6);
@@ -277,17 +281,15 @@ void drawTopBar() {
     drawSpaceSwitch(x);
     x += px(6) + px(84);
 
-    const TopBarHooks& hooks = topBarHooks();
     topBarDivider(x);
-    if (topBarButton(x, 1, withShortcut("Nuevo", "nuevo"), false, bool(hooks.newProject))) hooks.newProject();
-    if (topBarButton(x, 2, withShortcut("Abrir\u2026", "abrir"), false, bool(hooks.openDoc))) hooks.openDoc();
-    if (topBarButton(x, 3, withShortcut("Guardar", "guardar"), false, bool(hooks.saveProject))) hooks.saveProject();
+    topBarActionButton(x, 1, "Nuevo", "nuevo");
+    topBarActionButton(x, 2, "Abrir\u2026", "abrir");
+    topBarActionButton(x, 3, "Guardar", "guardar");
     topBarDivider(x);
-    if (topBarButton(x, 4, withShortcut("Deshacer", "deshacer"), false, !activeSpace().undoStack.empty())) undo();
-    if (topBarButton(x, 5, withShortcut("Rehacer", "rehacer"), false, !activeSpace().redoStack.empty())) redo();
+    topBarActionButton(x, 4, "Deshacer", "deshacer", !activeSpace().undoStack.empty());
+    topBarActionButton(x, 5, "Rehacer", "rehacer", !activeSpace().redoStack.empty());
     topBarDivider(x);
-    if (topBarButton(x, 6, withShortcut("Zoom extensi\u00f3n: encuadra todo el modelo", "zoom_extension"), false))
-        zoomExtents(true);
+    topBarActionButton(x, 6, "Zoom extensi\u00f3n: encuadra todo el modelo", "zoom_extension");
     ShellSettings& settings = shellSettings();
     if (topBarButton(x, 94,
                      settings.showLineWeights ? "Grosores de l\u00ednea visibles (clic para verlo todo fino)"

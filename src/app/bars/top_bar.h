@@ -7,9 +7,12 @@
 // font and highlight-colour buttons. Drawn once per frame; keeps no state
 // of its own. Main thread only.
 //
-// Commands built elsewhere reach the bar through topBarHooks(); a button
-// whose command is not connected is drawn disabled, never a button that
-// silently does nothing.
+// The file, undo, redo and zoom buttons run registered actions by id
+// (workspace/actions.h): their tooltips show the action's shortcut in
+// force, and a button whose action is not registered or may not run now is
+// drawn disabled. What is built above the bar reaches it through
+// topBarHooks(); a button whose hook is not connected is drawn disabled,
+// never a button that silently does nothing.
 
 #include <functional>
 #include <string>
@@ -29,13 +32,6 @@ struct TopBarHooks {
     // how to stop.
     std::function<bool()> workingInViewport;
     std::function<void()> leaveViewport;
-    // The label with the shortcut of a command word in parentheses.
-    // Without it the label alone.
-    std::function<std::string(const std::string& label, const std::string& action)> labelWithShortcut;
-    std::function<void()> newProject;
-    std::function<void()> openDoc;
-    // Saves the project as it was last saved (or asks where).
-    std::function<void()> saveProject;
     // Makes the cut tool the active tool.
     std::function<void()> startSectionTool;
     // The PDF dialog of the sheets.
@@ -65,6 +61,11 @@ bool topBarButton(float& x, int icon, std::string_view tooltip, bool active, boo
 // tooltip up to a colon or a parenthesis ("botón Nuevo", "botón Zoom
 // extensión", "botón Tipo de letra").
 const std::string& topBarLayoutText();
+
+// The button of a registered action: its tooltip the label with the
+// action's shortcut, enabled while `allowed` holds and the action may run;
+// a click runs it by id. True when clicked.
+bool topBarActionButton(float& x, int icon, const std::string& label, const char* actionId, bool allowed = true);
 
 // A gap with a thin vertical line in it: x advances by [6] + [8].
 void topBarDivider(float& x);

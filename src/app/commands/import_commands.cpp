@@ -1,4 +1,5 @@
 #include "app/commands/import_commands.h"
+#include "app/commands/space_switch.h"
 
 #include <functional>
 

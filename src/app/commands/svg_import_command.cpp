@@ -1,5 +1,6 @@
 // The import of SVG drawings into the current sheet.
 #include "app/commands/svg_import_command.h"
+#include "app/commands/space_switch.h"
 
 #include <sys/stat.h>
 

@@ -22,10 +22,11 @@ void zoomExtents(bool all);
 // view): start-up and a new window size call it.
 void zoomExtentsUnlessPlaced();
 
-// switchToPage (shell_services.h) is defined here: nothing at all happens
-// unless the index names another existing sheet; otherwise the tool is
-// cancelled, a field edit is dropped, the sheet becomes current, the views
-// are fitted to it and the status line is emptied.
+// Opens the sheet of that index: nothing at all happens unless the index
+// names another existing sheet; otherwise the tool is cancelled, a field
+// edit is dropped, the sheet becomes current, the views are fitted to it
+// and the status line is emptied.
+void switchToPage(int page);
 
 // Starts asking for the name under which the perspective camera is saved
 // ("Guardar vista"); Escape cancels without saving.

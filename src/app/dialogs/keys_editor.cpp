@@ -125,6 +125,7 @@ void drawRow(const EditorLayout& l, const KeysRow& row, float top, bool shaded) 
         uiTextField({l.aliasColumn, top + px(3), l.shortcutColumn - px(14) - l.aliasColumn, px(26)},
                     kAliasFieldPrefix + name, aliasesText(name), "sin alias", [name](const std::string& typed) {
                         AliasChange change = setToolAliases(name, typed);
+                        if (change.changed) saveConfig();
                         if (!change.message.empty()) inform(change.message, change.isError);
                     });
     } else {

@@ -1,7 +1,7 @@
 #pragma once
 
-// The window "Alias y atajos de teclado": a modal table of the eighteen
-// fixed actions and every tool, with their aliases and shortcuts. The user
+// The window "Alias y atajos de teclado": a modal table of the registered
+// commands (the action list, ui/key_chords.h) and every tool, with their aliases and shortcuts. The user
 // retypes a tool's aliases, binds a key combination to an action by
 // clicking its shortcut cell and pressing the combination, removes a
 // shortcut, and restores the official aliases or the default shortcuts.

@@ -35,6 +35,7 @@ struct MenuItem {
     Color3 chipColor{};
     int icon = -1;        // palette layout: ≥ 0 makes the entry an icon cell
     std::string tooltip{};  // palette layout: shown for a hovered icon cell
+    std::string actionId{};  // the registered action the row runs ("" none)
 };
 
 // A list entry and a dividing line, the pieces every menu is built of.

@@ -5,7 +5,6 @@
 
 #include "app/input/frame_input.h"
 #include "app/input/typed_input.h"
-#include "app/project/quit_check.h"
 #include "gfx/input.h"
 #include "model/document.h"
 #include "ui/key_chords.h"
@@ -15,6 +14,7 @@
 #include "view/viewport_hooks.h"
 #include "workspace/shell_services.h"
 #include "workspace/spaces.h"
+#include "workspace/actions.h"
 #include "workspace/tool_registry.h"
 
 namespace {
@@ -176,15 +176,6 @@ void deleteLastChar(std::string& text) {
     }
 }
 
-std::string shortcutText(const ActionDef& action) {
-    return shortcutListText(action.id, actionList(), uiPrefs().shortcutOverrides, " / ");
-}
-
-std::string labelWithShortcut(const std::string& label, const ActionDef& action) {
-    std::string keys = shortcutText(action);
-    return keys.empty() ? label : label + "  (" + keys + ")";
-}
-
 void escapeStep() {
     DispatcherHooks& h = dispatcherHooks();
     if (hook(h.popupOpen)) {
@@ -221,56 +212,6 @@ void escapeStep() {
         return;
     }
     setStatus("");
-}
-
-void runAction(const std::string& id) {
-    DispatcherHooks& h = dispatcherHooks();
-    Tool* tool = activeTool();
-    const std::string toolPrefix = "herramienta:";
-    if (id.compare(0, toolPrefix.size(), toolPrefix) == 0) {
-        activateToolInSpace(id.substr(toolPrefix.size()));
-        return;
-    }
-    // Actions that edit the selection or the document wait until no tool runs.
-    struct Plain {
-        const char* id;
-        std::function<void()> DispatcherHooks::*fn;
-    };
-    static const Plain kWithoutTool[] = {
-        {"eliminar", &DispatcherHooks::deleteSelection},   {"actualizar_vistas", &DispatcherHooks::updateSheetViews},
-        {"agrupar", &DispatcherHooks::groupSelection},     {"desagrupar", &DispatcherHooks::ungroupSelection},
-        {"ocultar", &DispatcherHooks::hideSelection},      {"mostrar_todo", &DispatcherHooks::showAllObjects},
-        {"aislar", &DispatcherHooks::isolateSelection},
-    };
-    for (const Plain& p : kWithoutTool)
-        if (id == p.id) {
-            if (!tool) call(h.*p.fn);
-            return;
-        }
-    if (id == "nuevo") {
-        call(h.newProject);
-    } else if (id == "abrir") {
-        call(h.openDoc);
-    } else if (id == "guardar" || id == "guardar_como") {
-        if (h.saveProject) h.saveProject(id == "guardar_como");
-    } else if (id == "deshacer") {
-        undo();
-    } else if (id == "rehacer") {
-        redo();
-    } else if (id == "seleccionar_todo") {
-        if (!tool || tool->pickMode() == 1) call(h.selectAll);
-    } else if (id == "zoom_extension") {
-        if (h.zoomExtents) h.zoomExtents(true);
-    } else if (id == "espacio") {
-        if (hook(h.workingInViewport))
-            call(h.leaveViewport);
-        else
-            call(h.switchSpace);
-    } else if (id == "salir") {
-        tryQuit();
-    } else if (id == "traer_frente" || id == "enviar_fondo") {
-        if (!tool && h.setDrawOrder) h.setDrawOrder(id == "traer_frente");
-    }
 }
 
 void runCommandKeys(const std::vector<QueuedKey>& keys, FrameInput& in) {

@@ -1,17 +1,18 @@
 #pragma once
 
-// The keyboard of each frame: runCommand (declared in shell_services.h and
-// called once per frame after the view area) gives the typed characters
+// The keyboard of each frame: runCommand (called once per frame after the
+// view area) gives the typed characters
 // and key presses to whichever receiver has the focus (the modal dialog,
 // the shortcut capture of the keys editor, a text field, the tool-map,
 // help and keys-editor windows, a number field, a layer name being
 // renamed, else the command line), edits the command line, runs Escape one
 // step at a time, turns Enter and Space into runToolByName, and matches the
-// key chords of the frame against the action list. Also the texts of
-// shortcuts that menus and toolbars show. Main thread only.
+// key chords of the frame against the action list and runs the action of
+// the chord matched (workspace/actions.h). Main thread only.
 //
-// The services of parts that are not built here reach the dispatcher
-// through DispatcherHooks; an empty hook makes its action do nothing.
+// The receivers built above the dispatcher (dialogs, windows, the panel)
+// reach it through DispatcherHooks; an empty hook stands for one that is
+// not open.
 
 #include <cstdint>
 #include <functional>
@@ -21,7 +22,6 @@
 #include "app/input/input_hooks.h"
 
 struct FrameInput;
-struct ActionDef;
 
 struct DispatcherHooks {
     // Receivers that take the whole keyboard while they are open.
@@ -47,23 +47,12 @@ struct DispatcherHooks {
     std::function<bool()> closeOpenGroup;
     std::function<bool()> workingInViewport;
     std::function<void()> leaveViewport;
-    // The actions of the shortcut table.
-    std::function<void()> newProject;  // asks about unsaved work first
-    std::function<void()> openDoc;
-    std::function<void(bool saveAs)> saveProject;
-    std::function<void()> selectAll;
-    std::function<void()> deleteSelection;
-    std::function<void(bool all)> zoomExtents;
-    std::function<void()> switchSpace;
-    std::function<void()> updateSheetViews;
-    std::function<void()> groupSelection;
-    std::function<void()> ungroupSelection;
-    std::function<void()> hideSelection;
-    std::function<void()> showAllObjects;
-    std::function<void()> isolateSelection;
-    std::function<void(bool toFront)> setDrawOrder;
 };
 DispatcherHooks& dispatcherHooks();
+
+// The shell's per-frame command routine: the frame's queued keys and
+// frameInput()'s characters to the receivers above.
+void runCommand();
 
 // runCommand with the key presses and characters given (tests; runCommand
 // passes the frame's own). Characters and keys taken are removed from `in`.
@@ -75,16 +64,6 @@ void runCommandKeys(const std::vector<QueuedKey>& keys, FrameInput& in);
 // or close an open group ("Grupo cerrado."), or leave the viewport window,
 // or empty the status line.
 void escapeStep();
-
-// Runs the action with that id of the action list when its conditions
-// hold; an unknown id or a refused action does nothing.
-void runAction(const std::string& id);
-
-// The texts of the chords in force for the action joined with " / "; ""
-// when it has none.
-std::string shortcutText(const ActionDef& action);
-// The label, followed by "  (" + shortcutText + ")" when there is one.
-std::string labelWithShortcut(const std::string& label, const ActionDef& action);
 
 // Removes the last UTF-8 character of the text (nothing when empty).
 void deleteLastChar(std::string& text);

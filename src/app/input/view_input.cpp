@@ -1,4 +1,5 @@
 #include "app/input/view_input.h"
+#include "app/settings/preferences_file.h"
 
 #include <algorithm>
 #include <cmath>

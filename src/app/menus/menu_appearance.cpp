@@ -1,4 +1,5 @@
 #include "app/menus/menu_appearance.h"
+#include "app/settings/preferences_file.h"
 
 #include <algorithm>
 #include <charconv>

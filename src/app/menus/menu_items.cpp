@@ -16,7 +16,7 @@
 #include "app/settings/preferences_file.h"
 #include "model/document.h"
 #include "sheets/placed_windows.h"
-#include "tools/paper/defaults_file_menu.h"
+#include "app/sheets/defaults_file_menu.h"
 #include "ui/key_chords.h"
 #include "ui/theme.h"
 #include "update/update_settings.h"
@@ -27,18 +27,8 @@
 #include "view/window_layout.h"
 #include "workspace/shell_services.h"
 #include "workspace/shell_settings.h"
+#include "workspace/actions.h"
 #include "workspace/spaces.h"
-
-MenuHooks& menuHooks() {
-    static MenuHooks hooks;
-    return hooks;
-}
-
-std::string actionShortcutText(const std::string& id) {
-    for (const ActionDef& a : actionList())
-        if (a.id == id) return shortcutText(a);
-    return {};
-}
 
 namespace {
 
@@ -56,39 +46,51 @@ MenuItem item(const std::string& label, std::function<void()> action, bool enabl
 
 std::string keyOf(const MenuState& s, const char* id) { return s.shortcutOf ? s.shortcutOf(id) : std::string(); }
 
+// The row of a registered action: its menu label (unless the row words it
+// for the moment), its shortcut text, enabled while the menu's state allows
+// it and the action may run; a click runs it by its id. An id that nothing
+// registered gives a disabled row labelled with the id.
+MenuItem actionRow(const MenuState& s, const char* id, bool allowed = true, const std::string& label = {}) {
+    const Action* a = findAction(id);
+    std::string text = label;
+    if (text.empty()) text = !a ? std::string(id) : a->menuLabel.empty() ? a->label : a->menuLabel;
+    MenuItem m = item(text, a ? std::function<void()>([action = std::string(id)] { runAction(action); }) : nullptr,
+                      allowed && actionAvailable(a), keyOf(s, id));
+    m.actionId = id;
+    return m;
+}
+
 std::vector<MenuItem> fileMenu(const MenuState& s) {
-    const MenuHooks& h = menuHooks();
     const bool free = !s.designingTemplate;
     std::vector<MenuItem> out;
-    out.push_back(item("Proyecto nuevo", newProjectCmd, free, keyOf(s, "nuevo")));
-    out.push_back(item("Abrir…", openDoc, free, keyOf(s, "abrir")));
-    out.push_back(item("Importar OBJ en el modelo…", h.importObjDialog, free));
+    out.push_back(actionRow(s, "nuevo", free));
+    out.push_back(actionRow(s, "abrir", free));
+    out.push_back(actionRow(s, "importar_obj", free));
     out.push_back(menuSeparator());
-    out.push_back(item("Guardar", saveProjectCmd, free, keyOf(s, "guardar")));
-    out.push_back(item("Guardar como…", saveProjectAsCmd, free, keyOf(s, "guardar_como")));
+    out.push_back(actionRow(s, "guardar", free));
+    out.push_back(actionRow(s, "guardar_como", free));
     out.push_back(item(s.saveForm == 1 ? "Guardar como archivos múltiples (carpeta)…" : "Guardar como .fendro…",
                        saveProjectOtherFormatCmd, free));
     out.push_back(menuSeparator());
-    out.push_back(item("Importar DXF…", h.importDxfDialog));
+    out.push_back(actionRow(s, "importar_dxf"));
     // The model's own files wait for the 3D space; a greyed entry says so.
     const std::string modelOnly =
         "Solo en el espacio 3D: estás en las láminas; vuelve al modelo con el botón 3D de la barra superior.";
-    for (auto [label, action] : {std::pair{"Importar STL…", h.importStlDialog},
-                                 std::pair{"Exportar OBJ…", std::function<void()>(exportObjDialog)},
-                                 std::pair{"Exportar STL…", std::function<void()>(exportStlDialog)}}) {
-        out.push_back(item(label, action, !s.sheets));
-        if (s.sheets) out.back().tooltip = modelOnly;
-    }
+    out.push_back(actionRow(s, "importar_stl", !s.sheets));
+    out.push_back(item("Exportar OBJ…", exportObjDialog, !s.sheets));
+    out.push_back(item("Exportar STL…", exportStlDialog, !s.sheets));
+    if (s.sheets)
+        for (size_t i = out.size() - 3; i < out.size(); ++i) out[i].tooltip = modelOnly;
     out.push_back(item(s.sheets ? "Exportar DXF de la lámina…" : "Exportar DXF del modelo (caras 3D)…", exportDxf));
     out.push_back(item("Exportar lista de piezas (CSV)…", exportPartsCsv, free));
     out.push_back(item("Exportar DXF del proyecto (modelo + láminas)…", exportProjectDxf, free));
     out.push_back(item("Exportar PDF de las láminas…", exportPdf, free));
     out.push_back(item("Exportar SVG de las láminas…", exportSheetsSvg, free));
-    out.push_back(item("Exportar mapa de herramientas…", h.exportToolMap));
+    out.push_back(actionRow(s, "exportar_mapa"));
     out.push_back(menuSeparator());
-    out.push_back(item("Lámina nueva", h.newPage, free));
-    out.push_back(item("Duplicar la lámina", h.duplicatePage, free && s.sheets));
-    out.push_back(item("Eliminar la lámina", h.deleteActivePage, free && s.sheets && s.sheetCount >= 2));
+    out.push_back(actionRow(s, "lamina_nueva", free));
+    out.push_back(actionRow(s, "duplicar_lamina", free && s.sheets));
+    out.push_back(actionRow(s, "eliminar_lamina", free && s.sheets && s.sheetCount >= 2));
     out.push_back(menuSeparator());
     const ViewExportHooks v{exportThreeViewsCmd, exportPlanViewCmd, exportElevationViewCmd, exportProfileViewCmd};
     out.push_back(item("Vistas: alzado, planta y perfil…", v.threeViews, free));
@@ -100,40 +102,40 @@ std::vector<MenuItem> fileMenu(const MenuState& s) {
     out.push_back(item("Sección…", startSectionTool, free && sectionTool));
     out.push_back(item("Corte…", startCutTool, free && sectionTool));
     if (s.hasGeneratedViews)
-        out.push_back(item("Actualizar las vistas antiguas", h.updateSheetViews, true, keyOf(s, "actualizar_vistas")));
+        out.push_back(actionRow(s, "actualizar_vistas"));
     out.push_back(menuSeparator());
-    out.push_back(item("Salir", tryQuit, true, keyOf(s, "salir")));
+    out.push_back(actionRow(s, "salir"));
     return out;
 }
 
 std::vector<MenuItem> editMenu(const MenuState& s) {
     const bool sel = s.selectionCount > 0;
     std::vector<MenuItem> out;
-    out.push_back(item("Deshacer", undo, s.canUndo, keyOf(s, "deshacer")));
-    out.push_back(item("Rehacer", redo, s.canRedo, keyOf(s, "rehacer")));
+    out.push_back(actionRow(s, "deshacer", s.canUndo));
+    out.push_back(actionRow(s, "rehacer", s.canRedo));
     out.push_back(menuSeparator());
-    out.push_back(item("Seleccionar todo", selectAll, true, keyOf(s, "seleccionar_todo")));
+    out.push_back(actionRow(s, "seleccionar_todo"));
     out.push_back(item("Seleccionar por categoría…", openCatSelectMenu));
     out.push_back(item("Deseleccionar", clearSelectionAction, true, "Esc"));
     out.push_back(menuSeparator());
-    out.push_back(item("Eliminar", deleteSelection, sel, keyOf(s, "eliminar")));
+    out.push_back(actionRow(s, "eliminar", sel));
     out.push_back(menuSeparator());
-    out.push_back(item("Agrupar", groupAction, s.selectionCount >= 2, keyOf(s, "agrupar")));
+    out.push_back(actionRow(s, "agrupar", s.selectionCount >= 2));
     out.push_back(item("Hacer componente", makeComponentAction, sel));
-    out.push_back(item("Desagrupar", ungroupSelection, sel, keyOf(s, "desagrupar")));
+    out.push_back(actionRow(s, "desagrupar", sel));
     if (s.groupOpen)
         out.push_back(item("Cerrar el grupo abierto", closeGroupAction, true, "Esc"));
     else
         out.push_back(item("Abrir grupo (editar sus piezas)", openGroupForEdit, sel));
     out.push_back(menuSeparator());
-    out.push_back(item(s.sheets ? "Llevar las curvas al modelo 3D" : "Llevar las curvas a la lámina 2D",
-                       menuHooks().carryCurves, sel));
+    out.push_back(actionRow(s, "llevar_curvas", sel,
+                            s.sheets ? "Llevar las curvas al modelo 3D" : "Llevar las curvas a la lámina 2D"));
     out.push_back(menuSeparator());
-    out.push_back(item("Traer al frente", bringToFrontAction, sel, keyOf(s, "traer_frente")));
-    out.push_back(item("Enviar al fondo", sendToBackAction, sel, keyOf(s, "enviar_fondo")));
-    out.push_back(item("Ocultar la selección", hideSelection, sel, keyOf(s, "ocultar")));
-    out.push_back(item("Aislar la selección", isolateSelection, sel, keyOf(s, "aislar")));
-    out.push_back(item("Mostrar todo", showAllObjects, true, keyOf(s, "mostrar_todo")));
+    out.push_back(actionRow(s, "traer_frente", sel));
+    out.push_back(actionRow(s, "enviar_fondo", sel));
+    out.push_back(actionRow(s, "ocultar", sel));
+    out.push_back(actionRow(s, "aislar", sel));
+    out.push_back(actionRow(s, "mostrar_todo"));
     out.push_back(item("Categorías a la vista…", openCatVisibilityMenu, true, {}, s.categoriesHidden));
     out.push_back(menuSeparator());
     out.push_back(item("Manipulador en pantalla (mover, girar, escalar)", toggleGizmo, true, {}, s.gizmo));
@@ -142,12 +144,9 @@ std::vector<MenuItem> editMenu(const MenuState& s) {
 
 std::vector<MenuItem> viewMenuBar(const MenuState& s) {
     std::vector<MenuItem> out;
-    if (s.sheets)
-        out.push_back(item("Espacio 3D (modelo)", goToModelSpace, true, keyOf(s, "espacio"), false));
-    else
-        out.push_back(item("Espacio 2D (lámina)", goToSheetSpace, true, keyOf(s, "espacio"), false));
+    out.push_back(actionRow(s, "espacio", true, s.sheets ? "Espacio 3D (modelo)" : "Espacio 2D (lámina)"));
     out.push_back(menuSeparator());
-    out.push_back(item("Zoom extensión", [] { zoomExtents(true); }, true, keyOf(s, "zoom_extension")));
+    out.push_back(actionRow(s, "zoom_extension"));
     out.push_back(item("Zoom a la selección", [] { zoomExtents(false); }, s.selectionCount > 0));
     if (!s.sheets) {
         out.push_back(item(s.anyViewMaximised ? "Mostrar todas las vistas" : "Maximizar la vista activa",
@@ -205,15 +204,14 @@ std::vector<MenuItem> defaultsMenu() {
 }
 
 std::vector<MenuItem> helpMenu(const MenuState& s) {
-    const MenuHooks& h = menuHooks();
     std::vector<MenuItem> out;
-    out.push_back(item("Cómo se usa…", h.openGlossary));
-    out.push_back(item("Mapa de herramientas…", h.openMapa));
+    out.push_back(actionRow(s, "ayuda"));
+    out.push_back(actionRow(s, "mapa_herramientas"));
     out.push_back(menuSeparator());
     out.push_back(item("Avisarme cuando haya una versión nueva", toggleUpdateNotices, true, {}, s.updateNotices));
-    out.push_back(item("Buscar actualizaciones ahora…", h.startManualUpdateCheck));
+    out.push_back(actionRow(s, "buscar_actualizaciones"));
     out.push_back(menuSeparator());
-    out.push_back(item(std::string("Acerca de ") + "Fendro", h.showAbout));
+    out.push_back(actionRow(s, "acerca_de"));
     return out;
 }
 
@@ -253,7 +251,7 @@ MenuState currentMenuState() {
     s.custom3dBackground = backgroundSettings().custom3d;
     s.customSheetBackground = backgroundSettings().customSheet;
     s.updateNotices = updateSettings().autoUpdateAllowed;
-    s.shortcutOf = actionShortcutText;
+    s.shortcutOf = [](const std::string& id) { return actionShortcutText(id); };
     return s;
 }
 

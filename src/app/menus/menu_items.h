@@ -3,9 +3,10 @@
 // The item lists of the five menus of the menu bar ("Archivo", "Edición",
 // "Ver", "Predeterminados", "Ayuda"), built anew each time a menu opens so
 // that the enabled and ticked states reflect that moment: the space, the
-// selection, the undo history, the settings. Commands that other parts of
-// the program provide reach the menus through menuHooks(); an item whose
-// command is not connected is shown disabled, never an item that silently
+// selection, the undo history, the settings. A row of a registered command
+// names its action id (workspace/actions.h) and takes its label, shortcut
+// text and enabled state from the registry, and runs it by id; a row whose
+// action is not registered is shown disabled, never a row that silently
 // does nothing. Main thread only.
 
 #include <functional>
@@ -18,25 +19,6 @@
 struct ViewExportHooks {
     std::function<void()> threeViews, planView, elevationView, profileView;
 };
-
-// Commands built outside the shell's core; empty until connected.
-struct MenuHooks {
-    std::function<void()> importObjDialog;
-    std::function<void()> importDxfDialog;
-    std::function<void()> importStlDialog;
-    std::function<void()> exportToolMap;
-    std::function<void()> newPage;
-    std::function<void()> duplicatePage;
-    std::function<void()> deleteActivePage;
-    std::function<void()> carryCurves;
-    std::function<void()> openGlossary;
-    std::function<void()> openMapa;
-    std::function<void()> startManualUpdateCheck;
-    std::function<void()> showAbout;
-    std::function<void()> updateSheetViews;
-    ViewExportHooks viewExports;
-};
-MenuHooks& menuHooks();
 
 // What the menus depend on, gathered at the moment a menu opens (tests
 // build it by hand).
@@ -70,7 +52,3 @@ MenuState currentMenuState();
 std::vector<MenuItem> buildMenuItems(int menu, const MenuState& state);
 // buildMenuItems(menu, currentMenuState()).
 std::vector<MenuItem> menuItems(int menu);
-
-// The shortcut text of the action with that id: its chords in force joined
-// with " / "; "" when it has none or the id is unknown.
-std::string actionShortcutText(const std::string& id);

@@ -1,4 +1,5 @@
 #include "app/menus/menu_view.h"
+#include "app/settings/preferences_file.h"
 
 #include <string>
 
@@ -14,6 +15,7 @@
 #include "view/window_layout.h"
 #include "workspace/shell_services.h"
 #include "workspace/shell_settings.h"
+#include "workspace/actions.h"
 #include "workspace/spaces.h"
 
 namespace {
@@ -51,7 +53,8 @@ std::vector<MenuItem> viewMenu(int v) {
         out.push_back(menuEntry(std::to_string(n) + (n == 1 ? " vista" : " vistas"), [n, v] { setViewCount(n, v); }, true,
                             count == n && viewSelection().maximisedView < 0));
     out.push_back(menuEntry("Divisores al centro", centerDividers));
-    out.push_back(menuEntry("Zoom extensión", [] { zoomExtents(true); }, true, false, actionShortcutText("zoom_extension")));
+    out.push_back(menuEntry("Zoom extensión", [] { runAction("zoom_extension"); }, true, false,
+                            actionShortcutText("zoom_extension")));
     return out;
 }
 

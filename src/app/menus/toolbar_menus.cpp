@@ -1,4 +1,5 @@
 #include "app/menus/toolbar_menus.h"
+#include "app/settings/preferences_file.h"
 
 #include "app/menus/menu_bar.h"
 #include "model/layer_palette.h"

@@ -13,7 +13,7 @@
 #include "sheets/viewport_scales.h"
 #include "sheets/viewport_titles.h"
 #include "sheets/viewport_window_data.h"
-#include "tools/paper/viewport_scales_commands.h"
+#include "app/sheets/viewport_scales_commands.h"
 #include "tools/paper/viewport_window_edit.h"
 #include "ui/theme.h"
 #include "ui/ui_fonts.h"

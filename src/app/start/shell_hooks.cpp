@@ -141,10 +141,6 @@ void connectShellHooks() {
     p.importDxfFile = importDxfFile;
     p.importStlFile = importStlFile;
     p.importObjFile = importObjFile;
-    MenuHooks& mh = menuHooks();
-    mh.importObjDialog = importObjDialog;
-    mh.importDxfDialog = importDxfDialog;
-    mh.importStlDialog = importStlDialog;
     v.openViewMenu = [](int view, gfx::Vec2 at) { openViewMenuAt(view, at); };
 
     // The window title and the quick PDF know the open project.
@@ -185,20 +181,11 @@ void connectShellHooks() {
         return out;
     };
     TopBarHooks& t = topBarHooks();
-    // Tooltips of the top bar show the shortcut in force for their command.
-    t.labelWithShortcut = [](const std::string& label, const std::string& action) {
-        for (const ActionDef& a : actionList())
-            if (a.id == action) return labelWithShortcut(label, a);
-        return label;
-    };
     t.startSectionTool = [] { startCutTool(); };
     // "3D" while a viewport window is worked through ends that work.
     t.switchSpace = [](int space) {
         if (sheetsActive() != (space == 1) || workingInViewport()) switchSpace(space == 1);
     };
-    t.newProject = [] { newProjectCmd(); };
-    t.openDoc = [] { openDoc(); };
-    t.saveProject = [] { saveProjectCmd(); };
     t.openPopup = barPopup;
     t.fontMenu = [barEntries] {
         std::vector<MenuItem> items = fontMenu();
@@ -232,8 +219,6 @@ void connectShellHooks() {
     };
     sb.openNewsPage = [] { openNewsPage(); };
     updateNoticeHook() = [] { return updateNoticeShown(); };
-    mh.startManualUpdateCheck = [] { startManualUpdateCheck(); };
-    mh.showAbout = [] { showAbout(); };
     setShowUpdateResult([](const updapp::UpdateResult& result) { showUpdateResult(result); });
 
     // The export commands: their dialogs, the project's name and folder.
@@ -285,8 +270,6 @@ void connectShellHooks() {
                   },
                   modalRows);
     };
-    mh.openMapa = [] { openMapa(); };
-    mh.exportToolMap = [] { exportMapaDialog(fendroVersion()); };
 
     DispatcherHooks& d = dispatcherHooks();
     d.modalOpen = [] { return modalOpen(); };
@@ -300,7 +283,6 @@ void connectShellHooks() {
     // it closes the popup menu it was chosen from.
     d.helpOpen = [] { return isGlossaryOpen(); };
     d.closeHelp = [] { closeGlossary(); };
-    menuHooks().openGlossary = [] { openGlossary(); };
     helpWindowHooks().closePopup = [] { closePopup(); };
     d.popupOpen = [] { return popupMenu().open; };
     d.closePopup = [] { closePopup(); };
@@ -309,29 +291,11 @@ void connectShellHooks() {
         openGroupId() = 0;
         return true;
     };
-    d.newProject = [] { newProjectCmd(); };
-    d.openDoc = [] { openDoc(); };
-    d.saveProject = [](bool saveAs) {
-        if (saveAs)
-            saveProjectAsCmd();
-        else
-            saveProjectCmd();
-    };
-    d.zoomExtents = [](bool all) { zoomExtents(all); };
     // Typing into a layer's name in the right panel.
     d.layerRenameKeys = [](const std::vector<QueuedKey>& keys, const std::vector<std::uint32_t>& chars) {
         return layerRenameKeys(keys, chars);
     };
     spaceSwitchHooks().abandonLayerRename = [] { abandonLayerRename(); };
-    d.selectAll = [] { selectAll(); };
-    d.deleteSelection = [] { deleteSelection(); };
-    d.switchSpace = [] { toggleSpace(); };
-    d.groupSelection = [] { groupSelection(false); };
-    d.ungroupSelection = [] { ungroupSelection(); };
-    d.hideSelection = [] { hideSelection(); };
-    d.showAllObjects = [] { showAllObjects(); };
-    d.isolateSelection = [] { isolateSelection(); };
-    d.setDrawOrder = [](bool toFront) { setDrawOrder(toFront); };
 
     // Working in the model through a viewport window: entered from the
     // sheet view and the window's panel, left by Escape, "espacio", the
@@ -342,9 +306,4 @@ void connectShellHooks() {
     v.enterViewport = panelViewportHooks().enterViewport = [](int32_t id) { enterViewport(id); };
     v.workViewportLocked = [] { return workViewportLocked(); };
     viewportWorkLayoutHook() = [](gfx::Rect area) { return setupViewportWorkView(area); };
-
-    // The sheets as wholes, from the menus.
-    mh.newPage = [] { newPage(); };
-    mh.duplicatePage = [] { duplicatePage(); };
-    mh.deleteActivePage = [] { deleteActivePage(); };
 }

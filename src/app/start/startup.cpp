@@ -1,4 +1,5 @@
 #include "app/start/startup.h"
+#include "app/start/shell_actions.h"
 #include "app/start/template_hooks.h"
 #include "app/start/tool_hooks.h"
 
@@ -26,7 +27,7 @@
 #include "platform/crash_handler.h"
 #include "platform/files.h"
 #include "platform/log.h"
-#include "tools/paper/defaults_file_menu.h"
+#include "app/sheets/defaults_file_menu.h"
 #include "tools/tool_sets.h"
 #include "ui/font_prepare.h"
 #include "ui/theme.h"
@@ -155,6 +156,8 @@ int runFendro() {
     // The tool sets register their tools, then the registry is ordered by
     // toolbar group.
     registerToolSets();
+    // Every room registers its commands as actions.
+    registerShellActions();
     connectToolHooks();
     sortToolRegistry();
     startupStep("herramientas");

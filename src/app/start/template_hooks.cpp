@@ -1,10 +1,10 @@
 #include "app/start/template_hooks.h"
 
 #include "app/commands/export_commands.h"
-#include "app/commands/new_template_dialog.h"
-#include "app/commands/template_editor.h"
+#include "app/sheets/new_template_dialog.h"
+#include "app/sheets/template_editor.h"
 #include "app/project/project_commands.h"
-#include "tools/paper/defaults_file_menu.h"
+#include "app/sheets/defaults_file_menu.h"
 #include "workspace/spaces.h"
 #include "workspace/template_design.h"
 

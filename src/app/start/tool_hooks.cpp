@@ -16,12 +16,12 @@
 #include "tools/drawing/move_tool.h"
 #include "tools/drawing/section_tool.h"
 #include "tools/editing/point_edit_tool.h"
-#include "tools/paper/carry_curves.h"
-#include "tools/paper/defaults_file_menu.h"
-#include "tools/paper/sheet_templates.h"
-#include "tools/paper/sheet_views_command.h"
-#include "tools/paper/template_menu.h"
-#include "tools/paper/view_placement.h"
+#include "app/sheets/carry_curves.h"
+#include "app/sheets/defaults_file_menu.h"
+#include "app/sheets/sheet_templates.h"
+#include "app/sheets/sheet_views_command.h"
+#include "app/sheets/template_menu.h"
+#include "app/sheets/view_placement.h"
 #include "tools/paper/viewport_window_tool.h"
 #include "view/point_grips.h"
 #include "workspace/shell_services.h"
@@ -75,9 +75,6 @@ void connectToolHooks() {
     viewPlacementHooks().placeSectionView = [](Vec3 a, Vec3 b, Vec3 up, int32_t side, bool hidden, double scale) {
         placeSectionView(a, b, up, side, hidden, scale);
     };
-    dispatcherHooks().updateSheetViews = [] { updateSheetViews(); };
-    menuHooks().updateSheetViews = [] { updateSheetViews(); };
-    menuHooks().carryCurves = [] { carryCurves(); };
     // Sheet templates: the folder's list, the deletion and the template menu
     // of the panel's row and of the top bar.
     defaultsMenuHooks().loadTemplates = [] { loadTemplates(); };

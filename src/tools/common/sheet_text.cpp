@@ -1,3 +1,4 @@
+#include "workspace/shell_services.h"
 #include "tools/common/sheet_text.h"
 
 #include "model/document.h"

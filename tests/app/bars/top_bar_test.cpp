@@ -1,4 +1,5 @@
 #include "app/commands/view_commands.h"
+#include "action_fixtures.h"
 #include "bars_fixtures.h"
 #include "platform/files.h"
 
@@ -103,16 +104,16 @@ TEST_F(TopBar, DisplayModeOfTheActiveView) {
 }
 
 TEST_F(TopBar, ButtonsWithoutTheirCommandAreDisabled) {
+    clearActions();
     gfx::Rect open = buttonWithTooltip("Abrir…");
     ASSERT_GT(open.width, 0);
     frameAt(open, true);
     drawTopBar();
     EXPECT_FALSE(frameInput().clickTaken);
     int opened = 0;
-    topBarHooks().openDoc = [&] { ++opened; };
-    topBarHooks().labelWithShortcut = [](const std::string& label, const std::string& action) {
-        return action == "abrir" ? label + "  (Ctrl+O)" : label;
-    };
+    ASSERT_TRUE(replaceActionRun("abrir", [&] { ++opened; }));
+    // The tooltip carries the shortcut in force.
+    actionList() = actionTable({});
     gfx::Rect withShortcut = buttonWithTooltip("Abrir…  (Ctrl+O)");
     ASSERT_GT(withShortcut.width, 0);
     frameAt(withShortcut, true);

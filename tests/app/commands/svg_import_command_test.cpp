@@ -6,6 +6,7 @@
 #include "../../platform/test_support.h"
 #include "app/commands/svg_import_command.h"
 #include "platform/files.h"
+#include "workspace/shell_services.h"
 
 namespace {
 

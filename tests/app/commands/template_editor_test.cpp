@@ -4,8 +4,8 @@
 // write that keeps the editor open, the private picture folder, the bar's
 // buttons, the dialog's formats and the typed size.
 
-#include "app/commands/new_template_dialog.h"
-#include "app/commands/template_editor.h"
+#include "app/sheets/new_template_dialog.h"
+#include "app/sheets/template_editor.h"
 
 #include <stdlib.h>
 
@@ -21,8 +21,8 @@
 #include "files/sheet_template.h"
 #include "platform/files.h"
 #include "sheets/defaults_file.h"
-#include "tools/paper/defaults_file_menu.h"
-#include "tools/paper/sheet_templates.h"
+#include "app/sheets/defaults_file_menu.h"
+#include "app/sheets/sheet_templates.h"
 #include "workspace/shell_settings.h"
 #include "workspace/template_design.h"
 #include "workspace/tool_registry.h"

@@ -4,6 +4,7 @@
 #include "model/document.h"
 #include "ui/key_chords.h"
 #include "ui/tool_aliases.h"
+#include "action_fixtures.h"
 
 namespace {
 
@@ -194,7 +195,8 @@ TEST_F(Dispatcher, EscapeClosesAPopupFirstAndEmptiesTypedText) {
 
 TEST_F(Dispatcher, ChordsMatchModifiersExactly) {
     std::vector<bool> saves;
-    dispatcherHooks().saveProject = [&](bool saveAs) { saves.push_back(saveAs); };
+    ASSERT_TRUE(replaceActionRun("guardar", [&] { saves.push_back(false); }));
+    ASSERT_TRUE(replaceActionRun("guardar_como", [&] { saves.push_back(true); }));
     frame({{'S', kCtrl | kShift}});
     EXPECT_EQ(saves, std::vector<bool>{true});
     // The Super key is not part of a chord.
@@ -206,8 +208,8 @@ TEST_F(Dispatcher, ChordsMatchModifiersExactly) {
 
 TEST_F(Dispatcher, SelectionActionsWaitForTheTool) {
     int deletes = 0, selectAlls = 0;
-    dispatcherHooks().deleteSelection = [&] { ++deletes; };
-    dispatcherHooks().selectAll = [&] { ++selectAlls; };
+    ASSERT_TRUE(replaceActionRun("eliminar", [&] { ++deletes; }));
+    ASSERT_TRUE(replaceActionRun("seleccionar_todo", [&] { ++selectAlls; }));
     RecordingTool& tool = startRecordingTool();
     frame({{gfx::kKeyDelete, 0}, {'A', kCtrl}});
     EXPECT_EQ(deletes, 0);
@@ -222,8 +224,8 @@ TEST_F(Dispatcher, SelectionActionsWaitForTheTool) {
 
 TEST_F(Dispatcher, AChordBoundToTwoActionsRunsTheFirstOfTheTable) {
     int opens = 0, saves = 0;
-    dispatcherHooks().openDoc = [&] { ++opens; };
-    dispatcherHooks().saveProject = [&](bool) { ++saves; };
+    ASSERT_TRUE(replaceActionRun("abrir", [&] { ++opens; }));
+    ASSERT_TRUE(replaceActionRun("guardar", [&] { ++saves; }));
     KeyChord k = makeChord('K', kCtrl);
     setShortcutOverride("guardar", {k}, uiPrefs().shortcutOverrides);
     setShortcutOverride("abrir", {k}, uiPrefs().shortcutOverrides);
@@ -256,16 +258,10 @@ TEST_F(Dispatcher, AModalDialogOrAWindowTakesTheKeyboard) {
 }
 
 TEST_F(Dispatcher, ShortcutTextsJoinTheChordsInForce) {
-    const ActionDef* redo = nullptr;
-    const ActionDef* zoom = nullptr;
-    for (const ActionDef& a : actionList()) {
-        if (a.id == "rehacer") redo = &a;
-        if (a.id == "zoom_extension") zoom = &a;
-    }
-    ASSERT_TRUE(redo && zoom);
-    EXPECT_EQ(shortcutText(*redo), "Ctrl+Y / Ctrl+Mayús+Z");
-    EXPECT_EQ(labelWithShortcut("Rehacer", *redo), "Rehacer  (Ctrl+Y / Ctrl+Mayús+Z)");
-    EXPECT_EQ(labelWithShortcut("Zoom extensión", *zoom), "Zoom extensión");
+    EXPECT_EQ(actionShortcutText("rehacer"), "Ctrl+Y / Ctrl+Mayús+Z");
+    EXPECT_EQ(labelWithShortcut("Rehacer", "rehacer"), "Rehacer  (Ctrl+Y / Ctrl+Mayús+Z)");
+    EXPECT_EQ(labelWithShortcut("Zoom extensión", "zoom_extension"), "Zoom extensión");
+    EXPECT_EQ(actionShortcutText("no_existe"), "");
 }
 
 }  // namespace

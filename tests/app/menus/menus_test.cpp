@@ -47,9 +47,6 @@ class MenusTest : public BarsTest {};
 
 // While a template is designed only the template-safe "Archivo" items stay.
 TEST_F(MenusTest, TemplateDesignLeavesOnlyTheSafeFileItems) {
-    menuHooks().importDxfDialog = [] {};
-    menuHooks().exportToolMap = [] {};
-    menuHooks().updateSheetViews = [] {};
     MenuState s = plainState();
     s.designingTemplate = true;  // templates are designed in the sheets space
     s.sheets = true;
@@ -60,7 +57,6 @@ TEST_F(MenusTest, TemplateDesignLeavesOnlyTheSafeFileItems) {
     EXPECT_EQ(enabled, (std::vector<std::string>{"Importar DXF…", "Exportar DXF de la lámina…",
                                                  "Exportar mapa de herramientas…",
                                                  "Actualizar las vistas antiguas", "Salir"}));
-    menuHooks() = MenuHooks{};
 }
 
 TEST_F(MenusTest, FileMenuFollowsTheSpaceAndShortcuts) {
@@ -80,9 +76,8 @@ TEST_F(MenusTest, FileMenuFollowsTheSpaceAndShortcuts) {
     EXPECT_NE(find(items, "Exportar DXF de la lámina…"), nullptr);
     EXPECT_EQ(find(items, "Guardar")->shortcut, "F2");
     EXPECT_TRUE(find(items, "Exportar PDF de las láminas…")->enabled);
-    // No generated views: no update item; a command not connected is disabled.
+    // No generated views: no update item.
     EXPECT_EQ(find(items, "Actualizar las vistas antiguas"), nullptr);
-    EXPECT_FALSE(find(items, "Importar DXF…")->enabled);
     // Every enabled item has something to run.
     for (int menu = 0; menu < 5; ++menu)
         for (const MenuItem& m : buildMenuItems(menu, s))
@@ -94,6 +89,16 @@ TEST_F(MenusTest, FileMenuFollowsTheSpaceAndShortcuts) {
     EXPECT_EQ(find(model, "Exportar OBJ…")->tooltip, "");
     EXPECT_FALSE(find(model, "Duplicar la lámina")->enabled);
     EXPECT_FALSE(find(model, "Eliminar la lámina")->enabled);
+    // A row whose action nothing registered is disabled.
+    clearActions();
+    bool seen = false;
+    for (const MenuItem& m : buildMenuItems(0, s))
+        if (m.actionId == "importar_dxf") {
+            seen = true;
+            EXPECT_FALSE(m.enabled);
+            EXPECT_FALSE(bool(m.action));
+        }
+    EXPECT_TRUE(seen);
 }
 
 TEST_F(MenusTest, EditAndViewMenusFollowSelectionAndSpace) {

@@ -17,6 +17,7 @@
 #include "model/number_format.h"
 #include "sheets/viewport_window_data.h"
 #include "tools/paper/viewport_window_edit.h"
+#include "app/commands/space_switch.h"
 
 namespace {
 

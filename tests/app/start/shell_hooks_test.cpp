@@ -9,6 +9,7 @@
 #include "app/dialogs/popup_menu.h"
 #include "app/dialogs/update_notice.h"
 #include "app/menus/menu_items.h"
+#include "app/start/shell_actions.h"
 #include "app/start/shell_hooks.h"
 #include "help/glossary.h"
 #include "help/help_window.h"
@@ -18,17 +19,20 @@
 #include "ui/ui_prefs.h"
 #include "update/update_settings.h"
 #include "view/view_frame.h"
+#include "workspace/actions.h"
 
 namespace {
 
 struct ShellHooksTest : ::testing::Test {
     void SetUp() override {
         connectShellHooks();
+        registerShellActions();
         actionList() = actionTable({});
     }
     void TearDown() override {
         closeGlossary();
         actionList().clear();
+        clearActions();
     }
 };
 
@@ -48,8 +52,7 @@ TEST_F(ShellHooksTest, ToolMapSearchFoldsAccentsAndCaseAsTheHelpDoes) {
 }
 
 TEST_F(ShellHooksTest, TopBarTooltipsShowTheShortcutInForce) {
-    const auto& label = topBarHooks().labelWithShortcut;
-    ASSERT_TRUE(label);
+    const auto label = [](const std::string& text, const std::string& id) { return labelWithShortcut(text, id); };
     EXPECT_EQ(label("Nuevo", "nuevo"), "Nuevo  (Ctrl+N)");
     // A command without a shortcut, and an unknown one, keep the bare label.
     EXPECT_EQ(label("Zoom extensión: encuadra todo el modelo", "zoom_extension"),
@@ -78,8 +81,7 @@ TEST_F(ShellHooksTest, TheHelpMenuAndTheNoticeStripReachTheUpdateNotice) {
     resetModal();
     resetUpdateOffer();
     updateSettings() = UpdateSettings{};
-    ASSERT_TRUE(menuHooks().showAbout);
-    menuHooks().showAbout();
+    ASSERT_TRUE(runAction("acerca_de"));
     EXPECT_EQ(modal().title, "Fendro 0.8");
     resetModal();
 
@@ -103,7 +105,7 @@ TEST_F(ShellHooksTest, TheHelpMenuAndTheNoticeStripReachTheUpdateNotice) {
     EXPECT_FALSE(updateNoticeHook()());
     EXPECT_FALSE(statusBarHooks().offeredVersion(version, summary));
     ASSERT_TRUE(statusBarHooks().openNewsPage);
-    ASSERT_TRUE(menuHooks().startManualUpdateCheck);
+    ASSERT_NE(findAction("buscar_actualizaciones"), nullptr);
     resetUpdateOffer();
     updateSettings() = UpdateSettings{};
 }

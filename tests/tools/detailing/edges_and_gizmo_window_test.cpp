@@ -8,6 +8,7 @@
 #include "files/obj_writer.h"
 #include "model/document.h"
 #include "model/primitives.h"
+#include "workspace/shell_services.h"
 
 // The selection gizmo and the chamfer tool in the running program under
 // Xvfb, by keys and clicks only: a project of one box, written by the test,

@@ -8,8 +8,8 @@
 #include "sheet_tools_fixtures.h"
 #include "sheets/placed_windows.h"
 #include "tools/editing/dimension_anchors_shell.h"
-#include "tools/paper/sheet_views_command.h"
-#include "tools/paper/view_placement.h"
+#include "app/sheets/sheet_views_command.h"
+#include "app/sheets/view_placement.h"
 #include "tools/tool_sets.h"
 #include "workspace/tool_registry.h"
 

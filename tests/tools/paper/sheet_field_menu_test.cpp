@@ -3,7 +3,7 @@
 // selected, one undo step each.
 
 #include "sheet_tools_fixtures.h"
-#include "tools/paper/sheet_field_menu.h"
+#include "app/sheets/sheet_field_menu.h"
 #include "view/view_camera.h"
 
 namespace {

@@ -5,8 +5,9 @@
 #include "files/sheet_template.h"
 #include "platform/files.h"
 #include "sheet_tools_fixtures.h"
-#include "tools/paper/sheet_templates.h"
-#include "tools/paper/template_menu.h"
+#include "app/sheets/sheet_templates.h"
+#include "app/sheets/template_menu.h"
+#include "app/commands/space_switch.h"
 
 namespace {
 

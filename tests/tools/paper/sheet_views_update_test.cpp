@@ -3,12 +3,14 @@
 // are made once, circles stay circles, retouched lines stay and keep their
 // twins out, and dimensions follow the model or are reported.
 
-#include "tools/paper/sheet_views_command.h"
+#include "app/sheets/sheet_views_command.h"
 
-#include "app/input/dispatcher.h"
+#include "app/start/shell_actions.h"
+#include "workspace/actions.h"
 #include "sheet_tools_fixtures.h"
 #include "sheets/sheet_views_update.h"
 #include "tools/tool_sets.h"
+#include "app/commands/space_switch.h"
 
 namespace {
 
@@ -277,7 +279,7 @@ TEST_F(SheetViewsUpdate, WithoutModelOrViewsNothingChanges) {
 
 TEST_F(SheetViewsUpdate, TheCommandWordDoesNothingWhileAToolRuns) {
     addViews(storedSpace().document);
-    dispatcherHooks().updateSheetViews = [] { updateSheetViews(); };
+    registerShellActions();
     setActiveTool(std::make_unique<PointTool>());
     setStatus("");
     runAction("actualizar_vistas");
@@ -286,7 +288,6 @@ TEST_F(SheetViewsUpdate, TheCommandWordDoesNothingWhileAToolRuns) {
     cancelTool();
     runAction("actualizar_vistas");
     EXPECT_EQ(statusText(), "Vistas actualizadas con el modelo.");
-    dispatcherHooks().updateSheetViews = nullptr;
 }
 
 }  // namespace

@@ -2,7 +2,7 @@
 // scale that fits, the aligned places of the three views, the names and
 // letters of sections, the key plan, one undo step, and the refusals.
 
-#include "tools/paper/view_placement.h"
+#include "app/sheets/view_placement.h"
 
 #include "sheet_tools_fixtures.h"
 

@@ -1,7 +1,7 @@
 #include "sheet_tools_fixtures.h"
 
 #include "sheets/viewport_window_data.h"
-#include "tools/paper/viewport_scales_commands.h"
+#include "app/sheets/viewport_scales_commands.h"
 #include "tools/paper/viewport_window_edit.h"
 
 namespace {

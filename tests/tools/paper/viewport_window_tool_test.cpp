@@ -3,6 +3,7 @@
 #include "sheets/viewport_scales.h"
 #include "tools/paper/viewport_window_edit.h"
 #include "workspace/tool_preview.h"
+#include "app/commands/space_switch.h"
 
 namespace {
 

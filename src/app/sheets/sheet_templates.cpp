@@ -1,4 +1,4 @@
-#include "tools/paper/sheet_templates.h"
+#include "app/sheets/sheet_templates.h"
 
 #include <algorithm>
 #include <map>
@@ -8,7 +8,7 @@
 #include "platform/file_stamp.h"
 #include "platform/files.h"
 #include "platform/user_dirs.h"
-#include "tools/paper/defaults_file_menu.h"
+#include "app/sheets/defaults_file_menu.h"
 #include "workspace/shell_services.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "tools/paper/defaults_file_menu.h"
+#include "app/sheets/defaults_file_menu.h"
 
 #include <cmath>
 #include <utility>
@@ -6,7 +6,7 @@
 #include "model/document.h"
 #include "model/number_format.h"
 #include "sheets/defaults_file.h"
-#include "tools/paper/viewport_scales_commands.h"
+#include "app/sheets/viewport_scales_commands.h"
 #include "workspace/shell_services.h"
 #include "workspace/spaces.h"
 

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "tools/paper/defaults_file_menu.h"
+#include "app/sheets/defaults_file_menu.h"
 
 // "Ajustar al marco": the largest listed scale at which the model fits 90 %
 // of the window's frame, with the model centred. A missing window or a view

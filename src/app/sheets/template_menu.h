@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "model/sheet_records.h"
-#include "tools/paper/defaults_file_menu.h"
+#include "app/sheets/defaults_file_menu.h"
 
 // The entries, built afresh: the folder is read first.
 std::vector<PrefsItem> templateMenu();

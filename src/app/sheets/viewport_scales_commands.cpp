@@ -1,4 +1,4 @@
-#include "tools/paper/viewport_scales_commands.h"
+#include "app/sheets/viewport_scales_commands.h"
 
 #include <algorithm>
 

@@ -1,11 +1,11 @@
-#include "app/commands/new_template_dialog.h"
+#include "app/sheets/new_template_dialog.h"
 
 #include <charconv>
 #include <cmath>
 
-#include "app/commands/template_editor.h"
+#include "app/sheets/template_editor.h"
 #include "sheets/paper_format.h"
-#include "tools/paper/sheet_templates.h"
+#include "app/sheets/sheet_templates.h"
 #include "workspace/shell_services.h"
 #include "workspace/tool.h"
 

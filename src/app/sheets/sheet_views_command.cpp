@@ -1,4 +1,5 @@
-#include "tools/paper/sheet_views_command.h"
+#include "app/sheets/sheet_views_command.h"
+#include "app/commands/space_switch.h"
 
 #include <cstdint>
 #include <string>

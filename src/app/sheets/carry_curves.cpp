@@ -1,4 +1,4 @@
-#include "tools/paper/carry_curves.h"
+#include "app/sheets/carry_curves.h"
 
 #include <cmath>
 #include <memory>

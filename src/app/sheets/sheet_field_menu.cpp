@@ -1,4 +1,4 @@
-#include "tools/paper/sheet_field_menu.h"
+#include "app/sheets/sheet_field_menu.h"
 
 #include <utility>
 

@@ -1,4 +1,5 @@
-#include "tools/paper/view_placement.h"
+#include "app/sheets/view_placement.h"
+#include "app/commands/space_switch.h"
 
 #include <algorithm>
 #include <cmath>

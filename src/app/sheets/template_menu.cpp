@@ -1,11 +1,11 @@
-#include "tools/paper/template_menu.h"
+#include "app/sheets/template_menu.h"
 
 #include <utility>
 
 #include "model/document.h"
 #include "model/number_format.h"
 #include "sheets/paper_format.h"
-#include "tools/paper/sheet_templates.h"
+#include "app/sheets/sheet_templates.h"
 #include "workspace/shell_services.h"
 #include "workspace/spaces.h"
 

@@ -1,4 +1,4 @@
-#include "app/commands/template_editor.h"
+#include "app/sheets/template_editor.h"
 
 #include <utility>
 #include <vector>
@@ -13,9 +13,9 @@
 #include "platform/temp_folder.h"
 #include "sheets/defaults_file.h"
 #include "sheets/template_objects.h"
-#include "tools/paper/sheet_field_menu.h"
-#include "tools/paper/sheet_templates.h"
-#include "tools/paper/template_menu.h"
+#include "app/sheets/sheet_field_menu.h"
+#include "app/sheets/sheet_templates.h"
+#include "app/sheets/template_menu.h"
 #include "ui/theme.h"
 #include "ui/ui_fonts.h"
 #include "ui/widgets.h"

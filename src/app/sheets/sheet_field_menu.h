@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "tools/paper/defaults_file_menu.h"
+#include "app/sheets/defaults_file_menu.h"
 
 // The nine entries, in order: "{TITULO}   Título de la lámina",
 // "{PROYECTO}   Proyecto", … "{ARCHIVO}   Nombre del archivo"; each

@@ -1,21 +1,7 @@
-#include <cmath>
+#include "ui/input_record.h"
 
 #include "gfx/input.h"
 #include "gfx/pointer_presence.h"
-#include "platform/log.h"
-#include "ui/widgets.h"
-#include "workspace/shell_services.h"
-
-namespace {
-
-float gScale = 1.0f;
-std::string gStatus;
-
-}  // namespace
-
-float uiScale() { return gScale; }
-
-void setUiScale(float scale) { gScale = std::isnan(scale) ? 1.0f : std::fmin(std::fmax(scale, 1.0f), 3.0f); }
 
 FrameInput& frameInput() {
     static FrameInput input;
@@ -50,11 +36,3 @@ void captureFrameInput() {
     in.chars.clear();
     while (std::uint32_t c = gfx::popChar()) in.chars.push_back(c);
 }
-
-void setStatus(const std::string& text) {
-    gStatus = text;
-    if (!text.empty()) appendLog(text);
-}
-
-const std::string& statusText() { return gStatus; }
-
