@@ -33,33 +33,24 @@ struct SpherePair {
 };
 
 // 20,000 triangles: 100 meridians, 101 bands; 200,000: 400 meridians, 251 bands.
-SpherePair makePair(int meridians, int bands) {
-    return {uvSphere({0, 0, 0}, 1, meridians, bands), uvSphere({0.6, 0.3, 0.2}, 1, meridians, bands)};
-}
-
-const SpherePair& spheres(int size) {
-    if (size == 0) {
-        static const SpherePair small = makePair(100, 101);
-        return small;
+// B's centre is at (0.6, 0.3, 0.2), or, aligned, at (0.6, 0, 0): there every
+// ring of one lies in the plane of a ring of the other, as with solids drawn
+// on one plane.
+const SpherePair& spherePair(int size, bool aligned) {
+    static SpherePair made[2][2];
+    static bool ready[2][2] = {};
+    SpherePair& pair = made[aligned][size != 0];
+    if (!ready[aligned][size != 0]) {
+        const int meridians = size == 0 ? 100 : 400, bands = size == 0 ? 101 : 251;
+        const Vec3 centre = aligned ? Vec3{0.6, 0, 0} : Vec3{0.6, 0.3, 0.2};
+        pair = {uvSphere({0, 0, 0}, 1, meridians, bands), uvSphere(centre, 1, meridians, bands)};
+        ready[aligned][size != 0] = true;
     }
-    static const SpherePair large = makePair(400, 251);
-    return large;
+    return pair;
 }
 
-// The same spheres with B's centre at (0.6, 0, 0): every ring of one lies in
-// the plane of a ring of the other, as with solids drawn on one plane.
-SpherePair makeAlignedPair(int meridians, int bands) {
-    return {uvSphere({0, 0, 0}, 1, meridians, bands), uvSphere({0.6, 0, 0}, 1, meridians, bands)};
-}
-
-const SpherePair& alignedSpheres(int size) {
-    if (size == 0) {
-        static const SpherePair small = makeAlignedPair(100, 101);
-        return small;
-    }
-    static const SpherePair large = makeAlignedPair(400, 251);
-    return large;
-}
+const SpherePair& spheres(int size) { return spherePair(size, false); }
+const SpherePair& alignedSpheres(int size) { return spherePair(size, true); }
 
 // Moves one vertex of the sphere by a hair, so that the bridge meets a mesh
 // it has not checked before.
