@@ -7,7 +7,7 @@
 #include "files/sheet_template.h"
 #include "fresh_folder.h"
 #include "platform/files.h"
-#include "tools/paper/sheet_templates.h"
+#include "app/sheets/sheet_templates.h"
 
 namespace {
 
