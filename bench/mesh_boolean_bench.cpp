@@ -132,30 +132,21 @@ void nefSpheresUnion(benchmark::State& state) {
     }
 }
 
+// Each operation (union, difference, intersection) at both sizes with fresh
+// operands, and the union once more on operands already used.
+void pairCases(benchmark::internal::Benchmark* b) {
+    b->ArgNames({"op", "size", "fresh"});
+    for (int size : {0, 1}) {
+        for (int op : {0, 1, 2}) b->Args({op, size, 1});
+        b->Args({0, size, 0});
+    }
+    b->Unit(benchmark::kMillisecond);
+}
+
 }  // namespace
 
-BENCHMARK(spheresBoolean)
-    ->ArgNames({"op", "size", "fresh"})
-    ->Args({0, 0, 1})
-    ->Args({1, 0, 1})
-    ->Args({2, 0, 1})
-    ->Args({0, 0, 0})
-    ->Args({0, 1, 1})
-    ->Args({1, 1, 1})
-    ->Args({2, 1, 1})
-    ->Args({0, 1, 0})
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK(alignedSpheresBoolean)
-    ->ArgNames({"op", "size", "fresh"})
-    ->Args({0, 0, 1})
-    ->Args({1, 0, 1})
-    ->Args({2, 0, 1})
-    ->Args({0, 0, 0})
-    ->Args({0, 1, 1})
-    ->Args({1, 1, 1})
-    ->Args({2, 1, 1})
-    ->Args({0, 1, 0})
-    ->Unit(benchmark::kMillisecond);
+BENCHMARK(spheresBoolean)->Apply(pairCases);
+BENCHMARK(alignedSpheresBoolean)->Apply(pairCases);
 BENCHMARK(corefineOnly)->ArgNames({"op", "size"})->Args({0, 0})->Args({0, 1})->Unit(benchmark::kMillisecond);
 BENCHMARK(pieceCheck)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(edgeTouchingBoxesUnion)->Unit(benchmark::kMillisecond);
