@@ -271,9 +271,8 @@ void importText(SvgImportContext& ctx, const XmlNode& el, const SvgMatrix& m, in
                fs.find("cm") != std::string::npos || fs.find("in") != std::string::npos) {
         height = parseSvgLength(fs, 3.5 / ctx.mmPerUnit);
     } else {
-        double v = 0;
-        scanSvgNumber(fs.data(), fs.data() + fs.size(), v);
-        height = v * columnLength(m) * ctx.mmPerUnit;
+        // User units, "em", "ex" and percentages of the initial font.
+        height = parseSvgUserLength(fs, kSvgInitialFontSize, 0) * columnLength(m) * ctx.mmPerUnit;
     }
 
     const Mat4 sm = svgToSheetMatrix(ctx, m);

@@ -121,6 +121,8 @@ double parseSvgLength(const std::string& text, double fallback) {
     if (unit == "pt") return v * 25.4 / 72;
     if (unit == "pc") return v * 25.4 / 6;
     if (unit == "%") return fallback;
+    if (unit == "em") return v * kSvgInitialFontSize * 25.4 / 96;
+    if (unit == "ex") return v * kSvgInitialFontSize / 2 * 25.4 / 96;
     return v * 25.4 / 96;
 }
 
@@ -474,6 +476,10 @@ double parseSvgUserLength(const std::string& text, double percentBase, double fa
     if (unit == "mm") return v * 96 / 25.4;
     if (unit == "pt") return v * 96 / 72;
     if (unit == "pc") return v * 16;
+    // Font-relative units, with no font known here, take the initial font
+    // of CSS ("medium", 16 px) and half of it as its x-height.
+    if (unit == "em") return v * kSvgInitialFontSize;
+    if (unit == "ex") return v * kSvgInitialFontSize / 2;
     return v;
 }
 

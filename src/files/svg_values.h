@@ -75,15 +75,17 @@ std::vector<double> parseNumberList(const std::string& text);
 
 // A length in millimetres: the leading number (0 when none) with the exact
 // rest of the text as its unit: "mm", "cm", "in", "pt", "pc"; "%" gives the
-// fallback; anything else, "px" and nothing included, counts CSS pixels
-// (25.4 / 96 mm).
+// fallback; "em" and "ex" count 16 and 8 CSS pixels (as parseSvgUserLength);
+// anything else, "px" and nothing included, counts CSS pixels (25.4 / 96 mm).
 double parseSvgLength(const std::string& text, double fallback);
 
 // A length in user units (CSS pixels): the leading number with its unit
 // ("px" or none: as it is; "in" 96, "cm" 96 / 2.54, "mm" 96 / 25.4, "pt"
 // 4 / 3, "pc" 16 per unit; blanks around the unit allowed). A percentage
-// gives that share of percentBase. Another unit ("em", "ex") or none
+// gives that share of percentBase. "em" and "ex" count CSS's initial font
+// (kSvgInitialFontSize, 16 px) and half of it. Another unit or none
 // readable: the bare number. No number: fallback.
+inline constexpr double kSvgInitialFontSize = 16;
 double parseSvgUserLength(const std::string& text, double percentBase, double fallback);
 
 // The map that fits a view box (minX, minY, width, height, both sizes

@@ -144,6 +144,20 @@ TEST(SheetsSvgReader, LayersColoursAndTransforms) {
     // The group with display none (a hidden layer) is not read.
 }
 
+// A font size in font-relative units counts the initial font of CSS,
+// 16 px, scaled as any user length is: 2em is 32 units, 1ex 8, 150% 24 (one
+// unit a millimetre here).
+TEST(SheetsSvgReader, FontRelativeTextSizes) {
+    Document d = readOk(svg("viewBox=\"0 0 100 100\" width=\"100mm\" height=\"100mm\"",
+                            "<text x=\"10\" y=\"10\" font-size=\"2em\">A</text>"
+                            "<text x=\"10\" y=\"20\" font-size=\"1ex\">B</text>"
+                            "<text x=\"10\" y=\"30\" style=\"font-size:150%\">C</text>"));
+    ASSERT_EQ(d.objects.size(), 3u);
+    EXPECT_NEAR(d.objects[0]->textHeight, 32, 1e-9);
+    EXPECT_NEAR(d.objects[1]->textHeight, 8, 1e-9);
+    EXPECT_NEAR(d.objects[2]->textHeight, 24, 1e-9);
+}
+
 TEST(SheetsSvgReader, PathsTextsAndImages) {
     Document d = readOk(svg("viewBox=\"0 0 100 100\" width=\"100mm\" height=\"100mm\"",
                             "<path d=\"M0 0 L10 0 M20 0 L30 0\"/>"

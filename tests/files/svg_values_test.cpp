@@ -36,8 +36,20 @@ TEST(SvgLength, UnitsToMillimetres) {
         double mm;
     } cases[] = {{"210mm", 210},          {"2cm", 20},   {"8.5in", 215.9},        {"12pt", 25.4 * 12 / 72},
                  {"1pc", 25.4 / 6},       {"50%", 99},   {"100", 100 * 25.4 / 96}, {"100px", 100 * 25.4 / 96},
-                 {"10 mm", 10 * 25.4 / 96}, {"abc", 0}, {"10MM", 10 * 25.4 / 96}};
+                 {"10 mm", 10 * 25.4 / 96}, {"abc", 0}, {"10MM", 10 * 25.4 / 96},
+                 // Font-relative units with CSS's initial font, 16 px, and its half.
+                 {"2em", 32 * 25.4 / 96}, {"3ex", 24 * 25.4 / 96}};
     for (const auto& c : cases) EXPECT_NEAR(parseSvgLength(c.text, 99), c.mm, 1e-9) << c.text;
+}
+
+TEST(SvgLength, UserUnits) {
+    const struct {
+        const char* text;
+        double px;
+    } cases[] = {{"10", 10},     {"10px", 10},       {"1in", 96},  {"2.54cm", 96}, {"25.4mm", 96},
+                 {"72pt", 96},   {"1pc", 16},        {"50%", 100}, {" 4 mm ", 4 * 96 / 25.4},
+                 {"1.5em", 24},  {"2ex", 16},        {"7zz", 7},   {"zz", -1}};
+    for (const auto& c : cases) EXPECT_NEAR(parseSvgUserLength(c.text, 200, -1), c.px, 1e-9) << c.text;
 }
 
 TEST(SvgColor, ReadsHexRgbAndNames) {
