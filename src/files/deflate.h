@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -30,10 +31,10 @@ std::string deflateRaw(const std::string& data);
 bool deflateRawAppend(const std::string& data, std::string& out);
 
 // The raw deflate streams of several inputs, made at once on the machine's
-// threads (deflateRawAll): each the same bytes deflateRaw gives for it. An
-// input over 512 MiB, or whose stream could not be made, is not ok() in the
-// result.
-DeflatedInputs deflateRawMany(const std::vector<std::string_view>& inputs);
+// threads (deflateRawAll, meanwhile as there): each the same bytes
+// deflateRaw gives for it. An input over 512 MiB, or whose stream could not
+// be made, is not ok() in the result.
+DeflatedInputs deflateRawMany(const std::vector<std::string_view>& inputs, const std::function<void()>& meanwhile = {});
 
 // The same data wrapped as a zlib stream (2-byte header, Adler-32 trailer), as
 // PDF's FlateDecode filter expects. Returns "" on the same failures.

@@ -389,10 +389,14 @@ bool deflateLastBlock(std::string_view stream, size_t& headerBit, size_t& endBit
     }
 }
 
-DeflatedInputs deflateRawAll(const std::vector<std::string_view>& inputs, DeflatePiece compressPiece, unsigned threads) {
+DeflatedInputs deflateRawAll(const std::vector<std::string_view>& inputs, DeflatePiece compressPiece, unsigned threads,
+                             const std::function<void()>& meanwhile) {
     DeflatedInputs result;
     result.parts_.assign(inputs.size(), {});
-    if (!compressPiece || inputs.empty()) return result;
+    if (!compressPiece || inputs.empty()) {
+        if (meanwhile) meanwhile();
+        return result;
+    }
     // Every piece of every input: its input, where its data starts and ends,
     // and where its room starts in the one buffer of all rooms. An input
     // cut in pieces has whole pieces but its last; one of at most twice the
@@ -424,6 +428,7 @@ DeflatedInputs deflateRawAll(const std::vector<std::string_view>& inputs, Deflat
     try {
         result.rooms_ = alignedLargeScratch<char>(rooms + size_t(workers) * kDeflatePieceSize);
     } catch (const std::bad_alloc&) {
+        if (meanwhile) meanwhile();
         return result;
     }
     char* const backs = result.rooms_.get() + rooms;
@@ -445,7 +450,7 @@ DeflatedInputs deflateRawAll(const std::vector<std::string_view>& inputs, Deflat
         auto& d = checkers[worker];
         if (!d) d.reset(libdeflate_alloc_decompressor());
         if (d) sizes[order[job]] = joinablePiece(data, p.size, compressPiece, into, d.get(), backs + worker * kDeflatePieceSize);
-    });
+    }, meanwhile);
     // An input is ready when each of its pieces is.
     std::vector<char> ready(inputs.size(), 1);
     for (size_t k = 0; k < pieces.size(); ++k)

@@ -9,6 +9,7 @@
 // compresses the whole input on one thread instead.
 
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -52,7 +53,8 @@ public:
     }
 
 private:
-    friend DeflatedInputs deflateRawAll(const std::vector<std::string_view>&, DeflatePiece, unsigned);
+    friend DeflatedInputs deflateRawAll(const std::vector<std::string_view>&, DeflatePiece, unsigned,
+                                        const std::function<void()>&);
     AlignedScratch<char> rooms_;
     std::vector<std::vector<std::string_view>> parts_;
 };
@@ -64,9 +66,11 @@ private:
 // whole, and the pieces of all inputs are shared among the threads, the
 // largest first. The result holds the streams alone: the inputs may go
 // once it is made. An input whose stream could not be made is not ok() in
-// the result; the caller compresses it on its own.
+// the result; the caller compresses it on its own. meanwhile, when given, is
+// work of the caller's that the calling thread does first, while the other
+// threads take pieces; it is done also when there is nothing to compress.
 DeflatedInputs deflateRawAll(const std::vector<std::string_view>& inputs, DeflatePiece compressPiece,
-                             unsigned threads = 0);
+                             unsigned threads = 0, const std::function<void()>& meanwhile = {});
 
 // Where the last block of a complete raw deflate stream starts and where its
 // end-of-block code ends, in bits from the start of the stream (bit 0 is

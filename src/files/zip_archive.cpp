@@ -175,6 +175,7 @@ bool writeZip(const std::vector<ZipEntry>& entries, std::string& out, std::strin
     auto deflatable = [](const ZipEntry& e) { return e.data.size() > kStoreUpTo && e.data.size() <= kZipMaxEntrySize; };
     DeflatedInputs deflated;
     std::vector<size_t> inBatch(entries.size(), 0);
+    std::vector<uint32_t> crcs(entries.size(), 0);
     size_t batchEnd = 0;
     for (size_t k = 0; k < entries.size(); ++k) {
         const ZipEntry& e = entries[k];
@@ -190,9 +191,13 @@ bool writeZip(const std::vector<ZipEntry>& entries, std::string& out, std::strin
                 bytes += next.data.size();
             }
             deflated = DeflatedInputs();
-            deflated = deflateRawMany(inputs);
+            // The calling thread takes the batch's checksums while the
+            // others start on its pieces.
+            deflated = deflateRawMany(inputs, [&, from = k, to = batchEnd] {
+                for (size_t c = from; c < to; ++c) crcs[c] = crc32(entries[c].data);
+            });
         }
-        const uint32_t crc = crc32(e.data);
+        const uint32_t crc = crcs[k];
         const size_t offset = out.size();
         // 0xFFFFFFFF itself means "see the ZIP64 record" to many readers.
         if (e.name.size() > 0xFFFF || e.data.size() >= 0xFFFFFFFFu || offset >= 0xFFFFFFFFu) {
