@@ -157,6 +157,18 @@ bool deflateRawAppend(const std::string& data, std::string& out) {
     return n != 0;
 }
 
+DeflatedInputs deflateRawMany(const std::vector<std::string_view>& inputs, const std::function<void()>& meanwhile) {
+    // An input too large for deflateRaw stands as an empty one here, and is
+    // then left out of the result.
+    std::vector<std::string_view> within(inputs);
+    for (std::string_view& in : within)
+        if (in.size() > kMaxDeflateInput) in = {};
+    DeflatedInputs result = deflateRawAll(within, deflatePiece, 0, meanwhile);
+    for (size_t i = 0; i < inputs.size(); ++i)
+        if (inputs[i].size() > kMaxDeflateInput) result.drop(i);
+    return result;
+}
+
 std::string deflateRaw(const std::string& data) {
     std::string out;
     if (!deflateRawAppend(data, out)) return {};

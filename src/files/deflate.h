@@ -8,7 +8,12 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
+#include <string_view>
+#include <vector>
+
+#include "files/deflate_parallel.h"
 
 // CRC-32/ISO-HDLC of the bytes; 0 for an empty string. `crc32Update` carries
 // a running value (start with 0) across pieces.
@@ -24,6 +29,12 @@ std::string deflateRaw(const std::string& data);
 // buffer, without a copy of their own). False, with out as it was, on the
 // failures where deflateRaw returns "".
 bool deflateRawAppend(const std::string& data, std::string& out);
+
+// The raw deflate streams of several inputs, made at once on the machine's
+// threads (deflateRawAll, meanwhile as there): each the same bytes
+// deflateRaw gives for it. An input over 512 MiB, or whose stream could not
+// be made, is not ok() in the result.
+DeflatedInputs deflateRawMany(const std::vector<std::string_view>& inputs, const std::function<void()>& meanwhile = {});
 
 // The same data wrapped as a zlib stream (2-byte header, Adler-32 trailer), as
 // PDF's FlateDecode filter expects. Returns "" on the same failures.

@@ -49,14 +49,10 @@ public:
     size_t position() const { return position_; }
     // Whole bytes left from the current one on.
     size_t bytesLeft() const { return position_ / 8 < size_ ? size_ - position_ / 8 : 0; }
-    // The next 57 bits at least, when 8 bytes are left from the current one.
-    uint64_t peekMany() const {
-        uint64_t v;
-        std::memcpy(&v, data_ + position_ / 8, 8);
-        if constexpr (std::endian::native == std::endian::big) v = __builtin_bswap64(v);
-        return v >> (position_ % 8);
-    }
     bool overrun() const { return position_ > 8 * size_; }
+    const uint8_t* data() const { return data_; }
+    size_t size() const { return size_; }
+    void moveTo(size_t bit) { position_ = bit; }
 
 private:
     const uint8_t* data_;
@@ -66,19 +62,31 @@ private:
 
 constexpr int kMaxBits = 15;
 
+constexpr uint8_t kLengthExtra[29] = {0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 2, 2, 2,
+                                      2, 3, 3, 3, 3, 4, 4, 4, 4, 5, 5, 5, 5, 0};
+constexpr uint8_t kDistanceExtra[30] = {0, 0, 0, 0, 1, 1, 2, 2,  3,  3,  4,  4,  5,  5,  6,
+                                        6, 7, 7, 8, 8, 9, 9, 10, 10, 11, 11, 12, 12, 13, 13};
+
 // A canonical Huffman code. Codes of up to kPrimaryBits bits are found by a
 // lookup table on the next bits: each entry holds symbol << 4 | code
 // length, 0 where no code matches, or kLonger where a longer code begins
 // (rare: those are decoded bit by bit from the counts of each length). A
 // small table stays in the cache and is quick to fill for every block.
 struct HuffmanTable {
-    static constexpr int kPrimaryBits = 10;
+    static constexpr int kPrimaryBits = 12;
     static constexpr uint32_t kLonger = 0xFFFFFFFFu;
     std::vector<uint32_t> entries;
     int bits = kPrimaryBits;
     int perLength[kMaxBits + 1] = {};
     // The symbols in the order of their codes (by length, then symbol).
     uint16_t sorted[288 + 32] = {};
+    // For the quick walk, beside each entry: the bits that its symbol takes
+    // with its extra bits (a length code's, or a distance code's), kMatch
+    // for a length code (a distance follows), kStop for anything the quick
+    // walk leaves to decode(): the end code, no code, a longer code, a
+    // symbol no block may hold.
+    static constexpr uint8_t kMatch = 0x20, kStop = 0x40;
+    std::vector<uint8_t> steps;
 
     // False when the lengths over-subscribe the code.
     bool build(const uint8_t* lengths, size_t count, int tableBits = kPrimaryBits) {
@@ -125,6 +133,22 @@ struct HuffmanTable {
         return true;
     }
 
+    // Fills steps for a table of literals and lengths (lengths true) or of
+    // distances.
+    void makeSteps(bool lengths) {
+        steps.resize(entries.size());
+        for (size_t i = 0; i < entries.size(); ++i) {
+            const uint32_t e = entries[i];
+            const uint32_t len = e & 15, s = e >> 4;
+            uint8_t step = kStop;
+            if (e == 0 || e == kLonger) step = kStop;
+            else if (!lengths) step = s <= 29 ? static_cast<uint8_t>(len + kDistanceExtra[s]) : kStop;
+            else if (s < 256) step = static_cast<uint8_t>(len);
+            else if (s >= 257 && s <= 285) step = static_cast<uint8_t>((len + kLengthExtra[s - 257]) | kMatch);
+            steps[i] = step;
+        }
+    }
+
     // The next symbol, or -1 where no code matches.
     int decode(BitReader& in) const {
         const uint32_t e = entries[in.peek(bits)];
@@ -155,38 +179,90 @@ private:
     }
 };
 
-constexpr uint8_t kLengthExtra[29] = {0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 2, 2, 2,
-                                      2, 3, 3, 3, 3, 4, 4, 4, 4, 5, 5, 5, 5, 0};
-constexpr uint8_t kDistanceExtra[30] = {0, 0, 0, 0, 1, 1, 2, 2,  3,  3,  4,  4,  5,  5,  6,
-                                        6, 7, 7, 8, 8, 9, 9, 10, 10, 11, 11, 12, 12, 13, 13};
+// The bits of a BitReader from its position on, in a 64-bit buffer of
+// which the low `avail` bits are the next ones of the stream; next points
+// at the first byte not yet counted in the buffer. The buffer is topped up
+// a whole number of bytes at a time, only while 8 bytes can be read at
+// next, so that taking a symbol is a lookup and a shift with no read of
+// the stream in between.
+class FastBits {
+public:
+    explicit FastBits(const BitReader& in)
+        : data_(in.data()), next_(in.data() + in.position() / 8), end_(in.data() + in.size()) {
+        refill();
+        take(static_cast<unsigned>(in.position() % 8));
+    }
 
-// Walks the codes of one Huffman block up to and including its end code.
+    // Walks symbols by the tables' steps until one that the steps leave to
+    // the general way (the end code, a code longer than the tables hold, a
+    // damaged code) or too few bytes are left; only whole symbols (a length
+    // with its distance) are taken. The reader then goes on symbol by
+    // symbol.
+    void walk(const uint8_t* lengths, uint64_t lengthMask, const uint8_t* distances, uint64_t distanceMask) {
+        while (end_ - next_ >= 8) {
+            refill();
+            // After a top-up, symbols are taken while the buffer holds what
+            // the longest one the tables hold whole takes. A literal and a
+            // length with its distance are taken the same way, without a
+            // branch on which it is: a literal's distance lookup is unused.
+            do {
+                const uint8_t e = lengths[buf_ & lengthMask];
+                if (e & HuffmanTable::kStop) return;
+                const unsigned first = e & 31u;
+                const uint8_t d = distances[(buf_ >> first) & distanceMask];
+                const unsigned match = e >> 5;
+                if (match & (d >> 6)) return;
+                take(first + ((d & 31u) & (0u - match)));
+            } while (avail_ >= kLongestWhole);
+        }
+    }
+
+    // Puts the reader at the first bit not taken.
+    void leave(BitReader& in) const { in.moveTo(static_cast<size_t>(next_ - data_) * 8 - avail_); }
+
+private:
+    static uint64_t load(const uint8_t* p) {
+        uint64_t v;
+        std::memcpy(&v, p, 8);
+        if constexpr (std::endian::native == std::endian::big) v = __builtin_bswap64(v);
+        return v;
+    }
+    // Tops the buffer up to at least 56 bits with whole bytes: the bytes
+    // loaded past those counted are the right bits too, and are loaded
+    // again at the next top-up.
+    void refill() {
+        buf_ |= load(next_) << avail_;
+        next_ += (63 - avail_) / 8;
+        avail_ |= 56;
+    }
+    void take(unsigned n) {
+        buf_ >>= n;
+        avail_ -= n;
+    }
+
+    // A length code and a distance code that the tables hold whole, with
+    // their extra bits.
+    static constexpr unsigned kLongestWhole = 2 * HuffmanTable::kPrimaryBits + 5 + 13;
+
+    const uint8_t* data_;
+    const uint8_t* next_;
+    const uint8_t* end_;
+    uint64_t buf_ = 0;
+    unsigned avail_ = 0;
+};
+
+// Walks the codes of one Huffman block up to and including its end code:
+// the bulk by the quick walk of FastBits, the end code, codes longer than
+// the tables hold and the last bytes the general way, one symbol at a time.
 bool walkCodes(BitReader& in, const HuffmanTable& lengths, const HuffmanTable& distances) {
+    const uint8_t* const lengthSteps = lengths.steps.data();
+    const uint8_t* const distanceSteps = distances.steps.data();
     const uint64_t lengthMask = lengths.entries.size() - 1, distanceMask = distances.entries.size() - 1;
     for (;;) {
-        // While 16 bytes are left (more than one length and distance take,
-        // extra bits included), symbols whose codes the tables hold whole
-        // are taken from one read of the bits; the rest go the general way
-        // below, one at a time.
-        while (in.bytesLeft() >= 16) {
-            const uint64_t ahead = in.peekMany();
-            const uint32_t e = lengths.entries[ahead & lengthMask];
-            if (e == 0 || e == HuffmanTable::kLonger) break;
-            const uint32_t length = e & 15, s = e >> 4;
-            if (s < 256) {
-                in.skip(length);
-                continue;
-            }
-            if (s == 256) {
-                in.skip(length);
-                return true;
-            }
-            if (s > 285) return false;
-            const uint32_t extra = kLengthExtra[s - 257];
-            const uint32_t d = distances.entries[(ahead >> (length + extra)) & distanceMask];
-            if (d == 0 || d == HuffmanTable::kLonger) break;
-            if ((d >> 4) > 29) return false;
-            in.skip(length + extra + (d & 15) + kDistanceExtra[d >> 4]);
+        if (in.bytesLeft() > 16) {
+            FastBits bits(in);
+            bits.walk(lengthSteps, lengthMask, distanceSteps, distanceMask);
+            bits.leave(in);
         }
         const int s = lengths.decode(in);
         if (s < 0 || in.overrun()) return false;
@@ -231,7 +307,10 @@ bool readDynamicTables(BitReader& in, HuffmanTable& lengths, HuffmanTable& dista
         while (repeat-- > 0) all[i++] = value;
     }
     if (all[256] == 0) return false;  // no end code
-    return lengths.build(all, nLengths) && distances.build(all + nLengths, nDistances);
+    if (!lengths.build(all, nLengths) || !distances.build(all + nLengths, nDistances)) return false;
+    lengths.makeSteps(true);
+    distances.makeSteps(false);
+    return true;
 }
 
 struct DecompressorDeleter {
@@ -292,6 +371,8 @@ bool deflateLastBlock(std::string_view stream, size_t& headerBit, size_t& endBit
             std::fill(fixed + 280, fixed + 288, 8);
             std::fill(fixed + 288, fixed + 320, 5);
             if (!lengths.build(fixed, 288) || !distances.build(fixed + 288, 32)) return false;
+            lengths.makeSteps(true);
+            distances.makeSteps(false);
             if (!walkCodes(in, lengths, distances)) return false;
         } else if (type == 2) {
             if (!readDynamicTables(in, lengths, distances) || !walkCodes(in, lengths, distances)) return false;
@@ -308,53 +389,101 @@ bool deflateLastBlock(std::string_view stream, size_t& headerBit, size_t& endBit
     }
 }
 
-bool deflateRawPieces(const std::string& data, DeflatePiece compressPiece, std::string& out, unsigned threads) {
-    if (data.size() <= 2 * kDeflatePieceSize || !compressPiece) return false;
-    const size_t pieces = (data.size() + kDeflatePieceSize - 1) / kDeflatePieceSize;
+DeflatedInputs deflateRawAll(const std::vector<std::string_view>& inputs, DeflatePiece compressPiece, unsigned threads,
+                             const std::function<void()>& meanwhile) {
+    DeflatedInputs result;
+    result.parts_.assign(inputs.size(), {});
+    if (!compressPiece || inputs.empty()) {
+        if (meanwhile) meanwhile();
+        return result;
+    }
+    // Every piece of every input: its input, where its data starts and ends,
+    // and where its room starts in the one buffer of all rooms. An input
+    // cut in pieces has whole pieces but its last; one of at most twice the
+    // piece size is one piece, compressed as a whole stream.
+    struct Piece {
+        size_t input, first, size, room;
+        bool joined;  // closed to go on with the next piece of its input
+    };
+    std::vector<Piece> pieces;
+    size_t rooms = 0;
+    const size_t joinedRoom = slotRoom();
+    for (size_t i = 0; i < inputs.size(); ++i) {
+        const size_t n = inputs[i].size();
+        const bool cut = n > 2 * kDeflatePieceSize;
+        for (size_t first = 0; first < n || first == 0; first += kDeflatePieceSize) {
+            const size_t size = cut ? std::min(kDeflatePieceSize, n - first) : n;
+            const bool joined = cut && first + size < n;
+            pieces.push_back({i, first, size, rooms, joined});
+            rooms += joined ? joinedRoom : (deflatePieceRoom(size) + 63) / 64 * 64;
+            if (!cut) break;
+        }
+    }
     if (threads == 0) threads = std::min(availableProcessors(), 8u);
-    const unsigned workers = static_cast<unsigned>(std::min<size_t>(threads, pieces));
+    const unsigned workers = static_cast<unsigned>(std::min<size_t>(threads, pieces.size()));
     // One buffer holds every piece's room and every thread's check buffer:
     // fresh memory, asked for in large pages, faults in a few times instead
     // of once per 4 KiB (which on some machines costs more than the
     // compression).
-    const size_t room = slotRoom();
-    AlignedScratch<char> rooms;
     try {
-        rooms = alignedLargeScratch<char>(pieces * room + workers * kDeflatePieceSize);
+        result.rooms_ = alignedLargeScratch<char>(rooms + size_t(workers) * kDeflatePieceSize);
     } catch (const std::bad_alloc&) {
-        return false;
+        if (meanwhile) meanwhile();
+        return result;
     }
-    char* const backs = rooms.get() + pieces * room;
-    std::vector<size_t> sizes(pieces, 0);
-    std::atomic<bool> failed{false};
-    // One decompressor a thread, made at its first piece.
+    char* const backs = result.rooms_.get() + rooms;
+    std::vector<size_t> sizes(pieces.size(), 0);
+    // One decompressor a thread, made at its first joined piece.
     std::vector<std::unique_ptr<libdeflate_decompressor, DecompressorDeleter>> checkers(workers);
-    runJobs(pieces, workers, [&](size_t k, unsigned worker) {
-        if (failed) return;
-        auto& d = checkers[worker];
-        if (!d) d.reset(libdeflate_alloc_decompressor());
-        if (!d) {
-            failed = true;
+    // The largest pieces first, so that no thread starts a long one last.
+    std::vector<size_t> order(pieces.size());
+    for (size_t k = 0; k < order.size(); ++k) order[k] = k;
+    std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) { return pieces[a].size > pieces[b].size; });
+    runJobs(pieces.size(), workers, [&](size_t job, unsigned worker) {
+        const Piece& p = pieces[order[job]];
+        const char* data = inputs[p.input].data() + p.first;
+        char* const into = result.rooms_.get() + p.room;
+        if (!p.joined) {
+            sizes[order[job]] = compressPiece(data, p.size, into, deflatePieceRoom(p.size));
             return;
         }
-        const size_t first = k * kDeflatePieceSize, size = std::min(kDeflatePieceSize, data.size() - first);
-        char* const into = rooms.get() + k * room;
-        if (k + 1 < pieces) {
-            sizes[k] = joinablePiece(data.data() + first, size, compressPiece, into, d.get(),
-                                     backs + worker * kDeflatePieceSize);
-        } else {
-            sizes[k] = compressPiece(data.data() + first, size, into, deflatePieceRoom(size));
-        }
-        if (sizes[k] == 0) failed = true;
-    });
-    if (failed) return false;
-    size_t total = out.size();
-    for (size_t n : sizes) total += n;
+        auto& d = checkers[worker];
+        if (!d) d.reset(libdeflate_alloc_decompressor());
+        if (d) sizes[order[job]] = joinablePiece(data, p.size, compressPiece, into, d.get(), backs + worker * kDeflatePieceSize);
+    }, meanwhile);
+    // An input is ready when each of its pieces is.
+    std::vector<char> ready(inputs.size(), 1);
+    for (size_t k = 0; k < pieces.size(); ++k)
+        if (sizes[k] == 0) ready[pieces[k].input] = 0;
     try {
-        reserveLargeString(out, total);
+        for (size_t k = 0; k < pieces.size(); ++k)
+            if (ready[pieces[k].input])
+                result.parts_[pieces[k].input].emplace_back(result.rooms_.get() + pieces[k].room, sizes[k]);
+    } catch (const std::bad_alloc&) {
+        result.parts_.assign(inputs.size(), {});
+    }
+    return result;
+}
+
+size_t DeflatedInputs::size(size_t i) const {
+    size_t n = 0;
+    for (std::string_view part : parts_[i]) n += part.size();
+    return n;
+}
+
+void DeflatedInputs::appendTo(size_t i, std::string& out) const {
+    for (std::string_view part : parts_[i]) out.append(part.data(), part.size());
+}
+
+bool deflateRawPieces(const std::string& data, DeflatePiece compressPiece, std::string& out, unsigned threads) {
+    if (data.size() <= 2 * kDeflatePieceSize || !compressPiece) return false;
+    const DeflatedInputs deflated = deflateRawAll({std::string_view(data)}, compressPiece, threads);
+    if (!deflated.ok(0)) return false;
+    try {
+        reserveLargeString(out, out.size() + deflated.size(0));
     } catch (...) {
         return false;
     }
-    for (size_t k = 0; k < pieces; ++k) out.append(rooms.get() + k * room, sizes[k]);
+    deflated.appendTo(0, out);
     return true;
 }

@@ -25,6 +25,8 @@ constexpr size_t kCentralSize = 46;
 constexpr size_t kEndSize = 22;
 constexpr size_t kEndSearch = 69999;  // end record plus the longest comment we look through
 constexpr size_t kStoreUpTo = 64;
+// The entry bytes deflated together at most (unless one entry is larger).
+constexpr size_t kDeflateBatch = size_t(64) << 20;
 
 const char* const kMsgEmpty = "El archivo está vacío o dañado.";
 const char* const kMsgNoIndex = "No es un archivo de proyecto válido (no se encuentra su índice).";
@@ -165,8 +167,37 @@ bool writeZip(const std::vector<ZipEntry>& entries, std::string& out, std::strin
     for (const ZipEntry& e : entries)
         most += kLocalSize + kCentralSize + 2 * e.name.size() + e.data.size() + e.data.size() / 64 + 1024;
     reserveLargeString(out, most);
-    for (const ZipEntry& e : entries) {
-        const uint32_t crc = crc32(e.data);
+    // The reader inflates no entry over kZipMaxEntrySize; larger ones are
+    // stored, which it reads within the total. The others are deflated a
+    // batch of entries at a time, the pieces of a batch shared among the
+    // threads; a batch stops at kDeflateBatch bytes (or one entry), which
+    // bounds the memory of its streams.
+    auto deflatable = [](const ZipEntry& e) { return e.data.size() > kStoreUpTo && e.data.size() <= kZipMaxEntrySize; };
+    DeflatedInputs deflated;
+    std::vector<size_t> inBatch(entries.size(), 0);
+    std::vector<uint32_t> crcs(entries.size(), 0);
+    size_t batchEnd = 0;
+    for (size_t k = 0; k < entries.size(); ++k) {
+        const ZipEntry& e = entries[k];
+        if (k == batchEnd) {
+            std::vector<std::string_view> inputs;
+            size_t bytes = 0;
+            for (; batchEnd < entries.size(); ++batchEnd) {
+                const ZipEntry& next = entries[batchEnd];
+                if (!deflatable(next)) continue;
+                if (!inputs.empty() && bytes + next.data.size() > kDeflateBatch) break;
+                inBatch[batchEnd] = inputs.size();
+                inputs.emplace_back(next.data);
+                bytes += next.data.size();
+            }
+            deflated = DeflatedInputs();
+            // The calling thread takes the batch's checksums while the
+            // others start on its pieces.
+            deflated = deflateRawMany(inputs, [&, from = k, to = batchEnd] {
+                for (size_t c = from; c < to; ++c) crcs[c] = crc32(entries[c].data);
+            });
+        }
+        const uint32_t crc = crcs[k];
         const size_t offset = out.size();
         // 0xFFFFFFFF itself means "see the ZIP64 record" to many readers.
         if (e.name.size() > 0xFFFF || e.data.size() >= 0xFFFFFFFFu || offset >= 0xFFFFFFFFu) {
@@ -178,13 +209,16 @@ bool writeZip(const std::vector<ZipEntry>& entries, std::string& out, std::strin
         out += e.name;
         const size_t dataStart = out.size();
         uint16_t method = 0;
-        // The reader inflates no entry over kZipMaxEntrySize; larger ones
-        // are stored, which it reads within the total. An entry that does
-        // not shrink is stored as well.
-        if (e.data.size() > kStoreUpTo && e.data.size() <= kZipMaxEntrySize && deflateRawAppend(e.data, out)) {
-            const size_t packed = out.size() - dataStart;
-            if (packed < e.data.size() && zipRatioPlausible(e.data.size(), packed)) method = 8;
-            else out.resize(dataStart);
+        // An entry whose stream could not be made with the others is
+        // deflated on its own; one that does not shrink is stored.
+        if (deflatable(e)) {
+            const size_t i = inBatch[k];
+            const bool packed = deflated.ok(i) ? (deflated.appendTo(i, out), true) : deflateRawAppend(e.data, out);
+            if (packed) {
+                const size_t size = out.size() - dataStart;
+                if (size < e.data.size() && zipRatioPlausible(e.data.size(), size)) method = 8;
+                else out.resize(dataStart);
+            }
         }
         if (method == 0) out += e.data;
         const size_t storedSize = out.size() - dataStart;

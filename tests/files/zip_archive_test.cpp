@@ -101,6 +101,49 @@ TEST(ZipArchive, RoundTripKeepsOrderNamesAndBytes) {
     EXPECT_EQ(writeZip(in).size(), zip.size());
 }
 
+TEST(ZipArchive, EntriesDeflatedInSeveralBatchesKeepTheirBytesAndChecksums) {
+    // Two large entries do not fit one batch of entries deflated together
+    // (64 MiB), small and stored ones sit between them: each entry
+    // comes back whole, each deflated one as its own stream (the bytes
+    // deflateRaw makes of it alone) and with its own CRC-32.
+    auto lines = [](size_t size, const char* line) {
+        std::string s;
+        for (int i = 0; s.size() < size; ++i) s += line + std::to_string(i % 1000) + "\n";
+        s.resize(size);
+        return s;
+    };
+    const std::vector<ZipEntry> in = {{"uno.obj", lines(size_t(33) << 20, "v 1.5 2.5 ")},
+                                      {"corto.txt", lines(200, "texto ")},
+                                      {"dos.obj", lines(size_t(32) << 20, "f 1 2 ")},
+                                      {"diminuto", "abc"},
+                                      {"tres.svg", lines(size_t(5) << 20, "<path d=\"M 0 ")},
+                                      {"carpeta/", ""}};
+    const std::string zip = writeZip(in);
+    std::vector<ZipEntry> out;
+    std::string msg;
+    ASSERT_TRUE(readZip(zip, out, msg)) << msg;
+    ASSERT_EQ(out.size(), in.size() - 1);  // the folder is left out
+    size_t at = 0;
+    for (size_t i = 0; i < in.size(); ++i) {
+        SCOPED_TRACE(in[i].name);
+        ASSERT_EQ(getU32(zip, at), 0x04034B50u);
+        const uint16_t method = getU16(zip, at + 8);
+        const uint32_t packed = getU32(zip, at + 18);
+        const size_t data = at + 30 + getU16(zip, at + 26);
+        EXPECT_EQ(getU32(zip, at + 14), crc32(in[i].data));
+        if (i + 1 < in.size()) {
+            EXPECT_TRUE(out[i].data == in[i].data);
+        }
+        if (in[i].data.size() > 64) {
+            EXPECT_EQ(method, 8);
+            EXPECT_TRUE(zip.compare(data, packed, deflateRaw(in[i].data)) == 0);
+        } else {
+            EXPECT_EQ(method, 0);
+        }
+        at = data + packed;
+    }
+}
+
 // The local time of the save in DOS form: hour × 2048 + minute × 32 +
 // second / 2, and (year − 1980) × 512 + month × 32 + day. Any second from
 // just before the save to just after it may be the one written, so the test
