@@ -1,6 +1,7 @@
 #include "tools/utilities/flatten_tool.h"
 
 #include <cmath>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -197,40 +198,41 @@ private:
     // meshes as ghosts (those under 20,000 triangles), the curves as lines.
     // A mesh whose flattened vertices come out as in the preview before (a
     // tolerance every vertex is within, or beyond) takes its ghost again
-    // rather than having its edges worked out anew. The objects are
-    // flattened each on its own, shared among a few threads (each writes
-    // only its own slot), and gathered in selection order.
+    // rather than having its edges worked out anew. The others are flattened
+    // each on its own, shared among a few threads (each writes only its own
+    // slot), and gathered in selection order.
     void buildPreview(Vec3 at, Vec3 normal) {
         const std::vector<std::shared_ptr<const Object>> before = std::move(ghostOfSource_);
         const size_t count = std::min(selected.size(), kPreviewObjects);
         struct Made {
             std::shared_ptr<const Object> ghost;  // a mesh's, kept or new
-            Object curve;                         // a curve's, when hasCurve
-            bool hasCurve = false;
+            std::optional<Object> curve;          // a curve's
         };
         std::vector<Made> made(count);
         const double tolerance = flattenTolerance;
-        auto flattenOne = [&](size_t i, unsigned) {
+        // The objects to flatten anew, and their work, which grows with
+        // their vertices and triangles.
+        std::vector<size_t> anew;
+        size_t work = 0;
+        for (size_t i = 0; i < count; ++i) {
             const Object& source = *selected[i];
             if (i < before.size() && before[i] && flattenGivesAgain(source, at, normal, tolerance, *before[i])) {
                 made[i].ghost = before[i];
-                return;
+                continue;
             }
+            anew.push_back(i);
+            work += source.isMesh ? source.mesh->triangles.size() : source.points.size();
+        }
+        runJobs(anew.size(), workThreads(work, kPreviewWorkPerThread), [&](size_t job, unsigned) {
+            const size_t i = anew[job];
             Object flat;
             std::string message;
-            if (!flattenToPlane(source, at, normal, tolerance, flat, nullptr, message)) return;
-            if (!flat.isMesh) {
+            if (!flattenToPlane(*selected[i], at, normal, tolerance, flat, nullptr, message)) return;
+            if (!flat.isMesh)
                 made[i].curve = std::move(flat);
-                made[i].hasCurve = true;
-            } else if (flat.mesh->triangles.size() < kPreviewMeshIndices) {
+            else if (flat.mesh->triangles.size() < kPreviewMeshIndices)
                 made[i].ghost = std::make_shared<const Object>(std::move(flat));
-            }
-        };
-        // The work of an object grows with its vertices and triangles.
-        size_t work = 0;
-        for (size_t i = 0; i < count; ++i)
-            work += selected[i]->isMesh ? selected[i]->mesh->triangles.size() : selected[i]->points.size();
-        runJobs(count, workThreads(work, kPreviewWorkPerThread), flattenOne);
+        });
 
         previewGhosts_.clear();
         ghostOfSource_.assign(count, nullptr);
@@ -239,8 +241,8 @@ private:
             if (made[i].ghost) {
                 ghostOfSource_[i] = made[i].ghost;
                 previewGhosts_.push_back(made[i].ghost);
-            } else if (made[i].hasCurve) {
-                pushCurvePreview(previewLines_, made[i].curve);
+            } else if (made[i].curve) {
+                pushCurvePreview(previewLines_, *made[i].curve);
             }
         }
     }
