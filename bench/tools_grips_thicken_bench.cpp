@@ -10,7 +10,6 @@
 #include <string>
 #include <vector>
 
-#include "gfx/recorder.h"
 #include "model/document.h"
 #include "model/polyline3d.h"
 #include "tools/tool_sets.h"
@@ -80,14 +79,6 @@ void BM_PointGripsFrame30x400(benchmark::State& state) {
         for (int i = 0; i < 4; ++i) pointGrips(viewRecords()[size_t(i)]);
     }
     benchmark::DoNotOptimize(hits);
-    // The squares one frame draws, counted once from the drawing recorded.
-    gfx::Recorder& rec = gfx::useRecordingBackend(800, 600);
-    for (int i = 0; i < 4; ++i) pointGrips(viewRecords()[size_t(i)]);
-    size_t rects = 0;
-    for (const gfx::RecordedCall& c : rec.calls)
-        rects += c.name == "fillRects" ? c.args.size() / 8 : c.name == "fillRect" && c.depth == 0 ? 1 : 0;
-    gfx::resetRecording();
-    state.counters["rectangles"] = double(rects);
 }
 BENCHMARK(BM_PointGripsFrame30x400)->Unit(benchmark::kMillisecond);
 
