@@ -226,7 +226,8 @@ void pointGrips(const View& view) {
     const Theme& t = theme();
     const float outline = float(px(1.3));
     const float half = float(px(3.5));
-    // Every square in one batched call, in drawing order.
+    // Every square in one batched call, in drawing order (the list is kept
+    // for the next frame).
     static std::vector<gfx::ColoredRect> rects;
     rects.clear();
     for (const gfx::Vec2 s : gripSquares(grips, int(half))) {
@@ -234,7 +235,8 @@ void pointGrips(const View& view) {
         // white one inset on it.
         const gfx::Rect r{s.x - half, s.y - half, 2 * half, 2 * half};
         rects.push_back({r, t.accent});
-        rects.push_back({gfx::Rect{r.x + outline, r.y + outline, r.width - 2 * outline, r.height - 2 * outline}, t.white});
+        const gfx::Rect inset{r.x + outline, r.y + outline, r.width - 2 * outline, r.height - 2 * outline};
+        rects.push_back({inset, t.white});
     }
     gfx::fillRects(rects);
     // The hovered grip, larger and filled with the accent, on top of the

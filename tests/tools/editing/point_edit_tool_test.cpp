@@ -278,7 +278,8 @@ std::vector<std::array<double, 4>> filledRects(const gfx::Recorder& rec) {
     for (const gfx::RecordedCall& f : rec.calls) {
         if (f.depth != 0 || (f.name != "fillRect" && f.name != "fillRects")) continue;
         const size_t step = f.name == "fillRect" ? f.args.size() : 8;
-        for (size_t i = 0; i + 4 <= f.args.size(); i += step) out.push_back({f.args[i], f.args[i + 1], f.args[i + 2], f.args[i + 3]});
+        for (size_t i = 0; i + 4 <= f.args.size(); i += step)
+            out.push_back({f.args[i], f.args[i + 1], f.args[i + 2], f.args[i + 3]});
     }
     return out;
 }
