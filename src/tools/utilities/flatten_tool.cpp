@@ -220,6 +220,9 @@ private:
                 made[i].ghost = before[i];
                 continue;
             }
+            // Flattening keeps a mesh's triangles: one too large for the
+            // preview is not flattened only to be left out.
+            if (source.isMesh && source.mesh->triangles.size() >= kPreviewMeshIndices) continue;
             anew.push_back(i);
             work += source.isMesh ? source.mesh->triangles.size() : source.points.size();
         }
@@ -228,10 +231,10 @@ private:
             Object flat;
             std::string message;
             if (!flattenToPlane(*selected[i], at, normal, tolerance, flat, nullptr, message)) return;
-            if (!flat.isMesh)
-                made[i].curve = std::move(flat);
-            else if (flat.mesh->triangles.size() < kPreviewMeshIndices)
+            if (flat.isMesh)
                 made[i].ghost = std::make_shared<const Object>(std::move(flat));
+            else
+                made[i].curve = std::move(flat);
         });
 
         previewGhosts_.clear();

@@ -181,9 +181,10 @@ void expectPreviewOf(const std::vector<int32_t>& ids, Vec3 at, Vec3 normal) {
     for (size_t i = 0; i < ids.size(); ++i) {
         std::string msg;
         ASSERT_TRUE(flattenToPlane(*activeDocument().find(ids[i]), at, normal, 0, flats[i], nullptr, msg)) << msg;
-        if (flats[i].isMesh)
+        // Meshes of 20,000 triangles and more are left out of the preview.
+        if (flats[i].isMesh && flats[i].mesh->triangles.size() < 60000)
             ghosts.push_back(&flats[i]);
-        else
+        else if (!flats[i].isMesh)
             pushCurvePreview(want, flats[i]);
     }
     clearToolPreview(toolPreview());
@@ -204,9 +205,10 @@ void expectPreviewOf(const std::vector<int32_t>& ids, Vec3 at, Vec3 normal) {
 }
 
 // Twenty spheres (enough work to share among threads) between tilted
-// circles and a polyline: after every move of the plane by three points
-// the preview is the selection flattened onto the new plane, object by
-// object, and moving back gives the first one again.
+// circles, a polyline and a surface too large for the preview: after every
+// move of the plane by three points the preview is the selection flattened
+// onto the new plane, object by object, and moving back gives the first one
+// again.
 TEST_F(FlattenToolTest, ThePreviewFollowsEveryPlaneMoveObjectByObject) {
     std::vector<int32_t> ids;
     for (int k = 0; k < 20; ++k) {
@@ -215,7 +217,7 @@ TEST_F(FlattenToolTest, ThePreviewFollowsEveryPlaneMoveObjectByObject) {
         sphere.name = "Esfera";
         sphere.prim = PrimSphere;
         Plane f;
-        f.origin = {30.0 * k, 100, 40 + k};
+        f.origin = {30.0 * k, 100, 40.0 + k};
         sphere.frame = f;
         sphere.p0 = 10;
         sphere.tessellate();
@@ -223,6 +225,17 @@ TEST_F(FlattenToolTest, ThePreviewFollowsEveryPlaneMoveObjectByObject) {
         ids.push_back(addCircle({30.0 * k, 0, 50}, 10, {1, 0, 1}));
     }
     ids.push_back(addCurve({{0, 0, 5}, {10, 3, 7}, {20, -4, 9}}, false));
+    // A wavy surface of exactly 20,000 triangles: too large to show.
+    TriMesh wavy;
+    for (int j = 0; j <= 100; ++j)
+        for (int i = 0; i <= 100; ++i)
+            wavy.vertices.push_back({double(i), double(j), std::sin(0.1 * i) * std::cos(0.1 * j)});
+    for (int j = 0; j < 100; ++j)
+        for (int i = 0; i < 100; ++i) {
+            const int a = j * 101 + i;
+            wavy.triangles.insert(wavy.triangles.end(), {a, a + 1, a + 102, a, a + 102, a + 101});
+        }
+    ids.insert(ids.begin() + 5, activeDocument().add(newMeshObject(wavy, "Superficie"))->id);
     select(ids);
     startFlatten("3 puntos", false);
     struct Move {
