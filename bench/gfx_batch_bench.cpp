@@ -1,9 +1,11 @@
 // CPU cost of the immediate-mode batch and of text measuring, headless (the
-// null back end takes the flushed vertices and does nothing with them).
+// null back end takes the flushed vertices and does nothing with them),
+// with the point grips' squares drawn one by one and in one batched call.
 
 #include <benchmark/benchmark.h>
 
 #include <string>
+#include <vector>
 
 #include "gfx/gfx.h"
 
@@ -27,6 +29,38 @@ static void BM_RoundedRects(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * 1000);
 }
 BENCHMARK(BM_RoundedRects);
+
+// 10,000 point grips' squares: an accent square with a white one inset on
+// it each, filled one call at a time and all in one call.
+static std::vector<ColoredRect> gripSquares() {
+    std::vector<ColoredRect> rects;
+    for (int i = 0; i < 10000; ++i) {
+        const float x = float(i % 400), y = float(i / 400 * 12);
+        rects.push_back({{x - 4, y - 4, 8, 8}, Color{30, 120, 220, 255}});
+        rects.push_back({{x - 3, y - 3, 6, 6}, kWhite});
+    }
+    return rects;
+}
+
+static void BM_GripSquaresOneByOne(benchmark::State& state) {
+    const std::vector<ColoredRect> rects = gripSquares();
+    for (auto _ : state) {
+        for (const ColoredRect& k : rects) fillRect(k.rect, k.color);
+        flush();
+    }
+    state.SetItemsProcessed(state.iterations() * std::int64_t(rects.size()));
+}
+BENCHMARK(BM_GripSquaresOneByOne);
+
+static void BM_GripSquaresBatched(benchmark::State& state) {
+    const std::vector<ColoredRect> rects = gripSquares();
+    for (auto _ : state) {
+        fillRects(rects);
+        flush();
+    }
+    state.SetItemsProcessed(state.iterations() * std::int64_t(rects.size()));
+}
+BENCHMARK(BM_GripSquaresBatched);
 
 static void BM_MeasureText(benchmark::State& state) {
     Font f = buildDefaultFont();

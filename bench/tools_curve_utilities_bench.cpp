@@ -4,9 +4,9 @@
 // divided into 10,000 parts each (4,000 shown per curve; five wavy
 // polylines of 2,000 points and five circles), the flattening of 200
 // objects onto Z = 0 (100 tilted circles, which become sampled polylines,
-// and 100 spheres of 960 triangles) and 100 in-between curves of a
-// rectangle and a circle (resampled) and of two bulge polylines of 200
-// segments (segment by segment).
+// and 100 spheres of 960 triangles), also right after the plane moved, and
+// 100 in-between curves of a rectangle and a circle (resampled) and of two
+// bulge polylines of 200 segments (segment by segment).
 
 #include <benchmark/benchmark.h>
 
@@ -161,6 +161,31 @@ BENCHMARK(BM_FlattenPreview200Objects)->Unit(benchmark::kMillisecond);
 
 void BM_FlattenPreview200ObjectsNewPlane(benchmark::State& state) { flattenFrames(state, true); }
 BENCHMARK(BM_FlattenPreview200ObjectsNewPlane)->Unit(benchmark::kMillisecond);
+
+// What a user does to move the plane: the target "3 puntos" chosen again
+// and three points clicked, the third one tilting the plane a little more
+// each time (every frame a plane not seen before), then the first frame on
+// it.
+void BM_FlattenPreview200ObjectsThreePointPlane(benchmark::State& state) {
+    Tool* tool = flattenScene();
+    size_t lines = 0, ghosts = 0;
+    int move = 0;
+    for (auto _ : state) {
+        const double tilt = 0.2 + 1e-4 * (move++ % 10000);
+        press(tool, "3 puntos");
+        tool->onPoint({0, 0, 0}, Plane{});
+        tool->onPoint({100, 0, 0}, Plane{});
+        tool->onPoint({0, 100 * std::cos(tilt), 100 * std::sin(tilt)}, Plane{});
+        clearToolPreview(toolPreview());
+        tool->drawPreview({0, 0, 0}, Plane{}, toolPreview());
+        lines = toolPreview().polylines.size();
+        ghosts = toolPreview().ghostObjects.size();
+    }
+    state.counters["lines"] = double(lines);
+    state.counters["ghosts"] = double(ghosts);
+    cancelTool();
+}
+BENCHMARK(BM_FlattenPreview200ObjectsThreePointPlane)->Unit(benchmark::kMillisecond);
 
 void tweenPreview(benchmark::State& state, const Object& a, const Object& b, bool changeEachFrame = false) {
     prepare();

@@ -1,8 +1,8 @@
 // One frame of the point grips and of the thicken preview: the grips of 30
-// selected polylines of 400 points drawn in four views and hit once under
-// the pointer, and a surface of 19,999 triangles thickened by offsetMesh as
-// its preview needs (the computation alone, and the tool's preview frame,
-// which keeps the solid while nothing changes).
+// selected polylines of 400 points drawn in four views (also on the real
+// window) and hit once under the pointer, and a surface of 19,999 triangles
+// thickened by offsetMesh as its preview needs (the computation alone, and
+// the tool's preview frame, which keeps the solid while nothing changes).
 
 #include <benchmark/benchmark.h>
 
@@ -10,9 +10,12 @@
 #include <string>
 #include <vector>
 
+#include "gfx/gfx.h"
 #include "model/document.h"
 #include "model/polyline3d.h"
 #include "tools/tool_sets.h"
+#include "ui/theme.h"
+#include "ui/ui_scale.h"
 #include "view/point_grips.h"
 #include "view/view_camera.h"
 #include "view/window_layout.h"
@@ -81,6 +84,35 @@ void BM_PointGripsFrame30x400(benchmark::State& state) {
     benchmark::DoNotOptimize(hits);
 }
 BENCHMARK(BM_PointGripsFrame30x400)->Unit(benchmark::kMillisecond);
+
+// The same frame drawn on the real OpenGL window (Mesa's software renderer
+// under Xvfb: run the program through scripts/with-xvfb.sh), the GPU's work
+// included: one reading of a pixel waits for it.
+void BM_PointGripsFrameWindow30x400(benchmark::State& state) {
+    gfx::WindowConfig cfg;
+    cfg.title = "Banco de los puntos de control";
+    cfg.width = 800;
+    cfg.height = 600;
+    cfg.vsync = false;
+    std::string msg;
+    if (!gfx::openWindow(cfg, msg)) {
+        state.SkipWithError(("sin ventana: " + msg).c_str());
+        return;
+    }
+    gfx::setEventWaiting(false);
+    setUiScale(1);
+    buildTheme(false);
+    prepareGrips();
+    for (auto _ : state) {
+        gfx::beginFrame();
+        gfx::clearTarget(theme().modelBackground);
+        for (int i = 0; i < 4; ++i) pointGrips(viewRecords()[size_t(i)]);
+        benchmark::DoNotOptimize(gfx::readScreen(200, 150, 1, 1).data.data());
+        gfx::endFrame();
+    }
+    gfx::closeWindow();
+}
+BENCHMARK(BM_PointGripsFrameWindow30x400)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The hit test alone, once in each of the four views.
 void BM_PointGripsHit30x400(benchmark::State& state) {

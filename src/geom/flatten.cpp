@@ -34,13 +34,14 @@ bool flattensAs(const Object& source, const FlatPlane& plane, const Object& prev
     if (!previous.isMesh) return false;
     const TriMesh& from = source.mesh.get();
     const TriMesh& was = previous.mesh.get();
-    if (was.vertices.size() != from.vertices.size() || was.triangles != from.triangles || was.seams != from.seams)
-        return false;
+    if (was.vertices.size() != from.vertices.size()) return false;
+    // The vertices first: after the plane moved the first one differs
+    // already, and the triangle lists need not be compared.
     for (size_t i = 0; i < from.vertices.size(); ++i) {
         const Vec3 p = plane.project(from.vertices[i]);
         if (std::memcmp(&p, &was.vertices[i], sizeof(Vec3)) != 0) return false;
     }
-    return true;
+    return was.triangles == from.triangles && was.seams == from.seams;
 }
 
 bool flattenMesh(const Object& source, const FlatPlane& plane, Object& out, std::string& msg) {

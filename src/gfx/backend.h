@@ -71,6 +71,14 @@ Backend& backend();
 // Installs a back end (nullptr: the null one again) and resets the drawing
 // state for a target of width x height pixels.
 void installBackend(Backend* b, int width, int height);
+// Adds `count` vertices of whole triangles (a multiple of 3) to the end of
+// the batch, drawn with the texture in force, as begin(Triangles), their
+// vertex calls and end() would add them: a run in progress is ended, and the
+// pending batch is sent first when it already holds the batch's limit.
+void appendTriangles(const Vertex* v, int count);
+// The vertex the next vertex call starts from: its colour and texture
+// coordinate.
+Vertex& currentVertex();
 }  // namespace detail
 
 }  // namespace gfx

@@ -183,6 +183,12 @@ void Note::enter(const char* name, std::initializer_list<double> args, std::stri
     ++noteDepth;
 }
 
+void Note::enter(const char* name, std::span<const double> args, std::string_view text) {
+    Recorder* r = activeRecorder();
+    if (r) r->calls.push_back({name, std::vector<double>(args.begin(), args.end()), std::string(text), noteDepth, {}});
+    ++noteDepth;
+}
+
 void Note::leave() { --noteDepth; }
 
 }  // namespace detail

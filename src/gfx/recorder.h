@@ -16,6 +16,7 @@
 // readTexture gives an image of the texture's size filled with the colour of
 // the last clear of that render target (or transparent black).
 
+#include <span>
 #include <string>
 #include <vector>
 
@@ -105,11 +106,17 @@ public:
     ~Note() {
         if (active_) leave();
     }
+    // The same for a call whose numbers come as a list (many shapes in one
+    // call).
+    Note(const char* name, std::span<const double> args) : active_(recordingActive) {
+        if (active_) enter(name, args, {});
+    }
     Note(const Note&) = delete;
     Note& operator=(const Note&) = delete;
 
 private:
     static void enter(const char* name, std::initializer_list<double> args, std::string_view text);
+    static void enter(const char* name, std::span<const double> args, std::string_view text);
     static void leave();
     bool active_;
 };

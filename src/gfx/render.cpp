@@ -161,6 +161,21 @@ void installBackend(Backend* b, int width, int height) {
     reset2D();
 }
 
+void appendTriangles(const Vertex* v, int count) {
+    State& s = st();
+    s.inRun = false;
+    s.pendingCount = 0;
+    s.mode = Primitive::Triangles;
+    if (count <= 0) return;
+    if (s.verts.size() >= kBatchLimit) flushBatch();
+    if (s.runs.empty() || s.runs.back().prim != Primitive::Triangles || s.runs.back().texture != s.texture)
+        s.runs.push_back({Primitive::Triangles, s.texture, int(s.verts.size()), 0});
+    s.runs.back().count += count;
+    s.verts.insert(s.verts.end(), v, v + count);
+}
+
+Vertex& currentVertex() { return st().cur; }
+
 void reset2D() {
     State& s = st();
     flushBatch();

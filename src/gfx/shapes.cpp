@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <span>
 #include <vector>
 
+#include "gfx/backend.h"
 #include "gfx/recorder.h"
 #include "gfx/render.h"
 
@@ -12,11 +14,17 @@ namespace {
 
 constexpr double kPi = 3.14159265358979323846;
 
-// One triangle in front-facing order for the y-down 2D projection (negative
-// signed area in window pixels). Call between begin(Triangles) and end().
-void tri(Vec2 a, Vec2 b, Vec2 c) {
+// Puts a triangle in front-facing order for the y-down 2D projection
+// (negative signed area in window pixels).
+void frontFacing(Vec2 a, Vec2& b, Vec2& c) {
     double cross = (double(b.x) - a.x) * (double(c.y) - a.y) - (double(b.y) - a.y) * (double(c.x) - a.x);
     if (cross > 0) std::swap(b, c);
+}
+
+// One triangle in front-facing order. Call between begin(Triangles) and
+// end().
+void tri(Vec2 a, Vec2 b, Vec2 c) {
+    frontFacing(a, b, c);
     vertex2(a.x, a.y);
     vertex2(b.x, b.y);
     vertex2(c.x, c.y);
@@ -108,6 +116,54 @@ void fillRect(Rect r, Color c) {
     begin(Primitive::Triangles);
     quad({r.x, r.y}, {r.x + r.width, r.y}, {r.x + r.width, r.y + r.height}, {r.x, r.y + r.height});
     end();
+}
+
+void fillRects(std::span<const ColoredRect> rects) {
+    // Recorded as one call: eight numbers per rectangle.
+    std::vector<double> args;
+    if (detail::recordingActive) {
+        args.reserve(8 * rects.size());
+        for (const ColoredRect& k : rects)
+            args.insert(args.end(), {k.rect.x, k.rect.y, k.rect.width, k.rect.height, double(k.color.r),
+                                     double(k.color.g), double(k.color.b), double(k.color.a)});
+    }
+    detail::Note n("fillRects", args);
+    // The triangles are made a few hundred rectangles at a time into a
+    // small buffer, which goes to the batch in one copy.
+    constexpr int kStretch = 256;
+    Vertex made[6 * kStretch];
+    int filled = 0;
+    Vertex cur = detail::currentVertex();
+    cur.z = 0;
+    for (const ColoredRect& k : rects) {
+        const Rect r = k.rect;
+        if (!(r.width > 0 && r.height > 0)) continue;
+        // fillRect's quad: triangles a-b-c and a-c-d, each front-facing.
+        const Vec2 a{r.x, r.y}, d{r.x, r.y + r.height};
+        Vec2 b{r.x + r.width, r.y}, c{r.x + r.width, r.y + r.height}, c2 = c, d2 = d;
+        frontFacing(a, b, c);
+        frontFacing(a, c2, d2);
+        cur.r = k.color.r;
+        cur.g = k.color.g;
+        cur.b = k.color.b;
+        cur.a = k.color.a;
+        for (const Vec2 p : {a, b, c, a, c2, d2}) {
+            cur.x = p.x;
+            cur.y = p.y;
+            made[filled++] = cur;
+        }
+        if (filled == 6 * kStretch) {
+            detail::appendTriangles(made, filled);
+            filled = 0;
+        }
+        // As fillRect leaves it: the colour of the last one drawn.
+        Vertex& now = detail::currentVertex();
+        now.r = k.color.r;
+        now.g = k.color.g;
+        now.b = k.color.b;
+        now.a = k.color.a;
+    }
+    if (filled > 0) detail::appendTriangles(made, filled);
 }
 
 void strokeRect(Rect r, float thick, Color c) {

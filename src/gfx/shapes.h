@@ -5,6 +5,7 @@
 // shows whether back-face culling (of back faces) is on or off; angles are in
 // degrees, 0 along +x and growing clockwise on screen.
 
+#include <span>
 #include <vector>
 
 #include "gfx/types.h"
@@ -20,6 +21,16 @@ void drawHairline(Vec2 a, Vec2 b, Color c);
 void drawThickLine(Vec2 a, Vec2 b, float thick, Color c);
 
 void fillRect(Rect r, Color c);
+// Many filled rectangles at once, each in its own colour, later ones over
+// earlier ones: the very triangles fillRect would draw for each in turn
+// (rectangles without area are skipped), added to the batch in a few
+// stretches rather than vertex by vertex. For hundreds of small shapes a
+// frame (the point grips).
+struct ColoredRect {
+    Rect rect;
+    Color color;
+};
+void fillRects(std::span<const ColoredRect> rects);
 // Outline lying inside the rectangle, `thick` pixels wide.
 void strokeRect(Rect r, float thick, Color c);
 

@@ -226,13 +226,19 @@ void pointGrips(const View& view) {
     const Theme& t = theme();
     const float outline = float(px(1.3));
     const float half = float(px(3.5));
+    // Every square in one batched call, in drawing order (the list is kept
+    // for the next frame).
+    static std::vector<gfx::ColoredRect> rects;
+    rects.clear();
     for (const gfx::Vec2 s : gripSquares(grips, int(half))) {
         // The outline drawn inside the square: the accent square with the
         // white one inset on it.
         const gfx::Rect r{s.x - half, s.y - half, 2 * half, 2 * half};
-        gfx::fillRect(r, t.accent);
-        gfx::fillRect(gfx::Rect{r.x + outline, r.y + outline, r.width - 2 * outline, r.height - 2 * outline}, t.white);
+        rects.push_back({r, t.accent});
+        const gfx::Rect inset{r.x + outline, r.y + outline, r.width - 2 * outline, r.height - 2 * outline};
+        rects.push_back({inset, t.white});
     }
+    gfx::fillRects(rects);
     // The hovered grip, larger and filled with the accent, on top of the
     // others.
     if (hoverSeen) {

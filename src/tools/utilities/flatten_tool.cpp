@@ -1,12 +1,14 @@
 #include "tools/utilities/flatten_tool.h"
 
 #include <cmath>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "geom/flatten.h"
 #include "model/document.h"
 #include "model/object_copy.h"
+#include "platform/parallel_work.h"
 #include "tools/common/curve_preview.h"
 #include "tools/common/pointer_view.h"
 #include "tools/common/tool_options.h"
@@ -28,6 +30,9 @@ bool flattenReplace = false;
 
 constexpr size_t kPreviewObjects = 200;
 constexpr size_t kPreviewMeshIndices = 60000;
+// Triangle corners and curve points a thread of the preview takes at the
+// least: below twice this the objects are flattened on the calling thread.
+constexpr size_t kPreviewWorkPerThread = 20000;
 
 class FlattenTool : public SelTool {
 public:
@@ -193,29 +198,54 @@ private:
     // meshes as ghosts (those under 20,000 triangles), the curves as lines.
     // A mesh whose flattened vertices come out as in the preview before (a
     // tolerance every vertex is within, or beyond) takes its ghost again
-    // rather than having its edges worked out anew.
+    // rather than having its edges worked out anew. The others are flattened
+    // each on its own, shared among a few threads (each writes only its own
+    // slot), and gathered in selection order.
     void buildPreview(Vec3 at, Vec3 normal) {
-        std::vector<std::shared_ptr<const Object>> before = std::move(ghostOfSource_);
-        previewGhosts_.clear();
-        ghostOfSource_.assign(std::min(selected.size(), kPreviewObjects), nullptr);
-        clearToolPreview(previewLines_);
-        for (size_t i = 0; i < selected.size() && i < kPreviewObjects; ++i) {
-            if (i < before.size() && before[i] &&
-                flattenGivesAgain(*selected[i], at, normal, flattenTolerance, *before[i])) {
-                ghostOfSource_[i] = before[i];
-                previewGhosts_.push_back(before[i]);
+        const std::vector<std::shared_ptr<const Object>> before = std::move(ghostOfSource_);
+        const size_t count = std::min(selected.size(), kPreviewObjects);
+        struct Made {
+            std::shared_ptr<const Object> ghost;  // a mesh's, kept or new
+            std::optional<Object> curve;          // a curve's
+        };
+        std::vector<Made> made(count);
+        const double tolerance = flattenTolerance;
+        // The objects to flatten anew, and their work, which grows with
+        // their vertices and triangles.
+        std::vector<size_t> anew;
+        size_t work = 0;
+        for (size_t i = 0; i < count; ++i) {
+            const Object& source = *selected[i];
+            if (i < before.size() && before[i] && flattenGivesAgain(source, at, normal, tolerance, *before[i])) {
+                made[i].ghost = before[i];
                 continue;
             }
+            // Flattening keeps a mesh's triangles: one too large for the
+            // preview is not flattened only to be left out.
+            if (source.isMesh && source.mesh->triangles.size() >= kPreviewMeshIndices) continue;
+            anew.push_back(i);
+            work += source.isMesh ? source.mesh->triangles.size() : source.points.size();
+        }
+        runJobs(anew.size(), workThreads(work, kPreviewWorkPerThread), [&](size_t job, unsigned) {
+            const size_t i = anew[job];
             Object flat;
             std::string message;
-            if (!flattenToPlane(*selected[i], at, normal, flattenTolerance, flat, nullptr, message)) continue;
-            if (flat.isMesh) {
-                if (flat.mesh->triangles.size() < kPreviewMeshIndices) {
-                    ghostOfSource_[i] = std::make_shared<const Object>(std::move(flat));
-                    previewGhosts_.push_back(ghostOfSource_[i]);
-                }
-            } else {
-                pushCurvePreview(previewLines_, flat);
+            if (!flattenToPlane(*selected[i], at, normal, tolerance, flat, nullptr, message)) return;
+            if (flat.isMesh)
+                made[i].ghost = std::make_shared<const Object>(std::move(flat));
+            else
+                made[i].curve = std::move(flat);
+        });
+
+        previewGhosts_.clear();
+        ghostOfSource_.assign(count, nullptr);
+        clearToolPreview(previewLines_);
+        for (size_t i = 0; i < count; ++i) {
+            if (made[i].ghost) {
+                ghostOfSource_[i] = made[i].ghost;
+                previewGhosts_.push_back(made[i].ghost);
+            } else if (made[i].curve) {
+                pushCurvePreview(previewLines_, *made[i].curve);
             }
         }
     }

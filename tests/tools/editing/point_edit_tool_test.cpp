@@ -1,6 +1,7 @@
 #include "tools/editing/point_edit_tool.h"
 
 #include <algorithm>
+#include <array>
 
 #include "gfx/recorder.h"
 #include "model/images.h"
@@ -270,6 +271,19 @@ TEST_F(PointGripsTest, TheGateAndTheNearerOfTwoGrips) {
     EXPECT_TRUE(hitAt({0, 0, 0}, hitId, index));
 }
 
+// The rectangles the drawing filled, in order, whether one by one or many
+// in one call: x, y, width and height of each.
+std::vector<std::array<double, 4>> filledRects(const gfx::Recorder& rec) {
+    std::vector<std::array<double, 4>> out;
+    for (const gfx::RecordedCall& f : rec.calls) {
+        if (f.depth != 0 || (f.name != "fillRect" && f.name != "fillRects")) continue;
+        const size_t step = f.name == "fillRect" ? f.args.size() : 8;
+        for (size_t i = 0; i + 4 <= f.args.size(); i += step)
+            out.push_back({f.args[i], f.args[i + 1], f.args[i + 2], f.args[i + 3]});
+    }
+    return out;
+}
+
 TEST_F(PointGripsTest, GripsAreSquaresOnePerSpotAndTheHoveredOneIsLargerWithATooltip) {
     const auto box = activeDocument().add(newMeshObject(boxMesh(Plane{}, {0, 0, 0}, {10, 10, 0}, 10), "Caja"));
     activeDocument().selection = {box->id};
@@ -284,10 +298,7 @@ TEST_F(PointGripsTest, GripsAreSquaresOnePerSpotAndTheHoveredOneIsLargerWithAToo
     // Seen from the top the eight corners stand on four spots, two on each:
     // one square per spot, the hovered grip larger on its own.
     std::map<double, int> widths;
-    for (const gfx::RecordedCall& f : rec.find("fillRect")) {
-        ASSERT_GE(f.args.size(), 4u);
-        ++widths[f.args[2]];
-    }
+    for (const std::array<double, 4>& f : filledRects(rec)) ++widths[f[2]];
     EXPECT_EQ(widths, (std::map<double, int>{{6, 4}, {8, 4}, {10, 1}}));
     EXPECT_EQ(frameInput().tooltip, "Arrastra para mover el punto  ·  clic y escribe para dar la nueva posición");
     gfx::resetRecording();
@@ -303,9 +314,9 @@ std::vector<gfx::Vec2> drawnGripCentres() {
     pointGrips(viewRecords()[0]);
     std::vector<gfx::Vec2> centres;
     size_t insets = 0;
-    for (const gfx::RecordedCall& f : rec.find("fillRect")) {
-        if (f.args[2] == 6) ++insets;
-        if (f.args[2] == 8) centres.push_back({float(f.args[0] + 4), float(f.args[1] + 4)});
+    for (const std::array<double, 4>& f : filledRects(rec)) {
+        if (f[2] == 6) ++insets;
+        if (f[2] == 8) centres.push_back({float(f[0] + 4), float(f[1] + 4)});
     }
     EXPECT_EQ(insets, centres.size());
     gfx::resetRecording();

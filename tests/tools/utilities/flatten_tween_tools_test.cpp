@@ -1,4 +1,7 @@
 #include "curve_tools_fixtures.h"
+#include "geom/flatten.h"
+#include "tools/common/curve_preview.h"
+#include "workspace/tool_preview.h"
 
 namespace {
 
@@ -166,6 +169,89 @@ TEST_F(FlattenToolTest, WithAToleranceOnlyNearVerticesMoveAndTextsAreLeftOut) {
     expectNear(flat.vertices[0], {0, 0, 0});
     expectNear(flat.vertices[1], {10, 0, 0});
     expectNear(flat.vertices[2], {0, 10, 20});
+}
+
+// What the preview must show for the selection flattened onto the plane
+// through at with that normal: each object flattened on its own, in
+// selection order, meshes as ghosts and curves as lines.
+void expectPreviewOf(const std::vector<int32_t>& ids, Vec3 at, Vec3 normal) {
+    ToolPreview want;
+    std::vector<const Object*> ghosts;
+    std::vector<Object> flats(ids.size());
+    for (size_t i = 0; i < ids.size(); ++i) {
+        std::string msg;
+        ASSERT_TRUE(flattenToPlane(*activeDocument().find(ids[i]), at, normal, 0, flats[i], nullptr, msg)) << msg;
+        // Meshes of 20,000 triangles and more are left out of the preview.
+        if (flats[i].isMesh && flats[i].mesh->triangles.size() < 60000)
+            ghosts.push_back(&flats[i]);
+        else if (!flats[i].isMesh)
+            pushCurvePreview(want, flats[i]);
+    }
+    clearToolPreview(toolPreview());
+    activeTool()->drawPreview({0, 0, 0}, Plane{}, toolPreview());
+    const ToolPreview& got = toolPreview();
+    EXPECT_EQ(got.polylines, want.polylines);
+    EXPECT_EQ(got.closedFlags, want.closedFlags);
+    ASSERT_EQ(got.ghostObjects.size(), ghosts.size());
+    size_t i = 0;
+    for (const Object& ghost : got.ghostObjects) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(ghost.mesh->vertices, ghosts[i]->mesh->vertices);
+        EXPECT_EQ(ghost.mesh->triangles, ghosts[i]->mesh->triangles);
+        EXPECT_EQ(ghost.extras->featureEdges.get(), ghosts[i]->extras->featureEdges.get());
+        EXPECT_EQ(ghost.extras->smoothEdges.get(), ghosts[i]->extras->smoothEdges.get());
+        ++i;
+    }
+}
+
+// Twenty spheres (enough work to share among threads) between tilted
+// circles, a polyline and a surface too large for the preview: after every
+// move of the plane by three points the preview is the selection flattened
+// onto the new plane, object by object, and moving back gives the first one
+// again.
+TEST_F(FlattenToolTest, ThePreviewFollowsEveryPlaneMoveObjectByObject) {
+    std::vector<int32_t> ids;
+    for (int k = 0; k < 20; ++k) {
+        Object sphere;
+        sphere.isMesh = true;
+        sphere.name = "Esfera";
+        sphere.prim = PrimSphere;
+        Plane f;
+        f.origin = {30.0 * k, 100, 40.0 + k};
+        sphere.frame = f;
+        sphere.p0 = 10;
+        sphere.tessellate();
+        ids.push_back(activeDocument().add(std::move(sphere))->id);
+        ids.push_back(addCircle({30.0 * k, 0, 50}, 10, {1, 0, 1}));
+    }
+    ids.push_back(addCurve({{0, 0, 5}, {10, 3, 7}, {20, -4, 9}}, false));
+    // A wavy surface of exactly 20,000 triangles: too large to show.
+    TriMesh wavy;
+    for (int j = 0; j <= 100; ++j)
+        for (int i = 0; i <= 100; ++i)
+            wavy.vertices.push_back({double(i), double(j), std::sin(0.1 * i) * std::cos(0.1 * j)});
+    for (int j = 0; j < 100; ++j)
+        for (int i = 0; i < 100; ++i) {
+            const int a = j * 101 + i;
+            wavy.triangles.insert(wavy.triangles.end(), {a, a + 1, a + 102, a, a + 102, a + 101});
+        }
+    ids.insert(ids.begin() + 5, activeDocument().add(newMeshObject(wavy, "Superficie"))->id);
+    select(ids);
+    startFlatten("3 puntos", false);
+    struct Move {
+        Vec3 a, b, c;
+    };
+    const std::vector<Move> moves = {{{0, 0, 0}, {100, 0, 0}, {0, 98, 20}},
+                                     {{5, 5, 5}, {100, 10, 0}, {3, 90, 40}},
+                                     {{0, 0, 0}, {100, 0, 0}, {0, 98, 20}}};
+    for (const Move& m : moves) {
+        SCOPED_TRACE(m.c.z);
+        press("3 puntos");
+        point(m.a);
+        point(m.b);
+        point(m.c);
+        expectPreviewOf(ids, m.a, vecCross(m.b - m.a, m.c - m.a));
+    }
 }
 
 class TweenToolTest : public CurveToolsTest {};
