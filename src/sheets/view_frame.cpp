@@ -1,6 +1,7 @@
 #include "sheets/view_frame.h"
 
 #include <algorithm>
+#include <cfloat>
 #include <cmath>
 #include <numeric>
 
@@ -17,6 +18,24 @@ int32_t clampCell(double v, int32_t g) {
     if (!(v > 0)) return 0;
     if (v >= g - 1) return g - 1;
     return static_cast<int32_t>(v);
+}
+
+// The largest float at or below v (−∞ for NaN, so that it never rules a
+// triangle out), and the smallest at or above it (+∞ for NaN).
+float floatBelow(double v) {
+    if (!(v >= -static_cast<double>(FLT_MAX))) return -INFINITY;
+    if (v >= static_cast<double>(FLT_MAX)) return FLT_MAX;
+    float f = static_cast<float>(v);
+    if (static_cast<double>(f) > v) f = std::nextafter(f, -INFINITY);
+    return f;
+}
+
+float floatAbove(double v) {
+    if (!(v <= static_cast<double>(FLT_MAX))) return INFINITY;
+    if (v <= -static_cast<double>(FLT_MAX)) return -FLT_MAX;
+    float f = static_cast<float>(v);
+    if (static_cast<double>(f) < v) f = std::nextafter(f, INFINITY);
+    return f;
 }
 
 
@@ -106,6 +125,16 @@ bool triangleHides(const OcclusionIndex& idx, const ProjectedTriangle& t, double
     return !idx.cutActive || d >= idx.cutDepth - tol;
 }
 
+// The same answer for occluder i, passing it by on its compact record when
+// that rules it out: its rounded box misses the point, or its skip depth
+// lies at or below the point's depth less the tolerance (then so does the
+// bound tested first above).
+bool occluderHides(const OcclusionIndex& idx, int32_t i, double x, double y, double z, double tol) {
+    const Occluder& o = idx.triangles[static_cast<size_t>(i)];
+    if (x < o.minX || x > o.maxX || y < o.minY || y > o.maxY || o.skipDepth >= z - tol) return false;
+    return triangleHides(idx, projectedTriangle(idx, static_cast<size_t>(i)), x, y, z, tol);
+}
+
 }  // namespace
 
 void ViewBox2::grow(double x, double y) {
@@ -148,26 +177,67 @@ size_t occlusionEntryBudget(size_t n, int32_t g) {
     return 32 * n + static_cast<size_t>(g) * static_cast<size_t>(g);
 }
 
-bool addOccluderTriangle(const ViewFrame& frame, double nearDistance, double m, Vec3 p, Vec3 q, Vec3 r,
-                         ViewBox2& box, std::vector<ProjectedTriangle>& triangles) {
-    const ViewPoint a = projectPoint(frame, nearDistance, p), b = projectPoint(frame, nearDistance, q),
-                    c = projectPoint(frame, nearDistance, r);
-    const double area2 = std::fabs((b.x - a.x) * (c.y - a.y) - (c.x - a.x) * (b.y - a.y));
-    const double limit = frame.perspective ? 1e-18 : 1e-14 * m * m;
+double occluderAreaLimit(const ViewFrame& frame, double m) { return frame.perspective ? 1e-18 : 1e-14 * m * m; }
+
+bool addOccluderTriangle(OcclusionIndex& idx, double areaLimit, int32_t a, int32_t b, int32_t c, ViewBox2& box) {
+    const size_t np = idx.points.size();
+    for (int32_t k : {a, b, c})
+        if (k < 0 || static_cast<size_t>(k) >= np) return false;
+    const ViewPoint& pa = idx.points[static_cast<size_t>(a)];
+    const ViewPoint& pb = idx.points[static_cast<size_t>(b)];
+    const ViewPoint& pc = idx.points[static_cast<size_t>(c)];
+    const double area2 = std::fabs((pb.x - pa.x) * (pc.y - pa.y) - (pc.x - pa.x) * (pb.y - pa.y));
     // NaN corners fail this test too, so they never enter the grid.
-    if (!(area2 >= limit) || !std::isfinite(area2)) return false;
-    ProjectedTriangle t;
-    t.x[0] = a.x; t.x[1] = b.x; t.x[2] = c.x;
-    t.y[0] = a.y; t.y[1] = b.y; t.y[2] = c.y;
-    t.z[0] = a.depth; t.z[1] = b.depth; t.z[2] = c.depth;
-    t.minX = std::min({a.x, b.x, c.x});
-    t.maxX = std::max({a.x, b.x, c.x});
-    t.minY = std::min({a.y, b.y, c.y});
-    t.maxY = std::max({a.y, b.y, c.y});
-    box.grow(t.minX, t.minY);
-    box.grow(t.maxX, t.maxY);
-    triangles.push_back(t);
+    if (!(area2 >= areaLimit) || !std::isfinite(area2)) return false;
+    const double minX = std::min({pa.x, pb.x, pc.x}), maxX = std::max({pa.x, pb.x, pc.x});
+    const double minY = std::min({pa.y, pb.y, pc.y}), maxY = std::max({pa.y, pb.y, pc.y});
+    box.grow(minX, minY);
+    box.grow(maxX, maxY);
+    // The bound below which the full test's first depth check lets the
+    // triangle go, computed as that check computes it.
+    const double zMin = std::min({pa.depth, pb.depth, pc.depth});
+    const double margin = 1e-6 * (std::fabs(pa.depth) + std::fabs(pb.depth) + std::fabs(pc.depth));
+    Occluder o;
+    o.corner[0] = a;
+    o.corner[1] = b;
+    o.corner[2] = c;
+    o.minX = floatBelow(minX);
+    o.maxX = floatAbove(maxX);
+    o.minY = floatBelow(minY);
+    o.maxY = floatAbove(maxY);
+    o.skipDepth = floatBelow(zMin - margin);
+    idx.triangles.push_back(o);
     return true;
+}
+
+bool addOccluderTriangle(const ViewFrame& frame, double nearDistance, double m, Vec3 p, Vec3 q, Vec3 r,
+                         ViewBox2& box, OcclusionIndex& idx) {
+    const size_t first = idx.points.size();
+    idx.points.push_back(projectPoint(frame, nearDistance, p));
+    idx.points.push_back(projectPoint(frame, nearDistance, q));
+    idx.points.push_back(projectPoint(frame, nearDistance, r));
+    const int32_t a = static_cast<int32_t>(first);
+    if (first + 2 <= static_cast<size_t>(INT32_MAX) &&
+        addOccluderTriangle(idx, occluderAreaLimit(frame, m), a, a + 1, a + 2, box))
+        return true;
+    idx.points.resize(first);
+    return false;
+}
+
+ProjectedTriangle projectedTriangle(const OcclusionIndex& idx, size_t i) {
+    const Occluder& o = idx.triangles[i];
+    ProjectedTriangle t;
+    for (int k = 0; k < 3; ++k) {
+        const ViewPoint& p = idx.points[static_cast<size_t>(o.corner[k])];
+        t.x[k] = p.x;
+        t.y[k] = p.y;
+        t.z[k] = p.depth;
+    }
+    t.minX = std::min({t.x[0], t.x[1], t.x[2]});
+    t.maxX = std::max({t.x[0], t.x[1], t.x[2]});
+    t.minY = std::min({t.y[0], t.y[1], t.y[2]});
+    t.maxY = std::max({t.y[0], t.y[1], t.y[2]});
+    return t;
 }
 
 void buildOcclusionIndex(OcclusionIndex& idx) {
@@ -177,7 +247,8 @@ void buildOcclusionIndex(OcclusionIndex& idx) {
     const size_t n = idx.triangles.size();
     if (n == 0) return;
     ViewBox2 box;
-    for (const ProjectedTriangle& t : idx.triangles) {
+    for (size_t i = 0; i < n; ++i) {
+        const ProjectedTriangle t = projectedTriangle(idx, i);
         box.grow(t.minX, t.minY);
         box.grow(t.maxX, t.maxY);
     }
@@ -185,6 +256,8 @@ void buildOcclusionIndex(OcclusionIndex& idx) {
     idx.g = g;
     idx.originX = box.minX;
     idx.originY = box.minY;
+    idx.farX = box.maxX;
+    idx.farY = box.maxY;
     idx.cellWidth = std::max((box.maxX - box.minX) / g, 1e-12);
     idx.cellHeight = std::max((box.maxY - box.minY) / g, 1e-12);
 
@@ -194,12 +267,12 @@ void buildOcclusionIndex(OcclusionIndex& idx) {
     // over the budget.
     const size_t budget = occlusionEntryBudget(n, g);
     size_t boxTotal = 0;
-    for (const ProjectedTriangle& t : idx.triangles) boxTotal += boxCellCount(idx, t);
+    for (size_t i = 0; i < n; ++i) boxTotal += boxCellCount(idx, projectedTriangle(idx, i));
     std::vector<char> large;
     if (boxTotal > budget) {
         std::vector<size_t> counts(n);
         size_t total = 0;
-        for (size_t i = 0; i < n; ++i) total += counts[i] = cellCount(idx, idx.triangles[i]);
+        for (size_t i = 0; i < n; ++i) total += counts[i] = cellCount(idx, projectedTriangle(idx, i));
         large.assign(n, 0);
         if (total > budget) {
             std::vector<int32_t> order(n);
@@ -226,7 +299,7 @@ void buildOcclusionIndex(OcclusionIndex& idx) {
     idx.cellStart.assign(cells + 2, 0);
     for (size_t i = 0; i < n; ++i) {
         if (isLarge(i)) continue;
-        forEachRowSpan(idx, idx.triangles[i], [&](int32_t r, int32_t c0, int32_t c1) {
+        forEachRowSpan(idx, projectedTriangle(idx, i), [&](int32_t r, int32_t c0, int32_t c1) {
             uint64_t* row = idx.cellStart.data() + static_cast<size_t>(r) * g + 2;
             for (int32_t c = c0; c <= c1; ++c) ++row[c];
         });
@@ -235,7 +308,7 @@ void buildOcclusionIndex(OcclusionIndex& idx) {
     idx.cellEntries.resize(idx.cellStart[cells + 1]);
     for (size_t i = 0; i < n; ++i) {
         if (isLarge(i)) continue;
-        forEachRowSpan(idx, idx.triangles[i], [&](int32_t r, int32_t c0, int32_t c1) {
+        forEachRowSpan(idx, projectedTriangle(idx, i), [&](int32_t r, int32_t c0, int32_t c1) {
             uint64_t* row = idx.cellStart.data() + static_cast<size_t>(r) * g + 1;
             for (int32_t c = c0; c <= c1; ++c) idx.cellEntries[row[c]++] = static_cast<int32_t>(i);
         });
@@ -260,25 +333,26 @@ bool isOccluded(const OcclusionIndex& idx, double x, double y, double z, double 
     }
     if (idx.triangles.empty() || idx.cellStart.empty()) return false;
     for (int32_t i : idx.largeTriangles) {
-        if (triangleHides(idx, idx.triangles[i], x, y, z, tol)) {
+        if (occluderHides(idx, i, x, y, z, tol)) {
             hint = i;
             return true;
         }
     }
-    const double col = (x - idx.originX) / idx.cellWidth, row = (y - idx.originY) / idx.cellHeight;
-    if (!(col >= 0 && col <= idx.g && row >= 0 && row <= idx.g)) return false;
-    // Inside the grid, any triangle that hides the point is in its cell, so
-    // trying the last hider first changes no answer. (Outside, as rounded,
-    // nothing in the grid hides, so the hint is not tried there.)
-    if (hint >= 0 && static_cast<size_t>(hint) < idx.triangles.size() &&
-        triangleHides(idx, idx.triangles[hint], x, y, z, tol))
+    // Outside the occluders' box nothing in the grid hides (no triangle
+    // reaches past it), so the hint is not tried there. The box is tested on
+    // the coordinates themselves: a point on its far border, whose column
+    // or row may round to g, belongs to the last one.
+    if (!(x >= idx.originX && x <= idx.farX && y >= idx.originY && y <= idx.farY)) return false;
+    // Inside, any triangle that hides the point is in its cell, so trying
+    // the last hider first changes no answer.
+    if (hint >= 0 && static_cast<size_t>(hint) < idx.triangles.size() && occluderHides(idx, hint, x, y, z, tol))
         return true;
-    const int32_t c = std::min(static_cast<int32_t>(col), idx.g - 1);
-    const int32_t r = std::min(static_cast<int32_t>(row), idx.g - 1);
+    const int32_t c = std::min(static_cast<int32_t>((x - idx.originX) / idx.cellWidth), idx.g - 1);
+    const int32_t r = std::min(static_cast<int32_t>((y - idx.originY) / idx.cellHeight), idx.g - 1);
     const size_t cell = static_cast<size_t>(r) * idx.g + c;
     for (uint64_t k = idx.cellStart[cell]; k < idx.cellStart[cell + 1]; ++k) {
         const int32_t i = idx.cellEntries[k];
-        if (triangleHides(idx, idx.triangles[i], x, y, z, tol)) {
+        if (occluderHides(idx, i, x, y, z, tol)) {
             hint = i;
             return true;
         }
