@@ -30,6 +30,22 @@ float floatBelow(double v) {
     return f;
 }
 
+// The occluder o of idx in full.
+inline ProjectedTriangle fullTriangle(const OcclusionIndex& idx, const Occluder& o) {
+    ProjectedTriangle t;
+    for (int k = 0; k < 3; ++k) {
+        const ViewPoint& p = idx.points[static_cast<size_t>(o.corner[k])];
+        t.x[k] = p.x;
+        t.y[k] = p.y;
+        t.z[k] = p.depth;
+    }
+    t.minX = std::min({t.x[0], t.x[1], t.x[2]});
+    t.maxX = std::max({t.x[0], t.x[1], t.x[2]});
+    t.minY = std::min({t.y[0], t.y[1], t.y[2]});
+    t.maxY = std::max({t.y[0], t.y[1], t.y[2]});
+    return t;
+}
+
 float floatAbove(double v) {
     if (!(v <= static_cast<double>(FLT_MAX))) return INFINITY;
     if (v <= -static_cast<double>(FLT_MAX)) return -FLT_MAX;
@@ -125,14 +141,36 @@ bool triangleHides(const OcclusionIndex& idx, const ProjectedTriangle& t, double
     return !idx.cutActive || d >= idx.cutDepth - tol;
 }
 
-// The same answer for occluder i, passing it by on its compact record when
-// that rules it out: its rounded box misses the point, or its skip depth
-// lies at or below the point's depth less the tolerance (then so does the
-// bound tested first above).
-bool occluderHides(const OcclusionIndex& idx, int32_t i, double x, double y, double z, double tol) {
-    const Occluder& o = idx.triangles[static_cast<size_t>(i)];
-    if (x < o.minX || x > o.maxX || y < o.minY || y > o.maxY || o.skipDepth >= z - tol) return false;
-    return triangleHides(idx, projectedTriangle(idx, static_cast<size_t>(i)), x, y, z, tol);
+// The same answer for occluder o, passing it by on its compact record when
+// its rounded box misses the point. (The caller tests its skip depth:
+// at or above zLimit = the point's depth less the tolerance, so does the
+// bound tested first above, and the triangle hides nothing.)
+inline bool occluderHides(const OcclusionIndex& idx, const Occluder& o, double x, double y, double z, double tol) {
+    if (x < o.minX || x > o.maxX || y < o.minY || y > o.maxY) return false;
+    return triangleHides(idx, fullTriangle(idx, o), x, y, z, tol);
+}
+
+// The order of the grid's lists: ascending skip depth, then index.
+bool deeperLater(const OcclusionIndex& idx, int32_t a, int32_t b) {
+    const float da = idx.triangles[static_cast<size_t>(a)].skipDepth;
+    const float db = idx.triangles[static_cast<size_t>(b)].skipDepth;
+    return da != db ? da < db : a < b;
+}
+
+// The triangles of list[begin, end), in ascending skip depth: the first
+// that hides the point, or −1. Those from the first whose skip depth
+// reaches zLimit on cannot hide it.
+template <class Index>
+int32_t firstHider(const OcclusionIndex& idx, const Index* list, size_t begin, size_t end, double x, double y,
+                   double z, double tol) {
+    const double zLimit = z - tol;
+    for (size_t k = begin; k < end; ++k) {
+        const int32_t i = static_cast<int32_t>(list[k]);
+        const Occluder& o = idx.triangles[static_cast<size_t>(i)];
+        if (o.skipDepth >= zLimit) break;
+        if (occluderHides(idx, o, x, y, z, tol)) return i;
+    }
+    return -1;
 }
 
 }  // namespace
@@ -224,21 +262,7 @@ bool addOccluderTriangle(const ViewFrame& frame, double nearDistance, double m, 
     return false;
 }
 
-ProjectedTriangle projectedTriangle(const OcclusionIndex& idx, size_t i) {
-    const Occluder& o = idx.triangles[i];
-    ProjectedTriangle t;
-    for (int k = 0; k < 3; ++k) {
-        const ViewPoint& p = idx.points[static_cast<size_t>(o.corner[k])];
-        t.x[k] = p.x;
-        t.y[k] = p.y;
-        t.z[k] = p.depth;
-    }
-    t.minX = std::min({t.x[0], t.x[1], t.x[2]});
-    t.maxX = std::max({t.x[0], t.x[1], t.x[2]});
-    t.minY = std::min({t.y[0], t.y[1], t.y[2]});
-    t.maxY = std::max({t.y[0], t.y[1], t.y[2]});
-    return t;
-}
+ProjectedTriangle projectedTriangle(const OcclusionIndex& idx, size_t i) { return fullTriangle(idx, idx.triangles[i]); }
 
 void buildOcclusionIndex(OcclusionIndex& idx) {
     idx.cellStart.clear();
@@ -248,7 +272,7 @@ void buildOcclusionIndex(OcclusionIndex& idx) {
     if (n == 0) return;
     ViewBox2 box;
     for (size_t i = 0; i < n; ++i) {
-        const ProjectedTriangle t = projectedTriangle(idx, i);
+        const ProjectedTriangle t = fullTriangle(idx, idx.triangles[i]);
         box.grow(t.minX, t.minY);
         box.grow(t.maxX, t.maxY);
     }
@@ -267,12 +291,12 @@ void buildOcclusionIndex(OcclusionIndex& idx) {
     // over the budget.
     const size_t budget = occlusionEntryBudget(n, g);
     size_t boxTotal = 0;
-    for (size_t i = 0; i < n; ++i) boxTotal += boxCellCount(idx, projectedTriangle(idx, i));
+    for (size_t i = 0; i < n; ++i) boxTotal += boxCellCount(idx, fullTriangle(idx, idx.triangles[i]));
     std::vector<char> large;
     if (boxTotal > budget) {
         std::vector<size_t> counts(n);
         size_t total = 0;
-        for (size_t i = 0; i < n; ++i) total += counts[i] = cellCount(idx, projectedTriangle(idx, i));
+        for (size_t i = 0; i < n; ++i) total += counts[i] = cellCount(idx, fullTriangle(idx, idx.triangles[i]));
         large.assign(n, 0);
         if (total > budget) {
             std::vector<int32_t> order(n);
@@ -287,6 +311,8 @@ void buildOcclusionIndex(OcclusionIndex& idx) {
             }
             for (size_t i = 0; i < n; ++i)
                 if (large[i]) idx.largeTriangles.push_back(static_cast<int32_t>(i));
+            std::sort(idx.largeTriangles.begin(), idx.largeTriangles.end(),
+                      [&](int32_t a, int32_t b) { return deeperLater(idx, a, b); });
         }
     }
     auto isLarge = [&](size_t i) { return !large.empty() && large[i]; };
@@ -294,21 +320,28 @@ void buildOcclusionIndex(OcclusionIndex& idx) {
     // A counting sort in place: the count of cell c goes to cellStart[c + 2],
     // the running sums turn cellStart[c + 1] into the start of cell c, the
     // fill advances it to the end of c (the start of c + 1), and the spare
-    // last slot is dropped. Triangles enter in ascending order.
+    // last slot is dropped.
     const size_t cells = static_cast<size_t>(g) * static_cast<size_t>(g);
     idx.cellStart.assign(cells + 2, 0);
     for (size_t i = 0; i < n; ++i) {
         if (isLarge(i)) continue;
-        forEachRowSpan(idx, projectedTriangle(idx, i), [&](int32_t r, int32_t c0, int32_t c1) {
+        forEachRowSpan(idx, fullTriangle(idx, idx.triangles[i]), [&](int32_t r, int32_t c0, int32_t c1) {
             uint64_t* row = idx.cellStart.data() + static_cast<size_t>(r) * g + 2;
             for (int32_t c = c0; c <= c1; ++c) ++row[c];
         });
     }
     for (size_t c = 2; c < cells + 2; ++c) idx.cellStart[c] += idx.cellStart[c - 1];
     idx.cellEntries.resize(idx.cellStart[cells + 1]);
-    for (size_t i = 0; i < n; ++i) {
+    // Filled in ascending skip depth (ties by index), so that every cell
+    // lists its triangles in that order and a query stops at the first
+    // that lies too far behind.
+    std::vector<int32_t> order(n);
+    std::iota(order.begin(), order.end(), 0);
+    std::sort(order.begin(), order.end(), [&](int32_t a, int32_t b) { return deeperLater(idx, a, b); });
+    for (int32_t j : order) {
+        const size_t i = static_cast<size_t>(j);
         if (isLarge(i)) continue;
-        forEachRowSpan(idx, projectedTriangle(idx, i), [&](int32_t r, int32_t c0, int32_t c1) {
+        forEachRowSpan(idx, fullTriangle(idx, idx.triangles[i]), [&](int32_t r, int32_t c0, int32_t c1) {
             uint64_t* row = idx.cellStart.data() + static_cast<size_t>(r) * g + 1;
             for (int32_t c = c0; c <= c1; ++c) idx.cellEntries[row[c]++] = static_cast<int32_t>(i);
         });
@@ -332,11 +365,10 @@ bool isOccluded(const OcclusionIndex& idx, double x, double y, double z, double 
         }
     }
     if (idx.triangles.empty() || idx.cellStart.empty()) return false;
-    for (int32_t i : idx.largeTriangles) {
-        if (occluderHides(idx, i, x, y, z, tol)) {
-            hint = i;
-            return true;
-        }
+    if (const int32_t i = firstHider(idx, idx.largeTriangles.data(), 0, idx.largeTriangles.size(), x, y, z, tol);
+        i >= 0) {
+        hint = i;
+        return true;
     }
     // Outside the occluders' box nothing in the grid hides (no triangle
     // reaches past it), so the hint is not tried there. The box is tested on
@@ -345,17 +377,15 @@ bool isOccluded(const OcclusionIndex& idx, double x, double y, double z, double 
     if (!(x >= idx.originX && x <= idx.farX && y >= idx.originY && y <= idx.farY)) return false;
     // Inside, any triangle that hides the point is in its cell, so trying
     // the last hider first changes no answer.
-    if (hint >= 0 && static_cast<size_t>(hint) < idx.triangles.size() && occluderHides(idx, hint, x, y, z, tol))
-        return true;
+    if (hint >= 0 && static_cast<size_t>(hint) < idx.triangles.size()) {
+        const Occluder& o = idx.triangles[static_cast<size_t>(hint)];
+        if (o.skipDepth < z - tol && occluderHides(idx, o, x, y, z, tol)) return true;
+    }
     const int32_t c = std::min(static_cast<int32_t>((x - idx.originX) / idx.cellWidth), idx.g - 1);
     const int32_t r = std::min(static_cast<int32_t>((y - idx.originY) / idx.cellHeight), idx.g - 1);
     const size_t cell = static_cast<size_t>(r) * idx.g + c;
-    for (uint64_t k = idx.cellStart[cell]; k < idx.cellStart[cell + 1]; ++k) {
-        const int32_t i = idx.cellEntries[k];
-        if (occluderHides(idx, i, x, y, z, tol)) {
-            hint = i;
-            return true;
-        }
-    }
-    return false;
+    const int32_t i = firstHider(idx, idx.cellEntries.data(), idx.cellStart[cell], idx.cellStart[cell + 1], x, y, z, tol);
+    if (i < 0) return false;
+    hint = i;
+    return true;
 }

@@ -75,11 +75,12 @@ struct OcclusionIndex {
     std::vector<Occluder> triangles;
     // The grid, g × g cells row by row (cell = row·g + column; rows follow y,
     // columns x), stored compactly: the triangle indices of cell c are
-    // cellEntries[cellStart[c] .. cellStart[c + 1]), ascending.
+    // cellEntries[cellStart[c] .. cellStart[c + 1]), in ascending skip depth
+    // (then index), so a query stops at the first too far behind.
     std::vector<uint64_t> cellStart;
     std::vector<int32_t> cellEntries;
     // Triangles that would have filled too many cells; every query tests
-    // them directly (ascending).
+    // them directly (in the order of the cells' lists).
     std::vector<int32_t> largeTriangles;
     int32_t g = 1;
     double originX = 1e300, originY = 1e300;
