@@ -1,6 +1,7 @@
 #include "sheets/view_frame.h"
 
 #include <algorithm>
+#include <bit>
 #include <cfloat>
 #include <cmath>
 #include <numeric>
@@ -20,13 +21,21 @@ int32_t clampCell(double v, int32_t g) {
     return static_cast<int32_t>(v);
 }
 
+// The float next to the finite f upwards (direction 1) or downwards (−1).
+float nextFloat(float f, int direction) {
+    if (f == 0) return direction > 0 ? FLT_TRUE_MIN : -FLT_TRUE_MIN;
+    const uint32_t bits = std::bit_cast<uint32_t>(f);
+    // Away from zero when the direction and the sign agree, toward it else.
+    return std::bit_cast<float>((f > 0) == (direction > 0) ? bits + 1 : bits - 1);
+}
+
 // The largest float at or below v (−∞ for NaN, so that it never rules a
 // triangle out), and the smallest at or above it (+∞ for NaN).
 float floatBelow(double v) {
     if (!(v >= -static_cast<double>(FLT_MAX))) return -INFINITY;
     if (v >= static_cast<double>(FLT_MAX)) return FLT_MAX;
     float f = static_cast<float>(v);
-    if (static_cast<double>(f) > v) f = std::nextafter(f, -INFINITY);
+    if (static_cast<double>(f) > v) f = nextFloat(f, -1);
     return f;
 }
 
@@ -50,7 +59,7 @@ float floatAbove(double v) {
     if (!(v <= static_cast<double>(FLT_MAX))) return INFINITY;
     if (v <= -static_cast<double>(FLT_MAX)) return -FLT_MAX;
     float f = static_cast<float>(v);
-    if (static_cast<double>(f) < v) f = std::nextafter(f, INFINITY);
+    if (static_cast<double>(f) < v) f = nextFloat(f, 1);
     return f;
 }
 
@@ -150,6 +159,12 @@ inline bool occluderHides(const OcclusionIndex& idx, const Occluder& o, double x
     return triangleHides(idx, fullTriangle(idx, o), x, y, z, tol);
 }
 
+// An unsigned key in the order of the (never NaN) float d.
+uint32_t depthKey(float d) {
+    const uint32_t bits = std::bit_cast<uint32_t>(d);
+    return bits & 0x80000000u ? ~bits : bits | 0x80000000u;
+}
+
 // The order of the grid's lists: ascending skip depth, then index.
 bool deeperLater(const OcclusionIndex& idx, int32_t a, int32_t b) {
     const float da = idx.triangles[static_cast<size_t>(a)].skipDepth;
@@ -204,11 +219,13 @@ int32_t occlusionGridSize(size_t n) {
     const double root = std::sqrt(static_cast<double>(n));
     const double g = std::floor(1.5 * root);
     if (g < 9) return 8;
-    if (g <= 300) return static_cast<int32_t>(g);
-    // Past 300 cells a side the grid follows ⌊√n⌋ (about one triangle per
-    // cell), which spends less memory on cell lists than 1.5·√n for the same
-    // few triangles per query.
-    return static_cast<int32_t>(std::clamp(std::floor(root), 300.0, 2000.0));
+    if (g <= 150) return static_cast<int32_t>(g);
+    // Past 150 cells a side the grid follows ⌊0.5·√n⌋ (about four triangles
+    // per cell): with the compact records and the lists ordered by depth, a
+    // query tests a few more triangles than on a finer grid but the grid
+    // costs far less to build and to hold (a triangle of a model of boxes
+    // entered some ten cells of a √n grid).
+    return static_cast<int32_t>(std::clamp(std::floor(0.5 * root), 150.0, 2000.0));
 }
 
 size_t occlusionEntryBudget(size_t n, int32_t g) {
@@ -335,11 +352,11 @@ void buildOcclusionIndex(OcclusionIndex& idx) {
     // Filled in ascending skip depth (ties by index), so that every cell
     // lists its triangles in that order and a query stops at the first
     // that lies too far behind.
-    std::vector<int32_t> order(n);
-    std::iota(order.begin(), order.end(), 0);
-    std::sort(order.begin(), order.end(), [&](int32_t a, int32_t b) { return deeperLater(idx, a, b); });
-    for (int32_t j : order) {
-        const size_t i = static_cast<size_t>(j);
+    std::vector<uint64_t> order(n);
+    for (size_t i = 0; i < n; ++i) order[i] = (uint64_t(depthKey(idx.triangles[i].skipDepth)) << 32) | i;
+    std::sort(order.begin(), order.end());
+    for (uint64_t key : order) {
+        const size_t i = static_cast<size_t>(key & 0xFFFFFFFFu);
         if (isLarge(i)) continue;
         forEachRowSpan(idx, fullTriangle(idx, idx.triangles[i]), [&](int32_t r, int32_t c0, int32_t c1) {
             uint64_t* row = idx.cellStart.data() + static_cast<size_t>(r) * g + 1;

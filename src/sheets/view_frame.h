@@ -92,10 +92,10 @@ struct OcclusionIndex {
 };
 
 // Cells per side of the grid for n triangles: ⌊1.5·√n⌋ kept within 8 …
-// 300; past that, ⌊√n⌋ once it exceeds 300, up to 2000. A cell thus holds
-// about the same few triangles however large the model (a fixed ceiling of
-// 300 made every query of a large model test ever more of them, and the
-// view's time grow faster than its size).
+// 150; past that, ⌊0.5·√n⌋ once it exceeds 150, up to 2000. A cell thus
+// holds about the same few triangles however large the model (a fixed
+// ceiling made every query of a large model test ever more of them, and the
+// view's time grow faster than its size), and a triangle enters few cells.
 int32_t occlusionGridSize(size_t triangleCount);
 
 // The most grid entries a build may make for n triangles and g cells per

@@ -49,10 +49,11 @@ TEST(ViewFrame, StandardAxes) {
 }
 
 TEST(ViewFrame, GridSize) {
-    // ⌊1.5·√n⌋ up to 300, then ⌊√n⌋ once that exceeds 300, at most 2000.
+    // ⌊1.5·√n⌋ up to 150, then ⌊0.5·√n⌋ once that exceeds 150, at most 2000.
     const std::pair<size_t, int> rows[] = {{0, 8},         {10, 8},         {36, 9},          {100, 15},
-                                           {40000, 300},   {50000, 300},    {90000, 300},     {100000, 316},
-                                           {320000, 565},  {3996001, 1999}, {4000000, 2000}, {9000000, 2000}};
+                                           {10000, 150},   {40000, 150},    {90000, 150},     {90601, 150},
+                                           {100000, 158},  {320000, 282},   {3996001, 999},   {4000000, 1000},
+                                           {16000000, 2000}, {20000000, 2000}};
     for (auto [n, g] : rows) EXPECT_EQ(occlusionGridSize(n), g) << n;
 }
 
@@ -208,7 +209,7 @@ bool hiddenByAny(const OcclusionIndex& idx, double x, double y, double z, double
 // The grid gives the same answer as testing every triangle, in oblique
 // views of a city of boxes (faces overlapping in depth, meeting at shared
 // edges), orthographic and perspective, with and without a cut, on grids
-// below and above 300 cells a side. Points lie at corners, on edges and
+// below and above 150 cells a side. Points lie at corners, on edges and
 // inside faces of the occluders and scattered over the view, at depths just
 // in front of, on, within and beyond the tolerance of a face; with and
 // without the hint of the last hiding triangle.
@@ -258,7 +259,7 @@ TEST(ViewFrame, GridAnswersAsEveryTriangle) {
         ASSERT_GT(idx.triangles.size(), 1000u);
         buildOcclusionIndex(idx);
         if (k.nx > 80) {
-            EXPECT_GT(idx.g, 300);
+            EXPECT_GT(idx.g, 150);
         }
         const double depthSpan = [&] {
             double lo = 1e300, hi = -1e300;
