@@ -2,6 +2,8 @@
 // and in axonometry: boxes (few, long feature edges, much occlusion) and
 // spheres (many short edges and silhouettes). Boxes in axonometry also at
 // 80,000, 160,000 and 320,000 triangles, so the growth with size shows.
+// Boxes in a front elevation too: rows of boxes behind one another, in a
+// view box far wider than high.
 #include <benchmark/benchmark.h>
 
 #include <map>
@@ -59,6 +61,7 @@ void BM_BoxesPlan(benchmark::State& state) { run(state, boxes(state.range(0)), v
 void BM_BoxesAxonometric(benchmark::State& state) {
     run(state, boxes(state.range(0)), fixtures::orbitFrame(-0.9, 0.5));
 }
+void BM_BoxesFront(benchmark::State& state) { run(state, boxes(state.range(0)), viewAxes(1)); }
 void BM_SpheresPlan(benchmark::State& state) { run(state, spheres(state.range(0)), viewAxes(0)); }
 void BM_SpheresAxonometric(benchmark::State& state) {
     run(state, spheres(state.range(0)), fixtures::orbitFrame(-0.9, 0.5));
@@ -76,5 +79,6 @@ BENCHMARK(BM_BoxesAxonometric)
     ->Arg(160000)
     ->Arg(320000)
     ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BoxesFront)->Arg(10000)->Arg(80000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SpheresPlan)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SpheresAxonometric)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 #include "mesh/section.h"
 #include "model/document.h"
@@ -180,20 +181,44 @@ void classifyMeshEdges(Classifier& c, int32_t group, const Object& obj) {
     }
 }
 
-// The near-plane clip of a perspective occluder, then its projection.
-void addPerspectiveOccluder(Classifier& c, double m, Vec3 p, Vec3 q, Vec3 r, ViewBox2& box) {
-    const Vec3 corners[3] = {p, q, r};
+// The occluders of one mesh. Its vertices are projected once and shared by
+// its triangles; in a perspective, a triangle reaching in front of the near
+// distance is clipped there first and its corners added on their own.
+void addMeshOccluders(Classifier& c, double m, const TriMesh& mesh, ViewBox2& box) {
+    OcclusionIndex& idx = c.index;
+    const size_t first = idx.points.size();
+    // Indices into the points must stay within int32; a mesh that would pass
+    // that (far beyond any memory) adds its triangles one by one.
+    const bool shared = first + mesh.vertices.size() <= static_cast<size_t>(INT32_MAX);
+    if (shared)
+        for (Vec3 v : mesh.vertices) idx.points.push_back(projectPoint(c.frame, c.nearDist, v));
+    const int32_t base = static_cast<int32_t>(first);
+    const double areaLimit = occluderAreaLimit(c.frame, m);
     auto value = [&](Vec3 x) { return vecDot(x - c.frame.eye, c.frame.depthAxis) - c.nearDist; };
-    Vec3 taken[4];
-    int count = 0;
-    for (int k = 0; k < 3; ++k) {
-        const Vec3 s = corners[k], e = corners[(k + 1) % 3];
-        const double vs = value(s), ve = value(e);
-        if (vs >= 0 && count < 4) taken[count++] = s;
-        if ((vs < 0) != (ve < 0) && count < 4) taken[count++] = s + (e - s) * (vs / (vs - ve));
+    for (size_t t = 0; t < mesh.triangles.size() / 3; ++t) {
+        if (!validTriangle(mesh, t)) continue;
+        const int32_t i[3] = {mesh.triangles[3 * t], mesh.triangles[3 * t + 1], mesh.triangles[3 * t + 2]};
+        const Vec3 corners[3] = {mesh.vertices[i[0]], mesh.vertices[i[1]], mesh.vertices[i[2]]};
+        const double values[3] = {c.frame.perspective ? value(corners[0]) : 0,
+                                  c.frame.perspective ? value(corners[1]) : 0,
+                                  c.frame.perspective ? value(corners[2]) : 0};
+        if (values[0] >= 0 && values[1] >= 0 && values[2] >= 0) {
+            if (shared) addOccluderTriangle(idx, areaLimit, base + i[0], base + i[1], base + i[2], box);
+            else addOccluderTriangle(c.frame, c.nearDist, m, corners[0], corners[1], corners[2], box, idx);
+            continue;
+        }
+        // The part at or beyond the near distance, as a fan.
+        Vec3 taken[4];
+        int count = 0;
+        for (int k = 0; k < 3; ++k) {
+            const Vec3 s = corners[k], e = corners[(k + 1) % 3];
+            const double vs = values[k], ve = values[(k + 1) % 3];
+            if (vs >= 0 && count < 4) taken[count++] = s;
+            if ((vs < 0) != (ve < 0) && count < 4) taken[count++] = s + (e - s) * (vs / (vs - ve));
+        }
+        for (int k = 2; k < count; ++k)
+            addOccluderTriangle(c.frame, c.nearDist, m, taken[0], taken[k - 1], taken[k], box, idx);
     }
-    for (int k = 2; k < count; ++k)
-        addOccluderTriangle(c.frame, c.nearDist, m, taken[0], taken[k - 1], taken[k], box, c.index.triangles);
 }
 
 bool takenIntoAccount(const Document& doc, const Object& obj, const std::vector<uint8_t>* mask) {
@@ -288,24 +313,20 @@ ProjectedView hiddenLineView(const Document& doc, const ViewFrame& frame, bool s
         if (sectionMode == SectionOnly) return view;
     }
 
-    // One occluder per triangle in the usual case (a perspective clip may
-    // make two); reserving avoids copying the list as it grows.
-    size_t triangleCount = 0;
+    // One occluder per triangle and one point per vertex in the usual case
+    // (a perspective clip may make two, with points of their own); reserving
+    // avoids copying the lists as they grow.
+    size_t triangleCount = 0, vertexCount = 0;
     for (const Object* o : objects)
-        if (o->isMesh) triangleCount += o->mesh->triangles.size() / 3;
-    c.index.triangles.reserve(triangleCount);
-    ViewBox2 occluderBox;
-    for (const Object* o : objects) {
-        if (!o->isMesh) continue;
-        const TriMesh& mesh = o->mesh;
-        for (size_t t = 0; t < mesh.triangles.size() / 3; ++t) {
-            if (!validTriangle(mesh, t)) continue;
-            const Vec3 p = mesh.vertices[mesh.triangles[3 * t]], q = mesh.vertices[mesh.triangles[3 * t + 1]],
-                       r = mesh.vertices[mesh.triangles[3 * t + 2]];
-            if (frame.perspective) addPerspectiveOccluder(c, m, p, q, r, occluderBox);
-            else addOccluderTriangle(frame, 0, m, p, q, r, occluderBox, c.index.triangles);
+        if (o->isMesh) {
+            triangleCount += o->mesh->triangles.size() / 3;
+            vertexCount += o->mesh->vertices.size();
         }
-    }
+    c.index.triangles.reserve(triangleCount);
+    c.index.points.reserve(vertexCount);
+    ViewBox2 occluderBox;
+    for (const Object* o : objects)
+        if (o->isMesh) addMeshOccluders(c, m, o->mesh, occluderBox);
     c.scale = m;
     if (frame.perspective && occluderBox.maxX > occluderBox.minX)
         c.scale = std::hypot(occluderBox.maxX - occluderBox.minX, occluderBox.maxY - occluderBox.minY);

@@ -1,6 +1,8 @@
 #include "sheets/view_frame.h"
 
 #include <algorithm>
+#include <bit>
+#include <cfloat>
 #include <cmath>
 #include <numeric>
 
@@ -17,6 +19,48 @@ int32_t clampCell(double v, int32_t g) {
     if (!(v > 0)) return 0;
     if (v >= g - 1) return g - 1;
     return static_cast<int32_t>(v);
+}
+
+// The float next to the finite f upwards (direction 1) or downwards (−1).
+float nextFloat(float f, int direction) {
+    if (f == 0) return direction > 0 ? FLT_TRUE_MIN : -FLT_TRUE_MIN;
+    const uint32_t bits = std::bit_cast<uint32_t>(f);
+    // Away from zero when the direction and the sign agree, toward it else.
+    return std::bit_cast<float>((f > 0) == (direction > 0) ? bits + 1 : bits - 1);
+}
+
+// The largest float at or below v (−∞ for NaN, so that it never rules a
+// triangle out), and the smallest at or above it (+∞ for NaN).
+float floatBelow(double v) {
+    if (!(v >= -static_cast<double>(FLT_MAX))) return -INFINITY;
+    if (v >= static_cast<double>(FLT_MAX)) return FLT_MAX;
+    float f = static_cast<float>(v);
+    if (static_cast<double>(f) > v) f = nextFloat(f, -1);
+    return f;
+}
+
+// The occluder o of idx in full.
+inline ProjectedTriangle fullTriangle(const OcclusionIndex& idx, const Occluder& o) {
+    ProjectedTriangle t;
+    for (int k = 0; k < 3; ++k) {
+        const ViewPoint& p = idx.points[static_cast<size_t>(o.corner[k])];
+        t.x[k] = p.x;
+        t.y[k] = p.y;
+        t.z[k] = p.depth;
+    }
+    t.minX = std::min({t.x[0], t.x[1], t.x[2]});
+    t.maxX = std::max({t.x[0], t.x[1], t.x[2]});
+    t.minY = std::min({t.y[0], t.y[1], t.y[2]});
+    t.maxY = std::max({t.y[0], t.y[1], t.y[2]});
+    return t;
+}
+
+float floatAbove(double v) {
+    if (!(v <= static_cast<double>(FLT_MAX))) return INFINITY;
+    if (v <= -static_cast<double>(FLT_MAX)) return -FLT_MAX;
+    float f = static_cast<float>(v);
+    if (static_cast<double>(f) < v) f = nextFloat(f, 1);
+    return f;
 }
 
 
@@ -106,6 +150,44 @@ bool triangleHides(const OcclusionIndex& idx, const ProjectedTriangle& t, double
     return !idx.cutActive || d >= idx.cutDepth - tol;
 }
 
+// The same answer for occluder o, passing it by on its compact record when
+// its rounded box misses the point. (The caller tests its skip depth:
+// at or above zLimit = the point's depth less the tolerance, so does the
+// bound tested first above, and the triangle hides nothing.)
+inline bool occluderHides(const OcclusionIndex& idx, const Occluder& o, double x, double y, double z, double tol) {
+    if (x < o.minX || x > o.maxX || y < o.minY || y > o.maxY) return false;
+    return triangleHides(idx, fullTriangle(idx, o), x, y, z, tol);
+}
+
+// An unsigned key in the order of the (never NaN) float d.
+uint32_t depthKey(float d) {
+    const uint32_t bits = std::bit_cast<uint32_t>(d);
+    return bits & 0x80000000u ? ~bits : bits | 0x80000000u;
+}
+
+// The order of the grid's lists: ascending skip depth, then index.
+bool deeperLater(const OcclusionIndex& idx, int32_t a, int32_t b) {
+    const float da = idx.triangles[static_cast<size_t>(a)].skipDepth;
+    const float db = idx.triangles[static_cast<size_t>(b)].skipDepth;
+    return da != db ? da < db : a < b;
+}
+
+// The triangles of list[begin, end), in ascending skip depth: the first
+// that hides the point, or −1. Those from the first whose skip depth
+// reaches zLimit on cannot hide it.
+template <class Index>
+int32_t firstHider(const OcclusionIndex& idx, const Index* list, size_t begin, size_t end, double x, double y,
+                   double z, double tol) {
+    const double zLimit = z - tol;
+    for (size_t k = begin; k < end; ++k) {
+        const int32_t i = static_cast<int32_t>(list[k]);
+        const Occluder& o = idx.triangles[static_cast<size_t>(i)];
+        if (o.skipDepth >= zLimit) break;
+        if (occluderHides(idx, o, x, y, z, tol)) return i;
+    }
+    return -1;
+}
+
 }  // namespace
 
 void ViewBox2::grow(double x, double y) {
@@ -137,38 +219,67 @@ int32_t occlusionGridSize(size_t n) {
     const double root = std::sqrt(static_cast<double>(n));
     const double g = std::floor(1.5 * root);
     if (g < 9) return 8;
-    if (g <= 300) return static_cast<int32_t>(g);
-    // Past 300 cells a side the grid follows ⌊√n⌋ (about one triangle per
-    // cell), which spends less memory on cell lists than 1.5·√n for the same
-    // few triangles per query.
-    return static_cast<int32_t>(std::clamp(std::floor(root), 300.0, 2000.0));
+    if (g <= 150) return static_cast<int32_t>(g);
+    // Past 150 cells a side the grid follows ⌊0.5·√n⌋ (about four triangles
+    // per cell): with the compact records and the lists ordered by depth, a
+    // query tests a few more triangles than on a finer grid but the grid
+    // costs far less to build and to hold (a triangle of a model of boxes
+    // entered some ten cells of a √n grid).
+    return static_cast<int32_t>(std::clamp(std::floor(0.5 * root), 150.0, 2000.0));
 }
 
 size_t occlusionEntryBudget(size_t n, int32_t g) {
     return 32 * n + static_cast<size_t>(g) * static_cast<size_t>(g);
 }
 
-bool addOccluderTriangle(const ViewFrame& frame, double nearDistance, double m, Vec3 p, Vec3 q, Vec3 r,
-                         ViewBox2& box, std::vector<ProjectedTriangle>& triangles) {
-    const ViewPoint a = projectPoint(frame, nearDistance, p), b = projectPoint(frame, nearDistance, q),
-                    c = projectPoint(frame, nearDistance, r);
-    const double area2 = std::fabs((b.x - a.x) * (c.y - a.y) - (c.x - a.x) * (b.y - a.y));
-    const double limit = frame.perspective ? 1e-18 : 1e-14 * m * m;
+double occluderAreaLimit(const ViewFrame& frame, double m) { return frame.perspective ? 1e-18 : 1e-14 * m * m; }
+
+bool addOccluderTriangle(OcclusionIndex& idx, double areaLimit, int32_t a, int32_t b, int32_t c, ViewBox2& box) {
+    const size_t np = idx.points.size();
+    for (int32_t k : {a, b, c})
+        if (k < 0 || static_cast<size_t>(k) >= np) return false;
+    const ViewPoint& pa = idx.points[static_cast<size_t>(a)];
+    const ViewPoint& pb = idx.points[static_cast<size_t>(b)];
+    const ViewPoint& pc = idx.points[static_cast<size_t>(c)];
+    const double area2 = std::fabs((pb.x - pa.x) * (pc.y - pa.y) - (pc.x - pa.x) * (pb.y - pa.y));
     // NaN corners fail this test too, so they never enter the grid.
-    if (!(area2 >= limit) || !std::isfinite(area2)) return false;
-    ProjectedTriangle t;
-    t.x[0] = a.x; t.x[1] = b.x; t.x[2] = c.x;
-    t.y[0] = a.y; t.y[1] = b.y; t.y[2] = c.y;
-    t.z[0] = a.depth; t.z[1] = b.depth; t.z[2] = c.depth;
-    t.minX = std::min({a.x, b.x, c.x});
-    t.maxX = std::max({a.x, b.x, c.x});
-    t.minY = std::min({a.y, b.y, c.y});
-    t.maxY = std::max({a.y, b.y, c.y});
-    box.grow(t.minX, t.minY);
-    box.grow(t.maxX, t.maxY);
-    triangles.push_back(t);
+    if (!(area2 >= areaLimit) || !std::isfinite(area2)) return false;
+    const double minX = std::min({pa.x, pb.x, pc.x}), maxX = std::max({pa.x, pb.x, pc.x});
+    const double minY = std::min({pa.y, pb.y, pc.y}), maxY = std::max({pa.y, pb.y, pc.y});
+    box.grow(minX, minY);
+    box.grow(maxX, maxY);
+    // The bound below which the full test's first depth check lets the
+    // triangle go, computed as that check computes it.
+    const double zMin = std::min({pa.depth, pb.depth, pc.depth});
+    const double margin = 1e-6 * (std::fabs(pa.depth) + std::fabs(pb.depth) + std::fabs(pc.depth));
+    Occluder o;
+    o.corner[0] = a;
+    o.corner[1] = b;
+    o.corner[2] = c;
+    o.minX = floatBelow(minX);
+    o.maxX = floatAbove(maxX);
+    o.minY = floatBelow(minY);
+    o.maxY = floatAbove(maxY);
+    o.skipDepth = floatBelow(zMin - margin);
+    idx.triangles.push_back(o);
     return true;
 }
+
+bool addOccluderTriangle(const ViewFrame& frame, double nearDistance, double m, Vec3 p, Vec3 q, Vec3 r,
+                         ViewBox2& box, OcclusionIndex& idx) {
+    const size_t first = idx.points.size();
+    idx.points.push_back(projectPoint(frame, nearDistance, p));
+    idx.points.push_back(projectPoint(frame, nearDistance, q));
+    idx.points.push_back(projectPoint(frame, nearDistance, r));
+    const int32_t a = static_cast<int32_t>(first);
+    if (first + 2 <= static_cast<size_t>(INT32_MAX) &&
+        addOccluderTriangle(idx, occluderAreaLimit(frame, m), a, a + 1, a + 2, box))
+        return true;
+    idx.points.resize(first);
+    return false;
+}
+
+ProjectedTriangle projectedTriangle(const OcclusionIndex& idx, size_t i) { return fullTriangle(idx, idx.triangles[i]); }
 
 void buildOcclusionIndex(OcclusionIndex& idx) {
     idx.cellStart.clear();
@@ -177,7 +288,8 @@ void buildOcclusionIndex(OcclusionIndex& idx) {
     const size_t n = idx.triangles.size();
     if (n == 0) return;
     ViewBox2 box;
-    for (const ProjectedTriangle& t : idx.triangles) {
+    for (size_t i = 0; i < n; ++i) {
+        const ProjectedTriangle t = fullTriangle(idx, idx.triangles[i]);
         box.grow(t.minX, t.minY);
         box.grow(t.maxX, t.maxY);
     }
@@ -185,6 +297,8 @@ void buildOcclusionIndex(OcclusionIndex& idx) {
     idx.g = g;
     idx.originX = box.minX;
     idx.originY = box.minY;
+    idx.farX = box.maxX;
+    idx.farY = box.maxY;
     idx.cellWidth = std::max((box.maxX - box.minX) / g, 1e-12);
     idx.cellHeight = std::max((box.maxY - box.minY) / g, 1e-12);
 
@@ -194,12 +308,12 @@ void buildOcclusionIndex(OcclusionIndex& idx) {
     // over the budget.
     const size_t budget = occlusionEntryBudget(n, g);
     size_t boxTotal = 0;
-    for (const ProjectedTriangle& t : idx.triangles) boxTotal += boxCellCount(idx, t);
+    for (size_t i = 0; i < n; ++i) boxTotal += boxCellCount(idx, fullTriangle(idx, idx.triangles[i]));
     std::vector<char> large;
     if (boxTotal > budget) {
         std::vector<size_t> counts(n);
         size_t total = 0;
-        for (size_t i = 0; i < n; ++i) total += counts[i] = cellCount(idx, idx.triangles[i]);
+        for (size_t i = 0; i < n; ++i) total += counts[i] = cellCount(idx, fullTriangle(idx, idx.triangles[i]));
         large.assign(n, 0);
         if (total > budget) {
             std::vector<int32_t> order(n);
@@ -214,6 +328,8 @@ void buildOcclusionIndex(OcclusionIndex& idx) {
             }
             for (size_t i = 0; i < n; ++i)
                 if (large[i]) idx.largeTriangles.push_back(static_cast<int32_t>(i));
+            std::sort(idx.largeTriangles.begin(), idx.largeTriangles.end(),
+                      [&](int32_t a, int32_t b) { return deeperLater(idx, a, b); });
         }
     }
     auto isLarge = [&](size_t i) { return !large.empty() && large[i]; };
@@ -221,21 +337,28 @@ void buildOcclusionIndex(OcclusionIndex& idx) {
     // A counting sort in place: the count of cell c goes to cellStart[c + 2],
     // the running sums turn cellStart[c + 1] into the start of cell c, the
     // fill advances it to the end of c (the start of c + 1), and the spare
-    // last slot is dropped. Triangles enter in ascending order.
+    // last slot is dropped.
     const size_t cells = static_cast<size_t>(g) * static_cast<size_t>(g);
     idx.cellStart.assign(cells + 2, 0);
     for (size_t i = 0; i < n; ++i) {
         if (isLarge(i)) continue;
-        forEachRowSpan(idx, idx.triangles[i], [&](int32_t r, int32_t c0, int32_t c1) {
+        forEachRowSpan(idx, fullTriangle(idx, idx.triangles[i]), [&](int32_t r, int32_t c0, int32_t c1) {
             uint64_t* row = idx.cellStart.data() + static_cast<size_t>(r) * g + 2;
             for (int32_t c = c0; c <= c1; ++c) ++row[c];
         });
     }
     for (size_t c = 2; c < cells + 2; ++c) idx.cellStart[c] += idx.cellStart[c - 1];
     idx.cellEntries.resize(idx.cellStart[cells + 1]);
-    for (size_t i = 0; i < n; ++i) {
+    // Filled in ascending skip depth (ties by index), so that every cell
+    // lists its triangles in that order and a query stops at the first
+    // that lies too far behind.
+    std::vector<uint64_t> order(n);
+    for (size_t i = 0; i < n; ++i) order[i] = (uint64_t(depthKey(idx.triangles[i].skipDepth)) << 32) | i;
+    std::sort(order.begin(), order.end());
+    for (uint64_t key : order) {
+        const size_t i = static_cast<size_t>(key & 0xFFFFFFFFu);
         if (isLarge(i)) continue;
-        forEachRowSpan(idx, idx.triangles[i], [&](int32_t r, int32_t c0, int32_t c1) {
+        forEachRowSpan(idx, fullTriangle(idx, idx.triangles[i]), [&](int32_t r, int32_t c0, int32_t c1) {
             uint64_t* row = idx.cellStart.data() + static_cast<size_t>(r) * g + 1;
             for (int32_t c = c0; c <= c1; ++c) idx.cellEntries[row[c]++] = static_cast<int32_t>(i);
         });
@@ -259,29 +382,27 @@ bool isOccluded(const OcclusionIndex& idx, double x, double y, double z, double 
         }
     }
     if (idx.triangles.empty() || idx.cellStart.empty()) return false;
-    for (int32_t i : idx.largeTriangles) {
-        if (triangleHides(idx, idx.triangles[i], x, y, z, tol)) {
-            hint = i;
-            return true;
-        }
-    }
-    const double col = (x - idx.originX) / idx.cellWidth, row = (y - idx.originY) / idx.cellHeight;
-    if (!(col >= 0 && col <= idx.g && row >= 0 && row <= idx.g)) return false;
-    // Inside the grid, any triangle that hides the point is in its cell, so
-    // trying the last hider first changes no answer. (Outside, as rounded,
-    // nothing in the grid hides, so the hint is not tried there.)
-    if (hint >= 0 && static_cast<size_t>(hint) < idx.triangles.size() &&
-        triangleHides(idx, idx.triangles[hint], x, y, z, tol))
+    if (const int32_t i = firstHider(idx, idx.largeTriangles.data(), 0, idx.largeTriangles.size(), x, y, z, tol);
+        i >= 0) {
+        hint = i;
         return true;
-    const int32_t c = std::min(static_cast<int32_t>(col), idx.g - 1);
-    const int32_t r = std::min(static_cast<int32_t>(row), idx.g - 1);
-    const size_t cell = static_cast<size_t>(r) * idx.g + c;
-    for (uint64_t k = idx.cellStart[cell]; k < idx.cellStart[cell + 1]; ++k) {
-        const int32_t i = idx.cellEntries[k];
-        if (triangleHides(idx, idx.triangles[i], x, y, z, tol)) {
-            hint = i;
-            return true;
-        }
     }
-    return false;
+    // Outside the occluders' box nothing in the grid hides (no triangle
+    // reaches past it), so the hint is not tried there. The box is tested on
+    // the coordinates themselves: a point on its far border, whose column
+    // or row may round to g, belongs to the last one.
+    if (!(x >= idx.originX && x <= idx.farX && y >= idx.originY && y <= idx.farY)) return false;
+    // Inside, any triangle that hides the point is in its cell, so trying
+    // the last hider first changes no answer.
+    if (hint >= 0 && static_cast<size_t>(hint) < idx.triangles.size()) {
+        const Occluder& o = idx.triangles[static_cast<size_t>(hint)];
+        if (o.skipDepth < z - tol && occluderHides(idx, o, x, y, z, tol)) return true;
+    }
+    const int32_t c = std::min(static_cast<int32_t>((x - idx.originX) / idx.cellWidth), idx.g - 1);
+    const int32_t r = std::min(static_cast<int32_t>((y - idx.originY) / idx.cellHeight), idx.g - 1);
+    const size_t cell = static_cast<size_t>(r) * idx.g + c;
+    const int32_t i = firstHider(idx, idx.cellEntries.data(), idx.cellStart[cell], idx.cellStart[cell + 1], x, y, z, tol);
+    if (i < 0) return false;
+    hint = i;
+    return true;
 }

@@ -40,10 +40,22 @@ struct ViewPoint {
 // are pushed onto it.
 ViewPoint projectPoint(const ViewFrame& frame, double nearDistance, Vec3 p);
 
-// One occluder in view coordinates with its box.
+// One occluder in view coordinates with its box, in full.
 struct ProjectedTriangle {
     double x[3], y[3], z[3];
     double minX, maxX, minY, maxY;
+};
+
+// One occluder as the index keeps it: 32 bytes, so that the few tested by a
+// query share cache lines. Its corners are points of the index; the box
+// (rounded outward to single precision) and skipDepth (at or below the
+// depth under which the triangle's surface lies, rounded down) only let a
+// query pass it by cheaply: a triangle they do not rule out is tested in
+// full precision.
+struct Occluder {
+    int32_t corner[3];
+    float minX, maxX, minY, maxY;
+    float skipDepth;
 };
 
 // The closed section loops of one solid in a cut, with their box.
@@ -59,17 +71,20 @@ struct ViewBox2 {
 };
 
 struct OcclusionIndex {
-    std::vector<ProjectedTriangle> triangles;
+    std::vector<ViewPoint> points;      // projected corners, shared by the occluders of a mesh
+    std::vector<Occluder> triangles;
     // The grid, g × g cells row by row (cell = row·g + column; rows follow y,
     // columns x), stored compactly: the triangle indices of cell c are
-    // cellEntries[cellStart[c] .. cellStart[c + 1]), ascending.
+    // cellEntries[cellStart[c] .. cellStart[c + 1]), in ascending skip depth
+    // (then index), so a query stops at the first too far behind.
     std::vector<uint64_t> cellStart;
     std::vector<int32_t> cellEntries;
     // Triangles that would have filled too many cells; every query tests
-    // them directly (ascending).
+    // them directly (in the order of the cells' lists).
     std::vector<int32_t> largeTriangles;
     int32_t g = 1;
     double originX = 1e300, originY = 1e300;
+    double farX = -1e300, farY = -1e300;  // the far corner of the occluders' box
     double cellWidth = 1.0, cellHeight = 1.0;
     bool cutActive = false;  // the view is a cut: what lies in front of cutDepth hides nothing
     double cutDepth = 0;
@@ -77,10 +92,10 @@ struct OcclusionIndex {
 };
 
 // Cells per side of the grid for n triangles: ⌊1.5·√n⌋ kept within 8 …
-// 300; past that, ⌊√n⌋ once it exceeds 300, up to 2000. A cell thus holds
-// about the same few triangles however large the model (a fixed ceiling of
-// 300 made every query of a large model test ever more of them, and the
-// view's time grow faster than its size).
+// 150; past that, ⌊0.5·√n⌋ once it exceeds 150, up to 2000. A cell thus
+// holds about the same few triangles however large the model (a fixed
+// ceiling made every query of a large model test ever more of them, and the
+// view's time grow faster than its size), and a triangle enters few cells.
 int32_t occlusionGridSize(size_t triangleCount);
 
 // The most grid entries a build may make for n triangles and g cells per
@@ -88,12 +103,25 @@ int32_t occlusionGridSize(size_t triangleCount);
 // large-triangle list instead, so memory grows with n, not with n·g².
 size_t occlusionEntryBudget(size_t triangleCount, int32_t g);
 
-// Projects the model triangle p, q, r and appends it to triangles unless its
-// projection is degenerate (twice its area below 1e-14·m² for an
-// orthographic frame, below 1e-18 for a perspective one: faces seen edge-on
-// hide nothing); a kept triangle widens box. Returns whether it was kept.
+// The least twice-projected area of an occluder: 1e-14·m² for an
+// orthographic frame of a model of size m, 1e-18 for a perspective one
+// (faces seen edge-on hide nothing).
+double occluderAreaLimit(const ViewFrame& frame, double modelSize);
+
+// Appends the occluder whose corners are index.points[a], [b] and [c] unless
+// its projection is degenerate (twice its area below areaLimit, or not
+// finite); a kept occluder widens box. Returns whether it was kept (false,
+// too, for a corner index outside the points).
+bool addOccluderTriangle(OcclusionIndex& index, double areaLimit, int32_t a, int32_t b, int32_t c, ViewBox2& box);
+
+// Projects the model triangle p, q, r, appends its corners to index.points
+// and the occluder as above (the corners are taken back when it is not
+// kept). Returns whether it was kept.
 bool addOccluderTriangle(const ViewFrame& frame, double nearDistance, double modelSize, Vec3 p, Vec3 q, Vec3 r,
-                         ViewBox2& box, std::vector<ProjectedTriangle>& triangles);
+                         ViewBox2& box, OcclusionIndex& index);
+
+// Occluder i of index in full (i must be a valid index).
+ProjectedTriangle projectedTriangle(const OcclusionIndex& index, size_t i);
 
 // Builds the grid over index.triangles (nothing when there are none). Each
 // triangle enters only the cells its area touches, row by row, so a long

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <random>
@@ -37,6 +38,22 @@ TEST(HiddenLines, BoxInPlan) {
     const ProjectedView noHidden = plan(doc, false);
     EXPECT_NEAR(totalLength(noHidden.visible[0]), 40, 1e-6);
     EXPECT_TRUE(noHidden.hidden[0].empty());
+}
+
+// Boxes 10 apart in a row of ten by ten, seen in plan: each top outline is
+// visible and each bottom outline under it hidden, those of the last row and
+// column (on the far border of the view) too.
+TEST(HiddenLines, BoxCityInPlanHidesEveryBottomOutline) {
+    const ProjectedView v = plan(fixtures::boxCity(10, 10));
+    EXPECT_NEAR(totalLength(v.visible[0]), 100 * 40, 1e-6);
+    EXPECT_NEAR(totalLength(v.hidden[0]), 100 * 40, 1e-6);
+    // Ten sides of boxes lie on x = 145 and ten on y = 145, each once on top
+    // and once below.
+    const auto onFarBorder = [](const ViewSegment& s) {
+        return (s.x1 == 145 && s.x2 == 145) || (s.y1 == 145 && s.y2 == 145);
+    };
+    EXPECT_EQ(std::count_if(v.visible[0].begin(), v.visible[0].end(), onFarBorder), 20);
+    EXPECT_EQ(std::count_if(v.hidden[0].begin(), v.hidden[0].end(), onFarBorder), 20);
 }
 
 TEST(HiddenLines, SmallBoxUnderSlab) {

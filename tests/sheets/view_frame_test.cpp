@@ -20,7 +20,7 @@ OcclusionIndex planIndex(const std::vector<std::array<Vec3, 3>>& tris) {
     OcclusionIndex idx;
     ViewBox2 box;
     const ViewFrame f = viewAxes(0);
-    for (const auto& t : tris) addOccluderTriangle(f, 0, 100, t[0], t[1], t[2], box, idx.triangles);
+    for (const auto& t : tris) addOccluderTriangle(f, 0, 100, t[0], t[1], t[2], box, idx);
     buildOcclusionIndex(idx);
     return idx;
 }
@@ -49,10 +49,11 @@ TEST(ViewFrame, StandardAxes) {
 }
 
 TEST(ViewFrame, GridSize) {
-    // ⌊1.5·√n⌋ up to 300, then ⌊√n⌋ once that exceeds 300, at most 2000.
+    // ⌊1.5·√n⌋ up to 150, then ⌊0.5·√n⌋ once that exceeds 150, at most 2000.
     const std::pair<size_t, int> rows[] = {{0, 8},         {10, 8},         {36, 9},          {100, 15},
-                                           {40000, 300},   {50000, 300},    {90000, 300},     {100000, 316},
-                                           {320000, 565},  {3996001, 1999}, {4000000, 2000}, {9000000, 2000}};
+                                           {10000, 150},   {40000, 150},    {90000, 150},     {90601, 150},
+                                           {100000, 158},  {320000, 282},   {3996001, 999},   {4000000, 1000},
+                                           {16000000, 2000}, {20000000, 2000}};
     for (auto [n, g] : rows) EXPECT_EQ(occlusionGridSize(n), g) << n;
 }
 
@@ -100,6 +101,28 @@ TEST(ViewFrame, OcclusionQueries) {
     EXPECT_TRUE(isOccluded(idx, 0, 0, 0, tol));
     EXPECT_FALSE(isOccluded(idx, 10.5, 5, 0, tol));  // outside the grid
     EXPECT_FALSE(isOccluded(idx, NAN, 5, 0, tol));
+}
+
+// A point on the far border of the occluders' box is tested against the
+// triangles of the last column and row even where its column or row, as
+// divided, rounds past the grid: 1.1 / (1.1 / 15) is a little above 15.
+TEST(ViewFrame, FarBorderBelongsToTheLastCell) {
+    std::vector<std::array<Vec3, 3>> tris = {{Vec3{0, 0, 10}, Vec3{1.1, 0, 10}, Vec3{1.1, 1.1, 10}},
+                                             {Vec3{0, 0, 10}, Vec3{1.1, 1.1, 10}, Vec3{0, 1.1, 10}}};
+    for (int i = 0; i < 98; ++i)  // small ones inside, so the grid has 15 cells a side
+        tris.push_back({Vec3{0.1 + i * 0.009, 0.2, 20}, Vec3{0.105 + i * 0.009, 0.2, 20}, Vec3{0.1 + i * 0.009, 0.205, 20}});
+    const OcclusionIndex idx = planIndex(tris);
+    ASSERT_EQ(idx.g, 15);
+    ASSERT_GT(1.1 / idx.cellWidth, 15.0);
+    const double tol = 1e-6;
+    EXPECT_TRUE(isOccluded(idx, 1.1, 0.55, 0, tol));   // the square's right side
+    EXPECT_TRUE(isOccluded(idx, 0.55, 1.1, 0, tol));   // its top side
+    EXPECT_TRUE(isOccluded(idx, 1.1, 1.1, 0, tol));    // its far corner
+    int32_t hint = -1;
+    EXPECT_TRUE(isOccluded(idx, 1.1, 0.55, 0, tol, hint));
+    EXPECT_FALSE(isOccluded(idx, 1.1, 0.55, -20, tol));        // in front of it
+    EXPECT_FALSE(isOccluded(idx, 1.1 + 1e-9, 0.55, 0, tol));   // just past the box
+    EXPECT_FALSE(isOccluded(idx, 0.55, 1.1 + 1e-9, 0, tol));
 }
 
 TEST(ViewFrame, CutRegionsHideBehindTheCutFace) {
@@ -166,7 +189,8 @@ namespace {
 // the point's by more than the tolerance, in a cut only at or behind the
 // plane), with no grid.
 bool hiddenByAny(const OcclusionIndex& idx, double x, double y, double z, double tol) {
-    for (const ProjectedTriangle& t : idx.triangles) {
+    for (size_t i = 0; i < idx.triangles.size(); ++i) {
+        const ProjectedTriangle t = projectedTriangle(idx, i);
         if (x < t.minX || x > t.maxX || y < t.minY || y > t.maxY) continue;
         const double den = (t.y[1] - t.y[2]) * (t.x[0] - t.x[2]) + (t.x[2] - t.x[1]) * (t.y[0] - t.y[2]);
         if (std::fabs(den) < 1e-18) continue;
@@ -185,7 +209,7 @@ bool hiddenByAny(const OcclusionIndex& idx, double x, double y, double z, double
 // The grid gives the same answer as testing every triangle, in oblique
 // views of a city of boxes (faces overlapping in depth, meeting at shared
 // edges), orthographic and perspective, with and without a cut, on grids
-// below and above 300 cells a side. Points lie at corners, on edges and
+// below and above 150 cells a side. Points lie at corners, on edges and
 // inside faces of the occluders and scattered over the view, at depths just
 // in front of, on, within and beyond the tolerance of a face; with and
 // without the hint of the last hiding triangle.
@@ -193,14 +217,17 @@ TEST(ViewFrame, GridAnswersAsEveryTriangle) {
     struct Case {
         int nx, ny;
         bool perspective, cut;
+        bool shared;        // the boxes' corners projected once, shared by their triangles
         int everyTriangle;  // the occluders whose points are queried
         int scattered;      // points scattered over the view
     };
-    const Case cases[] = {{10, 10, false, false, 2, 2000}, {10, 10, true, false, 2, 2000},
-                          {10, 10, false, true, 2, 2000}, {88, 88, false, false, 5003, 60}};
+    const Case cases[] = {{10, 10, false, false, false, 2, 2000}, {10, 10, true, false, false, 2, 2000},
+                          {10, 10, false, true, false, 2, 2000},  {88, 88, false, false, false, 5003, 60},
+                          {10, 10, false, false, true, 2, 2000},  {10, 10, true, true, true, 2, 2000},
+                          {88, 88, false, false, true, 5003, 60}};
     for (const Case& k : cases) {
         SCOPED_TRACE(testing::Message() << k.nx << " × " << k.ny << (k.perspective ? " perspective" : "")
-                                        << (k.cut ? " cut" : ""));
+                                        << (k.cut ? " cut" : "") << (k.shared ? " shared" : ""));
         ViewFrame f = fixtures::orbitFrame(-0.9, 0.5);
         const double nearDist = k.perspective ? 0.001 : 0;
         if (k.perspective) {
@@ -217,30 +244,37 @@ TEST(ViewFrame, GridAnswersAsEveryTriangle) {
             for (int j = 0; j < k.ny; ++j) {
                 const double h = 10 * (1 + ((i * 7 + j * 3) % 5) * 0.5);
                 const TriMesh m = fixtures::axisBox({i * 15.0, j * 15.0, 0}, {i * 15.0 + 10, j * 15.0 + 10, h});
+                if (k.shared) {
+                    const int32_t base = static_cast<int32_t>(idx.points.size());
+                    for (Vec3 v : m.vertices) idx.points.push_back(projectPoint(f, nearDist, v));
+                    for (size_t t = 0; t < m.triangles.size(); t += 3)
+                        addOccluderTriangle(idx, occluderAreaLimit(f, 1000), base + m.triangles[t],
+                                            base + m.triangles[t + 1], base + m.triangles[t + 2], box);
+                    continue;
+                }
                 for (size_t t = 0; t < m.triangles.size(); t += 3)
                     addOccluderTriangle(f, nearDist, 1000, m.vertices[m.triangles[t]], m.vertices[m.triangles[t + 1]],
-                                        m.vertices[m.triangles[t + 2]], box, idx.triangles);
+                                        m.vertices[m.triangles[t + 2]], box, idx);
             }
         ASSERT_GT(idx.triangles.size(), 1000u);
         buildOcclusionIndex(idx);
         if (k.nx > 80) {
-            EXPECT_GT(idx.g, 300);
+            EXPECT_GT(idx.g, 150);
         }
         const double depthSpan = [&] {
             double lo = 1e300, hi = -1e300;
-            for (const ProjectedTriangle& t : idx.triangles)
-                for (double z : t.z) lo = std::min(lo, z), hi = std::max(hi, z);
+            for (const ViewPoint& p : idx.points) lo = std::min(lo, p.depth), hi = std::max(hi, p.depth);
             return hi - lo;
         }();
         const double tol = 1e-6 * depthSpan;
         if (k.cut) {
             idx.cutActive = true;
-            idx.cutDepth = idx.triangles[idx.triangles.size() / 2].z[0];
+            idx.cutDepth = projectedTriangle(idx, idx.triangles.size() / 2).z[0];
         }
 
         std::vector<std::array<double, 3>> points;  // x, y and a depth on a face
         for (size_t i = 0; i < idx.triangles.size(); i += static_cast<size_t>(k.everyTriangle)) {
-            const ProjectedTriangle& t = idx.triangles[i];
+            const ProjectedTriangle t = projectedTriangle(idx, i);
             const double weights[][3] = {{1, 0, 0},     {0, 1, 0},         {0, 0, 1},     {0.5, 0.5, 0},
                                          {0, 0.5, 0.5}, {0.5, 0, 0.5},     {0.3, 0.7, 0}, {1.0 / 3, 1.0 / 3, 1.0 / 3},
                                          {0.2, 0.3, 0.5}, {-1e-8, 0.5, 0.5 + 1e-8}, {1 + 5e-8, -5e-8, 0},
@@ -253,7 +287,7 @@ TEST(ViewFrame, GridAnswersAsEveryTriangle) {
         std::mt19937 rng(7);
         std::uniform_real_distribution<double> ux(box.minX, box.maxX), uy(box.minY, box.maxY), u(0, 1);
         for (int i = 0; i < k.scattered; ++i) {
-            const ProjectedTriangle& t = idx.triangles[rng() % idx.triangles.size()];
+            const ProjectedTriangle t = projectedTriangle(idx, rng() % idx.triangles.size());
             points.push_back({ux(rng), uy(rng), t.z[0] + (u(rng) - 0.5) * 0.2 * depthSpan});
         }
         int hidden = 0, visible = 0;
