@@ -52,6 +52,7 @@ Mat4 rotationZ(double a) {
 struct InsertState {
     bool insertActive;
     Mat4 insertMatrix;
+    LinkTransform insertLink;
     double textScale;
     bool keepsPrimitives;
     std::string insertLayer;
@@ -62,13 +63,14 @@ struct InsertState {
     int32_t entityIndex;
 
     explicit InsertState(const DR& r)
-        : insertActive(r.insertActive), insertMatrix(r.insertMatrix), textScale(r.textScale),
+        : insertActive(r.insertActive), insertMatrix(r.insertMatrix), insertLink(r.insertLink), textScale(r.textScale),
           keepsPrimitives(r.keepsPrimitives), insertLayer(r.insertLayer), blockPath(r.blockPath),
           insertColourSet(r.insertColourSet), insertColour(r.insertColour), groupId(r.groupId),
           entityIndex(r.entityIndex) {}
     void restore(DR& r) const {
         r.insertActive = insertActive;
         r.insertMatrix = insertMatrix;
+        r.insertLink = insertLink;
         r.textScale = textScale;
         r.keepsPrimitives = keepsPrimitives;
         r.insertLayer = insertLayer;
@@ -235,6 +237,7 @@ void readInsert(DR& r, const DxfEntity& e, int depth) {
             --r.entityBudget;
             Mat4 M = matMul(matMul(head, translation(Vec3{double(col) * dx, double(row) * dy, 0})), tail);
             r.insertMatrix = saved.insertActive ? matMul(saved.insertMatrix, M) : M;
+            r.insertLink = r.insertMatrix;
             r.insertActive = true;
             r.textScale = cube * saved.textScale;
             r.keepsPrimitives = saved.keepsPrimitives && similar;
@@ -614,7 +617,7 @@ void addEntityObject(DR& r, Object&& obj, const DxfEntity& e) {
         if (onDemand && (obj.prim == PrimCircle || obj.prim == PrimArc || obj.prim == PrimEllipse ||
                          obj.prim == PrimBulgePolyline))
             obj.tessellate();
-        obj.linkTransform = r.insertMatrix;
+        obj.linkTransform = r.insertLink;
         obj.groupId = r.groupId;
         std::string key = r.blockPath + "/" + std::to_string(r.entityIndex);
         auto it = r.linkIds.find(key);
