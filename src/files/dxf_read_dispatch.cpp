@@ -52,7 +52,6 @@ Mat4 rotationZ(double a) {
 struct InsertState {
     bool insertActive;
     Mat4 insertMatrix;
-    LinkTransform insertLink;
     double textScale;
     bool keepsPrimitives;
     std::string insertLayer;
@@ -63,14 +62,13 @@ struct InsertState {
     int32_t entityIndex;
 
     explicit InsertState(const DR& r)
-        : insertActive(r.insertActive), insertMatrix(r.insertMatrix), insertLink(r.insertLink), textScale(r.textScale),
+        : insertActive(r.insertActive), insertMatrix(r.insertMatrix), textScale(r.textScale),
           keepsPrimitives(r.keepsPrimitives), insertLayer(r.insertLayer), blockPath(r.blockPath),
           insertColourSet(r.insertColourSet), insertColour(r.insertColour), groupId(r.groupId),
           entityIndex(r.entityIndex) {}
     void restore(DR& r) const {
         r.insertActive = insertActive;
         r.insertMatrix = insertMatrix;
-        r.insertLink = insertLink;
         r.textScale = textScale;
         r.keepsPrimitives = keepsPrimitives;
         r.insertLayer = insertLayer;
@@ -185,6 +183,13 @@ void readInsert(DR& r, const DxfEntity& e, int depth) {
     Vec3 b = block.base;
 
     InsertState saved(r);
+    // The outer reference's link transform, handed back when this one ends
+    // (moved, not copied: the copies of this reference set their own).
+    struct OuterLink {
+        DR& r;
+        LinkTransform link;
+        ~OuterLink() { r.insertLink = std::move(link); }
+    } outerLink{r, std::move(r.insertLink)};
     std::string blockName(name);
     if (depth == 0) {
         r.groupId = r.addGroup(blockName, true);
