@@ -48,6 +48,14 @@ Mat4 rotationZ(double a) {
     return m;
 }
 
+// True when the matrix's linear part is not the identity.
+bool turnsOrScales(const Mat4& m) {
+    const Mat4 identity;
+    for (int i : {0, 1, 2, 4, 5, 6, 8, 9, 10})
+        if (m[i] != identity[i]) return true;
+    return false;
+}
+
 // The saved insert fields of the reader, restored when a reference ends.
 struct InsertState {
     bool insertActive;
@@ -242,7 +250,13 @@ void readInsert(DR& r, const DxfEntity& e, int depth) {
             --r.entityBudget;
             Mat4 M = matMul(matMul(head, translation(Vec3{double(col) * dx, double(row) * dy, 0})), tail);
             r.insertMatrix = saved.insertActive ? matMul(saved.insertMatrix, M) : M;
-            r.insertLink = r.insertMatrix;
+            // A reference that turns or scales keeps its whole matrix, once
+            // for all the objects of the copy; a plain move keeps three
+            // offsets in each object, as cheap as a share.
+            if (turnsOrScales(r.insertMatrix))
+                r.insertLink = r.insertMatrix;
+            else
+                r.insertLink.reset();
             r.insertActive = true;
             r.textScale = cube * saved.textScale;
             r.keepsPrimitives = saved.keepsPrimitives && similar;
@@ -622,7 +636,10 @@ void addEntityObject(DR& r, Object&& obj, const DxfEntity& e) {
         if (onDemand && (obj.prim == PrimCircle || obj.prim == PrimArc || obj.prim == PrimEllipse ||
                          obj.prim == PrimBulgePolyline))
             obj.tessellate();
-        obj.linkTransform = r.insertLink;
+        if (r.insertLink.stored())
+            obj.linkTransform = r.insertLink;
+        else
+            obj.linkTransform = r.insertMatrix;
         obj.groupId = r.groupId;
         std::string key = r.blockPath + "/" + std::to_string(r.entityIndex);
         auto it = r.linkIds.find(key);

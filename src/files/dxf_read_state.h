@@ -124,7 +124,8 @@ struct DR {
     bool insertActive = false;
     Mat4 insertMatrix;
     // insertMatrix as the link transform of the objects of the copy being
-    // read: one block that all of them share.
+    // read, when it turns or scales: one block that all of them share
+    // (nothing stored for a plain move).
     LinkTransform insertLink;
     double textScale = 1;
     bool keepsPrimitives = true;
