@@ -40,6 +40,7 @@
 #include <iterator>
 #include <new>
 #include <string>
+#include <unordered_set>
 #include <unistd.h>
 
 #include "files/dxf_reader.h"
@@ -250,6 +251,7 @@ double textBytes(const std::string& s) { return s.capacity() > 15 ? heapBytes(s.
 // of the objects' value boxes (the extras' block among them).
 void documentBreakdown(benchmark::State& state, const Document& doc, double size) {
     double records = 0, points = 0, snaps = 0, strokes = 0, strings = 0, other = 0, lists = 0, boxes = 0;
+    std::unordered_set<const void*> seenLinks{nullptr};
     for (const auto& sp : doc.objects) {
         const Object& o = *sp;
         // The record and the shared count made with it in one block.
@@ -262,7 +264,8 @@ void documentBreakdown(benchmark::State& state, const Document& doc, double size
         strings += textBytes(o.name) + textBytes(o.text);
         other += listBytes(o.mesh->vertices) + listBytes(o.mesh->triangles) + listBytes(o.mesh->seams) +
                  listBytes(o.controlPoints.get()) + listBytes(o.bulges.get());
-        other += heapBytes(o.linkTransform.block());
+        // The copies of one block reference share their transform's block.
+        if (seenLinks.insert(o.linkTransform.block()).second) other += heapBytes(o.linkTransform.block());
         if (x.featureEdges.stored()) other += heapBytes(&x.featureEdges.get()) + listBytes(x.featureEdges.get());
         if (x.smoothEdges.stored()) other += heapBytes(&x.smoothEdges.get()) + listBytes(x.smoothEdges.get());
         // The blocks of the value boxes themselves (their lists are counted

@@ -255,6 +255,9 @@ void addDxfPolyline(DR& r, std::vector<Vec3> verts, std::vector<double> bulges, 
     if (anyBulge) {
         Object o;
         o.prim = PrimBulgePolyline;
+        // An open polyline has one bulge fewer than the vertices it was
+        // read with: the list is kept without the spare room.
+        bulges.shrink_to_fit();
         const double elevation = verts.front().z;
         // The vertex list becomes the control points in place: no second list
         // grown point by point beside it.
@@ -263,17 +266,21 @@ void addDxfPolyline(DR& r, std::vector<Vec3> verts, std::vector<double> bulges, 
         o.bulges = std::move(bulges);
         o.closed = closed;
         o.name = "Polilínea";
-        o.frame.edit().origin = ocsToWcs(axes, Vec3{0, 0, elevation}) * r.mmPerUnit;
+        Plane f;
+        f.origin = ocsToWcs(axes, Vec3{0, 0, elevation}) * r.mmPerUnit;
         if (r.onSheets()) {
-            o.frame.edit().origin.z = 0;
-            o.frame.edit().u = Vec3{axes.ax.x, axes.ax.y, 0};
-            o.frame.edit().v = Vec3{axes.ay.x, axes.ay.y, 0};
-            o.frame.edit().normal = Vec3{0, 0, axes.ax.x * axes.ay.y - axes.ax.y * axes.ay.x};
+            f.origin.z = 0;
+            f.u = Vec3{axes.ax.x, axes.ax.y, 0};
+            f.v = Vec3{axes.ay.x, axes.ay.y, 0};
+            f.normal = Vec3{0, 0, axes.ax.x * axes.ay.y - axes.ax.y * axes.ay.x};
         } else {
-            o.frame.edit().u = axes.ax;
-            o.frame.edit().v = axes.ay;
-            o.frame.edit().normal = axes.n;
+            f.u = axes.ax;
+            f.v = axes.ay;
+            f.normal = axes.n;
         }
+        // Assigned whole, so the frame of a polyline in the world's plane at
+        // height 0 (most of them) is the default and takes no block.
+        o.frame = f;
         o.tessellate();
         addEntityObject(r, std::move(o), e);
         return;

@@ -48,6 +48,14 @@ Mat4 rotationZ(double a) {
     return m;
 }
 
+// True when the matrix's linear part is not the identity.
+bool turnsOrScales(const Mat4& m) {
+    const Mat4 identity;
+    for (int i : {0, 1, 2, 4, 5, 6, 8, 9, 10})
+        if (m[i] != identity[i]) return true;
+    return false;
+}
+
 // The saved insert fields of the reader, restored when a reference ends.
 struct InsertState {
     bool insertActive;
@@ -183,6 +191,13 @@ void readInsert(DR& r, const DxfEntity& e, int depth) {
     Vec3 b = block.base;
 
     InsertState saved(r);
+    // The outer reference's link transform, handed back when this one ends
+    // (moved, not copied: the copies of this reference set their own).
+    struct OuterLink {
+        DR& r;
+        LinkTransform link;
+        ~OuterLink() { r.insertLink = std::move(link); }
+    } outerLink{r, std::move(r.insertLink)};
     std::string blockName(name);
     if (depth == 0) {
         r.groupId = r.addGroup(blockName, true);
@@ -235,6 +250,13 @@ void readInsert(DR& r, const DxfEntity& e, int depth) {
             --r.entityBudget;
             Mat4 M = matMul(matMul(head, translation(Vec3{double(col) * dx, double(row) * dy, 0})), tail);
             r.insertMatrix = saved.insertActive ? matMul(saved.insertMatrix, M) : M;
+            // A reference that turns or scales keeps its whole matrix, once
+            // for all the objects of the copy; a plain move keeps three
+            // offsets in each object, as cheap as a share.
+            if (turnsOrScales(r.insertMatrix))
+                r.insertLink = r.insertMatrix;
+            else
+                r.insertLink.reset();
             r.insertActive = true;
             r.textScale = cube * saved.textScale;
             r.keepsPrimitives = saved.keepsPrimitives && similar;
@@ -614,7 +636,10 @@ void addEntityObject(DR& r, Object&& obj, const DxfEntity& e) {
         if (onDemand && (obj.prim == PrimCircle || obj.prim == PrimArc || obj.prim == PrimEllipse ||
                          obj.prim == PrimBulgePolyline))
             obj.tessellate();
-        obj.linkTransform = r.insertMatrix;
+        if (r.insertLink.stored())
+            obj.linkTransform = r.insertLink;
+        else
+            obj.linkTransform = r.insertMatrix;
         obj.groupId = r.groupId;
         std::string key = r.blockPath + "/" + std::to_string(r.entityIndex);
         auto it = r.linkIds.find(key);

@@ -19,6 +19,7 @@
 #include "files/dxf_reader.h"
 #include "model/color.h"
 #include "model/document.h"
+#include "model/link_transform.h"
 #include "model/trimesh.h"
 #include "model/vecmath.h"
 
@@ -122,6 +123,10 @@ struct DR {
     std::map<std::string, DxfBlock, std::less<>> blocks;
     bool insertActive = false;
     Mat4 insertMatrix;
+    // insertMatrix as the link transform of the objects of the copy being
+    // read, when it turns or scales: one block that all of them share
+    // (nothing stored for a plain move).
+    LinkTransform insertLink;
     double textScale = 1;
     bool keepsPrimitives = true;
     std::string insertLayer;

@@ -1,8 +1,30 @@
 #include "model/link_transform.h"
 
+#include <atomic>
+#include <cstddef>
 #include <cstring>
+#include <type_traits>
 
 namespace {
+
+// A whole matrix and the number of transforms holding it besides the first:
+// copies share the block (the copies of one DXF block reference hold one
+// matrix between them), a change goes to a block of the changed transform's
+// own, and the last holder frees it. The count is atomic, as documents are
+// read, and their objects copied, on several threads at once. The matrix
+// comes first, so the block's address is the matrix's (wholeMatrix()).
+struct SharedMatrix {
+    Mat4 m;
+    std::atomic<uint32_t> others{0};
+};
+static_assert(std::is_standard_layout_v<SharedMatrix> && offsetof(SharedMatrix, m) == 0);
+
+SharedMatrix* sharedOf(Mat4* m) { return reinterpret_cast<SharedMatrix*>(m); }
+
+// True when no other transform holds the block.
+bool alone(Mat4* m) { return sharedOf(m)->others.load(std::memory_order_acquire) == 0; }
+
+uintptr_t newWhole(const Mat4& m) { return reinterpret_cast<uintptr_t>(&(new SharedMatrix{m})->m); }
 
 // The elements of a move: 3, 7 and 11 hold the offsets, every other one is
 // that of the identity. Compared exactly, so a matrix read back is the one
@@ -34,12 +56,12 @@ LinkTransform& LinkTransform::operator=(const Mat4& m) {
         for (int k = 0; k < 3; ++k) offsets()[k] = m.m[size_t(kOffset[k])];
         return *this;
     }
-    if (stored() && whole()) {
+    if (stored() && whole() && alone(wholeMatrix())) {
         *wholeMatrix() = m;
         return *this;
     }
     release();
-    bits_ = reinterpret_cast<uintptr_t>(new Mat4(m)) | kWholeBit;
+    bits_ = newWhole(m) | kWholeBit;
     return *this;
 }
 
@@ -60,10 +82,12 @@ double LinkTransform::operator[](int i) const {
 }
 
 Mat4& LinkTransform::edit() {
-    if (!whole()) {
-        Mat4* m = new Mat4(get());
+    // A matrix shared with other copies is copied first: the change is this
+    // transform's alone.
+    if (!whole() || !alone(wholeMatrix())) {
+        const uintptr_t m = newWhole(get());
         release();
-        bits_ = reinterpret_cast<uintptr_t>(m) | kWholeBit;
+        bits_ = m | kWholeBit;
     }
     return *wholeMatrix();
 }
@@ -72,7 +96,8 @@ void LinkTransform::copyFrom(const LinkTransform& o) {
     bits_ = 0;
     if (!o.stored()) return;
     if (o.whole()) {
-        bits_ = reinterpret_cast<uintptr_t>(new Mat4(*o.wholeMatrix())) | kWholeBit;
+        sharedOf(o.wholeMatrix())->others.fetch_add(1, std::memory_order_relaxed);
+        bits_ = o.bits_;
         return;
     }
     double* d = new double[3];
@@ -82,9 +107,10 @@ void LinkTransform::copyFrom(const LinkTransform& o) {
 
 void LinkTransform::release() {
     if (!stored()) return;
-    if (whole())
-        delete wholeMatrix();
-    else
+    if (whole()) {
+        SharedMatrix* m = sharedOf(wholeMatrix());
+        if (m->others.fetch_sub(1, std::memory_order_acq_rel) == 0) delete m;
+    } else
         delete[] offsets();
     bits_ = 0;
 }

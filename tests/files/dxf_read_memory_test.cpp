@@ -421,3 +421,80 @@ TEST(DxfReadMemory, WritingTheDrawingKeepsNoCirclePoints) {
             EXPECT_FALSE(o->points.kept());
         }
 }
+
+TEST(DxfReadMemory, DefaultFramesAndReferenceTransformsAreNotKeptTwice) {
+    // A polyline with an arc in the world's plane at height 0 keeps no frame
+    // (one at height 5 and a circle at (7, 8) keep theirs). Each makes the
+    // points, snap points and box it makes with its frame stored.
+    const std::string blocks = text({{0, "BLOCK"}, {2, "B"}, {10, "0"}, {20, "0"}}) + line(0, 0, 1, 0) +
+                               text({{0, "CIRCLE"}, {10, "1"}, {20, "0"}, {40, "0.5"}}) + text({{0, "ENDBLK"}});
+    const std::string entities =
+        text({{0, "LWPOLYLINE"}, {90, "3"}, {70, "0"}, {10, "0"}, {20, "0"}, {42, "1"}, {10, "2"}, {20, "0"},
+              {10, "2"}, {20, "2"}}) +
+        text({{0, "LWPOLYLINE"}, {90, "2"}, {38, "5"}, {10, "0"}, {20, "0"}, {42, "0.5"}, {10, "4"}, {20, "0"}}) +
+        text({{0, "CIRCLE"}, {10, "7"}, {20, "8"}, {40, "2"}}) +
+        // Turned 30° at (10, 20), and turned 90° at (0, 50).
+        text({{0, "INSERT"}, {2, "B"}, {10, "10"}, {20, "20"}, {50, "30"}}) +
+        text({{0, "INSERT"}, {2, "B"}, {10, "0"}, {20, "50"}, {50, "90"}});
+    for (bool onSheets : {false, true}) {
+        SCOPED_TRACE(onSheets ? "sheets" : "model");
+        Document d = onSheets ? sheets() : Document{};
+        Read r = read(file(entities, {}, {}, blocks), d);
+        ASSERT_TRUE(r.ok) << r.message;
+        ASSERT_EQ(d.objects.size(), 7u);
+        const Object& flat = *d.objects[0];
+        EXPECT_EQ(flat.prim, PrimBulgePolyline);
+        EXPECT_FALSE(flat.frame.stored());
+        // Two bulges for its three vertices, without spare room.
+        EXPECT_EQ(flat.bulges.size(), 2u);
+        EXPECT_EQ(flat.bulges->capacity(), 2u);
+        const Object& raised = *d.objects[1];
+        EXPECT_EQ(raised.prim, PrimBulgePolyline);
+        // On sheets its height is dropped, and with it the frame.
+        EXPECT_EQ(raised.frame.stored(), !onSheets);
+        EXPECT_EQ(raised.frame->origin, (Vec3{0, 0, onSheets ? 0.0 : 5.0}));
+        const Object& circle = *d.objects[2];
+        EXPECT_EQ(circle.frame->origin, (Vec3{7, 8, 0}));
+
+        for (const Object* o : {&flat, &raised, &circle}) {
+            SCOPED_TRACE(o->name);
+            Object whole = *o;  // a copy stores its points and snap points: made anew below
+            whole.frame.edit();
+            ASSERT_TRUE(whole.frame.stored());
+            whole.tessellate();
+            whole.recompute();
+            std::vector<Vec3> made, madeWhole;
+            EXPECT_EQ(o->points.read(made), whole.points.read(madeWhole));
+            std::vector<SnapPoint> snaps, snapsWhole;
+            const std::vector<SnapPoint>& a = o->readSnapPoints(snaps);
+            const std::vector<SnapPoint>& b = whole.readSnapPoints(snapsWhole);
+            ASSERT_EQ(a.size(), b.size());
+            for (size_t i = 0; i < a.size(); ++i) {
+                EXPECT_EQ(a[i].pos, b[i].pos) << i;
+                EXPECT_EQ(a[i].kind, b[i].kind) << i;
+            }
+            EXPECT_EQ(o->bounds.min, whole.bounds.min);
+            EXPECT_EQ(o->bounds.max, whole.bounds.max);
+        }
+
+        // The two objects of one reference hold one matrix; the other
+        // reference holds its own. Turned 30° at (10, 20): the line's end
+        // (1, 0) goes to (10 + cos 30°, 20 + sin 30°).
+        const Object& line1 = *d.objects[3];
+        const Object& circle1 = *d.objects[4];
+        const Object& line2 = *d.objects[5];
+        const Object& circle2 = *d.objects[6];
+        ASSERT_NE(line1.linkTransform.block(), nullptr);
+        EXPECT_EQ(circle1.linkTransform.block(), line1.linkTransform.block());
+        EXPECT_EQ(circle2.linkTransform.block(), line2.linkTransform.block());
+        EXPECT_NE(line2.linkTransform.block(), line1.linkTransform.block());
+        const Mat4 m = line1.linkTransform;
+        const Vec3 end = affinePoint(m, Vec3{1, 0, 0});
+        EXPECT_NEAR(end.x, 10 + std::sqrt(3.0) / 2, 1e-12);
+        EXPECT_NEAR(end.y, 20.5, 1e-12);
+        EXPECT_NEAR(line1.points[1].x, 10 + std::sqrt(3.0) / 2, 1e-12);
+        const Vec3 turned = affinePoint(Mat4(circle2.linkTransform), Vec3{1, 0, 0});
+        EXPECT_NEAR(turned.x, 0, 1e-12);
+        EXPECT_NEAR(turned.y, 51, 1e-12);
+    }
+}

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
 
 #include "model/object.h"
 
@@ -232,6 +233,38 @@ TEST(Object, LinkTransformReadsBackWhatWasStored) {
     t = Mat4{};
     EXPECT_FALSE(t.stored());
     EXPECT_EQ(t->m, Mat4{}.m);
+}
+
+// The copies of a whole matrix share its block; a change to one of them, by
+// edit() or by a new matrix, is its own, and the block lives while any
+// copy holds it.
+TEST(Object, LinkTransformCopiesShareTheirMatrixUntilChanged) {
+    Mat4 turn;  // a quarter turn about z and a move
+    turn[0] = 0, turn[1] = -1, turn[4] = 1, turn[5] = 0, turn[3] = 7;
+    Mat4 other = turn;
+    other[11] = 2;
+    auto a = std::make_unique<LinkTransform>(turn);
+    LinkTransform b = *a, c = *a;
+    EXPECT_EQ(b.block(), a->block());
+    EXPECT_EQ(c.block(), a->block());
+    c = other;  // a new matrix for c alone
+    EXPECT_NE(c.block(), a->block());
+    EXPECT_EQ(c.get().m, other.m);
+    b.edit()[3] = 9;  // an edit of b alone
+    EXPECT_NE(b.block(), a->block());
+    EXPECT_EQ(b[3], 9);
+    EXPECT_EQ(a->get().m, turn.m);
+    LinkTransform d = *a;
+    a.reset();  // d holds the block on its own now
+    EXPECT_EQ(d.get().m, turn.m);
+    d.edit()[7] = 1;  // the last holder changes it in place
+    EXPECT_EQ(d[7], 1);
+    // Objects copied from one another hold one matrix.
+    Object o;
+    o.linkTransform = turn;
+    Object copy = o;
+    EXPECT_EQ(copy.linkTransform.block(), o.linkTransform.block());
+    EXPECT_EQ(copy.linkTransform.get().m, turn.m);
 }
 
 // Objects named alike share one copy of the text; each keeps its own name
