@@ -222,9 +222,19 @@ void readFace(DR& r, const DxfEntity& e) {
     // run is found once.
     DxfFaceRun run{layer, own, own ? colour : Color3{1, 2, 3}, group};
     if (!r.lastFaceMesh || !(run == r.lastFaceRun)) {
-        std::string key = std::to_string(layer) + "/";
-        if (own) key += std::to_string(colour.r) + "," + std::to_string(colour.g) + "," + std::to_string(colour.b);
-        key += "/" + std::to_string(group);
+        // Built by appending: GCC 12 warns falsely (-Wrestrict) on a
+        // temporary string joined with a literal.
+        std::string key = std::to_string(layer);
+        key += '/';
+        if (own) {
+            key += std::to_string(colour.r);
+            key += ',';
+            key += std::to_string(colour.g);
+            key += ',';
+            key += std::to_string(colour.b);
+        }
+        key += '/';
+        key += std::to_string(group);
         r.faceGroups[key] = group;
         r.faceProps[key] = DxfFaceProps{layer, run.colour};
         r.lastFaceMesh = &r.faceMeshes[key];
