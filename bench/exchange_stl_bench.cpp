@@ -13,6 +13,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <filesystem>
 #include <numbers>
 #include <spawn.h>
@@ -170,7 +171,9 @@ BENCHMARK(BM_StlFileReadOnly200k)->Unit(benchmark::kMillisecond)->UseRealTime();
 // --- the first import of a fresh process ---------------------------------------
 
 // The argument that makes this program a child that imports one file once
-// and prints the nanoseconds it took: "--first-stl-import=import" for the
+// and prints the nanoseconds it took (then, after a blank, the processor
+// time the process spent in it, which a busy machine does not swell; for a
+// look by hand): "--first-stl-import=import" for the
 // import command (importStlFile: read, weld, orientation, the undo step),
 // "--first-stl-import=read" for readStlFile alone, "--first-stl-import=steps"
 // for the import's own steps one after another (readStlFile, orientOutward,
@@ -184,7 +187,13 @@ int runChild(std::string_view what, const char* path) {
     auto since = [](Clock::time_point t) {
         return static_cast<long long>(std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now() - t).count());
     };
+    auto cpuNow = [] {
+        timespec t{};
+        ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+        return static_cast<long long>(t.tv_sec) * 1000000000 + t.tv_nsec;
+    };
     auto start = Clock::now();
+    const long long cpuStart = cpuNow();
     if (what == "steps") {
         TriMesh m;
         if (!readStlFile(path, m)) return 1;
@@ -211,8 +220,9 @@ int runChild(std::string_view what, const char* path) {
         ok = readStlFile(path, m);
     }
     const long long ns = since(start);
+    const long long cpu = cpuNow() - cpuStart;
     if (!ok) return 1;
-    std::printf("%lld\n", ns);
+    std::printf("%lld %lld\n", ns, cpu);
     return 0;
 }
 
