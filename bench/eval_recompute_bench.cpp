@@ -7,6 +7,7 @@
 #include <numbers>
 
 #include "model/object.h"
+#include "model/smooth_edges.h"
 
 namespace {
 
@@ -40,7 +41,7 @@ void BM_RecomputeMillionTriangleMesh(benchmark::State& state) {
     }
     state.counters["triangles"] = static_cast<double>(o.mesh->triangles.size() / 3);
     state.counters["closed"] = o.solidClosed;
-    state.counters["smooth"] = static_cast<double>(o.extras->smoothEdges.size() / 2);
+    state.counters["smooth"] = static_cast<double>(meshSmoothEdges(*o.mesh).size() / 2);
 }
 BENCHMARK(BM_RecomputeMillionTriangleMesh)->Unit(benchmark::kMillisecond);
 

@@ -8,10 +8,12 @@
 // program for each iteration (see the end of the file).
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <filesystem>
 #include <numbers>
 #include <spawn.h>
@@ -19,11 +21,14 @@
 #include <string_view>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <vector>
 
 #include "app/commands/import_commands.h"
 #include "app/start/startup_memory.h"
 #include "files/stl_io.h"
 #include "model/document.h"
+#include "model/object.h"
+#include "model/trimesh.h"
 #include "platform/files.h"
 #include "workspace/shell_services.h"
 #include "workspace/spaces.h"
@@ -166,14 +171,46 @@ BENCHMARK(BM_StlFileReadOnly200k)->Unit(benchmark::kMillisecond)->UseRealTime();
 // --- the first import of a fresh process ---------------------------------------
 
 // The argument that makes this program a child that imports one file once
-// and prints the nanoseconds it took: "--first-stl-import=import" for the
+// and prints the nanoseconds it took (then, after a blank, the processor
+// time the process spent in it, which a busy machine does not swell; for a
+// look by hand): "--first-stl-import=import" for the
 // import command (importStlFile: read, weld, orientation, the undo step),
-// "--first-stl-import=read" for readStlFile alone; the file's path follows.
+// "--first-stl-import=read" for readStlFile alone, "--first-stl-import=steps"
+// for the import's own steps one after another (readStlFile, orientOutward,
+// the object's recompute with its edge analysis), one figure each; the
+// file's path follows.
 constexpr std::string_view kChildFlag = "--first-stl-import=";
 
 int runChild(std::string_view what, const char* path) {
     resetSpaces(Document{});
-    const auto start = std::chrono::steady_clock::now();
+    using Clock = std::chrono::steady_clock;
+    auto since = [](Clock::time_point t) {
+        return static_cast<long long>(std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now() - t).count());
+    };
+    auto cpuNow = [] {
+        timespec t{};
+        ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+        return static_cast<long long>(t.tv_sec) * 1000000000 + t.tv_nsec;
+    };
+    auto start = Clock::now();
+    const long long cpuStart = cpuNow();
+    if (what == "steps") {
+        TriMesh m;
+        if (!readStlFile(path, m)) return 1;
+        const long long read = since(start);
+        start = Clock::now();
+        orientOutward(m);
+        const long long orient = since(start);
+        start = Clock::now();
+        Object o;
+        o.isMesh = true;
+        o.mesh = std::move(m);
+        o.recompute();
+        const long long recompute = since(start);
+        if (!o.solidClosed) return 1;
+        std::printf("%lld %lld %lld\n", read, orient, recompute);
+        return 0;
+    }
     bool ok = true;
     if (what == "import") {
         importStlFile(path);
@@ -182,17 +219,18 @@ int runChild(std::string_view what, const char* path) {
         TriMesh m;
         ok = readStlFile(path, m);
     }
-    const auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - start);
+    const long long ns = since(start);
+    const long long cpu = cpuNow() - cpuStart;
     if (!ok) return 1;
-    std::printf("%lld\n", static_cast<long long>(ns.count()));
+    std::printf("%lld %lld\n", ns, cpu);
     return 0;
 }
 
-// One child of this program that imports the file once; its nanoseconds,
-// or -1 when it failed.
-long long childNanoseconds(const char* what, const std::string& path) {
+// What one child of this program that imports the file once printed (its
+// nanoseconds), or empty when it failed.
+std::string childOutput(const char* what, const std::string& path) {
     int out[2];
-    if (::pipe(out) != 0) return -1;
+    if (::pipe(out) != 0) return {};
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, out[1], 1);
@@ -210,8 +248,13 @@ long long childNanoseconds(const char* what, const std::string& path) {
     ::close(out[0]);
     int status = 0;
     if (spawned != 0 || ::waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
-        return -1;
-    return std::atoll(text.c_str());
+        return {};
+    return text;
+}
+
+long long childNanoseconds(const char* what, const std::string& path) {
+    const std::string text = childOutput(what, path);
+    return text.empty() ? -1 : std::atoll(text.c_str());
 }
 
 // The sphere's file imported once by a fresh process, as the user's first
@@ -235,6 +278,33 @@ BENCHMARK(BM_StlFirstImport200k)->Unit(benchmark::kMillisecond)->UseManualTime()
 
 void BM_StlFirstReadFile200k(benchmark::State& state) { firstImport(state, "read"); }
 BENCHMARK(BM_StlFirstReadFile200k)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(21);
+
+// The import's steps in a fresh process (see runChild), each the median of
+// the iterations in milliseconds as counters: read_ms (readStlFile: the file
+// read and welded), orient_ms (orientOutward), recompute_ms (the object's
+// edge analysis). The time shown is their sum.
+void BM_StlFirstImportSteps200k(benchmark::State& state) {
+    const std::string& path = sphereFile();
+    std::vector<double> steps[3];
+    for (auto _ : state) {
+        const std::string text = childOutput("steps", path);
+        long long ns[3] = {-1, -1, -1};
+        if (text.empty() || std::sscanf(text.c_str(), "%lld %lld %lld", &ns[0], &ns[1], &ns[2]) != 3) {
+            state.SkipWithError("the child failed");
+            return;
+        }
+        for (int k = 0; k < 3; ++k) steps[k].push_back(double(ns[k]) * 1e-6);
+        state.SetIterationTime(double(ns[0] + ns[1] + ns[2]) * 1e-9);
+    }
+    const char* names[3] = {"read_ms", "orient_ms", "recompute_ms"};
+    for (int k = 0; k < 3; ++k) {
+        std::vector<double>& v = steps[k];
+        if (v.empty()) continue;
+        std::nth_element(v.begin(), v.begin() + long(v.size() / 2), v.end());
+        state.counters[names[k]] = v[v.size() / 2];
+    }
+}
+BENCHMARK(BM_StlFirstImportSteps200k)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(21);
 
 // Removes the file at exit.
 struct RemoveFile {

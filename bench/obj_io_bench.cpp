@@ -21,6 +21,7 @@
 #include "files/obj_writer.h"
 #include "model/document.h"
 #include "model/primitives.h"
+#include "model/smooth_edges.h"
 #include "platform/files.h"
 
 namespace {
@@ -117,7 +118,7 @@ void BM_ObjMeshRecompute(benchmark::State& state) {
         benchmark::DoNotOptimize(o.extras->featureEdges.data());
     }
     state.counters["feature"] = static_cast<double>(o.extras->featureEdges.size() / 2);
-    state.counters["smooth"] = static_cast<double>(o.extras->smoothEdges.size() / 2);
+    state.counters["smooth"] = static_cast<double>(meshSmoothEdges(*o.mesh).size() / 2);
 }
 BENCHMARK(BM_ObjMeshRecompute)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
 

@@ -1,6 +1,7 @@
 // Object::recompute: annotation linework, bounds, and the edge analysis of
-// meshes (which edges are drawn, which are slight folds, whether the mesh
-// is a closed solid). It runs on every add and replace of an object, so the
+// meshes (which edges are drawn, whether the mesh is a closed solid); and
+// the same analysis on demand for the slight folds (meshSmoothEdges), which
+// nothing keeps. It runs on every add and replace of an object, so the
 // edge analysis is one bucket sort of three records per triangle, with no
 // hashing and no per-edge allocation. A large mesh is shared among threads:
 // each stretch of triangles counts and writes its own records, each stretch
@@ -15,6 +16,7 @@
 #include "model/annotation.h"
 #include "model/object.h"
 #include "model/object_recompute_work.h"
+#include "model/smooth_edges.h"
 #include "platform/parallel_work.h"
 
 namespace {
@@ -71,8 +73,9 @@ struct TriangleFacts {
     const Vec3* vertices = nullptr;
     const int32_t* triangles = nullptr;
     std::unique_ptr<float[]> normal;  // three per triangle
-    // The corner where the triangle's longest edge starts, or kInvalid for a
-    // triangle with an index out of range.
+    // The corner where the triangle's longest edge starts (0 when the smooth
+    // edges are not asked for), or kInvalid for a triangle with an index out
+    // of range.
     std::unique_ptr<unsigned char[]> longest;
 
     bool valid(size_t t) const { return longest[t] != kInvalid; }
@@ -91,10 +94,7 @@ struct TriangleFacts {
     }
 };
 
-// The edges whose lower vertex lies in [vlo, vhi), in ascending (lower,
-// higher) order: feature and smooth pairs appended to the part's own lists,
-// false returned when one of them is not shared by exactly two triangles of
-// opposite senses.
+// What one part of the analysis found (see analysePart).
 struct EdgePart {
     std::vector<int32_t> feature, smooth;
     bool closed = true;
@@ -104,9 +104,10 @@ struct EdgePart {
 // by lower vertex (bucket v at [start[v], start[v + 1]) of records): feature
 // and smooth pairs appended to the part's own lists in ascending (lower,
 // higher) order; closed cleared when one of them is not shared by exactly
-// two triangles of opposite senses.
+// two triangles of opposite senses. The smooth pairs only when smooth is
+// set (the triangles' longest corners were found).
 void analysePart(const TriangleFacts& f, const std::vector<uint64_t>& seams, uint32_t vlo, uint32_t vhi,
-                 const uint32_t* start, EdgeRecord* records, EdgePart& out) {
+                 const uint32_t* start, EdgeRecord* records, bool smooth, EdgePart& out) {
     // The edges come in ascending (lower, higher) order, which is the order
     // of their seam keys: one pointer walks the sorted seam list alongside.
     auto seam = std::lower_bound(seams.begin(), seams.end(), seamKey(vlo, vlo));
@@ -131,7 +132,7 @@ void analysePart(const TriangleFacts& f, const std::vector<uint64_t>& seams, uin
             while (end != last && end->higher == run->higher) ++end;
             int32_t lo = static_cast<int32_t>(lower), hi = static_cast<int32_t>(run->higher);
             bool feature = true;
-            bool smooth = false;
+            bool slight = false;
             if (end - run == 2 && ((run[0].ref ^ run[1].ref) & 1)) {
                 uint32_t c0 = run[0].ref >> 1, c1 = run[1].ref >> 1;
                 uint32_t t0 = c0 / 3, t1 = c1 / 3;
@@ -144,27 +145,39 @@ void analysePart(const TriangleFacts& f, const std::vector<uint64_t>& seams, uin
                     feature = false;
                     // A fold along the longest edge of both triangles is how a
                     // curved surface is cut into triangles, not a ridge.
-                    bool longestOfBoth = f.longest[t0] == c0 % 3 && f.longest[t1] == c1 % 3;
-                    smooth = d < kCosHalfDegree && !longestOfBoth;
+                    slight = smooth && d < kCosHalfDegree &&
+                             !(f.longest[t0] == c0 % 3 && f.longest[t1] == c1 % 3);
                 }
             } else {
                 out.closed = false;
             }
             if (feature) out.feature.insert(out.feature.end(), {lo, hi});
-            if (smooth) out.smooth.insert(out.smooth.end(), {lo, hi});
+            if (slight) out.smooth.insert(out.smooth.end(), {lo, hi});
             run = end;
         }
     }
 }
 
-void analyseEdges(Object& obj) {
-    const std::vector<Vec3>& v = obj.mesh->vertices;
-    const std::vector<int32_t>& t = obj.mesh->triangles;
+// What analyseEdges found: the feature pairs, the smooth pairs (only when
+// asked for), and whether every edge is shared by exactly two triangles of
+// opposite senses with every triangle in range. analysed is false for a
+// mesh too large for the records, which gets no analysis.
+struct EdgeAnalysis {
+    std::vector<int32_t> featureEdges, smoothEdges;
+    bool closed = false;
+    bool analysed = false;
+};
+
+EdgeAnalysis analyseEdges(const TriMesh& mesh, bool smooth) {
+    EdgeAnalysis result;
+    const std::vector<Vec3>& v = mesh.vertices;
+    const std::vector<int32_t>& t = mesh.triangles;
     std::size_t triCount = t.size() / 3;
     std::size_t vertCount = v.size();
     // The records pack the corner into 32 bits, and the vertex indices of the
     // triangles are 32-bit.
-    if (triCount > (UINT32_MAX / 2 - 3) / 3 || vertCount > UINT32_MAX) return;
+    if (triCount > (UINT32_MAX / 2 - 3) / 3 || vertCount > UINT32_MAX) return result;
+    result.analysed = true;
     // Each part counts over every vertex: where vertices far outnumber the
     // triangles (loose triangles) fewer parts keep those counts below twice
     // the records' size.
@@ -202,6 +215,10 @@ void analyseEdges(Object& obj) {
             f.normal[3 * i] = static_cast<float>(unit.x);
             f.normal[3 * i + 1] = static_cast<float>(unit.y);
             f.normal[3 * i + 2] = static_cast<float>(unit.z);
+            if (!smooth) {
+                f.longest[i] = 0;
+                continue;
+            }
             double pq = squaredLength(p - q), qr = squaredLength(q - r), rp = squaredLength(r - p);
             f.longest[i] = (atLeast(pq, qr) && atLeast(pq, rp)) ? 0 : (atLeast(qr, rp) ? 1 : 2);
         }
@@ -252,7 +269,7 @@ void analyseEdges(Object& obj) {
     counts.reset();
 
     std::vector<uint64_t> seams;
-    const std::vector<int32_t>& s = obj.mesh->seams;
+    const std::vector<int32_t>& s = mesh.seams;
     for (std::size_t i = 0; i + 1 < s.size(); i += 2)
         if (s[i] >= 0 && s[i + 1] >= 0) seams.push_back(seamKey(static_cast<uint32_t>(s[i]), static_cast<uint32_t>(s[i + 1])));
     std::sort(seams.begin(), seams.end());
@@ -263,7 +280,7 @@ void analyseEdges(Object& obj) {
     std::vector<EdgePart> results(parts);
     runInParts(vertCount, parts, [&](unsigned part, size_t from, size_t to) {
         analysePart(f, seams, static_cast<uint32_t>(from), static_cast<uint32_t>(to), start.get(), records.get(),
-                    results[part]);
+                    smooth, results[part]);
     });
     size_t featureCount = 0, smoothCount = 0;
     for (const EdgePart& r : results) {
@@ -271,24 +288,29 @@ void analyseEdges(Object& obj) {
         smoothCount += r.smooth.size();
         closed = closed && r.closed;
     }
-    std::vector<int32_t> featureEdges, smoothEdges;
-    featureEdges.reserve(featureCount);
-    smoothEdges.reserve(smoothCount);
+    result.featureEdges.reserve(featureCount);
+    result.smoothEdges.reserve(smoothCount);
     for (const EdgePart& r : results) {
-        featureEdges.insert(featureEdges.end(), r.feature.begin(), r.feature.end());
-        smoothEdges.insert(smoothEdges.end(), r.smooth.begin(), r.smooth.end());
+        result.featureEdges.insert(result.featureEdges.end(), r.feature.begin(), r.feature.end());
+        result.smoothEdges.insert(result.smoothEdges.end(), r.smooth.begin(), r.smooth.end());
     }
-    obj.extras.edit().featureEdges = std::move(featureEdges);
-    obj.extras.edit().smoothEdges = std::move(smoothEdges);
-    obj.solidClosed = closed && triCount > 0;
+    result.closed = closed && triCount > 0;
+    return result;
 }
 
 }  // namespace
+
+std::vector<int32_t> meshSmoothEdges(const TriMesh& mesh) {
+    if (mesh.triangles.size() < 3) return {};
+    return analyseEdges(mesh, true).smoothEdges;
+}
 
 void Object::recompute() {
     bounds = Box3{};
     if (ObjectExtras* x = extras.editIfStored()) {
         x->featureEdges.clear();
+        // The slight folds are not kept (meshSmoothEdges finds them on
+        // demand): the field stays empty.
         x->smoothEdges.clear();
     }
     solidClosed = false;
@@ -309,6 +331,12 @@ void Object::recompute() {
         return;
     }
     for (Vec3 p : mesh->vertices) expandBox(bounds, p);
-    if (mesh->triangles.size() >= 3) analyseEdges(*this);
+    if (mesh->triangles.size() >= 3) {
+        EdgeAnalysis a = analyseEdges(*mesh, false);
+        if (a.analysed) {
+            extras.edit().featureEdges = std::move(a.featureEdges);
+            solidClosed = a.closed;
+        }
+    }
     dropDefaultExtras();
 }

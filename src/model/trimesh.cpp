@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <tuple>
 
@@ -341,8 +342,37 @@ bool isClosedMesh(const TriMesh& mesh) {
     return true;
 }
 
+namespace {
+
+// False when the mesh is surely not closed in isClosedMesh's sense; true
+// when it may be. A closed mesh holds each directed edge a->b together with
+// b->a, so an antisymmetric value f(a, b) = -f(b, a) summed over all
+// directed edges (in wrapping 64-bit arithmetic) gives 0; the value taken,
+// a·b·(b − a) of the indices plus one, is a cubic, so the unpaired edges of
+// a hole or a flipped triangle sum to 0 only by a rare coincidence (and then
+// isClosedMesh still decides). One linear pass without any
+// memory of its own, for the cheap rejection of open meshes.
+bool mayBeClosed(const TriMesh& mesh) {
+    const size_t nt = mesh.triangles.size() / 3 * 3;
+    if (nt == 0) return false;
+    auto scaled = [](int32_t i) { return uint64_t(uint32_t(i)) + 1; };
+    auto f = [](uint64_t a, uint64_t b) { return a * b * (b - a); };
+    uint64_t sum = 0;
+    for (size_t t = 0; t < nt; t += 3) {
+        const uint64_t a = scaled(mesh.triangles[t]), b = scaled(mesh.triangles[t + 1]),
+                       c = scaled(mesh.triangles[t + 2]);
+        sum += f(a, b) + f(b, c) + f(c, a);
+    }
+    return sum == 0;
+}
+
+}  // namespace
+
 void orientOutward(TriMesh& mesh) {
-    if (!isClosedMesh(mesh) || !(meshVolume(mesh) < 0)) return;
+    // The volume first: most meshes are outward already, and its one pass
+    // costs far less than the closedness test, which only a mesh with a
+    // negative volume needs (and of those only one whose edges may pair).
+    if (!(meshVolume(mesh) < 0) || !mayBeClosed(mesh) || !isClosedMesh(mesh)) return;
     const size_t nt = mesh.triangles.size() / 3 * 3;
     for (size_t t = 0; t < nt; t += 3) std::swap(mesh.triangles[t + 1], mesh.triangles[t + 2]);
 }

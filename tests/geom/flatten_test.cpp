@@ -7,6 +7,7 @@
 #include "model/object.h"
 #include "model/polyline3d.h"
 #include "model/primitives.h"
+#include "model/smooth_edges.h"
 
 namespace {
 
@@ -237,7 +238,7 @@ TEST(FlattenToPlane, AnEarlierResultIsGivenAgainOnlyWhenItIsTheSame) {
         if (!c.same || !again.ok) continue;
         EXPECT_EQ(again.out.mesh->vertices, first.out.mesh->vertices);
         EXPECT_EQ(again.out.extras->featureEdges, first.out.extras->featureEdges);
-        EXPECT_EQ(again.out.extras->smoothEdges, first.out.extras->smoothEdges);
+        EXPECT_EQ(meshSmoothEdges(*again.out.mesh), meshSmoothEdges(*first.out.mesh));
         EXPECT_EQ(again.out.solidClosed, first.out.solidClosed);
     }
     // Another mesh, or a curve, never takes it.

@@ -9,6 +9,7 @@
 #include "model/object_eval.h"
 #include "model/primitives.h"
 #include "model/sampling.h"
+#include "model/smooth_edges.h"
 
 namespace {
 
@@ -46,7 +47,7 @@ TEST(Recompute, ClosedBoxHasItsTwelveEdgesOnly) {
     ASSERT_EQ(o.mesh->triangles.size(), 36u);
     o.recompute();
     EXPECT_TRUE(o.solidClosed);
-    EXPECT_TRUE(o.extras->smoothEdges.empty());
+    EXPECT_TRUE(meshSmoothEdges(*o.mesh).empty());
     auto edges = pairs(o.extras->featureEdges);
     EXPECT_EQ(edges.size(), 12u);
     EXPECT_EQ(o.extras->featureEdges.size(), 24u);
@@ -84,7 +85,7 @@ TEST(Recompute, OpenAndSeamEdges) {
     o.recompute();
     EXPECT_EQ(pairs(o.extras->featureEdges), (std::set<std::pair<int, int>>{{0, 1}, {1, 2}, {0, 2}}));
     EXPECT_FALSE(o.solidClosed);
-    EXPECT_TRUE(o.extras->smoothEdges.empty());
+    EXPECT_TRUE(meshSmoothEdges(*o.mesh).empty());
 
     // Flat pair sharing the edge (0, 1): not listed, unless it is a seam.
     Object flat = meshObject(hinge(0, 1, 1, 1));
@@ -108,12 +109,12 @@ TEST(Recompute, SlightFoldsAreSmoothUnlessAlongTheLongestEdge) {
     // The shared edge (length 2) is the longest of both triangles: not listed.
     Object diagonal = meshObject(hinge(fold, 1, 1, 0.5));
     diagonal.recompute();
-    EXPECT_TRUE(diagonal.extras->smoothEdges.empty());
+    EXPECT_TRUE(meshSmoothEdges(*diagonal.mesh).empty());
     EXPECT_EQ(pairs(diagonal.extras->featureEdges).count({0, 1}), 0u);
     // A tall second triangle, whose longest edge is another one: smooth.
     Object smooth = meshObject(hinge(fold, 1, 1, 3));
     smooth.recompute();
-    EXPECT_EQ(smooth.extras->smoothEdges, (std::vector<int32_t>{0, 1}));
+    EXPECT_EQ(meshSmoothEdges(*smooth.mesh), (std::vector<int32_t>{0, 1}));
     // A fold of 30° is a feature edge whatever the shape.
     Object sharp = meshObject(hinge(30 * kPi / 180, 1, 1, 0.5));
     sharp.recompute();
@@ -121,7 +122,7 @@ TEST(Recompute, SlightFoldsAreSmoothUnlessAlongTheLongestEdge) {
     // Below half a degree nothing is listed.
     Object almost = meshObject(hinge(0.2 * kPi / 180, 1, 1, 3));
     almost.recompute();
-    EXPECT_TRUE(almost.extras->smoothEdges.empty());
+    EXPECT_TRUE(meshSmoothEdges(*almost.mesh).empty());
     EXPECT_EQ(pairs(almost.extras->featureEdges).count({0, 1}), 0u);
 }
 

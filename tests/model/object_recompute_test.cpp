@@ -15,6 +15,7 @@
 
 #include "model/object.h"
 #include "model/object_recompute_work.h"
+#include "model/smooth_edges.h"
 #include "platform/parallel_work.h"
 
 namespace {
@@ -139,7 +140,7 @@ void expectSameAsPlain(TriMesh m, const char* what) {
     Object o = meshObject(std::move(m));
     o.recompute();
     EXPECT_EQ(o.extras->featureEdges, want.feature) << what;
-    EXPECT_EQ(o.extras->smoothEdges, want.smooth) << what;
+    EXPECT_EQ(meshSmoothEdges(*o.mesh), want.smooth) << what;
     EXPECT_EQ(o.solidClosed, want.closed) << what;
 }
 
@@ -232,8 +233,9 @@ TEST(RecomputeEdges, CylinderAndBoxByHand) {
     o.recompute();
     EXPECT_TRUE(o.solidClosed);
     EXPECT_EQ(o.extras->featureEdges.size() / 2, size_t(2 * n));
-    ASSERT_EQ(o.extras->smoothEdges.size() / 2, size_t(n));
-    for (size_t i = 0; i < o.extras->smoothEdges.size(); i += 2) EXPECT_EQ(o.extras->smoothEdges[i + 1], o.extras->smoothEdges[i] + n);
+    const std::vector<int32_t> smooth = meshSmoothEdges(*o.mesh);
+    ASSERT_EQ(smooth.size() / 2, size_t(n));
+    for (size_t i = 0; i < smooth.size(); i += 2) EXPECT_EQ(smooth[i + 1], smooth[i] + n);
     expectSameAsPlain(cyl, "cilindro");
 
     // A cube of two triangles per side: its 12 edges only.
@@ -242,7 +244,7 @@ TEST(RecomputeEdges, CylinderAndBoxByHand) {
     b.recompute();
     EXPECT_TRUE(b.solidClosed);
     EXPECT_EQ(b.extras->featureEdges.size() / 2, 12u);
-    EXPECT_TRUE(b.extras->smoothEdges.empty());
+    EXPECT_TRUE(meshSmoothEdges(*b.mesh).empty());
 }
 
 TEST(RecomputeEdges, FoldsJustEitherSideOfTheThresholds) {
@@ -264,7 +266,7 @@ TEST(RecomputeEdges, FoldsJustEitherSideOfTheThresholds) {
         Object o = meshObject(m);
         o.recompute();
         EXPECT_EQ(o.extras->featureEdges.size() / 2, c.feature) << c.cosine;
-        EXPECT_EQ(o.extras->smoothEdges.size() / 2, c.smooth) << c.cosine;
+        EXPECT_EQ(meshSmoothEdges(*o.mesh).size() / 2, c.smooth) << c.cosine;
         EXPECT_FALSE(o.solidClosed);
     }
 }
@@ -275,7 +277,7 @@ TEST(RecomputeLarge, GridCubeHasTheCubeEdgesOnlyInOrder) {
     ASSERT_EQ(o.mesh->vertices.size(), size_t(6) * kSide * kSide + 2);
     o.recompute();
     EXPECT_TRUE(o.solidClosed);
-    EXPECT_TRUE(o.extras->smoothEdges.empty());
+    EXPECT_TRUE(meshSmoothEdges(*o.mesh).empty());
     // Every side of the cube is flat; its twelve edges, n pieces each, fold by
     // a right angle.
     ASSERT_EQ(o.extras->featureEdges.size(), size_t(2) * 12 * kSide);
@@ -325,6 +327,7 @@ TEST(RecomputeLarge, MeshWithoutTrianglesHasNoEdges) {
         o.recompute();
         EXPECT_TRUE(o.extras->featureEdges.empty());
         EXPECT_TRUE(o.extras->smoothEdges.empty());
+        EXPECT_TRUE(meshSmoothEdges(*o.mesh).empty());
         EXPECT_FALSE(o.solidClosed);
         EXPECT_EQ(o.bounds.max.x, 2.0);  // the vertices still make the bounds
     }

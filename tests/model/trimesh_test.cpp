@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "model/primitives.h"
 #include "model/trimesh.h"
@@ -68,6 +69,63 @@ TEST(TriMesh, Closedness) {
     auto before = bad.triangles;
     orientOutward(bad);
     EXPECT_EQ(bad.triangles, before);
+}
+
+// orientOutward looks at the volume first and rejects most open meshes
+// without the closedness test: on every kind of mesh it turns exactly those
+// that the plain rule (closed, and of negative volume) turns.
+TEST(TriMesh, OrientOutwardTurnsWhatThePlainRuleTurns) {
+    struct Case {
+        const char* what;
+        TriMesh mesh;
+        bool turned;  // worked out by hand
+    };
+    auto inward = [](TriMesh m) {
+        reverseAll(m);
+        return m;
+    };
+    auto with = [](TriMesh m, std::vector<int32_t> more) {
+        m.triangles.insert(m.triangles.end(), more.begin(), more.end());
+        return m;
+    };
+    auto without = [](TriMesh m, size_t face) {
+        m.triangles.erase(m.triangles.begin() + long(3 * face), m.triangles.begin() + long(3 * face + 3));
+        return m;
+    };
+    TriMesh box = boxMesh(Plane{}, {1, 2, 3}, {4, 6, 3}, 5);
+    TriMesh spike = inward(tetrahedron());
+    spike.vertices.push_back({2, 2, 2});
+    TriMesh flipped = inward(tetrahedron());
+    std::swap(flipped.triangles[4], flipped.triangles[5]);
+    Case cases[] = {
+        {"cerrada hacia fuera", tetrahedron(), false},
+        {"cerrada del revés", inward(tetrahedron()), true},
+        {"caja del revés", inward(box), true},
+        {"abierta del revés", without(inward(box), 3), false},
+        {"una cara girada", flipped, false},
+        // A face given twice: every edge of it is used three times.
+        {"no variedad", with(inward(tetrahedron()), {0, 1, 2}), false},
+        // The same face both ways adds a pair of each of its edges, which
+        // the quick rejection cannot tell from a closed mesh: the closedness
+        // test still decides.
+        {"cara doble en ambos sentidos", with(inward(tetrahedron()), {0, 1, 2, 0, 2, 1}), false},
+        // A collapsed triangle a→a→b keeps isClosedMesh's answer: its edges
+        // a→b and b→a pair and a→a is its own reverse.
+        {"triángulo colapsado", with(spike, {0, 0, 4}), true},
+        {"índice fuera", with(inward(tetrahedron()), {0, 1, 9}), false},
+        {"un triángulo", without(without(without(inward(tetrahedron()), 0), 0), 0), false},
+        {"vacía", TriMesh{}, false},
+    };
+    for (Case& c : cases) {
+        const bool plain = isClosedMesh(c.mesh) && meshVolume(c.mesh) < 0;
+        EXPECT_EQ(plain, c.turned) << c.what;
+        TriMesh oriented = c.mesh;
+        orientOutward(oriented);
+        TriMesh want = c.mesh;
+        if (c.turned) reverseAll(want);
+        EXPECT_EQ(oriented.triangles, want.triangles) << c.what;
+        EXPECT_EQ(oriented.vertices, c.mesh.vertices) << c.what;
+    }
 }
 
 TEST(TriMesh, AppendShiftsIndicesAndDropsSeams) {
