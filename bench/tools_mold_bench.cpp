@@ -101,19 +101,17 @@ double threadSeconds() {
     return double(t.tv_sec) + 1e-9 * double(t.tv_nsec);
 }
 
-// The processor time of the last frame, in seconds.
-double lastFrameCpu = 0;
-
-// One frame as the shell runs it: the mouse, then the preview.
-double frame(Tool& tool, const View& v, ToolPreview& preview) {
+// One frame as the shell runs it: the mouse, then the preview. With cpu,
+// the frame's processor time goes there too.
+double frame(Tool& tool, const View& v, ToolPreview& preview, double* cpu = nullptr) {
     const auto t0 = std::chrono::steady_clock::now();
-    const double c0 = threadSeconds();
+    const double c0 = cpu ? threadSeconds() : 0;
     input.seconds = 0.1;
     tool.onMouse(v, 0);
     input.pressed = false;
     clearToolPreview(preview);
     tool.drawPreview({0, 0, 0}, Plane{}, preview);
-    lastFrameCpu = threadSeconds() - c0;
+    if (cpu) *cpu = threadSeconds() - c0;
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
 }
 
@@ -136,12 +134,13 @@ void BM_MoldHoldFiveSecondsFast(benchmark::State& state) {
         input.ctrl = false;
         // The press takes the sphere (a welded copy and its neighbourhood)
         // and grows the first zone; 50 frames of a tenth of a second follow.
-        pressFrame = std::max(pressFrame, frame(*tool, v, preview));
-        pressCpu = std::max(pressCpu, lastFrameCpu);
+        double cpu = 0;
+        pressFrame = std::max(pressFrame, frame(*tool, v, preview, &cpu));
+        pressCpu = std::max(pressCpu, cpu);
         for (int i = 1; i <= 50; ++i) {
-            const double s = frame(*tool, v, preview);
+            const double s = frame(*tool, v, preview, &cpu);
             slowest = std::max(slowest, s);
-            slowestCpu = std::max(slowestCpu, lastFrameCpu);
+            slowestCpu = std::max(slowestCpu, cpu);
             total += s;
             ++frames;
         }
