@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <ctime>
 #include <numbers>
 #include <string>
 #include <vector>
@@ -91,14 +92,26 @@ void pointAt(const View& v, Vec3 p) {
     input.y = s.y;
 }
 
-// One frame as the shell runs it: the mouse, then the preview.
-double frame(Tool& tool, const View& v, ToolPreview& preview) {
+// Processor time of the calling thread, in seconds: what a frame costs
+// the main thread, however busy the machine is (the kernel's work for it,
+// such as bringing in fresh memory, included).
+double threadSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) + 1e-9 * double(t.tv_nsec);
+}
+
+// One frame as the shell runs it: the mouse, then the preview. With cpu,
+// the frame's processor time goes there too.
+double frame(Tool& tool, const View& v, ToolPreview& preview, double* cpu = nullptr) {
     const auto t0 = std::chrono::steady_clock::now();
+    const double c0 = cpu ? threadSeconds() : 0;
     input.seconds = 0.1;
     tool.onMouse(v, 0);
     input.pressed = false;
     clearToolPreview(preview);
     tool.drawPreview({0, 0, 0}, Plane{}, preview);
+    if (cpu) *cpu = threadSeconds() - c0;
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
 }
 
@@ -106,7 +119,7 @@ double frame(Tool& tool, const View& v, ToolPreview& preview) {
 const Vec3 kPress{70, 0, kRadius * std::sqrt(1 - 0.49)};
 
 void BM_MoldHoldFiveSecondsFast(benchmark::State& state) {
-    double slowest = 0, total = 0, pressFrame = 0;
+    double slowest = 0, total = 0, pressFrame = 0, slowestCpu = 0, pressCpu = 0;
     long frames = 0;
     size_t triangles = 0;
     for (auto _ : state) {
@@ -121,10 +134,13 @@ void BM_MoldHoldFiveSecondsFast(benchmark::State& state) {
         input.ctrl = false;
         // The press takes the sphere (a welded copy and its neighbourhood)
         // and grows the first zone; 50 frames of a tenth of a second follow.
-        pressFrame = std::max(pressFrame, frame(*tool, v, preview));
+        double cpu = 0;
+        pressFrame = std::max(pressFrame, frame(*tool, v, preview, &cpu));
+        pressCpu = std::max(pressCpu, cpu);
         for (int i = 1; i <= 50; ++i) {
-            const double s = frame(*tool, v, preview);
+            const double s = frame(*tool, v, preview, &cpu);
             slowest = std::max(slowest, s);
+            slowestCpu = std::max(slowestCpu, cpu);
             total += s;
             ++frames;
         }
@@ -135,6 +151,9 @@ void BM_MoldHoldFiveSecondsFast(benchmark::State& state) {
     state.counters["ms_per_frame"] = 1000 * total / double(std::max(frames, 1L));
     state.counters["slowest_frame_ms"] = 1000 * slowest;
     state.counters["press_frame_ms"] = 1000 * pressFrame;
+    // The same two on the main thread's processor time.
+    state.counters["slowest_frame_cpu_ms"] = 1000 * slowestCpu;
+    state.counters["press_frame_cpu_ms"] = 1000 * pressCpu;
     state.counters["zone_triangles"] = double(triangles);
     setMoldInputSource({});
 }

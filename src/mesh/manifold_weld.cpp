@@ -319,38 +319,45 @@ bool nothingToRemap(const TriMesh& mesh, const std::vector<int32_t>& rep) {
 int weldKeepingEdgesManifold(TriMesh& mesh, double tol) {
     const size_t nv = mesh.vertices.size();
     std::vector<int32_t> rep = firstWithinTolerance(mesh.vertices, tol);
-    ManifoldJoiner joiner(mesh, rep);
+    // Where no vertex joins another, no join can crowd an edge, and every
+    // place has one copy: there is nothing for the joiner to take apart or
+    // join again, so its lists of the whole mesh are not made.
+    bool joins = false;
+    for (size_t v = 0; v < nv && !joins; ++v) joins = rep[v] != int32_t(v);
+    if (joins) {
+        ManifoldJoiner joiner(mesh, rep);
 
-    // Where the plain weld crowds an edge, the copies of each place at its
-    // ends are taken apart and joined again one by one.
-    const std::vector<int32_t> crowded = joiner.endsOfCrowdedEdges();
-    if (!crowded.empty()) {
-        std::vector<uint8_t> redo(nv, 0);
-        for (int32_t r : crowded) redo[size_t(r)] = 1;
-        std::vector<std::vector<int32_t>> places;  // the copies of each place, ascending
-        std::vector<int32_t> placeOf(nv, -1);
-        for (size_t v = 0; v < nv; ++v) {
-            const int32_t r = rep[v];
-            if (!redo[size_t(r)]) continue;
-            if (placeOf[size_t(r)] < 0) {
-                placeOf[size_t(r)] = int32_t(places.size());
-                places.emplace_back();
+        // Where the plain weld crowds an edge, the copies of each place at its
+        // ends are taken apart and joined again one by one.
+        const std::vector<int32_t> crowded = joiner.endsOfCrowdedEdges();
+        if (!crowded.empty()) {
+            std::vector<uint8_t> redo(nv, 0);
+            for (int32_t r : crowded) redo[size_t(r)] = 1;
+            std::vector<std::vector<int32_t>> places;  // the copies of each place, ascending
+            std::vector<int32_t> placeOf(nv, -1);
+            for (size_t v = 0; v < nv; ++v) {
+                const int32_t r = rep[v];
+                if (!redo[size_t(r)]) continue;
+                if (placeOf[size_t(r)] < 0) {
+                    placeOf[size_t(r)] = int32_t(places.size());
+                    places.emplace_back();
+                }
+                places[size_t(placeOf[size_t(r)])].push_back(int32_t(v));
             }
-            places[size_t(placeOf[size_t(r)])].push_back(int32_t(v));
-        }
-        for (const auto& copies : places)
-            for (int32_t v : copies) rep[size_t(v)] = v;
-        for (const auto& copies : places) {
-            std::vector<std::vector<int32_t>> groups;
-            for (int32_t v : copies) {
-                bool joined = false;
-                for (auto& group : groups)
-                    if (joiner.tryJoin(v, group.front(), group)) {
-                        group.push_back(v);
-                        joined = true;
-                        break;
-                    }
-                if (!joined) groups.push_back({v});
+            for (const auto& copies : places)
+                for (int32_t v : copies) rep[size_t(v)] = v;
+            for (const auto& copies : places) {
+                std::vector<std::vector<int32_t>> groups;
+                for (int32_t v : copies) {
+                    bool joined = false;
+                    for (auto& group : groups)
+                        if (joiner.tryJoin(v, group.front(), group)) {
+                            group.push_back(v);
+                            joined = true;
+                            break;
+                        }
+                    if (!joined) groups.push_back({v});
+                }
             }
         }
     }

@@ -142,6 +142,20 @@ public:
             forCorners(static_cast<int32_t>(t), [&](int32_t v) { add(v, static_cast<int32_t>(t)); });
     }
 
+    // f(t) once for each triangle that has v among its corners, for the
+    // mesh as it is between passes (the log empty).
+    template <class F>
+    void forTrianglesAround(int32_t v, F f) const {
+        if (v < 0 || static_cast<size_t>(v) >= addedHead_.size()) return;
+        auto current = [&](int32_t t) {
+            const int32_t* c = &mesh_.triangles[3 * static_cast<size_t>(t)];
+            if (c[0] == v || c[1] == v || c[2] == v) f(t);
+        };
+        if (static_cast<size_t>(v) + 1 < start_.size())
+            for (int32_t i = start_[size_t(v)]; i < start_[size_t(v) + 1]; ++i) current(around_[size_t(i)]);
+        for (int32_t e = addedHead_[size_t(v)]; e >= 0; e = addedNext_[size_t(e)]) current(addedTri_[size_t(e)]);
+    }
+
 private:
     // f for each distinct corner of t.
     template <class F>
@@ -432,35 +446,121 @@ int refineForDisplacement(TriMesh& mesh, SculptWeights& weights, Vec3 dir, doubl
     constexpr double kSmoothCos = 0.9063077870366499;  // cos 25°: sharper is a crease, left alone
     constexpr double kBentCos = 0.9876883405951378;    // cos 9°: the most one edge may bend
 
+    // Only edges with a weighted end can bend, so each pass looks at the
+    // edges around the weighted vertices alone, through triangle lists made
+    // once and kept up to date (as refineMeshNear does), and displaces just
+    // the corners it reads: a pull costs what its zone costs, not what the
+    // whole mesh does.
     int total = 0;
-    EdgeTriangleMap map;
+    SplitLog splitLog;
+    std::unique_ptr<TriangleStars> stars;
     std::vector<uint8_t> marks;
-    // The trial and the normals are made again in the memory of the last
-    // pass: a pull over a large mesh runs many passes.
+    std::vector<int32_t> marked;
+    std::vector<std::pair<int32_t, int32_t>> sides;  // (other end, triangle) of the sides at a vertex
+    std::vector<uint64_t> keys;
+    std::vector<int32_t> lookAgain;
     std::vector<Vec3> normals;
-    TriMesh trial;
+    // The corner as displaceByWeights would leave it.
+    auto moved = [&](int32_t i) {
+        Vec3 p = mesh.vertices[static_cast<size_t>(i)];
+        const double w = weights.weight[static_cast<size_t>(i)];
+        if (!(w > 0)) return p;
+        const Vec3 d = alongNormals && static_cast<size_t>(i) < normals.size() ? normals[static_cast<size_t>(i)] : dir;
+        p += d * (w * amount);
+        return p;
+    };
+    // triangleUnitNormal of t in the displaced mesh.
+    auto movedUnitNormal = [&](int32_t t) {
+        const int32_t* c = &mesh.triangles[3 * static_cast<size_t>(t)];
+        const Vec3 p0 = moved(c[0]);
+        const Vec3 n = vecCross(moved(c[1]) - p0, moved(c[2]) - p0);
+        const double len = vecLength(n);
+        if (!(len > 1e-300)) return Vec3{0, 0, 0};
+        return n / len;
+    };
     for (int iter = 0; iter < 14 && triangleCount(mesh) < limit; ++iter) {
         if (alongNormals) vertexNormals(mesh, normals);
-        displaceByWeights(mesh, normals, weights.weight, dir, amount, alongNormals, trial);
+        if (!stars) stars = std::make_unique<TriangleStars>(mesh, splitLog);
 
-        edgeTriangleMap(mesh, map);
         const int64_t nt = triangleCount(mesh);
         marks.assign(static_cast<size_t>(nt), 0);
-        for (size_t edge = 0; edge < map.size(); ++edge) {
-            const std::span<const int32_t> tris = map.triangles(edge);
-            const uint64_t key = map.key(edge);
-            if (tris.size() != 2) continue;
-            const auto a = static_cast<size_t>(key >> 32), b = static_cast<size_t>(key & 0xffffffffu);
-            if (!(weights.weight[a] > 0 || weights.weight[b] > 0)) continue;
-            if (vecDot(triangleUnitNormal(mesh, tris[0]), triangleUnitNormal(mesh, tris[1])) < kSmoothCos) continue;
-            if (vecDot(triangleUnitNormal(trial, tris[0]), triangleUnitNormal(trial, tris[1])) < kBentCos)
-                marks[tris[0]] = marks[tris[1]] = 1;
+        marked.clear();
+        auto mark = [&](int32_t t) {
+            if (marks[static_cast<size_t>(t)]) return;
+            marks[static_cast<size_t>(t)] = 1;
+            marked.push_back(t);
+        };
+        // Whether the edge, of uses t0 and t1, bends: smooth now and bent by
+        // more than the most once pulled.
+        auto bends = [&](int32_t t0, int32_t t1) {
+            return !(vecDot(triangleUnitNormal(mesh, t0), triangleUnitNormal(mesh, t1)) < kSmoothCos) &&
+                   vecDot(movedUnitNormal(t0), movedUnitNormal(t1)) < kBentCos;
+        };
+        if (iter == 0 || alongNormals) {
+            // Each edge with a weighted end, met from that end (from the
+            // smaller one when both are weighted): the triangles around the
+            // end hold all of the edge's uses, one per side of a triangle
+            // that runs along it, as EdgeTriangleMap lists them.
+            for (size_t v = 0; v < weights.weight.size(); ++v) {
+                if (!(weights.weight[v] > 0)) continue;
+                const int32_t a = static_cast<int32_t>(v);
+                sides.clear();
+                stars->forTrianglesAround(a, [&](int32_t t) {
+                    const int32_t* c = &mesh.triangles[3 * static_cast<size_t>(t)];
+                    for (int k = 0; k < 3; ++k) {
+                        const int32_t p = c[k], q = c[(k + 1) % 3];
+                        if (p == a || q == a) sides.push_back({p == a ? q : p, t});
+                    }
+                });
+                std::sort(sides.begin(), sides.end());
+                for (size_t i = 0; i < sides.size();) {
+                    const int32_t b = sides[i].first;
+                    size_t j = i;
+                    while (j < sides.size() && sides[j].first == b) ++j;
+                    const bool fromHere = b == a || !(weights.weight[static_cast<size_t>(b)] > 0) || a < b;
+                    if (fromHere && j - i == 2 && bends(sides[i].second, sides[i + 1].second)) {
+                        mark(sides[i].second);
+                        mark(sides[i + 1].second);
+                    }
+                    i = j;
+                }
+            }
+        } else {
+            // Positions and weights never change in a refinement, so an edge
+            // whose triangles the last pass left alone gives the same answer
+            // again: only the edges of the triangles it marked, split or
+            // added are asked again (along the vertex normals, which a split
+            // changes slightly, every edge is).
+            keys.clear();
+            for (int32_t t : lookAgain) {
+                const int32_t* c = &mesh.triangles[3 * static_cast<size_t>(t)];
+                for (int k = 0; k < 3; ++k) {
+                    const int32_t p = c[k], q = c[(k + 1) % 3];
+                    if (weights.weight[static_cast<size_t>(p)] > 0 || weights.weight[static_cast<size_t>(q)] > 0)
+                        keys.push_back(undirectedEdgeKey(p, q));
+                }
+            }
+            std::sort(keys.begin(), keys.end());
+            keys.erase(std::unique(keys.begin(), keys.end()), keys.end());
+            for (uint64_t key : keys) {
+                const std::span<const int32_t> tris = stars->find(key);
+                if (tris.size() == 2 && bends(tris[0], tris[1])) {
+                    mark(tris[0]);
+                    mark(tris[1]);
+                }
+            }
         }
-        for (int64_t t = 0; t < nt; ++t)
-            if (marks[t] && longestEdge(mesh, static_cast<int32_t>(t)).length < 1e-5 * size) marks[t] = 0;
+        for (int32_t t : marked)
+            if (longestEdge(mesh, t).length < 1e-5 * size) marks[static_cast<size_t>(t)] = 0;
 
-        int n = subdivideMarked(mesh, weights, marks, map, limit);
+        const size_t nv0 = mesh.vertices.size();
+        const int n = subdivideMarkedWith(mesh, weights, marks, *stars, limit, &splitLog);
         if (n == 0) break;
+        stars->update(nv0, nt);
+        lookAgain.assign(marked.begin(), marked.end());
+        for (const auto& entry : splitLog) lookAgain.push_back(entry.first);
+        for (int64_t t = nt; t < triangleCount(mesh); ++t) lookAgain.push_back(static_cast<int32_t>(t));
+        splitLog.clear();
         total += n;
     }
     return total;

@@ -156,3 +156,27 @@ TEST(ManifoldWeld, EachCopyJoinsAnEarlierPointThatJoinedNoOther) {
         EXPECT_EQ(m.triangles[6] == m.triangles[0], c.lastJoins);
     }
 }
+
+// A mesh where no two vertices meet: nothing joins, even where an edge
+// already has more than two triangles (three fins on one edge); only what
+// a weld always drops goes (a triangle folded onto an edge, a vertex no
+// triangle uses, a seam to it).
+TEST(ManifoldWeld, NothingJoinsWhereNoVerticesMeet) {
+    TriMesh fins;
+    fins.vertices = {{0, 0, 0}, {0, 0, 1}, {1, 0, 0}, {0, 1, 0}, {-1, -1, 0}, {5, 5, 5}};
+    fins.triangles = {0, 1, 2, 1, 0, 3, 0, 1, 4};
+    TriMesh kept = fins;
+    kept.vertices.pop_back();
+    EXPECT_EQ(weldKeepingEdgesManifold(fins, 1e-7), 0);
+    EXPECT_EQ(fins.triangles, kept.triangles);
+    EXPECT_EQ(fins.vertices, kept.vertices);
+    EXPECT_EQ(mostTrianglesOnAnEdge(fins), 3u);
+
+    TriMesh folded = kept;
+    folded.triangles.insert(folded.triangles.begin(), {2, 3, 2});
+    folded.seams = {0, 1, 2, 3};
+    EXPECT_EQ(weldKeepingEdgesManifold(folded, 1e-7), 0);
+    EXPECT_EQ(folded.triangles, kept.triangles);
+    EXPECT_EQ(folded.vertices, kept.vertices);
+    EXPECT_EQ(folded.seams, (std::vector<int32_t>{0, 1, 2, 3}));
+}

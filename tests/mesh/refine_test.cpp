@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <numbers>
+#include <span>
 #include <vector>
 
 #include "mesh/mesh_query.h"
@@ -370,6 +371,95 @@ TEST(RefineForDisplacement, RefinesWhereAPullWouldBend) {
     for (int t = 0; t < triangles(ref); ++t)
         if (triangleUnitNormal(ref, t).z < -0.99) ++refBottom;
     EXPECT_EQ(bottomTriangles, refBottom);
+}
+
+// Refinement for a pull done plainly: every pass displaces the whole mesh,
+// maps all its edges and marks the triangles on each weighted edge that the
+// pull would bend.
+int refineForDisplacementPassByPass(TriMesh& m, SculptWeights& w, Vec3 dir, double amount, bool alongNormals,
+                                    int64_t limit) {
+    resizeWeightArrays(w, m.vertices.size());
+    const double size = meshDiagonal(m);
+    const double smoothCos = std::cos(25 * std::numbers::pi / 180), bentCos = std::cos(9 * std::numbers::pi / 180);
+    int total = 0;
+    for (int iter = 0; iter < 14 && triangles(m) < limit; ++iter) {
+        const TriMesh trial = displaceByWeights(m, alongNormals ? vertexNormals(m) : std::vector<Vec3>{}, w.weight,
+                                                dir, amount, alongNormals);
+        EdgeTriangleMap map;
+        edgeTriangleMap(m, map);
+        std::vector<uint8_t> marks(static_cast<size_t>(triangles(m)), 0);
+        for (size_t e = 0; e < map.size(); ++e) {
+            const std::span<const int32_t> tris = map.triangles(e);
+            const uint64_t key = map.key(e);
+            if (tris.size() != 2 || !(w.weight[key >> 32] > 0 || w.weight[key & 0xffffffffu] > 0)) continue;
+            if (vecDot(triangleUnitNormal(m, tris[0]), triangleUnitNormal(m, tris[1])) < smoothCos) continue;
+            if (vecDot(triangleUnitNormal(trial, tris[0]), triangleUnitNormal(trial, tris[1])) < bentCos)
+                marks[tris[0]] = marks[tris[1]] = 1;
+        }
+        for (int t = 0; t < triangles(m); ++t)
+            if (marks[t] && longestEdge(m, t).length < 1e-5 * size) marks[t] = 0;
+        const int n = subdivideMarked(m, w, marks, map, limit);
+        if (n == 0) break;
+        total += n;
+    }
+    return total;
+}
+
+// A pull looks only at the edges around its zone, through triangle lists
+// kept up to date between passes, displacing only the corners it reads: the
+// result is the plain one to the bit, pulls out and in, along the arrow and
+// along each point's normal, a pull cut short by the triangle limit, a
+// second pull of the refined mesh and a damaged mesh (a folded triangle,
+// indices out of range) included.
+TEST(RefineForDisplacement, SameAsDisplacingAndMappingTheWholeMeshEveryPass) {
+    TriMesh damaged = box();
+    SculptWeights unused;
+    refineMeshNear(damaged, unused, {0, 0, 0}, -1, 5, 300000);
+    damaged.triangles.insert(damaged.triangles.end(), {0, 1, 0, 2, 1 << 30, 3, 4, -1, 5});
+    struct Pull {
+        Vec3 point;     // the zone's centre, on the mesh
+        double radius;  // of the zone
+        Vec3 dir;
+        double amount;
+        bool alongNormals;
+        int64_t limit;
+    };
+    const struct {
+        TriMesh mesh;
+        std::vector<Pull> pulls;
+    } cases[] = {
+        {sphereMesh(Plane{}, {0, 0, 0}, 10),
+         {{{0, 0, 10}, 4, {0, 0, 1}, 6, false, 400000}, {{0, 0, 10}, 2, {0, 0, 1}, 15, false, 400000}}},
+        {sphereMesh(Plane{}, {0, 0, 0}, 10), {{{7.07, 0, 7.07}, 5, {0.7071, 0, 0.7071}, -4, true, 400000}}},
+        {sphereMesh(Plane{}, {0, 0, 0}, 10), {{{0, 0, 10}, 3, {0, 0, 1}, 20, false, 2400}}},
+        {damaged, {{{20, 10, 10}, 8, {0, 0, 1}, 6, false, 400000}, {{20, 10, 10}, 4, {0, 0, 1}, 9, true, 400000}}},
+    };
+    for (const auto& c : cases) {
+        TriMesh fast = c.mesh, plain = c.mesh;
+        SculptWeights fw, pw;
+        for (const Pull& p : c.pulls) {
+            SCOPED_TRACE(testing::Message() << "pull of " << p.amount << " at " << p.point.x << " " << p.point.z);
+            // The zone grown on the plain mesh around the vertex nearest the point.
+            VertexAdjacency adj;
+            vertexAdjacencyCsr(plain, adj);
+            double dist = 0;
+            const Vec3 from = p.point + p.dir * 5;
+            const int32_t tri = pickTriangle(plain, from, p.dir * -1, dist);
+            ASSERT_GE(tri, 0);
+            pw = SculptWeights{};
+            geodesicRegion(plain, adj, pw, tri, from + p.dir * (-dist), p.radius, false);
+            fw = pw;
+            const int n = refineForDisplacementPassByPass(plain, pw, p.dir, p.amount, p.alongNormals, p.limit);
+            EXPECT_GT(n, 0);
+            EXPECT_EQ(refineForDisplacement(fast, fw, p.dir, p.amount, p.alongNormals, p.limit), n);
+            ASSERT_EQ(fast.triangles, plain.triangles);
+            ASSERT_EQ(fast.vertices.size(), plain.vertices.size());
+            for (size_t i = 0; i < fast.vertices.size(); ++i) ASSERT_EQ(fast.vertices[i], plain.vertices[i]) << i;
+            EXPECT_EQ(fw.reach, pw.reach);
+            EXPECT_EQ(fw.shield, pw.shield);
+            EXPECT_EQ(fw.weight, pw.weight);
+        }
+    }
 }
 
 TEST(RefineForDisplacement, NothingForATinyAmountNoZoneOrACrease) {
