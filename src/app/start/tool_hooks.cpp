@@ -28,27 +28,6 @@
 #include "workspace/spaces.h"
 #include "workspace/tool_registry.h"
 
-namespace {
-
-// The entries of a menu built by the paper-space commands, as the entries of
-// a popup of the shell (MenuItem, BarMenuEntry).
-template <class Entry>
-std::vector<Entry> menuOf(std::vector<PrefsItem> items) {
-    std::vector<Entry> menu;
-    for (PrefsItem& p : items) {
-        Entry m;
-        m.label = std::move(p.label);
-        m.action = std::move(p.action);
-        m.separator = p.separator;
-        m.ticked = p.ticked;
-        m.enabled = p.enabled;
-        menu.push_back(std::move(m));
-    }
-    return menu;
-}
-
-}  // namespace
-
 void connectToolHooks() {
     // A drag from an object moves the selection with the move tool.
     viewInputHooks().startDragMove = [](const Vec3& from, const Plane&) {
@@ -67,7 +46,6 @@ void connectToolHooks() {
         setActiveTool(std::move(tool));
         return true;
     };
-    spaceSwitchHooks().newSectionTool = [](bool cut) { return newSectionTool(cut); };
     sectionExportHook() = [](const Vec3& a, const Vec3& b, const Vec3& n, int side) { exportSectionSvg(a, b, n, side); };
     viewPlacementHooks().placeModelViews = [](int32_t kind, bool hidden, double scale) {
         placeModelViews(kind, hidden, scale);
@@ -75,19 +53,6 @@ void connectToolHooks() {
     viewPlacementHooks().placeSectionView = [](Vec3 a, Vec3 b, Vec3 up, int32_t side, bool hidden, double scale) {
         placeSectionView(a, b, up, side, hidden, scale);
     };
-    // Sheet templates: the folder's list, the deletion and the template menu
-    // of the panel's row and of the top bar.
-    defaultsMenuHooks().loadTemplates = [] { loadTemplates(); };
-    defaultsMenuHooks().templateCount = [] { return int(templateList().size()); };
-    defaultsMenuHooks().deleteTemplateMenu = [] { deleteTemplateMenu(); };
-    templateDialogHook() = [](const std::string& title, const std::string& text,
-                              const std::vector<std::string>& buttons, TemplateDialogAnswer answer) {
-        openModal(title, text, buttons, [answer](int button, const std::vector<Modal::Row>&) {
-            if (answer) answer(button);
-        });
-    };
-    panelSheetHooks().templateMenu = [] { return menuOf<MenuItem>(templateMenu()); };
-    topBarHooks().templateMenu = [] { return menuOf<BarMenuEntry>(templateMenu()); };
     viewportDialogHook() = [](const ViewportDialog& dialog, ViewportDialogAnswer answer) {
         std::vector<Modal::Row> rows;
         for (const ViewportDialogRow& r : dialog.rows) rows.push_back(Modal::Row{r.label, r.options, r.selected});
@@ -104,18 +69,5 @@ void connectToolHooks() {
         for (ToolMenuEntry& e : entries) menu.push_back(menuEntry(e.label, std::move(e.action), true, e.ticked));
         const FrameInput& in = frameInput();
         openPopup(gfx::Vec2{in.mouseX, in.mouseY}, menu);
-    };
-    defaultsMenuHooks().openPopup = [](float x, float y, std::vector<PrefsItem> items) {
-        std::vector<MenuItem> menu;
-        for (PrefsItem& p : items) {
-            MenuItem m;
-            m.label = p.label;
-            m.action = std::move(p.action);
-            m.separator = p.separator;
-            m.ticked = p.ticked;
-            m.enabled = p.enabled;
-            menu.push_back(std::move(m));
-        }
-        openPopup(gfx::Vec2{x, y}, menu);
     };
 }
