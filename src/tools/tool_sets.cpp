@@ -3,7 +3,6 @@
 #include "tools/detailing/tool_set_3.h"
 #include "tools/drawing/tool_set_1.h"
 #include "tools/editing/dim_tool.h"
-#include "tools/editing/dimension_anchors_shell.h"
 #include "tools/editing/tool_set_2.h"
 #include "tools/paper/paper_tools.h"
 #include "tools/shaping/tool_set_4.h"
@@ -19,6 +18,4 @@ void registerToolSets() {
     registerTools5();
     registerPaperTools();
     sortToolRegistry();
-    // Dimensions placed on a sheet anchor to what the windows show.
-    setDimensionAnchorHook([](Object& dimension) { computeDimensionAnchors(dimension); });
 }

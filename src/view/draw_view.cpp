@@ -12,6 +12,9 @@
 #include "view/base_point_marks.h"
 #include "view/draw_view_parts.h"
 #include "view/point_grips.h"
+#include "view/scene_frame.h"
+#include "view/scene_pass.h"
+#include "view/snap.h"
 #include "view/view_camera.h"
 #include "view/visibility.h"
 #include "view/window_layout.h"
@@ -148,8 +151,7 @@ void drawToolOverlays(const View& view, bool hovered, const ViewColors& colors, 
     float r = px(5);
     if (cur.snapKind != 0 && hovered) {
         drawSnapMarker(cur.snapKind, p, r, std::max(1.6f * uiScale(), 1.5f), colors.accent);
-        const auto& nameOf = drawViewHooks().snapKindName;
-        std::string name = nameOf ? nameOf(cur.snapKind) : std::string();
+        const std::string name = snapKindName(cur.snapKind);
         if (!name.empty()) drawSnapLabel(name, p, colors);
     } else {
         gfx::Color c = withAlpha(view.isSheet ? colors.sheetPreview : colors.label3d, 150);
@@ -302,7 +304,7 @@ void drawView(const View& view, bool isActive) {
     if (view.isSheet) {
         drawSheetPass(view, colors, cursor);
     } else {
-        if (hooks.drawScene3D) hooks.drawScene3D(view);
+        drawScene3D(view);
     }
     gfx::setDepthTest(false);
     drawPreviewMarkers(view, colors);
@@ -320,7 +322,7 @@ void drawView(const View& view, bool isActive) {
 void drawPaneViews() {
     DrawViewHooks& hooks = drawViewHooks();
     // The box of the visible scene, computed once per frame by the viewport.
-    Box3 scene = hooks.sceneBounds ? hooks.sceneBounds() : visibleDocument()->bounds(false);
+    const Box3 scene = sceneBounds();
     auto& records = viewRecords();
     int active = viewSelection().activeView;
     for (int i = 0; i < kViewRecordCount; ++i) {

@@ -33,18 +33,13 @@ struct CursorOverlay {
     std::vector<Vec3> alignmentGuides;
 };
 
-// The services of other parts of the viewport the drawing calls; each is
-// optional (unset: nothing is drawn for it).
+// What the drawing asks of the rooms above the view; each is optional
+// (unset: nothing is drawn for it). A model pane's 3D pass, the snap
+// labels and the scene's box are the view's own and called directly.
 struct DrawViewHooks {
-    // The 3D scene pass of a model pane; leaves culling on and the depth
-    // test off.
-    std::function<void(const View&)> drawScene3D;
-    // Fills the snapped cursor and tracking state of this frame.
+    // Fills the snapped cursor and tracking state of this frame (the view
+    // input's snapped cursor).
     std::function<void(CursorOverlay&)> cursorOverlay;
-    // The name of a snap kind ("Extremo", …) for its label.
-    std::function<std::string(char)> snapKindName;
-    // The box of the scene the cameras are set up for.
-    std::function<Box3()> sceneBounds;
     // Drawn over each pane right after its content (the selection's gizmo).
     std::function<void(const View&)> afterView;
 };

@@ -18,6 +18,7 @@
 #include "workspace/shell_services.h"
 #include "workspace/shell_settings.h"
 #include "workspace/spaces.h"
+#include "workspace/template_design.h"
 #include "workspace/tool_registry.h"
 
 namespace {
@@ -171,7 +172,7 @@ bool hasPointGrips(const Document& doc, const Object& obj) {
 
 bool pointGripsOpen() {
     if (!shellSettings().showGrips || activeTool()) return false;
-    if (spaceSwitchHooks().designingTemplate && spaceSwitchHooks().designingTemplate()) return false;
+    if (templateDesignState().active) return false;
     const size_t n = activeDocument().selection.size();
     return n >= 1 && n <= kMaxSelected;
 }

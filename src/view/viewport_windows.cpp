@@ -27,11 +27,6 @@ namespace {
 constexpr gfx::Color kGrey{150, 150, 150, 255};
 constexpr int kLockIcon = 44;
 
-std::function<int32_t()>& workingSource() {
-    static std::function<int32_t()> source;
-    return source;
-}
-
 // Dashes of L pixels with gaps of L along the four sides: top left to
 // right, right downwards, bottom right to left, left upwards.
 void dashedOutline(gfx::Rect r, float width, gfx::Color color) {
@@ -96,8 +91,6 @@ void drawLinework(const View& view, const Object& window, double d, const SheetW
 
 }  // namespace
 
-void setWorkingWindowSource(std::function<int32_t()> source) { workingSource() = std::move(source); }
-
 SheetWindowContext currentSheetWindowContext() {
     SheetWindowContext ctx;
     Document& active = activeSpace().document;
@@ -105,7 +98,7 @@ SheetWindowContext currentSheetWindowContext() {
     ctx.sheets = active.holdsSheets ? &active : &stored;
     ctx.model = visibleDocument(active, &stored);
     // The window the user works through, if any.
-    ctx.workingWindowId = workingSource() ? workingSource()() : 0;
+    ctx.workingWindowId = workingWindowId();
     ctx.showLineWeights = shellSettings().showLineWeights;
     return ctx;
 }

@@ -31,9 +31,6 @@ struct SheetWindowContext {
 // the two spaces, the window being worked through and the line-weight switch.
 SheetWindowContext currentSheetWindowContext();
 
-// Where the id of the window being worked through comes from (empty: none).
-void setWorkingWindowSource(std::function<int32_t()> source);
-
 // The two messages of a window without linework.
 inline constexpr const char* kEmptyModelText = "El modelo está vacío";
 inline constexpr const char* kNothingToShowText = "Sin geometría que mostrar";

@@ -143,11 +143,6 @@ void resetSpaces(Document sheets) {
     s.fitSheetsOnEntry = true;
 }
 
-SpaceSwitchHooks& spaceSwitchHooks() {
-    static SpaceSwitchHooks hooks;
-    return hooks;
-}
-
 int32_t& workingWindowId() { return spaces().workingWindow; }
 
 void setFitOnEntry() {

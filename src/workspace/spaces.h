@@ -53,26 +53,6 @@ void exchangeSpaces();
 // Switching between the spaces (switchSpace, toggleSpace and the menu
 // actions) is the shell's: app/commands/space_switch.h.
 
-class Tool;
-
-// The services of other parts of the shell that the space switch calls; each
-// is empty (and skipped) until its owner installs it at start-up.
-struct SpaceSwitchHooks {
-    // True while a sheet template is being designed.
-    std::function<bool()> designingTemplate;
-    // Closes the open popup menu.
-    std::function<void()> closePopup;
-    // Abandons an in-place rename of a layer without committing it.
-    std::function<void()> abandonLayerRename;
-    // Fits every view: true the whole document.
-    std::function<void(bool)> zoomExtents;
-    // Ends the work through a viewport window, back to the sheets.
-    std::function<void()> leaveViewport;
-    // A new section (false) or cut (true) tool.
-    std::function<std::unique_ptr<Tool>(bool)> newSectionTool;
-};
-SpaceSwitchHooks& spaceSwitchHooks();
-
 // The id of the viewport window being worked through; 0 for none.
 int32_t& workingWindowId();
 // Whether the next entry into the sheets (true) or the model space (false)

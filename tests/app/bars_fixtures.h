@@ -31,7 +31,6 @@ protected:
         setCyanotypeMode(false, false);
         setAccentColor({226, 88, 14});
         loadDefaultFonts();
-        savedTopBar = topBarHooks();
         statusBarHooks() = StatusBarHooks{};
         projectIdentitySource() = {};
         forgetWindowTitle();
@@ -43,7 +42,6 @@ protected:
         layout();
     }
     void TearDown() override {
-        topBarHooks() = savedTopBar;
         statusBarHooks() = StatusBarHooks{};
         projectIdentitySource() = {};
         frameInput() = FrameInput{};
@@ -91,5 +89,4 @@ protected:
     }
 
     gfx::Recorder* rec = nullptr;
-    TopBarHooks savedTopBar;
 };

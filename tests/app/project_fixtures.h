@@ -21,6 +21,7 @@
 #include "platform/dialogs.h"
 #include "workspace/shell_services.h"
 #include "workspace/spaces.h"
+#include "workspace/template_design.h"
 
 // The open modal dialog as the commands asked for it.
 struct ModalSeen {
@@ -54,6 +55,7 @@ protected:
         resetSpaces(freshSheetsDocument());
         projectState() = ProjectState{};
         projectHooks() = ProjectHooks{};
+        templateDesignState().active = false;
         projectHooks().openModal = [this](const std::string& title, const std::string& text,
                                           const std::vector<std::string>& buttons, std::function<void(int)> cb) {
             modal = ModalSeen{true, title, text, buttons, std::move(cb)};
@@ -74,7 +76,7 @@ protected:
                 sheets.companionFile = text.substr(at + 8, end - at - 8);
             }
             if (text.find("ventana") != std::string::npos) {
-                Object w = newCurveObject({{0, 0, 0}, {10, 0, 0}}, false, "Ventana");
+                Object w = newCurveObject({{0, 0, 0}, {10, 0, 0}}, false, "Ventana", activeDocument().currentLayer);
                 w.annot = AnnotViewport;
                 sheets.add(w);
             }
@@ -101,6 +103,7 @@ protected:
     void TearDown() override {
         setFileDialogHook({});
         projectHooks() = ProjectHooks{};
+        templateDesignState().active = false;
         resetInstanceSlotForTests(1, false);
     }
 
@@ -108,11 +111,11 @@ protected:
     static void addModelLine(const std::string& name, double x = 10) {
         if (sheetsActive()) exchangeSpaces();
         pushUndo();
-        activeDocument().add(newCurveObject({{0, 0, 0}, {x, 0, 0}}, false, name));
+        activeDocument().add(newCurveObject({{0, 0, 0}, {x, 0, 0}}, false, name, activeDocument().currentLayer));
     }
     static void addSheetLine(const std::string& name) {
         Document& sheets = sheetsActive() ? activeSpace().document : storedSpace().document;
-        sheets.add(newCurveObject({{0, 0, 0}, {5, 5, 0}}, false, name));
+        sheets.add(newCurveObject({{0, 0, 0}, {5, 5, 0}}, false, name, activeDocument().currentLayer));
         (sheetsActive() ? activeSpace() : storedSpace()).modified = true;
     }
     static Document& model() { return sheetsActive() ? storedSpace().document : activeSpace().document; }

@@ -205,7 +205,7 @@ TEST(DxfFileRead, AMissingFileIsRefusedAndChangesNothing) {
     FreshFolder dir;
     const std::string path = dir.file("no-existe.dxf");
     Document d;
-    d.add(newCurveObject({{0, 0, 0}, {1, 0, 0}}, false, "Línea"));
+    d.add(newCurveObject({{0, 0, 0}, {1, 0, 0}}, false, "Línea", activeDocument().currentLayer));
     DxfImportReport report;
     std::string message;
     EXPECT_FALSE(readDxfFile(path, d, report, message));

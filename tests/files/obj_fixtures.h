@@ -96,7 +96,7 @@ inline Document everyKindDocument() {
     box.layer = 1;
     doc.add(box);
 
-    Object gone = newCurveObject({{0, 0, 0}, {1, 0, 0}}, false, "borrado");
+    Object gone = newCurveObject({{0, 0, 0}, {1, 0, 0}}, false, "borrado", activeDocument().currentLayer);
     doc.erase(doc.add(gone)->id);
 
     Object sphere;
@@ -159,12 +159,13 @@ inline Document everyKindDocument() {
     const int32_t guideId = doc.add(bulged)->id;
     doc.findGroup(path)->rule.edit().guideId = guideId;
 
-    Object line = newCurveObject({{0, 0, 0}, {5, 5, 0}, {10, 0, 0}, {3, -2, 1}}, true, "Quebrada");
+    Object line = newCurveObject({{0, 0, 0}, {5, 5, 0}, {10, 0, 0}, {3, -2, 1}}, true, "Quebrada",
+                                 activeDocument().currentLayer);
     line.layer = 0;
     line.lineType = 3;
     doc.add(line);
 
-    Object helper = newCurveObject({{0, 0, 0}, {0, 0, 9}}, false, "Guía auxiliar");
+    Object helper = newCurveObject({{0, 0, 0}, {0, 0, 9}}, false, "Guía auxiliar", activeDocument().currentLayer);
     helper.layer = 2;
     doc.add(helper);
 

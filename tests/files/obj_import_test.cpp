@@ -67,7 +67,7 @@ TEST(ObjImport, PlainGroupsBecomeLayersWithPaletteColours) {
     // Merging puts the first block on the layer that already has its name.
     Document target;
     target.layers[0].name = "Pared";
-    target.add(newCurveObject({{0, 0, 0}, {1, 1, 1}}, false, "mía"));
+    target.add(newCurveObject({{0, 0, 0}, {1, 1, 1}}, false, "mía", activeDocument().currentLayer));
     ASSERT_TRUE(importObj(kTwoGroups, target, true, msg));
     ASSERT_EQ(target.layers.size(), 2u);
     ASSERT_EQ(target.objects.size(), 3u);
@@ -305,7 +305,7 @@ TEST(ObjImport, LinkIdsRaiseTheCounterAndAreRenumberedOnMerge) {
 
     // The target's own family 7 must not take in the imported pieces.
     Document target;
-    Object mine = newCurveObject({{0, 0, 0}, {2, 2, 2}}, false, "mía");
+    Object mine = newCurveObject({{0, 0, 0}, {2, 2, 2}}, false, "mía", activeDocument().currentLayer);
     mine.linkId = 7;
     target.add(mine);
     target.nextLinkId = 8;

@@ -32,7 +32,7 @@ Document exportModel() {
     tetra.mesh.edit().triangles = {0, 2, 1, 0, 1, 3, 0, 3, 2, 1, 2, 3};
     tetra.layer = 0;
     doc.add(tetra);
-    Object edge = newCurveObject({{-5, 0, 0}, {-5, 2, 45}}, false, "Arista");
+    Object edge = newCurveObject({{-5, 0, 0}, {-5, 2, 45}}, false, "Arista", activeDocument().currentLayer);
     edge.layer = 0;
     doc.add(edge);
     return doc;

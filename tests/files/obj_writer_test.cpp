@@ -54,7 +54,7 @@ TEST(ObjWriter, ControlCharactersInNamesNeverBreakALine) {
     doc.companionFile = "lam\ninas.svg";
     doc.savedViews.push_back({"Vista\n#@capa \"X\" 1 2 3", {0, 0, 0}, 0, 0, 100});
     doc.addGroup("G\n1", false);
-    Object c = newCurveObject({{0, 0, 0}, {1, 1, 1}}, false, "curva\nrara");
+    Object c = newCurveObject({{0, 0, 0}, {1, 1, 1}}, false, "curva\nrara", activeDocument().currentLayer);
     c.layer = 0;
     c.extras.edit().bindings = {{0, "an\ncho"}};
     c.prim = PrimFreeCurve;
@@ -81,7 +81,7 @@ TEST(ObjWriter, YUpTurnsVerticesAndLeavesOutParametricLines) {
     yUp.yUp = true;
     yUp.plain = true;
     Document one;
-    Object p = newCurveObject({{1, 2, 3}, {4, 0, 6}}, false, "p");
+    Object p = newCurveObject({{1, 2, 3}, {4, 0, 6}}, false, "p", activeDocument().currentLayer);
     p.layer = 0;
     one.add(p);
     auto verts = objLinesStarting(writeObj(one, yUp), "v ");
@@ -152,8 +152,8 @@ TEST(ObjWriter, SeamsComeTwentyToALineAndInvalidPairsAreLeftOut) {
 
 TEST(ObjWriter, VertexNumbersRunOverTheWholeFile) {
     Document doc;
-    Object a = newCurveObject({{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}}, false, "a");
-    Object b = newCurveObject({{0, 0, 1}, {1, 0, 1}, {1, 1, 1}}, true, "b");
+    Object a = newCurveObject({{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}}, false, "a", activeDocument().currentLayer);
+    Object b = newCurveObject({{0, 0, 1}, {1, 0, 1}, {1, 1, 1}}, true, "b", activeDocument().currentLayer);
     a.layer = b.layer = 0;
     doc.add(a);
     doc.add(b);

@@ -501,7 +501,7 @@ TEST(SheetsSvgReader, ActiveSheetAttribute) {
 
 TEST(SheetsSvgReader, ReopenedDimensionsStayAttached) {
     Document model;
-    model.add(newCurveObject({{0, 0, 0}, {1000, 0, 0}}, false, "muro"));
+    model.add(newCurveObject({{0, 0, 0}, {1000, 0, 0}}, false, "muro", activeDocument().currentLayer));
     Document sheets = plainSheets();
     Layer second;
     second.name = "Ventanas";

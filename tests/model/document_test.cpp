@@ -408,7 +408,7 @@ TEST(Document, NewObjectsGoOnTheActiveLayer) {
     const int32_t saved = active.currentLayer;
     active.currentLayer = 3;
 
-    Object c = newCurveObject({{0, 0, 0}, {1, 0, 0}, {1, 1, 0}}, true, "Polilínea");
+    Object c = newCurveObject({{0, 0, 0}, {1, 0, 0}, {1, 1, 0}}, true, "Polilínea", activeDocument().currentLayer);
     EXPECT_EQ(c.layer, 3);
     EXPECT_EQ(c.points.size(), 3u);
     EXPECT_TRUE(c.closed);
@@ -418,7 +418,7 @@ TEST(Document, NewObjectsGoOnTheActiveLayer) {
 
     TriMesh m = boxMesh(Plane{}, {0, 0, 0}, {1, 1, 0}, 1);
     m.seams = {0, 1};
-    Object s = newMeshObject(m, "Sólido");
+    Object s = newMeshObject(m, "Sólido", activeDocument().currentLayer);
     EXPECT_EQ(s.layer, 3);
     EXPECT_TRUE(s.isMesh);
     EXPECT_EQ(s.mesh->vertices.size(), m.vertices.size());

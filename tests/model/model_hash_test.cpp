@@ -15,8 +15,8 @@ namespace {
 
 Document twoLines() {
     Document doc;
-    doc.add(newCurveObject({{0, 0, 0}, {10, 0, 0}}, false, "a"));
-    doc.add(newCurveObject({{0, 0, 0}, {0, 10, 0}}, false, "b"));
+    doc.add(newCurveObject({{0, 0, 0}, {10, 0, 0}}, false, "a", activeDocument().currentLayer));
+    doc.add(newCurveObject({{0, 0, 0}, {0, 10, 0}}, false, "b", activeDocument().currentLayer));
     return doc;
 }
 
@@ -107,7 +107,8 @@ static_assert(std::is_nothrow_move_assignable_v<Document>);
 // changes, through the document or behind its back.
 TEST(ModelChangeHash, KeptPartFollowsTheList) {
     Document doc;
-    for (int i = 0; i < 50; ++i) doc.add(newCurveObject({{double(i), 0, 0}, {double(i), 10, 0}}, false, ""));
+    for (int i = 0; i < 50; ++i) doc.add(newCurveObject({{double(i), 0, 0}, {double(i), 10, 0}}, false, "",
+                                                        activeDocument().currentLayer));
     std::vector<uint64_t> seen;
     auto check = [&](const char* step) {
         const uint64_t h = modelChangeHash(doc);
@@ -117,7 +118,7 @@ TEST(ModelChangeHash, KeptPartFollowsTheList) {
         seen.push_back(h);
     };
     check("start");
-    doc.add(newCurveObject({{0, 0, 0}, {1, 1, 0}}, false, ""));
+    doc.add(newCurveObject({{0, 0, 0}, {1, 1, 0}}, false, "", activeDocument().currentLayer));
     check("add");
     Object hidden = *doc.objects[7];
     hidden.hidden = true;

@@ -576,7 +576,7 @@ TEST(Sanitize, KindNumbersFromFilesNeverWrapOntoValidKinds) {
     } cases[] = {{3, 3}, {-1, -1}, {65537, 32767}, {-65535, -32768}, {int64_t(1) << 40, 32767}};
     for (const auto& c : cases) EXPECT_EQ(kindNumber(c.read), c.held) << c.read;
     Document d;
-    Object o = newCurveObject({{0, 0, 0}, {5, 0, 0}}, false, "Línea");
+    Object o = newCurveObject({{0, 0, 0}, {5, 0, 0}}, false, "Línea", activeDocument().currentLayer);
     o.lineType = kindNumber(65537);
     d.add(std::move(o));
     d.sanitize();

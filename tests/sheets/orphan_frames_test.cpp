@@ -19,7 +19,7 @@ Object viewport(const std::string& name) {
 // A callout group with one line object in it, on the current sheet.
 int32_t callout(Document& doc, const std::string& groupName) {
     const int32_t g = doc.addGroup(groupName, false);
-    Object line = newCurveObject({{0, 0, 0}, {5, 5, 0}}, false, "marco");
+    Object line = newCurveObject({{0, 0, 0}, {5, 5, 0}}, false, "marco", activeDocument().currentLayer);
     line.groupId = g;
     doc.add(line);
     return g;

@@ -34,7 +34,7 @@ Object window(int kind, Vec3 target, double scale, bool hidden = false) {
 // (20, 20)) as the only object of a model.
 Document drilledPlate() {
     Document model;
-    model.add(newMeshObject(fixtures::plateWithHole(20, 20, 5), "Placa"));
+    model.add(newMeshObject(fixtures::plateWithHole(20, 20, 5), "Placa", activeDocument().currentLayer));
     return model;
 }
 
@@ -91,8 +91,8 @@ TEST(ViewportArcs, AHoleSeenFromTheSideStaysLines) {
 
 TEST(ViewportArcs, ACylinderEndAndAQuarterArcKeepTheirCentresAndSweeps) {
     Document model;
-    model.add(newMeshObject(cylinderMesh(Plane{}, {0, 0, 0}, 6, 12), "Cilindro"));
-    Object arc = newCurveObject({}, false, "Arco");
+    model.add(newMeshObject(cylinderMesh(Plane{}, {0, 0, 0}, 6, 12), "Cilindro", activeDocument().currentLayer));
+    Object arc = newCurveObject({}, false, "Arco", activeDocument().currentLayer);
     arc.prim = PrimArc;
     arc.p0 = 8;
     arc.p1 = 0;
@@ -134,7 +134,7 @@ TEST(ViewportArcs, ADiameterOnAWindowsHoleGoesWithTheWindowsMovedFrame) {
     sheets.holdsSheets = true;
     const int32_t w = sheets.add(window(0, {40, 20, 5}, 1))->id;
     // Ø 10 on the hole at (30, 50) on the sheet, as the diameter tool draws it.
-    Object dim = newCurveObject({}, false, "Cota");
+    Object dim = newCurveObject({}, false, "Cota", activeDocument().currentLayer);
     dim.annot = AnnotDimension;
     dim.p0 = 5;
     dim.p2 = 1;
@@ -168,7 +168,7 @@ TEST(ViewportArcs, ARadiusOnAWindowsHoleFollowsTheHoleAndTheWindowsScale) {
     sheets.holdsSheets = true;
     const int32_t w = sheets.add(window(0, {40, 20, 5}, 1))->id;
     // R 5 on the hole at (30, 50) on the sheet, as the radius tool draws it.
-    Object dim = newCurveObject({}, false, "Cota");
+    Object dim = newCurveObject({}, false, "Cota", activeDocument().currentLayer);
     dim.annot = AnnotDimension;
     dim.p0 = 3;
     dim.p2 = 1;

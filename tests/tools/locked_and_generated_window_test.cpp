@@ -35,7 +35,7 @@ std::string lockedBoxObj() {
     model.layers.push_back(Layer{});
     model.layers.back().name = "Bloqueada";
     model.layers.back().locked = true;
-    Object box = newMeshObject(boxMesh(Plane{}, {0, 0, 0}, {200, 200, 0}, 100), "Caja");
+    Object box = newMeshObject(boxMesh(Plane{}, {0, 0, 0}, {200, 200, 0}, 100), "Caja", activeDocument().currentLayer);
     box.layer = 1;
     model.add(std::move(box));
     return writeObj(model, ObjWriteOptions{});

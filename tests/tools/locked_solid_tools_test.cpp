@@ -77,7 +77,8 @@ TEST_F(LockedSolidTools, EachFaceAndEdgeToolRefusesWithOneSentenceAndChangesNoth
         // A closed curve lying on the top face, selected before the tool.
         {"Grabar curvas",
          [] {
-             Object square = newCurveObject({{5, 5, 10}, {15, 5, 10}, {15, 15, 10}, {5, 15, 10}}, true, "Polilínea");
+             Object square = newCurveObject({{5, 5, 10}, {15, 5, 10}, {15, 15, 10}, {5, 15, 10}}, true, "Polilínea",
+                                            activeDocument().currentLayer);
              activeDocument().selection = {activeDocument().add(std::move(square))->id};
          },
          {10, 10, 10}, "No hay ninguna cara bajo el cursor.", [] {}},

@@ -42,7 +42,7 @@ protected:
         if (Tool* t = activeTool()) t->onPoint(p, Plane{});
     }
     static int32_t addCurve(std::vector<Vec3> points, bool closed, const std::string& name = "Polilínea") {
-        return activeDocument().add(newCurveObject(std::move(points), closed, name))->id;
+        return activeDocument().add(newCurveObject(std::move(points), closed, name, activeDocument().currentLayer))->id;
     }
     View saved;
 };

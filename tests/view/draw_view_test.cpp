@@ -121,12 +121,12 @@ TEST_F(DrawViewFixture, SheetLetteringReadsAsBodyTextOnTheBlueprintPaper) {
     buildTheme(true);
     // A text and a dimension in black on the blue paper.
     Document& sheets = storedSpace().document;
-    Object text = newCurveObject({}, false, "Texto");
+    Object text = newCurveObject({}, false, "Texto", activeDocument().currentLayer);
     text.annot = AnnotText;
     text.text = "Nota";
     text.controlPoints = {{100, 100, 0}};
     sheets.add(std::move(text));
-    Object dim = newCurveObject({}, false, "Cota");
+    Object dim = newCurveObject({}, false, "Cota", activeDocument().currentLayer);
     dim.annot = AnnotDimension;
     dim.p0 = 0;
     dim.controlPoints = {{50, 50, 0}, {130, 50, 0}, {90, 60, 0}};
@@ -174,14 +174,13 @@ TEST_F(DrawViewFixture, SnapMarkerAndLabelOnlyInTheHoveredPaneOfAPointTool) {
         c.cursorPoint = {0, 0, 0};
         c.snapKind = 'e';
     };
-    drawViewHooks().snapKindName = [](char) { return std::string("Extremo"); };
     setActiveTool(std::make_unique<TestTool>(0));
     viewSelection().hoveredView = 0;
     drawView(viewRecords()[0], true);
-    EXPECT_NE(textCall("Extremo"), nullptr);
+    EXPECT_NE(textCall("Fin"), nullptr);
     rec->clearCalls();
     drawView(viewRecords()[1], false);
-    EXPECT_EQ(textCall("Extremo"), nullptr);
+    EXPECT_EQ(textCall("Fin"), nullptr);
     // The faint cross: two 1-pixel lines with alpha 150.
     int faint = 0;
     for (const auto& c : rec->find("drawThickLine"))
@@ -192,18 +191,22 @@ TEST_F(DrawViewFixture, SnapMarkerAndLabelOnlyInTheHoveredPaneOfAPointTool) {
     setActiveTool(std::make_unique<TestTool>(1));
     rec->clearCalls();
     drawView(viewRecords()[0], true);
-    EXPECT_EQ(textCall("Extremo"), nullptr);
+    EXPECT_EQ(textCall("Fin"), nullptr);
     rec->clearCalls();
     drawView(viewRecords()[1], false);
     for (const auto& c : rec->find("drawThickLine")) EXPECT_NE(c.args[8], 150);
 }
 
 TEST_F(DrawViewFixture, ModelPanesCallTheScenePass) {
-    int scenes = 0;
-    drawViewHooks().drawScene3D = [&](const View&) { ++scenes; };
+    // The 3D pass sets the GL viewport over its pane; the sheet pass does not.
+    drawView(viewRecords()[0], false);
+    EXPECT_FALSE(rec->find("gpu.viewport").empty());
+    rec->clearCalls();
+    drawView(viewRecords()[kSheetView], false);
+    EXPECT_TRUE(rec->find("gpu.viewport").empty());
+    rec->clearCalls();
     drawView(viewRecords()[0], false);
     drawView(viewRecords()[kSheetView], false);
-    EXPECT_EQ(scenes, 1);
     // Each call leaves the scissor off.
     EXPECT_EQ(rec->find("resetScissor").size(), 2u);
 }

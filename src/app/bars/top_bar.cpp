@@ -3,9 +3,15 @@
 
 #include <utility>
 
+#include "app/commands/export_commands.h"
 #include "app/commands/space_switch.h"
 #include "app/commands/view_commands.h"
+#include "app/commands/viewport_work.h"
+#include "app/dialogs/popup_menu.h"
+#include "app/menus/menu_appearance.h"
 #include "app/project/project_paths.h"
+#include "app/sheets/template_menu.h"
+#include "files/pdf_writer.h"
 #include "gfx/shapes.h"
 #include "model/document.h"
 #include "platform/files.h"
@@ -28,28 +34,11 @@ namespace {
 
 float px(float base) { return float(uiPx(base)); }
 
-// Stands in for the space switch until the paper-space editing connects its
-// own: the tool is cancelled, a field edit dropped, the views' choice handed
-// over with the spaces, and the window laid out again. Nothing when that
-// space is already shown.
-void exchangeSpacesForBar(int space) {
-    if ((space == 1) == sheetsActive()) return;
-    cancelTool();
-    uiDropFieldEdits();
-    ViewSelection& sel = viewSelection();
-    SpaceState& stored = storedSpace();
-    std::swap(sel.activeView, stored.activeView);
-    std::swap(sel.maximisedView, stored.maximisedView);
-    exchangeSpaces();
-    layoutWindow();
-}
-
 float buttonTop() { return windowLayout().menuBarHeight + px(5); }
 
-// Opens a bar's menu below a button, when the menu and popups exist.
-void openMenuBelow(const std::function<std::vector<BarMenuEntry>()>& menu, gfx::Rect button, float gap) {
-    const TopBarHooks& hooks = topBarHooks();
-    if (menu && hooks.openPopup) hooks.openPopup(menu(), button.x, button.y + button.height + gap);
+// Opens a bar's menu below a button.
+void openMenuBelow(const std::vector<MenuItem>& menu, gfx::Rect button, float gap) {
+    openPopup(gfx::Vec2{button.x, button.y + button.height + gap}, menu);
 }
 
 void drawSpaceSwitch(float x) {
@@ -57,7 +46,6 @@ void drawSpaceSwitch(float x) {
     const float y = buttonTop();
     gfx::Rect box{x, y + px(2), px(84), px(32) - px(4)};
     uiRoundRect(box, px(7), t.hover);
-    const TopBarHooks& hooks = topBarHooks();
     const int current = sheetsActive() ? 1 : 0;
     const char* labels[2] = {"3D", "2D"};
     const char* tips[2] = {"Espacio 3D: modelo en OBJ", "Espacio 2D: l\u00e1mina en SVG"};
@@ -65,20 +53,20 @@ void drawSpaceSwitch(float x) {
     for (int space = 0; space < 2; ++space) {
         gfx::Rect seg = spaceSwitchSegment(space);
         if (space == current) uiRoundRect(seg, px(6), t.panel);
-        const bool usable = bool(hooks.switchSpace);
-        gfx::Color ink = !usable ? t.textFaint : space == current ? t.accent : t.textDim;
+        gfx::Color ink = space == current ? t.accent : t.textDim;
         uiText(labels[space], seg.x + (seg.width - uiTextWidth(labels[space], font)) / 2,
                seg.y + (seg.height - float(font.baseSize)) / 2, ink, font);
         if (!uiHover(seg)) continue;
         uiTooltip(seg, tips[space], true);
         FrameInput& in = frameInput();
-        if (!usable || !in.leftPressed || in.clickTaken) continue;
+        if (!in.leftPressed || in.clickTaken) continue;
         in.clickTaken = true;
-        if (space == 1 && hooks.workingInViewport && hooks.workingInViewport()) {
-            if (hooks.leaveViewport) hooks.leaveViewport();
-        } else {
-            hooks.switchSpace(space);
-        }
+        // "2D" while a viewport window is worked through goes back to the
+        // sheet; "3D" then ends that work too (the switch's own rule).
+        if (space == 1 && workingInViewport())
+            leaveViewport();
+        else
+            switchSpace(space == 1);
     }
 }
 
@@ -105,7 +93,6 @@ void noteButton(std::string_view tooltip, const gfx::Rect& box) {
 // leftwards.
 void drawRightEnd() {
     const Theme& t = theme();
-    const TopBarHooks& hooks = topBarHooks();
     const float size = px(32);
     const float y = buttonTop();
     float x = float(windowLayout().windowWidth) - px(8) - size;
@@ -126,26 +113,27 @@ void drawRightEnd() {
     x -= size + px(2);
 
     gfx::Rect font{x, y, size, size};
-    const bool fontUsable = hooks.fontMenu && hooks.openPopup;
     noteButton("Tipo de letra", font);
-    if (iconButton(font, 76, false, "Tipo de letra: " + settings.fontDisplayName, fontUsable, true))
-        openMenuBelow(hooks.fontMenu, font, px(2));
+    if (iconButton(font, 76, false, "Tipo de letra: " + settings.fontDisplayName, true, true)) {
+        // The bar's font list is the menu's without its dividing lines.
+        std::vector<MenuItem> items = fontMenu();
+        std::erase_if(items, [](const MenuItem& m) { return m.separator; });
+        openMenuBelow(items, font, px(2));
+    }
     x -= size + px(2);
 
     gfx::Rect accent{x, y, size, size};
-    const bool accentUsable = hooks.accentMenu && hooks.openPopup;
     noteButton("Color de resalte", accent);
-    if (accentUsable && uiHover(accent)) {
+    if (uiHover(accent)) {
         uiRoundRect(accent, px(6), frameInput().leftDown ? t.active : t.hover);
         uiTooltip(accent, "Color de resalte", true);
         FrameInput& in = frameInput();
         if (in.leftPressed && !in.clickTaken) {
             in.clickTaken = true;
-            openMenuBelow(hooks.accentMenu, accent, px(2));
+            openMenuBelow(accentMenu(), accent, px(2));
         }
     }
-    gfx::Color dot = t.accent;
-    if (!accentUsable) dot.a = 90;
+    const gfx::Color dot = t.accent;
     gfx::fillDisc({accent.x + size / 2, accent.y + size / 2}, float(int(7.5f * uiScale() + 0.5f)), dot);
 }
 
@@ -168,26 +156,21 @@ void drawModelButtons(float& x) {
         if (topBarButton(x, kModes[mode].icon, kModes[mode].tip, view && view->displayMode == mode, hasView))
             view->displayMode = mode;
     topBarDivider(x);
-    const auto& section = topBarHooks().startSectionTool;
-    if (topBarButton(x, 50, "Corte del modelo: al espacio 2D o a un SVG", false, bool(section))) section();
+    if (topBarButton(x, 50, "Corte del modelo: al espacio 2D o a un SVG", false)) startCutTool();
 }
 
 void drawSheetButtons(float& x) {
-    const TopBarHooks& hooks = topBarHooks();
     topBarDivider(x);
     const bool onDisk = !currentProject().location.empty();
-    const bool pdfUsable = onDisk ? bool(hooks.sheetsPdf) : bool(hooks.exportPdf);
-    if (topBarButton(x, 83,
-                     onDisk ? "Exportar PDF junto al proyecto (mismo nombre)" : "Exportar PDF", false, pdfUsable)) {
+    if (topBarButton(x, 83, onDisk ? "Exportar PDF junto al proyecto (mismo nombre)" : "Exportar PDF", false)) {
         if (onDisk)
             quickPdf();
         else
-            hooks.exportPdf();
+            exportPdf();
     }
     gfx::Rect templates{x, buttonTop(), px(32), px(32)};
-    if (topBarButton(x, 84, "Plantillas de l\u00e1mina: marco y cajet\u00edn", false,
-                     hooks.templateMenu && hooks.openPopup))
-        openMenuBelow(hooks.templateMenu, templates, px(4));
+    if (topBarButton(x, 84, "Plantillas de l\u00e1mina: marco y cajet\u00edn", false))
+        openMenuBelow(templateMenu(), templates, px(4));
 }
 
 // The folder of a path: what lies before its last separator, "" without one.
@@ -197,15 +180,6 @@ std::string folderOfPath(const std::string& path) {
 }
 
 }  // namespace
-
-TopBarHooks& topBarHooks() {
-    static TopBarHooks hooks = [] {
-        TopBarHooks h;
-        h.switchSpace = exchangeSpacesForBar;
-        return h;
-    }();
-    return hooks;
-}
 
 int nextThemeNumber(int themeNumber) { return themeNumber >= 0 && themeNumber < 3 ? themeNumber + 1 : 0; }
 
@@ -237,10 +211,9 @@ void topBarDivider(float& x) {
 }
 
 bool quickPdf() {
-    const TopBarHooks& hooks = topBarHooks();
     const ProjectIdentity project = currentProject();
     const std::string failure = "No se ha podido escribir el PDF (\u00bfest\u00e1 abierto en otro programa?).";
-    if (!hooks.sheetsPdf || project.location.empty() || project.name.empty()) {
+    if (project.location.empty() || project.name.empty()) {
         setStatus(failure);
         return false;
     }
@@ -250,16 +223,14 @@ bool quickPdf() {
     const Document& sheets = sheetsActive() ? activeSpace().document : storedSpace().document;
     Document flattened = flattenAllSheets(sheets, modelDocument(), false);
     flattened.page.fileName = projectFilePath(project.name, project.kind);
-    std::string bytes, summary;
-    if (!hooks.sheetsPdf(flattened, pdfName, bytes, summary)) {
-        setStatus(summary.empty() ? failure : summary);
-        return false;
-    }
-    if (!writeFileAtomic(path, bytes)) {
+    PdfImageReport report;
+    const std::string bytes =
+        writeSheetsPdfWithImages(flattened, false, pdfImageLoader(currentProjectFolder()), &report);
+    if (bytes.empty() || !writeFileAtomic(path, bytes)) {
         setStatus(failure);
         return false;
     }
-    setStatus("Junto al proyecto \u2014 " + summary);
+    setStatus("Junto al proyecto \u2014 " + pdfExportSummary(pdfName, true, report));
     return true;
 }
 

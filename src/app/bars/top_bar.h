@@ -10,9 +10,8 @@
 // The file, undo, redo and zoom buttons run registered actions by id
 // (workspace/actions.h): their tooltips show the action's shortcut in
 // force, and a button whose action is not registered or may not run now is
-// drawn disabled. What is built above the bar reaches it through
-// topBarHooks(); a button whose hook is not connected is drawn disabled,
-// never a button that silently does nothing.
+// drawn disabled. The other buttons call the commands, menus and popup of
+// the rooms below the bar directly.
 
 #include <functional>
 #include <string>
@@ -24,31 +23,6 @@
 #include "gfx/types.h"
 
 struct Document;
-
-struct TopBarHooks {
-    // Makes the 3D model (0) or the sheets (1) the active space.
-    std::function<void(int space)> switchSpace;
-    // Whether the user works in the model through a viewport window, and
-    // how to stop.
-    std::function<bool()> workingInViewport;
-    std::function<void()> leaveViewport;
-    // Makes the cut tool the active tool.
-    std::function<void()> startSectionTool;
-    // The PDF dialog of the sheets.
-    std::function<void()> exportPdf;
-    // The PDF bytes of flattened sheets and the summary that follows
-    // "Junto al proyecto — " once they are written; false with the reason in
-    // summary when no PDF could be made.
-    std::function<bool(const Document& flattened, const std::string& pdfName, std::string& bytes,
-                       std::string& summary)>
-        sheetsPdf;
-    // The entries of the template, font and highlight-colour menus.
-    std::function<std::vector<BarMenuEntry>()> templateMenu;
-    std::function<std::vector<BarMenuEntry>()> fontMenu;
-    std::function<std::vector<BarMenuEntry>()> accentMenu;
-    BarPopupOpener openPopup;
-};
-TopBarHooks& topBarHooks();
 
 // Draws the bar in its rectangle of windowLayout() and runs what is clicked.
 void drawTopBar();

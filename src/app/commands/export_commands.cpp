@@ -2,6 +2,9 @@
 
 #include <utility>
 
+#include "app/commands/space_switch.h"
+#include "app/dialogs/modal_dialog.h"
+#include "app/project/project_paths.h"
 #include "files/dxf_r12.h"
 #include "files/dxf_r2000.h"
 #include "files/obj_writer.h"
@@ -20,6 +23,7 @@
 #include "view/visibility.h"
 #include "workspace/shell_services.h"
 #include "workspace/spaces.h"
+#include "workspace/template_design.h"
 
 namespace {
 
@@ -40,8 +44,6 @@ void setFileNameText(Document& doc, const std::string& text) {
     for (Page& p : doc.pages) p.info.fileName = text;
 }
 
-std::string callOr(const std::function<std::string()>& f) { return f ? f() : std::string(); }
-
 // The save dialog; "" when cancelled.
 std::string askPath(const char* title, const char* filter, const char* ext, const std::string& defaultName) {
     return saveFileDialog(title, filter, ext, defaultName);
@@ -50,23 +52,26 @@ std::string askPath(const char* title, const char* filter, const char* ext, cons
 // The project's name followed by suffix, or the fallback name when the
 // project has none yet.
 std::string projectBased(const std::string& suffix, const std::string& fallback) {
-    const std::string name = callOr(exportShellHooks().projectName);
+    const std::string name = currentProject().name;
     return name.empty() ? fallback : name + suffix;
 }
 
 void showSheets() {
-    if (!sheetsActive() && exportShellHooks().showSheetsSpace) exportShellHooks().showSheetsSpace();
+    if (!sheetsActive()) switchSpace(true);
 }
 
-// Opens the dialog through the hook; without one the confirming button is
-// pressed with the rows as offered (the remembered choices).
+// Opens the modal dialog with "Cancelar" and the confirming button.
 void askChoices(const std::string& title, const std::string& text, const std::string& confirm,
-                std::vector<ExportDialogRow> rows, ExportDialogAnswer answer) {
-    if (exportShellHooks().openModal) {
-        exportShellHooks().openModal(title, text, {"Cancelar", confirm}, std::move(answer), rows);
-        return;
-    }
-    answer(1, rows);
+                const std::vector<ExportDialogRow>& rows, ExportDialogAnswer answer) {
+    std::vector<Modal::Row> modalRows;
+    for (const ExportDialogRow& r : rows) modalRows.push_back(Modal::Row{r.label, r.options, r.selected});
+    openModal(title, text, {"Cancelar", confirm},
+              [answer = std::move(answer)](int button, const std::vector<Modal::Row>& chosen) {
+                  std::vector<ExportDialogRow> back;
+                  for (const Modal::Row& r : chosen) back.push_back(ExportDialogRow{r.label, r.choices, r.selected});
+                  if (answer) answer(button, back);
+              },
+              modalRows);
 }
 
 int rowChoice(const std::vector<ExportDialogRow>& rows, size_t i, int fallback) {
@@ -82,18 +87,13 @@ ExportChoices& exportChoices() {
     return choices;
 }
 
-ExportShellHooks& exportShellHooks() {
-    static ExportShellHooks hooks;
-    return hooks;
-}
-
 ExportSources currentExportSources() {
     ExportSources src;
     src.active = &activeSpace().document;
     src.model = &modelDocument();
     src.sheets = sheetsActive() ? &activeSpace().document : &storedSpace().document;
-    src.projectFilePath = callOr(exportShellHooks().projectFilePath);
-    src.projectFolder = callOr(exportShellHooks().projectFolder);
+    src.projectFilePath = projectFilePath();
+    src.projectFolder = currentProjectFolder();
     src.hiddenSheetCategories = hiddenCategories() != 0 ? hiddenCategoryList(true) : std::string();
     return src;
 }
@@ -343,7 +343,7 @@ void exportDxf() {
 }
 
 void exportProjectDxf() {
-    if (exportShellHooks().templateDesignMode && exportShellHooks().templateDesignMode()) return;
+    if (templateDesignState().active) return;
     const std::string path = askPath("Exportar el proyecto a DXF", "Dibujo DXF (AutoCAD 2000)", "dxf",
                                      projectBased(".dxf", "proyecto.dxf"));
     if (path.empty()) return;
@@ -406,13 +406,13 @@ void exportPartsCsv() {
 }
 
 void quickExportPdf() {
-    const std::string name = callOr(exportShellHooks().projectName);
+    const std::string name = currentProject().name;
     if (name.empty()) {
         setStatus("Guarda el proyecto para exportar el PDF junto a él.");
         return;
     }
     showSheets();
-    std::string folder = callOr(exportShellHooks().projectFolder);
+    std::string folder = currentProjectFolder();
     if (!folder.empty() && folder.back() != '/') folder += '/';
     std::string message;
     writePdfExport(currentExportSources(), folder + name + ".pdf", true, message);

@@ -47,27 +47,10 @@ struct ExportDialogRow {
 // one) and the rows as the user left them.
 using ExportDialogAnswer = std::function<void(int button, const std::vector<ExportDialogRow>& rows)>;
 
-// The services of the shell that are connected after start-up. Each one may
-// be empty: the commands then do without (no dialog: the remembered choices
-// are taken as they are; no project: the default file names; no space
-// switch: the sheets are exported from wherever they are held).
-struct ExportShellHooks {
-    // Opens the modal dialog (title, text, buttons in order, answer, rows).
-    std::function<void(const std::string& title, const std::string& text, const std::vector<std::string>& buttons,
-                       ExportDialogAnswer answer, const std::vector<ExportDialogRow>& rows)>
-        openModal;
-    // The project's name (file stem; "" without a project), its folder (where
-    // reference images are read from) and the file-name text of the title
-    // block's {ARCHIVO} field.
-    std::function<std::string()> projectName;
-    std::function<std::string()> projectFolder;
-    std::function<std::string()> projectFilePath;
-    // True while a sheet template is being designed.
-    std::function<bool()> templateDesignMode;
-    // Shows the sheets space (when it is not shown).
-    std::function<void()> showSheetsSpace;
-};
-ExportShellHooks& exportShellHooks();
+// The commands ask through the modal dialog, name their files after the
+// open project (app/project/project_paths.h: the default names without
+// one), read reference images from its folder, and show the sheets space
+// where they export the sheets.
 
 // --- inputs of the cores -------------------------------------------------------
 

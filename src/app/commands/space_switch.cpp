@@ -3,15 +3,24 @@
 #include <cmath>
 #include <memory>
 
+#include "app/commands/view_commands.h"
+#include "app/commands/viewport_work.h"
 #include "app/dialogs/popup_menu.h"
 #include "sheets/dimension_anchors.h"
+#include "tools/drawing/section_tool.h"
 #include "ui/widgets.h"
 #include "view/view_camera.h"
 #include "view/view_frame.h"
 #include "view/window_layout.h"
 #include "workspace/shell_services.h"
 #include "workspace/spaces.h"
+#include "workspace/template_design.h"
 #include "workspace/tool_registry.h"
+
+SpaceSwitchHooks& spaceSwitchHooks() {
+    static SpaceSwitchHooks hooks;
+    return hooks;
+}
 
 void switchSpace(bool toSheets) {
     SpaceSwitchHooks& hooks = spaceSwitchHooks();
@@ -26,7 +35,7 @@ void switchSpace(bool toSheets) {
         }
         return;
     }
-    if (!toSheets && hooks.designingTemplate && hooks.designingTemplate()) {
+    if (!toSheets && templateDesignState().active) {
         setStatus("Estás diseñando una plantilla: guárdala o cancélala antes de ir al espacio 3D.");
         return;
     }
@@ -46,7 +55,7 @@ void switchSpace(bool toSheets) {
         layoutWindow();
         if (fitOnEntry(true)) {
             fitOnEntry(true) = false;
-            if (hooks.zoomExtents) hooks.zoomExtents(true);
+            zoomExtents(true);
         }
         Document& sheets = activeSpace().document;
         const Document& model = storedSpace().document;
@@ -61,7 +70,7 @@ void switchSpace(bool toSheets) {
         layoutWindow();
         if (fitOnEntry(false)) {
             fitOnEntry(false) = false;
-            if (hooks.zoomExtents) hooks.zoomExtents(true);
+            zoomExtents(true);
         }
     }
 }
@@ -70,9 +79,8 @@ void goToModelSpace() { switchSpace(false); }
 void goToSheetSpace() { switchSpace(true); }
 
 void toggleSpace() {
-    SpaceSwitchHooks& hooks = spaceSwitchHooks();
-    if (workingWindowId() != 0 && hooks.leaveViewport) {
-        hooks.leaveViewport();
+    if (workingWindowId() != 0) {
+        leaveViewport();
         return;
     }
     switchSpace(!sheetsActive());
@@ -82,9 +90,8 @@ namespace {
 
 void startSectionOrCut(bool cut) {
     if (sheetsActive()) switchSpace(false);
-    SpaceSwitchHooks& hooks = spaceSwitchHooks();
-    if (sheetsActive() || !hooks.newSectionTool) return;
-    if (std::unique_ptr<Tool> tool = hooks.newSectionTool(cut)) setActiveTool(std::move(tool));
+    if (sheetsActive()) return;
+    if (std::unique_ptr<Tool> tool = newSectionTool(cut)) setActiveTool(std::move(tool));
 }
 
 }  // namespace

@@ -6,6 +6,16 @@
 // the layout follow the space, the first entry fits the views. Main thread
 // only.
 
+#include <functional>
+
+// The step of the switch that goes up to the right panel: an in-place
+// rename of a layer is abandoned without committing it. Set at start-up;
+// empty (skipped) until then.
+struct SpaceSwitchHooks {
+    std::function<void()> abandonLayerRename;
+};
+SpaceSwitchHooks& spaceSwitchHooks();
+
 // Makes the sheets (true) or the model space (false) the active space.
 // - Asking for the space already active changes nothing, except that asking
 //   for the model while a viewport window is worked through ends that work

@@ -22,6 +22,7 @@
 #include "view/window_layout.h"
 #include "workspace/shell_services.h"
 #include "workspace/spaces.h"
+#include "workspace/template_design.h"
 #include "workspace/tool_preview.h"
 
 namespace {
@@ -89,10 +90,7 @@ gfx::Rect frameOnScreen(const View& sheet, const Object& window) {
     return {float(left), float(top), float(right - left), float(bottom - top)};
 }
 
-bool designingTemplate() {
-    const SpaceSwitchHooks& h = spaceSwitchHooks();
-    return h.designingTemplate && h.designingTemplate();
-}
+bool designingTemplate() { return templateDesignState().active; }
 
 }  // namespace
 

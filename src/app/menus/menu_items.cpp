@@ -29,6 +29,7 @@
 #include "workspace/shell_settings.h"
 #include "workspace/actions.h"
 #include "workspace/spaces.h"
+#include "workspace/template_design.h"
 
 namespace {
 
@@ -97,10 +98,8 @@ std::vector<MenuItem> fileMenu(const MenuState& s) {
     out.push_back(item("Planta (vista superior)…", v.planView, free));
     out.push_back(item("Alzado (vista frontal)…", v.elevationView, free));
     out.push_back(item("Perfil (vista derecha)…", v.profileView, free));
-    // The section and cut tools exist once their tool is connected.
-    const bool sectionTool = bool(spaceSwitchHooks().newSectionTool);
-    out.push_back(item("Sección…", startSectionTool, free && sectionTool));
-    out.push_back(item("Corte…", startCutTool, free && sectionTool));
+    out.push_back(item("Sección…", startSectionTool, free));
+    out.push_back(item("Corte…", startCutTool, free));
     if (s.hasGeneratedViews)
         out.push_back(actionRow(s, "actualizar_vistas"));
     out.push_back(menuSeparator());
@@ -190,16 +189,8 @@ std::vector<MenuItem> viewMenuBar(const MenuState& s) {
 }
 
 std::vector<MenuItem> defaultsMenu() {
-    std::vector<MenuItem> out;
-    for (PrefsItem& p : prefsMenu()) {
-        MenuItem m;
-        m.label = p.label;
-        m.separator = p.separator;
-        m.ticked = p.ticked;
-        m.enabled = p.enabled && (p.separator || bool(p.action));
-        m.action = std::move(p.action);
-        out.push_back(std::move(m));
-    }
+    std::vector<MenuItem> out = prefsMenu();
+    for (MenuItem& m : out) m.enabled = m.enabled && (m.separator || bool(m.action));
     return out;
 }
 
@@ -219,8 +210,7 @@ std::vector<MenuItem> helpMenu(const MenuState& s) {
 
 MenuState currentMenuState() {
     MenuState s;
-    const ProjectHooks& ph = projectHooks();
-    s.designingTemplate = ph.templateDesignMode && ph.templateDesignMode();
+    s.designingTemplate = templateDesignState().active;
     s.sheets = sheetsActive();
     const Document& doc = activeDocument();
     s.selectionCount = int(doc.selection.size());

@@ -8,6 +8,7 @@
 #include "app/panel/panel_lists.h"
 #include "app/panel/right_panel.h"
 #include "app/panel/right_panel_layout.h"
+#include "app/sheets/template_menu.h"
 #include "gfx/shapes.h"
 #include "model/document.h"
 #include "model/number_format.h"
@@ -17,6 +18,7 @@
 #include "ui/widgets.h"
 #include "workspace/shell_services.h"
 #include "workspace/spaces.h"
+#include "workspace/template_design.h"
 
 namespace {
 
@@ -32,11 +34,6 @@ float px(const PanelFrame& f, float base) { return panelPx(base, f.scale); }
 bool landscapeOf(const PageInfo& p) { return p.paperHeight <= p.paperWidth; }
 
 }  // namespace
-
-PanelSheetHooks& panelSheetHooks() {
-    static PanelSheetHooks h;
-    return h;
-}
 
 std::string sheetSectionTitle(const Document& doc) {
     if (doc.pages.size() <= 1) return "L\u00e1mina";
@@ -141,13 +138,9 @@ float drawSheetSection(const PanelFrame& f, float y) {
         dropDownRow(f, y, "Escala", drawingScaleText(page.scale), [] { return sheetScaleMenu(); });
     dropDownRow(f, y, "Texto", formatNumber(page.textHeight, 2) + " mm", [] { return sheetTextHeightMenu(); });
 
-    const auto& designing = spaceSwitchHooks().designingTemplate;
-    if (!(designing && designing())) {
+    if (!templateDesignState().active) {
         const std::string tpl = page.sheetTemplate.name;
-        dropDownRow(f, y, "Plantilla", tpl.empty() ? std::string("Sin plantilla") : tpl, [] {
-            const auto& menu = panelSheetHooks().templateMenu;
-            return menu ? menu() : std::vector<MenuItem>{};
-        });
+        dropDownRow(f, y, "Plantilla", tpl.empty() ? std::string("Sin plantilla") : tpl, [] { return templateMenu(); });
         if (!tpl.empty()) {
             for (const auto& [key, label] : sheetFieldTable()) {
                 panelLabel(f.labelX(), y, label);

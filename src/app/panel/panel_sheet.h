@@ -14,13 +14,6 @@ struct Document;
 struct MenuItem;
 struct PanelFrame;
 
-// What the section needs of parts of the shell built elsewhere.
-struct PanelSheetHooks {
-    // The items of the template chooser.
-    std::function<std::vector<MenuItem>()> templateMenu;
-};
-PanelSheetHooks& panelSheetHooks();
-
 // "Lámina" for a document of at most one sheet, else "Lámina 2 de 3".
 std::string sheetSectionTitle(const Document& doc);
 // The name of the first ISO format (A4 … A0) whose sides are both within

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "app/commands/viewport_work.h"
 #include "app/dialogs/popup_menu.h"
 #include "app/panel/right_panel.h"
 #include "app/panel/right_panel_layout.h"
@@ -66,11 +67,6 @@ void toggleRow(const PanelFrame& f, float& y, int32_t id, const std::vector<Togg
 }
 
 }  // namespace
-
-PanelViewportHooks& panelViewportHooks() {
-    static PanelViewportHooks h;
-    return h;
-}
 
 std::string windowLayersText(const VpData& record, const Document& model) {
     const size_t n = model.layers.size();
@@ -275,8 +271,7 @@ float viewportPanel(const PanelFrame& f, float& y, const Object& window) {
     const float bw = (width - px(f, 6)) / 2;
     if (uiButton({f.labelX(), y, bw, px(f, 28)}, "Centrar el modelo", false)) centerVp(id);
     if (uiButton({f.labelX() + bw + px(f, 6), y, bw, px(f, 28)}, "Trabajar dentro", true)) {
-        if (panelViewportHooks().enterViewport) panelViewportHooks().enterViewport(id);
-        else setStatus("Trabajar dentro de una ventana todav\u00eda no est\u00e1 disponible.");
+        enterViewport(id);
     }
     y += px(f, 36);
     uiText("Doble clic dentro de la ventana: trabajar en el modelo", f.labelX(), y, t.textFaint, uiFontSmall());

@@ -22,14 +22,6 @@ struct Object;
 struct PanelFrame;
 struct VpData;
 
-// What the section needs of parts of the shell built elsewhere; each is
-// skipped while it is empty.
-struct PanelViewportHooks {
-    // Starts working through the window.
-    std::function<void(int32_t windowId)> enterViewport;
-};
-PanelViewportHooks& panelViewportHooks();
-
 // --- texts -------------------------------------------------------------------
 // The "Capas" value: "Todas (N)" when the window hides none of the model's
 // N layers, else "V de N" with V the layers whose name it does not hide.

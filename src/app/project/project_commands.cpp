@@ -24,6 +24,7 @@
 #include "view/visibility.h"
 #include "workspace/shell_services.h"
 #include "workspace/spaces.h"
+#include "workspace/template_design.h"
 #include "workspace/tool_registry.h"
 
 namespace project_detail {
@@ -52,10 +53,7 @@ int defaultForm() {
     return h.defaultSaveForm && h.defaultSaveForm() == 1 ? 1 : 0;
 }
 
-bool templateDesign() {
-    const ProjectHooks& h = projectHooks();
-    return h.templateDesignMode && h.templateDesignMode();
-}
+bool templateDesign() { return templateDesignState().active; }
 
 bool readSheetsSvg(const std::string& text, Document& sheets, std::string& message) {
     const ProjectHooks& h = projectHooks();

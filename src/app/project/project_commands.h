@@ -52,8 +52,6 @@ struct ProjectHooks {
     std::function<double()> defaultLayerWeight;
     std::function<int()> defaultLayerLineType;
     std::function<double()> defaultTextHeight;
-    // True while a sheet template is being designed. Unset: never.
-    std::function<bool()> templateDesignMode;
     // Ends the template design, saving it when asked (quit question).
     std::function<void(bool save)> saveTemplate;
     // Shows the model space (false) or the sheets space (true) when it is

@@ -1,5 +1,8 @@
 #include "app/project/project_paths.h"
 
+#include "app/project/project_commands.h"
+#include "workspace/template_design.h"
+
 std::function<ProjectIdentity()>& projectIdentitySource() {
     static std::function<ProjectIdentity()> source;
     return source;
@@ -18,6 +21,13 @@ std::string projectFilePath(const std::string& name, int kind) {
 std::string projectFilePath() {
     ProjectIdentity p = currentProject();
     return projectFilePath(p.name, p.kind);
+}
+
+std::string currentProjectFolder() {
+    if (templateDesignState().active) return templateDesignState().imageFolder;
+    const ProjectIdentity p = currentProject();
+    if (p.location.empty()) return "";
+    return p.kind == 1 ? pathFolder(p.location) : p.location;
 }
 
 std::string joinPath(const std::string& folder, const std::string& name) {

@@ -29,6 +29,10 @@ ProjectIdentity currentProject();
 std::string projectFilePath(const std::string& name, int kind);
 // The same for the current project.
 std::string projectFilePath();
+// The folder of the open project: the folder holding its single file, or
+// the project folder itself; "" for a new project. While a template is
+// designed, the editor's own folder, where the template's pictures live.
+std::string currentProjectFolder();
 
 // The name alone when the folder is empty, else folder + "/" + name; the
 // separator is added even when the folder already ends with one.

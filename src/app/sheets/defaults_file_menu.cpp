@@ -6,25 +6,18 @@
 #include "model/document.h"
 #include "model/number_format.h"
 #include "sheets/defaults_file.h"
+#include "app/sheets/new_template_dialog.h"
+#include "app/sheets/sheet_templates.h"
+#include "app/sheets/template_editor.h"
 #include "app/sheets/viewport_scales_commands.h"
 #include "workspace/shell_services.h"
 #include "workspace/spaces.h"
+#include "workspace/template_design.h"
 
 namespace {
 
-PrefsItem item(std::string label, std::function<void()> action, bool ticked = false, bool enabled = true) {
-    PrefsItem i;
-    i.label = std::move(label);
-    i.action = std::move(action);
-    i.ticked = ticked;
-    i.enabled = enabled;
-    return i;
-}
-
-PrefsItem separator() {
-    PrefsItem i;
-    i.separator = true;
-    return i;
+MenuItem item(const std::string& label, std::function<void()> action, bool ticked = false, bool enabled = true) {
+    return menuEntry(label, std::move(action), enabled, ticked);
 }
 
 // Changes the defaults and writes the file; the popups say nothing.
@@ -35,40 +28,23 @@ void change(const std::function<void(Defaults&)>& edit) {
 
 std::string millimetres(double v) { return formatNumber(v, 2) + " mm"; }
 
-bool designing() {
-    const DefaultsMenuHooks& h = defaultsMenuHooks();
-    return h.designingTemplate && h.designingTemplate();
-}
-
-void call(const std::function<void()>& f) {
-    if (f) f();
-}
-
 }  // namespace
 
-DefaultsMenuHooks& defaultsMenuHooks() {
-    static DefaultsMenuHooks hooks;
-    return hooks;
-}
-
-std::vector<PrefsItem> prefsMenu() {
-    DefaultsMenuHooks& h = defaultsMenuHooks();
-    call(h.loadTemplates);
-    const bool design = designing();
-    const bool anyTemplate = h.templateCount && h.templateCount() > 0;
-    std::vector<PrefsItem> items;
-    items.push_back(item("Nueva plantilla de lámina…", [] { call(defaultsMenuHooks().newTemplateDialog); }, false, !design));
-    items.push_back(item("Editar plantilla…", [] { call(defaultsMenuHooks().editTemplateMenu); }, false,
-                         !design && anyTemplate));
-    items.push_back(item("Eliminar plantilla…", [] { call(defaultsMenuHooks().deleteTemplateMenu); }, false,
-                         !design && anyTemplate));
-    items.push_back(separator());
+std::vector<MenuItem> prefsMenu() {
+    loadTemplates();
+    const bool design = templateDesignState().active;
+    const bool anyTemplate = !templateList().empty();
+    std::vector<MenuItem> items;
+    items.push_back(item("Nueva plantilla de lámina…", [] { newTemplateDialog(); }, false, !design));
+    items.push_back(item("Editar plantilla…", [] { editTemplateMenu(); }, false, !design && anyTemplate));
+    items.push_back(item("Eliminar plantilla…", [] { deleteTemplateMenu(); }, false, !design && anyTemplate));
+    items.push_back(menuSeparator());
     items.push_back(item("Escalas propias…", [] { customScalesMenu(); }));
     items.push_back(item("Escala gráfica de las ventanas nuevas…", [] { openDefaultsPopup(scaleBarStyleItems()); }));
     items.push_back(item("Rótulos de las ventanas nuevas…", [] { openDefaultsPopup(windowLabelItems()); }));
     items.push_back(item("Capas nuevas: grosor y tipo de línea…", [] { openDefaultsPopup(layerStyleItems()); }));
     items.push_back(item("Altura de texto de las láminas nuevas…", [] { openDefaultsPopup(textHeightItems()); }));
-    items.push_back(separator());
+    items.push_back(menuSeparator());
     const int32_t single = defaults().saveSingleFile;
     items.push_back(item(
         "Guardar como archivos múltiples (carpeta con OBJ y SVG)",
@@ -88,16 +64,16 @@ std::vector<PrefsItem> prefsMenu() {
     return items;
 }
 
-std::vector<PrefsItem> scaleBarStyleItems() {
+std::vector<MenuItem> scaleBarStyleItems() {
     static const char* const names[3] = {"Bloques alternos", "Línea con marcas", "Regla doble"};
-    std::vector<PrefsItem> items;
+    std::vector<MenuItem> items;
     for (int32_t i = 0; i < 3; ++i)
         items.push_back(item(names[i], [i] { change([i](Defaults& d) { d.scaleBarStyle = i; }); },
                              defaults().scaleBarStyle == i));
     return items;
 }
 
-std::vector<PrefsItem> windowLabelItems() {
+std::vector<MenuItem> windowLabelItems() {
     const Defaults& d = defaults();
     return {
         item("Título", [] { change([](Defaults& x) { x.showTitle = !x.showTitle; }); }, d.showTitle),
@@ -106,37 +82,36 @@ std::vector<PrefsItem> windowLabelItems() {
     };
 }
 
-std::vector<PrefsItem> layerStyleItems() {
+std::vector<MenuItem> layerStyleItems() {
     static const double weights[7] = {0.13, 0.18, 0.25, 0.35, 0.5, 0.7, 1};
     static const char* const types[4] = {"Continua", "Trazos", "Trazo y punto", "Puntos"};
-    std::vector<PrefsItem> items;
+    std::vector<MenuItem> items;
     for (double w : weights)
         items.push_back(item(millimetres(w), [w] { change([w](Defaults& d) { d.layerWeight = w; }); },
                              std::fabs(defaults().layerWeight - w) < 1e-9));
-    items.push_back(separator());
+    items.push_back(menuSeparator());
     for (int32_t t = 0; t < 4; ++t)
         items.push_back(item(types[t], [t] { change([t](Defaults& d) { d.layerLineType = t; }); },
                              defaults().layerLineType == t));
     return items;
 }
 
-std::vector<PrefsItem> textHeightItems() {
+std::vector<MenuItem> textHeightItems() {
     static const double heights[5] = {1.8, 2.5, 3.5, 5, 7};
-    std::vector<PrefsItem> items;
+    std::vector<MenuItem> items;
     for (double h : heights)
         items.push_back(item(millimetres(h), [h] { change([h](Defaults& d) { d.textHeight = h; }); },
                              std::fabs(defaults().textHeight - h) < 1e-9));
     return items;
 }
 
-void openDefaultsPopup(std::vector<PrefsItem> items) {
+void openDefaultsPopup(std::vector<MenuItem> items) {
     const float s = uiScale();
-    if (defaultsMenuHooks().openPopup)
-        defaultsMenuHooks().openPopup(float(int(250 * s + 0.5f)), float(int(28 * s + 0.5f)), std::move(items));
+    openPopup(gfx::Vec2{float(int(250 * s + 0.5f)), float(int(28 * s + 0.5f))}, items);
 }
 
 void loadTemplatesAndDefaults() {
-    call(defaultsMenuHooks().loadTemplates);
+    loadTemplates();
     readDefaults();
     applyDocumentDefaults(activeSpace().document);
     applyDocumentDefaults(storedSpace().document);

@@ -28,14 +28,11 @@ constexpr Field kFields[] = {
 
 }  // namespace
 
-std::vector<PrefsItem> fieldMenu() {
-    std::vector<PrefsItem> items;
-    for (const Field& f : kFields) {
-        PrefsItem item;
-        item.label = std::string("{") + f.key + "}   " + f.label;
-        item.action = [key = std::string(f.key)] { placeSheetField(key); };
-        items.push_back(std::move(item));
-    }
+std::vector<MenuItem> fieldMenu() {
+    std::vector<MenuItem> items;
+    for (const Field& f : kFields)
+        items.push_back(menuEntry(std::string("{") + f.key + "}   " + f.label,
+                                  [key = std::string(f.key)] { placeSheetField(key); }));
     return items;
 }
 

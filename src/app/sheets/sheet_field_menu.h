@@ -15,7 +15,7 @@
 // The nine entries, in order: "{TITULO}   Título de la lámina",
 // "{PROYECTO}   Proyecto", … "{ARCHIVO}   Nombre del archivo"; each
 // places its field.
-std::vector<PrefsItem> fieldMenu();
+std::vector<MenuItem> fieldMenu();
 
 // With an undo checkpoint, adds the text "{key}" (named "Texto", of the
 // sheet's text height, on the current layer) at the centre of the sheet

@@ -8,6 +8,7 @@
 #include "platform/file_stamp.h"
 #include "platform/files.h"
 #include "platform/user_dirs.h"
+#include "app/dialogs/modal_dialog.h"
 #include "app/sheets/defaults_file_menu.h"
 #include "workspace/shell_services.h"
 
@@ -115,19 +116,9 @@ bool writeTemplateToFolder(const SheetTemplate& tpl, const std::string& fileName
 
 void openTemplateListPopup(const std::function<std::string(const TemplateEntry&)>& label,
                            const std::function<std::function<void()>(const TemplateEntry&)>& action) {
-    std::vector<PrefsItem> items;
-    for (const TemplateEntry& e : templateList()) {
-        PrefsItem item;
-        item.label = label(e);
-        item.action = action(e);
-        items.push_back(std::move(item));
-    }
-    if (items.empty()) {
-        PrefsItem none;
-        none.label = "(no hay plantillas)";
-        none.enabled = false;
-        items.push_back(std::move(none));
-    }
+    std::vector<MenuItem> items;
+    for (const TemplateEntry& e : templateList()) items.push_back(menuEntry(label(e), action(e)));
+    if (items.empty()) items.push_back(menuEntry("(no hay plantillas)", {}, false));
     openDefaultsPopup(std::move(items));
 }
 
@@ -138,21 +129,12 @@ void deleteTemplateMenu() {
                           });
 }
 
-std::function<void(const std::string&, const std::string&, const std::vector<std::string>&, TemplateDialogAnswer)>&
-templateDialogHook() {
-    static std::function<void(const std::string&, const std::string&, const std::vector<std::string>&,
-                              TemplateDialogAnswer)>
-        hook;
-    return hook;
-}
-
 void confirmDeleteTemplate(const std::string& fileName, const std::string& name) {
-    if (!templateDialogHook()) return;
-    templateDialogHook()("Eliminar plantilla",
-                         "\u00bfEliminar la plantilla \u00ab" + name + "\u00bb? Las l\u00e1minas que la usan la conservan.",
-                         {"Cancelar", "Eliminar"}, [fileName, name](int button) {
-                             if (button == 1) deleteTemplate(fileName, name);
-                         });
+    openModal("Eliminar plantilla",
+              "\u00bfEliminar la plantilla \u00ab" + name + "\u00bb? Las l\u00e1minas que la usan la conservan.",
+              {"Cancelar", "Eliminar"}, [fileName, name](int button, const std::vector<Modal::Row>&) {
+                  if (button == 1) deleteTemplate(fileName, name);
+              });
 }
 
 bool deleteTemplate(const std::string& fileName, const std::string& name) {

@@ -55,13 +55,8 @@ void openTemplateListPopup(const std::function<std::string(const TemplateEntry&)
 void deleteTemplateMenu();
 
 // The question "Eliminar plantilla" with "Cancelar" and "Eliminar"; the
-// answer 1 deletes. Through templateDialogHook (nothing opens until it is
-// connected).
+// answer 1 deletes. Opened in the modal dialog.
 void confirmDeleteTemplate(const std::string& fileName, const std::string& name);
-using TemplateDialogAnswer = std::function<void(int button)>;
-std::function<void(const std::string& title, const std::string& text, const std::vector<std::string>& buttons,
-                   TemplateDialogAnswer answer)>&
-templateDialogHook();
 
 // Deletes the file, reads the folder again and says "Plantilla «name»
 // eliminada."; a file that is still there afterwards says "No se ha podido

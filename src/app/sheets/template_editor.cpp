@@ -35,15 +35,7 @@ std::string& drawnBarButtons() {
 }
 
 void openFieldMenu(gfx::Vec2 at) {
-    std::vector<MenuItem> menu;
-    for (PrefsItem& p : fieldMenu()) {
-        MenuItem m;
-        m.label = std::move(p.label);
-        m.action = std::move(p.action);
-        m.enabled = p.enabled;
-        menu.push_back(std::move(m));
-    }
-    openPopup(at, menu);
+    openPopup(at, fieldMenu());
 }
 
 }  // namespace

@@ -13,7 +13,7 @@
 #include "app/sheets/defaults_file_menu.h"
 
 // The entries, built afresh: the folder is read first.
-std::vector<PrefsItem> templateMenu();
+std::vector<MenuItem> templateMenu();
 
 // Copies the template into the current sheet with an undo checkpoint; a
 // named template also sets the paper to its size; fits the views. Says

@@ -16,13 +16,9 @@
 #include "tools/paper/viewport_window_edit.h"
 #include "workspace/shell_services.h"
 #include "workspace/spaces.h"
+#include "workspace/template_design.h"
 
 namespace {
-
-bool designing() {
-    const auto& hook = spaceSwitchHooks().designingTemplate;
-    return hook && hook();
-}
 
 // The sheet's paper in mm (W, H), the room for views (A, B) and e, one paper
 // millimetre in sheet units.
@@ -188,7 +184,7 @@ bool addKeyPlan(int32_t sectionId, const VpData& section, const std::string& let
     if (!vpModelToPaper(*keyWindow, drawingScale, m - u * (0.6 * L + 1), a) ||
         !vpModelToPaper(*keyWindow, drawingScale, m + u * (0.6 * L + 1), b) || !clipToBox(a, b, keyWindow->bounds))
         return false;
-    Object line = newCurveObject({a, b}, false, "L\u00ednea de corte");
+    Object line = newCurveObject({a, b}, false, "L\u00ednea de corte", activeDocument().currentLayer);
     line.layer = keyWindow->layer;
     line.lineType = 2;
     line.lineWeight = 0.35;
@@ -216,7 +212,7 @@ std::string sectionLetter(int objectCount, int sections) {
 }
 
 void placeModelViews(int32_t kind, bool hiddenDashed, double scale) {
-    if (designing()) return;
+    if (templateDesignState().active) return;
     const Box3 box = modelDocument().bounds(false);
     if (boxIsEmpty(box)) {
         setStatus("El modelo est\u00e1 vac\u00edo: no hay nada que llevar a la l\u00e1mina.");
@@ -227,7 +223,7 @@ void placeModelViews(int32_t kind, bool hiddenDashed, double scale) {
 }
 
 void placeSectionView(Vec3 start, Vec3 end, Vec3 up, int32_t side, bool hiddenDashed, double scale) {
-    if (designing()) return;
+    if (templateDesignState().active) return;
     VpData record = newVpData(side != 0 ? 5 : 4);
     record.sectionStart = start;
     record.sectionEnd = end;

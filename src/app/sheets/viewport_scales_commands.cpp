@@ -78,23 +78,12 @@ void askCustomScale() {
             [](const std::string& text) { addCustomScale(text); });
 }
 
-std::vector<PrefsItem> customScalesItems() {
-    std::vector<PrefsItem> items;
-    for (double factor : defaults().customScales) {
-        PrefsItem item;
-        item.label = "Quitar " + scaleRatioText(factor);
-        item.action = [factor] { removeCustomScale(factor); };
-        items.push_back(std::move(item));
-    }
-    if (!items.empty()) {
-        PrefsItem separator;
-        separator.separator = true;
-        items.push_back(std::move(separator));
-    }
-    PrefsItem add;
-    add.label = "Añadir escala…";
-    add.action = [] { askCustomScale(); };
-    items.push_back(std::move(add));
+std::vector<MenuItem> customScalesItems() {
+    std::vector<MenuItem> items;
+    for (double factor : defaults().customScales)
+        items.push_back(menuEntry("Quitar " + scaleRatioText(factor), [factor] { removeCustomScale(factor); }));
+    if (!items.empty()) items.push_back(menuSeparator());
+    items.push_back(menuEntry("Añadir escala…", [] { askCustomScale(); }));
     return items;
 }
 

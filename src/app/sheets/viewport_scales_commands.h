@@ -38,6 +38,6 @@ void removeCustomScale(double factor);
 void askCustomScale();
 // "Quitar 1:75" per own scale, a separator when there was one, then
 // "Añadir escala…".
-std::vector<PrefsItem> customScalesItems();
+std::vector<MenuItem> customScalesItems();
 // Opens that popup at the menu's place.
 void customScalesMenu();

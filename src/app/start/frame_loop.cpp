@@ -33,7 +33,7 @@
 #include "help/help_window.h"
 #include "help/tool_map_window.h"
 #include "sheets/sheet_composition.h"
-#include "tools/editing/dimension_anchors_shell.h"
+#include "app/sheets/dimension_anchors_shell.h"
 #include "ui/theme.h"
 #include "ui/ui_fonts.h"
 #include "ui/widgets.h"

@@ -7,7 +7,6 @@
 
 #include "app/bars/status_bar.h"
 #include "app/bars/top_bar.h"
-#include "app/commands/export_commands.h"
 #include "app/commands/import_commands.h"
 #include "app/commands/page_commands.h"
 #include "app/commands/selection_commands.h"
@@ -20,15 +19,12 @@
 #include "app/dialogs/update_notice.h"
 #include "app/input/dispatcher.h"
 #include "app/input/view_input.h"
-#include "app/menus/menu_appearance.h"
 #include "app/menus/menu_items.h"
 #include "app/menus/menu_view.h"
 #include "app/panel/panel_layers.h"
-#include "app/panel/panel_viewport.h"
 #include "app/project/project_commands.h"
 #include "app/project/project_paths.h"
 #include "app/settings/version.h"
-#include "files/pdf_writer.h"
 #include "files/sheets_svg_content.h"
 #include "files/sheets_svg_reader.h"
 #include "help/glossary.h"
@@ -41,27 +37,11 @@
 #include "view/draw_view.h"
 #include "view/pick.h"
 #include "view/scene_frame.h"
-#include "view/scene_pass.h"
 #include "view/snap.h"
 #include "view/viewport_windows.h"
 #include "workspace/spaces.h"
 #include "workspace/template_design.h"
 #include "workspace/tool_registry.h"
-
-namespace {
-
-// The folder of the open project: the folder holding its single file, or
-// the project folder itself; "" for a new project.
-std::string currentProjectFolder() {
-    // While a template is designed its pictures live in the editor's own
-    // folder, and the design sheet refers to them from there.
-    if (templateDesignState().active) return templateDesignState().imageFolder;
-    const ProjectState& st = projectState();
-    if (st.path.empty()) return "";
-    return st.form == 1 ? pathFolder(st.path) : st.path;
-}
-
-}  // namespace
 
 void connectShellHooks() {
     toolbarLayoutHook() = addToolbarsToLayout;
@@ -100,7 +80,6 @@ void connectShellHooks() {
 
     // The panes draw the 3D pass and the snapped cursor's overlays.
     DrawViewHooks& dv = drawViewHooks();
-    dv.drawScene3D = [](const View& view) { drawScene3D(view); };
     dv.cursorOverlay = [](CursorOverlay& o) {
         const SnappedCursor& c = snappedCursor();
         o.cursorPointValid = c.valid;
@@ -112,11 +91,8 @@ void connectShellHooks() {
         const AlignmentGuides& g = alignmentGuides();
         o.alignmentGuides.assign(g.points.begin(), g.points.begin() + std::max(0, std::min(g.count, 2)));
     };
-    dv.snapKindName = [](char kind) { return std::string(snapKindName(kind)); };
-    dv.sceneBounds = [] { return sceneBounds(); };
     // The selection's gizmo over each pane.
     dv.afterView = [](const View& view) { selectionGizmo(view); };
-    setWorkingWindowSource([] { return workingWindowId(); });
 
     // The project commands ask through the modal dialog and take the
     // defaults file's choices for new documents.
@@ -148,7 +124,6 @@ void connectShellHooks() {
         const ProjectState& st = projectState();
         return ProjectIdentity{st.name, st.form, st.path};
     };
-    spaceSwitchHooks().zoomExtents = [](bool all) { zoomExtents(all); };
 
     // The bars' buttons and switches.
     auto barPopup = [](std::vector<BarMenuEntry> entries, float x, float y) {
@@ -165,34 +140,6 @@ void connectShellHooks() {
         }
         openPopup(gfx::Vec2{x, y}, menu);
     };
-    // A menu of the shell as entries of a bar's popup.
-    auto barEntries = [](std::vector<MenuItem> items) {
-        std::vector<BarMenuEntry> out;
-        for (MenuItem& m : items) {
-            BarMenuEntry e;
-            e.label = std::move(m.label);
-            e.ticked = m.ticked;
-            e.action = std::move(m.action);
-            e.separator = m.separator;
-            e.enabled = m.enabled;
-            e.swatch = m.swatch;
-            out.push_back(std::move(e));
-        }
-        return out;
-    };
-    TopBarHooks& t = topBarHooks();
-    t.startSectionTool = [] { startCutTool(); };
-    // "3D" while a viewport window is worked through ends that work.
-    t.switchSpace = [](int space) {
-        if (sheetsActive() != (space == 1) || workingInViewport()) switchSpace(space == 1);
-    };
-    t.openPopup = barPopup;
-    t.fontMenu = [barEntries] {
-        std::vector<MenuItem> items = fontMenu();
-        std::erase_if(items, [](const MenuItem& m) { return m.separator; });
-        return barEntries(std::move(items));
-    };
-    t.accentMenu = [barEntries] { return barEntries(accentMenu()); };
     StatusBarHooks& sb = statusBarHooks();
     sb.cursorPoint = [](Vec3& point) {
         const SnappedCursor& c = snappedCursor();
@@ -220,35 +167,6 @@ void connectShellHooks() {
     sb.openNewsPage = [] { openNewsPage(); };
     updateNoticeHook() = [] { return updateNoticeShown(); };
     setShowUpdateResult([](const updapp::UpdateResult& result) { showUpdateResult(result); });
-
-    // The export commands: their dialogs, the project's name and folder.
-    ExportShellHooks& e = exportShellHooks();
-    e.openModal = [](const std::string& title, const std::string& text, const std::vector<std::string>& buttons,
-                     ExportDialogAnswer answer, const std::vector<ExportDialogRow>& rows) {
-        std::vector<Modal::Row> modalRows;
-        for (const ExportDialogRow& r : rows) modalRows.push_back(Modal::Row{r.label, r.options, r.selected});
-        openModal(title, text, buttons,
-                  [answer](int button, const std::vector<Modal::Row>& chosen) {
-                      std::vector<ExportDialogRow> back;
-                      for (const Modal::Row& r : chosen) back.push_back(ExportDialogRow{r.label, r.choices, r.selected});
-                      if (answer) answer(button, back);
-                  },
-                  modalRows);
-    };
-    e.projectName = [] { return projectState().name; };
-    e.projectFolder = [] { return currentProjectFolder(); };
-    e.projectFilePath = [] { return projectFilePath(); };
-    e.showSheetsSpace = [] {
-        if (!sheetsActive()) switchSpace(true);
-    };
-    t.exportPdf = [] { exportPdf(); };
-    t.sheetsPdf = [](const Document& flattened, const std::string& pdfName, std::string& bytes,
-                     std::string& summary) {
-        PdfImageReport report;
-        bytes = writeSheetsPdfWithImages(flattened, false, pdfImageLoader(currentProjectFolder()), &report);
-        summary = pdfExportSummary(pdfName, true, report);
-        return !bytes.empty();
-    };
 
     // The tool map: its window from the help menu, its export from the file
     // menu and the window's button, its dialog through the modal dialog. A
@@ -300,10 +218,9 @@ void connectShellHooks() {
     // Working in the model through a viewport window: entered from the
     // sheet view and the window's panel, left by Escape, "espacio", the
     // "2D" switch, a double click outside it, new documents and quitting.
-    d.workingInViewport = v.workingInViewport = t.workingInViewport = [] { return workingInViewport(); };
-    d.leaveViewport = v.leaveViewport = t.leaveViewport = p.leaveViewport = spaceSwitchHooks().leaveViewport =
-        [] { leaveViewport(); };
-    v.enterViewport = panelViewportHooks().enterViewport = [](int32_t id) { enterViewport(id); };
+    d.workingInViewport = v.workingInViewport = [] { return workingInViewport(); };
+    d.leaveViewport = v.leaveViewport = p.leaveViewport = [] { leaveViewport(); };
+    v.enterViewport = [](int32_t id) { enterViewport(id); };
     v.workViewportLocked = [] { return workViewportLocked(); };
     viewportWorkLayoutHook() = [](gfx::Rect area) { return setupViewportWorkView(area); };
 }

@@ -9,13 +9,5 @@
 #include "workspace/template_design.h"
 
 void connectTemplateHooks() {
-    auto designing = [] { return templateDesignState().active; };
-    spaceSwitchHooks().designingTemplate = designing;
-    projectHooks().templateDesignMode = designing;
     projectHooks().saveTemplate = [](bool save) { saveTemplate(save); };
-    exportShellHooks().templateDesignMode = designing;
-    DefaultsMenuHooks& d = defaultsMenuHooks();
-    d.designingTemplate = designing;
-    d.newTemplateDialog = [] { newTemplateDialog(); };
-    d.editTemplateMenu = [] { editTemplateMenu(); };
 }

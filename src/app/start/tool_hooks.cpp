@@ -4,50 +4,22 @@
 
 #include "app/start/tool_hooks.h"
 
-#include "app/bars/top_bar.h"
 #include "app/commands/view_export.h"
 #include "app/dialogs/modal_dialog.h"
 #include "app/dialogs/popup_menu.h"
 #include "app/input/dispatcher.h"
 #include "app/input/view_input.h"
 #include "app/menus/menu_items.h"
-#include "app/panel/panel_sheet.h"
 #include "tools/common/tool_menu.h"
 #include "tools/drawing/move_tool.h"
 #include "tools/drawing/section_tool.h"
 #include "tools/editing/point_edit_tool.h"
-#include "app/sheets/carry_curves.h"
-#include "app/sheets/defaults_file_menu.h"
-#include "app/sheets/sheet_templates.h"
-#include "app/sheets/sheet_views_command.h"
-#include "app/sheets/template_menu.h"
 #include "app/sheets/view_placement.h"
 #include "tools/paper/viewport_window_tool.h"
 #include "view/point_grips.h"
 #include "workspace/shell_services.h"
 #include "workspace/spaces.h"
 #include "workspace/tool_registry.h"
-
-namespace {
-
-// The entries of a menu built by the paper-space commands, as the entries of
-// a popup of the shell (MenuItem, BarMenuEntry).
-template <class Entry>
-std::vector<Entry> menuOf(std::vector<PrefsItem> items) {
-    std::vector<Entry> menu;
-    for (PrefsItem& p : items) {
-        Entry m;
-        m.label = std::move(p.label);
-        m.action = std::move(p.action);
-        m.separator = p.separator;
-        m.ticked = p.ticked;
-        m.enabled = p.enabled;
-        menu.push_back(std::move(m));
-    }
-    return menu;
-}
-
-}  // namespace
 
 void connectToolHooks() {
     // A drag from an object moves the selection with the move tool.
@@ -67,7 +39,6 @@ void connectToolHooks() {
         setActiveTool(std::move(tool));
         return true;
     };
-    spaceSwitchHooks().newSectionTool = [](bool cut) { return newSectionTool(cut); };
     sectionExportHook() = [](const Vec3& a, const Vec3& b, const Vec3& n, int side) { exportSectionSvg(a, b, n, side); };
     viewPlacementHooks().placeModelViews = [](int32_t kind, bool hidden, double scale) {
         placeModelViews(kind, hidden, scale);
@@ -75,19 +46,6 @@ void connectToolHooks() {
     viewPlacementHooks().placeSectionView = [](Vec3 a, Vec3 b, Vec3 up, int32_t side, bool hidden, double scale) {
         placeSectionView(a, b, up, side, hidden, scale);
     };
-    // Sheet templates: the folder's list, the deletion and the template menu
-    // of the panel's row and of the top bar.
-    defaultsMenuHooks().loadTemplates = [] { loadTemplates(); };
-    defaultsMenuHooks().templateCount = [] { return int(templateList().size()); };
-    defaultsMenuHooks().deleteTemplateMenu = [] { deleteTemplateMenu(); };
-    templateDialogHook() = [](const std::string& title, const std::string& text,
-                              const std::vector<std::string>& buttons, TemplateDialogAnswer answer) {
-        openModal(title, text, buttons, [answer](int button, const std::vector<Modal::Row>&) {
-            if (answer) answer(button);
-        });
-    };
-    panelSheetHooks().templateMenu = [] { return menuOf<MenuItem>(templateMenu()); };
-    topBarHooks().templateMenu = [] { return menuOf<BarMenuEntry>(templateMenu()); };
     viewportDialogHook() = [](const ViewportDialog& dialog, ViewportDialogAnswer answer) {
         std::vector<Modal::Row> rows;
         for (const ViewportDialogRow& r : dialog.rows) rows.push_back(Modal::Row{r.label, r.options, r.selected});
@@ -104,18 +62,5 @@ void connectToolHooks() {
         for (ToolMenuEntry& e : entries) menu.push_back(menuEntry(e.label, std::move(e.action), true, e.ticked));
         const FrameInput& in = frameInput();
         openPopup(gfx::Vec2{in.mouseX, in.mouseY}, menu);
-    };
-    defaultsMenuHooks().openPopup = [](float x, float y, std::vector<PrefsItem> items) {
-        std::vector<MenuItem> menu;
-        for (PrefsItem& p : items) {
-            MenuItem m;
-            m.label = p.label;
-            m.action = std::move(p.action);
-            m.separator = p.separator;
-            m.ticked = p.ticked;
-            m.enabled = p.enabled;
-            menu.push_back(std::move(m));
-        }
-        openPopup(gfx::Vec2{x, y}, menu);
     };
 }

@@ -36,7 +36,7 @@ bool pickCurveOrSay(CurvePick& out) {
 }
 
 Object plainCurveLike(const Object& like, std::vector<Vec3> points) {
-    Object curve = newCurveObject(std::move(points), false, "Curva");
+    Object curve = newCurveObject(std::move(points), false, "Curva", activeDocument().currentLayer);
     curve.layer = like.layer;
     curve.hasColor = like.hasColor;
     curve.color = like.color;

@@ -3,20 +3,13 @@
 #include <utility>
 
 #include "model/document.h"
+#include "sheets/dimension_anchors.h"
 #include "workspace/shell_services.h"
+#include "workspace/spaces.h"
 #include "workspace/work_units.h"
 
-namespace {
-
-std::function<void(Object&)>& anchorHook() {
-    static std::function<void(Object&)> hook;
-    return hook;
-}
-
-}  // namespace
-
 Object newDimensionObject(const std::vector<Vec3>& controlPoints, int type) {
-    Object o = newCurveObject({}, false, "Cota");
+    Object o = newCurveObject({}, false, "Cota", activeDocument().currentLayer);
     o.annot = AnnotDimension;
     o.p0 = type;
     o.controlPoints = controlPoints;
@@ -28,7 +21,5 @@ Object newDimensionObject(const std::vector<Vec3>& controlPoints, int type) {
 }
 
 void anchorNewDimension(Object& dimension) {
-    if (anchorHook()) anchorHook()(dimension);
+    if (sheetsActive()) computeDimensionAnchors(dimension, activeDocument(), modelDocument());
 }
-
-void setDimensionAnchorHook(std::function<void(Object&)> hook) { anchorHook() = std::move(hook); }

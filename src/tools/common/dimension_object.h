@@ -4,7 +4,6 @@
 // anchoring that ties a new dimension to the model seen through the sheet's
 // views and windows. Main thread only.
 
-#include <functional>
 #include <vector>
 
 #include "model/object.h"
@@ -16,12 +15,9 @@
 // unit); not anchored, not added.
 Object newDimensionObject(const std::vector<Vec3>& controlPoints, int type);
 
-// Runs the anchoring of a new dimension (below); nothing until the shell
-// connects it.
-void anchorNewDimension(Object& dimension);
-
 // Ties the measured points of a new dimension to model points seen through
-// the sheet's views and windows, and sets its anchors and length factor;
-// called on every dimension just before it is added. Empty until the shell
-// connects it: dimensions then measure plain paper.
-void setDimensionAnchorHook(std::function<void(Object&)> hook);
+// the sheet's views and windows, and sets its anchors and length factor
+// (sheets/dimension_anchors.h); called on every dimension just before it is
+// added. Nothing outside the sheets space: the dimension measures plain
+// paper.
+void anchorNewDimension(Object& dimension);

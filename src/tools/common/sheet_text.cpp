@@ -5,7 +5,7 @@
 #include "workspace/work_units.h"
 
 Object makeTextObject(const Vec3& position, const std::string& text, double textHeight) {
-    Object o = newCurveObject({}, false, "Texto");
+    Object o = newCurveObject({}, false, "Texto", activeDocument().currentLayer);
     o.annot = AnnotText;
     o.text = text;
     o.controlPoints = {position};

@@ -243,7 +243,7 @@ private:
         pushUndo();
         Document& doc = activeDocument();
         const int32_t group = loops.size() > 1 ? doc.addGroup("Contorno desfasado", false) : 0;
-        const Object templ = newCurveObject({}, false, "Curva");
+        const Object templ = newCurveObject({}, false, "Curva", activeDocument().currentLayer);
         std::vector<int32_t> ids;
         for (const Polyline2& loop : loops) {
             Object curve = objectFromPolyline2(templ, facePlane, loop);

@@ -94,7 +94,7 @@ private:
         }
         pushUndo();
         Document& doc = activeDocument();
-        const Object templ = newCurveObject({}, false, "Sección");
+        const Object templ = newCurveObject({}, false, "Sección", activeDocument().currentLayer);
         std::vector<int32_t> ids;
         for (const Polyline2& loop : loops) {
             Object curve = objectFromPolyline2(templ, cut, loop);

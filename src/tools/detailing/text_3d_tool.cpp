@@ -89,7 +89,7 @@ private:
             return;
         }
         pushUndo();
-        const Object templ = newCurveObject({}, false, "Letra");
+        const Object templ = newCurveObject({}, false, "Letra", activeDocument().currentLayer);
         std::vector<int32_t> ids = addTextCurves(loops, templ, text);
         activeDocument().selection = std::move(ids);
         setStatus("Texto en curvas cerradas (agrupadas): con «Extruir» salen letras corpóreas; con «Quitar "

@@ -47,7 +47,7 @@ std::vector<int32_t> addTextCurves(const std::vector<std::vector<Vec3>>& loops, 
     std::vector<int32_t> ids;
     ids.reserve(loops.size());
     for (const std::vector<Vec3>& loop : loops) {
-        Object curve = newCurveObject(loop, true, "Letra");
+        Object curve = newCurveObject(loop, true, "Letra", activeDocument().currentLayer);
         curve.layer = templ.layer;
         curve.hasColor = templ.hasColor;
         curve.color = templ.color;

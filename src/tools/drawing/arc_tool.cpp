@@ -303,11 +303,11 @@ private:
         pushUndo();
         Object o;
         if (std::fabs(sweep_) >= kFullTurn) {
-            o = newCurveObject({}, true, "Círculo");
+            o = newCurveObject({}, true, "Círculo", activeDocument().currentLayer);
             o.prim = PrimCircle;
             o.p0 = radius_;
         } else {
-            o = newCurveObject({}, false, "Arco");
+            o = newCurveObject({}, false, "Arco", activeDocument().currentLayer);
             o.prim = PrimArc;
             o.p0 = radius_;
             o.p1 = startAngle_;

@@ -90,7 +90,7 @@ Plane coilFrame(const Coil& c) {
 
 Object buildCoil(const Coil& c) {
     const CoilSettings& s = coilSettings();
-    Object o = newCurveObject({}, false, c.helix ? "Hélice" : "Espiral");
+    Object o = newCurveObject({}, false, c.helix ? "Hélice" : "Espiral", activeDocument().currentLayer);
     o.prim = c.helix ? PrimHelix : PrimSpiral;
     Plane f = coilFrame(c);
     double turns = s.clockwise ? -s.turns : s.turns;

@@ -30,11 +30,12 @@ std::vector<Object> piecesOf(const Object& o) {
     if (o.isMesh) {
         std::vector<TriMesh> faces = explodeMesh(o);
         if (faces.size() < 2) return pieces;
-        for (const TriMesh& face : faces) pieces.push_back(newMeshObject(face, "Superficie"));
+        for (const TriMesh& face : faces) pieces.push_back(newMeshObject(face, "Superficie",
+                                                                         activeDocument().currentLayer));
         return pieces;
     }
     for (const Polyline3& piece : splitAtCorners(o.points, o.closed))
-        pieces.push_back(newCurveObject(piece.points, piece.closed, "Curva"));
+        pieces.push_back(newCurveObject(piece.points, piece.closed, "Curva", activeDocument().currentLayer));
     return pieces;
 }
 

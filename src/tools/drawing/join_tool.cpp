@@ -147,7 +147,7 @@ private:
         for (size_t r = 0; r < chains.size(); ++r) {
             if (keepResult[r]) continue;
             const size_t member = memberOf(chains[r].points, inputs, alone, near3);
-            Object chain = newCurveObject(chains[r].points, chains[r].closed, "Curva");
+            Object chain = newCurveObject(chains[r].points, chains[r].closed, "Curva", activeDocument().currentLayer);
             chain.layer = curves[member < curves.size() ? member : 0]->layer;
             doc.add(std::move(chain));
             ++made;
@@ -185,7 +185,7 @@ private:
         TriMesh all;
         for (const auto& o : meshes) appendMesh(all, o->mesh.get());
         weldVertices(all, kWeldTolerance);
-        Object merged = newMeshObject(all, "Malla");
+        Object merged = newMeshObject(all, "Malla", activeDocument().currentLayer);
         merged.layer = meshes[0]->layer;
         Document& doc = activeDocument();
         for (const auto& o : meshes) doc.erase(o->id);

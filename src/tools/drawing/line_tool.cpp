@@ -115,7 +115,7 @@ private:
     void finishAt(const Vec3& end) {
         if (vecDistance(end, start_) < kTiny) return;
         pushUndo();
-        activeDocument().add(newCurveObject({start_, end}, false, "Línea"));
+        activeDocument().add(newCurveObject({start_, end}, false, "Línea", activeDocument().currentLayer));
         finished = true;
     }
 

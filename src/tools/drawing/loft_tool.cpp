@@ -52,7 +52,7 @@ public:
             return;
         }
         pushUndo();
-        activeDocument().add(newMeshObject(result_, "Loft"));
+        activeDocument().add(newMeshObject(result_, "Loft", activeDocument().currentLayer));
     }
 
 private:

@@ -153,7 +153,8 @@ private:
             return;
         }
         pushUndo();
-        for (const TriMesh& mesh : pipes) activeDocument().add(newMeshObject(mesh, "Tubería"));
+        for (const TriMesh& mesh : pipes) activeDocument().add(newMeshObject(mesh, "Tubería",
+                                                                             activeDocument().currentLayer));
         finished = true;
     }
 

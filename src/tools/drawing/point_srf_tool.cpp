@@ -208,7 +208,8 @@ private:
         TriMesh surface;
         if (!outlineSurface(surface)) return;
         pushUndo();
-        activeDocument().add(newMeshObject(surface, curved_ ? "Superficie curva" : "Superficie"));
+        activeDocument().add(newMeshObject(surface, curved_ ? "Superficie curva" : "Superficie",
+                                           activeDocument().currentLayer));
         setStatus("Superficie creada.");
         finished = true;
     }
@@ -217,7 +218,7 @@ private:
         TriMesh surface;
         if (!outlineSurface(surface)) return;
         pushUndo();
-        Object laid = newMeshObject(surface, "Superficie superpuesta");
+        Object laid = newMeshObject(surface, "Superficie superpuesta", activeDocument().currentLayer);
         laid.layer = parent_->layer;
         activeDocument().add(std::move(laid));
         setStatus("Superficie superpuesta creada sobre «" + parent_->name + "».");
@@ -261,7 +262,7 @@ private:
             return;
         }
         pushUndo();
-        Object extrusion = newMeshObject(prism, "Extrusión");
+        Object extrusion = newMeshObject(prism, "Extrusión", activeDocument().currentLayer);
         extrusion.layer = parent_->layer;
         activeDocument().add(std::move(extrusion));
         setStatus("Extrusión de " + formatLength(std::fabs(x), 2) + " creada.");

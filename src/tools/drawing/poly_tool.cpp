@@ -130,14 +130,15 @@ private:
                          double closingBulge) const {
         bool arcs = isArcBulge(closingBulge);
         for (double b : bulges) arcs = arcs || isArcBulge(b);
-        if (!arcs) return newCurveObject(chain, closed, "Polilínea");
+        if (!arcs) return newCurveObject(chain, closed, "Polilínea", activeDocument().currentLayer);
         Polyline2 pl;
         for (const Vec3& p : chain) pl.points.push_back(planeCoords(plane_, p));
         pl.bulges = bulges;
         pl.bulges.resize(chain.size() - 1, 0.0);
         if (closed) pl.bulges.push_back(closingBulge);
         pl.closed = closed;
-        Object made = objectFromPolyline2(newCurveObject({}, false, "Polilínea"), plane_, pl);
+        Object made = objectFromPolyline2(newCurveObject({}, false, "Polilínea",
+                                                         activeDocument().currentLayer), plane_, pl);
         made.name = "Polilínea";
         return made;
     }
@@ -151,7 +152,8 @@ private:
             doc.add(buildPolyline(points_, bulges_, closed, closingBulge));
             return;
         }
-        Object curve = newCurveObject(interpolateCurvePoints(points_, closed, kSamplesPerSpan), closed, "Curva");
+        Object curve = newCurveObject(interpolateCurvePoints(points_, closed, kSamplesPerSpan), closed, "Curva",
+                                      activeDocument().currentLayer);
         if (points_.size() > 2) {
             // Kept as the points it passes through, so it is evaluated
             // from them again.

@@ -65,7 +65,7 @@ public:
         std::vector<Vec3> vertices = verticesTo(p);
         if (vertices.size() < 3) return;
         pushUndo();
-        Object o = newCurveObject(std::move(vertices), true, "Polígono");
+        Object o = newCurveObject(std::move(vertices), true, "Polígono", activeDocument().currentLayer);
         if (mode_ != kPolygonByEdge) o.snapPoints = std::vector<SnapPoint>{SnapPoint{first_, 'c'}};
         activeDocument().add(std::move(o));
         finished = true;

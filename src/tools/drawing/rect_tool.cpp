@@ -162,9 +162,10 @@ private:
         pushUndo();
         Document& doc = activeDocument();
         if (surface_) {
-            doc.add(newMeshObject(rectangleSurface(plane_, corners[0], corners[2]), "Plano"));
+            doc.add(newMeshObject(rectangleSurface(plane_, corners[0], corners[2]), "Plano",
+                                  activeDocument().currentLayer));
         } else {
-            Object rect = newCurveObject(corners, true, "Rectángulo");
+            Object rect = newCurveObject(corners, true, "Rectángulo", activeDocument().currentLayer);
             rect.snapPoints = std::vector<SnapPoint>{{centre, 'c'}};
             doc.add(std::move(rect));
         }

@@ -93,7 +93,8 @@ private:
             return;
         }
         pushUndo();
-        for (const TriMesh& mesh : meshes) activeDocument().add(newMeshObject(mesh, "Revolución"));
+        for (const TriMesh& mesh : meshes) activeDocument().add(newMeshObject(mesh, "Revolución",
+                                                                              activeDocument().currentLayer));
     }
 
     int step_ = 0;

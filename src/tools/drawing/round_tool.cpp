@@ -129,7 +129,7 @@ private:
     void build(double x) {
         if (kind_ != kRoundSphere && !sizeGiven(x, hasHeight() ? "La altura" : "El radio del tubo", kTiny)) return;
         pushUndo();
-        Object o = newMeshObject(meshFor(x), kKinds[kind_].name);
+        Object o = newMeshObject(meshFor(x), kKinds[kind_].name, activeDocument().currentLayer);
         o.snapPoints = std::vector<SnapPoint>{SnapPoint{centre_, 'c'}};
         o.prim = kKinds[kind_].prim;
         o.frame = Plane{centre_, plane_.u, plane_.v, plane_.normal};

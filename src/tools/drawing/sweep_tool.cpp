@@ -79,7 +79,8 @@ private:
             return;
         }
         pushUndo();
-        for (const TriMesh& mesh : meshes) activeDocument().add(newMeshObject(mesh, "Barrido"));
+        for (const TriMesh& mesh : meshes) activeDocument().add(newMeshObject(mesh, "Barrido",
+                                                                              activeDocument().currentLayer));
         finished = true;
     }
 

@@ -77,7 +77,7 @@ private:
 
     Object build() const {
         const HatchSettings& s = hatchSettings();
-        Object o = newCurveObject({}, false, "Sombreado");
+        Object o = newCurveObject({}, false, "Sombreado", activeDocument().currentLayer);
         o.annot = AnnotHatch;
         o.p0 = s.spacing;
         o.extras.edit().hatchPattern = patternIndex();

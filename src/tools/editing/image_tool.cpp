@@ -15,6 +15,7 @@
 #include "view/scene_frame.h"
 #include "workspace/shell_services.h"
 #include "workspace/spaces.h"
+#include "workspace/template_design.h"
 #include "workspace/tool_preview.h"
 
 namespace fs = std::filesystem;
@@ -23,10 +24,7 @@ namespace {
 
 constexpr const char* kUnreadable = "No se ha podido leer la imagen (se admiten PNG y JPG).";
 
-bool designingTemplate() {
-    const auto& hook = spaceSwitchHooks().designingTemplate;
-    return hook && hook();
-}
+bool designingTemplate() { return templateDesignState().active; }
 
 std::string inFolder(const std::string& folder, const std::string& name) {
     if (folder.empty()) return name;

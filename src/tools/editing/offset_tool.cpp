@@ -97,7 +97,7 @@ bool offsetInPlane(const Object& o, const Plane& plane, double param, double d, 
     const double side = vecDot(vecCross(plane.normal, t), click - at) >= 0 ? 1.0 : -1.0;
     std::vector<Vec3> moved = offsetPolylineOnPlane(pts, o.closed, plane, side * d);
     if (moved.size() < 2) return false;
-    out = newCurveObject(std::move(moved), o.closed, "Curva");
+    out = newCurveObject(std::move(moved), o.closed, "Curva", activeDocument().currentLayer);
     out.layer = o.layer;
     out.hasColor = o.hasColor;
     out.color = o.color;

@@ -58,7 +58,7 @@ public:
         if (vecLength(point - first_) < 1e-9) return;
         pushUndo();
         Document& doc = activeDocument();
-        Object axis = newCurveObject(axisEnds(first_, point), false, "Eje");
+        Object axis = newCurveObject(axisEnds(first_, point), false, "Eje", activeDocument().currentLayer);
         axis.layer = axisLayer(doc);
         doc.add(std::move(axis));
         hasFirst_ = false;

@@ -183,7 +183,8 @@ private:
         std::snprintf(tag, sizeof tag, "#%llx",
                       static_cast<unsigned long long>(int64_t(doc.nextObjectId) ^ (int64_t(std::time(nullptr)) << 16)));
         const int32_t group = doc.addGroup(std::string(kFrameGroupPrefix) + " «" + label_ + "» " + tag, false);
-        Object frame = newCurveObject(calloutFramePoints(first_, second_, calloutCircle), true, "Marco de detalle");
+        Object frame = newCurveObject(calloutFramePoints(first_, second_, calloutCircle), true, "Marco de detalle",
+                                      activeDocument().currentLayer);
         frame.layer = doc.currentLayer;
         frame.groupId = group;
         doc.add(std::move(frame));

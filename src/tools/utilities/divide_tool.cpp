@@ -168,8 +168,10 @@ private:
     // The two strokes of an X at p whose arms run along the diagonals of
     // the axes u and v, g from p.
     static void addMark(std::vector<Object>& marks, Vec3 p, Vec3 u, Vec3 v, double g) {
-        marks.push_back(newCurveObject({p - (u + v) * g, p + (u + v) * g}, false, "Marca"));
-        marks.push_back(newCurveObject({p + (v - u) * g, p + (u - v) * g}, false, "Marca"));
+        marks.push_back(newCurveObject({p - (u + v) * g, p + (u + v) * g}, false, "Marca",
+                                       activeDocument().currentLayer));
+        marks.push_back(newCurveObject({p + (v - u) * g, p + (u - v) * g}, false, "Marca",
+                                       activeDocument().currentLayer));
     }
 
     void run() {
@@ -234,7 +236,7 @@ private:
         for (const PlanarSplit& s : planar) replaceWithPieces(*s.curve, s.plane, s.pieces);
         for (const SpaceSplit& s : space) {
             for (const Polyline3& piece : s.pieces) {
-                Object c = newCurveObject(piece.points, piece.closed, "Curva");
+                Object c = newCurveObject(piece.points, piece.closed, "Curva", activeDocument().currentLayer);
                 c.layer = s.curve->layer;
                 c.hasColor = s.curve->hasColor;
                 c.color = s.curve->color;

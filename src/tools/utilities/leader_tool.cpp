@@ -85,7 +85,7 @@ public:
         const bool cut = clampLeaderText(text);
         Document& doc = activeDocument();
         pushUndo();
-        Object o = newCurveObject({}, false, "Directriz");
+        Object o = newCurveObject({}, false, "Directriz", activeDocument().currentLayer);
         o.annot = AnnotLeader;
         std::vector<Vec3> anchors = points_;
         anchors.push_back(textPosition_);

@@ -120,7 +120,8 @@ public:
 private:
     void addLiveMark(Vec3 p1, Vec3 p2) {
         Document& sheets = activeDocument();
-        Object dim = newCurveObject({}, false, levelMode == 0 ? "Cota de nivel" : "Cota de coordenada");
+        Object dim = newCurveObject({}, false, levelMode == 0 ? "Cota de nivel" : "Cota de coordenada",
+                                    activeDocument().currentLayer);
         dim.layer = sheets.currentLayer;
         dim.annot = AnnotDimension;
         dim.p0 = 6;  // a level or coordinate mark
@@ -162,13 +163,16 @@ private:
         };
         if (levelMode == 0) {
             const Vec3 left{p.x - 0.6 * e, p.y + e, p.z}, right{p.x + 0.6 * e, p.y + e, p.z};
-            add(newCurveObject({p, left, right}, true, "Marca de nivel"));
+            add(newCurveObject({p, left, right}, true, "Marca de nivel", activeDocument().currentLayer));
             const double width = double(text.size()) * 0.55 * h * f;
-            add(newCurveObject({left, {p.x + 1.6 * e + width, p.y + e, p.z}}, false, "Marca de nivel"));
+            add(newCurveObject({left, {p.x + 1.6 * e + width, p.y + e, p.z}}, false, "Marca de nivel",
+                               activeDocument().currentLayer));
             add(makeTextObject({p.x + 0.9 * e, p.y + 1.35 * e, p.z}, text, h));
         } else {
-            add(newCurveObject({{p.x - e / 2, p.y, p.z}, {p.x + e / 2, p.y, p.z}}, false, "Marca"));
-            add(newCurveObject({{p.x, p.y - e / 2, p.z}, {p.x, p.y + e / 2, p.z}}, false, "Marca"));
+            add(newCurveObject({{p.x - e / 2, p.y, p.z}, {p.x + e / 2, p.y, p.z}}, false, "Marca",
+                               activeDocument().currentLayer));
+            add(newCurveObject({{p.x, p.y - e / 2, p.z}, {p.x, p.y + e / 2, p.z}}, false, "Marca",
+                               activeDocument().currentLayer));
             add(makeTextObject({p.x + 0.7 * e, p.y + 0.4 * e, p.z}, (levelMode == 1 ? "X " : "Y ") + text, h));
         }
         setStatus(std::string(levelMode == 0 ? "Cota de nivel " : "Coordenada ") + text + ".");

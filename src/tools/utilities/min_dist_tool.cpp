@@ -106,7 +106,8 @@ private:
     void addLine() {
         if (distance_ <= 1e-12) return;
         pushUndo();
-        activeDocument().add(newCurveObject({pointA_, pointB_}, false, "Distancia mínima"));
+        activeDocument().add(newCurveObject({pointA_, pointB_}, false, "Distancia mínima",
+                                            activeDocument().currentLayer));
         setStatus("Línea de la distancia mínima añadida (" + formatLength(distance_, 2) + ").");
         finished = true;
     }

@@ -162,7 +162,8 @@ private:
         Document& doc = activeDocument();
         std::vector<int32_t> added;
         for (PointCurve& c : projected)
-            added.push_back(doc.add(newCurveObject(std::move(c.points), c.closed, "Curva proyectada"))->id);
+            added.push_back(doc.add(newCurveObject(std::move(c.points), c.closed, "Curva proyectada",
+                                                   activeDocument().currentLayer))->id);
         doc.selection = added;
         const size_t n = added.size();
         std::string status = std::to_string(n) + (n == 1 ? " curva proyectada" : " curvas proyectadas") +

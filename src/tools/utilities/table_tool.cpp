@@ -113,14 +113,16 @@ private:
             o.groupId = group;
             doc.add(std::move(o));
         };
-        add(newCurveObject({{x, y, z}, {right, y, z}, {right, bottom, z}, {x, bottom, z}}, true, "Tabla"));
+        add(newCurveObject({{x, y, z}, {right, y, z}, {right, bottom, z}, {x, bottom, z}}, true, "Tabla",
+                           activeDocument().currentLayer));
         for (std::size_t i = 1; i < R; ++i) {
             const double yi = y - double(i) * rowHeight;
-            Object line = newCurveObject({{x, yi, z}, {right, yi, z}}, false, "Tabla");
+            Object line = newCurveObject({{x, yi, z}, {right, yi, z}}, false, "Tabla", activeDocument().currentLayer);
             if (i == 1 && tableHeader) line.lineWeight = kHeaderWeight;
             add(std::move(line));
         }
-        for (std::size_t j = 1; j < K; ++j) add(newCurveObject({{lefts[j], y, z}, {lefts[j], bottom, z}}, false, "Tabla"));
+        for (std::size_t j = 1; j < K; ++j)
+            add(newCurveObject({{lefts[j], y, z}, {lefts[j], bottom, z}}, false, "Tabla", activeDocument().currentLayer));
         for (std::size_t i = 0; i < R; ++i)
             for (std::size_t j = 0; j < rows[i].size(); ++j) {
                 if (rows[i][j].empty()) continue;

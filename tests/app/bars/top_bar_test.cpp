@@ -1,6 +1,10 @@
 #include "app/commands/view_commands.h"
+#include "app/dialogs/modal_dialog.h"
+#include "app/dialogs/popup_menu.h"
+#include "model/layer_palette.h"
 #include "action_fixtures.h"
 #include "bars_fixtures.h"
+#include "platform/dialogs.h"
 #include "platform/files.h"
 
 namespace {
@@ -50,7 +54,6 @@ TEST_F(TopBar, UndoAndRedoAreDisabledWithEmptyStacks) {
 TEST_F(TopBar, SpaceSwitchGoesToTheSheetsAndBack) {
     resetSpaces(sheetsDocument());
     storedSpace().activeView = kSheetView;
-    std::vector<int> calls;
     gfx::Rect two = spaceSwitchSegment(1), three = spaceSwitchSegment(0);
     EXPECT_GT(two.x, three.x);
 
@@ -79,18 +82,42 @@ TEST_F(TopBar, SpaceSwitchGoesToTheSheetsAndBack) {
     EXPECT_FALSE(sheetsActive());
     EXPECT_EQ(viewSelection().activeView, kPerspectiveView);
 
-    // Pressing "2D" while working through a viewport window leaves it.
-    topBarHooks().workingInViewport = [] { return true; };
-    int left = 0;
-    topBarHooks().leaveViewport = [&] { ++left; };
-    topBarHooks().switchSpace = [&](int s) { calls.push_back(s); };
+    // Pressing "2D" while working through a viewport window (the model
+    // shown through it) ends that work, back on the sheet.
+    workingWindowId() = 7;
+    viewSelection().activeView = kSheetView;
     frameAt(two, true);
     drawTopBar();
-    EXPECT_EQ(left, 1);
-    EXPECT_TRUE(calls.empty());
+    EXPECT_TRUE(sheetsActive());
+    EXPECT_EQ(workingWindowId(), 0);
+    EXPECT_EQ(viewSelection().activeView, kSheetView);
+    // "3D" there, the current space, ends it too: the model's own views return.
     frameAt(three, true);
     drawTopBar();
-    EXPECT_EQ(calls, std::vector<int>{0});  // the current space: the switch is still called
+    ASSERT_FALSE(sheetsActive());
+    workingWindowId() = 7;
+    viewSelection().activeView = kSheetView;
+    frameAt(three, true);
+    drawTopBar();
+    EXPECT_FALSE(sheetsActive());
+    EXPECT_EQ(workingWindowId(), 0);
+    EXPECT_EQ(viewSelection().activeView, kPerspectiveView);
+}
+
+TEST_F(TopBar, TheHighlightColourButtonOpensTheColourCells) {
+    gfx::Rect accent = buttonWithTooltip("Color de resalte");
+    ASSERT_GT(accent.width, 0);
+    frameAt(accent, true);
+    drawTopBar();
+    const PopupMenu& popup = popupMenu();
+    ASSERT_TRUE(popup.open);
+    const size_t palette = layerPalette().size();
+    ASSERT_EQ(popup.items.size(), palette + 2);
+    EXPECT_EQ(popup.items[0].label, "Naranja original");
+    EXPECT_TRUE(popup.items[1].separator);
+    // The palette's colour cells, not blank entries.
+    for (size_t i = 0; i < palette; ++i) EXPECT_EQ(popup.items[i + 2].swatch, int(i));
+    closePopup();
 }
 
 TEST_F(TopBar, DisplayModeOfTheActiveView) {
@@ -157,28 +184,23 @@ protected:
     void SetUp() override {
         TopBar::SetUp();
         resetSpaces(sheetsDocument());
-        topBarHooks().sheetsPdf = [this](const Document& flat, const std::string& name, std::string& bytes,
-                                          std::string& summary) {
-            fileNameSeen = flat.page.fileName;
-            bytes = "%PDF-1.4 nuevo";
-            summary = name + ": 1 lámina.";
-            return true;
-        };
     }
     void TearDown() override {
         fileRenameForTests = &::rename;
         TopBar::TearDown();
     }
-    std::string fileNameSeen;
+    // Whether the file holds a whole PDF: its header and its end mark.
+    static bool wholePdf(const std::string& bytes) {
+        return bytes.rfind("%PDF-", 0) == 0 && bytes.find("%%EOF") != std::string::npos;
+    }
 };
 
 TEST_F(QuickPdf, GoesBesideTheProjectFile) {
     ScratchDir folder;
     projectIdentitySource() = [&] { return ProjectIdentity{"casa", 1, folder.file("casa.fendro")}; };
     ASSERT_TRUE(quickPdf());
-    EXPECT_EQ(readWhole(folder.file("casa.pdf")), "%PDF-1.4 nuevo");
-    EXPECT_EQ(fileNameSeen, "casa.fendro");
-    EXPECT_EQ(statusText(), "Junto al proyecto — casa.pdf: 1 lámina.");
+    EXPECT_TRUE(wholePdf(readWhole(folder.file("casa.pdf"))));
+    EXPECT_EQ(statusText(), "Junto al proyecto — PDF a tamaño real (420 × 297 mm): casa.pdf.");
 }
 
 TEST_F(QuickPdf, GoesIntoTheProjectFolder) {
@@ -187,8 +209,7 @@ TEST_F(QuickPdf, GoesIntoTheProjectFolder) {
     ASSERT_TRUE(makeDir(projectFolder));
     projectIdentitySource() = [&] { return ProjectIdentity{"casa", 0, projectFolder}; };
     ASSERT_TRUE(quickPdf());
-    EXPECT_EQ(readWhole(projectFolder + "/casa.pdf"), "%PDF-1.4 nuevo");
-    EXPECT_EQ(fileNameSeen, "casa.svg");
+    EXPECT_TRUE(wholePdf(readWhole(projectFolder + "/casa.pdf")));
 }
 
 int refuseRename(const char*, const char*) { return -1; }
@@ -206,13 +227,20 @@ TEST_F(QuickPdf, AFailedWriteKeepsTheOldFile) {
 TEST_F(QuickPdf, ButtonIsThePdfDialogWithoutAPlaceOnDisk) {
     exchangeSpaces();
     layout();
-    EXPECT_GT(buttonWithTooltip("Exportar PDF").width, 0);  // drawn, disabled without the dialog
-    int dialogs = 0;
-    topBarHooks().exportPdf = [&] { ++dialogs; };
+    // The PDF command's save dialog, cancelled.
+    std::vector<std::string> asked;
+    DialogBackend backend;
+    backend.pickPath = [&](const FileDialogRequest& req, std::string&) {
+        asked.push_back(req.title);
+        return DialogResult::Cancelled;
+    };
+    setFileDialogHook(backend);
     gfx::Rect pdf = buttonWithTooltip("Exportar PDF");
+    ASSERT_GT(pdf.width, 0);
     frameAt(pdf, true);
     drawTopBar();
-    EXPECT_EQ(dialogs, 1);
+    setFileDialogHook({});
+    EXPECT_EQ(asked.size(), 1u);
 }
 
 }  // namespace

@@ -7,6 +7,9 @@
 
 #include "../../support/fresh_folder.h"
 #include "app/commands/export_commands.h"
+#include "app/dialogs/modal_dialog.h"
+#include "app/project/project_paths.h"
+#include "workspace/template_design.h"
 #include "export_fixtures.h"
 #include "platform/dialogs.h"
 #include "platform/files.h"
@@ -193,15 +196,8 @@ protected:
         activeSpace().document = model();
         setStatus("");
         exportChoices() = ExportChoices{};
-        exportShellHooks() = ExportShellHooks{};
-        exportShellHooks().openModal = [this](const std::string& title, const std::string&,
-                                              const std::vector<std::string>& buttons, ExportDialogAnswer answer,
-                                              const std::vector<ExportDialogRow>& rows) {
-            titles.push_back(title);
-            EXPECT_EQ(buttons, (std::vector<std::string>{"Cancelar", "Exportar"}));
-            pending = std::move(answer);
-            shownRows = rows;
-        };
+        resetModal();
+        projectIdentitySource() = {};
         DialogBackend backend;
         backend.pickPath = [this](const FileDialogRequest& req, std::string& path) {
             saveTitles.push_back(req.title);
@@ -214,24 +210,33 @@ protected:
     }
     void TearDown() override {
         setFileDialogHook({});
-        exportShellHooks() = ExportShellHooks{};
+        resetModal();
+        projectIdentitySource() = {};
+        templateDesignState().active = false;
         exportChoices() = ExportChoices{};
         resetSpaces(Document{});
         setStatus("");
     }
+    // The title of the dialog shown, none when none is.
+    static std::vector<std::string> shownTitles() {
+        if (!modalOpen()) return {};
+        EXPECT_EQ(modal().buttons.back(), "Exportar");
+        return {modal().title};
+    }
+    static const std::vector<Modal::Row>& shownRows() { return modal().rows; }
+    // Answers the shown dialog like a click, with these choices.
     void answer(int button, int choice0, int choice1 = -1) {
-        std::vector<ExportDialogRow> rows = shownRows;
+        ASSERT_TRUE(modalOpen());
+        const Modal shown = modal();
+        std::vector<Modal::Row> rows = shown.rows;
         rows.at(0).selected = choice0;
         if (choice1 >= 0) rows.at(1).selected = choice1;
-        ExportDialogAnswer a = std::move(pending);
-        pending = nullptr;
-        a(button, rows);
+        resetModal();
+        shown.onAnswer(button, rows);
     }
     FreshFolder dir;
     std::string nextPath;
-    std::vector<std::string> titles, saveTitles, defaultNames;
-    ExportDialogAnswer pending;
-    std::vector<ExportDialogRow> shownRows;
+    std::vector<std::string> saveTitles, defaultNames;
 };
 
 TEST_F(ExportCommands, StlOfCurvesOnlySaysSoWithoutSaveDialog) {
@@ -239,7 +244,7 @@ TEST_F(ExportCommands, StlOfCurvesOnlySaysSoWithoutSaveDialog) {
     d = Document{};
     d.selection = {d.add(line({0, 0, 0}, {5, 0, 0}))->id};
     exportStlDialog();
-    ASSERT_EQ(titles, std::vector<std::string>{"Exportar STL"});
+    ASSERT_EQ(shownTitles(), std::vector<std::string>{"Exportar STL"});
     answer(1, 1);
     EXPECT_EQ(statusText(), "La selección no tiene sólidos ni superficies.");
     EXPECT_TRUE(saveTitles.empty());
@@ -267,22 +272,22 @@ TEST_F(ExportCommands, SheetDxfDialogRemembersTheVersion) {
     exchangeSpaces();  // the sheets are shown
     nextPath = dir.file("lamina.dxf");
     exportDxf();
-    ASSERT_EQ(shownRows.size(), 1u);
-    EXPECT_EQ(shownRows[0].selected, 1);  // R2000 the first time
+    ASSERT_EQ(shownRows().size(), 1u);
+    EXPECT_EQ(shownRows()[0].selected, 1);  // R2000 the first time
     answer(1, 0);
     EXPECT_EQ(saveTitles.back(), "Exportar DXF de la lámina (R12)");
     EXPECT_EQ(statusText().rfind("DXF R12 exportado (mm): lamina.dxf.", 0), 0u) << statusText();
     exportDxf();
-    EXPECT_EQ(shownRows[0].selected, 0);  // then R12
-    EXPECT_EQ(shownRows[0].options,
+    EXPECT_EQ(shownRows()[0].selected, 0);  // then R12
+    EXPECT_EQ(shownRows()[0].choices,
               (std::vector<std::string>{"R12 (máxima compatibilidad)", "R2000 (grosores y presentaciones)"}));
 }
 
 TEST_F(ExportCommands, PdfOfOneSheetWritesAtOnceFromTheModelSpace) {
-    exportShellHooks().projectName = [] { return std::string("casa"); };
+    projectIdentitySource() = [] { return ProjectIdentity{"casa", 0, ""}; };
     nextPath = dir.file("casa.pdf");
     exportPdf();
-    EXPECT_TRUE(titles.empty());  // the model holds no sheets: no dialog
+    EXPECT_TRUE(shownTitles().empty());  // the model holds no sheets: no dialog
     EXPECT_EQ(defaultNames, std::vector<std::string>{"casa.pdf"});
     EXPECT_EQ(statusText(), "PDF a tamaño real (420 × 297 mm): casa.pdf.");
 }
@@ -292,20 +297,20 @@ TEST_F(ExportCommands, PdfDialogOffersTheSheetCount) {
     exchangeSpaces();
     nextPath = dir.file("todo.pdf");
     exportPdf();
-    ASSERT_EQ(titles, std::vector<std::string>{"Exportar PDF"});
-    EXPECT_EQ(shownRows.at(0).options, (std::vector<std::string>{"Todas (3)", "Solo la activa"}));
+    ASSERT_EQ(shownTitles(), std::vector<std::string>{"Exportar PDF"});
+    EXPECT_EQ(shownRows().at(0).choices, (std::vector<std::string>{"Todas (3)", "Solo la activa"}));
     answer(1, 0);
     EXPECT_EQ(statusText(), "PDF de 3 láminas, cada una a tamaño real: todo.pdf.");
     EXPECT_EQ(defaultNames, std::vector<std::string>{"lamina.pdf"});
 }
 
 TEST_F(ExportCommands, ProjectDxfDoesNothingWhileATemplateIsDesigned) {
-    exportShellHooks().templateDesignMode = [] { return true; };
+    templateDesignState().active = true;
     nextPath = dir.file("p.dxf");
     exportProjectDxf();
     EXPECT_TRUE(saveTitles.empty());
     EXPECT_FALSE(fileExists(nextPath));
-    exportShellHooks().templateDesignMode = [] { return false; };
+    templateDesignState().active = false;
     exportProjectDxf();
     EXPECT_EQ(defaultNames, std::vector<std::string>{"proyecto.dxf"});
     EXPECT_TRUE(fileExists(nextPath));
@@ -314,8 +319,7 @@ TEST_F(ExportCommands, ProjectDxfDoesNothingWhileATemplateIsDesigned) {
 TEST_F(ExportCommands, QuickPdfNeedsANamedProject) {
     quickExportPdf();
     EXPECT_EQ(statusText(), "Guarda el proyecto para exportar el PDF junto a él.");
-    exportShellHooks().projectName = [] { return std::string("casa"); };
-    exportShellHooks().projectFolder = [this] { return dir.path(); };
+    projectIdentitySource() = [this] { return ProjectIdentity{"casa", 0, dir.path()}; };
     quickExportPdf();
     EXPECT_EQ(statusText(), "PDF a tamaño real (420 × 297 mm): casa.pdf.");
     EXPECT_TRUE(fileExists(dir.file("casa.pdf")));

@@ -31,7 +31,8 @@ protected:
         return ids;
     }
     static std::int32_t solid() {
-        return doc().add(newMeshObject(boxMesh(Plane{}, {0, 0, 0}, {10, 10, 0}, 10), "Caja"))->id;
+        return doc().add(newMeshObject(boxMesh(Plane{}, {0, 0, 0}, {10, 10, 0}, 10), "Caja",
+                                       activeDocument().currentLayer))->id;
     }
     static std::vector<std::int32_t> drawingOrder() {
         std::vector<std::int32_t> ids;

@@ -15,7 +15,7 @@ Document sheetAtScale(double scale) {
     d.holdsSheets = true;
     d.layers[0].color = Color3{0, 0, 0};
     d.page.scale = scale;
-    d.add(newCurveObject({{0, 0, 0}, {1, 0, 0}}, false, "previa"));
+    d.add(newCurveObject({{0, 0, 0}, {1, 0, 0}}, false, "previa", activeDocument().currentLayer));
     return d;
 }
 

@@ -39,10 +39,7 @@ protected:
         setTemplateDirForTests(folder);
         setDefaultsPath(dir.file("predeterminados.cfg"));
         defaults() = Defaults{};
-        spaceSwitchHooks() = SpaceSwitchHooks{};
-        spaceSwitchHooks().designingTemplate = [] { return templateDesignState().active; };
-        defaultsMenuHooks() = DefaultsMenuHooks{};
-        defaultsMenuHooks().openPopup = [this](float, float, std::vector<PrefsItem> items) { popup = std::move(items); };
+        popupMenu() = PopupMenu{};
         lastTemplateFormatChoice() = 1;
         lastTemplateOrientationChoice() = 0;
         // The user's sheets: a line, selected, with an undo and a redo
@@ -69,9 +66,8 @@ protected:
         loadTemplates();
         setDefaultsPath("");
         defaults() = Defaults{};
-        spaceSwitchHooks() = SpaceSwitchHooks{};
-        defaultsMenuHooks() = DefaultsMenuHooks{};
-        closePopup();
+        popupMenu() = PopupMenu{};
+        resetModal();
         resetModal();
         BarsTest::TearDown();
     }
@@ -133,7 +129,8 @@ protected:
         layoutScreen(in, windowLayout(), viewSelection(), viewRecords());
     }
     std::string folder;
-    std::vector<PrefsItem> popup;
+    // The popup menu's entries as the last opening left them.
+    const std::vector<MenuItem>& popup = popupMenu().items;
 };
 
 TEST_F(TemplateEditor, OpenedFromTheModelItGivesTheSheetsBackAsTheyWereAndReturnsThere) {
@@ -349,7 +346,6 @@ TEST_F(TemplateEditor, QuittingWhileDesigningAsksAndSavingLeavesForTheUsualQuest
         titles.push_back(title + " " + std::to_string(buttons.size()));
         answer = std::move(onAnswer);
     };
-    projectHooks().templateDesignMode = [] { return templateDesignState().active; };
     projectHooks().saveTemplate = [](bool save) { saveTemplate(save); };
 
     editTemplate(tpl("Marco"), "");

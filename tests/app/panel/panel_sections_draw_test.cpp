@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "app/commands/viewport_work.h"
 #include "app/dialogs/popup_menu.h"
 #include "gfx/input.h"
 #include "app/panel/panel_image.h"
@@ -24,12 +25,10 @@ protected:
         BarsTest::SetUp();
         rightPanelState() = RightPanelState{};
         imagePanelState() = ImagePanelState{};
-        panelViewportHooks() = PanelViewportHooks{};
         closePopup();
     }
     void TearDown() override {
         closePopup();
-        panelViewportHooks() = PanelViewportHooks{};
         BarsTest::TearDown();
     }
     void draw(float x = 0, float y = 0, bool press = false) {
@@ -145,14 +144,6 @@ TEST_F(PanelSectionsDraw, AViewportWindowShowsItsRowsAndTakesClicks) {
     EXPECT_TRUE(activeDocument().find(id)->extras->vp->showFrame);
     EXPECT_EQ(activeSpace().undoStack.size(), 1u);
 
-    // "Trabajar dentro" hands the window to the shell (scrolled into sight
-    // first: at 1280 × 760 it lies below the panel).
-    int32_t entered = 0;
-    panelViewportHooks().enterViewport = [&entered](int32_t w) { entered = w; };
-    ASSERT_TRUE(scrollToText("Trabajar dentro", x, y));
-    draw(x + 2, y + 4, true);
-    EXPECT_EQ(entered, id);
-
     // A perspective shows its distance and angles instead of the scale.
     editViewportData(id, [](VpData& d) {
         d.kind = 8;
@@ -162,6 +153,12 @@ TEST_F(PanelSectionsDraw, AViewportWindowShowsItsRowsAndTakesClicks) {
     expectDrew({"Perspectiva", "Distancia", "Giro"});
     EXPECT_FALSE(drew("1:50"));
     EXPECT_FALSE(drew("Norte"));
+
+    // "Trabajar dentro" works in the model through the window (scrolled
+    // into sight first: at 1280 × 760 it lies below the panel).
+    ASSERT_TRUE(scrollToText("Trabajar dentro", x, y));
+    draw(x + 2, y + 4, true);
+    EXPECT_EQ(workingWindowId(), id);
 }
 
 // At 1280 × 760 a viewport window's rows run past the panel's bottom: the
@@ -172,8 +169,6 @@ TEST_F(PanelSectionsDraw, ThePanelScrollsToAWindowsLastButton) {
     activeDocument().measures.push_back({"ancho", 40});
     const int32_t id = addViewportWindow(newVpData(0), 100, 80, Vec3{20, 202, 0});
     activeDocument().selection = {id};
-    int32_t entered = 0;
-    panelViewportHooks().enterViewport = [&entered](int32_t w) { entered = w; };
     rightPanelState().tab = 1;  // the categories and the object list above the properties
     const PanelFrame f = currentPanelFrame();
     const float bottom = f.top + f.height;
@@ -182,13 +177,13 @@ TEST_F(PanelSectionsDraw, ThePanelScrollsToAWindowsLastButton) {
     ASSERT_TRUE(textPlace("Trabajar dentro", x, y));
     ASSERT_GT(y, bottom) << "the button fits without scrolling";
     draw(x + 2, y + 4, true);  // out of sight: no click reaches it
-    EXPECT_EQ(entered, 0);
+    EXPECT_EQ(workingWindowId(), 0);
 
     // A few notches of the wheel over the panel.
     ASSERT_TRUE(scrollToText("Trabajar dentro", x, y));
     EXPECT_GT(rightPanelState().panelScroll, 0);
     draw(x + 2, y + 4, true);
-    EXPECT_EQ(entered, id);
+    EXPECT_EQ(workingWindowId(), id);
     // The panel's own content is clipped to it.
     bool clipped = false;
     for (const gfx::RecordedCall& c : rec->find("setScissor"))

@@ -7,7 +7,7 @@
 
 #include <cmath>
 
-#include "../../tools/sheet_tools_fixtures.h"
+#include "sheet_tools_fixtures.h"
 #include "app/dialogs/popup_menu.h"
 #include "app/panel/panel_image.h"
 #include "app/panel/panel_kind_rows.h"
@@ -130,7 +130,7 @@ TEST_F(PanelViewport, ANorthTypedOnTheSheetLeavesNothingToRedoInTheModel) {
     exchangeSpaces();
     const size_t modelObjects = activeDocument().objects.size();
     pushUndo();
-    activeDocument().add(newCurveObject({{0, 0, 0}, {10, 0, 0}}, false, "L\u00ednea"));
+    activeDocument().add(newCurveObject({{0, 0, 0}, {10, 0, 0}}, false, "L\u00ednea", activeDocument().currentLayer));
     undo();
     ASSERT_EQ(activeSpace().redoStack.size(), 1u);
     exchangeSpaces();

@@ -104,7 +104,7 @@ TEST_F(ProjectCommands, ReopeningTheArchiveRestoresModelAndSheets) {
 TEST_F(ProjectCommands, ADamagedSheetsEntryIsRefusedNamingIt) {
     addModelLine("Antes");
     Document saved;
-    saved.add(newCurveObject({{0, 0, 0}, {1, 0, 0}}, false, "Muro"));
+    saved.add(newCurveObject({{0, 0, 0}, {1, 0, 0}}, false, "Muro", activeDocument().currentLayer));
     std::string archive = writeZip({{"proyecto.json", "{}\n"},
                                     {"modelo.obj", writeObj(saved, ObjWriteOptions{})},
                                     {"laminas.svg", "<svg data-fendro=\"1\">DAÑADO"}});
@@ -248,7 +248,7 @@ TEST_F(ProjectCommands, CompanionNamesOutsideTheProjectFolderAreNotFollowed) {
     fs::create_directory(dir.file("p"));
     writeWhole(dir.file("secreto.svg"), "<svg data-fendro=\"1\"></svg>");
     Document doc;
-    doc.add(newCurveObject({{0, 0, 0}, {1, 0, 0}}, false, "Muro"));
+    doc.add(newCurveObject({{0, 0, 0}, {1, 0, 0}}, false, "Muro", activeDocument().currentLayer));
     doc.companionFile = "../secreto.svg";
     writeWhole(dir.file("p/casa.obj"), writeObj(doc, ObjWriteOptions{}));
     svgTexts.clear();
@@ -332,7 +332,7 @@ TEST_F(ProjectCommands, TheUnsavedChangesQuestionGuardsTheAction) {
 }
 
 TEST_F(ProjectCommands, TemplateDesignHoldsSaveAndTheQuestion) {
-    projectHooks().templateDesignMode = [] { return true; };
+    templateDesignState().active = true;
     EXPECT_FALSE(saveProject(0));
     EXPECT_EQ(statusText(), "Estás diseñando una plantilla: guárdala o cancélala antes de guardar el proyecto.");
     int runs = 0;
@@ -344,7 +344,7 @@ TEST_F(ProjectCommands, TemplateDesignHoldsSaveAndTheQuestion) {
 TEST_F(ProjectCommands, InstallingDocumentsShowsTheAskedSpaceWithFreshHistories) {
     addModelLine("Viejo");
     Document m = freshModelDocument();
-    m.add(newCurveObject({{0, 0, 0}, {1, 0, 0}}, false, "Nuevo"));
+    m.add(newCurveObject({{0, 0, 0}, {1, 0, 0}}, false, "Nuevo", activeDocument().currentLayer));
     Document s = freshSheetsDocument();
     installDocuments(m, s, true);
     EXPECT_TRUE(sheetsActive());

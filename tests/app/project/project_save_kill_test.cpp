@@ -21,7 +21,7 @@ void fillLargeModel(int curves) {
     for (int c = 0; c < curves; ++c) {
         std::vector<Vec3> pts;
         for (int i = 0; i < 300; ++i) pts.push_back({double(i), double(c), double((i * c) % 17)});
-        model.add(newCurveObject(pts, false, "Curva " + std::to_string(c)));
+        model.add(newCurveObject(pts, false, "Curva " + std::to_string(c), activeDocument().currentLayer));
     }
 }
 

@@ -124,7 +124,7 @@ TEST_F(Recovery, TheAutosaveWritesAMinuteAfterAChange) {
 
 TEST_F(Recovery, RecoveredWorkCountsAsUnsaved) {
     Document work;
-    work.add(newCurveObject({{0, 0, 0}, {3, 0, 0}}, false, "Perdido"));
+    work.add(newCurveObject({{0, 0, 0}, {3, 0, 0}}, false, "Perdido", activeDocument().currentLayer));
     writeWhole(dir.file("Fendro.recuperado.obj"), writeObj(work, ObjWriteOptions{}));
     projectState().path = dir.file("casa.fendro");
     projectState().name = "casa";
@@ -153,7 +153,7 @@ TEST_F(Recovery, UnreadableRecoveryFilesChangeNothing) {
 TEST_F(Recovery, TheOfferKeepsTheFilesUnlessDiscardedOnPurpose) {
     const std::string obj = dir.file("Fendro.recuperado.obj");
     Document work;
-    work.add(newCurveObject({{0, 0, 0}, {3, 0, 0}}, false, "Perdido"));
+    work.add(newCurveObject({{0, 0, 0}, {3, 0, 0}}, false, "Perdido", activeDocument().currentLayer));
     const std::string text = writeObj(work, ObjWriteOptions{});
 
     // Escape answers the first button: "Más tarde" keeps the files and this
@@ -232,12 +232,11 @@ TEST_F(Recovery, QuittingAsksAboutUnsavedChanges) {
     EXPECT_FALSE(quitRequested());
     EXPECT_TRUE(fileExists(obj));
     // Designing a template asks about it first.
-    bool designing = true;
+    templateDesignState().active = true;
     std::vector<bool> templateAnswers;
-    projectHooks().templateDesignMode = [&designing] { return designing; };
     projectHooks().saveTemplate = [&](bool save) {
         templateAnswers.push_back(save);
-        designing = false;
+        templateDesignState().active = false;
     };
     tryQuit();
     EXPECT_EQ(modal.title, "Plantilla sin terminar");

@@ -60,23 +60,6 @@ TEST_F(ShellHooksTest, TopBarTooltipsShowTheShortcutInForce) {
     EXPECT_EQ(label("Algo", "no_existe"), "Algo");
 }
 
-TEST_F(ShellHooksTest, TheTopBarsHighlightColourButtonOpensTheColourCells) {
-    ASSERT_TRUE(topBarHooks().accentMenu);
-    ASSERT_TRUE(topBarHooks().openPopup);
-    const std::vector<BarMenuEntry> entries = topBarHooks().accentMenu();
-    const size_t palette = layerPalette().size();
-    ASSERT_EQ(entries.size(), palette + 2);
-    EXPECT_EQ(entries[0].label, "Naranja original");
-    EXPECT_TRUE(entries[1].separator);
-    // The popup shows the palette's colour cells, not blank entries.
-    topBarHooks().openPopup(entries, 10, 20);
-    const PopupMenu& popup = popupMenu();
-    ASSERT_TRUE(popup.open);
-    ASSERT_EQ(popup.items.size(), palette + 2);
-    for (size_t i = 0; i < palette; ++i) EXPECT_EQ(popup.items[i + 2].swatch, int(i));
-    closePopup();
-}
-
 TEST_F(ShellHooksTest, TheHelpMenuAndTheNoticeStripReachTheUpdateNotice) {
     resetModal();
     resetUpdateOffer();

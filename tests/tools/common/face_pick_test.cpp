@@ -26,7 +26,7 @@ TEST_F(FacePickTest, ABigMeshGivesTheFacesAndHitsAPlainSearchGives) {
     // 16 × 16 quads a face: 3,072 triangles, kept with a tree.
     const TriMesh box = solids_fixtures::gridBox({0, 0, 0}, {10, 10, 10}, {16, 16, 16});
     Document& d = activeDocument();
-    const auto object = d.add(newMeshObject(box, "Caja"));
+    const auto object = d.add(newMeshObject(box, "Caja", activeDocument().currentLayer));
     for (int32_t t = 0; size_t(t) * 3 < box.triangles.size(); t += 97)
         EXPECT_EQ(flatFaceOfObject(*object, t), faceRegion(box, t)) << t;
     EXPECT_TRUE(flatFaceOfObject(*object, int32_t(box.triangles.size())).empty());
@@ -49,7 +49,7 @@ TEST_F(FacePickTest, ABigMeshGivesTheFacesAndHitsAPlainSearchGives) {
 TEST_F(FacePickTest, TheFirstRayAndTheLaterOnesHitWhatAPlainSearchHits) {
     TriMesh box = solids_fixtures::gridBox({0, 0, 0}, {10, 10, 10}, {16, 16, 16});
     Document& d = activeDocument();
-    const int32_t id = d.add(newMeshObject(box, "Caja"))->id;
+    const int32_t id = d.add(newMeshObject(box, "Caja", activeDocument().currentLayer))->id;
     auto plain = [](const TriMesh& m, Vec3 o, Vec3 dir, int32_t& triangle, double& distance) {
         triangle = -1;
         for (int32_t t = 0; size_t(t) * 3 < m.triangles.size(); ++t) {
@@ -91,9 +91,12 @@ TEST_F(FacePickTest, TheFirstRayAndTheLaterOnesHitWhatAPlainSearchHits) {
 
 TEST_F(FacePickTest, TheNearestObjectWinsAndOnATieTheEarlierOne) {
     Document& d = activeDocument();
-    const auto low = d.add(newMeshObject(solids_fixtures::gridBox({0, 0, 0}, {10, 10, 10}, {1, 1, 1}), "Caja"));
-    const auto high = d.add(newMeshObject(solids_fixtures::gridBox({0, 0, 20}, {10, 10, 30}, {16, 16, 16}), "Caja"));
-    const auto twin = d.add(newMeshObject(solids_fixtures::gridBox({0, 0, 20}, {10, 10, 30}, {1, 1, 1}), "Caja"));
+    const auto low = d.add(newMeshObject(solids_fixtures::gridBox({0, 0, 0}, {10, 10, 10}, {1, 1, 1}), "Caja",
+                                         activeDocument().currentLayer));
+    const auto high = d.add(newMeshObject(solids_fixtures::gridBox({0, 0, 20}, {10, 10, 30}, {16, 16, 16}), "Caja",
+                                          activeDocument().currentLayer));
+    const auto twin = d.add(newMeshObject(solids_fixtures::gridBox({0, 0, 20}, {10, 10, 30}, {1, 1, 1}), "Caja",
+                                          activeDocument().currentLayer));
     FacePick pick;
     ASSERT_TRUE(pickFaceAlongRay(d, {5, 5, 100}, {0, 0, -1}, pick));
     EXPECT_EQ(pick.object, high);

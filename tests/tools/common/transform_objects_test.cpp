@@ -18,7 +18,7 @@ class TransformObjectsTest : public ToolsTest {
 protected:
     // A two-point curve from (x, 0, 0) to (x + 10, 0, 0) in group g.
     static std::shared_ptr<const Object> addCurve(double x, int32_t g = 0) {
-        Object o = newCurveObject({{x, 0, 0}, {x + 10, 0, 0}}, false, "Línea");
+        Object o = newCurveObject({{x, 0, 0}, {x + 10, 0, 0}}, false, "Línea", activeDocument().currentLayer);
         o.groupId = g;
         return activeDocument().add(std::move(o));
     }
@@ -134,14 +134,14 @@ TEST_F(TransformObjectsTest, AnArrayPassMakesNewGroupsForEveryMatrix) {
 
 TEST_F(TransformObjectsTest, ACopyOfAGeneratedViewPieceIsFreeAndALinkedCopyJoinsItsLinkSet) {
     Document& d = activeDocument();
-    Object generated = newCurveObject({{0, 0, 0}, {10, 0, 0}}, false, "Línea");
+    Object generated = newCurveObject({{0, 0, 0}, {10, 0, 0}}, false, "Línea", activeDocument().currentLayer);
     generated.extras.edit().viewId = 3;
     generated.extras.edit().genKey = 99;
     generated.extras.edit().dimAnchors = std::vector<int32_t>{1, 2, 3};
     d.regenerating = true;
     auto g = d.add(std::move(generated));
     d.regenerating = false;
-    Object linked = newCurveObject({{0, 5, 0}, {10, 5, 0}}, false, "Línea");
+    Object linked = newCurveObject({{0, 5, 0}, {10, 5, 0}}, false, "Línea", activeDocument().currentLayer);
     linked.linkId = 4;
     linked.linkTransform = shift(0, 0, 30);
     auto l = d.add(std::move(linked));

@@ -76,11 +76,11 @@ protected:
         if (Tool* t = activeTool()) t->onPoint(p, Plane{});
     }
     static int32_t addSolid(const TriMesh& mesh, const std::string& name) {
-        return activeDocument().add(newMeshObject(mesh, name))->id;
+        return activeDocument().add(newMeshObject(mesh, name, activeDocument().currentLayer))->id;
     }
     // A box of the box tool: the parametric primitive over the corners.
     static int32_t addBox(Vec3 a, Vec3 b, double height, const std::string& name) {
-        Object box = newMeshObject(boxMesh(Plane{}, a, b, height), name);
+        Object box = newMeshObject(boxMesh(Plane{}, a, b, height), name, activeDocument().currentLayer);
         box.prim = PrimBox;
         box.controlPoints = std::vector<Vec3>{a, b};
         box.p0 = height;

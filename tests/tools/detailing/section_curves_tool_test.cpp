@@ -12,7 +12,8 @@ class SectionCurvesTest : public ToolsTest {
 protected:
     void SetUp() override {
         ToolsTest::SetUp();
-        boxId = activeDocument().add(newMeshObject(boxMesh(Plane{}, {0, 0, 0}, {100, 60, 0}, 2000), "Caja"))->id;
+        boxId = activeDocument().add(newMeshObject(boxMesh(Plane{}, {0, 0, 0}, {100, 60, 0}, 2000), "Caja",
+                                                   activeDocument().currentLayer))->id;
         activeDocument().selection = {boxId};
         tool = start("Sección como curvas");
     }
@@ -97,8 +98,10 @@ TEST_F(SectionCurvesTest, OnlyMeshesAreTakenAndSeveralCurvesAreCounted) {
     cancelTool();
     // A second box beside the first and a curve, all selected.
     Document& d = activeDocument();
-    const int32_t other = d.add(newMeshObject(boxMesh(Plane{}, {200, 0, 0}, {250, 50, 0}, 500), "Caja"))->id;
-    const int32_t curve = d.add(newCurveObject({{0, 0, 100}, {300, 0, 100}}, false, "Línea"))->id;
+    const int32_t other = d.add(newMeshObject(boxMesh(Plane{}, {200, 0, 0}, {250, 50, 0}, 500), "Caja",
+                                              activeDocument().currentLayer))->id;
+    const int32_t curve = d.add(newCurveObject({{0, 0, 100}, {300, 0, 100}}, false, "Línea",
+                                               activeDocument().currentLayer))->id;
     d.selection = {curve};
     tool = start("Sección como curvas");
     // The curve alone does not pass the tool's filter: it keeps selecting.

@@ -90,7 +90,8 @@ TEST_F(SelectionGizmoTest, AnOrbitingViewShowsEverythingAndAnEndOnAxisLosesItsAr
 
 TEST_F(SelectionGizmoTest, TheSheetViewHasTheFlatHandlesOnly) {
     enterSheets();
-    const int32_t id = activeDocument().add(newCurveObject({{10, 10, 5}, {50, 30, 5}}, false, "Línea"))->id;
+    const int32_t id = activeDocument().add(newCurveObject({{10, 10, 5}, {50, 30, 5}}, false, "Línea",
+                                                           activeDocument().currentLayer))->id;
     activeDocument().selection = {id};
     View& sheet = viewRecords()[kSheetView];
     const View keep = sheet;

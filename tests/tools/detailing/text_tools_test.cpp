@@ -206,7 +206,8 @@ TEST_F(TextToCurvesTest, TwoTextsBecomeTwoGroupsOfCurvesInTheirLayerAndColour) {
     red.color = {200, 10, 20};
     const int32_t one = d.add(std::move(red))->id;
     const int32_t two = addText({10, 40, 0}, "Dos", 3.5);
-    const int32_t line = d.add(newCurveObject({{0, 0, 0}, {5, 0, 0}}, false, "Línea"))->id;
+    const int32_t line = d.add(newCurveObject({{0, 0, 0}, {5, 0, 0}}, false, "Línea",
+                                              activeDocument().currentLayer))->id;
     d.selection = {one, line, two};
     const auto before = changeCounter();
     runOnce("Texto a curvas");
@@ -244,7 +245,7 @@ TEST_F(TextToCurvesTest, TwoTextsBecomeTwoGroupsOfCurvesInTheirLayerAndColour) {
 
 TEST_F(TextToCurvesTest, ASelectionWithoutTextsChangesNothing) {
     Document& d = activeDocument();
-    d.selection = {d.add(newCurveObject({{0, 0, 0}, {5, 0, 0}}, false, "Línea"))->id,
+    d.selection = {d.add(newCurveObject({{0, 0, 0}, {5, 0, 0}}, false, "Línea", activeDocument().currentLayer))->id,
                    addText({0, 0, 0}, "", 5)};
     runOnce("Texto a curvas");
     EXPECT_EQ(statusText(), "En la selección no hay textos.");

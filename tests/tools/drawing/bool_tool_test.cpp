@@ -10,7 +10,8 @@ class BoolToolTest : public ToolsTest {
 protected:
     // A box from corner (x, y, 0) of size s × s × s.
     static int32_t addBox(double x, double y, double s, const std::string& name = "Caja") {
-        Object o = newMeshObject(boxMesh(Plane{}, {x, y, 0}, {x + s, y + s, 0}, s), name);
+        Object o = newMeshObject(boxMesh(Plane{}, {x, y, 0}, {x + s, y + s, 0}, s), name,
+                                 activeDocument().currentLayer);
         return activeDocument().add(std::move(o))->id;
     }
     static void select(std::vector<int32_t> ids) { activeDocument().selection = std::move(ids); }
@@ -22,7 +23,7 @@ TEST_F(BoolToolTest, AUnionOfTwoOverlappingBoxesRunsAtStartAndOneUndoBringsThemB
     Document& d = activeDocument();
     d.layers.push_back(Layer{});
     d.layers.back().name = "Muebles";
-    Object first = newMeshObject(boxMesh(Plane{}, {0, 0, 0}, {10, 10, 0}, 10), "Caja");
+    Object first = newMeshObject(boxMesh(Plane{}, {0, 0, 0}, {10, 10, 0}, 10), "Caja", activeDocument().currentLayer);
     first.layer = 1;
     first.hasColor = true;
     first.color = {200, 10, 20};
@@ -96,7 +97,8 @@ TEST_F(BoolToolTest, RefusalsEndTheToolAndChangeNothing) {
 
     // An open surface of four open edges, second of two.
     const int32_t plate =
-        activeDocument().add(newMeshObject(rectangleSurface(Plane{}, {0, 0, 5}, {20, 20, 5}), "Plano"))->id;
+        activeDocument().add(newMeshObject(rectangleSurface(Plane{}, {0, 0, 5}, {20, 20, 5}), "Plano",
+                                           activeDocument().currentLayer))->id;
     select({a, plate});
     launch("Unión");
     EXPECT_EQ(statusText(), "Uno de los sólidos nº 2 no es un sólido cerrado (tiene 4 aristas abiertas): ciérralo con "

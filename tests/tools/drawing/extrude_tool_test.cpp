@@ -9,13 +9,13 @@ class ExtrudeToolTest : public ToolsTest {
 protected:
     // Adds a curve to the model and selects it after the earlier ones.
     static int addSelected(std::vector<Vec3> points, bool closed) {
-        Object o = newCurveObject(std::move(points), closed, "Curva");
+        Object o = newCurveObject(std::move(points), closed, "Curva", activeDocument().currentLayer);
         int id = activeDocument().add(std::move(o))->id;
         activeDocument().selection.push_back(id);
         return id;
     }
     static int addCircle(double r) {
-        Object o = newCurveObject({}, false, "Círculo");
+        Object o = newCurveObject({}, false, "Círculo", activeDocument().currentLayer);
         o.prim = PrimCircle;
         o.p0 = r;
         o.tessellate();

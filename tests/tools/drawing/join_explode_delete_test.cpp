@@ -15,7 +15,7 @@ protected:
         return id;
     }
     static int32_t line(Vec3 a, Vec3 b, int32_t layer = 0) {
-        Object o = newCurveObject({a, b}, false, "Línea");
+        Object o = newCurveObject({a, b}, false, "Línea", activeDocument().currentLayer);
         o.layer = layer;
         return add(std::move(o));
     }
@@ -31,7 +31,7 @@ protected:
 };
 
 TEST_F(JoinExplodeTest, TwoTouchingLinesBecomeOnePolylineOnTheFirstLinesLayerAndColour) {
-    Object first = newCurveObject({{0, 0, 0}, {10, 0, 0}}, false, "Línea");
+    Object first = newCurveObject({{0, 0, 0}, {10, 0, 0}}, false, "Línea", activeDocument().currentLayer);
     first.layer = 2;
     first.hasColor = true;
     first.color = Color3{200, 10, 10};
@@ -56,7 +56,7 @@ TEST_F(JoinExplodeTest, ATriangleOfSegmentsClosesAndALooseCurveKeepsItsObject) {
     line({0, 0, 0}, {10, 0, 0});
     line({10, 0, 0}, {0, 10, 0});
     line({0, 10, 0}, {0, 0, 0});
-    Object loose = newCurveObject({{50, 0, 0}, {60, 0, 0}}, false, "Línea");
+    Object loose = newCurveObject({{50, 0, 0}, {60, 0, 0}}, false, "Línea", activeDocument().currentLayer);
     loose.lineWeight = 0.5;
     loose.groupId = 7;
     const int32_t looseId = add(std::move(loose));
@@ -91,12 +91,12 @@ TEST_F(JoinExplodeTest, AJoinTakesLayerAndColourFromACurveOfItNotFromALooseOneSe
         SCOPED_TRACE(planar ? "planar" : "in space");
         for (const auto& o : std::vector(doc().objects)) activeDocument().erase(o->id);
         activeDocument().selection.clear();
-        Object loose = newCurveObject({{50, 0, 0}, {60, 0, 0}}, false, "Línea");
+        Object loose = newCurveObject({{50, 0, 0}, {60, 0, 0}}, false, "Línea", activeDocument().currentLayer);
         loose.layer = 1;
         loose.hasColor = true;
         loose.color = Color3{0, 0, 250};
         const int32_t looseId = add(std::move(loose));
-        Object first = newCurveObject({{0, 0, 0}, {10, 0, 0}}, false, "Línea");
+        Object first = newCurveObject({{0, 0, 0}, {10, 0, 0}}, false, "Línea", activeDocument().currentLayer);
         first.layer = 2;
         first.hasColor = true;
         first.color = Color3{200, 10, 10};
@@ -128,8 +128,8 @@ TEST_F(JoinExplodeTest, TwoSeparateJoinsEachTakeTheirOwnCurvesLayer) {
 }
 
 TEST_F(JoinExplodeTest, NothingToJoinChangesNothing) {
-    add(newCurveObject({{0, 0, 0}, {10, 0, 0}, {10, 10, 0}}, true, "Polilínea"));
-    add(newCurveObject({{20, 0, 0}, {30, 0, 0}, {30, 10, 0}}, true, "Polilínea"));
+    add(newCurveObject({{0, 0, 0}, {10, 0, 0}, {10, 10, 0}}, true, "Polilínea", activeDocument().currentLayer));
+    add(newCurveObject({{20, 0, 0}, {30, 0, 0}, {30, 10, 0}}, true, "Polilínea", activeDocument().currentLayer));
     runOnce("Unir");
     EXPECT_EQ(statusText(), "Nada que unir.");
     EXPECT_EQ(undoSteps(), 0u);
@@ -144,10 +144,10 @@ TEST_F(JoinExplodeTest, NothingToJoinChangesNothing) {
 
 TEST_F(JoinExplodeTest, MeshesMergeIntoOneAndALoneCurveIsUntouched) {
     const int32_t curve = line({0, 0, 0}, {10, 0, 0});
-    Object a = newMeshObject(boxMesh(Plane{}, {0, 0, 0}, {1, 1, 0}, 1), "Caja");
+    Object a = newMeshObject(boxMesh(Plane{}, {0, 0, 0}, {1, 1, 0}, 1), "Caja", activeDocument().currentLayer);
     a.layer = 1;
     add(std::move(a));
-    add(newMeshObject(boxMesh(Plane{}, {5, 0, 0}, {6, 1, 0}, 1), "Caja"));
+    add(newMeshObject(boxMesh(Plane{}, {5, 0, 0}, {6, 1, 0}, 1), "Caja", activeDocument().currentLayer));
     runOnce("Unir");
     EXPECT_EQ(statusText(), "2 mallas unidas en una.");
     ASSERT_EQ(doc().objects.size(), 2u);
@@ -186,10 +186,11 @@ TEST_F(JoinExplodeTest, ABulgePolylineWithOneRoundSideGivesThreeLinesAndAnArc) {
 }
 
 TEST_F(JoinExplodeTest, CurvesBreakAtSharpCornersAndSmoothOnesStay) {
-    add(newCurveObject({{0, 0, 0}, {5, 0, 0}, {10, 0, 0}, {10, 10, 0}}, false, "Polilínea"));
+    add(newCurveObject({{0, 0, 0}, {5, 0, 0}, {10, 0, 0}, {10, 10, 0}}, false, "Polilínea",
+                       activeDocument().currentLayer));
     std::vector<Vec3> ring;
     for (int i = 0; i < 72; ++i) ring.push_back({std::cos(i * 0.0872664626), std::sin(i * 0.0872664626), 0});
-    const int32_t round = add(newCurveObject(ring, true, "Curva"));
+    const int32_t round = add(newCurveObject(ring, true, "Curva", activeDocument().currentLayer));
     runOnce("Descomponer");
     EXPECT_EQ(statusText(), "Descompuesto en 2 fendros.");
     EXPECT_NE(doc().find(round), nullptr);
@@ -197,7 +198,7 @@ TEST_F(JoinExplodeTest, CurvesBreakAtSharpCornersAndSmoothOnesStay) {
 }
 
 TEST_F(JoinExplodeTest, ABoxFallsIntoItsFacesAndAHelixStaysWhole) {
-    Object box = newMeshObject(boxMesh(Plane{}, {0, 0, 0}, {10, 10, 0}, 10), "Caja");
+    Object box = newMeshObject(boxMesh(Plane{}, {0, 0, 0}, {10, 10, 0}, 10), "Caja", activeDocument().currentLayer);
     box.recompute();
     const size_t faces = explodeMesh(box).size();
     EXPECT_EQ(faces, 6u);
@@ -238,7 +239,8 @@ TEST_F(JoinExplodeTest, AViewportWindowAndATextStayWholeAndTheStatusSaysSo) {
 
     // With a text and a bent polyline: only the polyline is split.
     const int32_t text = add(makeTextObject({200, 20, 0}, "Planta", 3.5));
-    const int32_t bent = add(newCurveObject({{0, 0, 0}, {10, 0, 0}, {10, 10, 0}}, false, "Polilínea"));
+    const int32_t bent = add(newCurveObject({{0, 0, 0}, {10, 0, 0}, {10, 10, 0}}, false, "Polilínea",
+                                            activeDocument().currentLayer));
     activeDocument().selection = {window, text, bent};
     runOnce("Descomponer");
     EXPECT_EQ(statusText(),

@@ -9,8 +9,8 @@ protected:
     void SetUp() override {
         ToolsTest::SetUp();
         Document& d = activeDocument();
-        a = d.add(newCurveObject({{0, 0, 0}, {10, 0, 0}}, false, "Línea"))->id;
-        b = d.add(newCurveObject({{0, 5, 0}, {10, 5, 0}}, false, "Línea"))->id;
+        a = d.add(newCurveObject({{0, 0, 0}, {10, 0, 0}}, false, "Línea", activeDocument().currentLayer))->id;
+        b = d.add(newCurveObject({{0, 5, 0}, {10, 5, 0}}, false, "Línea", activeDocument().currentLayer))->id;
     }
     static size_t undoSteps() { return activeSpace().undoStack.size(); }
     static Vec3 firstPoint(int32_t id) { return doc().find(id)->points[0]; }

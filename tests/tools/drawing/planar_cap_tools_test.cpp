@@ -13,7 +13,8 @@ protected:
         return id;
     }
     static int32_t square(double x0, double x1, bool closed = true) {
-        return add(newCurveObject({{x0, x0, 0}, {x1, x0, 0}, {x1, x1, 0}, {x0, x1, 0}}, closed, "Polilínea"));
+        return add(newCurveObject({{x0, x0, 0}, {x1, x0, 0}, {x1, x1, 0}, {x0, x1, 0}}, closed, "Polilínea",
+                                  activeDocument().currentLayer));
     }
     // A box of 10 without its top: five faces, open along z = 10.
     static TriMesh openBox() {
@@ -52,15 +53,16 @@ TEST_F(PlanarCapTest, ASquareInsideASquareGivesASurfaceWithAHole) {
 
 TEST_F(PlanarCapTest, FourLooseLinesAreChainedIntoOneContour) {
     const Vec3 c[4] = {{0, 0, 0}, {10, 0, 0}, {10, 10, 0}, {0, 10, 0}};
-    for (int i = 0; i < 4; ++i) add(newCurveObject({c[i], c[(i + 1) % 4]}, false, "Línea"));
+    for (int i = 0; i < 4; ++i) add(newCurveObject({c[i], c[(i + 1) % 4]}, false, "Línea",
+                                                   activeDocument().currentLayer));
     runOnce("Superficie plana");
     EXPECT_EQ(statusText(), "Superficie plana creada. Se han encadenado 4 curvas abiertas por sus extremos.");
     EXPECT_EQ(doc().objects.size(), 5u);
 }
 
 TEST_F(PlanarCapTest, LinesThatDoNotMeetMakeNothing) {
-    add(newCurveObject({{0, 0, 0}, {10, 0, 0}}, false, "Línea"));
-    add(newCurveObject({{0, 5, 0}, {10, 8, 0}}, false, "Línea"));
+    add(newCurveObject({{0, 0, 0}, {10, 0, 0}}, false, "Línea", activeDocument().currentLayer));
+    add(newCurveObject({{0, 5, 0}, {10, 8, 0}}, false, "Línea", activeDocument().currentLayer));
     runOnce("Superficie plana");
     EXPECT_EQ(statusText(), "Las curvas no forman ningún contorno cerrado (sus extremos no se tocan).");
     EXPECT_EQ(doc().objects.size(), 2u);
@@ -68,8 +70,9 @@ TEST_F(PlanarCapTest, LinesThatDoNotMeetMakeNothing) {
 }
 
 TEST_F(PlanarCapTest, CapClosesAnOpenBoxIntoASolidTheUnionAccepts) {
-    const int32_t box = add(newMeshObject(openBox(), "Caja"));
-    const int32_t closed = add(newMeshObject(boxMesh(Plane{}, {20, 0, 0}, {25, 5, 0}, 5), "Caja"));
+    const int32_t box = add(newMeshObject(openBox(), "Caja", activeDocument().currentLayer));
+    const int32_t closed = add(newMeshObject(boxMesh(Plane{}, {20, 0, 0}, {25, 5, 0}, 5), "Caja",
+                                             activeDocument().currentLayer));
     const auto closedBefore = doc().find(closed);
     EXPECT_FALSE(isClosedMesh(doc().find(box)->mesh));
     runOnce("Tapar");
@@ -101,7 +104,7 @@ TEST_F(PlanarCapTest, LooseWallsAreNotCappedAcrossThemselves) {
                               {c[i], c[(i + 1) % 4], c[(i + 1) % 4] + Vec3{0, 0, 5}, c[i] + Vec3{0, 0, 5}});
         walls.triangles.insert(walls.triangles.end(), {a, a + 1, a + 2, a, a + 2, a + 3});
     }
-    const int32_t id = add(newMeshObject(walls, "Extrusión"));
+    const int32_t id = add(newMeshObject(walls, "Extrusión", activeDocument().currentLayer));
     const auto before = doc().find(id);
     runOnce("Tapar");
     EXPECT_EQ(statusText(),
@@ -112,7 +115,7 @@ TEST_F(PlanarCapTest, LooseWallsAreNotCappedAcrossThemselves) {
 }
 
 TEST_F(PlanarCapTest, CapOnAClosedSolidSaysSoWithoutAnUndoStep) {
-    add(newMeshObject(boxMesh(Plane{}, {0, 0, 0}, {5, 5, 0}, 5), "Caja"));
+    add(newMeshObject(boxMesh(Plane{}, {0, 0, 0}, {5, 5, 0}, 5), "Caja", activeDocument().currentLayer));
     runOnce("Tapar");
     EXPECT_EQ(statusText(), "No hay aberturas planas que tapar.");
     EXPECT_EQ(undoSteps(), 0u);

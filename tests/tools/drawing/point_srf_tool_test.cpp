@@ -103,7 +103,8 @@ TEST_F(PointSrfTest, CurvedSegmentsGiveTheSmoothOutline) {
 }
 
 TEST_F(PointSrfTest, OnABoxExtrudeAddsMaterialUnderTheBoxsId) {
-    const int32_t box = addSelected(newMeshObject(boxMesh(Plane{}, {0, 0, 0}, {10, 10, 0}, 10), "Caja"));
+    const int32_t box = addSelected(newMeshObject(boxMesh(Plane{}, {0, 0, 0}, {10, 10, 0}, 10), "Caja",
+                                                  activeDocument().currentLayer));
     Tool* t = start("Superficie por puntos");
     EXPECT_EQ(t->prompt(), "Puntos de la superficie sobre «Caja»  ·  el primero");
     EXPECT_NE(t->snapSurface(), nullptr);
@@ -127,7 +128,8 @@ TEST_F(PointSrfTest, OnABoxExtrudeAddsMaterialUnderTheBoxsId) {
 }
 
 TEST_F(PointSrfTest, AHoleRightThroughABox) {
-    const int32_t box = addSelected(newMeshObject(boxMesh(Plane{}, {0, 0, 0}, {10, 10, 0}, 10), "Caja"));
+    const int32_t box = addSelected(newMeshObject(boxMesh(Plane{}, {0, 0, 0}, {10, 10, 0}, 10), "Caja",
+                                                  activeDocument().currentLayer));
     Tool* t = start("Superficie por puntos");
     squareAt(10);
     t->onEnter();
@@ -140,7 +142,8 @@ TEST_F(PointSrfTest, AHoleRightThroughABox) {
 }
 
 TEST_F(PointSrfTest, AHoleInAFlatSurfaceReachesItsLinkedCopies) {
-    Object flat = newMeshObject(rectangleSurface(Plane{}, {0, 0, 0}, {10, 10, 0}), "Plano");
+    Object flat = newMeshObject(rectangleSurface(Plane{}, {0, 0, 0}, {10, 10, 0}), "Plano",
+                                activeDocument().currentLayer);
     flat.linkId = 4;
     Object copy = flat;
     Mat4 shift;
@@ -166,7 +169,7 @@ TEST_F(PointSrfTest, AHoleInAFlatSurfaceReachesItsLinkedCopies) {
 TEST_F(PointSrfTest, AHoleInACurvedSurfaceIsRefusedAndTheChoiceStays) {
     // Half a cylinder of radius 10 about the X axis: open and curved.
     TriMesh shell = revolveProfile({{0, 0, 10}, {20, 0, 10}}, false, {0, 0, 0}, {1, 0, 0}, M_PI, 16);
-    addSelected(newMeshObject(shell, "Bóveda"));
+    addSelected(newMeshObject(shell, "Bóveda", activeDocument().currentLayer));
     Tool* t = start("Superficie por puntos");
     for (Vec3 p : {Vec3{5, 0, 10}, Vec3{10, 0, 10}, Vec3{10, 3, 9.539392014169456}}) point(p);
     t->onEnter();
@@ -178,7 +181,7 @@ TEST_F(PointSrfTest, AHoleInACurvedSurfaceIsRefusedAndTheChoiceStays) {
 }
 
 TEST_F(PointSrfTest, WithoutTheParentTheOutlineBecomesAFreeSurface) {
-    addSelected(newMeshObject(boxMesh(Plane{}, {0, 0, 0}, {10, 10, 0}, 10), "Caja"));
+    addSelected(newMeshObject(boxMesh(Plane{}, {0, 0, 0}, {10, 10, 0}, 10), "Caja", activeDocument().currentLayer));
     Tool* t = start("Superficie por puntos");
     point({2, 2, 10});
     pressOption("Sin superficie madre");
@@ -192,7 +195,7 @@ TEST_F(PointSrfTest, WithoutTheParentTheOutlineBecomesAFreeSurface) {
 }
 
 TEST_F(PointSrfTest, OverlaidOnTheParentsLayer) {
-    Object box = newMeshObject(boxMesh(Plane{}, {0, 0, 0}, {10, 10, 0}, 10), "Caja");
+    Object box = newMeshObject(boxMesh(Plane{}, {0, 0, 0}, {10, 10, 0}, 10), "Caja", activeDocument().currentLayer);
     activeDocument().layers.resize(2);
     box.layer = 1;
     addSelected(std::move(box));

@@ -8,7 +8,7 @@ class RotateMirrorTest : public ToolsTest {
 protected:
     void SetUp() override {
         ToolsTest::SetUp();
-        Object o = newCurveObject({{10, 0, 0}, {20, 0, 0}}, false, "Línea");
+        Object o = newCurveObject({{10, 0, 0}, {20, 0, 0}}, false, "Línea", activeDocument().currentLayer);
         id = activeDocument().add(std::move(o))->id;
         activeDocument().selection = {id};
     }
@@ -99,7 +99,7 @@ TEST_F(RotateMirrorTest, MirrorAddsAReflectedCopyAcrossTheAxis) {
 
 TEST_F(RotateMirrorTest, AHorizontalAxisInAFrontViewMirrorsUpAndDown) {
     Document& d = activeDocument();
-    d.selection = {d.add(newCurveObject({{0, 0, 5}, {0, 0, 9}}, false, "Línea"))->id};
+    d.selection = {d.add(newCurveObject({{0, 0, 5}, {0, 0, 9}}, false, "Línea", activeDocument().currentLayer))->id};
     start("Simetría");
     point({0, 0, 0}, front());
     point({10, 0, 0}, front());
@@ -108,7 +108,8 @@ TEST_F(RotateMirrorTest, AHorizontalAxisInAFrontViewMirrorsUpAndDown) {
 
 TEST_F(RotateMirrorTest, AMirroredClosedSolidStaysClosedAndOutward) {
     Document& d = activeDocument();
-    d.selection = {d.add(newMeshObject(boxMesh(Plane{}, {1, 1, 0}, {4, 3, 0}, 2), "Caja"))->id};
+    d.selection = {d.add(newMeshObject(boxMesh(Plane{}, {1, 1, 0}, {4, 3, 0}, 2), "Caja",
+                                       activeDocument().currentLayer))->id};
     start("Simetría");
     point({0, 0, 0});
     point({0, 1, 0});

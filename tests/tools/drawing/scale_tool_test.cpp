@@ -9,7 +9,8 @@ class ScaleToolTest : public ToolsTest {
 protected:
     void SetUp() override {
         ToolsTest::SetUp();
-        id = activeDocument().add(newCurveObject({{0, 0, 0}, {10, 0, 4}}, false, "Línea"))->id;
+        id = activeDocument().add(newCurveObject({{0, 0, 0}, {10, 0, 4}}, false, "Línea",
+                                                 activeDocument().currentLayer))->id;
         activeDocument().selection = {id};
     }
     Vec3 end() const { return doc().find(id)->points[1]; }
@@ -21,7 +22,7 @@ protected:
         return t;
     }
     static int32_t addCircle(double r) {
-        Object o = newCurveObject({}, false, "Círculo");
+        Object o = newCurveObject({}, false, "Círculo", activeDocument().currentLayer);
         o.prim = PrimCircle;
         o.p0 = r;
         o.tessellate();
@@ -170,7 +171,8 @@ TEST_F(ScaleToolTest, ByAxesRefusesBadTextZeroFactorsAndLinkedCopies) {
 TEST_F(ScaleToolTest, OnTheSheetsTheAxesLeaveZAlone) {
     enterSheets();
     Document& d = activeDocument();
-    const int32_t line = d.add(newCurveObject({{0, 0, 0}, {10, 10, 0}}, false, "Línea"))->id;
+    const int32_t line = d.add(newCurveObject({{0, 0, 0}, {10, 10, 0}}, false, "Línea",
+                                              activeDocument().currentLayer))->id;
     d.selection = {line};
     Tool* t = startAtOrigin();
     typeLine("e");

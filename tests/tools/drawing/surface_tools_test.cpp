@@ -6,7 +6,8 @@ namespace {
 class SurfaceToolsTest : public ToolsTest {
 protected:
     static int32_t add(std::vector<Vec3> points, bool closed, const char* name = "Curva") {
-        int32_t id = activeDocument().add(newCurveObject(std::move(points), closed, name))->id;
+        int32_t id = activeDocument().add(newCurveObject(std::move(points), closed, name,
+                                                         activeDocument().currentLayer))->id;
         activeDocument().selection.push_back(id);
         return id;
     }

@@ -22,7 +22,8 @@ protected:
     }
     // A 100 × 60 × 20 box with a corner at the origin.
     static int32_t addBox() {
-        return activeDocument().add(newMeshObject(boxMesh(Plane{}, {0, 0, 0}, {100, 60, 0}, 20), "Caja"))->id;
+        return activeDocument().add(newMeshObject(boxMesh(Plane{}, {0, 0, 0}, {100, 60, 0}, 20), "Caja",
+                                                  activeDocument().currentLayer))->id;
     }
     static int32_t addSegment(Vec3 a, Vec3 b) { return addCurve({a, b}, false, "Línea"); }
     static void pressOption(Tool* t, const std::string& label) {

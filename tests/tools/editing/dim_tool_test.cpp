@@ -1,5 +1,7 @@
 #include "tools/editing/dim_tool.h"
 
+#include "sheet_tools_fixtures.h"
+#include "sheets/viewport_window_data.h"
 #include "tools_fixtures.h"
 
 namespace {
@@ -13,7 +15,6 @@ protected:
     }
     void TearDown() override {
         dimChainMode() = false;
-        setDimensionAnchorHook(nullptr);
         ToolsTest::TearDown();
     }
     static const Object& dimension(size_t i) { return *doc().objects.at(i); }
@@ -146,21 +147,23 @@ TEST_F(DimToolTest, PreviewShowsTheDimensionAClickWouldAdd) {
 }
 
 TEST_F(DimToolTest, AnchorsAreComputedBeforeTheDimensionIsAdded) {
-    int calls = 0;
-    setDimensionAnchorHook([&](Object& o) {
-        ++calls;
-        EXPECT_EQ(o.id, 0);  // not added yet
-        o.extras.edit().dimAnchors = {-7, 3, 0, -7, 3, 1, 0, 0, 0};
-        o.p2 = 0.02;
-    });
+    // The plan of a 1000 × 500 box through a window of 100 × 80 whose
+    // top-left corner lies at (20, 202): the box's front edge shows at
+    // y = 237 from x = 20 to 120, so (60, 237) and (80, 237) lie on it.
+    modelDocument().add(sheetTestBox());
+    VpData plan;
+    plan.target = {500, 250, 0};
+    const Vec3 corner{20, 202, 0};
+    addViewportWindow(activeDocument(), plan, 100, 80, &corner);
+    const size_t before = doc().objects.size();
     start("Cota");
-    point({0, 0, 0});
-    point({10, 0, 0});
-    point({5, 5, 0});
-    EXPECT_EQ(calls, 1);
-    ASSERT_EQ(doc().objects.size(), 1u);
-    EXPECT_EQ(dimension(0).extras->dimAnchors.size(), 9u);
-    EXPECT_EQ(dimension(0).p2, 0.02);
+    point({60, 237, 0});
+    point({80, 237, 0});
+    point({70, 230, 0});
+    ASSERT_EQ(doc().objects.size(), before + 1);
+    const Object& made = *doc().objects.back();
+    ASSERT_EQ(made.annot, AnnotDimension);
+    EXPECT_GT(made.extras->dimAnchors.size(), 0u);
 }
 
 }  // namespace

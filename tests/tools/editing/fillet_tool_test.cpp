@@ -84,7 +84,7 @@ TEST_F(FilletToolTest, ASharpCornerJoinsTwoLinesIntoANewCurveWithTheFirstOnesLay
         Document& d = activeDocument();
         d.layers.push_back(Layer{});
         d.currentLayer = 1;
-        Object first = newCurveObject({{0, 0, 0}, {8, 0, 0}}, false, "Línea");
+        Object first = newCurveObject({{0, 0, 0}, {8, 0, 0}}, false, "Línea", activeDocument().currentLayer);
         first.hasColor = true;
         first.color = {10, 200, 30};
         const int32_t a = d.add(std::move(first))->id;
@@ -166,7 +166,7 @@ TEST_F(FilletToolTest, ACurveInSpaceGetsTheArcPointsAndStaysAPlainCurveUnderItsI
 }
 
 TEST_F(FilletToolTest, AFreeCurveInSpaceBecomesAPlainCurveSoTheEditSurvivesRecomputation) {
-    Object curve = newCurveObject({}, false, "Curva");
+    Object curve = newCurveObject({}, false, "Curva", activeDocument().currentLayer);
     curve.prim = PrimFreeCurve;
     curve.controlPoints = std::vector<Vec3>{{0, 0, 0}, {20, 0, 6}, {20, 10, 12}, {0, 10, 18}};
     curve.tessellate();

@@ -17,11 +17,12 @@ protected:
         ToolsTest::TearDown();
     }
     static int32_t addCurve(std::vector<Vec3> points, bool closed) {
-        return activeDocument().add(newCurveObject(std::move(points), closed, "Polilínea"))->id;
+        return activeDocument().add(newCurveObject(std::move(points), closed, "Polilínea",
+                                                   activeDocument().currentLayer))->id;
     }
     static int32_t addSquare(double side) { return addCurve({{0, 0, 0}, {side, 0, 0}, {side, side, 0}, {0, side, 0}}, true); }
     static int32_t addCircle(Vec3 centre, double radius) {
-        Object c = newCurveObject({}, true, "Círculo");
+        Object c = newCurveObject({}, true, "Círculo", activeDocument().currentLayer);
         c.prim = PrimCircle;
         c.p0 = radius;
         c.frame = Plane{centre, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}};

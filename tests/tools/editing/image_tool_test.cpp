@@ -11,6 +11,7 @@
 #include "gfx/image.h"
 #include "model/images.h"
 #include "platform/dialogs.h"
+#include "workspace/template_design.h"
 #include "tools/editing/image_tool.h"
 #include "tools_fixtures.h"
 #include "view/scene_frame.h"
@@ -45,7 +46,7 @@ protected:
     void TearDown() override {
         setFileDialogHook({});
         sceneHooks().projectFolder = nullptr;
-        spaceSwitchHooks().designingTemplate = nullptr;
+        templateDesignState().active = false;
         ToolsTest::TearDown();
     }
     // Starts the tool with the file the dialog will give ("" cancels); the
@@ -182,7 +183,7 @@ TEST_F(ImageToolTest, ACancelledDialogEndsTheToolSilently) {
 }
 
 TEST_F(ImageToolTest, InsideATemplateThePictureIsOpaqueAndSaysWhereItGoes) {
-    spaceSwitchHooks().designingTemplate = [] { return true; };
+    templateDesignState().active = true;
     enterSheets();
     writeWhole(project.file("logo.png"), greyPng(100, 100));
     startWith(project.file("logo.png"));

@@ -106,9 +106,11 @@ TEST_F(MeasureAids, AreaSumsClosedCurvesSurfacesAndSolidsOfTheSelection) {
     using Objects = std::vector<std::shared_ptr<const Object>>;
     auto square = [](double side) {
         return std::make_shared<const Object>(
-            newCurveObject({{0, 0, 0}, {side, 0, 0}, {side, side, 0}, {0, side, 0}}, true, "Rect\u00e1ngulo"));
+            newCurveObject({{0, 0, 0}, {side, 0, 0}, {side, side, 0}, {0, side, 0}}, true, "Rect\u00e1ngulo",
+                           activeDocument().currentLayer));
     };
-    auto open = std::make_shared<const Object>(newCurveObject({{0, 0, 0}, {5, 0, 0}}, false, "L\u00ednea"));
+    auto open = std::make_shared<const Object>(newCurveObject({{0, 0, 0}, {5, 0, 0}}, false, "L\u00ednea",
+                                                              activeDocument().currentLayer));
     EXPECT_EQ(areaReport({square(100)}), "\u00c1rea: 100 cm\u00b2   \u00b7   Per\u00edmetro: 400 mm");
     EXPECT_EQ(areaReport({square(1000)}), "\u00c1rea: 1 m\u00b2   \u00b7   Per\u00edmetro: 4000 mm");
     EXPECT_EQ(areaReport({square(5), open}), "\u00c1rea: 25 mm\u00b2   \u00b7   Per\u00edmetro: 20 mm");

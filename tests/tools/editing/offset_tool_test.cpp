@@ -14,7 +14,7 @@ protected:
         return id;
     }
     static int32_t circle(double r) {
-        Object o = newCurveObject({}, false, "Círculo");
+        Object o = newCurveObject({}, false, "Círculo", activeDocument().currentLayer);
         o.prim = PrimCircle;
         o.p0 = r;
         o.layer = 0;
@@ -70,7 +70,7 @@ TEST_F(OffsetToolTest, ACircleOrArcCopyPassesThroughAClickBetweenTwoSamples) {
         SCOPED_TRACE(std::to_string(c.prim) + " " + std::to_string(c.clickRadius));
         for (const auto& old : std::vector(doc().objects)) activeDocument().erase(old->id);
         activeDocument().selection.clear();
-        Object o = newCurveObject({}, false, c.prim == PrimCircle ? "Círculo" : "Arco");
+        Object o = newCurveObject({}, false, c.prim == PrimCircle ? "Círculo" : "Arco", activeDocument().currentLayer);
         o.prim = int16_t(c.prim);
         o.p0 = 10;
         o.p1 = 0;
@@ -93,7 +93,7 @@ TEST_F(OffsetToolTest, ACircleOrArcCopyPassesThroughAClickBetweenTwoSamples) {
 }
 
 TEST_F(OffsetToolTest, ACircleCopyIsFreeOfTheSourcesViewLinkAndMeasure) {
-    Object o = newCurveObject({}, false, "Círculo");
+    Object o = newCurveObject({}, false, "Círculo", activeDocument().currentLayer);
     o.prim = PrimCircle;
     o.p0 = 10;
     o.linkId = 3;
@@ -130,7 +130,7 @@ TEST_F(OffsetToolTest, ACircleCopyIsFreeOfTheSourcesViewLinkAndMeasure) {
 }
 
 TEST_F(OffsetToolTest, ALineCopyPassesThroughTheClick) {
-    add(newCurveObject({{0, 0, 0}, {10, 0, 0}}, false, "Línea"));
+    add(newCurveObject({{0, 0, 0}, {10, 0, 0}}, false, "Línea", activeDocument().currentLayer));
     start("Desfase");
     point({4, -3, 0});
     const Object& copy = *doc().objects.back();
@@ -140,8 +140,8 @@ TEST_F(OffsetToolTest, ALineCopyPassesThroughTheClick) {
 }
 
 TEST_F(OffsetToolTest, TwoCurvesEachTakeTheClicksSideAtTheTypedDistance) {
-    add(newCurveObject({{0, 0, 0}, {10, 0, 0}}, false, "Línea"));
-    add(newCurveObject({{0, 10, 0}, {10, 10, 0}}, false, "Línea"));
+    add(newCurveObject({{0, 0, 0}, {10, 0, 0}}, false, "Línea", activeDocument().currentLayer));
+    add(newCurveObject({{0, 10, 0}, {10, 10, 0}}, false, "Línea", activeDocument().currentLayer));
     start("Desfase");
     EXPECT_TRUE(number(2));
     point({5, 5, 0});
@@ -151,7 +151,7 @@ TEST_F(OffsetToolTest, TwoCurvesEachTakeTheClicksSideAtTheTypedDistance) {
 }
 
 TEST_F(OffsetToolTest, AClickOnTheCurveGivesNoCopy) {
-    add(newCurveObject({{0, 0, 0}, {10, 0, 0}}, false, "Línea"));
+    add(newCurveObject({{0, 0, 0}, {10, 0, 0}}, false, "Línea", activeDocument().currentLayer));
     Tool* t = start("Desfase");
     point({5, 0, 0});
     EXPECT_FALSE(t->finished);
@@ -160,7 +160,8 @@ TEST_F(OffsetToolTest, AClickOnTheCurveGivesNoCopy) {
 
 TEST_F(OffsetToolTest, ACurveOffNoPlaneMovesInTheFallbackPlane) {
     auto curve = std::make_shared<const Object>(
-        newCurveObject({{0, 0, 0}, {10, 0, 0}, {10, 10, 5}, {20, 10, -5}}, false, "Curva"));
+        newCurveObject({{0, 0, 0}, {10, 0, 0}, {10, 10, 5}, {20, 10, -5}}, false, "Curva",
+                       activeDocument().currentLayer));
     std::vector<Object> copies = offsetCopies({curve}, 1, {5, 3, 0}, Plane{});
     ASSERT_EQ(copies.size(), 1u);
     EXPECT_EQ(copies[0].name, "Curva");

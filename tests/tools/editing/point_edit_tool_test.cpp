@@ -34,7 +34,7 @@ protected:
 };
 
 TEST_F(PointEditTest, ACircleAloneIsEditedInTheProperties) {
-    Object c = newCurveObject({}, true, "Círculo");
+    Object c = newCurveObject({}, true, "Círculo", activeDocument().currentLayer);
     c.prim = PrimCircle;
     c.p0 = 5;
     c.tessellate();
@@ -71,7 +71,7 @@ TEST_F(PointEditTest, TheConeApexMovedLeavesAPlainMeshAndSaysSo) {
 }
 
 TEST_F(PointEditTest, ABulgePolylinePointMovedOffItsPlaneLandsOnIt) {
-    Object b = newCurveObject({}, false, "Polilínea");
+    Object b = newCurveObject({}, false, "Polilínea", activeDocument().currentLayer);
     b.prim = PrimBulgePolyline;
     b.controlPoints = std::vector<Vec3>{{0, 0, 0}, {10, 0, 0}, {10, 10, 0}};
     b.bulges = std::vector<double>{0.5, 0};
@@ -88,7 +88,7 @@ TEST_F(PointEditTest, ABulgePolylinePointMovedOffItsPlaneLandsOnIt) {
 }
 
 TEST_F(PointEditTest, ADimensionPointGoesToZeroHeightAndLeavesTheModel) {
-    Object d = newCurveObject({}, false, "Cota");
+    Object d = newCurveObject({}, false, "Cota", activeDocument().currentLayer);
     d.annot = AnnotDimension;
     d.controlPoints = std::vector<Vec3>{{0, 0, 0}, {10, 0, 0}, {5, 5, 0}};
     d.extras.edit().dimAnchors = std::vector<int32_t>{1, 7, 2, 1, 7, 3, 0, 0, 0};
@@ -221,7 +221,8 @@ protected:
 
 TEST_F(PointGripsTest, WhichObjectsShowGrips) {
     Document& d = activeDocument();
-    const auto box = d.add(newMeshObject(boxMesh(Plane{}, {0, 0, 0}, {10, 10, 0}, 10), "Caja"));
+    const auto box = d.add(newMeshObject(boxMesh(Plane{}, {0, 0, 0}, {10, 10, 0}, 10), "Caja",
+                                         activeDocument().currentLayer));
     EXPECT_TRUE(hasPointGrips(d, *box));
     EXPECT_EQ(editablePoints(*box).size(), 8u);
     std::vector<Vec3> many;
@@ -229,7 +230,7 @@ TEST_F(PointGripsTest, WhichObjectsShowGrips) {
     EXPECT_FALSE(hasPointGrips(d, *d.find(addCurve(many, false))));
     many.pop_back();
     EXPECT_TRUE(hasPointGrips(d, *d.find(addCurve(many, false))));
-    Object c = newCurveObject({}, true, "Círculo");
+    Object c = newCurveObject({}, true, "Círculo", activeDocument().currentLayer);
     c.prim = PrimCircle;
     c.p0 = 5;
     c.tessellate();
@@ -237,7 +238,7 @@ TEST_F(PointGripsTest, WhichObjectsShowGrips) {
     EXPECT_TRUE(hasPointGrips(d, *d.find(addImage())));
     d.layers.push_back(Layer{});
     d.layers.back().locked = true;
-    Object locked = newCurveObject({{0, 0, 0}, {1, 0, 0}}, false, "Línea");
+    Object locked = newCurveObject({{0, 0, 0}, {1, 0, 0}}, false, "Línea", activeDocument().currentLayer);
     locked.layer = 1;
     EXPECT_FALSE(hasPointGrips(d, *d.add(std::move(locked))));
 }
@@ -285,7 +286,8 @@ std::vector<std::array<double, 4>> filledRects(const gfx::Recorder& rec) {
 }
 
 TEST_F(PointGripsTest, GripsAreSquaresOnePerSpotAndTheHoveredOneIsLargerWithATooltip) {
-    const auto box = activeDocument().add(newMeshObject(boxMesh(Plane{}, {0, 0, 0}, {10, 10, 0}, 10), "Caja"));
+    const auto box = activeDocument().add(newMeshObject(boxMesh(Plane{}, {0, 0, 0}, {10, 10, 0}, 10), "Caja",
+                                                        activeDocument().currentLayer));
     activeDocument().selection = {box->id};
     gfx::Recorder& rec = gfx::useRecordingBackend(400, 300);
     // The pointer 2 pixels from the corner (10, 10): over it.

@@ -28,14 +28,15 @@ protected:
     static size_t undoSteps() { return activeSpace().undoStack.size(); }
     // A 20 × 20 × 20 box with a corner at the origin.
     static int32_t addBox() {
-        return activeDocument().add(newMeshObject(boxMesh(Plane{}, {0, 0, 0}, {20, 20, 0}, 20), "Caja"))->id;
+        return activeDocument().add(newMeshObject(boxMesh(Plane{}, {0, 0, 0}, {20, 20, 0}, 20), "Caja",
+                                                  activeDocument().currentLayer))->id;
     }
     // A flat open square surface of two triangles at height z.
     static int32_t addSurface(double z) {
         TriMesh m;
         m.vertices = {{0, 0, z}, {10, 0, z}, {10, 10, z}, {0, 10, z}};
         m.triangles = {0, 1, 2, 0, 2, 3};
-        return activeDocument().add(newMeshObject(m, "Superficie"))->id;
+        return activeDocument().add(newMeshObject(m, "Superficie", activeDocument().currentLayer))->id;
     }
     static void runOnce(const std::string& name) {
         activateTool(findToolIndex(name));
@@ -137,7 +138,7 @@ protected:
         enterSheets();
     }
     static int32_t addCircle(Vec3 centre, double r, int32_t viewId = 0) {
-        Object c = newCurveObject({}, true, "Círculo");
+        Object c = newCurveObject({}, true, "Círculo", activeDocument().currentLayer);
         c.prim = PrimCircle;
         c.p0 = r;
         Plane f;
@@ -193,7 +194,7 @@ class WindowHoleDimTest : public RadiusDimTest {
 protected:
     void SetUp() override {
         RadiusDimTest::SetUp();
-        modelDocument().add(newMeshObject(fixtures::plateWithHole(20, 20, 5), "Placa"));
+        modelDocument().add(newMeshObject(fixtures::plateWithHole(20, 20, 5), "Placa", activeDocument().currentLayer));
         View& v = viewRecords()[0];
         v.isSheet = true;
         v.target = {40, 50, 0};

@@ -3,7 +3,7 @@
 #include "app/commands/space_switch.h"
 #include "sheets/dimension_anchors.h"
 #include "sheets/viewport_window_data.h"
-#include "tools/editing/dimension_anchors_shell.h"
+#include "app/sheets/dimension_anchors_shell.h"
 #include "view/view_camera.h"
 
 namespace {
@@ -49,14 +49,20 @@ TEST_F(SwitchSpace, TheSheetViewOpensUnmaximisedAndTheModelViewsComeBack) {
 }
 
 TEST_F(SwitchSpace, OnlyTheFirstEntryIntoEachSpaceFitsItsViews) {
+    // Each space's fit-on-entry flag is cleared by the entry that fits it.
+    switchSpace(true);
+    EXPECT_FALSE(fitOnEntry(true));
+    EXPECT_TRUE(fitOnEntry(false));
+    switchSpace(false);
+    EXPECT_FALSE(fitOnEntry(false));
     switchSpace(true);
     switchSpace(false);
-    switchSpace(true);
-    switchSpace(false);
-    EXPECT_EQ(zooms, (std::vector<bool>{true, true}));
+    EXPECT_FALSE(fitOnEntry(true));
+    EXPECT_FALSE(fitOnEntry(false));
     setFitOnEntry();
     switchSpace(true);
-    EXPECT_EQ(zooms.size(), 3u);
+    EXPECT_FALSE(fitOnEntry(true));
+    EXPECT_TRUE(fitOnEntry(false));
 }
 
 TEST_F(SwitchSpace, AskingForTheActiveSpaceChangesNothingButEndsTheWorkInAWindow) {
@@ -65,16 +71,17 @@ TEST_F(SwitchSpace, AskingForTheActiveSpaceChangesNothingButEndsTheWorkInAWindow
     EXPECT_NE(activeTool(), nullptr);
     workingWindowId() = 7;
     viewSelection().activeView = 5;
+    setFitOnEntry();
     switchSpace(false);
+    EXPECT_TRUE(fitOnEntry(false));  // not fitted
     EXPECT_EQ(workingWindowId(), 0);
     EXPECT_EQ(viewSelection().activeView, kPerspectiveView);
     EXPECT_FALSE(sheetsActive());
-    EXPECT_TRUE(zooms.empty());
 }
 
 TEST_F(SwitchSpace, TheModelIsRefusedWhileATemplateIsDesigned) {
     switchSpace(true);
-    spaceSwitchHooks().designingTemplate = [] { return true; };
+    templateDesignState().active = true;
     setActiveTool(std::make_unique<PointTool>("A"));
     goToModelSpace();
     EXPECT_TRUE(sheetsActive());
@@ -113,30 +120,26 @@ TEST_F(SwitchSpace, EnteringTheSheetsWarnsOfOldViewsAndReattachesDimensions) {
 }
 
 TEST_F(SwitchSpace, TheSpaceCommandLeavesAWindowOrSwitches) {
-    int left = 0;
-    spaceSwitchHooks().leaveViewport = [&] { ++left; };
     toggleSpace();
     EXPECT_TRUE(sheetsActive());
     toggleSpace();
     EXPECT_FALSE(sheetsActive());
+    // Working through a window: back to the sheet it lies on.
     workingWindowId() = 4;
     toggleSpace();
-    EXPECT_EQ(left, 1);
-    EXPECT_FALSE(sheetsActive());
+    EXPECT_EQ(workingWindowId(), 0);
+    EXPECT_TRUE(sheetsActive());
 }
 
 TEST_F(SwitchSpace, SectionAndCutStartFromTheModel) {
-    std::vector<bool> made;
-    spaceSwitchHooks().newSectionTool = [&](bool cut) {
-        made.push_back(cut);
-        return std::make_unique<PointTool>("S");
-    };
     switchSpace(true);
     startCutTool();
     EXPECT_FALSE(sheetsActive());
-    EXPECT_NE(activeTool(), nullptr);
+    ASSERT_NE(activeTool(), nullptr);
+    EXPECT_EQ(activeTool()->name, "Corte");
     startSectionTool();
-    EXPECT_EQ(made, (std::vector<bool>{true, false}));
+    ASSERT_NE(activeTool(), nullptr);
+    EXPECT_EQ(activeTool()->name, "Sección");
 }
 
 }  // namespace

@@ -10,7 +10,7 @@ using SplitToolTest = PointerViewTest;
 
 // A circle primitive about (cx, cy, 0).
 int32_t addCircle(double cx, double cy, double r) {
-    Object c = newCurveObject({}, true, "Círculo");
+    Object c = newCurveObject({}, true, "Círculo", activeDocument().currentLayer);
     c.prim = PrimCircle;
     Plane frame;
     frame.origin = {cx, cy, 0};
@@ -47,7 +47,7 @@ TEST_F(TrimToolTest, ALineCrossedOnceLosesTheClickedSideAndKeepsItsId) {
 TEST_F(TrimToolTest, ALineCrossedTwiceGivesTwoNewCurvesWithItsLayerAndColour) {
     Document& d = activeDocument();
     d.layers.push_back(Layer{});
-    Object line = newCurveObject({{0, 0, 0}, {20, 0, 0}}, false, "Línea");
+    Object line = newCurveObject({{0, 0, 0}, {20, 0, 0}}, false, "Línea", activeDocument().currentLayer);
     line.layer = 1;
     line.hasColor = true;
     line.color = {1, 2, 3};

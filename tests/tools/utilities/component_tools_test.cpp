@@ -12,7 +12,7 @@ protected:
         const int32_t g = d.addGroup("Silla", true);
         for (const std::vector<Vec3>& pts : std::vector<std::vector<Vec3>>{
                  {{0, 0, 2}, {10, 0, 2}}, {{10, 0, 2}, {10, 4, 6}}, {{10, 4, 6}, {0, 4, 2}}}) {
-            const int32_t id = d.add(newCurveObject(pts, false, "Línea"))->id;
+            const int32_t id = d.add(newCurveObject(pts, false, "Línea", activeDocument().currentLayer))->id;
             d.setObjectGroup(id, g);
         }
         return g;
@@ -33,7 +33,8 @@ protected:
 TEST_F(ComponentToolsTest, OnlyAWholeGroupIsTaken) {
     const int32_t g = chair();
     const std::vector<int32_t> m = membersOf(g);
-    const int32_t loose = activeDocument().add(newCurveObject({{0, 0, 0}, {1, 0, 0}}, false, "Línea"))->id;
+    const int32_t loose = activeDocument().add(newCurveObject({{0, 0, 0}, {1, 0, 0}}, false, "Línea",
+                                                              activeDocument().currentLayer))->id;
     for (const char* tool : {"Punto base", "Insertar componente"}) {
         EXPECT_EQ(startOn(tool, {m[0]}), nullptr) << tool;
         EXPECT_EQ(statusText(), "Selecciona el grupo o componente entero (no solo una pieza).");

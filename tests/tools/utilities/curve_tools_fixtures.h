@@ -24,7 +24,7 @@ protected:
     // A circle or arc of radius r about c in the plane with that normal
     // (u along X, or along Y for a normal along X).
     static int32_t addCircle(Vec3 c, double r, Vec3 normal = {0, 0, 1}, double start = 0, double sweep = 0) {
-        Object o = newCurveObject({}, sweep == 0, sweep == 0 ? "Círculo" : "Arco");
+        Object o = newCurveObject({}, sweep == 0, sweep == 0 ? "Círculo" : "Arco", activeDocument().currentLayer);
         o.prim = sweep == 0 ? PrimCircle : PrimArc;
         Plane f;
         f.origin = c;

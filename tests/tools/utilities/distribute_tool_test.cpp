@@ -150,7 +150,7 @@ TEST_F(DistributeToolTest, AxesFollowTheSpaceAndTheWorkPlane) {
 TEST(DistributionMatrices, ThePreviewFollowsTheCursorAsTheRangesEnd) {
     std::vector<std::shared_ptr<const Object>> objects;
     for (double x : {0.0, 10.0, 20.0}) {
-        Object o = newCurveObject({{x, 0, 0}, {x + 2, 0, 0}}, false, "Línea");
+        Object o = newCurveObject({{x, 0, 0}, {x + 2, 0, 0}}, false, "Línea", activeDocument().currentLayer);
         o.recompute();
         objects.push_back(std::make_shared<const Object>(std::move(o)));
     }

@@ -100,7 +100,8 @@ TEST_F(DivideToolTest, AClosedCircleSplitsIntoFourQuarterArcs) {
 
 TEST_F(DivideToolTest, ALockedCurveCountsButIsNotSplitAndACurveInSpaceKeepsItsLook) {
     const int32_t line = addCurve({{0, 0, 0}, {10, 0, 0}}, false, "Línea");
-    Object space = newCurveObject({{0, 0, 0}, {10, 0, 0}, {10, 10, 0}, {10, 10, 10}}, false, "Polilínea 3D");
+    Object space = newCurveObject({{0, 0, 0}, {10, 0, 0}, {10, 10, 0}, {10, 10, 10}}, false, "Polilínea 3D",
+                                  activeDocument().currentLayer);
     space.lineWeight = 0.5;
     space.lineType = 1;
     space.hasColor = true;

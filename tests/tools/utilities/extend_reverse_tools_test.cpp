@@ -110,7 +110,7 @@ TEST_F(ReverseToolTest, ABoxTurnsInsideOutWithAWarningAndBackWithout) {
 }
 
 TEST_F(ReverseToolTest, AHatchRunsItsLoopsTheOtherWay) {
-    Object hatch = newCurveObject({}, false, "Sombreado");
+    Object hatch = newCurveObject({}, false, "Sombreado", activeDocument().currentLayer);
     hatch.annot = AnnotHatch;
     hatch.extras.edit().hatchLoops = std::vector<std::vector<Vec3>>{{{0, 0, 0}, {10, 0, 0}, {10, 10, 0}, {0, 10, 0}}};
     const int32_t h = activeDocument().add(std::move(hatch))->id;
@@ -124,11 +124,11 @@ TEST_F(ReverseToolTest, AHatchRunsItsLoopsTheOtherWay) {
 }
 
 TEST_F(ReverseToolTest, ATextAndADimensionStayButTheStepIsTaken) {
-    Object text = newCurveObject({{0, 0, 0}}, false, "Texto");
+    Object text = newCurveObject({{0, 0, 0}}, false, "Texto", activeDocument().currentLayer);
     text.annot = AnnotText;
     text.text = std::string("Hola");
     const int32_t t = activeDocument().add(std::move(text))->id;
-    Object dim = newCurveObject({}, false, "Cota");
+    Object dim = newCurveObject({}, false, "Cota", activeDocument().currentLayer);
     dim.annot = AnnotDimension;
     dim.controlPoints = std::vector<Vec3>{{0, 0, 0}, {10, 0, 0}, {5, 5, 0}};
     const int32_t d = activeDocument().add(std::move(dim))->id;
@@ -142,7 +142,7 @@ TEST_F(ReverseToolTest, CurvesRunTheOtherWayUnderTheirIds) {
     const int32_t line = addCurve({{0, 0, 0}, {10, 0, 0}}, false, "Línea");
     const int32_t circle = addCircle({0, 0, 0}, 5);
     const int32_t bent = addCurve({{0, 0, 0}, {10, 0, 0}, {10, 10, 0}, {10, 10, 10}}, false);
-    Object helix = newCurveObject({}, false, "Hélice");
+    Object helix = newCurveObject({}, false, "Hélice", activeDocument().currentLayer);
     helix.prim = PrimHelix;
     helix.p0 = 5;
     helix.p1 = 20;

@@ -7,7 +7,7 @@ namespace {
 class FenceTrimToolTest : public ToolsTest {
 protected:
     static int32_t addLine(Vec3 a, Vec3 b, int layer = 0) {
-        Object o = newCurveObject({a, b}, false, "Línea");
+        Object o = newCurveObject({a, b}, false, "Línea", activeDocument().currentLayer);
         o.layer = layer;
         return activeDocument().add(std::move(o))->id;
     }
@@ -35,7 +35,7 @@ protected:
 
 TEST_F(FenceTrimToolTest, AMiddleSpanGoesAndTheTwoPartsKeepTheLinesLook) {
     const int layer = addLayer(false);
-    Object line = newCurveObject({{0, 0, 0}, {100, 0, 0}}, false, "Línea");
+    Object line = newCurveObject({{0, 0, 0}, {100, 0, 0}}, false, "Línea", activeDocument().currentLayer);
     line.layer = layer;
     line.hasColor = true;
     line.color = Color3{10, 120, 230};
@@ -146,7 +146,8 @@ TEST_F(FenceTrimToolTest, TheNearestBoundsOnEitherSideDecideTheSpan) {
 
 TEST_F(FenceTrimToolTest, ASideOfARectangleOpensItBetweenTheNearestCrossings) {
     const int32_t id = activeDocument()
-                           .add(newCurveObject({{0, 0, 0}, {100, 0, 0}, {100, 50, 0}, {0, 50, 0}}, true, "Rectángulo"))
+                           .add(newCurveObject({{0, 0, 0}, {100, 0, 0}, {100, 50, 0}, {0, 50, 0}}, true, "Rectángulo",
+                                               activeDocument().currentLayer))
                            ->id;
     addLine({30, -10, 0}, {30, 60, 0});
     addLine({70, -10, 0}, {70, 60, 0});
@@ -272,9 +273,10 @@ TEST_F(FenceTrimToolTest, TheFenceIndexCutsAsTheWholeFenceDoes) {
     }
     std::vector<Vec3> zigzag;
     for (int i = 0; i <= 40; ++i) zigzag.push_back({1.25 * i, i % 2 ? 30.0 : 20.0, 0});
-    d.add(newCurveObject(zigzag, false, "Polilínea"));
-    d.add(newCurveObject({{5, 5, 0}, {45, 5, 0}, {45, 45, 0}, {5, 45, 0}}, true, "Polilínea"));
-    Object circle = newCurveObject({}, true, "Círculo");
+    d.add(newCurveObject(zigzag, false, "Polilínea", activeDocument().currentLayer));
+    d.add(newCurveObject({{5, 5, 0}, {45, 5, 0}, {45, 45, 0}, {5, 45, 0}}, true, "Polilínea",
+                         activeDocument().currentLayer));
+    Object circle = newCurveObject({}, true, "Círculo", activeDocument().currentLayer);
     circle.prim = PrimCircle;
     Plane centre;
     centre.origin = {25, 25, 0};
@@ -282,7 +284,7 @@ TEST_F(FenceTrimToolTest, TheFenceIndexCutsAsTheWholeFenceDoes) {
     circle.p0 = 13;
     circle.tessellate();
     d.add(std::move(circle));
-    Object bulges = newCurveObject({}, false, "Polilínea");
+    Object bulges = newCurveObject({}, false, "Polilínea", activeDocument().currentLayer);
     bulges.prim = PrimBulgePolyline;
     bulges.controlPoints = std::vector<Vec3>{{3, 40, 0}, {20, 47, 0}, {40, 38, 0}, {48, 47, 0}};
     bulges.bulges = {0.4, -0.3, 0};

@@ -104,9 +104,9 @@ TEST_F(FlattenToolTest, ThreePointsInALineDefineNoPlaneAndAnotherTargetForgetsTh
 }
 
 TEST_F(FlattenToolTest, InPlaceAComponentPieceTakesItsCopiesAlong) {
-    Object piece = newCurveObject({{0, 0, 5}, {10, 0, 9}}, false, "Línea");
+    Object piece = newCurveObject({{0, 0, 5}, {10, 0, 9}}, false, "Línea", activeDocument().currentLayer);
     piece.linkId = 7;
-    Object copy = newCurveObject({{0, 50, 5}, {10, 50, 9}}, false, "Línea");
+    Object copy = newCurveObject({{0, 50, 5}, {10, 50, 9}}, false, "Línea", activeDocument().currentLayer);
     copy.linkId = 7;
     Mat4 shift;
     shift[7] = 50;
@@ -149,8 +149,8 @@ TEST_F(FlattenToolTest, WithAToleranceOnlyNearVerticesMoveAndTextsAreLeftOut) {
     TriMesh m;
     m.vertices = {{0, 0, 3}, {10, 0, -4}, {0, 10, 20}};
     m.triangles = {0, 1, 2};
-    const int32_t mesh = activeDocument().add(newMeshObject(m, "Superficie"))->id;
-    Object text = newCurveObject({{0, 0, 0}}, false, "Texto");
+    const int32_t mesh = activeDocument().add(newMeshObject(m, "Superficie", activeDocument().currentLayer))->id;
+    Object text = newCurveObject({{0, 0, 0}}, false, "Texto", activeDocument().currentLayer);
     text.annot = AnnotText;
     text.text = std::string("Hola");
     const int32_t t = activeDocument().add(std::move(text))->id;
@@ -259,9 +259,9 @@ class TweenToolTest : public CurveToolsTest {};
 TEST_F(TweenToolTest, ThreeLinesBetweenTwoParallelLinesOnTheSecondCurvesLayer) {
     activeDocument().layers.push_back(Layer{});
     activeDocument().layers.push_back(Layer{});
-    Object first = newCurveObject({{0, 0, 0}, {10, 0, 0}}, false, "Línea");
+    Object first = newCurveObject({{0, 0, 0}, {10, 0, 0}}, false, "Línea", activeDocument().currentLayer);
     first.layer = 1;
-    Object second = newCurveObject({{0, 12, 0}, {10, 12, 0}}, false, "Línea");
+    Object second = newCurveObject({{0, 12, 0}, {10, 12, 0}}, false, "Línea", activeDocument().currentLayer);
     second.layer = 2;
     const int32_t a = activeDocument().add(std::move(first))->id;
     const int32_t b = activeDocument().add(std::move(second))->id;

@@ -105,7 +105,7 @@ TEST_F(LevelToolTest, WindowsThatCannotMeasureTheAxisAddNothing) {
 
 TEST_F(LevelToolTest, ALiveMarkMeasuresTheModelAboveTheReference) {
     modelDocument().unit = 1000;  // the model in metres
-    modelDocument().add(newCurveObject({{0, 0, 1000}, {500, 0, 1000}}, false, "Línea"));
+    modelDocument().add(newCurveObject({{0, 0, 1000}, {500, 0, 1000}}, false, "Línea", activeDocument().currentLayer));
     window(1);  // a front elevation
     Tool* t = start("Cota de nivel");
     pressOption("Referencia");

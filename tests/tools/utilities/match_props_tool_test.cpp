@@ -29,7 +29,7 @@ protected:
         if (!wasSheets) exchangeSpaces();
     }
     static int32_t styled(int32_t layer, Color3 color, double weight, int32_t type) {
-        Object o = newCurveObject({{0, 0, 0}, {10, 0, 0}}, false, "Línea");
+        Object o = newCurveObject({{0, 0, 0}, {10, 0, 0}}, false, "Línea", activeDocument().currentLayer);
         o.layer = layer;
         o.hasColor = true;
         o.color = color;

@@ -65,7 +65,8 @@ TEST_F(ProjectToolTest, ACircleAboveABoxIsProjectedOntoItsTopFace) {
 TEST_F(ProjectToolTest, ACurveThatMissesIsCountedAndTheDirectionButtonCycles) {
     addBox({0, 0, 0}, {10, 10, 0}, 10);
     const int32_t circle = addCircle({5, 5, 20}, 3);
-    const int32_t away = activeDocument().add(newCurveObject({{50, 0, 20}, {60, 0, 20}}, false, "Línea"))->id;
+    const int32_t away = activeDocument().add(newCurveObject({{50, 0, 20}, {60, 0, 20}}, false, "Línea",
+                                                             activeDocument().currentLayer))->id;
     select({circle, away});
     Tool* t = start("Proyectar curvas");
     direction(t, "vertical (Z)");
@@ -84,7 +85,8 @@ TEST_F(ProjectToolTest, ACurveThatMissesIsCountedAndTheDirectionButtonCycles) {
 TEST_F(ProjectToolTest, ARectangleEngravedIntoACajaDividesItsTopFace) {
     const auto box = addBox({0, 0, 0}, {10, 10, 0}, 10);
     const int32_t rect =
-        activeDocument().add(newCurveObject({{3, 3, 10}, {7, 3, 10}, {7, 7, 10}, {3, 7, 10}}, true, "Rectángulo"))->id;
+        activeDocument().add(newCurveObject({{3, 3, 10}, {7, 3, 10}, {7, 7, 10}, {3, 7, 10}}, true, "Rectángulo",
+                                            activeDocument().currentLayer))->id;
     select({rect});
     Tool* t = start("Grabar curvas");
     direction(t, "normal de la cara");
@@ -121,7 +123,8 @@ TEST_F(ProjectToolTest, AFaceOnALockedLayerIsNeverFound) {
 
 TEST_F(ProjectToolTest, AnOpenCurveCannotBeEngravedAndNothingChanges) {
     const auto box = addBox({0, 0, 0}, {10, 10, 0}, 10);
-    const int32_t line = activeDocument().add(newCurveObject({{2, 2, 10}, {8, 8, 10}}, false, "Línea"))->id;
+    const int32_t line = activeDocument().add(newCurveObject({{2, 2, 10}, {8, 8, 10}}, false, "Línea",
+                                                             activeDocument().currentLayer))->id;
     select({line});
     Tool* t = start("Grabar curvas");
     clickOver({5, 5, 0});

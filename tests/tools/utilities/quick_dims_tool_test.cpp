@@ -95,7 +95,7 @@ TEST_F(QuickDimsTest, AnArcSegmentIsForTheRadiusTools) {
     Polyline2 pl;
     pl.points = {{0, 0}, {10, 0}, {10, 10}};
     pl.bulges = {0, 1};  // a half circle from (10, 0) to (10, 10)
-    Object tmpl = newCurveObject({}, false, "Polilínea");
+    Object tmpl = newCurveObject({}, false, "Polilínea", activeDocument().currentLayer);
     activeDocument().add(objectFromPolyline2(tmpl, Plane{}, pl));
     start("Acotación rápida");
     clickAt({15, 5, 0});

@@ -58,7 +58,7 @@ TEST_F(StretchToolTest, AWindowDrawnLeftToRightTakesOnlyWholeObjects) {
 TEST_F(StretchToolTest, LockedObjectsAreCountedAndNeverChanged) {
     activeDocument().layers.push_back(Layer{"Fija"});
     const int32_t line = addCurve({{0, 0, 0}, {20, 0, 0}}, false, "Línea");
-    Object locked = newCurveObject({{0, 2, 0}, {20, 2, 0}}, false, "Línea");
+    Object locked = newCurveObject({{0, 2, 0}, {20, 2, 0}}, false, "Línea", activeDocument().currentLayer);
     locked.layer = 1;
     const int32_t lockedId = activeDocument().add(std::move(locked))->id;
     activeDocument().layers[1].locked = true;

@@ -157,7 +157,7 @@ TEST_F(ViewPlacement, SectionLettersRunFromAToZThenWithANumber) {
 
 TEST_F(ViewPlacement, NothingHappensWhileATemplateIsDesigned) {
     modelDocument().add(sheetTestBox());
-    spaceSwitchHooks().designingTemplate = [] { return true; };
+    templateDesignState().active = true;
     setStatus("");
     placeModelViews(-1, false, 0);
     placeSectionView({-100, 250, 0}, {1100, 250, 0}, {0, 0, 1}, 0, false, 0);

@@ -11,13 +11,13 @@ namespace {
 class SheetFieldMenu : public SheetToolsTest {};
 
 TEST_F(SheetFieldMenu, TheNineFieldsAreOfferedInOrder) {
-    const std::vector<PrefsItem> items = fieldMenu();
+    const std::vector<MenuItem> items = fieldMenu();
     ASSERT_EQ(items.size(), 9u);
     EXPECT_EQ(items[0].label, "{TITULO}   T\u00edtulo de la l\u00e1mina");
     EXPECT_EQ(items[4].label, "{FECHA}   Fecha (hoy, si no se escribe)");
     EXPECT_EQ(items[5].label, "{LAMINA}   N\u00famero de l\u00e1mina (n/N)");
     EXPECT_EQ(items[8].label, "{ARCHIVO}   Nombre del archivo");
-    for (const PrefsItem& i : items) EXPECT_TRUE(i.enabled && !i.separator && i.action) << i.label;
+    for (const MenuItem& i : items) EXPECT_TRUE(i.enabled && !i.separator && i.action) << i.label;
 }
 
 TEST_F(SheetFieldMenu, AFieldLandsSelectedAtTheViewCentreAndOneUndoTakesItBack) {
@@ -30,7 +30,7 @@ TEST_F(SheetFieldMenu, AFieldLandsSelectedAtTheViewCentreAndOneUndoTakesItBack) 
     doc.selection = {before};
     // Outside the paper: the text still goes where the view looks.
     viewRecords()[kSheetView].target = {-40, 500, 0};
-    const std::vector<PrefsItem> items = fieldMenu();
+    const std::vector<MenuItem> items = fieldMenu();
     items[4].action();
     items[4].action();
     ASSERT_EQ(activeDocument().objects.size(), 3u);

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "tools_fixtures.h"
+#include "../../tools/tools_fixtures.h"
 
 // Carrying curves between the sheet and the model: what lands in the other
 // space, on which layer, with which message, and how one undo there takes
@@ -15,7 +15,7 @@
 namespace {
 
 Object circleOn(const Plane& plane, Vec3 centre, double radius) {
-    Object c = newCurveObject({}, true, "Círculo");
+    Object c = newCurveObject({}, true, "Círculo", activeDocument().currentLayer);
     c.prim = PrimCircle;
     Plane frame = plane;
     frame.origin = centre;
@@ -77,7 +77,7 @@ TEST_F(CarryCurvesTest, ASheetCircleLandsInTheModelAtTheSameCoordinatesOnALayerO
 
 TEST_F(CarryCurvesTest, AVerticalModelLineAloneCarriesNothingAndAddsNoLayer) {
     activeDocument().layers.push_back(Layer{"Pilares"});
-    addSelected(newCurveObject({{5, 5, 0}, {5, 5, 300}}, false, "Línea"), 1);
+    addSelected(newCurveObject({{5, 5, 0}, {5, 5, 300}}, false, "Línea", activeDocument().currentLayer), 1);
     const size_t layers = target().layers.size();
     carryCurves();
     EXPECT_EQ(statusText(),
@@ -96,7 +96,8 @@ TEST_F(CarryCurvesTest, ThreeModelCurvesGoFlatOntoTheSheetAndOneUndoThereRemoves
     upright.normal = {0, -1, 0};
     addSelected(circleOn(upright, {100, 50, 20}, 10));
     addSelected(circleOn(Plane{}, {0, 0, 70}, 5));
-    addSelected(newCurveObject({{0, 0, 10}, {40, 0, 20}, {40, 30, 30}}, false, "Polilínea"));
+    addSelected(newCurveObject({{0, 0, 10}, {40, 0, 20}, {40, 30, 30}}, false, "Polilínea",
+                               activeDocument().currentLayer));
 
     carryCurves();
 

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "../../app/window_test_support.h"
-#include "../project_save_support.h"
+#include "../window_test_support.h"
+#include "../../tools/project_save_support.h"
 
 // The drawing of a part in the running program under Xvfb, by keys, menus
 // and clicks: an 80 × 40 × 65 box typed in, its three views put on the

@@ -41,7 +41,7 @@ TEST_F(ViewportScalesCommands, OwnScalesAreAddedAndRemovedWithTheFile) {
               std::string::npos);
     EXPECT_FALSE(addCustomScale("abc"));
     EXPECT_EQ(statusText(), "No entiendo «abc». Escribe la escala como 1:75 o 3:1.");
-    std::vector<PrefsItem> items = customScalesItems();
+    std::vector<MenuItem> items = customScalesItems();
     ASSERT_EQ(items.size(), 4u);
     EXPECT_EQ(items[0].label, "Quitar 1:75");
     EXPECT_TRUE(items[2].separator);

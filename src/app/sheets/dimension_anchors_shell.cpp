@@ -1,4 +1,4 @@
-#include "tools/editing/dimension_anchors_shell.h"
+#include "app/sheets/dimension_anchors_shell.h"
 
 #include <cstdint>
 
@@ -22,11 +22,6 @@ Watch& watch() {
 
 }  // namespace
 
-void computeDimensionAnchors(Object& dimension) {
-    if (!sheetsActive()) return;
-    computeDimensionAnchors(dimension, activeDocument(), modelDocument());
-}
-
 void resyncSheetDimensions() {
     if (!sheetsActive()) return;
     resyncSheetDimensions(activeDocument(), modelDocument());
@@ -43,9 +38,4 @@ void resyncSheetDimensionsWhenChanged() {
     // stays the one just computed.
     w.seen = true;
     w.value = value;
-}
-
-void moveGeneratedViews(const std::vector<std::shared_ptr<const Object>>& moved, const Mat4& matrix) {
-    if (!sheetsActive()) return;
-    moveGeneratedViews(activeDocument(), moved, matrix);
 }

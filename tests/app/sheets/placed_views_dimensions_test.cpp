@@ -7,7 +7,7 @@
 
 #include "sheet_tools_fixtures.h"
 #include "sheets/placed_windows.h"
-#include "tools/editing/dimension_anchors_shell.h"
+#include "app/sheets/dimension_anchors_shell.h"
 #include "app/sheets/sheet_views_command.h"
 #include "app/sheets/view_placement.h"
 #include "tools/tool_sets.h"

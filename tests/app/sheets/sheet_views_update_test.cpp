@@ -235,7 +235,7 @@ TEST_F(SheetViewsUpdate, DimensionsFollowTheModelOrAreReportedWhenTheirGeometryW
     }
     ASSERT_GE(v0, 0);
     ASSERT_GE(v1, 0);
-    Object dim = newCurveObject({}, false, "Cota");
+    Object dim = newCurveObject({}, false, "Cota", activeDocument().currentLayer);
     dim.annot = AnnotDimension;
     dim.p0 = 0;
     dim.controlPoints = std::vector<Vec3>{{100, 50, 0}, {200, 50, 0}, {150, 40, 0}};

@@ -8,6 +8,7 @@
 #include "app/sheets/sheet_templates.h"
 #include "app/sheets/template_menu.h"
 #include "app/commands/space_switch.h"
+#include "app/dialogs/modal_dialog.h"
 
 namespace {
 
@@ -17,16 +18,11 @@ protected:
         SheetToolsTest::SetUp();
         folder = dir.file("plantillas/");
         setTemplateDirForTests(folder);
-        templateDialogHook() = [this](const std::string& title, const std::string& text,
-                                      const std::vector<std::string>& buttons, TemplateDialogAnswer answer) {
-            question = title + " | " + text;
-            questionButtons = buttons;
-            questionAnswer = std::move(answer);
-        };
+        resetModal();
     }
     void TearDown() override {
         setTemplateDirForTests("");
-        templateDialogHook() = nullptr;
+        resetModal();
         loadTemplates();
         SheetToolsTest::TearDown();
     }
@@ -47,15 +43,12 @@ protected:
         for (const TemplateEntry& e : templateList()) out.push_back(e.tpl->name + "@" + e.fileName);
         return out;
     }
-    static std::vector<std::string> labels(const std::vector<PrefsItem>& items) {
+    static std::vector<std::string> labels(const std::vector<MenuItem>& items) {
         std::vector<std::string> out;
-        for (const PrefsItem& i : items) out.push_back(i.separator ? "---" : i.label);
+        for (const MenuItem& i : items) out.push_back(i.separator ? "---" : i.label);
         return out;
     }
     std::string folder;
-    std::string question;
-    std::vector<std::string> questionButtons;
-    TemplateDialogAnswer questionAnswer;
 };
 
 TEST_F(SheetTemplates, TheFolderIsMadeAndOnlyUsableTemplatesAreListedInByteOrder) {
@@ -105,13 +98,16 @@ TEST_F(SheetTemplates, DeletingAsksFirstAndReportsAFileThatStayed) {
     deleteTemplateMenu();
     EXPECT_EQ(labels(popup), (std::vector<std::string>{"Alfa", "Beta"}));
     popup[1].action();
-    EXPECT_EQ(question,
+    ASSERT_TRUE(modalOpen());
+    const Modal question = modal();
+    resetModal();
+    EXPECT_EQ(question.title + " | " + question.text,
               "Eliminar plantilla | \u00bfEliminar la plantilla \u00abBeta\u00bb? Las l\u00e1minas que la usan la "
               "conservan.");
-    EXPECT_EQ(questionButtons, (std::vector<std::string>{"Cancelar", "Eliminar"}));
-    questionAnswer(0);
+    EXPECT_EQ(question.buttons, (std::vector<std::string>{"Cancelar", "Eliminar"}));
+    question.onAnswer(0, question.rows);
     EXPECT_TRUE(fileExists(folder + "b.svg"));
-    questionAnswer(1);
+    question.onAnswer(1, question.rows);
     EXPECT_FALSE(fileExists(folder + "b.svg"));
     EXPECT_EQ(statusText(), "Plantilla \u00abBeta\u00bb eliminada.");
     EXPECT_EQ(listed(), std::vector<std::string>{"Alfa@a.svg"});
@@ -156,14 +152,12 @@ TEST_F(SheetTemplates, TheMenuListsTheFolderAndApplyingIsOneUndoStep) {
     EXPECT_EQ(labels(menu), (std::vector<std::string>{"Sin plantilla", "Grande   (500 \u00d7 350 mm)",
                                                       "Marco A3   (A3 horizontal)", "---",
                                                       "Crear o editar plantillas: men\u00fa Predeterminados"}));
-    zooms.clear();
-    menu[2].action();
+    EXPECT_TRUE(fitsTheShownView([&] { menu[2].action(); }));
     EXPECT_EQ(statusText(), "Plantilla \u00abMarco A3\u00bb aplicada. Rellena los datos del cajet\u00edn a la derecha.");
     EXPECT_EQ(activeDocument().page.sheetTemplate.name, "Marco A3");
     EXPECT_EQ(activeDocument().page.sheetTemplate.lines.size(), 1u);
     EXPECT_EQ(activeDocument().page.paperWidth, 420);
     EXPECT_EQ(activeDocument().page.paperHeight, 297);
-    EXPECT_EQ(zooms, std::vector<bool>{true});
     menu = templateMenu();
     EXPECT_TRUE(menu[2].ticked);
     EXPECT_FALSE(menu[0].ticked);

@@ -1,20 +1,20 @@
 #include "sheet_tools_fixtures.h"
 
+#include "app/sheets/sheet_templates.h"
+
 namespace {
 
 using DefaultsMenu = SheetToolsTest;
 
-const PrefsItem* find(const std::vector<PrefsItem>& items, const std::string& label) {
-    for (const PrefsItem& i : items)
+const MenuItem* find(const std::vector<MenuItem>& items, const std::string& label) {
+    for (const MenuItem& i : items)
         if (i.label == label) return &i;
     return nullptr;
 }
 
 TEST_F(DefaultsMenu, TheMenuListsItsItemsWithTheSaveFormTicked) {
-    int loads = 0;
-    defaultsMenuHooks().loadTemplates = [&] { ++loads; };
-    std::vector<PrefsItem> items = prefsMenu();
-    EXPECT_EQ(loads, 1);
+    setTemplateDirForTests(dir.file("plantillas/"));
+    std::vector<MenuItem> items = prefsMenu();
     ASSERT_EQ(items.size(), 12u);
     EXPECT_EQ(items[0].label, "Nueva plantilla de lámina…");
     EXPECT_TRUE(items[0].enabled);
@@ -31,16 +31,28 @@ TEST_F(DefaultsMenu, TheMenuListsItsItemsWithTheSaveFormTicked) {
     defaults() = Defaults{};
     ASSERT_TRUE(readDefaults());
     EXPECT_EQ(defaults().saveSingleFile, 1);
+    // The folder is read again each time the menu opens: a template
+    // written since can be edited and deleted.
+    SheetTemplate marco;
+    marco.name = "Marco";
+    marco.width = 420;
+    marco.height = 297;
+    std::string message;
+    ASSERT_TRUE(writeTemplateToFolder(marco, "", message)) << message;
+    items = prefsMenu();
+    EXPECT_TRUE(items[1].enabled);
+    EXPECT_TRUE(items[2].enabled);
     // While a template is designed the template items are disabled.
-    defaultsMenuHooks().designingTemplate = [] { return true; };
-    defaultsMenuHooks().templateCount = [] { return 2; };
+    templateDesignState().active = true;
     items = prefsMenu();
     EXPECT_FALSE(items[0].enabled);
     EXPECT_FALSE(items[2].enabled);
+    setTemplateDirForTests("");
+    loadTemplates();
 }
 
 TEST_F(DefaultsMenu, PopupsChangeTheDefaultsSilently) {
-    const std::vector<PrefsItem> menu = prefsMenu();
+    const std::vector<MenuItem> menu = prefsMenu();
     find(menu, "Capas nuevas: grosor y tipo de línea…")->action();
     ASSERT_EQ(popup.size(), 12u);
     EXPECT_EQ(popup[2].label, "0.25 mm");
@@ -66,7 +78,7 @@ TEST_F(DefaultsMenu, PopupsChangeTheDefaultsSilently) {
     EXPECT_EQ(defaults().scaleBarStyle, 2);
     // A weight read from the file that is not listed ticks nothing.
     defaults().layerWeight = 0.3;
-    for (const PrefsItem& i : layerStyleItems())
+    for (const MenuItem& i : layerStyleItems())
         if (i.label.find("mm") != std::string::npos) {
             EXPECT_FALSE(i.ticked) << i.label;
         }

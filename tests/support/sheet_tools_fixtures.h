@@ -1,14 +1,17 @@
 #pragma once
 
 // The fixture of the sheet tools' tests: the tool framework's fixture with a
-// sheets document in the stored space, the hooks of the space switch, the
-// viewport dialog and the defaults menu recorded instead of connected, the
-// defaults at their initial values and their file in the test's folder.
+// sheets document in the stored space, the viewport dialog recorded instead
+// of connected, the popup menu closed, the defaults at their initial values
+// and their file in the test's folder.
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
+
+#include "app/dialogs/popup_menu.h"
 
 #include "model/document.h"
 #include "sheets/defaults_file.h"
@@ -18,6 +21,7 @@
 #include "tools/paper/viewport_window_tool.h"
 #include "view/window_layout.h"
 #include "workspace/spaces.h"
+#include "workspace/template_design.h"
 #include "app/commands/space_switch.h"
 
 class SheetToolsTest : public ToolFrameworkTest {
@@ -30,14 +34,7 @@ protected:
         storedSpace().activeView = 4;
         viewUpdateSignature() = 0;
         viewSelection() = ViewSelection{};
-        spaceSwitchHooks() = SpaceSwitchHooks{};
-        spaceSwitchHooks().zoomExtents = [this](bool all) { zooms.push_back(all); };
-        defaultsMenuHooks() = DefaultsMenuHooks{};
-        defaultsMenuHooks().openPopup = [this](float x, float y, std::vector<PrefsItem> items) {
-            popupX = x;
-            popupY = y;
-            popup = std::move(items);
-        };
+        popupMenu() = PopupMenu{};
         viewportDialogHook() = [this](const ViewportDialog& d, ViewportDialogAnswer answer) {
             dialog = d;
             dialogAnswer = std::move(answer);
@@ -47,8 +44,8 @@ protected:
         defaults() = Defaults{};
     }
     void TearDown() override {
-        spaceSwitchHooks() = SpaceSwitchHooks{};
-        defaultsMenuHooks() = DefaultsMenuHooks{};
+        popupMenu() = PopupMenu{};
+        templateDesignState().active = false;
         viewportDialogHook() = nullptr;
         viewportChoices() = ViewportChoices{};
         setDefaultsPath("");
@@ -56,9 +53,23 @@ protected:
         viewSelection() = ViewSelection{};
         ToolFrameworkTest::TearDown();
     }
-    std::vector<bool> zooms;
-    std::vector<PrefsItem> popup;
-    float popupX = -1, popupY = -1;
+    // Runs the step with every view given a pane of 640 × 480 and aimed far
+    // away, and says whether the step fitted the shown view to the document
+    // (its target came back from there). For steps that keep the panes.
+    static bool fitsTheShownView(const std::function<void()>& step) {
+        const Vec3 away{1e7, 1e7, 0};
+        for (View& v : viewRecords()) {
+            v.pane = {0, 0, 640, 480};
+            v.target = away;
+        }
+        step();
+        const View& shown = viewRecords()[sheetsActive() ? size_t(kSheetView) : size_t(viewSelection().activeView)];
+        return std::fabs(shown.target.x - away.x) > 1;
+    }
+    // The popup menu's entries and its place, as the last opening left them.
+    const std::vector<MenuItem>& popup = popupMenu().items;
+    const float& popupX = popupMenu().position.x;
+    const float& popupY = popupMenu().position.y;
     ViewportDialog dialog;
     ViewportDialogAnswer dialogAnswer;
 };
