@@ -45,7 +45,7 @@ Tool* startOn(const std::string& name, const std::vector<int32_t>& ids) {
 }
 
 Object circle(Vec3 centre, double r, Vec3 normal) {
-    Object o = newCurveObject({}, true, "Círculo");
+    Object o = newCurveObject({}, true, "Círculo", activeDocument().currentLayer);
     o.prim = PrimCircle;
     Plane f;
     f.origin = centre;
@@ -65,7 +65,7 @@ std::vector<int32_t> divisionScene() {
     for (int k = 0; k < 5; ++k) {
         std::vector<Vec3> pts;
         for (int i = 0; i < 2000; ++i) pts.push_back({i * 0.5, 100.0 * k + 5 * std::sin(i * 0.05), 0});
-        ids.push_back(doc.add(newCurveObject(std::move(pts), false, "Polilínea"))->id);
+        ids.push_back(doc.add(newCurveObject(std::move(pts), false, "Polilínea", activeDocument().currentLayer))->id);
         ids.push_back(doc.add(circle({1500, 100.0 * k, 0}, 40, {0, 0, 1}))->id);
     }
     return ids;
@@ -214,14 +214,14 @@ void tweenPreview(benchmark::State& state, const Object& a, const Object& b, boo
 
 void BM_TweenPreview100RectangleToCircle(benchmark::State& state) {
     const Object rect =
-        newCurveObject({{-100, -60, 0}, {100, -60, 0}, {100, 60, 0}, {-100, 60, 0}}, true, "Polilínea");
+        newCurveObject({{-100, -60, 0}, {100, -60, 0}, {100, 60, 0}, {-100, 60, 0}}, true, "Polilínea", activeDocument().currentLayer);
     tweenPreview(state, rect, circle({0, 0, 0}, 30, {0, 0, 1}));
 }
 BENCHMARK(BM_TweenPreview100RectangleToCircle)->Unit(benchmark::kMillisecond);
 
 // A closed bulge polyline of 200 segments, every other one an arc.
 Object wavyRing(double r) {
-    Object o = newCurveObject({}, true, "Polilínea");
+    Object o = newCurveObject({}, true, "Polilínea", activeDocument().currentLayer);
     o.prim = PrimBulgePolyline;
     std::vector<Vec3> control;
     std::vector<double> bulges;

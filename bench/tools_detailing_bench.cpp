@@ -45,7 +45,7 @@ Tool* ringedCylinderScene() {
     Box3 box;
     for (const Vec3& p : cyl.vertices) expandBox(box, p);
     prepare(box, false);
-    activeDocument().add(newMeshObject(cyl, "Cilindro"));
+    activeDocument().add(newMeshObject(cyl, "Cilindro", activeDocument().currentLayer));
     return startTool("Redondear aristas");
 }
 
@@ -94,7 +94,7 @@ void BM_BoxChoiceShadedHundredThousandTriangles(benchmark::State& state) {
     const Box3 scene{{0, 0, 0}, {100, 100, 100}};
     prepare(scene, true, DisplayShaded);
     const TriMesh cube = solids_fixtures::gridBox({0, 0, 0}, {100, 100, 100}, {91, 91, 91});
-    activeDocument().add(newMeshObject(cube, "Cubo"));
+    activeDocument().add(newMeshObject(cube, "Cubo", activeDocument().currentLayer));
     for (auto _ : state) {
         state.PauseTiming();
         cancelTool();
@@ -115,7 +115,7 @@ void BM_GizmoGeometryFourViewsTenThousandSelected(benchmark::State& state) {
     Document& doc = activeDocument();
     for (int i = 0; i < 10000; ++i) {
         const Vec3 lo{double(i % 100) * 10, double(i / 100) * 10, 0};
-        doc.add(newMeshObject(solids_fixtures::gridBox(lo, lo + Vec3{5, 5, 5}, {1, 1, 1}), "Caja"));
+        doc.add(newMeshObject(solids_fixtures::gridBox(lo, lo + Vec3{5, 5, 5}, {1, 1, 1}), "Caja", activeDocument().currentLayer));
     }
     for (const auto& o : doc.objects) doc.selection.push_back(o->id);
     // Four panes: plan, front, right and perspective.

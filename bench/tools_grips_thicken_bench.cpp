@@ -67,7 +67,7 @@ void prepareGrips() {
     prepare(box);
     Document& active = activeDocument();
     for (int k = 0; k < 30; ++k)
-        active.selection.push_back(active.add(newCurveObject(helix(k), false, "Polilínea"))->id);
+        active.selection.push_back(active.add(newCurveObject(helix(k), false, "Polilínea", activeDocument().currentLayer))->id);
     frameInput().mouseX = 200;
     frameInput().mouseY = 150;
 }
@@ -159,7 +159,7 @@ void BM_ThickenPreviewFrame19999(benchmark::State& state) {
     for (const Vec3& p : surface.vertices) expandBox(box, p);
     prepare(box);
     Document& doc = activeDocument();
-    doc.selection = {doc.add(newMeshObject(surface, "Superficie"))->id};
+    doc.selection = {doc.add(newMeshObject(surface, "Superficie", activeDocument().currentLayer))->id};
     activateTool(findToolIndex("Espesor"));
     Tool* tool = activeTool();
     ToolPreview& preview = toolPreview();

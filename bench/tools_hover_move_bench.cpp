@@ -66,7 +66,7 @@ Tool* fineSphereScene() {
     Box3 box;
     for (const Vec3& p : sphere.vertices) expandBox(box, p);
     prepare(box);
-    activeDocument().add(newMeshObject(sphere, "Esfera"));
+    activeDocument().add(newMeshObject(sphere, "Esfera", activeDocument().currentLayer));
     return startTool("Empujar y tirar");
 }
 
@@ -102,7 +102,7 @@ void BM_PushPullHoverHundredGridBoxes(benchmark::State& state) {
             const Vec3 lo{i * 100.0, j * 100.0, 0};
             const TriMesh box = solids_fixtures::gridBox(lo, lo + Vec3{80, 80, 80}, {29, 29, 29});
             triangles += box.triangles.size() / 3;
-            activeDocument().add(newMeshObject(box, "Caja"));
+            activeDocument().add(newMeshObject(box, "Caja", activeDocument().currentLayer));
         }
     Tool* tool = startTool("Empujar y tirar");
     hoverFrames(state, tool);
@@ -121,7 +121,7 @@ void firstHoverAfterChange(benchmark::State& state, const TriMesh& mesh, const c
     for (const Vec3& p : mesh.vertices) expandBox(box, p);
     freshToolSpaces();
     benchView(box, fromCorner);
-    const int32_t id = activeDocument().add(newMeshObject(mesh, "Sólido"))->id;
+    const int32_t id = activeDocument().add(newMeshObject(mesh, "Sólido", activeDocument().currentLayer))->id;
     const size_t corner = size_t(solids_fixtures::vertexAt(mesh, far));
     Tool* t = startTool(tool);
     pointerOver(under);
@@ -175,10 +175,10 @@ void BM_MovePreviewTwoThousandObjects(benchmark::State& state) {
     Document& doc = activeDocument();
     for (int i = 0; i < 1000; ++i) {
         const Vec3 lo{double(i % 40) * 25, double(i / 40) * 25, 0};
-        doc.add(newMeshObject(solids_fixtures::gridBox(lo, lo + Vec3{10, 10, 10}, {1, 1, 1}), "Caja"));
+        doc.add(newMeshObject(solids_fixtures::gridBox(lo, lo + Vec3{10, 10, 10}, {1, 1, 1}), "Caja", activeDocument().currentLayer));
         std::vector<Vec3> points;
         for (int k = 0; k < 20; ++k) points.push_back(lo + Vec3{double(k), double(k % 2) * 3, 12});
-        doc.add(newCurveObject(points, false, "Polilínea"));
+        doc.add(newCurveObject(points, false, "Polilínea", activeDocument().currentLayer));
     }
     for (const auto& o : doc.objects) doc.selection.push_back(o->id);
     Tool* tool = startTool("Mover");

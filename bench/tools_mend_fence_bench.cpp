@@ -65,7 +65,7 @@ void BM_RepairToolPreviewFrame(benchmark::State& state) {
     registerToolSets();
     resetSpaces(Document{});
     Document& doc = activeDocument();
-    doc.selection = {doc.add(newMeshObject(gridSheet(387, 387, int(state.range(0))), "Malla"))->id};
+    doc.selection = {doc.add(newMeshObject(gridSheet(387, 387, int(state.range(0))), "Malla", activeDocument().currentLayer))->id};
     activateTool(findToolIndex("Reparar malla"));
     Tool* tool = activeTool();
     if (!tool) state.SkipWithError("no tool");
@@ -92,8 +92,8 @@ void BM_FenceTrimPreview(benchmark::State& state) {
     Document& doc = activeDocument();
     for (int i = 0; i < half; ++i) {
         const double at = i + 0.5;
-        doc.add(newCurveObject({{0, at, 0}, {size, at, 0}}, false, "Línea"));
-        doc.add(newCurveObject({{at, 0, 0}, {at, size, 0}}, false, "Línea"));
+        doc.add(newCurveObject({{0, at, 0}, {size, at, 0}}, false, "Línea", activeDocument().currentLayer));
+        doc.add(newCurveObject({{at, 0, 0}, {at, size, 0}}, false, "Línea", activeDocument().currentLayer));
     }
     // Along the diagonal, 0.2 mm to either side in turn.
     std::vector<Vec3> fence;

@@ -20,7 +20,7 @@ namespace {
 
 // A circle (sweep 0) or an arc of radius 10 centred at (x, y).
 Object roundCurve(double x, double y, double sweep) {
-    Object c = newCurveObject({}, sweep == 0, sweep == 0 ? "Círculo" : "Arco");
+    Object c = newCurveObject({}, sweep == 0, sweep == 0 ? "Círculo" : "Arco", activeDocument().currentLayer);
     c.prim = sweep == 0 ? PrimCircle : PrimArc;
     c.p0 = 10;
     c.p2 = sweep;
@@ -35,7 +35,7 @@ Object curveNumber(int i) {
     const double x = (i % 40) * 30.0, y = (i / 40) * 30.0;
     if (i % 3 == 0) return roundCurve(x, y, 0);
     if (i % 3 == 1) return roundCurve(x, y, 2.0);
-    return newCurveObject({{x, y, 0}, {x + 10, y, 0}, {x + 10, y + 10, 0}, {x, y + 20, 5}}, false, "Polilínea");
+    return newCurveObject({{x, y, 0}, {x + 10, y, 0}, {x + 10, y + 10, 0}, {x, y + 20, 5}}, false, "Polilínea", activeDocument().currentLayer);
 }
 
 // The selection scaled by "2 1 0.5" about the origin: the tool waits in its
@@ -50,7 +50,7 @@ Tool* axesScene(bool withCurves, bool withMesh) {
         for (int i = 0; i < 1000; ++i) doc.selection.push_back(doc.add(curveNumber(i))->id);
     if (withMesh) {
         const TriMesh sphere = fixtures::coarseSphere({0, 0, 0}, 500, 344, 172);
-        doc.selection.push_back(doc.add(newMeshObject(sphere, "Esfera"))->id);
+        doc.selection.push_back(doc.add(newMeshObject(sphere, "Esfera", activeDocument().currentLayer))->id);
     }
     activateTool(findToolIndex("Escalar"));
     Tool* tool = activeTool();

@@ -52,7 +52,7 @@ void BM_StretchGhostsFrame(benchmark::State& state) {
     View& v = prepare(scene);
     Document& doc = activeDocument();
     doc.add(gridMesh(243));  // 59,536 vertices, just under the preview limit
-    for (int k = 0; k < 200; ++k) doc.add(newCurveObject({{0, 5.0 * k, 0}, {900, 5.0 * k, 0}}, false, "Línea"));
+    for (int k = 0; k < 200; ++k) doc.add(newCurveObject({{0, 5.0 * k, 0}, {900, 5.0 * k, 0}}, false, "Línea", activeDocument().currentLayer));
     Tool* t = startTool("Estirar");
     gfx::Vec2 a, b;
     worldToScreen(v, {950, 1010, 0}, a);
@@ -75,14 +75,14 @@ void BM_PathArrayFrame(benchmark::State& state) {
     const Box3 scene{{0, -50, 0}, {1200, 50, 0}};
     View& v = prepare(scene);
     Document& doc = activeDocument();
-    doc.add(newCurveObject({{0, 0, 0}, {1200, 0, 0}}, false, "Línea"));
+    doc.add(newCurveObject({{0, 0, 0}, {1200, 0, 0}}, false, "Línea", activeDocument().currentLayer));
     for (int k = 0; k < 10; ++k) {
         std::vector<Vec3> ring;
         for (int i = 0; i < 32; ++i) {
             const double a = 2 * std::numbers::pi * i / 32;
             ring.push_back({3 * std::cos(a), 20 + 3 * k + 3 * std::sin(a), 0});
         }
-        doc.selection.push_back(doc.add(newCurveObject(ring, true, "Polilínea"))->id);
+        doc.selection.push_back(doc.add(newCurveObject(ring, true, "Polilínea", activeDocument().currentLayer))->id);
     }
     Tool* t = startTool("Matriz sobre curva");
     gfx::Vec2 at;
@@ -108,7 +108,7 @@ void BM_DistributeFrame(benchmark::State& state) {
     Document& doc = activeDocument();
     for (int k = 0; k < 200; ++k) {
         const double x = 10.0 * k + (k % 7);
-        doc.selection.push_back(doc.add(newCurveObject({{x, 0, 0}, {x + 5, 50, 0}}, false, "Línea"))->id);
+        doc.selection.push_back(doc.add(newCurveObject({{x, 0, 0}, {x + 5, 50, 0}}, false, "Línea", activeDocument().currentLayer))->id);
     }
     Tool* t = startTool("Distribuir");
     t->onPoint({0, 0, 0}, Plane{});

@@ -43,7 +43,7 @@ View& prepare(const Box3& scene, bool fromCorner) {
 Tool* slabScene(bool fromCorner) {
     const Box3 scene{{0, 0, 0}, {1000, 1000, 100}};
     prepare(scene, fromCorner);
-    activeDocument().add(newMeshObject(solids_fixtures::gridBox(scene.min, scene.max, {100, 100, 1}), "Losa"));
+    activeDocument().add(newMeshObject(solids_fixtures::gridBox(scene.min, scene.max, {100, 100, 1}), "Losa", activeDocument().currentLayer));
     return startTool("Desfase de cara");
 }
 

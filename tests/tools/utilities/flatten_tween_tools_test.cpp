@@ -235,7 +235,7 @@ TEST_F(FlattenToolTest, ThePreviewFollowsEveryPlaneMoveObjectByObject) {
             const int a = j * 101 + i;
             wavy.triangles.insert(wavy.triangles.end(), {a, a + 1, a + 102, a, a + 102, a + 101});
         }
-    ids.insert(ids.begin() + 5, activeDocument().add(newMeshObject(wavy, "Superficie"))->id);
+    ids.insert(ids.begin() + 5, activeDocument().add(newMeshObject(wavy, "Superficie", activeDocument().currentLayer))->id);
     select(ids);
     startFlatten("3 puntos", false);
     struct Move {
