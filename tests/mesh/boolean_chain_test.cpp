@@ -1011,7 +1011,7 @@ TEST(BooleanChain, SphereWhoseEquatorLiesInTheWallsItIsCutFrom) {
     EXPECT_NEAR(meshVolume(s.mesh), exact[1], 1e-9 * exact[1]);
 }
 
-TEST(BooleanChain, SolidsLyingOnEachOtherOverManyFacesGoToTheNefEngine) {
+TEST(BooleanEngineChoice, SolidsLyingOnEachOtherOverManyFacesGoToTheNefEngine) {
     // Two cylinders of 64 sides on one base plane, the thinner one twice as
     // tall: each base is a fan of 64 triangles around the same centre, so
     // every triangle of one base lies on every triangle of the other (64 ·
@@ -1050,7 +1050,7 @@ TEST(BooleanChain, SolidsLyingOnEachOtherOverManyFacesGoToTheNefEngine) {
     }
 }
 
-TEST(BooleanChain, LargeOperationsOnSolidsWhosePartsTouchEachOtherPartThemFirst) {
+TEST(BooleanEngineChoice, LargeOperationsOnSolidsWhosePartsTouchEachOtherPartThemFirst) {
     // Two cubes touching along the edge x = y = 1, and a sphere of 2208
     // triangles centred on that edge: the operation is large enough that
     // the cubes are parted (by far less than the weld) for corefinement
