@@ -169,7 +169,7 @@ void dumpStep(int kind, int chain, int step, const TriMesh& a, const TriMesh& b)
 // divided cylinders and spheres (kind 3). Counts the chains that ran to the end, the steps
 // that failed for another reason than an empty result, results the engine
 // would refuse, and volumes more than 1e-6 (relative) off the exact chain's;
-// and the slow steps: those over 0.5 s and over 1 s (CPU time of the whole
+// and the slow steps: those over 0.5 s, 1 s and 2 s (CPU time of the whole
 // process, which a busy machine does not inflate), and the slowest, whose
 // chain and step go to the error stream.
 void randomChains(benchmark::State& state) {
@@ -178,7 +178,7 @@ void randomChains(benchmark::State& state) {
     const int first = range.first;
     const int chains = range.count >= 0 ? first + range.count : static_cast<int>(state.range(0));
     double failed = 0, invalid = 0, off = 0, worst = 0, count = 0, finished = 0, slowest = 0, referenceLost = 0;
-    double overHalf = 0, overOne = 0, slowestCpu = 0;
+    double overHalf = 0, overOne = 0, overTwo = 0, slowestCpu = 0;
     int slowestChain = -1, slowestStep = -1;
     for (auto _ : state) {
         for (int c = first; c < chains; ++c) {
@@ -204,6 +204,7 @@ void randomChains(benchmark::State& state) {
                 const double cpu = cpuSeconds() - c0;
                 overHalf += cpu > 0.5;
                 overOne += cpu > 1;
+                overTwo += cpu > 2;
                 if (cpu > 1) dumpStep(kind, c, k, current, operands.back());
                 if (cpu > 0.5)
                     std::fprintf(stderr, "kind %d chain %d step %d op %d: %.2f s (%zu + %zu triangles)\n", kind, c, k,
@@ -273,6 +274,7 @@ void randomChains(benchmark::State& state) {
     state.counters["reference_lost"] = referenceLost;
     state.counters["steps_over_0.5s"] = overHalf;
     state.counters["steps_over_1s"] = overOne;
+    state.counters["steps_over_2s"] = overTwo;
     state.counters["slowest_step_cpu_ms"] = slowestCpu * 1e3;
     if (slowestChain >= 0)
         std::fprintf(stderr, "kind %d: slowest step chain %d step %d, %.2f s\n", kind, slowestChain, slowestStep,

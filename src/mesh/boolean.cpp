@@ -456,6 +456,13 @@ constexpr double kPartReach = kWeld / 8;
 // stopped once started.
 constexpr size_t kNefTriangles = 60000;
 
+// From how many triangles in all an operation on a solid whose parts touch
+// each other parts it first (see combineMeshes) instead of handing it to the
+// Nef engine as it is: below, the Nef engine is as quick as corefinement;
+// beyond, it takes seconds where corefinement of the parted solid takes a
+// tenth of one.
+constexpr size_t kPartedFirst = 1000;
+
 // The engine's result rounded to doubles, as it came out (not welded). With
 // exact set, the Nef engine computes it even when corefinement could; used
 // says which engine did (true: Nef). TooMuchWork when an engine reached its
@@ -471,9 +478,11 @@ EngineStatus combineMeshes(const std::vector<Solid>& a, const std::vector<Solid>
     ++combinationsAsked;
     if (takeInjectedFailure()) return EngineStatus::Failed;
     // A solid whose parts touch each other (coincident copies of separate
-    // parts) goes to the Nef engine as it is, which takes them exactly,
-    // while the operation is within its bound. One with a part touching
-    // itself, or a larger one, is parted by a step far below the weld: the
+    // parts) goes to the Nef engine as it is, which takes them exactly, in
+    // a small operation and in the one asked to be exact (the second try,
+    // once the parted solids' result was spoiled) while the operation is
+    // within its bound. One with a part touching itself, or one in a larger
+    // operation, is parted by a step far below the weld: the
     // engines then see faces that meet only at shared corners, and the weld
     // of the result joins the copies again (the result may then be off by
     // about that step). A solid that cannot be parted goes to the Nef engine
@@ -487,7 +496,7 @@ EngineStatus combineMeshes(const std::vector<Solid>& a, const std::vector<Solid>
                 out.push_back(&s.mesh);
                 continue;
             }
-            if (triangles <= kNefTriangles && partsTouchOnlyEachOther(s.mesh)) {
+            if ((exact || triangles < kPartedFirst) && triangles <= kNefTriangles && partsTouchOnlyEachOther(s.mesh)) {
                 out.push_back(&s.mesh);
                 unparted = true;
                 continue;
@@ -504,8 +513,11 @@ EngineStatus combineMeshes(const std::vector<Solid>& a, const std::vector<Solid>
     const std::vector<const TriMesh*> ma = meshes(a), mb = meshes(b);
     // Corefinement cannot represent results that are not 2-manifolds
     // (solids touching along an edge); the Nef polyhedra can.
-    EngineStatus status = unparted || exact ? EngineStatus::NotManifold : engineCorefine(ma, mb, op, out);
-    usedNef = status == EngineStatus::NotManifold;
+    // Where the solids lie on each other over many faces, corefinement
+    // gives up for the Nef engine while that takes the operation.
+    const uint64_t coplanarLimit = triangles <= kNefTriangles ? kCoplanarPairs : 0;
+    EngineStatus status = unparted || exact ? EngineStatus::NotManifold : engineCorefine(ma, mb, op, out, coplanarLimit);
+    usedNef = status == EngineStatus::NotManifold || status == EngineStatus::Coplanar;
     if (usedNef) status = triangles > kNefTriangles ? EngineStatus::TooMuchWork : engineNef(ma, mb, op, out);
     return status;
 }

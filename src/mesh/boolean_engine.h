@@ -69,7 +69,17 @@ enum class EngineStatus {
     NotManifold,  // corefinement refused: the result would not be a 2-manifold
     Failed,       // the engine raised an error
     TooMuchWork,  // the engine reached its bound of work and was stopped
+    Coplanar,     // corefinement gave up before cutting: too many faces lie on each other
 };
+
+// How many pairs of triangles, one of each solid, may lie in one plane and
+// overlap before a corefinement (engineCorefine with a limit, the local cut
+// of engineLocalCorefine) gives up on a step: each such pair makes it
+// search every face around the points it finds in an ever larger list, and
+// far beyond this (solids drawn on a grid, a finely divided cylinder's cap
+// on another's face) that search takes seconds where the Nef engine takes
+// a fraction of one. Far above what a drill through a plate makes.
+constexpr uint64_t kCoplanarPairs = 2000;
 
 // For tests of the work bound: the corefinement stops after this many
 // steps (intersections found, faces cut, output steps) instead of the bound
@@ -83,9 +93,12 @@ void engineLimitWork(uint64_t steps);
 // out gets the result rounded to doubles (each coordinate to its nearest
 // double), not welded, its vertices and triangles ordered by position
 // (position_order.h) so that it depends on the operands alone. Each step is bounded
-// in work: TooMuchWork when a step reaches the bound.
+// in work: TooMuchWork when a step reaches the bound. With coplanarLimit
+// above 0, Coplanar when the two solids of a step hold more than that many
+// pairs of triangles that lie on each other (see kCoplanarPairs), found
+// before any cut is made.
 EngineStatus engineCorefine(const std::vector<const TriMesh*>& a, const std::vector<const TriMesh*>& b, int32_t op,
-                            TriMesh& out);
+                            TriMesh& out, uint64_t coplanarLimit = 0);
 
 // The union (op 0), x minus y (op 1) or intersection (op 2) of two
 // accepted solids that touch nothing of their own, done only where they

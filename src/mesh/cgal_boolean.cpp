@@ -88,12 +88,21 @@ constexpr uint64_t kWorkBase = 2000000;
 // Thrown by the visitor when the bound is reached.
 struct WorkBoundReached {};
 
-// Counts the corefinement's steps against the bound.
+// Thrown by the visitor when the solids lie on each other over more pairs
+// of triangles than it was given.
+struct TooManyCoplanarFaces {};
+
+// Counts the corefinement's steps against the bound, and stops it before
+// it cuts anything when too many pairs of faces lie in one plane.
 struct WorkCounter : PMP::Corefinement::Default_visitor<ExactMesh> {
     uint64_t* done = nullptr;
     uint64_t limit = 0;
+    uint64_t coplanarLimit = 0;  // 0: none
     void step() const {
         if (++*done > limit) throw WorkBoundReached{};
+    }
+    void start_handling_intersection_of_coplanar_faces(std::size_t pairs) const {
+        if (coplanarLimit > 0 && pairs > coplanarLimit) throw TooManyCoplanarFaces{};
     }
     void edge_face_intersections_step() const { step(); }
     void intersection_of_coplanar_faces_step() const { step(); }
@@ -104,7 +113,7 @@ struct WorkCounter : PMP::Corefinement::Default_visitor<ExactMesh> {
 
 // One pairwise step, result in `into`. Corefinement returns false when the
 // result would not be a 2-manifold; the caller then falls back.
-bool corefineStep(ExactMesh& into, ExactMesh& other, PlanStep step) {
+bool corefineStep(ExactMesh& into, ExactMesh& other, PlanStep step, uint64_t coplanarLimit) {
     const bool intoEmpty = CGAL::is_empty(into), otherEmpty = CGAL::is_empty(other);
     if (intoEmpty || otherEmpty) {
         if (step == PlanStep::Intersection) into.clear();
@@ -116,6 +125,7 @@ bool corefineStep(ExactMesh& into, ExactMesh& other, PlanStep step) {
     counter.done = &done;
     const uint64_t asked = workLimitOverride.load();
     counter.limit = asked > 0 ? asked : kWorkBase + kWorkPerFace * (into.number_of_faces() + other.number_of_faces());
+    counter.coplanarLimit = coplanarLimit;
     const auto np = CGAL::parameters::visitor(counter);
     switch (step) {
         case PlanStep::Union: return PMP::corefine_and_compute_union(into, other, into, np);
@@ -329,10 +339,12 @@ bool engineAcceptsPatchedSolid(const TriMesh& mesh, size_t first, const std::vec
 }
 
 EngineStatus engineCorefine(const std::vector<const TriMesh*>& a, const std::vector<const TriMesh*>& b, int32_t op,
-                            TriMesh& out) {
+                            TriMesh& out, uint64_t coplanarLimit) {
     try {
         auto build = [](const TriMesh& m) { return exactMesh(m); };
-        auto combine = [](ExactMesh& x, ExactMesh& y, PlanStep s) { return corefineStep(x, y, s); };
+        auto combine = [coplanarLimit](ExactMesh& x, ExactMesh& y, PlanStep s) {
+            return corefineStep(x, y, s, coplanarLimit);
+        };
         ExactMesh result;
         bool empty = false;
         if (!runBooleanPlan(a, b, op, build, combine, result, empty)) return EngineStatus::NotManifold;
@@ -343,6 +355,8 @@ EngineStatus engineCorefine(const std::vector<const TriMesh*>& a, const std::vec
         return EngineStatus::Done;
     } catch (const WorkBoundReached&) {
         return EngineStatus::TooMuchWork;
+    } catch (const TooManyCoplanarFaces&) {
+        return EngineStatus::Coplanar;
     } catch (...) {
         return EngineStatus::Failed;
     }

@@ -780,6 +780,16 @@ bool markMeetingBoxes(const std::vector<TBox>& a, const std::vector<TBox>& b, co
     return true;
 }
 
+// Thrown when the patches lie on each other over more pairs of triangles
+// than kCoplanarPairs: the shortcut then gives up before it cuts.
+struct TooManyCoplanarFaces {};
+
+struct CoplanarBound : PMP::Corefinement::Default_visitor<Mesh> {
+    void start_handling_intersection_of_coplanar_faces(std::size_t pairs) const {
+        if (pairs > kCoplanarPairs) throw TooManyCoplanarFaces{};
+    }
+};
+
 // The rest of the operation once the patches are found: the patches
 // corefined, their pieces sorted, and the result put together. meet is
 // false when no triangles of the two solids are near each other.
@@ -790,9 +800,15 @@ bool cutPatches(Operand& ox, Operand& oy, bool meet, int32_t op, TriMesh& out, s
     if (!buildPatch(ox) || !buildPatch(oy)) return false;
     const bool shared = meet && (ox.facesCut || oy.facesCut) && markSharedEdges(ox, oy);
     if (exact) *exact = shared;
-    if (meet && !shared)
-        PMP::corefine(ox.patch.mesh, oy.patch.mesh, CGAL::parameters::edge_is_constrained_map(ox.patch.cut),
-                      CGAL::parameters::edge_is_constrained_map(oy.patch.cut));
+    if (meet && !shared) {
+        try {
+            PMP::corefine(ox.patch.mesh, oy.patch.mesh,
+                          CGAL::parameters::edge_is_constrained_map(ox.patch.cut).visitor(CoplanarBound{}),
+                          CGAL::parameters::edge_is_constrained_map(oy.patch.cut));
+        } catch (const TooManyCoplanarFaces&) {
+            return false;
+        }
+    }
     findComponents(ox.patch);
     findComponents(oy.patch);
     const CutVertices xCut(ox.patch), yCut(oy.patch);

@@ -4,6 +4,7 @@
 #include <array>
 #include <atomic>
 #include <cmath>
+#include <numbers>
 #include <set>
 #include <string>
 #include <thread>
@@ -1008,4 +1009,74 @@ TEST(BooleanChain, SphereWhoseEquatorLiesInTheWallsItIsCutFrom) {
     const std::vector<double> exact = engineExactChainVolumes({&solid, &sphere}, {-1, BoolDifference});
     ASSERT_EQ(exact.size(), 2u);
     EXPECT_NEAR(meshVolume(s.mesh), exact[1], 1e-9 * exact[1]);
+}
+
+TEST(BooleanEngineChoice, SolidsLyingOnEachOtherOverManyFacesGoToTheNefEngine) {
+    // Two cylinders of 64 sides on one base plane, the thinner one twice as
+    // tall: each base is a fan of 64 triangles around the same centre, so
+    // every triangle of one base lies on every triangle of the other (64 ·
+    // 64 pairs). Corefinement given the limit gives up before cutting; a
+    // base on a plate's face (12 sides on two triangles) stays far below it.
+    const TriMesh wide = fixtures::coarseCylinder({0, 0, 0}, 1, 1, 64);
+    const TriMesh thin = fixtures::coarseCylinder({0, 0, 0}, 0.5, 2, 64);
+    TriMesh out;
+    EXPECT_EQ(engineCorefine({&wide}, {&thin}, BoolUnion, out, kCoplanarPairs), EngineStatus::Coplanar);
+    const TriMesh plate = box({-2, -2, -1}, {2, 2, 0}), boss = fixtures::coarseCylinder({0, 0, 0}, 1, 1, 12);
+    EXPECT_EQ(engineCorefine({&plate}, {&boss}, BoolUnion, out, kCoplanarPairs), EngineStatus::Done);
+    EXPECT_NEAR(meshVolume(out), 16 + 6 * std::sin(2 * std::numbers::pi / 12), 1e-12);
+
+    // The operations are done all the same, exactly: the thin base is the
+    // wide one scaled by a half (both polygons start at the same angle), so
+    // with a base area of 32 sin(2π/64) r² the union holds the wide cylinder
+    // and the thin one's upper half, the difference the wide one less the
+    // thin one's lower half, the intersection that lower half.
+    const double wideArea = 32 * std::sin(2 * std::numbers::pi / 64), thinArea = wideArea / 4;
+    struct Case {
+        const char* name;
+        int op;
+        double volume;
+    };
+    const Case cases[] = {
+        {"unión", BoolUnion, wideArea + thinArea},
+        {"diferencia", BoolDifference, wideArea - thinArea},
+        {"intersección", BoolIntersection, thinArea},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        Step s = run(wide, thin, k.op);
+        ASSERT_TRUE(s.ok) << s.msg;
+        expectChainable(s.mesh);
+        EXPECT_NEAR(meshVolume(s.mesh), k.volume, 1e-9);
+    }
+}
+
+TEST(BooleanEngineChoice, LargeOperationsOnSolidsWhosePartsTouchEachOtherPartThemFirst) {
+    // Two cubes touching along the edge x = y = 1, and a sphere of 2208
+    // triangles centred on that edge: the operation is large enough that
+    // the cubes are parted (by far less than the weld) for corefinement
+    // instead of going to the Nef engine as they are. The sphere's meridians
+    // lie every 7.5°, so each quarter around the edge holds a quarter of its
+    // volume, and the cubes take two opposite quarters.
+    Step edge = run(box({0, 0, 0}, {1, 1, 1}), box({1, 1, 0}, {2, 2, 1}), BoolUnion);
+    ASSERT_TRUE(edge.ok) << edge.msg;
+    const TriMesh ball = fixtures::coarseSphere({1, 1, 0.5}, 0.4, 48, 24);
+    ASSERT_EQ(triangleCount(ball), 2208u);
+    const double half = meshVolume(ball) / 2;
+    struct Case {
+        const char* name;
+        int op;
+        double volume;
+    };
+    const Case cases[] = {
+        {"unión", BoolUnion, 2 + half},
+        {"diferencia", BoolDifference, 2 - half},
+        {"intersección", BoolIntersection, half},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        Step s = run(edge.mesh, ball, k.op);
+        ASSERT_TRUE(s.ok) << s.msg;
+        expectChainable(s.mesh);
+        EXPECT_NEAR(meshVolume(s.mesh), k.volume, 1e-8);
+    }
 }
