@@ -26,6 +26,14 @@ struct Classifier {
     double scale = 0;  // sampling scale s
     double step = 0;
     mutable int32_t lastHider = -1;  // the occluder that hid the last hidden sample
+    OcclusionCandidates candidates;  // those of the stretch being bisected
+    // Buffers of classifyMeshEdges, kept from one object to the next.
+    std::vector<uint64_t> features;
+    struct EdgeUse {
+        uint64_t key;
+        bool facing;
+    };
+    std::vector<EdgeUse> uses;
 
     Classifier(const ViewFrame& f, ProjectedView& v) : frame(f), view(v) {}
 
@@ -36,16 +44,39 @@ struct Classifier {
         view.maxY = std::max(view.maxY, y);
     }
 
-    // Hidden state of the point at parameter t of the segment a → b, whose
-    // projections are pa and pb.
-    bool hiddenAt(Vec3 a, Vec3 b, const ViewPoint& pa, const ViewPoint& pb, double t) const {
+    // The point at parameter t of the segment a → b, whose projections are
+    // pa and pb, and the depth tolerance there.
+    ViewPoint pointAt(Vec3 a, Vec3 b, const ViewPoint& pa, const ViewPoint& pb, double t, double& tol) const {
         if (!frame.perspective) {
-            return isOccluded(index, pa.x + (pb.x - pa.x) * t, pa.y + (pb.y - pa.y) * t,
-                              pa.depth + (pb.depth - pa.depth) * t, depthTol, lastHider);
+            tol = depthTol;
+            return {pa.x + (pb.x - pa.x) * t, pa.y + (pb.y - pa.y) * t, pa.depth + (pb.depth - pa.depth) * t};
         }
         const ViewPoint p = projectPoint(frame, nearDist, a + (b - a) * t);
         const double dist = -1.0 / p.depth;
-        return isOccluded(index, p.x, p.y, p.depth, depthTol / (dist * dist), lastHider);
+        tol = depthTol / (dist * dist);
+        return p;
+    }
+
+    // Hidden state of the point at parameter t of the segment a → b.
+    bool hiddenAt(Vec3 a, Vec3 b, const ViewPoint& pa, const ViewPoint& pb, double t) const {
+        double tol;
+        const ViewPoint p = pointAt(a, b, pa, pb, t, tol);
+        return isOccluded(index, p.x, p.y, p.depth, tol, lastHider);
+    }
+
+    // The same, answered from the candidates gathered for the stretch.
+    bool hiddenWithin(Vec3 a, Vec3 b, const ViewPoint& pa, const ViewPoint& pb, double t) const {
+        double tol;
+        const ViewPoint p = pointAt(a, b, pa, pb, t, tol);
+        return isOccluded(index, candidates, p.x, p.y, p.depth, tol, lastHider);
+    }
+
+    // Gathers the candidates that may hide a point of the stretch t0 … t1.
+    void gatherStretch(Vec3 a, Vec3 b, const ViewPoint& pa, const ViewPoint& pb, double t0, double t1) {
+        double tol0, tol1;
+        const ViewPoint p0 = pointAt(a, b, pa, pb, t0, tol0), p1 = pointAt(a, b, pa, pb, t1, tol1);
+        gatherOcclusionCandidates(index, p0.x, p0.y, p1.x, p1.y, std::max(p0.depth - tol0, p1.depth - tol1),
+                                  candidates);
     }
 
     void emit(int32_t group, bool hidden, Vec3 a, Vec3 b, const ViewPoint& pa, const ViewPoint& pb, double t1,
@@ -99,9 +130,12 @@ struct Classifier {
             const bool state = hiddenAt(a, b, pa, pb, param(k));
             if (state != previous) {
                 double lo = param(k - 1), hi = param(k);
+                // Every step tests a point of this stretch: the triangles
+                // that may hide one are gathered once.
+                gatherStretch(a, b, pa, pb, lo, hi);
                 for (int i = 0; i < kBisections; ++i) {
                     const double mid = (lo + hi) / 2;
-                    if (hiddenAt(a, b, pa, pb, mid) != previous) hi = mid;
+                    if (hiddenWithin(a, b, pa, pb, mid) != previous) hi = mid;
                     else lo = mid;
                 }
                 const double tc = (lo + hi) / 2;
@@ -134,7 +168,8 @@ bool validTriangle(const TriMesh& m, size_t t) {
 void classifyMeshEdges(Classifier& c, int32_t group, const Object& obj) {
     const TriMesh& m = obj.mesh;
     const int32_t nv = static_cast<int32_t>(m.vertices.size());
-    std::vector<uint64_t> features;
+    std::vector<uint64_t>& features = c.features;
+    features.clear();
     for (size_t i = 0; i + 1 < obj.extras->featureEdges.size(); i += 2) {
         const int32_t a = obj.extras->featureEdges[i], b = obj.extras->featureEdges[i + 1];
         if (a < 0 || b < 0 || a >= nv || b >= nv) continue;
@@ -145,11 +180,9 @@ void classifyMeshEdges(Classifier& c, int32_t group, const Object& obj) {
 
     // Every triangle edge with the facing of its triangle, sorted by key and
     // then facing, so each edge's uses form one run.
-    struct EdgeUse {
-        uint64_t key;
-        bool facing;
-    };
-    std::vector<EdgeUse> uses;
+    using EdgeUse = Classifier::EdgeUse;
+    std::vector<EdgeUse>& uses = c.uses;
+    uses.clear();
     const size_t triCount = m.triangles.size() / 3;
     uses.reserve(triCount * 3);
     for (size_t t = 0; t < triCount; ++t) {
