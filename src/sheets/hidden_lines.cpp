@@ -26,7 +26,6 @@ struct Classifier {
     double scale = 0;  // sampling scale s
     double step = 0;
     mutable int32_t lastHider = -1;  // the occluder that hid the last hidden sample
-    OcclusionCandidates candidates;  // those of the stretch being bisected
     // Buffers of classifyMeshEdges, kept from one object to the next.
     std::vector<uint64_t> features;
     struct EdgeUse {
@@ -44,39 +43,16 @@ struct Classifier {
         view.maxY = std::max(view.maxY, y);
     }
 
-    // The point at parameter t of the segment a → b, whose projections are
-    // pa and pb, and the depth tolerance there.
-    ViewPoint pointAt(Vec3 a, Vec3 b, const ViewPoint& pa, const ViewPoint& pb, double t, double& tol) const {
+    // Hidden state of the point at parameter t of the segment a → b, whose
+    // projections are pa and pb.
+    bool hiddenAt(Vec3 a, Vec3 b, const ViewPoint& pa, const ViewPoint& pb, double t) const {
         if (!frame.perspective) {
-            tol = depthTol;
-            return {pa.x + (pb.x - pa.x) * t, pa.y + (pb.y - pa.y) * t, pa.depth + (pb.depth - pa.depth) * t};
+            return isOccluded(index, pa.x + (pb.x - pa.x) * t, pa.y + (pb.y - pa.y) * t,
+                              pa.depth + (pb.depth - pa.depth) * t, depthTol, lastHider);
         }
         const ViewPoint p = projectPoint(frame, nearDist, a + (b - a) * t);
         const double dist = -1.0 / p.depth;
-        tol = depthTol / (dist * dist);
-        return p;
-    }
-
-    // Hidden state of the point at parameter t of the segment a → b.
-    bool hiddenAt(Vec3 a, Vec3 b, const ViewPoint& pa, const ViewPoint& pb, double t) const {
-        double tol;
-        const ViewPoint p = pointAt(a, b, pa, pb, t, tol);
-        return isOccluded(index, p.x, p.y, p.depth, tol, lastHider);
-    }
-
-    // The same, answered from the candidates gathered for the stretch.
-    bool hiddenWithin(Vec3 a, Vec3 b, const ViewPoint& pa, const ViewPoint& pb, double t) const {
-        double tol;
-        const ViewPoint p = pointAt(a, b, pa, pb, t, tol);
-        return isOccluded(index, candidates, p.x, p.y, p.depth, tol, lastHider);
-    }
-
-    // Gathers the candidates that may hide a point of the stretch t0 … t1.
-    void gatherStretch(Vec3 a, Vec3 b, const ViewPoint& pa, const ViewPoint& pb, double t0, double t1) {
-        double tol0, tol1;
-        const ViewPoint p0 = pointAt(a, b, pa, pb, t0, tol0), p1 = pointAt(a, b, pa, pb, t1, tol1);
-        gatherOcclusionCandidates(index, p0.x, p0.y, p1.x, p1.y, std::max(p0.depth - tol0, p1.depth - tol1),
-                                  candidates);
+        return isOccluded(index, p.x, p.y, p.depth, depthTol / (dist * dist), lastHider);
     }
 
     void emit(int32_t group, bool hidden, Vec3 a, Vec3 b, const ViewPoint& pa, const ViewPoint& pb, double t1,
@@ -130,12 +106,9 @@ struct Classifier {
             const bool state = hiddenAt(a, b, pa, pb, param(k));
             if (state != previous) {
                 double lo = param(k - 1), hi = param(k);
-                // Every step tests a point of this stretch: the triangles
-                // that may hide one are gathered once.
-                gatherStretch(a, b, pa, pb, lo, hi);
                 for (int i = 0; i < kBisections; ++i) {
                     const double mid = (lo + hi) / 2;
-                    if (hiddenWithin(a, b, pa, pb, mid) != previous) hi = mid;
+                    if (hiddenAt(a, b, pa, pb, mid) != previous) hi = mid;
                     else lo = mid;
                 }
                 const double tc = (lo + hi) / 2;

@@ -371,10 +371,7 @@ bool isOccluded(const OcclusionIndex& idx, double x, double y, double z, double 
     return isOccluded(idx, x, y, z, tol, hint);
 }
 
-namespace {
-
-// The cut part of a query: hidden behind the cut face of a solid.
-bool hiddenBySection(const OcclusionIndex& idx, double x, double y, double z, double tol) {
+bool isOccluded(const OcclusionIndex& idx, double x, double y, double z, double tol, int32_t& hint) {
     if (idx.cutActive && z > idx.cutDepth + tol) {
         for (const SectionRegion& reg : idx.regions) {
             if (x < reg.minX || x > reg.maxX || y < reg.minY || y > reg.maxY) continue;
@@ -384,108 +381,6 @@ bool hiddenBySection(const OcclusionIndex& idx, double x, double y, double z, do
             if (inside % 2 == 1) return true;
         }
     }
-    return false;
-}
-
-// The grid cell of a point within the occluders' box.
-inline void cellOf(const OcclusionIndex& idx, double x, double y, int32_t& r, int32_t& c) {
-    c = std::min(static_cast<int32_t>((x - idx.originX) / idx.cellWidth), idx.g - 1);
-    r = std::min(static_cast<int32_t>((y - idx.originY) / idx.cellHeight), idx.g - 1);
-}
-
-inline bool insideOccluderBox(const OcclusionIndex& idx, double x, double y) {
-    return x >= idx.originX && x <= idx.farX && y >= idx.originY && y <= idx.farY;
-}
-
-// Appends to out the triangles of list[begin, end) whose box meets the box
-// (minX … maxY) and whose skip depth lies below zLimit.
-template <class Index>
-void appendCandidates(const OcclusionIndex& idx, const Index* list, size_t begin, size_t end, double minX,
-                      double maxX, double minY, double maxY, double zLimit, std::vector<int32_t>& out) {
-    for (size_t k = begin; k < end; ++k) {
-        const int32_t i = static_cast<int32_t>(list[k]);
-        const Occluder& o = idx.triangles[static_cast<size_t>(i)];
-        if (o.skipDepth >= zLimit) break;
-        if (o.maxX >= minX && o.minX <= maxX && o.maxY >= minY && o.minY <= maxY) out.push_back(i);
-    }
-}
-
-}  // namespace
-
-void gatherOcclusionCandidates(const OcclusionIndex& idx, double x0, double y0, double x1, double y1,
-                               double zLimit, OcclusionCandidates& out) {
-    out.entries.clear();
-    out.large.clear();
-    out.cellStart.clear();
-    out.rows = out.cols = 0;
-    out.minX = 0;
-    out.maxX = -1;
-    out.minY = 0;
-    out.maxY = -1;
-    if (!(std::isfinite(x0) && std::isfinite(y0) && std::isfinite(x1) && std::isfinite(y1)) ||
-        std::isnan(zLimit))
-        return;
-    out.minX = std::min(x0, x1);
-    out.maxX = std::max(x0, x1);
-    out.minY = std::min(y0, y1);
-    out.maxY = std::max(y0, y1);
-    out.zLimit = zLimit;
-    if (idx.triangles.empty() || idx.cellStart.empty()) return;
-    appendCandidates(idx, idx.largeTriangles.data(), 0, idx.largeTriangles.size(), out.minX, out.maxX, out.minY,
-                     out.maxY, zLimit, out.large);
-    // The cells of the box's part within the occluders' box (points
-    // outside it meet no cell).
-    const double cx0 = std::max(out.minX, idx.originX), cx1 = std::min(out.maxX, idx.farX);
-    const double cy0 = std::max(out.minY, idx.originY), cy1 = std::min(out.maxY, idx.farY);
-    if (!(cx0 <= cx1 && cy0 <= cy1)) return;
-    int32_t r0, c0, r1, c1;
-    cellOf(idx, cx0, cy0, r0, c0);
-    cellOf(idx, cx1, cy1, r1, c1);
-    out.row0 = r0;
-    out.col0 = c0;
-    out.rows = r1 - r0 + 1;
-    out.cols = c1 - c0 + 1;
-    out.cellStart.push_back(0);
-    for (int32_t r = r0; r <= r1; ++r)
-        for (int32_t c = c0; c <= c1; ++c) {
-            const size_t cell = static_cast<size_t>(r) * idx.g + c;
-            appendCandidates(idx, idx.cellEntries.data(), idx.cellStart[cell], idx.cellStart[cell + 1], out.minX,
-                             out.maxX, out.minY, out.maxY, zLimit, out.entries);
-            out.cellStart.push_back(static_cast<uint32_t>(out.entries.size()));
-        }
-}
-
-bool isOccluded(const OcclusionIndex& idx, const OcclusionCandidates& cand, double x, double y, double z,
-                double tol, int32_t& hint) {
-    // Outside what was gathered (rounding may put a point of a perspective
-    // just beyond its ends), the whole index answers.
-    if (!(x >= cand.minX && x <= cand.maxX && y >= cand.minY && y <= cand.maxY && z - tol <= cand.zLimit))
-        return isOccluded(idx, x, y, z, tol, hint);
-    if (hiddenBySection(idx, x, y, z, tol)) return true;
-    if (idx.triangles.empty() || idx.cellStart.empty()) return false;
-    if (const int32_t i = firstHider(idx, cand.large.data(), 0, cand.large.size(), x, y, z, tol); i >= 0) {
-        hint = i;
-        return true;
-    }
-    if (!insideOccluderBox(idx, x, y)) return false;
-    if (hint >= 0 && static_cast<size_t>(hint) < idx.triangles.size()) {
-        const Occluder& o = idx.triangles[static_cast<size_t>(hint)];
-        if (o.skipDepth < z - tol && occluderHides(idx, o, x, y, z, tol)) return true;
-    }
-    int32_t r, c;
-    cellOf(idx, x, y, r, c);
-    r -= cand.row0;
-    c -= cand.col0;
-    if (r < 0 || r >= cand.rows || c < 0 || c >= cand.cols) return isOccluded(idx, x, y, z, tol, hint);
-    const size_t local = static_cast<size_t>(r) * cand.cols + c;
-    const int32_t i = firstHider(idx, cand.entries.data(), cand.cellStart[local], cand.cellStart[local + 1], x, y, z, tol);
-    if (i < 0) return false;
-    hint = i;
-    return true;
-}
-
-bool isOccluded(const OcclusionIndex& idx, double x, double y, double z, double tol, int32_t& hint) {
-    if (hiddenBySection(idx, x, y, z, tol)) return true;
     if (idx.triangles.empty() || idx.cellStart.empty()) return false;
     if (const int32_t i = firstHider(idx, idx.largeTriangles.data(), 0, idx.largeTriangles.size(), x, y, z, tol);
         i >= 0) {
@@ -496,15 +391,15 @@ bool isOccluded(const OcclusionIndex& idx, double x, double y, double z, double 
     // reaches past it), so the hint is not tried there. The box is tested on
     // the coordinates themselves: a point on its far border, whose column
     // or row may round to g, belongs to the last one.
-    if (!insideOccluderBox(idx, x, y)) return false;
+    if (!(x >= idx.originX && x <= idx.farX && y >= idx.originY && y <= idx.farY)) return false;
     // Inside, any triangle that hides the point is in its cell, so trying
     // the last hider first changes no answer.
     if (hint >= 0 && static_cast<size_t>(hint) < idx.triangles.size()) {
         const Occluder& o = idx.triangles[static_cast<size_t>(hint)];
         if (o.skipDepth < z - tol && occluderHides(idx, o, x, y, z, tol)) return true;
     }
-    int32_t r, c;
-    cellOf(idx, x, y, r, c);
+    const int32_t c = std::min(static_cast<int32_t>((x - idx.originX) / idx.cellWidth), idx.g - 1);
+    const int32_t r = std::min(static_cast<int32_t>((y - idx.originY) / idx.cellHeight), idx.g - 1);
     const size_t cell = static_cast<size_t>(r) * idx.g + c;
     const int32_t i = firstHider(idx, idx.cellEntries.data(), idx.cellStart[cell], idx.cellStart[cell + 1], x, y, z, tol);
     if (i < 0) return false;

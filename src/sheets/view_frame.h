@@ -140,30 +140,3 @@ bool isOccluded(const OcclusionIndex& index, double x, double y, double depth, d
 // when one did (unchanged otherwise): successive points of one edge are
 // often hidden by the same triangle.
 bool isOccluded(const OcclusionIndex& index, double x, double y, double depth, double tolerance, int32_t& hint);
-
-// The triangles that may hide some point of a short stretch of an edge: for
-// each grid cell the stretch's box meets, the triangles of that cell's list
-// whose box meets the stretch's box and whose skip depth lies below the
-// stretch's deepest limit, in the list's order (and the large triangles so
-// filtered). Gathered once, they answer the many queries of a bisection
-// with the same answers as the whole index.
-struct OcclusionCandidates {
-    double minX = 0, maxX = -1, minY = 0, maxY = -1;  // the stretch's box (empty: nothing gathered)
-    double zLimit = 0;                                // the largest depth less tolerance of its points
-    int32_t row0 = 0, col0 = 0, cols = 0, rows = 0;   // the cells met
-    std::vector<uint32_t> cellStart;                  // rows·cols + 1 offsets into entries
-    std::vector<int32_t> entries;
-    std::vector<int32_t> large;
-};
-
-// Gathers into out the candidates for the points within the box of (x0, y0)
-// and (x1, y1) whose depth less tolerance is at most zLimit (out's buffers
-// are reused).
-void gatherOcclusionCandidates(const OcclusionIndex& index, double x0, double y0, double x1, double y1,
-                               double zLimit, OcclusionCandidates& out);
-
-// isOccluded with the hint, answered from the candidates when the point
-// lies in their box and its depth less tolerance within their limit, from
-// the whole index otherwise: the same answer and hint either way.
-bool isOccluded(const OcclusionIndex& index, const OcclusionCandidates& candidates, double x, double y,
-                double depth, double tolerance, int32_t& hint);

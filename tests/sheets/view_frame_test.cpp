@@ -212,8 +212,7 @@ bool hiddenByAny(const OcclusionIndex& idx, double x, double y, double z, double
 // below and above 150 cells a side. Points lie at corners, on edges and
 // inside faces of the occluders and scattered over the view, at depths just
 // in front of, on, within and beyond the tolerance of a face; with and
-// without the hint of the last hiding triangle; and from the candidates
-// gathered for a short stretch, as a bisection asks.
+// without the hint of the last hiding triangle.
 TEST(ViewFrame, GridAnswersAsEveryTriangle) {
     struct Case {
         int nx, ny;
@@ -293,10 +292,7 @@ TEST(ViewFrame, GridAnswersAsEveryTriangle) {
         }
         int hidden = 0, visible = 0;
         int32_t hint = -1;  // carried from point to point, as along an edge
-        int32_t stretchHint = -1;
-        OcclusionCandidates candidates;
-        for (size_t n = 0; n < points.size(); ++n) {
-            const auto& p = points[n];
+        for (const auto& p : points)
             for (double dz : {-1.0, 0.0, 0.5, 1.0, 1.0 + 1e-9, 2.0, 1e4}) {
                 const double z = p[2] + dz * tol;
                 const bool expected = hiddenByAny(idx, p[0], p[1], z, tol);
@@ -304,23 +300,6 @@ TEST(ViewFrame, GridAnswersAsEveryTriangle) {
                 ASSERT_EQ(isOccluded(idx, p[0], p[1], z, tol, hint), expected) << p[0] << ", " << p[1] << ", " << z;
                 ++(expected ? hidden : visible);
             }
-            if (n % 3 != 0) continue;
-            // The candidates of a stretch from the point across a cell or
-            // two, gathered for depths up to half a tolerance beyond it: its
-            // ends and middle at those depths are answered from them, deeper
-            // points and points beyond its box from the whole index.
-            const double qx = p[0] + 0.7 * idx.cellWidth, qy = p[1] + 0.4 * idx.cellHeight;
-            gatherOcclusionCandidates(idx, p[0], p[1], qx, qy, p[2] + 0.5 * tol - tol, candidates);
-            const double xs[] = {p[0], (p[0] + qx) / 2, qx, p[0] - idx.cellWidth};
-            const double ys[] = {p[1], (p[1] + qy) / 2, qy, p[1]};
-            for (int s = 0; s < 4; ++s)
-                for (double dz : {-1.0, 0.0, 0.5, 1.0}) {
-                    const double z = p[2] + dz * tol;
-                    ASSERT_EQ(isOccluded(idx, candidates, xs[s], ys[s], z, tol, stretchHint),
-                              hiddenByAny(idx, xs[s], ys[s], z, tol))
-                        << "stretch point " << s << ": " << xs[s] << ", " << ys[s] << ", " << z;
-                }
-        }
         EXPECT_GT(hidden, 100);
         EXPECT_GT(visible, 100);
     }
