@@ -193,16 +193,22 @@ struct GridRange {
 };
 
 // The range the grid spans along x (or y) for occluders spanning lo … hi:
-// that whole range unless the middle 98% of the triangles' centres lie
-// within a quarter of it, then their range.
+// that whole range unless the middle 98% of the triangles' centres (of a
+// sample) lie within a quarter of it, then their range.
 GridRange gridRange(const OcclusionIndex& idx, size_t n, bool alongX, double lo, double hi) {
     if (n < 100) return {lo, hi};
-    std::vector<double> centres(n);
-    for (size_t i = 0; i < n; ++i) {
+    // A sample of at most about 4,000 centres tells the range well enough:
+    // any range gives the same answers, only the lists' lengths differ.
+    const size_t stride = std::max<size_t>(1, n / 4096);
+    std::vector<double> centres;
+    centres.reserve(n / stride + 1);
+    for (size_t i = 0; i < n; i += stride) {
         const Occluder& o = idx.triangles[i];
-        centres[i] = alongX ? (static_cast<double>(o.minX) + o.maxX) / 2 : (static_cast<double>(o.minY) + o.maxY) / 2;
+        centres.push_back(alongX ? (static_cast<double>(o.minX) + o.maxX) / 2
+                                 : (static_cast<double>(o.minY) + o.maxY) / 2);
     }
-    const size_t a = n / 100, b = n - 1 - n / 100;
+    const size_t m = centres.size();
+    const size_t a = m / 100, b = m - 1 - m / 100;
     std::nth_element(centres.begin(), centres.begin() + a, centres.end());
     const double qa = std::max(lo, centres[a]);
     std::nth_element(centres.begin() + a, centres.begin() + b, centres.end());
