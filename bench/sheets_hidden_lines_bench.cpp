@@ -3,7 +3,10 @@
 // spheres (many short edges and silhouettes). Boxes in axonometry also at
 // 80,000, 160,000 and 320,000 triangles, so the growth with size shows.
 // Boxes in a front elevation too: rows of boxes behind one another, in a
-// view box far wider than high.
+// view box far wider than high. And a perspective from a street inside the
+// city of 80,000 triangles: most of the model lies behind the eye or is
+// hidden by the nearest boxes; and one from above the roofs looking down
+// over the city, whose nearest roofs fill much of the picture.
 #include <benchmark/benchmark.h>
 
 #include <map>
@@ -62,6 +65,25 @@ void BM_BoxesAxonometric(benchmark::State& state) {
     run(state, boxes(state.range(0)), fixtures::orbitFrame(-0.9, 0.5));
 }
 void BM_BoxesFront(benchmark::State& state) { run(state, boxes(state.range(0)), viewAxes(1)); }
+void BM_BoxesInsidePerspective(benchmark::State& state) {
+    // The eye in the gap between two rows of boxes (at 1.5 sizes apart, 10
+    // wide), below the lowest roofs, looking along the street and a little
+    // across it.
+    const int64_t n = state.range(0);
+    ViewFrame f = fixtures::orbitFrame(0.3 + 3.14159265358979, -0.1);
+    f.perspective = true;
+    f.focal = 1.0;
+    f.eye = n >= 80000 ? Vec3{41 * 15.0 + 12.5, 40 * 15.0 + 12.5, 5} : Vec3{14 * 15.0 + 12.5, 14 * 15.0 + 12.5, 5};
+    run(state, boxes(n), f);
+}
+void BM_BoxesAbovePerspective(benchmark::State& state) {
+    const int64_t n = state.range(0);
+    ViewFrame f = fixtures::orbitFrame(0.8, 0.9);
+    f.perspective = true;
+    f.focal = 1.0;
+    f.eye = n >= 80000 ? Vec3{41 * 15.0 + 12.5, 40 * 15.0 + 12.5, 60} : Vec3{14 * 15.0 + 12.5, 14 * 15.0 + 12.5, 60};
+    run(state, boxes(n), f);
+}
 void BM_SpheresPlan(benchmark::State& state) { run(state, spheres(state.range(0)), viewAxes(0)); }
 void BM_SpheresAxonometric(benchmark::State& state) {
     run(state, spheres(state.range(0)), fixtures::orbitFrame(-0.9, 0.5));
@@ -80,5 +102,7 @@ BENCHMARK(BM_BoxesAxonometric)
     ->Arg(320000)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BoxesFront)->Arg(10000)->Arg(80000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BoxesInsidePerspective)->Arg(10000)->Arg(80000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BoxesAbovePerspective)->Arg(10000)->Arg(80000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SpheresPlan)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SpheresAxonometric)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);

@@ -26,6 +26,13 @@ struct Classifier {
     double scale = 0;  // sampling scale s
     double step = 0;
     mutable int32_t lastHider = -1;  // the occluder that hid the last hidden sample
+    // Buffers of classifyMeshEdges, kept from one object to the next.
+    std::vector<uint64_t> features;
+    struct EdgeUse {
+        uint64_t key;
+        bool facing;
+    };
+    std::vector<EdgeUse> uses;
 
     Classifier(const ViewFrame& f, ProjectedView& v) : frame(f), view(v) {}
 
@@ -134,7 +141,8 @@ bool validTriangle(const TriMesh& m, size_t t) {
 void classifyMeshEdges(Classifier& c, int32_t group, const Object& obj) {
     const TriMesh& m = obj.mesh;
     const int32_t nv = static_cast<int32_t>(m.vertices.size());
-    std::vector<uint64_t> features;
+    std::vector<uint64_t>& features = c.features;
+    features.clear();
     for (size_t i = 0; i + 1 < obj.extras->featureEdges.size(); i += 2) {
         const int32_t a = obj.extras->featureEdges[i], b = obj.extras->featureEdges[i + 1];
         if (a < 0 || b < 0 || a >= nv || b >= nv) continue;
@@ -145,11 +153,9 @@ void classifyMeshEdges(Classifier& c, int32_t group, const Object& obj) {
 
     // Every triangle edge with the facing of its triangle, sorted by key and
     // then facing, so each edge's uses form one run.
-    struct EdgeUse {
-        uint64_t key;
-        bool facing;
-    };
-    std::vector<EdgeUse> uses;
+    using EdgeUse = Classifier::EdgeUse;
+    std::vector<EdgeUse>& uses = c.uses;
+    uses.clear();
     const size_t triCount = m.triangles.size() / 3;
     uses.reserve(triCount * 3);
     for (size_t t = 0; t < triCount; ++t) {

@@ -188,6 +188,35 @@ int32_t firstHider(const OcclusionIndex& idx, const Index* list, size_t begin, s
     return -1;
 }
 
+struct GridRange {
+    double lo, hi;
+};
+
+// The range the grid spans along x (or y) for occluders spanning lo … hi:
+// that whole range unless the middle 98% of the triangles' centres (of a
+// sample) lie within a quarter of it, then their range.
+GridRange gridRange(const OcclusionIndex& idx, size_t n, bool alongX, double lo, double hi) {
+    if (n < 100) return {lo, hi};
+    // A sample of at most about 4,000 centres tells the range well enough:
+    // any range gives the same answers, only the lists' lengths differ.
+    const size_t stride = std::max<size_t>(1, n / 4096);
+    std::vector<double> centres;
+    centres.reserve(n / stride + 1);
+    for (size_t i = 0; i < n; i += stride) {
+        const Occluder& o = idx.triangles[i];
+        centres.push_back(alongX ? (static_cast<double>(o.minX) + o.maxX) / 2
+                                 : (static_cast<double>(o.minY) + o.maxY) / 2);
+    }
+    const size_t m = centres.size();
+    const size_t a = m / 100, b = m - 1 - m / 100;
+    std::nth_element(centres.begin(), centres.begin() + a, centres.end());
+    const double qa = std::max(lo, centres[a]);
+    std::nth_element(centres.begin() + a, centres.begin() + b, centres.end());
+    const double qb = std::min(hi, centres[b]);
+    if (!(qa < qb) || !(4 * (qb - qa) < hi - lo)) return {lo, hi};
+    return {qa, qb};
+}
+
 }  // namespace
 
 void ViewBox2::grow(double x, double y) {
@@ -295,12 +324,21 @@ void buildOcclusionIndex(OcclusionIndex& idx) {
     }
     const int32_t g = occlusionGridSize(n);
     idx.g = g;
-    idx.originX = box.minX;
-    idx.originY = box.minY;
+    idx.boxMinX = box.minX;
+    idx.boxMinY = box.minY;
     idx.farX = box.maxX;
     idx.farY = box.maxY;
-    idx.cellWidth = std::max((box.maxX - box.minX) / g, 1e-12);
-    idx.cellHeight = std::max((box.maxY - box.minY) / g, 1e-12);
+    // The grid spans the occluders' box, or, along an axis where a few
+    // triangles reach far beyond where most lie (those near the eye of a
+    // perspective), the range of the middle 98% of their centres: the
+    // others enter the border cells, where queries beyond the grid look.
+    // Spanning it all would put nearly every triangle in one cell.
+    const GridRange rx = gridRange(idx, n, true, box.minX, box.maxX);
+    const GridRange ry = gridRange(idx, n, false, box.minY, box.maxY);
+    idx.originX = rx.lo;
+    idx.originY = ry.lo;
+    idx.cellWidth = std::max((rx.hi - rx.lo) / g, 1e-12);
+    idx.cellHeight = std::max((ry.hi - ry.lo) / g, 1e-12);
 
     // Over budget, the triangles that would fill the most cells are tested
     // directly by every query instead. A triangle fills at most the cells of
@@ -391,15 +429,17 @@ bool isOccluded(const OcclusionIndex& idx, double x, double y, double z, double 
     // reaches past it), so the hint is not tried there. The box is tested on
     // the coordinates themselves: a point on its far border, whose column
     // or row may round to g, belongs to the last one.
-    if (!(x >= idx.originX && x <= idx.farX && y >= idx.originY && y <= idx.farY)) return false;
+    if (!(x >= idx.boxMinX && x <= idx.farX && y >= idx.boxMinY && y <= idx.farY)) return false;
     // Inside, any triangle that hides the point is in its cell, so trying
     // the last hider first changes no answer.
     if (hint >= 0 && static_cast<size_t>(hint) < idx.triangles.size()) {
         const Occluder& o = idx.triangles[static_cast<size_t>(hint)];
         if (o.skipDepth < z - tol && occluderHides(idx, o, x, y, z, tol)) return true;
     }
-    const int32_t c = std::min(static_cast<int32_t>((x - idx.originX) / idx.cellWidth), idx.g - 1);
-    const int32_t r = std::min(static_cast<int32_t>((y - idx.originY) / idx.cellHeight), idx.g - 1);
+    // Clamped: beyond a grid narrower than the occluders' box, the border
+    // cells hold what lies there.
+    const int32_t c = clampCell((x - idx.originX) / idx.cellWidth, idx.g);
+    const int32_t r = clampCell((y - idx.originY) / idx.cellHeight, idx.g);
     const size_t cell = static_cast<size_t>(r) * idx.g + c;
     const int32_t i = firstHider(idx, idx.cellEntries.data(), idx.cellStart[cell], idx.cellStart[cell + 1], x, y, z, tol);
     if (i < 0) return false;

@@ -83,8 +83,9 @@ struct OcclusionIndex {
     // them directly (in the order of the cells' lists).
     std::vector<int32_t> largeTriangles;
     int32_t g = 1;
-    double originX = 1e300, originY = 1e300;
-    double farX = -1e300, farY = -1e300;  // the far corner of the occluders' box
+    double originX = 1e300, originY = 1e300;    // the grid's first corner (within the occluders' box)
+    double boxMinX = 1e300, boxMinY = 1e300;    // the occluders' box: this corner …
+    double farX = -1e300, farY = -1e300;        // … and the far one
     double cellWidth = 1.0, cellHeight = 1.0;
     bool cutActive = false;  // the view is a cut: what lies in front of cutDepth hides nothing
     double cutDepth = 0;

@@ -209,7 +209,8 @@ bool hiddenByAny(const OcclusionIndex& idx, double x, double y, double z, double
 // The grid gives the same answer as testing every triangle, in oblique
 // views of a city of boxes (faces overlapping in depth, meeting at shared
 // edges), orthographic and perspective, with and without a cut, on grids
-// below and above 150 cells a side. Points lie at corners, on edges and
+// below and above 150 cells a side, and on a grid narrower than the
+// occluders' box (an eye among the boxes). Points lie at corners, on edges and
 // inside faces of the occluders and scattered over the view, at depths just
 // in front of, on, within and beyond the tolerance of a face; with and
 // without the hint of the last hiding triangle.
@@ -220,11 +221,12 @@ TEST(ViewFrame, GridAnswersAsEveryTriangle) {
         bool shared;        // the boxes' corners projected once, shared by their triangles
         int everyTriangle;  // the occluders whose points are queried
         int scattered;      // points scattered over the view
+        bool closeEye = false;  // a perspective from among the boxes: a few triangles reach far
     };
     const Case cases[] = {{10, 10, false, false, false, 2, 2000}, {10, 10, true, false, false, 2, 2000},
                           {10, 10, false, true, false, 2, 2000},  {88, 88, false, false, false, 5003, 60},
                           {10, 10, false, false, true, 2, 2000},  {10, 10, true, true, true, 2, 2000},
-                          {88, 88, false, false, true, 5003, 60}};
+                          {88, 88, false, false, true, 5003, 60},  {20, 20, true, false, true, 3, 2000, true}};
     for (const Case& k : cases) {
         SCOPED_TRACE(testing::Message() << k.nx << " × " << k.ny << (k.perspective ? " perspective" : "")
                                         << (k.cut ? " cut" : "") << (k.shared ? " shared" : ""));
@@ -232,7 +234,7 @@ TEST(ViewFrame, GridAnswersAsEveryTriangle) {
         const double nearDist = k.perspective ? 0.001 : 0;
         if (k.perspective) {
             f.perspective = true;
-            f.eye = Vec3{-200, 300, 250};
+            f.eye = k.closeEye ? Vec3{62.5, 62.5, 40} : Vec3{-200, 300, 250};
             f.depthAxis = vecNormalize(Vec3{75, 75, 15} - f.eye);
             f.xAxis = vecNormalize(vecCross(f.depthAxis, Vec3{0, 0, 1}));
             f.yAxis = vecCross(f.xAxis, f.depthAxis);
@@ -260,6 +262,10 @@ TEST(ViewFrame, GridAnswersAsEveryTriangle) {
         buildOcclusionIndex(idx);
         if (k.nx > 80) {
             EXPECT_GT(idx.g, 150);
+        }
+        if (k.closeEye) {
+            // The grid spans only where most triangles lie.
+            EXPECT_GT(idx.originX - idx.boxMinX + idx.originY - idx.boxMinY, 0);
         }
         const double depthSpan = [&] {
             double lo = 1e300, hi = -1e300;
