@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds Fendro with AddressSanitizer and
+# Installs what is missing, builds Fendro with clang, AddressSanitizer and
 # UndefinedBehaviorSanitizer and runs every test: unit, interop and window.
 set -euo pipefail
 cd "$(dirname "$0")"
@@ -7,7 +7,7 @@ cd "$(dirname "$0")"
 # earlier one compiled (the CGAL files take minutes each).
 export CCACHE_BASEDIR="$PWD"
 scripts/install-deps.sh
-cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DFENDRO_SANITIZE=ON >/dev/null
+scripts/configure-test-build.sh
 cmake --build build/test -j "$(nproc)"
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1

@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
-# Builds every fuzz target (fuzz/*_fuzz.cpp) as a libFuzzer program with clang,
-# AddressSanitizer and UndefinedBehaviorSanitizer, and runs each for a while
-# from its seeds in fuzz/corpus/<target>/.
+# Runs every fuzz target (fuzz/*_fuzz.cpp) under libFuzzer for a while from its
+# seeds in fuzz/corpus/<target>/. The targets are those of the sanitizer test
+# build (build/test, configured as test.sh does: clang, AddressSanitizer,
+# UndefinedBehaviorSanitizer, the library with libFuzzer's coverage); this
+# builds whatever of them is missing or stale first.
 #
 #   scripts/fuzz.sh [seconds per target] [target ...]
 #   scripts/fuzz.sh --build-only          (builds every target, runs none)
@@ -26,8 +28,8 @@ seconds="${1:-20}"
 shift || true
 export CCACHE_BASEDIR="$root"
 
-build="$root/build/fuzz"
-CC=clang CXX=clang++ cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Fuzz -DFENDRO_LIBFUZZER=ON >/dev/null
+tests="$root/build/test"
+scripts/configure-test-build.sh
 if [ $# -gt 0 ]; then
   targets=("$@")
 else
@@ -37,11 +39,14 @@ else
     targets+=("$name")
   done
 fi
-cmake --build "$build" --target "${targets[@]/#/fuzz_}"
+cmake --build "$tests" --target "${targets[@]/#/fuzz_}"
 [ "$build_only" -eq 1 ] && exit 0
+# What the runs find and leave is kept apart from the build.
+build="$root/build/fuzz"
+programs="$tests/fuzz"
 
 run_one() {
-  local name="$1" seconds="$2" build="$3" root="$4"
+  local name="$1" seconds="$2" build="$3" root="$4" programs="$5"
   local scratch="$build/corpus/$name" faults="$build/faults/$name" log="$build/logs/$name.log"
   mkdir -p "$scratch" "$faults" "$(dirname "$log")" "$root/fuzz/corpus/$name"
   # Inputs kept by earlier runs stay; this run's are those newer than the mark.
@@ -51,7 +56,7 @@ run_one() {
   # An input is a hang past 25 s: a reading held by its caps (a DXF at its
   # budget of nested copies, read at several piece sizes) takes some seconds
   # under the sanitizers and the coverage counters.
-  if "$build/fuzz_$name" -max_total_time="$seconds" -timeout=25 -rss_limit_mb=2048 -malloc_limit_mb=1024 \
+  if "$programs/fuzz_$name" -max_total_time="$seconds" -timeout=25 -rss_limit_mb=2048 -malloc_limit_mb=1024 \
       -print_final_stats=1 -artifact_prefix="$faults/" "$scratch" "$root/fuzz/corpus/$name" >"$log" 2>&1; then
     echo "fuzz $name: $(grep -m1 -o 'stat::number_of_executed_units: *[0-9]*' "$log" | grep -o '[0-9]*$') ejecuciones, sin fallos"
   else
@@ -80,4 +85,4 @@ run_one() {
 export -f run_one
 
 jobs="${FUZZ_JOBS:-$(nproc)}"
-printf '%s\n' "${targets[@]}" | xargs -P "$jobs" -I{} bash -c 'run_one "$@"' _ {} "$seconds" "$build" "$root"
+printf '%s\n' "${targets[@]}" | xargs -P "$jobs" -I{} bash -c 'run_one "$@"' _ {} "$seconds" "$build" "$root" "$programs"

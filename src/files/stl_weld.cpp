@@ -442,7 +442,9 @@ public:
                           cellTable_.get() + cells * (chunk + 1) / chunks, uint64_t(0));
                 if (failed.load(std::memory_order_relaxed)) return;
                 ChunkTable& table = tables_[worker];
-                const unsigned char* records = rec_ + 50 * a;
+                // With a fill function the records are not in memory (rec_ is
+                // null): they are brought in just below.
+                const unsigned char* records = fill_ ? nullptr : rec_ + 50 * a;
                 if (fill_) {
                     // Brought into the worker's own buffer, where the weld
                     // finds them still in the caches.

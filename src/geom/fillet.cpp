@@ -2,13 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
-#include <numbers>
 #include <vector>
 
 namespace {
 
-constexpr double kPi = std::numbers::pi;
-constexpr double kTwoPi = 2 * kPi;
 constexpr double kParamSlack = 1e-9;
 
 const char* const kTooLarge = "El valor es demasiado grande para esos tramos.";

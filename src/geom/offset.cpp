@@ -10,7 +10,6 @@
 namespace {
 
 constexpr double kPi = std::numbers::pi;
-constexpr double kTwoPi = 2 * kPi;
 constexpr int kMaxLoopCuts = 200;
 
 

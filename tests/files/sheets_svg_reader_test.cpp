@@ -20,8 +20,6 @@
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
-
 std::string svg(const std::string& attrs, const std::string& body) {
     return "<svg xmlns=\"http://www.w3.org/2000/svg\" " + attrs + ">" + body + "</svg>";
 }

@@ -249,7 +249,6 @@ TEST(FlattenToPlane, AnEarlierResultIsGivenAgainOnlyWhenItIsTheSame) {
 }
 
 TEST(FlattenToPlane, Refusals) {
-    Plane xy;
     TriMesh wall{{{0, 0, 0}, {10, 0, 0}, {10, 0, 5}, {0, 0, 5}}, {0, 1, 2, 0, 2, 3}, {}};
     Object text;
     text.annot = AnnotText;

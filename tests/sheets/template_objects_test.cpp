@@ -56,7 +56,7 @@ TEST(TemplateObjects, TranslucentSolidFillsBecomeTheColourTheyShowOverPaper) {
         d.add(solidHatch({{0, 0, 0}, {10, 0, 0}, {10, 5, 0}, {0, 5, 0}}, {200, 0, 0}, c.opacity));
         const SheetTemplate t = collectTemplate(d, "T", "");
         ASSERT_EQ(t.rects.size(), 1u) << c.opacity;
-        EXPECT_EQ(Color3(t.rects[0].r, t.rects[0].g, t.rects[0].b), c.fill) << c.opacity;
+        EXPECT_EQ((Color3{t.rects[0].r, t.rects[0].g, t.rects[0].b}), c.fill) << c.opacity;
         EXPECT_DOUBLE_EQ(t.rects[0].width, 10);
         EXPECT_DOUBLE_EQ(t.rects[0].height, 5);
     }

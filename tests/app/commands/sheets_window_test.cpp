@@ -121,7 +121,8 @@ TEST(SheetsWindow, WorkingThroughAWindowPansItAndTheSheetStaysInPlace) {
     run("mousemove " + std::to_string(frame.centreX() + 30) + " " + std::to_string(frame.centreY() + 20));
     pause(600);
     run("click --repeat 2 --delay 90 1");
-    ASSERT_TRUE(waitForLayout(dir, layout, 20, [&](const ProgramLayout& l) {
+    // Structured bindings are captured by copy, as clang 14 wants.
+    ASSERT_TRUE(waitForLayout(dir, layout, 20, [&, id = id](const ProgramLayout& l) {
         return l.text("ventana trabajada") == std::to_string(id) && l.has("vista 5");
     })) << readWhole(log);
     EXPECT_TRUE(waitForText(log, "Trabajando en el modelo desde la ventana «Planta».", 10));
@@ -156,7 +157,7 @@ TEST(SheetsWindow, WorkingThroughAWindowPansItAndTheSheetStaysInPlace) {
     moveAway();
     // The picture outside the window is as before; inside, the square moved
     // right by the drag.
-    ASSERT_TRUE(waitForScreen(shot, after, 20, [&](const ScreenImage& s) {
+    ASSERT_TRUE(waitForScreen(shot, after, 20, [&, centreBefore = centreBefore](const ScreenImage& s) {
         return std::abs(darkCentre(s, fx0, fy0, fx1, fy1).first - (centreBefore + 80)) < 12;
     })) << "ink centre before " << centreBefore << ", after " << darkCentre(after, fx0, fy0, fx1, fy1).first;
     const int outside = after.differing(before, sheetPane.screenX(), sheetPane.screenY(), sheetPane.screenX(sheetPane.width),

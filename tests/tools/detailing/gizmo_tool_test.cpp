@@ -1,7 +1,5 @@
 #include "tools/detailing/gizmo_tool.h"
 
-#include <numbers>
-
 #include "app/input/view_input.h"
 #include "detailing_fixtures.h"
 #include "mesh/transformed_copy.h"
@@ -10,8 +8,6 @@
 #include "workspace/shell_settings.h"
 
 namespace {
-
-constexpr double kPi = std::numbers::pi;
 
 class GizmoToolTest : public DetailingTest {
 protected:
