@@ -12,6 +12,7 @@
 #include <numbers>
 #include <string>
 
+#include "bench_window.h"
 #include "gfx/gfx.h"
 #include "gfx/recorder.h"
 #include "model/document.h"
@@ -60,19 +61,7 @@ View shadedPerspective(int w, int h) {
 
 void BM_ScenePassWindow(benchmark::State& state) {
     constexpr int kW = 1024, kH = 768;
-    gfx::WindowConfig cfg;
-    cfg.title = "Banco de la escena";
-    cfg.width = kW;
-    cfg.height = kH;
-    cfg.vsync = false;
-    std::string msg;
-    if (!gfx::openWindow(cfg, msg)) {
-        state.SkipWithError(("sin ventana: " + msg).c_str());
-        return;
-    }
-    gfx::setEventWaiting(false);
-    setUiScale(1);
-    buildTheme(false);
+    if (!openBenchWindow(state, "Banco de la escena", kW, kH)) return;
     {
         Document doc;
         doc.add(sphereOfSize(state.range(0)));

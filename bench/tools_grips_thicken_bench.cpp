@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "bench_window.h"
 #include "gfx/gfx.h"
 #include "model/document.h"
 #include "model/polyline3d.h"
@@ -89,19 +90,7 @@ BENCHMARK(BM_PointGripsFrame30x400)->Unit(benchmark::kMillisecond);
 // under Xvfb: run the program through scripts/with-xvfb.sh), the GPU's work
 // included: one reading of a pixel waits for it.
 void BM_PointGripsFrameWindow30x400(benchmark::State& state) {
-    gfx::WindowConfig cfg;
-    cfg.title = "Banco de los puntos de control";
-    cfg.width = 800;
-    cfg.height = 600;
-    cfg.vsync = false;
-    std::string msg;
-    if (!gfx::openWindow(cfg, msg)) {
-        state.SkipWithError(("sin ventana: " + msg).c_str());
-        return;
-    }
-    gfx::setEventWaiting(false);
-    setUiScale(1);
-    buildTheme(false);
+    if (!openBenchWindow(state, "Banco de los puntos de control", 800, 600)) return;
     prepareGrips();
     for (auto _ : state) {
         gfx::beginFrame();
