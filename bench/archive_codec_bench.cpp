@@ -5,7 +5,7 @@
 #include <random>
 #include <string>
 
-#include "files/deflate.h"
+#include "files/codec/deflate.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "files/zip_archive.h"
+#include "files/codec/zip_archive.h"
 
 namespace {
 

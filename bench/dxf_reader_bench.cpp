@@ -43,7 +43,7 @@
 #include <unordered_set>
 #include <unistd.h>
 
-#include "files/dxf_reader.h"
+#include "files/dxf/dxf_reader.h"
 #include "model/document.h"
 #include "model/object.h"
 #include "heap_counter.h"

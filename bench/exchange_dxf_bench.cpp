@@ -4,7 +4,7 @@
 
 #include <cmath>
 
-#include "files/dxf_r2000.h"
+#include "files/dxf/dxf_r2000.h"
 #include "model/document.h"
 
 namespace {

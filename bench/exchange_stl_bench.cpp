@@ -25,7 +25,7 @@
 
 #include "app/commands/import_commands.h"
 #include "app/start/startup_memory.h"
-#include "files/stl_io.h"
+#include "files/stl/stl_io.h"
 #include "model/document.h"
 #include "model/object.h"
 #include "model/trimesh.h"

@@ -16,9 +16,9 @@
 #include <numbers>
 
 #include "app/start/startup_memory.h"
-#include "files/obj_import.h"
-#include "files/obj_reader.h"
-#include "files/obj_writer.h"
+#include "files/obj/obj_import.h"
+#include "files/obj/obj_reader.h"
+#include "files/obj/obj_writer.h"
 #include "model/document.h"
 #include "model/primitives.h"
 #include "model/smooth_edges.h"

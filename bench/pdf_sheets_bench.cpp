@@ -5,7 +5,7 @@
 
 #include <random>
 
-#include "files/pdf_writer.h"
+#include "files/pdf/pdf_writer.h"
 #include "gfx/stb_bridge.h"
 #include "model/document.h"
 #include "model/images.h"

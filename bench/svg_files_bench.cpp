@@ -5,10 +5,10 @@
 #include <random>
 #include <string>
 
-#include "files/base64.h"
-#include "files/sheets_svg_writer.h"
-#include "files/svg_values.h"
-#include "files/xml_reader.h"
+#include "files/codec/base64.h"
+#include "files/svg/sheets_svg_writer.h"
+#include "files/svg/svg_values.h"
+#include "files/codec/xml_reader.h"
 #include "model/document.h"
 
 namespace {

@@ -21,7 +21,7 @@
 #include <random>
 #include <string>
 
-#include "files/sheets_svg_reader.h"
+#include "files/svg/sheets_svg_reader.h"
 #include "model/document.h"
 #include "model/object.h"
 #include "heap_counter.h"

@@ -17,7 +17,7 @@
 #include <cstring>
 #include <string>
 
-#include "files/deflate_parallel.h"
+#include "files/codec/deflate_parallel.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-#include "files/dxf_reader.h"
+#include "files/dxf/dxf_reader.h"
 #include "model/document.h"
 #include "model/object.h"
 

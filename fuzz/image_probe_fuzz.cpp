@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "files/base64.h"
+#include "files/codec/base64.h"
 #include "files/image_probe.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "files/deflate.h"
+#include "files/codec/deflate.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size < 3) return 0;

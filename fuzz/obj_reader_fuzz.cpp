@@ -9,9 +9,9 @@
 #include <cstdlib>
 #include <string>
 
-#include "files/obj_import.h"
-#include "files/obj_reader.h"
-#include "files/obj_writer.h"
+#include "files/obj/obj_import.h"
+#include "files/obj/obj_reader.h"
+#include "files/obj/obj_writer.h"
 #include "model/document.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

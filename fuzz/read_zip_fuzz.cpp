@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "files/zip_archive.h"
+#include "files/codec/zip_archive.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string archive(reinterpret_cast<const char*>(data), size);

@@ -10,8 +10,8 @@
 #include <string>
 #include <unordered_set>
 
-#include "files/sheets_svg_reader.h"
-#include "files/sheets_svg_writer.h"
+#include "files/svg/sheets_svg_reader.h"
+#include "files/svg/sheets_svg_writer.h"
 #include "model/document.h"
 
 namespace {

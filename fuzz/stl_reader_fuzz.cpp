@@ -8,7 +8,7 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "files/stl_io.h"
+#include "files/stl/stl_io.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     TriMesh mesh;

@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "app/commands/svg_import_command.h"
-#include "files/sheets_svg_writer.h"
+#include "files/svg/sheets_svg_writer.h"
 #include "model/document.h"
 #include "model/sanitize.h"
 

@@ -7,8 +7,8 @@
 #include <string>
 
 #include "files/sheet_template.h"
-#include "files/svg_format.h"
-#include "files/xml_reader.h"
+#include "files/svg/svg_format.h"
+#include "files/codec/xml_reader.h"
 
 namespace {
 size_t countItems(const XmlNode& n, int depth) {

@@ -3,10 +3,10 @@
 
 #include <cmath>
 
-#include "files/base64.h"
+#include "files/codec/base64.h"
 #include "files/image_probe.h"
-#include "files/svg_format.h"
-#include "files/svg_values.h"
+#include "files/svg/svg_format.h"
+#include "files/svg/svg_values.h"
 #include "sheets/sheet_fields.h"
 
 namespace {

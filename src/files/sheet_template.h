@@ -9,7 +9,7 @@
 
 #include <string>
 
-#include "files/xml_reader.h"
+#include "files/codec/xml_reader.h"
 #include "model/sheet_records.h"
 
 // Appends the template group (indent 2, its elements at indent 4) to out.

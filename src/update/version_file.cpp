@@ -2,7 +2,7 @@
 
 #include <optional>
 
-#include "files/dxf_reader.h"
+#include "files/dxf/dxf_reader.h"
 #include "model/images.h"
 #include "update/versions.h"
 

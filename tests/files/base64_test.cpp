@@ -1,4 +1,4 @@
-#include "files/base64.h"
+#include "files/codec/base64.h"
 
 #include <gtest/gtest.h>
 

@@ -4,7 +4,7 @@
 #include <cstdlib>
 
 #include "../platform/test_support.h"
-#include "files/deflate.h"
+#include "files/codec/deflate.h"
 
 namespace {
 

@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "../platform/test_support.h"
-#include "files/deflate.h"
-#include "files/deflate_parallel.h"
+#include "files/codec/deflate.h"
+#include "files/codec/deflate_parallel.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <sys/resource.h>
 
 #include "../platform/test_support.h"
-#include "files/deflate.h"
+#include "files/codec/deflate.h"
 #include "zip_test_support.h"
 
 namespace {

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "exchange_fixtures.h"
-#include "files/dxf_common.h"
+#include "files/dxf/dxf_common.h"
 
 TEST(DxfCommon, GroupCodesAreRightAlignedInThreeColumns) {
     DxfOut out;

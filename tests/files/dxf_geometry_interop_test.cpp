@@ -13,8 +13,8 @@
 #include "../support/fresh_folder.h"
 #include "dxf_reader_fixtures.h"
 #include "exchange_fixtures.h"
-#include "files/dxf_r12.h"
-#include "files/dxf_r2000.h"
+#include "files/dxf/dxf_r12.h"
+#include "files/dxf/dxf_r2000.h"
 #include "model/object.h"
 #include "platform/files.h"
 

@@ -11,11 +11,11 @@
 #include <vector>
 
 #include "dxf_reader_fixtures.h"
-#include "files/dxf_r12.h"
-#include "files/dxf_r2000.h"
-#include "files/obj_writer.h"
-#include "files/pdf_writer.h"
-#include "files/sheets_svg_writer.h"
+#include "files/dxf/dxf_r12.h"
+#include "files/dxf/dxf_r2000.h"
+#include "files/obj/obj_writer.h"
+#include "files/pdf/pdf_writer.h"
+#include "files/svg/sheets_svg_writer.h"
 #include "model/object.h"
 
 using namespace dxfin;

@@ -6,7 +6,7 @@
 #include <utility>
 #include <vector>
 
-#include "files/dxf_reader.h"
+#include "files/dxf/dxf_reader.h"
 #include "model/document.h"
 
 namespace dxfin {

@@ -12,8 +12,8 @@
 #include "dxf_reader_fixtures.h"
 #include "python_fixtures.h"
 #include "exchange_fixtures.h"
-#include "files/dxf_r12.h"
-#include "files/dxf_r2000.h"
+#include "files/dxf/dxf_r12.h"
+#include "files/dxf/dxf_r2000.h"
 #include "model/object.h"
 #include "platform/files.h"
 

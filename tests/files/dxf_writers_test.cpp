@@ -3,9 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "exchange_fixtures.h"
-#include "files/dxf_common.h"
-#include "files/dxf_r12.h"
-#include "files/dxf_r2000.h"
+#include "files/dxf/dxf_common.h"
+#include "files/dxf/dxf_r12.h"
+#include "files/dxf/dxf_r2000.h"
 
 namespace {
 

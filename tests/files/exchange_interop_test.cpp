@@ -8,10 +8,10 @@
 
 #include "../platform/test_support.h"
 #include "exchange_fixtures.h"
-#include "files/dxf_r12.h"
-#include "files/dxf_r2000.h"
+#include "files/dxf/dxf_r12.h"
+#include "files/dxf/dxf_r2000.h"
 #include "files/parts_csv.h"
-#include "files/stl_io.h"
+#include "files/stl/stl_io.h"
 #include "model/sheet_ops.h"
 #include "platform/files.h"
 

@@ -15,7 +15,7 @@
 #include "../support/fresh_folder.h"
 #include "dxf_reader_fixtures.h"
 #include "python_fixtures.h"
-#include "files/stl_io.h"
+#include "files/stl/stl_io.h"
 #include "model/object.h"
 #include "platform/files.h"
 

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-#include "files/deflate.h"
+#include "files/codec/deflate.h"
 
 inline void putBig32(std::string& s, uint32_t v) {
     for (int i = 3; i >= 0; --i) s += char(v >> (8 * i) & 0xFF);

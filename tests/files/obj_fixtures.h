@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "files/obj_writer.h"
+#include "files/obj/obj_writer.h"
 #include "model/document.h"
 #include "model/images.h"
 #include "model/trimesh.h"

@@ -12,7 +12,7 @@
 
 #include "../platform/test_support.h"
 #include "assimp_fixtures.h"
-#include "files/obj_import.h"
+#include "files/obj/obj_import.h"
 #include "model/document.h"
 #include "model/trimesh.h"
 #include "test_paths.h"

@@ -5,11 +5,11 @@
 #include <cmath>
 #include <string>
 
-#include "files/obj_format.h"
-#include "files/obj_import.h"
-#include "files/obj_writer.h"
-#include "files/sheets_svg_reader.h"
-#include "files/sheets_svg_writer.h"
+#include "files/obj/obj_format.h"
+#include "files/obj/obj_import.h"
+#include "files/obj/obj_writer.h"
+#include "files/svg/sheets_svg_reader.h"
+#include "files/svg/sheets_svg_writer.h"
 #include "model/layer_palette.h"
 #include "obj_fixtures.h"
 #include "workspace/shell_services.h"

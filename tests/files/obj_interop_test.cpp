@@ -7,7 +7,7 @@
 
 #include "../platform/test_support.h"
 #include "assimp_fixtures.h"
-#include "files/obj_writer.h"
+#include "files/obj/obj_writer.h"
 #include "obj_fixtures.h"
 
 namespace {

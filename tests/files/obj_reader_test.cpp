@@ -7,8 +7,8 @@
 #include <cstring>
 #include <string>
 
-#include "files/obj_format.h"
-#include "files/obj_reader.h"
+#include "files/obj/obj_format.h"
+#include "files/obj/obj_reader.h"
 
 namespace {
 

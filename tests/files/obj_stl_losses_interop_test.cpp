@@ -6,8 +6,8 @@
 
 #include <cmath>
 
-#include "files/obj_import.h"
-#include "files/stl_io.h"
+#include "files/obj/obj_import.h"
+#include "files/stl/stl_io.h"
 #include "model/document.h"
 #include "model/object.h"
 #include "python_fixtures.h"

@@ -2,8 +2,8 @@
 // names that would break the line structure.
 #include <gtest/gtest.h>
 
-#include "files/obj_format.h"
-#include "files/obj_writer.h"
+#include "files/obj/obj_format.h"
+#include "files/obj/obj_writer.h"
 #include "obj_fixtures.h"
 
 TEST(ObjWriter, EmptyModelWritesHeaderLayerAndCurrentLayerOnly) {

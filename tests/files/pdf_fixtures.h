@@ -6,7 +6,7 @@
 #include <map>
 #include <string>
 
-#include "files/pdf_images.h"
+#include "files/pdf/pdf_images.h"
 #include "image_fixtures.h"
 
 struct CountingLoader {

@@ -11,8 +11,8 @@
 
 #include "../platform/test_support.h"
 #include "files/image_probe.h"
-#include "files/pdf_writer.h"
-#include "files/sheets_svg_writer.h"
+#include "files/pdf/pdf_writer.h"
+#include "files/svg/sheets_svg_writer.h"
 #include "pdf_fixtures.h"
 #include "platform/files.h"
 #include "sheets_svg_fixtures.h"

@@ -6,8 +6,8 @@
 #include <cmath>
 
 #include "files/file_numbers.h"
-#include "files/pdf_page.h"
-#include "files/pdf_writer.h"
+#include "files/pdf/pdf_page.h"
+#include "files/pdf/pdf_writer.h"
 #include "fresh_folder.h"
 #include "pdf_fixtures.h"
 #include "sheets_svg_fixtures.h"

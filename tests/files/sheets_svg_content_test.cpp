@@ -7,8 +7,8 @@
 
 #include <string>
 
-#include "files/sheets_svg_content.h"
-#include "files/sheets_svg_reader.h"
+#include "files/svg/sheets_svg_content.h"
+#include "files/svg/sheets_svg_reader.h"
 #include "model/primitives.h"
 #include "sheets_svg_fixtures.h"
 

@@ -9,7 +9,7 @@
 #include "image_fixtures.h"
 #include "files/sheet_template.h"
 #include "sheets_svg_fixtures.h"
-#include "files/sheets_svg_writer.h"
+#include "files/svg/sheets_svg_writer.h"
 #include "platform/files.h"
 
 namespace {

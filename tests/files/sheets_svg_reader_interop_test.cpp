@@ -7,8 +7,8 @@
 #include <cmath>
 
 #include "../platform/test_support.h"
-#include "files/sheets_svg_reader.h"
-#include "files/sheets_svg_writer.h"
+#include "files/svg/sheets_svg_reader.h"
+#include "files/svg/sheets_svg_writer.h"
 #include "platform/files.h"
 #include "svg_import_fixtures.h"
 

@@ -5,10 +5,10 @@
 #include <cmath>
 #include <string>
 
-#include "files/sheets_svg_reader.h"
-#include "files/sheets_svg_writer.h"
-#include "files/svg_attributes.h"
-#include "files/svg_import.h"
+#include "files/svg/sheets_svg_reader.h"
+#include "files/svg/sheets_svg_writer.h"
+#include "files/svg/svg_attributes.h"
+#include "files/svg/svg_import.h"
 #include "model/sheet_ops.h"
 #include "sheets/dimension_anchors.h"
 #include "sheets/sheet_fields.h"

@@ -1,12 +1,12 @@
-#include "files/sheets_svg_writer.h"
+#include "files/svg/sheets_svg_writer.h"
 
 #include <cmath>
 
 #include <gtest/gtest.h>
 
 #include "sheets_svg_fixtures.h"
-#include "files/svg_format.h"
-#include "files/xml_reader.h"
+#include "files/svg/svg_format.h"
+#include "files/codec/xml_reader.h"
 #include "model/sheet_ops.h"
 
 namespace {

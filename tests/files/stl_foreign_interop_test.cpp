@@ -8,7 +8,7 @@
 #include <cmath>
 
 #include "../platform/test_support.h"
-#include "files/stl_io.h"
+#include "files/stl/stl_io.h"
 #include "model/trimesh.h"
 
 namespace {

@@ -10,8 +10,8 @@
 
 #include "../support/fresh_folder.h"
 #include "exchange_fixtures.h"
-#include "files/stl_io.h"
-#include "files/stl_weld.h"
+#include "files/stl/stl_io.h"
+#include "files/stl/stl_weld.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "files/sheets_svg_reader.h"
+#include "files/svg/sheets_svg_reader.h"
 #include "model/document.h"
 #include "model/object.h"
 #include "python_fixtures.h"

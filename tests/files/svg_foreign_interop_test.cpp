@@ -10,7 +10,7 @@
 #include <cmath>
 
 #include "../platform/test_support.h"
-#include "files/sheets_svg_reader.h"
+#include "files/svg/sheets_svg_reader.h"
 #include "model/document.h"
 #include "model/object.h"
 #include "test_paths.h"

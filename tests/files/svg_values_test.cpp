@@ -1,4 +1,4 @@
-#include "files/svg_values.h"
+#include "files/svg/svg_values.h"
 
 #include <cmath>
 

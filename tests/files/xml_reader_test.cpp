@@ -1,4 +1,4 @@
-#include "files/xml_reader.h"
+#include "files/codec/xml_reader.h"
 
 #include <gtest/gtest.h>
 

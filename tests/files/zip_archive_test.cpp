@@ -4,8 +4,8 @@
 #include <time.h>
 
 #include "../platform/test_support.h"
-#include "files/deflate.h"
-#include "files/zip_archive.h"
+#include "files/codec/deflate.h"
+#include "files/codec/zip_archive.h"
 #include "zip_test_support.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include <map>
 
 #include "../platform/test_support.h"
-#include "files/zip_archive.h"
+#include "files/codec/zip_archive.h"
 #include "platform/files.h"
 #include "test_paths.h"
 

@@ -3,9 +3,9 @@
 #include <cmath>
 #include <string>
 
-#include "files/obj_import.h"
-#include "files/obj_writer.h"
-#include "files/sheets_svg_writer.h"
+#include "files/obj/obj_import.h"
+#include "files/obj/obj_writer.h"
+#include "files/svg/sheets_svg_writer.h"
 #include "model/document.h"
 #include "sheet_fixtures.h"
 #include "sheets/dimension_anchors.h"

@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "files/obj_writer.h"
-#include "files/sheets_svg_reader.h"
-#include "files/sheets_svg_writer.h"
+#include "files/obj/obj_writer.h"
+#include "files/svg/sheets_svg_reader.h"
+#include "files/svg/sheets_svg_writer.h"
 #include "model/document.h"
 #include "model/primitives.h"
 #include "project_save_support.h"

@@ -11,7 +11,7 @@
 #include "app/menus/menu_appearance.h"
 #include "app/project/project_paths.h"
 #include "app/sheets/template_menu.h"
-#include "files/pdf_writer.h"
+#include "files/pdf/pdf_writer.h"
 #include "gfx/shapes.h"
 #include "model/document.h"
 #include "platform/files.h"

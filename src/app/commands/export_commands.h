@@ -18,8 +18,8 @@
 #include <string>
 #include <vector>
 
-#include "files/pdf_images.h"
-#include "files/stl_io.h"
+#include "files/pdf/pdf_images.h"
+#include "files/stl/stl_io.h"
 
 struct Document;
 

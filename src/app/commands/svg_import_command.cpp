@@ -4,7 +4,7 @@
 
 #include <sys/stat.h>
 
-#include "files/sheets_svg_reader.h"
+#include "files/svg/sheets_svg_reader.h"
 #include "mesh/transformed_copy.h"
 #include "model/images.h"
 #include "model/object_copy.h"

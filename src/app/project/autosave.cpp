@@ -8,8 +8,8 @@
 #include "app/project/instance_slot.h"
 #include "app/project/project_commands_internal.h"
 #include "app/project/recovery.h"
-#include "files/obj_writer.h"
-#include "files/sheets_svg_writer.h"
+#include "files/obj/obj_writer.h"
+#include "files/svg/sheets_svg_writer.h"
 #include "platform/files.h"
 #include "workspace/spaces.h"
 

@@ -17,7 +17,7 @@
 #include <string>
 #include <vector>
 
-#include "files/sheets_svg_writer.h"
+#include "files/svg/sheets_svg_writer.h"
 
 struct Document;
 

@@ -8,9 +8,9 @@
 
 #include "app/project/project_commands.h"
 #include "app/project/project_commands_internal.h"
-#include "files/obj_import.h"
-#include "files/svg_bytes.h"
-#include "files/zip_archive.h"
+#include "files/obj/obj_import.h"
+#include "files/svg/svg_bytes.h"
+#include "files/codec/zip_archive.h"
 #include "model/document.h"
 #include "model/images.h"
 #include "platform/dialogs.h"

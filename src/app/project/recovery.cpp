@@ -3,7 +3,7 @@
 #include "app/project/instance_slot.h"
 #include "app/project/project_commands.h"
 #include "app/project/project_commands_internal.h"
-#include "files/obj_import.h"
+#include "files/obj/obj_import.h"
 #include "model/document.h"
 #include "platform/files.h"
 #include "workspace/shell_services.h"

@@ -6,8 +6,8 @@
 
 #include "app/commands/import_commands.h"
 #include "app_test_support.h"
-#include "files/dxf_reader.h"
-#include "files/stl_io.h"
+#include "files/dxf/dxf_reader.h"
+#include "files/stl/stl_io.h"
 #include "model/document.h"
 #include "model/object.h"
 #include "model/primitives.h"

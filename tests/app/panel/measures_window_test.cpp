@@ -3,10 +3,10 @@
 #include <filesystem>
 #include <string>
 
-#include "files/obj_import.h"
-#include "files/obj_writer.h"
-#include "files/sheets_svg_reader.h"
-#include "files/sheets_svg_writer.h"
+#include "files/obj/obj_import.h"
+#include "files/obj/obj_writer.h"
+#include "files/svg/sheets_svg_reader.h"
+#include "files/svg/sheets_svg_writer.h"
 #include "model/document.h"
 #include "window_test_support.h"
 

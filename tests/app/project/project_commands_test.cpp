@@ -3,8 +3,8 @@
 #include <filesystem>
 
 #include "app/project/project_commands_internal.h"
-#include "files/obj_writer.h"
-#include "files/zip_archive.h"
+#include "files/obj/obj_writer.h"
+#include "files/codec/zip_archive.h"
 #include "model/images.h"
 #include "platform/files.h"
 #include "project_fixtures.h"

@@ -5,8 +5,8 @@
 #include <chrono>
 #include <thread>
 
-#include "files/obj_import.h"
-#include "files/zip_archive.h"
+#include "files/obj/obj_import.h"
+#include "files/codec/zip_archive.h"
 #include "platform/files.h"
 #include "project_fixtures.h"
 

@@ -2,7 +2,7 @@
 #include <map>
 
 #include "app/project/quit_check.h"
-#include "files/obj_writer.h"
+#include "files/obj/obj_writer.h"
 #include "platform/files.h"
 #include "platform/lock_file.h"
 #include "project_fixtures.h"

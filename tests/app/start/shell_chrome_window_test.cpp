@@ -6,9 +6,9 @@
 
 #include <string>
 
-#include "files/obj_writer.h"
-#include "files/sheets_svg_reader.h"
-#include "files/sheets_svg_writer.h"
+#include "files/obj/obj_writer.h"
+#include "files/svg/sheets_svg_reader.h"
+#include "files/svg/sheets_svg_writer.h"
 #include "model/document.h"
 #include "window_test_support.h"
 

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "../project_save_support.h"
-#include "files/obj_writer.h"
+#include "files/obj/obj_writer.h"
 #include "model/document.h"
 #include "model/primitives.h"
 #include "workspace/shell_services.h"

@@ -1,0 +1,100 @@
+// Compressed and UTF-16 SVG files turned into the UTF-8 text the reader takes.
+#include "files/svg/svg_bytes.h"
+
+#include <cstdint>
+
+#include "files/codec/deflate.h"
+#include "files/svg/svg_values.h"
+
+namespace {
+
+constexpr const char* kBadSvgz = "El SVG comprimido (.svgz) está dañado o cortado y no se puede descomprimir.";
+
+bool isGzip(const std::string& b) {
+    return b.size() >= 2 && static_cast<unsigned char>(b[0]) == 0x1F && static_cast<unsigned char>(b[1]) == 0x8B;
+}
+
+// 1: UTF-16 little-endian, 2: big-endian, 0: neither. Without a mark, text
+// that begins with "<" (or a blank) as a 16-bit character.
+int utf16Order(const std::string& b) {
+    if (b.size() < 2) return 0;
+    const auto u0 = static_cast<unsigned char>(b[0]), u1 = static_cast<unsigned char>(b[1]);
+    if (u0 == 0xFF && u1 == 0xFE) return 1;
+    if (u0 == 0xFE && u1 == 0xFF) return 2;
+    const auto markup = [](unsigned char c) { return c == '<' || c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
+    if (markup(u0) && u1 == 0) return 1;
+    if (u0 == 0 && markup(u1)) return 2;
+    return 0;
+}
+
+void appendUtf8(std::string& out, uint32_t c) {
+    if (c < 0x80) {
+        out += char(c);
+    } else if (c < 0x800) {
+        out += char(0xC0 | (c >> 6));
+        out += char(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+        out += char(0xE0 | (c >> 12));
+        out += char(0x80 | ((c >> 6) & 0x3F));
+        out += char(0x80 | (c & 0x3F));
+    } else {
+        out += char(0xF0 | (c >> 18));
+        out += char(0x80 | ((c >> 12) & 0x3F));
+        out += char(0x80 | ((c >> 6) & 0x3F));
+        out += char(0x80 | (c & 0x3F));
+    }
+}
+
+bool utf16ToUtf8(const std::string& b, int order, std::string& out, std::string& message) {
+    out.clear();
+    out.reserve(b.size() / 2 + b.size() / 8);
+    const auto unit = [&](size_t i) -> uint32_t {
+        const auto lo = static_cast<unsigned char>(b[i + (order == 1 ? 0 : 1)]);
+        const auto hi = static_cast<unsigned char>(b[i + (order == 1 ? 1 : 0)]);
+        return uint32_t(hi) << 8 | lo;
+    };
+    size_t i = 0;
+    if (unit(0) == 0xFEFF) i = 2;
+    for (; i + 1 < b.size(); i += 2) {
+        const uint32_t u = unit(i);
+        if (u >= 0xD800 && u <= 0xDBFF && i + 3 < b.size()) {
+            const uint32_t v = unit(i + 2);
+            if (v >= 0xDC00 && v <= 0xDFFF) {
+                appendUtf8(out, 0x10000 + ((u - 0xD800) << 10) + (v - 0xDC00));
+                i += 2;
+                continue;
+            }
+        }
+        if (u >= 0xD800 && u <= 0xDFFF) out += '?';
+        else appendUtf8(out, u);
+        if (out.size() > kSvgMaxBytes) {
+            out.clear();
+            message = kSvgTooLargeMessage;
+            return false;
+        }
+    }
+    if (b.size() % 2) out += '?';
+    return true;
+}
+
+}  // namespace
+
+bool svgBytesNeedDecoding(const std::string& bytes) { return isGzip(bytes) || utf16Order(bytes) != 0; }
+
+bool decodeSvgBytes(const std::string& bytes, std::string& text, std::string& message) {
+    if (isGzip(bytes)) {
+        std::string inflated;
+        bool pastLimit = false;
+        if (!inflateGzip(bytes, inflated, kSvgMaxBytes, &pastLimit)) {
+            message = pastLimit ? kSvgTooLargeMessage : kBadSvgz;
+            return false;
+        }
+        // The compressed text may itself be UTF-16.
+        if (utf16Order(inflated) != 0) return utf16ToUtf8(inflated, utf16Order(inflated), text, message);
+        text = std::move(inflated);
+        return true;
+    }
+    if (const int order = utf16Order(bytes)) return utf16ToUtf8(bytes, order, text, message);
+    text = bytes;
+    return true;
+}
