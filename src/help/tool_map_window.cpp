@@ -7,6 +7,8 @@
 #include "gfx/render.h"
 #include "gfx/shapes.h"
 #include "gfx/text.h"
+#include "help/glossary.h"
+#include "help/help_window.h"
 #include "help/tool_map_export.h"
 #include "platform/log.h"
 #include "ui/icon_atlas.h"
@@ -29,15 +31,6 @@ bool inside(gfx::Rect r, float x, float y) { return x >= r.x && y >= r.y && x < 
 
 bool anyFieldFocused() { return !textEdit().id.empty() || !numberEdit().id.empty(); }
 
-std::string asciiFold(std::string_view text) {
-    std::string out(text);
-    for (char& c : out)
-        if (c >= 'A' && c <= 'Z') c = char(c + 32);
-    return out;
-}
-
-MapSearchFold searchFold() { return toolMapWindowHooks().fold ? toolMapWindowHooks().fold : asciiFold; }
-
 void setStep(ToolMapWindowState& s, int step) { s.mapIconStep = std::clamp(step, 0, kMapIconSteps - 1); }
 
 // Lays the rows out again when the list width, the scale, the icon step or
@@ -48,7 +41,7 @@ void layOutIfChanged(ToolMapWindowState& s, const ToolMapGeometry& g) {
         s.search == s.cachedSearch)
         return;
     const float fraction = s.maxScroll > 0 ? s.scroll / s.maxScroll : 0;
-    ToolMapRows laid = layoutToolMapRows(s.map, s.search, g.listWidth, uiScale(), s.mapIconStep, searchFold());
+    ToolMapRows laid = layoutToolMapRows(s.map, s.search, g.listWidth, uiScale(), s.mapIconStep, foldForSearch);
     s.rows = std::move(laid.rows);
     s.contentHeight = laid.contentHeight;
     s.cachedWidth = g.listWidth;
@@ -302,7 +295,7 @@ void drawMapa(gfx::Size window, float wheel, bool ctrlHeld) {
     if (clicked) {
         const std::string name = clicked->name;
         closeMapa();
-        if (toolMapWindowHooks().openHelpAt) toolMapWindowHooks().openHelpAt(name);
+        openGlossaryAt(name);
     } else if (closeClicked) {
         closeMapa();
     } else if (exportClicked) {

@@ -4,7 +4,8 @@
 // program window that shows every registered tool as a cell (icon, name,
 // aliases, a "3D" or "2D" badge, the variants of its family) under the title
 // of its toolbar, in as many columns as fit. The search field filters the
-// cells as the user types, the icons have four sizes ("+" and "-", or Ctrl
+// cells as the user types (accents and case folded as the help's search
+// does), the icons have four sizes ("+" and "-", or Ctrl
 // with the wheel), the list scrolls with the wheel, the keys and a
 // scrollbar; a click on a cell closes the map and opens the help at that
 // tool, "Exportar…" closes it and opens the export dialog, "Cerrar" closes
@@ -44,15 +45,10 @@ struct ToolMapWindowState {
 };
 ToolMapWindowState& toolMapWindowState();
 
-// What the window needs of the rooms around it. Empty hooks do nothing.
+// What the window needs of the shell above it: closing an open popup menu
+// when the window opens. An empty hook does nothing.
 struct ToolMapWindowHooks {
-    // Closes an open popup menu (when the window opens).
     std::function<void()> closePopup;
-    // Opens the help window filtered to a tool (a click on a cell).
-    std::function<void(std::string_view toolName)> openHelpAt;
-    // Folds a search text as the help does; without it the search compares
-    // ASCII letters without case only.
-    MapSearchFold fold = nullptr;
 };
 ToolMapWindowHooks& toolMapWindowHooks();
 

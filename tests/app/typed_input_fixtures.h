@@ -2,8 +2,9 @@
 
 // Shared by the tests of typed input, the command line, the dispatcher and
 // the view area: a tool that records what reaches it, and a fixture that
-// gives each test fresh spaces, views, gestures, hooks and an empty
-// command line on top of the tool framework's fixture.
+// gives each test fresh spaces, views, gestures, hooks, the help window
+// and tool map closed and an empty command line on top of the tool
+// framework's fixture.
 
 #include <gtest/gtest.h>
 
@@ -14,6 +15,8 @@
 #include "app/input/dispatcher.h"
 #include "app/input/typed_input.h"
 #include "app/input/view_input.h"
+#include "help/help_window.h"
+#include "help/tool_map_window.h"
 #include "tool_fixtures.h"
 #include "view/view_camera.h"
 #include "view/window_layout.h"
@@ -83,6 +86,8 @@ protected:
         angleLock() = {};
         resetViewInput();
         dispatcherHooks() = {};
+        closeGlossary();
+        closeMapa();
         viewInputHooks() = {};
         viewSelection() = {};
         shellSettings().viewLayout = {};

@@ -143,9 +143,18 @@ TEST_F(ToolMapWindowTest, WheelKeysAndSearchMoveTheList) {
     EXPECT_TRUE(drewText("Nada coincide con «nada de esto». Prueba con el nombre de la herramienta o con su alias."));
 }
 
+TEST_F(ToolMapWindowTest, TheSearchFoldsAccentsAndCaseAsTheHelpDoes) {
+    openMapa();
+    idle();
+    // Typed without its accent, or in capitals with it, a name still meets
+    // the tool: "linea" is inside both "Línea" and "Polilínea".
+    typeSearch("LINEA");
+    EXPECT_EQ(shownTools(), (std::vector<std::string>{"Línea", "Polilínea"}));
+    typeSearch("POLILÍNEA");
+    EXPECT_EQ(shownTools(), std::vector<std::string>{"Polilínea"});
+}
+
 TEST_F(ToolMapWindowTest, AClickOnACellOpensTheHelpAtThatTool) {
-    std::string helped;
-    toolMapWindowHooks().openHelpAt = [&](std::string_view name) { helped = std::string(name); };
     openMapa();
     idle();
     // A click outside the box is taken and changes nothing.
@@ -153,7 +162,7 @@ TEST_F(ToolMapWindowTest, AClickOnACellOpensTheHelpAtThatTool) {
     draw();
     EXPECT_TRUE(in.clickTaken);
     EXPECT_TRUE(isMapaOpen());
-    EXPECT_EQ(helped, "");
+    EXPECT_FALSE(isGlossaryOpen());
     const std::vector<MapCellPlace> cells = visibleMapCells(kWindow);
     const auto mover = std::find_if(cells.begin(), cells.end(), [](const MapCellPlace& c) { return c.name == "Mover"; });
     ASSERT_NE(mover, cells.end());
@@ -163,12 +172,18 @@ TEST_F(ToolMapWindowTest, AClickOnACellOpensTheHelpAtThatTool) {
     EXPECT_EQ(frameInput().tooltip, "Mover  —  Descripción de Mover  ·  clic: ver cómo se usa");
     click(mover->rect);
     EXPECT_FALSE(isMapaOpen());
-    EXPECT_EQ(helped, "Mover");
+    // The help opens searched to that tool and shows its entry.
+    ASSERT_TRUE(isGlossaryOpen());
+    EXPECT_EQ(helpWindowState().search, "Mover");
+    frame(600, 400);
+    drawGlossary(kWindow, 0);
+    std::vector<std::string> toolHeadings;
+    for (const HelpItem& item : helpWindowState().items)
+        if (item.kind == HelpItemKind::ToolHeading) toolHeadings.push_back(item.text);
+    EXPECT_EQ(toolHeadings, std::vector<std::string>{"Mover"});
 }
 
 TEST_F(ToolMapWindowTest, ACellScrolledUnderTheRuleTakesNoClick) {
-    std::string helped;
-    toolMapWindowHooks().openHelpAt = [&](std::string_view name) { helped = std::string(name); };
     openMapa();
     idle();
     ToolMapWindowState& s = toolMapWindowState();
@@ -180,7 +195,7 @@ TEST_F(ToolMapWindowTest, ACellScrolledUnderTheRuleTakesNoClick) {
     frame(g.contentLeft + 40, g.list.y - 4, true);
     draw();
     EXPECT_TRUE(isMapaOpen());
-    EXPECT_EQ(helped, "");
+    EXPECT_FALSE(isGlossaryOpen());
 }
 
 TEST_F(ToolMapWindowTest, CloseAndExportButtons) {

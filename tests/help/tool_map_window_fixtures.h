@@ -12,6 +12,7 @@
 
 #include "fresh_folder.h"
 #include "gfx/recorder.h"
+#include "help/help_window.h"
 #include "help/tool_map_export.h"
 #include "help/tool_map_window.h"
 #include "platform/dialogs.h"
@@ -56,6 +57,8 @@ protected:
     }
     void TearDown() override {
         closeMapa();
+        closeGlossary();
+        helpWindowState() = HelpWindowState{};
         toolMapWindowState() = ToolMapWindowState{};
         toolMapWindowHooks() = ToolMapWindowHooks{};
         toolMapExportHooks() = ToolMapExportHooks{};

@@ -6,6 +6,8 @@
 #include "app/input/frame_input.h"
 #include "app/input/typed_input.h"
 #include "gfx/input.h"
+#include "help/help_window.h"
+#include "help/tool_map_window.h"
 #include "model/document.h"
 #include "ui/key_chords.h"
 #include "ui/tool_aliases.h"
@@ -236,14 +238,20 @@ void runCommandKeys(const std::vector<QueuedKey>& keys, FrameInput& in) {
         uiFieldKeys(in);
         return;
     }
-    const std::pair<const std::function<bool()>*, const std::function<void()>*> windows[] = {
-        {&h.toolMapOpen, &h.closeToolMap}, {&h.helpOpen, &h.closeHelp}, {&h.keysEditorOpen, &h.closeKeysEditor}};
-    for (auto [open, close] : windows)
-        if (hook(*open)) {
-            drain();
-            if (hasKey(keys, gfx::kKeyEscape)) call(*close);
-            return;
+    // The overlay windows (the tool map, the help, the keys editor): the
+    // one open takes the typed characters, and Escape closes it.
+    if (isMapaOpen() || isGlossaryOpen() || hook(h.keysEditorOpen)) {
+        drain();
+        if (hasKey(keys, gfx::kKeyEscape)) {
+            if (isMapaOpen())
+                closeMapa();
+            else if (isGlossaryOpen())
+                closeGlossary();
+            else
+                call(h.closeKeysEditor);
         }
+        return;
+    }
     if (!numberEdit().id.empty()) {
         uiFieldKeys(in);
         return;

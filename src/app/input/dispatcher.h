@@ -10,9 +10,10 @@
 // key chords of the frame against the action list and runs the action of
 // the chord matched (workspace/actions.h). Main thread only.
 //
-// The receivers built above the dispatcher (dialogs, windows, the panel)
-// reach it through DispatcherHooks; an empty hook stands for one that is
-// not open.
+// The help window and the tool map (help/) are asked directly; the
+// receivers built above the dispatcher (dialogs, the keys editor, the
+// panel) reach it through DispatcherHooks, and an empty hook stands for one
+// that is not open.
 
 #include <cstdint>
 #include <functional>
@@ -28,10 +29,6 @@ struct DispatcherHooks {
     std::function<bool()> modalOpen;
     std::function<bool()> isCapturingShortcut;
     std::function<void(std::uint64_t chord)> captureShortcut;
-    std::function<bool()> toolMapOpen;
-    std::function<void()> closeToolMap;
-    std::function<bool()> helpOpen;
-    std::function<void()> closeHelp;
     std::function<bool()> keysEditorOpen;
     std::function<void()> closeKeysEditor;
     // The in-place rename of a layer: true when one is under way and took

@@ -27,7 +27,6 @@
 #include "app/settings/version.h"
 #include "files/svg/sheets_svg_content.h"
 #include "files/svg/sheets_svg_reader.h"
-#include "help/glossary.h"
 #include "help/help_window.h"
 #include "help/tool_map_export.h"
 #include "help/tool_map_window.h"
@@ -169,12 +168,9 @@ void connectShellHooks() {
     setShowUpdateResult([](const updapp::UpdateResult& result) { showUpdateResult(result); });
 
     // The tool map: its window from the help menu, its export from the file
-    // menu and the window's button, its dialog through the modal dialog. A
-    // click on a cell opens the help at that tool, and the map's search folds
-    // accents and case as the help's does.
+    // menu and the window's button, its dialog through the modal dialog;
+    // opening it closes the popup menu it was chosen from.
     toolMapWindowHooks().closePopup = [] { closePopup(); };
-    toolMapWindowHooks().openHelpAt = [](std::string_view name) { openGlossaryAt(name); };
-    toolMapWindowHooks().fold = foldForSearch;
     toolMapExportHooks().openDialog = [](const std::string& title, const std::string& text,
                                          const std::vector<std::string>& buttons, const std::vector<MapDialogRow>& rows,
                                          std::function<void(int, const std::vector<MapDialogRow>&)> answer) {
@@ -191,16 +187,12 @@ void connectShellHooks() {
 
     DispatcherHooks& d = dispatcherHooks();
     d.modalOpen = [] { return modalOpen(); };
-    d.toolMapOpen = [] { return isMapaOpen(); };
-    d.closeToolMap = [] { closeMapa(); };
     d.isCapturingShortcut = [] { return isCapturingShortcut(); };
     d.captureShortcut = [](std::uint64_t chord) { captureShortcut(chordKey(chord), chordMods(chord)); };
     d.keysEditorOpen = [] { return isKeysEditorOpen(); };
     d.closeKeysEditor = [] { closeKeysEditor(); };
-    // The help window: opened from the help menu, closed on Escape; opening
-    // it closes the popup menu it was chosen from.
-    d.helpOpen = [] { return isGlossaryOpen(); };
-    d.closeHelp = [] { closeGlossary(); };
+    // The help window: opened from the help menu; opening it closes the
+    // popup menu it was chosen from.
     helpWindowHooks().closePopup = [] { closePopup(); };
     d.popupOpen = [] { return popupMenu().open; };
     d.closePopup = [] { closePopup(); };

@@ -1,6 +1,8 @@
 #include "typed_input_fixtures.h"
 
 #include "gfx/input.h"
+#include "help/help_window.h"
+#include "help/tool_map_window.h"
 #include "model/document.h"
 #include "ui/key_chords.h"
 #include "ui/tool_aliases.h"
@@ -242,19 +244,31 @@ TEST_F(Dispatcher, AToolChordStartsTheToolInItsSpace) {
 }
 
 TEST_F(Dispatcher, AModalDialogOrAWindowTakesTheKeyboard) {
-    bool modal = true, help = false;
-    int helpClosed = 0;
+    bool modal = true;
     dispatcherHooks().modalOpen = [&] { return modal; };
-    dispatcherHooks().helpOpen = [&] { return help; };
-    dispatcherHooks().closeHelp = [&] { ++helpClosed; };
     typeChars(U"l");
     EXPECT_EQ(commandText(), "");
     EXPECT_TRUE(frameInput().chars.empty());
     modal = false;
-    help = true;
-    frame({{gfx::kKeyEscape, 0}}, U"l");
-    EXPECT_EQ(helpClosed, 1);
+    // The help window and the tool map each take the typed characters, and
+    // Escape closes them.
+    openGlossary();
+    typeChars(U"l");
+    EXPECT_TRUE(isGlossaryOpen());
     EXPECT_EQ(commandText(), "");
+    frame({{gfx::kKeyEscape, 0}}, U"l");
+    EXPECT_FALSE(isGlossaryOpen());
+    EXPECT_EQ(commandText(), "");
+    openMapa();
+    typeChars(U"l");
+    EXPECT_TRUE(isMapaOpen());
+    EXPECT_EQ(commandText(), "");
+    frame({{gfx::kKeyEscape, 0}}, U"l");
+    EXPECT_FALSE(isMapaOpen());
+    EXPECT_EQ(commandText(), "");
+    // Closed, they leave the keyboard to the command line.
+    typeChars(U"l");
+    EXPECT_EQ(commandText(), "L");
 }
 
 TEST_F(Dispatcher, ShortcutTextsJoinTheChordsInForce) {

@@ -1,5 +1,6 @@
-// The hooks the shell connects at start: the tool map reaches the help
-// window, the top bar's tooltips carry the shortcuts in force.
+// The hooks the shell connects at start: the top bar's tooltips carry the
+// shortcuts in force, the help menu and the notice strip reach the update
+// notice.
 
 #include <string>
 
@@ -11,9 +12,7 @@
 #include "app/menus/menu_items.h"
 #include "app/start/shell_actions.h"
 #include "app/start/shell_hooks.h"
-#include "help/glossary.h"
 #include "help/help_window.h"
-#include "help/tool_map_window.h"
 #include "model/layer_palette.h"
 #include "ui/key_chords.h"
 #include "ui/ui_prefs.h"
@@ -35,21 +34,6 @@ struct ShellHooksTest : ::testing::Test {
         clearActions();
     }
 };
-
-TEST_F(ShellHooksTest, ToolMapCellOpensTheHelpAtThatTool) {
-    ASSERT_TRUE(toolMapWindowHooks().openHelpAt);
-    toolMapWindowHooks().openHelpAt("Línea");
-    EXPECT_TRUE(isGlossaryOpen());
-    EXPECT_EQ(helpWindowState().search, "Línea");
-}
-
-TEST_F(ShellHooksTest, ToolMapSearchFoldsAccentsAndCaseAsTheHelpDoes) {
-    ASSERT_NE(toolMapWindowHooks().fold, nullptr);
-    // The map's own fallback folds ASCII letters only; the help's folding
-    // also takes the accents off, so "Línea" and "LINEA" meet.
-    EXPECT_EQ(toolMapWindowHooks().fold("Línea"), toolMapWindowHooks().fold("LINEA"));
-    EXPECT_EQ(toolMapWindowHooks().fold("Extrusión"), foldForSearch("Extrusión"));
-}
 
 TEST_F(ShellHooksTest, TopBarTooltipsShowTheShortcutInForce) {
     const auto label = [](const std::string& text, const std::string& id) { return labelWithShortcut(text, id); };
