@@ -7,7 +7,7 @@
 
 #include "gfx/render.h"
 #include "mesh/polyline_join.h"
-#include "view/viewport_hooks.h"
+#include "ui/status_line.h"
 
 namespace {
 
@@ -98,9 +98,9 @@ void meshEdgeLines(const Object& obj, std::vector<float>& edges, std::vector<flo
 
 void reportFailedUpload(const Object& obj) {
     if (obj.name.empty())
-        viewportStatus("No se ha podido preparar una malla para la tarjeta gráfica: se muestran solo sus aristas.");
+        setStatus("No se ha podido preparar una malla para la tarjeta gráfica: se muestran solo sus aristas.");
     else
-        viewportStatus("No se ha podido preparar «" + obj.name +
+        setStatus("No se ha podido preparar «" + obj.name +
                        "» para la tarjeta gráfica: se muestran solo sus aristas.");
 }
 

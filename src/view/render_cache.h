@@ -59,9 +59,9 @@ struct RenderRecord {
 // The record of the instance, built (or rebuilt, when the address it lives
 // at belonged to another instance) first. The reference stays valid until
 // the next purgeMeshCache. A null pointer gives an empty record that belongs
-// to no object. A mesh the GPU refuses is reported once through the status
-// hook (viewport_hooks.h): "No se ha podido preparar «name» para la tarjeta
-// gráfica: se muestran solo sus aristas."
+// to no object. A mesh the GPU refuses is reported once in the status line:
+// "No se ha podido preparar «name» para la tarjeta gráfica: se muestran solo
+// sus aristas."
 RenderRecord& cachedMesh(const std::shared_ptr<const Object>& obj);
 
 // Frees the records (and GPU meshes) of objects that no longer exist. The

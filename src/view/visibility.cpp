@@ -3,8 +3,10 @@
 #include "model/categories.h"
 #include "model/document.h"
 #include "model/model_hash.h"
-#include "view/viewport_hooks.h"
+#include "ui/status_line.h"
 #include "workspace/shell_services.h"
+#include "workspace/spaces.h"
+#include "workspace/tool_registry.h"
 
 namespace {
 
@@ -45,19 +47,18 @@ bool setHiddenCategories(uint32_t newMask, Document& active, Document* stored) {
     mask() = newMask;
     bool changed = active.deselectCategories(newMask) > 0;
     if (stored && stored != &active && stored->deselectCategories(newMask) > 0) changed = true;
-    if (changed && viewportHooks().selectionChanged) viewportHooks().selectionChanged();
+    if (changed) tellToolSelectionChanged();
     return changed;
 }
 
 bool setHiddenCategories(uint32_t newMask) {
-    const ViewportHooks& h = viewportHooks();
-    return setHiddenCategories(newMask, activeDocument(), h.storedDocument ? h.storedDocument() : nullptr);
+    return setHiddenCategories(newMask, activeDocument(), &storedSpace().document);
 }
 
 void showAllCategories() {
     if (mask() == 0) return;
     setHiddenCategories(0);
-    viewportStatus("Todas las categorías a la vista.");
+    setStatus("Todas las categorías a la vista.");
 }
 
 std::string hiddenCategoryList(bool forSheets) {
@@ -93,6 +94,5 @@ std::shared_ptr<const Document> visibleDocument(const Document& active, const Do
 }
 
 std::shared_ptr<const Document> visibleDocument() {
-    const ViewportHooks& h = viewportHooks();
-    return visibleDocument(activeDocument(), h.storedDocument ? h.storedDocument() : nullptr);
+    return visibleDocument(activeDocument(), &storedSpace().document);
 }

@@ -29,11 +29,11 @@ bool isPickable(const Document& doc, const Object& obj);
 // Sets the mask (bits above the eleventh are dropped); nothing happens when
 // it does not change. Otherwise removes the objects of hidden categories
 // from the selections of both space documents (stored may be null) and,
-// when either selection changed, calls the selectionChanged hook once.
+// when either selection changed, tells the running tool once.
 // Returns whether a selection changed.
 bool setHiddenCategories(uint32_t mask, Document& active, Document* stored);
-// The same for the shell's two space documents (activeDocument() and the
-// storedDocument hook).
+// The same for the two space documents (activeDocument() and
+// storedSpace().document).
 bool setHiddenCategories(uint32_t mask);
 
 // Shows every category again and says "Todas las categorías a la vista." in

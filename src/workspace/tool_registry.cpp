@@ -55,6 +55,9 @@ int findToolIndex(const std::string& name) {
 }
 
 Tool* activeTool() { return state().active.get(); }
+void tellToolSelectionChanged() {
+    if (Tool* tool = activeTool()) tool->onSelectionChanged();
+}
 int lastToolIndex() { return state().lastIndex; }
 AngleLock& angleLock() { return state().lock; }
 std::string& commandText() { return state().commandText; }

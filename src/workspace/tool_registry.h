@@ -41,6 +41,8 @@ int findToolIndex(const std::string& name);
 
 // The running tool, or null.
 Tool* activeTool();
+// Tells the running tool, if any, that the selection changed under it.
+void tellToolSelectionChanged();
 // The registry index of the last tool started by activateTool, -1 before any.
 int lastToolIndex();
 

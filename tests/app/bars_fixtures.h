@@ -2,8 +2,9 @@
 
 // A fixture for the bars and view commands: the tool framework's fresh
 // spaces, log and preferences, plus the recording back end with the UI
-// fonts and a laid-out window of 1280 × 760 at scale 1, and no hooks
-// connected but the ones a test sets.
+// fonts and a laid-out window of 1280 × 760 at scale 1, the snapping
+// switches and the snapped cursor as at start, no popup and no update
+// offer, and no hooks connected but the ones a test sets.
 
 #include <string>
 #include <vector>
@@ -11,12 +12,17 @@
 #include "app/bars/status_bar.h"
 #include "app/bars/top_bar.h"
 #include "app/bars/window_title.h"
+#include "app/dialogs/popup_menu.h"
+#include "app/dialogs/update_notice.h"
+#include "app/input/view_input.h"
 #include "app/project/project_paths.h"
 #include "app/start/shell_actions.h"
 #include "gfx/recorder.h"
 #include "tool_fixtures.h"
 #include "ui/theme.h"
 #include "ui/ui_fonts.h"
+#include "update/update_settings.h"
+#include "view/snap.h"
 #include "view/view_camera.h"
 #include "view/window_layout.h"
 
@@ -31,7 +37,7 @@ protected:
         setCyanotypeMode(false, false);
         setAccentColor({226, 88, 14});
         loadDefaultFonts();
-        statusBarHooks() = StatusBarHooks{};
+        resetStatusBarState();
         projectIdentitySource() = {};
         forgetWindowTitle();
         viewSelection() = ViewSelection{};
@@ -42,7 +48,7 @@ protected:
         layout();
     }
     void TearDown() override {
-        statusBarHooks() = StatusBarHooks{};
+        resetStatusBarState();
         projectIdentitySource() = {};
         frameInput() = FrameInput{};
         viewSelection() = ViewSelection{};
@@ -51,12 +57,24 @@ protected:
         gfx::resetRecording();
         ToolFrameworkTest::TearDown();
     }
-    // Lays the pretend window out for the active space.
+    // What the status bar reads and changes: the snapping switches, the
+    // snapped cursor, the popup, the update offer and its news page.
+    static void resetStatusBarState() {
+        snapSettings() = SnapSettings{};
+        snappedCursor() = SnappedCursor{};
+        closePopup();
+        resetUpdateOffer();
+        updateSettings() = UpdateSettings{};
+        setNewsPageOpener({});
+    }
+    // Lays the pretend window out for the active space, with the update
+    // notice's strip while an offer is shown.
     static void layout() {
         LayoutInput in;
         in.width = 1280;
         in.height = 760;
         in.sheetsSpace = activeDocument().holdsSheets;
+        in.updateOffered = updateNoticeShown();
         in.smallFontSize = float(uiFontSmall().baseSize);
         layoutScreen(in, windowLayout(), viewSelection(), viewRecords());
     }

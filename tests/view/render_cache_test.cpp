@@ -6,11 +6,12 @@
 #include <cmath>
 #include <set>
 
+#include "app_test_support.h"
 #include "gfx/recorder.h"
 #include "gfx/render.h"
 #include "model/primitives.h"
+#include "ui/status_line.h"
 #include "view_fixtures.h"
-#include "view/viewport_hooks.h"
 
 namespace {
 
@@ -18,20 +19,22 @@ using viewfix::boxObject;
 using viewfix::curveObject;
 using viewfix::shared;
 
-// The recording back end, and a clean cache before and after each test.
+// The recording back end, a clean cache and an empty status line before
+// and after each test, and the log in a scratch folder.
 struct RenderCacheFixture : ::testing::Test {
+    ScratchDir dir;
+    LogToScratch log{dir};
     gfx::Recorder* rec = nullptr;
-    std::vector<std::string> statuses;
 
     RenderCacheFixture() {
         purgeMeshCache();
         rec = &gfx::useRecordingBackend();
-        viewportHooks().status = [this](const std::string& s) { statuses.push_back(s); };
+        setStatus("");
     }
     ~RenderCacheFixture() override {
         purgeMeshCache();
         gfx::resetRecording();
-        viewportHooks() = ViewportHooks{};
+        setStatus("");
     }
     std::size_t gpuCount(const std::string& name) const { return rec->find("gpu." + name).size(); }
 };
@@ -110,14 +113,18 @@ TEST_F(RenderCacheFixture, ARefusedUploadIsReportedOnceAndKeepsTheEdges) {
     } refusing;
     gfx::detail::installBackend(&refusing, 800, 600);
     auto box = shared(boxObject());
+    const std::string report =
+        "No se ha podido preparar «Caja» para la tarjeta gráfica: se muestran solo sus aristas.";
     for (int view = 0; view < 3; ++view) {
         RenderRecord& r = cachedMesh(box);
         EXPECT_FALSE(r.uploaded);
         EXPECT_TRUE(r.uploadFailed);
         EXPECT_EQ(r.edgeLines.size(), 72u);
+        // The first use says so in the status line; the status is emptied
+        // so that a repeated report would show.
+        EXPECT_EQ(statusText(), view == 0 ? report : "") << view;
+        setStatus("");
     }
-    ASSERT_EQ(statuses.size(), 1u);
-    EXPECT_EQ(statuses[0], "No se ha podido preparar «Caja» para la tarjeta gráfica: se muestran solo sus aristas.");
     box.reset();
     purgeMeshCache();  // nothing to unload
     EXPECT_TRUE(refusing.find("gpu.deleteMesh").empty());
@@ -134,7 +141,7 @@ TEST_F(RenderCacheFixture, EmptyMeshIsNeverUploaded) {
     EXPECT_FALSE(r.uploaded);
     EXPECT_FALSE(r.uploadFailed);
     EXPECT_EQ(gpuCount("createMesh"), 0u);
-    EXPECT_TRUE(statuses.empty());
+    EXPECT_EQ(statusText(), "");
     EXPECT_TRUE(cachedMesh(nullptr).edgeLines.empty());
 }
 

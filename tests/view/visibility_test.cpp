@@ -2,9 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
+#include "app_test_support.h"
 #include "model/categories.h"
+#include "ui/status_line.h"
 #include "view_fixtures.h"
-#include "view/viewport_hooks.h"
+#include "workspace/spaces.h"
+#include "workspace/tool.h"
+#include "workspace/tool_registry.h"
 
 namespace {
 
@@ -14,24 +20,36 @@ using viewfix::curveObject;
 constexpr uint32_t kSolids = 1u << CategorySolids;
 constexpr uint32_t kLines = 1u << CategoryLines;
 
+// A running tool that counts the selection changes it is told of.
+struct CountingTool : Tool {
+    int* calls;
+    explicit CountingTool(int* c) : calls(c) {}
+    int pickMode() override { return 0; }
+    std::string prompt() override { return ""; }
+    void onSelectionChanged() override { ++*calls; }
+};
+
 // A model with a line (id 1) and a solid (id 2), and the sheets document;
-// the hooks count selection changes and collect status texts.
+// a running tool counts the selection changes, the status line is empty
+// and the log goes to a scratch folder.
 struct VisibilityFixture : ::testing::Test {
+    ScratchDir dir;
+    LogToScratch log{dir};
     Document model, sheets;
     int selectionCalls = 0;
-    std::vector<std::string> statuses;
 
     VisibilityFixture() {
         sheets.holdsSheets = true;
         model.add(curveObject({{0, 0, 0}, {10, 0, 0}}));
         model.add(boxObject());
-        viewportHooks().selectionChanged = [this] { ++selectionCalls; };
-        viewportHooks().status = [this](const std::string& s) { statuses.push_back(s); };
-        viewportHooks().storedDocument = [this] { return &sheets; };
+        setActiveTool(std::make_unique<CountingTool>(&selectionCalls));
+        setStatus("");
     }
     ~VisibilityFixture() override {
         setHiddenCategories(0, model, &sheets);
-        viewportHooks() = ViewportHooks{};
+        cancelTool();
+        resetSpaces(Document{});
+        setStatus("");
     }
 };
 
@@ -84,6 +102,27 @@ TEST_F(VisibilityFixture, HidingClearsBothSelectionsAndTellsTheToolOnce) {
     EXPECT_EQ(hiddenCategories(), 0x7FFu);
 }
 
+// Without documents named, the two spaces' documents: with the sheets
+// shown, the stored model is what the views display, and hiding takes the
+// hidden objects out of its selection.
+TEST_F(VisibilityFixture, TheSpacesVariantsReachTheStoredModel) {
+    resetSpaces(sheets);
+    activeSpace().document = model;
+    activeSpace().document.selection = {1, 2};
+    exchangeSpaces();  // the sheets are shown, the model is stored
+    ASSERT_TRUE(activeSpace().document.holdsSheets);
+    EXPECT_EQ(visibleDocument().get(), &storedSpace().document);
+    EXPECT_TRUE(setHiddenCategories(kSolids));
+    EXPECT_EQ(storedSpace().document.selection, std::vector<int32_t>{1});
+    EXPECT_EQ(selectionCalls, 1);
+    const auto shown = visibleDocument();
+    ASSERT_EQ(shown->objects.size(), 1u);
+    EXPECT_EQ(shown->objects[0]->id, 1);
+    showAllCategories();
+    EXPECT_EQ(visibleDocument().get(), &storedSpace().document);
+    EXPECT_EQ(selectionCalls, 1);  // showing takes nothing out of a selection
+}
+
 TEST_F(VisibilityFixture, HiddenCategoryListNamesOnlyTheSpacesOwnCategories) {
     setHiddenCategories(kAllCategoriesMask, model, &sheets);
     EXPECT_EQ(hiddenCategoryList(true),
@@ -113,12 +152,11 @@ TEST_F(VisibilityFixture, LockedLayersAreShownButNotPickable) {
 
 TEST_F(VisibilityFixture, ShowAllSpeaksOnlyWhenSomethingWasHidden) {
     showAllCategories();
-    EXPECT_TRUE(statuses.empty());
+    EXPECT_EQ(statusText(), "");
     setHiddenCategories(kSolids, model, &sheets);
     showAllCategories();
     EXPECT_EQ(hiddenCategories(), 0u);
-    ASSERT_EQ(statuses.size(), 1u);
-    EXPECT_EQ(statuses[0], "Todas las categorías a la vista.");
+    EXPECT_EQ(statusText(), "Todas las categorías a la vista.");
 }
 
 }  // namespace

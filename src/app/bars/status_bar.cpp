@@ -3,6 +3,9 @@
 
 #include <cmath>
 
+#include "app/dialogs/popup_menu.h"
+#include "app/dialogs/update_notice.h"
+#include "app/input/view_input.h"
 #include "gfx/shapes.h"
 #include "model/document.h"
 #include "model/number_format.h"
@@ -10,6 +13,7 @@
 #include "ui/ui_fonts.h"
 #include "ui/widgets.h"
 #include "update/update_settings.h"
+#include "view/snap.h"
 #include "view/view_camera.h"
 #include "view/window_layout.h"
 #include "workspace/shell_services.h"
@@ -45,13 +49,14 @@ void publishTooltip(gfx::Rect r, const std::string& text, bool below) {
     if (uiHover(r)) uiTooltip(r, text, below);
 }
 
-// A pill that cannot be used: faint label, no hover, no click.
-void disabledPill(gfx::Rect r, std::string_view label) {
-    const Theme& t = theme();
-    uiRoundRectOutline(r, r.height / 2, t.border);
-    const gfx::Font& font = uiFontSmall();
-    uiText(label, r.x + (r.width - uiTextWidth(label, font)) / 2, r.y + (r.height - float(font.baseSize)) / 2,
-           t.textFaint, font);
+// The flag of snapSettings() that the switch of that index (in
+// kSnapToggleLabels order) flips.
+bool& snapSwitch(int index) {
+    SnapSettings& s = snapSettings();
+    bool* const flags[kSnapToggleCount] = {&s.gridSnap,         &s.ortho,    &s.objectSnaps,       &s.snapEnd,
+                                           &s.snapMid,          &s.snapCentre, &s.snapIntersection, &s.snapNear,
+                                           &s.snapPerpendicular, &s.snapTangent, &s.tracking};
+    return *flags[index];
 }
 
 // One snapping switch: a pill that flips its flag; x advances past it.
@@ -59,13 +64,8 @@ void statusToggle(int index, float& x, gfx::Rect bar) {
     const char* label = kSnapToggleLabels[index];
     const gfx::Font& font = uiFontSmall();
     gfx::Rect pill{x, bar.y + px(4), uiTextWidth(label, font) + px(18), bar.height - px(8)};
-    const auto& hook = statusBarHooks().snapSwitch;
-    bool* flag = hook ? hook(index) : nullptr;
-    if (flag) {
-        if (uiPillButton(pill, label, *flag)) *flag = !*flag;
-    } else {
-        disabledPill(pill, label);
-    }
+    bool& flag = snapSwitch(index);
+    if (uiPillButton(pill, label, flag)) flag = !flag;
     publishTooltip(pill, kSnapTooltips[index], false);
     x += pill.width + px(5);
 }
@@ -82,19 +82,13 @@ float togglesWidth(bool kinds) {
     return w + px(6) + (kinds ? px(6) : 0);
 }
 
-bool snapFlag(int index) {
-    const auto& hook = statusBarHooks().snapSwitch;
-    bool* flag = hook ? hook(index) : nullptr;
-    return flag && *flag;
-}
-
 void drawNoticeStrip(gfx::Rect strip) {
     const Theme& t = theme();
     gfx::fillRect(strip, t.accentTint);
     gfx::fillRect({strip.x, strip.y, strip.width, 1}, t.border);
-    std::string version, summary;
-    const StatusBarHooks& hooks = statusBarHooks();
-    if (!hooks.offeredVersion || !hooks.offeredVersion(version, summary)) return;
+    if (!updateNoticeShown()) return;
+    const std::string version = updateOffer().version;
+    const std::string& summary = updateOffer().summary;
     const gfx::Font& font = uiFont();
     const float h = px(22);
     const float y = strip.y + (strip.height - h) / 2;
@@ -106,11 +100,7 @@ void drawNoticeStrip(gfx::Rect strip) {
         updateSettings().dismissedVersion = version;
         saveConfig();
     }
-    if (hooks.openNewsPage) {
-        if (uiButton(news, "Ver novedades", true)) hooks.openNewsPage();
-    } else {
-        disabledPill(news, "Ver novedades");
-    }
+    if (uiButton(news, "Ver novedades", true)) openNewsPage();
     std::string message = "Fendro " + version + " disponible";
     if (!summary.empty()) message += " \u2014 " + summary;
     const float left = strip.x + px(12);
@@ -121,18 +111,17 @@ void drawNoticeStrip(gfx::Rect strip) {
 
 void openUnitMenu(gfx::Rect pill) {
     const double f = activeDocument().unit;
-    std::vector<BarMenuEntry> entries{
-        {"Mil\u00edmetros (mm)", !(f > 0) || f == 1, [] { setWorkUnit(1); }},
-        {"Cent\u00edmetros (cm)", f == 10, [] { setWorkUnit(10); }},
-        {"Metros (m)", f == 1000, [] { setWorkUnit(1000); }},
+    const std::vector<MenuItem> entries{
+        menuEntry("Mil\u00edmetros (mm)", [] { setWorkUnit(1); }, true, !(f > 0) || f == 1),
+        menuEntry("Cent\u00edmetros (cm)", [] { setWorkUnit(10); }, true, f == 10),
+        menuEntry("Metros (m)", [] { setWorkUnit(1000); }, true, f == 1000),
     };
-    statusBarHooks().openPopup(std::move(entries), pill.x, pill.y - px(110));
+    openPopup(gfx::Vec2{pill.x, pill.y - px(110)}, entries);
 }
 
 void drawBar(gfx::Rect bar) {
     const Theme& t = theme();
     const WindowLayout& layout = windowLayout();
-    const StatusBarHooks& hooks = statusBarHooks();
     gfx::fillRect(bar, t.control);
     gfx::fillRect({bar.x, bar.y, bar.width, 1}, t.border);
     const gfx::Font& font = uiFontSmall();
@@ -148,15 +137,16 @@ void drawBar(gfx::Rect bar) {
     // In a narrow window the switches keep their room: first the grid step
     // goes, then the coordinates move from under the left toolbars to the
     // window's edge.
-    const float switches = togglesWidth(snapFlag(kObjectSnapsIndex));
+    const float switches = togglesWidth(snapSwitch(kObjectSnapsIndex));
     float x = layout.leftZoneWidth + px(12);
     bool showGrid = true;
     if (x + 3 * px(78) + px(110) + switches > pill.x - px(8)) showGrid = false;
     if (x + 3 * px(78) + switches > pill.x - px(8)) x = px(12);
 
     // Coordinates of the snapped cursor point.
-    Vec3 p{0, 0, 0};
-    const bool valid = hooks.cursorPoint && hooks.cursorPoint(p);
+    const SnappedCursor& cursor = snappedCursor();
+    const bool valid = cursor.valid;
+    const Vec3 p = cursor.point;
     const double factor = activeDocument().unit;
     const char* letters[3] = {"X", "Y", "Z"};
     const double values[3] = {p.x, p.y, p.z};
@@ -177,7 +167,7 @@ void drawBar(gfx::Rect bar) {
     // Snapping switches; the kinds only while object snaps are on.
     if (showGrid) x += px(110);
     for (int i = 0; i <= kObjectSnapsIndex; ++i) statusToggle(i, x, bar);
-    if (snapFlag(kObjectSnapsIndex)) {
+    if (snapSwitch(kObjectSnapsIndex)) {
         x += px(6);
         for (int i = kObjectSnapsIndex + 1; i < kTrackingIndex; ++i) statusToggle(i, x, bar);
     }
@@ -185,11 +175,7 @@ void drawBar(gfx::Rect bar) {
     statusToggle(kTrackingIndex, x, bar);
 
     // Work-unit pill at the right end.
-    if (hooks.openPopup) {
-        if (uiPillButton(pill, unitLabel, false)) openUnitMenu(pill);
-    } else {
-        disabledPill(pill, unitLabel);
-    }
+    if (uiPillButton(pill, unitLabel, false)) openUnitMenu(pill);
     publishTooltip(pill, "Unidad en la que escribes y lees las medidas (el archivo siempre guarda mil\u00edmetros)",
                    false);
 
@@ -208,11 +194,6 @@ void drawBar(gfx::Rect bar) {
 }
 
 }  // namespace
-
-StatusBarHooks& statusBarHooks() {
-    static StatusBarHooks hooks;
-    return hooks;
-}
 
 std::string statusCoordinateText(double millimetres, double unitFactor) {
     return formatTrimmed(unitFactor > 0 ? millimetres / unitFactor : millimetres, 2);

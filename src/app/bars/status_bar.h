@@ -4,51 +4,22 @@
 // the work unit, the grid step, the snapping switches, the sheet scale, the
 // selection count and the work-unit button; above it, while a newer
 // version is offered, the update notice strip. Drawn once per frame after
-// the command line; its clicks act at once. Main thread only.
-//
-// Services that come from other parts of the shell arrive through
-// statusBarHooks(); while one is missing, what needs it is drawn disabled
-// (never a button that silently does nothing).
+// the command line; its clicks act at once: a switch flips its flag of
+// snapSettings(), the work-unit pill opens the popup menu, the strip's
+// buttons dismiss the offered version or open its news page. Main thread
+// only.
 
 #include <functional>
 #include <string>
 #include <string_view>
-#include <vector>
-
-#include "model/vecmath.h"
-
-// One entry of a popup menu opened by a bar: its label, a tick, and what
-// choosing it does (run after the popup closed).
-struct BarMenuEntry {
-    std::string label;
-    bool ticked = false;
-    std::function<void()> action;
-    bool separator = false;
-    bool enabled = true;
-    int swatch = -1;  // >= 0: a colour cell of the 24-colour palette instead of a label
-};
-// Opens a popup with the entries, its top-left corner at (x, y).
-using BarPopupOpener = std::function<void(std::vector<BarMenuEntry> entries, float x, float y)>;
 
 // The labels of the eleven snapping switches in the status bar's order:
 // "Forzado", "Orto", "Ref. fendros", "Fin", "Medio", "Centro", "Int",
-// "Cerca", "Perp", "Tan", "Guías".
+// "Cerca", "Perp", "Tan", "Guías"; they flip gridSnap, ortho,
+// objectSnaps, snapEnd, snapMid, snapCentre, snapIntersection, snapNear,
+// snapPerpendicular, snapTangent and tracking of snapSettings().
 inline constexpr int kSnapToggleCount = 11;
 extern const char* const kSnapToggleLabels[kSnapToggleCount];
-
-struct StatusBarHooks {
-    // The snapped point under the mouse; false while there is none.
-    std::function<bool(Vec3& point)> cursorPoint;
-    // The snapping switch of that index (kSnapToggleLabels order); null
-    // while the switches are not connected.
-    std::function<bool*(int index)> snapSwitch;
-    BarPopupOpener openPopup;
-    // The version on offer and its summary; false when none is offered.
-    std::function<bool(std::string& version, std::string& summary)> offeredVersion;
-    // Opens the news page of the offered version.
-    std::function<void()> openNewsPage;
-};
-StatusBarHooks& statusBarHooks();
 
 // Draws the notice strip (when the layout gives it a height) and the bar in
 // the rectangles of windowLayout(), and handles their clicks.

@@ -13,7 +13,6 @@
 #include "ui/tool_aliases.h"
 #include "ui/ui_prefs.h"
 #include "ui/widgets.h"
-#include "view/viewport_hooks.h"
 #include "workspace/shell_services.h"
 #include "workspace/spaces.h"
 #include "workspace/actions.h"
@@ -202,7 +201,7 @@ void escapeStep() {
     if (!doc.selection.empty()) {
         setStatus("");
         doc.selection.clear();
-        if (viewportHooks().selectionChanged) viewportHooks().selectionChanged();
+        tellToolSelectionChanged();
         return;
     }
     if (h.closeOpenGroup && h.closeOpenGroup()) {

@@ -16,7 +16,6 @@
 #include "ui/widgets.h"
 #include "view/view_camera.h"
 #include "view/view_frame.h"
-#include "view/viewport_hooks.h"
 #include "view/visibility.h"
 #include "view/window_layout.h"
 #include "workspace/shell_services.h"
@@ -97,7 +96,7 @@ void applySelection(const std::vector<int32_t>& ids) {
     Document& doc = activeDocument();
     if (doc.selection == ids) return;
     doc.selection = ids;
-    if (viewportHooks().selectionChanged) viewportHooks().selectionChanged();
+    tellToolSelectionChanged();
 }
 
 int32_t pickAt(const View& view, gfx::Vec2 at, int kinds) {

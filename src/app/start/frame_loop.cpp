@@ -41,7 +41,6 @@
 #include "view/render_cache.h"
 #include "view/scene_frame.h"
 #include "view/view_frame.h"
-#include "view/viewport_hooks.h"
 #include "view/visibility.h"
 #include "workspace/shell_services.h"
 #include "workspace/shell_settings.h"
@@ -195,7 +194,7 @@ void runFrame(LoopState& st) {
     autosaveCheck(gfx::timeSeconds());
     // Objects of hidden categories leave the selection; the running tool
     // hears of it.
-    if (dropHiddenFromSelection(activeDocument())) viewportHooks().selectionChanged();
+    if (dropHiddenFromSelection(activeDocument())) tellToolSelectionChanged();
     // Cameras, picking, snapping, the active tool; then a tool that
     // finished there is dropped.
     drawViewArea();

@@ -1,11 +1,9 @@
 #include "app/start/shell_hooks.h"
-#include "app/start/update_frame.h"
 #include "app/bars/toolbar.h"
 #include "view/view_frame.h"
 
 #include <algorithm>
 
-#include "app/bars/status_bar.h"
 #include "app/bars/top_bar.h"
 #include "app/commands/import_commands.h"
 #include "app/commands/page_commands.h"
@@ -124,48 +122,8 @@ void connectShellHooks() {
         return ProjectIdentity{st.name, st.form, st.path};
     };
 
-    // The bars' buttons and switches.
-    auto barPopup = [](std::vector<BarMenuEntry> entries, float x, float y) {
-        std::vector<MenuItem> menu;
-        for (BarMenuEntry& e : entries) {
-            MenuItem m;
-            m.label = e.label;
-            m.ticked = e.ticked;
-            m.action = std::move(e.action);
-            m.separator = e.separator;
-            m.enabled = e.enabled;
-            m.swatch = e.swatch;
-            menu.push_back(std::move(m));
-        }
-        openPopup(gfx::Vec2{x, y}, menu);
-    };
-    StatusBarHooks& sb = statusBarHooks();
-    sb.cursorPoint = [](Vec3& point) {
-        const SnappedCursor& c = snappedCursor();
-        if (c.valid) point = c.point;
-        return c.valid;
-    };
-    sb.snapSwitch = [](int index) -> bool* {
-        SnapSettings& ss = snapSettings();
-        bool* switches[kSnapToggleCount] = {&ss.gridSnap,   &ss.ortho,           &ss.objectSnaps,
-                                            &ss.snapEnd,    &ss.snapMid,         &ss.snapCentre,
-                                            &ss.snapIntersection, &ss.snapNear,  &ss.snapPerpendicular,
-                                            &ss.snapTangent, &ss.tracking};
-        return index >= 0 && index < kSnapToggleCount ? switches[index] : nullptr;
-    };
-    sb.openPopup = barPopup;
-    // The update notice: the strip above the status bar while a newer
-    // version is offered, the news page, the Help menu's check and About
-    // box, and every finished check handed over by the frame loop.
-    sb.offeredVersion = [](std::string& version, std::string& summary) {
-        if (!updateNoticeShown()) return false;
-        version = updateOffer().version;
-        summary = updateOffer().summary;
-        return true;
-    };
-    sb.openNewsPage = [] { openNewsPage(); };
+    // The layout's strip for an offered update.
     updateNoticeHook() = [] { return updateNoticeShown(); };
-    setShowUpdateResult([](const updapp::UpdateResult& result) { showUpdateResult(result); });
 
     // The tool map: its window from the help menu, its export from the file
     // menu and the window's button, its dialog through the modal dialog;

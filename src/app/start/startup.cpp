@@ -37,7 +37,6 @@
 #include "view/render_cache.h"
 #include "view/texture_cache.h"
 #include "view/view_frame.h"
-#include "view/viewport_hooks.h"
 #include "view/visibility.h"
 #include "workspace/shell_services.h"
 #include "workspace/shell_settings.h"
@@ -193,14 +192,8 @@ int runFendro() {
     // The sheet templates, then the defaults file.
     loadTemplatesAndDefaults();
     startupStep("plantillas");
-    // The viewport calls back into the shell for the status line, the stored
-    // space and the running tool; the view records take their roles, the
-    // perspective looks at the origin and the window is laid out.
-    viewportHooks().status = [](const std::string& text) { setStatus(text); };
-    viewportHooks().storedDocument = [] { return &storedSpace().document; };
-    viewportHooks().selectionChanged = [] {
-        if (Tool* tool = activeTool()) tool->onSelectionChanged();
-    };
+    // The view records take their roles, the perspective looks at the
+    // origin and the window is laid out.
     startViewRecords();
     layoutWindow();
     startupStep("vistas");

@@ -7,15 +7,10 @@
 // the answer comes. Main thread only.
 
 #include <cstdint>
-#include <functional>
 
-#include "update/update_check.h"
-
-// Where finished checks go (the update notice and the dialog of a manual
-// check). Until one is set, outcomes are taken and dropped.
-void setShowUpdateResult(std::function<void(const updapp::UpdateResult&)> show);
-
-// Takes a finished check, if one waits, and shows it.
+// Takes a finished check, if one waits, and hands it to the update notice
+// (showUpdateResult): an offer is stored or cleared, and the dialog of a
+// manual check still shown takes its answer.
 void takeUpdateOutcome();
 
 // Whether a frame regained the window's focus: focused now and not in the

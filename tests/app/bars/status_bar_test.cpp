@@ -1,4 +1,5 @@
-#include <array>
+#include <string>
+#include <vector>
 
 #include "bars_fixtures.h"
 #include "ui/widgets.h"
@@ -110,10 +111,8 @@ TEST_F(StatusBar, DrawsCoordinatesSelectionAndScale) {
     sheets.page.scale = 0.02;
     for (int i = 0; i < 3; ++i) sheets.selection.push_back(sheets.add(testCurve())->id);
     layout();
-    statusBarHooks().cursorPoint = [](Vec3& p) {
-        p = {-0.001, 2.5, 1000};
-        return true;
-    };
+    snappedCursor().point = {-0.001, 2.5, 1000};
+    snappedCursor().valid = true;
     frame(0, 0);
     drawStatusBar();
     EXPECT_TRUE(drew("0"));
@@ -124,21 +123,37 @@ TEST_F(StatusBar, DrawsCoordinatesSelectionAndScale) {
 
     // Without a cursor point every value is a dash.
     rec->clearCalls();
-    statusBarHooks().cursorPoint = [](Vec3&) { return false; };
+    snappedCursor().valid = false;
     drawStatusBar();
     int dashes = 0;
     for (const std::string& t : drawnTexts()) dashes += t == "—";
     EXPECT_EQ(dashes, 3);
 }
 
-// The snapping switches as the snapping code would keep them.
-struct Switches {
-    std::array<bool, kSnapToggleCount> flags{};
+// Where the label of a switch was drawn; (-1, -1) when it was not.
+gfx::Vec2 drawnAt(const gfx::Recorder& rec, const std::string& label) {
+    gfx::Vec2 at{-1, -1};
+    for (const gfx::RecordedCall& c : rec.find("drawText"))
+        if (c.text == label) at = {float(c.args[0]), float(c.args[1])};
+    return at;
+}
+
+// Every snapping switch and the flag of snapSettings() it stands for.
+struct SwitchCase {
+    const char* label;
+    bool SnapSettings::*flag;
+};
+const SwitchCase kSwitches[kSnapToggleCount] = {
+    {"Forzado", &SnapSettings::gridSnap},        {"Orto", &SnapSettings::ortho},
+    {"Ref. fendros", &SnapSettings::objectSnaps}, {"Fin", &SnapSettings::snapEnd},
+    {"Medio", &SnapSettings::snapMid},           {"Centro", &SnapSettings::snapCentre},
+    {"Int", &SnapSettings::snapIntersection},    {"Cerca", &SnapSettings::snapNear},
+    {"Perp", &SnapSettings::snapPerpendicular},  {"Tan", &SnapSettings::snapTangent},
+    {"Guías", &SnapSettings::tracking},
 };
 
 TEST_F(StatusBar, TogglesFlipTheirSwitchAndKindsShowOnlyWithObjectSnaps) {
-    Switches s;
-    statusBarHooks().snapSwitch = [&](int i) { return &s.flags[size_t(i)]; };
+    snapSettings().objectSnaps = false;
     frame(0, 0);
     drawStatusBar();
     EXPECT_TRUE(drew("Forzado"));
@@ -148,19 +163,15 @@ TEST_F(StatusBar, TogglesFlipTheirSwitchAndKindsShowOnlyWithObjectSnaps) {
     EXPECT_FALSE(drew("Cerca"));
 
     // Find the "Ref. fendros" pill by its text and click it.
-    float textX = -1, textY = -1;
-    for (const gfx::RecordedCall& c : rec->find("drawText"))
-        if (c.text == "Ref. fendros") {
-            textX = float(c.args[0]);
-            textY = float(c.args[1]);
-        }
-    ASSERT_GE(textX, 0);
+    const gfx::Vec2 at = drawnAt(*rec, "Ref. fendros");
+    ASSERT_GE(at.x, 0);
     rec->clearCalls();
-    frame(textX + 2, textY + 2, true);
+    frame(at.x + 2, at.y + 2, true);
     drawStatusBar();
-    EXPECT_TRUE(s.flags[2]);
+    EXPECT_TRUE(snapSettings().objectSnaps);
     EXPECT_TRUE(frameInput().clickTaken);
-    EXPECT_FALSE(s.flags[0]);
+    EXPECT_TRUE(snapSettings().gridSnap);  // the other switches keep their state
+    EXPECT_FALSE(snapSettings().ortho);
 
     rec->clearCalls();
     frame(0, 0);
@@ -172,6 +183,28 @@ TEST_F(StatusBar, TogglesFlipTheirSwitchAndKindsShowOnlyWithObjectSnaps) {
     const std::vector<std::string> expected{"Forzado", "Orto", "Ref. fendros", "Fin", "Medio", "Centro",
                                             "Int",     "Cerca", "Perp",        "Tan", "Guías"};
     EXPECT_EQ(order, expected);
+}
+
+// A click on each pill flips its own flag of snapSettings() and no other;
+// a second click flips it back.
+TEST_F(StatusBar, EachSwitchFlipsItsOwnSnapFlag) {
+    for (const SwitchCase& c : kSwitches) {
+        snapSettings().objectSnaps = true;  // the kinds are shown
+        const SnapSettings before = snapSettings();
+        rec->clearCalls();
+        frame(0, 0);
+        drawStatusBar();
+        const gfx::Vec2 at = drawnAt(*rec, c.label);
+        ASSERT_GE(at.x, 0) << c.label;
+        frame(at.x + 2, at.y + 2, true);
+        drawStatusBar();
+        EXPECT_TRUE(frameInput().clickTaken) << c.label;
+        for (const SwitchCase& other : kSwitches) {
+            const bool expected = other.flag == c.flag ? !(before.*other.flag) : before.*other.flag;
+            EXPECT_EQ(snapSettings().*other.flag, expected) << c.label << " / " << other.label;
+        }
+        snapSettings() = before;
+    }
 }
 
 // At 1280 wide, with every snapping kind shown and a long selection and
@@ -187,9 +220,7 @@ TEST_F(StatusBar, TheRightTextNeverReachesOverTheSwitches) {
     layout();
     // The left column of toolbars the program shows at that width.
     windowLayout().leftZoneWidth = 20 + 3 * 34;
-    Switches s;
-    s.flags.fill(true);
-    statusBarHooks().snapSwitch = [&](int i) { return &s.flags[size_t(i)]; };
+    for (const SwitchCase& c : kSwitches) snapSettings().*c.flag = true;
     frame(0, 0);
     drawStatusBar();
     float switchesEnd = 0, rightStart = -1, unitText = 0;
@@ -215,41 +246,107 @@ TEST_F(StatusBar, TheRightTextNeverReachesOverTheSwitches) {
 }
 
 TEST_F(StatusBar, UnitMenuOffersTheThreeUnits) {
-    std::vector<BarMenuEntry> opened;
-    statusBarHooks().openPopup = [&](std::vector<BarMenuEntry> entries, float, float) { opened = std::move(entries); };
     frame(0, 0);
     drawStatusBar();
-    float x = -1, y = -1;
-    for (const gfx::RecordedCall& c : rec->find("drawText"))
-        if (c.text == "Unidad: mm") {
-            x = float(c.args[0]);
-            y = float(c.args[1]);
-        }
-    ASSERT_GE(x, 0);
-    frame(x + 2, y + 2, true);
+    const gfx::Vec2 at = drawnAt(*rec, "Unidad: mm");
+    ASSERT_GE(at.x, 0);
+    frame(at.x + 2, at.y + 2, true);
     drawStatusBar();
-    ASSERT_EQ(opened.size(), 3u);
-    EXPECT_EQ(opened[0].label, "Milímetros (mm)");
-    EXPECT_TRUE(opened[0].ticked);
-    EXPECT_EQ(opened[2].label, "Metros (m)");
-    EXPECT_FALSE(opened[2].ticked);
-    opened[1].action();
+    const PopupMenu& popup = popupMenu();
+    ASSERT_TRUE(popup.open);
+    EXPECT_LT(popup.position.y, at.y);  // the list opens above the bar
+    ASSERT_EQ(popup.items.size(), 3u);
+    EXPECT_EQ(popup.items[0].label, "Milímetros (mm)");
+    EXPECT_TRUE(popup.items[0].ticked);
+    EXPECT_EQ(popup.items[1].label, "Centímetros (cm)");
+    EXPECT_FALSE(popup.items[1].ticked);
+    EXPECT_EQ(popup.items[2].label, "Metros (m)");
+    EXPECT_FALSE(popup.items[2].ticked);
+    const auto choose = popup.items[1].action;
+    closePopup();
+    choose();
     EXPECT_EQ(activeDocument().unit, 10);
+
+    // Opened again, the unit in force is the ticked one.
+    rec->clearCalls();
+    layout();
+    frame(0, 0);
+    drawStatusBar();
+    const gfx::Vec2 again = drawnAt(*rec, "Unidad: cm");
+    ASSERT_GE(again.x, 0);
+    frame(again.x + 2, again.y + 2, true);
+    drawStatusBar();
+    ASSERT_EQ(popupMenu().items.size(), 3u);
+    EXPECT_FALSE(popupMenu().items[0].ticked);
+    EXPECT_TRUE(popupMenu().items[1].ticked);
 }
 
-TEST_F(StatusBar, UnconnectedPillsDoNotClick) {
+// A click on the bar beside the pills (on the coordinates) flips no switch,
+// opens nothing and leaves the click to others.
+TEST_F(StatusBar, AClickBesideThePillsDoesNothing) {
     frame(0, 0);
     drawStatusBar();
-    float x = -1, y = -1;
-    for (const gfx::RecordedCall& c : rec->find("drawText"))
-        if (c.text == "Forzado") {
-            x = float(c.args[0]);
-            y = float(c.args[1]);
-        }
-    ASSERT_GE(x, 0);
-    frame(x + 2, y + 2, true);
+    const gfx::Vec2 at = drawnAt(*rec, "X");
+    ASSERT_GE(at.x, 0);
+    const SnapSettings before = snapSettings();
+    frame(at.x + 2, at.y + 2, true);
     drawStatusBar();
     EXPECT_FALSE(frameInput().clickTaken);
+    EXPECT_FALSE(popupMenu().open);
+    for (const SwitchCase& c : kSwitches) EXPECT_EQ(snapSettings().*c.flag, before.*c.flag) << c.label;
+}
+
+updapp::UpdateResult offerOf(const std::string& version, const std::string& summary, const std::string& url) {
+    updapp::UpdateResult r;
+    r.info.code = 2;
+    r.info.version = version;
+    r.info.resumen = summary;
+    r.info.url = url;
+    return r;
+}
+
+// A newer version found by a check shows the strip above the bar; its
+// "Ver novedades" opens the offer's page, its "Cerrar" dismisses that
+// version (saved in the preferences) and the strip says nothing more.
+TEST_F(StatusBar, TheNoticeStripShowsTheOfferUntilItIsDismissed) {
+    frame(0, 0);
+    drawStatusBar();
+    EXPECT_FALSE(drew("Ver novedades"));  // nothing offered
+
+    showUpdateResult(offerOf("0.9", "Cotas", "https://fendro.es/notas/0.9"));
+    layout();
+    ASSERT_GT(windowLayout().updateStripHeight, 0);
+    rec->clearCalls();
+    frame(0, 0);
+    drawStatusBar();
+    EXPECT_TRUE(drew("Fendro 0.9 disponible — Cotas"));
+    const gfx::Vec2 news = drawnAt(*rec, "Ver novedades");
+    const gfx::Vec2 close = drawnAt(*rec, "Cerrar");
+    ASSERT_GE(news.x, 0);
+    ASSERT_GE(close.x, 0);
+
+    std::vector<std::string> opened;
+    setNewsPageOpener([&](const std::string& address) {
+        opened.push_back(address);
+        return true;
+    });
+    frame(news.x + 2, news.y + 2, true);
+    drawStatusBar();
+    EXPECT_EQ(opened, std::vector<std::string>{"https://fendro.es/notas/0.9"});
+    EXPECT_TRUE(updateNoticeShown());
+
+    frame(close.x + 2, close.y + 2, true);
+    drawStatusBar();
+    EXPECT_EQ(updateSettings().dismissedVersion, "0.9");
+    EXPECT_NE(readWhole(dir.file("Fendro.cfg")).find("actualizacion_descartada=0.9\n"), std::string::npos);
+    EXPECT_FALSE(updateNoticeShown());
+    // Even in a strip the layout still gives, the dismissed offer is gone.
+    rec->clearCalls();
+    frame(0, 0);
+    drawStatusBar();
+    EXPECT_FALSE(drew("Fendro 0.9 disponible — Cotas"));
+    EXPECT_FALSE(drew("Ver novedades"));
+    EXPECT_EQ(opened.size(), 1u);
 }
 
 }  // namespace

@@ -4,7 +4,6 @@
 
 #include <string>
 
-#include "app/bars/status_bar.h"
 #include "app/bars/top_bar.h"
 #include "app/dialogs/modal_dialog.h"
 #include "app/dialogs/popup_menu.h"
@@ -52,26 +51,20 @@ TEST_F(ShellHooksTest, TheHelpMenuAndTheNoticeStripReachTheUpdateNotice) {
     EXPECT_EQ(modal().title, "Fendro 0.8");
     resetModal();
 
-    // An offer found by an automatic check reaches the layout's strip and
-    // the status bar's notice until that version is dismissed.
-    std::string version, summary;
+    // An offer found by an automatic check reaches the layout's strip until
+    // that version is dismissed (the strip's text and buttons: the status
+    // bar's tests).
     ASSERT_TRUE(updateNoticeHook());
     EXPECT_FALSE(updateNoticeHook()());
-    EXPECT_FALSE(statusBarHooks().offeredVersion(version, summary));
     updapp::UpdateResult found;
     found.info.code = 2;
     found.info.version = "0.9";
     found.info.resumen = "Cotas";
     showUpdateResult(found);
     EXPECT_TRUE(updateNoticeHook()());
-    EXPECT_TRUE(statusBarHooks().offeredVersion(version, summary));
-    EXPECT_EQ(version, "0.9");
-    EXPECT_EQ(summary, "Cotas");
     EXPECT_FALSE(modalOpen());
     updateSettings().dismissedVersion = "0.9";
     EXPECT_FALSE(updateNoticeHook()());
-    EXPECT_FALSE(statusBarHooks().offeredVersion(version, summary));
-    ASSERT_TRUE(statusBarHooks().openNewsPage);
     ASSERT_NE(findAction("buscar_actualizaciones"), nullptr);
     resetUpdateOffer();
     updateSettings() = UpdateSettings{};
