@@ -32,7 +32,7 @@ bool onLockedLayer(const Document& doc, const Object& o) {
 std::string countedFendros(int n) { return std::to_string(n) + (n == 1 ? " fendro" : " fendros"); }
 
 void tellTool() {
-    if (Tool* tool = activeTool()) tool->onSelectionChanged();
+    tellToolSelectionChanged();
 }
 
 }  // namespace
