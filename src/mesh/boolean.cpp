@@ -203,8 +203,10 @@ void reverseAll(TriMesh& mesh) {
 }
 
 
-std::string refusalReason(const TriMesh& piece, const std::string& name) {
-    if (piece.triangles.empty()) return name + " está vacío.";
+// Why the engine refused piece: its status (a PieceEmpty, PieceOpen or
+// PieceInvalid outcome, with the open edges counted).
+BooleanOutcome refusalOf(const TriMesh& piece) {
+    if (piece.triangles.empty()) return {BooleanStatus::PieceEmpty};
     // A solid whose parts touch along an edge has that edge shared by four
     // faces: closed, though isClosedMesh says otherwise.
     bool splitClosed = false;
@@ -215,12 +217,11 @@ std::string refusalReason(const TriMesh& piece, const std::string& name) {
         splitClosed = splitNonManifold(split) > 0 && isClosedManifoldMesh(split);
     }
     if (!splitClosed && !isClosedMesh(piece)) {
-        size_t open = 0;
-        for (const auto& loop : openEdgeLoops(piece)) open += loop.size();
-        return name + " no es un sólido cerrado (tiene " + std::to_string(open) +
-               " aristas abiertas): ciérralo con Tapar o Coser antes de la operación.";
+        BooleanOutcome open{BooleanStatus::PieceOpen};
+        for (const auto& loop : openEdgeLoops(piece)) open.openEdges += loop.size();
+        return open;
     }
-    return name + " no es un sólido válido (caras degeneradas o que se cruzan).";
+    return {BooleanStatus::PieceInvalid};
 }
 
 const TriMesh& pieceAt(const std::vector<const TriMesh*>& pieces, size_t k) {
@@ -297,19 +298,20 @@ std::vector<Converted> convertPieces(const std::vector<const TriMesh*>& pieces,
 }
 
 // The check of one list over its converted pieces (converted[k] for piece k).
-bool reportPieces(std::string& msg, const std::vector<const TriMesh*>& pieces, std::vector<Converted>& converted,
-                  size_t first, std::vector<Solid>& solids, const std::string& label) {
+BooleanOutcome reportPieces(const std::vector<const TriMesh*>& pieces, std::vector<Converted>& converted, size_t first,
+                            std::vector<Solid>& solids, PieceRole role) {
     for (size_t k = 0; k < pieces.size(); ++k) {
         Converted& c = converted[first + k];
         if (c.ok) {
             solids.push_back(std::move(c.solid));
             continue;
         }
-        std::string name = pieces.size() == 1 ? label : label + " nº " + std::to_string(k + 1);
-        msg = refusalReason(pieceAt(pieces, k), name);
-        return false;
+        BooleanOutcome refused = refusalOf(pieceAt(pieces, k));
+        refused.role = role;
+        refused.piece = pieces.size() == 1 ? 0 : k + 1;
+        return refused;
     }
-    return true;
+    return {};
 }
 
 }  // namespace
@@ -427,14 +429,13 @@ TriMesh meshFromManifold(const Solid& solid) {
     return mesh;
 }
 
-bool checkBooleanPieces(std::string& msg, const std::vector<const TriMesh*>& pieces, std::vector<Solid>& solids,
-                        const std::string& label) {
+BooleanOutcome checkBooleanPieces(const std::vector<const TriMesh*>& pieces, std::vector<Solid>& solids,
+                                  PieceRole role) {
     try {
         std::vector<Converted> converted = convertPieces(pieces);
-        return reportPieces(msg, pieces, converted, 0, solids, label);
+        return reportPieces(pieces, converted, 0, solids, role);
     } catch (...) {
-        msg = "La operación booleana ha fallado.";
-        return false;
+        return {BooleanStatus::Failed};
     }
 }
 
@@ -1395,8 +1396,8 @@ bool combineSolids(const std::vector<Solid>& a, const std::vector<Solid>& b, int
     }
 }
 
-bool booleanSolids(const std::vector<const TriMesh*>& a, const std::vector<const TriMesh*>& b, int32_t op,
-                   TriMesh& result, std::string& msg) {
+BooleanOutcome booleanSolids(const std::vector<const TriMesh*>& a, const std::vector<const TriMesh*>& b, int32_t op,
+                             TriMesh& result) {
     try {
         const bool difference = op == BoolDifference;
         // Both lists are converted together; B is reported only when A passes.
@@ -1438,34 +1439,30 @@ bool booleanSolids(const std::vector<const TriMesh*>& a, const std::vector<const
         }
         if (!nearTried) early.reset();
         std::vector<Solid> sa, sb;
-        if (!reportPieces(msg, a, converted, 0, sa, difference ? "El sólido del que se resta" : "Uno de los sólidos"))
-            return false;
-        if (!reportPieces(msg, b, converted, a.size(), sb, difference ? "El sólido que se resta" : "Uno de los sólidos"))
-            return false;
+        const BooleanOutcome refusedA =
+            reportPieces(a, converted, 0, sa, difference ? PieceRole::Minuend : PieceRole::Operand);
+        if (!refusedA.done()) return refusedA;
+        const BooleanOutcome refusedB =
+            reportPieces(b, converted, a.size(), sb, difference ? PieceRole::Subtrahend : PieceRole::Operand);
+        if (!refusedB.done()) return refusedB;
         Solid out;
         const EngineStatus status = combineAndFinish(sa, sb, op, out, nearTried, &early);
-        if (status == EngineStatus::TooMuchWork) {
-            msg = "La operación booleana es demasiado compleja y se ha detenido.";
-            return false;
-        }
-        if (status != EngineStatus::Done) {
-            msg = "La operación booleana ha fallado.";
-            return false;
-        }
-        if (solidIsEmpty(out)) {
-            msg = "El resultado está vacío.";
-            return false;
-        }
+        if (status == EngineStatus::TooMuchWork) return {BooleanStatus::TooMuchWork};
+        if (status != EngineStatus::Done) return {BooleanStatus::Failed};
+        if (solidIsEmpty(out)) return {BooleanStatus::EmptyResult};
         // A result that could not be made a valid solid would only fail the
         // next operation: it is refused now.
-        if (!out.valid) {
-            msg = "La operación booleana ha fallado.";
-            return false;
-        }
+        if (!out.valid) return {BooleanStatus::Failed};
         result = std::move(out.mesh);
-        return true;
+        return {};
     } catch (...) {
-        msg = "La operación booleana ha fallado.";
-        return false;
+        return {BooleanStatus::Failed};
     }
+}
+
+bool booleanSolids(const std::vector<const TriMesh*>& a, const std::vector<const TriMesh*>& b, int32_t op,
+                   TriMesh& result, std::string& msg) {
+    const BooleanOutcome outcome = booleanSolids(a, b, op, result);
+    if (!outcome.done()) msg = statusText(outcome);
+    return outcome.done();
 }

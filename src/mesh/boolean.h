@@ -6,11 +6,46 @@
 // false result and, where the user must be told, one Spanish sentence; no
 // exception leaves these functions. Inputs are never changed; results carry
 // no seam pairs.
+//
+// How an operation goes, try by try. A solid's triangles are judged for
+// crossings on the triangle list itself (mesh/triangle_crossings.h), only
+// changed triangles against their neighbours for a result, and the last
+// results checked are remembered. Two solids are cut where they meet, on the
+// meshes as given, while their pieces are prepared and checked on other
+// threads; that cut stands only when both pass and preparing left them as
+// given. Before that cut, the straight walls of a tool are split at the
+// other solid's axis-square planes (exact points on edges along an axis,
+// mesh/axis_plane_split.h), the other solid's faces on those planes are cut
+// at the rings the split leaves in them, and only triangles that can meet
+// the other solid go to the exact engine; where the two then meet only along
+// edges both hold (a drill through a plate), those edges are the cut,
+// nothing is constructed, and the result's crossings need no test. A new
+// operand a rounding step off the result so far is moved onto it before the
+// cut; a rounded result whose parts rounding laid onto each other is cut
+// there into a solid that touches itself (cgal_repair.cpp). Otherwise the
+// whole operation goes to corefinement, and to the Nef engine when
+// corefinement refuses (a result that would not be a 2-manifold, too many
+// faces lying on each other) or rounding spoils its result. What the engines
+// hand back is rounded from its exact value (toward zero) and put in an
+// order that follows positions (mesh/position_order.h), so a boolean's
+// result depends on its operands only, never on where memory lies; the Nef
+// engine's result is read from its volumes' marks rather than regularised.
+// A result keeps no rounding slivers: parts thinner than the weld reach are
+// dropped, flat three-triangle corners become one triangle, and a result
+// whose volume is within the weld reach of nothing is empty. A spoiled
+// result is tried again with the operands' near values made equal; when
+// every try has failed, two last ones, bounded, follow: near values made
+// equal on the roundest of them even where the result so far holds another,
+// then each solid split at the other's corners that lie a rounding step from
+// its edges or faces (mesh/corner_imprint.h), so faces that coincide but for
+// rounding share their corners. An operation that reached an engine's bound
+// of work is not tried again.
 
 #include <cstdint>
 #include <string>
 #include <vector>
 
+#include "mesh/boolean_status.h"
 #include "model/trimesh.h"
 
 // One solid as the engine takes it: the piece welded at 1e-8 and turned
@@ -48,14 +83,13 @@ bool manifoldFromMesh(const TriMesh& mesh, Solid& solid);
 TriMesh meshFromManifold(const Solid& solid);
 
 // Converts every piece in order and appends its solid to solids. An empty
-// list passes. At the first piece the engine refuses, the message is
-// replaced by the reason, naming the piece by label (followed by " nº " and
-// its 1-based number when the list holds more than one piece), and false is
-// returned; solids of the earlier pieces stay appended. Should the
-// conversion itself fail (memory), the message is "La operación booleana ha
-// fallado." and false is returned.
-bool checkBooleanPieces(std::string& msg, const std::vector<const TriMesh*>& pieces, std::vector<Solid>& solids,
-                        const std::string& label);
+// list passes (Done). At the first piece the engine refuses, returns why
+// (PieceEmpty, PieceOpen or PieceInvalid), naming the piece by role and by
+// its 1-based number when the list holds more than one piece; solids of the
+// earlier pieces stay appended. Should the conversion itself fail (memory),
+// Failed.
+BooleanOutcome checkBooleanPieces(const std::vector<const TriMesh*>& pieces, std::vector<Solid>& solids,
+                                  PieceRole role);
 
 // Operation codes of booleanSolids and combineSolids.
 enum BooleanOp : int32_t { BoolUnion = 0, BoolDifference = 1, BoolIntersection = 2 };
@@ -76,18 +110,21 @@ enum BooleanOp : int32_t { BoolUnion = 0, BoolDifference = 1, BoolIntersection =
 bool combineSolids(const std::vector<Solid>& a, const std::vector<Solid>& b, int32_t op, Solid& out);
 
 // The boolean tool's operation on two lists of pieces (see combineSolids for
-// op). True with result replaced by the result mesh, prepared as for
-// combineSolids (seamless, ready for a further boolean). False
-// with result untouched and msg replaced by the reason: a refused piece
-// (labelled "El sólido del que se resta" / "El sólido que se resta" for the
-// two sides of a difference, "Uno de los sólidos" otherwise; the B pieces are
-// only checked when the A pieces pass), "La operación booleana ha fallado."
-// when the engine fails or the result cannot be made a valid solid, "La
-// operación booleana es demasiado compleja y se ha detenido." when an
+// op). Done with result replaced by the result mesh, prepared as for
+// combineSolids (seamless, ready for a further boolean). Otherwise result
+// is untouched and the outcome says why: a refused piece (role Minuend /
+// Subtrahend for the two sides of a difference, Operand otherwise; the B
+// pieces are only checked when the A pieces pass), Failed when the engine
+// fails or the result cannot be made a valid solid, TooMuchWork when an
 // engine reached its bound of work (the exact engine takes at most 60,000
-// triangles), or "El resultado está vacío." when nothing is left. A piece or a result
+// triangles), or EmptyResult when nothing is left. A piece or a result
 // whose parts touch each other or themselves along an edge or at a corner
 // (a ring of solids closing on an edge, a cavity touching the surface) is a
 // valid solid: such pieces are combined by the exact engine.
+BooleanOutcome booleanSolids(const std::vector<const TriMesh*>& a, const std::vector<const TriMesh*>& b, int32_t op,
+                             TriMesh& result);
+
+// The same for a caller that only shows the outcome: true when Done, else
+// false with msg replaced by statusText of the outcome.
 bool booleanSolids(const std::vector<const TriMesh*>& a, const std::vector<const TriMesh*>& b, int32_t op,
                    TriMesh& result, std::string& msg);

@@ -66,8 +66,7 @@ bool sliceImpl(const std::vector<const TriMesh*>& pieces, Vec3 point, Vec3 norma
     // The pieces are converted side by side; the solids appended before the
     // first refusal tell which piece it was.
     std::vector<Solid> solids;
-    std::string reason;
-    if (!checkBooleanPieces(reason, pieces, solids, "")) {
+    if (!checkBooleanPieces(pieces, solids, PieceRole::Operand).done()) {
         msg = pieces.size() == 1 ? std::string(kNotClosedSolid)
                                  : "La pieza nº " + std::to_string(solids.size() + 1) + " no es un sólido cerrado válido.";
         return false;

@@ -3,39 +3,32 @@
 #include <utility>
 #include <vector>
 
-bool BooleanChain::apply(const TriMesh& tool, int32_t op, std::string& msg) {
+BooleanOutcome BooleanChain::apply(const TriMesh& tool, int32_t op) {
     Solid out;
-    if (!combine(tool, op, out, msg)) return false;
-    commit(std::move(out));
-    return true;
+    const BooleanOutcome outcome = combine(tool, op, out);
+    if (outcome.done()) commit(std::move(out));
+    return outcome;
 }
 
 void BooleanChain::commit(Solid&& result) { current_.front() = std::move(result); }
 
-bool BooleanChain::combine(const TriMesh& tool, int32_t op, Solid& out, std::string& msg) {
+BooleanOutcome BooleanChain::combine(const TriMesh& tool, int32_t op, Solid& out) {
     const bool difference = op == BoolDifference;
     if (!started_) {
         std::vector<Solid> first;
-        if (!checkBooleanPieces(msg, {&mesh_}, first, difference ? "El sólido del que se resta" : "Uno de los sólidos"))
-            return false;
+        const BooleanOutcome refused =
+            checkBooleanPieces({&mesh_}, first, difference ? PieceRole::Minuend : PieceRole::Operand);
+        if (!refused.done()) return refused;
         current_ = std::move(first);
         mesh_ = TriMesh{};
         started_ = true;
     }
     std::vector<Solid> tools;
-    if (!checkBooleanPieces(msg, {&tool}, tools, difference ? "El sólido que se resta" : "Uno de los sólidos"))
-        return false;
-    if (!combineSolids(current_, tools, op, out)) {
-        msg = "La operación booleana ha fallado.";
-        return false;
-    }
-    if (solidIsEmpty(out)) {
-        msg = "El resultado está vacío.";
-        return false;
-    }
-    if (!out.valid) {
-        msg = "La operación booleana ha fallado.";
-        return false;
-    }
-    return true;
+    const BooleanOutcome refused =
+        checkBooleanPieces({&tool}, tools, difference ? PieceRole::Subtrahend : PieceRole::Operand);
+    if (!refused.done()) return refused;
+    if (!combineSolids(current_, tools, op, out)) return {BooleanStatus::Failed};
+    if (solidIsEmpty(out)) return {BooleanStatus::EmptyResult};
+    if (!out.valid) return {BooleanStatus::Failed};
+    return {};
 }

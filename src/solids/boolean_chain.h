@@ -4,10 +4,9 @@
 // (each rounded edge, each filleted chain): the solid is checked by the
 // boolean engine once, at the first boolean, and every result is handed to
 // the next boolean as it is, so only each new tool is converted and
-// checked. The sentences are those of booleanSolids (mesh/boolean.h).
+// checked. The outcomes are those of booleanSolids (mesh/boolean.h).
 
 #include <cstdint>
-#include <string>
 #include <utility>
 #include <vector>
 
@@ -24,19 +23,17 @@ public:
     const TriMesh& mesh() const { return started_ ? current_.front().mesh : mesh_; }
 
     // Combines the current solid (first operand) with tool (second) by op
-    // (BoolUnion or BoolDifference). True with the result now current. False
-    // with the current solid unchanged and msg replaced by booleanSolids'
-    // sentence: the current solid refused (at the first boolean only,
-    // labelled "El sólido del que se resta" for a difference, "Uno de los
-    // sólidos" for a union), the tool refused ("El sólido que se resta" /
-    // "Uno de los sólidos"), "La operación booleana ha fallado." or "El
-    // resultado está vacío.".
-    bool apply(const TriMesh& tool, int32_t op, std::string& msg);
+    // (BoolUnion or BoolDifference). Done with the result now current.
+    // Otherwise the current solid is unchanged and the outcome says why, as
+    // booleanSolids': the current solid refused (at the first boolean only,
+    // role Minuend for a difference, Operand for a union), the tool refused
+    // (Subtrahend / Operand), Failed or EmptyResult.
+    BooleanOutcome apply(const TriMesh& tool, int32_t op);
 
-    // The same boolean without making its result current: true with result
-    // filled (a valid, non-empty solid), false as apply. The caller may look
-    // at the result and then hand it to commit.
-    bool combine(const TriMesh& tool, int32_t op, Solid& result, std::string& msg);
+    // The same boolean without making its result current: Done with result
+    // filled (a valid, non-empty solid), otherwise as apply. The caller may
+    // look at the result and then hand it to commit.
+    BooleanOutcome combine(const TriMesh& tool, int32_t op, Solid& result);
     void commit(Solid&& result);
 
     // Moves the current mesh out; the chain is not to be used afterwards.

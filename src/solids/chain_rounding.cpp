@@ -26,8 +26,9 @@ bool finite(Vec3 p) {
            std::fabs(p.z) <= 1.7976931348623157e308;
 }
 
-bool fail(std::string& msg, std::string text) {
-    msg = std::move(text);
+bool fail(SolidEditOutcome& outcome, SolidEditStatus status, bool chamfer = false) {
+    outcome = {status};
+    outcome.chamfer = chamfer;
     return false;
 }
 
@@ -111,17 +112,16 @@ bool cleanClosedSolid(const TriMesh& mesh, double volume) {
 
 // One chain against the chain's current solid; the result becomes current
 // only when every check passes.
-bool roundOneChain(BooleanChain& current, const EdgeChain& chain, double r, bool chamfer, std::string& msg) {
+bool roundOneChain(BooleanChain& current, const EdgeChain& chain, double r, bool chamfer, SolidEditOutcome& outcome) {
     const size_t n = chain.points.size();
     bool valid = n > 1 && chain.normals1.size() == n && chain.normals2.size() == n && chain.directions1.size() == n &&
                  chain.directions2.size() == n;
     for (size_t k = 0; valid && k < n; ++k)
         valid = finite(chain.points[k]) && finite(chain.normals1[k]) && finite(chain.normals2[k]) &&
                 finite(chain.directions1[k]) && finite(chain.directions2[k]);
-    if (!valid) return fail(msg, "La cadena de aristas no es válida.");
+    if (!valid) return fail(outcome, SolidEditStatus::BadChain);
     const TriMesh& mesh = current.mesh();
     const double size = sizeOf(mesh);
-    const std::string valueName = chamfer ? "El chaflán" : "El radio";
 
     // Angles, setbacks and the largest bend.
     std::vector<double> theta(n), setback(n);
@@ -129,14 +129,14 @@ bool roundOneChain(BooleanChain& current, const EdgeChain& chain, double r, bool
     for (size_t k = 0; k < n; ++k) {
         const double c = vecDot(chain.directions1[k], chain.directions2[k]);
         if (c >= 1 || c <= -1 || std::acos(c) < kMinAngle || std::acos(c) > kMaxAngle)
-            return fail(msg, "Las caras de esa cadena son casi paralelas o forman un ángulo demasiado cerrado.");
+            return fail(outcome, SolidEditStatus::FacesAngle);
         theta[k] = std::acos(c);
         setback[k] = chamfer ? r : r / std::tan(theta[k] / 2);
         bend = std::max(bend, kPi - theta[k]);
     }
     const int32_t m = chamfer ? 1 : filletArcSegments(bend);
     const size_t P = chamfer ? 5 : static_cast<size_t>(m) + 4;
-    if (n * P > kMaxProfilePoints) return fail(msg, "La cadena es demasiado larga.");
+    if (n * P > kMaxProfilePoints) return fail(outcome, SolidEditStatus::ChainTooLong);
 
     // The profiles: around the wedge between the edge and the rounding,
     // reaching U beyond both faces (out of the solid for a sharp chain, into
@@ -233,7 +233,7 @@ bool roundOneChain(BooleanChain& current, const EdgeChain& chain, double r, bool
             tangentPoints.push_back(chain.points[k] + d * setback[k]);
     }
     if (!allNearMesh(mesh, tangentPoints, tol))
-        return fail(msg, valueName + " es mayor que una de las caras de esa arista: no se cambia nada.");
+        return fail(outcome, SolidEditStatus::ValueOverFace, chamfer);
 
     // The tool must not overlap itself where the chain bends: no profile may
     // reach 0.9 of the way to the centre of the chain's curvature.
@@ -250,7 +250,7 @@ bool roundOneChain(BooleanChain& current, const EdgeChain& chain, double r, bool
         double h = 0;
         for (size_t q = 0; q < P; ++q) h = std::max(h, vecDot(tool.vertices[i * P + q] - c, g));
         if (h > 0.9 * R)
-            return fail(msg, valueName + " no cabe en la curvatura de esa arista (la herramienta se solaparía).");
+            return fail(outcome, SolidEditStatus::ValueOverCurvature, chamfer);
     }
 
     // The tube along the chain.
@@ -270,7 +270,7 @@ bool roundOneChain(BooleanChain& current, const EdgeChain& chain, double r, bool
         const std::vector<Vec3> last(tool.vertices.end() - static_cast<std::ptrdiff_t>(P), tool.vertices.end());
         std::vector<int32_t> capA, capB;
         if (!tryTriangulatePolygon3d(first, capA) || !tryTriangulatePolygon3d(last, capB))
-            return fail(msg, "No se ha podido cerrar la herramienta de redondeo.");
+            return fail(outcome, SolidEditStatus::ToolNotClosed);
         const int32_t L0 = static_cast<int32_t>((n - 1) * P);
         bool capped = false;
         for (int orientation = 0; orientation < 2 && !capped; ++orientation) {
@@ -290,12 +290,12 @@ bool roundOneChain(BooleanChain& current, const EdgeChain& chain, double r, bool
                 capped = true;
             }
         }
-        if (!capped) return fail(msg, "No se ha podido cerrar la herramienta de redondeo.");
+        if (!capped) return fail(outcome, SolidEditStatus::ToolNotClosed);
     }
-    if (!isClosedMesh(tool)) return fail(msg, "No se ha podido construir la herramienta de redondeo.");
+    if (!isClosedMesh(tool)) return fail(outcome, SolidEditStatus::ToolNotBuilt);
     const double toolVolume = meshVolume(tool);
     if (!(std::fabs(toolVolume) > 1e-12 * size * size * size))
-        return fail(msg, "La herramienta de redondeo no tiene volumen: el valor no cabe en esa arista.");
+        return fail(outcome, SolidEditStatus::ToolNoVolume);
     if (toolVolume < 0)
         for (size_t t = 0; t + 2 < tool.triangles.size(); t += 3) std::swap(tool.triangles[t + 1], tool.triangles[t + 2]);
 
@@ -313,7 +313,7 @@ bool roundOneChain(BooleanChain& current, const EdgeChain& chain, double r, bool
 
     const double before = meshVolume(mesh);
     Solid result;
-    std::string boolMsg, firstMsg;
+    BooleanOutcome first;
     bool combined = false;
     // The tool's tangent points lie on the solid's edges, so the engine's
     // result rounded to doubles can come out crossing itself for one tool
@@ -323,16 +323,16 @@ bool roundOneChain(BooleanChain& current, const EdgeChain& chain, double r, bool
     const std::pair<double, double> tries[] = {{1.0, 0.0}, {1.37, 0.0}, {1.0, 1e-3 * r}};
     for (const auto& [factor, slide] : tries) {
         if (factor != 1.0 || slide != 0.0) placeProfiles(U * factor, slide);
-        boolMsg.clear();
-        combined = current.combine(tool, chain.sharp ? BoolDifference : BoolUnion, result, boolMsg);
+        const BooleanOutcome boolean = current.combine(tool, chain.sharp ? BoolDifference : BoolUnion, result);
+        combined = boolean.done();
         if (combined) break;
-        if (firstMsg.empty()) firstMsg = boolMsg;
-        if (boolMsg != "La operación booleana ha fallado.") break;
+        if (first.done()) first = boolean;
+        if (boolean.status != BooleanStatus::Failed) break;
     }
     if (!combined) {
-        std::string text = chamfer ? "No se ha podido achaflanar esa arista" : "No se ha podido redondear esa arista";
-        if (!firstMsg.empty()) text += " (" + firstMsg + ")";
-        return fail(msg, text + ": el valor no cabe o la forma es demasiado complicada. No se cambia nada.");
+        fail(outcome, SolidEditStatus::RoundingFailed, chamfer);
+        outcome.boolean = first;
+        return false;
     }
     // The tool's tangent points lie on the solid's edges, where the engine
     // leaves flat slivers: they are flipped away before the result is judged
@@ -342,42 +342,53 @@ bool roundOneChain(BooleanChain& current, const EdgeChain& chain, double r, bool
     const double after = meshVolume(result.mesh);
     const double change = chain.sharp ? before - after : after - before;
     if (!isClosedMesh(result.mesh) || !cleanClosedSolid(result.mesh, after))
-        return fail(msg,
-                    "El resultado no sale limpio (malla abierta o con defectos): el valor no cabe o la forma es "
-                    "demasiado complicada. No se cambia nada.");
+        return fail(outcome, SolidEditStatus::ResultNotClean);
     if (!(0.4 * expected < change && change < 1.8 * expected))
-        return fail(msg, std::string(chamfer ? "El chaflán" : "El redondeo") +
-                             " no sale como se esperaba (el volumen cambia de forma anómala): el valor no cabe en "
-                             "las caras de esa arista. No se cambia nada.");
+        return fail(outcome, SolidEditStatus::VolumeUnexpected, chamfer);
     current.commit(std::move(result));
     return true;
 }
 
-bool valueIsValid(double r, std::string& msg) {
+bool valueIsValid(double r, SolidEditOutcome& outcome) {
     if (r > 0 && r <= 1.7976931348623157e308) return true;
-    msg = "El valor tiene que ser mayor que cero.";
-    return false;
+    return fail(outcome, SolidEditStatus::BadValue);
 }
 
 }  // namespace
 
 bool roundEdgeChains(const TriMesh& mesh, const std::vector<EdgeChain>& chains, double r, bool chamfer, TriMesh& out,
-                     std::string& msg) {
-    if (!valueIsValid(r, msg)) return false;
-    if (chains.empty()) return fail(msg, "No hay aristas elegidas.");
-    if (!isClosedMesh(mesh)) return fail(msg, "El redondeo de aristas necesita un sólido cerrado.");
+                     SolidEditOutcome& outcome) {
+    if (!valueIsValid(r, outcome)) return false;
+    if (chains.empty()) return fail(outcome, SolidEditStatus::NoEdges);
+    if (!isClosedMesh(mesh)) return fail(outcome, SolidEditStatus::RoundingNeedsSolid);
     BooleanChain current(mesh);
     for (const EdgeChain& chain : chains)
-        if (!roundOneChain(current, chain, r, chamfer, msg)) return false;
+        if (!roundOneChain(current, chain, r, chamfer, outcome)) return false;
     out = current.take();
     return true;
 }
 
 bool roundEdgeChain(const TriMesh& mesh, const EdgeChain& chain, double r, bool chamfer, TriMesh& out,
-                    std::string& msg) {
-    if (!valueIsValid(r, msg)) return false;
+                    SolidEditOutcome& outcome) {
+    if (!valueIsValid(r, outcome)) return false;
     BooleanChain current(mesh);
-    if (!roundOneChain(current, chain, r, chamfer, msg)) return false;
+    if (!roundOneChain(current, chain, r, chamfer, outcome)) return false;
     out = current.take();
     return true;
+}
+
+bool roundEdgeChains(const TriMesh& mesh, const std::vector<EdgeChain>& chains, double r, bool chamfer, TriMesh& out,
+                     std::string& msg) {
+    SolidEditOutcome outcome;
+    const bool done = roundEdgeChains(mesh, chains, r, chamfer, out, outcome);
+    if (!done) msg = statusText(outcome);
+    return done;
+}
+
+bool roundEdgeChain(const TriMesh& mesh, const EdgeChain& chain, double r, bool chamfer, TriMesh& out,
+                    std::string& msg) {
+    SolidEditOutcome outcome;
+    const bool done = roundEdgeChain(mesh, chain, r, chamfer, out, outcome);
+    if (!done) msg = statusText(outcome);
+    return done;
 }

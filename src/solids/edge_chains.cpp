@@ -7,6 +7,7 @@
 
 #include "mesh/mesh_query.h"
 #include "solids/mesh_adjacency.h"
+#include "solids/solid_edit_status.h"
 
 namespace {
 
@@ -150,7 +151,7 @@ int32_t findEdgeChains(const TriMesh& mesh, int32_t a, int32_t b, EdgeChain& cha
     const Box3 box = facts->box;
     // Every index is in range here, so the adjacency answers isClosedMesh.
     ChainMesh cm{mesh, facts->adj, {}};
-    if (!facts->closed) return fail(msg, "El redondeo de aristas necesita un sólido cerrado.");
+    if (!facts->closed) return fail(msg, statusText(SolidEditOutcome{SolidEditStatus::RoundingNeedsSolid}).c_str());
     double size = boxDiagonal(box);
     if (!(size >= 1e-12)) size = 1e-12;
 

@@ -8,6 +8,7 @@
 #include "mesh/triangulate.h"
 #include "solids/boolean_chain.h"
 #include "solids/mesh_adjacency.h"
+#include "solids/solid_edit_status.h"
 
 namespace {
 
@@ -58,7 +59,7 @@ bool edgeInfo(const TriMesh& mesh, int32_t a, int32_t b, EdgeInfo& info, std::st
         return false;
     }
     if (!facts->closed) {
-        msg = "El redondeo de aristas necesita un sólido cerrado.";
+        msg = statusText(SolidEditOutcome{SolidEditStatus::RoundingNeedsSolid});
         return false;
     }
     const int32_t t1 = uses[0], t2 = uses[1];
@@ -257,7 +258,7 @@ TriMesh extrudePolygon(const std::vector<Vec3>& polygon, Vec3 vec) {
 bool roundEdgesByPrisms(const TriMesh& mesh, const std::vector<EdgeInfo>& edges, double r, bool chamfer, TriMesh& out,
                         std::string& msg) {
     if (!(r > 0) || !std::isfinite(r)) {
-        msg = "El valor tiene que ser mayor que cero.";
+        msg = statusText(SolidEditOutcome{SolidEditStatus::BadValue});
         return false;
     }
     BooleanChain chain(mesh);
@@ -280,7 +281,11 @@ bool roundEdgesByPrisms(const TriMesh& mesh, const std::vector<EdgeInfo>& edges,
             msg = "No se ha podido construir el prisma de esa arista.";
             return false;
         }
-        if (!chain.apply(prism, edge.sharp ? BoolDifference : BoolUnion, msg)) return false;
+        const BooleanOutcome outcome = chain.apply(prism, edge.sharp ? BoolDifference : BoolUnion);
+        if (!outcome.done()) {
+            msg = statusText(outcome);
+            return false;
+        }
     }
     out = chain.take();
     return true;

@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "mesh/mesh_query.h"
+#include "solids/solid_edit_status.h"
 
 namespace {
 
@@ -189,7 +190,7 @@ Plane facePlane(Vec3 origin, Vec3 n) {
 bool faceContour(const TriMesh& mesh, int32_t triangle, FaceFrame& frame, std::string& msg) {
     const size_t nt = mesh.triangles.size() / 3, nv = mesh.vertices.size();
     if (triangle < 0 || static_cast<size_t>(triangle) >= nt) {
-        msg = "No hay ninguna cara ahí.";
+        msg = statusText(SolidEditOutcome{SolidEditStatus::NoFaceThere});
         return false;
     }
     for (int32_t v : mesh.triangles)

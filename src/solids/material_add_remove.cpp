@@ -42,13 +42,13 @@ int32_t triangleUnderProfile(const TriMesh& mesh, const std::vector<Vec3>& profi
 }
 
 bool addRemoveMaterial(const TriMesh& solid, const std::vector<std::vector<Vec3>>& profiles, Vec3 direction,
-                       double depth, bool add, TriMesh& out, std::string& msg) {
+                       double depth, bool add, TriMesh& out, SolidEditOutcome& outcome) {
     if (!(depth > 0) || !std::isfinite(depth)) {
-        msg = "La profundidad tiene que ser mayor que cero.";
+        outcome = {SolidEditStatus::BadDepth};
         return false;
     }
     if (!isClosedMesh(solid)) {
-        msg = "El fendro no es un sólido cerrado.";
+        outcome = {SolidEditStatus::NotClosedSolid};
         return false;
     }
     Vec3 n = vecNormalizeScaled(direction);
@@ -66,16 +66,24 @@ bool addRemoveMaterial(const TriMesh& solid, const std::vector<std::vector<Vec3>
     orientOutward(prisms);
     const double reach = meshDiagonal(prisms);
     if (prisms.triangles.empty() || !isClosedMesh(prisms) || !(meshVolume(prisms) > 1e-12 * reach * reach * reach)) {
-        msg = "Los perfiles tienen que ser curvas cerradas y planas.";
-        if (!extrudeMsg.empty()) msg += " " + extrudeMsg;
+        outcome = {SolidEditStatus::BadProfiles};
+        outcome.detail = extrudeMsg;
         return false;
     }
     TriMesh result;
-    std::string boolMsg;
-    if (!booleanSolids({&solid}, {&prisms}, add ? BoolUnion : BoolDifference, result, boolMsg)) {
-        msg = boolMsg.empty() ? "La operación booleana ha fallado." : boolMsg;
+    const BooleanOutcome boolean = booleanSolids({&solid}, {&prisms}, add ? BoolUnion : BoolDifference, result);
+    if (!boolean.done()) {
+        outcome = {SolidEditStatus::Boolean, boolean};
         return false;
     }
     out = std::move(result);
     return true;
+}
+
+bool addRemoveMaterial(const TriMesh& solid, const std::vector<std::vector<Vec3>>& profiles, Vec3 direction,
+                       double depth, bool add, TriMesh& out, std::string& msg) {
+    SolidEditOutcome outcome;
+    const bool done = addRemoveMaterial(solid, profiles, direction, depth, add, out, outcome);
+    if (!done) msg = statusText(outcome);
+    return done;
 }

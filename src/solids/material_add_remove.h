@@ -11,6 +11,7 @@
 
 #include "model/trimesh.h"
 #include "model/vecmath.h"
+#include "solids/solid_edit_status.h"
 
 // The first triangle (ascending index) on whose plane the profile lies,
 // facing either way, with some profile point inside it (tolerance 1e-6 ×
@@ -24,12 +25,14 @@ int32_t triangleUnderProfile(const TriMesh& mesh, const std::vector<Vec3>& profi
 // removing, so that the prism goes into the solid) and unites the prisms
 // with the solid (add) or subtracts them from it. The prisms start a small
 // overlap behind the face so that the boolean meets no coincident faces.
-// True with out = the whole result. False with out untouched and msg
-// replaced by "La profundidad tiene que ser mayor que cero." (depth not
-// above 0, or not finite), "El fendro no es un sólido cerrado.", "Los
-// perfiles tienen que ser curvas cerradas y planas." (plus a blank and the
-// extrusion's own sentence when it left one; a zero direction ends here),
-// or the boolean's sentence ("La operación booleana ha fallado." when it
-// left none).
+// True with out = the whole result. False with out untouched and outcome
+// replaced by BadDepth (depth not above 0, or not finite), NotClosedSolid,
+// BadProfiles (with the extrusion's own sentence when it left one; a zero
+// direction ends here) or Boolean with the boolean's outcome.
+bool addRemoveMaterial(const TriMesh& solid, const std::vector<std::vector<Vec3>>& profiles, Vec3 direction,
+                       double depth, bool add, TriMesh& out, SolidEditOutcome& outcome);
+
+// The same for a caller that only shows the outcome: false with msg
+// replaced by statusText of the outcome.
 bool addRemoveMaterial(const TriMesh& solid, const std::vector<std::vector<Vec3>>& profiles, Vec3 direction,
                        double depth, bool add, TriMesh& out, std::string& msg);

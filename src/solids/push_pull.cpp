@@ -19,6 +19,11 @@ namespace {
 // not run: only a pathologically dense, overlapping mesh gets there.
 constexpr double kMaxCollisionPairs = 4e8;
 
+bool fail(SolidEditOutcome& outcome, SolidEditStatus status) {
+    outcome = {status};
+    return false;
+}
+
 bool indicesInRange(const TriMesh& mesh, size_t t) {
     const int64_t nv = static_cast<int64_t>(mesh.vertices.size());
     for (int k = 0; k < 3; ++k) {
@@ -92,18 +97,15 @@ Collision movedFaceCollides(const TriMesh& copy, const std::vector<int32_t>& mov
 // pulled, cut away when pushed. The prism starts a little inside the solid
 // (pull) or outside it (push) so that the boolean meets no coincident faces.
 bool pushPullByPrism(const TriMesh& mesh, const std::vector<int32_t>& region, Vec3 n, double distance, double size,
-                     TriMesh& out, std::string& msg) {
+                     TriMesh& out, SolidEditOutcome& outcome) {
     const std::vector<std::vector<Vec3>> outline = regionBoundaryLoops(mesh, region);
-    if (outline.empty()) {
-        msg = "No se ha podido obtener el contorno de la cara.";
-        return false;
-    }
+    if (outline.empty()) return fail(outcome, SolidEditStatus::NoFaceOutline);
     // The prism's walls pass through the face's edges, so the engine's
     // result rounded to doubles can come out crossing itself for one overlap
     // and not for another; the overlap only decides how deep the prism's
     // hidden end lies, so a failed boolean is tried again with another
     // overlap and with none.
-    std::string firstMsg;
+    BooleanOutcome first;
     // Without an overlap the prism's end is the face itself, exactly: the
     // engine takes coincident faces, at the price of a slower exact path.
     for (double factor : {1.0, 1.618, 0.0}) {
@@ -116,28 +118,29 @@ bool pushPullByPrism(const TriMesh& mesh, const std::vector<int32_t>& region, Ve
         TriMesh prism = extrudeCurves(loops, std::vector<bool>(loops.size(), true), n * (distance - overlap), true,
                                       extrudeMsg);
         if (prism.triangles.empty() || !isClosedMesh(prism)) {
-            msg = "No se ha podido construir el prisma de la cara.";
-            if (!extrudeMsg.empty()) msg += " " + extrudeMsg;
+            outcome = {SolidEditStatus::NoFacePrism};
+            outcome.detail = extrudeMsg;
             return false;
         }
         orientOutward(prism);
         TriMesh result;
-        std::string boolMsg;
-        if (booleanSolids({&mesh}, {&prism}, distance > 0 ? BoolUnion : BoolDifference, result, boolMsg)) {
+        const BooleanOutcome boolean =
+            booleanSolids({&mesh}, {&prism}, distance > 0 ? BoolUnion : BoolDifference, result);
+        if (boolean.done()) {
             out = std::move(result);
             return true;
         }
-        if (firstMsg.empty()) firstMsg = boolMsg.empty() ? "La operación booleana ha fallado." : boolMsg;
+        if (first.done()) first = boolean;
         // Only the engine's own failure depends on the overlap.
-        if (boolMsg != "La operación booleana ha fallado.") break;
+        if (boolean.status != BooleanStatus::Failed) break;
     }
-    msg = firstMsg;
+    outcome = {SolidEditStatus::Boolean, first};
     return false;
 }
 
 // A loose flat surface becomes a closed slab: a translated copy of it and
 // walls along its open edges.
-bool thickenSurface(const TriMesh& mesh, Vec3 n, double distance, TriMesh& out, std::string& msg) {
+bool thickenSurface(const TriMesh& mesh, Vec3 n, double distance, TriMesh& out, SolidEditOutcome& outcome) {
     TriMesh copy = mesh;
     const size_t nv = mesh.vertices.size(), triCount = mesh.triangles.size() / 3;
     const int32_t shift = static_cast<int32_t>(nv);
@@ -161,30 +164,18 @@ bool thickenSurface(const TriMesh& mesh, Vec3 n, double distance, TriMesh& out, 
     weldVertices(copy, 1e-7);
     unifyWinding(copy);
     orientOutward(copy);
-    if (!isClosedMesh(copy)) {
-        msg = "La superficie tiene bordes que no se pueden cerrar.";
-        return false;
-    }
+    if (!isClosedMesh(copy)) return fail(outcome, SolidEditStatus::SurfaceNotClosable);
     out = std::move(copy);
     return true;
 }
 
-bool pushPullOrThrow(const TriMesh& mesh, int32_t triangle, double distance, TriMesh& out, std::string& msg,
+bool pushPullOrThrow(const TriMesh& mesh, int32_t triangle, double distance, TriMesh& out, SolidEditOutcome& outcome,
                      int32_t* kind) {
     const size_t triCount = mesh.triangles.size() / 3;
-    if (triangle < 0 || static_cast<size_t>(triangle) >= triCount) {
-        msg = "No hay ninguna cara ahí.";
-        return false;
-    }
+    if (triangle < 0 || static_cast<size_t>(triangle) >= triCount) return fail(outcome, SolidEditStatus::NoFaceThere);
     const double size = meshDiagonal(mesh);
-    if (!std::isfinite(distance)) {
-        msg = "La distancia no es válida.";
-        return false;
-    }
-    if (1e-9 * (1 + size) > std::fabs(distance)) {
-        msg = "La distancia es cero.";
-        return false;
-    }
+    if (!std::isfinite(distance)) return fail(outcome, SolidEditStatus::BadDistance);
+    if (1e-9 * (1 + size) > std::fabs(distance)) return fail(outcome, SolidEditStatus::ZeroDistance);
     // The same region as faceRegion, found without sorting every edge of
     // the mesh.
     MeshAdjacency adj;
@@ -192,23 +183,21 @@ bool pushPullOrThrow(const TriMesh& mesh, int32_t triangle, double distance, Tri
     const std::vector<int32_t> region = flatFaceRegion(mesh, adj, triangle, size);
     adj = MeshAdjacency{};
     Vec3 n = triangleNormal(mesh, triangle);
-    if (!(vecLength(n) > 1e-300) || !(vecLength(vecNormalize(n)) >= 0.5)) {
-        msg = "La cara está degenerada.";
-        return false;
-    }
+    if (!(vecLength(n) > 1e-300) || !(vecLength(vecNormalize(n)) >= 0.5))
+        return fail(outcome, SolidEditStatus::DegenerateFace);
     n = vecNormalize(n);
     std::vector<char> inRegion(triCount, 0);
     for (int32_t t : region) inRegion[static_cast<size_t>(t)] = 1;
     const bool closed = isClosedMesh(mesh);
 
     if (!closed && region.size() == triCount) {
-        if (!thickenSurface(mesh, n, distance, out, msg)) return false;
+        if (!thickenSurface(mesh, n, distance, out, outcome)) return false;
         if (kind) *kind = PushPullSlab;
         return true;
     }
 
     auto byPrism = [&] {
-        if (!pushPullByPrism(mesh, region, n, distance, size, out, msg)) return false;
+        if (!pushPullByPrism(mesh, region, n, distance, size, out, outcome)) return false;
         if (kind) *kind = PushPullBoolean;
         return true;
     };
@@ -228,9 +217,7 @@ bool pushPullOrThrow(const TriMesh& mesh, int32_t triangle, double distance, Tri
         neighbours.push_back(static_cast<int32_t>(t));
         if (std::fabs(vecDot(vecNormalize(m), n)) > 1e-6) {
             if (closed) return byPrism();
-            msg = "Solo se pueden empujar o tirar caras de sólidos cerrados, de superficies planas sueltas, o caras "
-                  "cuyas vecinas sean perpendiculares.";
-            return false;
+            return fail(outcome, SolidEditStatus::FaceNotMovable);
         }
     }
 
@@ -239,11 +226,8 @@ bool pushPullOrThrow(const TriMesh& mesh, int32_t triangle, double distance, Tri
         if (moving[i]) copy.vertices[i] += n * distance;
     for (int32_t t : neighbours) {
         const Vec3 before = triangleNormal(mesh, t), after = triangleNormal(copy, t);
-        if (vecLength(after) < (size * size + 1) * 1e-12 || vecDot(after, before) <= 0) {
-            msg = distance < 0 ? "La cara atravesaría el sólido: empuja menos de lo que mide hasta la cara opuesta."
-                               : "La cara se cruzaría con otra parte del fendro.";
-            return false;
-        }
+        if (vecLength(after) < (size * size + 1) * 1e-12 || vecDot(after, before) <= 0)
+            return fail(outcome, distance < 0 ? SolidEditStatus::FaceThroughSolid : SolidEditStatus::FaceCrossesSolid);
     }
 
     std::vector<int32_t> moved = region;
@@ -258,10 +242,8 @@ bool pushPullOrThrow(const TriMesh& mesh, int32_t triangle, double distance, Tri
     }
     if (collision != Collision::None) {
         if (closed) return byPrism();
-        msg = collision == Collision::Found
-                  ? "La cara se cruzaría con otra parte de la superficie."
-                  : "La superficie es demasiado densa para comprobar que la cara no se cruce con otra parte de ella.";
-        return false;
+        return fail(outcome, collision == Collision::Found ? SolidEditStatus::FaceCrossesSurface
+                                                           : SolidEditStatus::SurfaceTooDense);
     }
     out = std::move(copy);
     if (kind) *kind = PushPullMoved;
@@ -285,12 +267,19 @@ bool segmentCrossesTriangle(Vec3 p, Vec3 q, Vec3 t1, Vec3 t2, Vec3 t3, double e)
     return true;
 }
 
-bool pushPullFace(const TriMesh& mesh, int32_t triangle, double distance, TriMesh& out, std::string& msg,
+bool pushPullFace(const TriMesh& mesh, int32_t triangle, double distance, TriMesh& out, SolidEditOutcome& outcome,
                   int32_t* kind) {
     try {
-        return pushPullOrThrow(mesh, triangle, distance, out, msg, kind);
+        return pushPullOrThrow(mesh, triangle, distance, out, outcome, kind);
     } catch (const std::bad_alloc&) {
-        msg = "No hay memoria suficiente para empujar esa cara.";
-        return false;
+        return fail(outcome, SolidEditStatus::NoMemoryForFace);
     }
+}
+
+bool pushPullFace(const TriMesh& mesh, int32_t triangle, double distance, TriMesh& out, std::string& msg,
+                  int32_t* kind) {
+    SolidEditOutcome outcome;
+    const bool done = pushPullFace(mesh, triangle, distance, out, outcome, kind);
+    if (!done) msg = statusText(outcome);
+    return done;
 }

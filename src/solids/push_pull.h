@@ -13,6 +13,7 @@
 
 #include "model/trimesh.h"
 #include "model/vecmath.h"
+#include "solids/solid_edit_status.h"
 
 // How pushPullFace made its result.
 enum PushPullKind : int32_t { PushPullMoved = 0, PushPullBoolean = 1, PushPullSlab = 2 };
@@ -20,24 +21,26 @@ enum PushPullKind : int32_t { PushPullMoved = 0, PushPullBoolean = 1, PushPullSl
 // Moves the flat face around triangle `triangle` by `distance` along the
 // triangle's normal (outward for a positive distance). True with out = the
 // whole result (vertices, triangles, seams) and *kind (when given) = how it
-// was made. False with out and *kind untouched and msg replaced by one of:
-// "No hay ninguna cara ahí." (index out of range), "La distancia es cero."
-// (|distance| below 1e-9 × (1 + size of the mesh)), "La distancia no es
-// válida." (not finite), "La cara está degenerada.", "Solo se pueden empujar
-// o tirar caras de sólidos cerrados, de superficies planas sueltas, o caras
-// cuyas vecinas sean perpendiculares.", "La cara atravesaría el sólido:
-// empuja menos de lo que mide hasta la cara opuesta." (a side face would
-// fold or vanish while pushing), "La cara se cruzaría con otra parte del
-// fendro." (the same while pulling), "La cara se cruzaría con otra parte de
-// la superficie." (open surface), "No se ha podido obtener el contorno de la
-// cara.", "No se ha podido construir el prisma de la cara." (plus the
-// extrusion's own sentence when it left one), the sentence of the boolean,
-// or "La superficie tiene bordes que no se pueden cerrar.".
+// was made. False with out and *kind untouched and outcome replaced by one
+// of: NoFaceThere (index out of range), ZeroDistance (|distance| below
+// 1e-9 × (1 + size of the mesh)), BadDistance (not finite),
+// DegenerateFace, FaceNotMovable (neighbours not perpendicular on a mesh
+// that is not a closed solid), FaceThroughSolid (a side face would fold or
+// vanish while pushing), FaceCrossesSolid (the same while pulling),
+// FaceCrossesSurface or SurfaceTooDense (open surface), NoFaceOutline,
+// NoFacePrism (with the extrusion's own sentence when it left one), Boolean
+// (the boolean's outcome; when the engine failed for every overlap tried,
+// the first), SurfaceNotClosable or NoMemoryForFace.
 //
 // The moved face is tested against every other triangle of the mesh,
 // whatever the mesh's size, so that a face pulled through another part of
 // the solid never comes back crossing it; a closed solid then takes the
 // prism and the boolean.
+bool pushPullFace(const TriMesh& mesh, int32_t triangle, double distance, TriMesh& out, SolidEditOutcome& outcome,
+                  int32_t* kind = nullptr);
+
+// The same for a caller that only shows the outcome: false with msg
+// replaced by statusText of the outcome.
 bool pushPullFace(const TriMesh& mesh, int32_t triangle, double distance, TriMesh& out, std::string& msg,
                   int32_t* kind = nullptr);
 

@@ -138,12 +138,15 @@ TEST(Boolean, NearCutTestsItsTrianglesWhenSolidsAreUnchecked) {
 TEST(Boolean, CheckPiecesKeepsEarlierSolids) {
     const TriMesh cube = unitCube(), tri = oneTriangle();
     std::vector<Solid> solids;
-    std::string msg;
-    EXPECT_TRUE(checkBooleanPieces(msg, {}, solids, "X"));
+    EXPECT_TRUE(checkBooleanPieces({}, solids, PieceRole::Subtrahend).done());
     EXPECT_TRUE(solids.empty());
-    EXPECT_FALSE(checkBooleanPieces(msg, {&cube, &cube, &tri}, solids, "X"));
+    const BooleanOutcome refused = checkBooleanPieces({&cube, &cube, &tri}, solids, PieceRole::Subtrahend);
+    EXPECT_EQ(refused.status, BooleanStatus::PieceOpen);
+    EXPECT_EQ(refused.piece, 3u);
     EXPECT_EQ(solids.size(), 2u);
-    EXPECT_EQ(msg.rfind("X nº 3 no es un sólido cerrado", 0), 0u) << msg;
+    EXPECT_EQ(statusText(refused),
+              "El sólido que se resta nº 3 no es un sólido cerrado (tiene 3 aristas abiertas): ciérralo con Tapar o "
+              "Coser antes de la operación.");
 }
 
 TEST(Boolean, OverlappingCubes) {

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "mesh/boolean.h"
+#include "mesh/boolean_engine.h"
 #include "mesh/extrude.h"
 #include "mesh/mesh_report.h"
 #include "model/primitives.h"
@@ -132,6 +133,23 @@ TEST(ChainRounding, OpenConcaveChainEndsFlushWithTheFaceItMeets) {
         EXPECT_EQ(box.max.z, 12);
         EXPECT_NEAR(meshVolume(out) - meshVolume(part), filletRing(10, r, +1) / 2, 0.03 * filletRing(10, r, +1) / 2);
     }
+}
+
+// When the engine fails for every tool tried, the refusal names the
+// boolean's failure inside the rounding's own sentence.
+TEST(ChainRounding, EngineFailureIsReportedInsideTheRefusal) {
+    const TriMesh cyl = cylinderMesh(Plane{}, {0, 0, 0}, 10, 10);
+    const EdgeChain rim = topRim(cyl, 10, 10);
+    TriMesh out;
+    SolidEditOutcome outcome;
+    engineFailNextCombinations(1000);
+    EXPECT_FALSE(roundEdgeChains(cyl, {rim}, 1, true, out, outcome));
+    engineFailNextCombinations(0);
+    EXPECT_EQ(outcome.status, SolidEditStatus::RoundingFailed);
+    EXPECT_EQ(outcome.boolean.status, BooleanStatus::Failed);
+    EXPECT_EQ(statusText(outcome),
+              "No se ha podido achaflanar esa arista (La operación booleana ha fallado.): el valor no cabe o la forma "
+              "es demasiado complicada. No se cambia nada.");
 }
 
 TEST(ChainRounding, Refusals) {

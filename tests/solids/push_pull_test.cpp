@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "mesh/boolean.h"
+#include "mesh/boolean_engine.h"
 #include "mesh/mesh_query.h"
 #include "mesh/mesh_report.h"
 #include "model/primitives.h"
@@ -210,6 +211,30 @@ TEST(PushPull, MovedFaceCrossingAnotherPart) {
     expectCleanSolid(out);
     // The first box grown to 35 long swallows the second's middle.
     EXPECT_NEAR(meshVolume(out), 20.0 * 20 * 10 + 10.0 * 10 * 35 - 10.0 * 10 * 10, 1e-3);
+}
+
+// When the engine fails, the prism is tried again with the other overlaps,
+// each one more boolean. The outcome carries the boolean's status, and its sentence is the one
+// users read.
+TEST(PushPull, EngineFailuresAreTriedAgainAndReported) {
+    const TriMesh pyr = solids_fixtures::pyramid();
+    TriMesh out;
+    SolidEditOutcome outcome;
+    const uint64_t before = engineCombinationsAsked();
+    engineFailNextCombinations(1000);
+    EXPECT_FALSE(pushPullFace(pyr, 2, 2, out, outcome));
+    engineFailNextCombinations(0);
+    const uint64_t failedTries = engineCombinationsAsked() - before;
+    EXPECT_EQ(outcome.status, SolidEditStatus::Boolean);
+    EXPECT_EQ(outcome.boolean.status, BooleanStatus::Failed);
+    EXPECT_EQ(statusText(outcome), "La operación booleana ha fallado.");
+    std::string msg;
+    engineFailNextCombinations(1000);
+    EXPECT_FALSE(pushPullFace(pyr, 2, 2, out, msg));
+    engineFailNextCombinations(0);
+    EXPECT_EQ(msg, "La operación booleana ha fallado.");
+    // Three overlaps, each at least one combination.
+    EXPECT_GE(failedTries, 3u);
 }
 
 TEST(PushPull, SegmentCrossingTriangle) {

@@ -118,7 +118,7 @@ DxfWalkResult Walk::run(DxfTextChunks& text, std::string& message, const std::st
     while (reader.next(pair)) {
         if (first) {
             if (pair.code != 0 && pair.code != 999) {
-                message = "El archivo no es un DXF válido.";
+                message = kDxfNotDxfMessage;
                 return DxfWalkResult::Refused;
             }
             first = false;
@@ -239,7 +239,7 @@ DxfWalkResult Walk::run(DxfTextChunks& text, std::string& message, const std::st
     }
     if (reader.bad()) {
         message = reader.startsBinary() ? "El archivo no es un DXF de texto válido (¿es un DXF binario?)."
-                                        : "El archivo no es un DXF válido.";
+                                        : kDxfNotDxfMessage;
         return DxfWalkResult::Refused;
     }
     f_.damagedPairs = reader.damaged();
@@ -247,7 +247,7 @@ DxfWalkResult Walk::run(DxfTextChunks& text, std::string& message, const std::st
     // middle of a pair) was cut short.
     f_.endsEarly = !ended && (reader.cut() || !section.empty() || sectionNamePending);
     if (first) {
-        message = "El archivo no es un DXF válido.";
+        message = kDxfNotDxfMessage;
         return DxfWalkResult::Refused;
     }
     if (!family_.empty()) convertFamily();

@@ -77,6 +77,10 @@ public:
 // the dimension variables).
 bool dxfHeaderVariableRead(std::string_view var);
 
+// The refusal of a text that is not DXF at all, written here once for the
+// walk and the reader.
+inline constexpr const char* kDxfNotDxfMessage = "El archivo no es un DXF válido.";
+
 enum class DxfWalkResult {
     Walked,   // f holds what was gathered; the sink converted what it was given
     Refused,  // not a text DXF: message says why

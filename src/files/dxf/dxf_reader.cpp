@@ -551,7 +551,7 @@ bool parseText(const OpenText& open, uint64_t bytes, const TextFacts& facts, Doc
         return false;
     }
     if (bytes == 0) {
-        message = "El archivo no es un DXF válido.";
+        message = kDxfNotDxfMessage;
         return false;
     }
     ReadingMemoryScope memory{size_t(bytes)};
@@ -575,7 +575,7 @@ bool parseText(const OpenText& open, uint64_t bytes, const TextFacts& facts, Doc
         }
         return finishReading(reading, f, target, message);
     }
-    message = "El archivo no es un DXF válido.";
+    message = kDxfNotDxfMessage;
     return false;
 }
 
@@ -639,7 +639,7 @@ bool parseDxf(std::string_view text, Document& target, DxfImportReport& report, 
         return false;
     }
     return parseText([text] { return std::make_unique<DxfTextChunks>(text); }, text.size(), factsOf(text), target,
-                     report, message, "El archivo no es un DXF válido.");
+                     report, message, kDxfNotDxfMessage);
 }
 
 namespace {
