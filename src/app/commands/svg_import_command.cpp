@@ -90,7 +90,7 @@ bool importSvgIntoSheet(const std::string& path, Document& sheet, std::string& m
         ++added;
     }
     if (added == 0) {
-        message = "No se ha encontrado geometría que se pueda leer en el SVG.";
+        message = kSvgNoGeometryMessage;
         return false;
     }
     sheet = std::move(result);

@@ -23,7 +23,6 @@ namespace {
 constexpr const char* kNotSvg = "El archivo no es un SVG válido.";
 constexpr const char* kNoSvgElement = "El archivo no contiene un elemento <svg>.";
 constexpr const char* kNoSheets = "El archivo no contiene láminas.";
-constexpr const char* kNoGeometry = "No se ha encontrado geometría que se pueda leer en el SVG.";
 constexpr const char* kTooDeep =
     "El SVG anida elementos a más de 200 niveles de profundidad y no se puede leer entero: no se ha leído.";
 constexpr const char* kNoValidCoordinates =
@@ -362,7 +361,7 @@ bool readSheetSvg(const XmlNode& element, bool native, Document& document, std::
         document = std::move(doc);
         return true;
     }
-    message = kNoGeometry;
+    message = kSvgNoGeometryMessage;
     return false;
 }
 

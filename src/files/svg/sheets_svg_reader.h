@@ -18,6 +18,11 @@
 #include "files/codec/xml_reader.h"
 #include "model/document.h"
 
+// The sentence for a foreign drawing from which nothing could be built; the
+// SVG import into a sheet says the same.
+inline constexpr const char* kSvgNoGeometryMessage =
+    "No se ha encontrado geometr\u00eda que se pueda leer en el SVG.";
+
 struct SvgPointBudget;
 
 // What a reading noticed that the caller's report should say.
