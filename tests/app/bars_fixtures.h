@@ -32,7 +32,7 @@ protected:
         setAccentColor({226, 88, 14});
         loadDefaultFonts();
         statusBarHooks() = StatusBarHooks{};
-        projectIdentitySource() = {};
+        projectState() = ProjectState{};
         forgetWindowTitle();
         viewSelection() = ViewSelection{};
         storedSpace().activeView = kSheetView;
@@ -43,7 +43,7 @@ protected:
     }
     void TearDown() override {
         statusBarHooks() = StatusBarHooks{};
-        projectIdentitySource() = {};
+        projectState() = ProjectState{};
         frameInput() = FrameInput{};
         viewSelection() = ViewSelection{};
         shellSettings() = ShellSettings{};
