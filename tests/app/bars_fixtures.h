@@ -38,7 +38,7 @@ protected:
         setAccentColor({226, 88, 14});
         loadDefaultFonts();
         resetStatusBarState();
-        projectIdentitySource() = {};
+        projectState() = ProjectState{};
         forgetWindowTitle();
         viewSelection() = ViewSelection{};
         storedSpace().activeView = kSheetView;
@@ -49,7 +49,7 @@ protected:
     }
     void TearDown() override {
         resetStatusBarState();
-        projectIdentitySource() = {};
+        projectState() = ProjectState{};
         frameInput() = FrameInput{};
         viewSelection() = ViewSelection{};
         shellSettings() = ShellSettings{};

@@ -1,9 +1,10 @@
 #pragma once
 
-// Shared set-up of the project command and recovery tests: fresh spaces, a
-// scratch folder for the project, the recovery files and the log, a save
-// and open dialog that answers from a queue, a modal dialog that is answered
-// by the test, and a stand-in sheets reader.
+// Shared set-up of the project command and recovery tests: fresh spaces, the
+// initial defaults (with the defaults file in the scratch folder), a scratch
+// folder for the project, the recovery files and the log, a save and open
+// dialog that answers from a queue, and a modal dialog that is answered by
+// the test.
 
 #include <gtest/gtest.h>
 
@@ -17,8 +18,10 @@
 #include "app/project/project_commands.h"
 #include "app/project/recovery.h"
 #include "app_test_support.h"
+#include "files/svg/sheets_svg_writer.h"
 #include "model/document.h"
 #include "platform/dialogs.h"
+#include "sheets/defaults_file.h"
 #include "workspace/shell_services.h"
 #include "workspace/spaces.h"
 #include "workspace/template_design.h"
@@ -48,10 +51,10 @@ protected:
     std::deque<std::string> dialogAnswers;
     int dialogCalls = 0;
     std::vector<std::string> dialogTitles;
-    // What the stand-in sheets reader was given.
-    std::vector<std::string> svgTexts;
 
     void SetUp() override {
+        defaults() = Defaults{};
+        setDefaultsPath(dir.file("predeterminados.cfg"));
         resetSpaces(freshSheetsDocument());
         projectState() = ProjectState{};
         projectHooks() = ProjectHooks{};
@@ -59,28 +62,6 @@ protected:
         projectHooks().openModal = [this](const std::string& title, const std::string& text,
                                           const std::vector<std::string>& buttons, std::function<void(int)> cb) {
             modal = ModalSeen{true, title, text, buttons, std::move(cb)};
-        };
-        // The sheets reader is not part of these commands: this one accepts
-        // any text holding "data-fendro" (refusing "DAÑADO"), keeps the model
-        // file it names after "modelo=" and adds a viewport window when the
-        // text says "ventana".
-        projectHooks().readDocumentSvg = [this](const std::string& text, Document& sheets, std::string& msg) {
-            svgTexts.push_back(text);
-            if (text.find("DAÑADO") != std::string::npos || text.find("data-fendro") == std::string::npos) {
-                msg = "El archivo no contiene láminas.";
-                return false;
-            }
-            size_t at = text.find("modelo=\"");
-            if (at != std::string::npos) {
-                size_t end = text.find('"', at + 8);
-                sheets.companionFile = text.substr(at + 8, end - at - 8);
-            }
-            if (text.find("ventana") != std::string::npos) {
-                Object w = newCurveObject({{0, 0, 0}, {10, 0, 0}}, false, "Ventana", activeDocument().currentLayer);
-                w.annot = AnnotViewport;
-                sheets.add(w);
-            }
-            return true;
         };
         DialogBackend backend;
         backend.pickPath = [this](const FileDialogRequest& req, std::string& path) {
@@ -105,6 +86,8 @@ protected:
         projectHooks() = ProjectHooks{};
         templateDesignState().active = false;
         resetInstanceSlotForTests(1, false);
+        defaults() = Defaults{};
+        setDefaultsPath("");
     }
 
     // Adds a named line to the model as a user edit would.
@@ -120,6 +103,28 @@ protected:
     }
     static Document& model() { return sheetsActive() ? storedSpace().document : activeSpace().document; }
     static Document& sheets() { return sheetsActive() ? activeSpace().document : storedSpace().document; }
+    // A sheets file of ours, as the program writes it, naming its model file
+    // (none when empty), with one text and, when asked, a viewport window.
+    static std::string ownSheetsFile(const std::string& modelFile, const std::string& text, bool window) {
+        Document doc = freshSheetsDocument();
+        doc.companionFile = modelFile;
+        Object label;
+        label.annot = AnnotText;
+        label.controlPoints = {{20, 20, 0}};
+        label.text = text;
+        label.textHeight = 3.5;
+        doc.add(label);
+        if (window) {
+            Object w;
+            w.annot = AnnotViewport;
+            w.name = "Planta";
+            w.points = {{50, 50, 0}, {150, 50, 0}, {150, 150, 0}, {50, 150, 0}};
+            w.closed = true;
+            w.extras.edit().vp.edit().scale = 1;
+            doc.add(w);
+        }
+        return writeDocumentSvg(doc);
+    }
     static std::vector<std::string> objectNames(const Document& doc) {
         std::vector<std::string> names;
         for (const auto& o : doc.objects) names.push_back(o->name);

@@ -161,7 +161,7 @@ void drawModelButtons(float& x) {
 
 void drawSheetButtons(float& x) {
     topBarDivider(x);
-    const bool onDisk = !currentProject().location.empty();
+    const bool onDisk = !projectState().path.empty();
     if (topBarButton(x, 83, onDisk ? "Exportar PDF junto al proyecto (mismo nombre)" : "Exportar PDF", false)) {
         if (onDisk)
             quickPdf();
@@ -211,18 +211,18 @@ void topBarDivider(float& x) {
 }
 
 bool quickPdf() {
-    const ProjectIdentity project = currentProject();
+    const ProjectState project = projectState();
     const std::string failure = "No se ha podido escribir el PDF (\u00bfest\u00e1 abierto en otro programa?).";
-    if (project.location.empty() || project.name.empty()) {
+    if (project.path.empty() || project.name.empty()) {
         setStatus(failure);
         return false;
     }
     const std::string pdfName = project.name + ".pdf";
-    const std::string folder = project.kind == 1 ? folderOfPath(project.location) : project.location;
+    const std::string folder = project.form == 1 ? folderOfPath(project.path) : project.path;
     const std::string path = joinPath(folder, pdfName);
     const Document& sheets = sheetsActive() ? activeSpace().document : storedSpace().document;
     Document flattened = flattenAllSheets(sheets, modelDocument(), false);
-    flattened.page.fileName = projectFilePath(project.name, project.kind);
+    flattened.page.fileName = projectFilePath(project.name, project.form);
     PdfImageReport report;
     const std::string bytes =
         writeSheetsPdfWithImages(flattened, false, pdfImageLoader(currentProjectFolder()), &report);

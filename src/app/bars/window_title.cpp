@@ -13,11 +13,11 @@ std::string& lastWindowTitle() {
 
 }  // namespace
 
-std::string windowTitleText(const ProjectIdentity& project, bool modified) {
+std::string windowTitleText(const ProjectState& project, bool modified) {
     std::string title;
     if (!project.name.empty()) {
         title = project.name;
-        if (project.kind == 1 && !project.location.empty()) title += ".fendro";
+        if (project.form == 1 && !project.path.empty()) title += ".fendro";
     } else {
         title = "Sin título";
     }
@@ -28,7 +28,7 @@ std::string windowTitleText(const ProjectIdentity& project, bool modified) {
 
 void updateWindowTitle() {
     bool modified = activeSpace().modified || storedSpace().modified;
-    std::string title = windowTitleText(currentProject(), modified);
+    std::string title = windowTitleText(projectState(), modified);
     if (title == lastWindowTitle()) return;
     gfx::setWindowTitle(title);
     lastWindowTitle() = std::move(title);

@@ -12,7 +12,7 @@
 // The title for a project and modified state: the project's name (followed
 // by ".fendro" when it is a single project file that has a location) or
 // "Sin título"; " •" when there are unsaved changes; then "  —  Fendro".
-std::string windowTitleText(const ProjectIdentity& project, bool modified);
+std::string windowTitleText(const ProjectState& project, bool modified);
 
 // Builds the title of the current project and of the two spaces' modified
 // flags and sets it on the window when it differs from the title set last

@@ -52,7 +52,7 @@ std::string askPath(const char* title, const char* filter, const char* ext, cons
 // The project's name followed by suffix, or the fallback name when the
 // project has none yet.
 std::string projectBased(const std::string& suffix, const std::string& fallback) {
-    const std::string name = currentProject().name;
+    const std::string name = projectState().name;
     return name.empty() ? fallback : name + suffix;
 }
 
@@ -406,7 +406,7 @@ void exportPartsCsv() {
 }
 
 void quickExportPdf() {
-    const std::string name = currentProject().name;
+    const std::string name = projectState().name;
     if (name.empty()) {
         setStatus("Guarda el proyecto para exportar el PDF junto a él.");
         return;

@@ -3,11 +3,11 @@
 #include <cstdio>
 #include <map>
 
-#include "app/project/project_commands.h"
 #include "gfx/input.h"
 #include "model/document.h"
 #include "model/layer_palette.h"
 #include "model/object_copy.h"
+#include "sheets/defaults_file.h"
 #include "workspace/shell_services.h"
 #include "workspace/shell_settings.h"
 #include "workspace/spaces.h"
@@ -139,9 +139,8 @@ void newLayer() {
     Layer l;
     l.name = newLayerName(n);
     l.color = newLayerColor(n);
-    const ProjectHooks& h = projectHooks();
-    l.lineWeight = h.defaultLayerWeight ? h.defaultLayerWeight() : 0.25;
-    l.lineType = h.defaultLayerLineType ? h.defaultLayerLineType() : 0;
+    l.lineWeight = defaults().layerWeight;
+    l.lineType = defaults().layerLineType;
     doc.layers.push_back(l);
     doc.currentLayer = int32_t(doc.layers.size() - 1);
 }

@@ -15,12 +15,15 @@
 #include "app/project/project_commands_internal.h"
 #include "app/project/recovery.h"
 #include "files/obj/obj_writer.h"
+#include "files/svg/sheets_svg_content.h"
+#include "files/svg/sheets_svg_reader.h"
 #include "files/svg/sheets_svg_writer.h"
 #include "files/codec/zip_archive.h"
 #include "model/document.h"
 #include "model/images.h"
 #include "platform/dialogs.h"
 #include "platform/files.h"
+#include "sheets/defaults_file.h"
 #include "view/visibility.h"
 #include "workspace/shell_services.h"
 #include "workspace/spaces.h"
@@ -48,22 +51,14 @@ std::string joinPath(const std::string& folder, const std::string& name) {
 SpaceState& modelSpace() { return sheetsActive() ? storedSpace() : activeSpace(); }
 SpaceState& sheetsSpace() { return sheetsActive() ? activeSpace() : storedSpace(); }
 
-int defaultForm() {
-    const ProjectHooks& h = projectHooks();
-    return h.defaultSaveForm && h.defaultSaveForm() == 1 ? 1 : 0;
-}
+int defaultForm() { return defaults().saveSingleFile == 1 ? 1 : 0; }
 
 bool templateDesign() { return templateDesignState().active; }
 
 bool readSheetsSvg(const std::string& text, Document& sheets, std::string& message) {
-    const ProjectHooks& h = projectHooks();
-    if (!h.readDocumentSvg) {
-        message = "No se pueden leer láminas SVG en esta versión.";
-        return false;
-    }
     // The reader works on a copy so that a refusal leaves the target whole.
     Document read = sheets;
-    if (!h.readDocumentSvg(text, read, message)) return false;
+    if (!readDocumentSvg(text, read, message)) return false;
     read.holdsSheets = true;
     // A model file name read from the sheets may only name a file beside it.
     if (!isSafeCompanionName(read.companionFile)) read.companionFile.clear();
@@ -262,19 +257,18 @@ int currentProjectForm() {
 }
 
 Document freshModelDocument() {
-    const ProjectHooks& h = projectHooks();
+    const Defaults& d = defaults();
     Document doc;
-    doc.layers[0].lineWeight = h.defaultLayerWeight ? h.defaultLayerWeight() : 0.25;
-    doc.layers[0].lineType = h.defaultLayerLineType ? h.defaultLayerLineType() : 0;
+    doc.layers[0].lineWeight = d.layerWeight;
+    doc.layers[0].lineType = d.layerLineType;
     return doc;
 }
 
 Document freshSheetsDocument() {
-    const ProjectHooks& h = projectHooks();
     Document doc = freshModelDocument();
     doc.holdsSheets = true;
     doc.layers[0].color = Color3{0, 0, 0};
-    doc.page.textHeight = h.defaultTextHeight ? h.defaultTextHeight() : 3.5;
+    doc.page.textHeight = defaults().textHeight;
     return doc;
 }
 
@@ -284,7 +278,6 @@ bool saveProject(int mode) {
         return false;
     }
     ProjectState& ps = projectState();
-    const ProjectHooks& hooks = projectHooks();
     const int current = currentProjectForm();
     const int target = mode == 2 ? 1 - current : (mode == 0 && !ps.path.empty()) ? ps.form : defaultForm();
     std::string path = ps.path, name = ps.name;
@@ -335,7 +328,7 @@ bool saveProject(int mode) {
     sheets.page.fileName = name + (target == 1 ? ".fendro" : ".svg");
 
     const std::string modelText = writeObj(model, ObjWriteOptions{});
-    const std::string sheetsText = writeDocumentSvg(sheets, &model, hooks.viewportContent);
+    const std::string sheetsText = writeDocumentSvg(sheets, &model, writeViewportContentSvg);
 
     bool written = false;
     if (target == 1) {
@@ -445,5 +438,6 @@ void installDocuments(Document model, Document sheets, bool sheetsShown) {
         s->modified = false;
         s->filePath.clear();
     }
-    if (h.fitViewsAfterInstall) h.fitViewsAfterInstall();
+    // Each space fits its views to the new document when it is next entered.
+    setFitOnEntry();
 }

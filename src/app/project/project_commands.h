@@ -17,27 +17,13 @@
 #include <string>
 #include <vector>
 
-#include "files/svg/sheets_svg_writer.h"
+#include "app/project/project_state.h"
 
 struct Document;
 
-// Where the open project lives. The window title and the sheet texts read it.
-struct ProjectState {
-    // The ".fendro" file (single-file form) or the project folder (folder
-    // form); empty for a new project, recovered work and foreign files.
-    std::string path;
-    // The project's name (the stem of what was chosen or opened); empty for a
-    // new project and for recovered work.
-    std::string name;
-    // 1 single ".fendro" file, 0 folder. Without a path the form that counts
-    // is the default save form.
-    int form = 0;
-};
-ProjectState& projectState();
-
-// The services of other parts of the shell that the commands call. Each one
-// has a safe stand-in until the shell connects the real service; tests set
-// their own.
+// The services of the higher rooms of the shell (the dialogs, the commands,
+// the sheets' shell code) that the commands call. Each one has a safe
+// stand-in until the shell connects the real service; tests set their own.
 struct ProjectHooks {
     // The modal dialog: title, body, buttons (the first is what Escape
     // answers, the last what Enter answers) and the answer's callback.
@@ -45,13 +31,6 @@ struct ProjectHooks {
     std::function<void(const std::string& title, const std::string& text, const std::vector<std::string>& buttons,
                        std::function<void(int)> onAnswer)>
         openModal;
-    // 1 ".fendro", 0 folder ("guardar" of the defaults file). Unset: 0.
-    std::function<int()> defaultSaveForm;
-    // The first layer's weight and line type and the sheet text height of
-    // fresh documents. Unset: 0.25 mm, continuous, 3.5 mm.
-    std::function<double()> defaultLayerWeight;
-    std::function<int()> defaultLayerLineType;
-    std::function<double()> defaultTextHeight;
     // Ends the template design, saving it when asked (quit question).
     std::function<void(bool save)> saveTemplate;
     // Shows the model space (false) or the sheets space (true) when it is
@@ -60,17 +39,6 @@ struct ProjectHooks {
     std::function<void(bool toSheets)> switchSpace;
     // Stops working through a viewport window. Unset: nothing.
     std::function<void()> leaveViewport;
-    // After new documents were installed: the views of the shown space fit
-    // the whole document, the other space's fit when first shown, and the
-    // views count as not placed by the user. Unset: nothing.
-    std::function<void()> fitViewsAfterInstall;
-    // Reads a sheets SVG into the sheets document; false with a Spanish
-    // sentence. Unset: every SVG is refused ("No se pueden leer láminas SVG
-    // en esta versión.").
-    std::function<bool(const std::string& text, Document& sheets, std::string& message)> readDocumentSvg;
-    // The projected picture of the model inside each viewport window of the
-    // saved sheets. Unset: the windows are saved without it.
-    SvgViewportContent viewportContent;
     // Imports of other formats into the current documents (one undo step
     // each). Unset: a message that the import is not available.
     std::function<void(const std::string& path)> importDxfFile;
@@ -97,8 +65,9 @@ bool hasExtension(const std::string& path, const std::string& lowerExt);
 int currentProjectForm();
 
 // Fresh documents for a new project, recovered work and opened files: the
-// model's first layer and the sheets' (black) take the default weight and
-// line type, the sheets document its flag and the default text height.
+// model's first layer and the sheets' (black) take the weight and line type
+// of the defaults file (defaults()), the sheets document its flag and the
+// default text height.
 Document freshModelDocument();
 Document freshSheetsDocument();
 
@@ -135,7 +104,8 @@ void newProject();
 
 // Makes the two documents the project's spaces (sheetsShown: the sheets
 // space is shown): the running tool is cancelled, every category shown, both
-// histories emptied, both spaces unmodified and without a file.
+// histories emptied, both spaces unmodified and without a file, and each
+// space fits its views to its new document when it is next entered.
 void installDocuments(Document model, Document sheets, bool sheetsShown);
 
 // Opens a ".fendro" file, a model OBJ (with its sheets SVG beside it) or a

@@ -23,12 +23,14 @@ std::string joinPath(const std::string& folder, const std::string& name);
 SpaceState& modelSpace();
 SpaceState& sheetsSpace();
 
-// The default save form (1 ".fendro", 0 folder) and whether a template is
-// being designed, through the hooks.
+// The default save form (1 ".fendro", 0 folder; "guardar" of the defaults
+// file) and whether a template is being designed.
 int defaultForm();
 bool templateDesign();
 
-// Reads the sheets SVG through the hook; its stand-in refuses.
+// Reads the sheets SVG (readDocumentSvg) into a copy and gives it to sheets
+// only on success, keeping a model file name only when it names a file
+// beside the sheets; false with the reader's sentence, sheets untouched.
 bool readSheetsSvg(const std::string& text, Document& sheets, std::string& message);
 
 enum class ReadOutcome { Read, Failed, TooBig };

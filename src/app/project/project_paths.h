@@ -6,28 +6,16 @@
 // and stem of a path. Paths are UTF-8 bytes; folders are joined with "/",
 // but a path read from a project may come from Windows, so both "/" and "\"
 // count as separators when a path is taken apart. Pure functions apart from
-// currentProject(); none of them fails.
+// projectState() and the two readers of it; none of them fails.
 
-#include <functional>
 #include <string>
 
-// What the file commands keep about the open project.
-struct ProjectIdentity {
-    std::string name;      // empty for a new project and after recovered work was loaded
-    int kind = 0;          // 1: one single project file (".fendro"); else a folder or a plain file
-    std::string location;  // the file or folder as last saved or opened; empty when none
-};
+#include "app/project/project_state.h"
 
-// Where the shell reads the current project's identity (the file commands
-// give it at start).
-std::function<ProjectIdentity()>& projectIdentitySource();
-// The identity given by the source, or an empty one without a source.
-ProjectIdentity currentProject();
-
-// name + ".fendro" for a single-file project (kind 1), else name + ".svg";
-// "" when the name is empty, whatever the kind.
-std::string projectFilePath(const std::string& name, int kind);
-// The same for the current project.
+// name + ".fendro" for a single-file project (form 1), else name + ".svg";
+// "" when the name is empty, whatever the form.
+std::string projectFilePath(const std::string& name, int form);
+// The same for the current project (its name and form).
 std::string projectFilePath();
 // The folder of the open project: the folder holding its single file, or
 // the project folder itself; "" for a new project. While a template is

@@ -23,12 +23,9 @@
 #include "app/project/project_commands.h"
 #include "app/project/project_paths.h"
 #include "app/settings/version.h"
-#include "files/svg/sheets_svg_content.h"
-#include "files/svg/sheets_svg_reader.h"
 #include "help/help_window.h"
 #include "help/tool_map_export.h"
 #include "help/tool_map_window.h"
-#include "sheets/defaults_file.h"
 #include "tools/detailing/selection_gizmo.h"
 #include "ui/key_chords.h"
 #include "view/draw_view.h"
@@ -91,8 +88,8 @@ void connectShellHooks() {
     // The selection's gizmo over each pane.
     dv.afterView = [](const View& view) { selectionGizmo(view); };
 
-    // The project commands ask through the modal dialog and take the
-    // defaults file's choices for new documents.
+    // The project commands ask through the modal dialog, switch spaces and
+    // import other formats.
     ProjectHooks& p = projectHooks();
     p.openModal = [](const std::string& title, const std::string& text, const std::vector<std::string>& buttons,
                      std::function<void(int)> onAnswer) {
@@ -100,27 +97,13 @@ void connectShellHooks() {
             if (onAnswer) onAnswer(button);
         });
     };
-    p.defaultSaveForm = [] { return int(defaults().saveSingleFile); };
-    p.defaultLayerWeight = [] { return defaults().layerWeight; };
-    p.defaultLayerLineType = [] { return int(defaults().layerLineType); };
-    p.defaultTextHeight = [] { return defaults().textHeight; };
     p.switchSpace = [](bool toSheets) {
         if (sheetsActive() != toSheets) switchSpace(toSheets);
     };
-    p.fitViewsAfterInstall = [] { setFitOnEntry(); };
-    // Sheets files (ours and other programs' drawings) and the imports.
-    p.readDocumentSvg = ::readDocumentSvg;
-    p.viewportContent = writeViewportContentSvg;
     p.importDxfFile = importDxfFile;
     p.importStlFile = importStlFile;
     p.importObjFile = importObjFile;
     v.openViewMenu = [](int view, gfx::Vec2 at) { openViewMenuAt(view, at); };
-
-    // The window title and the quick PDF know the open project.
-    projectIdentitySource() = [] {
-        const ProjectState& st = projectState();
-        return ProjectIdentity{st.name, st.form, st.path};
-    };
 
     // The layout's strip for an offered update.
     updateNoticeHook() = [] { return updateNoticeShown(); };

@@ -197,7 +197,7 @@ protected:
 
 TEST_F(QuickPdf, GoesBesideTheProjectFile) {
     ScratchDir folder;
-    projectIdentitySource() = [&] { return ProjectIdentity{"casa", 1, folder.file("casa.fendro")}; };
+    projectState() = ProjectState{.path = folder.file("casa.fendro"), .name = "casa", .form = 1};
     ASSERT_TRUE(quickPdf());
     EXPECT_TRUE(wholePdf(readWhole(folder.file("casa.pdf"))));
     EXPECT_EQ(statusText(), "Junto al proyecto — PDF a tamaño real (420 × 297 mm): casa.pdf.");
@@ -207,7 +207,7 @@ TEST_F(QuickPdf, GoesIntoTheProjectFolder) {
     ScratchDir folder;
     std::string projectFolder = folder.file("casa");
     ASSERT_TRUE(makeDir(projectFolder));
-    projectIdentitySource() = [&] { return ProjectIdentity{"casa", 0, projectFolder}; };
+    projectState() = ProjectState{.path = projectFolder, .name = "casa", .form = 0};
     ASSERT_TRUE(quickPdf());
     EXPECT_TRUE(wholePdf(readWhole(projectFolder + "/casa.pdf")));
 }
@@ -217,7 +217,7 @@ int refuseRename(const char*, const char*) { return -1; }
 TEST_F(QuickPdf, AFailedWriteKeepsTheOldFile) {
     ScratchDir folder;
     writeWhole(folder.file("casa.pdf"), "viejo");
-    projectIdentitySource() = [&] { return ProjectIdentity{"casa", 1, folder.file("casa.fendro")}; };
+    projectState() = ProjectState{.path = folder.file("casa.fendro"), .name = "casa", .form = 1};
     fileRenameForTests = refuseRename;
     EXPECT_FALSE(quickPdf());
     EXPECT_EQ(readWhole(folder.file("casa.pdf")), "viejo");

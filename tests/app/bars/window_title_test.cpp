@@ -4,18 +4,17 @@ namespace {
 
 TEST(WindowTitle, Texts) {
     EXPECT_EQ(windowTitleText({}, false), "Sin título  —  Fendro");
-    EXPECT_EQ(windowTitleText({"casa", 1, "/obras/casa.fendro"}, true), "casa.fendro •  —  Fendro");
-    EXPECT_EQ(windowTitleText({"casa", 0, "/obras/casa"}, false), "casa  —  Fendro");
+    EXPECT_EQ(windowTitleText({.path = "/obras/casa.fendro", .name = "casa", .form = 1}, true), "casa.fendro •  —  Fendro");
+    EXPECT_EQ(windowTitleText({.path = "/obras/casa", .name = "casa", .form = 0}, false), "casa  —  Fendro");
     // A single-file project not yet on disk shows its name alone.
-    EXPECT_EQ(windowTitleText({"casa", 1, ""}, false), "casa  —  Fendro");
+    EXPECT_EQ(windowTitleText({.path = "", .name = "casa", .form = 1}, false), "casa  —  Fendro");
     EXPECT_EQ(windowTitleText({}, true), "Sin título •  —  Fendro");
 }
 
 using WindowTitleTest = BarsTest;
 
 TEST_F(WindowTitleTest, SetOnTheFirstFrameThenOnlyOnChange) {
-    ProjectIdentity project;
-    projectIdentitySource() = [&] { return project; };
+    ProjectState& project = projectState();
     auto sets = [&] { return rec->find("setWindowTitle"); };
 
     updateWindowTitle();
@@ -32,10 +31,10 @@ TEST_F(WindowTitleTest, SetOnTheFirstFrameThenOnlyOnChange) {
     ASSERT_EQ(sets().size(), 2u);
     EXPECT_EQ(sets()[1].text, "casa  —  Fendro");
 
-    project.kind = 1;  // no location yet: the same text, nothing set
+    project.form = 1;  // no place yet: the same text, nothing set
     updateWindowTitle();
     EXPECT_EQ(sets().size(), 2u);
-    project.location = "/obras/casa.fendro";
+    project.path = "/obras/casa.fendro";
     updateWindowTitle();
     ASSERT_EQ(sets().size(), 3u);
     EXPECT_EQ(sets()[2].text, "casa.fendro  —  Fendro");
@@ -54,7 +53,7 @@ TEST_F(WindowTitleTest, SetOnTheFirstFrameThenOnlyOnChange) {
 
 TEST_F(WindowTitleTest, TheSheetsTakeTheProjectFileName) {
     resetSpaces(sheetsDocument());
-    projectIdentitySource() = [] { return ProjectIdentity{"casa", 0, "/obras/casa"}; };
+    projectState() = ProjectState{.path = "/obras/casa", .name = "casa", .form = 0};
     giveSheetsProjectFileName();
     EXPECT_EQ(storedSpace().document.page.fileName, "casa.svg");
     EXPECT_EQ(activeDocument().page.fileName, "");

@@ -197,7 +197,7 @@ protected:
         setStatus("");
         exportChoices() = ExportChoices{};
         resetModal();
-        projectIdentitySource() = {};
+        projectState() = ProjectState{};
         DialogBackend backend;
         backend.pickPath = [this](const FileDialogRequest& req, std::string& path) {
             saveTitles.push_back(req.title);
@@ -211,7 +211,7 @@ protected:
     void TearDown() override {
         setFileDialogHook({});
         resetModal();
-        projectIdentitySource() = {};
+        projectState() = ProjectState{};
         templateDesignState().active = false;
         exportChoices() = ExportChoices{};
         resetSpaces(Document{});
@@ -284,7 +284,7 @@ TEST_F(ExportCommands, SheetDxfDialogRemembersTheVersion) {
 }
 
 TEST_F(ExportCommands, PdfOfOneSheetWritesAtOnceFromTheModelSpace) {
-    projectIdentitySource() = [] { return ProjectIdentity{"casa", 0, ""}; };
+    projectState() = ProjectState{.path = "", .name = "casa", .form = 0};
     nextPath = dir.file("casa.pdf");
     exportPdf();
     EXPECT_TRUE(shownTitles().empty());  // the model holds no sheets: no dialog
@@ -319,7 +319,7 @@ TEST_F(ExportCommands, ProjectDxfDoesNothingWhileATemplateIsDesigned) {
 TEST_F(ExportCommands, QuickPdfNeedsANamedProject) {
     quickExportPdf();
     EXPECT_EQ(statusText(), "Guarda el proyecto para exportar el PDF junto a él.");
-    projectIdentitySource() = [this] { return ProjectIdentity{"casa", 0, dir.path()}; };
+    projectState() = ProjectState{.path = dir.path(), .name = "casa", .form = 0};
     quickExportPdf();
     EXPECT_EQ(statusText(), "PDF a tamaño real (420 × 297 mm): casa.pdf.");
     EXPECT_TRUE(fileExists(dir.file("casa.pdf")));

@@ -17,6 +17,7 @@
 #include "mesh/transformed_copy.h"
 #include "model/measures.h"
 #include "model/primitives.h"
+#include "sheets/defaults_file.h"
 #include "tool_fixtures.h"
 
 namespace {
@@ -132,6 +133,16 @@ TEST_F(Panel, NewLayersAreNumberedAndColouredFromThePalette) {
     }
     EXPECT_EQ(doc.currentLayer, 6);
     EXPECT_EQ(activeSpace().undoStack.size(), 6u);
+}
+
+TEST_F(Panel, NewLayersTakeTheDefaultWeightAndLineType) {
+    defaults().layerWeight = 0.7;
+    defaults().layerLineType = 3;
+    newLayer();
+    const Layer& layer = activeDocument().layers.back();
+    EXPECT_EQ(layer.lineWeight, 0.7);
+    EXPECT_EQ(layer.lineType, 3);
+    defaults() = Defaults{};
 }
 
 TEST_F(Panel, DeletingALayerIsRefusedWhileAnySheetUsesIt) {

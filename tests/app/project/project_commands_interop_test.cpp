@@ -19,7 +19,7 @@ using ProjectInterop = ProjectTest;
 // Python's zipfile reads the saved project: the entries in their order, and
 // testzip() finds no damaged entry (its CRCs and sizes agree).
 TEST_F(ProjectInterop, PythonReadsTheSavedArchive) {
-    projectHooks().defaultSaveForm = [] { return 1; };
+    defaults().saveSingleFile = 1;
     for (int i = 0; i < 40; ++i) addModelLine("Muro " + std::to_string(i), 10 + i);
     addSheetLine("Cota");
     dialogAnswers.push_back(dir.file("casa.fendro"));

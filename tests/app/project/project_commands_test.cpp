@@ -6,6 +6,7 @@
 #include "files/obj/obj_writer.h"
 #include "files/codec/zip_archive.h"
 #include "model/images.h"
+#include "model/primitives.h"
 #include "platform/files.h"
 #include "project_fixtures.h"
 
@@ -40,7 +41,7 @@ TEST(ProjectPaths, FolderAndExtension) {
 }
 
 TEST_F(ProjectCommands, SavesTheSingleFileWithItsThreeEntriesInOrder) {
-    projectHooks().defaultSaveForm = [] { return 1; };
+    defaults().saveSingleFile = 1;
     addModelLine("Muro");
     addSheetLine("Cota");
     dialogAnswers.push_back(dir.file("casa.fendro"));
@@ -74,7 +75,7 @@ TEST_F(ProjectCommands, SavesTheSingleFileWithItsThreeEntriesInOrder) {
 }
 
 TEST_F(ProjectCommands, ReopeningTheArchiveRestoresModelAndSheets) {
-    projectHooks().defaultSaveForm = [] { return 1; };
+    defaults().saveSingleFile = 1;
     addModelLine("Muro", 10);
     addModelLine("Viga", 20);
     addSheetLine("Cota");
@@ -86,14 +87,14 @@ TEST_F(ProjectCommands, ReopeningTheArchiveRestoresModelAndSheets) {
     EXPECT_TRUE(model().objects.empty());
     EXPECT_TRUE(projectState().path.empty());
 
-    svgTexts.clear();
     ASSERT_TRUE(loadProject(dir.file("casa.fendro")));
     EXPECT_EQ(statusText(), "Abierto: casa.fendro.");
     EXPECT_EQ(objectNames(model()), (std::vector<std::string>{"Muro", "Viga"}));
     EXPECT_EQ(model().objects[0]->id, wallId);
-    // The sheets entry went to the sheets reader as it was written.
-    ASSERT_EQ(svgTexts.size(), 1u);
-    EXPECT_NE(svgTexts[0].find("data-fendro"), std::string::npos);
+    // The sheets entry was read back by the sheets reader.
+    ASSERT_EQ(sheets().objects.size(), 1u);
+    EXPECT_EQ(sheets().objects[0]->points, (std::vector<Vec3>{{0, 0, 0}, {5, 5, 0}}));
+    EXPECT_TRUE(sheets().holdsSheets);
     EXPECT_FALSE(sheetsActive());
     EXPECT_EQ(projectState().path, dir.file("casa.fendro"));
     EXPECT_EQ(projectState().form, 1);
@@ -107,10 +108,11 @@ TEST_F(ProjectCommands, ADamagedSheetsEntryIsRefusedNamingIt) {
     saved.add(newCurveObject({{0, 0, 0}, {1, 0, 0}}, false, "Muro", activeDocument().currentLayer));
     std::string archive = writeZip({{"proyecto.json", "{}\n"},
                                     {"modelo.obj", writeObj(saved, ObjWriteOptions{})},
-                                    {"laminas.svg", "<svg data-fendro=\"1\">DAÑADO"}});
+                                    {"laminas.svg", "DAÑADO: no es un SVG"}});
     writeWhole(dir.file("casa.fendro"), archive);
     EXPECT_FALSE(loadProject(dir.file("casa.fendro")));
-    EXPECT_NE(statusText().find("«laminas.svg»"), std::string::npos) << statusText();
+    EXPECT_EQ(statusText(), "No se ha abierto el proyecto: su entrada «laminas.svg» está dañada y se perderían las "
+                            "láminas. El archivo no es un SVG válido.");
     // Nothing changed, so nothing can be saved over the archive.
     EXPECT_EQ(objectNames(model()), std::vector<std::string>{"Antes"});
     EXPECT_TRUE(projectState().path.empty());
@@ -162,24 +164,28 @@ TEST_F(ProjectCommands, AFailedFolderSaveLeavesTheOldPairTogether) {
 
 TEST_F(ProjectCommands, OpeningTheSheetsWithoutTheirModelWarnsOrHints) {
     // With a viewport window the missing model is named; without, the hint
-    // about the project form is given instead.
+    // about the project form (the defaults file's) is given instead.
     struct Case {
-        const char* body;
+        bool window;
+        int singleFile;
         const char* expected;
     } cases[] = {
-        {"<svg data-fendro=\"1\" modelo=\"casa.obj\">ventana</svg>",
+        {true, 0,
          "Abierto: casa.svg. Atención: no se encuentra «casa.obj»; las ventanas de las láminas se verán vacías hasta "
          "que esté junto a la lámina."},
-        {"<svg data-fendro=\"1\" modelo=\"casa.obj\"></svg>",
-         "Abierto: casa.svg. Al guardar se pasará al formato de proyecto (carpeta con OBJ y SVG)."},
+        {false, 0, "Abierto: casa.svg. Al guardar se pasará al formato de proyecto (carpeta con OBJ y SVG)."},
+        {false, 1, "Abierto: casa.svg. Al guardar se pasará al formato de proyecto (archivo .fendro)."},
     };
     for (const Case& c : cases) {
-        writeWhole(dir.file("casa.svg"), c.body);
+        defaults().saveSingleFile = c.singleFile;
+        writeWhole(dir.file("casa.svg"), ownSheetsFile("casa.obj", "Cota", c.window));
         ASSERT_TRUE(loadProject(dir.file("casa.svg")));
         EXPECT_EQ(statusText(), c.expected);
         EXPECT_TRUE(sheetsActive());
+        EXPECT_EQ(sheets().objects.at(0)->text, "Cota");
         EXPECT_TRUE(projectState().path.empty());
         EXPECT_EQ(projectState().name, "casa");
+        EXPECT_EQ(projectState().form, c.singleFile);
     }
 }
 
@@ -246,24 +252,26 @@ TEST_F(ProjectCommands, TheReadIsCapped) {
 TEST_F(ProjectCommands, CompanionNamesOutsideTheProjectFolderAreNotFollowed) {
     // An own model that names sheets one folder up, where a readable file lies.
     fs::create_directory(dir.file("p"));
-    writeWhole(dir.file("secreto.svg"), "<svg data-fendro=\"1\"></svg>");
+    writeWhole(dir.file("secreto.svg"), ownSheetsFile("", "Secreto", false));
     Document doc;
     doc.add(newCurveObject({{0, 0, 0}, {1, 0, 0}}, false, "Muro", activeDocument().currentLayer));
     doc.companionFile = "../secreto.svg";
     writeWhole(dir.file("p/casa.obj"), writeObj(doc, ObjWriteOptions{}));
-    svgTexts.clear();
     ASSERT_TRUE(loadProject(dir.file("p/casa.obj")));
-    EXPECT_TRUE(svgTexts.empty());
+    EXPECT_EQ(objectNames(model()), std::vector<std::string>{"Muro"});
+    EXPECT_TRUE(sheets().objects.empty());
+    EXPECT_TRUE((sheetsActive() ? activeSpace() : storedSpace()).filePath.empty());
     // The same from the sheets' side, in a folder without a model.
     fs::create_directory(dir.file("q"));
-    writeWhole(dir.file("q/hoja.svg"), "<svg data-fendro=\"1\" modelo=\"../p/casa.obj\">ventana</svg>");
+    writeWhole(dir.file("q/hoja.svg"), ownSheetsFile("../p/casa.obj", "Cota", true));
     ASSERT_TRUE(loadProject(dir.file("q/hoja.svg")));
     EXPECT_TRUE(model().objects.empty());
+    EXPECT_TRUE(sheets().companionFile.empty());
     EXPECT_NE(statusText().find("no se encuentra «hoja.obj»"), std::string::npos) << statusText();
 }
 
 TEST_F(ProjectCommands, SaveAsElsewhereTakesTheReferenceImagesAlong) {
-    projectHooks().defaultSaveForm = [] { return 1; };
+    defaults().saveSingleFile = 1;
     fs::create_directories(dir.file("a/img"));
     fs::create_directory(dir.file("b"));
     fs::create_directory(dir.file("c"));
@@ -290,7 +298,7 @@ TEST_F(ProjectCommands, SaveAsElsewhereTakesTheReferenceImagesAlong) {
 }
 
 TEST_F(ProjectCommands, MissingPicturesAreCountedWhenOpening) {
-    projectHooks().defaultSaveForm = [] { return 1; };
+    defaults().saveSingleFile = 1;
     pushUndo();
     model().add(makeImageObject("foto.png", Plane{}, 100, 50, 1, 0));
     model().add(makeImageObject("plano.jpg", Plane{}, 100, 50, 1, 0));
@@ -346,6 +354,7 @@ TEST_F(ProjectCommands, InstallingDocumentsShowsTheAskedSpaceWithFreshHistories)
     Document m = freshModelDocument();
     m.add(newCurveObject({{0, 0, 0}, {1, 0, 0}}, false, "Nuevo", activeDocument().currentLayer));
     Document s = freshSheetsDocument();
+    fitOnEntry(false) = fitOnEntry(true) = false;
     installDocuments(m, s, true);
     EXPECT_TRUE(sheetsActive());
     EXPECT_TRUE(activeDocument().holdsSheets);
@@ -353,12 +362,65 @@ TEST_F(ProjectCommands, InstallingDocumentsShowsTheAskedSpaceWithFreshHistories)
     EXPECT_TRUE(activeSpace().undoStack.empty());
     EXPECT_TRUE(storedSpace().undoStack.empty());
     EXPECT_FALSE(activeSpace().modified || storedSpace().modified);
-    // Fresh documents carry the defaults.
-    projectHooks().defaultLayerWeight = [] { return 0.5; };
-    projectHooks().defaultTextHeight = [] { return 5.0; };
-    EXPECT_EQ(freshSheetsDocument().layers[0].lineWeight, 0.5);
-    EXPECT_EQ(freshSheetsDocument().page.textHeight, 5.0);
-    EXPECT_EQ(freshSheetsDocument().layers[0].color, (Color3{0, 0, 0}));
+    // Each space fits its views to its new document when next entered.
+    EXPECT_TRUE(fitOnEntry(false));
+    EXPECT_TRUE(fitOnEntry(true));
+}
+
+TEST_F(ProjectCommands, TheDefaultsFileShapesNewProjects) {
+    // Before the file is read: 0.25 mm continuous layers, 3.5 mm texts, folders.
+    EXPECT_EQ(freshModelDocument().layers[0].lineWeight, 0.25);
+    EXPECT_EQ(freshModelDocument().layers[0].lineType, 0);
+    EXPECT_EQ(freshSheetsDocument().page.textHeight, 3.5);
+    EXPECT_EQ(currentProjectForm(), 0);
+    writeWhole(dir.file("predeterminados.cfg"), "grosor_capa=0.5\ntrazo_capa=2\ntexto=5\nguardar=fendro\n");
+    ASSERT_TRUE(readDefaults());
+    newProject();
+    for (const Document* doc : {&model(), &sheets()}) {
+        EXPECT_EQ(doc->layers[0].lineWeight, 0.5);
+        EXPECT_EQ(doc->layers[0].lineType, 2);
+    }
+    EXPECT_EQ(sheets().page.textHeight, 5.0);
+    EXPECT_EQ(sheets().layers[0].color, (Color3{0, 0, 0}));
+    EXPECT_EQ(projectState().form, 1);
+    // "Guardar" of a new project asks for a single project file.
+    addModelLine("Muro");
+    dialogAnswers.push_back(dir.file("casa.fendro"));
+    ASSERT_TRUE(saveProject(0));
+    EXPECT_EQ(dialogTitles.back(), "Guardar el proyecto en un archivo .fendro");
+    EXPECT_TRUE(fileExists(dir.file("casa.fendro")));
+}
+
+TEST_F(ProjectCommands, SavedSheetsShowTheModelInsideTheirWindows) {
+    // A 10 mm cube seen from above at 1:1 through a window centred on (5, 5):
+    // its outline is the square from 95 to 105 mm of paper around the
+    // window's centre (100, 100), which the SVG holds at y = 297 - y.
+    pushUndo();
+    Object cube;
+    cube.isMesh = true;
+    cube.mesh = boxMesh(Plane{}, Vec3{0, 0, 0}, Vec3{10, 10, 0}, 10);
+    cube.closed = true;
+    model().add(cube);
+    Object w;
+    w.annot = AnnotViewport;
+    w.points = {{50, 50, 0}, {150, 50, 0}, {150, 150, 0}, {50, 150, 0}};
+    w.closed = true;
+    w.extras.edit().vp.edit().scale = 1;
+    w.extras.edit().vp.edit().target = {5, 5, 5};
+    sheets().add(w);
+    dialogAnswers.push_back(dir.file("casa.obj"));
+    ASSERT_TRUE(saveProject(0));
+    const std::string svg = readWhole(dir.file("casa/casa.svg"));
+    const size_t group = svg.find("<g data-contenido=\"1\">");
+    ASSERT_NE(group, std::string::npos) << svg;
+    const std::string content = svg.substr(group, svg.find("</g>", group) - group);
+    ASSERT_NE(content.find("<path"), std::string::npos) << content;
+    for (const char* corner : {"95 202", "105 202", "105 192", "95 192"})
+        EXPECT_NE(content.find(corner), std::string::npos) << corner << "\n" << content;
+    // The picture is no part of the sheets: reopened, the window is all there is.
+    ASSERT_TRUE(loadProject(dir.file("casa/casa.svg")));
+    ASSERT_EQ(sheets().objects.size(), 1u);
+    EXPECT_EQ(sheets().objects[0]->annot, AnnotViewport);
 }
 
 }  // namespace

@@ -43,12 +43,17 @@ TEST(ProjectPaths, ProjectFilePathByKind) {
     EXPECT_EQ(projectFilePath("", 0), "");
 }
 
-TEST(ProjectPaths, CurrentProjectComesFromTheSource) {
-    projectIdentitySource() = {};
+TEST(ProjectPaths, TheCurrentProjectIsTheProjectState) {
+    projectState() = ProjectState{};
     EXPECT_EQ(projectFilePath(), "");
-    projectIdentitySource() = [] { return ProjectIdentity{"casa", 1, "/obras/casa.fendro"}; };
+    EXPECT_EQ(currentProjectFolder(), "");
+    projectState() = ProjectState{.path = "/obras/casa.fendro", .name = "casa", .form = 1};
     EXPECT_EQ(projectFilePath(), "casa.fendro");
-    projectIdentitySource() = {};
+    EXPECT_EQ(currentProjectFolder(), "/obras");
+    projectState() = ProjectState{.path = "/obras/casa", .name = "casa", .form = 0};
+    EXPECT_EQ(projectFilePath(), "casa.svg");
+    EXPECT_EQ(currentProjectFolder(), "/obras/casa");
+    projectState() = ProjectState{};
 }
 
 }  // namespace

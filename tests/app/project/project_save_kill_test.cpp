@@ -45,7 +45,7 @@ void killMidSave(int delayMs) {
 }
 
 TEST_F(ProjectSaveKill, AKilledSaveLeavesTheSingleFileReadable) {
-    projectHooks().defaultSaveForm = [] { return 1; };
+    defaults().saveSingleFile = 1;
     fillLargeModel(400);
     dialogAnswers.push_back(dir.file("casa.fendro"));
     ASSERT_TRUE(saveProject(0));
