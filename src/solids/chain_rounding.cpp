@@ -351,7 +351,7 @@ bool roundOneChain(BooleanChain& current, const EdgeChain& chain, double r, bool
 
 bool valueIsValid(double r, SolidEditOutcome& outcome) {
     if (r > 0 && r <= 1.7976931348623157e308) return true;
-    return fail(outcome, SolidEditStatus::BadValue);
+    return fail(outcome, SolidEditStatus::ValueNotPositive);
 }
 
 }  // namespace

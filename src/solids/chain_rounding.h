@@ -18,7 +18,7 @@
 // Rounds (radius r) or chamfers (setback r on each face) every chain in
 // order, each on the result of the ones before (the chains keep the
 // geometry they were picked with). True with out = the result. False with
-// out untouched and outcome replaced: BadValue (r not finite and positive),
+// out untouched and outcome replaced: ValueNotPositive (r not finite and positive),
 // NoEdges, RoundingNeedsSolid, or the outcome of the first chain that fails
 // (see roundEdgeChain); the chains done before it are discarded.
 bool roundEdgeChains(const TriMesh& mesh, const std::vector<EdgeChain>& chains, double r, bool chamfer, TriMesh& out,

@@ -258,7 +258,7 @@ TriMesh extrudePolygon(const std::vector<Vec3>& polygon, Vec3 vec) {
 bool roundEdgesByPrisms(const TriMesh& mesh, const std::vector<EdgeInfo>& edges, double r, bool chamfer, TriMesh& out,
                         std::string& msg) {
     if (!(r > 0) || !std::isfinite(r)) {
-        msg = statusText(SolidEditOutcome{SolidEditStatus::BadValue});
+        msg = statusText(SolidEditOutcome{SolidEditStatus::ValueNotPositive});
         return false;
     }
     BooleanChain chain(mesh);

@@ -38,7 +38,7 @@ std::string statusText(const SolidEditOutcome& outcome) {
         case SolidEditStatus::NotClosedSolid: return "El fendro no es un sólido cerrado.";
         case SolidEditStatus::BadProfiles:
             return withDetail("Los perfiles tienen que ser curvas cerradas y planas.", outcome.detail);
-        case SolidEditStatus::BadValue: return "El valor tiene que ser mayor que cero.";
+        case SolidEditStatus::ValueNotPositive: return "El valor tiene que ser mayor que cero.";
         case SolidEditStatus::NoEdges: return "No hay aristas elegidas.";
         case SolidEditStatus::RoundingNeedsSolid: return "El redondeo de aristas necesita un sólido cerrado.";
         case SolidEditStatus::BadChain: return "La cadena de aristas no es válida.";

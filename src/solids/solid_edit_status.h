@@ -32,7 +32,7 @@ enum class SolidEditStatus {
     NotClosedSolid,  // the solid is not closed
     BadProfiles,     // the profiles do not make closed flat prisms (plus `detail`)
     // Rounding and chamfering edge chains (`chamfer` picks the wording).
-    BadValue,            // the radius or setback is not finite and positive
+    ValueNotPositive,            // the radius or setback is not finite and positive
     NoEdges,             // no chain was given
     RoundingNeedsSolid,  // the mesh is not closed
     BadChain,            // a chain is malformed

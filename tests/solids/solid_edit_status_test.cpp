@@ -45,7 +45,7 @@ TEST(SolidEditStatus, EveryStatusHasItsSentence) {
         {outcomeOf(S::BadDepth), "La profundidad tiene que ser mayor que cero."},
         {outcomeOf(S::NotClosedSolid), "El fendro no es un sólido cerrado."},
         {outcomeOf(S::BadProfiles), "Los perfiles tienen que ser curvas cerradas y planas."},
-        {outcomeOf(S::BadValue), "El valor tiene que ser mayor que cero."},
+        {outcomeOf(S::ValueNotPositive), "El valor tiene que ser mayor que cero."},
         {outcomeOf(S::NoEdges), "No hay aristas elegidas."},
         {outcomeOf(S::RoundingNeedsSolid), "El redondeo de aristas necesita un sólido cerrado."},
         {outcomeOf(S::BadChain), "La cadena de aristas no es válida."},
