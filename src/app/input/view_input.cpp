@@ -12,8 +12,14 @@
 #include "sheets/viewport_projection.h"
 #include "tools/detailing/gizmo_tool.h"
 #include "tools/detailing/selection_gizmo.h"
+#include "tools/drawing/move_tool.h"
+#include "tools/editing/point_edit_tool.h"
 #include "ui/theme.h"
 #include "ui/widgets.h"
+#include "view/draw_view.h"
+#include "view/pick.h"
+#include "view/point_grips.h"
+#include "view/snap.h"
 #include "view/view_camera.h"
 #include "view/view_frame.h"
 #include "view/visibility.h"
@@ -49,26 +55,8 @@ gfx::Rect rectBetween(gfx::Vec2 a, gfx::Vec2 b) {
     return {std::min(a.x, b.x), std::min(a.y, b.y), std::fabs(a.x - b.x), std::fabs(a.y - b.y)};
 }
 
-// Without the viewport's object snaps: the mouse ray meets the view's work
-// plane; a ray parallel to it, or meeting it behind the eye, gives no point.
-SnappedCursor planeUnderMouse(const View& view, gfx::Vec2 mouse) {
-    SnappedCursor c;
-    c.plane = viewPlane(view);
-    Vec3 origin, dir;
-    screenRay(view, mouse, origin, dir);
-    double denom = vecDot(dir, c.plane.normal);
-    if (std::fabs(denom) < 1e-12) return c;
-    double t = vecDot(c.plane.origin - origin, c.plane.normal) / denom;
-    if (isPerspective(view) && t < 0) return c;
-    c.point = origin + dir * t;
-    c.valid = isSanePoint(c.point);
-    return c;
-}
-
-bool workingInViewport() {
-    const ViewInputHooks& h = viewInputHooks();
-    return h.workingInViewport && h.workingInViewport();
-}
+// Whether the user works through a viewport window.
+bool workingInViewport() { return workingWindowId() != 0; }
 
 bool popupIsOpen() {
     const ViewInputHooks& h = viewInputHooks();
@@ -77,13 +65,6 @@ bool popupIsOpen() {
 
 void closePopup() {
     if (viewInputHooks().closePopup) viewInputHooks().closePopup();
-}
-
-void saveSplitters() {
-    if (viewInputHooks().saveConfig)
-        viewInputHooks().saveConfig();
-    else
-        saveConfig();
 }
 
 int clickMode() { return viewInputHooks().selectionClickMode ? viewInputHooks().selectionClickMode() : 0; }
@@ -97,10 +78,6 @@ void applySelection(const std::vector<int32_t>& ids) {
     if (doc.selection == ids) return;
     doc.selection = ids;
     tellToolSelectionChanged();
-}
-
-int32_t pickAt(const View& view, gfx::Vec2 at, int kinds) {
-    return viewInputHooks().pickObject ? viewInputHooks().pickObject(view, at, kinds) : -1;
 }
 
 void toggleMaximised(ViewSelection& sel, int view) { sel.maximisedView = sel.maximisedView == view ? -1 : view; }
@@ -128,7 +105,7 @@ bool handleSplitters(const ViewAreaInput& in, FrameInput& fi) {
         // A drag cut short (the space changed under it) still keeps what it did.
         if (sel.splitterDrag != 0) {
             sel.splitterDrag = 0;
-            saveSplitters();
+            saveConfig();
         }
         return false;
     }
@@ -159,9 +136,347 @@ bool handleSplitters(const ViewAreaInput& in, FrameInput& fi) {
     fi.clickTaken = true;
     if (!in.leftDown) {
         sel.splitterDrag = 0;
-        saveSplitters();
+        saveConfig();
     }
     return true;
+}
+
+// The second click of a double click on a pane label, whose first click
+// opened the label menu: maximises or restores that pane. True when it did.
+bool labelDoubleClick(const ViewAreaInput& in, FrameInput& fi) {
+    ViewSelection& sel = viewSelection();
+    if (!popupIsOpen() || sel.labelMenuView < 0 || sel.labelMenuView >= kViewRecordCount || !in.leftPressed ||
+        !in.doubleClick)
+        return false;
+    const View& v = viewRecords()[size_t(sel.labelMenuView)];
+    if (!(v.pane.width > 4) || !contains(viewLabelRect(v), in.mouse)) return false;
+    sel.activeView = sel.labelMenuView;
+    toggleMaximised(sel, sel.labelMenuView);
+    closePopup();
+    fi.clickTaken = true;
+    return true;
+}
+
+// The pane under the mouse among the model panes and the sheet view (the
+// last of records 0 to 4 that holds it), or -1.
+int paneUnderMouse(gfx::Vec2 mouse) {
+    int hovered = -1;
+    for (int i = 0; i <= 4; ++i) {
+        const View& v = viewRecords()[size_t(i)];
+        if (v.pane.width > 4 && contains(v.pane, mouse)) hovered = i;
+    }
+    return hovered;
+}
+
+// While a viewport window is worked through: the work view when the mouse
+// is over it, else -1. Over the sheet around it the wheel zooms the sheet,
+// a double click (no tool running) returns to the sheet and the middle or
+// right button starts panning the sheet.
+int hoverWhileWorking(const ViewAreaInput& in, FrameInput& fi, const Box3& bounds) {
+    std::array<View, kViewRecordCount>& views = viewRecords();
+    View& sheet = views[kSheetView];
+    if (!(sheet.pane.width > 4) || !contains(sheet.pane, in.mouse)) return -1;
+    if (in.wheel != 0) {
+        setupView(sheet, bounds);
+        zoomAt(sheet, in.mouse, std::pow(kWheelZoomBase, double(in.wheel)));
+        viewSelection().viewsUserPlaced = true;
+    }
+    const View& model = views[kViewportWorkView];
+    if (model.pane.width > 4 && contains(model.pane, in.mouse)) return kViewportWorkView;
+    if (in.leftPressed && in.doubleClick && !fi.clickTaken && !activeTool()) {
+        fi.clickTaken = true;
+        if (viewInputHooks().leaveViewport) viewInputHooks().leaveViewport();
+    }
+    if (in.middlePressed)
+        gGestures.middleDrag = {true, kSheetView, 2};
+    else if (in.rightPressed)
+        gGestures.middleDrag = {true, kSheetView, 1};
+    return -1;
+}
+
+// What the hovered pane itself takes: the work-plane reset button, its
+// label (the view menu, or maximise on a double click), the wheel, and the
+// start of right and middle drags. Sets the view up for this frame and
+// tells whether the mouse is over the label. True when the reset button
+// took the press and the frame's view-area handling ends.
+bool paneControls(const ViewAreaInput& in, FrameInput& fi, int hovered, const Box3& bounds, bool& overLabel) {
+    ViewSelection& sel = viewSelection();
+    View& v = viewRecords()[size_t(hovered)];
+    setupView(v, bounds);
+    if (in.leftPressed && !fi.clickTaken && v.kind == ViewPerspective && v.hasCustomPlane &&
+        contains(resetPlaneButtonRect(v), in.mouse)) {
+        v.hasCustomPlane = false;
+        fi.clickTaken = true;
+        setStatus("Plano de trabajo original (el universal).");
+        return true;
+    }
+    gfx::Rect label = viewLabelRect(v);
+    overLabel = contains(label, in.mouse);
+    if (overLabel && in.leftPressed && !fi.clickTaken) {
+        sel.activeView = hovered;
+        fi.clickTaken = true;
+        if (!in.doubleClick || hovered == kSheetView) {
+            if (viewInputHooks().openViewMenu) {
+                viewInputHooks().openViewMenu(hovered, {label.x, label.y + label.height + float(uiPx(2))});
+                sel.labelMenuView = hovered;
+            }
+        } else {
+            closePopup();
+            toggleMaximised(sel, hovered);
+        }
+    }
+    if (!workingInViewport() && in.wheel != 0) {
+        zoomAt(v, in.mouse, std::pow(kWheelZoomBase, double(in.wheel)));
+        sel.viewsUserPlaced = true;
+    }
+    if (in.rightPressed) gGestures.rightDrag = {true, false, hovered, in.mouse};
+    if (in.middlePressed) gGestures.middleDrag = {true, hovered, 2};
+    return false;
+}
+
+// The view a drag moves: the sheet instead of the work view while the
+// viewport window worked through is locked.
+View& gestureView(int view) {
+    const ViewInputHooks& hooks = viewInputHooks();
+    if (view == kViewportWorkView && hooks.workViewportLocked && hooks.workViewportLocked())
+        return viewRecords()[kSheetView];
+    return viewRecords()[size_t(std::clamp(view, 0, kViewRecordCount - 1))];
+}
+
+// The right drag orbits or pans once it moved past the threshold (a right
+// click that did not move is the command line's Enter); the middle drag
+// pans at once.
+void cameraDrags(const ViewAreaInput& in, const Box3& bounds) {
+    ViewGestures& g = gGestures;
+    if (g.rightDrag.active) {
+        if (!g.rightDrag.moved && distance(in.mouse, g.rightDrag.press) > dragThreshold()) g.rightDrag.moved = true;
+        if (g.rightDrag.moved && (in.delta.x != 0 || in.delta.y != 0)) {
+            View& v = gestureView(g.rightDrag.view);
+            setupView(v, bounds);
+            moveCamera(v, in.delta, in.shift);
+        }
+        if (in.rightReleased) {
+            bool moved = g.rightDrag.moved;
+            g.rightDrag = {};
+            if (!moved && in.layer == 0) {
+                runToolByName();
+                dropFinishedTool();
+            }
+        } else if (!in.rightDown) {
+            g.rightDrag = {};
+        }
+    }
+    if (g.middleDrag.active) {
+        if (in.delta.x != 0 || in.delta.y != 0) {
+            View& v = gestureView(g.middleDrag.view);
+            setupView(v, bounds);
+            viewSelection().viewsUserPlaced = true;
+            panBy(v, in.delta);
+        }
+        bool right = g.middleDrag.button == 1;
+        if ((right ? in.rightReleased : in.middleReleased) || !(right ? in.rightDown : in.middleDown)) g.middleDrag = {};
+    }
+}
+
+// The snapped cursor point of the view under the mouse (the viewport's
+// object snaps); off every view only its snap kind is forgotten.
+void snapCursor(const ViewAreaInput& in, int hovered, bool overView) {
+    if (!overView) {
+        gCursor.kind = 0;
+        return;
+    }
+    SnappedCursor c;
+    c.valid = findSnap(viewRecords()[size_t(hovered)], in.mouse, c.point, c.plane, c.kind);
+    if (!c.valid) c.kind = 0;
+    gCursor = c;
+}
+
+// A tool that takes the mouse itself sees every frame: over no view (a
+// widget, a pane's label, outside the window) with the active view and
+// index -1, so that a button released there ends its drag on that frame.
+// True when the tool took the frame: over a view, or while the button is
+// held off the views, nothing else takes it.
+bool toolTakesMouse(const ViewAreaInput& in, const FrameInput& fi, Tool& tool, int hovered, bool overView) {
+    ViewSelection& sel = viewSelection();
+    std::array<View, kViewRecordCount>& views = viewRecords();
+    if (overView) {
+        if (in.leftPressed && !fi.clickTaken) sel.activeView = hovered;
+        if (hovered != kSheetView) tool.onMouse(views[size_t(hovered)], hovered);
+        return true;
+    }
+    int a = sel.activeView >= 0 && sel.activeView < kViewRecordCount ? sel.activeView : kPerspectiveView;
+    if (a != kSheetView) tool.onMouse(views[size_t(a)], -1);
+    return in.leftDown;
+}
+
+// With no tool running, a press on a handle of the selection's gizmo
+// starts its drag tool. True when it did.
+bool pressGizmo(const ViewAreaInput& in, FrameInput& fi, int hovered) {
+    int handle = hitGizmo(viewRecords()[size_t(hovered)], in.mouse);
+    if (handle == 0) return false;
+    std::unique_ptr<Tool> drag = gizmoToolAt(handle, hovered);
+    if (!drag) return false;
+    viewSelection().activeView = hovered;
+    fi.clickTaken = true;
+    gGestures.leftDrag = {};
+    gGizmoPress = {true, in.mouse, drag.get()};
+    setActiveTool(std::move(drag));
+    return true;
+}
+
+// With no tool running, a press on a point grip of the selection starts
+// point editing with that point held; the release of a drag gives its new
+// position. True when a grip was pressed.
+bool pressGrip(const ViewAreaInput& in, FrameInput& fi, int hovered) {
+    int32_t id = 0;
+    int index = 0;
+    if (!hitPointGrip(viewRecords()[size_t(hovered)], in.mouse, id, index)) return false;
+    std::unique_ptr<Tool> edit = newPointEditTool(id, index);
+    if (!edit) return false;
+    setActiveTool(std::move(edit));
+    viewSelection().activeView = hovered;
+    fi.clickTaken = true;
+    gGestures.leftDrag = {};
+    gGestures.pointDrag = {true, in.mouse};
+    return true;
+}
+
+// A left press in the view under the mouse (`tool`: the tool running
+// before it). In this order: the selection's gizmo, a point grip, a double
+// click on a viewport window of the sheet (entered unless a template is
+// designed), then a selection press, a tool's pick or box, or a point for
+// the tool. True when the frame's view-area handling ends here.
+bool leftPress(const ViewAreaInput& in, FrameInput& fi, Tool* tool, int hovered) {
+    ViewSelection& sel = viewSelection();
+    ViewGestures& g = gGestures;
+    if (!tool) {
+        if (pressGizmo(in, fi, hovered)) return false;
+        if (pressGrip(in, fi, hovered)) return true;
+        const ViewInputHooks& hooks = viewInputHooks();
+        if (sheetsActive() && !templateDesignState().active && hovered == kSheetView && in.doubleClick &&
+            hooks.enterViewport) {
+            if (int32_t id = viewportWindowAt(in.mouse); id > 0) {
+                fi.clickTaken = true;
+                g.leftDrag = {};
+                hooks.enterViewport(id);
+                return true;
+            }
+        }
+    }
+    sel.activeView = hovered;
+    sel.viewsUserPlaced = true;
+    fi.clickTaken = true;
+    if (!tool) {
+        g.leftDrag = {true, false, hovered, in.mouse, pickObject(viewRecords()[size_t(hovered)], in.mouse, 0), gCursor};
+    } else if (tool->pickMode() != 0) {
+        g.leftDrag = {true, false, hovered, in.mouse, -1, gCursor};
+    } else if (tool->wantsBoxDrag()) {
+        g.boxDrag = {true, false, hovered, in.mouse, gCursor};
+    } else if (gCursor.valid) {
+        sendPointToTool(gCursor.point, gCursor.plane);
+        commandText().clear();
+        g.pointDrag = {true, in.mouse};
+    }
+    return false;
+}
+
+// A left drag that moves past the threshold: from an object pressed on
+// (with a snapped point, the button still down), it selects that object
+// when it was not selected and moves the selection with the move tool until
+// the release (the drag ends there when no move tool starts); from nothing
+// it draws a selection box.
+void leftDragMoves(const ViewAreaInput& in) {
+    LeftDrag& drag = gGestures.leftDrag;
+    if (!drag.active || drag.moved || !(distance(in.mouse, drag.press) > dragThreshold())) return;
+    if (drag.pressPick < 0 || !drag.pressPoint.valid || !in.leftDown) {
+        drag.moved = true;
+        return;
+    }
+    const Document& doc = activeDocument();
+    int32_t id = drag.pressPick;
+    if (std::find(doc.selection.begin(), doc.selection.end(), id) == doc.selection.end()) applySelection({id});
+    std::unique_ptr<Tool> move = newDragMoveTool(drag.pressPoint.point);
+    drag = {};
+    gMoveDrag = move != nullptr;
+    if (move) setActiveTool(std::move(move));
+}
+
+// The ends of the drags that give the tool points, at the release of the
+// left button (or when it is found up): a tool's box, a second point where
+// the button comes up, the release of a press on the gizmo (a drag gives
+// its tool the point; a click in place leaves it waiting for a typed
+// value), and the end of moving an object by dragging.
+void leftReleases(const ViewAreaInput& in, int hovered) {
+    ViewGestures& g = gGestures;
+    const float t = dragThreshold();
+    // The box is shown once it moved past the threshold.
+    if (g.boxDrag.active && !g.boxDrag.moved && distance(in.mouse, g.boxDrag.press) > t) g.boxDrag.moved = true;
+    if (!(in.leftReleased || !in.leftDown)) return;
+    Tool* tool = activeTool();
+    if (g.boxDrag.active) {
+        BoxDrag box = g.boxDrag;
+        g.boxDrag = {};
+        if (tool && tool->pickMode() == 0 && tool->wantsBoxDrag()) {
+            if (!box.moved) {
+                if (box.pressPoint.valid) {
+                    sendPointToTool(box.pressPoint.point, box.pressPoint.plane);
+                    commandText().clear();
+                }
+            } else {
+                int mode = clickMode();
+                tool->onBox(viewRecords()[size_t(box.pressView)], rectBetween(box.press, in.mouse),
+                            box.press.x > in.mouse.x, mode == 0 ? 1 : mode);
+            }
+        }
+    }
+    if (g.pointDrag.active) {
+        gfx::Vec2 press = g.pointDrag.press;
+        g.pointDrag = {};
+        tool = activeTool();
+        if (tool && tool->pickMode() == 0 && tool->acceptsDragPoints() && gCursor.valid && hovered >= 0 &&
+            distance(in.mouse, press) > float(uiPx(6)))
+            sendPointToTool(gCursor.point, gCursor.plane);
+    }
+    if (gGizmoPress.active) {
+        GizmoPress press = gGizmoPress;
+        gGizmoPress = {};
+        tool = activeTool();
+        if (tool && tool == press.tool && tool->takesDragRelease() && distance(in.mouse, press.press) > t)
+            sendPointToTool(gCursor.point, gCursor.plane);
+    }
+    if (gMoveDrag) {
+        gMoveDrag = false;
+        tool = activeTool();
+        if (tool && tool->takesDragRelease() && gCursor.valid && hovered >= 0)
+            sendPointToTool(gCursor.point, gCursor.plane);
+        cancelTool();
+    }
+}
+
+// The release of a left drag that selects: a click picks the object under
+// the press (of the kinds the running tool selects), a box takes those
+// inside it, or touching it when drawn leftwards. The button found up
+// without a release forgets the drag.
+void selectOnRelease(const ViewAreaInput& in) {
+    LeftDrag& g = gGestures.leftDrag;
+    if (!g.active) return;
+    if (!in.leftReleased) {
+        if (!in.leftDown) g = {};
+        return;
+    }
+    LeftDrag drag = g;
+    g = {};
+    Tool* tool = activeTool();
+    int kinds = tool ? tool->selectKinds() : 0;
+    const View& v = viewRecords()[size_t(std::clamp(drag.pressView, 0, kViewRecordCount - 1))];
+    std::vector<int32_t> result;
+    if (!drag.moved) {
+        int32_t id = pickObject(v, drag.press, kinds);
+        if (id >= 0) result.push_back(id);
+    } else {
+        windowSelect(v, rectBetween(drag.press, in.mouse), in.mouse.x < drag.press.x, kinds, result);
+    }
+    applySelection(result);
 }
 
 }  // namespace
@@ -195,317 +510,28 @@ int32_t viewportWindowAt(gfx::Vec2 point) {
 void handleViewArea(const ViewAreaInput& in) {
     installTypedInput();
     FrameInput& fi = frameInput();
-    ViewSelection& sel = viewSelection();
-    std::array<View, kViewRecordCount>& views = viewRecords();
-    ViewGestures& g = gGestures;
-    const ViewInputHooks& hooks = viewInputHooks();
-    const float t = dragThreshold();
-
-    // 1. The second click of a double click on a pane label, whose first
-    // click opened the label menu: maximise or restore that pane.
-    if (popupIsOpen() && sel.labelMenuView >= 0 && sel.labelMenuView < kViewRecordCount && in.leftPressed &&
-        in.doubleClick) {
-        const View& v = views[size_t(sel.labelMenuView)];
-        if (v.pane.width > 4 && contains(viewLabelRect(v), in.mouse)) {
-            sel.activeView = sel.labelMenuView;
-            toggleMaximised(sel, sel.labelMenuView);
-            closePopup();
-            fi.clickTaken = true;
-            return;
-        }
-    }
-
-    // 2. Splitters between the model panes.
+    if (labelDoubleClick(in, fi)) return;
     if (handleSplitters(in, fi)) return;
 
-    // 3. The view under the mouse.
-    const bool working = workingInViewport();
     const Box3 bounds = activeDocument().bounds(false);
     int hovered = -1;
-    if (in.layer == 0) {
-        if (working) {
-            View& sheet = views[kSheetView];
-            if (sheet.pane.width > 4 && contains(sheet.pane, in.mouse)) {
-                if (in.wheel != 0) {
-                    setupView(sheet, bounds);
-                    zoomAt(sheet, in.mouse, std::pow(kWheelZoomBase, double(in.wheel)));
-                    sel.viewsUserPlaced = true;
-                }
-                const View& model = views[kViewportWorkView];
-                if (model.pane.width > 4 && contains(model.pane, in.mouse)) {
-                    hovered = kViewportWorkView;
-                } else {
-                    if (in.leftPressed && in.doubleClick && !fi.clickTaken && !activeTool()) {
-                        fi.clickTaken = true;
-                        if (hooks.leaveViewport) hooks.leaveViewport();
-                    }
-                    if (in.middlePressed)
-                        g.middleDrag = {true, kSheetView, 2};
-                    else if (in.rightPressed)
-                        g.middleDrag = {true, kSheetView, 1};
-                }
-            }
-        } else {
-            for (int i = 0; i <= 4; ++i) {
-                const View& v = views[size_t(i)];
-                if (v.pane.width > 4 && contains(v.pane, in.mouse)) hovered = i;
-            }
-        }
-    }
-    sel.hoveredView = hovered;
-
-    // 4. Work-plane reset, label, wheel and the start of right and middle drags.
+    if (in.layer == 0) hovered = workingInViewport() ? hoverWhileWorking(in, fi, bounds) : paneUnderMouse(in.mouse);
+    viewSelection().hoveredView = hovered;
     bool overLabel = false;
-    if (hovered >= 0) {
-        View& v = views[size_t(hovered)];
-        setupView(v, bounds);
-        if (hooks.resetPlaneButtonRect && in.leftPressed && !fi.clickTaken && v.kind == ViewPerspective &&
-            v.hasCustomPlane && contains(hooks.resetPlaneButtonRect(v), in.mouse)) {
-            v.hasCustomPlane = false;
-            fi.clickTaken = true;
-            setStatus("Plano de trabajo original (el universal).");
-            return;
-        }
-        gfx::Rect label = viewLabelRect(v);
-        overLabel = contains(label, in.mouse);
-        if (overLabel && in.leftPressed && !fi.clickTaken) {
-            sel.activeView = hovered;
-            fi.clickTaken = true;
-            if (!in.doubleClick || hovered == kSheetView) {
-                if (hooks.openViewMenu) {
-                    hooks.openViewMenu(hovered, {label.x, label.y + label.height + float(uiPx(2))});
-                    sel.labelMenuView = hovered;
-                }
-            } else {
-                closePopup();
-                toggleMaximised(sel, hovered);
-            }
-        }
-        if (!working && in.wheel != 0) {
-            zoomAt(v, in.mouse, std::pow(kWheelZoomBase, double(in.wheel)));
-            sel.viewsUserPlaced = true;
-        }
-        if (in.rightPressed) g.rightDrag = {true, false, hovered, in.mouse};
-        if (in.middlePressed) g.middleDrag = {true, hovered, 2};
-    }
+    if (hovered >= 0 && paneControls(in, fi, hovered, bounds, overLabel)) return;
+    cameraDrags(in, bounds);
 
-    // The view a drag moves: the sheet instead of a locked viewport window.
-    auto gestureView = [&](int view) -> View& {
-        // The sheet view moves instead of record 5 while the viewport window
-        // worked through is locked.
-        if (view == kViewportWorkView && hooks.workViewportLocked && hooks.workViewportLocked())
-            return views[kSheetView];
-        return views[size_t(std::clamp(view, 0, kViewRecordCount - 1))];
-    };
-
-    // 5. Right drag: orbit or pan once it moved past the threshold; a right
-    // click that did not move is the command line's Enter.
-    if (g.rightDrag.active) {
-        if (!g.rightDrag.moved && distance(in.mouse, g.rightDrag.press) > t) g.rightDrag.moved = true;
-        if (g.rightDrag.moved && (in.delta.x != 0 || in.delta.y != 0)) {
-            View& v = gestureView(g.rightDrag.view);
-            setupView(v, bounds);
-            moveCamera(v, in.delta, in.shift);
-        }
-        if (in.rightReleased) {
-            bool moved = g.rightDrag.moved;
-            g.rightDrag = {};
-            if (!moved && in.layer == 0) {
-                runToolByName();
-                dropFinishedTool();
-            }
-        } else if (!in.rightDown) {
-            g.rightDrag = {};
-        }
-    }
-
-    // 6. Middle drag: pan at once.
-    if (g.middleDrag.active) {
-        if (in.delta.x != 0 || in.delta.y != 0) {
-            View& v = gestureView(g.middleDrag.view);
-            setupView(v, bounds);
-            sel.viewsUserPlaced = true;
-            panBy(v, in.delta);
-        }
-        bool right = g.middleDrag.button == 1;
-        if ((right ? in.rightReleased : in.middleReleased) || !(right ? in.rightDown : in.middleDown)) g.middleDrag = {};
-    }
-
-    // 8. The snapped cursor point.
     const bool overView = hovered >= 0 && !overLabel;
-    if (overView) {
-        View& v = views[size_t(hovered)];
-        gCursor = hooks.findSnap ? hooks.findSnap(v, hovered, in.mouse) : planeUnderMouse(v, in.mouse);
-    } else {
-        gCursor.kind = 0;
-    }
-
-    // 9. A tool that takes the mouse itself sees every frame: over no view
-    // (a widget, a pane's label, outside the window) with the active view
-    // and index -1, so that a button released there ends its drag on that
-    // frame. While the button is held off the views, nothing else takes it.
+    snapCursor(in, hovered, overView);
     Tool* tool = activeTool();
-    if (tool && tool->capturesMouse()) {
-        bool captured = false;
-        if (overView) {
-            if (in.leftPressed && !fi.clickTaken) sel.activeView = hovered;
-            if (hovered != kSheetView) tool->onMouse(views[size_t(hovered)], hovered);
-            captured = true;
-        } else {
-            int a = sel.activeView >= 0 && sel.activeView < kViewRecordCount ? sel.activeView : kPerspectiveView;
-            if (a != kSheetView) tool->onMouse(views[size_t(a)], -1);
-            captured = in.leftDown;
-        }
-        if (captured) {
-            dropFinishedTool();
-            return;
-        }
+    if (tool && tool->capturesMouse() && toolTakesMouse(in, fi, *tool, hovered, overView)) {
+        dropFinishedTool();
+        return;
     }
-
-    // 10. A left press in a view.
-    bool pressOnGizmo = false;
-    if (in.leftPressed && !fi.clickTaken && overView && !tool) {
-        // The gizmo of the selection comes before anything else a press
-        // could start.
-        if (int handle = hitGizmo(views[size_t(hovered)], in.mouse); handle != 0) {
-            if (std::unique_ptr<Tool> drag = gizmoToolAt(handle, hovered)) {
-                sel.activeView = hovered;
-                fi.clickTaken = true;
-                g.leftDrag = {};
-                gGizmoPress = {true, in.mouse, drag.get()};
-                setActiveTool(std::move(drag));
-                pressOnGizmo = true;
-            }
-        }
-    }
-    if (in.leftPressed && !fi.clickTaken && overView && !pressOnGizmo) {
-        if (!tool) {
-            // A grip of the selection: the point is held, and the release
-            // of a drag gives its new position.
-            if (hooks.pressPointGrip && hooks.pressPointGrip(views[size_t(hovered)], in.mouse)) {
-                sel.activeView = hovered;
-                fi.clickTaken = true;
-                g.leftDrag = {};
-                g.pointDrag = {true, in.mouse};
-                return;
-            }
-            // A window is not entered while a template is designed.
-            if (sheetsActive() && !templateDesignState().active && hovered == kSheetView && in.doubleClick && hooks.enterViewport) {
-                if (int32_t id = viewportWindowAt(in.mouse); id > 0) {
-                    fi.clickTaken = true;
-                    g.leftDrag = {};
-                    hooks.enterViewport(id);
-                    return;
-                }
-            }
-        }
-        sel.activeView = hovered;
-        sel.viewsUserPlaced = true;
-        fi.clickTaken = true;
-        if (!tool) {
-            g.leftDrag = {true, false, hovered, in.mouse, pickAt(views[size_t(hovered)], in.mouse, 0), gCursor};
-        } else if (tool->pickMode() != 0) {
-            g.leftDrag = {true, false, hovered, in.mouse, -1, gCursor};
-        } else if (tool->wantsBoxDrag()) {
-            g.boxDrag = {true, false, hovered, in.mouse, gCursor};
-        } else if (gCursor.valid) {
-            sendPointToTool(gCursor.point, gCursor.plane);
-            commandText().clear();
-            g.pointDrag = {true, in.mouse};
-        }
-    }
-
-    // 11. A left drag starts moving: an object pressed on is dragged, a
-    // press on nothing draws a selection box.
-    if (g.leftDrag.active && !g.leftDrag.moved && distance(in.mouse, g.leftDrag.press) > t) {
-        if (g.leftDrag.pressPick >= 0 && g.leftDrag.pressPoint.valid && in.leftDown && hooks.startDragMove) {
-            const Document& doc = activeDocument();
-            int32_t id = g.leftDrag.pressPick;
-            if (std::find(doc.selection.begin(), doc.selection.end(), id) == doc.selection.end())
-                applySelection({id});
-            bool started = hooks.startDragMove(g.leftDrag.pressPoint.point, g.leftDrag.pressPoint.plane);
-            g.leftDrag = {};
-            gMoveDrag = started;
-        } else {
-            g.leftDrag.moved = true;
-        }
-    }
-
-    tool = activeTool();
-    const bool leftEnds = in.leftReleased || !in.leftDown;
-
-    // 12. The box of a tool that takes boxes.
-    if (g.boxDrag.active) {
-        if (!g.boxDrag.moved && distance(in.mouse, g.boxDrag.press) > t) g.boxDrag.moved = true;
-        if (leftEnds) {
-            BoxDrag box = g.boxDrag;
-            g.boxDrag = {};
-            if (tool && tool->pickMode() == 0 && tool->wantsBoxDrag()) {
-                if (!box.moved) {
-                    if (box.pressPoint.valid) {
-                        sendPointToTool(box.pressPoint.point, box.pressPoint.plane);
-                        commandText().clear();
-                    }
-                } else {
-                    int mode = clickMode();
-                    tool->onBox(views[size_t(box.pressView)], rectBetween(box.press, in.mouse), box.press.x > in.mouse.x,
-                                mode == 0 ? 1 : mode);
-                }
-            }
-        }
-    }
-
-    // 13. A point drag: a second point where the button comes up.
-    if (g.pointDrag.active && leftEnds) {
-        gfx::Vec2 press = g.pointDrag.press;
-        g.pointDrag = {};
-        tool = activeTool();
-        if (tool && tool->pickMode() == 0 && tool->acceptsDragPoints() && gCursor.valid && hovered >= 0 &&
-            distance(in.mouse, press) > float(uiPx(6)))
-            sendPointToTool(gCursor.point, gCursor.plane);
-    }
-
-    // 14. The release of a press on the gizmo: a drag gives its tool the
-    // point; a click in place leaves it waiting for a typed value.
-    if (gGizmoPress.active && leftEnds) {
-        GizmoPress press = gGizmoPress;
-        gGizmoPress = {};
-        tool = activeTool();
-        if (tool && tool == press.tool && tool->takesDragRelease() && distance(in.mouse, press.press) > t)
-            sendPointToTool(gCursor.point, gCursor.plane);
-    }
-
-    // 15. Moving an object by dragging ends at the release.
-    if (gMoveDrag && leftEnds) {
-        gMoveDrag = false;
-        tool = activeTool();
-        if (tool && tool->takesDragRelease() && gCursor.valid && hovered >= 0)
-            sendPointToTool(gCursor.point, gCursor.plane);
-        cancelTool();
-    }
-
-    // 16. Selection by a click or a box.
-    if (g.leftDrag.active) {
-        if (in.leftReleased) {
-            LeftDrag drag = g.leftDrag;
-            g.leftDrag = {};
-            tool = activeTool();
-            int kinds = tool ? tool->selectKinds() : 0;
-            const View& v = views[size_t(std::clamp(drag.pressView, 0, kViewRecordCount - 1))];
-            std::vector<int32_t> result;
-            if (!drag.moved) {
-                int32_t id = pickAt(v, drag.press, kinds);
-                if (id >= 0) result.push_back(id);
-            } else if (hooks.windowSelect) {
-                result = hooks.windowSelect(v, rectBetween(drag.press, in.mouse), in.mouse.x < drag.press.x, kinds);
-            }
-            applySelection(result);
-        } else if (!in.leftDown) {
-            g.leftDrag = {};
-        }
-    }
-
-    // 17. A tool that finished is dropped.
+    if (in.leftPressed && !fi.clickTaken && overView && leftPress(in, fi, tool, hovered)) return;
+    leftDragMoves(in);
+    leftReleases(in, hovered);
+    selectOnRelease(in);
     dropFinishedTool();
 }
 

@@ -8,9 +8,11 @@
 // selection box that the frame loop draws from the gesture state kept here.
 // Main thread only.
 //
-// Picking, window selection, object snaps, the popup menus and the view
-// menu belong to other parts of the program; they reach this file through
-// ViewInputHooks, and each hook left empty falls back to the plain
+// Picking, window selection, the object snaps, the point grips and the
+// drags of the gizmo, of an object and of a grip are plain calls into view/
+// and tools/. The rooms above this one (the selection rules, the popup
+// menu, the view menu, the work through viewport windows) are reached
+// through ViewInputHooks, and each hook left empty falls back to the plain
 // behaviour written next to it.
 
 #include <cstdint>
@@ -85,23 +87,14 @@ struct ViewAreaInput {
     int layer = 0;  // the input layer of the frame: 0 when nothing covers the views
 };
 
-// The services of other parts that the view area uses.
+// The services of the shell's higher rooms that the view area uses.
 struct ViewInputHooks {
-    // The snapped point under the mouse in the view (the viewport's object
-    // snaps). Empty: the mouse ray meets the view's work plane.
-    std::function<SnappedCursor(View& view, int viewIndex, gfx::Vec2 mouse)> findSnap;
-    // The id of the pickable object under the mouse (kinds: 0 any, 1 curves,
-    // 2 meshes), or -1. Empty: nothing is ever under the mouse.
-    std::function<int32_t(const View& view, gfx::Vec2 mouse, int kinds)> pickObject;
-    // The ids inside a window rectangle, or touching it when crossing.
-    // Empty: none.
-    std::function<std::vector<int32_t>(const View& view, gfx::Rect box, bool crossing, int kinds)> windowSelect;
     // Applies a click or box result to the selection: widened to whole
     // groups, in the click mode of the keyboard. Empty: the result replaces
     // the selection (nothing empties it) and the running tool hears of it.
     std::function<void(const std::vector<int32_t>& ids)> applySelection;
     // The selection mode of the modifiers held (0 replace, 1 add, 2 remove,
-    // 3 toggle). Empty: 0.
+    // 3 toggle), given to a tool's box. Empty: 0.
     std::function<int()> selectionClickMode;
     // Whether a popup menu is open; closing it. Empty: none ever is.
     std::function<bool()> popupOpen;
@@ -109,28 +102,15 @@ struct ViewInputHooks {
     // Opens the view menu of a view record as a popup at a window point.
     // Empty: nothing opens.
     std::function<void(int view, gfx::Vec2 at)> openViewMenu;
-    // Whether the user works through a viewport window; leaving it. Empty:
-    // never.
-    std::function<bool()> workingInViewport;
+    // Leaves the viewport window worked through (back to its sheet).
+    // Empty: a double click outside it does nothing more.
     std::function<void()> leaveViewport;
-    // Starts working through the viewport window with that id.
+    // Starts working through the viewport window with that id. Empty: a
+    // double click on a window does not enter it.
     std::function<void(int32_t id)> enterViewport;
     // Whether the viewport window worked through is locked: drags aimed at
     // the work view move the sheet instead. Empty: never.
     std::function<bool()> workViewportLocked;
-    // The "Volver al plano original" button of a perspective view with a
-    // custom work plane, in window pixels. Empty: no button.
-    std::function<gfx::Rect(const View& view)> resetPlaneButtonRect;
-    // Starts moving the selection by dragging from a point (the move tool in
-    // drag mode); false when no tool started. Empty: a drag from an object
-    // draws a selection box instead.
-    std::function<bool(const Vec3& from, const Plane& plane)> startDragMove;
-    // A press on a point grip of the selection at a window point in the
-    // view: starts point editing with that point held; false when no grip
-    // is there. Empty: grips are never pressed.
-    std::function<bool(const View& view, gfx::Vec2 mouse)> pressPointGrip;
-    // Saves the preferences (the splitters). Empty: the shell's saveConfig.
-    std::function<void()> saveConfig;
 };
 ViewInputHooks& viewInputHooks();
 
@@ -143,7 +123,9 @@ float dragThreshold();
 int32_t viewportWindowAt(gfx::Vec2 point);
 
 // One frame of view-area input (see the file comment). Writes clickTaken,
-// the cursor request, the cameras, the splitters and the gesture states.
+// the cursor request, the cameras, the splitters (saving the preferences
+// when a splitter drag ends), the gesture states, the selection and the
+// active tool.
 void handleViewArea(const ViewAreaInput& in);
 // The same with this frame's real input.
 void drawViewArea();

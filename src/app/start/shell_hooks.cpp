@@ -29,7 +29,6 @@
 #include "tools/detailing/selection_gizmo.h"
 #include "ui/key_chords.h"
 #include "view/draw_view.h"
-#include "view/pick.h"
 #include "view/scene_frame.h"
 #include "view/snap.h"
 #include "view/viewport_windows.h"
@@ -41,24 +40,11 @@ void connectShellHooks() {
     toolbarLayoutHook() = addToolbarsToLayout;
     toolEndedHook() = clearTrackedPoints;
     ViewInputHooks& v = viewInputHooks();
-    v.findSnap = [](View& view, int, gfx::Vec2 mouse) {
-        SnappedCursor c;
-        c.valid = findSnap(view, mouse, c.point, c.plane, c.kind);
-        if (!c.valid) c.kind = 0;
-        return c;
-    };
-    v.pickObject = [](const View& view, gfx::Vec2 mouse, int kinds) { return pickObject(view, mouse, kinds); };
-    v.windowSelect = [](const View& view, gfx::Rect box, bool crossing, int kinds) {
-        std::vector<int32_t> ids;
-        windowSelect(view, box, crossing, kinds, ids);
-        return ids;
-    };
     v.applySelection = [](const std::vector<int32_t>& picked) {
         std::vector<int32_t> ids = picked;
         expandToGroups(ids);
         applySelection(ids, selectionClickMode());
     };
-    v.resetPlaneButtonRect = [](const View& view) { return resetPlaneButtonRect(view); };
     v.selectionClickMode = [] { return selectionClickMode(); };
     v.popupOpen = [] { return popupMenu().open; };
     v.closePopup = [] { closePopup(); };
@@ -151,7 +137,7 @@ void connectShellHooks() {
     // Working in the model through a viewport window: entered from the
     // sheet view and the window's panel, left by Escape, "espacio", the
     // "2D" switch, a double click outside it, new documents and quitting.
-    d.workingInViewport = v.workingInViewport = [] { return workingInViewport(); };
+    d.workingInViewport = [] { return workingInViewport(); };
     d.leaveViewport = v.leaveViewport = p.leaveViewport = [] { leaveViewport(); };
     v.enterViewport = [](int32_t id) { enterViewport(id); };
     v.workViewportLocked = [] { return workViewportLocked(); };

@@ -8,37 +8,16 @@
 #include "app/dialogs/modal_dialog.h"
 #include "app/dialogs/popup_menu.h"
 #include "app/input/dispatcher.h"
-#include "app/input/view_input.h"
 #include "app/menus/menu_items.h"
 #include "tools/common/tool_menu.h"
-#include "tools/drawing/move_tool.h"
 #include "tools/drawing/section_tool.h"
-#include "tools/editing/point_edit_tool.h"
 #include "app/sheets/view_placement.h"
 #include "tools/paper/viewport_window_tool.h"
-#include "view/point_grips.h"
 #include "workspace/shell_services.h"
 #include "workspace/spaces.h"
 #include "workspace/tool_registry.h"
 
 void connectToolHooks() {
-    // A drag from an object moves the selection with the move tool.
-    viewInputHooks().startDragMove = [](const Vec3& from, const Plane&) {
-        std::unique_ptr<Tool> tool = newDragMoveTool(from);
-        if (!tool) return false;
-        setActiveTool(std::move(tool));
-        return true;
-    };
-    // A press on a grip of the selection edits that point.
-    viewInputHooks().pressPointGrip = [](const View& view, gfx::Vec2 mouse) {
-        int32_t id = 0;
-        int index = 0;
-        if (!hitPointGrip(view, mouse, id, index)) return false;
-        std::unique_ptr<Tool> tool = newPointEditTool(id, index);
-        if (!tool) return false;
-        setActiveTool(std::move(tool));
-        return true;
-    };
     sectionExportHook() = [](const Vec3& a, const Vec3& b, const Vec3& n, int side) { exportSectionSvg(a, b, n, side); };
     viewPlacementHooks().placeModelViews = [](int32_t kind, bool hidden, double scale) {
         placeModelViews(kind, hidden, scale);

@@ -1,13 +1,20 @@
 #include "typed_input_fixtures.h"
 
+#include <cstdio>
+
 #include "app/start/frame_loop.h"
 #include "gfx/recorder.h"
 #include "model/document.h"
+#include "view/draw_view.h"
+#include "view/snap.h"
 
 namespace {
 
 // Four panes of 400 × 300 in an 800 × 600 area: records 0 (top view) and 1
-// above, 2 and 3 (perspective) below; splitters at x = 400 and y = 300.
+// above, 2 and 3 (perspective) below; splitters at x = 400 and y = 300. The
+// top view looks at the origin at 1.2 pixels per millimetre, so the world
+// point (x, y) lies at the pixel (200 + 1.2 x, 150 - 1.2 y), and its grid
+// is 10 mm. The preferences go to the fixture's own file.
 class ViewArea : public InputTest {
 protected:
     void SetUp() override {
@@ -20,8 +27,31 @@ protected:
         v[1].pane = {400, 0, 400, 300};
         v[2].pane = {0, 300, 400, 300};
         v[3].pane = {400, 300, 400, 300};
-        viewInputHooks().saveConfig = [this] { ++saves; };
         cursorRequest() = 0;
+        snaps = snapSettings();
+        settings = shellSettings();
+    }
+    void TearDown() override {
+        snapSettings() = snaps;
+        shellSettings() = settings;
+        InputTest::TearDown();
+    }
+    // The preferences file as saved, or "" while none was written.
+    std::string savedPreferences() const { return readWhole(dir.file("Fendro.cfg")); }
+    // A curve object through the points, on the first layer; its id.
+    static int32_t addCurve(std::vector<Vec3> points) {
+        Object o;
+        o.points = std::move(points);
+        return activeDocument().add(o)->id;
+    }
+    static std::vector<Vec3> pointsOf(int32_t id) { return activeDocument().find(id)->points; }
+    // Where a world point of the top view lies in the window.
+    static gfx::Vec2 onTop(Vec3 p) {
+        View& v = viewRecords()[0];
+        setupView(v, activeDocument().bounds(false));
+        gfx::Vec2 at{0, 0};
+        EXPECT_TRUE(worldToScreen(v, p, at));
+        return at;
     }
     // One frame with the mouse at (x, y); `last` is the previous position.
     void frame(float x, float y, ViewAreaInput in = {}) {
@@ -62,9 +92,20 @@ protected:
         frame(x + dx, y, right(false, true, false));
         frame(x + dx, y, right(false, false, true));
     }
-    int saves = 0;
+    SnapSettings snaps;
+    ShellSettings settings;
     gfx::Vec2 last{0, 0};
 };
+
+void expectPoints(const std::vector<Vec3>& got, const std::vector<Vec3>& want) {
+    ASSERT_EQ(got.size(), want.size());
+    for (size_t i = 0; i < got.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_NEAR(got[i].x, want[i].x, 1e-9);
+        EXPECT_NEAR(got[i].y, want[i].y, 1e-9);
+        EXPECT_NEAR(got[i].z, want[i].z, 1e-9);
+    }
+}
 
 TEST_F(ViewArea, SplittersStopAtTheLimitsAndSaveOnceOnRelease) {
     frame(402, 100);
@@ -82,14 +123,15 @@ TEST_F(ViewArea, SplittersStopAtTheLimitsAndSaveOnceOnRelease) {
     frame(795, 120, leftHeld());
     EXPECT_DOUBLE_EQ(shellSettings().viewLayout.splitX, 0.85);
     EXPECT_DOUBLE_EQ(shellSettings().viewLayout.splitY, 0.5);
-    EXPECT_EQ(saves, 0);
+    EXPECT_EQ(savedPreferences(), "");
     frame(795, 120, leftRelease());
     EXPECT_EQ(viewSelection().splitterDrag, 0);
-    EXPECT_EQ(saves, 1);
-    // A press on a view afterwards is not a splitter drag.
+    EXPECT_NE(savedPreferences().find("vistas=4,850,500,0,1,2\n"), std::string::npos) << savedPreferences();
+    // A press on a view afterwards is not a splitter drag and saves nothing.
+    std::remove(dir.file("Fendro.cfg").c_str());
     frame(100, 100, leftPress());
     frame(100, 100, leftRelease());
-    EXPECT_EQ(saves, 1);
+    EXPECT_EQ(savedPreferences(), "");
 }
 
 TEST_F(ViewArea, BothSplittersMoveTogetherFromTheirCrossing) {
@@ -99,7 +141,7 @@ TEST_F(ViewArea, BothSplittersMoveTogetherFromTheirCrossing) {
     frame(600, 30, leftRelease());
     EXPECT_DOUBLE_EQ(shellSettings().viewLayout.splitX, 0.75);
     EXPECT_DOUBLE_EQ(shellSettings().viewLayout.splitY, 0.15);
-    EXPECT_EQ(saves, 1);
+    EXPECT_NE(savedPreferences().find("vistas=4,750,150,0,1,2\n"), std::string::npos) << savedPreferences();
 }
 
 TEST_F(ViewArea, ARightClickOfThreePixelsIsEnterAndFiveOrbits) {
@@ -158,11 +200,11 @@ TEST_F(ViewArea, TheMiddleButtonPansAtOnceAndTheWheelZoomsByNotches) {
 }
 
 TEST_F(ViewArea, ABoxDrawnLeftwardsIsACrossingSelection) {
-    std::vector<std::pair<gfx::Rect, bool>> boxes;
-    viewInputHooks().windowSelect = [&](const View&, gfx::Rect box, bool crossing, int) {
-        boxes.push_back({box, crossing});
-        return std::vector<int32_t>{7};
-    };
+    // In the pixels of the top view: one line across the box's right side,
+    // one wholly inside the box from (200, 200) to (300, 250), one outside.
+    const int32_t across = addCurve({{50, -62.5, 0}, {125, -62.5, 0}});
+    const int32_t inside = addCurve({{20, -50, 0}, {50, -75, 0}});
+    addCurve({{-125, 100, 0}, {-100, 75, 0}});
     frame(300, 200, leftPress());
     frame(200, 250, leftHeld());
     gfx::Rect box;
@@ -175,40 +217,84 @@ TEST_F(ViewArea, ABoxDrawnLeftwardsIsACrossingSelection) {
     EXPECT_EQ(box.height, 50);
     frame(200, 250, leftRelease());
     EXPECT_FALSE(selectionBoxRect(box, crossing));
-    ASSERT_EQ(boxes.size(), 1u);
-    EXPECT_TRUE(boxes[0].second);
-    EXPECT_EQ(activeDocument().selection, std::vector<int32_t>{7});
+    EXPECT_EQ(activeDocument().selection, (std::vector<int32_t>{across, inside}));
 
-    // Rightwards: a window selection, drawn solid.
-    frame(100, 100, leftPress());
-    frame(150, 120, leftHeld());
+    // Rightwards over the same pixels: a window selection, drawn solid,
+    // that takes only what lies wholly inside.
+    frame(200, 200, leftPress());
+    frame(300, 250, leftHeld());
     ASSERT_TRUE(selectionBoxRect(box, crossing));
     EXPECT_FALSE(crossing);
-    frame(150, 120, leftRelease());
-    ASSERT_EQ(boxes.size(), 2u);
-    EXPECT_FALSE(boxes[1].second);
+    frame(300, 250, leftRelease());
+    EXPECT_EQ(activeDocument().selection, std::vector<int32_t>{inside});
 }
 
-TEST_F(ViewArea, AClickWithinTheThresholdPicksOneObject) {
-    std::vector<gfx::Vec2> picks;
-    viewInputHooks().pickObject = [&](const View&, gfx::Vec2 at, int) {
-        picks.push_back(at);
-        return picks.size() == 1 ? -1 : 5;  // the press finds nothing, the click an object
-    };
-    viewInputHooks().windowSelect = [](const View&, gfx::Rect, bool, int) {
-        ADD_FAILURE() << "a click is not a box";
-        return std::vector<int32_t>{};
-    };
-    frame(100, 100, leftPress());
-    frame(104, 100, leftHeld());
+TEST_F(ViewArea, AClickWithinTheThresholdPicksTheObjectUnderThePress) {
+    // A short upright line 4 pixels left of the press: within the pick
+    // tolerance of the press (6 pixels), not of the release 4 pixels right.
+    const int32_t id = addCurve({{-90, 50, 0}, {-90, 33.3, 0}});
+    ASSERT_NEAR(onTop({-90, 50, 0}).x, 92, 1e-3);
+    frame(96, 100, leftPress());
+    frame(100, 100, leftHeld());
     gfx::Rect box;
     bool crossing = false;
     EXPECT_FALSE(selectionBoxRect(box, crossing));
-    frame(104, 100, leftRelease());
-    ASSERT_EQ(picks.size(), 2u);
-    EXPECT_EQ(picks[1].x, 100);  // at the press position
-    EXPECT_EQ(activeDocument().selection, std::vector<int32_t>{5});
+    EXPECT_EQ(activeTool(), nullptr);
+    frame(100, 100, leftRelease());
+    EXPECT_EQ(activeDocument().selection, std::vector<int32_t>{id});
     EXPECT_EQ(viewSelection().activeView, 0);
+    // A click on nothing empties the selection.
+    frame(150, 250, leftPress());
+    frame(150, 250, leftRelease());
+    EXPECT_TRUE(activeDocument().selection.empty());
+}
+
+TEST_F(ViewArea, DraggingAnObjectSelectsItAndMovesItToTheRelease) {
+    const int32_t other = addCurve({{-100, -100, 0}, {-50, -100, 0}});
+    const int32_t id = addCurve({{0, 0, 0}, {50, 0, 0}});
+    activeDocument().selection = {other};
+    // Pressed on its end (snapped there), dragged to (80, 40) on the grid.
+    const gfx::Vec2 end = onTop({50, 0, 0}), to = onTop({80, 40, 0});
+    last = end;
+    frame(end.x, end.y, leftPress());
+    EXPECT_EQ(snappedCursor().kind, 'e');
+    frame(to.x, to.y, leftHeld());
+    EXPECT_EQ(activeDocument().selection, std::vector<int32_t>{id});
+    ASSERT_NE(activeTool(), nullptr);
+    EXPECT_EQ(activeTool()->name, "Mover");
+    gfx::Rect box;
+    bool crossing = false;
+    EXPECT_FALSE(selectionBoxRect(box, crossing));
+    frame(to.x, to.y, leftRelease());
+    EXPECT_EQ(activeTool(), nullptr);
+    expectPoints(pointsOf(id), {{30, 40, 0}, {80, 40, 0}});
+    expectPoints(pointsOf(other), {{-100, -100, 0}, {-50, -100, 0}});
+    EXPECT_EQ(activeDocument().selection, std::vector<int32_t>{id});
+}
+
+TEST_F(ViewArea, APressOnAGripEditsThatPointWhereTheDragEnds) {
+    const int32_t id = addCurve({{-150, -100, 0}, {100, 80, 0}});
+    activeDocument().selection = {id};
+    const gfx::Vec2 grip = onTop({100, 80, 0}), to = onTop({130, 60, 0});
+    last = grip;
+    frame(grip.x, grip.y, leftPress());
+    ASSERT_NE(activeTool(), nullptr);
+    EXPECT_EQ(activeTool()->name, "Editar puntos");
+    EXPECT_TRUE(viewGestures().pointDrag.active);
+    EXPECT_FALSE(viewGestures().leftDrag.active);
+    frame(to.x, to.y, leftHeld());
+    frame(to.x, to.y, leftRelease());
+    expectPoints(pointsOf(id), {{-150, -100, 0}, {130, 60, 0}});
+    EXPECT_EQ(activeDocument().selection, std::vector<int32_t>{id});
+
+    // Without grips shown, the same press starts a drag of the object.
+    cancelTool();
+    shellSettings().showGrips = false;
+    const gfx::Vec2 moved = onTop({130, 60, 0});
+    frame(moved.x, moved.y, leftPress());
+    EXPECT_EQ(activeTool(), nullptr);
+    EXPECT_EQ(viewGestures().leftDrag.pressPick, id);
+    frame(moved.x, moved.y, leftRelease());
 }
 
 TEST_F(ViewArea, APressGivesTheToolTheSnappedPointOnTheWorkPlane) {
@@ -224,11 +310,55 @@ TEST_F(ViewArea, APressGivesTheToolTheSnappedPointOnTheWorkPlane) {
     EXPECT_EQ(tool.points.size(), 1u);
 }
 
+TEST_F(ViewArea, APressNearAnEndGivesTheToolThatEndAndOffTheGridSnapsToIt) {
+    // An end off the 10 mm grid, pressed 2 pixels away.
+    addCurve({{-30, 20, 0}, {33.3, 21.7, 0}});
+    RecordingTool& tool = startRecordingTool();
+    const gfx::Vec2 end = onTop({33.3, 21.7, 0});
+    frame(end.x + 2, end.y - 1, leftPress());
+    ASSERT_EQ(tool.points.size(), 1u);
+    expectNear(tool.points[0], {33.3, 21.7, 0});
+    EXPECT_EQ(snappedCursor().kind, 'e');
+    frame(end.x + 2, end.y - 1, leftRelease());
+    // Away from the line the grid gives the point.
+    const gfx::Vec2 free = onTop({-71, -49, 0});
+    frame(free.x, free.y, leftPress());
+    ASSERT_EQ(tool.points.size(), 2u);
+    expectNear(tool.points[1], {-70, -50, 0});
+    EXPECT_EQ(snappedCursor().kind, 0);
+}
+
+TEST_F(ViewArea, TheResetButtonOfAPerspectiveGivesBackTheWorldPlane) {
+    View& persp = viewRecords()[3];
+    persp.hasCustomPlane = true;
+    persp.customPlane.origin = {0, 0, 50};
+    RecordingTool& tool = startRecordingTool();
+    frame(600, 450);  // sets the view up under the mouse
+    const gfx::Rect button = resetPlaneButtonRect(persp);
+    ASSERT_TRUE(button.width > 0 && button.x >= 400 && button.y >= 300);
+    const gfx::Vec2 at{button.x + button.width / 2, button.y + button.height / 2};
+    frame(at.x, at.y, leftPress());
+    EXPECT_FALSE(persp.hasCustomPlane);
+    EXPECT_TRUE(frameInput().clickTaken);
+    EXPECT_EQ(statusText(), "Plano de trabajo original (el universal).");
+    EXPECT_TRUE(tool.points.empty());
+    frame(at.x, at.y, leftRelease());
+    // Without a custom plane there is no button: the press is a point.
+    frame(at.x, at.y, leftPress());
+    EXPECT_EQ(tool.points.size(), 1u);
+}
+
 TEST_F(ViewArea, AToolThatTakesBoxesGetsThemWithTheDirection) {
     RecordingTool& tool = startRecordingTool();
     tool.boxes = true;
     frame(300, 200, leftPress());
     frame(250, 260, leftHeld());
+    // Shown while it is drawn, as a selection box is.
+    gfx::Rect shown;
+    bool crossing = false;
+    ASSERT_TRUE(selectionBoxRect(shown, crossing));
+    EXPECT_TRUE(crossing);
+    EXPECT_EQ(shown.width, 50);
     frame(250, 260, leftRelease());
     ASSERT_EQ(tool.boxRects.size(), 1u);
     EXPECT_TRUE(tool.boxCrossing[0]);
