@@ -133,6 +133,8 @@ void connectShellHooks() {
         return layerRenameKeys(keys, chars);
     };
     spaceSwitchHooks().abandonLayerRename = [] { abandonLayerRename(); };
+    // A bar being dragged takes the Escape that cancels its drag.
+    d.toolbarDragging = [] { return toolbarDragged(); };
 
     // Working in the model through a viewport window: entered from the
     // sheet view and the window's panel, left by Escape, "espacio", the

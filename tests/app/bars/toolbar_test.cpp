@@ -10,7 +10,9 @@
 #include <string>
 
 #include "app/bars/toolbar.h"
+#include "app/input/dispatcher.h"
 #include "app/menus/toolbar_menus.h"
+#include "app/start/shell_hooks.h"
 #include "app/start/frame_loop.h"
 #include "bars_fixtures.h"
 #include "gfx/input.h"
@@ -147,6 +149,26 @@ TEST_F(ToolbarTest, AShortPressOrACancelMovesNothing) {
     draw(400, 400, false, false, true);
     EXPECT_EQ(topBars(), (std::vector<int>{5, 7, 8}));
     EXPECT_FALSE(std::filesystem::exists(dir.file("Fendro.cfg")));
+}
+
+TEST_F(ToolbarTest, EscapeWhileABarIsDraggedLeavesTheCommandLine) {
+    // The bar takes the Escape that cancels its drag: with the shell's hooks
+    // connected, the dispatcher leaves what was typed on the command line.
+    connectShellHooks();
+    commandText() = "lin";
+    const gfx::Rect grip = drawnRect("barra Medir");
+    ASSERT_GT(grip.width, 0);
+    draw(grip.x + grip.width / 2, grip.y + grip.height / 2, true);
+    draw(400, 400, false, true);
+    ASSERT_TRUE(toolbarDragged());
+    runCommandKeys({QueuedKey{gfx::kKeyEscape, 0}}, frameInput());
+    EXPECT_EQ(commandText(), "lin");
+    // With no bar dragged, the same key clears the command line.
+    draw(400, 400, false, true, false, true);
+    ASSERT_FALSE(toolbarDragged());
+    runCommandKeys({QueuedKey{gfx::kKeyEscape, 0}}, frameInput());
+    EXPECT_EQ(commandText(), "");
+    dispatcherHooks() = DispatcherHooks{};
 }
 
 TEST_F(ToolbarTest, DroppedInTheViewsItDocksOnTheNearestSide) {
