@@ -62,6 +62,18 @@ OWN_THREADS = {
 
 THREAD_START = re.compile(r'\bstd::(thread|jthread|async)\b')
 
+# A decision taken on a user's sentence or an object's name: a member
+# `name` compared with a capitalised literal ("Extrusión"), or a capitalised
+# literal holding a space compared or searched for ("La operación ha…").
+# Code decides on status values and stored kinds; the sentences live in
+# their tables and are only shown.
+DECIDES_ON_TEXT = re.compile(
+    r'(?:[.>]name\s*[!=]=\s*"[A-Z\u00c0-\u00dd]'
+    r'|(?:[!=]=\s*|\.(?:find|rfind|starts_with|ends_with)\(\s*)"[A-Z\u00c0-\u00dd\u00a1\u00bf][^"]* [^"]*")')
+# Single lines where such a literal is a file's own bytes, not a sentence.
+TEXT_DECISIONS = {
+    ("files/dxf/dxf_read_pairs.cpp", "AutoCAD Binary DXF"),  # the binary DXF sentinel
+}
 INCLUDE = re.compile(r'^\s*#\s*include\s+(["<])([^">]+)[">]')
 
 # A function declared at file level: a return type, the name, the
@@ -165,6 +177,10 @@ def main():
         for number, line in enumerate(lines, 1):
             if not may_start_threads and THREAD_START.search(line.split("//")[0]):
                 faults.append(f"src/{rel}:{number}: starts a thread of its own; use platform/parallel_work.h")
+            code = line.split("//")[0]
+            if DECIDES_ON_TEXT.search(code) and not any(rel == f and w in code for f, w in TEXT_DECISIONS):
+                faults.append(f"src/{rel}:{number}: decides on a sentence or an object's name; "
+                              "use a status value or the stored kind")
             m = INCLUDE.match(line)
             if not m:
                 continue

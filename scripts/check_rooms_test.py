@@ -2,7 +2,8 @@
 """Tests of check_rooms.py on small trees made here: a clean one passes, and
 each way of reaching the shell from below fails, naming the file and line:
 `#include <app/…>`, a `../app/` include, and a prototype of an app/
-function written by hand.
+function written by hand; and a decision taken on an object's name or on a
+sentence.
 Usage: check_rooms_test.py
 """
 import os
@@ -28,6 +29,12 @@ PLANTED = [
      "src/model/deep/angle.cpp:1: includes app/start/shell_thing.h"),
     ("model/angle.cpp", "// Reaches the shell.\nvoid runShellThing(int step);\n",
      "src/model/angle.cpp:2: declares runShellThing() by hand"),
+    ("model/kind.cpp", 'bool isExtrusion(const Object& o) { return o.name == "Extrusi\u00f3n"; }\n',
+     "src/model/kind.cpp:1: decides on a sentence or an object's name"),
+    ("model/kind.cpp", 'bool failed(const std::string& m) { return m == "La operaci\u00f3n ha fallado."; }\n',
+     "src/model/kind.cpp:1: decides on a sentence or an object's name"),
+    ("model/kind.cpp", 'bool failed(const std::string& m) { return m.find("Nada coincide") == 0; }\n',
+     "src/model/kind.cpp:1: decides on a sentence or an object's name"),
 ]
 
 

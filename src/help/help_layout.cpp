@@ -86,7 +86,7 @@ void layoutSearch(HelpLayout& layout, std::string_view search, const std::string
         }
     }
     if (any) return;
-    HelpItem& caption = layout.addItem(HelpItemKind::Caption, px(24));
+    HelpItem& caption = layout.addItem(HelpItemKind::NoMatch, px(24));
     caption.text = "Nada coincide con «" + std::string(search) +
                    "». Prueba con el nombre de la herramienta o con su alias.";
 }

@@ -30,7 +30,8 @@ enum class HelpItemKind {
     Tip,           // the tool's tip after the label "Truco"
     Index,         // the chips of the index
     ShortcutGrid,  // the table of current keyboard shortcuts
-    Caption,       // "Cómo se usa" above a tool's steps, or the no-match line
+    Caption,       // "Cómo se usa" above a tool's steps
+    NoMatch,       // the line that says nothing matched the search
 };
 
 struct HelpItem {

@@ -144,11 +144,11 @@ float drawHelpRow(const HelpItem& item, const HelpRowFrame& f) {
     case HelpItemKind::ShortcutGrid:
         drawShortcutGrid(item, f);
         break;
+    case HelpItemKind::NoMatch:
+        uiText(item.text, f.x + px(2), f.top + px(2), t.textDim, uiFont());
+        break;
     case HelpItemKind::Caption:
-        if (item.text.rfind("Nada c", 0) == 0)
-            uiText(item.text, f.x + px(2), f.top + px(2), t.textDim, uiFont());
-        else
-            uiText(item.text, f.x + px(2), f.top + px(2), t.textFaint, uiFontSmall());
+        uiText(item.text, f.x + px(2), f.top + px(2), t.textFaint, uiFontSmall());
         break;
     }
     return -1;

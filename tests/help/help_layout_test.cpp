@@ -126,7 +126,7 @@ TEST_F(HelpLayoutTest, AliasesAreSearchedAndOwnOnesCarryAStar) {
     // The query keeps its star while the alias loses it.
     const HelpColumn none = searchGlossary("zz*", 1036);
     ASSERT_EQ(none.items.size(), 1u);
-    EXPECT_EQ(none.items[0].kind, Kind::Caption);
+    EXPECT_EQ(none.items[0].kind, Kind::NoMatch);
     // An official alias the user removed is neither shown nor found.
     uiPrefs().removedAliases.push_back("F");
     EXPECT_EQ(firstOf(searchGlossary("zz", 1036), Kind::ToolHeading)->chips, std::vector<std::string>{"ZZ*"});
@@ -136,7 +136,7 @@ TEST_F(HelpLayoutTest, AliasesAreSearchedAndOwnOnesCarryAStar) {
 TEST_F(HelpLayoutTest, NothingMatches) {
     const HelpColumn column = searchGlossary("qqq", 1036);
     ASSERT_EQ(column.items.size(), 1u);
-    EXPECT_EQ(column.items[0].kind, Kind::Caption);
+    EXPECT_EQ(column.items[0].kind, Kind::NoMatch);
     EXPECT_EQ(column.items[0].y, 0);
     EXPECT_EQ(column.items[0].height, 24);
     EXPECT_EQ(column.items[0].text,
