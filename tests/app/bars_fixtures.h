@@ -18,7 +18,7 @@
 #include "app/project/project_paths.h"
 #include "app/start/shell_actions.h"
 #include "gfx/recorder.h"
-#include "tool_fixtures.h"
+#include "tool_framework_fixtures.h"
 #include "ui/theme.h"
 #include "ui/ui_fonts.h"
 #include "update/update_settings.h"

@@ -17,7 +17,7 @@
 #include "app/input/view_input.h"
 #include "help/help_window.h"
 #include "help/tool_map_window.h"
-#include "tool_fixtures.h"
+#include "tool_framework_fixtures.h"
 #include "view/view_camera.h"
 #include "view/window_layout.h"
 #include "workspace/shell_settings.h"

@@ -15,7 +15,7 @@
 
 #include "model/document.h"
 #include "sheets/defaults_file.h"
-#include "tool_fixtures.h"
+#include "tool_framework_fixtures.h"
 #include "app/sheets/defaults_file_menu.h"
 #include "tools/paper/viewport_window_edit.h"
 #include "tools/paper/viewport_window_tool.h"

@@ -5,7 +5,7 @@
 // at 10 pixels a millimetre around (10, 5) and is the view under the
 // pointer; the pointer and clicks are put over model points through it.
 
-#include "tools_fixtures.h"
+#include "real_tools_fixtures.h"
 #include "view/view_camera.h"
 #include "view/window_layout.h"
 

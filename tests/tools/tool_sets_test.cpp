@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "tools_fixtures.h"
+#include "real_tools_fixtures.h"
 
 namespace {
 

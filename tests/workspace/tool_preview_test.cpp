@@ -1,4 +1,4 @@
-#include "tool_fixtures.h"
+#include "tool_framework_fixtures.h"
 
 namespace {
 

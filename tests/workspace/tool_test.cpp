@@ -1,7 +1,7 @@
 #include <cmath>
 
 #include "model/categories.h"
-#include "tool_fixtures.h"
+#include "tool_framework_fixtures.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include "model/document.h"
 #include "model/object.h"
 #include "model/primitives.h"
-#include "tool_fixtures.h"
+#include "tool_framework_fixtures.h"
 #include "workspace/shell_services.h"
 #include "workspace/spaces.h"
 

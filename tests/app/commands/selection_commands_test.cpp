@@ -6,7 +6,7 @@
 #include "mesh/transformed_copy.h"
 #include "model/categories.h"
 #include "model/primitives.h"
-#include "tool_fixtures.h"
+#include "tool_framework_fixtures.h"
 #include "view/visibility.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include "app/panel/panel_objects.h"
 #include "model/categories.h"
 #include "model/primitives.h"
-#include "tool_fixtures.h"
+#include "tool_framework_fixtures.h"
 #include "view/visibility.h"
 
 namespace {

@@ -18,7 +18,7 @@
 #include "model/measures.h"
 #include "model/primitives.h"
 #include "sheets/defaults_file.h"
-#include "tool_fixtures.h"
+#include "tool_framework_fixtures.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "../../tools/tools_fixtures.h"
+#include "../../tools/real_tools_fixtures.h"
 
 // Carrying curves between the sheet and the model: what lands in the other
 // space, on which layer, with which message, and how one undo there takes

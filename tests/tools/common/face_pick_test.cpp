@@ -6,7 +6,7 @@
 #include "mesh/triangle_ray_tree.h"
 #include "model/document.h"
 #include "solids_edit_fixtures.h"
-#include "tools_fixtures.h"
+#include "real_tools_fixtures.h"
 
 namespace {
 

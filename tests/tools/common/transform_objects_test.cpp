@@ -2,7 +2,7 @@
 
 #include "model/document.h"
 #include "tools/common/transform_objects.h"
-#include "tools_fixtures.h"
+#include "real_tools_fixtures.h"
 
 namespace {
 

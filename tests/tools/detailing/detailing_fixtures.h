@@ -7,7 +7,7 @@
 
 #include <string>
 
-#include "../tools_fixtures.h"
+#include "../real_tools_fixtures.h"
 #include "mesh/mesh_report.h"
 #include "model/primitives.h"
 #include "view/view_camera.h"

@@ -1,7 +1,7 @@
 #include <string>
 #include <vector>
 
-#include "../tools_fixtures.h"
+#include "../real_tools_fixtures.h"
 #include "model/primitives.h"
 
 namespace {

@@ -1,7 +1,7 @@
 #include <string>
 #include <vector>
 
-#include "../tools_fixtures.h"
+#include "../real_tools_fixtures.h"
 #include "tools/common/sheet_text.h"
 #include "tools/detailing/text_3d_tool.h"
 #include "tools/detailing/text_curves.h"

@@ -2,7 +2,7 @@
 
 #include "gfx/input.h"
 #include "tools/common/tool_menu.h"
-#include "tools_fixtures.h"
+#include "real_tools_fixtures.h"
 
 namespace {
 

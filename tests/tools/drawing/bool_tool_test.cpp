@@ -2,7 +2,7 @@
 
 #include "mesh/caps.h"
 #include "model/primitives.h"
-#include "tools_fixtures.h"
+#include "real_tools_fixtures.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include "tools/drawing/coil_tool.h"
 
 #include "model/spiral.h"
-#include "tools_fixtures.h"
+#include "real_tools_fixtures.h"
 
 namespace {
 

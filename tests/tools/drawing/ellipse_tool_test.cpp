@@ -1,6 +1,6 @@
 #include "tools/drawing/ellipse_tool.h"
 
-#include "tools_fixtures.h"
+#include "real_tools_fixtures.h"
 
 namespace {
 

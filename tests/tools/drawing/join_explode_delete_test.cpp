@@ -2,7 +2,7 @@
 #include "model/primitives.h"
 #include "sheets/viewport_window_data.h"
 #include "tools/common/sheet_text.h"
-#include "tools_fixtures.h"
+#include "real_tools_fixtures.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include "mesh/boolean.h"
 #include "model/primitives.h"
 #include "model/trimesh.h"
-#include "tools_fixtures.h"
+#include "real_tools_fixtures.h"
 
 namespace {
 

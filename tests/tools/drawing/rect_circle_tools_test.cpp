@@ -1,7 +1,7 @@
 #include "tools/drawing/circle_tool.h"
 #include "tools/drawing/rect_tool.h"
 
-#include "tools_fixtures.h"
+#include "real_tools_fixtures.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include "model/primitives.h"
 #include "model/trimesh.h"
-#include "tools_fixtures.h"
+#include "real_tools_fixtures.h"
 
 namespace {
 

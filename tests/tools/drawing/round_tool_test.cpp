@@ -1,7 +1,7 @@
 #include "tools/drawing/round_tool.h"
 
 #include "model/trimesh.h"
-#include "tools_fixtures.h"
+#include "real_tools_fixtures.h"
 
 namespace {
 

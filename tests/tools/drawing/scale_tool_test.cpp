@@ -1,7 +1,7 @@
 #include "tools/drawing/scale_tool.h"
 
 #include "model/document.h"
-#include "tools_fixtures.h"
+#include "real_tools_fixtures.h"
 
 namespace {
 

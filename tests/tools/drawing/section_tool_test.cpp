@@ -1,6 +1,6 @@
 #include "tools/drawing/section_tool.h"
 
-#include "tools_fixtures.h"
+#include "real_tools_fixtures.h"
 
 namespace {
 

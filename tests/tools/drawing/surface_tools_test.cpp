@@ -1,5 +1,5 @@
 #include "model/trimesh.h"
-#include "tools_fixtures.h"
+#include "real_tools_fixtures.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include "tools/editing/hatch_tool.h"
 
 #include "model/polyline3d.h"
-#include "tools_fixtures.h"
+#include "real_tools_fixtures.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 #include "platform/dialogs.h"
 #include "workspace/template_design.h"
 #include "tools/editing/image_tool.h"
-#include "tools_fixtures.h"
+#include "real_tools_fixtures.h"
 #include "view/scene_frame.h"
 
 // The reference image tool driven as the shell drives it: the file dialog

@@ -2,7 +2,7 @@
 
 #include "sheets/viewport_projection.h"
 #include "sheets/viewport_window_data.h"
-#include "tools_fixtures.h"
+#include "real_tools_fixtures.h"
 
 namespace {
 

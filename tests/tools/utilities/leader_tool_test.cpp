@@ -1,7 +1,7 @@
 #include "tools/utilities/leader_tool.h"
 
 #include "model/number_format.h"
-#include "tools_fixtures.h"
+#include "real_tools_fixtures.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include "tools/utilities/level_tool.h"
 
 #include "sheets/viewport_window_data.h"
-#include "tools_fixtures.h"
+#include "real_tools_fixtures.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "../tools_fixtures.h"
+#include "../real_tools_fixtures.h"
 #include "model/trimesh.h"
 
 class MeshToolsTest : public ToolsTest {
