@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/utf8.h"
 #include "update/version_file.h"
 #include "update/versions.h"
 
@@ -16,7 +17,7 @@ namespace {
 
 bool wellFormed(std::string_view s) {
     for (std::size_t pos = 0; pos < s.size();) {
-        const updapp::Utf8Char c = updapp::decodeUtf8(s, pos);
+        const Utf8Char c = decodeUtf8(s, pos);
         if (c.length == 0) return false;
         pos += std::size_t(c.length);
     }

@@ -6,7 +6,6 @@
 
 namespace {
 
-constexpr double kPi = std::numbers::pi;
 // 2π less a hair: a run whose turning reaches it is a whole circle.
 constexpr double kFullTurn = 6.283185306179586;
 
@@ -83,7 +82,7 @@ private:
         return sum;
     }
 
-    static bool withinOneTurn(double sweep) { return std::fabs(sweep) <= 2 * kPi + 1e-9; }
+    static bool withinOneTurn(double sweep) { return std::fabs(sweep) <= 2 * std::numbers::pi + 1e-9; }
 
     bool inBand(Vec2 q, const Run& r, double a) const {
         double dist = vecLength(q - r.g);
@@ -198,7 +197,7 @@ Polyline2 fitArcsToPoints(const std::vector<Vec2>& input, bool closed, double to
         std::rotate(pts.begin(), pts.begin() + static_cast<long>(start), pts.end());
         pts.push_back(pts.front());
     }
-    Polyline2 out = ArcFitter(pts, tol, limitDeg * kPi / 180).run();
+    Polyline2 out = ArcFitter(pts, tol, limitDeg * std::numbers::pi / 180).run();
     if (closed && out.points.size() > 1) {
         out.points.front() = out.points.back();
         out.points.pop_back();

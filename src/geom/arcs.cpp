@@ -6,8 +6,7 @@
 
 namespace {
 
-constexpr double kPi = std::numbers::pi;
-constexpr double kTwoPi = 2 * kPi;
+constexpr double kTwoPi = 2 * std::numbers::pi;
 
 // NaN and the infinities fail.
 bool isFinite(double v) { return std::fabs(v) <= 1.7976931348623157e308; }
@@ -165,7 +164,7 @@ bool arcStartEndAngle(const Plane& plane, Vec3 start, Vec3 end, double angle, Pl
     double w = vecLength(e - s);
     if (!(w >= 1e-9)) return fail(msg, kSameEnds);
     double d = (w / 2) / std::tan(angle / 2);
-    if (!isFinite(d) || std::fabs(angle - kPi) < 1e-12) d = 0;
+    if (!isFinite(d) || std::fabs(angle - std::numbers::pi) < 1e-12) d = 0;
     Vec2 c = (s + e) * 0.5 + leftNormal(e - s) / w * d;
     return finishAt(plane, c, vecLength(s - c), vecAngle(s - c), angle, out, msg);
 }

@@ -32,14 +32,6 @@ struct PathReading {
     double length = 0;
 };
 
-Mat4 translationMatrix(Vec3 d) {
-    Mat4 t;
-    t[3] = d.x;
-    t[7] = d.y;
-    t[11] = d.z;
-    return t;
-}
-
 // Copies are kept where every reader and construction accepts coordinates:
 // finite and below 1e12. Beyond that a saved array would lose its copies
 // when read back.

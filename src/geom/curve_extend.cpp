@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 #include <utility>
 
 #include "geom/curve_join.h"
@@ -10,7 +11,7 @@
 
 namespace {
 
-constexpr double kTwoPi = 6.283185307179586;
+constexpr double kTwoPi = 2 * std::numbers::pi;
 // An extended arc may not come closer than this to a whole turn (2π − 1e-6).
 constexpr double kMaxSweep = 6.283184307179586;
 

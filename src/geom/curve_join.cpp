@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 
 #include "geom/curve_object.h"
 #include "geom/polyline_ops.h"
@@ -9,7 +10,7 @@
 
 namespace {
 
-constexpr double kTwoPi = 6.283185307179586;
+constexpr double kTwoPi = 2 * std::numbers::pi;
 // Slack of a parameter at the ends of a segment.
 constexpr double kParamLo = -1e-9;
 constexpr double kParamHi = 1.000000001;

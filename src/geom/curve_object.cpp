@@ -10,7 +10,6 @@
 
 namespace {
 
-constexpr double kPi = std::numbers::pi;
 // A stored arc of at least this sweep (2π less 1e-9) is a whole circle.
 constexpr double kWholeTurn = 6.283185306179586;
 // Points per span when a free curve is measured; lowered for very long
@@ -154,7 +153,7 @@ bool polyline2InFrame(const Object& o, const Plane& F, Polyline2& P) {
     // even lie on one circle.
     if (std::fabs(o.p2) >= kWholeTurn) {
         // An infinite sweep stays as it is, so that it is refused below.
-        const double sweep = std::isfinite(o.p2) ? std::clamp(o.p2, -2 * kPi, 2 * kPi) : o.p2;
+        const double sweep = std::isfinite(o.p2) ? std::clamp(o.p2, -2 * std::numbers::pi, 2 * std::numbers::pi) : o.p2;
         P.points = {onCircle(o, F, o.p1), onCircle(o, F, o.p1 + sweep / 2)};
         double b = std::tan(sweep / 8) * B;
         P.bulges = {b, b};
@@ -228,12 +227,12 @@ Object objectFromPolyline2(const Object& tmpl, const Plane& F, const Polyline2& 
 
 double curveLength(const Object& o) {
     switch (o.prim) {
-        case PrimCircle: return 2 * kPi * std::fabs(o.p0);
+        case PrimCircle: return 2 * std::numbers::pi * std::fabs(o.p0);
         case PrimArc: return std::fabs(o.p0 * o.p2);
         case PrimEllipse: {
             double a = std::fabs(o.p0), b = std::fabs(o.p1);
             double h = (a - b) * (a - b) / ((a + b) * (a + b) + 1e-300);
-            return kPi * (a + b) * (1 + 3 * h / (10 + std::sqrt(4 - 3 * h)));
+            return std::numbers::pi * (a + b) * (1 + 3 * h / (10 + std::sqrt(4 - 3 * h)));
         }
         case PrimFreeCurve: return pointListLength(sampledFreeCurve(o, o.closed), o.closed);
         case PrimBulgePolyline: {
@@ -254,8 +253,8 @@ double curveLength(const Object& o) {
 }
 
 double curveArea(const Object& o) {
-    if (o.prim == PrimCircle) return kPi * o.p0 * o.p0;
-    if (o.prim == PrimEllipse) return kPi * std::fabs(o.p0 * o.p1);
+    if (o.prim == PrimCircle) return std::numbers::pi * o.p0 * o.p0;
+    if (o.prim == PrimEllipse) return std::numbers::pi * std::fabs(o.p0 * o.p1);
     if (o.prim == PrimFreeCurve && o.closed) return polygonArea(sampledFreeCurve(o, true));
     if (o.prim == PrimBulgePolyline && o.closed) {
         Polyline2 P = controlPolyline(o);

@@ -9,7 +9,6 @@
 
 namespace {
 
-constexpr double kPi = std::numbers::pi;
 constexpr int kMaxLoopCuts = 200;
 
 
@@ -146,7 +145,7 @@ std::vector<CurveSegment> closeJunctions(std::vector<CurveSegment>& pieces, cons
         double sweep = normalisedAngle(vecAngle(S - jc) - a0);
         // An exact reversal leaves the sense open: go round the outside, past
         // the direction of travel (clockwise for a left offset).
-        if (std::fabs(std::fabs(sweep) - kPi) < 1e-12) sweep = d > 0 ? -kPi : kPi;
+        if (std::fabs(std::fabs(sweep) - std::numbers::pi) < 1e-12) sweep = d > 0 ? -std::numbers::pi : std::numbers::pi;
         joins[i].push_back(arcPiece(jc, ad, a0, sweep));
     }
     std::vector<CurveSegment> out;

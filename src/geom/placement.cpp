@@ -14,14 +14,6 @@ bool finiteMatrix(const Mat4& m) {
     return true;
 }
 
-Mat4 translation(Vec3 t) {
-    Mat4 m;
-    m[3] = t.x;
-    m[7] = t.y;
-    m[11] = t.z;
-    return m;
-}
-
 // The rotation taking the orthonormal frame (a, b, c) onto (d, e, f):
 // F_to · F_fromᵀ, with the frames as matrix columns.
 Mat4 frameToFrame(Vec3 a, Vec3 b, Vec3 c, Vec3 d, Vec3 e, Vec3 f) {
@@ -55,7 +47,7 @@ bool placeByPointPairs(const std::vector<Vec3>& refs, const std::vector<Vec3>& t
     const Vec3 r0 = refs[0], t0 = targets[0];
     if (n == 1) {
         // Two finite points can still be too far apart for the move to be finite.
-        const Mat4 move = translation(t0 - r0);
+        const Mat4 move = translationMatrix(t0 - r0);
         if (!finiteMatrix(move)) {
             msg = "Resultado no válido.";
             return false;
@@ -106,7 +98,7 @@ bool placeByPointPairs(const std::vector<Vec3>& refs, const std::vector<Vec3>& t
     const double s = scale ? nb / na : 1.0;
     Mat4 sc;
     sc[0] = sc[5] = sc[10] = s;
-    Mat4 result = matMul(translation(t0), matMul(rot, matMul(sc, translation(-r0))));
+    Mat4 result = matMul(translationMatrix(t0), matMul(rot, matMul(sc, translationMatrix(-r0))));
     if (!finiteMatrix(result)) {
         msg = "Resultado no válido.";
         return false;

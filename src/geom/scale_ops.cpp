@@ -48,14 +48,6 @@ bool checkFactor(double f, const FactorTexts& texts, std::string& msg) {
     return true;
 }
 
-Mat4 translationMatrix(Vec3 d) {
-    Mat4 t;
-    t[3] = d.x;
-    t[7] = d.y;
-    t[11] = d.z;
-    return t;
-}
-
 bool isConic(int32_t prim) { return prim == PrimCircle || prim == PrimEllipse; }
 
 // An ellipse whose two semi-axes came out equal is the circle it looks like.

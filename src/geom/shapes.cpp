@@ -8,8 +8,6 @@
 
 namespace {
 
-constexpr double kPi = std::numbers::pi;
-
 bool sideCountOk(int n) { return n >= 3 && n <= 1000; }
 
 // Longer than 1e-12 and finite (false for NaN).
@@ -52,12 +50,12 @@ std::vector<Vec3> regularPolygonCircumscribed(const Plane& plane, Vec3 centre, V
     Vec2 d{vecDot(m, plane.u), vecDot(m, plane.v)};
     double apothem = std::hypot(d.x, d.y);
     if (!usableLength(apothem)) return {};
-    double R = apothem / std::cos(kPi / n);
+    double R = apothem / std::cos(std::numbers::pi / n);
     double phi = std::atan2(d.y, d.x);
     std::vector<Vec3> out;
     out.reserve(static_cast<size_t>(n));
     for (int i = 0; i < n; ++i) {
-        double a = phi - kPi / n + i * 2 * kPi / n;
+        double a = phi - std::numbers::pi / n + i * 2 * std::numbers::pi / n;
         out.push_back(centre + plane.u * (R * std::cos(a)) + plane.v * (R * std::sin(a)));
     }
     return finiteOrEmpty(std::move(out));
@@ -69,14 +67,14 @@ std::vector<Vec3> regularPolygonByEdge(const Plane& plane, Vec3 p1, Vec3 p2, int
     Vec2 e = b - a;
     double s = std::hypot(e.x, e.y);
     if (!usableLength(s)) return {};
-    double apothem = s / (2 * std::tan(kPi / n));
+    double apothem = s / (2 * std::tan(std::numbers::pi / n));
     Vec2 c = (a + b) * 0.5 + Vec2{-e.y, e.x} * (apothem / s);
-    double R = s / (2 * std::sin(kPi / n));
+    double R = s / (2 * std::sin(std::numbers::pi / n));
     double phi = std::atan2(a.y - c.y, a.x - c.x);
     std::vector<Vec3> out;
     out.reserve(static_cast<size_t>(n));
     for (int i = 0; i < n; ++i) {
-        double t = phi + i * 2 * kPi / n;
+        double t = phi + i * 2 * std::numbers::pi / n;
         out.push_back(planePoint(plane, c + Vec2{std::cos(t), std::sin(t)} * R));
     }
     return finiteOrEmpty(std::move(out));

@@ -13,14 +13,6 @@
 
 namespace {
 
-Mat4 translationMatrix(Vec3 d) {
-    Mat4 t;
-    t[3] = d.x;
-    t[7] = d.y;
-    t[11] = d.z;
-    return t;
-}
-
 // A dimension's type is kept in p0; 6 is a level mark.
 bool isLevelMark(const Object& o) {
     if (o.annot != AnnotDimension || !std::isfinite(o.p0) || o.p0 < -2e9 || o.p0 > 2e9) return false;

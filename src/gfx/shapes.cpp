@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 #include <span>
 #include <vector>
 
@@ -11,8 +12,6 @@
 
 namespace gfx {
 namespace {
-
-constexpr double kPi = 3.14159265358979323846;
 
 // Puts a triangle in front-facing order for the y-down 2D projection
 // (negative signed area in window pixels).
@@ -45,13 +44,13 @@ void fillConvex(const std::vector<Vec2>& pts, Color c) {
 }
 
 int autoSegments(float radius, double sweepDeg) {
-    double n = std::ceil(2 * kPi * std::max(radius, 0.0f) / 4 * std::fabs(sweepDeg) / 360);
+    double n = std::ceil(2 * std::numbers::pi * std::max(radius, 0.0f) / 4 * std::fabs(sweepDeg) / 360);
     int full = int(std::clamp(n, 1.0, 96.0));
     return std::max(full, int(std::ceil(std::fabs(sweepDeg) / 30)));
 }
 
 Vec2 polar(Vec2 c, double r, double deg) {
-    double a = deg * kPi / 180;
+    double a = deg * std::numbers::pi / 180;
     return {float(c.x + r * std::cos(a)), float(c.y + r * std::sin(a))};
 }
 
@@ -304,7 +303,7 @@ std::vector<Vec2> ellipseRim(Vec2 centre, float radiusX, float radiusY) {
     const int segments = std::max(autoSegments(std::max(radiusX, radiusY), 360), 12);
     rim.reserve(std::size_t(segments));
     for (int i = 0; i < segments; ++i) {
-        const double a = 2 * kPi * i / segments;
+        const double a = 2 * std::numbers::pi * i / segments;
         rim.push_back({float(centre.x + radiusX * std::cos(a)), float(centre.y + radiusY * std::sin(a))});
     }
     return rim;
@@ -319,7 +318,7 @@ void drawTexture(const Texture& tex, Rect src, Rect dst, Vec2 origin, float rota
     float v0 = src.y / tex.height, v1 = (src.y + std::fabs(src.height)) / tex.height;
     if (src.width < 0) std::swap(u0, u1);
     if (src.height < 0) std::swap(v0, v1);
-    double a = rotationDeg * kPi / 180, cs = std::cos(a), sn = std::sin(a);
+    double a = rotationDeg * std::numbers::pi / 180, cs = std::cos(a), sn = std::sin(a);
     auto place = [&](float lx, float ly) {
         double x = lx - origin.x, y = ly - origin.y;
         return Vec2{float(dst.x + x * cs - y * sn), float(dst.y + x * sn + y * cs)};

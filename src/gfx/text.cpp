@@ -1,6 +1,7 @@
 #include "gfx/text.h"
 
 #include <algorithm>
+#include <numbers>
 #include <utility>
 #include <cmath>
 #include <numeric>
@@ -8,48 +9,14 @@
 
 #include "gfx/recorder.h"
 #include "gfx/render.h"
+#include "platform/utf8.h"
 
 namespace gfx {
 namespace {
 
-constexpr std::uint32_t kReplacement = 0xFFFD;
-
 float advanceOf(const Glyph& g) { return g.advance != 0 ? float(g.advance) : g.atlasRect.width; }
 
 }  // namespace
-
-std::uint32_t decodeUtf8(std::string_view s, std::size_t& pos) {
-    if (pos >= s.size()) return 0;
-    auto byte = [&](std::size_t i) { return static_cast<unsigned char>(s[i]); };
-    unsigned b0 = byte(pos);
-    if (b0 < 0x80) {
-        ++pos;
-        return b0;
-    }
-    int len = 0;
-    std::uint32_t cp = 0, min = 0;
-    if ((b0 & 0xE0) == 0xC0) len = 2, cp = b0 & 0x1F, min = 0x80;
-    else if ((b0 & 0xF0) == 0xE0) len = 3, cp = b0 & 0x0F, min = 0x800;
-    else if ((b0 & 0xF8) == 0xF0) len = 4, cp = b0 & 0x07, min = 0x10000;
-    if (len == 0 || pos + len > s.size()) {
-        ++pos;
-        return kReplacement;
-    }
-    for (int i = 1; i < len; ++i) {
-        unsigned b = byte(pos + i);
-        if ((b & 0xC0) != 0x80) {
-            ++pos;
-            return kReplacement;
-        }
-        cp = (cp << 6) | (b & 0x3F);
-    }
-    if (cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) {
-        ++pos;
-        return kReplacement;
-    }
-    pos += std::size_t(len);
-    return cp;
-}
 
 int glyphIndex(const Font& font, int codepoint) {
     if (font.glyphs.empty()) return -1;
@@ -145,7 +112,7 @@ Vec2 measureText(const Font& font, std::string_view text, float size, float spac
     int lines = 1, inLine = 0;
     std::size_t pos = 0;
     while (pos < text.size()) {
-        std::uint32_t cp = decodeUtf8(text, pos);
+        std::uint32_t cp = nextCodePoint(text, pos);
         if (cp == '\n') {
             best = std::max(best, line);
             line = 0;
@@ -168,7 +135,7 @@ void drawText(const Font& font, std::string_view text, Vec2 position, Vec2 origi
                    text);
     if (!font.valid() || font.texture.id == 0 || text.empty() || !(size > 0)) return;
     float scale = size / font.baseSize;
-    double a = rotationDeg * 3.14159265358979323846 / 180, cs = std::cos(a), sn = std::sin(a);
+    double a = rotationDeg * std::numbers::pi / 180, cs = std::cos(a), sn = std::sin(a);
     auto place = [&](double lx, double ly) {
         double x = (lx - origin.x) * stretch, y = ly - origin.y;
         return Vec2{float(position.x + x * cs - y * sn), float(position.y + x * sn + y * cs)};
@@ -181,7 +148,7 @@ void drawText(const Font& font, std::string_view text, Vec2 position, Vec2 origi
     double penX = 0, penY = 0;
     std::size_t pos = 0;
     while (pos < text.size()) {
-        std::uint32_t cp = decodeUtf8(text, pos);
+        std::uint32_t cp = nextCodePoint(text, pos);
         if (cp == '\n') {
             penX = 0;
             penY += size;

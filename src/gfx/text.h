@@ -71,11 +71,6 @@ void destroyFont(Font& font);
 // The caller owns it (destroyFont). Without a window its texture id is 0.
 Font buildDefaultFont();
 
-// Decodes one UTF-8 character at pos and moves pos past it. Malformed or
-// truncated sequences, overlong forms, surrogates and values above U+10FFFF
-// give U+FFFD and move by one byte. At the end of the text returns 0.
-std::uint32_t decodeUtf8(std::string_view text, std::size_t& pos);
-
 // The glyph used for a code point: its own, else the glyph of "?", else the
 // first glyph. -1 for a font without glyphs.
 int glyphIndex(const Font& font, int codepoint);

@@ -1,6 +1,7 @@
 #include "gfx/types.h"
 
 #include <cmath>
+#include <numbers>
 
 namespace gfx {
 
@@ -31,7 +32,7 @@ Mat4 Mat4::rotation(float degrees, float ax, float ay, float az) {
     double len = std::sqrt(double(ax) * ax + double(ay) * ay + double(az) * az);
     if (len <= 0) return {};
     double x = ax / len, y = ay / len, z = az / len;
-    double a = degrees * 3.14159265358979323846 / 180.0;
+    double a = degrees * std::numbers::pi / 180.0;
     double c = std::cos(a), s = std::sin(a), t = 1 - c;
     Mat4 r;
     r.at(0, 0) = float(t * x * x + c);

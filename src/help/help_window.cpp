@@ -8,6 +8,7 @@
 #include "gfx/shapes.h"
 #include "gfx/text.h"
 #include "help/help_window_rows.h"
+#include "ui/scrollbar.h"
 #include "ui/theme.h"
 #include "ui/ui_fonts.h"
 #include "ui/widgets.h"
@@ -21,8 +22,6 @@ const std::string kSearchField(kGlossarySearchField);
 float px(float base) { return float(uiPx(base)); }
 
 bool inside(gfx::Rect r, float x, float y) { return x >= r.x && y >= r.y && x < r.x + r.width && y < r.y + r.height; }
-
-bool anyFieldFocused() { return !textEdit().id.empty() || !numberEdit().id.empty(); }
 
 // Builds the column again when the content width, the scale or the search
 // changed. A new search starts at the top (also the full help when the
@@ -40,64 +39,6 @@ void rebuildIfChanged(HelpWindowState& s, const HelpWindowGeometry& g) {
     s.cachedSearch = s.search;
     const float room = s.contentHeight - g.list.height;
     s.scroll = !s.search.empty() ? 0 : room > 0 ? fraction * room : 0;
-}
-
-// Page, arrow, Home and End keys, in this order, while no field is edited.
-void scrollByKeys(HelpWindowState& s, const FrameInput& in, float listHeight) {
-    if (anyFieldFocused()) return;
-    struct KeyStep {
-        int key;
-        float delta;
-    } const steps[] = {{gfx::kKeyPageDown, 0.85f * listHeight},
-                       {gfx::kKeyPageUp, -0.85f * listHeight},
-                       {gfx::kKeyDown, px(42)},
-                       {gfx::kKeyUp, -px(42)}};
-    for (const KeyStep& step : steps)
-        for (int key : in.keys)
-            if (key == step.key) s.scroll += step.delta;
-    for (int key : in.keys)
-        if (key == gfx::kKeyHome) s.scroll = 0;
-    for (int key : in.keys)
-        if (key == gfx::kKeyEnd) s.scroll = s.maxScroll;
-}
-
-// The scrollbar's track and thumb for the state.
-struct Scrollbar {
-    float trackX = 0, trackTop = 0, trackHeight = 0, thumbHeight = 0;
-    gfx::Rect hit;
-    float thumbTop(const HelpWindowState& s) const {
-        return trackTop + (s.maxScroll > 0 ? s.scroll / s.maxScroll : 0) * (trackHeight - thumbHeight);
-    }
-};
-
-Scrollbar scrollbarOf(const HelpWindowState& s, const HelpWindowGeometry& g) {
-    Scrollbar b;
-    b.trackX = g.box.x + g.box.width - px(16);
-    b.trackTop = g.list.y + px(4);
-    b.trackHeight = g.list.height - px(8);
-    b.thumbHeight = std::max(g.list.height * b.trackHeight / std::max(s.contentHeight, 1.0f), px(30));
-    b.hit = {b.trackX - px(6), b.trackTop, px(8) + px(12), b.trackHeight};
-    return b;
-}
-
-// Takes a press on the track, follows the drag; returns whether the thumb
-// is drawn in the stronger colour.
-bool dragScrollbar(HelpWindowState& s, const Scrollbar& b, FrameInput& in) {
-    const float thumbTop = b.thumbTop(s);
-    if (in.leftPressed && !in.clickTaken && uiHover(b.hit)) {
-        in.clickTaken = true;
-        s.dragging = true;
-        const bool onThumb = in.mouseY >= thumbTop && in.mouseY < thumbTop + b.thumbHeight;
-        s.grab = onThumb ? in.mouseY - thumbTop : b.thumbHeight / 2;
-    }
-    if (s.dragging && in.leftDown) {
-        const float travel = b.trackHeight - b.thumbHeight;
-        const float offset = in.mouseY - s.grab - b.trackTop;
-        s.scroll = travel > 1 ? offset / travel * s.maxScroll : offset * s.maxScroll;
-        return true;
-    }
-    s.dragging = false;
-    return uiHover(b.hit);
 }
 
 }  // namespace
@@ -193,15 +134,9 @@ void drawGlossary(gfx::Size window, float wheel) {
     rebuildIfChanged(s, g);
     s.maxScroll = std::max(0.0f, s.contentHeight - g.list.height);
     if (wheel != 0 && std::isfinite(wheel) && inside(box, in.mouseX, in.mouseY)) s.scroll -= px(64) * wheel;
-    scrollByKeys(s, in, g.list.height);
+    uiScrollByKeys(s.scroll, s.maxScroll, g.list.height, in);
 
-    bool strongThumb = false;
-    const Scrollbar bar = scrollbarOf(s, g);
-    if (s.maxScroll > 0) strongThumb = dragScrollbar(s, bar, in);
-    else s.dragging = false;
-    s.scroll = std::clamp(s.scroll, 0.0f, s.maxScroll);
-    if (s.maxScroll > 0)
-        uiRoundRect({bar.trackX, bar.thumbTop(s), px(8), bar.thumbHeight}, px(4), strongThumb ? t.textDim : t.textFaint);
+    uiScrollbar(g.box, g.list, s.contentHeight, s.maxScroll, s.scroll, s.scrollbar, in);
 
     // The rows inside the list area; those wholly above it or starting
     // below it are skipped.

@@ -21,6 +21,7 @@
 #include "gfx/types.h"
 #include "gfx/window.h"
 #include "help/help_layout.h"
+#include "ui/scrollbar.h"
 
 struct HelpWindowState {
     bool open = false;
@@ -33,8 +34,7 @@ struct HelpWindowState {
     std::vector<HelpItem> items;  // the last build
     std::vector<HelpAnchor> anchors;
     float contentHeight = 0;
-    bool dragging = false;  // the scrollbar thumb is being dragged
-    float grab = 0;         // from the thumb's top to the pointer while dragging
+    ScrollbarDrag scrollbar;  // the drag of the scrollbar's thumb
 };
 HelpWindowState& helpWindowState();
 

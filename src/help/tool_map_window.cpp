@@ -12,6 +12,7 @@
 #include "help/tool_map_export.h"
 #include "platform/log.h"
 #include "ui/icon_atlas.h"
+#include "ui/scrollbar.h"
 #include "ui/theme.h"
 #include "ui/tool_aliases.h"
 #include "ui/ui_fonts.h"
@@ -29,7 +30,6 @@ float px(float base) { return float(uiPx(base)); }
 
 bool inside(gfx::Rect r, float x, float y) { return x >= r.x && y >= r.y && x < r.x + r.width && y < r.y + r.height; }
 
-bool anyFieldFocused() { return !textEdit().id.empty() || !numberEdit().id.empty(); }
 
 void setStep(ToolMapWindowState& s, int step) { s.mapIconStep = std::clamp(step, 0, kMapIconSteps - 1); }
 
@@ -51,63 +51,6 @@ void layOutIfChanged(ToolMapWindowState& s, const ToolMapGeometry& g) {
     s.cachedSearch = s.search;
     const float room = s.contentHeight - g.list.height;
     s.scroll = newSearch ? 0 : room > 0 ? fraction * room : 0;
-}
-
-// Page, arrow, Home and End keys, in this order, while no field is edited.
-void scrollByKeys(ToolMapWindowState& s, const FrameInput& in, float listHeight) {
-    if (anyFieldFocused()) return;
-    struct KeyStep {
-        int key;
-        float delta;
-    } const steps[] = {{gfx::kKeyPageDown, 0.85f * listHeight},
-                       {gfx::kKeyPageUp, -0.85f * listHeight},
-                       {gfx::kKeyDown, px(42)},
-                       {gfx::kKeyUp, -px(42)}};
-    for (const KeyStep& step : steps)
-        for (int key : in.keys)
-            if (key == step.key) s.scroll += step.delta;
-    for (int key : in.keys)
-        if (key == gfx::kKeyHome) s.scroll = 0;
-    for (int key : in.keys)
-        if (key == gfx::kKeyEnd) s.scroll = s.maxScroll;
-}
-
-struct Scrollbar {
-    float trackX = 0, trackTop = 0, trackHeight = 0, thumbHeight = 0;
-    gfx::Rect hit;
-    float thumbTop(const ToolMapWindowState& s) const {
-        return trackTop + (s.maxScroll > 0 ? s.scroll / s.maxScroll : 0) * (trackHeight - thumbHeight);
-    }
-};
-
-Scrollbar scrollbarOf(const ToolMapWindowState& s, const ToolMapGeometry& g) {
-    Scrollbar b;
-    b.trackX = g.box.x + g.box.width - px(16);
-    b.trackTop = g.list.y + px(4);
-    b.trackHeight = g.list.height - px(8);
-    b.thumbHeight = std::max(g.list.height * b.trackHeight / std::max(s.contentHeight, 1.0f), px(30));
-    b.hit = {b.trackX - px(6), b.trackTop, px(8) + px(12), b.trackHeight};
-    return b;
-}
-
-// Takes a press on the track and follows the drag; returns whether the
-// thumb is drawn in the stronger colour.
-bool dragScrollbar(ToolMapWindowState& s, const Scrollbar& b, FrameInput& in) {
-    const float thumbTop = b.thumbTop(s);
-    if (in.leftPressed && !in.clickTaken && uiHover(b.hit)) {
-        in.clickTaken = true;
-        s.dragging = true;
-        const bool onThumb = in.mouseY >= thumbTop && in.mouseY < thumbTop + b.thumbHeight;
-        s.grab = onThumb ? in.mouseY - thumbTop : b.thumbHeight / 2;
-    }
-    if (s.dragging && in.leftDown) {
-        const float travel = b.trackHeight - b.thumbHeight;
-        const float offset = in.mouseY - s.grab - b.trackTop;
-        s.scroll = travel > 1 ? offset / travel * s.maxScroll : offset * s.maxScroll;
-        return true;
-    }
-    s.dragging = false;
-    return uiHover(b.hit);
 }
 
 void drawHeader(const ToolMapRow& row, float left, float top, float width) {
@@ -256,15 +199,9 @@ void drawMapa(gfx::Size window, float wheel, bool ctrlHeld) {
     if (s.mapIconStep != s.cachedStep) buildIconAtlas(mapIconSize(s.mapIconStep, uiScale()));
     layOutIfChanged(s, g);
     s.maxScroll = std::max(0.0f, s.contentHeight - g.list.height);
-    scrollByKeys(s, in, g.list.height);
+    uiScrollByKeys(s.scroll, s.maxScroll, g.list.height, in);
 
-    bool strongThumb = false;
-    const Scrollbar bar = scrollbarOf(s, g);
-    if (s.maxScroll > 0) strongThumb = dragScrollbar(s, bar, in);
-    else s.dragging = false;
-    s.scroll = std::max(0.0f, std::min(s.scroll, s.maxScroll));
-    if (s.maxScroll > 0)
-        uiRoundRect({bar.trackX, bar.thumbTop(s), px(8), bar.thumbHeight}, px(4), strongThumb ? t.textDim : t.textFaint);
+    uiScrollbar(g.box, g.list, s.contentHeight, s.maxScroll, s.scroll, s.scrollbar, in);
 
     // The rows inside the list area; those wholly above it or starting
     // below it are skipped.

@@ -26,6 +26,7 @@
 #include "gfx/types.h"
 #include "gfx/window.h"
 #include "help/tool_map_rows.h"
+#include "ui/scrollbar.h"
 
 struct ToolMapWindowState {
     bool open = false;
@@ -40,8 +41,7 @@ struct ToolMapWindowState {
     int cachedStep = -1;
     std::string cachedSearch;
     std::vector<ToolMapRow> rows;  // the last layout; its cells point into map
-    bool dragging = false;     // the scrollbar thumb is being dragged
-    float grab = 0;            // from the thumb's top to the pointer while dragging
+    ScrollbarDrag scrollbar;   // the drag of the scrollbar's thumb
 };
 ToolMapWindowState& toolMapWindowState();
 

@@ -9,8 +9,7 @@
 
 namespace {
 
-constexpr double kPi = std::numbers::pi;
-constexpr double kTwoPi = 2 * kPi;
+constexpr double kTwoPi = 2 * std::numbers::pi;
 // Points inside arcs that one sampling at a tolerance may produce in all.
 constexpr double kMaxSamples = 4'000'000;
 
@@ -134,7 +133,7 @@ std::vector<SnapPoint> bulgePolylineSnapPoints(const Object& obj) {
         CurveSegment s = polylineSegment(pl, i);
         if (s.isArc) {
             out.push_back({to3(s.centre), 'c'});
-            for (double a : {0.0, kPi / 2, kPi, 3 * kPi / 2}) {
+            for (double a : {0.0, std::numbers::pi / 2, std::numbers::pi, 3 * std::numbers::pi / 2}) {
                 double t = arcParamOfAngle(s.startAngle, s.sweep, a);
                 if (t > 1e-9 && t < 0.999999999) out.push_back({to3(segmentPointAt(s, t)), 'q'});
             }

@@ -10,7 +10,6 @@
 
 namespace {
 
-constexpr double kPi = std::numbers::pi;
 constexpr double kTwoPi = 2 * std::numbers::pi;
 
 enum DimType { DimHorizontal = 0, DimVertical = 1, DimAligned = 2, DimRadius = 3, DimAngle = 4, DimDiameter = 5, DimLevel = 6 };
@@ -34,8 +33,8 @@ double wrapTurn(double a) {
 
 // Text never reads upside down.
 double foldRotation(double t) {
-    if (t > kPi / 2 + 1e-9) return t - kPi;
-    if (t <= -kPi / 2 + 1e-9) return t + kPi;
+    if (t > std::numbers::pi / 2 + 1e-9) return t - std::numbers::pi;
+    if (t <= -std::numbers::pi / 2 + 1e-9) return t + std::numbers::pi;
     return t;
 }
 
@@ -164,9 +163,9 @@ void buildAngle(Object& obj, Sizes sz) {
         addSegment(obj, arcPoint(th) - j, arcPoint(th) + j);
     }
 
-    obj.text = shownText(obj, "", 180 * sweep / kPi, 1, "°");
+    obj.text = shownText(obj, "", 180 * sweep / std::numbers::pi, 1, "°");
     double mid = start + sweep / 2;
-    double t = foldRotation(mid - kPi / 2);
+    double t = foldRotation(mid - std::numbers::pi / 2);
     if (cp.size() >= 5) placeOn(obj, sz, cp[4], t);
     else placeAbove(obj, sz, arcPoint(mid), t);
 }

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <linux/openat2.h>
+#include <numbers>
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <unistd.h>
@@ -15,8 +16,6 @@
 #include "model/document.h"
 
 namespace {
-
-constexpr double kPi = 3.14159265358979323846;
 
 bool isImage(const std::shared_ptr<const Object>& o) { return o && o->annot == AnnotImage; }
 
@@ -154,7 +153,7 @@ ImageFrame imageFrame(const Object& image) {
     if (!(vecLength(cross) > 1e-300)) return f;
     const Vec3 n = vecNormalize(cross);
     const Vec3 r = std::fabs(n.z) > 0.99 ? Vec3{1, 0, 0} : vecNormalize(Vec3{-n.y, n.x, 0});
-    double deg = std::atan2(vecDot(vecCross(n, r), f.u), vecDot(r, f.u)) * 180.0 / kPi;
+    double deg = std::atan2(vecDot(vecCross(n, r), f.u), vecDot(r, f.u)) * 180.0 / std::numbers::pi;
     if (deg <= -180.0) deg = 180.0;
     f.rotation = deg;
     return f;

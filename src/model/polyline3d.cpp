@@ -9,7 +9,6 @@
 
 namespace {
 
-constexpr double kPi = std::numbers::pi;
 constexpr double kCutEps = 1e-7;
 
 int segmentCount(size_t n, bool closed) {
@@ -301,12 +300,12 @@ bool cornerFilletPoints(Vec3 corner, Vec3 first, Vec3 second, double r, bool cha
     double c = vecDot(first, second);
     if (!(c > -1 && c < 1)) return false;
     double alpha = std::acos(c);
-    if (alpha < 1e-6 || alpha > kPi - 1e-6) return false;
+    if (alpha < 1e-6 || alpha > std::numbers::pi - 1e-6) return false;
     double e = r / std::tan(alpha / 2);
     Vec3 t1 = corner + first * e, t2 = corner + second * e;
     Vec3 k = corner + vecNormalize(first + second) * (r / std::sin(alpha / 2));
-    double beta = kPi - alpha;
-    int count = std::max(2, static_cast<int>(std::ceil(beta / (2 * kPi) * 64)));
+    double beta = std::numbers::pi - alpha;
+    int count = std::max(2, static_cast<int>(std::ceil(beta / (2 * std::numbers::pi) * 64)));
     double sb = std::sin(beta);
     for (int i = 0; i <= count; ++i) {
         double f = static_cast<double>(i) / count;

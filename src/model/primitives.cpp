@@ -8,8 +8,6 @@
 
 namespace {
 
-constexpr double kPi = std::numbers::pi;
-
 void reverseTriangles(TriMesh& m) {
     for (size_t t = 0; t + 2 < m.triangles.size(); t += 3) std::swap(m.triangles[t + 1], m.triangles[t + 2]);
 }
@@ -32,7 +30,7 @@ TriMesh revolveProfile(const std::vector<Vec3>& P, bool closedProfile, Vec3 A, V
     if (D == Vec3{0, 0, 0} || !std::isfinite(A.x) || !std::isfinite(A.y) || !std::isfinite(A.z)) return mesh;
 
     const bool fullTurn = std::fabs(angle) >= 6.283185306179586;
-    if (fullTurn) angle = std::copysign(2 * kPi, angle);
+    if (fullTurn) angle = std::copysign(2 * std::numbers::pi, angle);
     const int rings = fullTurn ? segments : segments + 1;
 
     Box3 box;
@@ -98,22 +96,22 @@ TriMesh boxMesh(const Plane& plane, Vec3 a, Vec3 b, double h) {
 TriMesh sphereMesh(const Plane& plane, Vec3 c, double r) {
     std::vector<Vec3> profile(25);
     for (int i = 0; i < 25; ++i) {
-        double phi = i * kPi / 24;
+        double phi = i * std::numbers::pi / 24;
         profile[i] = c + plane.u * (r * std::sin(phi)) - plane.normal * (r * std::cos(phi));
     }
     // Exact poles, so they fall on the axis whatever the rounding of sin π.
     profile.front() = c - plane.normal * r;
     profile.back() = c + plane.normal * r;
-    return revolveProfile(profile, false, c, plane.normal, 2 * kPi, 48);
+    return revolveProfile(profile, false, c, plane.normal, 2 * std::numbers::pi, 48);
 }
 
 TriMesh cylinderMesh(const Plane& plane, Vec3 c, double r, double h) {
     Vec3 side = plane.u * r, up = plane.normal * h;
-    return revolveProfile({c, c + side, c + side + up, c + up}, false, c, plane.normal, 2 * kPi, 64);
+    return revolveProfile({c, c + side, c + side + up, c + up}, false, c, plane.normal, 2 * std::numbers::pi, 64);
 }
 
 TriMesh coneMesh(const Plane& plane, Vec3 c, double r, double h) {
-    return revolveProfile({c, c + plane.u * r, c + plane.normal * h}, false, c, plane.normal, 2 * kPi, 64);
+    return revolveProfile({c, c + plane.u * r, c + plane.normal * h}, false, c, plane.normal, 2 * std::numbers::pi, 64);
 }
 
 TriMesh torusMesh(const Plane& plane, Vec3 c, double R, double r) {
@@ -122,5 +120,5 @@ TriMesh torusMesh(const Plane& plane, Vec3 c, double R, double r) {
     tube.u = plane.u;
     tube.v = plane.normal;
     std::vector<Vec3> circle = circlePoints(tube, c + plane.u * R, r, 24);
-    return revolveProfile(circle, true, c, plane.normal, 2 * kPi, 64);
+    return revolveProfile(circle, true, c, plane.normal, 2 * std::numbers::pi, 64);
 }

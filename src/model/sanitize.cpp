@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <numbers>
 #include <type_traits>
 #include <utility>
 
@@ -15,7 +16,7 @@
 
 namespace {
 
-constexpr double kTwoPi = 6.283185307179586;
+constexpr double kTwoPi = 2 * std::numbers::pi;
 constexpr int32_t kMaxInt = std::numeric_limits<int32_t>::max();
 // The smallest millimetres per work unit taken from a file, for the
 // document's unit and for the divisor a dimension keeps of the unit it was

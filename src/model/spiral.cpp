@@ -8,9 +8,8 @@
 
 namespace {
 
-constexpr double kPi = std::numbers::pi;
-constexpr double kTwoPi = 2 * kPi;
-constexpr double kMaxStep = kPi / 8;  // 0.39269908169872414
+constexpr double kTwoPi = 2 * std::numbers::pi;
+constexpr double kMaxStep = std::numbers::pi / 8;  // 0.39269908169872414
 
 double largerRadius(const SpiralParams& p) { return std::max(p.startRadius, p.endRadius); }
 

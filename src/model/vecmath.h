@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cmath>
+#include <numbers>
 #include <vector>
 
 struct Vec3 {
@@ -43,7 +44,7 @@ inline double vecLength(Vec2 a) { return std::hypot(a.x, a.y); }
 inline double vecAngle(Vec2 a) { return std::atan2(a.y, a.x); }
 // An angle (radians) brought into (−π, π].
 inline double normalisedAngle(double a) {
-    constexpr double pi = 3.14159265358979323846, twoPi = 2 * pi;
+    constexpr double pi = std::numbers::pi, twoPi = 2 * pi;
     double r = std::fmod(a, twoPi);
     if (r < 0) r += twoPi;
     if (r > pi) r -= twoPi;
@@ -107,6 +108,14 @@ void perpendicularAxes(Vec3 n, Vec3& a, Vec3& b);
 Plane planeFrameFromNormal(Vec3 origin, Vec3 normal);
 
 void identityMatrix(Mat4& m);
+// The translation by d: the identity with d at indices 3, 7 and 11.
+inline Mat4 translationMatrix(Vec3 d) {
+    Mat4 m;
+    m[3] = d.x;
+    m[7] = d.y;
+    m[11] = d.z;
+    return m;
+}
 // Rotation by angle (radians, counter-clockwise seen from the axis tip) about
 // the axis through p with direction k (normalised here). Points on the axis
 // stay fixed. A zero axis has no rotation: the result is the identity.

@@ -38,11 +38,6 @@ std::string cutToUtf16Units(const std::string& s, size_t units) {
     return s.substr(0, i);
 }
 
-std::string baseName(const std::string& path) {
-    size_t slash = path.rfind('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
 bool hasDisplay() {
     const char* x = std::getenv("DISPLAY");
     const char* w = std::getenv("WAYLAND_DISPLAY");

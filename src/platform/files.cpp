@@ -333,3 +333,14 @@ std::vector<std::string> commandLineArgs() {
     }
     return args;
 }
+
+std::string baseName(const std::string& path) {
+    const size_t cut = path.find_last_of("/\\");
+    return cut == std::string::npos ? path : path.substr(cut + 1);
+}
+
+std::string fileStem(const std::string& path) {
+    std::string base = baseName(path);
+    const size_t dot = base.rfind('.');
+    return dot == std::string::npos || dot == 0 ? base : base.substr(0, dot);
+}

@@ -84,6 +84,17 @@ inline constexpr const char* kSaveTwinSuffix = ".guardando~";
 // listed. An unreadable folder gives an empty list.
 std::vector<std::string> listFiles(const std::string& folder, const std::string& ext);
 
+// The name after the last folder separator: "/", or "\" as paths written on
+// Windows (references in project files) separate folders. The whole path
+// when it has neither; "" for a path ending with a separator.
+// "a/b.c" → "b.c", "C:\obras\casa.fendro" → "casa.fendro", "a/b/" → "".
+std::string baseName(const std::string& path);
+// baseName up to, not including, its last dot. A dot that starts the name
+// begins no extension: a hidden file's name stays whole (".oculto" →
+// ".oculto"), as does a name without a dot; "casa.tar.gz" → "casa.tar",
+// "a/b." → "b". Dots in folder names do not count.
+std::string fileStem(const std::string& path);
+
 // The program's arguments as UTF-8 strings, the program path first; empty when
 // they cannot be read.
 std::vector<std::string> commandLineArgs();

@@ -2,10 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 
 namespace {
-
-constexpr double kPi = 3.14159265358979323846;
 
 struct Item {
     double angle;   // direction folded into [0, π)
@@ -29,8 +28,8 @@ std::vector<TaggedSegment> removeCollinearOverlaps(const std::vector<TaggedSegme
         const double dx = s.p1.x - s.p0.x, dy = s.p1.y - s.p0.y;
         if (!(std::hypot(dx, dy) > 0.001 * t)) continue;
         double c = std::atan2(dy, dx);
-        if (c < 0) c += kPi;
-        if (c >= 3.141592653588793) c -= kPi;
+        if (c < 0) c += std::numbers::pi;
+        if (c >= 3.141592653588793) c -= std::numbers::pi;
         const double cs = std::cos(c), sn = std::sin(c);
         const double u0 = s.p0.x * cs + s.p0.y * sn, u1 = s.p1.x * cs + s.p1.y * sn;
         items.push_back({c, s.p0.y * cs - s.p0.x * sn, std::min(u0, u1), std::max(u0, u1), i});

@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <numbers>
 #include <set>
 
 #include "geom/arc_fit.h"
@@ -13,7 +14,6 @@
 
 namespace {
 
-constexpr double kPi = 3.141592653589793;
 constexpr const char* kFont = "Helvetica, Arial, sans-serif";
 
 // The scale the writers use: a value that is not a positive finite number
@@ -203,7 +203,7 @@ void writePathData(std::string& out, const std::vector<Vec2>& points, bool close
             appendViewNumber(out, s.radius * ctx.scale);
             out += ' ';
             appendViewNumber(out, s.radius * ctx.scale);
-            out += std::fabs(s.sweep) > kPi ? " 0 1 " : " 0 0 ";
+            out += std::fabs(s.sweep) > std::numbers::pi ? " 0 1 " : " 0 0 ";
             out += s.sweep > 0 ? "0 " : "1 ";
         } else {
             out += 'L';

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 
 #include "model/number_format.h"
 #include "model/object.h"
@@ -9,7 +10,6 @@
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
 // The height of the double ruler's values: the next double above 1.44, as
 // the ruler's texts have always been written.
 const double kRulerTextHeight = std::nextafter(1.44, 2.0);
@@ -179,13 +179,13 @@ void viewportTitleObjects(const Object& window, double s, double northDegrees, i
     }
 
     if (vp.showNorth && (vp.kind == 0 || vp.kind == 9)) {
-        const double a = northDegrees * kPi / 180;
+        const double a = northDegrees * std::numbers::pi / 180;
         Vec3 g;
         if (!vpModelDirToPaper(window, {std::cos(a), std::sin(a), 0}, g)) g = {0, 1, 0};
         const double r = 3.2 * k, u = right + r, m = std::min(y0 - r - 2.5 * k, d);
         std::vector<Vec3> circle;
         for (int i = 0; i < 48; ++i)
-            circle.push_back({u + r * std::cos(2 * kPi * i / 48), m + r * std::sin(2 * kPi * i / 48), 0});
+            circle.push_back({u + r * std::cos(2 * std::numbers::pi * i / 48), m + r * std::sin(2 * std::numbers::pi * i / 48), 0});
         b.outline(std::move(circle));
         const Vec3 c{u, m, 0};
         const Vec3 tip = c + g * (0.95 * r), tail = c - g * (0.95 * r), baseP = c - g * (0.45 * r);

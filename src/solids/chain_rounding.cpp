@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <limits>
+#include <numbers>
 #include <utility>
 
 #include "mesh/boolean.h"
@@ -16,7 +17,6 @@
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
 constexpr double kMinAngle = 0.3490658503988659;  // 20°
 constexpr double kMaxAngle = 2.792526803190927;   // 160°
 constexpr size_t kMaxProfilePoints = 2000000;
@@ -132,7 +132,7 @@ bool roundOneChain(BooleanChain& current, const EdgeChain& chain, double r, bool
             return fail(outcome, SolidEditStatus::FacesAngle);
         theta[k] = std::acos(c);
         setback[k] = chamfer ? r : r / std::tan(theta[k] / 2);
-        bend = std::max(bend, kPi - theta[k]);
+        bend = std::max(bend, std::numbers::pi - theta[k]);
     }
     const int32_t m = chamfer ? 1 : filletArcSegments(bend);
     const size_t P = chamfer ? 5 : static_cast<size_t>(m) + 4;
@@ -307,7 +307,7 @@ bool roundOneChain(BooleanChain& current, const EdgeChain& chain, double r, bool
         if (chain.closed || k > 0) length += 0.5 * vecDistance(chain.points[k], chain.points[(k + n - 1) % n]);
         if (chain.closed || k < n - 1) length += 0.5 * vecDistance(chain.points[k], chain.points[(k + 1) % n]);
         const double area = chamfer ? setback[k] * setback[k] * std::sin(theta[k]) / 2
-                                    : r * r * (1 / std::tan(theta[k] / 2) - (kPi - theta[k]) / 2);
+                                    : r * r * (1 / std::tan(theta[k] / 2) - (std::numbers::pi - theta[k]) / 2);
         expected += length * area;
     }
 

@@ -6,6 +6,7 @@
 
 #include "gfx/input.h"
 #include "model/number_format.h"
+#include "platform/utf8.h"
 #include "ui/status_line.h"
 #include "ui/theme.h"
 #include "ui/ui_fonts.h"
@@ -20,26 +21,6 @@ constexpr std::size_t kNumberFieldLimit = 59;
 
 std::string gPendingMeasure;
 NumberFieldEvaluator gEvaluator;
-
-bool appendUtf8(std::string& s, std::uint32_t cp) {
-    if (cp == 0 || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return false;
-    if (cp < 0x80) {
-        s += char(cp);
-    } else if (cp < 0x800) {
-        s += char(0xC0 | (cp >> 6));
-        s += char(0x80 | (cp & 0x3F));
-    } else if (cp < 0x10000) {
-        s += char(0xE0 | (cp >> 12));
-        s += char(0x80 | ((cp >> 6) & 0x3F));
-        s += char(0x80 | (cp & 0x3F));
-    } else {
-        s += char(0xF0 | (cp >> 18));
-        s += char(0x80 | ((cp >> 12) & 0x3F));
-        s += char(0x80 | ((cp >> 6) & 0x3F));
-        s += char(0x80 | (cp & 0x3F));
-    }
-    return true;
-}
 
 void removeLastChar(std::string& s) {
     if (s.empty()) return;
@@ -61,7 +42,7 @@ void typeChar(Edit& e, std::uint32_t cp, std::size_t limit) {
     e.fresh = false;
     if (e.text.size() <= limit) {
         std::string add;
-        if (appendUtf8(add, cp)) e.text += add;
+        if (cp != 0 && appendUtf8(add, cp)) e.text += add;
     }
 }
 
@@ -149,7 +130,7 @@ std::string tailThatFits(const std::string& text, float width, const gfx::Font& 
     std::vector<std::size_t> starts;
     for (std::size_t pos = 0; pos < text.size();) {
         starts.push_back(pos);
-        gfx::decodeUtf8(text, pos);
+        nextCodePoint(text, pos);
     }
     starts.push_back(text.size());
     auto candidate = [&](std::size_t first) { return "\u2026" + text.substr(starts[first]); };

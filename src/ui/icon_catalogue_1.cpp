@@ -2,6 +2,7 @@
 // panels, and the few drawings that no panel asks for.
 
 #include <cmath>
+#include <numbers>
 
 #include "ui/icon_catalogue.h"
 
@@ -135,7 +136,7 @@ bool paintCommandIcon(int id, const IconPainter& p) {
         p.circle(12, 12, 7.5f);
         gfx::Vec2 half[9];
         for (int i = 0; i < 9; ++i) {
-            double a = (270 - 22.5 * i) * 3.14159265358979323846 / 180;
+            double a = (270 - 22.5 * i) * std::numbers::pi / 180;
             half[i] = {float(12 + 7.5 * std::cos(a)), float(12 + 7.5 * std::sin(a))};
         }
         p.fillPolygon(half, 255);

@@ -2,15 +2,14 @@
 // the user places.
 
 #include <cmath>
+#include <numbers>
 
 #include "ui/icon_catalogue.h"
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
-
 gfx::Vec2 polar(float cx, float cy, float r, double deg) {
-    double a = deg * kPi / 180;
+    double a = deg * std::numbers::pi / 180;
     return {float(cx + r * std::cos(a)), float(cy + r * std::sin(a))};
 }
 
@@ -34,7 +33,7 @@ void helix(const IconPainter& p) {
     constexpr int kPerTurn = 24;
     constexpr double kTurns = 2.5, kRise = 4.4, kBottom = 17.5;
     auto at = [](int i) {
-        double a = 2 * kPi * i / kPerTurn;
+        double a = 2 * std::numbers::pi * i / kPerTurn;
         return gfx::Vec2{float(12 + 7 * std::cos(a)),
                          float(kBottom - kRise * i / kPerTurn + 2.2 * std::sin(a))};
     };
@@ -50,7 +49,7 @@ void helix(const IconPainter& p) {
 // anticlockwise on screen by 10° a stroke.
 void spiral(const IconPainter& p) {
     auto at = [](int i) {
-        double r = 0.6 + 8.4 * i / 90, a = -10.0 * i * kPi / 180;
+        double r = 0.6 + 8.4 * i / 90, a = -10.0 * i * std::numbers::pi / 180;
         return gfx::Vec2{float(12 + r * std::cos(a)), float(12 + r * std::sin(a))};
     };
     gfx::Vec2 prev = at(0);

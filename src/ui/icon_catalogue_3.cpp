@@ -2,15 +2,14 @@
 // solid editing tools.
 
 #include <cmath>
+#include <numbers>
 
 #include "ui/icon_catalogue.h"
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
-
 gfx::Vec2 onEllipse(float cx, float cy, float rx, float ry, double deg) {
-    double a = deg * kPi / 180;
+    double a = deg * std::numbers::pi / 180;
     return {float(cx + rx * std::cos(a)), float(cy + ry * std::sin(a))};
 }
 

@@ -1,15 +1,14 @@
 // Transform and edit tools, and the tools that edit curves.
 
 #include <cmath>
+#include <numbers>
 
 #include "ui/icon_catalogue.h"
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
-
 gfx::Vec2 polar(float cx, float cy, float r, double deg) {
-    double a = deg * kPi / 180;
+    double a = deg * std::numbers::pi / 180;
     return {float(cx + r * std::cos(a)), float(cy + r * std::sin(a))};
 }
 
@@ -17,7 +16,7 @@ gfx::Vec2 polar(float cx, float cy, float r, double deg) {
 void link(const IconPainter& p, gfx::Vec2 a, gfx::Vec2 b, float r) {
     double dx = double(b.x) - a.x, dy = double(b.y) - a.y, len = std::sqrt(dx * dx + dy * dy);
     float nx = float(-dy / len * r), ny = float(dx / len * r);
-    double dir = std::atan2(dy, dx) * 180 / kPi;
+    double dir = std::atan2(dy, dx) * 180 / std::numbers::pi;
     p.line(a.x + nx, a.y + ny, b.x + nx, b.y + ny);
     p.line(a.x - nx, a.y - ny, b.x - nx, b.y - ny);
     p.arc(b.x, b.y, r, r, float(dir - 90), float(dir + 90), 8);

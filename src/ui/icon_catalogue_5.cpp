@@ -2,15 +2,14 @@
 // tables, viewport windows and mesh checks.
 
 #include <cmath>
+#include <numbers>
 
 #include "ui/icon_catalogue.h"
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
-
 gfx::Vec2 polar(float cx, float cy, float r, double deg) {
-    double a = deg * kPi / 180;
+    double a = deg * std::numbers::pi / 180;
     return {float(cx + r * std::cos(a)), float(cy + r * std::sin(a))};
 }
 
@@ -111,7 +110,7 @@ bool paintAnnotationIcon(int id, const IconPainter& p) {
         return true;
     case 71:  // aligned dimension: the same, turned by 40° and drawn a little smaller
         dimension(p, [](float x, float y) {
-            const double a = -40 * kPi / 180, s = 0.9;
+            const double a = -40 * std::numbers::pi / 180, s = 0.9;
             double dx = (x - 12) * s, dy = (y - 12) * s;
             return gfx::Vec2{float(12 + dx * std::cos(a) - dy * std::sin(a)),
                              float(12 + dx * std::sin(a) + dy * std::cos(a))};

@@ -1,13 +1,12 @@
 #include "ui/icon_painter.h"
 
 #include <cmath>
+#include <numbers>
 
 #include "gfx/shapes.h"
 #include "ui/icon_catalogue.h"
 
 namespace {
-
-constexpr double kPi = 3.14159265358979323846;
 
 struct Pt {
     float x, y;
@@ -96,7 +95,7 @@ void emitTriangle(const IconPainter& p, Pt a, Pt b, Pt c, std::uint8_t alpha) {
 }
 
 gfx::Vec2 onCircle(float cx, float cy, float r, double deg) {
-    double a = deg * kPi / 180;
+    double a = deg * std::numbers::pi / 180;
     return {float(cx + r * std::cos(a)), float(cy + r * std::sin(a))};
 }
 
@@ -152,7 +151,7 @@ void IconPainter::dashedLine(float x0, float y0, float x1, float y1, int n) cons
 void IconPainter::arc(float cx, float cy, float rx, float ry, float a0, float a1, int n) const {
     if (n < 1) return;
     auto at = [&](int i) {
-        double a = (a0 + double(a1 - a0) * i / n) * kPi / 180;
+        double a = (a0 + double(a1 - a0) * i / n) * std::numbers::pi / 180;
         return mapPoint(*this, float(cx + rx * std::cos(a)), float(cy + ry * std::sin(a)));
     };
     Pt prev = at(0);

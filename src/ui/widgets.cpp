@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "gfx/shapes.h"
+#include "platform/utf8.h"
 #include "ui/theme.h"
 #include "ui/ui_fonts.h"
 
@@ -46,7 +47,7 @@ std::string uiFitText(std::string_view text, float width, const gfx::Font& font)
     std::vector<std::size_t> starts;
     for (std::size_t pos = 0; pos < text.size();) {
         starts.push_back(pos);
-        gfx::decodeUtf8(text, pos);
+        nextCodePoint(text, pos);
     }
     auto candidate = [&](std::size_t chars) { return std::string(text.substr(0, starts[chars])) + "\u2026"; };
     std::size_t lo = 0, hi = starts.size();  // lo chars fit (0 is "…" alone); hi do not

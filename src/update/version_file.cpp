@@ -2,8 +2,8 @@
 
 #include <optional>
 
-#include "files/dxf/dxf_reader.h"
 #include "model/images.h"
+#include "platform/utf8.h"
 #include "update/versions.h"
 
 namespace updapp {
@@ -29,8 +29,6 @@ long readHex4(std::string_view text, std::size_t pos) {
     }
     return value;
 }
-
-bool isContinuation(unsigned char c) { return (c & 0xC0) == 0x80; }
 
 char asciiLower(char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; }
 
@@ -68,36 +66,6 @@ struct Member {
 };
 
 }  // namespace
-
-Utf8Char decodeUtf8(std::string_view bytes, std::size_t pos) {
-    if (pos >= bytes.size()) return {};
-    const unsigned char lead = static_cast<unsigned char>(bytes[pos]);
-    if (lead < 0x80) return {1, lead};
-    int length = 0;
-    std::uint32_t cp = 0, minimum = 0;
-    if (lead >= 0xC2 && lead <= 0xDF) {
-        length = 2, cp = lead & 0x1F, minimum = 0x80;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-        length = 3, cp = lead & 0x0F, minimum = 0x800;
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-        length = 4, cp = lead & 0x07, minimum = 0x10000;
-    } else {
-        return {};  // 80 to C1 and F5 to FF never start a sequence
-    }
-    if (bytes.size() - pos < std::size_t(length)) return {};
-    for (int i = 1; i < length; ++i) {
-        const unsigned char c = static_cast<unsigned char>(bytes[pos + std::size_t(i)]);
-        if (!isContinuation(c)) return {};
-        cp = (cp << 6) | (c & 0x3F);
-    }
-    if (cp < minimum || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return {};
-    return {length, cp};
-}
-
-void appendUtf8(std::string& out, std::uint32_t cp) {
-    if (cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return;
-    appendCodePointUtf8(out, cp);
-}
 
 void JsonScanner::skipSpace() {
     while (pos < text.size() && isJsonSpace(text[pos])) ++pos;

@@ -41,19 +41,6 @@ struct UpdateInfo {
     std::string fecha;    // cleaned by cleanText, at most 32 bytes
 };
 
-// The well-formed UTF-8 sequence at pos (RFC 3629: no overlong forms, no
-// surrogates, nothing above U+10FFFF): its length 1 to 4 and its code
-// point; length 0 when the bytes there are not one, or run past the end.
-struct Utf8Char {
-    int length = 0;
-    std::uint32_t codePoint = 0;
-};
-Utf8Char decodeUtf8(std::string_view bytes, std::size_t pos);
-
-// Appends the code point as UTF-8; a surrogate or a value above U+10FFFF
-// appends nothing.
-void appendUtf8(std::string& out, std::uint32_t codePoint);
-
 // A read-only walk over a JSON text that never builds a tree: it reads one
 // string, or checks and skips one value. A call that fails leaves pos where
 // it stopped.

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <numbers>
 #include <unordered_set>
 
 #include "gfx/render.h"
@@ -141,7 +142,7 @@ void drawTemplate(const View& view, const Document& doc, double d, const ViewCol
         }
         double cx = (img.x + img.width / 2) * d, cy = (img.y + img.height / 2) * d;
         double hx = img.width / 2 * d, hy = img.height / 2 * d;
-        double a = img.rotation * 3.14159265358979323846 / 180, ca = std::cos(a), sa = std::sin(a);
+        double a = img.rotation * std::numbers::pi / 180, ca = std::cos(a), sa = std::sin(a);
         gfx::Vec2 corners[4];
         const double signs[4][2] = {{-1, -1}, {1, -1}, {1, 1}, {-1, 1}};
         for (int i = 0; i < 4; ++i) {

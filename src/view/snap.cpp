@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <numbers>
 
 #include "geom/curve_object.h"
 #include "gfx/input.h"
@@ -555,7 +556,7 @@ void circleSnapCandidates(SnapSearch& search, const Plane& plane, Vec3 centre, d
     };
     if (search.perpendicular) {
         offer(0, 'P');
-        offer(3.14159265358979323846, 'P');
+        offer(std::numbers::pi, 'P');
     }
     if (search.tangent && el > 1.000000001 * radius) {
         const double alpha = std::acos(radius / el);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 
 #include "model/categories.h"
 #include "model/document.h"
@@ -11,7 +12,7 @@
 
 namespace {
 
-constexpr double kTwoPi = 6.283185307179586;
+constexpr double kTwoPi = 2 * std::numbers::pi;
 
 std::function<std::uint32_t()>& hiddenSource() {
     static std::function<std::uint32_t()> source;

@@ -1,6 +1,7 @@
 #include "workspace/work_units.h"
 
 #include <cmath>
+#include <numbers>
 
 #include "model/document.h"
 #include "model/number_format.h"
@@ -55,8 +56,7 @@ std::string formatLength(double millimetres, int decimals) {
 }
 
 std::string formatAngle(double radians) {
-    constexpr double kPi = 3.141592653589793;
-    double d = radians * 180.0 / kPi;
+    double d = radians * 180.0 / std::numbers::pi;
     int decimals = std::fabs(d - std::round(d)) < 0.05 ? 0 : 1;
     return formatNumber(d, decimals) + "°";
 }

@@ -57,8 +57,9 @@ TEST(DxfCommon, TextsAreWrittenInCodePage1252) {
     EXPECT_EQ(dxfText("€"), "\x80");
     EXPECT_EQ(dxfText("Ω"), "\\U+03A9");
     EXPECT_EQ(dxfText("😀"), "\\U+1F600");
-    // A surrogate encoded in UTF-8 (broken input) is never passed on.
-    EXPECT_EQ(dxfText("\xED\xA0\x80"), "\\U+FFFD");
+    // A surrogate encoded in UTF-8 (broken input) is never passed on: each
+    // of its bytes is one replacement, as the screen shows it.
+    EXPECT_EQ(dxfText("\xED\xA0\x80"), "\\U+FFFD\\U+FFFD\\U+FFFD");
     // A C1 control code point is not a character of the code page.
     EXPECT_EQ(dxfText("\xC2\x80"), "\\U+0080");
     EXPECT_EQ(dxfTextSymbols("Ø20 ±0,1 90°"), "%%c20 %%p0,1 90%%d");

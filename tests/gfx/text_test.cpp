@@ -29,32 +29,6 @@ std::vector<GlyphImage> smallSet(bool withQuestionMark) {
 
 }  // namespace
 
-TEST(Utf8, DecodesAndReplacesMalformedSequences) {
-    struct Case {
-        std::string text;
-        std::vector<std::uint32_t> cps;
-    };
-    const Case cases[] = {
-        {"a", {'a'}},
-        {"\xC3\xB1", {0xF1}},
-        {"\xE2\x82\xAC", {0x20AC}},
-        {"\xF0\x9D\x84\x9E", {0x1D11E}},
-        {"\x80" "a", {0xFFFD, 'a'}},                       // lone continuation byte
-        {"a\xC3", {'a', 0xFFFD}},                          // truncated at the end
-        {"\xC0\xAF", {0xFFFD, 0xFFFD}},                    // overlong "/"
-        {"\xED\xA0\x80", {0xFFFD, 0xFFFD, 0xFFFD}},        // surrogate
-        {"\xF4\x90\x80\x80", {0xFFFD, 0xFFFD, 0xFFFD, 0xFFFD}},  // above U+10FFFF
-        {"\xE2\x28\xA1", {0xFFFD, '(', 0xFFFD}},
-    };
-    for (const Case& c : cases) {
-        std::vector<std::uint32_t> got;
-        std::size_t pos = 0;
-        while (pos < c.text.size()) got.push_back(decodeUtf8(c.text, pos));
-        EXPECT_EQ(got, c.cps) << c.text;
-        EXPECT_EQ(decodeUtf8(c.text, pos), 0u);
-    }
-}
-
 TEST(Font, AtlasKeepsGlyphsApartWithTheirCoverage) {
     std::vector<Glyph> rects;
     std::vector<GlyphImage> set = smallSet(true);

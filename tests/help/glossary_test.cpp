@@ -9,6 +9,7 @@
 #include "gfx/text.h"
 #include "help/glossary.h"
 #include "model/number_format.h"
+#include "platform/utf8.h"
 #include "ui/tool_aliases.h"
 #include "ui/ui_fonts.h"
 
@@ -145,7 +146,7 @@ TEST(Glossary, EveryTextIsDrawableByTheUiFonts) {
     const std::set<std::uint32_t> allowed(drawable.begin(), drawable.end());
     for (const NamedText& t : allTexts()) {
         for (std::size_t pos = 0; pos < t.text.size();) {
-            const std::uint32_t cp = gfx::decodeUtf8(t.text, pos);
+            const std::uint32_t cp = nextCodePoint(t.text, pos);
             // Line feeds separate steps and topic lines; nothing else outside
             // the fonts' code points, nor malformed UTF-8 (U+FFFD).
             if (cp == '\n') continue;

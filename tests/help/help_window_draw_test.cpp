@@ -206,7 +206,7 @@ TEST_F(HelpWindowTest, NoMatchHasNoScrollbar) {
     const gfx::Rect box = helpWindowGeometry(kWindow).box;
     frame(box.x + box.width - 12, box.y + 200, true);
     draw();
-    EXPECT_FALSE(s.dragging);
+    EXPECT_FALSE(s.scrollbar.dragging);
 }
 
 TEST_F(HelpWindowTest, DraggingTheScrollbar) {
@@ -220,8 +220,8 @@ TEST_F(HelpWindowTest, DraggingTheScrollbar) {
     const float y = trackTop + trackHeight - thumb;
     frame(g.box.x + g.box.width - 12, y, true);
     draw();
-    EXPECT_TRUE(s.dragging);
-    EXPECT_EQ(s.grab, thumb / 2);
+    EXPECT_TRUE(s.scrollbar.dragging);
+    EXPECT_EQ(s.scrollbar.grab, thumb / 2);
     EXPECT_NEAR(s.scroll, (y - thumb / 2 - trackTop) / (trackHeight - thumb) * s.maxScroll, 1e-2);
     // Dragged beyond the end it stays at the end; released, the drag ends.
     FrameInput& in = frame(g.box.x + g.box.width - 12, 2000);
@@ -229,7 +229,7 @@ TEST_F(HelpWindowTest, DraggingTheScrollbar) {
     draw();
     EXPECT_EQ(s.scroll, s.maxScroll);
     idle();
-    EXPECT_FALSE(s.dragging);
+    EXPECT_FALSE(s.scrollbar.dragging);
 }
 
 TEST_F(HelpWindowTest, ClicksOutsideTheBoxReachNothing) {

@@ -101,41 +101,6 @@ TEST(VersionFile, MembersAndTheirCleaning) {
     EXPECT_EQ(info.url, "https://127.0.0.1/x");
 }
 
-TEST(VersionFile, Utf8Decoding) {
-    struct Case {
-        const char* bytes;
-        int length;
-        std::uint32_t cp;
-    } cases[] = {
-        {"a", 1, 'a'},
-        {"\xC3\xB1", 2, 0xF1},
-        {"\xE2\x80\x94", 3, 0x2014},
-        {"\xF0\x9F\x98\x80", 4, 0x1F600},
-        {"\xF4\x8F\xBF\xBF", 4, 0x10FFFF},
-        {"\xC0\x80", 0, 0},              // overlong
-        {"\xC1\xBF", 0, 0},              // overlong
-        {"\xE0\x80\x80", 0, 0},          // overlong
-        {"\xF0\x80\x80\x80", 0, 0},      // overlong
-        {"\xED\xA0\x80", 0, 0},          // surrogate
-        {"\xF4\x90\x80\x80", 0, 0},      // above U+10FFFF
-        {"\xF5\x80\x80\x80", 0, 0},
-        {"\x80", 0, 0},                  // a lone continuation byte
-        {"\xE2\x82", 0, 0},              // runs past the end
-        {"\xC3\x28", 0, 0},              // not a continuation byte
-    };
-    for (const Case& c : cases) {
-        const Utf8Char got = decodeUtf8(c.bytes, 0);
-        EXPECT_EQ(got.length, c.length) << c.bytes;
-        if (c.length) {
-            EXPECT_EQ(got.codePoint, c.cp) << c.bytes;
-        }
-    }
-    EXPECT_EQ(decodeUtf8("ab", 2).length, 0);
-    std::string out;
-    for (std::uint32_t cp : {0x41u, 0xF1u, 0x2014u, 0x1F600u, 0xD800u, 0x110000u}) appendUtf8(out, cp);
-    EXPECT_EQ(out, "A\xC3\xB1\xE2\x80\x94\xF0\x9F\x98\x80");
-}
-
 TEST(VersionFile, Strings) {
     struct Case {
         std::string text;

@@ -15,11 +15,6 @@
 
 namespace {
 
-std::string baseName(const std::string& path) {
-    const size_t at = path.find_last_of('/');
-    return at == std::string::npos ? path : path.substr(at + 1);
-}
-
 std::string folderOf(const std::string& path) {
     const size_t at = path.find_last_of('/');
     return at == std::string::npos ? std::string() : path.substr(0, at);

@@ -9,6 +9,7 @@
 #include "help/help_window.h"
 #include "help/tool_map_window.h"
 #include "model/document.h"
+#include "platform/utf8.h"
 #include "ui/key_chords.h"
 #include "ui/tool_aliases.h"
 #include "ui/ui_prefs.h"
@@ -148,25 +149,6 @@ void matchChords(const std::vector<QueuedKey>& keys) {
 DispatcherHooks& dispatcherHooks() {
     static DispatcherHooks hooks;
     return hooks;
-}
-
-void appendUtf8(std::string& text, std::uint32_t c) {
-    if (c < 0x80) {
-        text += char(c);
-    } else if (c < 0x800) {
-        text += char(0xC0 | (c >> 6));
-        text += char(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-        if (c >= 0xD800 && c <= 0xDFFF) return;
-        text += char(0xE0 | (c >> 12));
-        text += char(0x80 | ((c >> 6) & 0x3F));
-        text += char(0x80 | (c & 0x3F));
-    } else if (c <= 0x10FFFF) {
-        text += char(0xF0 | (c >> 18));
-        text += char(0x80 | ((c >> 12) & 0x3F));
-        text += char(0x80 | ((c >> 6) & 0x3F));
-        text += char(0x80 | (c & 0x3F));
-    }
 }
 
 void deleteLastChar(std::string& text) {

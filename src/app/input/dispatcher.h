@@ -64,7 +64,3 @@ void escapeStep();
 
 // Removes the last UTF-8 character of the text (nothing when empty).
 void deleteLastChar(std::string& text);
-
-// Appends a code point to the text as UTF-8 (code points beyond U+10FFFF
-// and surrogates are dropped).
-void appendUtf8(std::string& text, std::uint32_t codepoint);

@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstring>
+#include <numbers>
 #include <vector>
 
 #include "app/input/typed_plane.h"
@@ -139,7 +140,7 @@ void sendWithHeightAxis(Tool& tool, Vec3 point, const Plane& plane) {
 }  // namespace
 
 Vec3 planeDirection(const Plane& plane, double angleDegrees) {
-    double a = angleDegrees * M_PI / 180.0;
+    double a = angleDegrees * std::numbers::pi / 180.0;
     return plane.u * std::cos(a) + plane.v * std::sin(a);
 }
 

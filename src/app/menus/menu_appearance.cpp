@@ -9,6 +9,7 @@
 #include "app/project/project_paths.h"
 #include "model/layer_palette.h"
 #include "platform/dialogs.h"
+#include "platform/files.h"
 #include "ui/theme.h"
 #include "ui/ui_prefs.h"
 #include "ui/widgets.h"

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 
 #include "app/panel/right_panel.h"
 #include "app/panel/right_panel_layout.h"
@@ -11,6 +12,7 @@
 #include "model/document.h"
 #include "model/images.h"
 #include "model/object.h"
+#include "platform/files.h"
 #include "ui/theme.h"
 #include "ui/ui_fonts.h"
 #include "ui/widgets.h"
@@ -22,7 +24,6 @@
 
 namespace {
 
-constexpr double kPi = 3.141592653589793;
 constexpr size_t kImageNameBytes = 120;
 constexpr double kMaxImageMillimetres = 1e9;
 
@@ -69,7 +70,7 @@ Object objectRotatedToAngle(const Object& image, double target) {
     axis = vecLength(axis) > 1e-300 ? vecNormalize(axis) : Vec3{0, 0, 0};
     Vec3 centre = fr.origin;
     if (image.controlPoints.size() == 4) centre = (image.controlPoints[0] + image.controlPoints[2]) * 0.5;
-    return transformedObject(image, axisRotationMatrix(centre, axis, (target - fr.rotation) * kPi / 180.0));
+    return transformedObject(image, axisRotationMatrix(centre, axis, (target - fr.rotation) * std::numbers::pi / 180.0));
 }
 
 bool editImage(int32_t id, const std::function<Object(const Object&)>& edit) {

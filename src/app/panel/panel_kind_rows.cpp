@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 
 #include "app/commands/selection_commands.h"
 #include "app/dialogs/popup_menu.h"
@@ -19,7 +20,6 @@
 
 namespace {
 
-constexpr double kPi = 3.141592653589793;
 constexpr size_t kDimensionTextBytes = 256;
 
 float px(const PanelFrame& f, float base) { return panelPx(base, f.scale); }
@@ -172,9 +172,9 @@ void drawCoilRows(const PanelFrame& f, float& y, const Object& o) {
     const bool clockwise = o.p2 < 0;
     dropDownRow(f, y, "Sentido", clockwise ? "Horario" : "Antihorario",
                 [id, clockwise] { return directionMenu(id, clockwise); });
-    numberRow(f, y, "\u00c1ngulo inicial", "a0", id, o.startAngle() * 180.0 / kPi, [id](double d) {
+    numberRow(f, y, "\u00c1ngulo inicial", "a0", id, o.startAngle() * 180.0 / std::numbers::pi, [id](double d) {
         if (!std::isfinite(d)) return;
-        const double a = reducedStartAngle(d) * kPi / 180.0;
+        const double a = reducedStartAngle(d) * std::numbers::pi / 180.0;
         editCoil(id, [a](Object& c) { c.setStartAngle(a); });
     }, "");
     if (o.prim == PrimHelix) {

@@ -7,6 +7,7 @@
 #include "model/document.h"
 #include "model/layer_palette.h"
 #include "model/object_copy.h"
+#include "platform/utf8.h"
 #include "sheets/defaults_file.h"
 #include "workspace/shell_services.h"
 #include "workspace/shell_settings.h"
@@ -17,26 +18,6 @@ namespace {
 constexpr size_t kMaxLayersForDuplicate = 1000;
 
 bool validLayer(const Document& doc, int32_t layer) { return layer >= 0 && size_t(layer) < doc.layers.size(); }
-
-// The Unicode code point as UTF-8.
-void appendUtf8(std::string& s, uint32_t cp) {
-    if (cp < 0x80) {
-        s += char(cp);
-    } else if (cp < 0x800) {
-        s += char(0xC0 | (cp >> 6));
-        s += char(0x80 | (cp & 0x3F));
-    } else if (cp < 0x10000) {
-        if (cp >= 0xD800 && cp < 0xE000) return;
-        s += char(0xE0 | (cp >> 12));
-        s += char(0x80 | ((cp >> 6) & 0x3F));
-        s += char(0x80 | (cp & 0x3F));
-    } else if (cp < 0x110000) {
-        s += char(0xF0 | (cp >> 18));
-        s += char(0x80 | ((cp >> 12) & 0x3F));
-        s += char(0x80 | ((cp >> 6) & 0x3F));
-        s += char(0x80 | (cp & 0x3F));
-    }
-}
 
 // Removes the last whole UTF-8 character.
 void popUtf8(std::string& s) {

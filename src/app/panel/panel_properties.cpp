@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <memory>
+#include <numbers>
 
 #include "app/commands/selection_commands.h"
 #include "app/dialogs/popup_menu.h"
@@ -32,7 +33,7 @@
 
 namespace {
 
-constexpr double kTwoPi = 6.283185307179586;
+constexpr double kTwoPi = 2 * std::numbers::pi;
 constexpr size_t kMeshCheckTriangles = 200000;
 
 float px(const PanelFrame& f, float base) { return panelPx(base, f.scale); }
@@ -100,7 +101,7 @@ void drawParamRows(const PanelFrame& f, float& y, const Object& o) {
     const double u = unitFactor();
     for (const ParamRow& row : paramRowsFor(o.prim)) {
         double shown = objectParam(o, row.index);
-        if (row.rule == ParamRule::Angle) shown = shown * 180.0 / 3.141592653589793;
+        if (row.rule == ParamRule::Angle) shown = shown * 180.0 / std::numbers::pi;
         else if (row.rule == ParamRule::Turns) shown = std::fabs(shown);
         else shown /= u;
         const int32_t id = o.id, index = row.index;
@@ -270,7 +271,7 @@ bool ruleValue(ParamRule rule, double typed, double& value) {
     case ParamRule::ZeroAllowed: break;
     case ParamRule::Angle:
         if (typed == 0) return false;
-        value = std::clamp(typed * 3.141592653589793 / 180.0, -kTwoPi, kTwoPi);
+        value = std::clamp(typed * std::numbers::pi / 180.0, -kTwoPi, kTwoPi);
         return true;
     case ParamRule::Turns:
         if (typed == 0) return false;

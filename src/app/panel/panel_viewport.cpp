@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 
 #include "app/commands/viewport_work.h"
 #include "app/dialogs/popup_menu.h"
@@ -24,8 +25,6 @@
 #include "workspace/spaces.h"
 
 namespace {
-
-constexpr double kPi = 3.141592653589793;
 
 float px(const PanelFrame& f, float base) { return panelPx(base, f.scale); }
 
@@ -80,7 +79,7 @@ std::string windowLayersText(const VpData& record, const Document& model) {
 
 double shownYawDegrees(double yaw) {
     if (!std::isfinite(yaw)) return 0;
-    const double d = std::fmod(yaw * 180.0 / kPi + 3600.0, 360.0);
+    const double d = std::fmod(yaw * 180.0 / std::numbers::pi + 3600.0, 360.0);
     return d < 0 ? d + 360.0 : d;
 }
 
@@ -230,12 +229,12 @@ float viewportPanel(const PanelFrame& f, float& y, const Object& window) {
         panelLabel(f.labelX(), y, "Giro");
         const float half = (f.valueWidth() + px(f, 6)) / 2 - px(f, 2);
         uiNumberField({field.x, y, half, field.height}, "vp-yaw" + ids, shownYawDegrees(vp.yaw), [id](double v) {
-            if (std::isfinite(v) && std::fabs(v) < 1e9) editViewportData(id, [v](VpData& d) { d.yaw = v * kPi / 180.0; });
+            if (std::isfinite(v) && std::fabs(v) < 1e9) editViewportData(id, [v](VpData& d) { d.yaw = v * std::numbers::pi / 180.0; });
         }, "");
-        uiNumberField({field.x + field.width - half, y, half, field.height}, "vp-pitch" + ids, vp.pitch * 180.0 / kPi,
+        uiNumberField({field.x + field.width - half, y, half, field.height}, "vp-pitch" + ids, vp.pitch * 180.0 / std::numbers::pi,
                       [id](double v) {
                           if (!std::isfinite(v)) return;
-                          const double p = std::clamp(v, -89.0, 89.0) * kPi / 180.0;
+                          const double p = std::clamp(v, -89.0, 89.0) * std::numbers::pi / 180.0;
                           editViewportData(id, [p](VpData& d) { d.pitch = p; });
                       }, "");
         y += px(f, 31);

@@ -12,10 +12,6 @@ struct SpaceState;
 
 namespace project_detail {
 
-// The file-name part after the last "/"; the whole path without one.
-std::string baseName(const std::string& path);
-// baseName up to its last dot; the whole base name without a dot.
-std::string fileStem(const std::string& path);
 // folder + "/" + name; the name alone when the folder is empty.
 std::string joinPath(const std::string& folder, const std::string& name);
 

@@ -24,14 +24,3 @@ std::string joinPath(const std::string& folder, const std::string& name) {
     if (folder.empty()) return name;
     return folder + "/" + name;
 }
-
-std::string baseName(const std::string& path) {
-    size_t cut = path.find_last_of("/\\");
-    return cut == std::string::npos ? path : path.substr(cut + 1);
-}
-
-std::string fileStem(const std::string& path) {
-    std::string base = baseName(path);
-    size_t dot = base.rfind('.');
-    return dot == std::string::npos ? base : base.substr(0, dot);
-}

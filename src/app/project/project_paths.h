@@ -25,10 +25,3 @@ std::string currentProjectFolder();
 // The name alone when the folder is empty, else folder + "/" + name; the
 // separator is added even when the folder already ends with one.
 std::string joinPath(const std::string& folder, const std::string& name);
-// The part after the last "/" or "\" (either kind); the whole path when it
-// has neither; "" for a path ending with a separator.
-std::string baseName(const std::string& path);
-// baseName up to, not including, its last dot; the whole base name when it
-// has no dot ("casa.tar.gz" → "casa.tar", ".oculto" → ""). Dots in folder
-// names do not count.
-std::string fileStem(const std::string& path);

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "files/svg/svg_values.h"
+#include "platform/utf8.h"
 
 namespace {
 
@@ -26,19 +27,8 @@ long readReference(const std::string& s, size_t from, int base) {
     return v;
 }
 
-void appendUtf8(std::string& out, long code) {
-    if (code <= 0 || code > 0xFFFF || (code >= 0xD800 && code <= 0xDFFF)) {
-        out += '?';
-    } else if (code < 0x80) {
-        out += char(code);
-    } else if (code < 0x800) {
-        out += char(0xC0 | (code >> 6));
-        out += char(0x80 | (code & 0x3F));
-    } else {
-        out += char(0xE0 | (code >> 12));
-        out += char(0x80 | ((code >> 6) & 0x3F));
-        out += char(0x80 | (code & 0x3F));
-    }
+void appendCharacterReference(std::string& out, long code) {
+    if (code <= 0 || code > 0xFFFF || !appendUtf8(out, std::uint32_t(code))) out += '?';
 }
 
 bool startsWith(const std::string& s, size_t p, const char* lit) {
@@ -230,8 +220,8 @@ std::string decodeXmlEntities(const std::string& text) {
         else if (name == "quot") out += '"';
         else if (name == "apos") out += '\'';
         else if (!name.empty() && name[0] == '#') {
-            if (name.size() > 1 && name[1] == 'x') appendUtf8(out, readReference(name, 2, 16));
-            else appendUtf8(out, readReference(name, 1, 10));
+            if (name.size() > 1 && name[1] == 'x') appendCharacterReference(out, readReference(name, 2, 16));
+            else appendCharacterReference(out, readReference(name, 1, 10));
         }
         i = semi + 1;
     }

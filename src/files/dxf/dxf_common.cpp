@@ -11,6 +11,7 @@
 #include "files/file_numbers.h"
 #include "model/number_format.h"
 #include "model/object.h"
+#include "platform/utf8.h"
 
 void appendDxfReal(std::string& out, double value) { appendNumber(out, value, 8); }
 
@@ -67,34 +68,6 @@ std::string DxfOut::newHandle() {
     std::string h(buf, res.ptr);
     for (char& c : h) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     return h;
-}
-
-std::vector<uint32_t> utf8ToCodePoints(std::string_view text) {
-    std::vector<uint32_t> out;
-    out.reserve(text.size());
-    size_t i = 0;
-    while (i < text.size()) {
-        auto b = static_cast<unsigned char>(text[i++]);
-        uint32_t cp;
-        int follow;
-        if (b >= 240) {
-            cp = b & 0x07u;
-            follow = 3;
-        } else if (b >= 224) {
-            cp = b & 0x0Fu;
-            follow = 2;
-        } else if (b >= 192) {
-            cp = b & 0x1Fu;
-            follow = 1;
-        } else {
-            out.push_back(b);
-            continue;
-        }
-        for (int k = 0; k < follow && i < text.size(); ++k)
-            cp = (cp << 6) | (static_cast<unsigned char>(text[i++]) & 0x3Fu);
-        out.push_back(cp);
-    }
-    return out;
 }
 
 namespace {

@@ -47,11 +47,6 @@ std::string dxfRealText(double value);
 // Appends dxfRealText(value) to out without a temporary string.
 void appendDxfReal(std::string& out, double value);
 
-// Code points of UTF-8 text, decoded without validation: a lead byte takes
-// up to its count of following bytes whatever their high bits, a stray byte
-// below 192 is a code point of its own.
-std::vector<uint32_t> utf8ToCodePoints(std::string_view text);
-
 // A name DXF accepts for layers and blocks: ASCII letters, digits, "$", "-"
 // and "_"; accented Latin letters lose their accent, every other character
 // becomes "_" (never two in a row); trailing "_" and one leading "_" go;

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 
 #include "files/dxf/dxf_read_state.h"
 #include "model/object.h"
@@ -11,7 +12,7 @@
 #include "model/spiral.h"
 
 namespace {
-constexpr double kTwoPi = 2 * M_PI;
+constexpr double kTwoPi = 2 * std::numbers::pi;
 }
 
 Vec3 ocsToWcs(const OcsAxes& a, Vec3 p) { return a.ax * p.x + a.ay * p.y + a.n * p.z; }
@@ -59,7 +60,7 @@ void readCircleArc(DR& r, const DxfEntity& e, bool isArc) {
     o.frame = pl;
     o.p0 = radius;
     if (isArc) {
-        double a = groupReal(e, 50, 0) * M_PI / 180, b = groupReal(e, 51, 0) * M_PI / 180;
+        double a = groupReal(e, 50, 0) * std::numbers::pi / 180, b = groupReal(e, 51, 0) * std::numbers::pi / 180;
         if (!std::isfinite(a) || !std::isfinite(b - a)) return;
         double s = b - a;
         if (std::fabs(s) > 2 * kTwoPi) s = std::fmod(s, kTwoPi);

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 
 #include "files/dxf/dxf_read_state.h"
 #include "model/annotation.h"
@@ -117,9 +118,9 @@ bool readDimension(DR& r, const DxfEntity& e) {
             Vec3 p13 = point2d(r, e, 13), p14 = point2d(r, e, 14), p15 = point2d(r, e, 15), p10 = point2d(r, e, 10);
             if (vecLength(p13 - p15) < 1e-9 || vecLength(p14 - p15) < 1e-9 || vecLength(p10 - p15) < 1e-9) return false;
             double a1 = std::atan2(p13.y - p15.y, p13.x - p15.x), a2 = std::atan2(p14.y - p15.y, p14.x - p15.x);
-            double d = std::fmod(a2 - a1, 2 * M_PI);
-            if (d < 0) d += 2 * M_PI;
-            if (!(d > 0)) d += 2 * M_PI;
+            double d = std::fmod(a2 - a1, 2 * std::numbers::pi);
+            if (d < 0) d += 2 * std::numbers::pi;
+            if (!(d > 0)) d += 2 * std::numbers::pi;
             double rad = vecLength(p10 - p15);
             Vec3 arc = p15 + Vec3{std::cos(a1 + d / 2), std::sin(a1 + d / 2), 0} * rad;
             pts = {p15, p13, p14, arc};
@@ -153,7 +154,7 @@ bool readDimension(DR& r, const DxfEntity& e) {
                 if (!hasGroupXY(e, c)) return false;
             Vec3 p13 = point2d(r, e, 13), p14 = point2d(r, e, 14), p10 = point2d(r, e, 10);
             if (type == 0) {
-                double rot = groupReal(e, 50, 0) * M_PI / 180;
+                double rot = groupReal(e, 50, 0) * std::numbers::pi / 180;
                 if (std::fabs(std::sin(rot)) < 1e-6) {
                     kind = 0;
                 } else if (std::fabs(std::cos(rot)) < 1e-6) {

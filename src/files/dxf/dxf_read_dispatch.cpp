@@ -9,6 +9,7 @@
 #include <cmath>
 #include <climits>
 #include <cstdio>
+#include <numbers>
 
 #include "files/dxf/dxf_read_state.h"
 #include "mesh/transformed_copy.h"
@@ -21,14 +22,6 @@ Mat4 axesMatrix(const OcsAxes& a) {
     m[0] = a.ax.x; m[1] = a.ay.x; m[2] = a.n.x;
     m[4] = a.ax.y; m[5] = a.ay.y; m[6] = a.n.y;
     m[8] = a.ax.z; m[9] = a.ay.z; m[10] = a.n.z;
-    return m;
-}
-
-Mat4 translation(Vec3 t) {
-    Mat4 m;
-    m[3] = t.x;
-    m[7] = t.y;
-    m[11] = t.z;
     return m;
 }
 
@@ -180,7 +173,7 @@ void readInsert(DR& r, const DxfEntity& e, int depth) {
     const DxfBlock& block = it->second;
     if (depth == 0) ++r.report.blocksAsComponents;
     double sx = groupReal(e, 41, 1), sy = groupReal(e, 42, 1), sz = groupReal(e, 43, 1);
-    double theta = groupReal(e, 50, 0) * M_PI / 180.0;
+    double theta = groupReal(e, 50, 0) * std::numbers::pi / 180.0;
     int64_t columns = std::clamp<int32_t>(groupInt(e, 70, 1), 1, 10000);
     int64_t rows = std::clamp<int32_t>(groupInt(e, 71, 1), 1, 10000);
     double dx = groupReal(e, 44, 0), dy = groupReal(e, 45, 0);
@@ -217,8 +210,8 @@ void readInsert(DR& r, const DxfEntity& e, int depth) {
         saved.restore(r);
         return;
     }
-    Mat4 head = matMul(matMul(matMul(U, A), translation(p)), rotationZ(theta));
-    Mat4 tail = matMul(matMul(scaling(sx, sy, sz), translation(b * -1.0)), Uinv);
+    Mat4 head = matMul(matMul(matMul(U, A), translationMatrix(p)), rotationZ(theta));
+    Mat4 tail = matMul(matMul(scaling(sx, sy, sz), translationMatrix(b * -1.0)), Uinv);
     double cube = std::cbrt(std::fabs(sx * sy * sz));
     bool similar = std::fabs(std::fabs(sx) - std::fabs(sy)) < (std::fabs(sx) + 1) * 1e-9 &&
                    std::fabs(std::fabs(sx) - std::fabs(sz)) < (std::fabs(sx) + 1) * 1e-9;
@@ -248,7 +241,7 @@ void readInsert(DR& r, const DxfEntity& e, int depth) {
                 break;
             }
             --r.entityBudget;
-            Mat4 M = matMul(matMul(head, translation(Vec3{double(col) * dx, double(row) * dy, 0})), tail);
+            Mat4 M = matMul(matMul(head, translationMatrix(Vec3{double(col) * dx, double(row) * dy, 0})), tail);
             r.insertMatrix = saved.insertActive ? matMul(saved.insertMatrix, M) : M;
             // A reference that turns or scales keeps its whole matrix, once
             // for all the objects of the copy; a plain move keeps three

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 
 #include "files/dxf/dxf_read_state.h"
 #include "model/object.h"
@@ -61,7 +62,7 @@ void appendEdge(std::vector<Vec3>& loop, std::vector<Vec3> edge, bool& reversedO
 std::vector<Vec3> arcEdge(Vec3 centre, double R, double ratio, double phi, double a, double w) {
     std::vector<Vec3> pts;
     if (!(R > 0) || !std::isfinite(R)) return pts;
-    int n = std::max(2, int(std::ceil(64 * std::fabs(w) / (2 * M_PI))));
+    int n = std::max(2, int(std::ceil(64 * std::fabs(w) / (2 * std::numbers::pi))));
     Vec3 ax{std::cos(phi), std::sin(phi), 0}, ay{-std::sin(phi), std::cos(phi), 0};
     for (int k = 0; k <= n; ++k) {
         double t = a + k * w / n;
@@ -149,11 +150,11 @@ void readHatch(DR& r, const DxfEntity& e) {
                         phi = std::atan2(my, mx);
                         ratio = cur.next(40, 1);
                     }
-                    double s = cur.next(50, 0) * M_PI / 180, en = cur.next(51, 0) * M_PI / 180;
+                    double s = cur.next(50, 0) * std::numbers::pi / 180, en = cur.next(51, 0) * std::numbers::pi / 180;
                     double ccw = cur.next(73, 1);
-                    double diff = std::fmod(en - s, 2 * M_PI);
-                    if (diff < 0) diff += 2 * M_PI;
-                    if (!(diff > 1e-9)) diff += 2 * M_PI;
+                    double diff = std::fmod(en - s, 2 * std::numbers::pi);
+                    if (diff < 0) diff += 2 * std::numbers::pi;
+                    if (!(diff > 1e-9)) diff += 2 * std::numbers::pi;
                     double a = s, w = diff;
                     if (ccw == 0) {
                         a = -s;
@@ -257,7 +258,7 @@ void readHatch(DR& r, const DxfEntity& e) {
             if (a < 0) a += 180;
             angles.push_back(a);
             if (spacing < 0 && i + 4 < e.pairs.size() && e.pairs[i + 3].code == 45 && e.pairs[i + 4].code == 46) {
-                double rad = a * M_PI / 180;
+                double rad = a * std::numbers::pi / 180;
                 double dx = dxfValueReal(e.pairs[i + 3].value()), dy = dxfValueReal(e.pairs[i + 4].value());
                 spacing = std::fabs(std::cos(rad) * dy - std::sin(rad) * dx);
             }

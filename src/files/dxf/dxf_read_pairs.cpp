@@ -7,6 +7,7 @@
 
 #include "files/dxf/dxf_read_chunks.h"
 #include "files/dxf/dxf_reader.h"
+#include "platform/utf8.h"
 
 namespace {
 
@@ -111,24 +112,6 @@ Vec3 groupPoint(const DxfEntity& e, int code) {
 
 Vec3 groupExtrusion(const DxfEntity& e) { return {groupReal(e, 210, 0), groupReal(e, 220, 0), groupReal(e, 230, 1)}; }
 
-void appendCodePointUtf8(std::string& out, uint32_t cp) {
-    if (cp < 0x80) {
-        out += char(cp);
-    } else if (cp < 0x800) {
-        out += char(0xC0 | (cp >> 6));
-        out += char(0x80 | (cp & 0x3F));
-    } else if (cp < 0x10000) {
-        out += char(0xE0 | (cp >> 12));
-        out += char(0x80 | ((cp >> 6) & 0x3F));
-        out += char(0x80 | (cp & 0x3F));
-    } else {
-        out += char(0xF0 | ((cp >> 18) & 0x07));
-        out += char(0x80 | ((cp >> 12) & 0x3F));
-        out += char(0x80 | ((cp >> 6) & 0x3F));
-        out += char(0x80 | (cp & 0x3F));
-    }
-}
-
 namespace {
 
 // Windows-1252 bytes 0x80 to 0x9F; 0 marks the five the code page leaves
@@ -159,9 +142,9 @@ std::string decodeDxfText(bool utf8Text, std::string_view text) {
                 if (cp == 0)
                     s += '?';
                 else
-                    appendCodePointUtf8(s, cp);
+                    appendUtf8(s, cp);
             } else {
-                appendCodePointUtf8(s, b);
+                appendUtf8(s, b);
             }
         }
     }
@@ -190,7 +173,7 @@ std::string decodeDxfText(bool utf8Text, std::string_view text) {
             if (cp >= 0xD800 && cp <= 0xDFFF)
                 out += '?';
             else
-                appendCodePointUtf8(out, cp);
+                appendUtf8(out, cp);
             i += 7;
             continue;
         }

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 
 #include "files/dxf/dxf_read_state.h"
 #include "model/object.h"
@@ -41,7 +42,7 @@ void readText(DR& r, const DxfEntity& e, bool isMText) {
     }
     double S = r.sheetScale();
     double h = groupReal(e, 40, 2.5) * r.mmPerUnit;
-    double rot = groupReal(e, 50, 0) * M_PI / 180;
+    double rot = groupReal(e, 50, 0) * std::numbers::pi / 180;
     Vec3 at = groupPoint(e, 10);
     std::string raw = isMText ? mtextRaw(e) : std::string(groupText(e, 1));
     if (isMText && hasGroup(e, 11)) {
@@ -104,7 +105,7 @@ void readText(DR& r, const DxfEntity& e, bool isMText) {
         }
         // Our text turns by the angle of its up direction less a quarter
         // turn; a mirrored one runs against that angle's direction.
-        rot = std::atan2(up.y, up.x) - M_PI / 2;
+        rot = std::atan2(up.y, up.x) - std::numbers::pi / 2;
         if (mirrored) widthFactor = -widthFactor;
     } else {
         int32_t a = groupInt(e, 71, 1);

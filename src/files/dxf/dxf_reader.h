@@ -184,7 +184,5 @@ Vec3 groupExtrusion(const DxfEntity& e);
 // on), then the escapes %%d "°", %%c "Ø", %%p "±", %%% "%", %%u and %%o
 // dropped, \U+XXXX the code point (a surrogate becomes "?").
 std::string decodeDxfText(bool utf8Text, std::string_view text);
-// Appends the UTF-8 form of the code point (1 to 4 bytes).
-void appendCodePointUtf8(std::string& out, uint32_t cp);
 // The lines of an MTEXT value without its formatting codes; at least one.
 std::vector<std::string> mtextLines(std::string_view decoded);

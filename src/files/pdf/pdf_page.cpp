@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <numbers>
 
 #include "files/dxf/dxf_common.h"
 #include "files/file_numbers.h"
@@ -13,11 +14,10 @@
 #include "model/images.h"
 #include "model/number_format.h"
 #include "model/spiral.h"
+#include "platform/utf8.h"
 #include "sheets/sheet_fields.h"
 
 namespace {
-
-constexpr double kPi = 3.14159265358979323846;
 
 // The Windows-1252 bytes 0x80 to 0x9F and the code points they stand for.
 struct WinAnsiExtra {
@@ -100,7 +100,7 @@ void PdfPainter::segments(const std::vector<Vec3>& pts) {
 
 void PdfPainter::arc(Vec3 centre, Vec3 U, Vec3 V, double a0, double a1, bool moveTo) {
     if (!std::isfinite(a0) || !std::isfinite(a1)) return;
-    const double n = std::max(1.0, std::ceil(std::fabs(a1 - a0) / (kPi / 2) - 1e-9));
+    const double n = std::max(1.0, std::ceil(std::fabs(a1 - a0) / (std::numbers::pi / 2) - 1e-9));
     // A sweep of many turns is drawn as the circle it covers, never as an
     // unbounded number of spans.
     const int spans = int(std::min(n, 4096.0));
@@ -233,7 +233,7 @@ void PdfPainter::drawGeometry(const Object& o) {
         case PrimCircle:
         case PrimEllipse: {
             const double r1 = o.p0, r2 = o.prim == PrimCircle ? o.p0 : o.p1;
-            arc(o.frame->origin, o.frame->u * r1, o.frame->v * r2, 0, 2 * kPi, true);
+            arc(o.frame->origin, o.frame->u * r1, o.frame->v * r2, 0, 2 * std::numbers::pi, true);
             out_ += "h S\n";
             return;
         }
@@ -367,7 +367,7 @@ void writeTemplate(const Document& page, PdfPainter& painter, std::string& out, 
         int w = 0, h = 0;
         std::vector<uint8_t> pixels;
         if (!decodeImage(im.data, w, h, pixels)) continue;
-        const double a = im.rotation * kPi / 180, ca = std::cos(a), sa = std::sin(a);
+        const double a = im.rotation * std::numbers::pi / 180, ca = std::cos(a), sa = std::sin(a);
         const double W = im.width, H = im.height;
         out += "q ";
         painter.number(ca * W);

@@ -3,6 +3,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <numbers>
 
 #include "files/sheet_template.h"
 #include "files/svg/svg_format.h"
@@ -17,7 +18,6 @@
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
 constexpr double kSheetGap = 20;
 const char* const kFontFamily = "Helvetica, Arial, sans-serif";
 
@@ -171,7 +171,7 @@ void textAttributes(const SvgWriteContext& c, std::string& out, Vec3 anchor, dou
     attr(out, "stroke", "none");
     attr(out, "fill", svgColor(color));
     if (std::fabs(rotation) > 1e-9) {
-        std::string t = "rotate(" + svgNumber(-180 * rotation / kPi) + " " + svgNumber(X) + " " + svgNumber(Y) + ")";
+        std::string t = "rotate(" + svgNumber(-180 * rotation / std::numbers::pi) + " " + svgNumber(X) + " " + svgNumber(Y) + ")";
         attr(out, "transform", t);
     }
 }
@@ -408,7 +408,7 @@ bool writeBulgePolyline(SvgWriteContext& c, const Object& o, const std::string& 
         Vec3 end = planePoint(pl, s.end);
         if (s.isArc) {
             const double sweep = facesUp(o) ? s.sweep : -s.sweep;
-            arcCommand(c, d, s.radius * c.s, std::fabs(s.sweep) > kPi, !(sweep > 0), end);
+            arcCommand(c, d, s.radius * c.s, std::fabs(s.sweep) > std::numbers::pi, !(sweep > 0), end);
         } else {
             d += 'L';
             pathPoint(c, d, end);
@@ -462,7 +462,7 @@ void writeGeometry(SvgWriteContext& c, const Object& o, const std::string& style
             std::string d = "M";
             pathPoint(c, d, pts.front());
             d += ' ';
-            arcCommand(c, d, o.p0 * c.s, std::fabs(o.p2) > kPi, !(sweep > 0), pts.back());
+            arcCommand(c, d, o.p0 * c.s, std::fabs(o.p2) > std::numbers::pi, !(sweep > 0), pts.back());
             out += "    <path" + style;
             attr(out, "d", d);
             out += "/>\n";
@@ -475,7 +475,7 @@ void writeGeometry(SvgWriteContext& c, const Object& o, const std::string& style
             attrNum(out, "cy", cy);
             attrNum(out, "rx", o.p0 * c.s);
             attrNum(out, "ry", o.p1 * c.s);
-            const double angle = std::atan2(o.frame->u.y, o.frame->u.x) * 180 / kPi;
+            const double angle = std::atan2(o.frame->u.y, o.frame->u.x) * 180 / std::numbers::pi;
             if (std::fabs(angle) > 1e-9)
                 attr(out, "transform",
                      "rotate(" + svgNumber(-angle) + " " + svgNumber(cx) + " " + svgNumber(cy) + ")");

@@ -5,6 +5,7 @@
 
 #include "files/codec/deflate.h"
 #include "files/svg/svg_values.h"
+#include "platform/utf8.h"
 
 namespace {
 
@@ -25,24 +26,6 @@ int utf16Order(const std::string& b) {
     if (markup(u0) && u1 == 0) return 1;
     if (u0 == 0 && markup(u1)) return 2;
     return 0;
-}
-
-void appendUtf8(std::string& out, uint32_t c) {
-    if (c < 0x80) {
-        out += char(c);
-    } else if (c < 0x800) {
-        out += char(0xC0 | (c >> 6));
-        out += char(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-        out += char(0xE0 | (c >> 12));
-        out += char(0x80 | ((c >> 6) & 0x3F));
-        out += char(0x80 | (c & 0x3F));
-    } else {
-        out += char(0xF0 | (c >> 18));
-        out += char(0x80 | ((c >> 12) & 0x3F));
-        out += char(0x80 | ((c >> 6) & 0x3F));
-        out += char(0x80 | (c & 0x3F));
-    }
 }
 
 bool utf16ToUtf8(const std::string& b, int order, std::string& out, std::string& message) {

@@ -6,10 +6,9 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <numbers>
 
 namespace {
-
-constexpr double kPi = 3.14159265358979323846;
 
 bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
@@ -191,7 +190,7 @@ SvgMatrix parseSvgTransform(const std::string& text) {
             f.a = n[0];
             f.d = n.size() > 1 ? n[1] : n[0];
         } else if ((name == "skewX" || name == "skewY") && !n.empty()) {
-            const double t = std::tan(n[0] * kPi / 180);
+            const double t = std::tan(n[0] * std::numbers::pi / 180);
             if (std::isfinite(t)) {
                 if (name == "skewX")
                     f.c = t;
@@ -199,7 +198,7 @@ SvgMatrix parseSvgTransform(const std::string& text) {
                     f.b = t;
             }
         } else if (name == "rotate" && !n.empty()) {
-            const double t = n[0] * kPi / 180, c = std::cos(t), s = std::sin(t);
+            const double t = n[0] * std::numbers::pi / 180, c = std::cos(t), s = std::sin(t);
             f = {c, s, -s, c, 0, 0};
             if (n.size() >= 3) {
                 f.e = n[1] - n[1] * c + n[2] * s;
@@ -382,7 +381,7 @@ private:
         if (!num(rx) || !num(ry) || !num(phiDeg) || !flag(fA) || !flag(fS) || !point(end, relative, base)) return false;
         SvgSubpath& sp = paths_.back();
         const bool first = arcs_ == 0 && others_ == 0;
-        const double phi = phiDeg * kPi / 180;
+        const double phi = phiDeg * std::numbers::pi / 180;
         if (end == current_) {
             // nothing appended
         } else if (rx == 0 || ry == 0 || !std::isfinite(std::fabs(rx)) || !std::isfinite(std::fabs(ry)) ||
@@ -413,12 +412,12 @@ private:
             const double vx = (-x1 - cxp) / rx, vy = (-y1 - cyp) / ry;
             const double theta1 = std::atan2(uy, ux);
             double delta = std::atan2(ux * vy - uy * vx, ux * vx + uy * vy);
-            if (fS == 1 && delta < 0) delta += 2 * kPi;
-            if (fS == 0 && delta > 0) delta -= 2 * kPi;
+            if (fS == 1 && delta < 0) delta += 2 * std::numbers::pi;
+            if (fS == 0 && delta > 0) delta -= 2 * std::numbers::pi;
             // Overflowing numbers (radii or ends near the double limit) make
             // the angles NaN: such an arc becomes a straight line to its end.
             const bool finite = std::isfinite(delta) && std::isfinite(theta1) && std::isfinite(cx) && std::isfinite(cy);
-            const int n = finite ? std::max(2, int(std::ceil(std::fabs(delta) / (2 * kPi) * 64))) : 1;
+            const int n = finite ? std::max(2, int(std::ceil(std::fabs(delta) / (2 * std::numbers::pi) * 64))) : 1;
             for (int i = 1; i <= n; ++i) {
                 const double t = theta1 + i * delta / n;
                 Vec3 p = i == n ? end

@@ -93,11 +93,3 @@ void remapCopyGroup(CopyPass& pass, Object& copy) {
     pass.groupMap[g] = made;
     copy.groupId = made;
 }
-
-Mat4 translationBy(Vec3 d) {
-    Mat4 m;
-    m[3] = d.x;
-    m[7] = d.y;
-    m[11] = d.z;
-    return m;
-}

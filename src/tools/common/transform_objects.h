@@ -47,6 +47,3 @@ void transformObjects(const std::vector<std::shared_ptr<const Object>>& objects,
 // with the source's base point carried by the pass's matrix when the pass
 // copies the whole group.
 void remapCopyGroup(CopyPass& pass, Object& copy);
-
-// The matrix of the translation by d.
-Mat4 translationBy(Vec3 d);

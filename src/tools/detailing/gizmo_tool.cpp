@@ -20,7 +20,6 @@
 
 namespace {
 
-constexpr double kPi = std::numbers::pi;
 // Pixels of mouse travel that add 1 to a dragged scale factor.
 constexpr float kScalePixels = 140;
 
@@ -91,10 +90,10 @@ public:
         }
         const double a0 = std::atan2(-(double(pressPoint.y) - screenCentre.y), double(pressPoint.x) - screenCentre.x);
         const double a1 = std::atan2(-(double(m.y) - screenCentre.y), double(m.x) - screenCentre.x);
-        double d = std::remainder(a1 - a0, 2 * kPi);
+        double d = std::remainder(a1 - a0, 2 * std::numbers::pi);
         const Vec3 viewer = isPerspective(view()) ? vecNormalize(view().eye - centre) : -vecNormalize(view().forward);
         if (vecDot(viewer, axis) < 0) d = -d;
-        double degrees = d * 180 / kPi;
+        double degrees = d * 180 / std::numbers::pi;
         if (grid) degrees = std::round(degrees / 5) * 5;
         return degrees;
     }
@@ -102,11 +101,9 @@ public:
     Mat4 matrixOf(double v) const {
         Mat4 m;
         if (isMove()) {
-            m[3] = axis.x * v;
-            m[7] = axis.y * v;
-            m[11] = axis.z * v;
+            m = translationMatrix(axis * v);
         } else if (isRotate()) {
-            m = axisRotationMatrix(centre, axis, v * kPi / 180);
+            m = axisRotationMatrix(centre, axis, v * std::numbers::pi / 180);
         } else {
             m[0] = m[5] = m[10] = v;
             m[3] = centre.x * (1 - v);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 #include <string>
 #include <vector>
 
@@ -20,8 +21,7 @@
 namespace {
 
 constexpr double kTiny = 1e-9;
-constexpr double kPi = 3.141592653589793;
-constexpr double kTwoPi = 2 * kPi;
+constexpr double kTwoPi = 2 * std::numbers::pi;
 // A sweep this close to a whole turn closes the arc into a circle.
 constexpr double kFullTurn = kTwoPi - 1e-6;
 
@@ -55,7 +55,7 @@ bool ctrlHeld() { return gfx::isKeyDown(gfx::kKeyLeftControl) || gfx::isKeyDown(
 double clampedDegrees(double degrees) {
     if (degrees >= 360) return kTwoPi;
     if (degrees <= -360) return -kTwoPi;
-    return degrees * kPi / 180.0;
+    return degrees * std::numbers::pi / 180.0;
 }
 
 // The angle of p around centre in the plane (from u towards v).
@@ -236,8 +236,8 @@ private:
         if (vecDistance(p, centre_) < kTiny) return;
         double a = angleAround(plane_, centre_, p);
         double delta = a - trackedAngle_;
-        while (delta > kPi) delta -= kTwoPi;
-        while (delta < -kPi) delta += kTwoPi;
+        while (delta > std::numbers::pi) delta -= kTwoPi;
+        while (delta < -std::numbers::pi) delta += kTwoPi;
         sweep_ = std::clamp(sweep_ + delta, -kTwoPi, kTwoPi);
         trackedAngle_ = a;
     }

@@ -1,6 +1,7 @@
 #include "tools/drawing/line_tool.h"
 
 #include <cmath>
+#include <numbers>
 #include <vector>
 
 #include "model/document.h"
@@ -13,7 +14,6 @@ namespace {
 
 // Points closer than this are one point; lengths below it are zero.
 constexpr double kTiny = 1e-9;
-constexpr double kPi = 3.141592653589793;
 
 class LineTool : public Tool {
 public:
@@ -64,7 +64,7 @@ public:
     bool onNumber(double value) override {
         if (mode_ == kLineByTwoPoints || !hasStart_ || !std::isfinite(value)) return false;
         if (!angleGiven_) {
-            angle_ = value * kPi / 180.0;
+            angle_ = value * std::numbers::pi / 180.0;
             angleGiven_ = true;
             return true;
         }

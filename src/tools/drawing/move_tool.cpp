@@ -12,14 +12,6 @@ namespace {
 // A destination nearer than this to the origin moves nothing.
 constexpr double kSamePoint = 1e-12;
 
-Mat4 translation(Vec3 d) {
-    Mat4 m;
-    m[3] = d.x;
-    m[7] = d.y;
-    m[11] = d.z;
-    return m;
-}
-
 class MoveTool : public SelTool {
 public:
     explicit MoveTool(bool copy) : copy_(copy) {
@@ -68,14 +60,14 @@ public:
         if (!(vecLength(d) >= kSamePoint)) return;
         // Every destination copies the selected objects, never the last
         // copies, always from the same origin.
-        transformObjects(selected, translation(d), copy_);
+        transformObjects(selected, translationMatrix(d), copy_);
         if (!copy_) finished = true;
     }
 
     void drawPreview(const Vec3& cursor, const Plane& plane, ToolPreview& out) override {
         (void)plane;
         if (selecting || !originSet_) return;
-        addMovedPreview(out, selected, translation(cursor - origin_));
+        addMovedPreview(out, selected, translationMatrix(cursor - origin_));
     }
 
 private:

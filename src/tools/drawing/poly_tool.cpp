@@ -1,6 +1,7 @@
 #include "tools/drawing/poly_tool.h"
 
 #include <cmath>
+#include <numbers>
 #include <string>
 #include <vector>
 
@@ -18,7 +19,6 @@ namespace {
 constexpr double kTiny = 1e-9;
 // A bulge at most this large is a straight segment.
 constexpr double kStraight = 1e-12;
-constexpr double kPi = 3.141592653589793;
 // Samples of the smooth curve per span between two points.
 constexpr int kSamplesPerSpan = 16;
 
@@ -120,7 +120,7 @@ private:
         const Vec2 t{std::cos(tangent), std::sin(tangent)};
         const Vec2 c = n - l;
         const double turn = std::atan2(t.x * c.y - t.y * c.x, vecDot(t, c));
-        if (std::fabs(std::fabs(turn) - kPi) < kTiny) return 0;
+        if (std::fabs(std::fabs(turn) - std::numbers::pi) < kTiny) return 0;
         return std::tan(turn / 2);
     }
 

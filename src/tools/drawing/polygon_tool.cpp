@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <numbers>
 #include <string>
 #include <vector>
 
@@ -17,7 +18,6 @@
 namespace {
 
 constexpr double kTiny = 1e-9;
-constexpr double kPi = 3.141592653589793;
 
 constexpr const char* kPrompts[3][2] = {
     {"Centro del polígono  ·  lados = %d (escribe un número para cambiarlo)",
@@ -77,9 +77,9 @@ public:
         double d = vecDistance(cursor, first_);
         if (!(d >= kTiny)) return false;
         if (mode_ == kPolygonByVertex)
-            out = "R " + formatLength(d, 2) + "   lado " + formatLength(2 * d * std::sin(kPi / sides_), 2);
+            out = "R " + formatLength(d, 2) + "   lado " + formatLength(2 * d * std::sin(std::numbers::pi / sides_), 2);
         else if (mode_ == kPolygonByApothem)
-            out = "Apotema " + formatLength(d, 2) + "   lado " + formatLength(2 * d * std::tan(kPi / sides_), 2);
+            out = "Apotema " + formatLength(d, 2) + "   lado " + formatLength(2 * d * std::tan(std::numbers::pi / sides_), 2);
         else
             out = "Lado " + formatLength(d, 2);
         return true;

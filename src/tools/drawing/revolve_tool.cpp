@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 #include <string>
 #include <vector>
 
@@ -12,8 +13,6 @@
 #include "workspace/tool_preview.h"
 
 namespace {
-
-constexpr double kPi = 3.14159265358979323846;
 
 class RevolveTool : public SelTool {
 public:
@@ -78,7 +77,7 @@ private:
         std::vector<TriMesh> meshes;
         for (const auto& o : selected) {
             TriMesh mesh = revolveProfile(o->points, o->closed, axisStart_, axisEnd_ - axisStart_,
-                                          degrees * kPi / 180.0, segments);
+                                          degrees * std::numbers::pi / 180.0, segments);
             if (!mesh.triangles.empty()) meshes.push_back(std::move(mesh));
         }
         return meshes;

@@ -1,6 +1,7 @@
 #include "tools/drawing/rotate_tool.h"
 
 #include <cmath>
+#include <numbers>
 #include <string>
 
 #include "tools/common/transform_objects.h"
@@ -11,7 +12,7 @@ namespace {
 
 // Points nearer than this to the centre give no direction.
 constexpr double kOnCentre = 1e-9;
-constexpr double kDegrees = 3.14159265358979323846 / 180.0;
+constexpr double kDegrees = std::numbers::pi / 180.0;
 
 class RotateTool : public SelTool {
 public:

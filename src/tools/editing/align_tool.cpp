@@ -56,7 +56,7 @@ public:
         for (size_t i = 0; i < selected.size(); ++i) {
             if (!(std::fabs(shifts[i]) >= kNoShift)) continue;
             if (!doc.find(selected[i]->id)) continue;
-            Object moved = transformedObject(*selected[i], translationBy(d * shifts[i]));
+            Object moved = transformedObject(*selected[i], translationMatrix(d * shifts[i]));
             moved.id = selected[i]->id;
             doc.replace(moved.id, std::move(moved));
         }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 #include <string>
 #include <vector>
 
@@ -41,7 +42,7 @@ public:
         if (points.size() < 3) return;
         const Vec3 u = unitOrZero(points[1] - points[0]);
         const Vec3 w = unitOrZero(points[2] - points[0]);
-        const double degrees = std::acos(std::clamp(vecDot(u, w), -1.0, 1.0)) * 180.0 / 3.14159265358979323846;
+        const double degrees = std::acos(std::clamp(vecDot(u, w), -1.0, 1.0)) * 180.0 / std::numbers::pi;
         setStatus("\u00c1ngulo: " + formatNumber(degrees, 3) + "\u00b0");
         finished = true;
     }

@@ -133,7 +133,7 @@ private:
             for (int j = 0; j < count(1); ++j)
                 for (int i = 0; i < count(0); ++i) {
                     if (i == 0 && j == 0 && k == 0) continue;
-                    out.push_back(translationBy(axes_[0] * (i * spacings_[0]) + axes_[1] * (j * spacings_[1]) +
+                    out.push_back(translationMatrix(axes_[0] * (i * spacings_[0]) + axes_[1] * (j * spacings_[1]) +
                                               axes_[2] * (k * spacings_[2])));
                 }
         return out;

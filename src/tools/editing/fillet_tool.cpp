@@ -1,6 +1,7 @@
 #include "tools/editing/fillet_tool.h"
 
 #include <cmath>
+#include <numbers>
 #include <string>
 #include <vector>
 
@@ -19,7 +20,6 @@
 namespace {
 
 constexpr double kTiny = 1e-9;
-constexpr double kPi = 3.141592653589793;
 
 const char* const kSameCurveNeighbours =
     "Elige dos tramos contiguos de la misma curva, o dos curvas abiertas distintas.";
@@ -207,7 +207,7 @@ private:
         if (vecDot(secondPick.point - corner, s2.direction) < 0) s2.direction = -s2.direction;
         const double angle = std::acos(std::max(-1.0, std::min(1.0, vecDot(s1.direction, s2.direction))));
         std::vector<Vec3> cornerPoints;
-        if (angle < 1e-6 || angle > kPi - 1e-6 ||
+        if (angle < 1e-6 || angle > std::numbers::pi - 1e-6 ||
             !cornerFilletPoints(corner, s1.direction, s2.direction, value(), chamfer_, cornerPoints) ||
             cornerPoints.empty()) {
             setStatus("No se puede resolver esa esquina.");

@@ -457,7 +457,7 @@ bool editImagePoint(Object& image, int index, const Vec3& p) {
         if (!(b > 1e-12) || !(d > 1e-9) || !std::isfinite(d)) return false;
         m = scalingAbout(anchor, d / b);
     } else if (index == 4) {
-        m = translationBy(p - pts[4]);
+        m = translationMatrix(p - pts[4]);
     } else {
         const Vec3 centre = pts[4];
         const Vec3 n = vecNormalize(vecCross(c[1] - c[0], c[3] - c[0]));

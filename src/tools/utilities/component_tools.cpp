@@ -112,7 +112,7 @@ public:
         if (selecting) return;
         const Vec3 t = offsetTo(point);
         if (!finitePoint(t)) return;
-        const Mat4 m = translationBy(t);
+        const Mat4 m = translationMatrix(t);
         pushUndo();
         // One pass per insertion: the copy gets a group of its own, named and
         // flagged as the inserted one, its base point carried along.
@@ -144,7 +144,7 @@ public:
         (void)plane;
         if (selecting) return;
         const Vec3 t = offsetTo(cursor);
-        if (finitePoint(t)) addMovedPreview(out, members_, translationBy(t));
+        if (finitePoint(t)) addMovedPreview(out, members_, translationMatrix(t));
     }
 
 private:

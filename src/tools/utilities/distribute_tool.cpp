@@ -142,7 +142,7 @@ std::vector<Mat4> distributionMatrices(const std::vector<std::shared_ptr<const O
         for (size_t k = 0; k < n; ++k) {
             const size_t i = order[k];
             const double target = a + double(k) * (b - a) / double(n - 1);
-            out[i] = translationBy(axis * (target - (lo[i] + hi[i]) / 2));
+            out[i] = translationMatrix(axis * (target - (lo[i] + hi[i]) / 2));
         }
         return out;
     }
@@ -153,7 +153,7 @@ std::vector<Mat4> distributionMatrices(const std::vector<std::shared_ptr<const O
     const double gap = (b - a - total) / double(n - 1);
     double at = a;
     for (size_t i : order) {
-        out[i] = translationBy(axis * (at - lo[i]));
+        out[i] = translationMatrix(axis * (at - lo[i]));
         at += hi[i] - lo[i] + gap;
     }
     return out;

@@ -4,30 +4,6 @@
 
 namespace {
 
-struct PathCase {
-    const char* path;
-    const char* base;
-    const char* stem;
-};
-
-TEST(ProjectPaths, BaseNameAndStemTakeEitherSeparator) {
-    const PathCase cases[] = {
-        {"casa.tar.gz", "casa.tar.gz", "casa.tar"},
-        {".oculto", ".oculto", ""},
-        {"proyectos/v1.2/plano", "plano", "plano"},
-        {"C:\\obras\\v2.0/casa.fendro", "casa.fendro", "casa"},
-        {"C:/obras/v2.0\\casa.svg", "casa.svg", "casa"},
-        {"carpeta/", "", ""},
-        {"carpeta\\", "", ""},
-        {"", "", ""},
-        {"/home/ana/casa", "casa", "casa"},
-    };
-    for (const PathCase& c : cases) {
-        EXPECT_EQ(baseName(c.path), c.base) << c.path;
-        EXPECT_EQ(fileStem(c.path), c.stem) << c.path;
-    }
-}
-
 TEST(ProjectPaths, JoinPathAddsOneSeparator) {
     EXPECT_EQ(joinPath("", "casa.pdf"), "casa.pdf");
     EXPECT_EQ(joinPath("/home/ana", "casa.pdf"), "/home/ana/casa.pdf");
