@@ -267,7 +267,6 @@ void documentBreakdown(benchmark::State& state, const Document& doc, double size
         // The copies of one block reference share their transform's block.
         if (seenLinks.insert(o.linkTransform.block()).second) other += heapBytes(o.linkTransform.block());
         if (x.featureEdges.stored()) other += heapBytes(&x.featureEdges.get()) + listBytes(x.featureEdges.get());
-        if (x.smoothEdges.stored()) other += heapBytes(&x.smoothEdges.get()) + listBytes(x.smoothEdges.get());
         // The blocks of the value boxes themselves (their lists are counted
         // above).
         auto box = [&](const auto& b) { boxes += b.stored() ? heapBytes(&b.get()) : 0.0; };

@@ -55,7 +55,7 @@ void roundEllipseToCircle(Object& out) {
     if (out.prim != PrimEllipse || !(std::fabs(out.p0 - out.p1) <= 1e-9 * std::fabs(out.p0))) return;
     out.prim = PrimCircle;
     out.p1 = out.p2 = 0;
-    if (out.name == "Elipse") out.name = "Círculo";
+    if (out.kind == ObjectKind::Ellipse) changeKind(out, ObjectKind::Circle);
     out.tessellate();
 }
 

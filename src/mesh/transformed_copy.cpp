@@ -150,7 +150,8 @@ void adaptPrimitive(const Object& src, const Mat4& m, Object& out) {
     case PrimCircle:
     case PrimEllipse:
         conicImage(src, m, fi, out);
-        if (out.prim == PrimEllipse && src.prim == PrimCircle && out.name == "Círculo") out.name = "Elipse";
+        if (out.prim == PrimEllipse && src.prim == PrimCircle && out.kind == ObjectKind::Circle)
+            changeKind(out, ObjectKind::Ellipse);
         return;
     case PrimArc:
         if (fi.planeUniform())
@@ -239,12 +240,14 @@ bool sampleForConversion(const Object& src, std::vector<Vec3>& out) {
 }
 
 void renameParametricSolid(Object& obj) {
-    static const char* const kDefaultNames[] = {"Caja", "Cono", "Cilindro", "Esfera", "Toroide"};
-    for (const char* n : kDefaultNames)
-        if (obj.name == n) {
-            obj.name = "Sólido";
-            return;
-        }
+    switch (obj.kind) {
+    case ObjectKind::Box:
+    case ObjectKind::Sphere:
+    case ObjectKind::Cylinder:
+    case ObjectKind::Cone:
+    case ObjectKind::Torus: changeKind(obj, ObjectKind::Solid); return;
+    default: return;
+    }
 }
 
 Object transformedObject(const Object& source, const Mat4& m) {

@@ -27,12 +27,12 @@
 // helix whose base is scaled uniformly and whose axis stays perpendicular to
 // it, a sphere or torus under a similarity. Its parameters then take the
 // exact factors. Otherwise it takes the general form of the image: a circle
-// or ellipse becomes an ellipse (named "Elipse" when it had the default name
-// "Círculo"); a straight-sided bulge polyline stays one; an arc, spiral,
-// helix or bulge polyline with arcs becomes a plain polyline sampled from
-// its curve; a parametric solid becomes a plain mesh (the default solid names
-// become "Sólido"). A conic that collapses onto a line also becomes a plain
-// polyline.
+// or ellipse becomes an ellipse (a circle by kind takes the kind Ellipse, and
+// the name "Elipse" when it still bore "Círculo"); a straight-sided bulge
+// polyline stays one; an arc, spiral, helix or bulge polyline with arcs
+// becomes a plain polyline sampled from its curve; a parametric solid
+// becomes a plain mesh (renameParametricSolid). A conic that collapses onto
+// a line also becomes a plain polyline.
 Object transformedObject(const Object& source, const Mat4& m);
 
 // The curve sampled finely enough to stand for it once it is no longer a
@@ -40,7 +40,7 @@ Object transformedObject(const Object& source, const Mat4& m);
 // cannot be sampled into at least two finite points.
 bool sampleForConversion(const Object& src, std::vector<Vec3>& out);
 
-// Gives a parametric solid that has become a free mesh the name "Sólido"
-// when it still has the default name of its kind; a name the user chose
-// stays.
+// Gives a primitive solid (a box, sphere, cylinder, cone or torus by kind)
+// that has become a free mesh the kind Solid, and the name "Sólido" when it
+// still has the noun of its kind; a name the user chose stays.
 void renameParametricSolid(Object& obj);

@@ -42,9 +42,9 @@ ObjectCategory objectCategory(const Object& obj) {
     default: break;  // leaders and plain geometry are told apart by their shape
     }
     if (obj.isMesh) {
-        // Extrusions are told from other solids only by the name the
-        // extrusion tool gives them.
-        if (obj.name == "Extrusión") return CategoryExtrusions;
+        // Extrusions are told from other solids by the kind their makers
+        // give them, whatever they are named.
+        if (obj.kind == ObjectKind::Extrusion) return CategoryExtrusions;
         return obj.solidClosed ? CategorySolids : CategorySurfaces;
     }
     switch (obj.prim) {

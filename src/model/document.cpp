@@ -271,3 +271,15 @@ Object newMeshObject(const TriMesh& mesh, std::string name, int32_t layer) {
     o.layer = layer;
     return o;
 }
+
+Object newCurveObject(std::vector<Vec3> points, bool closed, ObjectKind kind, int32_t layer) {
+    Object o = newCurveObject(std::move(points), closed, std::string(), layer);
+    nameByKind(o, kind);
+    return o;
+}
+
+Object newMeshObject(const TriMesh& mesh, ObjectKind kind, int32_t layer) {
+    Object o = newMeshObject(mesh, std::string(), layer);
+    nameByKind(o, kind);
+    return o;
+}

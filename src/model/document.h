@@ -275,3 +275,6 @@ Object newCurveObject(std::vector<Vec3> points, bool closed, std::string name, i
 // A mesh object (vertices, triangles and seams of mesh) on the layer, not
 // yet added to any document.
 Object newMeshObject(const TriMesh& mesh, std::string name, int32_t layer);
+// The same, of that kind and named by its noun (object_kind.h).
+Object newCurveObject(std::vector<Vec3> points, bool closed, ObjectKind kind, int32_t layer);
+Object newMeshObject(const TriMesh& mesh, ObjectKind kind, int32_t layer);

@@ -17,6 +17,7 @@
 #include "model/color.h"
 #include "model/curve_points.h"
 #include "model/link_transform.h"
+#include "model/object_kind.h"
 #include "model/object_name.h"
 #include "model/trimesh.h"
 #include "model/vecmath.h"
@@ -236,7 +237,6 @@ struct ObjectExtras {
     Vec3 textAnchor{0, 0, 0};
     double textAngle = 0;
     Boxed<std::vector<int32_t>> featureEdges;  // pairs of vertex indices
-    Boxed<std::vector<int32_t>> smoothEdges;   // pairs of vertex indices
 
     // True when every field holds its default (what an object without
     // stored extras reads).
@@ -244,7 +244,7 @@ struct ObjectExtras {
         return !dimText.stored() && !hatchLoops.stored() && !dimAnchors.stored() && !bindings.stored() &&
                !vp.stored() && annotScale == 1.0 && widthFactor == 1.0 && genKey == 0 && decimals == -1 && hatchPattern == 0 &&
                viewId == 0 && decimalSep == 0 && !isCopy && !retouched && !segments.stored() &&
-               textAnchor == Vec3{0, 0, 0} && textAngle == 0 && !featureEdges.stored() && !smoothEdges.stored();
+               textAnchor == Vec3{0, 0, 0} && textAngle == 0 && !featureEdges.stored();
     }
 };
 
@@ -278,6 +278,7 @@ struct ObjectFields {
     bool closed = false;
     bool hidden = false;
     bool solidClosed = false;  // derived, rebuilt by evaluation
+    ObjectKind kind = ObjectKind::Other;  // what its maker made (object_kind.h); one byte of what was padding
 
     // --- bookkeeping -------------------------------------------------------
     int32_t linkId = 0;
@@ -327,7 +328,7 @@ struct Object : ObjectFields {
     // a spiral with invalid numbers keep the object as it is.
     void tessellate();
     // Rebuilds the annotation geometry (annotations only), the bounds, the
-    // feature and smooth edge lists and the closed-solid flag; every object
+    // feature edge list and the closed-solid flag; every object
     // that enters a document goes through it.
     void recompute();
     // Replaces out with the curve sampled so no chord strays more than
@@ -358,6 +359,19 @@ private:
     // After copying o: the snap points o makes on demand, stored.
     void storeSnapPointsOf(const Object& o);
 };
+
+// The record's byte budget: 232 bytes on a 64-bit build. A drawing read from
+// a file is mostly records: each element of it is one record, held with its
+// shared count in one heap block of 256 bytes (232 + 16 of count, rounded up
+// by the allocator). A DXF of 100,000 mixed entities (16 MB of text) becomes
+// a document of about 2.4 bytes per byte of file, 1.6 of them the records
+// alone (dxf_reader_bench, BM_DxfMixed16MB: doc_x_file, d_records_x,
+// object_bytes). One byte more pushes every object into the next size class
+// of the heap, 16 bytes more each (1.6 MB for those 100,000 entities): a new
+// field goes into the padding that is left (one byte, after kind), a Boxed
+// value or ObjectExtras.
+static_assert(sizeof(void*) != 8 || sizeof(Object) <= 232,
+              "Object outgrew its 232-byte budget: see the comment above");
 
 // The snap points of a circle, arc, ellipse or bulge polyline that makes its
 // points on demand, from its frame and numbers: the centre and the quadrant

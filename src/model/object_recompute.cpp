@@ -309,9 +309,6 @@ void Object::recompute() {
     bounds = Box3{};
     if (ObjectExtras* x = extras.editIfStored()) {
         x->featureEdges.clear();
-        // The slight folds are not kept (meshSmoothEdges finds them on
-        // demand): the field stays empty.
-        x->smoothEdges.clear();
     }
     solidClosed = false;
     if (annot != AnnotNone) buildAnnotation(*this);

@@ -109,7 +109,7 @@ Object chainObject(const Polyline3& chain, int32_t layer, double t) {
     Vec3 centre;
     double radius = 0;
     if (chainIsCircle(chain, centre, radius)) {
-        Object circle = newCurveObject({}, true, "C\u00edrculo", layer);
+        Object circle = newCurveObject({}, true, ObjectKind::Circle, layer);
         circle.prim = PrimCircle;
         Plane frame;
         frame.origin = centre;

@@ -41,8 +41,7 @@ struct RenderRecord {
     std::vector<float> edgeLines;
     // Folds of a mesh that may show as silhouettes (between about 0.026° and
     // 25°), twelve floats each: both ends, then the unit normals of the two
-    // triangles. (Object::smoothEdges is another list: the model's own pairs
-    // of vertex indices.)
+    // triangles.
     std::vector<float> silhouetteEdges;
     // Kept by the sheet drawing of 2D objects.
     std::vector<float> sheetLines;

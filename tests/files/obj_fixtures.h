@@ -118,6 +118,7 @@ inline Document everyKindDocument() {
 
     Object soup;  // a plain mesh with a quad-free surface and seams
     soup.name = "Superficie";
+    soup.kind = ObjectKind::Surface;
     soup.isMesh = true;
     soup.mesh = objBoxMesh({100, 0, 0}, {4, 4, 4});
     soup.mesh.edit().seams = {0, 7, 2, 5};
@@ -129,6 +130,7 @@ inline Document everyKindDocument() {
 
     Object circle;
     circle.name = "Círculo";
+    circle.kind = ObjectKind::Circle;
     circle.prim = PrimCircle;
     circle.frame.edit().origin = {0, 0, 5};
     circle.p0 = 25;

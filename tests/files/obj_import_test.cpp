@@ -10,7 +10,9 @@
 #include "files/obj/obj_writer.h"
 #include "files/svg/sheets_svg_reader.h"
 #include "files/svg/sheets_svg_writer.h"
+#include "model/categories.h"
 #include "model/layer_palette.h"
+#include "model/primitives.h"
 #include "obj_fixtures.h"
 #include "workspace/shell_services.h"
 
@@ -374,6 +376,110 @@ TEST(ObjImport, RoundTripGivesTheSameBytesAndKeepsIds) {
     ASSERT_TRUE(importObj(first, twice, true, msg));
     EXPECT_EQ(twice.objects.size(), 2 * back.objects.size());
     for (size_t i = 0; i < back.objects.size(); ++i) EXPECT_EQ(twice.objects[i]->id, back.objects[i]->id);
+}
+
+namespace {
+
+size_t occurrences(const std::string& text, const std::string& part) {
+    size_t n = 0;
+    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
+    return n;
+}
+
+}  // namespace
+
+TEST(ObjImport, KindsSurviveSaveAndOpen) {
+    const TriMesh cube = boxMesh(Plane{}, {0, 0, 0}, {1, 1, 0}, 1);
+    struct Case {
+        ObjectKind kind;
+        const char* name;  // "" keeps the kind's noun
+        bool keyWritten;   // the name alone would not tell the kind
+    };
+    const Case cases[] = {
+        {ObjectKind::Extrusion, "", false},
+        {ObjectKind::Extrusion, "Pieza", true},           // renamed
+        {ObjectKind::Solid, "Caja", true},                // named by another kind's noun
+        {ObjectKind::Other, "Extrusi\u00f3n", true},      // of no kind, named like one
+        {ObjectKind::Box, "", false},
+        {ObjectKind::Surface, "Plano_lateral", true},      // renamed
+    };
+    Document doc;
+    for (const Case& c : cases) {
+        Object o = newMeshObject(cube, c.kind, 0);
+        if (*c.name) o.name = c.name;
+        doc.add(std::move(o));
+    }
+    const std::string text = writeObj(doc, {});
+    size_t written = 0;
+    for (const Case& c : cases) written += c.keyWritten;
+    EXPECT_EQ(occurrences(text, " clase="), written) << text;
+    EXPECT_EQ(occurrences(text, " clase=1 "), 1u) << text;  // "Pieza"
+    EXPECT_EQ(occurrences(text, " clase=0 "), 1u) << text;  // "Extrusión" of no kind
+
+    Document back;
+    std::string msg;
+    ASSERT_TRUE(importObj(text, back, false, msg)) << msg;
+    ASSERT_EQ(back.objects.size(), doc.objects.size());
+    for (size_t i = 0; i < doc.objects.size(); ++i) {
+        SCOPED_TRACE(doc.objects[i]->name.str());
+        EXPECT_EQ(back.objects[i]->name, doc.objects[i]->name);
+        EXPECT_EQ(back.objects[i]->kind, doc.objects[i]->kind);
+        EXPECT_EQ(objectCategory(*back.objects[i]), objectCategory(*doc.objects[i]));
+    }
+    EXPECT_EQ(objectCategory(*back.objects[1]), CategoryExtrusions);  // "Pieza"
+    EXPECT_EQ(objectCategory(*back.objects[3]), CategorySolids);      // "Extrusión" of no kind
+    EXPECT_EQ(writeObj(back, {}), text);
+}
+
+TEST(ObjImport, AFileWithoutKindsTakesThemFromTheNames) {
+    // A model as the program wrote it before kinds were stored: no "clase="
+    // key, so each object's name tells its kind, byte for byte, and the
+    // categories are the ones that file always had. A closed tetrahedron
+    // (vertices 1 to 4) and an open triangle (vertices 1 to 3).
+    const std::string closed = "#@obj capa=0\nf 1 3 2\nf 1 2 4\nf 1 4 3\nf 2 3 4\n";
+    const std::string open = "#@obj capa=0\nf 1 2 3\n";
+    const std::string text = "#@fendro 0.8\n#@capa \"Capa 01\" 34 34 34 1 0 0 0.25 0 100\n"
+                             "v 0 0 0\nv 1 0 0\nv 0 1 0\nv 0 0 1\n"
+                             "o Extrusi\u00f3n\ng Capa_01\n" + open +
+                             "o S\u00f3lido\ng Capa_01\n" + closed +
+                             "o Superficie\ng Capa_01\n" + closed +
+                             "o Caja\ng Capa_01\n" + closed +
+                             "o Extrusion\ng Capa_01\n" + closed +
+                             "o Pieza\ng Capa_01\n" + open +
+                             "o C\u00edrculo\ng Capa_01\n#@obj capa=0\nl 1 2 3 1\n"
+                             // A kind number this program does not know, or
+                             // no number at all, counts as none given.
+                             "o Extrusi\u00f3n\ng Capa_01\n#@obj capa=0 clase=99\nf 1 2 3\n"
+                             "o Caja\ng Capa_01\n#@obj capa=0 clase=x\nf 1 3 2\nf 1 2 4\nf 1 4 3\nf 2 3 4\n";
+    struct Want {
+        const char* name;
+        ObjectKind kind;
+        ObjectCategory category;
+    };
+    const Want want[] = {
+        {"Extrusi\u00f3n", ObjectKind::Extrusion, CategoryExtrusions},
+        {"S\u00f3lido", ObjectKind::Solid, CategorySolids},
+        {"Superficie", ObjectKind::Surface, CategorySolids},  // closed: a solid, whatever its name
+        {"Caja", ObjectKind::Box, CategorySolids},
+        {"Extrusion", ObjectKind::Other, CategorySolids},  // not the noun: no accent
+        {"Pieza", ObjectKind::Other, CategorySurfaces},
+        {"C\u00edrculo", ObjectKind::Circle, CategoryPolylines},
+        {"Extrusi\u00f3n", ObjectKind::Extrusion, CategoryExtrusions},
+        {"Caja", ObjectKind::Box, CategorySolids},
+    };
+    Document doc;
+    std::string msg;
+    ASSERT_TRUE(importObj(text, doc, false, msg)) << msg;
+    ASSERT_EQ(doc.objects.size(), std::size(want));
+    for (size_t i = 0; i < std::size(want); ++i) {
+        SCOPED_TRACE(i);
+        const Object& o = *doc.objects[i];
+        EXPECT_EQ(o.name, want[i].name);
+        EXPECT_EQ(o.kind, want[i].kind);
+        EXPECT_EQ(objectCategory(o), want[i].category);
+    }
+    // Saved again, the names still tell the kinds: no key is written.
+    EXPECT_EQ(occurrences(writeObj(doc, {}), "clase="), 0u);
 }
 
 TEST(ObjImport, DimensionAnchorsNameTheSameVerticesAfterSaveAndReopen) {

@@ -4,6 +4,7 @@
 #include <limits>
 #include <numbers>
 
+#include "made_kind.h"
 #include "geom/scale_ops.h"
 #include "model/primitives.h"
 
@@ -25,6 +26,7 @@ Object conic(int prim, double a, double b, std::string name) {
     Object o;
     o.name = std::move(name);
     o.prim = prim;
+    o.kind = madeKind(prim);
     o.frame.edit().origin = {5, 5, 0};
     o.p0 = a;
     o.p1 = prim == PrimEllipse ? b : 0;
@@ -38,6 +40,7 @@ Object sphere(std::string name) {
     o.name = std::move(name);
     o.isMesh = true;
     o.prim = PrimSphere;
+    o.kind = ObjectKind::Sphere;
     o.p0 = 5;
     o.mesh = sphereMesh(o.frame, o.frame->origin, 5);
     return o;
@@ -224,11 +227,20 @@ TEST(CurveAsPolyline, SamplesTheCurveAndDropsThePrimitive) {
 
     Object box;
     box.name = "Caja";
+    box.kind = ObjectKind::Box;
     renameParametricSolid(box);
+    EXPECT_EQ(box.kind, ObjectKind::Solid);
     EXPECT_EQ(box.name, "Sólido");
     box.name = "Cajón";
+    box.kind = ObjectKind::Box;
     renameParametricSolid(box);
     EXPECT_EQ(box.name, "Cajón");
+    EXPECT_EQ(box.kind, ObjectKind::Solid);
+    // A mesh of no kind merely named like a box keeps its name.
+    Object named;
+    named.name = "Caja";
+    renameParametricSolid(named);
+    EXPECT_EQ(named.name, "Caja");
 }
 
 TEST(ScaledObject, SolidsKeepTheirKindWhereTheScaleKeepsTheirShape) {
@@ -236,6 +248,7 @@ TEST(ScaledObject, SolidsKeepTheirKindWhereTheScaleKeepsTheirShape) {
     // same box turned by 45° about Z would be sheared and becomes a mesh.
     Object box;
     box.name = "Caja";
+    box.kind = ObjectKind::Box;
     box.isMesh = true;
     box.prim = PrimBox;
     box.controlPoints = {{0, 0, 0}, {2, 3, 0}};

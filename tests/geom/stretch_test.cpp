@@ -127,6 +127,7 @@ TEST(Stretch, KindsThatCannotDeformAreRefused) {
 TEST(Stretch, SolidCornerBecomesFreeMesh) {
     Object box;
     box.name = "Caja";
+    box.kind = ObjectKind::Box;
     box.isMesh = true;
     box.prim = PrimBox;
     box.controlPoints = {{4, 0, 0}, {6, 3, 0}};

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <numbers>
 
+#include "made_kind.h"
 #include "mesh/transformed_copy.h"
 #include "model/bulge.h"
 #include "model/primitives.h"
@@ -49,6 +50,7 @@ Object circle(const Plane& f, double r, std::string name = "Círculo") {
     Object o;
     o.name = std::move(name);
     o.prim = PrimCircle;
+    o.kind = madeKind(o.prim);
     o.frame = f;
     o.p0 = r;
     o.points = circlePoints(f, f.origin, r, 64);
@@ -79,6 +81,7 @@ Object solid(int prim, const Plane& f, double p0, double p1, std::string name) {
     o.name = std::move(name);
     o.isMesh = true;
     o.prim = prim;
+    o.kind = madeKind(prim);
     o.frame = f;
     o.p0 = p0;
     o.p1 = p1;

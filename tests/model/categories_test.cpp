@@ -25,11 +25,12 @@ Object bulgePolyline(int n, std::vector<double> bulges, bool closed) {
     return o;
 }
 
-Object cube(std::string name) {
+Object cube(std::string name, ObjectKind kind = ObjectKind::Other) {
     Object o;
     o.isMesh = true;
     o.mesh = boxMesh(Plane{}, {0, 0, 0}, {1, 1, 0}, 1);
     o.name = std::move(name);
+    o.kind = kind;
     return o;
 }
 
@@ -48,21 +49,38 @@ Document docWith(std::vector<Object> objs) {
 
 }  // namespace
 
-TEST(Categories, MeshesByNameAndClosedness) {
-    Document doc = docWith({cube("Extrusión"), cube("Extrusion")});
+TEST(Categories, MeshesByKindAndClosedness) {
+    // The kind decides, never the name: a mesh merely named "Extrusión" is
+    // a solid like any other.
+    Document doc = docWith({cube("Extrusión", ObjectKind::Extrusion), cube("Extrusión")});
     // The stored objects went through recompute, which sets solidClosed.
     ASSERT_TRUE(doc.objects[1]->solidClosed);
     EXPECT_EQ(objectCategory(*doc.objects[0]), CategoryExtrusions);
     EXPECT_EQ(objectCategory(*doc.objects[1]), CategorySolids);
 
-    // An open mesh named for extrusion is still an extrusion; unnamed, a surface.
-    Object open = cube("Extrusión");
+    // An open extrusion is still an extrusion; of no kind, a surface.
+    Object open = cube("Extrusión", ObjectKind::Extrusion);
     open.mesh.edit().triangles.resize(open.mesh.edit().triangles.size() - 3);
     EXPECT_EQ(objectCategory(open), CategoryExtrusions);
-    open.name = "Superficie";
+    open.kind = ObjectKind::Other;
     open.recompute();
     EXPECT_FALSE(open.solidClosed);
     EXPECT_EQ(objectCategory(open), CategorySurfaces);
+}
+
+TEST(Categories, RenamingAnObjectKeepsItsCategory) {
+    // An extrusion made by its tool, then given a name of the user's own (or
+    // another kind's noun): it stays in "Extrusiones", so hiding or
+    // selecting that category still finds it.
+    Object made = newMeshObject(boxMesh(Plane{}, {0, 0, 0}, {1, 1, 0}, 1), ObjectKind::Extrusion, 0);
+    for (const char* name : {"Pieza", "S\u00f3lido", ""}) {
+        Document doc = docWith({made});
+        Object renamed = *doc.objects[0];
+        renamed.name = name;
+        doc.replace(renamed.id, std::move(renamed));
+        EXPECT_EQ(objectCategory(*doc.objects[0]), CategoryExtrusions) << name;
+        EXPECT_EQ(idsByCategory(doc, 1u << CategoryExtrusions, 0), std::vector<int32_t>{doc.objects[0]->id}) << name;
+    }
 }
 
 TEST(Categories, CurvesAndPolylinesByShape) {

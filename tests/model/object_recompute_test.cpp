@@ -322,11 +322,9 @@ TEST(RecomputeLarge, MeshWithoutTrianglesHasNoEdges) {
         m.triangles.resize(indices);
         Object o = meshObject(m);
         o.extras.edit().featureEdges = {0, 1};
-        o.extras.edit().smoothEdges = {0, 1};
         o.solidClosed = true;
         o.recompute();
         EXPECT_TRUE(o.extras->featureEdges.empty());
-        EXPECT_TRUE(o.extras->smoothEdges.empty());
         EXPECT_TRUE(meshSmoothEdges(*o.mesh).empty());
         EXPECT_FALSE(o.solidClosed);
         EXPECT_EQ(o.bounds.max.x, 2.0);  // the vertices still make the bounds

@@ -209,7 +209,9 @@ std::string selectionTypeText(const std::vector<const Object*>& objects) {
     if (o.annot >= 1 && o.annot <= 6) return kinds[o.annot];
     if (o.isMesh) {
         const char* kind = o.solidClosed ? "S\u00f3lido" : "Superficie";
-        if (o.name == "S\u00f3lido" || o.name == "Superficie") return kind;
+        // A free mesh still named by its kind shows what it is now; one
+        // with a name of its own shows the name too.
+        if ((o.kind == ObjectKind::Solid || o.kind == ObjectKind::Surface) && hasKindNoun(o)) return kind;
         return o.name + (o.solidClosed ? " \u00b7 s\u00f3lido" : " \u00b7 superficie");
     }
     return o.name + (o.closed ? " \u00b7 cerrada" : " \u00b7 abierta");
@@ -396,18 +398,25 @@ std::vector<MenuItem> paletteItems(const std::function<void(Color3)>& pick) {
     return items;
 }
 
-float drawPropertiesSection(const PanelFrame& f, float y) {
+namespace {
+
+using Selection = std::vector<std::shared_ptr<const Object>>;
+
+// "Sin selección" and the number of objects of the document; the height
+// below them.
+float drawEmptySelection(const PanelFrame& f, float y, const Document& doc) {
     const Theme& t = theme();
-    Document& doc = activeDocument();
-    const auto sel = selectedObjects(doc);
-    if (sel.empty()) {
-        uiText("Sin selecci\u00f3n", f.labelX(), y, t.textDim, uiFont());
-        char buf[64];
-        std::snprintf(buf, sizeof buf, "%d fendro%s en el modelo", int(doc.objects.size()),
-                      doc.objects.size() == 1 ? "" : "s");
-        uiText(buf, f.labelX(), y + px(f, 20), t.textFaint, uiFontSmall());
-        return y + px(f, 40);
-    }
+    uiText("Sin selecci\u00f3n", f.labelX(), y, t.textDim, uiFont());
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%d fendro%s en el modelo", int(doc.objects.size()),
+                  doc.objects.size() == 1 ? "" : "s");
+    uiText(buf, f.labelX(), y + px(f, 20), t.textFaint, uiFontSmall());
+    return y + px(f, 40);
+}
+
+// Tipo, Capa and Color of the selection.
+void drawIdentityRows(const PanelFrame& f, float& y, const Document& doc, const Selection& sel) {
+    const Theme& t = theme();
     std::vector<const Object*> raw;
     for (const auto& o : sel) raw.push_back(o.get());
     const Object& first = *sel.front();
@@ -450,18 +459,11 @@ float drawPropertiesSection(const PanelFrame& f, float y) {
         return items;
     }, &colorChip);
     y += px(f, 3);
+}
 
-    // A viewport window and a reference image have sections of their own.
-    if (sel.size() == 1 && first.annot == AnnotViewport) {
-        viewportPanel(f, y, first);
-        return y;
-    }
-    if (sel.size() == 1 && first.annot == AnnotImage) {
-        imagePanel(f, y, first);
-        return y;
-    }
-
-    // Weight and line type of plain geometry.
+// Weight and line type of plain geometry (a selection without annotations).
+void drawStrokeRows(const PanelFrame& f, float& y, const Document& doc, const Selection& sel) {
+    const Object& first = *sel.front();
     bool plain = true, sameWeight = true, sameType = true;
     for (const auto& o : sel) {
         plain = plain && o->annot == AnnotNone;
@@ -511,49 +513,55 @@ float drawPropertiesSection(const PanelFrame& f, float y) {
             return items;
         });
     }
+}
 
-    if (sel.size() == 1 && first.annot == AnnotHatch && first.extras->hatchPattern == 0) {
-        const double op = first.p1 > 0 ? first.p1 : 0.25;
+// The opacity of one solid hatch.
+void drawHatchOpacityRow(const PanelFrame& f, float& y, const Object& first) {
+    if (first.annot != AnnotHatch || first.extras->hatchPattern != 0) return;
+    const double op = first.p1 > 0 ? first.p1 : 0.25;
+    const int32_t id = first.id;
+    dropDownRow(f, y, "Opacidad", formatNumber(100 * op, 0) + " %", [id, op] {
+        std::vector<MenuItem> items;
+        for (double v : {0.25, 0.5, 0.75, 1.0}) {
+            MenuItem m;
+            m.label = formatNumber(100 * v, 0) + " %" + (v == 1.0 ? "  (relleno opaco)" : "");
+            m.ticked = std::fabs(op - v) < 1e-9;
+            m.action = [id, v] { setHatchOpacity(id, v); };
+            items.push_back(std::move(m));
+        }
+        return items;
+    });
+}
+
+// The rows of one selected object: its parameters and annotation data, the
+// length of a straight line, its linked copies.
+void drawObjectRows(const PanelFrame& f, float& y, const Document& doc, const Object& first) {
+    const Theme& t = theme();
+    drawParamRows(f, y, first);
+    drawAnnotationRows(f, y, first);
+    if (isStraightLine(first)) {
         const int32_t id = first.id;
-        dropDownRow(f, y, "Opacidad", formatNumber(100 * op, 0) + " %", [id, op] {
-            std::vector<MenuItem> items;
-            for (double v : {0.25, 0.5, 0.75, 1.0}) {
-                MenuItem m;
-                m.label = formatNumber(100 * v, 0) + " %" + (v == 1.0 ? "  (relleno opaco)" : "");
-                m.ticked = std::fabs(op - v) < 1e-9;
-                m.action = [id, v] { setHatchOpacity(id, v); };
-                items.push_back(std::move(m));
-            }
-            return items;
-        });
+        const double u = unitFactor();
+        numberRow(f, y, "Longitud", "len", id, curveLength(first) / u,
+                  [id, u](double v) {
+                      if (std::isfinite(v) && v > 0) setLineLength(id, v * u);
+                  },
+                  "");
     }
-
-    if (sel.size() == 1) {
-        drawParamRows(f, y, first);
-        drawAnnotationRows(f, y, first);
-        if (isStraightLine(first)) {
-            const int32_t id = first.id;
-            const double u = unitFactor();
-            numberRow(f, y, "Longitud", "len", id, curveLength(first) / u,
-                      [id, u](double v) {
-                          if (std::isfinite(v) && v > 0) setLineLength(id, v * u);
-                      },
-                      "");
-        }
-        if (first.linkId != 0) {
-            int n = 0;
-            for (const auto& o : doc.objects)
-                if (o && o->linkId == first.linkId) ++n;
-            panelLabel(f.labelX(), y, "V\u00ednculo");
-            uiText(n < 2 ? std::string("Listo para copiar") : std::to_string(n) + " copias vinculadas", f.valueX(),
-                   y + px(f, 3), t.accent, uiFont());
-            y += px(f, 28);
-        }
+    if (first.linkId != 0) {
+        int n = 0;
+        for (const auto& o : doc.objects)
+            if (o && o->linkId == first.linkId) ++n;
+        panelLabel(f.labelX(), y, "V\u00ednculo");
+        uiText(n < 2 ? std::string("Listo para copiar") : std::to_string(n) + " copias vinculadas", f.valueX(),
+               y + px(f, 3), t.accent, uiFont());
+        y += px(f, 28);
     }
+}
 
-    drawArrayRows(f, y, doc, sel);
-
-    // Tamaño.
+// Tamaño: the extent of the selection's bounds.
+void drawSizeRows(const PanelFrame& f, float& y, const Selection& sel) {
+    const Theme& t = theme();
     Box3 box;
     bool any = false;
     for (const auto& o : sel) {
@@ -574,32 +582,64 @@ float drawPropertiesSection(const PanelFrame& f, float y) {
         uiText("Z  " + formatLength(box.max.z - box.min.z, 2), f.valueX(), y + px(f, 43), t.text, uiFont());
         y += px(f, 40) + px(f, 26);
     }
+}
 
-    if (sel.size() == 1) {
-        if (!first.isMesh && first.annot == AnnotNone) {
-            if (!isStraightLine(first))
-                infoRow(f, y, "Longitud", formatLength(curveLength(first), 2), t.text, 26);
-        } else if (first.isMesh) {
-            MeshCache& c = meshCache();
-            if (first.solidClosed) {
-                if (c.volumeStamp != first.stamp.value) {
-                    c.volumeStamp = first.stamp.value;
-                    c.volume = std::fabs(meshVolume(first.mesh));
-                }
-                infoRow(f, y, "Volumen", volumeText(c.volume), t.text, 26);
+// The measures of one selected object: the length of a curve, the volume
+// of a closed solid and the check of a mesh.
+void drawMeasureRows(const PanelFrame& f, float& y, const Object& first) {
+    const Theme& t = theme();
+    if (!first.isMesh && first.annot == AnnotNone) {
+        if (!isStraightLine(first))
+            infoRow(f, y, "Longitud", formatLength(curveLength(first), 2), t.text, 26);
+    } else if (first.isMesh) {
+        MeshCache& c = meshCache();
+        if (first.solidClosed) {
+            if (c.volumeStamp != first.stamp.value) {
+                c.volumeStamp = first.stamp.value;
+                c.volume = std::fabs(meshVolume(first.mesh));
             }
-            if (meshCheckWanted(first)) {
-                if (c.checkStamp != first.stamp.value) {
-                    c.checkStamp = first.stamp.value;
-                    c.row = meshCheckRow(analyzeMesh(first.mesh, 0));
-                }
-                panelLabel(f.labelX(), y, "Malla");
-                const gfx::Rect r{f.valueX(), y, f.x0 + f.width - px(f, 12) - f.valueX(), float(px(f, 24))};
-                uiTextFit(c.row.value, r, c.row.correct ? t.textDim : gfx::Color{200, 70, 40, 255}, uiFont());
-                if (uiHover(r)) uiTooltip(r, c.row.tooltip);
-                y += px(f, 26);
+            infoRow(f, y, "Volumen", volumeText(c.volume), t.text, 26);
+        }
+        if (meshCheckWanted(first)) {
+            if (c.checkStamp != first.stamp.value) {
+                c.checkStamp = first.stamp.value;
+                c.row = meshCheckRow(analyzeMesh(first.mesh, 0));
             }
+            panelLabel(f.labelX(), y, "Malla");
+            const gfx::Rect r{f.valueX(), y, f.x0 + f.width - px(f, 12) - f.valueX(), float(px(f, 24))};
+            uiTextFit(c.row.value, r, c.row.correct ? t.textDim : gfx::Color{200, 70, 40, 255}, uiFont());
+            if (uiHover(r)) uiTooltip(r, c.row.tooltip);
+            y += px(f, 26);
         }
     }
+}
+
+}  // namespace
+
+float drawPropertiesSection(const PanelFrame& f, float y) {
+    const Document& doc = activeDocument();
+    const Selection sel = selectedObjects(doc);
+    if (sel.empty()) return drawEmptySelection(f, y, doc);
+    const Object& first = *sel.front();
+    drawIdentityRows(f, y, doc, sel);
+
+    // A viewport window and a reference image have sections of their own.
+    if (sel.size() == 1 && first.annot == AnnotViewport) {
+        viewportPanel(f, y, first);
+        return y;
+    }
+    if (sel.size() == 1 && first.annot == AnnotImage) {
+        imagePanel(f, y, first);
+        return y;
+    }
+
+    drawStrokeRows(f, y, doc, sel);
+    if (sel.size() == 1) {
+        drawHatchOpacityRow(f, y, first);
+        drawObjectRows(f, y, doc, first);
+    }
+    drawArrayRows(f, y, doc, sel);
+    drawSizeRows(f, y, sel);
+    if (sel.size() == 1) drawMeasureRows(f, y, first);
     return y;
 }

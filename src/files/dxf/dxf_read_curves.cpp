@@ -69,7 +69,10 @@ void readCircleArc(DR& r, const DxfEntity& e, bool isArc) {
         o.p1 = a;
         o.p2 = s;
     }
-    o.name = isArc ? "Arco" : "Círculo";
+    if (isArc)
+        o.name = "Arco";
+    else
+        nameByKind(o, ObjectKind::Circle);
     o.tessellate();
     addEntityObject(r, std::move(o), e);
 }
@@ -96,7 +99,7 @@ void readEllipse(DR& r, const DxfEntity& e) {
         o.frame.edit().normal = vecCross(U, V);
         o.p0 = major * r.mmPerUnit;
         o.p1 = k * major * r.mmPerUnit;
-        o.name = "Elipse";
+        nameByKind(o, ObjectKind::Ellipse);
         o.tessellate();
         addEntityObject(r, std::move(o), e);
         return;

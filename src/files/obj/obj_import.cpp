@@ -175,6 +175,10 @@ struct Rebuild {
         obj.isMesh = mesh;
         obj.layer = layer;
         obj.name = o.objectName.empty() ? std::string(defaultName) : o.objectName;
+        // A file written before kinds were stored (or by another program)
+        // gives none: the name tells it, as it did then; so does a kind
+        // number this program does not know.
+        if (o.kind < 0 || !objectKindFromNumber(o.kind, obj.kind)) obj.kind = kindOfSavedName(obj.name);
         obj.hasColor = o.hasColor;
         obj.color = o.color;
         obj.lineWeight = o.lineWeight;

@@ -328,6 +328,8 @@ void readObjectAttributes(std::string_view line, CollectedObject& o) {
     if (findKey(line, "grupo=", v)) o.groupId = objIntOr0(v);
     if (findKey(line, "guia=", v)) o.guideGroupId = objIntOr0(v);
     if (findKey(line, "trazo=", v)) o.lineType = objIntOr0(v);
+    // A kind that is no number stands for none given.
+    if (findKey(line, "clase=", v) && !scanObjInt(v, o.kind)) o.kind = -1;
     if (line.find("oculto=1") != std::string_view::npos) o.hidden = true;
     if (line.find("copia=1") != std::string_view::npos) o.isCopy = true;
     if (findKey(line, "color=", v)) setOwnColour(v, o);

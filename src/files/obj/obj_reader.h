@@ -54,6 +54,7 @@ struct CollectedObject {
     int32_t guideGroupId = 0;  // "guia="
     double lineWeight = -1;    // "grosor="
     int32_t lineType = -1;     // "trazo="
+    int32_t kind = -1;         // "clase=": the object's kind; −1: none given (told by its name)
     int32_t fileId = 0;        // "id=": the object's id when it was written; 0 none
     // Primitive type, plane, parameters, control points, bulges, measure
     // bindings, link id and transform ("#@prim", "#@curv", "#@atado", "#@vinc").

@@ -247,8 +247,9 @@ void writeObject(std::string& out, const Document& doc, const Object& o, const O
     const std::vector<Vec3>& pts = o.isMesh ? o.mesh->vertices : o.points.read(made);
     const Layer* layer =
         o.layer >= 0 && static_cast<size_t>(o.layer) < doc.layers.size() ? &doc.layers[size_t(o.layer)] : nullptr;
+    const std::string name = objSafeName(o.name);
     out += "o ";
-    out += objSafeName(o.name);
+    out += name;
     out += "\ng ";
     out += objSafeName(layer ? std::string_view(layer->name) : std::string_view());
     out += "\n#@obj capa=";
@@ -278,6 +279,13 @@ void writeObject(std::string& out, const Document& doc, const Object& o, const O
     if (o.lineType >= 0) {
         out += " trazo=";
         appendObjInt(out, o.lineType);
+    }
+    // The kind is written only when the name read back would not tell it
+    // (a renamed object, or one named by another kind's noun), so a file
+    // keeps the shape it had before kinds were stored.
+    if (o.kind != kindOfSavedName(name)) {
+        out += " clase=";
+        appendObjInt(out, static_cast<int32_t>(o.kind));
     }
     if (o.id > 0) {
         out += " id=";

@@ -594,7 +594,8 @@ void importSvgElement(SvgImportContext& ctx, const XmlNode& el, SvgMatrix matrix
         const bool circle = name == "circle";
         const double rx = circle ? num("r") : num("rx"), ry = circle ? rx : num("ry");
         if (!(rx > 0 && ry > 0) || !std::isfinite(rx) || !std::isfinite(ry)) return;
-        Object o = shapeObject(circle ? "Círculo" : "Elipse", layer);
+        Object o = shapeObject("", layer);
+        nameByKind(o, circle ? ObjectKind::Circle : ObjectKind::Ellipse);
         o.prim = circle ? PrimCircle : PrimEllipse;
         o.frame.edit().origin = Vec3{num("cx"), num("cy"), 0};
         o.p0 = rx;

@@ -213,7 +213,8 @@ private:
         edited.prim = PrimNone;
         edited.controlPoints.clear();
         if (ObjectExtras* x = edited.extras.editIfStored()) x->bindings.clear();
-        if (edited.name == "Caja" || edited.name == "Cono" || edited.name == "Cilindro") edited.name = "Sólido";
+        if (edited.kind == ObjectKind::Box || edited.kind == ObjectKind::Cone || edited.kind == ObjectKind::Cylinder)
+            changeKind(edited, ObjectKind::Solid);
         const int32_t id = solid->id;
         doc.replace(id, std::move(edited));
         syncComponentCopies(id);

@@ -303,7 +303,7 @@ private:
         pushUndo();
         Object o;
         if (std::fabs(sweep_) >= kFullTurn) {
-            o = newCurveObject({}, true, "Círculo", activeDocument().currentLayer);
+            o = newCurveObject({}, true, ObjectKind::Circle, activeDocument().currentLayer);
             o.prim = PrimCircle;
             o.p0 = radius_;
         } else {

@@ -109,7 +109,7 @@ private:
         pushUndo();
         Document& doc = activeDocument();
         const Object& lead = *a.front();
-        Object solid = newMeshObject(result, "Sólido", activeDocument().currentLayer);
+        Object solid = newMeshObject(result, ObjectKind::Solid, activeDocument().currentLayer);
         solid.layer = lead.layer;
         solid.hasColor = lead.hasColor;
         solid.color = lead.color;

@@ -86,7 +86,7 @@ private:
     void build(double h) {
         if (!sizeGiven(h, "La altura", kTiny)) return;
         pushUndo();
-        Object o = newMeshObject(boxMesh(plane_, first_, second_, h), "Caja", activeDocument().currentLayer);
+        Object o = newMeshObject(boxMesh(plane_, first_, second_, h), ObjectKind::Box, activeDocument().currentLayer);
         o.prim = PrimBox;
         o.frame = plane_;
         o.controlPoints = std::vector<Vec3>{first_, second_};

@@ -156,7 +156,7 @@ private:
     void make(const Vec3& centre, double radius) {
         if (!sizeGiven(radius, "El radio", kTiny)) return;
         pushUndo();
-        Object circle = newCurveObject({}, true, "Círculo", activeDocument().currentLayer);
+        Object circle = newCurveObject({}, true, ObjectKind::Circle, activeDocument().currentLayer);
         circle.prim = PrimCircle;
         Plane frame = plane_;
         frame.origin = centre;

@@ -82,7 +82,7 @@ private:
     void make(double b) {
         if (!sizeGiven(b, "El semieje", kTiny)) return;
         pushUndo();
-        Object o = newCurveObject({}, true, "Elipse", activeDocument().currentLayer);
+        Object o = newCurveObject({}, true, ObjectKind::Ellipse, activeDocument().currentLayer);
         o.prim = PrimEllipse;
         Vec3 x = vecNormalize(semiAxis_), y = secondAxis();
         o.frame = Plane{centre_, x, y, vecCross(x, y)};

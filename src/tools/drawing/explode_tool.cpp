@@ -30,7 +30,7 @@ std::vector<Object> piecesOf(const Object& o) {
     if (o.isMesh) {
         std::vector<TriMesh> faces = explodeMesh(o);
         if (faces.size() < 2) return pieces;
-        for (const TriMesh& face : faces) pieces.push_back(newMeshObject(face, "Superficie",
+        for (const TriMesh& face : faces) pieces.push_back(newMeshObject(face, ObjectKind::Surface,
                                                                          activeDocument().currentLayer));
         return pieces;
     }

@@ -146,7 +146,7 @@ private:
             return;
         }
         pushUndo();
-        activeDocument().add(newMeshObject(mesh, "Extrusión", activeDocument().currentLayer));
+        activeDocument().add(newMeshObject(mesh, ObjectKind::Extrusion, activeDocument().currentLayer));
         // A curve that could not be capped is still extruded; the kernel
         // says which.
         if (!message.empty()) setStatus(message);

@@ -47,7 +47,7 @@ public:
         }
         pushUndo();
         Document& doc = activeDocument();
-        const int32_t id = doc.add(newMeshObject(surface, "Superficie", activeDocument().currentLayer))->id;
+        const int32_t id = doc.add(newMeshObject(surface, ObjectKind::Surface, activeDocument().currentLayer))->id;
         doc.selection = {id};
         std::string message = "Superficie plana creada.";
         if (chained > 0)

@@ -208,8 +208,9 @@ private:
         TriMesh surface;
         if (!outlineSurface(surface)) return;
         pushUndo();
-        activeDocument().add(newMeshObject(surface, curved_ ? "Superficie curva" : "Superficie",
-                                           activeDocument().currentLayer));
+        const int32_t layer = activeDocument().currentLayer;
+        activeDocument().add(curved_ ? newMeshObject(surface, "Superficie curva", layer)
+                                     : newMeshObject(surface, ObjectKind::Surface, layer));
         setStatus("Superficie creada.");
         finished = true;
     }
@@ -262,7 +263,7 @@ private:
             return;
         }
         pushUndo();
-        Object extrusion = newMeshObject(prism, "Extrusión", activeDocument().currentLayer);
+        Object extrusion = newMeshObject(prism, ObjectKind::Extrusion, activeDocument().currentLayer);
         extrusion.layer = parent_->layer;
         activeDocument().add(std::move(extrusion));
         setStatus("Extrusión de " + formatLength(std::fabs(x), 2) + " creada.");

@@ -20,14 +20,14 @@ constexpr double kTiny = 1e-9;
 constexpr double kMaxTubeFraction = 0.999;
 
 struct Kind {
-    const char* name;
+    ObjectKind made;
     const char* of;  // what the centre is the centre of
     int32_t prim;
 };
-constexpr Kind kKinds[4] = {{"Esfera", "la esfera", PrimSphere},
-                            {"Cilindro", "la base del cilindro", PrimCylinder},
-                            {"Cono", "la base del cono", PrimCone},
-                            {"Toroide", "el toroide", PrimTorus}};
+constexpr Kind kKinds[4] = {{ObjectKind::Sphere, "la esfera", PrimSphere},
+                            {ObjectKind::Cylinder, "la base del cilindro", PrimCylinder},
+                            {ObjectKind::Cone, "la base del cono", PrimCone},
+                            {ObjectKind::Torus, "el toroide", PrimTorus}};
 
 class RoundTool : public Tool {
 public:
@@ -129,7 +129,7 @@ private:
     void build(double x) {
         if (kind_ != kRoundSphere && !sizeGiven(x, hasHeight() ? "La altura" : "El radio del tubo", kTiny)) return;
         pushUndo();
-        Object o = newMeshObject(meshFor(x), kKinds[kind_].name, activeDocument().currentLayer);
+        Object o = newMeshObject(meshFor(x), kKinds[kind_].made, activeDocument().currentLayer);
         o.snapPoints = std::vector<SnapPoint>{SnapPoint{centre_, 'c'}};
         o.prim = kKinds[kind_].prim;
         o.frame = Plane{centre_, plane_.u, plane_.v, plane_.normal};

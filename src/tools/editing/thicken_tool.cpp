@@ -83,7 +83,7 @@ private:
             if (!doc.find(source->id)) continue;
             Object o = *source;
             o.mesh = offsetMesh(source->mesh.get(), thickenThickness(), bothSides_);
-            o.name = "Sólido";
+            nameByKind(o, ObjectKind::Solid);
             o.prim = PrimNone;
             doc.replace(o.id, std::move(o));
             syncComponentCopies(source->id);

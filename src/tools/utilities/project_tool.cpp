@@ -190,7 +190,8 @@ private:
         pushUndo();
         Object edited = meshEditedCopy(*hit.object, std::move(result));
         // A parametric solid's own name no longer fits a free mesh.
-        if (edited.name == "Caja" || edited.name == "Cono" || edited.name == "Cilindro") edited.name = "Sólido";
+        if (edited.kind == ObjectKind::Box || edited.kind == ObjectKind::Cone || edited.kind == ObjectKind::Cylinder)
+            changeKind(edited, ObjectKind::Solid);
         const int32_t id = edited.id;
         activeDocument().replace(id, std::move(edited));
         syncComponentCopies(id);

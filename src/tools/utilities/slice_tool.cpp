@@ -147,8 +147,8 @@ private:
         detachFromGeneratedView(templ);
         Object first = meshEditedCopy(templ, std::move(front));
         Object second = meshEditedCopy(templ, std::move(back));
-        first.name = "Sólido";
-        second.name = "Sólido";
+        nameByKind(first, ObjectKind::Solid);
+        nameByKind(second, ObjectKind::Solid);
         Document& doc = activeDocument();
         for (const auto& o : selected) doc.erase(o->id);
         const int32_t a = doc.add(std::move(first))->id;

@@ -101,7 +101,7 @@ private:
             }
         }
         pushUndo();
-        Object solid = newMeshObject(sewn_.mesh, "Sólido", activeDocument().currentLayer);
+        Object solid = newMeshObject(sewn_.mesh, ObjectKind::Solid, activeDocument().currentLayer);
         const Object& first = *selected.front();
         solid.layer = first.layer;
         solid.hasColor = first.hasColor;

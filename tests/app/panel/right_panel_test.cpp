@@ -238,6 +238,32 @@ TEST(PanelTexts, VolumesArraysAndMeshLimits) {
     EXPECT_EQ(selectionTypeText({&a, &b}), "2 fendros");
     b.annot = AnnotText;
     EXPECT_EQ(selectionTypeText({&b}), "Texto");
+
+    // A free mesh still named by its kind shows whether it is closed now; one
+    // with a name of its own (or of another kind) shows the name too.
+    const TriMesh cube = boxMesh(Plane{}, {0, 0, 0}, {1, 1, 0}, 1);
+    TriMesh open = cube;
+    open.triangles.resize(open.triangles.size() - 3);
+    struct Case {
+        ObjectKind kind;
+        const char* name;  // "" keeps the kind's noun
+        bool closed;
+        const char* shown;
+    };
+    const Case cases[] = {
+        {ObjectKind::Solid, "", true, "S\u00f3lido"},
+        {ObjectKind::Solid, "", false, "Superficie"},
+        {ObjectKind::Surface, "", true, "S\u00f3lido"},
+        {ObjectKind::Solid, "Pieza", true, "Pieza \u00b7 s\u00f3lido"},
+        {ObjectKind::Extrusion, "", false, "Extrusi\u00f3n \u00b7 superficie"},
+        {ObjectKind::Box, "", true, "Caja \u00b7 s\u00f3lido"},
+    };
+    for (const Case& c : cases) {
+        Object m = newMeshObject(c.closed ? cube : open, c.kind, 0);
+        if (*c.name) m.name = c.name;
+        m.recompute();
+        EXPECT_EQ(selectionTypeText({&m}), c.shown);
+    }
 }
 
 TEST(PanelRules, TypedValuesAreCheckedByTheirRule) {

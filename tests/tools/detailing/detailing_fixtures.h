@@ -82,6 +82,7 @@ protected:
     static int32_t addBox(Vec3 a, Vec3 b, double height, const std::string& name) {
         Object box = newMeshObject(boxMesh(Plane{}, a, b, height), name, activeDocument().currentLayer);
         box.prim = PrimBox;
+        box.kind = ObjectKind::Box;
         box.controlPoints = std::vector<Vec3>{a, b};
         box.p0 = height;
         return activeDocument().add(std::move(box))->id;

@@ -70,6 +70,7 @@ TEST_F(RoundEdgeToolTest, ChamferingABoxEdgeMakesASolidInOneUndoStep) {
     auto solid = object(id);
     ASSERT_TRUE(solid);
     EXPECT_EQ(solid->name, "Sólido");
+    EXPECT_EQ(solid->kind, ObjectKind::Solid);
     EXPECT_EQ(solid->prim, 0);
     EXPECT_TRUE(solid->controlPoints.empty());
     // A prism of section 3 × 3 / 2 along the 20 of the edge is gone, from the top.

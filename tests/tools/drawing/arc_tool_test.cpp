@@ -58,6 +58,7 @@ TEST_F(ArcToolTest, CentreStartAndTypedAngle) {
         if (c.sweep == 0) {
             const Object& o = *lastObject();
             EXPECT_EQ(o.name, "Círculo");
+            EXPECT_EQ(o.kind, ObjectKind::Circle);
             EXPECT_EQ(o.prim, PrimCircle);
             EXPECT_TRUE(o.closed);
             EXPECT_NEAR(o.p0, 10, 1e-9);

@@ -37,6 +37,7 @@ TEST_F(BoolToolTest, AUnionOfTwoOverlappingBoxesRunsAtStartAndOneUndoBringsThemB
     ASSERT_EQ(d.objects.size(), 1u);
     const Object& solid = *d.objects[0];
     EXPECT_EQ(solid.name, "Sólido");
+    EXPECT_EQ(solid.kind, ObjectKind::Solid);
     EXPECT_EQ(solid.layer, 1);
     EXPECT_TRUE(solid.hasColor);
     EXPECT_EQ(solid.color.r, 200);

@@ -38,6 +38,7 @@ TEST_F(BoxToolTest, CornersAndTypedHeight) {
         ASSERT_EQ(doc().objects.size(), 1u);
         const Object& o = *lastObject();
         EXPECT_EQ(o.name, "Caja");
+        EXPECT_EQ(o.kind, ObjectKind::Box);
         EXPECT_TRUE(o.isMesh);
         EXPECT_TRUE(o.solidClosed);
         EXPECT_NEAR(meshVolume(o.mesh), 1000, 1e-9);

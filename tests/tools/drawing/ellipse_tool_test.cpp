@@ -10,6 +10,7 @@ void expectEllipse(Vec3 centre, Vec3 xAxis, double a, double b) {
     ASSERT_EQ(activeDocument().objects.size(), 1u);
     const Object& o = *activeDocument().objects.back();
     EXPECT_EQ(o.name, "Elipse");
+    EXPECT_EQ(o.kind, ObjectKind::Ellipse);
     EXPECT_EQ(o.prim, PrimEllipse);
     EXPECT_TRUE(o.closed);
     expectNear(o.frame->origin, centre);

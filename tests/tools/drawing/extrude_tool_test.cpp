@@ -37,6 +37,7 @@ protected:
     // The extrusion the tool added (the last object).
     static const Object& extrusion() {
         EXPECT_EQ(doc().objects.back()->name, "Extrusión");
+        EXPECT_EQ(doc().objects.back()->kind, ObjectKind::Extrusion);
         return *doc().objects.back();
     }
 };

@@ -38,6 +38,7 @@ TEST_F(PlanarCapTest, ASquareInsideASquareGivesASurfaceWithAHole) {
     ASSERT_EQ(doc().objects.size(), 3u);
     const Object& s = *doc().objects.back();
     EXPECT_EQ(s.name, "Superficie");
+    EXPECT_EQ(s.kind, ObjectKind::Surface);
     EXPECT_EQ(doc().selection, std::vector<int32_t>{s.id});
     // The area of the ring: 100 − 16.
     double area = 0;

@@ -192,6 +192,7 @@ TEST_F(PointSrfTest, WithoutTheParentTheOutlineBecomesAFreeSurface) {
     EXPECT_TRUE(t->finished);
     EXPECT_EQ(doc().objects.size(), 2u);
     EXPECT_EQ(doc().objects.back()->name, "Superficie");
+    EXPECT_EQ(doc().objects.back()->kind, ObjectKind::Surface);
 }
 
 TEST_F(PointSrfTest, OverlaidOnTheParentsLayer) {

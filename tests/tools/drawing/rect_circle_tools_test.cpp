@@ -103,6 +103,7 @@ TEST_F(CircleToolTest, TheCircleIsAClosedPrimitiveInThePlaneOfItsFirstPoint) {
     ASSERT_TRUE(t->finished);
     const Object& o = *lastObject();
     EXPECT_EQ(o.name, "Círculo");
+    EXPECT_EQ(o.kind, ObjectKind::Circle);
     EXPECT_TRUE(o.closed);
     EXPECT_EQ(o.prim, PrimCircle);
     EXPECT_DOUBLE_EQ(o.p0, 5);

@@ -56,6 +56,7 @@ TEST_F(RoundToolTest, SphereWithANegativeTypedRadius) {
     ASSERT_EQ(doc().objects.size(), 1u);
     const Object& o = *lastObject();
     EXPECT_EQ(o.name, "Esfera");
+    EXPECT_EQ(o.kind, ObjectKind::Sphere);
     EXPECT_EQ(o.prim, PrimSphere);
     EXPECT_EQ(o.p0, 5);
     EXPECT_EQ(o.p1, 0);
@@ -91,6 +92,7 @@ TEST_F(RoundToolTest, CylinderBelowThePlaneAndConeByAPoint) {
     point({3, 3, 12});
     ASSERT_EQ(doc().objects.size(), 2u);
     EXPECT_EQ(lastObject()->name, "Cono");
+    EXPECT_EQ(lastObject()->kind, ObjectKind::Cone);
     EXPECT_EQ(lastObject()->p1, 12);
     EXPECT_NEAR(lastObject()->bounds.max.z, 12, 1e-9);
 }

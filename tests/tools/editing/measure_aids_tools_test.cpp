@@ -30,6 +30,7 @@ protected:
         o.isMesh = true;
         o.name = "Caja";
         o.prim = PrimBox;
+        o.kind = ObjectKind::Box;
         o.controlPoints = std::vector<Vec3>{lo, {lo.x + size, lo.y + size, lo.z}};
         o.p0 = size;
         o.tessellate();

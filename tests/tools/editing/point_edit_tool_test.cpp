@@ -21,6 +21,7 @@ protected:
         o.isMesh = true;
         o.name = "Cono";
         o.prim = PrimCone;
+        o.kind = ObjectKind::Cone;
         o.p0 = 5;
         o.p1 = 10;
         o.tessellate();

@@ -25,6 +25,7 @@ protected:
         o.name = "Caja";
         o.layer = layer;
         o.prim = PrimBox;
+        o.kind = ObjectKind::Box;
         o.controlPoints = std::vector<Vec3>{{0, 0, z}, {10, 10, z}};
         o.p0 = 10;
         o.tessellate();

@@ -166,6 +166,7 @@ protected:
         o.isMesh = true;
         o.name = "Caja";
         o.prim = PrimBox;
+        o.kind = ObjectKind::Box;
         o.controlPoints = std::vector<Vec3>{a, b};
         o.p0 = h;
         o.tessellate();

@@ -86,6 +86,7 @@ protected:
         o.isMesh = true;
         o.name = "Caja";
         o.prim = PrimBox;
+        o.kind = ObjectKind::Box;
         o.controlPoints = std::vector<Vec3>{{0, 0, 0}, {10, 10, 0}};
         o.p0 = 10;
         o.tessellate();

@@ -199,7 +199,6 @@ void expectPreviewOf(const std::vector<int32_t>& ids, Vec3 at, Vec3 normal) {
         EXPECT_EQ(ghost.mesh->vertices, ghosts[i]->mesh->vertices);
         EXPECT_EQ(ghost.mesh->triangles, ghosts[i]->mesh->triangles);
         EXPECT_EQ(ghost.extras->featureEdges.get(), ghosts[i]->extras->featureEdges.get());
-        EXPECT_EQ(ghost.extras->smoothEdges.get(), ghosts[i]->extras->smoothEdges.get());
         ++i;
     }
 }

@@ -97,6 +97,7 @@ TEST_F(ProjectToolTest, ARectangleEngravedIntoACajaDividesItsTopFace) {
     const Object& o = *doc().objects[0];
     EXPECT_EQ(o.id, box->id);
     EXPECT_EQ(o.name, "Sólido");
+    EXPECT_EQ(o.kind, ObjectKind::Solid);
     EXPECT_EQ(o.prim, PrimNone);
     EXPECT_TRUE(o.solidClosed);
     EXPECT_NEAR(volumeOf(o), 1000, 1e-6);

@@ -81,6 +81,7 @@ TEST_F(RepairToolTest, OnlyEditablePiecesAreRepairedAndABoxBecomesAFreeMesh) {
     box.isMesh = true;
     box.name = "Caja";
     box.prim = PrimBox;
+    box.kind = ObjectKind::Box;
     box.controlPoints = std::vector<Vec3>{{0, 0, 0}, {10, 10, 0}};
     box.p0 = 10;
     box.mesh = flipped(cube(10), 3);

@@ -52,6 +52,7 @@ TEST_F(SliceToolTest, EnterSplitsACentredBoxByTheTopViewsWorkPlane) {
     const Object& b = *doc().objects[1];
     for (const Object* o : {&a, &b}) {
         EXPECT_EQ(o->name, "Sólido");
+        EXPECT_EQ(o->kind, ObjectKind::Solid);
         EXPECT_TRUE(o->solidClosed);
         EXPECT_EQ(o->prim, PrimNone);
         EXPECT_NE(o->id, box->id);

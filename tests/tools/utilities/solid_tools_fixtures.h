@@ -28,6 +28,7 @@ protected:
         o.name = "Caja";
         o.layer = layer;
         o.prim = PrimBox;
+        o.kind = ObjectKind::Box;
         o.controlPoints = std::vector<Vec3>{a, b};
         o.p0 = h;
         o.tessellate();

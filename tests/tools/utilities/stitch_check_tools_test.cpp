@@ -43,6 +43,7 @@ TEST_F(StitchToolTest, SixLooseFacesOfACubeBecomeOneClosedSolidInOneStep) {
     ASSERT_EQ(doc().objects.size(), 1u);
     const Object& s = *doc().objects[0];
     EXPECT_EQ(s.name, "Sólido");
+    EXPECT_EQ(s.kind, ObjectKind::Solid);
     EXPECT_TRUE(s.isMesh);
     EXPECT_TRUE(s.solidClosed);
     EXPECT_NEAR(meshVolume(s.mesh.get()), 1000, 0.5);

@@ -25,6 +25,7 @@ protected:
         o.isMesh = true;
         o.name = "Cilindro";
         o.prim = PrimCylinder;
+        o.kind = ObjectKind::Cylinder;
         o.p0 = 5;
         o.p1 = 20;
         o.tessellate();
