@@ -5,6 +5,26 @@
 // leaders and reference images of the sheets. A plain value: documents share
 // objects as std::shared_ptr<const Object> and never change them in place;
 // an edit copies the object, changes the copy and replaces it under its id.
+//
+// How it stays small (its byte budget is at the end of this file):
+// - Data few objects use sits in Boxed values (a null pointer stands for the
+//   default). What only annotations, sheet views, measures and meshes use
+//   (annotation scale, dimension and hatch data, viewport records, bindings,
+//   generated-view keys, text placement, annotation linework, a mesh's edge
+//   lists) sits together in one of them, `extras` (ObjectExtras): read
+//   through `extras->`, written through `extras.edit()`, freed by recompute()
+//   when it holds only defaults.
+// - A circle, arc, ellipse or bulge polyline keeps its numbers, not its
+//   points: `points` (CurvePoints) makes them from the frame and numbers when
+//   read. A pass over a whole document reads them with points.read(scratch),
+//   which keeps nothing; such a curve stores no snap points either
+//   (readSnapPoints makes them), and a text makes its outline the same way.
+//   A copy stores the points; a move keeps them made on demand.
+// - `name` (ObjectName) is one shared, counted copy of the text for every
+//   object named alike, 8 bytes here; what the object is, is its `kind`.
+// - `linkTransform` keeps only the offsets of a plain move and nothing for
+//   the identity, and hands the matrix out by value: hold a copy to read it
+//   more than once.
 
 #include <concepts>
 #include <cstdint>
