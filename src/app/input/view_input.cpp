@@ -99,7 +99,7 @@ void applySelection(const std::vector<int32_t>& ids) {
     tellToolSelectionChanged();
 }
 
-int32_t pickAt(const View& view, gfx::Vec2 at, int kinds) {
+int32_t pickAt(const View& view, gfx::Vec2 at, PickKinds kinds) {
     return viewInputHooks().pickObject ? viewInputHooks().pickObject(view, at, kinds) : -1;
 }
 
@@ -403,8 +403,8 @@ void handleViewArea(const ViewAreaInput& in) {
         sel.viewsUserPlaced = true;
         fi.clickTaken = true;
         if (!tool) {
-            g.leftDrag = {true, false, hovered, in.mouse, pickAt(views[size_t(hovered)], in.mouse, 0), gCursor};
-        } else if (tool->pickMode() != 0) {
+            g.leftDrag = {true, false, hovered, in.mouse, pickAt(views[size_t(hovered)], in.mouse, PickKinds::Any), gCursor};
+        } else if (tool->pickMode() != PickMode::Points) {
             g.leftDrag = {true, false, hovered, in.mouse, -1, gCursor};
         } else if (tool->wantsBoxDrag()) {
             g.boxDrag = {true, false, hovered, in.mouse, gCursor};
@@ -440,7 +440,7 @@ void handleViewArea(const ViewAreaInput& in) {
         if (leftEnds) {
             BoxDrag box = g.boxDrag;
             g.boxDrag = {};
-            if (tool && tool->pickMode() == 0 && tool->wantsBoxDrag()) {
+            if (tool && tool->pickMode() == PickMode::Points && tool->wantsBoxDrag()) {
                 if (!box.moved) {
                     if (box.pressPoint.valid) {
                         sendPointToTool(box.pressPoint.point, box.pressPoint.plane);
@@ -460,7 +460,7 @@ void handleViewArea(const ViewAreaInput& in) {
         gfx::Vec2 press = g.pointDrag.press;
         g.pointDrag = {};
         tool = activeTool();
-        if (tool && tool->pickMode() == 0 && tool->acceptsDragPoints() && gCursor.valid && hovered >= 0 &&
+        if (tool && tool->pickMode() == PickMode::Points && tool->acceptsDragPoints() && gCursor.valid && hovered >= 0 &&
             distance(in.mouse, press) > float(uiPx(6)))
             sendPointToTool(gCursor.point, gCursor.plane);
     }
@@ -490,7 +490,7 @@ void handleViewArea(const ViewAreaInput& in) {
             LeftDrag drag = g.leftDrag;
             g.leftDrag = {};
             tool = activeTool();
-            int kinds = tool ? tool->selectKinds() : 0;
+            PickKinds kinds = tool ? tool->selectKinds() : PickKinds::Any;
             const View& v = views[size_t(std::clamp(drag.pressView, 0, kViewRecordCount - 1))];
             std::vector<int32_t> result;
             if (!drag.moved) {

@@ -19,6 +19,7 @@
 
 #include "gfx/types.h"
 #include "model/vecmath.h"
+#include "workspace/pick_kinds.h"
 
 struct View;
 
@@ -92,10 +93,10 @@ struct ViewInputHooks {
     std::function<SnappedCursor(View& view, int viewIndex, gfx::Vec2 mouse)> findSnap;
     // The id of the pickable object under the mouse (kinds: 0 any, 1 curves,
     // 2 meshes), or -1. Empty: nothing is ever under the mouse.
-    std::function<int32_t(const View& view, gfx::Vec2 mouse, int kinds)> pickObject;
+    std::function<int32_t(const View& view, gfx::Vec2 mouse, PickKinds kinds)> pickObject;
     // The ids inside a window rectangle, or touching it when crossing.
     // Empty: none.
-    std::function<std::vector<int32_t>(const View& view, gfx::Rect box, bool crossing, int kinds)> windowSelect;
+    std::function<std::vector<int32_t>(const View& view, gfx::Rect box, bool crossing, PickKinds kinds)> windowSelect;
     // Applies a click or box result to the selection: widened to whole
     // groups, in the click mode of the keyboard. Empty: the result replaces
     // the selection (nothing empties it) and the running tool hears of it.

@@ -50,8 +50,8 @@ void connectShellHooks() {
         if (!c.valid) c.kind = 0;
         return c;
     };
-    v.pickObject = [](const View& view, gfx::Vec2 mouse, int kinds) { return pickObject(view, mouse, kinds); };
-    v.windowSelect = [](const View& view, gfx::Rect box, bool crossing, int kinds) {
+    v.pickObject = [](const View& view, gfx::Vec2 mouse, PickKinds kinds) { return pickObject(view, mouse, kinds); };
+    v.windowSelect = [](const View& view, gfx::Rect box, bool crossing, PickKinds kinds) {
         std::vector<int32_t> ids;
         windowSelect(view, box, crossing, kinds, ids);
         return ids;

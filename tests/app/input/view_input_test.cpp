@@ -159,7 +159,7 @@ TEST_F(ViewArea, TheMiddleButtonPansAtOnceAndTheWheelZoomsByNotches) {
 
 TEST_F(ViewArea, ABoxDrawnLeftwardsIsACrossingSelection) {
     std::vector<std::pair<gfx::Rect, bool>> boxes;
-    viewInputHooks().windowSelect = [&](const View&, gfx::Rect box, bool crossing, int) {
+    viewInputHooks().windowSelect = [&](const View&, gfx::Rect box, bool crossing, PickKinds) {
         boxes.push_back({box, crossing});
         return std::vector<int32_t>{7};
     };
@@ -191,11 +191,11 @@ TEST_F(ViewArea, ABoxDrawnLeftwardsIsACrossingSelection) {
 
 TEST_F(ViewArea, AClickWithinTheThresholdPicksOneObject) {
     std::vector<gfx::Vec2> picks;
-    viewInputHooks().pickObject = [&](const View&, gfx::Vec2 at, int) {
+    viewInputHooks().pickObject = [&](const View&, gfx::Vec2 at, PickKinds) {
         picks.push_back(at);
         return picks.size() == 1 ? -1 : 5;  // the press finds nothing, the click an object
     };
-    viewInputHooks().windowSelect = [](const View&, gfx::Rect, bool, int) {
+    viewInputHooks().windowSelect = [](const View&, gfx::Rect, bool, PickKinds) {
         ADD_FAILURE() << "a click is not a box";
         return std::vector<int32_t>{};
     };
