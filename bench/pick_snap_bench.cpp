@@ -82,7 +82,7 @@ void BM_PickPerMove(benchmark::State& state) {
     float x = 500;
     for (auto _ : state) {
         x = x > 540 ? 500 : x + 1;
-        benchmark::DoNotOptimize(pickObject(w.doc, w.view, {x, 380}, kPickAny));
+        benchmark::DoNotOptimize(pickObject(w.doc, w.view, {x, 380}, PickKinds::Any));
     }
 }
 BENCHMARK(BM_PickPerMove)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);

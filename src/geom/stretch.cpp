@@ -10,14 +10,11 @@
 #include "geom/scale_ops.h"
 #include "mesh/mesh_report.h"
 #include "mesh/transformed_copy.h"
+#include "model/dimension.h"
 
 namespace {
 
-// A dimension's type is kept in p0; 6 is a level mark.
-bool isLevelMark(const Object& o) {
-    if (o.annot != AnnotDimension || !std::isfinite(o.p0) || o.p0 < -2e9 || o.p0 > 2e9) return false;
-    return std::llround(o.p0) == 6;
-}
+bool isLevelMark(const Object& o) { return o.annot == AnnotDimension && dimensionKind(o) == DimKind::Level; }
 
 // The points that decide whether the object is inside the window.
 std::vector<Vec3> keyPoints(const Object& o) {

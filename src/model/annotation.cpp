@@ -16,8 +16,6 @@ namespace {
 // (beyond the one or two crossings an edge may add by rounding).
 constexpr double kMaxHatchCrossings = 1e6;
 
-enum ArrowType { ArrowFilled = 0, ArrowOpen = 1, ArrowOblique = 2, ArrowNone = 3, ArrowDot = 4 };
-
 // Width of the widest line in characters, at least 1.
 int widestLine(const std::string& text) {
     int c = 1;
@@ -39,6 +37,14 @@ void buildText(Object& obj) {
 }
 
 }  // namespace
+
+LeaderArrow leaderArrow(const Object& leader) {
+    // Rounded half away from zero; NaN is 0.
+    const int n = clampToInt(leader.p0);
+    return n >= int(LeaderArrow::Filled) && n <= int(LeaderArrow::Dot) ? LeaderArrow(n) : LeaderArrow::Filled;
+}
+
+void setLeaderArrow(Object& leader, LeaderArrow arrow) { leader.p0 = double(static_cast<std::int32_t>(arrow)); }
 
 bool widthFactorHolds(double f) { return std::fabs(f) >= 0.01 && std::fabs(f) <= 100; }  // false for NaN
 
@@ -92,17 +98,17 @@ void buildLeader(Object& obj, double scale) {
         Vec3 d = (cp[1] - tip) / len;
         double a = std::min(v, len / 2), w = 0.35 * a;
         Vec3 n{-d.y, d.x, 0};
-        switch (clampToInt(obj.p0)) {
-            case ArrowOpen:
+        switch (leaderArrow(obj)) {
+            case LeaderArrow::Open:
                 obj.extras.edit().segments.edit().insert(obj.extras.edit().segments.edit().end(), {tip, tip + d * a + n * w, tip, tip + d * a - n * w});
                 break;
-            case ArrowOblique: {
+            case LeaderArrow::Oblique: {
                 Vec3 k = vecNormalize({d.x - d.y, d.x + d.y, d.z}) * (0.35 * v);
                 obj.extras.edit().segments.edit().insert(obj.extras.edit().segments.edit().end(), {tip - k, tip + k});
                 break;
             }
-            case ArrowNone: break;
-            case ArrowDot: {
+            case LeaderArrow::None: break;
+            case LeaderArrow::Dot: {
                 double rho = std::min(0.25 * len, 0.25 * v);
                 std::vector<Vec3> dot;
                 for (int i = 0; i < 8; ++i) {
@@ -112,7 +118,7 @@ void buildLeader(Object& obj, double scale) {
                 obj.extras.edit().hatchLoops.push_back(std::move(dot));
                 break;
             }
-            default: obj.extras.edit().hatchLoops.push_back({tip, tip + d * a + n * w, tip + d * a - n * w}); break;
+            case LeaderArrow::Filled: obj.extras.edit().hatchLoops.push_back({tip, tip + d * a + n * w, tip + d * a - n * w}); break;
         }
     }
 

@@ -6,11 +6,28 @@
 // textAnchor, textAngle, points, closed, mesh and (for leaders) hatchLoops
 // (a text's points, anchor and angle follow from its data when read).
 
+#include <cstdint>
 #include <vector>
 
 #include "model/vecmath.h"
 
 struct Object;
+
+// The head of a leader at the point it points to, stored in its p0 as these
+// numbers (project files keep the number: never renumber).
+enum class LeaderArrow : std::int32_t {
+    Filled = 0,
+    Open = 1,
+    Oblique = 2,
+    None = 3,
+    Dot = 4,
+};
+
+// The head stored in p0, rounded half away from zero; a number that names
+// no head (not a number included) reads as Filled.
+LeaderArrow leaderArrow(const Object& leader);
+// Stores the head in p0 as its number.
+void setLeaderArrow(Object& leader, LeaderArrow arrow);
 
 // The width factor a text is drawn with: the stored one when it is finite
 // and between 0.01 and 100 in magnitude (negative: mirrored), else 1.

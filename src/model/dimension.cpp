@@ -12,8 +12,6 @@ namespace {
 
 constexpr double kTwoPi = 2 * std::numbers::pi;
 
-enum DimType { DimHorizontal = 0, DimVertical = 1, DimAligned = 2, DimRadius = 3, DimAngle = 4, DimDiameter = 5, DimLevel = 6 };
-
 struct Sizes {
     double v;  // size factor
     double h;  // text height
@@ -74,13 +72,13 @@ std::string shownText(const Object& obj, const std::string& prefix, double value
     return dimensionText(obj, prefix + formatMeasure(obj, value, decimals) + suffix);
 }
 
-void buildLinear(Object& obj, Sizes sz, int type, double divisor) {
+void buildLinear(Object& obj, Sizes sz, DimKind type, double divisor) {
     const auto& cp = obj.controlPoints;
     Vec3 a = cp[0], b = cp[1], k = cp[2];
     Vec3 d{1, 0, 0};
-    if (type == DimVertical) {
+    if (type == DimKind::Vertical) {
         d = {0, 1, 0};
-    } else if (type != DimHorizontal) {
+    } else if (type != DimKind::Horizontal) {
         double len = vecLength(b - a);
         if (len > 1e-300) d = (b - a) / len;
     }
@@ -231,21 +229,28 @@ void extensionLine(Object& obj, double gap, double overshoot, Vec3 x, Vec3 f) {
     addSegment(obj, x + e * std::min(gap, len / 2), f + e * overshoot);
 }
 
+DimKind dimensionKind(const Object& dim) {
+    // Rounded half away from zero; NaN is 0 and anything huge an aligned one.
+    const int n = clampToInt(dim.p0);
+    return n >= int(DimKind::Horizontal) && n <= int(DimKind::Level) ? DimKind(n) : DimKind::Aligned;
+}
+
+void setDimensionKind(Object& dim, DimKind kind) { dim.p0 = double(static_cast<std::int32_t>(kind)); }
+
 void buildDimension(Object& obj) {
     Sizes sz{obj.extras->annotScale > 0 ? obj.extras->annotScale : 1.0, obj.textHeight};
-    // Rounded half away from zero; NaN is 0 and anything huge an aligned one.
-    int type = clampToInt(obj.p0);
-    if (type == DimLevel) obj.points.clear();
+    const DimKind type = dimensionKind(obj);
+    if (type == DimKind::Level) obj.points.clear();
     if (obj.controlPoints.size() < 3) return;
     obj.points.clear();
     double divisor = obj.p2 > 0 ? obj.p2 : 1.0;
     switch (type) {
-        case DimLevel: buildLevel(obj, sz); break;
-        case DimRadius: buildRadial(obj, sz, false, divisor); break;
-        case DimDiameter: buildRadial(obj, sz, true, divisor); break;
-        case DimAngle:
+        case DimKind::Level: buildLevel(obj, sz); break;
+        case DimKind::Radius: buildRadial(obj, sz, false, divisor); break;
+        case DimKind::Diameter: buildRadial(obj, sz, true, divisor); break;
+        case DimKind::Angle:
             if (obj.controlPoints.size() >= 4) buildAngle(obj, sz);
-            else buildLinear(obj, sz, DimAligned, divisor);
+            else buildLinear(obj, sz, DimKind::Aligned, divisor);
             break;
         default: buildLinear(obj, sz, type, divisor); break;
     }

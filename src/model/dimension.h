@@ -6,11 +6,34 @@
 // diameter dimensions in open arrowheads; level and coordinate marks carry
 // their value on a small symbol.
 
+#include <cstdint>
 #include <string>
 
 #include "model/vecmath.h"
 
 struct Object;
+
+// The kind of a dimension, stored in its p0 as these numbers (project and
+// history files keep the number: never renumber).
+enum class DimKind : std::int32_t {
+    Horizontal = 0,
+    Vertical = 1,
+    Aligned = 2,
+    Radius = 3,
+    Angle = 4,
+    Diameter = 5,
+    Level = 6,  // a level or coordinate mark
+};
+
+// The kind stored in p0, rounded half away from zero (not a number reads
+// as 0, Horizontal); a number that names no kind reads as Aligned.
+DimKind dimensionKind(const Object& dim);
+// Stores the kind in p0 as its number.
+void setDimensionKind(Object& dim, DimKind kind);
+// Horizontal, vertical and aligned dimensions: a distance between two points.
+constexpr bool isLinearDimension(DimKind kind) {
+    return kind == DimKind::Horizontal || kind == DimKind::Vertical || kind == DimKind::Aligned;
+}
 
 // Rebuilds text, segments, textAnchor and textAngle of a dimension from its
 // control points, type (p0), divisor (p2) and number format, and empties

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <unordered_set>
 
+#include "model/dimension.h"
 #include "model/document.h"
 #include "model/model_hash.h"
 #include "model/object.h"
@@ -19,8 +20,6 @@ double drawingScale(const Document& sheets) {
 
 // The vertices an anchor's third int counts.
 const std::vector<Vec3>& anchorVertices(const Object& o) { return o.isMesh ? o.mesh->vertices : o.points; }
-
-int32_t dimensionType(const Object& dim) { return static_cast<int32_t>(std::lround(std::isfinite(dim.p0) ? dim.p0 : 0)); }
 
 // Scans the visible model objects and their vertices in order for the first
 // whose image (by map) lies within tolerance of p. True with the object id
@@ -51,7 +50,7 @@ bool findVertex(const Document& model, Vec3 p, double tolerance, Map map, int32_
 // window is gone.
 double windowFactor(const Object& dim, const Document& sheets, const Document& model, double ds) {
     const std::vector<int32_t>& anchors = dim.extras->dimAnchors;
-    if (dimensionType(dim) == 6) return 0;
+    if (dimensionKind(dim) == DimKind::Level) return 0;
     int32_t window = 0;
     for (size_t i = 0; i + 2 < anchors.size(); i += 3) {
         if (anchors[i] > 0) return 0;
@@ -80,8 +79,8 @@ void computeDimensionAnchors(Object& dim, const Document& sheets, const Document
     const Box3 box = sheets.bounds(false);
     const double d = boxIsEmpty(box) ? 1e-6 : 1e-6 * (boxDiagonal(box) + 1);
     const double ds = drawingScale(sheets);
-    const int32_t type = dimensionType(dim);
-    auto anchored = [&](size_t i) { return type == 6 ? i == 0 : type == 4 ? true : i != 2; };
+    const DimKind type = dimensionKind(dim);
+    auto anchored = [&](size_t i) { return type == DimKind::Level ? i == 0 : type == DimKind::Angle ? true : i != 2; };
 
     // Through generated views.
     int32_t lastView = 0;
@@ -150,10 +149,10 @@ int32_t resyncSheetDimensions(Document& sheets, const Document& model) {
     for (const std::shared_ptr<const Object>& o : list) {
         if (!o || o->annot != AnnotDimension || o->extras->dimAnchors.empty()) continue;
         Object copy = *o;
-        const int32_t type = dimensionType(copy);
+        const DimKind type = dimensionKind(copy);
         // A level mark anchors only its first point; its other ints say the
         // axis and the reference value.
-        const size_t points = type == 6 ? std::min<size_t>(1, copy.controlPoints.size()) : copy.controlPoints.size();
+        const size_t points = type == DimKind::Level ? std::min<size_t>(1, copy.controlPoints.size()) : copy.controlPoints.size();
         const Object* window0 = nullptr;
         bool changed = false;
         Vec3 shift{0, 0, 0};
@@ -186,7 +185,7 @@ int32_t resyncSheetDimensions(Document& sheets, const Document& model) {
             changed = true;
         }
         if (!changed) continue;
-        if (type == 6) {
+        if (type == DimKind::Level) {
             if (copy.extras->dimAnchors.size() >= 9 && copy.extras->dimAnchors[0] < 0 && copy.controlPoints.size() > 2 && window0) {
                 const int32_t axisCode = copy.extras->dimAnchors[4];
                 const Vec3 axis = axisCode == 1 ? Vec3{1, 0, 0} : axisCode == 2 ? Vec3{0, 1, 0} : Vec3{0, 0, 1};
@@ -199,7 +198,7 @@ int32_t resyncSheetDimensions(Document& sheets, const Document& model) {
                     copy.controlPoints.edit()[2] = b;
                 }
             }
-        } else if (type >= 0 && type <= 2 && copy.controlPoints.size() > 2) {
+        } else if (isLinearDimension(type) && copy.controlPoints.size() > 2) {
             copy.controlPoints.edit()[2] += shift * 0.5;
             if (copy.controlPoints.size() > 3) copy.controlPoints.edit()[3] += shift * 0.5;
         }

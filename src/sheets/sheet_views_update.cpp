@@ -12,6 +12,7 @@
 #include "geom/arc_fit.h"
 #include "geom/curve_object.h"
 #include "mesh/section.h"
+#include "model/dimension.h"
 #include "model/document.h"
 #include "model/signature.h"
 #include "sheets/view_lines.h"
@@ -267,8 +268,7 @@ void followAnchors(Document& sheets, const Document& model, ViewUpdateCounts& co
                 pts[i] = image;
                 moved = true;
             }
-            const int32_t type = int32_t(copy.p0);
-            if (moved && firstTwo && type >= 0 && type <= 2 && pts.size() > 2) {
+            if (moved && firstTwo && isLinearDimension(dimensionKind(copy)) && pts.size() > 2) {
                 pts[2] = pts[2] + summed * 0.5;
                 if (pts.size() > 3) pts[3] = pts[3] + summed * 0.5;
             }

@@ -4,19 +4,18 @@
 #include <memory>
 #include <vector>
 
+#include "model/dimension.h"
 #include "model/document.h"
 #include "model/object.h"
 #include "sheets/viewport_projection.h"
 
 namespace {
 
-constexpr int kRadius = 3, kDiameter = 5;
-
 bool isWindowCircleDimension(const Object& o) {
     if (o.annot != AnnotDimension || o.controlPoints.size() < 3) return false;
-    const long type = std::lround(std::isfinite(o.p0) ? o.p0 : 0);
+    const DimKind type = dimensionKind(o);
     const std::vector<int32_t>& a = *o.extras->dimAnchors;
-    return (type == kRadius || type == kDiameter) && a.size() == 3 && a[0] < 0 && a[0] != INT32_MIN && a[1] == -1 &&
+    return (type == DimKind::Radius || type == DimKind::Diameter) && a.size() == 3 && a[0] < 0 && a[0] != INT32_MIN && a[1] == -1 &&
            a[2] == -1;
 }
 

@@ -105,7 +105,7 @@ void drawReadout(const View& view, const std::string& text, gfx::Vec2 p, Tool* t
 
 void drawToolOverlays(const View& view, bool hovered, const ViewColors& colors, const CursorOverlay& cur) {
     Tool* tool = activeTool();
-    if (!tool || tool->pickMode() != 0) return;
+    if (!tool || tool->pickMode() != PickMode::Points) return;
     gfx::Color guide = withAlpha(colors.accent, 200);
     if (hovered) {
         if (cur.tracking) {

@@ -13,17 +13,6 @@ namespace {
 
 int scaledPixels(double base) { return int(base * uiScale() + 0.5); }
 
-bool isCurve(const Object& o) { return !o.isMesh && o.annot == AnnotNone; }
-
-bool admits(const Object& o, PickKinds kinds) {
-    switch (kinds) {
-    case kPickAny: return true;
-    case kPickCurves: return isCurve(o);
-    case kPickMeshes: return o.isMesh;
-    default: return false;
-    }
-}
-
 Vec3 linePoint(const std::vector<float>& lines, std::size_t i) {
     return {lines[i], lines[i + 1], lines[i + 2]};
 }
@@ -61,7 +50,7 @@ std::vector<Vec2> flat(const std::vector<Vec3>& pts) {
 // the cursor's point on the paper.
 int32_t pickOnSheet(const Document& doc, Vec2 at, PickKinds kinds) {
     const auto& objs = doc.objects;
-    if (kinds == kPickAny) {
+    if (hasKinds(kinds, PickKinds::Annotations)) {
         for (std::size_t i = objs.size(); i-- > 0;) {
             const Object& o = *objs[i];
             if (!isPickable(doc, o)) continue;
@@ -73,7 +62,7 @@ int32_t pickOnSheet(const Document& doc, Vec2 at, PickKinds kinds) {
             }
         }
     }
-    if (kinds != kPickAny) return -1;
+    if (!hasKinds(kinds, PickKinds::Annotations)) return -1;
     for (std::size_t i = objs.size(); i-- > 0;) {
         const Object& o = *objs[i];
         if (isPickable(doc, o) && isImageQuad(o) && pointInPolygon(flat(o.controlPoints), at)) return o.id;
@@ -83,11 +72,8 @@ int32_t pickOnSheet(const Document& doc, Vec2 at, PickKinds kinds) {
 
 // The points that must fall inside a selection rectangle for an object.
 const std::vector<Vec3>* testPoints(const Object& o, PickKinds kinds, std::vector<Vec3>& scratch) {
-    const std::vector<Vec3>* pts = nullptr;
-    if (kinds == kPickAny) pts = o.isMesh ? &o.mesh->vertices : &o.points.read(scratch);
-    else if (kinds == kPickCurves) pts = isCurve(o) ? &o.points.read(scratch) : nullptr;
-    else if (kinds == kPickMeshes) pts = o.isMesh ? &o.mesh->vertices : nullptr;
-    if (!pts) return nullptr;
+    if (!admitsObject(kinds, o)) return nullptr;
+    const std::vector<Vec3>* pts = o.isMesh ? &o.mesh->vertices : &o.points.read(scratch);
     if (o.isMesh || !pts->empty()) return pts;
     // Dimensions and hatches keep their geometry in derived lines and loops.
     scratch.clear();
@@ -139,7 +125,7 @@ int32_t pickObject(const Document& doc, const View& view, gfx::Vec2 cursor, Pick
     int32_t result = -1;
     for (const auto& obj : doc.objects) {
         const Object& o = *obj;
-        if (!isPickable(doc, o) || !admits(o, kinds)) continue;
+        if (!isPickable(doc, o) || !admitsObject(kinds, o)) continue;
         const std::vector<float>& lines = cachedMesh(obj).edgeLines;
         const double extra = o.isMesh ? penalty : 0;
         for (std::size_t i = 0; i + 5 < lines.size(); i += 6) {
@@ -163,7 +149,7 @@ int32_t pickObject(const Document& doc, const View& view, gfx::Vec2 cursor, Pick
     const bool perspective = isPerspective(view);
     double bestT = 1e300;
     int32_t hit = -1;
-    if (kinds == kPickAny || kinds == kPickMeshes) {
+    if (hasKinds(kinds, PickKinds::Meshes)) {
         for (const auto& obj : doc.objects) {
             const Object& o = *obj;
             if (!o.isMesh || !isPickable(doc, o)) continue;
@@ -178,7 +164,7 @@ int32_t pickObject(const Document& doc, const View& view, gfx::Vec2 cursor, Pick
     if (hit >= 0) return hit;
 
     // Reference images: the nearest crossing in front of the ray's start.
-    if (kinds != kPickAny) return -1;
+    if (!hasKinds(kinds, PickKinds::Annotations)) return -1;
     bestT = 1e300;
     for (const auto& obj : doc.objects) {
         const Object& o = *obj;

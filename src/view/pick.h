@@ -15,16 +15,11 @@
 
 #include "gfx/types.h"
 #include "model/vecmath.h"
+#include "workspace/pick_kinds.h"
 
 struct Document;
 struct Object;
 struct View;
-
-// Which objects a pick admits (usually the active tool's selectKinds):
-// 0 any object; 1 curves only (neither meshes nor annotations); 2 meshes
-// only. Any other value admits nothing.
-using PickKinds = int32_t;
-inline constexpr PickKinds kPickAny = 0, kPickCurves = 1, kPickMeshes = 2;
 
 // A selection rectangle in window pixels; a point is inside when
 // x <= px <= x + width and y <= py <= y + height (bounds included).
@@ -36,12 +31,16 @@ int pickTolerance();
 // that at equal distance a curve or annotation wins over a mesh edge.
 int meshEdgePenalty();
 
+// Every pick below admits only the objects of the kinds given (usually the
+// active tool's selectKinds); PickKinds::None admits nothing.
+
 // The id of the object under the cursor, or -1. First the nearest drawn edge
 // strictly within pickTolerance (earlier drawing order wins a tie); then, in
 // a 3D view, the mesh whose faces the cursor ray meets first (in perspective
 // only in front of the eye), then a reference image the ray crosses; in the
-// sheet view the topmost text or hatch containing the cursor (kinds 0 only),
-// then the topmost reference image.
+// sheet view the topmost text or hatch containing the cursor, then the
+// topmost reference image. Faces need meshes admitted, texts, hatches and
+// images annotations.
 int32_t pickObject(const Document& doc, const View& view, gfx::Vec2 cursor, PickKinds kinds);
 // The same over the active document of the shell.
 int32_t pickObject(const View& view, gfx::Vec2 cursor, PickKinds kinds);

@@ -19,12 +19,6 @@ std::function<std::uint32_t()>& hiddenSource() {
     return source;
 }
 
-bool passesKindFilter(const Object& o, int kindFilter) {
-    if (kindFilter == 1) return !o.isMesh && o.annot == AnnotNone;
-    if (kindFilter == 2) return o.isMesh;
-    return true;
-}
-
 }  // namespace
 
 bool Tool::cursorReadout(const Vec3& cursor, const Plane& plane, std::string& out) {
@@ -46,7 +40,7 @@ bool Tool::cursorReadout(const Vec3& cursor, const Plane& plane, std::string& ou
     return true;
 }
 
-std::vector<std::shared_ptr<const Object>> editableSelection(const Document& doc, int kindFilter,
+std::vector<std::shared_ptr<const Object>> editableSelection(const Document& doc, PickKinds kindFilter,
                                                              std::uint32_t hiddenMask) {
     std::vector<std::shared_ptr<const Object>> out;
     for (std::int32_t id : doc.selection) {
@@ -55,7 +49,7 @@ std::vector<std::shared_ptr<const Object>> editableSelection(const Document& doc
         ObjectCategory category = objectCategory(*o);
         bool hidden = category >= 0 && category < 32 && ((hiddenMask >> std::uint32_t(category)) & 1u);
         if (!doc.isEditable(*o) || hidden) continue;
-        if (passesKindFilter(*o, kindFilter)) out.push_back(std::move(o));
+        if (admitsObject(kindFilter, *o)) out.push_back(std::move(o));
     }
     return out;
 }
@@ -66,7 +60,7 @@ std::uint32_t hiddenCategoriesForTools() { return hiddenSource() ? hiddenSource(
 
 void SelTool::start() { retake(false); }
 
-int SelTool::pickMode() { return selecting ? 1 : pickModeAfter(); }
+PickMode SelTool::pickMode() { return selecting ? PickMode::Objects : pickModeAfter(); }
 
 std::string SelTool::prompt() {
     return selecting ? selectionPrompt + "  ·  Intro o clic derecho para continuar" : promptAfter();

@@ -41,14 +41,14 @@ void clearToolPreview(ToolPreview& p) {
     p.triangleWeights.clear();
 }
 
-void pushPreviewObject(ToolPreview& preview, const std::vector<Vec3>& points, std::uint8_t closed, std::uint8_t warn) {
+void pushPreviewObject(ToolPreview& preview, const std::vector<Vec3>& points, PreviewLine flags) {
     // A tool that filled polylines directly without flags would shift every
     // later flag onto the wrong line: pad to keep them paired.
     preview.closedFlags.resize(preview.polylines.size(), 0);
     preview.warnFlags.resize(preview.polylines.size(), 0);
     preview.polylines.push_back(points);
-    preview.closedFlags.push_back(closed);
-    preview.warnFlags.push_back(warn);
+    preview.closedFlags.push_back(hasFlag(flags, PreviewLine::Closed) ? 1 : 0);
+    preview.warnFlags.push_back(hasFlag(flags, PreviewLine::Warning) ? 1 : 0);
 }
 
 std::shared_ptr<const Object> meshGhost(const TriMesh& mesh) {

@@ -54,6 +54,20 @@ private:
     std::vector<std::shared_ptr<const Object>> items_;
 };
 
+// How a preview polyline is drawn: open or closed (its last point joins its
+// first), in the preview colour or, with Warning, in the warning colour.
+enum class PreviewLine : std::uint8_t {
+    Open = 0,
+    Closed = 1u << 0,
+    Warning = 1u << 1,
+};
+constexpr PreviewLine operator|(PreviewLine a, PreviewLine b) {
+    return PreviewLine(std::uint8_t(a) | std::uint8_t(b));
+}
+constexpr bool hasFlag(PreviewLine flags, PreviewLine flag) { return (std::uint8_t(flags) & std::uint8_t(flag)) != 0; }
+// Closed when `closed` holds, else open.
+constexpr PreviewLine closedIf(bool closed) { return closed ? PreviewLine::Closed : PreviewLine::Open; }
+
 struct ToolPreview {
     std::vector<std::vector<Vec3>> polylines;
     std::vector<std::uint8_t> closedFlags;  // one per polyline: its last point joins its first
@@ -72,7 +86,7 @@ ToolPreview& toolPreview();
 void clearToolPreview(ToolPreview& preview);
 
 // Appends one polyline with its closed and warning flags.
-void pushPreviewObject(ToolPreview& preview, const std::vector<Vec3>& points, std::uint8_t closed, std::uint8_t warn);
+void pushPreviewObject(ToolPreview& preview, const std::vector<Vec3>& points, PreviewLine flags);
 
 // Appends the mesh as a ghost object (with its bounds and edges computed);
 // a mesh without triangles adds nothing.

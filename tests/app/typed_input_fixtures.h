@@ -25,7 +25,7 @@
 // A tool whose answers the test sets, recording points, numbers and texts.
 class RecordingTool : public Tool {
 public:
-    int pickMode() override { return mode; }
+    PickMode pickMode() override { return mode; }
     std::string prompt() override { return promptText; }
     void onPoint(const Vec3& p, const Plane&) override { points.push_back(p); }
     bool onNumber(double v) override {
@@ -54,7 +54,7 @@ public:
         boxModes.push_back(mode);
     }
 
-    int mode = 0;
+    PickMode mode = PickMode::Points;
     std::string promptText = "Punto";
     bool takesNumbers = false, lengths = true, raw = false, boxes = false, capture = false;
     std::optional<Vec3> base;

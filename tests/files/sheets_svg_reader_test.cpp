@@ -9,6 +9,8 @@
 #include "files/svg/sheets_svg_writer.h"
 #include "files/svg/svg_attributes.h"
 #include "files/svg/svg_import.h"
+#include "model/annotation.h"
+#include "model/dimension.h"
 #include "model/sheet_ops.h"
 #include "sheets/dimension_anchors.h"
 #include "sheets/sheet_fields.h"
@@ -631,4 +633,61 @@ TEST(SheetsSvgReader, ALongValidPathIsRead) {
                               "<path d=\"" + d + "\"/>"));
     ASSERT_EQ(doc.objects.size(), 1u);
     EXPECT_NEAR(doc.objects[0]->points.back().x, 600000 * 0.001, 1e-6);
+}
+
+// Each kind of dimension is written as its number and read back as the same
+// kind, so projects saved before the kinds had names open the same.
+TEST(SheetsSvgReader, EveryDimensionKindReadsBackTheSame) {
+    const std::pair<DimKind, double> kinds[] = {
+        {DimKind::Horizontal, 0}, {DimKind::Vertical, 1}, {DimKind::Aligned, 2}, {DimKind::Radius, 3},
+        {DimKind::Angle, 4},      {DimKind::Diameter, 5}, {DimKind::Level, 6},
+    };
+    for (const auto& [kind, number] : kinds) {
+        SCOPED_TRACE(number);
+        Document sheets = plainSheets();
+        Object dim;
+        dim.annot = AnnotDimension;
+        dim.controlPoints = {{10, 10, 0}, {60, 40, 0}, {30, 80, 0}, {20, 50, 0}};
+        setDimensionKind(dim, kind);
+        EXPECT_EQ(dim.p0, number);
+        sheets.add(dim);
+        Document read;
+        std::string msg;
+        ASSERT_TRUE(readDocumentSvg(writeDocumentSvg(sheets), read, msg)) << msg;
+        int found = 0;
+        for (const auto& o : read.objects) {
+            if (o->annot != AnnotDimension) continue;
+            ++found;
+            EXPECT_EQ(o->p0, number);
+            EXPECT_EQ(dimensionKind(*o), kind);
+        }
+        EXPECT_EQ(found, 1);
+    }
+}
+
+// Each leader head is written as its number and read back as the same head.
+TEST(SheetsSvgReader, EveryLeaderArrowReadsBackTheSame) {
+    const std::pair<LeaderArrow, double> arrows[] = {
+        {LeaderArrow::Filled, 0}, {LeaderArrow::Open, 1}, {LeaderArrow::Oblique, 2},
+        {LeaderArrow::None, 3},   {LeaderArrow::Dot, 4},
+    };
+    for (const auto& [arrow, number] : arrows) {
+        SCOPED_TRACE(number);
+        Document sheets = plainSheets();
+        Object leader = leaderObject({{10, 10, 0}, {40, 30, 0}, {70, 30, 0}}, "Nota");
+        setLeaderArrow(leader, arrow);
+        EXPECT_EQ(leader.p0, number);
+        sheets.add(leader);
+        Document read;
+        std::string msg;
+        ASSERT_TRUE(readDocumentSvg(writeDocumentSvg(sheets), read, msg)) << msg;
+        int found = 0;
+        for (const auto& o : read.objects) {
+            if (o->annot != AnnotLeader) continue;
+            ++found;
+            EXPECT_EQ(o->p0, number);
+            EXPECT_EQ(leaderArrow(*o), arrow);
+        }
+        EXPECT_EQ(found, 1);
+    }
 }

@@ -90,6 +90,22 @@ TEST(LeaderAnnotation, ArrowheadsByType) {
     expectPoint(o.extras->hatchLoops[0][2], {0.5, -0.175, 0});
 }
 
+// The head is read from p0 as the drawing reads it: rounded half away from
+// zero; a number that names no head, or not a number, is the filled one.
+TEST(LeaderAnnotation, ArrowReadFromTheStoredNumber) {
+    const std::pair<double, LeaderArrow> cases[] = {
+        {0, LeaderArrow::Filled}, {1, LeaderArrow::Open},   {2, LeaderArrow::Oblique},   {3, LeaderArrow::None},
+        {4, LeaderArrow::Dot},    {2.5, LeaderArrow::None}, {4.4, LeaderArrow::Dot},     {4.5, LeaderArrow::Filled},
+        {-0.6, LeaderArrow::Filled}, {9, LeaderArrow::Filled}, {std::nan(""), LeaderArrow::Filled},
+    };
+    for (const auto& [number, arrow] : cases) {
+        SCOPED_TRACE(number);
+        Object o = annotation(AnnotLeader);
+        o.p0 = number;
+        EXPECT_EQ(leaderArrow(o), arrow);
+    }
+}
+
 TEST(LeaderAnnotation, TextSideFollowsTheLastSegment) {
     Object right = annotation(AnnotLeader, {{0, 0, 0}, {10, 5, 2}});
     right.text = "abc";

@@ -303,4 +303,20 @@ TEST(LevelMark, DegenerateScaleGivesAShortText) {
     EXPECT_EQ(levelValueText(-HUGE_VAL), "−∞");
 }
 
+// The kind is read from p0 as the drawing reads it: rounded half away from
+// zero, not-a-number as horizontal, a number that names no kind as aligned.
+TEST(DimensionKind, ReadFromTheStoredNumber) {
+    const std::pair<double, DimKind> cases[] = {
+        {0, DimKind::Horizontal},     {1, DimKind::Vertical},  {2, DimKind::Aligned},
+        {3, DimKind::Radius},         {4, DimKind::Angle},     {5, DimKind::Diameter},
+        {6, DimKind::Level},          {2.5, DimKind::Radius},  {5.4999, DimKind::Diameter},
+        {-0.4, DimKind::Horizontal},  {-0.5, DimKind::Aligned}, {6.5, DimKind::Aligned},
+        {std::nan(""), DimKind::Horizontal}, {1e300, DimKind::Aligned}, {-HUGE_VAL, DimKind::Aligned},
+    };
+    for (const auto& [number, kind] : cases) {
+        SCOPED_TRACE(number);
+        EXPECT_EQ(dimensionKind(dimension(number, {})), kind);
+    }
+}
+
 }  // namespace

@@ -35,7 +35,7 @@ public:
         toolEvents().push_back("start " + tag_);
         if (finishAtStart_) finished = true;
     }
-    int pickMode() override { return 0; }
+    PickMode pickMode() override { return PickMode::Points; }
     std::string prompt() override { return "Punto"; }
     void onPoint(const Vec3& p, const Plane&) override {
         toolEvents().push_back("point " + tag_);
@@ -49,7 +49,7 @@ public:
         return hasBase;
     }
     void drawPreview(const Vec3& cursor, const Plane&, ToolPreview& out) override {
-        if (hasBase) pushPreviewObject(out, {base, cursor}, 0, 0);
+        if (hasBase) pushPreviewObject(out, {base, cursor}, PreviewLine::Open);
     }
     std::vector<Vec3> points;
     Vec3 base;
@@ -63,7 +63,7 @@ private:
 // Only what every tool must define.
 class MinimalTool : public Tool {
 public:
-    int pickMode() override { return 2; }
+    PickMode pickMode() override { return PickMode::TypedInput; }
     std::string prompt() override { return "Nada que hacer"; }
 };
 

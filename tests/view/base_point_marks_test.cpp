@@ -24,7 +24,7 @@ namespace {
 // A tool in the middle of a drag, as the drag of the selection is.
 class DraggingTool : public Tool {
 public:
-    int pickMode() override { return 0; }
+    PickMode pickMode() override { return PickMode::Points; }
     std::string prompt() override { return "Destino"; }
     bool takesDragRelease() override { return true; }
 };

@@ -19,15 +19,15 @@
 
 namespace {
 
-// A tool that takes points (pickMode 0) or picks objects (1).
+// A tool that takes points or picks objects.
 class TestTool : public Tool {
 public:
-    explicit TestTool(int mode) : mode_(mode) {}
-    int pickMode() override { return mode_; }
+    explicit TestTool(PickMode mode) : mode_(mode) {}
+    PickMode pickMode() override { return mode_; }
     std::string prompt() override { return "Punto"; }
 
 private:
-    int mode_;
+    PickMode mode_;
 };
 
 struct DrawViewFixture : ::testing::Test {
@@ -174,7 +174,7 @@ TEST_F(DrawViewFixture, SnapMarkerAndLabelOnlyInTheHoveredPaneOfAPointTool) {
         c.cursorPoint = {0, 0, 0};
         c.snapKind = 'e';
     };
-    setActiveTool(std::make_unique<TestTool>(0));
+    setActiveTool(std::make_unique<TestTool>(PickMode::Points));
     viewSelection().hoveredView = 0;
     drawView(viewRecords()[0], true);
     EXPECT_NE(textCall("Fin"), nullptr);
@@ -188,7 +188,7 @@ TEST_F(DrawViewFixture, SnapMarkerAndLabelOnlyInTheHoveredPaneOfAPointTool) {
     EXPECT_EQ(faint, 2);
 
     // A selecting tool shows neither.
-    setActiveTool(std::make_unique<TestTool>(1));
+    setActiveTool(std::make_unique<TestTool>(PickMode::Objects));
     rec->clearCalls();
     drawView(viewRecords()[0], true);
     EXPECT_EQ(textCall("Fin"), nullptr);

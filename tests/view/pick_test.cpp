@@ -28,7 +28,7 @@ TEST_F(PickTest, EdgeToleranceIsStrictAtSixPixels) {
         int32_t expected;
     } cases[] = {{6.0f, -1}, {5.9f, id}, {0.0f, id}, {-5.9f, id}, {-6.0f, -1}};
     for (const Case& c : cases)
-        EXPECT_EQ(pickObject(doc, view, {400, 300 + c.offset}, kPickAny), c.expected) << c.offset;
+        EXPECT_EQ(pickObject(doc, view, {400, 300 + c.offset}, PickKinds::Any), c.expected) << c.offset;
     EXPECT_EQ(pickTolerance(), 6);
     EXPECT_EQ(meshEdgePenalty(), 2);
 }
@@ -37,51 +37,51 @@ TEST_F(PickTest, CurveAtThreePixelsBeatsMeshEdgeAtTwo) {
     // The box's top edge runs along y = −2 (2 px below the cursor), the
     // curve along y = 3 (3 px above): 2 + 2 > 3.
     const int32_t box = add(boxBetween({-50, -40, 0}, {50, -2, 10}));
-    EXPECT_EQ(pickObject(doc, view, {400, 300}, kPickAny), box);
+    EXPECT_EQ(pickObject(doc, view, {400, 300}, PickKinds::Any), box);
     const int32_t curve = add(line({-100, 3, 0}, {100, 3, 0}));
-    EXPECT_EQ(pickObject(doc, view, {400, 300}, kPickAny), curve);
+    EXPECT_EQ(pickObject(doc, view, {400, 300}, PickKinds::Any), curve);
     // Meshes only: the box again.
-    EXPECT_EQ(pickObject(doc, view, {400, 300}, kPickMeshes), box);
+    EXPECT_EQ(pickObject(doc, view, {400, 300}, PickKinds::Meshes), box);
 }
 
 TEST_F(PickTest, EqualDistancesGoToTheEarlierObject) {
     const int32_t first = add(line({-100, 3, 0}, {100, 3, 0}));
     add(line({-100, -3, 0}, {100, -3, 0}));
-    EXPECT_EQ(pickObject(doc, view, {400, 300}, kPickAny), first);
+    EXPECT_EQ(pickObject(doc, view, {400, 300}, PickKinds::Any), first);
 }
 
 TEST_F(PickTest, FacesKindsAndLockedLayers) {
     const int32_t box = add(boxBetween({-50, -50, 0}, {50, 50, 10}));
     // Far from every edge, the ray meets the faces.
-    EXPECT_EQ(pickObject(doc, view, {400, 300}, kPickAny), box);
-    EXPECT_EQ(pickObject(doc, view, {400, 300}, kPickCurves), -1);
-    EXPECT_EQ(pickObject(doc, view, {400, 300}, 3), -1);
+    EXPECT_EQ(pickObject(doc, view, {400, 300}, PickKinds::Any), box);
+    EXPECT_EQ(pickObject(doc, view, {400, 300}, PickKinds::Curves), -1);
+    EXPECT_EQ(pickObject(doc, view, {400, 300}, PickKinds::None), -1);
     // A locked layer is shown but never picked.
     doc.layers[0].locked = true;
-    EXPECT_EQ(pickObject(doc, view, {400, 300}, kPickAny), -1);
+    EXPECT_EQ(pickObject(doc, view, {400, 300}, PickKinds::Any), -1);
 }
 
 TEST_F(PickTest, PerspectiveIgnoresASolidAroundTheEye) {
     View persp = perspectiveView(0.5);
     const Vec3 eye = persp.eye;
     add(boxBetween(eye - Vec3{50, 50, 50}, eye + Vec3{50, 50, 50}));
-    EXPECT_EQ(pickObject(doc, persp, {400, 300}, kPickAny), -1);
+    EXPECT_EQ(pickObject(doc, persp, {400, 300}, PickKinds::Any), -1);
 }
 
 TEST_F(PickTest, WindowNeedsEveryPointAndCrossingOneTouch) {
     const int32_t box = add(boxBetween({-50, -50, 0}, {50, 50, 10}));  // pixels 350…450, 250…350
     std::vector<int32_t> out;
     // Half the box inside: a window does not take it.
-    windowSelect(doc, view, {340, 240, 70, 120}, false, kPickAny, out);
+    windowSelect(doc, view, {340, 240, 70, 120}, false, PickKinds::Any, out);
     EXPECT_TRUE(out.empty());
-    windowSelect(doc, view, {340, 240, 120, 120}, false, kPickAny, out);
+    windowSelect(doc, view, {340, 240, 120, 120}, false, PickKinds::Any, out);
     EXPECT_EQ(out, std::vector<int32_t>{box});
     // A thin crossing box over the left edge only, no vertex inside.
     out.clear();
-    windowSelect(doc, view, {345, 290, 10, 20}, true, kPickAny, out);
+    windowSelect(doc, view, {345, 290, 10, 20}, true, PickKinds::Any, out);
     EXPECT_EQ(out, std::vector<int32_t>{box});
     out.clear();
-    windowSelect(doc, view, {345, 290, 10, 20}, true, kPickCurves, out);
+    windowSelect(doc, view, {345, 290, 10, 20}, true, PickKinds::Curves, out);
     EXPECT_TRUE(out.empty());
 }
 
@@ -106,9 +106,9 @@ TEST_F(PickTest, SheetHatchWithAHole) {
     hatch.extras.edit().hatchLoops = {{{-100, -100, 0}, {100, -100, 0}, {100, 100, 0}, {-100, 100, 0}},
                         {{-30, -30, 0}, {30, -30, 0}, {30, 30, 0}, {-30, 30, 0}}};
     const int32_t id = add(hatch);
-    EXPECT_EQ(pickObject(doc, sheet, screenOf(sheet, {60, 0, 0}), kPickAny), id);
-    EXPECT_EQ(pickObject(doc, sheet, screenOf(sheet, {0, 0, 0}), kPickAny), -1);
-    EXPECT_EQ(pickObject(doc, sheet, screenOf(sheet, {60, 0, 0}), kPickCurves), -1);
+    EXPECT_EQ(pickObject(doc, sheet, screenOf(sheet, {60, 0, 0}), PickKinds::Any), id);
+    EXPECT_EQ(pickObject(doc, sheet, screenOf(sheet, {0, 0, 0}), PickKinds::Any), -1);
+    EXPECT_EQ(pickObject(doc, sheet, screenOf(sheet, {60, 0, 0}), PickKinds::Curves), -1);
 }
 
 TEST(PickHelpers, SegmentDistanceAndRectangleTouch) {

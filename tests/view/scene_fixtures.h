@@ -77,7 +77,7 @@ inline Object circle(double radius) {
 // Takes points; its base point, when set, is what the snaps measure from.
 class BaseTool : public Tool {
 public:
-    int pickMode() override { return 0; }
+    PickMode pickMode() override { return PickMode::Points; }
     std::string prompt() override { return "Punto"; }
     bool basePoint(Vec3& out) override {
         if (hasBase) out = base;

@@ -169,7 +169,7 @@ TEST_F(ScenePass, PreviewAndRubberBandOnTop) {
     in.tool = &tool;
     in.cursorValid = true;
     in.cursor = {30, 40, 0};
-    pushPreviewObject(preview, {{0, 0, 0}, {10, 0, 0}, {10, 10, 0}}, 1, 1);
+    pushPreviewObject(preview, {{0, 0, 0}, {10, 0, 0}, {10, 10, 0}}, PreviewLine::Closed | PreviewLine::Warning);
     drawScene3D(topView(), in);
     // The warned, closed triangle: three segments in the warning colour,
     // then the rubber band; neither depth-tested.
@@ -275,7 +275,7 @@ TEST(SceneFrame, BoundsAndCutLines) {
     Document doc;
     doc.add(boxBetween({0, 0, 0}, {10, 10, 10}));
     ToolPreview preview;
-    pushPreviewObject(preview, {{-5, 0, 0}, {0, 0, 0}}, 0, 0);
+    pushPreviewObject(preview, {{-5, 0, 0}, {0, 0, 0}}, PreviewLine::Open);
     const Vec3 cursor{0, 0, 40};
     Box3 box = computeSceneBounds(doc, preview, &cursor);
     EXPECT_EQ(box.min.x, -5);

@@ -208,9 +208,9 @@ TEST_F(SnapTest, PassesOverTheDrawingKeepNoCirclePoints) {
     EXPECT_EQ(kind, 'P');
     expectPoint(point, {50, 0, 0});
     for (Vec3 at : {Vec3{20, 0, 0}, Vec3{0, 10, 0}, Vec3{-30, 0, 0}}) snapAt(at, 1, 1);
-    EXPECT_NE(pickObject(doc, view, screenOf(view, {0, 50, 0}), kPickAny), 0);
+    EXPECT_NE(pickObject(doc, view, screenOf(view, {0, 50, 0}), PickKinds::Any), 0);
     std::vector<int32_t> picked;
-    windowSelect(doc, view, SelectRect{300, 200, 200, 200}, true, kPickAny, picked);
+    windowSelect(doc, view, SelectRect{300, 200, 200, 200}, true, PickKinds::Any, picked);
     EXPECT_EQ(picked.size(), 3u);
     for (const auto& o : doc.objects) {
         std::vector<SnapPoint> snaps;

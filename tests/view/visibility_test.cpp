@@ -24,7 +24,7 @@ constexpr uint32_t kLines = 1u << CategoryLines;
 struct CountingTool : Tool {
     int* calls;
     explicit CountingTool(int* c) : calls(c) {}
-    int pickMode() override { return 0; }
+    PickMode pickMode() override { return PickMode::Points; }
     std::string prompt() override { return ""; }
     void onSelectionChanged() override { ++*calls; }
 };

@@ -24,10 +24,10 @@ Mat4 translation(double x, double y, double z) {
 
 TEST_F(Preview, WarnFlagsMayBeShorterThanThePolylines) {
     ToolPreview p;
-    pushPreviewObject(p, {{0, 0, 0}, {1, 0, 0}}, 0, 1);
+    pushPreviewObject(p, {{0, 0, 0}, {1, 0, 0}}, PreviewLine::Warning);
     p.polylines.push_back({{0, 0, 0}, {0, 1, 0}});
     p.closedFlags.push_back(1);
-    pushPreviewObject(p, {{0, 0, 0}, {0, 0, 1}, {1, 1, 1}}, 1, 0);
+    pushPreviewObject(p, {{0, 0, 0}, {0, 0, 1}, {1, 1, 1}}, PreviewLine::Closed);
     ASSERT_EQ(p.polylines.size(), 3u);
     EXPECT_EQ(p.closedFlags, (std::vector<std::uint8_t>{0, 1, 1}));
     // The line added directly passed no warning: it counts as 0.

@@ -51,7 +51,7 @@ TEST_F(Registry, StartingAnotherToolDeletesTheFirstWithoutCallingIt) {
     activateTool(index("Línea"));
     sendPointToTool({1, 2, 3}, Plane{});
     commandText() = "12";
-    pushPreviewObject(toolPreview(), {{0, 0, 0}, {1, 0, 0}}, 0, 0);
+    pushPreviewObject(toolPreview(), {{0, 0, 0}, {1, 0, 0}}, PreviewLine::Open);
     toolPreview().markers.push_back({0, 0, 0});
     angleLock() = {true, 30, {0.866, 0.5, 0}};
     activateTool(index("Caja"));

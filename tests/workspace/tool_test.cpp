@@ -41,7 +41,7 @@ TEST_F(SelectionTools, EnterExplainsWhyTheSelectionIsNotEnough) {
         resetSpaces(Document{});
         makeObjects(c.valid, c.locked);
         PairTool* tool = startPairTool();
-        EXPECT_EQ(tool->pickMode(), 1);
+        EXPECT_EQ(tool->pickMode(), PickMode::Objects);
         EXPECT_EQ(tool->prompt(), "Selecciona dos fendros  ·  Intro o clic derecho para continuar");
         EXPECT_EQ(statusText(), "");  // start stays silent
         tool->onEnter();
@@ -57,7 +57,7 @@ TEST_F(SelectionTools, APreselectionAppliesAtStart) {
     EXPECT_EQ(tool->applied, 1);
     EXPECT_FALSE(tool->selecting);
     EXPECT_EQ(tool->selected.size(), 3u);  // the locked one left out
-    EXPECT_EQ(tool->pickMode(), 2);
+    EXPECT_EQ(tool->pickMode(), PickMode::TypedInput);
     EXPECT_EQ(tool->prompt(), "Aplicado");
     tool->onEnter();  // now onEnterAfter: nothing is taken again
     EXPECT_EQ(tool->applied, 1);
@@ -86,17 +86,29 @@ TEST_F(SelectionTools, FiltersOfKindAndCategory) {
     hidden.hidden = true;
     std::int32_t curve = doc.add(testCurve())->id, surface = doc.add(mesh)->id, gone = doc.add(hidden)->id;
     doc.selection = {curve, surface, gone, curve, 999};
-    EXPECT_EQ(editableSelection(doc, 0, 0).size(), 2u);
-    ASSERT_EQ(editableSelection(doc, 1, 0).size(), 1u);
-    EXPECT_EQ(editableSelection(doc, 1, 0)[0]->id, curve);
-    ASSERT_EQ(editableSelection(doc, 2, 0).size(), 1u);
-    EXPECT_EQ(editableSelection(doc, 2, 0)[0]->id, surface);
+    EXPECT_EQ(editableSelection(doc, PickKinds::Any, 0).size(), 2u);
+    ASSERT_EQ(editableSelection(doc, PickKinds::Curves, 0).size(), 1u);
+    EXPECT_EQ(editableSelection(doc, PickKinds::Curves, 0)[0]->id, curve);
+    ASSERT_EQ(editableSelection(doc, PickKinds::Meshes, 0).size(), 1u);
+    EXPECT_EQ(editableSelection(doc, PickKinds::Meshes, 0)[0]->id, surface);
     std::uint32_t curveCategory = 1u << std::uint32_t(objectCategory(*doc.find(curve)));
-    EXPECT_EQ(editableSelection(doc, 0, curveCategory).size(), 1u);
+    EXPECT_EQ(editableSelection(doc, PickKinds::Any, curveCategory).size(), 1u);
     setHiddenCategorySource([&] { return curveCategory; });
     EXPECT_EQ(hiddenCategoriesForTools(), curveCategory);
     setHiddenCategorySource({});
     EXPECT_EQ(hiddenCategoriesForTools(), 0u);
+    // The kinds are flags: a set admits each kind it holds.
+    Object text;
+    text.annot = AnnotText;
+    text.controlPoints = {{0, 0, 0}};
+    text.text = std::string("nota");
+    std::int32_t note = doc.add(text)->id;
+    doc.selection = {curve, surface, note};
+    EXPECT_EQ(editableSelection(doc, PickKinds::Any, 0).size(), 3u);
+    EXPECT_EQ(editableSelection(doc, PickKinds::Curves | PickKinds::Meshes, 0).size(), 2u);
+    ASSERT_EQ(editableSelection(doc, PickKinds::Annotations, 0).size(), 1u);
+    EXPECT_EQ(editableSelection(doc, PickKinds::Annotations, 0)[0]->id, note);
+    EXPECT_TRUE(editableSelection(doc, PickKinds::None, 0).empty());
 }
 
 TEST_F(ToolFrameworkTest, DefaultCursorReadout) {
@@ -125,7 +137,7 @@ TEST_F(ToolFrameworkTest, AskTextHandsOverTheFirstLineWithText) {
     EXPECT_EQ(tool->name, "Guardar vista");
     EXPECT_EQ(tool->prompt(), "Nombre de la vista");
     EXPECT_TRUE(tool->wantsRawText());
-    EXPECT_EQ(tool->pickMode(), 2);
+    EXPECT_EQ(tool->pickMode(), PickMode::TypedInput);
     runToolByName();  // Enter on an empty line: nothing
     EXPECT_EQ(activeTool(), tool);
     commandText() = "Alzado  norte ";

@@ -22,7 +22,7 @@ void registerCommandActions() {
     // A selection tool in its selection phase takes "select all" too.
     auto noToolOrPicking = [] {
         Tool* tool = activeTool();
-        return !tool || tool->pickMode() == 1;
+        return !tool || tool->pickMode() == PickMode::Objects;
     };
     // "espacio" while a viewport window is worked through ends that work.
     auto spaceSwitch = [] {

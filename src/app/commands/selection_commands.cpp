@@ -19,12 +19,6 @@ bool contains(const std::vector<std::int32_t>& ids, std::int32_t id) {
     return std::find(ids.begin(), ids.end(), id) != ids.end();
 }
 
-bool passesKindFilter(const Object& o, int kindFilter) {
-    if (kindFilter == 1) return !o.isMesh && o.annot == AnnotNone;
-    if (kindFilter == 2) return o.isMesh;
-    return true;
-}
-
 bool onLockedLayer(const Document& doc, const Object& o) {
     return o.layer >= 0 && std::size_t(o.layer) < doc.layers.size() && doc.layers[std::size_t(o.layer)].locked;
 }
@@ -42,7 +36,7 @@ std::int32_t& openGroupId() {
     return id;
 }
 
-std::vector<std::shared_ptr<const Object>> editableSelection(int kindFilter) {
+std::vector<std::shared_ptr<const Object>> editableSelection(PickKinds kindFilter) {
     return editableSelection(activeDocument(), kindFilter, hiddenCategories());
 }
 
@@ -133,12 +127,12 @@ void selectByCategory(int category, int mode) {
     Document& doc = activeDocument();
     std::vector<std::int32_t> ids = idsByCategory(doc, 1u << std::uint32_t(category), 0);
     Tool* tool = activeTool();
-    if (tool && tool->pickMode() == 1 && tool->selectKinds() != 0) {
+    if (tool && tool->pickMode() == PickMode::Objects && tool->selectKinds() != PickKinds::Any) {
         const bool found = !ids.empty();
-        const int kinds = tool->selectKinds();
+        const PickKinds kinds = tool->selectKinds();
         std::erase_if(ids, [&](std::int32_t id) {
             std::shared_ptr<const Object> o = doc.find(id);
-            return !o || !passesKindFilter(*o, kinds);
+            return !o || !admitsObject(kinds, *o);
         });
         if (found && ids.empty()) {
             setStatus("Esta herramienta no admite " + name + ".");
@@ -207,7 +201,7 @@ void setDrawOrder(bool toFront) {
 }
 
 void groupSelection(bool component) {
-    const auto pieces = editableSelection(0);
+    const auto pieces = editableSelection(PickKinds::Any);
     if (!component && pieces.size() < 2) {
         setStatus("Selecciona al menos dos fendros para agruparlos.");
         return;
@@ -235,7 +229,7 @@ void groupSelection(bool component) {
 
 void ungroupSelection() {
     bool changed = false;
-    for (const auto& piece : editableSelection(0)) {
+    for (const auto& piece : editableSelection(PickKinds::Any)) {
         if (piece->groupId == 0) continue;
         if (!changed) pushUndo();
         changed = true;
@@ -247,7 +241,7 @@ void ungroupSelection() {
 }
 
 void hideSelection() {
-    const auto pieces = editableSelection(0);
+    const auto pieces = editableSelection(PickKinds::Any);
     if (pieces.empty()) {
         setStatus("Selecciona lo que quieras ocultar.");
         return;
@@ -264,7 +258,7 @@ void hideSelection() {
 }
 
 void isolateSelection() {
-    if (editableSelection(0).empty()) {
+    if (editableSelection(PickKinds::Any).empty()) {
         setStatus("Selecciona lo que quieras aislar.");
         return;
     }
@@ -295,7 +289,7 @@ void showAllObjects() {
 }
 
 void openGroupForEdit() {
-    const auto pieces = editableSelection(0);
+    const auto pieces = editableSelection(PickKinds::Any);
     if (pieces.empty() || pieces.front()->groupId == 0) {
         setStatus("Selecciona un grupo o componente para abrirlo.");
         return;

@@ -23,9 +23,8 @@ std::int32_t& openGroupId();
 
 // The selected objects of the active document a command or tool may edit,
 // in selection order: visible, of a category not hidden on screen, on an
-// unlocked layer, passing the kind filter (0 any, 1 curves: neither meshes
-// nor annotations, 2 meshes).
-std::vector<std::shared_ptr<const Object>> editableSelection(int kindFilter);
+// unlocked layer, of a kind the filter admits.
+std::vector<std::shared_ptr<const Object>> editableSelection(PickKinds kindFilter);
 
 // How a click changes the selection: 0 replace, 1 add, 2 remove, 3 toggle.
 // With Ctrl held 2, or 3 with Shift too; otherwise 1 with Shift or while a

@@ -277,13 +277,13 @@ void parseTypedLine(const std::string& typed) {
         const bool length = lock.on || tool->numberIsLength();
         if (length) v *= f;
         if (length && !reasonableLength(v, line)) return;
-        if (lock.on && tool->pickMode() == 0 && hasBase) {
+        if (lock.on && tool->pickMode() == PickMode::Points && hasBase) {
             if (nothingFromBase(v)) return;
             sendPointToTool(base + lock.direction * v, cursor.plane);
             return;
         }
         if (tool->onNumber(v)) return;
-        if (tool->pickMode() == 0 && hasBase && cursor.valid) {
+        if (tool->pickMode() == PickMode::Points && hasBase && cursor.valid) {
             Vec3 towards = vecNormalize(cursor.point - base);
             if (vecLength(towards) > 0) {
                 if (nothingFromBase(v)) return;
@@ -295,7 +295,7 @@ void parseTypedLine(const std::string& typed) {
         return;
     }
     case Form::Polar: {
-        if (tool->pickMode() != 0) {
+        if (tool->pickMode() != PickMode::Points) {
             setStatus("Aquí no se esperan coordenadas.");
             return;
         }
@@ -309,7 +309,7 @@ void parseTypedLine(const std::string& typed) {
         return;
     }
     case Form::Coordinates: {
-        if (tool->pickMode() != 0) {
+        if (tool->pickMode() != PickMode::Points) {
             setStatus("Aquí no se esperan coordenadas.");
             return;
         }
@@ -324,7 +324,7 @@ void parseTypedLine(const std::string& typed) {
         return;
     }
     case Form::AngleLock:
-        if (tool->pickMode() != 0 || !hasBase) {
+        if (tool->pickMode() != PickMode::Points || !hasBase) {
             setStatus("El bloqueo de ángulo necesita un punto base: marca antes el primer punto.");
             return;
         }

@@ -367,8 +367,8 @@ bool leftPress(const ViewAreaInput& in, FrameInput& fi, Tool* tool, int hovered)
     sel.viewsUserPlaced = true;
     fi.clickTaken = true;
     if (!tool) {
-        g.leftDrag = {true, false, hovered, in.mouse, pickObject(viewRecords()[size_t(hovered)], in.mouse, 0), gCursor};
-    } else if (tool->pickMode() != 0) {
+        g.leftDrag = {true, false, hovered, in.mouse, pickObject(viewRecords()[size_t(hovered)], in.mouse, PickKinds::Any), gCursor};
+    } else if (tool->pickMode() != PickMode::Points) {
         g.leftDrag = {true, false, hovered, in.mouse, -1, gCursor};
     } else if (tool->wantsBoxDrag()) {
         g.boxDrag = {true, false, hovered, in.mouse, gCursor};
@@ -416,7 +416,7 @@ void leftReleases(const ViewAreaInput& in, int hovered) {
     if (g.boxDrag.active) {
         BoxDrag box = g.boxDrag;
         g.boxDrag = {};
-        if (tool && tool->pickMode() == 0 && tool->wantsBoxDrag()) {
+        if (tool && tool->pickMode() == PickMode::Points && tool->wantsBoxDrag()) {
             if (!box.moved) {
                 if (box.pressPoint.valid) {
                     sendPointToTool(box.pressPoint.point, box.pressPoint.plane);
@@ -433,7 +433,7 @@ void leftReleases(const ViewAreaInput& in, int hovered) {
         gfx::Vec2 press = g.pointDrag.press;
         g.pointDrag = {};
         tool = activeTool();
-        if (tool && tool->pickMode() == 0 && tool->acceptsDragPoints() && gCursor.valid && hovered >= 0 &&
+        if (tool && tool->pickMode() == PickMode::Points && tool->acceptsDragPoints() && gCursor.valid && hovered >= 0 &&
             distance(in.mouse, press) > float(uiPx(6)))
             sendPointToTool(gCursor.point, gCursor.plane);
     }
@@ -467,7 +467,7 @@ void selectOnRelease(const ViewAreaInput& in) {
     LeftDrag drag = g;
     g = {};
     Tool* tool = activeTool();
-    int kinds = tool ? tool->selectKinds() : 0;
+    PickKinds kinds = tool ? tool->selectKinds() : PickKinds::Any;
     const View& v = viewRecords()[size_t(std::clamp(drag.pressView, 0, kViewRecordCount - 1))];
     std::vector<int32_t> result;
     if (!drag.moved) {

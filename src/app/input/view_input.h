@@ -21,6 +21,7 @@
 
 #include "gfx/types.h"
 #include "model/vecmath.h"
+#include "workspace/pick_kinds.h"
 
 struct View;
 

@@ -58,7 +58,7 @@ int32_t layerFor(Document& target, const Document& source, int32_t sourceLayer) 
 void carryCurves() {
     const bool fromSheet = sheetsActive();
     const Document& source = activeDocument();
-    const auto curves = editableSelection(source, 1, hiddenCategoriesForTools());
+    const auto curves = editableSelection(source, PickKinds::Curves, hiddenCategoriesForTools());
     if (curves.empty()) {
         setStatus(fromSheet ? "Selecciona las curvas de la l\u00e1mina que quieres llevar al modelo."
                             : "Selecciona las curvas del modelo que quieres llevar a la l\u00e1mina.");

@@ -9,6 +9,7 @@
 #include <numbers>
 
 #include "files/file_numbers.h"
+#include "model/dimension.h"
 #include "model/number_format.h"
 #include "model/object.h"
 #include "platform/utf8.h"
@@ -299,14 +300,14 @@ DxfDimension dimensionGeometry(const Object& obj, double s, Vec3 offset) {
     const auto& cp = obj.controlPoints;
     if (cp.size() < 3) return d;
     auto P = [&](Vec3 p) { return Vec3{p.x * s + offset.x, p.y * s + offset.y, 0}; };
-    int kind = clampToInt(obj.p0);
+    const DimKind kind = dimensionKind(obj);
 
     d.textHeight = obj.textHeight;
     d.scale = obj.extras->annotScale > 0 ? obj.extras->annotScale * s : s;
     d.linearFactor = obj.p2 > 0 ? 1.0 / (obj.p2 * s) : 1.0 / s;
     if (obj.extras->decimals >= 0) {
         int dec = std::min(obj.extras->decimals, 8);
-        if (kind == 4) d.angularDecimals = dec;
+        if (kind == DimKind::Angle) d.angularDecimals = dec;
         else d.decimals = dec;
     }
     d.separator = obj.extras->decimalSep == ',' ? ',' : '.';
@@ -321,20 +322,20 @@ DxfDimension dimensionGeometry(const Object& obj, double s, Vec3 offset) {
 
     Vec3 p0 = P(cp[0]), p1 = P(cp[1]), p2 = P(cp[2]);
     switch (kind) {
-        case 0:
-        case 1:
-        case 2: {
+        case DimKind::Horizontal:
+        case DimKind::Vertical:
+        case DimKind::Aligned: {
             Vec3 dir{1, 0, 0};
-            if (kind == 1) {
+            if (kind == DimKind::Vertical) {
                 dir = {0, 1, 0};
                 d.angle = 90;
-            } else if (kind == 2) {
+            } else if (kind == DimKind::Aligned) {
                 Vec3 e = p1 - p0;
                 double len = vecLength(e);
                 dir = len < 1e-12 ? Vec3{1, 0, 0} : e / len;
                 d.angle = std::atan2(dir.y, dir.x) * 180.0 / std::numbers::pi;
             }
-            d.type = kind == 2 ? 1 : 0;
+            d.type = kind == DimKind::Aligned ? 1 : 0;
             Vec3 nrm{-dir.y, dir.x, 0};
             d.ext1 = p0;
             d.ext2 = p1;
@@ -342,7 +343,7 @@ DxfDimension dimensionGeometry(const Object& obj, double s, Vec3 offset) {
             d.textPlaced = cp.size() > 3;
             break;
         }
-        case 3:
+        case DimKind::Radius:
             d.type = 4;
             d.defPoint = p0;
             d.arcPoint = p1;
@@ -350,7 +351,7 @@ DxfDimension dimensionGeometry(const Object& obj, double s, Vec3 offset) {
             d.radial = true;
             d.textPlaced = true;
             break;
-        case 5:
+        case DimKind::Diameter:
             d.type = 3;
             d.arcPoint = p1;
             d.defPoint = p0 * 2 - p1;
@@ -358,7 +359,7 @@ DxfDimension dimensionGeometry(const Object& obj, double s, Vec3 offset) {
             d.radial = true;
             d.textPlaced = true;
             break;
-        case 4: {
+        case DimKind::Angle: {
             if (cp.size() < 4) return DxfDimension{};
             Vec3 p3 = P(cp[3]);
             d.type = 5;
@@ -381,7 +382,7 @@ DxfDimension dimensionGeometry(const Object& obj, double s, Vec3 offset) {
             d.textPlaced = cp.size() > 4;
             break;
         }
-        default: return DxfDimension{};
+        case DimKind::Level: return DxfDimension{};
     }
     d.valid = true;
     return d;

@@ -8,6 +8,7 @@
 
 #include "files/dxf/dxf_read_state.h"
 #include "model/annotation.h"
+#include "model/dimension.h"
 #include "model/images.h"
 #include "model/object.h"
 
@@ -93,7 +94,7 @@ bool readDimension(DR& r, const DxfEntity& e) {
     Object o;
     o.annot = AnnotDimension;
     o.name = "Cota";
-    int kind = 0;
+    DimKind kind = DimKind::Horizontal;
     std::vector<Vec3> pts;
     switch (type) {
         case 3:
@@ -109,7 +110,7 @@ bool readDimension(DR& r, const DxfEntity& e) {
                 if (leader > 0) tp = p15 + vecNormalize(p15 - centre) * (leader * r.mmPerUnit);
             }
             pts = {centre, p15, tp};
-            kind = type == 4 ? 3 : 5;
+            kind = type == 4 ? DimKind::Radius : DimKind::Diameter;
             break;
         }
         case 5: {
@@ -124,7 +125,7 @@ bool readDimension(DR& r, const DxfEntity& e) {
             double rad = vecLength(p10 - p15);
             Vec3 arc = p15 + Vec3{std::cos(a1 + d / 2), std::sin(a1 + d / 2), 0} * rad;
             pts = {p15, p13, p14, arc};
-            kind = 4;
+            kind = DimKind::Angle;
             break;
         }
         case 2: {
@@ -145,7 +146,7 @@ bool readDimension(DR& r, const DxfEntity& e) {
             if (vecDot(u1, q) < -1e-12) u1 = -u1;
             if (vecDot(u2, q) < -1e-12) u2 = -u2;
             pts = {V, legPoint(V, u1, p13, p14, p16), legPoint(V, u2, p15, p10, p16), p16};
-            kind = 4;
+            kind = DimKind::Angle;
             break;
         }
         case 0:
@@ -156,18 +157,18 @@ bool readDimension(DR& r, const DxfEntity& e) {
             if (type == 0) {
                 double rot = groupReal(e, 50, 0) * std::numbers::pi / 180;
                 if (std::fabs(std::sin(rot)) < 1e-6) {
-                    kind = 0;
+                    kind = DimKind::Horizontal;
                 } else if (std::fabs(std::cos(rot)) < 1e-6) {
-                    kind = 1;
+                    kind = DimKind::Vertical;
                 } else {
-                    kind = 2;
+                    kind = DimKind::Aligned;
                     Vec3 dir{std::cos(rot), std::sin(rot), 0};
                     p14 = p13 + dir * vecDot(p14 - p13, dir);
                     if (vecLength(p14 - p13) < 1e-9) return false;
                 }
             } else {
                 if (vecLength(p14 - p13) < 1e-9) return false;
-                kind = 2;
+                kind = DimKind::Aligned;
             }
             pts = {p13, p14, p10};
             break;
@@ -175,7 +176,7 @@ bool readDimension(DR& r, const DxfEntity& e) {
         default:
             return false;
     }
-    o.p0 = kind;
+    setDimensionKind(o, kind);
     o.controlPoints = pts;
 
     // The text.
@@ -222,7 +223,7 @@ bool readDimension(DR& r, const DxfEntity& e) {
         buildAnnotation(laid);
         double hp = o.textHeight / S;
         double W = double(codePoints(*laid.text)) * hp * 0.55;
-        if (kind == 3 || kind == 5) {
+        if (kind == DimKind::Radius || kind == DimKind::Diameter) {
             o.controlPoints.edit()[2] = Vec3{textPoint.x - W / 2 - 0.8 / S, textPoint.y - 0.8 / S - hp / 2, 0};
         } else if (flags & 128) {
             double rho = laid.extras->textAngle;

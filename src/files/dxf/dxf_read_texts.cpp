@@ -7,6 +7,7 @@
 #include <numbers>
 
 #include "files/dxf/dxf_read_state.h"
+#include "model/annotation.h"
 #include "model/object.h"
 #include "model/sampling.h"
 #include "model/sanitize.h"
@@ -158,7 +159,8 @@ void readLeader(DR& r, const DxfEntity& e) {
     o.controlPoints.push_back(verts.front());
     for (size_t i = 1; i <= 3 && i + 1 < verts.size(); ++i) o.controlPoints.push_back(verts[i]);
     o.controlPoints.push_back(verts.back());
-    o.p0 = groupInt(e, 71, 1) == 0 ? 3 : 0;
+    // DXF group 71 is the arrowhead flag: 0 draws none.
+    setLeaderArrow(o, groupInt(e, 71, 1) == 0 ? LeaderArrow::None : LeaderArrow::Filled);
     double hUnits = groupReal(e, 40, 2.5);
     double h = hUnits * r.mmPerUnit;
     auto it = r.mtextByHandle.find(groupText(e, 340));

@@ -285,8 +285,8 @@ void writeLeader(SvgWriteContext& c, const Object& o, const Runs& runs, Color3 c
     out += "    <g" + runs.data;
     attr(out, "data-directriz", rawPointList(main));
     if (n > 3) attr(out, "data-codos", rawPointList(std::vector<Vec3>(cp.begin() + 2, cp.end() - 1)));
-    const int style = clampToInt(o.p0);
-    if (style >= 1 && style <= 4) attrInt(out, "data-flecha", style);
+    const LeaderArrow style = leaderArrow(o);
+    if (style != LeaderArrow::Filled) attrInt(out, "data-flecha", static_cast<int>(style));
     attrNum(out, "data-altura", o.textHeight);
     attr(out, "data-texto", escapeXml(o.text));
     out += ">\n";

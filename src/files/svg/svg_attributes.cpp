@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "files/svg/svg_format.h"
+#include "model/annotation.h"
 #include "model/sampling.h"
 #include "model/spiral.h"
 
@@ -88,7 +89,8 @@ void addLeader(SvgImportContext& ctx, const XmlNode& g, int32_t layer, bool ownC
             std::vector<Vec3>& control = o.controlPoints.edit();
             control.insert(control.end() - 1, e);
         }
-    if (xmlAttr(g, "data-flecha")) o.p0 = std::clamp(clampToInt(xmlAttrNumber(g, "data-flecha", 0)), 0, 4);
+    if (xmlAttr(g, "data-flecha"))
+        setLeaderArrow(o, LeaderArrow(std::clamp(clampToInt(xmlAttrNumber(g, "data-flecha", 0)), 0, 4)));
     o.text = xmlAttrText(g, "data-texto", "");
     o.textHeight = textHeightOf(ctx, g);
     // The group carries no stroke of its own; its line does, in the colour

@@ -16,7 +16,7 @@ bool pickCurveUnderCursor(CurvePick& out) {
     if (!view) return false;
     const gfx::Vec2 mouse = pointerPosition();
     const Document& doc = activeDocument();
-    const int32_t id = pickObject(doc, *view, mouse, kPickCurves);
+    const int32_t id = pickObject(doc, *view, mouse, PickKinds::Curves);
     if (id < 0) return false;
     std::shared_ptr<const Object> curve = doc.find(id);
     if (!isCurveObject(curve)) return false;

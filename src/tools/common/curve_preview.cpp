@@ -10,5 +10,5 @@ void pushCurvePreview(ToolPreview& preview, const Object& curve) {
     if (curve.prim == PrimNone || !curve.sampleCurve((boxDiagonal(curve.bounds) + 1) * 0.001, points))
         points = curve.points;
     if (points.empty()) return;
-    pushPreviewObject(preview, points, curve.closed ? 1 : 0, 0);
+    pushPreviewObject(preview, points, closedIf(curve.closed));
 }

@@ -8,10 +8,10 @@
 #include "workspace/spaces.h"
 #include "workspace/work_units.h"
 
-Object newDimensionObject(const std::vector<Vec3>& controlPoints, int type) {
+Object newDimensionObject(const std::vector<Vec3>& controlPoints, DimKind kind) {
     Object o = newCurveObject({}, false, "Cota", activeDocument().currentLayer);
     o.annot = AnnotDimension;
-    o.p0 = type;
+    setDimensionKind(o, kind);
     o.controlPoints = controlPoints;
     o.textHeight = activeDocument().page.textHeight;
     o.extras.edit().annotScale = paperToModelFactor();

@@ -6,14 +6,15 @@
 
 #include <vector>
 
+#include "model/dimension.h"
 #include "model/object.h"
 #include "model/vecmath.h"
 
-// A dimension object "Cota" of the given type (first parameter) with those
+// A dimension object "Cota" of the given kind with those
 // control points, in the style of the current sheet (its text height, the
 // annotation scale of its drawing scale, the length factor of the work
 // unit); not anchored, not added.
-Object newDimensionObject(const std::vector<Vec3>& controlPoints, int type);
+Object newDimensionObject(const std::vector<Vec3>& controlPoints, DimKind kind);
 
 // Ties the measured points of a new dimension to model points seen through
 // the sheet's views and windows, and sets its anchors and length factor

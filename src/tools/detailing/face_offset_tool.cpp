@@ -39,7 +39,7 @@ std::vector<Vec3> loopPoints(const Plane& plane, const Polyline2& loop) {
 
 class FaceOffsetTool : public Tool {
 public:
-    int pickMode() override { return 0; }
+    PickMode pickMode() override { return PickMode::Points; }
     bool noSnap() override { return step == 0; }
 
     std::string prompt() override {
@@ -113,7 +113,7 @@ public:
             previewFaceUnderPointer(out);
         } else if (step == 1) {
             for (const Polyline2& loop : offsetLoops(offsetFromPoint(cursorOnFacePlane(cursor))))
-                pushPreviewObject(out, loopPoints(facePlane, loop), 1, 0);
+                pushPreviewObject(out, loopPoints(facePlane, loop), PreviewLine::Closed);
         } else {
             double d = std::fabs(vecDot(cursor - hitPoint, facePlane.normal));
             if (resultMode == Recess) d = -d;
@@ -121,8 +121,8 @@ public:
             for (const std::vector<Vec3>& profile : profiles) {
                 std::vector<Vec3> moved = profile;
                 for (Vec3& p : moved) p += shift;
-                pushPreviewObject(out, profile, 1, 0);
-                pushPreviewObject(out, moved, 1, 0);
+                pushPreviewObject(out, profile, PreviewLine::Closed);
+                pushPreviewObject(out, moved, PreviewLine::Closed);
             }
         }
     }
@@ -306,7 +306,7 @@ private:
             hoverFirst = region.front();
             hoverLoops = regionBoundaryLoops(mesh, region);
         }
-        for (const std::vector<Vec3>& loop : hoverLoops) pushPreviewObject(out, loop, 1, 0);
+        for (const std::vector<Vec3>& loop : hoverLoops) pushPreviewObject(out, loop, PreviewLine::Closed);
     }
 
     int step = 0;

@@ -38,7 +38,7 @@ public:
         if (isMove()) pressParam = axisParamAt(pressPoint);
     }
 
-    int pickMode() override { return 0; }
+    PickMode pickMode() override { return PickMode::Points; }
     bool noSnap() override { return true; }
     bool takesDragRelease() override { return true; }
     bool numberIsLength() override { return isMove(); }
@@ -69,7 +69,7 @@ public:
         addMovedPreview(out, objects, matrixOf(dragValue(mousePosition())));
         if (!isMove()) return;
         const double h = boxIsEmpty(box) ? 100000 : std::max(1.0, 4 * boxDiagonal(box));
-        pushPreviewObject(out, {centre - axis * h, centre + axis * h}, 0, 0);
+        pushPreviewObject(out, {centre - axis * h, centre + axis * h}, PreviewLine::Open);
     }
 
     // The value under the mouse at m.

@@ -46,7 +46,7 @@ class RoundEdgeTool : public Tool {
 public:
     explicit RoundEdgeTool(bool chamferEdges) : chamfer(chamferEdges) {}
 
-    int pickMode() override { return 0; }
+    PickMode pickMode() override { return PickMode::Points; }
     bool noSnap() override { return true; }
     bool wantsBoxDrag() override { return true; }
 
@@ -145,12 +145,12 @@ public:
                 EdgeInfo info;
                 std::string msg;
                 if (!edgeInfo(solid->mesh, e.first, e.second, info, msg)) continue;
-                pushPreviewObject(out, {info.edgeStart, info.edgeEnd}, 0, 0);
+                pushPreviewObject(out, {info.edgeStart, info.edgeEnd}, PreviewLine::Open);
                 out.markers.push_back((info.edgeStart + info.edgeEnd) * 0.5);
             }
             for (const EdgeChain& c : chains) {
                 if (c.points.empty()) continue;
-                pushPreviewObject(out, c.points, c.closed ? 1 : 0, 0);
+                pushPreviewObject(out, c.points, closedIf(c.closed));
                 out.markers.push_back(c.points[c.points.size() / 2]);
             }
         }
@@ -164,7 +164,7 @@ public:
             hoverPair = hovered.pair;
             hoverLine = hoveredEdgeLine(*hovered.object, hovered.pair, hoverClosed);
         }
-        if (!hoverLine.empty()) pushPreviewObject(out, hoverLine, hoverClosed ? 1 : 0, 0);
+        if (!hoverLine.empty()) pushPreviewObject(out, hoverLine, closedIf(hoverClosed));
     }
 
 private:

@@ -18,13 +18,13 @@ namespace {
 class SectionCurvesTool : public SelTool {
 public:
     SectionCurvesTool() {
-        kindFilter = 2;
+        kindFilter = PickKinds::Meshes;
         minCount = 1;
         selectionPrompt = "Selecciona los sólidos o superficies que quieres cortar";
     }
 
     void apply() override {}
-    int pickModeAfter() override { return 0; }
+    PickMode pickModeAfter() override { return PickMode::Points; }
 
     std::string promptAfter() override {
         if (!haveFirst)
@@ -74,11 +74,11 @@ public:
         if (selecting || !haveFirst) return;
         const Vec3 n = workPlane.normal;
         if (vecLength(vecCross(cursor - firstPoint, n)) < 1e-9) return;
-        pushPreviewObject(out, {firstPoint, cursor}, 0, 0);
+        pushPreviewObject(out, {firstPoint, cursor}, PreviewLine::Open);
         const Box3 box = unionOfBounds(selected);
         const double reach = box.min.x <= box.max.x ? 0.6 * boxDiagonal(box) : 100;
         const Vec3 o = n * reach;
-        pushPreviewObject(out, {firstPoint - o, cursor - o, cursor + o, firstPoint + o}, 1, 0);
+        pushPreviewObject(out, {firstPoint - o, cursor - o, cursor + o, firstPoint + o}, PreviewLine::Closed);
     }
 
 private:

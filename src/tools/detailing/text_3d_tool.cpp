@@ -19,7 +19,7 @@ double gText3DHeight = 50;
 
 class Text3DTool : public Tool {
 public:
-    int pickMode() override { return step == 0 ? 0 : 2; }
+    PickMode pickMode() override { return step == 0 ? PickMode::Points : PickMode::TypedInput; }
 
     std::string prompt() override {
         if (step == 0) return "Punto de inicio del texto (sobre el plano de trabajo)";
@@ -76,7 +76,7 @@ public:
             previewHeight = gText3DHeight;
             previewLoops = textCurveOutlines(shown, gText3DHeight, textPlane, startPoint, 0);
         }
-        for (const std::vector<Vec3>& loop : previewLoops) pushPreviewObject(out, loop, 1, 0);
+        for (const std::vector<Vec3>& loop : previewLoops) pushPreviewObject(out, loop, PreviewLine::Closed);
     }
 
 private:

@@ -18,7 +18,7 @@ bool isFilledText(const Object& o) { return o.annot == AnnotText && !o.text->emp
 class TextToCurvesTool : public SelTool {
 public:
     TextToCurvesTool() {
-        kindFilter = 0;
+        kindFilter = PickKinds::Any;
         minCount = 1;
         selectionPrompt = "Selecciona los textos que quieres pasar a curvas";
     }

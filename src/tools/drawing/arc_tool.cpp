@@ -72,7 +72,7 @@ public:
         if (method_ == kArcContinue) continueLastCurve();
     }
 
-    int pickMode() override { return 0; }
+    PickMode pickMode() override { return PickMode::Points; }
 
     std::string prompt() override { return kPrompts[method_][inputIndex()]; }
 
@@ -174,23 +174,23 @@ public:
         (void)plane;
         if ((method_ == 0 && step_ == 2) || (method_ == 3 && count_ == 2)) {
             trackAngle(cursor);
-            pushPreviewObject(out, {centre_, startPoint_}, 0, 0);
+            pushPreviewObject(out, {centre_, startPoint_}, PreviewLine::Open);
             if (std::fabs(sweep_) > 1e-6)
-                pushPreviewObject(out, arcPoints(plane_, centre_, radius_, startAngle_, sweep_), 0, 0);
+                pushPreviewObject(out, arcPoints(plane_, centre_, radius_, startAngle_, sweep_), PreviewLine::Open);
             return;
         }
         if (method_ == 0) {
-            if (step_ == 1) pushPreviewObject(out, {centre_, cursor}, 0, 0);
+            if (step_ == 1) pushPreviewObject(out, {centre_, cursor}, PreviewLine::Open);
             return;
         }
         for (int i = 0; i < count_; ++i) out.markers.push_back(given_[i]);
-        if (count_ == 1 && method_ != kArcContinue) pushPreviewObject(out, {given_[0], cursor}, 0, 0);
-        if (count_ == 2) pushPreviewObject(out, {given_[0], given_[1]}, 0, 0);
+        if (count_ == 1 && method_ != kArcContinue) pushPreviewObject(out, {given_[0], cursor}, PreviewLine::Open);
+        if (count_ == 2) pushPreviewObject(out, {given_[0], given_[1]}, PreviewLine::Open);
         PlaneArc arc;
         if (!cursorArc(cursor, arc)) return;
-        if (method_ == 2 || method_ == 7) pushPreviewObject(out, {arc.centre, given_[0]}, 0, 0);
-        if (method_ == 8) pushPreviewObject(out, {arc.centre, given_[1]}, 0, 0);
-        pushPreviewObject(out, arcPoints(plane_, arc.centre, arc.radius, arc.startAngle, arc.sweep), 0, 0);
+        if (method_ == 2 || method_ == 7) pushPreviewObject(out, {arc.centre, given_[0]}, PreviewLine::Open);
+        if (method_ == 8) pushPreviewObject(out, {arc.centre, given_[1]}, PreviewLine::Open);
+        pushPreviewObject(out, arcPoints(plane_, arc.centre, arc.radius, arc.startAngle, arc.sweep), PreviewLine::Open);
     }
 
 private:

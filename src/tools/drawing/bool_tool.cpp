@@ -17,7 +17,7 @@ using ObjectList = std::vector<std::shared_ptr<const Object>>;
 constexpr const char* kOperationNames[3] = {"Unión", "Diferencia", "Intersección"};
 
 // The selected meshes the tool may work on, in selection order.
-ObjectList selectedSolids() { return editableSelection(activeDocument(), 2, hiddenCategoriesForTools()); }
+ObjectList selectedSolids() { return editableSelection(activeDocument(), PickKinds::Meshes, hiddenCategoriesForTools()); }
 
 class BoolTool : public Tool {
 public:
@@ -33,8 +33,8 @@ public:
         if (solids.size() >= 2) run(solids, {});
     }
 
-    int pickMode() override { return 1; }
-    int selectKinds() override { return 2; }
+    PickMode pickMode() override { return PickMode::Objects; }
+    PickKinds selectKinds() override { return PickKinds::Meshes; }
 
     std::string prompt() override {
         switch (operation_) {

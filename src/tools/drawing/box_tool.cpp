@@ -19,7 +19,7 @@ class BoxTool : public Tool {
 public:
     explicit BoxTool(int mode) : mode_(mode == kBoxByCentre ? kBoxByCentre : kBoxByCorners) {}
 
-    int pickMode() override { return 0; }
+    PickMode pickMode() override { return PickMode::Points; }
 
     std::string prompt() override {
         if (step_ == 0) return mode_ == kBoxByCentre ? "Centro de la base" : "Primera esquina de la base";
@@ -69,13 +69,13 @@ public:
     void drawPreview(const Vec3& cursor, const Plane& plane, ToolPreview& out) override {
         (void)plane;
         if (step_ == 1) {
-            pushPreviewObject(out, rectangleCorners(plane_, firstCornerFor(cursor), cursor), 1, 0);
+            pushPreviewObject(out, rectangleCorners(plane_, firstCornerFor(cursor), cursor), PreviewLine::Closed);
         } else if (step_ == 2) {
             double h = vecDot(cursor - second_, plane_.normal);
             if (std::fabs(h) > kTiny)
                 addMeshPreview(out, boxMesh(plane_, first_, second_, h));
             else
-                pushPreviewObject(out, rectangleCorners(plane_, first_, second_), 1, 0);
+                pushPreviewObject(out, rectangleCorners(plane_, first_, second_), PreviewLine::Closed);
         }
     }
 

@@ -24,7 +24,7 @@ class CircleTool : public Tool {
 public:
     explicit CircleTool(int mode) : mode_(mode >= kCircleByRadius && mode <= kCircleByThreePoints ? mode : 0) {}
 
-    int pickMode() override { return 0; }
+    PickMode pickMode() override { return PickMode::Points; }
 
     std::string prompt() override {
         switch (mode_) {
@@ -124,25 +124,25 @@ public:
         (void)plane;
         if (byCentre()) {
             const double r = vecDistance(cursor, centre_);
-            if (centreGiven_ && r > kTiny) pushPreviewObject(out, circlePoints(plane_, centre_, r, kPreviewPoints), 1, 0);
+            if (centreGiven_ && r > kTiny) pushPreviewObject(out, circlePoints(plane_, centre_, r, kPreviewPoints), PreviewLine::Closed);
             return;
         }
         if (count_ == 0) return;
         if (mode_ == kCircleByTwoPoints) {
             const double d = vecDistance(cursor, given_[0]);
-            if (d > kTiny) pushPreviewObject(out, circlePoints(plane_, (cursor + given_[0]) * 0.5, d / 2, kPreviewPoints), 1, 0);
+            if (d > kTiny) pushPreviewObject(out, circlePoints(plane_, (cursor + given_[0]) * 0.5, d / 2, kPreviewPoints), PreviewLine::Closed);
             return;
         }
         if (count_ == 1) {
-            pushPreviewObject(out, {given_[0], cursor}, 0, 0);
+            pushPreviewObject(out, {given_[0], cursor}, PreviewLine::Open);
             return;
         }
         Vec3 centre;
         double radius = 0;
         if (throughCursor(cursor, centre, radius))
-            pushPreviewObject(out, circlePoints(plane_, centre, radius, kPreviewPoints), 1, 0);
+            pushPreviewObject(out, circlePoints(plane_, centre, radius, kPreviewPoints), PreviewLine::Closed);
         else
-            pushPreviewObject(out, {given_[0], given_[1], cursor}, 0, 0);
+            pushPreviewObject(out, {given_[0], given_[1], cursor}, PreviewLine::Open);
     }
 
 private:

@@ -124,7 +124,7 @@ public:
         name = helix ? "Hélice" : "Espiral";
     }
 
-    int pickMode() override { return 0; }
+    PickMode pickMode() override { return PickMode::Points; }
 
     std::string prompt() override {
         switch (step_) {
@@ -262,24 +262,24 @@ public:
             c.radiusClicked = true;
             if (c.helix) {
                 Plane f = coilFrame(c);
-                pushPreviewObject(out, circlePoints(f, c.centre, r, 64), 1, 0);
-                pushPreviewObject(out, {c.centre, c.centre + f.u * r}, 0, 0);
+                pushPreviewObject(out, circlePoints(f, c.centre, r, 64), PreviewLine::Closed);
+                pushPreviewObject(out, {c.centre, c.centre + f.u * r}, PreviewLine::Open);
             } else {
-                pushPreviewObject(out, buildCoil(c).points, 0, 0);
+                pushPreviewObject(out, buildCoil(c).points, PreviewLine::Open);
             }
         } else if (step_ == 2) {
             double h = vecDot(cursor - c.centre, axisOf(c));
             (c.pitchMode ? c.pitch : c.height) = h;
             Plane f = coilFrame(c);
             double H = totalHeight(c);
-            pushPreviewObject(out, circlePoints(f, c.centre, c.radius, 64), 1, 0);
-            pushPreviewObject(out, {c.centre, c.centre + f.normal * H}, 0, 0);
-            if (std::fabs(H) > kTiny) pushPreviewObject(out, buildCoil(c).points, 0, 0);
+            pushPreviewObject(out, circlePoints(f, c.centre, c.radius, 64), PreviewLine::Closed);
+            pushPreviewObject(out, {c.centre, c.centre + f.normal * H}, PreviewLine::Open);
+            if (std::fabs(H) > kTiny) pushPreviewObject(out, buildCoil(c).points, PreviewLine::Open);
         } else if (step_ == 3) {
             Object o = buildCoil(c);
-            pushPreviewObject(out, o.points, 0, 0);
+            pushPreviewObject(out, o.points, PreviewLine::Open);
             out.markers.push_back(o.points.empty() ? c.centre : o.points.front());
-            if (c.helix) pushPreviewObject(out, {c.centre, c.centre + axisOf(c) * totalHeight(c)}, 0, 0);
+            if (c.helix) pushPreviewObject(out, {c.centre, c.centre + axisOf(c) * totalHeight(c)}, PreviewLine::Open);
         }
     }
 

@@ -9,7 +9,7 @@ namespace {
 class DeleteTool : public SelTool {
 public:
     DeleteTool() {
-        kindFilter = 0;
+        kindFilter = PickKinds::Any;
         minCount = 1;
         selectionPrompt = "Selecciona los fendros a eliminar";
     }

@@ -22,7 +22,7 @@ class EllipseTool : public Tool {
 public:
     explicit EllipseTool(int mode) : mode_(mode == kEllipseByAxis ? kEllipseByAxis : kEllipseByCentre) {}
 
-    int pickMode() override { return 0; }
+    PickMode pickMode() override { return PickMode::Points; }
     std::string prompt() override { return kPrompts[mode_][step_]; }
 
     bool basePoint(Vec3& out) override {
@@ -60,11 +60,11 @@ public:
         (void)plane;
         if (step_ == 1) {
             Vec3 from = mode_ == kEllipseByCentre ? centre_ * 2.0 - cursor : axisStart_;
-            pushPreviewObject(out, {from, cursor}, 0, 0);
+            pushPreviewObject(out, {from, cursor}, PreviewLine::Open);
         } else if (step_ == 2) {
-            pushPreviewObject(out, {centre_ - semiAxis_, centre_ + semiAxis_}, 0, 0);
+            pushPreviewObject(out, {centre_ - semiAxis_, centre_ + semiAxis_}, PreviewLine::Open);
             double b = otherSemiAxis(cursor);
-            if (b > kTiny) pushPreviewObject(out, ellipsePoints(centre_, semiAxis_, secondAxis() * b, 64), 1, 0);
+            if (b > kTiny) pushPreviewObject(out, ellipsePoints(centre_, semiAxis_, secondAxis() * b, 64), PreviewLine::Closed);
         }
     }
 

@@ -42,7 +42,7 @@ std::vector<Object> piecesOf(const Object& o) {
 class ExplodeTool : public SelTool {
 public:
     ExplodeTool() {
-        kindFilter = 0;
+        kindFilter = PickKinds::Any;
         minCount = 1;
         selectionPrompt = "Selecciona los fendros a descomponer";
     }

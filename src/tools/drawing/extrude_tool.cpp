@@ -38,12 +38,12 @@ Vec3 facingFixedSide(Vec3 n) {
 class ExtrudeTool : public SelTool {
 public:
     ExtrudeTool() {
-        kindFilter = 1;
+        kindFilter = PickKinds::Curves;
         minCount = 1;
         selectionPrompt = "Selecciona las curvas a extruir";
     }
 
-    int pickModeAfter() override { return 0; }
+    PickMode pickModeAfter() override { return PickMode::Points; }
 
     std::string promptAfter() override { return "Distancia de extrusión  ·  marca un punto o escribe el valor"; }
 

@@ -68,7 +68,7 @@ std::string countText(const char* format, int a, int b) {
 class JoinTool : public SelTool {
 public:
     JoinTool() {
-        kindFilter = 0;
+        kindFilter = PickKinds::Any;
         minCount = 2;
         selectionPrompt = "Selecciona las curvas o mallas a unir (al menos dos)";
     }

@@ -19,7 +19,7 @@ class LineTool : public Tool {
 public:
     explicit LineTool(int mode) : mode_(mode == kLineByLengthAngle ? kLineByLengthAngle : kLineByTwoPoints) {}
 
-    int pickMode() override { return 0; }
+    PickMode pickMode() override { return PickMode::Points; }
 
     std::string prompt() override {
         if (!hasStart_) return "Inicio de la línea";
@@ -95,7 +95,7 @@ public:
         if (!hasStart_) return;
         Vec3 end = cursor;
         if (mode_ == kLineByLengthAngle && angleGiven_) end = start_ + direction() * vecDot(cursor - start_, direction());
-        pushPreviewObject(out, {start_, end}, 0, 0);
+        pushPreviewObject(out, {start_, end}, PreviewLine::Open);
     }
 
 private:

@@ -16,7 +16,7 @@ std::string yesNo(bool on) { return on ? "Sí" : "No"; }
 class LoftTool : public SelTool {
 public:
     LoftTool() {
-        kindFilter = 1;
+        kindFilter = PickKinds::Curves;
         minCount = 2;
         selectionPrompt = "Selecciona en orden las curvas del loft (al menos dos)";
     }

@@ -30,13 +30,13 @@ bool reflection(const Vec3& s, const Vec3& p, const Vec3& workNormal, Mat4& out)
 class MirrorTool : public SelTool {
 public:
     MirrorTool() {
-        kindFilter = 0;
+        kindFilter = PickKinds::Any;
         minCount = 1;
         selectionPrompt = "Selecciona los fendros para la simetría";
     }
 
     void apply() override {}
-    int pickModeAfter() override { return 0; }
+    PickMode pickModeAfter() override { return PickMode::Points; }
 
     std::string promptAfter() override {
         return startSet_ ? "Final del eje de simetría" : "Inicio del eje de simetría";
@@ -63,7 +63,7 @@ public:
 
     void drawPreview(const Vec3& cursor, const Plane& plane, ToolPreview& out) override {
         if (selecting || !startSet_) return;
-        pushPreviewObject(out, {start_, cursor}, 0, 0);
+        pushPreviewObject(out, {start_, cursor}, PreviewLine::Open);
         Mat4 m;
         if (reflection(start_, cursor, plane.normal, m)) addMovedPreview(out, selected, m);
     }

@@ -15,7 +15,7 @@ constexpr double kSamePoint = 1e-12;
 class MoveTool : public SelTool {
 public:
     explicit MoveTool(bool copy) : copy_(copy) {
-        kindFilter = 0;
+        kindFilter = PickKinds::Any;
         minCount = 1;
         selectionPrompt = copy ? "Selecciona los fendros a copiar" : "Selecciona los fendros a mover";
     }
@@ -31,7 +31,7 @@ public:
     }
 
     void apply() override {}
-    int pickModeAfter() override { return 0; }
+    PickMode pickModeAfter() override { return PickMode::Points; }
 
     std::string promptAfter() override {
         if (!originSet_) return "Punto de origen";
@@ -82,7 +82,7 @@ private:
 std::unique_ptr<Tool> newMoveTool(bool copy) { return std::make_unique<MoveTool>(copy); }
 
 std::unique_ptr<Tool> newDragMoveTool(const Vec3& from) {
-    auto objects = editableSelection(activeDocument(), 0, hiddenCategoriesForTools());
+    auto objects = editableSelection(activeDocument(), PickKinds::Any, hiddenCategoriesForTools());
     if (objects.empty()) return nullptr;
     auto tool = std::make_unique<MoveTool>(false);
     tool->startDrag(std::move(objects), from);

@@ -23,13 +23,13 @@ std::string yesNo(bool on) { return on ? "Sí" : "No"; }
 class PipeTool : public SelTool {
 public:
     PipeTool() {
-        kindFilter = 1;
+        kindFilter = PickKinds::Curves;
         minCount = 1;
         selectionPrompt = "Selecciona las curvas para la tubería";
     }
 
     void apply() override {}
-    int pickModeAfter() override { return 0; }
+    PickMode pickModeAfter() override { return PickMode::Points; }
 
     std::string promptAfter() override {
         const std::string hint = "  ·  marca un punto o escribe el valor";

@@ -19,7 +19,7 @@ namespace {
 class PlanarTool : public SelTool {
 public:
     PlanarTool() {
-        kindFilter = 1;
+        kindFilter = PickKinds::Curves;
         minCount = 1;
         selectionPrompt = "Selecciona curvas cerradas y planas";
     }
@@ -60,7 +60,7 @@ public:
 class CapTool : public SelTool {
 public:
     CapTool() {
-        kindFilter = 2;
+        kindFilter = PickKinds::Meshes;
         minCount = 1;
         selectionPrompt = "Selecciona las mallas abiertas que quieres tapar";
     }

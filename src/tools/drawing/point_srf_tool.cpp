@@ -43,11 +43,11 @@ Vec3 facing(const TriMesh& mesh) {
 class PointSrfTool : public Tool {
 public:
     void start() override {
-        auto meshes = editableSelection(activeDocument(), 2, hiddenCategoriesForTools());
+        auto meshes = editableSelection(activeDocument(), PickKinds::Meshes, hiddenCategoriesForTools());
         if (meshes.size() == 1 && meshes[0]->mesh->triangles.size() >= 3) parent_ = meshes[0];
     }
 
-    int pickMode() override { return phase_ == kChoosing ? 2 : 0; }
+    PickMode pickMode() override { return phase_ == kChoosing ? PickMode::TypedInput : PickMode::Points; }
 
     std::string prompt() override {
         const std::string on = parent_ ? " sobre «" + parent_->name + "»" : std::string();
@@ -135,7 +135,7 @@ public:
     void drawPreview(const Vec3& cursor, const Plane& plane, ToolPreview& out) override {
         (void)plane;
         if (phase_ != kDrawing) {
-            pushPreviewObject(out, outline_, 1, 0);
+            pushPreviewObject(out, outline_, PreviewLine::Closed);
             if (phase_ != kDepth) return;
             double d = vecDot(cursor - centre_, axis_);
             if (hole_) d = -std::fabs(d);
@@ -148,9 +148,9 @@ public:
         std::vector<Vec3> shown = points_;
         if (vecLength(cursor - points_.back()) >= kTiny) shown.push_back(cursor);
         if (shown.size() <= 2)
-            pushPreviewObject(out, shown, 0, 0);
+            pushPreviewObject(out, shown, PreviewLine::Open);
         else
-            pushPreviewObject(out, outlineThrough(shown), 1, 0);
+            pushPreviewObject(out, outlineThrough(shown), PreviewLine::Closed);
         out.markers.insert(out.markers.end(), points_.begin(), points_.end());
         if (points_.size() < 3) return;
         // The fill follows the points themselves: after "Deshacer punto" a

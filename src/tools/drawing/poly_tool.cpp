@@ -28,7 +28,7 @@ class PolyTool : public Tool {
 public:
     explicit PolyTool(bool smooth) : smooth_(smooth) {}
 
-    int pickMode() override { return 0; }
+    PickMode pickMode() override { return PickMode::Points; }
 
     std::string prompt() override {
         if (points_.empty()) return smooth_ ? "Primer punto de la curva" : "Primer punto de la polilínea";
@@ -83,7 +83,7 @@ public:
         if (smooth_) {
             std::vector<Vec3> chain = points_;
             chain.push_back(cursor);
-            pushPreviewObject(out, interpolateCurvePoints(chain, false, kSamplesPerSpan), 0, 0);
+            pushPreviewObject(out, interpolateCurvePoints(chain, false, kSamplesPerSpan), PreviewLine::Open);
             out.markers.insert(out.markers.end(), points_.begin(), points_.end());
             return;
         }
@@ -95,7 +95,7 @@ public:
         // With a single point there is no segment yet: the bulge list is
         // one short, as onPoint keeps it.
         if (points_.size() == 1) bulges = {0};
-        pushPreviewObject(out, buildPolyline(chain, bulges, false, 0).points, 0, 0);
+        pushPreviewObject(out, buildPolyline(chain, bulges, false, 0).points, PreviewLine::Open);
     }
 
 private:

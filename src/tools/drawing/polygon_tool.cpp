@@ -31,7 +31,7 @@ class PolygonTool : public Tool {
 public:
     explicit PolygonTool(int mode) : mode_(mode >= kPolygonByVertex && mode <= kPolygonByEdge ? mode : 0) {}
 
-    int pickMode() override { return 0; }
+    PickMode pickMode() override { return PickMode::Points; }
 
     std::string prompt() override {
         char text[160];
@@ -89,7 +89,7 @@ public:
         (void)plane;
         if (!firstGiven_ || !(vecDistance(cursor, first_) > kTiny)) return;
         std::vector<Vec3> vertices = verticesTo(cursor);
-        if (!vertices.empty()) pushPreviewObject(out, vertices, 1, 0);
+        if (!vertices.empty()) pushPreviewObject(out, vertices, PreviewLine::Closed);
     }
 
 private:

@@ -24,7 +24,7 @@ public:
     RectTool(int mode, bool surface)
         : mode_(mode == kRectByCentre || mode == kRectBySide ? mode : kRectByCorners), surface_(surface) {}
 
-    int pickMode() override { return 0; }
+    PickMode pickMode() override { return PickMode::Points; }
 
     std::string prompt() override {
         switch (mode_) {
@@ -102,19 +102,19 @@ public:
     void drawPreview(const Vec3& cursor, const Plane& plane, ToolPreview& out) override {
         (void)plane;
         if (mode_ != kRectByCorners && mode_ != kRectByCentre) {
-            if (step_ == 1) pushPreviewObject(out, {first_, cursor}, 0, 0);
+            if (step_ == 1) pushPreviewObject(out, {first_, cursor}, PreviewLine::Open);
             if (step_ == 2) {
                 std::vector<Vec3> corners = rectangleFromSide(plane_, first_, second_, signedWidth(cursor));
                 if (corners.size() == 4)
-                    pushPreviewObject(out, corners, 1, 0);
+                    pushPreviewObject(out, corners, PreviewLine::Closed);
                 else
-                    pushPreviewObject(out, {first_, second_}, 0, 0);
+                    pushPreviewObject(out, {first_, second_}, PreviewLine::Open);
             }
             return;
         }
         if (!firstGiven_) return;
         const Vec3 a = mode_ == kRectByCentre ? first_ * 2.0 - cursor : first_;
-        pushPreviewObject(out, rectangleCorners(plane_, a, cursor), 1, 0);
+        pushPreviewObject(out, rectangleCorners(plane_, a, cursor), PreviewLine::Closed);
     }
 
 private:

@@ -17,13 +17,13 @@ namespace {
 class RevolveTool : public SelTool {
 public:
     RevolveTool() {
-        kindFilter = 1;
+        kindFilter = PickKinds::Curves;
         minCount = 1;
         selectionPrompt = "Selecciona las curvas de perfil";
     }
 
     void apply() override {}
-    int pickModeAfter() override { return step_ < 2 ? 0 : 2; }
+    PickMode pickModeAfter() override { return step_ < 2 ? PickMode::Points : PickMode::TypedInput; }
     bool numberIsLength() override { return false; }
 
     std::string promptAfter() override {
@@ -63,9 +63,9 @@ public:
     void drawPreview(const Vec3& cursor, const Plane& plane, ToolPreview& out) override {
         (void)plane;
         if (selecting) return;
-        if (step_ == 1) pushPreviewObject(out, {axisStart_, cursor}, 0, 0);
+        if (step_ == 1) pushPreviewObject(out, {axisStart_, cursor}, PreviewLine::Open);
         if (step_ != 2) return;
-        pushPreviewObject(out, {axisStart_, axisEnd_}, 0, 0);
+        pushPreviewObject(out, {axisStart_, axisEnd_}, PreviewLine::Open);
         // The full turn stands for whatever angle will be typed.
         for (const TriMesh& mesh : build(360)) addMeshPreview(out, mesh);
     }

@@ -17,13 +17,13 @@ constexpr double kDegrees = std::numbers::pi / 180.0;
 class RotateTool : public SelTool {
 public:
     RotateTool() {
-        kindFilter = 0;
+        kindFilter = PickKinds::Any;
         minCount = 1;
         selectionPrompt = "Selecciona los fendros a rotar";
     }
 
     void apply() override {}
-    int pickModeAfter() override { return 0; }
+    PickMode pickModeAfter() override { return PickMode::Points; }
     bool numberIsLength() override { return false; }
 
     std::string promptAfter() override {
@@ -75,10 +75,10 @@ public:
         (void)plane;
         if (selecting || step_ == 0) return;
         if (step_ == 1) {
-            pushPreviewObject(out, {centre_, cursor}, 0, 0);
+            pushPreviewObject(out, {centre_, cursor}, PreviewLine::Open);
             return;
         }
-        pushPreviewObject(out, {centre_, reference_}, 0, 0);
+        pushPreviewObject(out, {centre_, reference_}, PreviewLine::Open);
         if (vecLength(cursor - centre_) > kOnCentre)
             addMovedPreview(out, selected, axisRotationMatrix(centre_, axis_, signedAngle(cursor)));
     }

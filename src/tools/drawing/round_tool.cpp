@@ -33,7 +33,7 @@ class RoundTool : public Tool {
 public:
     explicit RoundTool(int kind) : kind_(kind >= kRoundSphere && kind <= kRoundTorus ? kind : kRoundSphere) {}
 
-    int pickMode() override { return 0; }
+    PickMode pickMode() override { return PickMode::Points; }
 
     std::string prompt() override {
         if (step_ == 0) return std::string("Centro de ") + kKinds[kind_].of;
@@ -86,13 +86,13 @@ public:
             if (kind_ == kRoundSphere)
                 addMeshPreview(out, sphereMesh(plane_, centre_, r));
             else
-                pushPreviewObject(out, circlePoints(plane_, centre_, r, 64), 1, 0);
+                pushPreviewObject(out, circlePoints(plane_, centre_, r, 64), PreviewLine::Closed);
         } else if (step_ == 2) {
             double x = secondValueAt(cursor);
             if (std::fabs(x) > kTiny)
                 addMeshPreview(out, meshFor(x));
             else
-                pushPreviewObject(out, circlePoints(plane_, centre_, radius_, 64), 1, 0);
+                pushPreviewObject(out, circlePoints(plane_, centre_, radius_, 64), PreviewLine::Closed);
         }
     }
 

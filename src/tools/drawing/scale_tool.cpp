@@ -48,13 +48,13 @@ Mat4 uniformAbout(Vec3 base, double f) { return scaleMatrixAbout(base, f, f, f);
 class ScaleTool : public SelTool {
 public:
     ScaleTool() {
-        kindFilter = 0;
+        kindFilter = PickKinds::Any;
         minCount = 1;
         selectionPrompt = "Selecciona los fendros a escalar";
     }
 
     void apply() override {}
-    int pickModeAfter() override { return mode_ == kAxes ? 2 : 0; }
+    PickMode pickModeAfter() override { return mode_ == kAxes ? PickMode::TypedInput : PickMode::Points; }
     bool numberIsLength() override { return false; }
     bool wantsRawText() override { return !selecting && step_ > 0 && mode_ == kAxes; }
     bool acceptsDragPoints() override { return !selecting && step_ > 0 && mode_ == kReference; }
@@ -225,10 +225,10 @@ public:
             const double f = vecLength(cursor - base_) / vecLength(reference_ - base_);
             if (f > kTiny) addMovedPreview(out, selected, uniformAbout(base_, f));
         } else if (refStep_ == 1) {
-            pushPreviewObject(out, {knownStart_, cursor}, 0, 0);
+            pushPreviewObject(out, {knownStart_, cursor}, PreviewLine::Open);
         } else if (refStep_ == 2) {
             const Vec3 from = newLengthFrom();
-            pushPreviewObject(out, {from, cursor}, 0, 0);
+            pushPreviewObject(out, {from, cursor}, PreviewLine::Open);
             const double ratio = referenceRatio(vecLength(cursor - from));
             std::string message;
             if (checkScaleFactor(ratio, message)) addMovedPreview(out, selected, uniformAbout(base_, ratio));

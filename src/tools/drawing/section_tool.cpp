@@ -29,7 +29,7 @@ class SectionTool : public Tool {
 public:
     explicit SectionTool(bool cut) : cut_(cut) { name = cut ? "Corte" : "Sección"; }
 
-    int pickMode() override { return 0; }
+    PickMode pickMode() override { return PickMode::Points; }
 
     std::string prompt() override {
         if (step_ == 0) return "Inicio de la línea de corte  ·  en planta para cortes verticales; en alzado para horizontales";
@@ -73,16 +73,16 @@ public:
     void drawPreview(const Vec3& cursor, const Plane& plane, ToolPreview& out) override {
         (void)plane;
         if (step_ == 1) {
-            pushPreviewObject(out, {start_, cursor}, 0, 0);
+            pushPreviewObject(out, {start_, cursor}, PreviewLine::Open);
             return;
         }
         if (step_ != 2) return;
-        pushPreviewObject(out, {start_, end_}, 0, 0);
+        pushPreviewObject(out, {start_, end_}, PreviewLine::Open);
         Vec3 axis;
         if (!sideAxis(start_, end_, normal_, axis)) return;
         Vec3 tick = axis * (kTickShare * vecDistance(start_, end_) * sectionSide(start_, end_, normal_, cursor));
-        pushPreviewObject(out, {start_, start_ + tick}, 0, 0);
-        pushPreviewObject(out, {end_, end_ + tick}, 0, 0);
+        pushPreviewObject(out, {start_, start_ + tick}, PreviewLine::Open);
+        pushPreviewObject(out, {end_, end_ + tick}, PreviewLine::Open);
     }
 
 private:

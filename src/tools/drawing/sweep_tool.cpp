@@ -12,7 +12,7 @@ namespace {
 
 using ObjectList = std::vector<std::shared_ptr<const Object>>;
 
-ObjectList selectedCurves() { return editableSelection(activeDocument(), 1, hiddenCategoriesForTools()); }
+ObjectList selectedCurves() { return editableSelection(activeDocument(), PickKinds::Curves, hiddenCategoriesForTools()); }
 
 class SweepTool : public Tool {
 public:
@@ -27,8 +27,8 @@ public:
         }
     }
 
-    int pickMode() override { return 1; }
-    int selectKinds() override { return 1; }
+    PickMode pickMode() override { return PickMode::Objects; }
+    PickKinds selectKinds() override { return PickKinds::Curves; }
 
     std::string prompt() override {
         return profileStep_ ? "Selecciona el perfil o perfiles  ·  Intro o clic derecho para aceptar"

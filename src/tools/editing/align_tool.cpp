@@ -31,7 +31,7 @@ Plane activeViewPlane() {
 class AlignTool : public SelTool {
 public:
     AlignTool() {
-        kindFilter = 0;
+        kindFilter = PickKinds::Any;
         minCount = 2;
         selectionPrompt = "Selecciona los fendros que quieres alinear (al menos dos)";
     }
@@ -61,7 +61,7 @@ public:
             doc.replace(moved.id, std::move(moved));
         }
         // The next button works on the moved objects.
-        selected = editableSelection(doc, 0, hiddenCategoriesForTools());
+        selected = editableSelection(doc, PickKinds::Any, hiddenCategoriesForTools());
     }
 };
 

@@ -13,10 +13,9 @@
 namespace {
 
 constexpr double kTiny = 1e-9;
-constexpr int kAngle = 4;
 
 Object angleDimension(const std::vector<Vec3>& points, const Vec3& arc) {
-    Object o = newDimensionObject({points[0], points[1], points[2], arc}, kAngle);
+    Object o = newDimensionObject({points[0], points[1], points[2], arc}, DimKind::Angle);
     // An angle is shown in degrees: no length factor.
     o.p2 = 0;
     return o;
@@ -24,7 +23,7 @@ Object angleDimension(const std::vector<Vec3>& points, const Vec3& arc) {
 
 class AngleDimTool : public Tool {
 public:
-    int pickMode() override { return 0; }
+    PickMode pickMode() override { return PickMode::Points; }
 
     std::string prompt() override {
         switch (points_.size()) {
@@ -58,9 +57,9 @@ public:
     void drawPreview(const Vec3& cursor, const Plane& plane, ToolPreview& out) override {
         (void)plane;
         if (points_.size() == 1) {
-            pushPreviewObject(out, {points_[0], cursor}, 0, 0);
+            pushPreviewObject(out, {points_[0], cursor}, PreviewLine::Open);
         } else if (points_.size() == 2) {
-            pushPreviewObject(out, {points_[1], points_[0], cursor}, 0, 0);
+            pushPreviewObject(out, {points_[1], points_[0], cursor}, PreviewLine::Open);
         } else if (points_.size() == 3) {
             Object o = angleDimension(points_, cursor);
             o.recompute();

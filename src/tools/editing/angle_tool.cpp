@@ -20,7 +20,7 @@ Vec3 unitOrZero(Vec3 v) {
 
 class AngleTool : public Tool {
 public:
-    int pickMode() override { return 0; }
+    PickMode pickMode() override { return PickMode::Points; }
     std::string prompt() override {
         switch (points.size()) {
         case 0: return "V\u00e9rtice del \u00e1ngulo";
@@ -49,8 +49,8 @@ public:
 
     void drawPreview(const Vec3& cursor, const Plane& plane, ToolPreview& out) override {
         (void)plane;
-        if (points.size() >= 2) pushPreviewObject(out, {points[0], points[1]}, 0, 0);
-        if (!points.empty()) pushPreviewObject(out, {points[0], cursor}, 0, 0);
+        if (points.size() >= 2) pushPreviewObject(out, {points[0], points[1]}, PreviewLine::Open);
+        if (!points.empty()) pushPreviewObject(out, {points[0], cursor}, PreviewLine::Open);
     }
 
 private:

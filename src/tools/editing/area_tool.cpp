@@ -14,7 +14,7 @@ namespace {
 class AreaTool : public SelTool {
 public:
     AreaTool() {
-        kindFilter = 0;
+        kindFilter = PickKinds::Any;
         minCount = 1;
         selectionPrompt = "Selecciona curvas cerradas, superficies o s\u00f3lidos";
     }

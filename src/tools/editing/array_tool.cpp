@@ -33,7 +33,7 @@ int clampCount(double x) {
 class ArrayTool : public SelTool {
 public:
     ArrayTool() {
-        kindFilter = 0;
+        kindFilter = PickKinds::Any;
         minCount = 1;
         selectionPrompt = "Selecciona los fendros para la matriz";
     }

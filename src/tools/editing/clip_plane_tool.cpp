@@ -11,7 +11,7 @@ namespace {
 
 class ClipTool : public Tool {
 public:
-    int pickMode() override { return 0; }
+    PickMode pickMode() override { return PickMode::Points; }
     std::string prompt() override {
         switch (state) {
         case 0: return "Inicio de la l\u00ednea de corte";
@@ -60,8 +60,8 @@ public:
 
     void drawPreview(const Vec3& cursor, const Plane& plane, ToolPreview& out) override {
         (void)plane;
-        if (state == 1) pushPreviewObject(out, {lineStart, cursor}, 0, 0);
-        if (state == 2) pushPreviewObject(out, {lineStart, lineEnd}, 0, 0);
+        if (state == 1) pushPreviewObject(out, {lineStart, cursor}, PreviewLine::Open);
+        if (state == 2) pushPreviewObject(out, {lineStart, lineEnd}, PreviewLine::Open);
     }
 
 private:

@@ -15,12 +15,9 @@ namespace {
 // Points closer than this are the same point.
 constexpr double kTiny = 1e-9;
 
-// Dimension types of the first primitive parameter.
-constexpr int kHorizontal = 0, kVertical = 1, kAligned = 2;
-
 // The dimension from a to b with its line through p, of the given type, in
 // the style of the current sheet; not added.
-Object dimensionObject(const Vec3& a, const Vec3& b, const Vec3& p, int type) {
+Object dimensionObject(const Vec3& a, const Vec3& b, const Vec3& p, DimKind type) {
     return newDimensionObject({a, b, p}, type);
 }
 
@@ -28,7 +25,7 @@ class DimTool : public Tool {
 public:
     explicit DimTool(bool aligned) : aligned_(aligned) {}
 
-    int pickMode() override { return 0; }
+    PickMode pickMode() override { return PickMode::Points; }
 
     std::string prompt() override {
         if (chaining_) return "Siguiente punto de la cadena  ·  Intro para terminar";
@@ -80,7 +77,7 @@ public:
             if (vecDistance(cursor, points_.front()) > kTiny)
                 addGhost(out, dimensionObject(points_.front(), cursor, chainLinePos_, chainType_));
         } else if (points_.size() == 1) {
-            pushPreviewObject(out, {points_.front(), cursor}, 0, 0);
+            pushPreviewObject(out, {points_.front(), cursor}, PreviewLine::Open);
         } else if (points_.size() == 2) {
             addGhost(out, dimensionObject(points_[0], points_[1], cursor, typeFor(cursor)));
         }
@@ -94,10 +91,10 @@ private:
     // Aligned, or by where the line lies from the midpoint of the two
     // points: mostly above or below gives a horizontal dimension (a tie
     // too), mostly beside a vertical one.
-    int typeFor(const Vec3& p) const {
-        if (aligned_) return kAligned;
+    DimKind typeFor(const Vec3& p) const {
+        if (aligned_) return DimKind::Aligned;
         double mx = (points_[0].x + points_[1].x) / 2, my = (points_[0].y + points_[1].y) / 2;
-        return std::fabs(p.y - my) >= std::fabs(p.x - mx) ? kHorizontal : kVertical;
+        return std::fabs(p.y - my) >= std::fabs(p.x - mx) ? DimKind::Horizontal : DimKind::Vertical;
     }
 
     static void addDimension(Object o) {
@@ -114,7 +111,7 @@ private:
     std::vector<Vec3> points_;
     bool chaining_ = false;
     Vec3 chainLinePos_{0, 0, 0};
-    int chainType_ = kHorizontal;
+    DimKind chainType_ = DimKind::Horizontal;
 };
 
 }  // namespace

@@ -12,7 +12,7 @@ namespace {
 
 class DistTool : public Tool {
 public:
-    int pickMode() override { return 0; }
+    PickMode pickMode() override { return PickMode::Points; }
     std::string prompt() override { return hasFirst ? "Segundo punto" : "Primer punto de la medida"; }
     bool basePoint(Vec3& out) override {
         if (!hasFirst) return false;
@@ -37,7 +37,7 @@ public:
 
     void drawPreview(const Vec3& cursor, const Plane& plane, ToolPreview& out) override {
         (void)plane;
-        if (hasFirst) pushPreviewObject(out, {firstPoint, cursor}, 0, 0);
+        if (hasFirst) pushPreviewObject(out, {firstPoint, cursor}, PreviewLine::Open);
     }
 
 private:

@@ -93,7 +93,7 @@ class FilletTool : public Tool {
 public:
     explicit FilletTool(bool chamfer) : chamfer_(chamfer) {}
 
-    int pickMode() override { return 0; }
+    PickMode pickMode() override { return PickMode::Points; }
     bool noSnap() override { return true; }
 
     std::string prompt() override {

@@ -25,7 +25,7 @@ double nextSpacing(double spacing) {
 class HatchTool : public SelTool {
 public:
     HatchTool() {
-        kindFilter = 1;
+        kindFilter = PickKinds::Curves;
         minCount = 1;
         selectionPrompt = "Selecciona las curvas cerradas que delimitan el sombreado (las interiores son huecos)";
     }

@@ -69,7 +69,7 @@ public:
         aspect = double(h) / double(w);
     }
 
-    int pickMode() override { return 0; }
+    PickMode pickMode() override { return PickMode::Points; }
     std::string prompt() override {
         return hasCorner ? "Esquina opuesta (marca el ancho)  \u00b7  o escribe el ancho" : "Primera esquina de la imagen";
     }
@@ -120,7 +120,7 @@ public:
         double width = 0, height = 0;
         placement(cursor, frame, width, height);
         const Vec3 o = frame.origin, du = frame.u * width, dv = frame.v * height;
-        pushPreviewObject(out, {o, o + du, o + du + dv, o + dv}, 1, 0);
+        pushPreviewObject(out, {o, o + du, o + du + dv, o + dv}, PreviewLine::Closed);
     }
 
 private:

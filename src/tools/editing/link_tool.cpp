@@ -12,7 +12,7 @@ namespace {
 class LinkTool : public SelTool {
 public:
     LinkTool() {
-        kindFilter = 0;
+        kindFilter = PickKinds::Any;
         minCount = 1;
         selectionPrompt = "Selecciona los fendros que quieres vincular o desvincular";
     }

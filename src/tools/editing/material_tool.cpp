@@ -19,7 +19,7 @@ namespace {
 class MaterialTool : public SelTool {
 public:
     explicit MaterialTool(bool add) : add_(add) {
-        kindFilter = 1;
+        kindFilter = PickKinds::Curves;
         minCount = 1;
         selectionPrompt = add ? "Selecciona los perfiles cerrados dibujados sobre una cara"
                               : "Selecciona los perfiles cerrados (agujeros, cajeados) dibujados sobre una cara";
@@ -65,7 +65,7 @@ public:
         centre_ = sum / double(profiles_.front().size());
     }
 
-    int pickModeAfter() override { return 0; }
+    PickMode pickModeAfter() override { return PickMode::Points; }
 
     std::string promptAfter() override {
         return add_ ? "Altura del material que se añade: clic o escribe un número"
@@ -106,10 +106,10 @@ public:
         for (const auto& profile : profiles_) {
             std::vector<Vec3> moved;
             for (const Vec3& p : profile) moved.push_back(p + shift);
-            pushPreviewObject(out, moved, 1, 0);
+            pushPreviewObject(out, moved, PreviewLine::Closed);
             const size_t n = profile.size();
             const size_t step = n <= 15 ? 1 : n / 8;
-            for (size_t i = 0; i < n; i += step) pushPreviewObject(out, {profile[i], moved[i]}, 0, 0);
+            for (size_t i = 0; i < n; i += step) pushPreviewObject(out, {profile[i], moved[i]}, PreviewLine::Open);
         }
     }
 

@@ -129,13 +129,13 @@ bool offsetOne(const Object& o, double distance, Vec3 click, const Plane& fallba
 class OffsetTool : public SelTool {
 public:
     OffsetTool() {
-        kindFilter = 1;
+        kindFilter = PickKinds::Curves;
         minCount = 1;
         selectionPrompt = "Selecciona las curvas para el desfase";
     }
 
     void apply() override {}
-    int pickModeAfter() override { return 0; }
+    PickMode pickModeAfter() override { return PickMode::Points; }
 
     std::string promptAfter() override {
         if (distance_ < 0) return "Haz clic por donde debe pasar la copia  ·  o escribe la distancia";
@@ -171,7 +171,7 @@ public:
         (void)plane;
         if (selecting) return;
         for (const Object& copy : offsetCopies(selected, distance_, cursor, pointerViewPlane()))
-            pushPreviewObject(out, copy.points, copy.closed ? 1 : 0, 0);
+            pushPreviewObject(out, copy.points, closedIf(copy.closed));
     }
 
 private:

@@ -14,13 +14,13 @@ namespace {
 class OrientTool : public SelTool {
 public:
     OrientTool() {
-        kindFilter = 0;
+        kindFilter = PickKinds::Any;
         minCount = 1;
         selectionPrompt = "Selecciona los fendros que quieres orientar";
     }
 
     void apply() override {}
-    int pickModeAfter() override { return 0; }
+    PickMode pickModeAfter() override { return PickMode::Points; }
 
     std::string promptAfter() override {
         const size_t n = refs_.size(), k = dests_.size();
@@ -84,9 +84,9 @@ public:
         if (selecting) return;
         for (const Vec3& p : refs_) out.markers.push_back(p);
         for (const Vec3& p : dests_) out.markers.push_back(p);
-        for (size_t i = 0; i < dests_.size(); ++i) pushPreviewObject(out, {refs_[i], dests_[i]}, 0, 0);
+        for (size_t i = 0; i < dests_.size(); ++i) pushPreviewObject(out, {refs_[i], dests_[i]}, PreviewLine::Open);
         if (dests_.size() < refs_.size()) {
-            pushPreviewObject(out, {refs_.back(), cursor}, 0, 0);
+            pushPreviewObject(out, {refs_.back(), cursor}, PreviewLine::Open);
             Mat4 m;
             if (tentativePlacement(&cursor, m)) addMovedPreview(out, selected, m);
         }

@@ -94,7 +94,7 @@ void rebuildCurve(Object& o) {
 class PointEditTool : public SelTool {
 public:
     PointEditTool() {
-        kindFilter = 0;
+        kindFilter = PickKinds::Any;
         minCount = 1;
         selectionPrompt = "Selecciona curvas, superficies, sólidos, cotas o imágenes cuyos puntos quieres mover";
     }
@@ -143,7 +143,7 @@ public:
         rebuildLists();
     }
 
-    int pickModeAfter() override { return 0; }
+    PickMode pickModeAfter() override { return PickMode::Points; }
 
     std::string promptAfter() override {
         if (boxStep_ == 1)
@@ -402,7 +402,7 @@ private:
             return;
         }
         const std::vector<Vec3>& pts = o.annot == AnnotDimension || o.annot == AnnotImage ? o.controlPoints.get() : o.points;
-        pushPreviewObject(out, pts, o.closed || o.annot == AnnotImage ? 1 : 0, 0);
+        pushPreviewObject(out, pts, closedIf(o.closed || o.annot == AnnotImage));
     }
 
     int held_ = 0;

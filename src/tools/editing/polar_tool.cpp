@@ -23,13 +23,13 @@ constexpr size_t kPreviewPositions = 120;
 class PolarTool : public SelTool {
 public:
     PolarTool() {
-        kindFilter = 0;
+        kindFilter = PickKinds::Any;
         minCount = 1;
         selectionPrompt = "Selecciona los fendros para la matriz polar";
     }
 
     void apply() override {}
-    int pickModeAfter() override { return step_ == 0 ? 0 : 2; }
+    PickMode pickModeAfter() override { return step_ == 0 ? PickMode::Points : PickMode::TypedInput; }
 
     std::string promptAfter() override {
         switch (step_) {

@@ -21,7 +21,7 @@ using Loops = std::vector<std::vector<Vec3>>;
 
 class PushPullTool : public Tool {
 public:
-    int pickMode() override { return 0; }
+    PickMode pickMode() override { return PickMode::Points; }
 
     std::string prompt() override {
         if (!holding_) return "Haz clic en una cara plana de un sólido o de una superficie";
@@ -86,9 +86,9 @@ public:
             for (const std::vector<Vec3>& loop : faceLoops_) {
                 std::vector<Vec3> moved = loop;
                 for (Vec3& p : moved) p += shift;
-                pushPreviewObject(out, moved, 1, 0);
-                pushPreviewObject(out, loop, 1, 0);
-                for (size_t i = 0; i < loop.size(); ++i) pushPreviewObject(out, {loop[i], moved[i]}, 0, 0);
+                pushPreviewObject(out, moved, PreviewLine::Closed);
+                pushPreviewObject(out, loop, PreviewLine::Closed);
+                for (size_t i = 0; i < loop.size(); ++i) pushPreviewObject(out, {loop[i], moved[i]}, PreviewLine::Open);
             }
             return;
         }
@@ -97,7 +97,7 @@ public:
         const TriMesh& mesh = hoverObject_->mesh.get();
         for (int32_t t : hoverTris_)
             for (int k = 0; k < 3; ++k) out.fillTriangles.push_back(mesh.vertices[size_t(mesh.triangles[size_t(t) * 3 + k])]);
-        for (const std::vector<Vec3>& loop : hoverLoops_) pushPreviewObject(out, loop, 1, 0);
+        for (const std::vector<Vec3>& loop : hoverLoops_) pushPreviewObject(out, loop, PreviewLine::Closed);
     }
 
 private:

@@ -17,13 +17,11 @@
 
 namespace {
 
-constexpr int kRadius = 3, kDiameter = 5;
-
 class RadDimTool : public Tool {
 public:
     explicit RadDimTool(bool diameter) : diameter_(diameter) {}
 
-    int pickMode() override { return 0; }
+    PickMode pickMode() override { return PickMode::Points; }
     std::string prompt() override {
         return picked() ? "Posición del texto de la cota" : "Haz clic en un círculo o un arco";
     }
@@ -33,7 +31,7 @@ public:
         (void)plane;
         if (!picked()) {
             const View* view = pointerView();
-            const int32_t id = view ? pickObject(*view, pointerPosition(), kPickCurves) : -1;
+            const int32_t id = view ? pickObject(*view, pointerPosition(), PickKinds::Curves) : -1;
             std::shared_ptr<const Object> o = id >= 0 ? activeDocument().find(id) : nullptr;
             WindowArcHit hit;
             if (o && (o->prim == PrimCircle || o->prim == PrimArc)) {
@@ -84,7 +82,7 @@ Object dimensionOfCircle(Vec3 k, double r, Vec3 u, const Vec3& p, bool diameter)
         const Vec3 unit = d / len;
         if (vecLength(unit) >= 0.5) dir = unit;
     }
-    return newDimensionObject({k, k + dir * r, p}, diameter ? kDiameter : kRadius);
+    return newDimensionObject({k, k + dir * r, p}, diameter ? DimKind::Diameter : DimKind::Radius);
 }
 
 }  // namespace

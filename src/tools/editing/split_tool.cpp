@@ -19,7 +19,7 @@ const char* const kAtAnEnd = "No se puede partir por un extremo.";
 
 class SplitTool : public Tool {
 public:
-    int pickMode() override { return 0; }
+    PickMode pickMode() override { return PickMode::Points; }
     std::string prompt() override { return "Haz clic en el punto de la curva donde partirla  ·  Intro para terminar"; }
     void onEnter() override { finished = true; }
 

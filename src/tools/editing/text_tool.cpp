@@ -11,7 +11,7 @@ namespace {
 class TextTool : public Tool {
 public:
     // Points until the insertion point is given, then typed input only.
-    int pickMode() override { return hasPoint_ ? 2 : 0; }
+    PickMode pickMode() override { return hasPoint_ ? PickMode::TypedInput : PickMode::Points; }
 
     std::string prompt() override {
         return hasPoint_ ? "Escribe el texto y pulsa Intro  ·  Mayús + Intro para otra línea"

@@ -22,7 +22,7 @@ constexpr size_t kMaxPreviewTriangles = 19999;
 class ThickenTool : public SelTool {
 public:
     ThickenTool() {
-        kindFilter = 2;
+        kindFilter = PickKinds::Meshes;
         minCount = 1;
         selectionPrompt = "Selecciona las superficies a las que dar espesor";
     }

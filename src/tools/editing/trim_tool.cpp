@@ -32,7 +32,7 @@ std::vector<std::shared_ptr<const Object>> cuttersOf(const Document& doc, int32_
 
 class TrimTool : public Tool {
 public:
-    int pickMode() override { return 0; }
+    PickMode pickMode() override { return PickMode::Points; }
     std::string prompt() override {
         return "Haz clic en el tramo que sobra  ·  cortan todas las demás curvas  ·  Intro para terminar";
     }

@@ -16,7 +16,7 @@ namespace {
 
 class CPlaneTool : public Tool {
 public:
-    int pickMode() override { return 0; }
+    PickMode pickMode() override { return PickMode::Points; }
     std::string prompt() override {
         if (!threePoints) return "Haz clic en una cara de un s\u00f3lido para dibujar sobre ella (vista Perspectiva)";
         switch (points.size()) {
@@ -55,7 +55,7 @@ public:
     void drawPreview(const Vec3& cursor, const Plane& plane, ToolPreview& out) override {
         (void)plane;
         if (!threePoints || points.empty()) return;
-        pushPreviewObject(out, {points[0], points.size() == 1 ? cursor : points[1]}, 0, 0);
+        pushPreviewObject(out, {points[0], points.size() == 1 ? cursor : points[1]}, PreviewLine::Open);
     }
 
 private:

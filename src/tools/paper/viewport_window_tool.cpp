@@ -17,7 +17,7 @@ namespace {
 
 class ViewportTool : public Tool {
 public:
-    int pickMode() override { return 0; }
+    PickMode pickMode() override { return PickMode::Points; }
     std::string prompt() override {
         return hasFirstCorner ? "Esquina opuesta de la ventana" : "Primera esquina de la ventana de vista";
     }
@@ -44,7 +44,7 @@ public:
     void drawPreview(const Vec3& c, const Plane&, ToolPreview& out) override {
         if (!hasFirstCorner) return;
         const Vec3 a = firstCorner;
-        pushPreviewObject(out, {{a.x, a.y, 0}, {c.x, a.y, 0}, {c.x, c.y, 0}, {a.x, c.y, 0}}, 1, 0);
+        pushPreviewObject(out, {{a.x, a.y, 0}, {c.x, a.y, 0}, {c.x, c.y, 0}, {a.x, c.y, 0}}, PreviewLine::Closed);
     }
 
     bool hasFirstCorner = false;

@@ -103,7 +103,7 @@ double distance2d(gfx::Vec2 a, gfx::Vec2 b) { return std::hypot(double(a.x) - b.
 
 class MoldTool : public Tool {
 public:
-    int pickMode() override { return 2; }
+    PickMode pickMode() override { return PickMode::TypedInput; }
 
     std::string prompt() override {
         if (dragging_) return "Suelta para aplicar  ·  hacia fuera estira, hacia dentro mete";
@@ -212,13 +212,13 @@ public:
         const Vec3 base = zoneCentre_ + zoneNormal_ * dragAmount_;
         const double length = uiPx(kArrowLength) / viewPixelsPerUnit(*view, zoneCentre_);
         const Vec3 tip = base + zoneNormal_ * length;
-        pushPreviewObject(out, {base, tip}, 0, 0);
+        pushPreviewObject(out, {base, tip}, PreviewLine::Open);
         Vec3 p1 = vecNormalize(vecCross(zoneNormal_, std::fabs(zoneNormal_.x) >= 0.9 ? Vec3{0, 1, 0} : Vec3{1, 0, 0}));
         Vec3 p2 = vecCross(zoneNormal_, p1);
         const double head = 0.22 * length;
         for (Vec3 p : {p1, p2})
             for (double side : {1.0, -1.0})
-                pushPreviewObject(out, {tip, tip - zoneNormal_ * head + p * (side * 0.45 * head)}, 0, 0);
+                pushPreviewObject(out, {tip, tip - zoneNormal_ * head + p * (side * 0.45 * head)}, PreviewLine::Open);
         out.markers.push_back(base);
     }
 

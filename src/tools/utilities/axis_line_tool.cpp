@@ -42,7 +42,7 @@ int32_t axisLayer(Document& doc) {
 
 class AxisLineTool : public Tool {
 public:
-    int pickMode() override { return 0; }
+    PickMode pickMode() override { return PickMode::Points; }
 
     std::string prompt() override {
         return hasFirst_ ? "Segundo punto del eje" : "Primer punto del eje (capa «Ejes», trazo y punto)";
@@ -75,7 +75,7 @@ public:
 
     void drawPreview(const Vec3& cursor, const Plane& plane, ToolPreview& out) override {
         (void)plane;
-        if (hasFirst_) pushPreviewObject(out, axisEnds(first_, cursor), false, false);
+        if (hasFirst_) pushPreviewObject(out, axisEnds(first_, cursor), PreviewLine::Open);
     }
 
     void options(std::vector<ToolOpt>& out) override {

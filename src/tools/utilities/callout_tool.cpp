@@ -61,7 +61,7 @@ int nextDetailNumber() {
 
 class CalloutTool : public Tool {
 public:
-    int pickMode() override { return state_ >= 3 ? 2 : 0; }
+    PickMode pickMode() override { return state_ >= 3 ? PickMode::TypedInput : PickMode::Points; }
 
     std::string prompt() override {
         switch (state_) {
@@ -145,9 +145,9 @@ public:
     void drawPreview(const Vec3& cursor, const Plane& plane, ToolPreview& out) override {
         (void)plane;
         if (state_ == 2)
-            pushPreviewObject(out, calloutFramePoints(first_, {cursor.x, cursor.y, 0}, calloutCircle), 1, 0);
+            pushPreviewObject(out, calloutFramePoints(first_, {cursor.x, cursor.y, 0}, calloutCircle), PreviewLine::Closed);
         else if (state_ >= 3)
-            pushPreviewObject(out, calloutFramePoints(first_, second_, calloutCircle), 1, 0);
+            pushPreviewObject(out, calloutFramePoints(first_, second_, calloutCircle), PreviewLine::Closed);
     }
 
     void options(std::vector<ToolOpt>& out) override {

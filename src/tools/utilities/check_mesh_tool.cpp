@@ -25,7 +25,7 @@ bool hasProblems(const MeshReport& r) {
 class CheckMeshTool : public SelTool {
 public:
     CheckMeshTool() {
-        kindFilter = 2;
+        kindFilter = PickKinds::Meshes;
         minCount = 1;
         selectionPrompt = "Selecciona las mallas (sólidos o superficies) que comprobar";
     }
@@ -56,7 +56,7 @@ public:
         setStatus(text);
     }
 
-    int pickModeAfter() override { return 2; }
+    PickMode pickModeAfter() override { return PickMode::TypedInput; }
     std::string promptAfter() override { return "Diagnóstico (no cambia nada)  ·  Intro para terminar"; }
     void onEnterAfter() override { finished = true; }
 

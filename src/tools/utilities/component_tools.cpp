@@ -24,7 +24,7 @@ std::string groupName(int32_t id) {
 class BasePointTool : public SelTool {
 public:
     BasePointTool() {
-        kindFilter = 0;
+        kindFilter = PickKinds::Any;
         minCount = 1;
         selectionPrompt = "Selecciona el grupo o componente al que poner el punto base";
     }
@@ -34,7 +34,7 @@ public:
         if (group_ == 0) finished = true;
     }
 
-    int pickModeAfter() override { return 0; }
+    PickMode pickModeAfter() override { return PickMode::Points; }
 
     std::string promptAfter() override {
         const Group* g = activeDocument().findGroup(group_);
@@ -82,7 +82,7 @@ private:
 class InsertComponentTool : public SelTool {
 public:
     InsertComponentTool() {
-        kindFilter = 0;
+        kindFilter = PickKinds::Any;
         minCount = 1;
         selectionPrompt = "Selecciona el componente que quieres insertar";
     }
@@ -99,7 +99,7 @@ public:
             if (o->groupId == group_) members_.push_back(o);
     }
 
-    int pickModeAfter() override { return 0; }
+    PickMode pickModeAfter() override { return PickMode::Points; }
 
     std::string promptAfter() override {
         const Group* g = activeDocument().findGroup(group_);

@@ -27,7 +27,7 @@ constexpr size_t kPreviewObjects = 200;
 class DistributeTool : public SelTool {
 public:
     DistributeTool() {
-        kindFilter = 0;
+        kindFilter = PickKinds::Any;
         minCount = 3;
         selectionPrompt = "Selecciona tres o más fendros que distribuir";
     }
@@ -37,7 +37,7 @@ public:
         plane_ = v ? viewPlane(*v) : Plane{};
     }
 
-    int pickModeAfter() override { return 0; }
+    PickMode pickModeAfter() override { return PickMode::Points; }
 
     std::string promptAfter() override {
         return hasFirst_ ? "Segundo punto del rango"

@@ -101,7 +101,7 @@ Division divisionPoints(const Object& curve, size_t limit) {
 class DivideTool : public SelTool {
 public:
     DivideTool() {
-        kindFilter = 1;
+        kindFilter = PickKinds::Curves;
         minCount = 1;
         selectionPrompt = "Selecciona las curvas que dividir";
     }

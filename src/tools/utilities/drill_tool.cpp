@@ -30,7 +30,7 @@ int drillSides = 0;
 
 class DrillTool : public Tool {
 public:
-    int pickMode() override { return step_ == 0 ? 0 : 2; }
+    PickMode pickMode() override { return step_ == 0 ? PickMode::Points : PickMode::TypedInput; }
 
     std::string prompt() override {
         if (step_ == 0) return "Clic en la cara plana del sólido donde va el taladro";
@@ -105,12 +105,12 @@ public:
         }
         if (!target_) return;
         const std::vector<Vec3> outline = drillOutline();
-        pushPreviewObject(out, outline, 1, 0);
+        pushPreviewObject(out, outline, PreviewLine::Closed);
         const double length =
             drillDepth > 0 ? drillDepth : std::min(4 * drillDiameter, boxDiagonal(target_->bounds));
         std::vector<Vec3> bottom = outline;
         for (Vec3& p : bottom) p = p - faceNormal_ * length;
-        pushPreviewObject(out, bottom, 1, 0);
+        pushPreviewObject(out, bottom, PreviewLine::Closed);
     }
 
     void options(std::vector<ToolOpt>& out) override {

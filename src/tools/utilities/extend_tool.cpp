@@ -24,7 +24,7 @@ double extendLength = 10;
 
 class ExtendTool : public Tool {
 public:
-    int pickMode() override { return 0; }
+    PickMode pickMode() override { return PickMode::Points; }
     bool noSnap() override { return true; }
 
     std::string prompt() override {

@@ -313,7 +313,7 @@ bool trimCandidate(const std::shared_ptr<const Object>& curve, const Object& fen
 
 class FenceTrimTool : public Tool {
 public:
-    int pickMode() override { return 0; }
+    PickMode pickMode() override { return PickMode::Points; }
 
     std::string prompt() override {
         if (fence_.empty()) return "Primer punto de la cerca (línea que cruza los tramos que sobran)";
@@ -359,7 +359,7 @@ public:
         if (fence_.empty()) return;
         std::vector<Vec3> line = fence_;
         line.push_back(cursor);
-        pushPreviewObject(out, line, 0, 0);
+        pushPreviewObject(out, line, PreviewLine::Open);
         for (const FenceTrimItem& item : computeFenceTrims(line)) {
             const double diagonal = boxDiagonal(item.curve->bounds);
             const double tolerance = boxIsEmpty(item.curve->bounds) ? 0.001 : (diagonal + 1) * 0.001;
@@ -368,7 +368,7 @@ public:
                 std::vector<Vec3> points;
                 if (o.prim == PrimNone || !o.sampleCurve(tolerance, points)) points = o.points;
                 if (points.empty()) continue;
-                pushPreviewObject(out, points, span.closed ? 1 : 0, 1);
+                pushPreviewObject(out, points, closedIf(span.closed) | PreviewLine::Warning);
                 out.markers.push_back(points[points.size() / 2]);
             }
         }

@@ -36,7 +36,7 @@ std::vector<Vec3> curveVertices(const Object& o) {
 class FilletAllTool : public SelTool {
 public:
     FilletAllTool() {
-        kindFilter = 1;
+        kindFilter = PickKinds::Curves;
         minCount = 1;
         selectionPrompt = "Selecciona las polilíneas o curvas con arcos";
     }
@@ -56,7 +56,7 @@ public:
         }
     }
 
-    int pickModeAfter() override { return 0; }
+    PickMode pickModeAfter() override { return PickMode::Points; }
 
     std::string promptAfter() override {
         std::string p = std::string(filletAllChamfer ? "Distancia del chaflán <" : "Radio <") +

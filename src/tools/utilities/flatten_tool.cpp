@@ -37,7 +37,7 @@ constexpr size_t kPreviewWorkPerThread = 20000;
 class FlattenTool : public SelTool {
 public:
     FlattenTool() {
-        kindFilter = 0;
+        kindFilter = PickKinds::Any;
         minCount = 1;
         selectionPrompt = "Selecciona curvas, superficies o sólidos que aplanar";
     }
@@ -53,7 +53,7 @@ public:
         }
     }
 
-    int pickModeAfter() override { return flattenTarget == 2 && planePoints_.size() <= 2 ? 0 : 2; }
+    PickMode pickModeAfter() override { return flattenTarget == 2 && planePoints_.size() <= 2 ? PickMode::Points : PickMode::TypedInput; }
 
     std::string promptAfter() override {
         if (awaitingTolerance_)
@@ -169,7 +169,7 @@ public:
         }
         for (const auto& ghost : previewGhosts_) out.ghostObjects.push_back(ghost);
         for (size_t i = 0; i < previewLines_.polylines.size(); ++i)
-            pushPreviewObject(out, previewLines_.polylines[i], previewLines_.closedFlags[i], 0);
+            pushPreviewObject(out, previewLines_.polylines[i], closedIf(previewLines_.closedFlags[i]));
     }
 
 private:

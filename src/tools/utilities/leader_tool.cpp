@@ -1,5 +1,6 @@
 #include "tools/utilities/leader_tool.h"
 
+#include "model/annotation.h"
 #include "model/document.h"
 #include "model/sanitize.h"
 #include "tools/common/tool_options.h"
@@ -11,9 +12,10 @@
 namespace {
 
 // Shared by every leader of the run: how many elbows are asked for (1 to 3)
-// and the arrow kind stored in the leader.
+// and the arrow head stored in the leader.
 int leaderElbows = 1;
-int leaderArrow = 0;
+LeaderArrow runArrow = LeaderArrow::Filled;
+// The names of the heads, in the order of their numbers.
 constexpr const char* kArrowNames[5] = {"Cerrada", "Abierta", "Oblicua", "Sin flecha", "Punto"};
 
 // Two clicks closer than this are one.
@@ -21,7 +23,7 @@ constexpr double kSamePoint = 1e-9;
 
 class LeaderTool : public Tool {
 public:
-    int pickMode() override { return textPhase_ ? 2 : 0; }
+    PickMode pickMode() override { return textPhase_ ? PickMode::TypedInput : PickMode::Points; }
 
     std::string prompt() override {
         if (textPhase_) return "Texto de la nota (Mayús+Intro: otra línea; hasta 10 líneas)  ·  Intro para crear";
@@ -66,7 +68,7 @@ public:
         (void)plane;
         std::vector<Vec3> line = points_;
         line.push_back(textPhase_ ? textPosition_ : Vec3{cursor.x, cursor.y, 0});
-        if (line.size() >= 2) pushPreviewObject(out, line, false, false);
+        if (line.size() >= 2) pushPreviewObject(out, line, PreviewLine::Open);
     }
 
     void options(std::vector<ToolOpt>& out) override {
@@ -74,7 +76,7 @@ public:
         for (int n = 1; n <= 3; ++n)
             addToolOpt(out, choiceLabel("Codos: " + std::to_string(n), leaderElbows == n), [n] { leaderElbows = n; });
         for (int k = 0; k < 5; ++k)
-            addToolOpt(out, choiceLabel(kArrowNames[k], leaderArrow == k), [k] { leaderArrow = k; });
+            addToolOpt(out, choiceLabel(kArrowNames[k], runArrow == LeaderArrow(k)), [k] { runArrow = LeaderArrow(k); });
     }
 
     bool wantsRawText() override { return textPhase_; }
@@ -91,7 +93,7 @@ public:
         anchors.push_back(textPosition_);
         o.controlPoints = std::move(anchors);
         o.text = std::move(text);
-        o.p0 = leaderArrow;
+        setLeaderArrow(o, runArrow);
         o.textHeight = doc.page.textHeight;
         o.extras.edit().annotScale = paperToModelFactor();
         doc.add(std::move(o));

@@ -36,7 +36,7 @@ double modelUnit() {
 
 class LevelTool : public Tool {
 public:
-    int pickMode() override { return typed_ ? 2 : 0; }
+    PickMode pickMode() override { return typed_ ? PickMode::TypedInput : PickMode::Points; }
 
     std::string prompt() override {
         if (waitingReference_) return "Nivel de referencia (en la unidad del modelo) y Intro";
@@ -124,7 +124,7 @@ private:
                                     activeDocument().currentLayer);
         dim.layer = sheets.currentLayer;
         dim.annot = AnnotDimension;
-        dim.p0 = 6;  // a level or coordinate mark
+        setDimensionKind(dim, DimKind::Level);
         dim.p2 = modelUnit();
         dim.controlPoints = std::vector<Vec3>{point_, p1, p2};
         dim.textHeight = sheets.page.textHeight;

@@ -34,7 +34,7 @@ public:
         doc.selection.clear();
     }
 
-    int pickMode() override { return 1; }
+    PickMode pickMode() override { return PickMode::Objects; }
 
     std::string prompt() override {
         return source_ ? "Selecciona los fendros de destino  ·  Intro o clic derecho para aplicar"
@@ -63,7 +63,7 @@ public:
         (void)cursor;
         (void)plane;
         if (source_ && !source_->isMesh && !source_->points.empty())
-            pushPreviewObject(out, source_->points, source_->closed, 0);
+            pushPreviewObject(out, source_->points, closedIf(source_->closed));
     }
 
     void options(std::vector<ToolOpt>& out) override {
@@ -145,7 +145,7 @@ public:
         }
     }
 
-    int pickMode() override { return 0; }
+    PickMode pickMode() override { return PickMode::Points; }
     std::string prompt() override { return "Haz clic sobre una imagen de referencia para elegirla"; }
 
     void onPoint(const Vec3& point, const Plane& plane) override {
@@ -153,7 +153,7 @@ public:
         (void)plane;
         Document& doc = activeDocument();
         const View* view = pointerView();
-        const int32_t id = view ? pickObject(doc, *view, pointerPosition(), kPickAny) : -1;
+        const int32_t id = view ? pickObject(doc, *view, pointerPosition(), PickKinds::Any) : -1;
         const std::shared_ptr<const Object> o = id >= 0 ? doc.find(id) : nullptr;
         if (!o || o->annot != AnnotImage) {
             setStatus("Ahí no hay ninguna imagen de referencia.");

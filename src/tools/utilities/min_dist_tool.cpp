@@ -46,7 +46,7 @@ public:
             first_.reset(), second_.reset();
     }
 
-    int pickMode() override { return measured_ ? 2 : 1; }
+    PickMode pickMode() override { return measured_ ? PickMode::TypedInput : PickMode::Objects; }
 
     std::string prompt() override {
         if (measured_) return "Distancia mínima: " + formatLength(distance_, 2) + "  ·  Intro para terminar";
@@ -75,7 +75,7 @@ public:
         (void)cursor;
         (void)plane;
         if (!measured_) return;
-        pushPreviewObject(out, {pointA_, pointB_}, 0, 0);
+        pushPreviewObject(out, {pointA_, pointB_}, PreviewLine::Open);
         out.markers.push_back(pointA_);
         out.markers.push_back(pointB_);
     }

@@ -29,14 +29,14 @@ constexpr size_t kPreviewPositions = 120;
 class PathArrayTool : public SelTool {
 public:
     PathArrayTool() {
-        kindFilter = 0;
+        kindFilter = PickKinds::Any;
         minCount = 1;
         selectionPrompt = "Selecciona los fendros que copiar a lo largo de la curva";
     }
 
     void apply() override {}
 
-    int pickModeAfter() override { return guide_ ? 2 : 0; }
+    PickMode pickModeAfter() override { return guide_ ? PickMode::TypedInput : PickMode::Points; }
     bool noSnap() override { return !guide_; }
     bool numberIsLength() override { return arraySpacingMode == 1; }
 
@@ -91,7 +91,7 @@ public:
         (void)cursor;
         (void)plane;
         if (selecting || !guide_) return;
-        pushPreviewObject(out, guide_->points, guide_->closed, 0);
+        pushPreviewObject(out, guide_->points, closedIf(guide_->closed));
         std::vector<Mat4> m;
         std::string msg;
         if (!positions(m, msg) || selected.size() * m.size() > size_t(kMaxCopies)) return;

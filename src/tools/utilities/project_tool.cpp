@@ -63,7 +63,7 @@ Vec3 currentDirection() {
 class ProjectTool : public SelTool {
 public:
     explicit ProjectTool(bool engrave) : engrave_(engrave) {
-        kindFilter = 1;
+        kindFilter = PickKinds::Curves;
         minCount = 1;
         selectionPrompt = engrave ? "Selecciona las curvas cerradas que grabar en una cara"
                                   : "Selecciona las curvas que proyectar sobre una cara";
@@ -88,7 +88,7 @@ public:
         }
     }
 
-    int pickModeAfter() override { return 0; }
+    PickMode pickModeAfter() override { return PickMode::Points; }
     bool noSnap() override { return !selecting; }
 
     std::string promptAfter() override {
@@ -140,12 +140,12 @@ public:
                 const int32_t v = mesh.triangles[size_t(t) * 3 + size_t(k)];
                 if (v >= 0 && size_t(v) < nv) out.fillTriangles.push_back(mesh.vertices[size_t(v)]);
             }
-        for (const auto& loop : outline_) pushPreviewObject(out, loop, 1, 0);
+        for (const auto& loop : outline_) pushPreviewObject(out, loop, PreviewLine::Closed);
         if (!frameValid_ || mesh.triangles.size() / 3 > kPreviewTriangles) return;
         std::vector<PointCurve> projected;
         std::string message;
         if (projectCurvesOnFrame(frame_, curves_, currentDirection(), projected, nullptr, message))
-            for (const PointCurve& c : projected) pushPreviewObject(out, c.points, c.closed ? 1 : 0, 0);
+            for (const PointCurve& c : projected) pushPreviewObject(out, c.points, closedIf(c.closed));
     }
 
 private:

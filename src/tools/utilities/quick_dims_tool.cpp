@@ -23,10 +23,8 @@ namespace {
 double baselineSpacing = 8;
 bool baselineVertical = false;
 
-constexpr int kHorizontal = 0, kVertical = 1, kAligned = 2;
-
 // A dimension of the current layer, its anchors computed, ready to add.
-Object dimensionOn(std::vector<Vec3> points, int type) {
+Object dimensionOn(std::vector<Vec3> points, DimKind type) {
     Object d = newDimensionObject(points, type);
     d.layer = activeDocument().currentLayer;
     return d;
@@ -34,7 +32,7 @@ Object dimensionOn(std::vector<Vec3> points, int type) {
 
 class BaselineDimTool : public Tool {
 public:
-    int pickMode() override { return 0; }
+    PickMode pickMode() override { return PickMode::Points; }
 
     std::string prompt() override {
         if (!hasOrigin_) return "Origen de la línea base";
@@ -82,7 +80,7 @@ public:
         Object d = dimensionTo({cursor.x, cursor.y, 0});
         d.recompute();
         const std::vector<Vec3>& s = d.extras->segments.get();
-        for (size_t i = 0; i + 1 < s.size(); i += 2) pushPreviewObject(out, {s[i], s[i + 1]}, 0, 0);
+        for (size_t i = 0; i + 1 < s.size(); i += 2) pushPreviewObject(out, {s[i], s[i + 1]}, PreviewLine::Open);
     }
 
     void options(std::vector<ToolOpt>& out) override {
@@ -95,8 +93,8 @@ private:
     // one more spacing beyond the higher (or right-most) of the two points.
     Object dimensionTo(Vec3 p) const {
         const double beyond = double(count_ + 1) * baselineSpacing * paperToModelFactor();
-        if (baselineVertical) return dimensionOn({origin_, p, {std::max(p.x, origin_.x) + beyond, p.y, 0}}, kVertical);
-        return dimensionOn({origin_, p, {p.x, std::max(p.y, origin_.y) + beyond, 0}}, kHorizontal);
+        if (baselineVertical) return dimensionOn({origin_, p, {std::max(p.x, origin_.x) + beyond, p.y, 0}}, DimKind::Vertical);
+        return dimensionOn({origin_, p, {p.x, std::max(p.y, origin_.y) + beyond, 0}}, DimKind::Horizontal);
     }
 
     bool hasOrigin_ = false;
@@ -107,7 +105,7 @@ private:
 
 class QuickDimTool : public Tool {
 public:
-    int pickMode() override { return 0; }
+    PickMode pickMode() override { return PickMode::Points; }
     std::string prompt() override { return "Clic en un tramo recto: se acota su longitud  ·  Intro para terminar"; }
     void onEnter() override { finished = true; }
     bool noSnap() override { return true; }
@@ -146,7 +144,7 @@ public:
         Vec3 normal{-(b.y - a.y) / len, (b.x - a.x) / len, 0};
         const Vec3 at{point.x, point.y, 0};
         if (vecDot(at - a, normal) < 0) normal = normal * -1.0;
-        Object d = dimensionOn({a, b, (a + b) * 0.5 + normal * (8 * paperToModelFactor())}, kAligned);
+        Object d = dimensionOn({a, b, (a + b) * 0.5 + normal * (8 * paperToModelFactor())}, DimKind::Aligned);
         pushUndo();
         anchorNewDimension(d);
         activeDocument().add(std::move(d));

@@ -48,13 +48,13 @@ const char* yesNo(bool on) { return on ? "Sí" : "No"; }
 class RepairTool : public SelTool {
 public:
     RepairTool() {
-        kindFilter = 2;
+        kindFilter = PickKinds::Meshes;
         minCount = 1;
         selectionPrompt = "Selecciona las mallas (sólidos o superficies) que reparar";
     }
 
     void apply() override { evaluate(); }
-    int pickModeAfter() override { return 2; }
+    PickMode pickModeAfter() override { return PickMode::TypedInput; }
     bool numberIsLength() override { return true; }
 
     std::string promptAfter() override {
@@ -136,7 +136,7 @@ public:
         (void)plane;
         if (selecting) return;
         for (const RepairPiece& p : repairs_)
-            for (const auto& loop : openLoopsOf(p.object)) pushPreviewObject(out, loop, 1, 1);
+            for (const auto& loop : openLoopsOf(p.object)) pushPreviewObject(out, loop, PreviewLine::Closed | PreviewLine::Warning);
     }
 
 private:

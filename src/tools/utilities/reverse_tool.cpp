@@ -21,7 +21,7 @@ namespace {
 class ReverseTool : public SelTool {
 public:
     ReverseTool() {
-        kindFilter = 0;
+        kindFilter = PickKinds::Any;
         minCount = 1;
         selectionPrompt = "Selecciona curvas, superficies, sólidos o sombreados que invertir";
     }

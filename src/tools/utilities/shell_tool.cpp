@@ -23,7 +23,7 @@ double shellThickness = 2;
 class ShellTool : public SelTool {
 public:
     ShellTool() {
-        kindFilter = 2;
+        kindFilter = PickKinds::Meshes;
         minCount = 1;
         selectionPrompt = "Selecciona el sólido que vaciar";
     }
@@ -39,7 +39,7 @@ public:
         finished = true;
     }
 
-    int pickModeAfter() override { return 0; }
+    PickMode pickModeAfter() override { return PickMode::Points; }
     bool noSnap() override { return true; }
 
     std::string promptAfter() override {

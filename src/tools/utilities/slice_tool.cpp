@@ -30,7 +30,7 @@ Plane currentWorkPlane() {
 class SliceTool : public SelTool {
 public:
     SliceTool() {
-        kindFilter = 2;
+        kindFilter = PickKinds::Meshes;
         minCount = 1;
         selectionPrompt = "Selecciona el sólido o los sólidos (de un grupo) que partir";
     }
@@ -43,7 +43,7 @@ public:
         }
     }
 
-    int pickModeAfter() override { return sliceMode == 0 ? 2 : 0; }
+    PickMode pickModeAfter() override { return sliceMode == 0 ? PickMode::TypedInput : PickMode::Points; }
     bool noSnap() override { return !selecting && sliceMode == 2; }
 
     std::string promptAfter() override {
@@ -122,7 +122,7 @@ public:
         const Vec3 v = vecCross(n, u);
         Vec3 c = any ? (box.min + box.max) * 0.5 : origin;
         c = c - n * vecDot(c - origin, n);
-        pushPreviewObject(out, {c + u * e + v * e, c - u * e + v * e, c - u * e - v * e, c + u * e - v * e}, 1, 0);
+        pushPreviewObject(out, {c + u * e + v * e, c - u * e + v * e, c - u * e - v * e, c + u * e - v * e}, PreviewLine::Closed);
     }
 
 private:

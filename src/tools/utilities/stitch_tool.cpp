@@ -24,7 +24,7 @@ constexpr int64_t kMaxStitchTriangles = 400000;
 class StitchTool : public SelTool {
 public:
     StitchTool() {
-        kindFilter = 2;
+        kindFilter = PickKinds::Meshes;
         minCount = 1;
         selectionPrompt = "Selecciona las caras o superficies que coser";
     }
@@ -65,7 +65,7 @@ public:
         (void)cursor;
         (void)plane;
         if (!hasResult || sewn_.closed) return;
-        for (const auto& loop : sewn_.loops) pushPreviewObject(out, loop, 1, 0);
+        for (const auto& loop : sewn_.loops) pushPreviewObject(out, loop, PreviewLine::Closed);
     }
 
 private:

@@ -26,7 +26,7 @@ std::string counted(int n, const char* one, const char* many) { return std::to_s
 
 class StretchTool : public Tool {
 public:
-    int pickMode() override { return 0; }
+    PickMode pickMode() override { return PickMode::Points; }
 
     std::string prompt() override {
         if (state_ == 1) return "Punto base del desplazamiento";
@@ -83,11 +83,11 @@ public:
 
     void drawPreview(const Vec3& cursor, const Plane& plane, ToolPreview& out) override {
         if (state_ == 0 && firstTaken_) {
-            pushPreviewObject(out, rectangleCorners(plane, firstPoint_, cursor), 1, 0);
+            pushPreviewObject(out, rectangleCorners(plane, firstPoint_, cursor), PreviewLine::Closed);
             return;
         }
         if (state_ != 2) return;
-        pushPreviewObject(out, {base_, cursor}, 0, 0);
+        pushPreviewObject(out, {base_, cursor}, PreviewLine::Open);
         const Vec3 d = cursor - base_;
         if (vecLength(d) < 1e-12) return;
         for (const std::shared_ptr<const Object>& c : candidates_) {

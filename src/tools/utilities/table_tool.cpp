@@ -52,7 +52,7 @@ std::vector<std::vector<std::string>> readCells(const std::string& text) {
 
 class TableTool : public Tool {
 public:
-    int pickMode() override { return textPhase_ ? 2 : 0; }
+    PickMode pickMode() override { return textPhase_ ? PickMode::TypedInput : PickMode::Points; }
 
     std::string prompt() override {
         return textPhase_ ? "Escribe la tabla: columnas separadas por «;», filas con Mayús+Intro  ·  Intro para crear"

@@ -26,7 +26,7 @@ constexpr int kPreviewCurves = 100;
 class TweenTool : public SelTool {
 public:
     TweenTool() {
-        kindFilter = 1;
+        kindFilter = PickKinds::Curves;
         minCount = 2;
         selectionPrompt = "Selecciona dos curvas (las dos abiertas o las dos cerradas)";
     }
@@ -106,7 +106,7 @@ public:
             previewCount_ = shown;
         }
         for (size_t i = 0; i < preview_.polylines.size(); ++i)
-            pushPreviewObject(out, preview_.polylines[i], preview_.closedFlags[i], 0);
+            pushPreviewObject(out, preview_.polylines[i], closedIf(preview_.closedFlags[i]));
     }
 
 private:

@@ -35,7 +35,7 @@ constexpr size_t kPreviewTriangles = 20000;
 class TwistTool : public SelTool {
 public:
     TwistTool() {
-        kindFilter = 2;
+        kindFilter = PickKinds::Meshes;
         minCount = 1;
         selectionPrompt = "Selecciona los sólidos o superficies que torcer";
     }
@@ -48,7 +48,7 @@ public:
         }
     }
 
-    int pickModeAfter() override { return step_ == 2 ? 2 : 0; }
+    PickMode pickModeAfter() override { return step_ == 2 ? PickMode::TypedInput : PickMode::Points; }
     bool numberIsLength() override { return false; }
 
     std::string promptAfter() override {
@@ -132,11 +132,11 @@ public:
         (void)plane;
         if (selecting || step_ == 0) return;
         if (step_ == 1) {
-            pushPreviewObject(out, {axisOrigin_, cursor}, 0, 0);
+            pushPreviewObject(out, {axisOrigin_, cursor}, PreviewLine::Open);
             return;
         }
         const double h = 0.6 * boxDiagonal(unionOfBounds(selected)) + 1;
-        pushPreviewObject(out, {axisOrigin_ - axisDir_ * h, axisOrigin_ + axisDir_ * h}, 0, 0);
+        pushPreviewObject(out, {axisOrigin_ - axisDir_ * h, axisOrigin_ + axisDir_ * h}, PreviewLine::Open);
 
         bool ranged = false;
         double low = 0, high = 0, key = 1000 * twistAngle;

@@ -46,7 +46,7 @@ protected:
 // A selection tool that takes curves only.
 class CurvePicker : public SelTool {
 public:
-    CurvePicker() { kindFilter = 1; }
+    CurvePicker() { kindFilter = PickKinds::Curves; }
     void apply() override {}
 };
 

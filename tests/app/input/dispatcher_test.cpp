@@ -216,7 +216,7 @@ TEST_F(Dispatcher, SelectionActionsWaitForTheTool) {
     frame({{gfx::kKeyDelete, 0}, {'A', kCtrl}});
     EXPECT_EQ(deletes, 0);
     EXPECT_EQ(selectAlls, 0);
-    tool.mode = 1;  // a selection tool in its selection phase
+    tool.mode = PickMode::Objects;  // a selection tool in its selection phase
     frame({{'A', kCtrl}});
     EXPECT_EQ(selectAlls, 1);
     cancelTool();

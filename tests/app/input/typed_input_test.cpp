@@ -59,24 +59,24 @@ TEST_F(TypedInput, PointsFromNumbersCoordinatesAndPolarInput) {
 
 TEST_F(TypedInput, RefusedLinesSaySoAndLeaveTheToolAlone) {
     struct Case {
-        int pickMode;
+        PickMode pickMode;
         bool hasBase;
         std::string line;
         std::string status;
     };
     const Case cases[] = {
-        {0, false, "@10<90", "Las polares relativas (@) necesitan un punto base."},
-        {0, true, "@<45", std::string("No entiendo «@<45") + kUnreadableTail},
-        {0, true, "10<2000000", std::string("No entiendo «10<2000000") + kUnreadableTail},
+        {PickMode::Points, false, "@10<90", "Las polares relativas (@) necesitan un punto base."},
+        {PickMode::Points, true, "@<45", std::string("No entiendo «@<45") + kUnreadableTail},
+        {PickMode::Points, true, "10<2000000", std::string("No entiendo «10<2000000") + kUnreadableTail},
         // The message quotes the line after the expression pass.
-        {0, false, "2e9,0", std::string("No entiendo «2000000000,0") + kUnreadableTail},
-        {0, false, "1,2,3,4", std::string("No entiendo «1,2,3,4") + kUnreadableTail},
-        {0, false, "1,,2", std::string("No entiendo «1,,2") + kUnreadableTail},
-        {0, false, "12", "Aquí no se espera un número suelto."},
-        {1, false, "3,4", "Aquí no se esperan coordenadas."},
-        {1, false, "3<4", "Aquí no se esperan coordenadas."},
-        {0, false, "<45", "El bloqueo de ángulo necesita un punto base: marca antes el primer punto."},
-        {1, true, "<45", "El bloqueo de ángulo necesita un punto base: marca antes el primer punto."},
+        {PickMode::Points, false, "2e9,0", std::string("No entiendo «2000000000,0") + kUnreadableTail},
+        {PickMode::Points, false, "1,2,3,4", std::string("No entiendo «1,2,3,4") + kUnreadableTail},
+        {PickMode::Points, false, "1,,2", std::string("No entiendo «1,,2") + kUnreadableTail},
+        {PickMode::Points, false, "12", "Aquí no se espera un número suelto."},
+        {PickMode::Objects, false, "3,4", "Aquí no se esperan coordenadas."},
+        {PickMode::Objects, false, "3<4", "Aquí no se esperan coordenadas."},
+        {PickMode::Points, false, "<45", "El bloqueo de ángulo necesita un punto base: marca antes el primer punto."},
+        {PickMode::Objects, true, "<45", "El bloqueo de ángulo necesita un punto base: marca antes el primer punto."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.line);

@@ -30,7 +30,7 @@ const std::string kAdvice = " (en la capa actual). Con ellas puedes extruir, hac
 
 TEST_F(SectionCurvesTest, ATypedHeightCutsHorizontally) {
     ASSERT_NE(tool, nullptr);
-    EXPECT_EQ(tool->pickMode(), 0);
+    EXPECT_EQ(tool->pickMode(), PickMode::Points);
     EXPECT_EQ(tool->prompt(),
               "Primer punto de la línea de corte · o escribe una altura para un corte horizontal (p. ej. 1000)");
     ASSERT_TRUE(number(1000));
@@ -105,10 +105,10 @@ TEST_F(SectionCurvesTest, OnlyMeshesAreTakenAndSeveralCurvesAreCounted) {
     d.selection = {curve};
     tool = start("Sección como curvas");
     // The curve alone does not pass the tool's filter: it keeps selecting.
-    EXPECT_EQ(tool->pickMode(), 1);
+    EXPECT_EQ(tool->pickMode(), PickMode::Objects);
     d.selection = {curve, boxId, other};
     typeLine("");
-    ASSERT_EQ(tool->pickMode(), 0);
+    ASSERT_EQ(tool->pickMode(), PickMode::Points);
     ASSERT_TRUE(number(100));
     EXPECT_EQ(statusText(), "2 curvas de sección a 100 mm de altura" + kAdvice);
     EXPECT_EQ(d.selection.size(), 2u);

@@ -33,11 +33,11 @@ std::vector<std::shared_ptr<const Object>> selectedCurves(const Document& d) {
 TEST_F(TextToolsTest, ThreeDTextStepsMakeClosedLettersInANamedGroup) {
     Tool* tool = start("Texto 3D");
     EXPECT_EQ(tool->prompt(), "Punto de inicio del texto (sobre el plano de trabajo)");
-    EXPECT_EQ(tool->pickMode(), 0);
+    EXPECT_EQ(tool->pickMode(), PickMode::Points);
     EXPECT_FALSE(tool->wantsRawText());
     point({10, 20, 0});
     EXPECT_EQ(tool->prompt(), "Escribe el texto y pulsa Intro (Mayús + Intro: otra línea)");
-    EXPECT_EQ(tool->pickMode(), 2);
+    EXPECT_EQ(tool->pickMode(), PickMode::TypedInput);
     EXPECT_TRUE(tool->wantsRawText());
     // The typed line reaches the tool whole, blanks and digits included.
     typeLine("Hola 2");

@@ -57,8 +57,8 @@ TEST_F(BoolToolTest, AUnionWithOneSolidWaitsForMore) {
     select({addBox(0, 0, 10)});
     Tool* t = start("Unión");
     ASSERT_NE(t, nullptr);
-    EXPECT_EQ(t->pickMode(), 1);
-    EXPECT_EQ(t->selectKinds(), 2);
+    EXPECT_EQ(t->pickMode(), PickMode::Objects);
+    EXPECT_EQ(t->selectKinds(), PickKinds::Meshes);
     t->onEnter();
     EXPECT_EQ(statusText(), "Selecciona al menos dos sólidos.");
     EXPECT_EQ(activeTool(), t);

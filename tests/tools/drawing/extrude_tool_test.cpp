@@ -77,7 +77,7 @@ TEST_F(ExtrudeToolTest, ClosedCircleBecomesAClosedSolid) {
     int circle = addCircle(5);
     Tool* t = start("Extruir");
     EXPECT_EQ(t->prompt(), "Distancia de extrusión  ·  marca un punto o escribe el valor");
-    EXPECT_EQ(t->pickMode(), 0);
+    EXPECT_EQ(t->pickMode(), PickMode::Points);
     std::vector<ToolOpt> opts;
     t->options(opts);
     ASSERT_EQ(opts.size(), 2u);
@@ -205,11 +205,11 @@ TEST_F(ExtrudeToolTest, NothingHappensForZeroOrUnusableCurves) {
 TEST_F(ExtrudeToolTest, SelectionFirstThenPreviewFollowsTheCursor) {
     Tool* t = start("Extruir");
     EXPECT_EQ(t->prompt(), "Selecciona las curvas a extruir  ·  Intro o clic derecho para continuar");
-    EXPECT_EQ(t->pickMode(), 1);
+    EXPECT_EQ(t->pickMode(), PickMode::Objects);
     EXPECT_FALSE(number(5));
     addCircle(3);
     t->onEnter();
-    EXPECT_EQ(t->pickMode(), 0);
+    EXPECT_EQ(t->pickMode(), PickMode::Points);
     ToolPreview& preview = toolPreview();
     clearToolPreview(preview);
     t->drawPreview({0, 0, 0}, Plane{}, preview);

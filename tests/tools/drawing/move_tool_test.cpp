@@ -21,7 +21,7 @@ TEST_F(MoveToolTest, MoverTakesTheSelectionAnOriginAndADestination) {
     activeDocument().selection = {a};
     Tool* t = start("Mover");
     // The selection was there: straight to the points.
-    EXPECT_EQ(t->pickMode(), 0);
+    EXPECT_EQ(t->pickMode(), PickMode::Points);
     EXPECT_EQ(t->prompt(), "Punto de origen");
     Vec3 base;
     EXPECT_FALSE(t->basePoint(base));
@@ -49,7 +49,7 @@ TEST_F(MoveToolTest, MoverTakesTheSelectionAnOriginAndADestination) {
 
 TEST_F(MoveToolTest, CopiarMakesOneSetAndOneUndoStepPerDestinationUntilEnter) {
     Tool* t = start("Copiar");
-    EXPECT_EQ(t->pickMode(), 1);
+    EXPECT_EQ(t->pickMode(), PickMode::Objects);
     EXPECT_EQ(t->prompt(), "Selecciona los fendros a copiar  ·  Intro o clic derecho para continuar");
     activeDocument().selection = {a, b};
     t->onEnter();
@@ -89,7 +89,7 @@ TEST_F(MoveToolTest, ADragStartsAtTheOriginWithTheEditableSelectionAndTakesTheRe
     setActiveTool(std::move(drag));
     EXPECT_EQ(t->name, "Mover");
     EXPECT_TRUE(t->takesDragRelease());
-    EXPECT_EQ(t->pickMode(), 0);
+    EXPECT_EQ(t->pickMode(), PickMode::Points);
     EXPECT_EQ(t->prompt(), "Punto de destino  ·  o escribe una distancia");
     point({2, 20, 0});
     EXPECT_TRUE(t->finished);

@@ -110,7 +110,7 @@ TEST_F(PointSrfTest, OnABoxExtrudeAddsMaterialUnderTheBoxsId) {
     EXPECT_NE(t->snapSurface(), nullptr);
     squareAt(10);
     t->onEnter();
-    EXPECT_EQ(t->pickMode(), 2);
+    EXPECT_EQ(t->pickMode(), PickMode::TypedInput);
     EXPECT_EQ(t->prompt(), "Perfil cerrado sobre «Caja»: elige Extruir, Superpuesta o Hueco");
     pressOption("Extruir");
     EXPECT_EQ(t->prompt(), "Altura de la extrusión: clic o escribe un número");

@@ -117,7 +117,7 @@ TEST_F(ScaleToolTest, ByAxesACircleInXYBecomesAnEllipse) {
     Tool* t = startAtOrigin();
     typeLine("e");
     EXPECT_EQ(statusText(), "Escala por ejes: escribe los factores.");
-    EXPECT_EQ(t->pickMode(), 2);
+    EXPECT_EQ(t->pickMode(), PickMode::TypedInput);
     EXPECT_TRUE(t->wantsRawText());
     EXPECT_EQ(t->prompt(),
               "Factores X, Y y Z, p. ej. «2 1 0.5» (o «2;1;0,5»); un solo número escala igual  ·  Intro aplica");

@@ -37,7 +37,7 @@ TEST_F(SectionToolTest, SectionEndsAfterTwoPointsWithSideZero) {
     Tool* t = begin(false);
     ASSERT_NE(t, nullptr);
     EXPECT_EQ(t->name, "Sección");
-    EXPECT_EQ(t->pickMode(), 0);
+    EXPECT_EQ(t->pickMode(), PickMode::Points);
     EXPECT_EQ(t->prompt(),
               "Inicio de la línea de corte  ·  en planta para cortes verticales; en alzado para horizontales");
     Vec3 base;

@@ -148,7 +148,7 @@ TEST_F(SurfaceToolsTest, SweepTakesTheRailThenTheProfiles) {
     activeDocument().selection.clear();
     Tool* t = start("Barrido");
     EXPECT_EQ(t->prompt(), "Selecciona el carril (la curva a lo largo de la que se barre)");
-    EXPECT_EQ(t->selectKinds(), 1);
+    EXPECT_EQ(t->selectKinds(), PickKinds::Curves);
     t->onEnter();
     EXPECT_EQ(statusText(), "Selecciona primero el carril.");
     activeDocument().selection = {rail};

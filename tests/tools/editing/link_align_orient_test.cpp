@@ -111,7 +111,7 @@ TEST_F(PlacementToolsTest, AlignNeedsTwoObjects) {
     const int32_t a = addSquare(0, 0, 10);
     activeDocument().selection = {a};
     Tool* t = start("Alinear");
-    EXPECT_EQ(t->pickMode(), 1);
+    EXPECT_EQ(t->pickMode(), PickMode::Objects);
     t->onEnter();
     EXPECT_EQ(statusText(), "Hacen falta al menos 2");
 }

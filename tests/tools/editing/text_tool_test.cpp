@@ -21,11 +21,11 @@ TEST_F(TextToolTest, PointThenTypedLineMakesOneText) {
     activeDocument().page.textHeight = 5;
     activeDocument().page.scale = 0.5;
     Tool* t = start("Texto");
-    EXPECT_EQ(t->pickMode(), 0);
+    EXPECT_EQ(t->pickMode(), PickMode::Points);
     EXPECT_FALSE(t->wantsRawText());
     EXPECT_EQ(t->prompt(), "Punto de inserción del texto");
     point({20, 30, 0});
-    EXPECT_EQ(t->pickMode(), 2);
+    EXPECT_EQ(t->pickMode(), PickMode::TypedInput);
     EXPECT_TRUE(t->wantsRawText());
     EXPECT_EQ(t->prompt(), "Escribe el texto y pulsa Intro  ·  Mayús + Intro para otra línea");
     ToolPreview& preview = toolPreview();

@@ -37,7 +37,7 @@ protected:
 TEST_F(ViewportTool, TwoCornersOpenTheDialogWithTheRememberedChoices) {
     Tool* tool = activeTool();
     ASSERT_NE(tool, nullptr);
-    EXPECT_EQ(tool->pickMode(), 0);
+    EXPECT_EQ(tool->pickMode(), PickMode::Points);
     EXPECT_EQ(tool->prompt(), "Primera esquina de la ventana de vista");
     click(120, 40);
     EXPECT_EQ(tool->prompt(), "Esquina opuesta de la ventana");

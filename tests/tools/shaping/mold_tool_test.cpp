@@ -200,7 +200,7 @@ TEST_F(MoldTest, RegisteredAmongTheSolidToolsAfterTheThirdSet) {
     Tool* t = start("Moldear");
     ASSERT_NE(t, nullptr);
     EXPECT_EQ(t->name, "Moldear");
-    EXPECT_EQ(t->pickMode(), 2);
+    EXPECT_EQ(t->pickMode(), PickMode::TypedInput);
     EXPECT_TRUE(t->capturesMouse());
     EXPECT_FALSE(t->keepsPolling());
     EXPECT_EQ(t->prompt(),

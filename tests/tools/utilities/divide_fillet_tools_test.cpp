@@ -173,7 +173,7 @@ TEST_F(FilletAllToolTest, ClickedVerticesToggleAndOnlyTheirCurveIsChamfered) {
     select({a, b});
     Tool* t = start("Empalme múltiple");
     press("Chaflán");
-    EXPECT_EQ(t->pickMode(), 0);
+    EXPECT_EQ(t->pickMode(), PickMode::Points);
     const std::string all = "clic en vértices para elegirlos (si no, todos)";
     EXPECT_NE(t->prompt().find(all), std::string::npos);
     std::vector<Vec3> snaps;

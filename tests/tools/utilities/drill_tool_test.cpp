@@ -84,7 +84,7 @@ TEST_F(DrillToolTest, TypedAndSnappedCentresPlaceTheHole) {
             face.normal = c.normal;
             t->onPoint(c.centre, face);
         }
-        ASSERT_EQ(t->pickMode(), 2) << statusText();
+        ASSERT_EQ(t->pickMode(), PickMode::TypedInput) << statusText();
         EXPECT_TRUE(t->noSnap());
         EXPECT_TRUE(number(2));
         EXPECT_TRUE(number(3));
@@ -100,7 +100,7 @@ TEST_F(DrillToolTest, ATypedCentreBesideEverySolidIsRefused) {
     Tool* t = startWithShape("Circular");
     parseTypedLine("20,20");
     EXPECT_EQ(statusText(), "Haz clic sobre una cara de un sólido cerrado.");
-    EXPECT_EQ(t->pickMode(), 0);
+    EXPECT_EQ(t->pickMode(), PickMode::Points);
     EXPECT_EQ(undoSteps(), 0u);
 }
 
@@ -110,7 +110,7 @@ TEST_F(DrillToolTest, DefaultsDrillARoundHoleThroughTheBoxTop) {
     EXPECT_EQ(t->prompt(), "Clic en la cara plana del sólido donde va el taladro");
     EXPECT_FALSE(number(5));  // no number before the face
     clickOver({5, 5, 0});
-    EXPECT_EQ(t->pickMode(), 2);
+    EXPECT_EQ(t->pickMode(), PickMode::TypedInput);
     EXPECT_TRUE(number(8));
     // The preview shows the outline on the face and its far end.
     clearToolPreview(toolPreview());
@@ -245,7 +245,7 @@ TEST_F(DrillToolTest, AFailedDrillSaysTheFaceMustBeFlatAndAsksTheFaceAgainWithIt
 
     Tool* t = startWithShape("Hexagonal");
     clickOver({2, 2, 0});
-    ASSERT_EQ(t->pickMode(), 2);
+    ASSERT_EQ(t->pickMode(), PickMode::TypedInput);
     EXPECT_TRUE(number(3));
     EXPECT_TRUE(number(2));
     const std::string suffix = " (el taladro va sobre una cara plana)";
@@ -256,7 +256,7 @@ TEST_F(DrillToolTest, AFailedDrillSaysTheFaceMustBeFlatAndAsksTheFaceAgainWithIt
     EXPECT_FALSE(t->finished);
     EXPECT_EQ(doc().find(bad->id), bad);
     EXPECT_EQ(undoSteps(), 0u);
-    EXPECT_EQ(t->pickMode(), 0);
+    EXPECT_EQ(t->pickMode(), PickMode::Points);
     EXPECT_EQ(t->prompt(), "Clic en la cara plana del sólido donde va el taladro");
     EXPECT_FALSE(number(5));
     // The diameter, depth and shape of the failed attempt are offered.

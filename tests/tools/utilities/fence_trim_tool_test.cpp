@@ -47,7 +47,7 @@ TEST_F(FenceTrimToolTest, AMiddleSpanGoesAndTheTwoPartsKeepTheLinesLook) {
     addLine({30, -10, 0}, {30, 10, 0});
     addLine({70, -10, 0}, {70, 10, 0}, addLayer(true));
     Tool* t = start("Recortar con cerca");
-    EXPECT_EQ(t->pickMode(), 0);
+    EXPECT_EQ(t->pickMode(), PickMode::Points);
     EXPECT_EQ(t->prompt(), "Primer punto de la cerca (línea que cruza los tramos que sobran)");
     Vec3 base;
     EXPECT_FALSE(t->basePoint(base));

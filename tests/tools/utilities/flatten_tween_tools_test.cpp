@@ -25,7 +25,7 @@ TEST_F(FlattenToolTest, ThreeCurvesBecomeCopiesOnTheGroundAndTheSourcesStay) {
     const int32_t c = addCurve({{0, 10, 1}, {5, 12, 4}, {8, 10, 9}}, true);
     select({a, b, c});
     Tool* t = startFlatten("Z = 0", false);
-    EXPECT_EQ(t->pickMode(), 2);
+    EXPECT_EQ(t->pickMode(), PickMode::TypedInput);
     EXPECT_EQ(t->prompt(), "Intro para aplanar  ·  opciones a la derecha");
     EXPECT_EQ(optionLabels(), (std::vector<std::string>{"Plano de trabajo", "[Z = 0]", "3 puntos", "Tolerancia —",
                                                         "Copias ✓"}));
@@ -69,15 +69,15 @@ TEST_F(FlattenToolTest, ThreePointsInALineDefineNoPlaneAndAnotherTargetForgetsTh
     select({a});
     Tool* t = startFlatten("3 puntos", false);
     EXPECT_EQ(t->prompt(), "Punto 1 de 3 del plano");
-    EXPECT_EQ(t->pickMode(), 0);
+    EXPECT_EQ(t->pickMode(), PickMode::Points);
     point({0, 0, 0});
     point({1, 1, 0});
     t->onEnter();
     EXPECT_EQ(statusText(), "Los tres puntos están alineados: no definen un plano.");
     EXPECT_EQ(t->prompt(), "Punto 3 de 3 del plano");
-    EXPECT_EQ(t->pickMode(), 0);
+    EXPECT_EQ(t->pickMode(), PickMode::Points);
     point({2, 2, 0});
-    EXPECT_EQ(t->pickMode(), 2);
+    EXPECT_EQ(t->pickMode(), PickMode::TypedInput);
     t->onEnter();
     EXPECT_EQ(statusText(), "Los tres puntos están alineados: no definen un plano.");
     EXPECT_FALSE(t->finished);

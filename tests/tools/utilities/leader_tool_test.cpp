@@ -65,7 +65,7 @@ TEST_F(LeaderToolTest, TipElbowTextAndNote) {
     expectNear(preview.polylines[0][2], {30, 12, 0});
     EXPECT_EQ(preview.closedFlags[0], 0);
     point({30, 10, 0});
-    EXPECT_EQ(t->pickMode(), 2);
+    EXPECT_EQ(t->pickMode(), PickMode::TypedInput);
     EXPECT_TRUE(t->wantsRawText());
     EXPECT_EQ(t->prompt(), "Texto de la nota (Mayús+Intro: otra línea; hasta 10 líneas)  ·  Intro para crear");
     EXPECT_TRUE(labels(t).empty());
@@ -101,7 +101,7 @@ TEST_F(LeaderToolTest, EnterAfterTheTipGoesStraightToTheText) {
     typeLine("");
     EXPECT_EQ(t->prompt(), std::string("Codo 1 de 3") + kElbowPrompt);  // the prompt stays
     point({20, 0, 0});
-    EXPECT_EQ(t->pickMode(), 2);
+    EXPECT_EQ(t->pickMode(), PickMode::TypedInput);
     typeLine("Nota");
     ASSERT_EQ(leader().controlPoints->size(), 2u);
     expectNear((*leader().controlPoints)[1], {20, 0, 0});
@@ -110,7 +110,7 @@ TEST_F(LeaderToolTest, EnterAfterTheTipGoesStraightToTheText) {
     t = start("Directriz");
     for (double x : {0.0, 1.0, 2.0}) {
         point({x, x, 0});
-        EXPECT_EQ(t->pickMode(), 0);
+        EXPECT_EQ(t->pickMode(), PickMode::Points);
     }
     EXPECT_EQ(t->prompt(), std::string("Codo 3 de 3") + kElbowPrompt);
     point({3, 3, 0});

@@ -54,7 +54,7 @@ TEST_F(LevelToolTest, OutsideEveryWindowTheValueIsTypedIntoAPlainMark) {
     point({300, 300, 0});
     EXPECT_EQ(t->prompt(), "Fuera de una ventana: escribe el valor (p. ej. +3,30) e Intro");
     EXPECT_TRUE(t->wantsRawText());
-    EXPECT_EQ(t->pickMode(), 2);
+    EXPECT_EQ(t->pickMode(), PickMode::TypedInput);
     t->onText("+3,30");
     EXPECT_EQ(statusText(), "Cota de nivel +3,30.");
     EXPECT_EQ(names(0), (std::vector<std::string>{"Marca de nivel", "Marca de nivel", "Texto"}));

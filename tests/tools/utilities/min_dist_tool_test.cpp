@@ -34,11 +34,11 @@ TEST_F(MinDistToolTest, TwoBoxesTenApartAndTheLineOfTheGap) {
     EXPECT_EQ(t->prompt(), "Selecciona el segundo fendro");
     pick(a->id);  // the first again: nothing yet
     EXPECT_EQ(t->prompt(), "Selecciona el segundo fendro");
-    EXPECT_EQ(t->pickMode(), 1);
+    EXPECT_EQ(t->pickMode(), PickMode::Objects);
     pick(b->id);
     EXPECT_EQ(statusText(), "Distancia mínima entre los dos fendros: 10 mm.");
     EXPECT_EQ(t->prompt(), "Distancia mínima: 10 mm  ·  Intro para terminar");
-    EXPECT_EQ(t->pickMode(), 2);
+    EXPECT_EQ(t->pickMode(), PickMode::TypedInput);
     clearToolPreview(toolPreview());
     t->drawPreview({0, 0, 0}, Plane{}, toolPreview());
     ASSERT_EQ(toolPreview().polylines.size(), 1u);
@@ -65,7 +65,7 @@ TEST_F(MinDistToolTest, CrossingSolidsTouchAndTheButtonAddsNothing) {
     select({a->id, b->id});
     Tool* t = start("Distancia mínima");
     EXPECT_EQ(statusText(), "Distancia mínima entre los dos fendros: 0 mm (se tocan o se cortan).");
-    EXPECT_EQ(t->pickMode(), 2);
+    EXPECT_EQ(t->pickMode(), PickMode::TypedInput);
     EXPECT_TRUE(doc().selection.empty());
     pressLine(t);
     EXPECT_FALSE(t->finished);
@@ -106,7 +106,7 @@ TEST_F(MinDistToolTest, AnObjectWithoutGeometryStartsThePickingAgain) {
     pick(e->id);
     EXPECT_EQ(statusText(), "Uno de los dos fendros no tiene geometría.");
     EXPECT_EQ(t->prompt(), "Selecciona el primer fendro (curva, superficie o sólido)");
-    EXPECT_EQ(t->pickMode(), 1);
+    EXPECT_EQ(t->pickMode(), PickMode::Objects);
 }
 
 }  // namespace

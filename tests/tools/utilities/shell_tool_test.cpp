@@ -10,7 +10,7 @@ TEST_F(ShellToolTest, NoOpenFaceKeepsAClosedHollowAndATypedThicknessRunsAtOnce) 
     const auto box = addBox({0, 0, 0}, {10, 10, 0}, 10);
     select({box->id});
     Tool* t = start("Vaciar");
-    EXPECT_EQ(t->pickMode(), 0);
+    EXPECT_EQ(t->pickMode(), PickMode::Points);
     EXPECT_EQ(t->prompt().rfind("Clic en las caras que quedan abiertas (0)  ·  escribe el grosor <", 0), 0u);
     EXPECT_TRUE(number(0));
     EXPECT_EQ(statusText(), "El grosor debe ser mayor que 0.");

@@ -27,7 +27,7 @@ TEST_F(SliceToolTest, EnterSplitsACentredBoxByTheTopViewsWorkPlane) {
     const auto box = centredBox();
     select({box->id});
     Tool* t = startInMode("Plano de trabajo");
-    EXPECT_EQ(t->pickMode(), 2);
+    EXPECT_EQ(t->pickMode(), PickMode::TypedInput);
     EXPECT_EQ(t->prompt(), "Intro: partir por el plano de trabajo  ·  o elige otro modo a la derecha");
     std::vector<ToolOpt> opts;
     t->options(opts);
@@ -90,7 +90,7 @@ TEST_F(SliceToolTest, TwoPointsCutAlongTheirLineAndEqualPointsAreRefused) {
     const auto box = centredBox();
     select({box->id});
     Tool* t = startInMode("Dos puntos");
-    EXPECT_EQ(t->pickMode(), 0);
+    EXPECT_EQ(t->pickMode(), PickMode::Points);
     EXPECT_EQ(t->prompt(), "Primer punto de la línea de corte");
     point({1, -10, 0});
     Vec3 base;
@@ -137,7 +137,7 @@ TEST_F(SliceToolTest, ASelectionOnALockedLayerIsRefused) {
     d.layers.back().locked = true;
     // The locked box is not taken by the selection.
     Tool* t = start("Partir sólido");
-    EXPECT_EQ(t->pickMode(), 1);
+    EXPECT_EQ(t->pickMode(), PickMode::Objects);
     t->onEnter();
     EXPECT_EQ(doc().objects.size(), 1u);
     EXPECT_EQ(undoSteps(), 0u);

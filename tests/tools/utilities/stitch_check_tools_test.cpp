@@ -153,7 +153,7 @@ TEST_F(CheckMeshToolTest, OneCorrectUnnamedBoxIsReportedWithoutMarkers) {
     select({addMesh(cube(10), "")});
     Tool* t = start("Comprobar malla");
     EXPECT_EQ(statusText(), "«Malla»: Malla correcta: cerrada, orientada y sin defectos (12 triángulos).");
-    EXPECT_EQ(t->pickMode(), 2);
+    EXPECT_EQ(t->pickMode(), PickMode::TypedInput);
     EXPECT_EQ(t->prompt(), "Diagnóstico (no cambia nada)  ·  Intro para terminar");
     EXPECT_TRUE(preview().markers.empty());
     enter();

@@ -41,11 +41,11 @@ protected:
 
 TEST_F(TableToolTest, TwoRowsOfTwoAndThreeCells) {
     Tool* t = start("Tabla");
-    EXPECT_EQ(t->pickMode(), 0);
+    EXPECT_EQ(t->pickMode(), PickMode::Points);
     EXPECT_FALSE(t->wantsRawText());
     EXPECT_EQ(t->prompt(), "Esquina superior izquierda de la tabla");
     point({10, 100, 7});
-    EXPECT_EQ(t->pickMode(), 2);
+    EXPECT_EQ(t->pickMode(), PickMode::TypedInput);
     EXPECT_TRUE(t->wantsRawText());
     EXPECT_EQ(t->prompt(),
               "Escribe la tabla: columnas separadas por «;», filas con Mayús+Intro  ·  Intro para crear");
@@ -144,7 +144,7 @@ TEST_F(TableToolTest, BlanksOnlyChangeNothing) {
     makeTable("    ");
     EXPECT_EQ(statusText(), "La tabla está vacía.");
     ASSERT_NE(activeTool(), nullptr);
-    EXPECT_EQ(activeTool()->pickMode(), 2);  // still waiting for the contents
+    EXPECT_EQ(activeTool()->pickMode(), PickMode::TypedInput);  // still waiting for the contents
     EXPECT_TRUE(doc().objects.empty());
     EXPECT_TRUE(doc().groups.empty());
     EXPECT_TRUE(activeSpace().undoStack.empty());

@@ -42,7 +42,7 @@ TEST_F(TwistToolTest, ACylinderTwistedNinetyDegreesBecomesAFreeMesh) {
     point({0, 0, 0});
     EXPECT_EQ(t->prompt(), "Segundo punto del eje  ·  Intro: el eje es la normal del plano de trabajo");
     t->onEnter();
-    EXPECT_EQ(t->pickMode(), 2);
+    EXPECT_EQ(t->pickMode(), PickMode::TypedInput);
     EXPECT_FALSE(t->numberIsLength());
     for (double bad : {0.0, 40000.0, -36001.0}) {
         EXPECT_TRUE(number(bad));
@@ -156,7 +156,7 @@ TEST_F(TwistToolTest, AFailedTwistKeepsTheDocumentAndAsksTheAngleAgain) {
     EXPECT_TRUE(number(30));
     EXPECT_EQ(statusText(), "La pieza no tiene longitud a lo largo del eje.");
     EXPECT_FALSE(t->finished);
-    EXPECT_EQ(t->pickMode(), 2);
+    EXPECT_EQ(t->pickMode(), PickMode::TypedInput);
     EXPECT_EQ(doc().objects[0], piece);
     EXPECT_EQ(undoSteps(), 1u);
 }
