@@ -192,14 +192,19 @@ struct GridRange {
     double lo, hi;
 };
 
-// The range the grid spans along x (or y) for occluders spanning lo … hi:
-// that whole range unless the middle 98% of the triangles' centres (of a
-// sample) lie within a quarter of it, then their range.
+// The range the grid spans along x (or y) for occluders spanning lo … hi.
+// At each end on its own: the whole range, unless the triangles' centres
+// (of a sample) reach far beyond where most lie there: when the outermost
+// 1% of them (else 5%, 10% or 20%) at that end span more than three
+// quarters of the distance from the median to it, the grid stops where
+// they begin (the border cells take them). The far ones of a perspective
+// that crowd toward the horizon keep their end.
 GridRange gridRange(const OcclusionIndex& idx, size_t n, bool alongX, double lo, double hi) {
     if (n < 100) return {lo, hi};
-    // A sample of at most about 4,000 centres tells the range well enough:
+    // A sample of at most about 16,000 centres (fewer put the quantiles of a
+    // perspective's steep tail far off) tells the range well enough:
     // any range gives the same answers, only the lists' lengths differ.
-    const size_t stride = std::max<size_t>(1, n / 4096);
+    const size_t stride = std::max<size_t>(1, n / 16384);
     std::vector<double> centres;
     centres.reserve(n / stride + 1);
     for (size_t i = 0; i < n; i += stride) {
@@ -207,14 +212,26 @@ GridRange gridRange(const OcclusionIndex& idx, size_t n, bool alongX, double lo,
         centres.push_back(alongX ? (static_cast<double>(o.minX) + o.maxX) / 2
                                  : (static_cast<double>(o.minY) + o.maxY) / 2);
     }
+    std::sort(centres.begin(), centres.end());
     const size_t m = centres.size();
-    const size_t a = m / 100, b = m - 1 - m / 100;
-    std::nth_element(centres.begin(), centres.begin() + a, centres.end());
-    const double qa = std::max(lo, centres[a]);
-    std::nth_element(centres.begin() + a, centres.begin() + b, centres.end());
-    const double qb = std::min(hi, centres[b]);
-    if (!(qa < qb) || !(4 * (qb - qa) < hi - lo)) return {lo, hi};
-    return {qa, qb};
+    const double mid = centres[m / 2];
+    GridRange r{lo, hi};
+    for (size_t share : {100, 20, 10, 5}) {
+        const double q = centres[m / share];
+        if (q > lo && 4 * (mid - q) < mid - lo) {
+            r.lo = q;
+            break;
+        }
+    }
+    for (size_t share : {100, 20, 10, 5}) {
+        const double q = centres[m - 1 - m / share];
+        if (q < hi && 4 * (q - mid) < hi - mid) {
+            r.hi = q;
+            break;
+        }
+    }
+    if (!(r.lo < r.hi)) return {lo, hi};
+    return r;
 }
 
 }  // namespace
@@ -328,11 +345,11 @@ void buildOcclusionIndex(OcclusionIndex& idx) {
     idx.boxMinY = box.minY;
     idx.farX = box.maxX;
     idx.farY = box.maxY;
-    // The grid spans the occluders' box, or, along an axis where a few
+    // The grid spans the occluders' box, or, at an end where a few
     // triangles reach far beyond where most lie (those near the eye of a
-    // perspective), the range of the middle 98% of their centres: the
-    // others enter the border cells, where queries beyond the grid look.
-    // Spanning it all would put nearly every triangle in one cell.
+    // perspective), stops where most of their centres end: the others
+    // enter the border cells, where queries beyond the grid look. Spanning
+    // it all would put nearly every triangle in one cell.
     const GridRange rx = gridRange(idx, n, true, box.minX, box.maxX);
     const GridRange ry = gridRange(idx, n, false, box.minY, box.maxY);
     idx.originX = rx.lo;
