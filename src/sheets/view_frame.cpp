@@ -206,13 +206,8 @@ struct AxisRanges {
     GridRange middle, trimmed;
 };
 
-AxisRanges gridRanges(const OcclusionIndex& idx, size_t n, bool alongX, double lo, double hi) {
-    const GridRange whole{lo, hi};
-    if (n < 100) return {whole, whole};
-    // A sample of at most about 16,000 centres tells the range well enough
-    // (fewer put the quantiles of a perspective's steep tail far off): any
-    // range gives the same answers, only the lists' lengths differ.
-    const size_t stride = std::max<size_t>(1, n / 16384);
+// The centres along x (or y) of every stride-th triangle.
+std::vector<double> sampledCentres(const OcclusionIndex& idx, size_t n, bool alongX, size_t stride) {
     std::vector<double> centres;
     centres.reserve(n / stride + 1);
     for (size_t i = 0; i < n; i += stride) {
@@ -220,28 +215,78 @@ AxisRanges gridRanges(const OcclusionIndex& idx, size_t n, bool alongX, double l
         centres.push_back(alongX ? (static_cast<double>(o.minX) + o.maxX) / 2
                                  : (static_cast<double>(o.minY) + o.maxY) / 2);
     }
-    std::sort(centres.begin(), centres.end());
+    return centres;
+}
+
+// The end of range r at the low (or high) end of the centres, which are
+// ordered at least at ranks m/100, m/20, m/10, m/5 and m/2 from each end:
+// where the outermost of them reach far, the range stops where they begin.
+void trimEnds(const std::vector<double>& centres, GridRange& r) {
     const size_t m = centres.size();
-    AxisRanges out{whole, whole};
-    const double qa = std::max(lo, centres[m / 100]), qb = std::min(hi, centres[m - 1 - m / 100]);
-    if (qa < qb && 4 * (qb - qa) < hi - lo) out.middle = {qa, qb};
     const double mid = centres[m / 2];
-    GridRange r = whole;
+    const GridRange whole = r;
     for (size_t share : {100, 20, 10, 5}) {
         const double q = centres[m / share];
-        if (q > lo && 4 * (mid - q) < mid - lo) {
+        if (q > whole.lo && 4 * (mid - q) < mid - whole.lo) {
             r.lo = q;
             break;
         }
     }
     for (size_t share : {100, 20, 10, 5}) {
         const double q = centres[m - 1 - m / share];
-        if (q < hi && 4 * (q - mid) < hi - mid) {
+        if (q < whole.hi && 4 * (q - mid) < whole.hi - mid) {
             r.hi = q;
             break;
         }
     }
-    if (r.lo < r.hi) out.trimmed = r;
+    if (!(r.lo < r.hi)) r = whole;
+}
+
+// Orders centres at the ranks trimEnds reads (each nth_element works on
+// what lies beyond the rank before).
+void orderForEnds(std::vector<double>& centres) {
+    const size_t m = centres.size();
+    const size_t ranks[] = {m / 100, m / 20, m / 10, m / 5, m / 2, m - 1 - m / 5, m - 1 - m / 10, m - 1 - m / 20,
+                            m - 1 - m / 100};
+    size_t from = 0;
+    for (size_t k : ranks) {
+        if (k < from) continue;
+        std::nth_element(centres.begin() + static_cast<std::ptrdiff_t>(from),
+                         centres.begin() + static_cast<std::ptrdiff_t>(k), centres.end());
+        from = k + 1;
+    }
+}
+
+AxisRanges gridRanges(const OcclusionIndex& idx, size_t n, bool alongX, double lo, double hi) {
+    const GridRange whole{lo, hi};
+    if (n < 100) return {whole, whole};
+    // A sample of at most about 4,000 centres tells the range well enough:
+    // any range gives the same answers, only the lists' lengths differ.
+    std::vector<double> centres = sampledCentres(idx, n, alongX, std::max<size_t>(1, n / 4096));
+    const size_t m = centres.size();
+    AxisRanges out{whole, whole};
+    const size_t a = m / 100, b = m - 1 - m / 100;
+    std::nth_element(centres.begin(), centres.begin() + a, centres.end());
+    const double qa = std::max(lo, centres[a]);
+    std::nth_element(centres.begin() + a, centres.begin() + b, centres.end());
+    const double qb = std::min(hi, centres[b]);
+    if (qa < qb && 4 * (qb - qa) < hi - lo) {
+        out.middle = {qa, qb};
+        return out;
+    }
+    orderForEnds(centres);
+    GridRange r = whole;
+    trimEnds(centres, r);
+    if (r.lo == lo && r.hi == hi) return out;
+    // Trimmed: its ends taken again on a sample of about 16,000 centres (a
+    // smaller one puts the quantiles of a perspective's steep tail far off).
+    if (std::max<size_t>(1, n / 16384) < std::max<size_t>(1, n / 4096)) {
+        centres = sampledCentres(idx, n, alongX, std::max<size_t>(1, n / 16384));
+        orderForEnds(centres);
+        r = whole;
+        trimEnds(centres, r);
+    }
+    out.trimmed = r;
     return out;
 }
 
