@@ -192,14 +192,22 @@ struct GridRange {
     double lo, hi;
 };
 
-// The range the grid spans along x (or y) for occluders spanning lo … hi:
-// that whole range unless the middle 98% of the triangles' centres (of a
-// sample) lie within a quarter of it, then their range.
-GridRange gridRange(const OcclusionIndex& idx, size_t n, bool alongX, double lo, double hi) {
-    if (n < 100) return {lo, hi};
-    // A sample of at most about 4,000 centres tells the range well enough:
-    // any range gives the same answers, only the lists' lengths differ.
-    const size_t stride = std::max<size_t>(1, n / 4096);
+// The grid's range along x (or y) for occluders spanning lo … hi: the
+// whole range, or, where the triangles' centres (of a sample) reach far
+// beyond where most lie, a narrower one (the border cells take the rest).
+// First as both ends at once: when the middle 98% of the centres lie
+// within a quarter of the range, their range (middle). Else, for a
+// perspective from above (the nearest triangles reach far below, the far
+// ones crowd toward the horizon), each end on its own: where the
+// outermost 1% of the centres (else 5%, 10% or 20%) at that end span more
+// than three quarters of the distance from the median to it, the range
+// stops where they begin (trimmed).
+struct AxisRanges {
+    GridRange middle, trimmed;
+};
+
+// The centres along x (or y) of every stride-th triangle.
+std::vector<double> sampledCentres(const OcclusionIndex& idx, size_t n, bool alongX, size_t stride) {
     std::vector<double> centres;
     centres.reserve(n / stride + 1);
     for (size_t i = 0; i < n; i += stride) {
@@ -207,14 +215,128 @@ GridRange gridRange(const OcclusionIndex& idx, size_t n, bool alongX, double lo,
         centres.push_back(alongX ? (static_cast<double>(o.minX) + o.maxX) / 2
                                  : (static_cast<double>(o.minY) + o.maxY) / 2);
     }
+    return centres;
+}
+
+// The end of range r at the low (or high) end of the centres, which are
+// ordered at least at ranks m/100, m/20, m/10, m/5 and m/2 from each end:
+// where the outermost of them reach far, the range stops where they begin.
+void trimEnds(const std::vector<double>& centres, GridRange& r) {
     const size_t m = centres.size();
+    const double mid = centres[m / 2];
+    const GridRange whole = r;
+    for (size_t share : {100, 20, 10, 5}) {
+        const double q = centres[m / share];
+        if (q > whole.lo && 4 * (mid - q) < mid - whole.lo) {
+            r.lo = q;
+            break;
+        }
+    }
+    for (size_t share : {100, 20, 10, 5}) {
+        const double q = centres[m - 1 - m / share];
+        if (q < whole.hi && 4 * (q - mid) < whole.hi - mid) {
+            r.hi = q;
+            break;
+        }
+    }
+    if (!(r.lo < r.hi)) r = whole;
+}
+
+// Orders centres at the ranks trimEnds reads (each nth_element works on
+// what lies beyond the rank before).
+void orderForEnds(std::vector<double>& centres) {
+    const size_t m = centres.size();
+    const size_t ranks[] = {m / 100, m / 20, m / 10, m / 5, m / 2, m - 1 - m / 5, m - 1 - m / 10, m - 1 - m / 20,
+                            m - 1 - m / 100};
+    size_t from = 0;
+    for (size_t k : ranks) {
+        if (k < from) continue;
+        std::nth_element(centres.begin() + static_cast<std::ptrdiff_t>(from),
+                         centres.begin() + static_cast<std::ptrdiff_t>(k), centres.end());
+        from = k + 1;
+    }
+}
+
+AxisRanges gridRanges(const OcclusionIndex& idx, size_t n, bool alongX, double lo, double hi) {
+    const GridRange whole{lo, hi};
+    if (n < 100) return {whole, whole};
+    // A sample of at most about 4,000 centres tells the range well enough:
+    // any range gives the same answers, only the lists' lengths differ.
+    std::vector<double> centres = sampledCentres(idx, n, alongX, std::max<size_t>(1, n / 4096));
+    const size_t m = centres.size();
+    AxisRanges out{whole, whole};
     const size_t a = m / 100, b = m - 1 - m / 100;
     std::nth_element(centres.begin(), centres.begin() + a, centres.end());
     const double qa = std::max(lo, centres[a]);
     std::nth_element(centres.begin() + a, centres.begin() + b, centres.end());
     const double qb = std::min(hi, centres[b]);
-    if (!(qa < qb) || !(4 * (qb - qa) < hi - lo)) return {lo, hi};
-    return {qa, qb};
+    if (qa < qb && 4 * (qb - qa) < hi - lo) {
+        out.middle = {qa, qb};
+        return out;
+    }
+    orderForEnds(centres);
+    GridRange r = whole;
+    trimEnds(centres, r);
+    if (r.lo == lo && r.hi == hi) return out;
+    // Trimmed: its ends taken again on a sample of about 16,000 centres (a
+    // smaller one puts the quantiles of a perspective's steep tail far off).
+    if (std::max<size_t>(1, n / 16384) < std::max<size_t>(1, n / 4096)) {
+        centres = sampledCentres(idx, n, alongX, std::max<size_t>(1, n / 16384));
+        orderForEnds(centres);
+        r = whole;
+        trimEnds(centres, r);
+    }
+    out.trimmed = r;
+    return out;
+}
+
+// What a query is expected to test on a grid spanning rx × ry: the mean,
+// over the triangles' centres (of a sample), of the number of triangles
+// whose boxes reach the cell there, plus the triangles that would go to the
+// list every query tests (those of the largest boxes, over the entry
+// budget). Boxes overstate what a triangle enters, but alike for every
+// range compared.
+double gridCost(const OcclusionIndex& idx, size_t n, int32_t g, GridRange rx, GridRange ry) {
+    const double cw = std::max((rx.hi - rx.lo) / g, 1e-12), ch = std::max((ry.hi - ry.lo) / g, 1e-12);
+    const size_t side = static_cast<size_t>(g) + 1;
+    std::vector<int32_t> counts(side * side, 0);  // box corners, summed into cells below
+    std::vector<size_t> boxSizes(side * side, 0);  // triangles by the cells of their box
+    size_t entries = 0;
+    for (size_t i = 0; i < n; ++i) {
+        const Occluder& o = idx.triangles[i];
+        const size_t c0 = static_cast<size_t>(clampCell((o.minX - rx.lo) / cw, g));
+        const size_t c1 = static_cast<size_t>(clampCell((o.maxX - rx.lo) / cw, g)) + 1;
+        const size_t r0 = static_cast<size_t>(clampCell((o.minY - ry.lo) / ch, g));
+        const size_t r1 = static_cast<size_t>(clampCell((o.maxY - ry.lo) / ch, g)) + 1;
+        ++counts[r0 * side + c0];
+        --counts[r0 * side + c1];
+        --counts[r1 * side + c0];
+        ++counts[r1 * side + c1];
+        const size_t cells = (r1 - r0) * (c1 - c0);
+        entries += cells;
+        ++boxSizes[std::min(cells, side * side - 1)];
+    }
+    size_t large = 0;
+    const size_t budget = occlusionEntryBudget(n, g);
+    for (size_t cells = side * side - 1; cells > 0 && entries > budget; --cells) {
+        const size_t take = std::min(boxSizes[cells], (entries - budget + cells - 1) / cells);
+        large += take;
+        entries -= take * cells;
+    }
+    for (size_t r = 0; r < side; ++r)
+        for (size_t c = 1; c < side; ++c) counts[r * side + c] += counts[r * side + c - 1];
+    for (size_t r = 1; r < side; ++r)
+        for (size_t c = 0; c < side; ++c) counts[r * side + c] += counts[(r - 1) * side + c];
+    const size_t stride = std::max<size_t>(1, n / 16384);
+    double sum = 0;
+    size_t samples = 0;
+    for (size_t i = 0; i < n; i += stride, ++samples) {
+        const Occluder& o = idx.triangles[i];
+        const size_t c = static_cast<size_t>(clampCell(((static_cast<double>(o.minX) + o.maxX) / 2 - rx.lo) / cw, g));
+        const size_t r = static_cast<size_t>(clampCell(((static_cast<double>(o.minY) + o.maxY) / 2 - ry.lo) / ch, g));
+        sum += counts[r * side + c];
+    }
+    return sum / static_cast<double>(samples) + static_cast<double>(large);
 }
 
 }  // namespace
@@ -328,13 +450,30 @@ void buildOcclusionIndex(OcclusionIndex& idx) {
     idx.boxMinY = box.minY;
     idx.farX = box.maxX;
     idx.farY = box.maxY;
-    // The grid spans the occluders' box, or, along an axis where a few
+    // The grid spans the occluders' box, or, at an end where a few
     // triangles reach far beyond where most lie (those near the eye of a
-    // perspective), the range of the middle 98% of their centres: the
-    // others enter the border cells, where queries beyond the grid look.
-    // Spanning it all would put nearly every triangle in one cell.
-    const GridRange rx = gridRange(idx, n, true, box.minX, box.maxX);
-    const GridRange ry = gridRange(idx, n, false, box.minY, box.maxY);
+    // perspective), stops where most of their centres end: the others
+    // enter the border cells, where queries beyond the grid look. Spanning
+    // it all would put nearly every triangle in one cell.
+    // The middle ranges where they narrow the grid; else the trimmed ones,
+    // only where they make the lists a query is expected to test far
+    // shorter (the triangles near the eye are wide, and a narrower grid
+    // puts them in more cells).
+    const GridRange fullX{box.minX, box.maxX}, fullY{box.minY, box.maxY};
+    const AxisRanges ax = gridRanges(idx, n, true, box.minX, box.maxX);
+    const AxisRanges ay = gridRanges(idx, n, false, box.minY, box.maxY);
+    GridRange rx = ax.middle, ry = ay.middle;
+    auto same = [](GridRange a, GridRange b) { return a.lo == b.lo && a.hi == b.hi; };
+    if (same(rx, fullX) && same(ry, fullY) && !(same(ax.trimmed, fullX) && same(ay.trimmed, fullY))) {
+        const double full = gridCost(idx, n, g, fullX, fullY);
+        double best = full;
+        for (int k = 1; k < 4; ++k) {
+            const GridRange cx = k & 1 ? ax.trimmed : fullX, cy = k & 2 ? ay.trimmed : fullY;
+            if (((k & 1) && same(cx, fullX)) || ((k & 2) && same(cy, fullY))) continue;
+            const double cost = gridCost(idx, n, g, cx, cy);
+            if (4 * cost < full && cost < best) best = cost, rx = cx, ry = cy;
+        }
+    }
     idx.originX = rx.lo;
     idx.originY = ry.lo;
     idx.cellWidth = std::max((rx.hi - rx.lo) / g, 1e-12);

@@ -222,13 +222,16 @@ TEST(ViewFrame, GridAnswersAsEveryTriangle) {
         int everyTriangle;  // the occluders whose points are queried
         int scattered;      // points scattered over the view
         bool closeEye = false;  // a perspective from among the boxes: a few triangles reach far
+        bool fromAbove = false;  // a perspective from above the roofs looking down, the triangles clipped at
+                                 // the near distance: the nearest reach far, the far ones crowd at the horizon
     };
     const Case cases[] = {{10, 10, false, false, false, 2, 2000}, {10, 10, true, false, false, 2, 2000},
                           {10, 10, false, true, false, 2, 2000},  {88, 88, false, false, false, 5003, 60},
                           {10, 10, false, false, true, 2, 2000},  {10, 10, true, true, true, 2, 2000},
-                          {88, 88, false, false, true, 5003, 60},  {20, 20, true, false, true, 3, 2000, true}};
+                          {88, 88, false, false, true, 5003, 60},  {20, 20, true, false, true, 3, 2000, true},
+                          {29, 29, true, false, false, 61, 300, false, true}};
     for (const Case& k : cases) {
-        SCOPED_TRACE(testing::Message() << k.nx << " × " << k.ny << (k.perspective ? " perspective" : "")
+        SCOPED_TRACE(testing::Message() << k.nx << " × " << k.ny << (k.perspective ? " perspective" : "") << (k.fromAbove ? " from above" : "")
                                         << (k.cut ? " cut" : "") << (k.shared ? " shared" : ""));
         ViewFrame f = fixtures::orbitFrame(-0.9, 0.5);
         const double nearDist = k.perspective ? 0.001 : 0;
@@ -239,6 +242,12 @@ TEST(ViewFrame, GridAnswersAsEveryTriangle) {
             f.xAxis = vecNormalize(vecCross(f.depthAxis, Vec3{0, 0, 1}));
             f.yAxis = vecCross(f.xAxis, f.depthAxis);
             f.focal = 500;
+        }
+        if (k.fromAbove) {
+            f = fixtures::orbitFrame(0.8, 0.9);
+            f.perspective = true;
+            f.eye = {14 * 15.0 + 12.5, 14 * 15.0 + 12.5, 60};
+            f.focal = 1;
         }
         OcclusionIndex idx;
         ViewBox2 box;
@@ -254,9 +263,22 @@ TEST(ViewFrame, GridAnswersAsEveryTriangle) {
                                             base + m.triangles[t + 1], base + m.triangles[t + 2], box);
                     continue;
                 }
-                for (size_t t = 0; t < m.triangles.size(); t += 3)
-                    addOccluderTriangle(f, nearDist, 1000, m.vertices[m.triangles[t]], m.vertices[m.triangles[t + 1]],
-                                        m.vertices[m.triangles[t + 2]], box, idx);
+                for (size_t t = 0; t < m.triangles.size(); t += 3) {
+                    // The part at or beyond the near distance, as a fan.
+                    const Vec3 c[3] = {m.vertices[m.triangles[t]], m.vertices[m.triangles[t + 1]],
+                                       m.vertices[m.triangles[t + 2]]};
+                    Vec3 kept[4];
+                    int count = 0;
+                    for (int q = 0; q < 3; ++q) {
+                        const Vec3 s = c[q], e = c[(q + 1) % 3];
+                        const double vs = k.perspective ? vecDot(s - f.eye, f.depthAxis) - nearDist : 0;
+                        const double ve = k.perspective ? vecDot(e - f.eye, f.depthAxis) - nearDist : 0;
+                        if (vs >= 0) kept[count++] = s;
+                        if ((vs < 0) != (ve < 0)) kept[count++] = s + (e - s) * (vs / (vs - ve));
+                    }
+                    for (int q = 2; q < count; ++q)
+                        addOccluderTriangle(f, nearDist, 1000, kept[0], kept[q - 1], kept[q], box, idx);
+                }
             }
         ASSERT_GT(idx.triangles.size(), 1000u);
         buildOcclusionIndex(idx);
@@ -266,6 +288,12 @@ TEST(ViewFrame, GridAnswersAsEveryTriangle) {
         if (k.closeEye) {
             // The grid spans only where most triangles lie.
             EXPECT_GT(idx.originX - idx.boxMinX + idx.originY - idx.boxMinY, 0);
+        }
+        if (k.fromAbove) {
+            // Below, the grid stops short of the nearest triangles; at the
+            // top it reaches the far ones.
+            EXPECT_GT(idx.originY, idx.boxMinY);
+            EXPECT_NEAR(idx.originY + idx.g * idx.cellHeight, idx.farY, 1e-9 * (idx.farY - idx.boxMinY));
         }
         const double depthSpan = [&] {
             double lo = 1e300, hi = -1e300;
