@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "geom/scale_ops.h"
 #include "mesh/sculpt.h"
 #include "mesh/transformed_copy.h"
 #include "model/document.h"
@@ -33,16 +34,6 @@ constexpr size_t kMaxMarkedPoints = 2500;
 constexpr size_t kMaxPreviewTriangles = 60000;
 
 int px(double base) { return int(base * uiScale() + 0.5); }
-
-// Uniform scale by f about c.
-Mat4 scalingAbout(Vec3 c, double f) {
-    Mat4 m;
-    m[0] = m[5] = m[10] = f;
-    m[3] = c.x * (1 - f);
-    m[7] = c.y * (1 - f);
-    m[11] = c.z * (1 - f);
-    return m;
-}
 
 // What an edited mesh loses: it is no longer a primitive and nothing of
 // its parameters holds.
@@ -455,7 +446,7 @@ bool editImagePoint(Object& image, int index, const Vec3& p) {
         const double b = vecDistance(anchor, c[size_t(index)]);
         const double d = vecDistance(anchor, p);
         if (!(b > 1e-12) || !(d > 1e-9) || !std::isfinite(d)) return false;
-        m = scalingAbout(anchor, d / b);
+        m = scaleMatrixAbout(anchor, d / b, d / b, d / b);
     } else if (index == 4) {
         m = translationMatrix(p - pts[4]);
     } else {

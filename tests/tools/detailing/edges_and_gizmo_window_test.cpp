@@ -55,7 +55,7 @@ TEST_F(EdgesAndGizmoWindow, TheGizmoMovesTheBoxUndoPutsItBackAndAnEdgeIsChamfere
     // The project: one box "Caja" of 40 × 30 × 20 at the origin.
     {
         Document doc;
-        Object caja = newMeshObject(boxMesh(Plane{}, {0, 0, 0}, {40, 30, 0}, 20), "Caja",
+        Object caja = newMeshObject(boxMesh(Plane{}, {0, 0, 0}, {40, 30, 0}, 20), ObjectKind::Box,
                                     activeDocument().currentLayer);
         caja.prim = PrimBox;
         caja.controlPoints = std::vector<Vec3>{{0, 0, 0}, {40, 30, 0}};
