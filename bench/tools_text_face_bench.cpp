@@ -7,7 +7,6 @@
 #include <benchmark/benchmark.h>
 
 #include <cmath>
-#include <numbers>
 #include <string>
 
 #include "model/document.h"
@@ -25,8 +24,6 @@
 #include "workspace/tool_registry.h"
 
 namespace {
-
-constexpr double kPi = std::numbers::pi;
 
 // Fresh spaces and the tools registered; record 0 fills an 800 × 600 pane
 // over the box given, seen from above or from a corner, and is the view
