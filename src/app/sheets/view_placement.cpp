@@ -50,6 +50,16 @@ bool hasWindow(const Document& sheets) {
     return false;
 }
 
+// The scale the user chose stays, unless it is "Ajustar" (0 or less) or the
+// sheet is still empty and the drawing would not fit on it at that scale;
+// then the fitting one. Beside other windows the chosen scale always stays:
+// the user is matching them.
+template <typename Fits, typename Fitting>
+double placingScale(double chosen, bool sheetEmpty, Fits fitsAt, Fitting fitting) {
+    if (chosen > 0 && !(sheetEmpty && !fitsAt(chosen))) return chosen;
+    return fitting();
+}
+
 // Switches to the sheets and takes the checkpoint of the placing.
 void enterSheetsForPlacing() {
     if (!sheetsActive()) switchSpace(true);
@@ -64,8 +74,9 @@ std::string placeOneView(int32_t kind, bool hiddenDashed, double scale) {
     double w = 0, h = 0;
     Vec3 middle{0, 0, 0};
     viewportModelExtent(record, modelDocument(), w, h, middle);
-    double s = scale;
-    if (s <= 0 || (sheetIsFree(sheets) && (s * w > r.A || s * h > r.B))) s = fitScaleChoice(w, h, r.A - 12, r.B - 12);
+    const double s = placingScale(
+        scale, sheetIsFree(sheets), [&](double f) { return f * w <= r.A && f * h <= r.B; },
+        [&] { return fitScaleChoice(w, h, r.A - 12, r.B - 12); });
     record.scale = s;
     record.target = middle;
     // The frame follows the model at the view update (not a perspective's).
@@ -83,16 +94,17 @@ std::string placeThreeViews(bool hiddenDashed, double scale, const Box3& box) {
     const bool free = sheetIsFree(sheets);
     const double dx = box.max.x - box.min.x, dy = box.max.y - box.min.y, dz = box.max.z - box.min.z;
     const Vec3 c = (box.min + box.max) * 0.5;
-    double s = scale;
-    if (s <= 0 || free) {
+    // The group takes both widths side by side and both heights stacked,
+    // with the margins of its three frames and the gaps between them.
+    const auto groupFits = [&](double f) {
+        return r.A >= f * (dx + dy) + 24 + 14 && r.B >= f * (dy + dz) + 24 + 14 + 14;
+    };
+    const double s = placingScale(scale, free, groupFits, [&] {
         const std::vector<double> choices = scaleChoices();
-        s = choices.empty() ? 0.02 : choices.back();
         for (double f : choices)
-            if (r.A >= f * (dx + dy) + 24 + 14 && r.B >= f * (dy + dz) + 24 + 14 + 14) {
-                s = f;
-                break;
-            }
-    }
+            if (groupFits(f)) return f;
+        return choices.empty() ? 0.02 : choices.back();
+    });
     const double e = r.e;
     const double margins = 2 * kPlacedFrameMargin;
     const double wx = (s * dx + margins) * e, wy = (s * dy + margins) * e, wz = (s * dz + margins) * e;
@@ -239,7 +251,9 @@ void placeSectionView(Vec3 start, Vec3 end, Vec3 up, int32_t side, bool hiddenDa
     enterSheetsForPlacing();
     Document& sheets = activeDocument();
     const SheetRoom r = sheetRoom(sheets);
-    const double s = scale > 0 && hasWindow(sheets) ? scale : fitScaleChoice(w, h, r.A - 12, r.B - 12);
+    const double s = placingScale(
+        scale, !hasWindow(sheets), [&](double f) { return f * w <= r.A - 12 && f * h <= r.B - 12; },
+        [&] { return fitScaleChoice(w, h, r.A - 12, r.B - 12); });
     record.scale = s;
     record.target = middle;
     int sections = 0;

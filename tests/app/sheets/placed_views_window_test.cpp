@@ -208,4 +208,46 @@ TEST(PlacedViewsWindow, DimensionsReadTheModelAtEveryScaleAndFollowTheUpdatedVie
     program.close();
 }
 
+// An 80 × 50 × 30 box would fit an empty A3 at 2:1; the user picks 1:1 in
+// the dialog and the three views are drawn at 1:1.
+TEST(PlacedViewsWindow, TheScalePickedInTheDialogIsTheOneDrawnOnAnEmptySheet) {
+    ScratchDir dir;
+    const std::string log = dir.file("Fendro.log"), answer = dir.file("respuesta.txt");
+    writeWhole(answer, dir.file("proyecto.obj") + "\n");
+    AnsweredProgram program;
+    ASSERT_TRUE(program.start(dir, answer, "vista 1"));
+    ProgramLayout& layout = program.layout;
+
+    const WindowRect planView = layout.rect("vista 0");
+    run("mousemove " + std::to_string(planView.centreX()) + " " + std::to_string(planView.centreY()));
+    pause(300);
+    ASSERT_TRUE(startTool(log, "rec", "Rect\u00e1ngulo")) << readWhole(log);
+    typeLine("0,0");
+    pause(500);
+    typeLine("80,50");
+    ASSERT_TRUE(waitForLayout(dir, layout, 30, [](const ProgramLayout& l) { return l.text("fendros") == "1"; }));
+    run("key ctrl+a");
+    ASSERT_TRUE(waitForLayout(dir, layout, 30, [](const ProgramLayout& l) { return l.text("selecci\u00f3n") == "1"; }));
+    ASSERT_TRUE(startTool(log, "ext", "Extruir")) << readWhole(log);
+    pause(500);
+    typeLine("30");
+    ASSERT_TRUE(waitForLayout(dir, layout, 30, [](const ProgramLayout& l) { return l.text("fendros") == "2"; }));
+
+    ASSERT_TRUE(chooseMenuEntry(dir, layout, "Archivo", "Vistas: alzado, planta y perfil\u2026"));
+    ASSERT_TRUE(waitForLayout(dir, layout, 30, [](const ProgramLayout& l) {
+        return l.has("di\u00e1logo opci\u00f3n Escala: 1:1");
+    }));
+    const WindowRect oneToOne = layout.rect("di\u00e1logo opci\u00f3n Escala: 1:1");
+    ASSERT_TRUE(click(oneToOne.centreX(), oneToOne.centreY()));
+    pause(500);
+    const WindowRect accept = layout.rect("di\u00e1logo bot\u00f3n Aceptar");
+    ASSERT_TRUE(clickUntilText(accept.centreX(), accept.centreY(), log, "Alzado, planta y perfil a 1:1, alineados."))
+        << readWhole(log);
+    EXPECT_EQ(readWhole(log).find("Alzado, planta y perfil a 2:1"), std::string::npos) << readWhole(log);
+    std::string model;
+    ASSERT_TRUE(saveNthProject(dir, answer, 1, model)) << readWhole(log);
+    EXPECT_EQ(windowScale(savedSheets(dir)), 1) << savedSheets(dir);
+    program.close();
+}
+
 }  // namespace

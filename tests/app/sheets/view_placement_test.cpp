@@ -84,6 +84,43 @@ TEST_F(ViewPlacement, OneViewFitsOnAFreeSheetAndKeepsItsScaleBesideAWindow) {
     EXPECT_EQ(activeSpace().undoStack.size(), 2u);
 }
 
+// On an empty A3 (room 380 × 237 mm) a part of 80 × 50 × 30 mm fits at 2:1,
+// but the scale the user picked, 1:1 or 1:2, is the one drawn; only
+// "Ajustar" (0) takes the fitting scale.
+struct ChosenScaleCase {
+    const char* what;
+    int32_t kind;  // -1 three views, 4 a section
+    double chosen, expected;
+};
+
+class ChosenScale : public SheetToolsTest, public ::testing::WithParamInterface<ChosenScaleCase> {};
+
+TEST_P(ChosenScale, AScaleThatFitsAnEmptySheetIsKept) {
+    const ChosenScaleCase& c = GetParam();
+    modelDocument().add(sheetTestBox({0, 0, 0}, {80, 50, 30}));
+    if (c.kind == 4)
+        placeSectionView({-10, 25, 0}, {90, 25, 0}, {0, 0, 1}, 0, false, c.chosen);
+    else
+        placeModelViews(c.kind, false, c.chosen);
+    const auto windows = windowsOf(activeDocument());
+    ASSERT_FALSE(windows.empty());
+    for (const auto& w : windows)
+        if (w->extras->vp->kind == c.kind || c.kind < 0) EXPECT_EQ(w->extras->vp->scale, c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    ViewPlacement, ChosenScale,
+    ::testing::Values(ChosenScaleCase{"ThreeViewsAtOneToOne", -1, 1, 1},
+                      ChosenScaleCase{"ThreeViewsAtOneToTwo", -1, 0.5, 0.5},
+                      // 130·2 + 38 ≤ 380 and 80·2 + 52 ≤ 237; 5:1 does not fit.
+                      ChosenScaleCase{"ThreeViewsFitted", -1, 0, 2},
+                      ChosenScaleCase{"OneViewAtOneToOne", 1, 1, 1},
+                      ChosenScaleCase{"SectionAtOneToOne", 4, 1, 1},
+                      ChosenScaleCase{"SectionAtOneToTwo", 4, 0.5, 0.5},
+                      // 80 × 30 within 368 × 225: 2:1 fits, 5:1 (400 wide) does not.
+                      ChosenScaleCase{"SectionFitted", 4, 0, 2}),
+    [](const ::testing::TestParamInfo<ChosenScaleCase>& i) { return std::string(i.param.what); });
+
 TEST_F(ViewPlacement, AnEmptyModelOrAnEmptyCutChangesNothing) {
     placeModelViews(-1, false, 0);
     EXPECT_EQ(statusText(), "El modelo est\u00e1 vac\u00edo: no hay nada que llevar a la l\u00e1mina.");
