@@ -71,6 +71,26 @@ double windowScale(const std::string& svg) {
     return value;
 }
 
+// A box typed in: "rec" from 0,0 to the corner with the pointer on the
+// plan, then the rectangle selected and extruded to the height.
+void typeBox(const ScratchDir& dir, ProgramLayout& layout, const std::string& log, const std::string& corner,
+             const std::string& height) {
+    const WindowRect planView = layout.rect("vista 0");
+    run("mousemove " + std::to_string(planView.centreX()) + " " + std::to_string(planView.centreY()));
+    pause(300);
+    ASSERT_TRUE(startTool(log, "rec", "Rect\u00e1ngulo")) << readWhole(log);
+    typeLine("0,0");
+    pause(500);
+    typeLine(corner);
+    ASSERT_TRUE(waitForLayout(dir, layout, 30, [](const ProgramLayout& l) { return l.text("fendros") == "1"; }));
+    run("key ctrl+a");
+    ASSERT_TRUE(waitForLayout(dir, layout, 30, [](const ProgramLayout& l) { return l.text("selecci\u00f3n") == "1"; }));
+    ASSERT_TRUE(startTool(log, "ext", "Extruir")) << readWhole(log);
+    pause(500);
+    typeLine(height);
+    ASSERT_TRUE(waitForLayout(dir, layout, 30, [](const ProgramLayout& l) { return l.text("fendros") == "2"; }));
+}
+
 TEST(PlacedViewsWindow, DimensionsReadTheModelAtEveryScaleAndFollowTheUpdatedViews) {
     ScratchDir dir;
     const std::string log = dir.file("Fendro.log"), answer = dir.file("respuesta.txt");
@@ -80,20 +100,7 @@ TEST(PlacedViewsWindow, DimensionsReadTheModelAtEveryScaleAndFollowTheUpdatedVie
     ProgramLayout& layout = program.layout;
 
     // The box: "rec" 0,0 to 80,40 with the pointer on the plan, extruded 65.
-    const WindowRect planView = layout.rect("vista 0");
-    run("mousemove " + std::to_string(planView.centreX()) + " " + std::to_string(planView.centreY()));
-    pause(300);
-    ASSERT_TRUE(startTool(log, "rec", "Rect\u00e1ngulo")) << readWhole(log);
-    typeLine("0,0");
-    pause(500);
-    typeLine("80,40");
-    ASSERT_TRUE(waitForLayout(dir, layout, 30, [](const ProgramLayout& l) { return l.text("fendros") == "1"; }));
-    run("key ctrl+a");
-    ASSERT_TRUE(waitForLayout(dir, layout, 30, [](const ProgramLayout& l) { return l.text("selecci\u00f3n") == "1"; }));
-    ASSERT_TRUE(startTool(log, "ext", "Extruir")) << readWhole(log);
-    pause(500);
-    typeLine("65");
-    ASSERT_TRUE(waitForLayout(dir, layout, 30, [](const ProgramLayout& l) { return l.text("fendros") == "2"; }));
+    ASSERT_NO_FATAL_FAILURE(typeBox(dir, layout, log, "80,40", "65"));
 
     // Its three views on the sheet, at 1:1.
     ASSERT_TRUE(chooseMenuEntry(dir, layout, "Archivo", "Vistas: alzado, planta y perfil\u2026"));
@@ -218,20 +225,7 @@ TEST(PlacedViewsWindow, TheScalePickedInTheDialogIsTheOneDrawnOnAnEmptySheet) {
     ASSERT_TRUE(program.start(dir, answer, "vista 1"));
     ProgramLayout& layout = program.layout;
 
-    const WindowRect planView = layout.rect("vista 0");
-    run("mousemove " + std::to_string(planView.centreX()) + " " + std::to_string(planView.centreY()));
-    pause(300);
-    ASSERT_TRUE(startTool(log, "rec", "Rect\u00e1ngulo")) << readWhole(log);
-    typeLine("0,0");
-    pause(500);
-    typeLine("80,50");
-    ASSERT_TRUE(waitForLayout(dir, layout, 30, [](const ProgramLayout& l) { return l.text("fendros") == "1"; }));
-    run("key ctrl+a");
-    ASSERT_TRUE(waitForLayout(dir, layout, 30, [](const ProgramLayout& l) { return l.text("selecci\u00f3n") == "1"; }));
-    ASSERT_TRUE(startTool(log, "ext", "Extruir")) << readWhole(log);
-    pause(500);
-    typeLine("30");
-    ASSERT_TRUE(waitForLayout(dir, layout, 30, [](const ProgramLayout& l) { return l.text("fendros") == "2"; }));
+    ASSERT_NO_FATAL_FAILURE(typeBox(dir, layout, log, "80,50", "30"));
 
     ASSERT_TRUE(chooseMenuEntry(dir, layout, "Archivo", "Vistas: alzado, planta y perfil\u2026"));
     ASSERT_TRUE(waitForLayout(dir, layout, 30, [](const ProgramLayout& l) {
