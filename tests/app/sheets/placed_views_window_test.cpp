@@ -91,13 +91,18 @@ void typeBox(const ScratchDir& dir, ProgramLayout& layout, const std::string& lo
     ASSERT_TRUE(waitForLayout(dir, layout, 30, [](const ProgramLayout& l) { return l.text("fendros") == "2"; }));
 }
 
-TEST(PlacedViewsWindow, DimensionsReadTheModelAtEveryScaleAndFollowTheUpdatedViews) {
+// The program started with file dialogs that answer the project's path.
+class PlacedViewsWindow : public ::testing::Test {
+protected:
+    void SetUp() override { writeWhole(answer, dir.file("proyecto.obj") + "\n"); }
     ScratchDir dir;
     const std::string log = dir.file("Fendro.log"), answer = dir.file("respuesta.txt");
-    writeWhole(answer, dir.file("proyecto.obj") + "\n");
     AnsweredProgram program;
-    ASSERT_TRUE(program.start(dir, answer, "vista 1"));
     ProgramLayout& layout = program.layout;
+};
+
+TEST_F(PlacedViewsWindow, DimensionsReadTheModelAtEveryScaleAndFollowTheUpdatedViews) {
+    ASSERT_TRUE(program.start(dir, answer, "vista 1"));
 
     // The box: "rec" 0,0 to 80,40 with the pointer on the plan, extruded 65.
     ASSERT_NO_FATAL_FAILURE(typeBox(dir, layout, log, "80,40", "65"));
@@ -217,13 +222,8 @@ TEST(PlacedViewsWindow, DimensionsReadTheModelAtEveryScaleAndFollowTheUpdatedVie
 
 // An 80 × 50 × 30 box would fit an empty A3 at 2:1; the user picks 1:1 in
 // the dialog and the three views are drawn at 1:1.
-TEST(PlacedViewsWindow, TheScalePickedInTheDialogIsTheOneDrawnOnAnEmptySheet) {
-    ScratchDir dir;
-    const std::string log = dir.file("Fendro.log"), answer = dir.file("respuesta.txt");
-    writeWhole(answer, dir.file("proyecto.obj") + "\n");
-    AnsweredProgram program;
+TEST_F(PlacedViewsWindow, TheScalePickedInTheDialogIsTheOneDrawnOnAnEmptySheet) {
     ASSERT_TRUE(program.start(dir, answer, "vista 1"));
-    ProgramLayout& layout = program.layout;
 
     ASSERT_NO_FATAL_FAILURE(typeBox(dir, layout, log, "80,50", "30"));
 
