@@ -14,6 +14,7 @@
 #include "model/object.h"
 #include "model/sanitize.h"
 #include "model/spiral.h"
+#include "tools/utilities/leader_tool.h"
 #include "ui/widgets.h"
 #include "workspace/shell_services.h"
 #include "workspace/spaces.h"
@@ -90,22 +91,11 @@ std::string helixAxisLabel(Vec3 normal) {
 
 double reducedStartAngle(double degrees) { return std::fmod(degrees, 360.0); }
 
-std::string arrowStyleName(LeaderArrow head) {
-    switch (head) {
-    case LeaderArrow::Open: return "Abierta";
-    case LeaderArrow::Oblique: return "Oblicua";
-    case LeaderArrow::None: return "Sin flecha";
-    case LeaderArrow::Dot: return "Punto";
-    case LeaderArrow::Filled: break;
-    }
-    return "Cerrada";
-}
-
 std::vector<MenuItem> arrowMenu(int32_t id, LeaderArrow current) {
     std::vector<MenuItem> items;
     for (int32_t s = int32_t(LeaderArrow::Filled); s <= int32_t(LeaderArrow::Dot); ++s) {
         const LeaderArrow head = LeaderArrow(s);
-        items.push_back(menuEntry(arrowStyleName(head), [id, head] { setArrowStyle(id, head); }, true, head == current));
+        items.push_back(menuEntry(leaderArrowName(head), [id, head] { setArrowStyle(id, head); }, true, head == current));
     }
     return items;
 }
@@ -192,7 +182,7 @@ void drawAnnotationRows(const PanelFrame& f, float& y, const Object& o) {
                     "l\u00edneas separadas por \u00ab / \u00bb", [id](const std::string& t) { setLeaderText(id, t); });
         y += px(f, 31);
         const LeaderArrow head = leaderArrow(o);
-        dropDownRow(f, y, "Flecha", arrowStyleName(head), [id, head] { return arrowMenu(id, head); });
+        dropDownRow(f, y, "Flecha", leaderArrowName(head), [id, head] { return arrowMenu(id, head); });
     }
     if (o.annot == AnnotText || o.annot == AnnotDimension || o.annot == AnnotLeader)
         numberRow(f, y, "Altura", "th", id, o.textHeight, [id](double v) { setTextHeight(id, v); }, "");

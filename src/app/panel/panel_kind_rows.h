@@ -38,11 +38,10 @@ std::string helixAxisLabel(Vec3 normal);
 double reducedStartAngle(double degrees);
 
 // --- texts, dimensions and leaders -----------------------------------------------------
-// The "Flecha" value of a head: "Cerrada", "Abierta", "Oblicua", "Sin
-// flecha" or "Punto". The row shows the head the leader is drawn with
-// (leaderArrow), so a stored number that names no head reads "Cerrada".
-std::string arrowStyleName(LeaderArrow head);
-// The five heads "Cerrada" … "Punto", the current one ticked.
+// The "Flecha" row shows the name of the head the leader is drawn with
+// (leaderArrowName of leaderArrow), so a stored number that names no head
+// reads "Cerrada"; its menu holds the five heads "Cerrada" … "Punto", the
+// current one ticked.
 std::vector<MenuItem> arrowMenu(int32_t objectId, LeaderArrow current);
 // Sets the head when it differs from the one drawn (one undo step).
 void setArrowStyle(int32_t objectId, LeaderArrow head);

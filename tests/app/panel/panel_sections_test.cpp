@@ -12,6 +12,7 @@
 #include "app/dialogs/popup_menu.h"
 #include "app/panel/panel_image.h"
 #include "app/panel/panel_kind_rows.h"
+#include "tools/utilities/leader_tool.h"
 #include "app/panel/panel_sheet.h"
 #include "app/panel/panel_viewport.h"
 #include "model/images.h"
@@ -196,7 +197,7 @@ TEST(PanelRowTexts, TheArrowRowNamesTheHeadTheLeaderIsDrawnWith) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.p0);
         const Object leader = built(c.p0);
-        EXPECT_EQ(arrowStyleName(leaderArrow(leader)), c.shown);
+        EXPECT_EQ(std::string(leaderArrowName(leaderArrow(leader))), c.shown);
         // The head of that name (its place in the menu) draws the same.
         const size_t k = size_t(std::find(names.begin(), names.end(), c.shown) - names.begin());
         const Object named = built(double(k));
