@@ -311,6 +311,49 @@ TEST(ExchangeInterop, EzdxfAcceptsR2000OfOneSheet) {
     EXPECT_EQ(handles["dangling"], "0") << raw;
 }
 
+// Every leader head but none is written with the LEADER's arrowhead flag
+// (a stored number that names no head is drawn, and so written, closed);
+// ezdxf reads each leader back with its vertices and that flag.
+TEST(ExchangeInterop, EzdxfReadsTheArrowheadFlagOfEveryLeaderHead) {
+    const struct {
+        double p0;
+        int flag;
+    } cases[] = {{0, 1}, {1, 1}, {2, 1}, {3, 0}, {4, 1}, {9, 1}, {-1, 1}};
+    Document doc;
+    doc.holdsSheets = true;
+    doc.page.name = "Notas";
+    double x = 0;
+    for (const auto& c : cases) {
+        Object leader;
+        leader.annot = AnnotLeader;
+        leader.controlPoints = {{x, 0, 0}, {x + 10, 20, 0}, {x + 25, 20, 0}};
+        leader.text = "Nota";
+        leader.p0 = c.p0;
+        doc.add(leader);
+        x += 40;
+    }
+    TempDir dir;
+    const std::string path = dir.file("notas.dxf");
+    ASSERT_TRUE(writeFileAtomic(path, writeSheetDxf(doc, plainDxfServices())));
+    std::string raw;
+    expectClean(runCheck(dir, kDxfCheck, path, raw), raw);
+    spit(dir.file("leaders.py"), R"PY(
+import sys, ezdxf
+doc = ezdxf.readfile(sys.argv[1])
+for e in doc.layout("Notas").query("LEADER"):
+    v = e.vertices
+    print("%g %g %g %g %d" % (v[0][0], v[0][1], v[-1][0], v[-1][1], e.dxf.has_arrowhead))
+)PY");
+    ASSERT_EQ(runShell("/usr/bin/python3 " + dir.file("leaders.py") + " '" + path + "'", &raw), 0) << raw;
+    std::string expected;
+    x = 0;
+    for (const auto& c : cases) {
+        expected += std::to_string(int(x)) + " 0 " + std::to_string(int(x) + 25) + " 20 " + std::to_string(c.flag) + "\n";
+        x += 40;
+    }
+    EXPECT_EQ(raw, expected);
+}
+
 TEST(ExchangeInterop, EzdxfAcceptsR2000OfAProject) {
     TempDir dir;
     const std::string path = dir.file("proyecto.dxf");

@@ -14,6 +14,7 @@
 #include "model/object.h"
 #include "model/sanitize.h"
 #include "model/spiral.h"
+#include "tools/utilities/leader_tool.h"
 #include "ui/widgets.h"
 #include "workspace/shell_services.h"
 #include "workspace/spaces.h"
@@ -90,31 +91,19 @@ std::string helixAxisLabel(Vec3 normal) {
 
 double reducedStartAngle(double degrees) { return std::fmod(degrees, 360.0); }
 
-int32_t storedArrowStyle(double p0) {
-    if (std::isnan(p0)) return 0;
-    return int32_t(std::clamp(std::round(p0), -2e9, 2e9));
-}
-
-std::string arrowStyleName(int32_t style) {
-    switch (style) {
-    case 1: return "Abierta";
-    case 2: return "Oblicua";
-    case 3: return "Sin flecha";
-    default: return style > 3 ? "Punto" : "Cerrada";
-    }
-}
-
-std::vector<MenuItem> arrowMenu(int32_t id, int32_t current) {
+std::vector<MenuItem> arrowMenu(int32_t id, LeaderArrow current) {
     std::vector<MenuItem> items;
-    for (int32_t s = 0; s < 5; ++s)
-        items.push_back(menuEntry(arrowStyleName(s), [id, s] { setArrowStyle(id, s); }, true, s == current));
+    for (int32_t s = int32_t(LeaderArrow::Filled); s <= int32_t(LeaderArrow::Dot); ++s) {
+        const LeaderArrow head = LeaderArrow(s);
+        items.push_back(menuEntry(leaderArrowName(head), [id, head] { setArrowStyle(id, head); }, true, head == current));
+    }
     return items;
 }
 
-void setArrowStyle(int32_t id, int32_t style) {
-    replaceWith(id, [style](Object& o) {
-        if (storedArrowStyle(o.p0) == style) return false;
-        o.p0 = style;
+void setArrowStyle(int32_t id, LeaderArrow head) {
+    replaceWith(id, [head](Object& o) {
+        if (leaderArrow(o) == head) return false;
+        setLeaderArrow(o, head);
         return true;
     });
 }
@@ -192,8 +181,8 @@ void drawAnnotationRows(const PanelFrame& f, float& y, const Object& o) {
         uiTextField({field.x, y, field.width, field.height}, "ldtxt" + ids, leaderFieldText(o.text),
                     "l\u00edneas separadas por \u00ab / \u00bb", [id](const std::string& t) { setLeaderText(id, t); });
         y += px(f, 31);
-        const int32_t style = storedArrowStyle(o.p0);
-        dropDownRow(f, y, "Flecha", arrowStyleName(style), [id, style] { return arrowMenu(id, style); });
+        const LeaderArrow head = leaderArrow(o);
+        dropDownRow(f, y, "Flecha", leaderArrowName(head), [id, head] { return arrowMenu(id, head); });
     }
     if (o.annot == AnnotText || o.annot == AnnotDimension || o.annot == AnnotLeader)
         numberRow(f, y, "Altura", "th", id, o.textHeight, [id](double v) { setTextHeight(id, v); }, "");

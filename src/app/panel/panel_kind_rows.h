@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "model/annotation.h"
+
 struct MenuItem;
 struct Object;
 struct PanelFrame;
@@ -36,16 +38,13 @@ std::string helixAxisLabel(Vec3 normal);
 double reducedStartAngle(double degrees);
 
 // --- texts, dimensions and leaders -----------------------------------------------------
-// The style p0 stands for: rounded to the nearest whole (halves away from
-// zero), NaN as 0, beyond ±2e9 as ±2 000 000 000.
-int32_t storedArrowStyle(double p0);
-// The "Flecha" value: 1 "Abierta", 2 "Oblicua", 3 "Sin flecha", above 3
-// "Punto", anything else "Cerrada".
-std::string arrowStyleName(int32_t style);
-// The five styles "Cerrada" … "Punto", the current one ticked.
-std::vector<MenuItem> arrowMenu(int32_t objectId, int32_t current);
-// Sets the arrow style when it differs from the stored one (one undo step).
-void setArrowStyle(int32_t objectId, int32_t style);
+// The "Flecha" row shows the name of the head the leader is drawn with
+// (leaderArrowName of leaderArrow), so a stored number that names no head
+// reads "Cerrada"; its menu holds the five heads "Cerrada" … "Punto", the
+// current one ticked.
+std::vector<MenuItem> arrowMenu(int32_t objectId, LeaderArrow current);
+// Sets the head when it differs from the one drawn (one undo step).
+void setArrowStyle(int32_t objectId, LeaderArrow head);
 // Sets the text height (mm of paper) when above 0.1 and finite; false and
 // nothing changed otherwise.
 bool setTextHeight(int32_t objectId, double height);

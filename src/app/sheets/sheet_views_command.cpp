@@ -2,6 +2,7 @@
 #include "app/commands/space_switch.h"
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -26,6 +27,67 @@ void updateCurrentSheet(Document& sheets, const Document& model, ViewUpdateCount
 
 std::string plural(int n, const char* one, const char* many) { return std::to_string(n) + (n == 1 ? one : many); }
 
+bool samePlane(const Plane& a, const Plane& b) {
+    return a.origin == b.origin && a.u == b.u && a.v == b.v && a.normal == b.normal;
+}
+
+bool sameMesh(const TriMesh& a, const TriMesh& b) {
+    return a.vertices == b.vertices && a.triangles == b.triangles && a.seams == b.seams;
+}
+
+bool sameBindings(const std::vector<MeasureBinding>& a, const std::vector<MeasureBinding>& b) {
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i)
+        if (a[i].param != b[i].param || a[i].text != b[i].text) return false;
+    return true;
+}
+
+// Whether an object the update made again holds what the one in its place
+// held: every stored field but the id and the stamp (the derived fields
+// follow from the rest). A viewport window's record is never compared: the
+// update replaces a window only when its frame moved, so a window that is
+// not the same record counts as changed.
+bool sameContent(const Object& a, const Object& b) {
+    std::vector<Vec3> madeA, madeB;
+    if (a.layer != b.layer || a.name != b.name || a.kind != b.kind || a.lineWeight != b.lineWeight ||
+        a.lineType != b.lineType || a.prim != b.prim || a.annot != b.annot || a.isMesh != b.isMesh ||
+        a.hasColor != b.hasColor || !(a.color == b.color) || a.closed != b.closed || a.hidden != b.hidden ||
+        a.p0 != b.p0 || a.p1 != b.p1 || a.p2 != b.p2 || a.textHeight != b.textHeight || a.text.get() != b.text.get() ||
+        a.linkId != b.linkId || a.groupId != b.groupId || a.linkTransform.get().m != b.linkTransform.get().m ||
+        !samePlane(a.frame, b.frame) || a.controlPoints.get() != b.controlPoints.get() ||
+        a.bulges.get() != b.bulges.get() || !sameMesh(a.mesh, b.mesh) ||
+        a.points.read(madeA) != b.points.read(madeB))
+        return false;
+    const ObjectExtras& x = a.extras;
+    const ObjectExtras& y = b.extras;
+    return !x.vp.stored() && !y.vp.stored() && x.dimText.get() == y.dimText.get() &&
+           x.hatchLoops.get() == y.hatchLoops.get() && x.dimAnchors.get() == y.dimAnchors.get() &&
+           sameBindings(x.bindings, y.bindings) && x.annotScale == y.annotScale && x.widthFactor == y.widthFactor &&
+           x.genKey == y.genKey && x.decimals == y.decimals && x.hatchPattern == y.hatchPattern &&
+           x.viewId == y.viewId && x.decimalSep == y.decimalSep && x.isCopy == y.isCopy && x.retouched == y.retouched;
+}
+
+// Whether two drawing orders hold the same objects: the same records, or
+// records made again with the same content.
+bool sameObjects(const std::vector<std::shared_ptr<const Object>>& a,
+                 const std::vector<std::shared_ptr<const Object>>& b) {
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i)
+        if (a[i] != b[i] && !sameContent(*a[i], *b[i])) return false;
+    return true;
+}
+
+// Whether the update left the sheets as they were. It only adds layers,
+// and touches nothing of a sheet but its objects (the generated pieces
+// made again, windows framed again, dimensions moved).
+bool sameSheets(const Document& a, const Document& b) {
+    if (a.layers.size() != b.layers.size() || a.pages.size() != b.pages.size() || !sameObjects(a.objects, b.objects))
+        return false;
+    for (size_t i = 0; i < a.pages.size(); ++i)
+        if (!sameObjects(a.pages[i].objects, b.pages[i].objects)) return false;
+    return true;
+}
+
 }  // namespace
 
 void updateSheetViews() {
@@ -42,24 +104,32 @@ void updateSheetViews() {
                   "Corte).");
         return;
     }
-    pushUndo();
-    const int32_t remembered = sheets.activePage;
-    const std::vector<int32_t> selected = sheets.selection;
+    // The update works on a copy (objects are shared, not copied): only when
+    // it changed what the sheets hold does it become one undo step; an
+    // update that finds the views as they were leaves the sheets untouched,
+    // their ids and selection too.
+    Document updated = sheets;
+    const int32_t remembered = updated.activePage;
     ViewUpdateCounts counts;
     ViewLinesCache projections;
-    const int sheetCount = sheets.pages.empty() ? 1 : int(sheets.pages.size());
-    if (sheets.pages.empty()) {
-        updateCurrentSheet(sheets, model, counts, projections);
+    const int sheetCount = updated.pages.empty() ? 1 : int(updated.pages.size());
+    if (updated.pages.empty()) {
+        updateCurrentSheet(updated, model, counts, projections);
     } else {
-        for (size_t i = 0; i < sheets.pages.size(); ++i) {
-            sheets.setActivePage(int32_t(i));
-            updateCurrentSheet(sheets, model, counts, projections);
+        for (size_t i = 0; i < updated.pages.size(); ++i) {
+            updated.setActivePage(int32_t(i));
+            updateCurrentSheet(updated, model, counts, projections);
         }
-        sheets.setActivePage(remembered);
+        updated.setActivePage(remembered);
     }
-    sheets.selection.clear();
-    for (int32_t id : selected)
-        if (sheets.find(id)) sheets.selection.push_back(id);
+    if (!sameSheets(updated, sheets)) {
+        std::vector<int32_t> selected = std::move(updated.selection);
+        updated.selection.clear();
+        for (int32_t id : selected)
+            if (updated.find(id)) updated.selection.push_back(id);
+        pushUndo();
+        sheets = std::move(updated);
+    }
     viewUpdateSignature() = model.modelSignature();
 
     std::string text = sheetCount == 1 ? "Vistas actualizadas con el modelo"

@@ -202,7 +202,9 @@ void leaderEntities(EntityContext& ctx, const Object& o, const std::string& laye
     writeEntityHead(ctx, "LEADER", layer, colour, lw, lt);
     ctx.out.pair(100, "AcDbLeader");
     ctx.out.pair(3, "Standard");
-    ctx.out.integer(71, clampToInt(o.p0) == 0 ? 1 : 0);
+    // The arrowhead flag: set for every head the leader is drawn with but
+    // none (its shape itself follows as lines and solids).
+    ctx.out.integer(71, leaderArrow(o) == LeaderArrow::None ? 0 : 1);
     for (int code = 72; code <= 75; ++code) ctx.out.integer(code, 0);
     ctx.out.real(40, h * v);
     ctx.out.real(41, 0);

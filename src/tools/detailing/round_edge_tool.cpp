@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "mesh/transformed_copy.h"
 #include "model/document.h"
 #include "solids/chain_rounding.h"
 #include "solids/edge_chains.h"
@@ -213,8 +214,7 @@ private:
         edited.prim = PrimNone;
         edited.controlPoints.clear();
         if (ObjectExtras* x = edited.extras.editIfStored()) x->bindings.clear();
-        if (edited.kind == ObjectKind::Box || edited.kind == ObjectKind::Cone || edited.kind == ObjectKind::Cylinder)
-            changeKind(edited, ObjectKind::Solid);
+        renameParametricSolid(edited);
         const int32_t id = solid->id;
         doc.replace(id, std::move(edited));
         syncComponentCopies(id);

@@ -15,8 +15,6 @@ namespace {
 // and the arrow head stored in the leader.
 int leaderElbows = 1;
 LeaderArrow runArrow = LeaderArrow::Filled;
-// The names of the heads, in the order of their numbers.
-constexpr const char* kArrowNames[5] = {"Cerrada", "Abierta", "Oblicua", "Sin flecha", "Punto"};
 
 // Two clicks closer than this are one.
 constexpr double kSamePoint = 1e-9;
@@ -76,7 +74,8 @@ public:
         for (int n = 1; n <= 3; ++n)
             addToolOpt(out, choiceLabel("Codos: " + std::to_string(n), leaderElbows == n), [n] { leaderElbows = n; });
         for (int k = 0; k < 5; ++k)
-            addToolOpt(out, choiceLabel(kArrowNames[k], runArrow == LeaderArrow(k)), [k] { runArrow = LeaderArrow(k); });
+            addToolOpt(out, choiceLabel(leaderArrowName(LeaderArrow(k)), runArrow == LeaderArrow(k)),
+                       [k] { runArrow = LeaderArrow(k); });
     }
 
     bool wantsRawText() override { return textPhase_; }
@@ -110,5 +109,12 @@ private:
 };
 
 }  // namespace
+
+const char* leaderArrowName(LeaderArrow head) {
+    // The names of the heads, in the order of their numbers.
+    static constexpr const char* kNames[5] = {"Cerrada", "Abierta", "Oblicua", "Sin flecha", "Punto"};
+    const int32_t k = static_cast<int32_t>(head);
+    return k >= 0 && k < 5 ? kNames[k] : kNames[0];
+}
 
 std::unique_ptr<Tool> newLeaderTool() { return std::make_unique<LeaderTool>(); }

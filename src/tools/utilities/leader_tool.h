@@ -10,7 +10,12 @@
 
 #include <memory>
 
+#include "model/annotation.h"
 #include "workspace/tool.h"
 
 // A new leader tool waiting for the arrow's point. Never null.
 std::unique_ptr<Tool> newLeaderTool();
+
+// The name of a head, as the tool's buttons and the properties panel show
+// it: "Cerrada", "Abierta", "Oblicua", "Sin flecha" or "Punto".
+const char* leaderArrowName(LeaderArrow head);

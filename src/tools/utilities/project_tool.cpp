@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "mesh/mesh_query.h"
+#include "mesh/transformed_copy.h"
 #include "model/document.h"
 #include "solids/engrave_curves.h"
 #include "solids/face_frame.h"
@@ -190,8 +191,7 @@ private:
         pushUndo();
         Object edited = meshEditedCopy(*hit.object, std::move(result));
         // A parametric solid's own name no longer fits a free mesh.
-        if (edited.kind == ObjectKind::Box || edited.kind == ObjectKind::Cone || edited.kind == ObjectKind::Cylinder)
-            changeKind(edited, ObjectKind::Solid);
+        renameParametricSolid(edited);
         const int32_t id = edited.id;
         activeDocument().replace(id, std::move(edited));
         syncComponentCopies(id);

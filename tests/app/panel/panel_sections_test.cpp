@@ -5,12 +5,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "sheet_tools_fixtures.h"
 #include "app/dialogs/popup_menu.h"
 #include "app/panel/panel_image.h"
 #include "app/panel/panel_kind_rows.h"
+#include "tools/utilities/leader_tool.h"
 #include "app/panel/panel_sheet.h"
 #include "app/panel/panel_viewport.h"
 #include "model/images.h"
@@ -169,15 +171,39 @@ TEST(PanelRowTexts, AnglesAxesAndArrowStyles) {
     EXPECT_EQ(helixAxisLabel({3, 0, 0}), "X");
     EXPECT_EQ(helixAxisLabel({0, 1, 0}), "Y");
     EXPECT_EQ(helixAxisLabel({1, 1, 0}), "Otro");
-    EXPECT_EQ(storedArrowStyle(2.5), 3);
-    EXPECT_EQ(storedArrowStyle(-2.5), -3);
-    EXPECT_EQ(storedArrowStyle(NAN), 0);
-    EXPECT_EQ(storedArrowStyle(1e300), 2000000000);
-    EXPECT_EQ(arrowStyleName(0), "Cerrada");
-    EXPECT_EQ(arrowStyleName(3), "Sin flecha");
-    EXPECT_EQ(arrowStyleName(9), "Punto");
-    EXPECT_EQ(arrowStyleName(-1), "Cerrada");
     EXPECT_EQ(leaderFieldText("uno\ndos"), "uno / dos");
+}
+
+// The "Flecha" row names the head the leader is drawn with: the stored
+// number rounded (halves away from zero), and any number that names no head
+// (NaN, negative, above 4, huge) is drawn and named as the closed head.
+TEST(PanelRowTexts, TheArrowRowNamesTheHeadTheLeaderIsDrawnWith) {
+    const struct {
+        double p0;
+        const char* shown;
+    } cases[] = {{0, "Cerrada"},   {1, "Abierta"},    {2.4, "Oblicua"}, {2.5, "Sin flecha"}, {3, "Sin flecha"},
+                 {4, "Punto"},     {4.49, "Punto"},   {4.5, "Cerrada"}, {9, "Cerrada"},      {-1, "Cerrada"},
+                 {-2.5, "Cerrada"}, {NAN, "Cerrada"}, {1e300, "Cerrada"}};
+    const std::vector<std::string> names = labels(arrowMenu(0, LeaderArrow::Filled));
+    ASSERT_EQ(names, (std::vector<std::string>{"Cerrada", "Abierta", "Oblicua", "Sin flecha", "Punto"}));
+    auto built = [](double p0) {
+        Object leader;
+        leader.annot = AnnotLeader;
+        leader.controlPoints = {{0, 0, 0}, {20, 10, 0}, {30, 10, 0}};
+        leader.p0 = p0;
+        leader.recompute();
+        return leader;
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.p0);
+        const Object leader = built(c.p0);
+        EXPECT_EQ(std::string(leaderArrowName(leaderArrow(leader))), c.shown);
+        // The head of that name (its place in the menu) draws the same.
+        const size_t k = size_t(std::find(names.begin(), names.end(), c.shown) - names.begin());
+        const Object named = built(double(k));
+        EXPECT_EQ(leader.extras->segments.get(), named.extras->segments.get());
+        EXPECT_EQ(leader.extras->hatchLoops.get(), named.extras->hatchLoops.get());
+    }
 }
 
 TEST_F(PanelRows, CoilEditsFlipTheDirectionTurnTheStartAndRefuseBadNumbers) {
@@ -213,12 +239,12 @@ TEST_F(PanelRows, LeaderDimensionAndTextRowsEditTheirAnnotation) {
     EXPECT_EQ(statusText(), "El texto de una directriz admite 10 l\u00edneas de 200 caracteres: se ha recortado.");
     EXPECT_EQ(std::count(activeDocument().find(ld)->text.begin(), activeDocument().find(ld)->text.end(), '\n'), 9);
 
-    const auto arrows = arrowMenu(ld, 0);
+    const auto arrows = arrowMenu(ld, LeaderArrow::Filled);
     EXPECT_EQ(labels(arrows), (std::vector<std::string>{"Cerrada", "Abierta", "Oblicua", "Sin flecha", "Punto"}));
     const size_t steps = activeSpace().undoStack.size();
-    setArrowStyle(ld, 0);  // already closed
+    setArrowStyle(ld, LeaderArrow::Filled);  // already closed
     EXPECT_EQ(activeSpace().undoStack.size(), steps);
-    setArrowStyle(ld, 4);
+    setArrowStyle(ld, LeaderArrow::Dot);
     EXPECT_EQ(activeDocument().find(ld)->p0, 4);
 
     EXPECT_FALSE(setTextHeight(ld, 0.1));

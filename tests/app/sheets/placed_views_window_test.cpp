@@ -12,8 +12,9 @@
 // and clicks: an 80 × 40 × 65 box typed in, its three views put on the
 // sheet with "Archivo → Vistas: alzado, planta y perfil…", dimensions drawn
 // with "COT" on the elevation's corners, the elevation's scale changed from
-// 1:1 to 1:2 in its panel, the box's top pulled up 10 mm, and F5. The saved
-// sheets say what the dimensions read and where the windows stand.
+// 1:1 to 1:2 in its panel, the box's top pulled up 10 mm, and F5; F5 once
+// more and Ctrl+Z. The saved sheets say what the dimensions read and where
+// the windows stand.
 
 namespace {
 
@@ -217,6 +218,19 @@ TEST_F(PlacedViewsWindow, DimensionsReadTheModelAtEveryScaleAndFollowTheUpdatedV
     EXPECT_NEAR(s[3], e[3], 1e-6);
     EXPECT_NEAR(s[2] - s[0], 52, 1e-6);
     EXPECT_NEAR(s[3] - s[1], 87, 1e-6);
+
+    // F5 again with the model as it is changes nothing and adds no undo
+    // step: Ctrl+Z then undoes the update itself, and the elevation's frame
+    // is again the one it had at 1:1 (80 + 12 by 65 + 12), not the one F5
+    // framed at 1:2.
+    run("key F5");
+    pause(1000);
+    run("key ctrl+z");
+    ASSERT_TRUE(waitForText(log, "Deshecho.", 30)) << readWhole(log);
+    ASSERT_TRUE(saveSheetsUntil([](const std::string& svg) {
+        const std::vector<std::vector<double>> f = windowFrames(svg);
+        return f.size() == 3 && std::fabs(f[0][2] - f[0][0] - 92) < 1e-6 && std::fabs(f[0][3] - f[0][1] - 77) < 1e-6;
+    })) << savedSheets(dir);
     program.close();
 }
 

@@ -111,14 +111,63 @@ TEST_F(SheetViewsUpdate, EverySheetIsRegeneratedAsOneStepWithItsLayersMadeOnce) 
     EXPECT_NEAR(planBox.max.x - planBox.min.x, 100, 1e-6);
     EXPECT_NEAR(planBox.max.y - planBox.min.y, 100, 1e-6);
 
-    // Again: the same pieces, no new layers; undo goes back one update.
+    // Again with the model as it was: the same pieces, no new layers, and no
+    // undo step that would change nothing; undo goes back before the update.
     const size_t count = first.objects.size(), layers = first.layers.size();
     updateSheetViews();
     activeDocument().setActivePage(0);
     EXPECT_EQ(activeDocument().objects.size(), count);
     EXPECT_EQ(activeDocument().layers.size(), layers);
+    EXPECT_EQ(activeSpace().undoStack.size(), 1u);
+    undo();
+    EXPECT_EQ(activeSpace().undoStack.size(), 0u);
+}
+
+// F5 with nothing changed in the model leaves the sheets as they were (the
+// same records, the selection kept) and no undo step, on every sheet; a
+// moved solid gives exactly one step, and undoing it brings back the views
+// drawn before.
+TEST_F(SheetViewsUpdate, OnlyAnUpdateThatChangesTheViewsIsAnUndoStep) {
+    Document& stored = storedSpace().document;
+    addViews(stored);
+    stored.addPage("Segunda");
+    addViews(stored);
+    updateSheetViews();
+    ASSERT_EQ(activeSpace().undoStack.size(), 1u);
+    auto everySheet = [] {
+        std::vector<std::shared_ptr<const Object>> all;
+        Document& d = activeDocument();
+        const int32_t current = d.activePage;
+        for (int32_t i = 0; i < int32_t(d.pages.size()); ++i) {
+            d.setActivePage(i);
+            all.insert(all.end(), d.objects.begin(), d.objects.end());
+        }
+        d.setActivePage(current);
+        return all;
+    };
+    const auto drawn = everySheet();
+    ASSERT_FALSE(generated(activeDocument()).empty());
+    const int32_t piece = generated(activeDocument()).front()->id;
+    activeDocument().selection = {piece};
+    const std::uint32_t changes = changeCounter();
+
+    updateSheetViews();
+    EXPECT_EQ(statusText(), "Vistas de las 2 l\u00e1minas actualizadas con el modelo.");
+    EXPECT_EQ(activeSpace().undoStack.size(), 1u);
+    EXPECT_EQ(changeCounter(), changes);
+    EXPECT_EQ(activeDocument().selection, std::vector<int32_t>{piece});
+    EXPECT_EQ(everySheet(), drawn);
+
+    // The roof moved 200 mm along X: both plans and sections follow, in one step.
+    Object moved = *modelDocument().find(roofId);
+    for (Vec3& v : moved.mesh.edit().vertices) v.x += 200;
+    modelDocument().replace(roofId, std::move(moved));
+    updateSheetViews();
+    EXPECT_EQ(activeSpace().undoStack.size(), 2u);
+    EXPECT_NE(everySheet(), drawn);
     undo();
     EXPECT_EQ(activeSpace().undoStack.size(), 1u);
+    EXPECT_EQ(everySheet(), drawn);
 }
 
 TEST_F(SheetViewsUpdate, ACircleStaysOneCircleAndARetouchedLineIsKeptWithoutItsTwin) {

@@ -82,6 +82,40 @@ TEST_F(RoundEdgeToolTest, ChamferingABoxEdgeMakesASolidInOneUndoStep) {
     EXPECT_NEAR(topAtFront, 7, 1e-9);
 }
 
+// A primitive solid of every kind becomes a free "Sólido" once an edge is
+// chamfered, as scaling makes it; a name the user chose stays, and a name
+// alone (without the kind) decides nothing. The naming follows the kind, so a
+// box's mesh stands in for each kind's own.
+TEST_F(RoundEdgeToolTest, EveryPrimitiveKindBecomesASolid) {
+    const struct {
+        ObjectKind kind;
+        const char* name;
+        const char* after;
+        ObjectKind kindAfter;
+    } cases[] = {
+        {ObjectKind::Box, "Caja", "Sólido", ObjectKind::Solid},
+        {ObjectKind::Sphere, "Esfera", "Sólido", ObjectKind::Solid},
+        {ObjectKind::Cylinder, "Cilindro", "Sólido", ObjectKind::Solid},
+        {ObjectKind::Cone, "Cono", "Sólido", ObjectKind::Solid},
+        {ObjectKind::Torus, "Toroide", "Sólido", ObjectKind::Solid},
+        {ObjectKind::Torus, "Rosquilla", "Rosquilla", ObjectKind::Solid},
+        {ObjectKind::Other, "Esfera", "Esfera", ObjectKind::Other},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Object o = newMeshObject(boxMesh(Plane{}, {0, 0, 0}, {20, 10, 0}, 10), c.name, activeDocument().currentLayer);
+        o.kind = c.kind;
+        const int32_t id = activeDocument().add(std::move(o))->id;
+        start("Achaflanar aristas");
+        clickAt({10, 0, 10});
+        ASSERT_TRUE(number(2));
+        EXPECT_EQ(statusText(), "Chaflán de 2 mm en 1 arista.");
+        EXPECT_EQ(object(id)->name, c.after);
+        EXPECT_EQ(object(id)->kind, c.kindAfter);
+        activeDocument().erase(id);
+    }
+}
+
 TEST_F(RoundEdgeToolTest, ANegativeValueIsTakenWholeAndOfferedNextTime) {
     const int32_t id = addBox({0, 0, 0}, {20, 10, 0}, 10, "Caja 2");
     start("Achaflanar aristas");

@@ -104,6 +104,35 @@ TEST_F(ProjectToolTest, ARectangleEngravedIntoACajaDividesItsTopFace) {
     EXPECT_EQ(undoSteps(), 1u);
 }
 
+// Engraving makes a free mesh of every primitive solid kind, as scaling
+// does: a sphere or torus by kind (here over a box's mesh, whose flat top
+// takes the engraving) becomes a "Sólido" like a box.
+TEST_F(ProjectToolTest, EngravingMakesEveryPrimitiveKindASolid) {
+    for (const ObjectKind kind : {ObjectKind::Sphere, ObjectKind::Torus}) {
+        const std::string noun(kindNoun(kind));
+        SCOPED_TRACE(noun);
+        Object o = *addBox({0, 0, 0}, {10, 10, 0}, 10);
+        activeDocument().erase(o.id);
+        o.id = 0;
+        o.prim = PrimNone;
+        o.controlPoints.clear();
+        nameByKind(o, kind);
+        const int32_t id = activeDocument().add(std::move(o))->id;
+        const int32_t rect =
+            activeDocument().add(newCurveObject({{3, 3, 10}, {7, 3, 10}, {7, 7, 10}, {3, 7, 10}}, true, "Rectángulo",
+                                                activeDocument().currentLayer))->id;
+        select({rect});
+        Tool* t = start("Grabar curvas");
+        direction(t, "normal de la cara");
+        clickOver({1, 1, 0});
+        EXPECT_TRUE(t->finished) << statusText();
+        EXPECT_EQ(doc().find(id)->name, "Sólido");
+        EXPECT_EQ(doc().find(id)->kind, ObjectKind::Solid);
+        activeDocument().erase(id);
+        activeDocument().erase(rect);
+    }
+}
+
 TEST_F(ProjectToolTest, AFaceOnALockedLayerIsNeverFound) {
     Document& d = activeDocument();
     d.layers.push_back(Layer{});

@@ -1,0 +1,92 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "files/obj/obj_writer.h"
+#include "files/svg/sheets_svg_writer.h"
+#include "model/annotation.h"
+#include "model/document.h"
+#include "window_test_support.h"
+
+// Leaders exported in the running program under Xvfb: a project whose sheet
+// holds a leader of each head is opened, "Archivo → Exportar DXF del
+// proyecto (modelo + láminas)…" writes the file the stand-in save dialog
+// names, and ezdxf reads every leader back with the arrowhead flag of its
+// head (set for every head but none).
+
+namespace {
+
+// A folder project "proyecto": a line in the model, and on the sheet
+// "Notas" one leader of each head, 40 mm apart from left to right.
+std::string writeProject(const ScratchDir& dir) {
+    Document model;
+    Object line;
+    line.name = "Línea";
+    line.points = {{0, 0, 0}, {1000, 0, 0}};
+    model.add(line);
+    Document sheets;
+    sheets.holdsSheets = true;
+    sheets.page.name = "Notas";
+    double x = 40;
+    // The heads by their stored numbers, 0 closed to 4 dot (X11's headers
+    // name a macro None).
+    for (int32_t head = 0; head <= 4; ++head) {
+        Object leader;
+        leader.annot = AnnotLeader;
+        leader.controlPoints = {{x, 100, 0}, {x + 10, 120, 0}, {x + 25, 120, 0}};
+        leader.text = "Nota";
+        setLeaderArrow(leader, LeaderArrow(head));
+        sheets.add(leader);
+        x += 40;
+    }
+    std::filesystem::create_directories(dir.file("proyecto"));
+    writeWhole(dir.file("proyecto/proyecto.obj"), writeObj(model, ObjWriteOptions{}));
+    const std::string svg = dir.file("proyecto/proyecto.svg");
+    writeWhole(svg, writeDocumentSvg(sheets, &model));
+    return svg;
+}
+
+TEST(LeaderExportWindow, EveryDrawnHeadIsExportedWithItsArrowheadFlag) {
+    ScratchDir dir;
+    const std::string svg = writeProject(dir);
+    const std::string dxf = dir.file("notas.dxf"), log = dir.file("Fendro.log");
+    const std::string path = standInZenity(dir, "printf '%s\\n' '" + dxf + "'\n");
+    ASSERT_FALSE(path.empty());
+    RunningProgram program(dir, windowTestEnv(dir, {path}), {svg});
+    ASSERT_TRUE(program.started());
+    ProgramLayout layout;
+    const unsigned long window =
+        waitForProgramReady(dir, layout, [](const ProgramLayout& l) { return l.has("título Archivo"); });
+    ASSERT_NE(window, 0u) << readWhole(log);
+
+    bool written = false;
+    for (int attempt = 0; attempt < 3 && !written; ++attempt) {
+        ASSERT_TRUE(chooseMenuEntry(dir, layout, "Archivo", "Exportar DXF del proyecto (modelo + láminas)…"))
+            << readWhole(dir.file("layout.txt"));
+        written = waitForText(log, "notas.dxf", 30);
+    }
+    ASSERT_TRUE(written) << readWhole(log);
+
+    // Each leader from left to right: its tip, its last vertex and its flag.
+    writeWhole(dir.file("leaders.py"), R"PY(
+import sys, ezdxf
+doc = ezdxf.readfile(sys.argv[1])
+leaders = sorted(doc.layout("Notas").query("LEADER"), key=lambda e: e.vertices[0][0])
+for e in leaders:
+    v = e.vertices
+    print("%g %g %g %g %d" % (v[0][0], v[0][1], v[-1][0], v[-1][1], e.dxf.has_arrowhead))
+)PY");
+    const std::string read = commandOutput("/usr/bin/python3 '" + dir.file("leaders.py") + "' '" + dxf + "' 2>&1");
+    EXPECT_EQ(read,
+              "40 100 65 120 1\n"
+              "80 100 105 120 1\n"
+              "120 100 145 120 1\n"
+              "160 100 185 120 0\n"
+              "200 100 225 120 1\n")
+        << readWhole(log);
+
+    ASSERT_TRUE(sendWindowClose(window));
+    EXPECT_EQ(program.waitExit(60), 0);
+}
+
+}  // namespace
