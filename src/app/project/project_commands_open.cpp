@@ -101,7 +101,7 @@ bool loadProject(const std::string& path) {
             if (!svgEntry && endsWithNoCase(e.name, "svg")) svgEntry = &e;
         }
         if (objEntry) {
-            if (!importObj(objEntry->data, model, false, message)) {
+            if (!importObj(objEntry->data, model, false, message, &objNotes)) {
                 setStatus("El modelo del proyecto no se ha podido leer: " + message);
                 return false;
             }
@@ -115,6 +115,10 @@ bool loadProject(const std::string& path) {
                           "» está dañada y se perderían las láminas. " + message);
                 return false;
             }
+            // A cut entry opens with what it holds; its reader's note says
+            // what is missing, as for the same file outside an archive.
+            sheetsNote = std::move(message);
+            message.clear();
             sheetsRead = true;
         }
         place = path;
@@ -148,7 +152,7 @@ bool loadProject(const std::string& path) {
                 if (objs.size() == 1) modelName = objs[0];
             }
             std::string modelText, readMessage;
-            if (readCompanionFile(folder, modelName, modelText) && importObj(modelText, model, false, readMessage))
+            if (readCompanionFile(folder, modelName, modelText) && importObj(modelText, model, false, readMessage, &objNotes))
                 modelRead = true;
             else if (anyViewportWindow(sheets))
                 missing = modelName;
@@ -167,8 +171,10 @@ bool loadProject(const std::string& path) {
         if (own) {
             std::string sheetsText, readMessage;
             if (readCompanionFile(folder, sheetsName, sheetsText) &&
-                sheetsText.find("data-fendro") != std::string::npos && readSheetsSvg(sheetsText, sheets, readMessage))
+                sheetsText.find("data-fendro") != std::string::npos && readSheetsSvg(sheetsText, sheets, readMessage)) {
+                sheetsNote = std::move(readMessage);
                 sheetsRead = true;
+            }
             else if (!companion.empty())
                 missing = sheetsName;
         }
