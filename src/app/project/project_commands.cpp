@@ -321,10 +321,11 @@ bool saveProject(int mode) {
 
     bool written = false;
     if (target == 1) {
-        std::string archive, msg;
-        if (!writeZip({{"proyecto.json", projectDescriptor()}, {"modelo.obj", modelText}, {"laminas.svg", sheetsText}},
-                      archive, msg)) {
-            setStatus(msg);
+        std::string archive;
+        const ZipOutcome zipped = writeZip(
+            {{"proyecto.json", projectDescriptor()}, {"modelo.obj", modelText}, {"laminas.svg", sheetsText}}, archive);
+        if (!zipped.done()) {
+            setStatus(statusText(zipped));
             return false;
         }
         written = writeFileAtomic(path, archive);

@@ -89,8 +89,8 @@ bool loadProject(const std::string& path) {
 
     if (archive) {
         std::vector<ZipEntry> entries;
-        if (!readZip(text, entries, message)) {
-            setStatus(message);
+        if (const ZipOutcome unzipped = readZip(text, entries); !unzipped.done()) {
+            setStatus(statusText(unzipped));
             return false;
         }
         text.clear();
@@ -130,8 +130,8 @@ bool loadProject(const std::string& path) {
         // A compressed (.svgz) or UTF-16 file is read as the text it holds.
         if (svgBytesNeedDecoding(text)) {
             std::string decoded;
-            if (!decodeSvgBytes(text, decoded, message)) {
-                setStatus(message);
+            if (const SvgReadStatus status = decodeSvgBytes(text, decoded); status != SvgReadStatus::Done) {
+                setStatus(statusText(status));
                 return false;
             }
             text = std::move(decoded);
