@@ -7,8 +7,10 @@
 
 // Files of other programs opened in the running program under Xvfb, by
 // keyboard only (Ctrl+O, a stand-in for zenity answering with the path the
-// test left): an encrypted project archive is refused as encrypted, a text
-// STL cut in its last facet comes in and the report says it is cut, and a
+// test left): an encrypted project archive is refused as encrypted, an
+// archive whose sheets entry was cut opens and the report says the sheets
+// are cut, a text STL cut in its last facet comes in and the report says it
+// is cut, and a
 // compressed SVG drawing (.svgz) opens as a sheet whose saved file holds its
 // circle. The fixtures are written by plain Python; the sentences are read
 // from the program's log.
@@ -28,6 +30,11 @@ for sig, at in ((b'PK\x03\x04', 6), (b'PK\x01\x02', 8)):
         struct.pack_into('<H', data, i + at, struct.unpack_from('<H', data, i + at)[0] | 1)
         i = data.find(sig, i + 4)
 open(path, 'wb').write(bytes(data))
+with zipfile.ZipFile(folder + '/laminas-cortadas.fendro', 'w', zipfile.ZIP_DEFLATED) as z:
+    z.writestr('proyecto.json', b'{}\n')
+    z.writestr('modelo.obj', b'v 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 3\n')
+    z.writestr('laminas.svg', b'<svg xmlns="http://www.w3.org/2000/svg" width="100mm" height="100mm" '
+               b'viewBox="0 0 100 100"><circle cx="50" cy="50" r="20" stroke="black" fill="none"/><circ')
 stl = 'solid t\n'
 for k in range(3):
     stl += ' facet normal 0 0 1\n  outer loop\n'
@@ -64,6 +71,14 @@ TEST(ForeignFilesWindow, EncryptedArchiveCutStlAndCompressedSvgSayWhatTheyAre) {
     writeWhole(answer, dir.file("cifrado.fendro") + "\n");
     run("key ctrl+o");
     ASSERT_TRUE(waitForText(log, "El proyecto está cifrado y no se puede abrir.", 60)) << readWhole(log);
+
+    writeWhole(answer, dir.file("laminas-cortadas.fendro") + "\n");
+    run("key ctrl+o");
+    ASSERT_TRUE(waitForText(log,
+                            "Abierto: laminas-cortadas.fendro. El archivo SVG está cortado: se ha leído hasta donde "
+                            "llega y falta lo que seguía.",
+                            60))
+        << readWhole(log);
 
     writeWhole(answer, dir.file("dibujo.svgz") + "\n");
     run("key ctrl+o");
