@@ -208,6 +208,11 @@ bool loadProject(const std::string& path) {
         return true;
     }
 
+    // A part read with something left out (a file cut short): the project
+    // keeps no place, so that the next save asks where instead of silently
+    // replacing the damaged file with what could be read.
+    const std::string notes = objReadNote(objNotes) + sheetsNote;
+    if (!notes.empty()) place.clear();
     ps.path = place;
     ps.form = place.empty() ? defaultForm() : form;
     ps.name = stem;
@@ -216,7 +221,7 @@ bool loadProject(const std::string& path) {
     if (!missing.empty()) {
         report += ". Atención: no se encuentra «" + missing +
                   "»; las ventanas de las láminas se verán vacías hasta que esté junto a la lámina";
-    } else if (place.empty()) {
+    } else if (place.empty() && notes.empty()) {
         report += std::string(". Al guardar se pasará al formato de proyecto (") +
                   (defaultForm() == 1 ? "archivo .fendro" : "carpeta con OBJ y SVG") + ")";
     }
@@ -229,7 +234,8 @@ bool loadProject(const std::string& path) {
         report += ". Aviso: " + std::to_string(lost) +
                   (lost == 1 ? " imagen de referencia sin su archivo" : " imágenes de referencia sin su archivo") +
                   " (se ven como un marco; mira Propiedades)";
-    setStatus(report + "." + objReadNote(objNotes) + sheetsNote);
+    setStatus(report + "." + notes +
+              (notes.empty() ? "" : " Al guardar se preguntará dónde, para no sobrescribir el archivo dañado."));
     return true;
 }
 

@@ -42,8 +42,9 @@ TEST_F(ProjectInterop, PythonReadsTheSavedArchive) {
 // A project archive whose sheets or model entry was cut short (a copy
 // stopped half-way, a full disk) opens with what its reader could read, and
 // the user reads that reader's note, as when opening the same file outside
-// an archive: the missing part is not dropped in silence. The archive is
-// made by Python's zipfile from entries cut by hand.
+// an archive, and the next save asks where: the missing part is not dropped
+// in silence. The archive is made by Python's zipfile from entries cut by
+// hand.
 TEST_F(ProjectInterop, ACutEntryOfTheArchiveShowsItsReadersNote) {
     Document saved;
     saved.add(newCurveObject({{0, 0, 0}, {10, 0, 0}}, false, "Muro", 0));
@@ -63,10 +64,12 @@ TEST_F(ProjectInterop, ACutEntryOfTheArchiveShowsItsReadersNote) {
     };
     const Case cases[] = {
         {"cut sheets", obj, cutSvg,
-         "Abierto: casa.fendro. El archivo SVG está cortado: se ha leído hasta donde llega y falta lo que seguía."},
+         "Abierto: casa.fendro. El archivo SVG está cortado: se ha leído hasta donde llega y falta lo que seguía. Al "
+         "guardar se preguntará dónde, para no sobrescribir el archivo dañado."},
         {"cut model", cutObj, svg,
          "Abierto: casa.fendro. El archivo termina antes de tiempo: su última línea está incompleta y no se ha "
-         "leído. El archivo se corta entre los vértices y las caras de «Viga»: ese fendro se ha perdido."},
+         "leído. El archivo se corta entre los vértices y las caras de «Viga»: ese fendro se ha perdido. Al guardar "
+         "se preguntará dónde, para no sobrescribir el archivo dañado."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -87,6 +90,12 @@ TEST_F(ProjectInterop, ACutEntryOfTheArchiveShowsItsReadersNote) {
         EXPECT_EQ(model().objects.at(0)->name, "Muro");
         ASSERT_FALSE(sheets().objects.empty());
         EXPECT_EQ(sheets().objects[0]->text, "Planta baja");
+        // Saving asks where: the damaged archive is not replaced unasked.
+        const std::string archive = readWhole(dir.file("casa.fendro"));
+        const int calls = dialogCalls;
+        EXPECT_FALSE(saveProject(0));  // the dialog is cancelled
+        EXPECT_EQ(dialogCalls, calls + 1);
+        EXPECT_EQ(readWhole(dir.file("casa.fendro")), archive);
     }
 }
 
