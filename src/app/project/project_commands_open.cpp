@@ -8,6 +8,7 @@
 
 #include "app/project/project_commands.h"
 #include "app/project/project_commands_internal.h"
+#include "app/project/project_open_status.h"
 #include "files/obj/obj_import.h"
 #include "files/svg/svg_bytes.h"
 #include "files/codec/zip_archive.h"
@@ -48,6 +49,12 @@ bool anyViewportWindow(const Document& sheets) {
 // beside the project.
 std::string safeCompanion(const std::string& name) { return isSafeCompanionName(name) ? name : std::string(); }
 
+// Shows why opening was refused; false.
+bool refuse(const ProjectOpenOutcome& outcome) {
+    setStatus(statusText(outcome));
+    return false;
+}
+
 std::string orphanReport(const Document& sheets) {
     std::vector<std::string> names = orphanDetailFrames(sheets);
     if (names.empty()) return {};
@@ -70,18 +77,16 @@ bool loadProject(const std::string& path) {
     case ReadOutcome::Read:
         break;
     case ReadOutcome::TooBig:
-        setStatus("El archivo «" + baseName(path) + "» es demasiado grande para abrirlo.");
-        return false;
+        return refuse({ProjectOpenStatus::TooBig, baseName(path)});
     case ReadOutcome::Failed:
-        setStatus("No se ha podido abrir: " + path);
-        return false;
+        return refuse({ProjectOpenStatus::CannotOpen, path});
     }
 
     Document model = freshModelDocument();
     Document sheets = freshSheetsDocument();
     const std::string stem = fileStem(path);
     const std::string folder = pathFolder(path);
-    std::string missing, place, message;
+    std::string missing, place;
     std::string sheetsNote;  // what reading a sheets SVG noticed (a cut-off file)
     std::string modelName, sheetsName;  // the companion files used, beside the opened one
     bool modelRead = false, sheetsRead = false, own = false, showSheets = false;
@@ -89,10 +94,8 @@ bool loadProject(const std::string& path) {
 
     if (archive) {
         std::vector<ZipEntry> entries;
-        if (const ZipOutcome unzipped = readZip(text, entries); !unzipped.done()) {
-            setStatus(statusText(unzipped));
-            return false;
-        }
+        if (ZipOutcome unzipped = readZip(text, entries); !unzipped.done())
+            return refuse({ProjectOpenStatus::Archive, {}, std::move(unzipped)});
         text.clear();
         const ZipEntry* objEntry = nullptr;
         const ZipEntry* svgEntry = nullptr;
@@ -101,24 +104,21 @@ bool loadProject(const std::string& path) {
             if (!svgEntry && endsWithNoCase(e.name, "svg")) svgEntry = &e;
         }
         if (objEntry) {
-            if (!importObj(objEntry->data, model, false, message, &objNotes)) {
-                setStatus("El modelo del proyecto no se ha podido leer: " + message);
-                return false;
-            }
+            ObjReadOutcome read = importObj(objEntry->data, model, false);
+            if (!read.done()) return refuse({.status = ProjectOpenStatus::ArchiveModel, .obj = read.status});
+            objNotes = std::move(read.notes);
             modelRead = true;
         }
         if (svgEntry) {
             // Opening with empty sheets would let the next save overwrite
             // every sheet of the archive: a damaged sheets entry refuses.
-            if (!readSheetsSvg(svgEntry->data, sheets, message)) {
-                setStatus("No se ha abierto el proyecto: su entrada «" + svgEntry->name +
-                          "» está dañada y se perderían las láminas. " + message);
-                return false;
-            }
+            const SvgReadOutcome read = readSheetsSvg(svgEntry->data, sheets);
+            if (!read.done())
+                return refuse(
+                    {.status = ProjectOpenStatus::ArchiveSheets, .file = svgEntry->name, .svg = read.status});
             // A cut entry opens with what it holds; its reader's note says
             // what is missing, as for the same file outside an archive.
-            sheetsNote = std::move(message);
-            message.clear();
+            sheetsNote = svgReadNote(read.notes);
             sheetsRead = true;
         }
         place = path;
@@ -130,18 +130,13 @@ bool loadProject(const std::string& path) {
         // A compressed (.svgz) or UTF-16 file is read as the text it holds.
         if (svgBytesNeedDecoding(text)) {
             std::string decoded;
-            if (const SvgReadStatus status = decodeSvgBytes(text, decoded); status != SvgReadStatus::Done) {
-                setStatus(statusText(status));
-                return false;
-            }
+            if (const SvgReadStatus status = decodeSvgBytes(text, decoded); status != SvgReadStatus::Done)
+                return refuse({.status = ProjectOpenStatus::Sheets, .svg = status});
             text = std::move(decoded);
         }
-        if (!readSheetsSvg(text, sheets, message)) {
-            setStatus(message);
-            return false;
-        }
-        sheetsNote = std::move(message);
-        message.clear();
+        const SvgReadOutcome read = readSheetsSvg(text, sheets);
+        if (!read.done()) return refuse({.status = ProjectOpenStatus::Sheets, .svg = read.status});
+        sheetsNote = svgReadNote(read.notes);
         sheetsRead = true;
         own = text.find("data-fendro") != std::string::npos;
         const std::string companion = safeCompanion(sheets.companionFile);
@@ -151,32 +146,37 @@ bool loadProject(const std::string& path) {
                 std::vector<std::string> objs = listFiles(folder.empty() ? std::string("./") : folder + "/", "obj");
                 if (objs.size() == 1) modelName = objs[0];
             }
-            std::string modelText, readMessage;
-            if (readCompanionFile(folder, modelName, modelText) && importObj(modelText, model, false, readMessage, &objNotes))
+            std::string modelText;
+            ObjReadOutcome companionRead{ObjReadStatus::NothingRead};
+            if (readCompanionFile(folder, modelName, modelText)) companionRead = importObj(modelText, model, false);
+            if (companionRead.done()) {
+                objNotes = std::move(companionRead.notes);
                 modelRead = true;
-            else if (anyViewportWindow(sheets))
+            } else if (anyViewportWindow(sheets)) {
                 missing = modelName;
+            }
         }
         form = 0;
         showSheets = true;
     } else {
-        if (!importObj(text, model, false, message, &objNotes)) {
-            setStatus(message);
-            return false;
-        }
+        ObjReadOutcome read = importObj(text, model, false);
+        if (!read.done()) return refuse({.status = ProjectOpenStatus::Model, .obj = read.status});
+        objNotes = std::move(read.notes);
         modelRead = true;
         own = text.find("#@fendro") != std::string::npos;
         const std::string companion = safeCompanion(model.companionFile);
         sheetsName = companion.empty() ? stem + ".svg" : companion;
         if (own) {
-            std::string sheetsText, readMessage;
-            if (readCompanionFile(folder, sheetsName, sheetsText) &&
-                sheetsText.find("data-fendro") != std::string::npos && readSheetsSvg(sheetsText, sheets, readMessage)) {
-                sheetsNote = std::move(readMessage);
+            std::string sheetsText;
+            SvgReadOutcome companionRead{SvgReadStatus::NotSvg};
+            if (readCompanionFile(folder, sheetsName, sheetsText) && sheetsText.find("data-fendro") != std::string::npos)
+                companionRead = readSheetsSvg(sheetsText, sheets);
+            if (companionRead.done()) {
+                sheetsNote = svgReadNote(companionRead.notes);
                 sheetsRead = true;
-            }
-            else if (!companion.empty())
+            } else if (!companion.empty()) {
                 missing = sheetsName;
+            }
         }
         form = 0;
         showSheets = false;
