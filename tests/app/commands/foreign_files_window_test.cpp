@@ -72,14 +72,6 @@ TEST(ForeignFilesWindow, EncryptedArchiveCutStlAndCompressedSvgSayWhatTheyAre) {
     run("key ctrl+o");
     ASSERT_TRUE(waitForText(log, "El proyecto está cifrado y no se puede abrir.", 60)) << readWhole(log);
 
-    writeWhole(answer, dir.file("laminas-cortadas.fendro") + "\n");
-    run("key ctrl+o");
-    ASSERT_TRUE(waitForText(log,
-                            "Abierto: laminas-cortadas.fendro. El archivo SVG está cortado: se ha leído hasta donde "
-                            "llega y falta lo que seguía.",
-                            60))
-        << readWhole(log);
-
     writeWhole(answer, dir.file("dibujo.svgz") + "\n");
     run("key ctrl+o");
     ASSERT_TRUE(waitForText(log, "De otro programa: dibujo.svgz.", 60)) << readWhole(log);
@@ -114,6 +106,25 @@ TEST(ForeignFilesWindow, EncryptedArchiveCutStlAndCompressedSvgSayWhatTheyAre) {
     };
     for (int i = 0; i < 300 && !savedTwice(); ++i) pause(100);
     ASSERT_TRUE(savedTwice()) << readWhole(log);
+
+    // The archive whose sheets were cut opens with what they hold and says
+    // they are cut; saving then asks where, and the damaged archive stays
+    // as it was.
+    const std::string cutArchive = readWhole(dir.file("laminas-cortadas.fendro"));
+    writeWhole(answer, dir.file("laminas-cortadas.fendro") + "\n");
+    run("key ctrl+o");
+    ASSERT_TRUE(waitForText(log,
+                            "Abierto: laminas-cortadas.fendro. El archivo SVG está cortado: se ha leído hasta donde "
+                            "llega y falta lo que seguía.",
+                            60))
+        << readWhole(log);
+    writeWhole(answer, dir.file("rescate.fendro") + "\n");
+    run("key ctrl+s");
+    // A project without its place is saved in the form the preferences
+    // say, as the first save above was.
+    ASSERT_TRUE(waitForText(log, "Proyecto guardado en la carpeta «rescate»", 30)) << readWhole(log);
+    EXPECT_EQ(readWhole(dir.file("laminas-cortadas.fendro")), cutArchive);
+    EXPECT_NE(readWhole(dir.file("rescate/rescate.svg")).find("<circle"), std::string::npos);
     ASSERT_TRUE(sendWindowClose(window));
     EXPECT_EQ(program.waitExit(30), 0);
 }
