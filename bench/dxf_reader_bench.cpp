@@ -334,7 +334,9 @@ void run(benchmark::State& state, const std::string& text, bool sheets) {
     run(
         state, text, sheets,
         [&](Document& doc, DxfImportReport& report, std::string& message) {
-            return readDxf(text, doc, report, message);
+            const DxfReadOutcome read = readDxf(text, doc, report);
+            if (!read.done()) message = statusText(read);
+            return read.done();
         },
         true);
 }
@@ -348,7 +350,9 @@ void runFile(benchmark::State& state, const std::string& text, bool sheets) {
     run(
         state, text, sheets,
         [&](Document& doc, DxfImportReport& report, std::string& message) {
-            return readDxfFile(path, doc, report, message);
+            const DxfReadOutcome read = readDxfFile(path, doc, report);
+            if (!read.done()) message = statusText(read);
+            return read.done();
         },
         false);
     std::filesystem::remove(path);

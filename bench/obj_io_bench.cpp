@@ -99,8 +99,7 @@ void BM_ObjRebuild(benchmark::State& state) {
         ObjCollection c = collected;
         Document doc;
         state.ResumeTiming();
-        std::string msg;
-        if (!rebuildObjModel(c, doc, false, msg)) state.SkipWithError(msg.c_str());
+        if (rebuildObjModel(c, doc, false) != ObjReadStatus::Done) state.SkipWithError("rebuild failed");
         benchmark::DoNotOptimize(doc.objects.data());
         state.PauseTiming();
         c = ObjCollection{};
@@ -126,8 +125,7 @@ void BM_ObjRead(benchmark::State& state) {
     const std::string& text = bigText();
     for (auto _ : state) {
         Document doc;
-        std::string msg;
-        if (!readObj(text, doc, false, msg)) state.SkipWithError(msg.c_str());
+        if (!readObj(text, doc, false).done()) state.SkipWithError("read failed");
         benchmark::DoNotOptimize(doc.objects.data());
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * text.size()));

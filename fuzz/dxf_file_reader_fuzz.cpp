@@ -21,10 +21,9 @@ void check(std::string_view text, const std::string& path, size_t piece, bool sh
     Document whole, parts;
     whole.holdsSheets = parts.holdsSheets = sheets;
     DxfImportReport wholeReport, partsReport;
-    std::string wholeMessage, partsMessage;
-    const bool wholeOk = readDxf(text, whole, wholeReport, wholeMessage);
-    const bool partsOk = readDxfFile(path, parts, partsReport, partsMessage, piece);
-    if (wholeOk != partsOk || wholeMessage != partsMessage) std::abort();
+    const DxfReadOutcome wholeRead = readDxf(text, whole, wholeReport);
+    const DxfReadOutcome partsRead = readDxfFile(path, parts, partsReport, piece);
+    if (wholeRead.status != partsRead.status || statusText(wholeRead) != statusText(partsRead)) std::abort();
     if (wholeReport.elements != partsReport.elements || wholeReport.unreadList != partsReport.unreadList ||
         wholeReport.endsEarly != partsReport.endsEarly || wholeReport.damagedPairs != partsReport.damagedPairs)
         std::abort();

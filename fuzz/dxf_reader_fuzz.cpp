@@ -20,10 +20,9 @@ void check(std::string_view text, bool sheets) {
     doc.holdsSheets = sheets;
     const size_t before = doc.objects.size();
     DxfImportReport report;
-    std::string message;
-    const bool ok = readDxf(text, doc, report, message);
-    if (!ok) {
-        if (message.empty() || doc.objects.size() != before || doc.layers.size() != 1) std::abort();
+    const DxfReadOutcome read = readDxf(text, doc, report);
+    if (!read.done()) {
+        if (statusText(read).empty() || doc.objects.size() != before || doc.layers.size() != 1) std::abort();
         return;
     }
     if (doc.layers.empty()) std::abort();

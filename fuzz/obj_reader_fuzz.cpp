@@ -34,10 +34,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     doc.add(newCurveObject({{0, 0, 0}, {1, 2, 3}}, false, "base", 0));
     const bool merge = mode & 1;
     const std::string before = writeObj(doc, {});
-    std::string msg;
-    const bool ok = importObj(text, doc, merge, msg);
-    if (!ok && msg.empty()) std::abort();
-    if (!ok && !merge && msg.rfind("Ningún", 0) != 0 && writeObj(doc, {}) != before) std::abort();
+    const ObjReadOutcome read = importObj(text, doc, merge);
+    const bool ok = read.done();
+    if (!ok && statusText(read).empty()) std::abort();
+    // A refusal leaves the document as it was, but the repair's, which
+    // empties what it read.
+    if (!ok && !merge && read.status != ObjReadStatus::NoValidCoordinates && writeObj(doc, {}) != before)
+        std::abort();
     for (const auto& o : doc.objects) {
         if (o->layer < 0 || static_cast<size_t>(o->layer) >= doc.layers.size()) std::abort();
         for (const Vec3& p : o->isMesh ? o->mesh->vertices : o->points)
@@ -46,9 +49,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (ok && (mode & 2)) {
         // What was read writes and reads again.
         Document again;
-        std::string msg2;
         const std::string written = writeObj(doc, {});
-        if (!importObj(written, again, false, msg2)) std::abort();
+        if (!importObj(written, again, false).done()) std::abort();
     }
     return 0;
 }

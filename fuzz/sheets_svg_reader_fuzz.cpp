@@ -36,11 +36,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     doc.holdsSheets = true;
     doc.add(newCurveObject({{0, 0, 0}, {1, 2, 0}}, false, "base", 0));
     const std::string before = writeDocumentSvg(doc);
-    std::string msg;
-    const bool ok = readDocumentSvg(text, doc, msg);
-    if (!ok) {
-        if (msg.empty()) std::abort();
-        if (msg.rfind("Ningún", 0) != 0 && writeDocumentSvg(doc) != before) std::abort();
+    const SvgReadOutcome read = readDocumentSvg(text, doc);
+    if (!read.done()) {
+        if (statusText(read).empty()) std::abort();
+        // A refusal leaves the document as it was, but the repair's, which
+        // empties what it read.
+        if (read.status != SvgReadStatus::NoValidCoordinates && writeDocumentSvg(doc) != before) std::abort();
         return 0;
     }
     if (doc.layers.empty()) std::abort();
@@ -51,7 +52,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // What was read writes a file the reader takes back.
     const std::string again = writeDocumentSvg(doc);
     Document second;
-    std::string msg2;
-    if (!readDocumentSvg(again, second, msg2) && msg2.rfind("Ningún", 0) != 0) std::abort();
+    const SvgReadOutcome reread = readDocumentSvg(again, second);
+    if (!reread.done() && reread.status != SvgReadStatus::NoValidCoordinates) std::abort();
     return 0;
 }

@@ -74,9 +74,8 @@ Outcome fromText(const std::string& dxf, bool onSheets) {
 Outcome fromFile(const std::string& path, size_t piece, bool onSheets) {
     Document d = onSheets ? sheets() : Document{};
     DxfImportReport report;
-    std::string message;
-    bool ok = readDxfFile(path, d, report, message, piece);
-    return Outcome{ok, message, report.unreadList, describe(d), report.elements, report.endsEarly,
+    const DxfReadOutcome read = readDxfFile(path, d, report, piece);
+    return Outcome{read.done(), statusText(read), report.unreadList, describe(d), report.elements, report.endsEarly,
                    report.damagedPairs};
 }
 
@@ -187,8 +186,8 @@ TEST(DxfFileRead, ReadsWhatTheFileSays) {
                          text({{9, "$INSUNITS"}, {70, "5"}})));
     Document d;
     DxfImportReport report;
-    std::string message;
-    ASSERT_TRUE(readDxfFile(path, d, report, message, 64)) << message;
+    const DxfReadOutcome read = readDxfFile(path, d, report, 64);
+    ASSERT_TRUE(read.done()) << statusText(read);
     EXPECT_EQ(report.elements, 2);
     ASSERT_EQ(d.objects.size(), 2u);
     const Object& l = *d.objects[0];
@@ -207,13 +206,13 @@ TEST(DxfFileRead, AMissingFileIsRefusedAndChangesNothing) {
     Document d;
     d.add(newCurveObject({{0, 0, 0}, {1, 0, 0}}, false, "Línea", activeDocument().currentLayer));
     DxfImportReport report;
-    std::string message;
-    EXPECT_FALSE(readDxfFile(path, d, report, message));
-    EXPECT_EQ(message, "No se ha podido abrir: " + path);
+    DxfReadOutcome read = readDxfFile(path, d, report);
+    EXPECT_EQ(read.status, DxfReadStatus::CannotOpen);
+    EXPECT_EQ(statusText(read), "No se ha podido abrir: " + path);
     EXPECT_EQ(d.objects.size(), 1u);
     // An empty file is no DXF.
     writeFile(path, "");
-    EXPECT_FALSE(readDxfFile(path, d, report, message));
-    EXPECT_EQ(message, "El archivo no es un DXF válido.");
+    read = readDxfFile(path, d, report);
+    EXPECT_EQ(statusText(read), "El archivo no es un DXF válido.");
     EXPECT_EQ(d.objects.size(), 1u);
 }

@@ -58,8 +58,7 @@ TEST(DxfReadMemory, HookHearsOfEveryReadingOnceFromStartToEnd) {
     gHookCalls.clear();
     Document third;
     DxfImportReport report;
-    std::string message;
-    EXPECT_TRUE(parseDxf(good, third, report, message));
+    EXPECT_TRUE(parseDxf(good, third, report).done());
     ASSERT_EQ(gHookCalls.size(), 2u);
     EXPECT_EQ(gHookCalls[1], 0u);
 }

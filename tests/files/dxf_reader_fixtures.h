@@ -51,7 +51,9 @@ struct Read {
 };
 inline Read read(const std::string& dxf, Document& doc) {
     Read r;
-    r.ok = readDxf(dxf, doc, r.report, r.message);
+    const DxfReadOutcome outcome = readDxf(dxf, doc, r.report);
+    r.ok = outcome.done();
+    r.message = statusText(outcome);
     return r;
 }
 

@@ -582,9 +582,9 @@ TEST(SheetsSvgReader, UseElementsOfIconSetsAndDiagrams) {
         "<use xlink:href=\"#g\" x=\"5\" y=\"5\" transform=\"translate(10 0)\"/>"
         "<use href=\"#nada\"/><use href=\"#loop\"/>");
     Document d;
-    std::string msg;
-    SvgReadNotes notes;
-    ASSERT_TRUE(readDocumentSvgNoted(text, d, msg, notes)) << msg;
+    const SvgReadOutcome outcome = readDocumentSvg(text, d);
+    ASSERT_TRUE(outcome.done()) << statusText(outcome);
+    const SvgReadNotes& notes = outcome.notes;
     ASSERT_EQ(d.objects.size(), 2u);
     // The line from (20, 30) to (30, 30) in user units, y flipped about 100.
     EXPECT_EQ(d.objects[0]->name, "Línea");

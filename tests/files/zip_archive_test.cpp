@@ -258,12 +258,11 @@ TEST(ZipArchive, ZipBombIsRefusedQuicklyWithLittleMemory) {
 TEST(ZipArchive, WriterRefusesWhatTheFormatCannotHold) {
     std::vector<ZipEntry> many(65536);
     std::string out = "stale", msg;
-    EXPECT_FALSE(writeZip(many, out, msg));
+    EXPECT_EQ(writeZip(many, out).status, ZipStatus::WriteTooBig);
     EXPECT_TRUE(out.empty());
-    EXPECT_EQ(msg, "El proyecto es demasiado grande para guardarlo en un solo archivo.");
     EXPECT_TRUE(writeZip(many).empty());
     many.pop_back();
-    EXPECT_TRUE(writeZip(many, out, msg));
+    EXPECT_TRUE(writeZip(many, out).done());
     std::vector<ZipEntry> back;
     EXPECT_TRUE(readZip(out, back, msg)) << msg;
     EXPECT_TRUE(back.empty());  // all nameless
@@ -286,10 +285,9 @@ TEST(ZipArchive, WriterGivesOnlyArchivesTheReaderOpens) {
     const std::vector<ZipEntry> in = {{"a", std::string(kZipMaxTotalSize / 2, 'a')},
                                       {"b", std::string(kZipMaxTotalSize / 2, 'b')},
                                       {"c", "c"}};
-    std::string out = "stale", msg;
-    EXPECT_FALSE(writeZip(in, out, msg));
+    std::string out = "stale";
+    EXPECT_EQ(writeZip(in, out).status, ZipStatus::WriteTooBig);
     EXPECT_TRUE(out.empty());
-    EXPECT_EQ(msg, "El proyecto es demasiado grande para guardarlo en un solo archivo.");
 }
 
 // Names in messages come from the file: they cannot break the message (or the

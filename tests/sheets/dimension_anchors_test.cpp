@@ -121,8 +121,8 @@ TEST_F(DimensionAnchors, ReopeningTheSavedModelMovesNoDimension) {
     const std::vector<Vec3> before = sheets.find(id)->controlPoints;
 
     Document reopened;
-    std::string message;
-    ASSERT_TRUE(readObj(writeObj(model, ObjWriteOptions{}), reopened, false, message)) << message;
+    const ObjReadOutcome read = readObj(writeObj(model, ObjWriteOptions{}), reopened, false);
+    ASSERT_TRUE(read.done()) << statusText(read);
     ASSERT_TRUE(reopened.find(boxId));
     EXPECT_EQ(resyncSheetDimensions(sheets, reopened), 0);
     EXPECT_EQ(sheets.find(id)->controlPoints, before);

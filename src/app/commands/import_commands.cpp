@@ -14,6 +14,7 @@
 #include "files/dxf/dxf_reader.h"
 #include "files/obj/obj_import.h"
 #include "files/stl/stl_io.h"
+#include "files/stl/stl_read_status.h"
 #include "model/document.h"
 #include "platform/dialogs.h"
 #include "platform/files.h"
@@ -74,9 +75,9 @@ std::string dxfImportSummary(const std::string& fileName, const DxfImportReport&
 
 bool importDxfInto(std::string_view text, const std::string& fileName, Document& doc, std::string& message) {
     DxfImportReport report;
-    if (!readDxf(text, doc, report, message)) return false;
-    message = dxfImportSummary(fileName, report);
-    return true;
+    const DxfReadOutcome read = readDxf(text, doc, report);
+    message = read.done() ? dxfImportSummary(fileName, report) : statusText(read);
+    return read.done();
 }
 
 namespace {
@@ -103,7 +104,7 @@ bool importStlInto(std::string_view bytes, const std::string& fileName, Document
     TriMesh mesh;
     StlReadNotes notes;
     if (!readStl(bytes, mesh, &notes)) {
-        message = "No se ha podido leer el STL: " + fileName;
+        message = statusText(StlReadOutcome{StlReadStatus::Unreadable, fileName});
         return false;
     }
     addStlMesh(std::move(mesh), notes, fileName, doc, message);
@@ -112,10 +113,13 @@ bool importStlInto(std::string_view bytes, const std::string& fileName, Document
 
 bool importObjInto(std::string_view text, const std::string& fileName, Document& doc, std::string& message) {
     Document work = doc;
-    ObjReadNotes notes;
-    if (!importObj(text, work, true, message, &notes)) return false;
+    const ObjReadOutcome read = importObj(text, work, true);
+    if (!read.done()) {
+        message = statusText(read);
+        return false;
+    }
     doc = std::move(work);
-    const std::string note = objReadNote(notes);
+    const std::string note = objReadNote(read.notes);
     message = "Importado: " + fileName + (note.empty() ? "" : "." + note);
     return true;
 }
@@ -166,20 +170,20 @@ void importDxfFile(const std::string& path) {
     std::error_code ec;
     const auto size = std::filesystem::file_size(std::filesystem::path(path), ec);
     if (!ec && size > kDxfMaxBytes) {
-        setStatus(kDxfTooBigMessage);
+        setStatus(statusText(DxfReadOutcome{DxfReadStatus::TooBig}));
         return;
     }
     if (!std::ifstream(path, std::ios::binary)) {
-        setStatus("No se ha podido abrir: " + path);
+        setStatus(statusText(DxfReadOutcome{DxfReadStatus::CannotOpen, path}));
         return;
     }
     // The file is read piece by piece as its records become objects: its
     // whole text is never held beside the drawing it makes.
     importIntoActive([&](Document& copy, std::string& message) {
         DxfImportReport report;
-        if (!readDxfFile(path, copy, report, message)) return false;
-        message = dxfImportSummary(baseName(path), report);
-        return true;
+        const DxfReadOutcome read = readDxfFile(path, copy, report);
+        message = read.done() ? dxfImportSummary(baseName(path), report) : statusText(read);
+        return read.done();
     });
 }
 
@@ -189,7 +193,7 @@ void importStlFile(const std::string& path) {
     TriMesh mesh;
     StlReadNotes notes;
     if (!readStlFile(path, mesh, &notes)) {
-        setStatus("No se ha podido leer el STL: " + baseName(path));
+        setStatus(statusText(StlReadOutcome{StlReadStatus::Unreadable, baseName(path)}));
         return;
     }
     importIntoActive([&](Document& copy, std::string& message) {

@@ -45,8 +45,11 @@ bool importSvgIntoSheet(const std::string& path, Document& sheet, std::string& m
         return false;
     }
     Document read;
-    SvgReadNotes notes;
-    if (!readDocumentSvgNoted(text, read, message, notes)) return false;
+    const SvgReadOutcome outcome = readDocumentSvg(text, read);
+    if (!outcome.done()) {
+        message = statusText(outcome);
+        return false;
+    }
     // A sheets file of several sheets brings the one that was active.
     Document result = sheet;
     const double s = sheet.page.scale > 0 ? sheet.page.scale : 1;
@@ -85,7 +88,7 @@ bool importSvgIntoSheet(const std::string& path, Document& sheet, std::string& m
         ++added;
     }
     if (added == 0) {
-        message = kSvgNoGeometryMessage;
+        message = statusText(SvgReadStatus::NoGeometry);
         return false;
     }
     sheet = std::move(result);
@@ -93,7 +96,7 @@ bool importSvgIntoSheet(const std::string& path, Document& sheet, std::string& m
     if (skipped > 0)
         message += " Se ha" + std::string(skipped == 1 ? " omitido 1 imagen que no se puede" : "n omitido " +
                                           std::to_string(skipped) + " imágenes que no se pueden") + " leer.";
-    message += svgReadNote(notes);
+    message += svgReadNote(outcome.notes);
     return true;
 }
 

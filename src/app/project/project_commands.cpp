@@ -44,15 +44,16 @@ int defaultForm() { return defaults().saveSingleFile == 1 ? 1 : 0; }
 
 bool templateDesign() { return templateDesignState().active; }
 
-bool readSheetsSvg(const std::string& text, Document& sheets, std::string& message) {
+SvgReadOutcome readSheetsSvg(const std::string& text, Document& sheets) {
     // The reader works on a copy so that a refusal leaves the target whole.
     Document read = sheets;
-    if (!readDocumentSvg(text, read, message)) return false;
+    const SvgReadOutcome outcome = readDocumentSvg(text, read);
+    if (!outcome.done()) return outcome;
     read.holdsSheets = true;
     // A model file name read from the sheets may only name a file beside it.
     if (!isSafeCompanionName(read.companionFile)) read.companionFile.clear();
     sheets = std::move(read);
-    return true;
+    return outcome;
 }
 
 ReadOutcome readBounded(const std::string& path, std::uint64_t cap, std::string& out) {
@@ -321,10 +322,11 @@ bool saveProject(int mode) {
 
     bool written = false;
     if (target == 1) {
-        std::string archive, msg;
-        if (!writeZip({{"proyecto.json", projectDescriptor()}, {"modelo.obj", modelText}, {"laminas.svg", sheetsText}},
-                      archive, msg)) {
-            setStatus(msg);
+        std::string archive;
+        const ZipOutcome zipped = writeZip(
+            {{"proyecto.json", projectDescriptor()}, {"modelo.obj", modelText}, {"laminas.svg", sheetsText}}, archive);
+        if (!zipped.done()) {
+            setStatus(statusText(zipped));
             return false;
         }
         written = writeFileAtomic(path, archive);

@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <string>
 
+#include "files/svg/svg_read_status.h"
+
 struct Document;
 struct SpaceState;
 
@@ -26,8 +28,8 @@ bool templateDesign();
 
 // Reads the sheets SVG (readDocumentSvg) into a copy and gives it to sheets
 // only on success, keeping a model file name only when it names a file
-// beside the sheets; false with the reader's sentence, sheets untouched.
-bool readSheetsSvg(const std::string& text, Document& sheets, std::string& message);
+// beside the sheets; on a refusal sheets are untouched.
+SvgReadOutcome readSheetsSvg(const std::string& text, Document& sheets);
 
 enum class ReadOutcome { Read, Failed, TooBig };
 // Reads a regular file of at most cap bytes (never blocking on a FIFO).

@@ -8,6 +8,7 @@
 
 #include "app/project/project_commands.h"
 #include "app/project/project_commands_internal.h"
+#include "app/project/project_open_status.h"
 #include "files/obj/obj_import.h"
 #include "files/svg/svg_bytes.h"
 #include "files/codec/zip_archive.h"
@@ -48,6 +49,12 @@ bool anyViewportWindow(const Document& sheets) {
 // beside the project.
 std::string safeCompanion(const std::string& name) { return isSafeCompanionName(name) ? name : std::string(); }
 
+// Shows why opening was refused; false.
+bool refuse(const ProjectOpenOutcome& outcome) {
+    setStatus(statusText(outcome));
+    return false;
+}
+
 std::string orphanReport(const Document& sheets) {
     std::vector<std::string> names = orphanDetailFrames(sheets);
     if (names.empty()) return {};
@@ -70,18 +77,16 @@ bool loadProject(const std::string& path) {
     case ReadOutcome::Read:
         break;
     case ReadOutcome::TooBig:
-        setStatus("El archivo «" + baseName(path) + "» es demasiado grande para abrirlo.");
-        return false;
+        return refuse({ProjectOpenStatus::TooBig, baseName(path)});
     case ReadOutcome::Failed:
-        setStatus("No se ha podido abrir: " + path);
-        return false;
+        return refuse({ProjectOpenStatus::CannotOpen, path});
     }
 
     Document model = freshModelDocument();
     Document sheets = freshSheetsDocument();
     const std::string stem = fileStem(path);
     const std::string folder = pathFolder(path);
-    std::string missing, place, message;
+    std::string missing, place;
     std::string sheetsNote;  // what reading a sheets SVG noticed (a cut-off file)
     std::string modelName, sheetsName;  // the companion files used, beside the opened one
     bool modelRead = false, sheetsRead = false, own = false, showSheets = false;
@@ -89,10 +94,8 @@ bool loadProject(const std::string& path) {
 
     if (archive) {
         std::vector<ZipEntry> entries;
-        if (!readZip(text, entries, message)) {
-            setStatus(message);
-            return false;
-        }
+        if (ZipOutcome unzipped = readZip(text, entries); !unzipped.done())
+            return refuse({ProjectOpenStatus::Archive, {}, std::move(unzipped)});
         text.clear();
         const ZipEntry* objEntry = nullptr;
         const ZipEntry* svgEntry = nullptr;
@@ -101,20 +104,21 @@ bool loadProject(const std::string& path) {
             if (!svgEntry && endsWithNoCase(e.name, "svg")) svgEntry = &e;
         }
         if (objEntry) {
-            if (!importObj(objEntry->data, model, false, message)) {
-                setStatus("El modelo del proyecto no se ha podido leer: " + message);
-                return false;
-            }
+            ObjReadOutcome read = importObj(objEntry->data, model, false);
+            if (!read.done()) return refuse({.status = ProjectOpenStatus::ArchiveModel, .obj = read.status});
+            objNotes = std::move(read.notes);
             modelRead = true;
         }
         if (svgEntry) {
             // Opening with empty sheets would let the next save overwrite
             // every sheet of the archive: a damaged sheets entry refuses.
-            if (!readSheetsSvg(svgEntry->data, sheets, message)) {
-                setStatus("No se ha abierto el proyecto: su entrada «" + svgEntry->name +
-                          "» está dañada y se perderían las láminas. " + message);
-                return false;
-            }
+            const SvgReadOutcome read = readSheetsSvg(svgEntry->data, sheets);
+            if (!read.done())
+                return refuse(
+                    {.status = ProjectOpenStatus::ArchiveSheets, .file = svgEntry->name, .svg = read.status});
+            // A cut entry opens with what it holds; its reader's note says
+            // what is missing, as for the same file outside an archive.
+            sheetsNote = svgReadNote(read.notes);
             sheetsRead = true;
         }
         place = path;
@@ -126,18 +130,13 @@ bool loadProject(const std::string& path) {
         // A compressed (.svgz) or UTF-16 file is read as the text it holds.
         if (svgBytesNeedDecoding(text)) {
             std::string decoded;
-            if (!decodeSvgBytes(text, decoded, message)) {
-                setStatus(message);
-                return false;
-            }
+            if (const SvgReadStatus status = decodeSvgBytes(text, decoded); status != SvgReadStatus::Done)
+                return refuse({.status = ProjectOpenStatus::Sheets, .svg = status});
             text = std::move(decoded);
         }
-        if (!readSheetsSvg(text, sheets, message)) {
-            setStatus(message);
-            return false;
-        }
-        sheetsNote = std::move(message);
-        message.clear();
+        const SvgReadOutcome read = readSheetsSvg(text, sheets);
+        if (!read.done()) return refuse({.status = ProjectOpenStatus::Sheets, .svg = read.status});
+        sheetsNote = svgReadNote(read.notes);
         sheetsRead = true;
         own = text.find("data-fendro") != std::string::npos;
         const std::string companion = safeCompanion(sheets.companionFile);
@@ -147,30 +146,37 @@ bool loadProject(const std::string& path) {
                 std::vector<std::string> objs = listFiles(folder.empty() ? std::string("./") : folder + "/", "obj");
                 if (objs.size() == 1) modelName = objs[0];
             }
-            std::string modelText, readMessage;
-            if (readCompanionFile(folder, modelName, modelText) && importObj(modelText, model, false, readMessage))
+            std::string modelText;
+            ObjReadOutcome companionRead{ObjReadStatus::NothingRead};
+            if (readCompanionFile(folder, modelName, modelText)) companionRead = importObj(modelText, model, false);
+            if (companionRead.done()) {
+                objNotes = std::move(companionRead.notes);
                 modelRead = true;
-            else if (anyViewportWindow(sheets))
+            } else if (anyViewportWindow(sheets)) {
                 missing = modelName;
+            }
         }
         form = 0;
         showSheets = true;
     } else {
-        if (!importObj(text, model, false, message, &objNotes)) {
-            setStatus(message);
-            return false;
-        }
+        ObjReadOutcome read = importObj(text, model, false);
+        if (!read.done()) return refuse({.status = ProjectOpenStatus::Model, .obj = read.status});
+        objNotes = std::move(read.notes);
         modelRead = true;
         own = text.find("#@fendro") != std::string::npos;
         const std::string companion = safeCompanion(model.companionFile);
         sheetsName = companion.empty() ? stem + ".svg" : companion;
         if (own) {
-            std::string sheetsText, readMessage;
-            if (readCompanionFile(folder, sheetsName, sheetsText) &&
-                sheetsText.find("data-fendro") != std::string::npos && readSheetsSvg(sheetsText, sheets, readMessage))
+            std::string sheetsText;
+            SvgReadOutcome companionRead{SvgReadStatus::NotSvg};
+            if (readCompanionFile(folder, sheetsName, sheetsText) && sheetsText.find("data-fendro") != std::string::npos)
+                companionRead = readSheetsSvg(sheetsText, sheets);
+            if (companionRead.done()) {
+                sheetsNote = svgReadNote(companionRead.notes);
                 sheetsRead = true;
-            else if (!companion.empty())
+            } else if (!companion.empty()) {
                 missing = sheetsName;
+            }
         }
         form = 0;
         showSheets = false;
@@ -202,6 +208,11 @@ bool loadProject(const std::string& path) {
         return true;
     }
 
+    // A part read with something left out (a file cut short): the project
+    // keeps no place, so that the next save asks where instead of silently
+    // replacing the damaged file with what could be read.
+    const std::string notes = objReadNote(objNotes) + sheetsNote;
+    if (!notes.empty()) place.clear();
     ps.path = place;
     ps.form = place.empty() ? defaultForm() : form;
     ps.name = stem;
@@ -210,7 +221,7 @@ bool loadProject(const std::string& path) {
     if (!missing.empty()) {
         report += ". Atención: no se encuentra «" + missing +
                   "»; las ventanas de las láminas se verán vacías hasta que esté junto a la lámina";
-    } else if (place.empty()) {
+    } else if (place.empty() && notes.empty()) {
         report += std::string(". Al guardar se pasará al formato de proyecto (") +
                   (defaultForm() == 1 ? "archivo .fendro" : "carpeta con OBJ y SVG") + ")";
     }
@@ -223,7 +234,8 @@ bool loadProject(const std::string& path) {
         report += ". Aviso: " + std::to_string(lost) +
                   (lost == 1 ? " imagen de referencia sin su archivo" : " imágenes de referencia sin su archivo") +
                   " (se ven como un marco; mira Propiedades)";
-    setStatus(report + "." + objReadNote(objNotes) + sheetsNote);
+    setStatus(report + "." + notes +
+              (notes.empty() ? "" : " Al guardar se preguntará dónde, para no sobrescribir el archivo dañado."));
     return true;
 }
 

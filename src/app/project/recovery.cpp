@@ -82,21 +82,20 @@ void answerRecoveryOffer(int button) {
 bool loadRecovery() {
     Document model = freshModelDocument();
     Document sheets = freshSheetsDocument();
-    std::string messages, text, msg;
+    std::string messages, text;
     bool modelTaken = false, sheetsTaken = false;
     if (readFileText(recoveryFile(false), text)) {
-        if (importObj(text, model, false, msg))
+        if (const ObjReadOutcome read = importObj(text, model, false); read.done())
             modelTaken = true;
         else
-            messages += msg;
+            messages += statusText(read);
     }
     text.clear();
-    msg.clear();
     if (readFileText(recoveryFile(true), text)) {
-        if (readSheetsSvg(text, sheets, msg))
+        if (const SvgReadOutcome read = readSheetsSvg(text, sheets); read.done())
             sheetsTaken = true;
         else
-            messages += (messages.empty() ? "" : " ") + msg;
+            messages += (messages.empty() ? "" : " ") + statusText(read);
     }
     if (!modelTaken && !sheetsTaken) {
         setStatus("No se ha podido leer el trabajo recuperado" + (messages.empty() ? std::string(".") : ": " + messages));

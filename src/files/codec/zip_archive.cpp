@@ -28,25 +28,10 @@ constexpr size_t kStoreUpTo = 64;
 // The entry bytes deflated together at most (unless one entry is larger).
 constexpr size_t kDeflateBatch = size_t(64) << 20;
 
-const char* const kMsgEmpty = "El archivo está vacío o dañado.";
-const char* const kMsgNoIndex = "No es un archivo de proyecto válido (no se encuentra su índice).";
-const char* const kMsgCut = "El archivo de proyecto está cortado.";
-const char* const kMsgIndex = "El índice del proyecto está dañado.";
-const char* const kMsgPart = "Una parte del proyecto está dañada: ";
-const char* const kMsgInflate = "No se ha podido descomprimir: ";
-// The cap in the words of the message (kZipMaxEntrySize).
-const char* const kMsgEntryTooBig = "Una parte del proyecto es demasiado grande para abrirla (más de 256 MB): ";
-static_assert(kZipMaxEntrySize == size_t(256) << 20, "the message names the cap");
-const char* const kMsgMethod = "Compresión no admitida en ";
-const char* const kMsgCheck = "Una parte del proyecto no pasa la comprobación: ";
-const char* const kMsgEncrypted = "El proyecto está cifrado y no se puede abrir.";
-const char* const kMsgExpands = "Una parte del proyecto dice descomprimirse a un tamaño desmesurado para lo que ocupa: ";
 // General purpose flags: bit 0 encrypted, bit 6 strong encryption; the
 // method of AES encryption (WinZip's).
 constexpr uint16_t kEncryptedFlags = 0x0041;
 constexpr uint16_t kMethodAes = 99;
-const char* const kMsgTooBig = "El proyecto es demasiado grande para abrirlo.";
-const char* const kMsgWriteTooBig = "El proyecto es demasiado grande para guardarlo en un solo archivo.";
 
 void appendU16Le(std::string& s, uint16_t v) {
     s += char(v & 0xFF);
@@ -64,53 +49,6 @@ uint16_t readU16Le(const std::string& s, size_t at) {
 uint32_t readU32Le(const std::string& s, size_t at) {
     return uint32_t(uint8_t(s[at])) | uint32_t(uint8_t(s[at + 1])) << 8 |
            uint32_t(uint8_t(s[at + 2])) << 16 | uint32_t(uint8_t(s[at + 3])) << 24;
-}
-
-// Length of the UTF-8 sequence at `at`, or 0 when it is not well formed
-// (cut, overlong, a surrogate or past U+10FFFF).
-size_t utf8Length(const std::string& s, size_t at) {
-    const unsigned char b = uint8_t(s[at]);
-    if (b < 0x80) return 1;
-    size_t len;
-    uint32_t cp;
-    if (b >= 0xC2 && b <= 0xDF) len = 2, cp = b & 0x1F;
-    else if (b >= 0xE0 && b <= 0xEF) len = 3, cp = b & 0x0F;
-    else if (b >= 0xF0 && b <= 0xF4) len = 4, cp = b & 0x07;
-    else return 0;
-    if (s.size() - at < len) return 0;
-    for (size_t k = 1; k < len; ++k) {
-        const unsigned char c = uint8_t(s[at + k]);
-        if ((c & 0xC0) != 0x80) return 0;
-        cp = cp << 6 | (c & 0x3F);
-    }
-    if ((len == 3 && (cp < 0x800 || (cp >= 0xD800 && cp <= 0xDFFF))) || (len == 4 && (cp < 0x10000 || cp > 0x10FFFF)))
-        return 0;
-    return len;
-}
-
-// An entry name as a message shows it. The name comes from the file: line
-// breaks, other control characters and broken UTF-8 become "?", so that the
-// message stays one readable line (also in the log), and a name of up to
-// 64 KiB is cut short.
-std::string shownName(const std::string& name) {
-    constexpr size_t kMaxShown = 200;
-    std::string shown;
-    for (size_t at = 0; at < name.size();) {
-        if (shown.size() >= kMaxShown) {
-            shown += "…";
-            break;
-        }
-        const size_t len = utf8Length(name, at);
-        const unsigned char b = uint8_t(name[at]);
-        if (len == 0 || (len == 1 && (b < 0x20 || b == 0x7F))) {
-            shown += '?';
-            ++at;
-        } else {
-            shown.append(name, at, len);
-            at += len;
-        }
-    }
-    return shown;
 }
 
 void dosTimeDate(uint16_t& time, uint16_t& date) {
@@ -146,15 +84,14 @@ bool zipRatioPlausible(uint64_t size, uint64_t packed) {
     return size <= kZipRatioFloor || size / kZipMaxRatio <= packed;
 }
 
-bool writeZip(const std::vector<ZipEntry>& entries, std::string& out, std::string& msg) {
+ZipOutcome writeZip(const std::vector<ZipEntry>& entries, std::string& out) {
     out.clear();
     // Never write what readZip would refuse to open again: a save that
     // reports success must give a project that can be reopened.
     uint64_t total = 0;
     for (const ZipEntry& e : entries) total += e.data.size();
     if (entries.size() > 0xFFFF || total > kZipMaxTotalSize) {
-        msg = kMsgWriteTooBig;
-        return false;
+        return {ZipStatus::WriteTooBig};
     }
     uint16_t dosTime, dosDate;
     dosTimeDate(dosTime, dosDate);
@@ -202,8 +139,7 @@ bool writeZip(const std::vector<ZipEntry>& entries, std::string& out, std::strin
         // 0xFFFFFFFF itself means "see the ZIP64 record" to many readers.
         if (e.name.size() > 0xFFFF || e.data.size() >= 0xFFFFFFFFu || offset >= 0xFFFFFFFFu) {
             out.clear();
-            msg = kMsgWriteTooBig;
-            return false;
+            return {ZipStatus::WriteTooBig};
         }
         out.append(kLocalSize, '\0');
         out += e.name;
@@ -224,8 +160,7 @@ bool writeZip(const std::vector<ZipEntry>& entries, std::string& out, std::strin
         const size_t storedSize = out.size() - dataStart;
         if (storedSize >= 0xFFFFFFFFu) {
             out.clear();
-            msg = kMsgWriteTooBig;
-            return false;
+            return {ZipStatus::WriteTooBig};
         }
         std::string head;
         appendU32Le(head, kLocalSig);
@@ -263,8 +198,7 @@ bool writeZip(const std::vector<ZipEntry>& entries, std::string& out, std::strin
     const size_t centralOffset = out.size();
     if (centralOffset >= 0xFFFFFFFFu || central.size() >= 0xFFFFFFFFu) {
         out.clear();
-        msg = kMsgWriteTooBig;
-        return false;
+        return {ZipStatus::WriteTooBig};
     }
     out += central;
     appendU32Le(out, kEndSig);
@@ -275,21 +209,20 @@ bool writeZip(const std::vector<ZipEntry>& entries, std::string& out, std::strin
     appendU32Le(out, uint32_t(central.size()));
     appendU32Le(out, uint32_t(centralOffset));
     appendU16Le(out, 0);
-    return true;
+    return {};
 }
 
 std::string writeZip(const std::vector<ZipEntry>& entries) {
-    std::string out, msg;
-    writeZip(entries, out, msg);
+    std::string out;
+    writeZip(entries, out);
     return out;
 }
 
-bool readZip(const std::string& archive, std::vector<ZipEntry>& entries, std::string& msg) {
+ZipOutcome readZip(const std::string& archive, std::vector<ZipEntry>& entries) {
     entries.clear();
     const size_t n = archive.size();
     if (n < kEndSize) {
-        msg = kMsgEmpty;
-        return false;
+        return {ZipStatus::Empty};
     }
     // The end record is sought backwards from the last place it fits.
     const size_t lowest = n > kEndSearch ? n - kEndSearch : 0;
@@ -301,17 +234,15 @@ bool readZip(const std::string& archive, std::vector<ZipEntry>& entries, std::st
         }
     }
     if (endAt == SIZE_MAX) {
-        msg = kMsgNoIndex;
-        return false;
+        return {ZipStatus::NoIndex};
     }
     const size_t total = readU16Le(archive, endAt + 10);
     const uint64_t dirSize = readU32Le(archive, endAt + 12);
     const uint64_t dirOffset = readU32Le(archive, endAt + 16);
     if (dirOffset + dirSize > n) {
-        msg = kMsgCut;
-        return false;
+        return {ZipStatus::Cut};
     }
-    if (total == 0) return true;
+    if (total == 0) return {};
 
     // First the whole index, checked against the archive: where each entry
     // lies, that no two entries share bytes, and what they add up to. Only
@@ -322,8 +253,7 @@ bool readZip(const std::string& archive, std::vector<ZipEntry>& entries, std::st
     size_t at = size_t(dirOffset);
     for (size_t i = 0; i < total; ++i) {
         if (at > n || n - at < kCentralSize || readU32Le(archive, at) != kCentralSig) {
-            msg = kMsgIndex;
-            return false;
+            return {ZipStatus::IndexDamaged};
         }
         CentralEntry e;
         const uint16_t flags = readU16Le(archive, at + 8);
@@ -339,23 +269,20 @@ bool readZip(const std::string& archive, std::vector<ZipEntry>& entries, std::st
         e.name = archive.substr(nameAt, std::min(nameLen, n - nameAt));
         if (e.headerStart > n || n - e.headerStart < kLocalSize ||
             readU32Le(archive, e.headerStart) != kLocalSig) {
-            msg = kMsgPart + shownName(e.name);
-            return false;
+            return {ZipStatus::PartDamaged, e.name};
         }
         // Encrypted data read as plain would be garbage or, stored, a
         // check that fails for no reason the user can see: either header
         // flagging it refuses the archive as encrypted.
         if ((flags & kEncryptedFlags) || (readU16Le(archive, e.headerStart + 6) & kEncryptedFlags) ||
             e.method == kMethodAes) {
-            msg = kMsgEncrypted;
-            return false;
+            return {ZipStatus::Encrypted};
         }
         const uint64_t dataStart = uint64_t(e.headerStart) + kLocalSize +
                                    readU16Le(archive, e.headerStart + 26) +
                                    readU16Le(archive, e.headerStart + 28);
         if (dataStart + e.packedSize > n) {
-            msg = kMsgCut;
-            return false;
+            return {ZipStatus::Cut};
         }
         e.dataStart = size_t(dataStart);
         e.dataEnd = size_t(dataStart + e.packedSize);
@@ -370,25 +297,21 @@ bool readZip(const std::string& archive, std::vector<ZipEntry>& entries, std::st
     std::sort(spans.begin(), spans.end());
     for (size_t i = 1; i < spans.size(); ++i) {
         if (spans[i].first < spans[i - 1].second) {
-            msg = kMsgIndex;
-            return false;
+            return {ZipStatus::IndexDamaged};
         }
     }
     if (declaredTotal > kZipMaxTotalSize) {
-        msg = kMsgTooBig;
-        return false;
+        return {ZipStatus::TooBig};
     }
     // What each deflated entry says it holds, against what it takes: a few
     // hundred kilobytes that claim hundreds of megabytes are refused here,
     // before they are inflated and read.
     for (const CentralEntry& e : index) {
         if (e.method == 8 && e.size > kZipMaxEntrySize) {
-            msg = kMsgEntryTooBig + shownName(e.name);
-            return false;
+            return {ZipStatus::PartTooBig, e.name};
         }
         if (e.method == 8 && !zipRatioPlausible(e.size, e.dataEnd - e.dataStart)) {
-            msg = kMsgExpands + shownName(e.name);
-            return false;
+            return {ZipStatus::PartExpands, e.name};
         }
     }
 
@@ -400,18 +323,21 @@ bool readZip(const std::string& archive, std::vector<ZipEntry>& entries, std::st
             data.assign(packed, packedSize);
         } else if (e.method == 8) {
             if (!inflateRaw(packed, packedSize, data, e.size == 0 ? 1 : e.size, kZipMaxEntrySize)) {
-                msg = kMsgInflate + shownName(e.name);
-                return false;
+                return {ZipStatus::CannotInflate, e.name};
             }
         } else {
-            msg = kMsgMethod + shownName(e.name);
-            return false;
+            return {ZipStatus::Method, e.name};
         }
         if (data.size() != e.size || crc32(data) != e.crc) {
-            msg = kMsgCheck + shownName(e.name);
-            return false;
+            return {ZipStatus::CheckFailed, e.name};
         }
         if (!e.name.empty() && e.name.back() != '/') entries.push_back(ZipEntry{e.name, std::move(data)});
     }
-    return true;
+    return {};
+}
+
+bool readZip(const std::string& archive, std::vector<ZipEntry>& entries, std::string& msg) {
+    const ZipOutcome outcome = readZip(archive, entries);
+    if (!outcome.done()) msg = statusText(outcome);
+    return outcome.done();
 }

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "files/codec/zip_status.h"
+
 struct ZipEntry {
     std::string name;  // UTF-8, folders separated by "/"
     std::string data;  // the uncompressed bytes
@@ -31,29 +33,27 @@ bool zipRatioPlausible(uint64_t size, uint64_t packed);
 
 // Builds the archive: entries in list order, each deflated when it is over
 // 64 bytes, at most kZipMaxEntrySize, and deflating makes it smaller (and
-// keeps it within zipRatioPlausible), otherwise stored. Returns false with a Spanish sentence in `msg` when the
+// keeps it within zipRatioPlausible), otherwise stored. WriteTooBig when the
 // list passes what readZip opens (kZipMaxTotalSize together) or the limits
 // of the format (65,535 entries, names of 64 KiB, sizes and offsets below
 // 4 GiB); `out` is then empty.
-bool writeZip(const std::vector<ZipEntry>& entries, std::string& out, std::string& msg);
+ZipOutcome writeZip(const std::vector<ZipEntry>& entries, std::string& out);
 
 // The same, returning the archive bytes, or "" past the limits of the format
 // (an archive is never empty: even no entries make 22 bytes).
 std::string writeZip(const std::vector<ZipEntry>& entries);
 
 // Reads the archive bytes into `entries` (folder entries and nameless ones
-// are checked but left out). On failure returns false with one Spanish
-// sentence in `msg` (replacing it); `entries` may then hold a part and must
-// not be used. A message that names an entry shows control characters and
-// broken UTF-8 of the name as "?" and cuts it after 200 bytes with "…".
-// `msg` is untouched on success. Refused, besides damage: a deflated entry
-// that says it is over kZipMaxEntrySize ("Una parte del proyecto es
-// demasiado grande para abrirla (más de 256 MB): " and its name), entries
-// over kZipMaxTotalSize together, and entries that share bytes of the
-// archive, a deflated entry whose declared size fails zipRatioPlausible
-// ("Una parte del proyecto dice descomprimirse a un tamaño desmesurado para
-// lo que ocupa: " and its name), and an encrypted archive (an entry flagged
-// encrypted, or with the method of AES encryption: "El proyecto está
-// cifrado y no se puede abrir."). Inflating grows with the data that really comes out, never with
-// what the archive claims.
+// are checked but left out). On failure the status says why, naming the
+// entry where one is at fault; `entries` may then hold a part and must not
+// be used. Refused, besides damage: a deflated entry that says it is over
+// kZipMaxEntrySize (PartTooBig), entries over kZipMaxTotalSize together
+// (TooBig), entries that share bytes of the archive (IndexDamaged), a
+// deflated entry whose declared size fails zipRatioPlausible (PartExpands),
+// and an encrypted archive (an entry flagged encrypted, or with the method
+// of AES encryption: Encrypted). Inflating grows with the data that really
+// comes out, never with what the archive claims.
+ZipOutcome readZip(const std::string& archive, std::vector<ZipEntry>& entries);
+// The same with the status's sentence in `msg` on failure (untouched on
+// success), for the callers that only show it.
 bool readZip(const std::string& archive, std::vector<ZipEntry>& entries, std::string& msg);

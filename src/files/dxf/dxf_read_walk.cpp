@@ -49,7 +49,7 @@ class Walk {
 public:
     Walk(DxfFile& f, DxfRecordSink* sink) : f_(f), sink_(sink) {}
 
-    DxfWalkResult run(DxfTextChunks& text, std::string& message, const std::string& unreadable);
+    DxfWalkResult run(DxfTextChunks& text, DxfReadStatus& status, DxfReadStatus unreadable);
 
 private:
     // The record that just ended (its pairs are buf_[start_...]).
@@ -100,7 +100,7 @@ private:
     size_t appStart_ = 0;
 };
 
-DxfWalkResult Walk::run(DxfTextChunks& text, std::string& message, const std::string& unreadable) {
+DxfWalkResult Walk::run(DxfTextChunks& text, DxfReadStatus& status, DxfReadStatus unreadable) {
     keepingModel_ = sink_ == nullptr;
     text_ = &text;
     DxfTextChunks& reader = text;
@@ -118,7 +118,7 @@ DxfWalkResult Walk::run(DxfTextChunks& text, std::string& message, const std::st
     while (reader.next(pair)) {
         if (first) {
             if (pair.code != 0 && pair.code != 999) {
-                message = kDxfNotDxfMessage;
+                status = DxfReadStatus::NotDxf;
                 return DxfWalkResult::Refused;
             }
             first = false;
@@ -234,12 +234,11 @@ DxfWalkResult Walk::run(DxfTextChunks& text, std::string& message, const std::st
     closeRecord();
     if (changed_) return DxfWalkResult::Changed;
     if (reader.failed()) {
-        message = unreadable;
+        status = unreadable;
         return DxfWalkResult::Refused;
     }
     if (reader.bad()) {
-        message = reader.startsBinary() ? "El archivo no es un DXF de texto válido (¿es un DXF binario?)."
-                                        : kDxfNotDxfMessage;
+        status = reader.startsBinary() ? DxfReadStatus::Binary : DxfReadStatus::NotDxf;
         return DxfWalkResult::Refused;
     }
     f_.damagedPairs = reader.damaged();
@@ -247,7 +246,7 @@ DxfWalkResult Walk::run(DxfTextChunks& text, std::string& message, const std::st
     // middle of a pair) was cut short.
     f_.endsEarly = !ended && (reader.cut() || !section.empty() || sectionNamePending);
     if (first) {
-        message = kDxfNotDxfMessage;
+        status = DxfReadStatus::NotDxf;
         return DxfWalkResult::Refused;
     }
     if (!family_.empty()) convertFamily();
@@ -376,12 +375,12 @@ void Walk::convertFamily() {
 
 }  // namespace
 
-DxfWalkResult walkDxfPairs(DxfTextChunks& text, DxfFile& f, DxfRecordSink* sink, std::string& message,
-                           const std::string& unreadable) {
+DxfWalkResult walkDxfPairs(DxfTextChunks& text, DxfFile& f, DxfRecordSink* sink, DxfReadStatus& status,
+                           DxfReadStatus unreadable) {
     try {
-        return Walk(f, sink).run(text, message, unreadable);
+        return Walk(f, sink).run(text, status, unreadable);
     } catch (const std::bad_alloc&) {
-        message = "No hay memoria suficiente para leer este DXF.";
+        status = DxfReadStatus::NoMemory;
         return DxfWalkResult::Refused;
     }
 }

@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "files/dxf/dxf_read_chunks.h"
+#include "files/dxf/dxf_read_status.h"
 #include "files/dxf/dxf_read_state.h"
 
 // Stable room for the pairs of kept records: chunks that never move, so the
@@ -77,23 +78,17 @@ public:
 // the dimension variables).
 bool dxfHeaderVariableRead(std::string_view var);
 
-// The refusal of a text that is not DXF at all, written here once for the
-// walk and the reader.
-inline constexpr const char* kDxfNotDxfMessage = "El archivo no es un DXF válido.";
-
 enum class DxfWalkResult {
     Walked,   // f holds what was gathered; the sink converted what it was given
-    Refused,  // not a text DXF: message says why
+    Refused,  // not a text DXF: the status says why
     Changed,  // after conversion began, the header, tables or blocks grew:
               // the walk stopped, and must run again without a sink
 };
 
 // Walks the text once, from its start (text is fresh). Without a sink every
 // record is kept. The pieces of the text holding what f keeps are pinned;
-// the others are freed as the walk leaves them. Refused with "El archivo
-// no es un DXF válido.", "El archivo no es un DXF de texto válido (¿es un
-// DXF binario?)." (for a text that starts with the binary sentinel), "No
-// hay memoria suficiente para leer este DXF." or, for a file that could not
-// be read to its end, unreadable.
-DxfWalkResult walkDxfPairs(DxfTextChunks& text, DxfFile& f, DxfRecordSink* sink, std::string& message,
-                           const std::string& unreadable);
+// the others are freed as the walk leaves them. Refused with NotDxf,
+// Binary (for a text that starts with the binary sentinel), NoMemory or,
+// for a file that could not be read to its end, unreadable.
+DxfWalkResult walkDxfPairs(DxfTextChunks& text, DxfFile& f, DxfRecordSink* sink, DxfReadStatus& status,
+                           DxfReadStatus unreadable);

@@ -1,7 +1,7 @@
 // The whole-file frame of the DXF reader: the header variables, the tables
 // (layers, dimension styles, block records), the conversion of the model
 // records during the walk over the pairs (dxf_read_walk.cpp) or after it,
-// the layouts that become sheets, and the summary and messages.
+// the layouts that become sheets, and the report and status.
 
 #include <algorithm>
 #include <atomic>
@@ -533,7 +533,7 @@ private:
 
 // What follows the walk: the model records that waited, the faces, the
 // layouts as sheets, the report.
-bool finishReading(Reading& reading, DxfFile& f, Document& target, std::string& message);
+DxfReadOutcome finishReading(Reading& reading, DxfFile& f, Document& target);
 
 }  // namespace
 
@@ -543,17 +543,12 @@ namespace {
 using OpenText = std::function<std::unique_ptr<DxfTextChunks>()>;
 
 // parseDxf over a text opened by open (bytes long), for every walk it needs.
-bool parseText(const OpenText& open, uint64_t bytes, const TextFacts& facts, Document& target,
-               DxfImportReport& report, std::string& message, const std::string& unreadable) {
+// A text that cannot be read to its end is refused with unreadable.
+DxfReadOutcome parseText(const OpenText& open, uint64_t bytes, const TextFacts& facts, Document& target,
+                         DxfImportReport& report, DxfReadStatus unreadable) {
     report = DxfImportReport{};
-    if (bytes > kDxfMaxBytes) {
-        message = kDxfTooBigMessage;
-        return false;
-    }
-    if (bytes == 0) {
-        message = kDxfNotDxfMessage;
-        return false;
-    }
+    if (bytes > kDxfMaxBytes) return {DxfReadStatus::TooBig};
+    if (bytes == 0) return {DxfReadStatus::NotDxf};
     ReadingMemoryScope memory{size_t(bytes)};
     // The first walk converts on the way; a file whose header, tables or
     // blocks grow after its first model record is walked again keeping
@@ -565,18 +560,18 @@ bool parseText(const OpenText& open, uint64_t bytes, const TextFacts& facts, Doc
         DxfFile f;
         Reading reading(facts, target, report);
         ConvertOnTheWay sink(reading);
-        DxfWalkResult result = walkDxfPairs(*text, f, walk == 0 ? &sink : nullptr, message, unreadable);
+        DxfReadStatus refusal = DxfReadStatus::Done;
+        DxfWalkResult result = walkDxfPairs(*text, f, walk == 0 ? &sink : nullptr, refusal, unreadable);
         if (result == DxfWalkResult::Changed) continue;
         if (result == DxfWalkResult::Refused) {
             // What was converted before the text turned out not to be DXF
             // counts for nothing.
             report = DxfImportReport{};
-            return false;
+            return {refusal};
         }
-        return finishReading(reading, f, target, message);
+        return finishReading(reading, f, target);
     }
-    message = kDxfNotDxfMessage;
-    return false;
+    return {DxfReadStatus::NotDxf};
 }
 
 // Puts "kind ×n" into the unread list, keeping the items in byte order of
@@ -601,20 +596,17 @@ void addUnreadItem(std::string& list, std::string_view kind, int32_t n) {
 }
 
 // readDxf over parse (parseDxf or its reading of a file).
-bool readWith(const std::function<bool(Document&)>& parse, uint64_t bytes, Document& target, DxfImportReport& report,
-              std::string& message) {
+DxfReadOutcome readWith(const std::function<DxfReadOutcome(Document&)>& parse, uint64_t bytes, Document& target,
+                        DxfImportReport& report) {
     ReadingMemoryScope memory(size_t(std::min<uint64_t>(bytes, kDxfMaxBytes)));
     uint64_t before = target.totalObjectCount();
     Document work = target;
-    bool ok = parse(work);
-    if (!ok) return false;
+    DxfReadOutcome outcome = parse(work);
+    if (!outcome.done()) return outcome;
     uint64_t grown = work.totalObjectCount();
     work.sanitize();
     const uint64_t kept = work.totalObjectCount();
-    if (grown > before && kept == before) {
-        message = kDxfNoValidCoordinatesMessage;
-        return false;
-    }
+    if (grown > before && kept == before) return {DxfReadStatus::NoValidCoordinates};
     if (kept < grown) {
         // The repair removed objects the reading counted: the report counts
         // what was made and names what was left out.
@@ -627,24 +619,23 @@ bool readWith(const std::function<bool(Document&)>& parse, uint64_t bytes, Docum
     work.objects.shrink_to_fit();
     work.groups.shrink_to_fit();
     target = std::move(work);
-    return true;
+    return {};
 }
 
 }  // namespace
 
-bool parseDxf(std::string_view text, Document& target, DxfImportReport& report, std::string& message) {
+DxfReadOutcome parseDxf(std::string_view text, Document& target, DxfImportReport& report) {
     if (text.size() > kDxfMaxBytes) {
         report = DxfImportReport{};
-        message = kDxfTooBigMessage;
-        return false;
+        return {DxfReadStatus::TooBig};
     }
     return parseText([text] { return std::make_unique<DxfTextChunks>(text); }, text.size(), factsOf(text), target,
-                     report, message, kDxfNotDxfMessage);
+                     report, DxfReadStatus::NotDxf);
 }
 
 namespace {
 
-bool finishReading(Reading& reading, DxfFile& f, Document& target, std::string& message) {
+DxfReadOutcome finishReading(Reading& reading, DxfFile& f, Document& target) {
     if (!reading.r) reading.setUp(f, false);
     DR& r = *reading.r;
     Document& work = *reading.work;
@@ -724,64 +715,47 @@ bool finishReading(Reading& reading, DxfFile& f, Document& target, std::string& 
             work.layers.push_back(l);
         }
         target = std::move(work);
-        return true;
+        return {};
     }
-    if (r.badCoordinates > 0 && report.layoutsNotRead == 0) {
-        // What the file draws was all refused for its coordinates.
-        message = kDxfNoValidCoordinatesMessage;
-        return false;
-    }
-    message = "No se ha encontrado geometría que se pueda leer en el DXF.";
-    if (report.layoutsNotRead > 0)
-        message += " Tiene " + std::to_string(report.layoutsNotRead) +
-                   (report.layoutsNotRead == 1 ? " presentación" : " presentaciones") +
-                   " (espacio papel): impórtalo en el espacio 2D para leerlas como láminas.";
-    if (!report.unreadList.empty()) message += " Sin leer: " + report.unreadList + ".";
-    return false;
+    // What the file draws was all refused for its coordinates.
+    if (r.badCoordinates > 0 && report.layoutsNotRead == 0) return {DxfReadStatus::NoValidCoordinates};
+    return {DxfReadStatus::NoGeometry, {}, report.layoutsNotRead, report.unreadList};
 }
 
 }  // namespace
 
-bool readDxf(std::string_view text, Document& target, DxfImportReport& report, std::string& message) {
+DxfReadOutcome readDxf(std::string_view text, Document& target, DxfImportReport& report) {
     if (text.size() > kDxfMaxBytes) {
         report = DxfImportReport{};
-        message = kDxfTooBigMessage;
-        return false;
+        return {DxfReadStatus::TooBig};
     }
-    return readWith([&](Document& work) { return parseDxf(text, work, report, message); }, text.size(), target,
-                    report, message);
+    return readWith([&](Document& work) { return parseDxf(text, work, report); }, text.size(), target, report);
 }
 
-bool readDxfFile(const std::string& path, Document& target, DxfImportReport& report, std::string& message,
-                 size_t pieceBytes) {
+DxfReadOutcome readDxfFile(const std::string& path, Document& target, DxfImportReport& report, size_t pieceBytes) {
     report = DxfImportReport{};
-    const std::string unreadable = "No se ha podido abrir: " + path;
+    const DxfReadOutcome unreadable{DxfReadStatus::CannotOpen, path};
     std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "rb"), &std::fclose);
-    if (!file || std::fseek(file.get(), 0, SEEK_END) != 0) {
-        message = unreadable;
-        return false;
-    }
+    if (!file || std::fseek(file.get(), 0, SEEK_END) != 0)
+        return unreadable;
     const long size = std::ftell(file.get());
-    if (size < 0) {
-        message = unreadable;
-        return false;
-    }
+    if (size < 0)
+        return unreadable;
     // A file past the cap is refused before any of it is read.
-    if (uint64_t(size) > kDxfMaxBytes) {
-        message = kDxfTooBigMessage;
-        return false;
-    }
+    if (uint64_t(size) > kDxfMaxBytes)
+        return {DxfReadStatus::TooBig};
     pieceBytes = std::max<size_t>(pieceBytes, 64);
     TextFacts facts;
-    if (!factsOfFile(file.get(), pieceBytes, facts)) {
-        message = unreadable;
-        return false;
-    }
+    if (!factsOfFile(file.get(), pieceBytes, facts))
+        return unreadable;
     std::FILE* f = file.get();
-    return readWith(
+    DxfReadOutcome outcome = readWith(
         [&](Document& work) {
             return parseText([f, pieceBytes] { return std::make_unique<DxfTextChunks>(f, pieceBytes); },
-                             uint64_t(size), facts, work, report, message, unreadable);
+                             uint64_t(size), facts, work, report, DxfReadStatus::CannotOpen);
         },
-        uint64_t(size), target, report, message);
+        uint64_t(size), target, report);
+    // A file that could not be read to its end names itself.
+    if (outcome.status == DxfReadStatus::CannotOpen) outcome.path = path;
+    return outcome;
 }

@@ -31,6 +31,7 @@
 #include <string_view>
 #include <vector>
 
+#include "files/dxf/dxf_read_status.h"
 #include "model/vecmath.h"
 
 struct Document;
@@ -93,15 +94,9 @@ struct DxfImportReport {
     std::string unreadList;
 };
 
-// The largest text the reader takes; a bigger one is refused with
-// "El archivo DXF es demasiado grande para leerlo (más de 1 GB)." before
-// anything is read.
+// The largest text the reader takes; a bigger one is refused (TooBig)
+// before anything is read.
 inline constexpr size_t kDxfMaxBytes = size_t(1) << 30;
-inline constexpr const char* kDxfTooBigMessage = "El archivo DXF es demasiado grande para leerlo (más de 1 GB).";
-// The refusal of a file whose every drawing entity has coordinates that are
-// not finite or not below 1e12 in magnitude.
-inline constexpr const char* kDxfNoValidCoordinatesMessage =
-    "Ningún elemento del DXF tiene coordenadas válidas (números no finitos o desmesurados): no se ha leído nada.";
 // Caps on what one file can make us create.
 inline constexpr int32_t kDxfMaxLayers = 10000;        // LAYER records turned into layers
 inline constexpr int32_t kDxfMaxLayouts = 256;         // LAYOUT objects (one sheet each)
@@ -130,27 +125,25 @@ void setDxfReadingMemoryHook(DxfReadingMemoryHook hook);
 // curves, texts and references, 13.5 for one of short lines only).
 inline constexpr size_t kDxfReadingBytesPerTextByte = 10;
 
-// Reads the text into target (a working copy). True when something was
-// read; target then holds it. False with message set and target untouched:
-// "El archivo no es un DXF válido.", "El archivo no es un DXF de texto
-// válido (¿es un DXF binario?).", "No se ha encontrado geometría que se pueda
-// leer en el DXF." (with what was not read), "Ningún elemento del DXF tiene
-// coordenadas válidas (números no finitos o desmesurados): no se ha leído
-// nada.", the size refusal above or "No hay memoria suficiente para leer
-// este DXF." The report is cleared first.
-bool readDxf(std::string_view text, Document& target, DxfImportReport& report, std::string& message);
+// Reads the text into target (a working copy). Done when something was
+// read; target then holds it. Otherwise target is untouched and the status
+// says why: NotDxf, Binary, NoGeometry (with the layouts not read and what
+// was not read), NoValidCoordinates (every drawing entity has coordinates
+// that are not finite or not below 1e12 in magnitude), TooBig or NoMemory.
+// The report is cleared first.
+DxfReadOutcome readDxf(std::string_view text, Document& target, DxfImportReport& report);
 // Reads the DXF file at path as readDxf reads its text, without ever
 // holding the whole text: the file is read in pieces of pieceBytes, and a
 // piece is kept only while the reading still looks at it (the pieces of
 // the tables, the blocks and the records kept for later stay until the end;
 // a drawing whose records are converted as they come holds a piece or two).
-// False with message set as readDxf, or "No se ha podido abrir: " and the
-// path when the file cannot be opened or read.
+// The statuses of readDxf, or CannotOpen with the path when the file cannot
+// be opened or read.
 inline constexpr size_t kDxfFilePieceBytes = size_t(256) << 10;
-bool readDxfFile(const std::string& path, Document& target, DxfImportReport& report, std::string& message,
-                 size_t pieceBytes = kDxfFilePieceBytes);
+DxfReadOutcome readDxfFile(const std::string& path, Document& target, DxfImportReport& report,
+                           size_t pieceBytes = kDxfFilePieceBytes);
 // The same without the repair of bad coordinates that readDxf runs after it.
-bool parseDxf(std::string_view text, Document& target, DxfImportReport& report, std::string& message);
+DxfReadOutcome parseDxf(std::string_view text, Document& target, DxfImportReport& report);
 
 // --- group pairs --------------------------------------------------------------
 

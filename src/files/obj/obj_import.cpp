@@ -19,12 +19,6 @@
 
 namespace {
 
-constexpr const char* kNoGeometry = "El archivo no contiene geometría OBJ (caras o líneas).";
-constexpr const char* kNothingRead = "No se ha podido leer ningún fendro.";
-constexpr const char* kNoMemory = "No hay memoria suficiente para leer el archivo OBJ.";
-constexpr const char* kNoValidCoords =
-    "Ningún fendro del OBJ tiene coordenadas válidas (números no finitos o desmesurados): no se ha leído nada.";
-
 uint64_t mixKey(uint64_t k) {
     k ^= k >> 33;
     k *= 0xff51afd7ed558ccdULL;
@@ -636,11 +630,8 @@ int32_t findNearVertex(double cell, const ObjVertexHash& hash, const TriMesh& me
 
 // --- rebuild ---------------------------------------------------------------------
 
-bool rebuildObjModel(ObjCollection& c, Document& target, bool merge, std::string& message) {
-    if (c.objects.empty() && !c.ownFile) {
-        message = kNoGeometry;
-        return false;
-    }
+ObjReadStatus rebuildObjModel(ObjCollection& c, Document& target, bool merge) {
+    if (c.objects.empty() && !c.ownFile) return ObjReadStatus::NoGeometry;
     Document fresh;
     if (!merge) fresh.layers.clear();
     Document& doc = merge ? target : fresh;
@@ -668,64 +659,53 @@ bool rebuildObjModel(ObjCollection& c, Document& target, bool merge, std::string
         if (!o.lineEnds.empty()) r.addCurves(o, layer, r.added != before, faces);
     }
     if (doc.layers.empty()) doc.layers.push_back(Layer{});
-    if (r.added == 0 && !c.ownFile) {
-        message = kNothingRead;
-        return false;
-    }
+    if (r.added == 0 && !c.ownFile) return ObjReadStatus::NothingRead;
     r.takeImages();
     int64_t nextLink = doc.nextLinkId;
     for (const auto& o : doc.objects) nextLink = std::max<int64_t>(nextLink, int64_t(o->linkId) + 1);
     doc.nextLinkId = static_cast<int32_t>(std::min<int64_t>(nextLink, INT32_MAX));
     if (!merge) target = std::move(fresh);
-    return true;
+    return ObjReadStatus::Done;
 }
 
-std::string objReadNote(const ObjReadNotes& notes) {
-    std::string out;
-    if (notes.endsEarly) out += " El archivo termina antes de tiempo: su última línea está incompleta y no se ha leído.";
-    if (notes.lostLastObject) {
-        const std::string who = notes.lostObjectName.empty() ? "su último fendro" : "«" + notes.lostObjectName + "»";
-        out += " El archivo se corta entre los vértices y las caras de " + who + ": ese fendro se ha perdido.";
-    }
-    if (notes.droppedFaces == 1) out += " Se ha dejado fuera 1 cara o línea con índices de vértice no válidos.";
-    else if (notes.droppedFaces > 1)
-        out += " Se han dejado fuera " + std::to_string(notes.droppedFaces) +
-               " caras o líneas con índices de vértice no válidos.";
-    return out;
-}
-
-bool readObj(std::string_view text, Document& target, bool merge, std::string& message, ObjReadNotes* notes) {
-    if (notes) *notes = ObjReadNotes{};
+ObjReadOutcome readObj(std::string_view text, Document& target, bool merge) {
+    ObjReadOutcome outcome;
     try {
         ObjCollection c = collectObjLines(text);
         const bool endsEarly = c.endsEarly, lost = c.lostLastObject;
         const std::string lostName = c.lostObjectName;
         const size_t droppedFaces = c.droppedFaces;
-        if (!rebuildObjModel(c, target, merge, message)) return false;
-        if (notes) {
-            notes->endsEarly = endsEarly;
-            notes->lostLastObject = lost;
-            notes->lostObjectName = lostName;
-            notes->droppedFaces = droppedFaces;
-        }
-        return true;
+        outcome.status = rebuildObjModel(c, target, merge);
+        if (!outcome.done()) return outcome;
+        outcome.notes.endsEarly = endsEarly;
+        outcome.notes.lostLastObject = lost;
+        outcome.notes.lostObjectName = lostName;
+        outcome.notes.droppedFaces = droppedFaces;
+        return outcome;
     } catch (const std::bad_alloc&) {
-        message = kNoMemory;
-        return false;
+        return {ObjReadStatus::NoMemory};
     } catch (const std::length_error&) {
-        message = kNoMemory;
-        return false;
+        return {ObjReadStatus::NoMemory};
     }
 }
 
-bool importObj(std::string_view text, Document& target, bool merge, std::string& message, ObjReadNotes* notes) {
+ObjReadOutcome importObj(std::string_view text, Document& target, bool merge) {
     const uint64_t before = merge ? target.totalObjectCount() : 0;
-    const bool ok = readObj(text, target, merge, message, notes);
+    ObjReadOutcome outcome = readObj(text, target, merge);
     const uint64_t afterRead = target.totalObjectCount();
     target.sanitize();
-    if (ok && afterRead > before && target.totalObjectCount() <= before) {
-        message = kNoValidCoords;
+    if (outcome.done() && afterRead > before && target.totalObjectCount() <= before)
+        return {ObjReadStatus::NoValidCoordinates};
+    return outcome;
+}
+
+bool importObj(std::string_view text, Document& target, bool merge, std::string& message, ObjReadNotes* notes) {
+    if (notes) *notes = ObjReadNotes{};
+    ObjReadOutcome outcome = importObj(text, target, merge);
+    if (!outcome.done()) {
+        message = statusText(outcome);
         return false;
     }
-    return ok;
+    if (notes) *notes = std::move(outcome.notes);
+    return true;
 }

@@ -21,6 +21,7 @@
 #include <string_view>
 #include <vector>
 
+#include "files/obj/obj_read_status.h"
 #include "files/obj/obj_reader.h"
 #include "model/trimesh.h"
 #include "model/vecmath.h"
@@ -86,44 +87,26 @@ private:
 // each axis separately; −1 when there is none.
 int32_t findNearVertex(double cell, const ObjVertexHash& hash, const TriMesh& mesh, Vec3 point);
 
-// Turns the collection into the target (see above). False when the file is
-// not the program's own and holds no face or line ("El archivo no contiene
-// geometría OBJ (caras o líneas).") or none of its objects could be made
-// ("No se ha podido leer ningún fendro."); the message is set only on
-// failure. The collection's face lists, and its vertex list once nothing
-// else needs it, are used up (they become the meshes' own lists). Replacing keeps the objects' written ids ("id=" key); merging
-// gives them new ones and renumbers the file's link ids above the target's,
-// so that imported pieces never join the target's linked families.
-bool rebuildObjModel(ObjCollection& collection, Document& target, bool merge, std::string& message);
+// Turns the collection into the target (see above). NoGeometry when the
+// file is not the program's own and holds no face or line, NothingRead when
+// none of its objects could be made. The collection's face lists, and its
+// vertex list once nothing else needs it, are used up (they become the
+// meshes' own lists). Replacing keeps the objects' written ids ("id=" key);
+// merging gives them new ones and renumbers the file's link ids above the
+// target's, so that imported pieces never join the target's linked
+// families.
+ObjReadStatus rebuildObjModel(ObjCollection& collection, Document& target, bool merge);
 
-// What a reading noticed that the caller's report should say.
-struct ObjReadNotes {
-    bool endsEarly = false;       // the file ends early (see ObjCollection)
-    bool lostLastObject = false;  // its last object lost its faces (see ObjCollection)
-    std::string lostObjectName;
-    size_t droppedFaces = 0;      // faces and polylines left out (see ObjCollection)
-};
+// collectObjLines, then rebuildObjModel; the notes are filled on success.
+// Also NoMemory when the text is too large for the memory at hand; the
+// target is then untouched when replacing.
+ObjReadOutcome readObj(std::string_view text, Document& target, bool merge);
 
-// The words the report adds for the notes, beginning with a blank and
-// ending with a full stop (" El archivo termina antes de tiempo: su última
-// línea está incompleta y no se ha leído.", " El archivo se corta entre los
-// vértices y las caras de «Caja»: ese fendro se ha perdido.", then " Se han
-// dejado fuera N caras o líneas con índices de vértice no válidos." or, for
-// one, " Se ha dejado fuera 1 cara o línea con índices de vértice no
-// válidos."); empty when there is nothing to say.
-std::string objReadNote(const ObjReadNotes& notes);
-
-// collectObjLines, then rebuildObjModel; notes (when given) are filled on
-// success. Also false, with "No hay memoria
-// suficiente para leer el archivo OBJ.", when the text is too large for the
-// memory at hand; the target is then untouched when replacing.
-bool readObj(std::string_view text, Document& target, bool merge, std::string& message,
-             ObjReadNotes* notes = nullptr);
-
-// readObj, then Document::sanitize of the target; false with "Ningún fendro
-// del OBJ tiene coordenadas válidas (números no finitos o desmesurados): no
-// se ha leído nada." when the read added objects and the repair removed every
-// one of them (non-finite or huge coordinates). This is what the file
-// commands call.
+// readObj, then Document::sanitize of the target; NoValidCoordinates when
+// the read added objects and the repair removed every one of them
+// (non-finite or huge coordinates). This is what the file commands call.
+ObjReadOutcome importObj(std::string_view text, Document& target, bool merge);
+// The same with the status's sentence in message on failure (set only
+// then) and the notes, when given, filled on success.
 bool importObj(std::string_view text, Document& target, bool merge, std::string& message,
                ObjReadNotes* notes = nullptr);

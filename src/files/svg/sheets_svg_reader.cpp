@@ -20,14 +20,6 @@
 
 namespace {
 
-constexpr const char* kNotSvg = "El archivo no es un SVG válido.";
-constexpr const char* kNoSvgElement = "El archivo no contiene un elemento <svg>.";
-constexpr const char* kNoSheets = "El archivo no contiene láminas.";
-constexpr const char* kTooDeep =
-    "El SVG anida elementos a más de 200 niveles de profundidad y no se puede leer entero: no se ha leído.";
-constexpr const char* kNoValidCoordinates =
-    "Ningún dibujo del SVG tiene coordenadas válidas (números no finitos o desmesurados): no se ha leído nada.";
-
 constexpr int32_t kMaxId = 2000000000;
 
 Document freshSheetDocument() {
@@ -266,7 +258,7 @@ void mergeSheets(std::vector<Document>& sheets, const XmlNode& root, Document& t
 
 }  // namespace
 
-bool readSheetSvg(const XmlNode& element, bool native, Document& document, std::string& message, bool nested,
+SvgReadStatus readSheetSvg(const XmlNode& element, bool native, Document& document, bool nested,
                   SvgPointBudget& budget) {
     SvgImportContext ctx;
     ctx.document = freshSheetDocument();
@@ -326,10 +318,7 @@ bool readSheetSvg(const XmlNode& element, bool native, Document& document, std::
     else readDefinitions(ctx, element);
 
     for (const XmlNode& child : element.children) importSvgNode(ctx, child, base, 0, false, Color3{0, 0, 0}, 1);
-    if (budget.exceeded) {
-        message = kSvgTooLargeMessage;
-        return false;
-    }
+    if (budget.exceeded) return SvgReadStatus::TooLarge;
     Document& doc = ctx.document;
     if (native) settleNativeIds(ctx);
     if (doc.layers.empty()) doc.layers.push_back(defaultSheetLayer());
@@ -359,100 +348,73 @@ bool readSheetSvg(const XmlNode& element, bool native, Document& document, std::
     doc.convertSheetImages();
     if (!doc.objects.empty() || native) {
         document = std::move(doc);
-        return true;
+        return SvgReadStatus::Done;
     }
-    message = kSvgNoGeometryMessage;
-    return false;
+    return SvgReadStatus::NoGeometry;
 }
 
-std::string svgReadNote(const SvgReadNotes& notes) {
-    std::string out;
-    if (notes.cutOff) out += " El archivo SVG está cortado: se ha leído hasta donde llega y falta lo que seguía.";
-    if (notes.unreadUses == 1) out += " 1 referencia <use> sin leer.";
-    else if (notes.unreadUses > 1) out += " " + std::to_string(notes.unreadUses) + " referencias <use> sin leer.";
-    return out;
-}
-
-bool readSvgSheets(const std::string& bytes, Document& sheets, std::string& message, SvgReadNotes* notes) {
+SvgReadStatus readSvgSheets(const std::string& bytes, Document& sheets, SvgReadNotes* notes) {
     if (notes) *notes = SvgReadNotes{};
-    if (bytes.size() > kSvgMaxBytes) {
-        message = kSvgTooLargeMessage;
-        return false;
-    }
+    if (bytes.size() > kSvgMaxBytes) return SvgReadStatus::TooLarge;
     // A compressed or UTF-16 file is first made the UTF-8 text it holds.
     std::string decoded;
     const bool decode = svgBytesNeedDecoding(bytes);
-    if (decode && !decodeSvgBytes(bytes, decoded, message)) return false;
+    if (decode) {
+        if (const SvgReadStatus status = decodeSvgBytes(bytes, decoded); status != SvgReadStatus::Done) return status;
+    }
     const std::string& text = decode ? decoded : bytes;
     XmlNode root;
     XmlParseFacts facts;
     const bool any = parseXml(text, root, facts);
-    if (facts.tooLarge) {
-        message = kSvgTooLargeMessage;
-        return false;
-    }
-    if (facts.tooDeep) {
-        message = kTooDeep;
-        return false;
-    }
+    if (facts.tooLarge) return SvgReadStatus::TooLarge;
+    if (facts.tooDeep) return SvgReadStatus::TooDeep;
     if (notes) notes->cutOff = facts.cutOff;
-    if (!any) {
-        message = kNotSvg;
-        return false;
-    }
+    if (!any) return SvgReadStatus::NotSvg;
     const XmlNode* svg = nullptr;
     for (const XmlNode& c : root.children)
         if (c.name == "svg") svg = &c;
-    if (!svg) {
-        message = kNoSvgElement;
-        return false;
-    }
+    if (!svg) return SvgReadStatus::NoSvgElement;
     SvgPointBudget budget;
     if (!xmlAttr(*svg, "data-fendro")) {
-        const bool ok = readSheetSvg(*svg, false, sheets, message, false, budget);
+        const SvgReadStatus status = readSheetSvg(*svg, false, sheets, false, budget);
         if (notes) notes->unreadUses = budget.unreadUses;
-        return ok;
+        return status;
     }
-    if (!xmlAttr(*svg, "data-paginas")) return readSheetSvg(*svg, true, sheets, message, false, budget);
+    if (!xmlAttr(*svg, "data-paginas")) return readSheetSvg(*svg, true, sheets, false, budget);
     std::vector<Document> read;
     for (const XmlNode& c : svg->children) {
         if (c.name != "svg" || !xmlAttr(c, "data-lamina")) continue;
         Document d;
-        std::string own;
-        if (!readSheetSvg(c, true, d, own, true, budget)) {
-            if (budget.exceeded) {
-                message = kSvgTooLargeMessage;
-                return false;
-            }
+        if (readSheetSvg(c, true, d, true, budget) != SvgReadStatus::Done) {
+            if (budget.exceeded) return SvgReadStatus::TooLarge;
             d = Document{};
         }
         read.push_back(std::move(d));
     }
-    if (read.empty()) {
-        message = kNoSheets;
-        return false;
-    }
+    if (read.empty()) return SvgReadStatus::NoSheets;
     mergeSheets(read, *svg, sheets);
-    return true;
+    return SvgReadStatus::Done;
 }
 
-bool readDocumentSvg(const std::string& text, Document& sheets, std::string& message) {
-    SvgReadNotes notes;
-    if (!readDocumentSvgNoted(text, sheets, message, notes)) return false;
-    if (std::string note = svgReadNote(notes); !note.empty()) message = std::move(note);
-    return true;
-}
-
-bool readDocumentSvgNoted(const std::string& text, Document& sheets, std::string& message, SvgReadNotes& notes) {
+SvgReadOutcome readDocumentSvg(const std::string& text, Document& sheets) {
     Document read;
     read.holdsSheets = true;
-    const bool ok = readSvgSheets(text, read, message, &notes);
-    if (!ok) return false;
+    SvgReadOutcome outcome;
+    outcome.status = readSvgSheets(text, read, &outcome.notes);
+    if (!outcome.done()) return outcome;
     const uint64_t before = read.totalObjectCount();
     read.sanitize();
     sheets = std::move(read);
-    if (before == 0) return true;
-    if (sheets.totalObjectCount() > 0) return true;
-    message = kNoValidCoordinates;
-    return false;
+    if (before > 0 && sheets.totalObjectCount() == 0) outcome.status = SvgReadStatus::NoValidCoordinates;
+    return outcome;
+}
+
+bool readDocumentSvg(const std::string& text, Document& sheets, std::string& message) {
+    const SvgReadOutcome outcome = readDocumentSvg(text, sheets);
+    if (!outcome.done()) {
+        message = statusText(outcome);
+        return false;
+    }
+    if (std::string note = svgReadNote(outcome.notes); !note.empty()) message = std::move(note);
+    return true;
 }

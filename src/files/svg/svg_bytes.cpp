@@ -9,8 +9,6 @@
 
 namespace {
 
-constexpr const char* kBadSvgz = "El SVG comprimido (.svgz) está dañado o cortado y no se puede descomprimir.";
-
 bool isGzip(const std::string& b) {
     return b.size() >= 2 && static_cast<unsigned char>(b[0]) == 0x1F && static_cast<unsigned char>(b[1]) == 0x8B;
 }
@@ -28,7 +26,7 @@ int utf16Order(const std::string& b) {
     return 0;
 }
 
-bool utf16ToUtf8(const std::string& b, int order, std::string& out, std::string& message) {
+SvgReadStatus utf16ToUtf8(const std::string& b, int order, std::string& out) {
     out.clear();
     out.reserve(b.size() / 2 + b.size() / 8);
     const auto unit = [&](size_t i) -> uint32_t {
@@ -52,32 +50,30 @@ bool utf16ToUtf8(const std::string& b, int order, std::string& out, std::string&
         else appendUtf8(out, u);
         if (out.size() > kSvgMaxBytes) {
             out.clear();
-            message = kSvgTooLargeMessage;
-            return false;
+            return SvgReadStatus::TooLarge;
         }
     }
     if (b.size() % 2) out += '?';
-    return true;
+    return SvgReadStatus::Done;
 }
 
 }  // namespace
 
 bool svgBytesNeedDecoding(const std::string& bytes) { return isGzip(bytes) || utf16Order(bytes) != 0; }
 
-bool decodeSvgBytes(const std::string& bytes, std::string& text, std::string& message) {
+SvgReadStatus decodeSvgBytes(const std::string& bytes, std::string& text) {
     if (isGzip(bytes)) {
         std::string inflated;
         bool pastLimit = false;
         if (!inflateGzip(bytes, inflated, kSvgMaxBytes, &pastLimit)) {
-            message = pastLimit ? kSvgTooLargeMessage : kBadSvgz;
-            return false;
+            return pastLimit ? SvgReadStatus::TooLarge : SvgReadStatus::BadSvgz;
         }
         // The compressed text may itself be UTF-16.
-        if (utf16Order(inflated) != 0) return utf16ToUtf8(inflated, utf16Order(inflated), text, message);
+        if (utf16Order(inflated) != 0) return utf16ToUtf8(inflated, utf16Order(inflated), text);
         text = std::move(inflated);
-        return true;
+        return SvgReadStatus::Done;
     }
-    if (const int order = utf16Order(bytes)) return utf16ToUtf8(bytes, order, text, message);
+    if (const int order = utf16Order(bytes)) return utf16ToUtf8(bytes, order, text);
     text = bytes;
-    return true;
+    return SvgReadStatus::Done;
 }

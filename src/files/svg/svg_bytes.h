@@ -7,14 +7,14 @@
 
 #include <string>
 
+#include "files/svg/svg_read_status.h"
+
 // True when the bytes need decodeSvgBytes (gzip or UTF-16); plain text,
 // UTF-8 with or without its mark included, does not.
 bool svgBytesNeedDecoding(const std::string& bytes);
 
-// The text of the file in `text`. False with one Spanish sentence in
-// `message` for a compressed file that is damaged or cut ("El SVG comprimido
-// (.svgz) está dañado o cortado y no se puede descomprimir."), or that
-// expands past kSvgMaxBytes (kSvgTooLargeMessage), and for UTF-16 text that
-// would pass kSvgMaxBytes. Broken UTF-16 (a lone surrogate, an odd last byte)
-// gives "?" in its place.
-bool decodeSvgBytes(const std::string& bytes, std::string& text, std::string& message);
+// The text of the file in `text`. BadSvgz for a compressed file that is
+// damaged or cut; TooLarge for one that expands past kSvgMaxBytes, and for
+// UTF-16 text that would pass kSvgMaxBytes. Broken UTF-16 (a lone
+// surrogate, an odd last byte) gives "?" in its place.
+SvgReadStatus decodeSvgBytes(const std::string& bytes, std::string& text);

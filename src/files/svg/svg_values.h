@@ -50,12 +50,10 @@ inline constexpr int64_t kSvgMaxPathSegments = 1000000;
 inline constexpr int64_t kSvgMaxFilePoints = 8000000;
 // The largest SVG text the readers take.
 inline constexpr size_t kSvgMaxBytes = size_t(256) << 20;
-// What a reader says when a file passes those caps.
-inline constexpr const char* kSvgTooLargeMessage = "El SVG es demasiado grande para leerlo.";
 
 // The points the paths of one file may still make. A reader passes the same
 // budget to every parsePathData of the file and refuses the file (with
-// kSvgTooLargeMessage) when exceeded is set.
+// SvgReadStatus::TooLarge) when exceeded is set.
 struct SvgPointBudget {
     int64_t remaining = kSvgMaxFilePoints;
     bool exceeded = false;

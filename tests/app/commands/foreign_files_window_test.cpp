@@ -7,8 +7,10 @@
 
 // Files of other programs opened in the running program under Xvfb, by
 // keyboard only (Ctrl+O, a stand-in for zenity answering with the path the
-// test left): an encrypted project archive is refused as encrypted, a text
-// STL cut in its last facet comes in and the report says it is cut, and a
+// test left): an encrypted project archive is refused as encrypted, an
+// archive whose sheets entry was cut opens and the report says the sheets
+// are cut, a text STL cut in its last facet comes in and the report says it
+// is cut, and a
 // compressed SVG drawing (.svgz) opens as a sheet whose saved file holds its
 // circle. The fixtures are written by plain Python; the sentences are read
 // from the program's log.
@@ -28,6 +30,11 @@ for sig, at in ((b'PK\x03\x04', 6), (b'PK\x01\x02', 8)):
         struct.pack_into('<H', data, i + at, struct.unpack_from('<H', data, i + at)[0] | 1)
         i = data.find(sig, i + 4)
 open(path, 'wb').write(bytes(data))
+with zipfile.ZipFile(folder + '/laminas-cortadas.fendro', 'w', zipfile.ZIP_DEFLATED) as z:
+    z.writestr('proyecto.json', b'{}\n')
+    z.writestr('modelo.obj', b'v 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 3\n')
+    z.writestr('laminas.svg', b'<svg xmlns="http://www.w3.org/2000/svg" width="100mm" height="100mm" '
+               b'viewBox="0 0 100 100"><circle cx="50" cy="50" r="20" stroke="black" fill="none"/><circ')
 stl = 'solid t\n'
 for k in range(3):
     stl += ' facet normal 0 0 1\n  outer loop\n'
@@ -99,6 +106,25 @@ TEST(ForeignFilesWindow, EncryptedArchiveCutStlAndCompressedSvgSayWhatTheyAre) {
     };
     for (int i = 0; i < 300 && !savedTwice(); ++i) pause(100);
     ASSERT_TRUE(savedTwice()) << readWhole(log);
+
+    // The archive whose sheets were cut opens with what they hold and says
+    // they are cut; saving then asks where, and the damaged archive stays
+    // as it was.
+    const std::string cutArchive = readWhole(dir.file("laminas-cortadas.fendro"));
+    writeWhole(answer, dir.file("laminas-cortadas.fendro") + "\n");
+    run("key ctrl+o");
+    ASSERT_TRUE(waitForText(log,
+                            "Abierto: laminas-cortadas.fendro. El archivo SVG está cortado: se ha leído hasta donde "
+                            "llega y falta lo que seguía.",
+                            60))
+        << readWhole(log);
+    writeWhole(answer, dir.file("rescate.fendro") + "\n");
+    run("key ctrl+s");
+    // A project without its place is saved in the form the preferences
+    // say, as the first save above was.
+    ASSERT_TRUE(waitForText(log, "Proyecto guardado en la carpeta «rescate»", 30)) << readWhole(log);
+    EXPECT_EQ(readWhole(dir.file("laminas-cortadas.fendro")), cutArchive);
+    EXPECT_NE(readWhole(dir.file("rescate/rescate.svg")).find("<circle"), std::string::npos);
     ASSERT_TRUE(sendWindowClose(window));
     EXPECT_EQ(program.waitExit(30), 0);
 }

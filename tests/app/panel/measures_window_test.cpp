@@ -54,7 +54,8 @@ Saved readSaved(const ScratchDir& dir) {
     Document model, sheets;
     sheets.holdsSheets = true;
     std::string message;
-    EXPECT_TRUE(readObj(readWhole(dir.file("proyecto/proyecto.obj")), model, false, message)) << message;
+    const ObjReadOutcome read = readObj(readWhole(dir.file("proyecto/proyecto.obj")), model, false);
+    EXPECT_TRUE(read.done()) << statusText(read);
     EXPECT_TRUE(readDocumentSvg(readWhole(dir.file("proyecto/proyecto.svg")), sheets, message)) << message;
     for (const NamedMeasure& m : model.measures) s.measure += m.name + ";";
     for (const auto& o : model.objects)

@@ -1,6 +1,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "files/obj/obj_writer.h"
 #include "project_fixtures.h"
 namespace {
 
@@ -36,6 +37,66 @@ TEST_F(ProjectInterop, PythonReadsTheSavedArchive) {
     // unzip agrees.
     std::string test = commandOutput("unzip -t '" + dir.file("casa.fendro") + "' 2>&1");
     EXPECT_NE(test.find("No errors detected"), std::string::npos) << test;
+}
+
+// A project archive whose sheets or model entry was cut short (a copy
+// stopped half-way, a full disk) opens with what its reader could read, and
+// the user reads that reader's note, as when opening the same file outside
+// an archive, and the next save asks where: the missing part is not dropped
+// in silence. The archive is made by Python's zipfile from entries cut by
+// hand.
+TEST_F(ProjectInterop, ACutEntryOfTheArchiveShowsItsReadersNote) {
+    Document saved;
+    saved.add(newCurveObject({{0, 0, 0}, {10, 0, 0}}, false, "Muro", 0));
+    saved.add(newCurveObject({{0, 0, 0}, {0, 20, 0}}, false, "Viga", 0));
+    const std::string obj = writeObj(saved, ObjWriteOptions{});
+    const std::string svg = ownSheetsFile("modelo.obj", "Planta baja", false);
+    const size_t textEnd = svg.find("</text>");
+    ASSERT_NE(textEnd, std::string::npos);
+    // The sheets cut just after the text, inside their sheet; the model
+    // inside the line of its last object, which is lost.
+    const std::string cutSvg = svg.substr(0, textEnd + 7);
+    const std::string cutObj = obj.substr(0, obj.rfind("l ") + 3);
+    struct Case {
+        const char* name;
+        std::string modelText, sheetsText;
+        const char* note;
+    };
+    const Case cases[] = {
+        {"cut sheets", obj, cutSvg,
+         "Abierto: casa.fendro. El archivo SVG está cortado: se ha leído hasta donde llega y falta lo que seguía. Al "
+         "guardar se preguntará dónde, para no sobrescribir el archivo dañado."},
+        {"cut model", cutObj, svg,
+         "Abierto: casa.fendro. El archivo termina antes de tiempo: su última línea está incompleta y no se ha "
+         "leído. El archivo se corta entre los vértices y las caras de «Viga»: ese fendro se ha perdido. Al guardar "
+         "se preguntará dónde, para no sobrescribir el archivo dañado."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        writeWhole(dir.file("modelo.obj"), c.modelText);
+        writeWhole(dir.file("laminas.svg"), c.sheetsText);
+        writeWhole(dir.file("proyecto.json"), "{}\n");
+        const std::string script = dir.file("zip.py");
+        writeWhole(script,
+                   "import sys, zipfile, os\n"
+                   "d = sys.argv[1]\n"
+                   "with zipfile.ZipFile(os.path.join(d, 'casa.fendro'), 'w', zipfile.ZIP_DEFLATED) as z:\n"
+                   "    for n in ('proyecto.json', 'modelo.obj', 'laminas.svg'):\n"
+                   "        z.write(os.path.join(d, n), n)\n");
+        ASSERT_EQ(commandOutput("python3 '" + script + "' '" + dir.path() + "' 2>&1"), "");
+        ASSERT_TRUE(loadProject(dir.file("casa.fendro")));
+        EXPECT_EQ(statusText(), c.note);
+        // What the cut left whole was read.
+        EXPECT_EQ(model().objects.at(0)->name, "Muro");
+        ASSERT_FALSE(sheets().objects.empty());
+        EXPECT_EQ(sheets().objects[0]->text, "Planta baja");
+        // Saving asks where: the damaged archive is not replaced unasked.
+        const std::string archive = readWhole(dir.file("casa.fendro"));
+        const int calls = dialogCalls;
+        EXPECT_FALSE(saveProject(0));  // the dialog is cancelled
+        EXPECT_EQ(dialogCalls, calls + 1);
+        EXPECT_EQ(readWhole(dir.file("casa.fendro")), archive);
+    }
 }
 
 }  // namespace

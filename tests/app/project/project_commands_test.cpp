@@ -207,6 +207,50 @@ TEST_F(ProjectCommands, OpeningEitherHalfOfAFolderProjectReadsBoth) {
     EXPECT_EQ(projectState().path, dir.file("casa"));
 }
 
+// Either half of a folder project opens its other half beside it; when that
+// half was cut short, its reader's note is shown, as when it is opened
+// itself, and what it held up to the cut is read. The project then keeps no
+// place: saving asks where, and the damaged file is not replaced unasked.
+TEST_F(ProjectCommands, ACutHalfOfAFolderProjectShowsItsReadersNote) {
+    addModelLine("Muro");
+    addModelLine("Viga");
+    addSheetLine("Cota");
+    dialogAnswers.push_back(dir.file("casa.obj"));
+    ASSERT_TRUE(saveProject(0));
+    const std::string obj = readWhole(dir.file("casa/casa.obj"));
+    const std::string svg = readWhole(dir.file("casa/casa.svg"));
+    struct Case {
+        const char* opened;
+        const char* cutFile;
+        std::string cutText;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"casa/casa.obj", "casa/casa.svg", svg.substr(0, svg.find("</svg>")),
+         "Proyecto «casa»: modelo y láminas. El archivo SVG está cortado: se ha leído hasta donde llega y falta lo "
+         "que seguía. Al guardar se preguntará dónde, para no sobrescribir el archivo dañado."},
+        {"casa/casa.svg", "casa/casa.obj", obj.substr(0, obj.rfind("l ") + 3),
+         "Proyecto «casa»: modelo y láminas. El archivo termina antes de tiempo: su última línea está incompleta y "
+         "no se ha leído. El archivo se corta entre los vértices y las caras de «Viga»: ese fendro se ha perdido. Al "
+         "guardar se preguntará dónde, para no sobrescribir el archivo dañado."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.opened);
+        writeWhole(dir.file("casa/casa.obj"), obj);
+        writeWhole(dir.file("casa/casa.svg"), svg);
+        writeWhole(dir.file(c.cutFile), c.cutText);
+        newProject();
+        ASSERT_TRUE(loadProject(dir.file(c.opened)));
+        EXPECT_EQ(statusText(), c.expected);
+        EXPECT_EQ(model().objects.at(0)->name, "Muro");
+        EXPECT_TRUE(projectState().path.empty());
+        const int calls = dialogCalls;
+        EXPECT_FALSE(saveProject(0));  // the dialog is cancelled
+        EXPECT_EQ(dialogCalls, calls + 1);
+        EXPECT_EQ(readWhole(dir.file(c.cutFile)), c.cutText);
+    }
+}
+
 TEST_F(ProjectCommands, AForeignObjOpensAsAnImportedModifiedModel) {
     writeWhole(dir.file("CUBO.OBJ"), "v 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 3\n");
     ASSERT_TRUE(loadProject(dir.file("CUBO.OBJ")));
