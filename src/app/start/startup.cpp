@@ -137,12 +137,16 @@ int runFendro() {
     // faults in the memory that the window's multisampled buffers and the
     // first frame will take from the heap (the driver clears each buffer
     // as it makes it: page faults that on virtual machines cost more than
-    // the clearing), so that the main thread finds it ready.
-    const MemoryStretch windowMemory = heapFreeTop(kWindowMemoryBytes);
+    // the clearing), so that the main thread finds it ready. On one
+    // processor the main thread meets them itself.
+    const MemoryStretch windowMemory =
+        availableProcessors() > 1 ? heapFreeTop(kWindowMemoryBytes) : MemoryStretch{};
     bool opened = false;
-    runJobs(
-        1, windowMemory.bytes > 0 ? 2 : 1, [&](size_t, unsigned) { prefaultMemory(windowMemory); },
-        [&] { opened = gfx::openWindow(cfg, msg); });
+    const auto open = [&] { opened = gfx::openWindow(cfg, msg); };
+    if (windowMemory.bytes > 0)
+        runJobs(1, 2, [&](size_t, unsigned) { prefaultMemory(windowMemory); }, open);
+    else
+        open();
     if (!opened) {
         appendLog(msg);
         std::fprintf(stderr, "Fendro: %s\n", msg.c_str());
