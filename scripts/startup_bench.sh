@@ -4,13 +4,17 @@
 # recovery files of another run count), reads from each run's Fendro.log the
 # time the program took from its start to its first frame, closes the window
 # as a window manager does and waits for a clean exit, then prints the
-# minimum, median and maximum.
+# minimum, median and maximum; then the same for the processor time the
+# main thread had used by that frame (from the start-up trace, which each run
+# writes to its own standard error): on a busy machine the wall clock also
+# counts the time other programs had the processor, this figure much less.
 #
 #   scripts/startup_bench.sh [runs] [program]
 #
 # runs: 10 by default; program: build/rel/fendro by default (build it with
 # `cmake --build build/rel --target fendro`). FENDRO_STARTUP_TRACE=1 in the
-# environment also prints each run's start-up steps. Prefix with
+# environment also prints each run's start-up steps (the window's opening and
+# the first frame's end included). Prefix with
 # `taskset -c ...` to keep it off busy cores.
 set -u
 here=$(cd "$(dirname "$0")/.." && pwd)
@@ -77,12 +81,14 @@ sys.exit(0 if ok else 1)
 EOF
 }
 
+show_trace=${FENDRO_STARTUP_TRACE:-}
 times=()
+cpus=()
 for ((i = 1; i <= runs; i++)); do
   dir="$work/run$i"
   mkdir -p "$dir"
   cp "$program" "$dir/fendro"
-  FENDRO_NO_MAXIMIZE=1 "$dir/fendro" >"$dir/out" 2>"$dir/err" &
+  FENDRO_NO_MAXIMIZE=1 FENDRO_STARTUP_TRACE=1 "$dir/fendro" >"$dir/out" 2>"$dir/err" &
   pid=$!
   line=""
   for ((t = 0; t < 600; t++)); do
@@ -99,7 +105,7 @@ for ((i = 1; i <= runs; i++)); do
   fi
   seconds=$(echo "$line" | awk '{print $5}')
   times+=("$seconds")
-  [ -n "${FENDRO_STARTUP_TRACE:-}" ] && cat "$dir/err"
+  [ -n "$show_trace" ] && cat "$dir/err"
   # Close it and wait for a clean exit (code 0).
   win=$(xdotool search --pid "$pid" --name 'Fendro$' 2>/dev/null | head -n 1)
   if [ -z "$win" ] || ! close_window "$win"; then
@@ -118,7 +124,11 @@ for ((i = 1; i <= runs; i++)); do
   fi
   wait "$pid" 2>/dev/null || rc=$?
   [ "$rc" -eq 0 ] || { echo "startup_bench: el arranque $i terminó con el código $rc" >&2; exit 1; }
-  printf 'arranque %2d: %s s\n' "$i" "$seconds"
+  # The main thread's processor time at the first frame, from the trace
+  # line "arranque: primer fotograma … procesador 0.301 s (proceso …".
+  cpu=$(grep -a -o 'primer fotograma .*procesador [0-9.]* s' "$dir/err" 2>/dev/null | tail -n 1 | awk '{print $(NF-1)}')
+  [ -n "$cpu" ] && cpus+=("$cpu")
+  printf 'arranque %2d: %s s%s\n' "$i" "$seconds" "${cpu:+ (procesador $cpu s)}"
   rm -rf "$dir"
 done
 
@@ -128,3 +138,11 @@ printf '%s\n' "${times[@]}" | sort -g | awk '
     med = NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2
     printf "primer fotograma (%d arranques): mín %.3f s, mediana %.3f s, máx %.3f s\n", NR, v[1], med, v[NR]
   }'
+if [ "${#cpus[@]}" -gt 0 ]; then
+  printf '%s\n' "${cpus[@]}" | sort -g | awk '
+  { v[NR] = $1 }
+  END {
+    med = NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2
+    printf "procesador del hilo principal hasta entonces (%d arranques): mín %.3f s, mediana %.3f s, máx %.3f s\n", NR, v[1], med, v[NR]
+  }'
+fi

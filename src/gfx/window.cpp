@@ -52,6 +52,12 @@ WindowState& ws() {
     return s;
 }
 
+void (*gStepHook)(const char*) = nullptr;
+
+void noteStep(const char* step) {
+    if (gStepHook) gStepHook(step);
+}
+
 // Whether another thread may post to the window system. Set and cleared
 // under the wake-up mutex, so a post never overlaps the closing of the
 // window: a wake-up either finishes before the close begins or sees the
@@ -146,6 +152,8 @@ Image resizeAllCursorImage() {
     return img;
 }
 
+void setStepHook(void (*hook)(const char* step)) { gStepHook = hook; }
+
 bool openWindow(const WindowConfig& cfg, std::string& msg) {
     WindowState& s = ws();
     if (s.window) {
@@ -156,6 +164,7 @@ bool openWindow(const WindowConfig& cfg, std::string& msg) {
         msg = "No se ha podido iniciar el sistema de ventanas (¿hay pantalla?).";
         return false;
     }
+    noteStep("sistema de ventanas");
     GLFWwindow* win = cfg.msaa4x ? tryCreate(cfg, true) : nullptr;
     if (!win) win = tryCreate(cfg, false);
     if (!win) {
@@ -164,6 +173,7 @@ bool openWindow(const WindowConfig& cfg, std::string& msg) {
         return false;
     }
     glfwMakeContextCurrent(win);
+    noteStep("ventana y contexto OpenGL");
     pinDriverLibraries();
     std::string err;
     std::unique_ptr<Backend> be = detail::makeGlBackend(err);
@@ -173,6 +183,7 @@ bool openWindow(const WindowConfig& cfg, std::string& msg) {
         msg = "No se ha podido preparar OpenGL: " + err;
         return false;
     }
+    noteStep("sombreadores");
     s.window = win;
     s.backend = std::move(be);
     const GLubyte* ver = glGetString(GL_VERSION);
@@ -349,7 +360,9 @@ void endFrame() {
     WindowState& s = ws();
     if (!s.window) return;
     flush();
+    noteStep("dibujo");
     glfwSwapBuffers(s.window);
+    noteStep("presentación");
     if (!s.waiting && s.targetFps > 0) {
         double budget = 1.0 / s.targetFps, spent = glfwGetTime() - s.frameStart;
         if (spent < budget) std::this_thread::sleep_for(std::chrono::duration<double>(budget - spent));

@@ -31,6 +31,12 @@ struct Size {
 // to no multisampling when 4x is refused. On failure returns false with one
 // Spanish sentence in msg; nothing stays open.
 bool openWindow(const WindowConfig& cfg, std::string& msg);
+// Called with a step's name as the opening of the window and each frame's
+// end pass their steps ("sistema de ventanas", "ventana y contexto OpenGL",
+// "sombreadores", "dibujo", "presentación"), for the program's start-up
+// trace; null (the default) calls nothing. The steps of the window system
+// and the driver are most of a start's time and are not otherwise seen.
+void setStepHook(void (*hook)(const char* step));
 // Closes the window and releases the context; the layer is headless again.
 void closeWindow();
 bool windowIsOpen();

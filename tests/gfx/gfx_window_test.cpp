@@ -13,7 +13,9 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 #include <thread>
+#include <vector>
 
 #include "gfx/gfx.h"
 #include "image_reader.h"
@@ -25,6 +27,13 @@ namespace {
 
 constexpr int kW = 320, kH = 240;
 
+// The steps the window's step hook heard, in order.
+std::vector<std::string>& heardSteps() {
+    static std::vector<std::string> steps;
+    return steps;
+}
+void hearStep(const char* step) { heardSteps().push_back(step); }
+
 class GfxWindow : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
@@ -35,8 +44,12 @@ protected:
         cfg.resizable = false;
         cfg.vsync = false;
         std::string msg;
+        // The hook hears the opening's steps.
+        setStepHook(&hearStep);
         opened = openWindow(cfg, msg);
         openMsg = msg;
+        openingSteps = heardSteps();
+        setStepHook(nullptr);
     }
     static void TearDownTestSuite() { closeWindow(); }
 
@@ -61,10 +74,12 @@ protected:
 
     static bool opened;
     static std::string openMsg;
+    static std::vector<std::string> openingSteps;
 };
 
 bool GfxWindow::opened = false;
 std::string GfxWindow::openMsg;
+std::vector<std::string> GfxWindow::openingSteps;
 
 bool near(Color a, Color b, int tol = 2) {
     return std::abs(a.r - b.r) <= tol && std::abs(a.g - b.g) <= tol && std::abs(a.b - b.b) <= tol &&
@@ -125,6 +140,23 @@ Ink inkBox(const Image& img) {
 }
 
 }  // namespace
+
+// The step hook hears the opening's steps in their order, then the two
+// steps of each frame's end, and nothing once it is taken away.
+TEST_F(GfxWindow, StepHookHearsTheOpeningAndEachFramesEnd) {
+    EXPECT_EQ(openingSteps,
+              (std::vector<std::string>{"sistema de ventanas", "ventana y contexto OpenGL", "sombreadores"}));
+    heardSteps().clear();
+    setStepHook(&hearStep);
+    beginFrame();
+    clearTarget(kWhite);
+    endFrame();
+    setStepHook(nullptr);
+    EXPECT_EQ(heardSteps(), (std::vector<std::string>{"dibujo", "presentación"}));
+    beginFrame();
+    endFrame();
+    EXPECT_EQ(heardSteps().size(), 2u);
+}
 
 TEST_F(GfxWindow, ContextIsCore33OrLater) {
     int major = 0, minor = 0;

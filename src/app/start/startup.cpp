@@ -6,6 +6,7 @@
 #include <charconv>
 #include <climits>
 #include <cmath>
+#include <cstddef>
 #include <cstdio>
 #include <cstdlib>
 #include <string_view>
@@ -19,6 +20,7 @@
 #include "app/start/frame_loop.h"
 #include "app/start/scope_guard.h"
 #include "app/start/shell_hooks.h"
+#include "app/start/startup_memory.h"
 #include "app/start/startup_timing.h"
 #include "gfx/render.h"
 #include "help/glossary_check.h"
@@ -27,6 +29,7 @@
 #include "platform/crash_handler.h"
 #include "platform/files.h"
 #include "platform/log.h"
+#include "platform/parallel_work.h"
 #include "app/sheets/defaults_file_menu.h"
 #include "tools/tool_sets.h"
 #include "ui/font_prepare.h"
@@ -45,6 +48,12 @@
 #include "workspace/tool_registry.h"
 
 namespace {
+
+// Memory the window takes at its first size (1280 × 760): two buffers of
+// four samples a pixel (colour, depth and stencil), 31 MiB, the
+// single-sampled back buffer, and the first frame's vertices and the
+// driver's work lists.
+constexpr size_t kWindowMemoryBytes = size_t(48) << 20;
 
 void reserveSheetsDocument() {
     Document sheets;
@@ -119,10 +128,26 @@ int runFendro() {
     startFontPreparation(startupScale(1.0f, std::getenv("FENDRO_SCALE")));
     ScopeExit joinFontWorker([] { finishFontPreparation(); });
 
-    // The window; keys never close it.
+    // The window; keys never close it. The steps of its opening go to the
+    // start-up trace.
+    gfx::setStepHook(&startupStep);
     gfx::WindowConfig cfg;
     std::string msg;
-    if (!gfx::openWindow(cfg, msg)) {
+    // While the window system loads the graphics driver, a helper thread
+    // faults in the memory that the window's multisampled buffers and the
+    // first frame will take from the heap (the driver clears each buffer
+    // as it makes it: page faults that on virtual machines cost more than
+    // the clearing), so that the main thread finds it ready. On one
+    // processor the main thread meets them itself.
+    const MemoryStretch windowMemory =
+        availableProcessors() > 1 ? heapFreeTop(kWindowMemoryBytes) : MemoryStretch{};
+    bool opened = false;
+    const auto open = [&] { opened = gfx::openWindow(cfg, msg); };
+    if (windowMemory.bytes > 0)
+        runJobs(1, 2, [&](size_t, unsigned) { prefaultMemory(windowMemory); }, open);
+    else
+        open();
+    if (!opened) {
         appendLog(msg);
         std::fprintf(stderr, "Fendro: %s\n", msg.c_str());
         return 1;

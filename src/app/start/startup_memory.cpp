@@ -111,3 +111,29 @@ void growHeapForWork(size_t bytes) {
     (void)bytes;
 #endif
 }
+
+MemoryStretch heapFreeTop(size_t bytes) {
+#ifdef FENDRO_TUNE_GLIBC_MALLOC
+    if (!gTuned || bytes == 0) return {};
+    // The free top of the main heap lies just below its end.
+    const auto end = reinterpret_cast<std::uintptr_t>(sbrk(0));
+    const std::size_t top = mallinfo2().keepcost;
+    if (top >= end) return {};
+    const std::uintptr_t page = 4096;
+    const std::uintptr_t from = (end - top + page - 1) & ~(page - 1);
+    if (from >= end) return {};
+    const std::size_t length = std::min<std::size_t>(bytes, end - from) & ~std::size_t(page - 1);
+    return MemoryStretch{reinterpret_cast<void*>(from), length};
+#else
+    (void)bytes;
+    return {};
+#endif
+}
+
+void prefaultMemory(MemoryStretch stretch) {
+#if defined(FENDRO_TUNE_GLIBC_MALLOC) && defined(MADV_POPULATE_WRITE)
+    if (stretch.start && stretch.bytes > 0) madvise(stretch.start, stretch.bytes, MADV_POPULATE_WRITE);
+#else
+    (void)stretch;
+#endif
+}

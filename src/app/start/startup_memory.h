@@ -30,3 +30,22 @@ void tuneStartupMemory();
 // being given back at once), for less than 8 MiB, or when called from a
 // thread whose blocks do not come from the main heap. Never fails.
 void growHeapForWork(size_t bytes);
+
+// A stretch of memory: start and length in bytes (empty when bytes is 0).
+struct MemoryStretch {
+    void* start = nullptr;
+    size_t bytes = 0;
+};
+
+// The first `bytes` of the heap's free top, whole 4 KiB pages: where the
+// next large blocks of the main thread (below the 32 MiB that
+// tuneStartupMemory sets) will be carved from. Empty unless
+// tuneStartupMemory ran. Never fails.
+MemoryStretch heapFreeTop(size_t bytes);
+
+// Faults the pages of the stretch in as a write would, without reading or
+// writing their contents (so another thread may use them meanwhile), for a
+// helper thread to take on the page faults that the main thread would
+// otherwise meet one by one. Does nothing where the system cannot (before
+// Linux 5.14) or for an empty stretch. Never fails.
+void prefaultMemory(MemoryStretch stretch);
