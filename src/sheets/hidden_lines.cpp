@@ -23,8 +23,8 @@ struct Classifier {
     int32_t sectionMode = 0;
     double depthTol = 0;
     double nearDist = 0;
-    double scale = 0;  // sampling scale s
-    double step = 0;
+    double scale = 0;  // the model's size m
+    double step = 0;   // the sampling step, m / 1000 (in the model's units)
     mutable int32_t lastHider = -1;  // the occluder that hid the last hidden sample
     // Buffers of classifyMeshEdges, kept from one object to the next.
     std::vector<uint64_t> features;
@@ -98,7 +98,13 @@ struct Classifier {
         const ViewPoint pa = projectPoint(frame, nearDist, a), pb = projectPoint(frame, nearDist, b);
         const double len = std::hypot(pb.x - pa.x, pb.y - pa.y);
         if (!(len >= 1e-9 * scale)) return;  // NaN is dropped too
-        const int n = static_cast<int>(std::clamp(std::ceil(len / step), 1.0, double(kMaxSamples)));
+        // A perspective picture has no one scale (near things are large, far
+        // ones small, and triangles clipped at the near distance reach far
+        // out), so there an edge is sampled by its length in the model: an
+        // occluder in front of it, larger than the step, then spans a sample
+        // in the picture too, as in an orthographic view.
+        const double sampled = frame.perspective ? vecLength(b - a) : len;
+        const int n = static_cast<int>(std::clamp(std::ceil(sampled / step), 1.0, double(kMaxSamples)));
         auto param = [n](int k) { return (k + 0.5) / n; };
         double start = 0;
         bool previous = hiddenAt(a, b, pa, pb, param(0));
@@ -334,8 +340,6 @@ ProjectedView hiddenLineView(const Document& doc, const ViewFrame& frame, bool s
     for (const Object* o : objects)
         if (o->isMesh) addMeshOccluders(c, m, o->mesh, occluderBox);
     c.scale = m;
-    if (frame.perspective && occluderBox.maxX > occluderBox.minX)
-        c.scale = std::hypot(occluderBox.maxX - occluderBox.minX, occluderBox.maxY - occluderBox.minY);
     c.step = c.scale / 1000;
     buildOcclusionIndex(c.index);
 

@@ -5,8 +5,8 @@
 // edges of meshes, their silhouettes, the sampled polylines of curves, and
 // the chains where a section plane cuts meshes) and, for every drawn edge,
 // which stretches are visible and which are hidden behind the meshes in
-// front. Each edge is sampled along its projected length (at most 400
-// samples), each sample is tested against the occlusion index
+// front. Each edge is sampled along its projected length (in a perspective,
+// its length in the model; at most 400 samples), each sample is tested against the occlusion index
 // (view_frame.h), and where the answer changes between two samples the
 // change is found by bisection. Reads the document only; reports nothing:
 // empty documents, hidden layers and degenerate geometry give an empty or
