@@ -7,11 +7,15 @@
 #include "mesh/section.h"
 #include "model/document.h"
 #include "model/object.h"
+#include "platform/parallel_work.h"
 
 namespace {
 
 constexpr int kMaxSamples = 400;
 constexpr int kBisections = 12;
+// Edges a thread should have at least before the classification is shared
+// among threads (an edge takes some microseconds).
+constexpr size_t kEdgesPerThread = 2000;
 
 // The state of one hiddenLineView call: tolerances fixed from the model's
 // extent, the frame, the occlusion index and the result being built.
@@ -25,7 +29,6 @@ struct Classifier {
     double nearDist = 0;
     double scale = 0;  // the model's size m
     double step = 0;   // the sampling step, m / 1000 (in the model's units)
-    mutable int32_t lastHider = -1;  // the occluder that hid the last hidden sample
     // Buffers of classifyMeshEdges, kept from one object to the next.
     std::vector<uint64_t> features;
     struct EdgeUse {
@@ -42,42 +45,63 @@ struct Classifier {
         view.minY = std::min(view.minY, y);
         view.maxY = std::max(view.maxY, y);
     }
+};
+
+// One edge to draw: its ends in the model and its line group.
+struct DrawnEdge {
+    const Vec3* a;
+    const Vec3* b;
+    int32_t group;
+};
+
+// The classification of a run of edges, on one thread: the linework of each
+// group in the edges' order, its box, and the occluder that hid the last
+// hidden sample.
+struct EdgeRun {
+    const Classifier& c;
+    std::vector<std::vector<ViewSegment>> visible, hidden;
+    ViewBox2 box;
+    int32_t lastHider = -1;
+
+    EdgeRun(const Classifier& classifier, size_t groups) : c(classifier), visible(groups), hidden(groups) {}
 
     // Hidden state of the point at parameter t of the segment a → b, whose
     // projections are pa and pb.
-    bool hiddenAt(Vec3 a, Vec3 b, const ViewPoint& pa, const ViewPoint& pb, double t) const {
-        if (!frame.perspective) {
-            return isOccluded(index, pa.x + (pb.x - pa.x) * t, pa.y + (pb.y - pa.y) * t,
-                              pa.depth + (pb.depth - pa.depth) * t, depthTol, lastHider);
+    bool hiddenAt(Vec3 a, Vec3 b, const ViewPoint& pa, const ViewPoint& pb, double t) {
+        if (!c.frame.perspective) {
+            return isOccluded(c.index, pa.x + (pb.x - pa.x) * t, pa.y + (pb.y - pa.y) * t,
+                              pa.depth + (pb.depth - pa.depth) * t, c.depthTol, lastHider);
         }
-        const ViewPoint p = projectPoint(frame, nearDist, a + (b - a) * t);
+        const ViewPoint p = projectPoint(c.frame, c.nearDist, a + (b - a) * t);
         const double dist = -1.0 / p.depth;
-        return isOccluded(index, p.x, p.y, p.depth, depthTol / (dist * dist), lastHider);
+        return isOccluded(c.index, p.x, p.y, p.depth, c.depthTol / (dist * dist), lastHider);
     }
 
-    void emit(int32_t group, bool hidden, Vec3 a, Vec3 b, const ViewPoint& pa, const ViewPoint& pb, double t1,
+    void emit(int32_t group, bool isHidden, Vec3 a, Vec3 b, const ViewPoint& pa, const ViewPoint& pb, double t1,
               double t2) {
-        if (hidden && !showHidden) return;
+        if (isHidden && !c.showHidden) return;
         ViewSegment s;
-        if (!frame.perspective) {
+        if (!c.frame.perspective) {
             s = {pa.x + (pb.x - pa.x) * t1, pa.y + (pb.y - pa.y) * t1, pa.x + (pb.x - pa.x) * t2,
                  pa.y + (pb.y - pa.y) * t2};
         } else {
-            const ViewPoint p1 = projectPoint(frame, nearDist, a + (b - a) * t1);
-            const ViewPoint p2 = projectPoint(frame, nearDist, a + (b - a) * t2);
+            const ViewPoint p1 = projectPoint(c.frame, c.nearDist, a + (b - a) * t1);
+            const ViewPoint p2 = projectPoint(c.frame, c.nearDist, a + (b - a) * t2);
             s = {p1.x, p1.y, p2.x, p2.y};
         }
-        (hidden ? view.hidden : view.visible)[group].push_back(s);
-        grow(s.x1, s.y1);
-        grow(s.x2, s.y2);
+        (isHidden ? hidden : visible)[group].push_back(s);
+        box.grow(s.x1, s.y1);
+        box.grow(s.x2, s.y2);
     }
 
     // Splits the segment a → b into visible and hidden pieces and emits them.
     void classifySegment(int32_t group, Vec3 a, Vec3 b) {
-        if (sectionMode == SectionCutView) {
+        const ViewFrame& frame = c.frame;
+        const double depthTol = c.depthTol, nearDist = c.nearDist;
+        if (c.sectionMode == SectionCutView) {
             // Keep only what lies behind the plane, seen from the viewer.
-            const double g = vecDot(a, frame.depthAxis) - index.cutDepth;
-            const double e = vecDot(b, frame.depthAxis) - index.cutDepth;
+            const double g = vecDot(a, frame.depthAxis) - c.index.cutDepth;
+            const double e = vecDot(b, frame.depthAxis) - c.index.cutDepth;
             if (g < -depthTol) {
                 if (e < -depthTol) return;
                 a = a + (b - a) * (g / (g - e));
@@ -97,14 +121,14 @@ struct Classifier {
         }
         const ViewPoint pa = projectPoint(frame, nearDist, a), pb = projectPoint(frame, nearDist, b);
         const double len = std::hypot(pb.x - pa.x, pb.y - pa.y);
-        if (!(len >= 1e-9 * scale)) return;  // NaN is dropped too
+        if (!(len >= 1e-9 * c.scale)) return;  // NaN is dropped too
         // A perspective picture has no one scale (near things are large, far
         // ones small, and triangles clipped at the near distance reach far
         // out), so there an edge is sampled by its length in the model: an
         // occluder in front of it, larger than the step, then spans a sample
         // in the picture too, as in an orthographic view.
         const double sampled = frame.perspective ? vecLength(b - a) : len;
-        const int n = static_cast<int>(std::clamp(std::ceil(sampled / step), 1.0, double(kMaxSamples)));
+        const int n = static_cast<int>(std::clamp(std::ceil(sampled / c.step), 1.0, double(kMaxSamples)));
         auto param = [n](int k) { return (k + 0.5) / n; };
         double start = 0;
         bool previous = hiddenAt(a, b, pa, pb, param(0));
@@ -144,7 +168,8 @@ bool validTriangle(const TriMesh& m, size_t t) {
 
 // Feature edges, then silhouettes: an edge shared by a triangle facing the
 // viewer and one facing away, drawn once however many triangles meet there.
-void classifyMeshEdges(Classifier& c, int32_t group, const Object& obj) {
+// Appended to edges in that order.
+void collectMeshEdges(Classifier& c, int32_t group, const Object& obj, std::vector<DrawnEdge>& edges) {
     const TriMesh& m = obj.mesh;
     const int32_t nv = static_cast<int32_t>(m.vertices.size());
     std::vector<uint64_t>& features = c.features;
@@ -152,7 +177,7 @@ void classifyMeshEdges(Classifier& c, int32_t group, const Object& obj) {
     for (size_t i = 0; i + 1 < obj.extras->featureEdges.size(); i += 2) {
         const int32_t a = obj.extras->featureEdges[i], b = obj.extras->featureEdges[i + 1];
         if (a < 0 || b < 0 || a >= nv || b >= nv) continue;
-        c.classifySegment(group, m.vertices[a], m.vertices[b]);
+        edges.push_back({&m.vertices[a], &m.vertices[b], group});
         features.push_back(edgeKey(a, b));
     }
     std::sort(features.begin(), features.end());
@@ -187,7 +212,7 @@ void classifyMeshEdges(Classifier& c, int32_t group, const Object& obj) {
             !std::binary_search(features.begin(), features.end(), uses[i].key)) {
             const int32_t lo = static_cast<int32_t>(uses[i].key >> 32);
             const int32_t hi = static_cast<int32_t>(uses[i].key & 0xFFFFFFFFu);
-            c.classifySegment(group, m.vertices[lo], m.vertices[hi]);
+            edges.push_back({&m.vertices[lo], &m.vertices[hi], group});
         }
         i = j;
     }
@@ -233,6 +258,58 @@ void addMeshOccluders(Classifier& c, double m, const TriMesh& mesh, ViewBox2& bo
     }
 }
 
+// Classifies the edges in runs of consecutive ones, on threads when given
+// more than one (0: as many as their number warrants), and appends the
+// runs' linework to the view's groups in the edges' order. The result is the
+// same on any number of threads: a run starts with no occluder remembered,
+// which changes only which occluder is found to hide a point, not whether
+// one is.
+void classifyEdges(Classifier& c, const std::vector<DrawnEdge>& edges, unsigned threads) {
+    ProjectedView& view = c.view;
+    const size_t groups = view.visible.size();
+    if (threads == 0) threads = workThreads(edges.size(), kEdgesPerThread);
+    // Several runs a thread, taken as threads come free, so that one that
+    // meets more occlusion than the others delays the end little.
+    const size_t runCount = threads <= 1 ? 1 : std::max<size_t>(1, std::min<size_t>(edges.size(), 8 * threads));
+    std::vector<EdgeRun> runs;
+    runs.reserve(runCount);
+    for (size_t r = 0; r < runCount; ++r) runs.emplace_back(c, groups);
+    runJobs(runCount, threads, [&](size_t r, unsigned) {
+        EdgeRun& run = runs[r];
+        const size_t from = edges.size() * r / runCount, to = edges.size() * (r + 1) / runCount;
+        // Room for about one piece per edge, so the lists seldom move while
+        // they grow.
+        std::vector<size_t> expected(groups, 0);
+        for (size_t k = from; k < to; ++k) ++expected[static_cast<size_t>(edges[k].group)];
+        for (size_t g = 0; g < groups; ++g) {
+            run.visible[g].reserve(expected[g]);
+            if (c.showHidden) run.hidden[g].reserve(expected[g]);
+        }
+        for (size_t k = from; k < to; ++k) run.classifySegment(edges[k].group, *edges[k].a, *edges[k].b);
+    });
+    auto gather = [&](std::vector<std::vector<ViewSegment>> EdgeRun::*lists,
+                      std::vector<std::vector<ViewSegment>>& into) {
+        for (size_t g = 0; g < groups; ++g) {
+            if (runs.size() == 1) {
+                into[g] = std::move((runs[0].*lists)[g]);
+                continue;
+            }
+            size_t total = 0;
+            for (const EdgeRun& run : runs) total += (run.*lists)[g].size();
+            into[g].reserve(total);
+            for (const EdgeRun& run : runs) into[g].insert(into[g].end(), (run.*lists)[g].begin(), (run.*lists)[g].end());
+        }
+    };
+    gather(&EdgeRun::visible, view.visible);
+    gather(&EdgeRun::hidden, view.hidden);
+    for (const EdgeRun& run : runs) {
+        view.minX = std::min(view.minX, run.box.minX);
+        view.maxX = std::max(view.maxX, run.box.maxX);
+        view.minY = std::min(view.minY, run.box.minY);
+        view.maxY = std::max(view.maxY, run.box.maxY);
+    }
+}
+
 bool takenIntoAccount(const Document& doc, const Object& obj, const std::vector<uint8_t>* mask) {
     if (!doc.isPrintable(obj)) return false;
     if (!mask) return true;
@@ -257,7 +334,7 @@ int32_t lineGroupFor(ProjectedView& view, int32_t layerCount, const Object& obj)
 }
 
 ProjectedView hiddenLineView(const Document& doc, const ViewFrame& frame, bool showHidden, int32_t sectionMode,
-                             Vec3 planePoint, const std::vector<uint8_t>* layerMask) {
+                             Vec3 planePoint, const std::vector<uint8_t>* layerMask, unsigned threads) {
     ProjectedView view;
     const int32_t layerCount = static_cast<int32_t>(doc.layers.size());
     view.visible.resize(layerCount);
@@ -343,32 +420,23 @@ ProjectedView hiddenLineView(const Document& doc, const ViewFrame& frame, bool s
     c.step = c.scale / 1000;
     buildOcclusionIndex(c.index);
 
-    // Room for the linework of each group, about one piece per edge drawn
-    // (silhouettes not counted), so the lists seldom move while they grow.
-    // The groups are found in the same order as below, which then finds
-    // them again.
-    std::vector<size_t> expected;
-    for (const Object* o : objects) {
-        if (o->annot != AnnotNone) continue;
-        const size_t group = static_cast<size_t>(lineGroupFor(view, layerCount, *o));
-        if (expected.size() <= group) expected.resize(group + 1, 0);
-        expected[group] += o->isMesh ? o->extras->featureEdges.size() / 2 : o->points.size();
-    }
-    for (size_t g = 0; g < expected.size(); ++g) {
-        view.visible[g].reserve(expected[g]);
-        if (showHidden) view.hidden[g].reserve(expected[g]);
-    }
-
+    // The edges to draw, in the order of their objects.
+    std::vector<DrawnEdge> edges;
+    size_t edgeCount = 0;
+    for (const Object* o : objects)
+        if (o->annot == AnnotNone) edgeCount += o->isMesh ? o->extras->featureEdges.size() / 2 : o->points.size();
+    edges.reserve(edgeCount);
     for (const Object* o : objects) {
         if (o->annot != AnnotNone) continue;
         const int32_t group = lineGroupFor(view, layerCount, *o);
         if (o->isMesh) {
-            classifyMeshEdges(c, group, *o);
+            collectMeshEdges(c, group, *o, edges);
             continue;
         }
         const std::vector<Vec3>& pts = o->points;
-        for (size_t k = 1; k < pts.size(); ++k) c.classifySegment(group, pts[k - 1], pts[k]);
-        if (o->closed && pts.size() >= 3) c.classifySegment(group, pts.back(), pts.front());
+        for (size_t k = 1; k < pts.size(); ++k) edges.push_back({&pts[k - 1], &pts[k], group});
+        if (o->closed && pts.size() >= 3) edges.push_back({&pts.back(), &pts.front(), group});
     }
+    classifyEdges(c, edges, threads);
     return view;
 }

@@ -328,3 +328,36 @@ TEST(HiddenLines, PerspectiveSplitsAnEdgeWhereItPassesBehindAFace) {
     EXPECT_NEAR(std::max(hidden[0].x1, hidden[0].x2), 0.3, 1e-5);
     EXPECT_NEAR(v.minX, -0.4, 1e-9);
 }
+
+// The edges shared among threads give exactly the linework of one thread:
+// the same pieces in the same order, and the same box, in axonometry, in a
+// perspective from above the roofs and in a cut, hidden lines shown or not.
+TEST(HiddenLines, ThreadsGiveTheLineworkOfOneThread) {
+    Document doc = fixtures::boxCity(12, 11);
+    doc.add(curveObject({{-20, 5, 3}, {200, 90, 3}, {120, 170, 8}}, true));
+    ViewFrame above = fixtures::orbitFrame(0.8, 0.9);
+    above.perspective = true;
+    above.eye = {5 * 15.0 + 12.5, 5 * 15.0 + 12.5, 40};
+    const struct {
+        ViewFrame frame;
+        int32_t mode;
+    } cases[] = {{fixtures::orbitFrame(-0.9, 0.5), SectionNone}, {above, SectionNone}, {viewAxes(1), SectionCutView}};
+    for (const auto& k : cases)
+        for (bool showHidden : {true, false}) {
+            const ProjectedView one = hiddenLineView(doc, k.frame, showHidden, k.mode, {0, 40, 0}, nullptr, 1);
+            ASSERT_GT(one.visible[0].size(), 50u);
+            for (unsigned threads : {2u, 5u}) {
+                const ProjectedView many = hiddenLineView(doc, k.frame, showHidden, k.mode, {0, 40, 0}, nullptr, threads);
+                ASSERT_EQ(many.visible.size(), one.visible.size());
+                for (size_t g = 0; g < one.visible.size(); ++g)
+                    for (const auto& [a, b] : {std::pair{&one.visible[g], &many.visible[g]}, {&one.hidden[g], &many.hidden[g]}}) {
+                        ASSERT_EQ(a->size(), b->size()) << threads;
+                        for (size_t i = 0; i < a->size(); ++i)
+                            EXPECT_TRUE((*a)[i].x1 == (*b)[i].x1 && (*a)[i].y1 == (*b)[i].y1 && (*a)[i].x2 == (*b)[i].x2 &&
+                                        (*a)[i].y2 == (*b)[i].y2) << threads << " piece " << i;
+                    }
+                EXPECT_TRUE(many.minX == one.minX && many.maxX == one.maxX && many.minY == one.minY &&
+                            many.maxY == one.maxY);
+            }
+        }
+}
