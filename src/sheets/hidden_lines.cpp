@@ -13,9 +13,9 @@ namespace {
 
 constexpr int kMaxSamples = 400;
 constexpr int kBisections = 12;
-// Edges a thread should have at least before the classification is shared
-// among threads (an edge takes some microseconds).
-constexpr size_t kEdgesPerThread = 2000;
+// Work (edges and triangles) a thread should have at least before the
+// classification is shared among threads (an edge takes some microseconds).
+constexpr size_t kWorkPerThread = 4000;
 
 // The state of one hiddenLineView call: tolerances fixed from the model's
 // extent, the frame, the occlusion index and the result being built.
@@ -29,13 +29,6 @@ struct Classifier {
     double nearDist = 0;
     double scale = 0;  // the model's size m
     double step = 0;   // the sampling step, m / 1000 (in the model's units)
-    // Buffers of classifyMeshEdges, kept from one object to the next.
-    std::vector<uint64_t> features;
-    struct EdgeUse {
-        uint64_t key;
-        bool facing;
-    };
-    std::vector<EdgeUse> uses;
 
     Classifier(const ViewFrame& f, ProjectedView& v) : frame(f), view(v) {}
 
@@ -47,21 +40,21 @@ struct Classifier {
     }
 };
 
-// One edge to draw: its ends in the model and its line group.
-struct DrawnEdge {
-    const Vec3* a;
-    const Vec3* b;
-    int32_t group;
-};
-
-// The classification of a run of edges, on one thread: the linework of each
-// group in the edges' order, its box, and the occluder that hid the last
-// hidden sample.
+// The classification of the edges of a run of objects, on one thread: the
+// linework of each group in the objects' order, its box, and the occluder
+// that hid the last hidden sample.
 struct EdgeRun {
     const Classifier& c;
     std::vector<std::vector<ViewSegment>> visible, hidden;
     ViewBox2 box;
     int32_t lastHider = -1;
+    // Buffers of classifyMeshEdges, kept from one object to the next.
+    std::vector<uint64_t> features;
+    struct EdgeUse {
+        uint64_t key;
+        bool facing;
+    };
+    std::vector<EdgeUse> uses;
 
     EdgeRun(const Classifier& classifier, size_t groups) : c(classifier), visible(groups), hidden(groups) {}
 
@@ -168,24 +161,23 @@ bool validTriangle(const TriMesh& m, size_t t) {
 
 // Feature edges, then silhouettes: an edge shared by a triangle facing the
 // viewer and one facing away, drawn once however many triangles meet there.
-// Appended to edges in that order.
-void collectMeshEdges(Classifier& c, int32_t group, const Object& obj, std::vector<DrawnEdge>& edges) {
+void classifyMeshEdges(EdgeRun& run, int32_t group, const Object& obj) {
     const TriMesh& m = obj.mesh;
     const int32_t nv = static_cast<int32_t>(m.vertices.size());
-    std::vector<uint64_t>& features = c.features;
+    std::vector<uint64_t>& features = run.features;
     features.clear();
     for (size_t i = 0; i + 1 < obj.extras->featureEdges.size(); i += 2) {
         const int32_t a = obj.extras->featureEdges[i], b = obj.extras->featureEdges[i + 1];
         if (a < 0 || b < 0 || a >= nv || b >= nv) continue;
-        edges.push_back({&m.vertices[a], &m.vertices[b], group});
+        run.classifySegment(group, m.vertices[a], m.vertices[b]);
         features.push_back(edgeKey(a, b));
     }
     std::sort(features.begin(), features.end());
 
     // Every triangle edge with the facing of its triangle, sorted by key and
     // then facing, so each edge's uses form one run.
-    using EdgeUse = Classifier::EdgeUse;
-    std::vector<EdgeUse>& uses = c.uses;
+    using EdgeUse = EdgeRun::EdgeUse;
+    std::vector<EdgeUse>& uses = run.uses;
     uses.clear();
     const size_t triCount = m.triangles.size() / 3;
     uses.reserve(triCount * 3);
@@ -194,7 +186,8 @@ void collectMeshEdges(Classifier& c, int32_t group, const Object& obj, std::vect
         const int32_t i0 = m.triangles[3 * t], i1 = m.triangles[3 * t + 1], i2 = m.triangles[3 * t + 2];
         const Vec3 p = m.vertices[i0], q = m.vertices[i1], r = m.vertices[i2];
         const Vec3 normal = vecNormalize(vecCross(q - p, r - p));
-        const Vec3 dir = c.frame.perspective ? vecNormalize((p + q + r) / 3.0 - c.frame.eye) : c.frame.depthAxis;
+        const ViewFrame& frame = run.c.frame;
+        const Vec3 dir = frame.perspective ? vecNormalize((p + q + r) / 3.0 - frame.eye) : frame.depthAxis;
         const bool facing = vecDot(normal, dir) < -1e-7;
         uses.push_back({edgeKey(i0, i1), facing});
         uses.push_back({edgeKey(i1, i2), facing});
@@ -212,7 +205,7 @@ void collectMeshEdges(Classifier& c, int32_t group, const Object& obj, std::vect
             !std::binary_search(features.begin(), features.end(), uses[i].key)) {
             const int32_t lo = static_cast<int32_t>(uses[i].key >> 32);
             const int32_t hi = static_cast<int32_t>(uses[i].key & 0xFFFFFFFFu);
-            edges.push_back({&m.vertices[lo], &m.vertices[hi], group});
+            run.classifySegment(group, m.vertices[lo], m.vertices[hi]);
         }
         i = j;
     }
@@ -258,38 +251,65 @@ void addMeshOccluders(Classifier& c, double m, const TriMesh& mesh, ViewBox2& bo
     }
 }
 
-// Classifies the edges in runs of consecutive ones, on threads when given
-// more than one (0: as many as their number warrants), and appends the
-// runs' linework to the view's groups in the edges' order. The result is the
-// same on any number of threads: a run starts with no occluder remembered,
-// which changes only which occluder is found to hide a point, not whether
-// one is.
-void classifyEdges(Classifier& c, const std::vector<DrawnEdge>& edges, unsigned threads) {
+// The edges of one object, classified into run.
+void classifyObjectEdges(EdgeRun& run, int32_t group, const Object& o) {
+    if (o.isMesh) {
+        classifyMeshEdges(run, group, o);
+        return;
+    }
+    const std::vector<Vec3>& pts = o.points;
+    for (size_t k = 1; k < pts.size(); ++k) run.classifySegment(group, pts[k - 1], pts[k]);
+    if (o.closed && pts.size() >= 3) run.classifySegment(group, pts.back(), pts.front());
+}
+
+// Classifies the edges of the objects (groups: the line group of each) in
+// runs of consecutive objects, on threads when given more than one (0: as
+// many as the work warrants), and appends the runs' linework to the view's
+// groups in the objects' order. The result is the same on any number of
+// threads: a run starts with no occluder remembered, which changes only
+// which occluder is found to hide a point, not whether one is.
+void classifyObjects(Classifier& c, const std::vector<const Object*>& objects, const std::vector<int32_t>& groups,
+                     unsigned threads) {
     ProjectedView& view = c.view;
-    const size_t groups = view.visible.size();
-    if (threads == 0) threads = workThreads(edges.size(), kEdgesPerThread);
+    const size_t groupCount = view.visible.size();
+    // The work of each object, about its edges to sample and triangles to
+    // sort, summed: runs are cut at equal shares of it.
+    std::vector<size_t> work(objects.size() + 1, 0);
+    for (size_t i = 0; i < objects.size(); ++i) {
+        const Object& o = *objects[i];
+        work[i + 1] = work[i] + 1 + (o.isMesh ? o.extras->featureEdges.size() / 2 + o.mesh->triangles.size() / 3
+                                               : o.points.size());
+    }
+    if (threads == 0) threads = workThreads(work.back(), kWorkPerThread);
     // Several runs a thread, taken as threads come free, so that one that
     // meets more occlusion than the others delays the end little.
-    const size_t runCount = threads <= 1 ? 1 : std::max<size_t>(1, std::min<size_t>(edges.size(), 8 * threads));
+    const size_t runCount = threads <= 1 ? 1 : std::max<size_t>(1, std::min<size_t>(objects.size(), 8 * threads));
+    std::vector<size_t> cuts(runCount + 1, objects.size());
+    for (size_t r = 0; r < runCount; ++r)
+        cuts[r] = static_cast<size_t>(std::lower_bound(work.begin(), work.end() - 1, work.back() * r / runCount) -
+                                      work.begin());
     std::vector<EdgeRun> runs;
     runs.reserve(runCount);
-    for (size_t r = 0; r < runCount; ++r) runs.emplace_back(c, groups);
+    for (size_t r = 0; r < runCount; ++r) runs.emplace_back(c, groupCount);
     runJobs(runCount, threads, [&](size_t r, unsigned) {
         EdgeRun& run = runs[r];
-        const size_t from = edges.size() * r / runCount, to = edges.size() * (r + 1) / runCount;
-        // Room for about one piece per edge, so the lists seldom move while
-        // they grow.
-        std::vector<size_t> expected(groups, 0);
-        for (size_t k = from; k < to; ++k) ++expected[static_cast<size_t>(edges[k].group)];
-        for (size_t g = 0; g < groups; ++g) {
+        // Room for about one piece per edge drawn (silhouettes not
+        // counted), so the lists seldom move while they grow.
+        std::vector<size_t> expected(groupCount, 0);
+        for (size_t i = cuts[r]; i < cuts[r + 1]; ++i) {
+            const Object& o = *objects[i];
+            expected[static_cast<size_t>(groups[i])] +=
+                o.isMesh ? o.extras->featureEdges.size() / 2 : o.points.size();
+        }
+        for (size_t g = 0; g < groupCount; ++g) {
             run.visible[g].reserve(expected[g]);
             if (c.showHidden) run.hidden[g].reserve(expected[g]);
         }
-        for (size_t k = from; k < to; ++k) run.classifySegment(edges[k].group, *edges[k].a, *edges[k].b);
+        for (size_t i = cuts[r]; i < cuts[r + 1]; ++i) classifyObjectEdges(run, groups[i], *objects[i]);
     });
     auto gather = [&](std::vector<std::vector<ViewSegment>> EdgeRun::*lists,
                       std::vector<std::vector<ViewSegment>>& into) {
-        for (size_t g = 0; g < groups; ++g) {
+        for (size_t g = 0; g < groupCount; ++g) {
             if (runs.size() == 1) {
                 into[g] = std::move((runs[0].*lists)[g]);
                 continue;
@@ -420,23 +440,15 @@ ProjectedView hiddenLineView(const Document& doc, const ViewFrame& frame, bool s
     c.step = c.scale / 1000;
     buildOcclusionIndex(c.index);
 
-    // The edges to draw, in the order of their objects.
-    std::vector<DrawnEdge> edges;
-    size_t edgeCount = 0;
-    for (const Object* o : objects)
-        if (o->annot == AnnotNone) edgeCount += o->isMesh ? o->extras->featureEdges.size() / 2 : o->points.size();
-    edges.reserve(edgeCount);
+    // The objects drawn and their line groups, found in order (a new
+    // group is appended as it is met).
+    std::vector<const Object*> drawn;
+    std::vector<int32_t> groups;
     for (const Object* o : objects) {
         if (o->annot != AnnotNone) continue;
-        const int32_t group = lineGroupFor(view, layerCount, *o);
-        if (o->isMesh) {
-            collectMeshEdges(c, group, *o, edges);
-            continue;
-        }
-        const std::vector<Vec3>& pts = o->points;
-        for (size_t k = 1; k < pts.size(); ++k) edges.push_back({&pts[k - 1], &pts[k], group});
-        if (o->closed && pts.size() >= 3) edges.push_back({&pts.back(), &pts.front(), group});
+        drawn.push_back(o);
+        groups.push_back(lineGroupFor(view, layerCount, *o));
     }
-    classifyEdges(c, edges, threads);
+    classifyObjects(c, drawn, groups, threads);
     return view;
 }
