@@ -7,6 +7,7 @@
 #include "mesh/section.h"
 #include "model/document.h"
 #include "model/object.h"
+#include "model/object_recompute_work.h"
 #include "platform/parallel_work.h"
 
 namespace {
@@ -302,8 +303,8 @@ void classifyObjects(Classifier& c, const std::vector<const Object*>& objects, c
                 o.isMesh ? o.extras->featureEdges.size() / 2 : o.points.size();
         }
         for (size_t g = 0; g < groupCount; ++g) {
-            run.visible[g].reserve(expected[g]);
-            if (c.showHidden) run.hidden[g].reserve(expected[g]);
+            reserveLarge(run.visible[g], expected[g]);
+            if (c.showHidden) reserveLarge(run.hidden[g], expected[g]);
         }
         for (size_t i = cuts[r]; i < cuts[r + 1]; ++i) classifyObjectEdges(run, groups[i], *objects[i]);
     });
@@ -316,7 +317,7 @@ void classifyObjects(Classifier& c, const std::vector<const Object*>& objects, c
             }
             size_t total = 0;
             for (const EdgeRun& run : runs) total += (run.*lists)[g].size();
-            into[g].reserve(total);
+            reserveLarge(into[g], total);
             for (const EdgeRun& run : runs) into[g].insert(into[g].end(), (run.*lists)[g].begin(), (run.*lists)[g].end());
         }
     };
@@ -431,8 +432,8 @@ ProjectedView hiddenLineView(const Document& doc, const ViewFrame& frame, bool s
             triangleCount += o->mesh->triangles.size() / 3;
             vertexCount += o->mesh->vertices.size();
         }
-    c.index.triangles.reserve(triangleCount);
-    c.index.points.reserve(vertexCount);
+    reserveLarge(c.index.triangles, triangleCount);
+    reserveLarge(c.index.points, vertexCount);
     ViewBox2 occluderBox;
     for (const Object* o : objects)
         if (o->isMesh) addMeshOccluders(c, m, o->mesh, occluderBox);

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <numeric>
 
+#include "model/object_recompute_work.h"
 #include "platform/parallel_work.h"
 
 namespace {
@@ -583,6 +584,7 @@ void buildOcclusionIndex(OcclusionIndex& idx, unsigned threads) {
         }
     }
     idx.cellStart[cells] = total;
+    reserveLarge(idx.cellEntries, total);
     idx.cellEntries.resize(total);
     runInParts(n, parts, [&](unsigned p, size_t from, size_t to) {
         uint64_t* slots = next.data() + static_cast<size_t>(p) * cells;
