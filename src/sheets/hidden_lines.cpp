@@ -318,7 +318,8 @@ void classifyObjects(Classifier& c, const std::vector<const Object*>& objects, c
             size_t total = 0;
             for (const EdgeRun& run : runs) total += (run.*lists)[g].size();
             reserveLarge(into[g], total);
-            for (const EdgeRun& run : runs) into[g].insert(into[g].end(), (run.*lists)[g].begin(), (run.*lists)[g].end());
+            for (const EdgeRun& run : runs)
+                into[g].insert(into[g].end(), (run.*lists)[g].begin(), (run.*lists)[g].end());
         }
     };
     gather(&EdgeRun::visible, view.visible);

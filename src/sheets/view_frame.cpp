@@ -556,7 +556,9 @@ void buildOcclusionIndex(OcclusionIndex& idx, unsigned threads) {
     const size_t cells = static_cast<size_t>(g) * static_cast<size_t>(g);
     if (threads == 0) threads = workThreads(n, kTrianglesPerThread);
     const unsigned parts = std::max(1u, threads);
-    std::vector<uint64_t> next(static_cast<size_t>(parts) * cells, 0);  // part p's counts, then its next slots, of cell c at p·cells + c
+    // Part p's count of entries in cell c, then its next slot there, at
+    // p·cells + c.
+    std::vector<uint64_t> next(static_cast<size_t>(parts) * cells, 0);
     auto eachEntry = [&](size_t from, size_t to, auto&& entry) {
         for (size_t k = from; k < to; ++k) {
             const int32_t i = order[k];

@@ -347,14 +347,17 @@ TEST(HiddenLines, ThreadsGiveTheLineworkOfOneThread) {
             const ProjectedView one = hiddenLineView(doc, k.frame, showHidden, k.mode, {0, 40, 0}, nullptr, 1);
             ASSERT_GT(one.visible[0].size(), 50u);
             for (unsigned threads : {2u, 5u}) {
-                const ProjectedView many = hiddenLineView(doc, k.frame, showHidden, k.mode, {0, 40, 0}, nullptr, threads);
+                const ProjectedView many =
+                    hiddenLineView(doc, k.frame, showHidden, k.mode, {0, 40, 0}, nullptr, threads);
                 ASSERT_EQ(many.visible.size(), one.visible.size());
                 for (size_t g = 0; g < one.visible.size(); ++g)
-                    for (const auto& [a, b] : {std::pair{&one.visible[g], &many.visible[g]}, {&one.hidden[g], &many.hidden[g]}}) {
+                    for (const auto& [a, b] :
+                         {std::pair{&one.visible[g], &many.visible[g]}, {&one.hidden[g], &many.hidden[g]}}) {
                         ASSERT_EQ(a->size(), b->size()) << threads;
                         for (size_t i = 0; i < a->size(); ++i)
-                            EXPECT_TRUE((*a)[i].x1 == (*b)[i].x1 && (*a)[i].y1 == (*b)[i].y1 && (*a)[i].x2 == (*b)[i].x2 &&
-                                        (*a)[i].y2 == (*b)[i].y2) << threads << " piece " << i;
+                            EXPECT_TRUE((*a)[i].x1 == (*b)[i].x1 && (*a)[i].y1 == (*b)[i].y1 &&
+                                        (*a)[i].x2 == (*b)[i].x2 && (*a)[i].y2 == (*b)[i].y2)
+                                << threads << " piece " << i;
                     }
                 EXPECT_TRUE(many.minX == one.minX && many.maxX == one.maxX && many.minY == one.minY &&
                             many.maxY == one.maxY);
