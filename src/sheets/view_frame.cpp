@@ -555,7 +555,9 @@ void buildOcclusionIndex(OcclusionIndex& idx, unsigned threads) {
     // and a query stops at the first that lies too far behind.
     const size_t cells = static_cast<size_t>(g) * static_cast<size_t>(g);
     if (threads == 0) threads = workThreads(n, kTrianglesPerThread);
-    const unsigned parts = std::max(1u, threads);
+    // Each part keeps a count per cell: no more parts than keep those
+    // counts within four per triangle.
+    const unsigned parts = static_cast<unsigned>(std::clamp<size_t>(4 * n / cells, 1, std::max(1u, threads)));
     // Part p's count of entries in cell c, then its next slot there, at
     // p·cells + c.
     std::vector<uint64_t> next(static_cast<size_t>(parts) * cells, 0);
