@@ -7,11 +7,16 @@
 #include "mesh/section.h"
 #include "model/document.h"
 #include "model/object.h"
+#include "model/object_recompute_work.h"
+#include "platform/parallel_work.h"
 
 namespace {
 
 constexpr int kMaxSamples = 400;
 constexpr int kBisections = 12;
+// Work (edges and triangles) a thread should have at least before the
+// classification is shared among threads (an edge takes some microseconds).
+constexpr size_t kWorkPerThread = 4000;
 
 // The state of one hiddenLineView call: tolerances fixed from the model's
 // extent, the frame, the occlusion index and the result being built.
@@ -23,16 +28,8 @@ struct Classifier {
     int32_t sectionMode = 0;
     double depthTol = 0;
     double nearDist = 0;
-    double scale = 0;  // sampling scale s
-    double step = 0;
-    mutable int32_t lastHider = -1;  // the occluder that hid the last hidden sample
-    // Buffers of classifyMeshEdges, kept from one object to the next.
-    std::vector<uint64_t> features;
-    struct EdgeUse {
-        uint64_t key;
-        bool facing;
-    };
-    std::vector<EdgeUse> uses;
+    double scale = 0;  // the model's size m
+    double step = 0;   // the sampling step, m / 1000 (in the model's units)
 
     Classifier(const ViewFrame& f, ProjectedView& v) : frame(f), view(v) {}
 
@@ -42,42 +39,63 @@ struct Classifier {
         view.minY = std::min(view.minY, y);
         view.maxY = std::max(view.maxY, y);
     }
+};
+
+// The classification of the edges of a run of objects, on one thread: the
+// linework of each group in the objects' order, its box, and the occluder
+// that hid the last hidden sample.
+struct EdgeRun {
+    const Classifier& c;
+    std::vector<std::vector<ViewSegment>> visible, hidden;
+    ViewBox2 box;
+    int32_t lastHider = -1;
+    // Buffers of classifyMeshEdges, kept from one object to the next.
+    std::vector<uint64_t> features;
+    struct EdgeUse {
+        uint64_t key;
+        bool facing;
+    };
+    std::vector<EdgeUse> uses;
+
+    EdgeRun(const Classifier& classifier, size_t groups) : c(classifier), visible(groups), hidden(groups) {}
 
     // Hidden state of the point at parameter t of the segment a → b, whose
     // projections are pa and pb.
-    bool hiddenAt(Vec3 a, Vec3 b, const ViewPoint& pa, const ViewPoint& pb, double t) const {
-        if (!frame.perspective) {
-            return isOccluded(index, pa.x + (pb.x - pa.x) * t, pa.y + (pb.y - pa.y) * t,
-                              pa.depth + (pb.depth - pa.depth) * t, depthTol, lastHider);
+    bool hiddenAt(Vec3 a, Vec3 b, const ViewPoint& pa, const ViewPoint& pb, double t) {
+        if (!c.frame.perspective) {
+            return isOccluded(c.index, pa.x + (pb.x - pa.x) * t, pa.y + (pb.y - pa.y) * t,
+                              pa.depth + (pb.depth - pa.depth) * t, c.depthTol, lastHider);
         }
-        const ViewPoint p = projectPoint(frame, nearDist, a + (b - a) * t);
+        const ViewPoint p = projectPoint(c.frame, c.nearDist, a + (b - a) * t);
         const double dist = -1.0 / p.depth;
-        return isOccluded(index, p.x, p.y, p.depth, depthTol / (dist * dist), lastHider);
+        return isOccluded(c.index, p.x, p.y, p.depth, c.depthTol / (dist * dist), lastHider);
     }
 
-    void emit(int32_t group, bool hidden, Vec3 a, Vec3 b, const ViewPoint& pa, const ViewPoint& pb, double t1,
+    void emit(int32_t group, bool isHidden, Vec3 a, Vec3 b, const ViewPoint& pa, const ViewPoint& pb, double t1,
               double t2) {
-        if (hidden && !showHidden) return;
+        if (isHidden && !c.showHidden) return;
         ViewSegment s;
-        if (!frame.perspective) {
+        if (!c.frame.perspective) {
             s = {pa.x + (pb.x - pa.x) * t1, pa.y + (pb.y - pa.y) * t1, pa.x + (pb.x - pa.x) * t2,
                  pa.y + (pb.y - pa.y) * t2};
         } else {
-            const ViewPoint p1 = projectPoint(frame, nearDist, a + (b - a) * t1);
-            const ViewPoint p2 = projectPoint(frame, nearDist, a + (b - a) * t2);
+            const ViewPoint p1 = projectPoint(c.frame, c.nearDist, a + (b - a) * t1);
+            const ViewPoint p2 = projectPoint(c.frame, c.nearDist, a + (b - a) * t2);
             s = {p1.x, p1.y, p2.x, p2.y};
         }
-        (hidden ? view.hidden : view.visible)[group].push_back(s);
-        grow(s.x1, s.y1);
-        grow(s.x2, s.y2);
+        (isHidden ? hidden : visible)[group].push_back(s);
+        box.grow(s.x1, s.y1);
+        box.grow(s.x2, s.y2);
     }
 
     // Splits the segment a → b into visible and hidden pieces and emits them.
     void classifySegment(int32_t group, Vec3 a, Vec3 b) {
-        if (sectionMode == SectionCutView) {
+        const ViewFrame& frame = c.frame;
+        const double depthTol = c.depthTol, nearDist = c.nearDist;
+        if (c.sectionMode == SectionCutView) {
             // Keep only what lies behind the plane, seen from the viewer.
-            const double g = vecDot(a, frame.depthAxis) - index.cutDepth;
-            const double e = vecDot(b, frame.depthAxis) - index.cutDepth;
+            const double g = vecDot(a, frame.depthAxis) - c.index.cutDepth;
+            const double e = vecDot(b, frame.depthAxis) - c.index.cutDepth;
             if (g < -depthTol) {
                 if (e < -depthTol) return;
                 a = a + (b - a) * (g / (g - e));
@@ -97,8 +115,14 @@ struct Classifier {
         }
         const ViewPoint pa = projectPoint(frame, nearDist, a), pb = projectPoint(frame, nearDist, b);
         const double len = std::hypot(pb.x - pa.x, pb.y - pa.y);
-        if (!(len >= 1e-9 * scale)) return;  // NaN is dropped too
-        const int n = static_cast<int>(std::clamp(std::ceil(len / step), 1.0, double(kMaxSamples)));
+        if (!(len >= 1e-9 * c.scale)) return;  // NaN is dropped too
+        // A perspective picture has no one scale (near things are large, far
+        // ones small, and triangles clipped at the near distance reach far
+        // out), so there an edge is sampled by its length in the model: an
+        // occluder in front of it, larger than the step, then spans a sample
+        // in the picture too, as in an orthographic view.
+        const double sampled = frame.perspective ? vecLength(b - a) : len;
+        const int n = static_cast<int>(std::clamp(std::ceil(sampled / c.step), 1.0, double(kMaxSamples)));
         auto param = [n](int k) { return (k + 0.5) / n; };
         double start = 0;
         bool previous = hiddenAt(a, b, pa, pb, param(0));
@@ -138,23 +162,23 @@ bool validTriangle(const TriMesh& m, size_t t) {
 
 // Feature edges, then silhouettes: an edge shared by a triangle facing the
 // viewer and one facing away, drawn once however many triangles meet there.
-void classifyMeshEdges(Classifier& c, int32_t group, const Object& obj) {
+void classifyMeshEdges(EdgeRun& run, int32_t group, const Object& obj) {
     const TriMesh& m = obj.mesh;
     const int32_t nv = static_cast<int32_t>(m.vertices.size());
-    std::vector<uint64_t>& features = c.features;
+    std::vector<uint64_t>& features = run.features;
     features.clear();
     for (size_t i = 0; i + 1 < obj.extras->featureEdges.size(); i += 2) {
         const int32_t a = obj.extras->featureEdges[i], b = obj.extras->featureEdges[i + 1];
         if (a < 0 || b < 0 || a >= nv || b >= nv) continue;
-        c.classifySegment(group, m.vertices[a], m.vertices[b]);
+        run.classifySegment(group, m.vertices[a], m.vertices[b]);
         features.push_back(edgeKey(a, b));
     }
     std::sort(features.begin(), features.end());
 
     // Every triangle edge with the facing of its triangle, sorted by key and
     // then facing, so each edge's uses form one run.
-    using EdgeUse = Classifier::EdgeUse;
-    std::vector<EdgeUse>& uses = c.uses;
+    using EdgeUse = EdgeRun::EdgeUse;
+    std::vector<EdgeUse>& uses = run.uses;
     uses.clear();
     const size_t triCount = m.triangles.size() / 3;
     uses.reserve(triCount * 3);
@@ -163,7 +187,8 @@ void classifyMeshEdges(Classifier& c, int32_t group, const Object& obj) {
         const int32_t i0 = m.triangles[3 * t], i1 = m.triangles[3 * t + 1], i2 = m.triangles[3 * t + 2];
         const Vec3 p = m.vertices[i0], q = m.vertices[i1], r = m.vertices[i2];
         const Vec3 normal = vecNormalize(vecCross(q - p, r - p));
-        const Vec3 dir = c.frame.perspective ? vecNormalize((p + q + r) / 3.0 - c.frame.eye) : c.frame.depthAxis;
+        const ViewFrame& frame = run.c.frame;
+        const Vec3 dir = frame.perspective ? vecNormalize((p + q + r) / 3.0 - frame.eye) : frame.depthAxis;
         const bool facing = vecDot(normal, dir) < -1e-7;
         uses.push_back({edgeKey(i0, i1), facing});
         uses.push_back({edgeKey(i1, i2), facing});
@@ -181,7 +206,7 @@ void classifyMeshEdges(Classifier& c, int32_t group, const Object& obj) {
             !std::binary_search(features.begin(), features.end(), uses[i].key)) {
             const int32_t lo = static_cast<int32_t>(uses[i].key >> 32);
             const int32_t hi = static_cast<int32_t>(uses[i].key & 0xFFFFFFFFu);
-            c.classifySegment(group, m.vertices[lo], m.vertices[hi]);
+            run.classifySegment(group, m.vertices[lo], m.vertices[hi]);
         }
         i = j;
     }
@@ -227,6 +252,86 @@ void addMeshOccluders(Classifier& c, double m, const TriMesh& mesh, ViewBox2& bo
     }
 }
 
+// The edges of one object, classified into run.
+void classifyObjectEdges(EdgeRun& run, int32_t group, const Object& o) {
+    if (o.isMesh) {
+        classifyMeshEdges(run, group, o);
+        return;
+    }
+    const std::vector<Vec3>& pts = o.points;
+    for (size_t k = 1; k < pts.size(); ++k) run.classifySegment(group, pts[k - 1], pts[k]);
+    if (o.closed && pts.size() >= 3) run.classifySegment(group, pts.back(), pts.front());
+}
+
+// Classifies the edges of the objects (groups: the line group of each) in
+// runs of consecutive objects, on threads when given more than one (0: as
+// many as the work warrants), and appends the runs' linework to the view's
+// groups in the objects' order. The result is the same on any number of
+// threads: a run starts with no occluder remembered, which changes only
+// which occluder is found to hide a point, not whether one is.
+void classifyObjects(Classifier& c, const std::vector<const Object*>& objects, const std::vector<int32_t>& groups,
+                     unsigned threads) {
+    ProjectedView& view = c.view;
+    const size_t groupCount = view.visible.size();
+    // The work of each object, about its edges to sample and triangles to
+    // sort, summed: runs are cut at equal shares of it.
+    std::vector<size_t> work(objects.size() + 1, 0);
+    for (size_t i = 0; i < objects.size(); ++i) {
+        const Object& o = *objects[i];
+        work[i + 1] = work[i] + 1 + (o.isMesh ? o.extras->featureEdges.size() / 2 + o.mesh->triangles.size() / 3
+                                               : o.points.size());
+    }
+    if (threads == 0) threads = workThreads(work.back(), kWorkPerThread);
+    // Several runs a thread, taken as threads come free, so that one that
+    // meets more occlusion than the others delays the end little.
+    const size_t runCount = threads <= 1 ? 1 : std::max<size_t>(1, std::min<size_t>(objects.size(), 8 * threads));
+    std::vector<size_t> cuts(runCount + 1, objects.size());
+    for (size_t r = 0; r < runCount; ++r)
+        cuts[r] = static_cast<size_t>(std::lower_bound(work.begin(), work.end() - 1, work.back() * r / runCount) -
+                                      work.begin());
+    std::vector<EdgeRun> runs;
+    runs.reserve(runCount);
+    for (size_t r = 0; r < runCount; ++r) runs.emplace_back(c, groupCount);
+    runJobs(runCount, threads, [&](size_t r, unsigned) {
+        EdgeRun& run = runs[r];
+        // Room for about one piece per edge drawn (silhouettes not
+        // counted), so the lists seldom move while they grow.
+        std::vector<size_t> expected(groupCount, 0);
+        for (size_t i = cuts[r]; i < cuts[r + 1]; ++i) {
+            const Object& o = *objects[i];
+            expected[static_cast<size_t>(groups[i])] +=
+                o.isMesh ? o.extras->featureEdges.size() / 2 : o.points.size();
+        }
+        for (size_t g = 0; g < groupCount; ++g) {
+            reserveLarge(run.visible[g], expected[g]);
+            if (c.showHidden) reserveLarge(run.hidden[g], expected[g]);
+        }
+        for (size_t i = cuts[r]; i < cuts[r + 1]; ++i) classifyObjectEdges(run, groups[i], *objects[i]);
+    });
+    auto gather = [&](std::vector<std::vector<ViewSegment>> EdgeRun::*lists,
+                      std::vector<std::vector<ViewSegment>>& into) {
+        for (size_t g = 0; g < groupCount; ++g) {
+            if (runs.size() == 1) {
+                into[g] = std::move((runs[0].*lists)[g]);
+                continue;
+            }
+            size_t total = 0;
+            for (const EdgeRun& run : runs) total += (run.*lists)[g].size();
+            reserveLarge(into[g], total);
+            for (const EdgeRun& run : runs)
+                into[g].insert(into[g].end(), (run.*lists)[g].begin(), (run.*lists)[g].end());
+        }
+    };
+    gather(&EdgeRun::visible, view.visible);
+    gather(&EdgeRun::hidden, view.hidden);
+    for (const EdgeRun& run : runs) {
+        view.minX = std::min(view.minX, run.box.minX);
+        view.maxX = std::max(view.maxX, run.box.maxX);
+        view.minY = std::min(view.minY, run.box.minY);
+        view.maxY = std::max(view.maxY, run.box.maxY);
+    }
+}
+
 bool takenIntoAccount(const Document& doc, const Object& obj, const std::vector<uint8_t>* mask) {
     if (!doc.isPrintable(obj)) return false;
     if (!mask) return true;
@@ -251,7 +356,7 @@ int32_t lineGroupFor(ProjectedView& view, int32_t layerCount, const Object& obj)
 }
 
 ProjectedView hiddenLineView(const Document& doc, const ViewFrame& frame, bool showHidden, int32_t sectionMode,
-                             Vec3 planePoint, const std::vector<uint8_t>* layerMask) {
+                             Vec3 planePoint, const std::vector<uint8_t>* layerMask, unsigned threads) {
     ProjectedView view;
     const int32_t layerCount = static_cast<int32_t>(doc.layers.size());
     view.visible.resize(layerCount);
@@ -328,43 +433,24 @@ ProjectedView hiddenLineView(const Document& doc, const ViewFrame& frame, bool s
             triangleCount += o->mesh->triangles.size() / 3;
             vertexCount += o->mesh->vertices.size();
         }
-    c.index.triangles.reserve(triangleCount);
-    c.index.points.reserve(vertexCount);
+    reserveLarge(c.index.triangles, triangleCount);
+    reserveLarge(c.index.points, vertexCount);
     ViewBox2 occluderBox;
     for (const Object* o : objects)
         if (o->isMesh) addMeshOccluders(c, m, o->mesh, occluderBox);
     c.scale = m;
-    if (frame.perspective && occluderBox.maxX > occluderBox.minX)
-        c.scale = std::hypot(occluderBox.maxX - occluderBox.minX, occluderBox.maxY - occluderBox.minY);
     c.step = c.scale / 1000;
     buildOcclusionIndex(c.index);
 
-    // Room for the linework of each group, about one piece per edge drawn
-    // (silhouettes not counted), so the lists seldom move while they grow.
-    // The groups are found in the same order as below, which then finds
-    // them again.
-    std::vector<size_t> expected;
+    // The objects drawn and their line groups, found in order (a new
+    // group is appended as it is met).
+    std::vector<const Object*> drawn;
+    std::vector<int32_t> groups;
     for (const Object* o : objects) {
         if (o->annot != AnnotNone) continue;
-        const size_t group = static_cast<size_t>(lineGroupFor(view, layerCount, *o));
-        if (expected.size() <= group) expected.resize(group + 1, 0);
-        expected[group] += o->isMesh ? o->extras->featureEdges.size() / 2 : o->points.size();
+        drawn.push_back(o);
+        groups.push_back(lineGroupFor(view, layerCount, *o));
     }
-    for (size_t g = 0; g < expected.size(); ++g) {
-        view.visible[g].reserve(expected[g]);
-        if (showHidden) view.hidden[g].reserve(expected[g]);
-    }
-
-    for (const Object* o : objects) {
-        if (o->annot != AnnotNone) continue;
-        const int32_t group = lineGroupFor(view, layerCount, *o);
-        if (o->isMesh) {
-            classifyMeshEdges(c, group, *o);
-            continue;
-        }
-        const std::vector<Vec3>& pts = o->points;
-        for (size_t k = 1; k < pts.size(); ++k) c.classifySegment(group, pts[k - 1], pts[k]);
-        if (o->closed && pts.size() >= 3) c.classifySegment(group, pts.back(), pts.front());
-    }
+    classifyObjects(c, drawn, groups, threads);
     return view;
 }

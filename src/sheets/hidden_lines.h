@@ -5,8 +5,8 @@
 // edges of meshes, their silhouettes, the sampled polylines of curves, and
 // the chains where a section plane cuts meshes) and, for every drawn edge,
 // which stretches are visible and which are hidden behind the meshes in
-// front. Each edge is sampled along its projected length (at most 400
-// samples), each sample is tested against the occlusion index
+// front. Each edge is sampled along its projected length (in a perspective,
+// its length in the model; at most 400 samples), each sample is tested against the occlusion index
 // (view_frame.h), and where the answer changes between two samples the
 // change is found by bisection. Reads the document only; reports nothing:
 // empty documents, hidden layers and degenerate geometry give an empty or
@@ -70,6 +70,8 @@ int32_t lineGroupFor(ProjectedView& view, int32_t layerCount, const Object& obj)
 // SectionMode; planePoint lies on the section plane, whose normal is the
 // frame's depth axis (read only with a section mode). layerMask, when given,
 // keeps only the objects of layers whose index lies inside it with a nonzero
-// byte. Only printable objects count.
+// byte. Only printable objects count. The edges are classified on up to
+// threads threads (0: as many as their number warrants); the result is the
+// same on any number.
 ProjectedView hiddenLineView(const Document& doc, const ViewFrame& frame, bool showHidden, int32_t sectionMode,
-                             Vec3 planePoint, const std::vector<uint8_t>* layerMask);
+                             Vec3 planePoint, const std::vector<uint8_t>* layerMask, unsigned threads = 0);

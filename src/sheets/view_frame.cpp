@@ -6,7 +6,14 @@
 #include <cmath>
 #include <numeric>
 
+#include "model/object_recompute_work.h"
+#include "platform/parallel_work.h"
+
 namespace {
+
+// Triangles a thread should have at least before the grid's lists are
+// filled on several.
+constexpr size_t kTrianglesPerThread = 20000;
 
 // Share of a cell by which row bands and column spans are widened when a
 // triangle is entered, so that a point on (or within the barycentric
@@ -170,6 +177,32 @@ bool deeperLater(const OcclusionIndex& idx, int32_t a, int32_t b) {
     const float da = idx.triangles[static_cast<size_t>(a)].skipDepth;
     const float db = idx.triangles[static_cast<size_t>(b)].skipDepth;
     return da != db ? da < db : a < b;
+}
+
+// The indices of the triangles in ascending skip depth, ties by index: a
+// stable radix sort of their depth keys, in two passes of 16 bits.
+std::vector<int32_t> depthOrder(const OcclusionIndex& idx) {
+    const size_t n = idx.triangles.size();
+    std::vector<uint32_t> keys(n), sortedKeys(n);
+    std::vector<int32_t> order(n), sorted(n);
+    for (size_t i = 0; i < n; ++i) {
+        keys[i] = depthKey(idx.triangles[i].skipDepth);
+        order[i] = static_cast<int32_t>(i);
+    }
+    std::vector<size_t> starts(65536 + 1);
+    for (int shift : {0, 16}) {
+        std::fill(starts.begin(), starts.end(), 0);
+        for (uint32_t k : keys) ++starts[((k >> shift) & 0xFFFFu) + 1];
+        for (size_t d = 1; d <= 65536; ++d) starts[d] += starts[d - 1];
+        for (size_t i = 0; i < n; ++i) {
+            const size_t at = starts[(keys[i] >> shift) & 0xFFFFu]++;
+            sortedKeys[at] = keys[i];
+            sorted[at] = order[i];
+        }
+        keys.swap(sortedKeys);
+        order.swap(sorted);
+    }
+    return order;
 }
 
 // The triangles of list[begin, end), in ascending skip depth: the first
@@ -432,7 +465,7 @@ bool addOccluderTriangle(const ViewFrame& frame, double nearDistance, double m, 
 
 ProjectedTriangle projectedTriangle(const OcclusionIndex& idx, size_t i) { return fullTriangle(idx, idx.triangles[i]); }
 
-void buildOcclusionIndex(OcclusionIndex& idx) {
+void buildOcclusionIndex(OcclusionIndex& idx, unsigned threads) {
     idx.cellStart.clear();
     idx.cellEntries.clear();
     idx.largeTriangles.clear();
@@ -511,36 +544,56 @@ void buildOcclusionIndex(OcclusionIndex& idx) {
     }
     auto isLarge = [&](size_t i) { return !large.empty() && large[i]; };
 
-    // A counting sort in place: the count of cell c goes to cellStart[c + 2],
-    // the running sums turn cellStart[c + 1] into the start of cell c, the
-    // fill advances it to the end of c (the start of c + 1), and the spare
-    // last slot is dropped.
+    // The triangles in the order the cells list them: ascending skip depth,
+    // ties by index.
+    const std::vector<int32_t> order = depthOrder(idx);
+    // A counting sort over that order, cut into parts done on threads of
+    // their own: each part counts its entries per cell, the counts of the
+    // cells and, within a cell, of the parts before give each part where
+    // its entries go, and each part fills them in its own order. Every
+    // cell thus lists its triangles in the order above, however many parts,
+    // and a query stops at the first that lies too far behind.
     const size_t cells = static_cast<size_t>(g) * static_cast<size_t>(g);
-    idx.cellStart.assign(cells + 2, 0);
-    for (size_t i = 0; i < n; ++i) {
-        if (isLarge(i)) continue;
-        forEachRowSpan(idx, fullTriangle(idx, idx.triangles[i]), [&](int32_t r, int32_t c0, int32_t c1) {
-            uint64_t* row = idx.cellStart.data() + static_cast<size_t>(r) * g + 2;
-            for (int32_t c = c0; c <= c1; ++c) ++row[c];
-        });
+    if (threads == 0) threads = workThreads(n, kTrianglesPerThread);
+    // Each part keeps a count per cell: no more parts than keep those
+    // counts within four per triangle.
+    const unsigned parts = static_cast<unsigned>(std::clamp<size_t>(4 * n / cells, 1, std::max(1u, threads)));
+    // Part p's count of entries in cell c, then its next slot there, at
+    // p·cells + c.
+    std::vector<uint64_t> next(static_cast<size_t>(parts) * cells, 0);
+    auto eachEntry = [&](size_t from, size_t to, auto&& entry) {
+        for (size_t k = from; k < to; ++k) {
+            const int32_t i = order[k];
+            if (isLarge(static_cast<size_t>(i))) continue;
+            forEachRowSpan(idx, fullTriangle(idx, idx.triangles[static_cast<size_t>(i)]),
+                           [&](int32_t r, int32_t c0, int32_t c1) {
+                               const size_t row = static_cast<size_t>(r) * static_cast<size_t>(g);
+                               for (int32_t c = c0; c <= c1; ++c) entry(row + static_cast<size_t>(c), i);
+                           });
+        }
+    };
+    runInParts(n, parts, [&](unsigned p, size_t from, size_t to) {
+        uint64_t* counts = next.data() + static_cast<size_t>(p) * cells;
+        eachEntry(from, to, [&](size_t cell, int32_t) { ++counts[cell]; });
+    });
+    idx.cellStart.assign(cells + 1, 0);
+    uint64_t total = 0;
+    for (size_t c = 0; c < cells; ++c) {
+        idx.cellStart[c] = total;
+        for (unsigned p = 0; p < parts; ++p) {
+            uint64_t& slot = next[static_cast<size_t>(p) * cells + c];
+            const uint64_t count = slot;
+            slot = total;
+            total += count;
+        }
     }
-    for (size_t c = 2; c < cells + 2; ++c) idx.cellStart[c] += idx.cellStart[c - 1];
-    idx.cellEntries.resize(idx.cellStart[cells + 1]);
-    // Filled in ascending skip depth (ties by index), so that every cell
-    // lists its triangles in that order and a query stops at the first
-    // that lies too far behind.
-    std::vector<uint64_t> order(n);
-    for (size_t i = 0; i < n; ++i) order[i] = (uint64_t(depthKey(idx.triangles[i].skipDepth)) << 32) | i;
-    std::sort(order.begin(), order.end());
-    for (uint64_t key : order) {
-        const size_t i = static_cast<size_t>(key & 0xFFFFFFFFu);
-        if (isLarge(i)) continue;
-        forEachRowSpan(idx, fullTriangle(idx, idx.triangles[i]), [&](int32_t r, int32_t c0, int32_t c1) {
-            uint64_t* row = idx.cellStart.data() + static_cast<size_t>(r) * g + 1;
-            for (int32_t c = c0; c <= c1; ++c) idx.cellEntries[row[c]++] = static_cast<int32_t>(i);
-        });
-    }
-    idx.cellStart.pop_back();
+    idx.cellStart[cells] = total;
+    reserveLarge(idx.cellEntries, total);
+    idx.cellEntries.resize(total);
+    runInParts(n, parts, [&](unsigned p, size_t from, size_t to) {
+        uint64_t* slots = next.data() + static_cast<size_t>(p) * cells;
+        eachEntry(from, to, [&](size_t cell, int32_t i) { idx.cellEntries[slots[cell]++] = i; });
+    });
 }
 
 bool isOccluded(const OcclusionIndex& idx, double x, double y, double z, double tol) {

@@ -127,8 +127,10 @@ ProjectedTriangle projectedTriangle(const OcclusionIndex& index, size_t i);
 // Builds the grid over index.triangles (nothing when there are none). Each
 // triangle enters only the cells its area touches, row by row, so a long
 // diagonal sliver costs about its length in cells, not its box; the
-// entries stay within occlusionEntryBudget.
-void buildOcclusionIndex(OcclusionIndex& index);
+// entries stay within occlusionEntryBudget. The lists are filled on up to
+// threads threads (0: as many as the triangles warrant); the grid is the
+// same on any number.
+void buildOcclusionIndex(OcclusionIndex& index, unsigned threads = 0);
 
 // True when a point at (x, y) with that depth is hidden: behind the cut face
 // of a solid in a cut (inside an odd number of the loops of a section region

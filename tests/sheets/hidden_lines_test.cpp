@@ -285,3 +285,82 @@ TEST(HiddenLines, PropertyOnRandomBoxes) {
         }
     }
 }
+
+// A perspective looking straight down from (0, 0, 10) with focal 1: a model
+// point maps to (x, y) / (10 − z). A line on the ground from x = −4 to 4
+// passes under a square face at height 5 over x = 0.5 … 1.5, whose picture
+// spans 0.1 … 0.3: the line's picture, −0.4 … 0.4, is hidden from 0.1 to
+// 0.3 (x = 1 … 3 on the ground) and visible on either side. A triangle off
+// to the side reaches behind the eye: clipped at the near distance, it
+// reaches some 12,500 units out in the picture, and must not coarsen the
+// sampling of the rest.
+TEST(HiddenLines, PerspectiveSplitsAnEdgeWhereItPassesBehindAFace) {
+    Document doc;
+    auto meshObject = [](std::vector<Vec3> vertices, std::vector<int32_t> triangles) {
+        Object o;
+        o.isMesh = true;
+        TriMesh m;
+        m.vertices = std::move(vertices);
+        m.triangles = std::move(triangles);
+        o.mesh = m;
+        return o;
+    };
+    doc.add(meshObject({{0.5, -1, 5}, {1.5, -1, 5}, {1.5, 1, 5}, {0.5, 1, 5}}, {0, 1, 2, 0, 2, 3}));
+    doc.add(meshObject({{5, 5, 11}, {50, 5, 5}, {5, 50, 5}}, {0, 1, 2}));
+    doc.add(curveObject({{-4, 0, 0}, {4, 0, 0}}, false));
+    ViewFrame f;  // x, y and the depth axis (0, 0, −1) of a plan
+    f.perspective = true;
+    f.eye = {0, 0, 10};
+    f.focal = 1;
+    const ProjectedView v = hiddenLineView(doc, f, true, SectionNone, {0, 0, 0}, nullptr);
+    // The line's pieces (the faces' borders, drawn too, cross y = 0 only
+    // as points).
+    auto onLine = [](const std::vector<ViewSegment>& list) {
+        std::vector<ViewSegment> out;
+        for (const ViewSegment& s : list)
+            if (s.y1 == 0 && s.y2 == 0) out.push_back(s);
+        return out;
+    };
+    const std::vector<ViewSegment> visible = onLine(v.visible[0]), hidden = onLine(v.hidden[0]);
+    EXPECT_NEAR(totalLength(visible), 0.6, 1e-5);
+    ASSERT_EQ(hidden.size(), 1u);
+    EXPECT_NEAR(std::min(hidden[0].x1, hidden[0].x2), 0.1, 1e-5);
+    EXPECT_NEAR(std::max(hidden[0].x1, hidden[0].x2), 0.3, 1e-5);
+    EXPECT_NEAR(v.minX, -0.4, 1e-9);
+}
+
+// The edges shared among threads give exactly the linework of one thread:
+// the same pieces in the same order, and the same box, in axonometry, in a
+// perspective from above the roofs and in a cut, hidden lines shown or not.
+TEST(HiddenLines, ThreadsGiveTheLineworkOfOneThread) {
+    Document doc = fixtures::boxCity(12, 11);
+    doc.add(curveObject({{-20, 5, 3}, {200, 90, 3}, {120, 170, 8}}, true));
+    ViewFrame above = fixtures::orbitFrame(0.8, 0.9);
+    above.perspective = true;
+    above.eye = {5 * 15.0 + 12.5, 5 * 15.0 + 12.5, 40};
+    const struct {
+        ViewFrame frame;
+        int32_t mode;
+    } cases[] = {{fixtures::orbitFrame(-0.9, 0.5), SectionNone}, {above, SectionNone}, {viewAxes(1), SectionCutView}};
+    for (const auto& k : cases)
+        for (bool showHidden : {true, false}) {
+            const ProjectedView one = hiddenLineView(doc, k.frame, showHidden, k.mode, {0, 40, 0}, nullptr, 1);
+            ASSERT_GT(one.visible[0].size(), 50u);
+            for (unsigned threads : {2u, 5u}) {
+                const ProjectedView many =
+                    hiddenLineView(doc, k.frame, showHidden, k.mode, {0, 40, 0}, nullptr, threads);
+                ASSERT_EQ(many.visible.size(), one.visible.size());
+                for (size_t g = 0; g < one.visible.size(); ++g)
+                    for (const auto& [a, b] :
+                         {std::pair{&one.visible[g], &many.visible[g]}, {&one.hidden[g], &many.hidden[g]}}) {
+                        ASSERT_EQ(a->size(), b->size()) << threads;
+                        for (size_t i = 0; i < a->size(); ++i)
+                            EXPECT_TRUE((*a)[i].x1 == (*b)[i].x1 && (*a)[i].y1 == (*b)[i].y1 &&
+                                        (*a)[i].x2 == (*b)[i].x2 && (*a)[i].y2 == (*b)[i].y2)
+                                << threads << " piece " << i;
+                    }
+                EXPECT_TRUE(many.minX == one.minX && many.maxX == one.maxX && many.minY == one.minY &&
+                            many.maxY == one.maxY);
+            }
+        }
+}

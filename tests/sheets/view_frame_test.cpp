@@ -282,6 +282,22 @@ TEST(ViewFrame, GridAnswersAsEveryTriangle) {
             }
         ASSERT_GT(idx.triangles.size(), 1000u);
         buildOcclusionIndex(idx);
+        // The lists are the same filled on one thread or on several, each
+        // in ascending skip depth, ties by index.
+        for (unsigned threads : {1u, 3u}) {
+            OcclusionIndex other = idx;
+            buildOcclusionIndex(other, threads);
+            EXPECT_EQ(other.cellStart, idx.cellStart) << threads;
+            EXPECT_EQ(other.cellEntries, idx.cellEntries) << threads;
+            EXPECT_EQ(other.largeTriangles, idx.largeTriangles) << threads;
+        }
+        for (size_t c = 0; c + 1 < idx.cellStart.size(); ++c)
+            for (uint64_t e = idx.cellStart[c] + 1; e < idx.cellStart[c + 1]; ++e) {
+                const int32_t a = idx.cellEntries[e - 1], b = idx.cellEntries[e];
+                const float da = idx.triangles[static_cast<size_t>(a)].skipDepth;
+                const float db = idx.triangles[static_cast<size_t>(b)].skipDepth;
+                ASSERT_TRUE(da < db || (da == db && a < b)) << "cell " << c;
+            }
         if (k.nx > 80) {
             EXPECT_GT(idx.g, 150);
         }
