@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <limits>
 
 #include "mesh/transformed_copy.h"
 #include "model/polyline3d.h"
@@ -52,18 +53,24 @@ bool flattenMesh(const Object& source, const FlatPlane& plane, Object& out, std:
     // The snap points a primitive solid had (centre, quadrants) would be left
     // floating where the object no longer is.
     out.snapPoints.clear();
-    Box3 box;
+    bool bounded = true;
+    auto within = [](double x) { return std::fabs(x) <= 1e100; };
     if (TriMesh* mesh = out.mesh.editIfStored())
         for (Vec3& v : mesh->vertices) {
             v = plane.project(v);
-            expandBox(box, v);
+            bounded = bounded && within(v.x) && within(v.y) && within(v.z);
         }
     if (!out.mesh->vertices.empty()) {
-        const double d = boxDiagonal(box);
-        if (meshArea(out.mesh) >= 1e-12 * std::max(d * d, 1.0)) {
-            out.recompute();
-            return true;
-        }
+        // The derived data first: its bounds are the box of the flattened
+        // vertices the area is measured against (a refused result is not
+        // used).
+        out.recompute();
+        const double d = boxDiagonal(out.bounds);
+        // The sum may stop once it reaches the bound where no later term
+        // can be NaN (every coordinate finite and within 1e100: the
+        // products stay finite): the answer is the whole sum's then.
+        const double least = 1e-12 * std::max(d * d, 1.0);
+        if (meshArea(out.mesh, bounded ? least : std::numeric_limits<double>::infinity()) >= least) return true;
     }
     msg = "Al aplanarla, la malla queda sin superficie.";
     return false;

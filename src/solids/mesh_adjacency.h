@@ -69,6 +69,11 @@ struct MeshFacts {
     bool kept = false;
     // The seams as sorted keys (smaller index in the high half).
     std::vector<uint64_t> seamKeys;
+    // For a closed mesh whose corners are all in range (empty otherwise):
+    // entry 3t + k is the triangle across the edge from corner k of t to
+    // corner k + 1 (mod 3), as triangleAcross gives it, or −1 where that
+    // is t itself (a degenerate triangle).
+    std::vector<int32_t> across;
 
     // A flat face region found before: the seed it was grown from, its
     // triangles in ascending order and the triangles next to it (across an

@@ -248,6 +248,42 @@ TEST(FlattenToPlane, AnEarlierResultIsGivenAgainOnlyWhenItIsTheSame) {
     EXPECT_FALSE(flattenGivesAgain(line, {0, 0, 0}, {0, 0, 1}, 0, first.out));
 }
 
+// A mesh flattened is the plain projection of its vertices with its
+// derived data made again: a sphere onto a tilted plane, and a mesh with
+// coordinates too large for the area to be judged before its last
+// triangle (one of them overflows to NaN, so the mesh is refused).
+TEST(FlattenToPlane, MeshEqualsThePlainProjection) {
+    Object sphere;
+    sphere.isMesh = true;
+    sphere.prim = PrimSphere;
+    sphere.frame = tilted();
+    sphere.p0 = 7;
+    sphere.tessellate();
+    sphere.recompute();
+    const Vec3 at{1, 2, 3}, normal{0.3, -0.4, 1};
+    const Flat f = flatten(sphere, at, normal);
+    ASSERT_TRUE(f.ok);
+    Object plain = sphere;
+    TriMesh& m = plain.mesh.edit();
+    const Vec3 unit = normal / vecLength(normal);
+    for (Vec3& v : m.vertices) v = v - unit * vecDot(v - at, unit);
+    plain.recompute();
+    EXPECT_EQ(f.out.mesh->vertices, plain.mesh->vertices);
+    EXPECT_EQ(f.out.mesh->triangles, plain.mesh->triangles);
+    EXPECT_EQ(f.out.extras->featureEdges, plain.extras->featureEdges);
+    EXPECT_EQ(f.out.solidClosed, plain.solidClosed);
+    EXPECT_EQ(f.out.bounds.min, plain.bounds.min);
+    EXPECT_EQ(f.out.bounds.max, plain.bounds.max);
+
+    TriMesh huge{{{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {-1e200, -1e200, 0}, {1e200, 1e200, 0}, {1e200, 1e200, 0}},
+                 {0, 1, 2, 3, 4, 5},
+                 {}};
+    ASSERT_TRUE(std::isnan(meshArea(huge)));
+    const Flat big = flatten(meshObject(huge), {0, 0, 0}, {0, 0, 1});
+    EXPECT_FALSE(big.ok);
+    EXPECT_EQ(big.msg, "Al aplanarla, la malla queda sin superficie.");
+}
+
 TEST(FlattenToPlane, Refusals) {
     TriMesh wall{{{0, 0, 0}, {10, 0, 0}, {10, 0, 5}, {0, 0, 5}}, {0, 1, 2, 0, 2, 3}, {}};
     Object text;
