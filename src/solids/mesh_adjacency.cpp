@@ -7,7 +7,11 @@
 
 #include "mesh/mesh_query.h"
 
-bool buildMeshAdjacency(const TriMesh& mesh, MeshAdjacency& adj) {
+namespace {
+
+// buildMeshAdjacency, and where corners is given, the corner of its
+// triangle where each directed edge starts, entry by entry of adj.to.
+bool fillAdjacency(const TriMesh& mesh, MeshAdjacency& adj, std::vector<uint8_t>* corners) {
     const size_t nv = mesh.vertices.size(), nt = mesh.triangles.size() / 3;
     const int32_t* t = mesh.triangles.data();
     adj.start.assign(nv + 1, 0);
@@ -28,6 +32,7 @@ bool buildMeshAdjacency(const TriMesh& mesh, MeshAdjacency& adj) {
     for (size_t v = 0; v < nv; ++v) adj.start[v + 1] += adj.start[v];
     adj.to.resize(adj.start[nv]);
     adj.tri.resize(adj.start[nv]);
+    if (corners) corners->resize(adj.start[nv]);
     std::vector<uint32_t> fill(adj.start.begin(), adj.start.end() - 1);
     for (size_t i = 0; i < nt; ++i) {
         if (!good[i]) continue;
@@ -36,10 +41,15 @@ bool buildMeshAdjacency(const TriMesh& mesh, MeshAdjacency& adj) {
             const uint32_t slot = fill[static_cast<size_t>(a)]++;
             adj.to[slot] = b;
             adj.tri[slot] = static_cast<int32_t>(i);
+            if (corners) (*corners)[slot] = static_cast<uint8_t>(k);
         }
     }
     return all;
 }
+
+}  // namespace
+
+bool buildMeshAdjacency(const TriMesh& mesh, MeshAdjacency& adj) { return fillAdjacency(mesh, adj, nullptr); }
 
 bool adjacencyIsClosed(const MeshAdjacency& adj) {
     if (adj.to.empty()) return false;
@@ -201,24 +211,21 @@ uint64_t undirectedKey(int32_t a, int32_t b) {
 }
 
 // adjacencyIsClosed's answer for a mesh whose triangles are all in adj; a
-// closed mesh gets across filled (see MeshFacts). Each edge's reverse is
-// looked for from its lower end only: with no directed edge twice, each
-// edge running down is then the reverse of at most one running up, so all
-// have one exactly when every edge running up finds its reverse and there
-// are as many running up as running down.
-bool closedWithAcross(const TriMesh& mesh, const MeshAdjacency& adj, std::vector<int32_t>& across) {
+// closed mesh gets across filled (see MeshFacts), corners telling where in
+// its triangle each entry of adj.to starts. Each edge's reverse is looked
+// for from its lower end only: with no directed edge twice, each edge
+// running down is then the reverse of at most one running up, so all have
+// one exactly when every edge running up finds its reverse and there are as
+// many running up as running down.
+bool closedWithAcross(const MeshAdjacency& adj, const std::vector<uint8_t>& corners, std::vector<int32_t>& across) {
     if (adj.to.empty()) return false;
-    const int32_t* t = mesh.triangles.data();
     const uint32_t* start = adj.start.data();
     const int32_t* to = adj.to.data();
     const int32_t* tri = adj.tri.data();
+    const uint8_t* corner = corners.data();
     const int32_t nv = static_cast<int32_t>(adj.start.size() - 1);
-    across.resize(mesh.triangles.size() / 3 * 3);
-    // The place in across of the edge from v to w of triangle f.
-    auto slotOf = [&](int32_t f, int32_t v, int32_t w) {
-        const size_t c = 3 * static_cast<size_t>(f);
-        return t[c] == v && t[c + 1] == w ? c : t[c + 1] == v && t[c + 2] == w ? c + 1 : c + 2;
-    };
+    across.resize(adj.to.size());
+    auto slotOf = [&](uint32_t x) { return 3 * static_cast<size_t>(tri[x]) + corner[x]; };
     size_t up = 0, down = 0;
     for (int32_t v = 0; v < nv; ++v)
         for (uint32_t x = start[v]; x < start[v + 1]; ++x) {
@@ -235,25 +242,26 @@ bool closedWithAcross(const TriMesh& mesh, const MeshAdjacency& adj, std::vector
             while (y < start[w + 1] && to[y] != v) ++y;
             if (y == start[w + 1]) return false;
             if (w == v) {
-                across[slotOf(tri[x], v, w)] = -1;
+                across[slotOf(x)] = -1;
                 continue;
             }
             const int32_t f = tri[x], g = tri[y];
-            across[slotOf(f, v, w)] = g == f ? -1 : g;
-            across[slotOf(g, w, v)] = g == f ? -1 : f;
+            across[slotOf(x)] = g == f ? -1 : g;
+            across[slotOf(y)] = g == f ? -1 : f;
         }
     return up == down;
 }
 
 std::shared_ptr<MeshFacts> buildFacts(const TriMesh& mesh) {
     auto f = std::make_shared<MeshFacts>();
-    f->allInRange = buildMeshAdjacency(mesh, f->adj);
+    std::vector<uint8_t> corners;
+    f->allInRange = fillAdjacency(mesh, f->adj, &corners);
     for (const Vec3& v : mesh.vertices) {
         if (!(std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z))) f->finite = false;
         expandBox(f->box, v);
     }
     f->diagonal = mesh.vertices.empty() ? 0 : boxDiagonal(f->box);
-    f->closed = f->allInRange ? closedWithAcross(mesh, f->adj, f->across) : isClosedMesh(mesh);
+    f->closed = f->allInRange ? closedWithAcross(f->adj, corners, f->across) : isClosedMesh(mesh);
     if (!f->closed) f->across.clear();
     for (size_t s = 0; s + 1 < mesh.seams.size(); s += 2) f->seamKeys.push_back(undirectedKey(mesh.seams[s], mesh.seams[s + 1]));
     std::sort(f->seamKeys.begin(), f->seamKeys.end());
