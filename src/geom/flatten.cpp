@@ -45,7 +45,8 @@ bool flattensAs(const Object& source, const FlatPlane& plane, const Object& prev
     return was.triangles == from.triangles && was.seams == from.seams;
 }
 
-bool flattenMesh(const Object& source, const FlatPlane& plane, Object& out, std::string& msg) {
+bool flattenMesh(const Object& source, const FlatPlane& plane, Object& out, std::string& msg,
+                 std::shared_ptr<const MeshEdgeRecords>* edges) {
     out = source;
     out.prim = PrimNone;
     out.controlPoints.clear();
@@ -64,7 +65,14 @@ bool flattenMesh(const Object& source, const FlatPlane& plane, Object& out, std:
         // The derived data first: its bounds are the box of the flattened
         // vertices the area is measured against (a refused result is not
         // used).
-        out.recompute();
+        if (edges) {
+            // The records the slot holds serve while this call runs; where
+            // they do not, the slot takes the new ones.
+            const std::shared_ptr<const MeshEdgeRecords> held = *edges;
+            out.recompute(held.get(), edges);
+        } else {
+            out.recompute();
+        }
         const double d = boxDiagonal(out.bounds);
         // The sum may stop once it reaches the bound where no later term
         // can be NaN (every coordinate finite and within 1e100: the
@@ -144,12 +152,12 @@ bool flattenGivesAgain(const Object& source, Vec3 planePoint, Vec3 normal, doubl
 }
 
 bool flattenToPlane(const Object& source, Vec3 planePoint, Vec3 normal, double limit, Object& out, bool* converted,
-                    std::string& msg) {
+                    std::string& msg, std::shared_ptr<const MeshEdgeRecords>* edges) {
     if (converted) *converted = false;
     FlatPlane plane;
     if (!flatPlane(planePoint, normal, limit, plane, msg)) return false;
 
-    if (source.isMesh) return flattenMesh(source, plane, out, msg);
+    if (source.isMesh) return flattenMesh(source, plane, out, msg, edges);
     if (source.annot != AnnotNone) {
         msg = "Las anotaciones no se aplanan.";
         return false;

@@ -11,7 +11,7 @@ namespace {
 
 // buildMeshAdjacency, and where corners is given, the corner of its
 // triangle where each directed edge starts, entry by entry of adj.to.
-bool fillAdjacency(const TriMesh& mesh, MeshAdjacency& adj, std::vector<uint8_t>* corners) {
+bool fillAdjacency(const TriMesh& mesh, MeshAdjacency& adj, std::vector<uint8_t, UnsetOnResize<uint8_t>>* corners) {
     const size_t nv = mesh.vertices.size(), nt = mesh.triangles.size() / 3;
     const int32_t* t = mesh.triangles.data();
     adj.start.assign(nv + 1, 0);
@@ -217,7 +217,8 @@ uint64_t undirectedKey(int32_t a, int32_t b) {
 // running down is then the reverse of at most one running up, so all have
 // one exactly when every edge running up finds its reverse and there are as
 // many running up as running down.
-bool closedWithAcross(const MeshAdjacency& adj, const std::vector<uint8_t>& corners, std::vector<int32_t>& across) {
+bool closedWithAcross(const MeshAdjacency& adj, const std::vector<uint8_t, UnsetOnResize<uint8_t>>& corners,
+                      std::vector<int32_t, UnsetOnResize<int32_t>>& across) {
     if (adj.to.empty()) return false;
     const uint32_t* start = adj.start.data();
     const int32_t* to = adj.to.data();
@@ -254,7 +255,7 @@ bool closedWithAcross(const MeshAdjacency& adj, const std::vector<uint8_t>& corn
 
 std::shared_ptr<MeshFacts> buildFacts(const TriMesh& mesh) {
     auto f = std::make_shared<MeshFacts>();
-    std::vector<uint8_t> corners;
+    std::vector<uint8_t, UnsetOnResize<uint8_t>> corners;
     f->allInRange = fillAdjacency(mesh, f->adj, &corners);
     for (const Vec3& v : mesh.vertices) {
         if (!(std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z))) f->finite = false;

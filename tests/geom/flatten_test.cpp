@@ -275,6 +275,24 @@ TEST(FlattenToPlane, MeshEqualsThePlainProjection) {
     EXPECT_EQ(f.out.bounds.min, plain.bounds.min);
     EXPECT_EQ(f.out.bounds.max, plain.bounds.max);
 
+    // With a slot for the edge records, over planes one after another: the
+    // records of the first flattening serve the next ones, and every result
+    // is the one made without them.
+    std::shared_ptr<const MeshEdgeRecords> edges;
+    const Vec3 planes[] = {{0.3, -0.4, 1}, {0.31, -0.4, 1}, {1, 0, 0}, {0, 0, 1}, {-0.2, 0.9, 0.1}};
+    for (const Vec3& n : planes) {
+        Object withRecords;
+        bool converted = false;
+        std::string msg;
+        ASSERT_TRUE(flattenToPlane(sphere, at, n, 0, withRecords, &converted, msg, &edges));
+        EXPECT_TRUE(edges);
+        const Flat without = flatten(sphere, at, n);
+        ASSERT_TRUE(without.ok);
+        EXPECT_EQ(withRecords.mesh->vertices, without.out.mesh->vertices);
+        EXPECT_EQ(withRecords.extras->featureEdges, without.out.extras->featureEdges);
+        EXPECT_EQ(withRecords.solidClosed, without.out.solidClosed);
+    }
+
     TriMesh huge{{{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {-1e200, -1e200, 0}, {1e200, 1e200, 0}, {1e200, 1e200, 0}},
                  {0, 1, 2, 3, 4, 5},
                  {}};
