@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <limits>
 
 #include "mesh/transformed_copy.h"
 #include "model/polyline3d.h"
@@ -44,7 +45,8 @@ bool flattensAs(const Object& source, const FlatPlane& plane, const Object& prev
     return was.triangles == from.triangles && was.seams == from.seams;
 }
 
-bool flattenMesh(const Object& source, const FlatPlane& plane, Object& out, std::string& msg) {
+bool flattenMesh(const Object& source, const FlatPlane& plane, Object& out, std::string& msg,
+                 std::shared_ptr<const MeshEdgeRecords>* edges) {
     out = source;
     out.prim = PrimNone;
     out.controlPoints.clear();
@@ -52,18 +54,31 @@ bool flattenMesh(const Object& source, const FlatPlane& plane, Object& out, std:
     // The snap points a primitive solid had (centre, quadrants) would be left
     // floating where the object no longer is.
     out.snapPoints.clear();
-    Box3 box;
+    bool bounded = true;
+    auto within = [](double x) { return std::fabs(x) <= 1e100; };
     if (TriMesh* mesh = out.mesh.editIfStored())
         for (Vec3& v : mesh->vertices) {
             v = plane.project(v);
-            expandBox(box, v);
+            bounded = bounded && within(v.x) && within(v.y) && within(v.z);
         }
     if (!out.mesh->vertices.empty()) {
-        const double d = boxDiagonal(box);
-        if (meshArea(out.mesh) >= 1e-12 * std::max(d * d, 1.0)) {
+        // The derived data first: its bounds are the box of the flattened
+        // vertices the area is measured against (a refused result is not
+        // used).
+        if (edges) {
+            // The records the slot holds serve while this call runs; where
+            // they do not, the slot takes the new ones.
+            const std::shared_ptr<const MeshEdgeRecords> held = *edges;
+            out.recompute(held.get(), edges);
+        } else {
             out.recompute();
-            return true;
         }
+        const double d = boxDiagonal(out.bounds);
+        // The sum may stop once it reaches the bound where no later term
+        // can be NaN (every coordinate finite and within 1e100: the
+        // products stay finite): the answer is the whole sum's then.
+        const double least = 1e-12 * std::max(d * d, 1.0);
+        if (meshArea(out.mesh, bounded ? least : std::numeric_limits<double>::infinity()) >= least) return true;
     }
     msg = "Al aplanarla, la malla queda sin superficie.";
     return false;
@@ -137,12 +152,12 @@ bool flattenGivesAgain(const Object& source, Vec3 planePoint, Vec3 normal, doubl
 }
 
 bool flattenToPlane(const Object& source, Vec3 planePoint, Vec3 normal, double limit, Object& out, bool* converted,
-                    std::string& msg) {
+                    std::string& msg, std::shared_ptr<const MeshEdgeRecords>* edges) {
     if (converted) *converted = false;
     FlatPlane plane;
     if (!flatPlane(planePoint, normal, limit, plane, msg)) return false;
 
-    if (source.isMesh) return flattenMesh(source, plane, out, msg);
+    if (source.isMesh) return flattenMesh(source, plane, out, msg, edges);
     if (source.annot != AnnotNone) {
         msg = "Las anotaciones no se aplanan.";
         return false;

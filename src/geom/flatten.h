@@ -4,6 +4,7 @@
 // an orthogonal projection, optionally of only the parts already within a
 // given distance of the plane.
 
+#include <memory>
 #include <string>
 
 #include "model/object.h"
@@ -29,8 +30,13 @@ Vec3 projectPointToPlane(Vec3 p, Vec3 o, Vec3 n);
 // changed. Refused: a zero, non-finite or oversized plane, a limit that is
 // not a number, annotations, and results that collapse to no area (meshes)
 // or to a point (curves).
+//
+// edges (optional) is a slot for the edge records of a mesh source's
+// result (Object::recompute): records left there by an earlier call on the
+// same source spare sorting the edges again (the result is the same), and a
+// call they do not serve leaves the new result's there.
 bool flattenToPlane(const Object& source, Vec3 planePoint, Vec3 normal, double limit, Object& out, bool* converted,
-                    std::string& msg);
+                    std::string& msg, std::shared_ptr<const MeshEdgeRecords>* edges = nullptr);
 
 // Whether flattenToPlane of this mesh source onto this plane, with this
 // limit, gives `previous` again, where previous is the result of an earlier

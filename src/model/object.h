@@ -44,6 +44,9 @@
 #include "model/vp_data.h"
 
 struct SpiralParams;
+// The sorted edges of a mesh, kept for Object::recompute of meshes with the
+// same triangles (object_recompute.cpp).
+struct MeshEdgeRecords;
 
 // A number unique to one stored version of an object. Every object made, and
 // every copy of one, takes a fresh number from a process-wide counter, so an
@@ -350,7 +353,15 @@ struct Object : ObjectFields {
     // Rebuilds the annotation geometry (annotations only), the bounds, the
     // feature edge list and the closed-solid flag; every object
     // that enters a document goes through it.
-    void recompute();
+    void recompute() { recompute(nullptr, nullptr); }
+    // The same, for a mesh that is one of a series with the same triangles
+    // (a mesh whose vertices move: a preview made again and again): edge
+    // records kept from one with these very triangles, seams and vertex
+    // count (reuse) spare sorting its edges again, and are ignored
+    // otherwise; where none served, keep (when given) receives the records
+    // of this mesh, or null when it has none to give (a mesh shared among
+    // threads, or with a triangle out of range).
+    void recompute(const MeshEdgeRecords* reuse, std::shared_ptr<const MeshEdgeRecords>* keep);
     // Replaces out with the curve sampled so no chord strays more than
     // tolerance (an arc turns once at most; a free curve keeps to 4M points);
     // the object is not changed. False with out empty for non-curve objects,

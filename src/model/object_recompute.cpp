@@ -107,7 +107,7 @@ struct EdgePart {
 // two triangles of opposite senses. The smooth pairs only when smooth is
 // set (the triangles' longest corners were found).
 void analysePart(const TriangleFacts& f, const std::vector<uint64_t>& seams, uint32_t vlo, uint32_t vhi,
-                 const uint32_t* start, EdgeRecord* records, bool smooth, EdgePart& out) {
+                 const uint32_t* start, EdgeRecord* records, bool smooth, bool sorted, EdgePart& out) {
     // The edges come in ascending (lower, higher) order, which is the order
     // of their seam keys: one pointer walks the sorted seam list alongside.
     auto seam = std::lower_bound(seams.begin(), seams.end(), seamKey(vlo, vlo));
@@ -120,7 +120,11 @@ void analysePart(const TriangleFacts& f, const std::vector<uint64_t>& seams, uin
         EdgeRecord* last = records + start[lower + 1];
         if (first == last) continue;
         auto byHigher = [](const EdgeRecord& x, const EdgeRecord& y) { return x.higher < y.higher; };
-        if (last - first > 16) {
+        if (sorted) {
+            // Buckets sorted before (records kept from a mesh with the same
+            // triangles): the order of a bucket's equal edges changes no
+            // answer below.
+        } else if (last - first > 16) {
             std::sort(first, last, byHigher);
         } else {
             // Buckets hold a handful of edges: insertion sort beats the library sort.
@@ -168,7 +172,25 @@ struct EdgeAnalysis {
     bool analysed = false;
 };
 
-EdgeAnalysis analyseEdges(const TriMesh& mesh, bool smooth) {
+}  // namespace
+
+// The records of a mesh analysed on one thread, sorted by lower and higher
+// vertex, with what they were made from.
+struct MeshEdgeRecords {
+    std::vector<int32_t> triangles, seams;
+    size_t vertexCount = 0;
+    std::unique_ptr<uint32_t[]> start;
+    std::unique_ptr<EdgeRecord[]> records;
+
+    bool fits(const TriMesh& mesh) const {
+        return vertexCount == mesh.vertices.size() && triangles == mesh.triangles && seams == mesh.seams;
+    }
+};
+
+namespace {
+
+EdgeAnalysis analyseEdges(const TriMesh& mesh, bool smooth, const MeshEdgeRecords* reuse = nullptr,
+                          std::shared_ptr<const MeshEdgeRecords>* keep = nullptr) {
     EdgeAnalysis result;
     const std::vector<Vec3>& v = mesh.vertices;
     const std::vector<int32_t>& t = mesh.triangles;
@@ -176,7 +198,10 @@ EdgeAnalysis analyseEdges(const TriMesh& mesh, bool smooth) {
     std::size_t vertCount = v.size();
     // The records pack the corner into 32 bits, and the vertex indices of the
     // triangles are 32-bit.
-    if (triCount > (UINT32_MAX / 2 - 3) / 3 || vertCount > UINT32_MAX) return result;
+    if (triCount > (UINT32_MAX / 2 - 3) / 3 || vertCount > UINT32_MAX) {
+        if (keep) keep->reset();
+        return result;
+    }
     result.analysed = true;
     // Each part counts over every vertex: where vertices far outnumber the
     // triangles (loose triangles) fewer parts keep those counts below twice
@@ -224,49 +249,58 @@ EdgeAnalysis analyseEdges(const TriMesh& mesh, bool smooth) {
         }
     });
     bool closed = std::all_of(partValid.begin(), partValid.end(), [](char ok) { return ok != 0; });
+    // Records kept from a mesh with these very triangles (all in range) are
+    // these records, sorted already.
+    const bool reusing = reuse && parts == 1 && reuse->fits(mesh);
 
-    // The buckets by lower vertex: vertex w's at [start[w], start[w + 1]),
-    // holding part 0's records of it, then part 1's, and so on. Each part
-    // first sums its own stretch of vertices; the stretches' totals then
-    // give where each stretch begins. The counts become where each part
-    // writes its next record of the vertex.
-    std::unique_ptr<uint32_t[]> start = largeScratch<uint32_t>(vertCount + 1);
-    std::vector<uint32_t> stretchTotal(parts + 1, 0);
-    runInParts(vertCount, parts, [&](unsigned part, size_t from, size_t to) {
-        uint32_t sum = 0;
-        for (size_t w = from; w < to; ++w)
-            for (unsigned p = 0; p < parts; ++p) sum += counts[size_t(p) * vertCount + w];
-        stretchTotal[part + 1] = sum;
-    });
-    for (unsigned p = 0; p < parts; ++p) stretchTotal[p + 1] += stretchTotal[p];
-    runInParts(vertCount, parts, [&](unsigned part, size_t from, size_t to) {
-        uint32_t sum = stretchTotal[part];
-        for (size_t w = from; w < to; ++w) {
-            start[w] = sum;
-            for (unsigned p = 0; p < parts; ++p) {
-                uint32_t& c = counts[size_t(p) * vertCount + w];
-                const uint32_t n = c;
-                c = sum;
-                sum += n;
+    std::unique_ptr<uint32_t[]> start;
+    std::unique_ptr<EdgeRecord[]> records;
+    if (!reusing) {
+        // The buckets by lower vertex: vertex w's at [start[w], start[w + 1]),
+        // holding part 0's records of it, then part 1's, and so on. Each part
+        // first sums its own stretch of vertices; the stretches' totals then
+        // give where each stretch begins. The counts become where each part
+        // writes its next record of the vertex.
+        start = largeScratch<uint32_t>(vertCount + 1);
+        std::vector<uint32_t> stretchTotal(parts + 1, 0);
+        runInParts(vertCount, parts, [&](unsigned part, size_t from, size_t to) {
+            uint32_t sum = 0;
+            for (size_t w = from; w < to; ++w)
+                for (unsigned p = 0; p < parts; ++p) sum += counts[size_t(p) * vertCount + w];
+            stretchTotal[part + 1] = sum;
+        });
+        for (unsigned p = 0; p < parts; ++p) stretchTotal[p + 1] += stretchTotal[p];
+        runInParts(vertCount, parts, [&](unsigned part, size_t from, size_t to) {
+            uint32_t sum = stretchTotal[part];
+            for (size_t w = from; w < to; ++w) {
+                start[w] = sum;
+                for (unsigned p = 0; p < parts; ++p) {
+                    uint32_t& c = counts[size_t(p) * vertCount + w];
+                    const uint32_t n = c;
+                    c = sum;
+                    sum += n;
+                }
             }
-        }
-    });
-    start[vertCount] = stretchTotal[parts];
+        });
+        start[vertCount] = stretchTotal[parts];
 
-    // Each stretch of triangles writes its records into the buckets.
-    std::unique_ptr<EdgeRecord[]> records = largeScratch<EdgeRecord>(stretchTotal[parts]);
-    runInParts(triCount, parts, [&](unsigned part, size_t from, size_t to) {
-        uint32_t* fill = counts.get() + size_t(part) * vertCount;
-        for (std::size_t i = from; i < to; ++i) {
-            if (!f.valid(i)) continue;
-            for (int j = 0; j < 3; ++j) {
-                uint32_t a = static_cast<uint32_t>(t[3 * i + j]), b = static_cast<uint32_t>(t[3 * i + (j + 1) % 3]);
-                uint32_t ref = static_cast<uint32_t>((3 * i + static_cast<std::size_t>(j)) * 2 + (a < b ? 1 : 0));
-                records[fill[std::min(a, b)]++] = {std::max(a, b), ref};
+        // Each stretch of triangles writes its records into the buckets.
+        records = largeScratch<EdgeRecord>(stretchTotal[parts]);
+        runInParts(triCount, parts, [&](unsigned part, size_t from, size_t to) {
+            uint32_t* fill = counts.get() + size_t(part) * vertCount;
+            for (std::size_t i = from; i < to; ++i) {
+                if (!f.valid(i)) continue;
+                for (int j = 0; j < 3; ++j) {
+                    uint32_t a = static_cast<uint32_t>(t[3 * i + j]), b = static_cast<uint32_t>(t[3 * i + (j + 1) % 3]);
+                    uint32_t ref = static_cast<uint32_t>((3 * i + static_cast<std::size_t>(j)) * 2 + (a < b ? 1 : 0));
+                    records[fill[std::min(a, b)]++] = {std::max(a, b), ref};
+                }
             }
-        }
-    });
-    counts.reset();
+        });
+        counts.reset();
+    }
+    const uint32_t* startOf = reusing ? reuse->start.get() : start.get();
+    EdgeRecord* recordsOf = reusing ? reuse->records.get() : records.get();
 
     std::vector<uint64_t> seams;
     const std::vector<int32_t>& s = mesh.seams;
@@ -279,9 +313,23 @@ EdgeAnalysis analyseEdges(const TriMesh& mesh, bool smooth) {
     // ascending order.
     std::vector<EdgePart> results(parts);
     runInParts(vertCount, parts, [&](unsigned part, size_t from, size_t to) {
-        analysePart(f, seams, static_cast<uint32_t>(from), static_cast<uint32_t>(to), start.get(), records.get(),
-                    smooth, results[part]);
+        analysePart(f, seams, static_cast<uint32_t>(from), static_cast<uint32_t>(to), startOf, recordsOf, smooth,
+                    reusing, results[part]);
     });
+    if (keep && !reusing) {
+        keep->reset();
+        // The records of one part are sorted as a whole now; kept where
+        // every triangle is in range (closed is still that alone here).
+        if (parts == 1 && closed) {
+            auto kept = std::make_shared<MeshEdgeRecords>();
+            kept->triangles = t;
+            kept->seams = mesh.seams;
+            kept->vertexCount = vertCount;
+            kept->start = std::move(start);
+            kept->records = std::move(records);
+            *keep = std::move(kept);
+        }
+    }
     size_t featureCount = 0, smoothCount = 0;
     for (const EdgePart& r : results) {
         featureCount += r.feature.size();
@@ -305,7 +353,8 @@ std::vector<int32_t> meshSmoothEdges(const TriMesh& mesh) {
     return analyseEdges(mesh, true).smoothEdges;
 }
 
-void Object::recompute() {
+void Object::recompute(const MeshEdgeRecords* reuse, std::shared_ptr<const MeshEdgeRecords>* keep) {
+    if (keep && (!isMesh || annot != AnnotNone || mesh->triangles.size() < 3)) keep->reset();
     bounds = Box3{};
     if (ObjectExtras* x = extras.editIfStored()) {
         x->featureEdges.clear();
@@ -329,7 +378,7 @@ void Object::recompute() {
     }
     for (Vec3 p : mesh->vertices) expandBox(bounds, p);
     if (mesh->triangles.size() >= 3) {
-        EdgeAnalysis a = analyseEdges(*mesh, false);
+        EdgeAnalysis a = analyseEdges(*mesh, false, reuse, keep);
         if (a.analysed) {
             extras.edit().featureEdges = std::move(a.featureEdges);
             solidClosed = a.closed;

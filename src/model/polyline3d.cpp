@@ -333,7 +333,7 @@ bool closestPointsOfSegments(Vec3 a0, Vec3 a1, Vec3 b0, Vec3 b1, Vec3& out, doub
 
 double polygonArea3d(const std::vector<Vec3>& pts) { return vecLength(polygonNormalArea(pts)); }
 
-double meshArea(const TriMesh& mesh) {
+double meshArea(const TriMesh& mesh, double stopAt) {
     const auto& v = mesh.vertices;
     const auto& t = mesh.triangles;
     const size_t nv = v.size();
@@ -342,6 +342,7 @@ double meshArea(const TriMesh& mesh) {
         int32_t a = t[i], b = t[i + 1], c = t[i + 2];
         if (a < 0 || b < 0 || c < 0 || size_t(a) >= nv || size_t(b) >= nv || size_t(c) >= nv) continue;
         area += 0.5 * vecLength(vecCross(v[b] - v[a], v[c] - v[a]));
+        if (area >= stopAt && stopAt < std::numeric_limits<double>::infinity()) break;
     }
     return area;
 }

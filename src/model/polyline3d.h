@@ -18,6 +18,7 @@
 // Nothing here reports an error: degenerate input gives the empty or neutral
 // result each function states. Pure functions; no state.
 
+#include <limits>
 #include <vector>
 
 #include "model/trimesh.h"
@@ -93,8 +94,11 @@ bool closestPointsOfSegments(Vec3 a0, Vec3 a1, Vec3 b0, Vec3 b1, Vec3& out, doub
 double polygonArea3d(const std::vector<Vec3>& pts);
 
 // Sum of the triangle areas, whatever their orientation; triangles with an
-// index out of range are skipped.
-double meshArea(const TriMesh& mesh);
+// index out of range are skipped. A finite stopAt ends the sum at the first
+// triangle that brings it to stopAt or more (the partial sum is returned
+// then): as its terms are never negative, whether the whole sum reaches a
+// bound is settled early, unless a later term would be NaN.
+double meshArea(const TriMesh& mesh, double stopAt = std::numeric_limits<double>::infinity());
 
 // A closed solid from a surface: the surface moved along its vertex normals
 // by dist (centred: by dist/2 to either side; otherwise the bottom stays on

@@ -7,7 +7,11 @@
 
 #include "mesh/mesh_query.h"
 
-bool buildMeshAdjacency(const TriMesh& mesh, MeshAdjacency& adj) {
+namespace {
+
+// buildMeshAdjacency, and where corners is given, the corner of its
+// triangle where each directed edge starts, entry by entry of adj.to.
+bool fillAdjacency(const TriMesh& mesh, MeshAdjacency& adj, std::vector<uint8_t, UnsetOnResize<uint8_t>>* corners) {
     const size_t nv = mesh.vertices.size(), nt = mesh.triangles.size() / 3;
     const int32_t* t = mesh.triangles.data();
     adj.start.assign(nv + 1, 0);
@@ -28,6 +32,7 @@ bool buildMeshAdjacency(const TriMesh& mesh, MeshAdjacency& adj) {
     for (size_t v = 0; v < nv; ++v) adj.start[v + 1] += adj.start[v];
     adj.to.resize(adj.start[nv]);
     adj.tri.resize(adj.start[nv]);
+    if (corners) corners->resize(adj.start[nv]);
     std::vector<uint32_t> fill(adj.start.begin(), adj.start.end() - 1);
     for (size_t i = 0; i < nt; ++i) {
         if (!good[i]) continue;
@@ -36,10 +41,15 @@ bool buildMeshAdjacency(const TriMesh& mesh, MeshAdjacency& adj) {
             const uint32_t slot = fill[static_cast<size_t>(a)]++;
             adj.to[slot] = b;
             adj.tri[slot] = static_cast<int32_t>(i);
+            if (corners) (*corners)[slot] = static_cast<uint8_t>(k);
         }
     }
     return all;
 }
+
+}  // namespace
+
+bool buildMeshAdjacency(const TriMesh& mesh, MeshAdjacency& adj) { return fillAdjacency(mesh, adj, nullptr); }
 
 bool adjacencyIsClosed(const MeshAdjacency& adj) {
     if (adj.to.empty()) return false;
@@ -92,20 +102,6 @@ int32_t triangleAcross(const MeshAdjacency& adj, int32_t a, int32_t b, int32_t t
     if (found[0] == t) return found[1];
     return found[1] == t ? found[0] : -1;
 }
-
-namespace {
-
-// triangleAcross for a triangle t that runs from a to b in a closed mesh
-// whose triangles are all in the adjacency: there every directed edge is
-// met once and its reverse too, so the edge's triangles are t and the one
-// running from b to a (when that is not t itself).
-int32_t triangleAcrossClosed(const MeshAdjacency& adj, int32_t a, int32_t b, int32_t t) {
-    for (uint32_t x = adj.start[static_cast<size_t>(b)]; x < adj.start[static_cast<size_t>(b) + 1]; ++x)
-        if (adj.to[x] == a) return adj.tri[x] == t ? -1 : adj.tri[x];
-    return -1;
-}
-
-}  // namespace
 
 std::vector<int32_t> flatFaceRegion(const TriMesh& mesh, const MeshAdjacency& adj, int32_t seed, double diagonal) {
     std::vector<int32_t> region;
@@ -214,15 +210,60 @@ uint64_t undirectedKey(int32_t a, int32_t b) {
     return (static_cast<uint64_t>(static_cast<uint32_t>(std::min(a, b))) << 32) | static_cast<uint32_t>(std::max(a, b));
 }
 
+// adjacencyIsClosed's answer for a mesh whose triangles are all in adj; a
+// closed mesh gets across filled (see MeshFacts), corners telling where in
+// its triangle each entry of adj.to starts. Each edge's reverse is looked
+// for from its lower end only: with no directed edge twice, each edge
+// running down is then the reverse of at most one running up, so all have
+// one exactly when every edge running up finds its reverse and there are as
+// many running up as running down.
+bool closedWithAcross(const MeshAdjacency& adj, const std::vector<uint8_t, UnsetOnResize<uint8_t>>& corners,
+                      std::vector<int32_t, UnsetOnResize<int32_t>>& across) {
+    if (adj.to.empty()) return false;
+    const uint32_t* start = adj.start.data();
+    const int32_t* to = adj.to.data();
+    const int32_t* tri = adj.tri.data();
+    const uint8_t* corner = corners.data();
+    const int32_t nv = static_cast<int32_t>(adj.start.size() - 1);
+    across.resize(adj.to.size());
+    auto slotOf = [&](uint32_t x) { return 3 * static_cast<size_t>(tri[x]) + corner[x]; };
+    size_t up = 0, down = 0;
+    for (int32_t v = 0; v < nv; ++v)
+        for (uint32_t x = start[v]; x < start[v + 1]; ++x) {
+            const int32_t w = to[x];
+            for (uint32_t y = x + 1; y < start[v + 1]; ++y)
+                if (to[y] == w) return false;
+            if (w > v) {
+                ++up;
+            } else if (w < v) {
+                ++down;
+                continue;
+            }
+            uint32_t y = start[w];
+            while (y < start[w + 1] && to[y] != v) ++y;
+            if (y == start[w + 1]) return false;
+            if (w == v) {
+                across[slotOf(x)] = -1;
+                continue;
+            }
+            const int32_t f = tri[x], g = tri[y];
+            across[slotOf(x)] = g == f ? -1 : g;
+            across[slotOf(y)] = g == f ? -1 : f;
+        }
+    return up == down;
+}
+
 std::shared_ptr<MeshFacts> buildFacts(const TriMesh& mesh) {
     auto f = std::make_shared<MeshFacts>();
-    f->allInRange = buildMeshAdjacency(mesh, f->adj);
+    std::vector<uint8_t, UnsetOnResize<uint8_t>> corners;
+    f->allInRange = fillAdjacency(mesh, f->adj, &corners);
     for (const Vec3& v : mesh.vertices) {
         if (!(std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z))) f->finite = false;
         expandBox(f->box, v);
     }
     f->diagonal = mesh.vertices.empty() ? 0 : boxDiagonal(f->box);
-    f->closed = f->allInRange ? adjacencyIsClosed(f->adj) : isClosedMesh(mesh);
+    f->closed = f->allInRange ? closedWithAcross(f->adj, corners, f->across) : isClosedMesh(mesh);
+    if (!f->closed) f->across.clear();
     for (size_t s = 0; s + 1 < mesh.seams.size(); s += 2) f->seamKeys.push_back(undirectedKey(mesh.seams[s], mesh.seams[s + 1]));
     std::sort(f->seamKeys.begin(), f->seamKeys.end());
     return f;
@@ -322,21 +363,25 @@ std::vector<int32_t> flatFaceRegion(const TriMesh& mesh, const MeshFacts& facts,
         if (same) return kept->triangles;
     }
 
-    // The triangles met, with their unit normals (each worked out once, for
-    // the triangles met only: a face costs what its own triangles cost).
+    // The triangles met: the region's in a bit per triangle of the mesh
+    // (small enough to stay in the cache while the search jumps about),
+    // the rim's with their unit normals. Each normal is worked out for the
+    // triangles met only, so a face costs what its own triangles cost.
     struct Met {
         int32_t triangle;
         Vec3 normal;
         bool valid;
     };
-    std::vector<Met> inside, rim;
+    std::vector<Met> rim;
     const std::vector<uint64_t>& seams = facts.seamKeys;
     const bool closed = facts.closed && facts.allInRange;
     std::vector<int32_t> stack{seed}, others;
-    // For each triangle of the region, 1 + its place in `inside`; the
-    // lowest and highest triangle of the region.
-    std::vector<int32_t> visited(nt, 0);
-    visited[static_cast<size_t>(seed)] = 1;
+    std::vector<uint64_t> visited(nt / 64 + 1, 0);
+    auto seen = [&](int32_t o) { return (visited[static_cast<size_t>(o) >> 6] >> (o & 63)) & 1; };
+    auto mark = [&](int32_t o) { visited[static_cast<size_t>(o) >> 6] |= uint64_t{1} << (o & 63); };
+    mark(seed);
+    size_t count = 1;
+    // The lowest and highest triangle of the region.
     int32_t lowest = seed, highest = seed;
     auto unitNormal = [&](int32_t o, Vec3& u) {
         const Vec3 on = triangleNormal(mesh, o);
@@ -345,21 +390,16 @@ std::vector<int32_t> flatFaceRegion(const TriMesh& mesh, const MeshFacts& facts,
         u = on / len;
         return true;
     };
-    {
-        Vec3 u{0, 0, 0};
-        const bool valid = unitNormal(seed, u);
-        inside.push_back({seed, u, valid});
-    }
     auto reach = [&](int32_t o) {
-        if (visited[static_cast<size_t>(o)]) return;
+        if (seen(o)) return;
         Vec3 u{0, 0, 0};
         const bool valid = unitNormal(o, u);
         if (!joinsWith(o, u, valid)) {
             rim.push_back({o, u, valid});
             return;
         }
-        inside.push_back({o, u, valid});
-        visited[static_cast<size_t>(o)] = static_cast<int32_t>(inside.size());
+        mark(o);
+        ++count;
         lowest = std::min(lowest, o);
         highest = std::max(highest, o);
         stack.push_back(o);
@@ -370,7 +410,8 @@ std::vector<int32_t> flatFaceRegion(const TriMesh& mesh, const MeshFacts& facts,
         for (int k = 0; k < 3; ++k) {
             const int32_t a = t[3 * cur + k], b = t[3 * cur + (k + 1) % 3];
             if (!seams.empty() && std::binary_search(seams.begin(), seams.end(), undirectedKey(a, b))) continue;
-            const int32_t o = closed ? triangleAcrossClosed(facts.adj, a, b, cur) : triangleAcross(facts.adj, a, b, cur);
+            const int32_t o = closed ? facts.across[3 * static_cast<size_t>(cur) + static_cast<size_t>(k)]
+                                     : triangleAcross(facts.adj, a, b, cur);
             if (o >= 0) {
                 reach(o);
                 continue;
@@ -385,24 +426,15 @@ std::vector<int32_t> flatFaceRegion(const TriMesh& mesh, const MeshFacts& facts,
               rim.end());
     auto region = std::make_shared<MeshFacts::KeptRegion>();
     region->seed = seed;
-    // In ascending order: read off the marks over the span the region
-    // takes where the region fills much of it (cheaper than sorting), else
-    // sorted.
-    region->triangles.reserve(inside.size());
-    region->normals.reserve(inside.size());
-    if (static_cast<size_t>(highest - lowest) <= 16 * inside.size()) {
-        for (int32_t o = lowest; o <= highest; ++o)
-            if (const int32_t at = visited[static_cast<size_t>(o)]) {
-                region->triangles.push_back(o);
-                region->normals.push_back(inside[static_cast<size_t>(at - 1)].normal);
-            }
-    } else {
-        std::sort(inside.begin(), inside.end(), byTriangle);
-        for (const Met& m : inside) {
-            region->triangles.push_back(m.triangle);
-            region->normals.push_back(m.normal);
-        }
-    }
+    // In ascending order, read off the marks over the span the region
+    // takes, a word at a time; the normals worked out again in that order
+    // (the same numbers as in the search, found in memory order).
+    region->triangles.reserve(count);
+    for (size_t w = static_cast<size_t>(lowest) >> 6; w <= static_cast<size_t>(highest) >> 6; ++w)
+        for (uint64_t bits = visited[w]; bits; bits &= bits - 1)
+            region->triangles.push_back(static_cast<int32_t>(64 * w + static_cast<size_t>(__builtin_ctzll(bits))));
+    region->normals.resize(count, Vec3{0, 0, 0});
+    for (size_t i = 0; i < count; ++i) unitNormal(region->triangles[i], region->normals[i]);
     for (const Met& m : rim) {
         region->rim.push_back(m.triangle);
         region->rimNormals.push_back(m.normal);

@@ -9,10 +9,33 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <utility>
 #include <vector>
 
 #include "model/trimesh.h"
 #include "model/vecmath.h"
+
+// An allocator whose resize leaves new numbers unset, for lists that are
+// filled entry by entry right after (a large list then costs no clearing
+// pass of its own).
+template <class T>
+struct UnsetOnResize : std::allocator<T> {
+    template <class U>
+    struct rebind {
+        using other = UnsetOnResize<U>;
+    };
+    UnsetOnResize() = default;
+    template <class U>
+    UnsetOnResize(const UnsetOnResize<U>&) noexcept {}
+    template <class U>
+    void construct(U* p) noexcept {
+        ::new (static_cast<void*>(p)) U;
+    }
+    template <class U, class... A>
+    void construct(U* p, A&&... a) {
+        ::new (static_cast<void*>(p)) U(std::forward<A>(a)...);
+    }
+};
 
 struct MeshAdjacency {
     // The directed edges leaving vertex v are entries start[v] to
@@ -69,6 +92,11 @@ struct MeshFacts {
     bool kept = false;
     // The seams as sorted keys (smaller index in the high half).
     std::vector<uint64_t> seamKeys;
+    // For a closed mesh whose corners are all in range (empty otherwise):
+    // entry 3t + k is the triangle across the edge from corner k of t to
+    // corner k + 1 (mod 3), as triangleAcross gives it, or −1 where that
+    // is t itself (a degenerate triangle).
+    std::vector<int32_t, UnsetOnResize<int32_t>> across;
 
     // A flat face region found before: the seed it was grown from, its
     // triangles in ascending order and the triangles next to it (across an

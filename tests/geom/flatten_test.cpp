@@ -248,6 +248,60 @@ TEST(FlattenToPlane, AnEarlierResultIsGivenAgainOnlyWhenItIsTheSame) {
     EXPECT_FALSE(flattenGivesAgain(line, {0, 0, 0}, {0, 0, 1}, 0, first.out));
 }
 
+// A mesh flattened is the plain projection of its vertices with its
+// derived data made again: a sphere onto a tilted plane, and a mesh with
+// coordinates too large for the area to be judged before its last
+// triangle (one of them overflows to NaN, so the mesh is refused).
+TEST(FlattenToPlane, MeshEqualsThePlainProjection) {
+    Object sphere;
+    sphere.isMesh = true;
+    sphere.prim = PrimSphere;
+    sphere.frame = tilted();
+    sphere.p0 = 7;
+    sphere.tessellate();
+    sphere.recompute();
+    const Vec3 at{1, 2, 3}, normal{0.3, -0.4, 1};
+    const Flat f = flatten(sphere, at, normal);
+    ASSERT_TRUE(f.ok);
+    Object plain = sphere;
+    TriMesh& m = plain.mesh.edit();
+    const Vec3 unit = normal / vecLength(normal);
+    for (Vec3& v : m.vertices) v = v - unit * vecDot(v - at, unit);
+    plain.recompute();
+    EXPECT_EQ(f.out.mesh->vertices, plain.mesh->vertices);
+    EXPECT_EQ(f.out.mesh->triangles, plain.mesh->triangles);
+    EXPECT_EQ(f.out.extras->featureEdges, plain.extras->featureEdges);
+    EXPECT_EQ(f.out.solidClosed, plain.solidClosed);
+    EXPECT_EQ(f.out.bounds.min, plain.bounds.min);
+    EXPECT_EQ(f.out.bounds.max, plain.bounds.max);
+
+    // With a slot for the edge records, over planes one after another: the
+    // records of the first flattening serve the next ones, and every result
+    // is the one made without them.
+    std::shared_ptr<const MeshEdgeRecords> edges;
+    const Vec3 planes[] = {{0.3, -0.4, 1}, {0.31, -0.4, 1}, {1, 0, 0}, {0, 0, 1}, {-0.2, 0.9, 0.1}};
+    for (const Vec3& n : planes) {
+        Object withRecords;
+        bool converted = false;
+        std::string msg;
+        ASSERT_TRUE(flattenToPlane(sphere, at, n, 0, withRecords, &converted, msg, &edges));
+        EXPECT_TRUE(edges);
+        const Flat without = flatten(sphere, at, n);
+        ASSERT_TRUE(without.ok);
+        EXPECT_EQ(withRecords.mesh->vertices, without.out.mesh->vertices);
+        EXPECT_EQ(withRecords.extras->featureEdges, without.out.extras->featureEdges);
+        EXPECT_EQ(withRecords.solidClosed, without.out.solidClosed);
+    }
+
+    TriMesh huge{{{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {-1e200, -1e200, 0}, {1e200, 1e200, 0}, {1e200, 1e200, 0}},
+                 {0, 1, 2, 3, 4, 5},
+                 {}};
+    ASSERT_TRUE(std::isnan(meshArea(huge)));
+    const Flat big = flatten(meshObject(huge), {0, 0, 0}, {0, 0, 1});
+    EXPECT_FALSE(big.ok);
+    EXPECT_EQ(big.msg, "Al aplanarla, la malla queda sin superficie.");
+}
+
 TEST(FlattenToPlane, Refusals) {
     TriMesh wall{{{0, 0, 0}, {10, 0, 0}, {10, 0, 5}, {0, 0, 5}}, {0, 1, 2, 0, 2, 3}, {}};
     Object text;

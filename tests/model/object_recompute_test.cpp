@@ -247,6 +247,68 @@ TEST(RecomputeEdges, CylinderAndBoxByHand) {
     EXPECT_TRUE(meshSmoothEdges(*b.mesh).empty());
 }
 
+// Edge records kept from one mesh serve a mesh with the same triangles and
+// other vertices exactly as the plain recompute would: a cube of 2 × 2
+// squares a side whose corners are then moved every way (flattened onto
+// planes: its folds come and go), and records refused for other triangles,
+// seams or vertex counts.
+TEST(RecomputeEdges, KeptRecordsGiveThePlainAnswer) {
+    const TriMesh cube = gridCube(2);
+    Object first = meshObject(cube);
+    std::shared_ptr<const MeshEdgeRecords> kept;
+    first.recompute(nullptr, &kept);
+    ASSERT_TRUE(kept);
+    Object plainFirst = meshObject(cube);
+    plainFirst.recompute();
+    EXPECT_EQ(first.extras->featureEdges, plainFirst.extras->featureEdges);
+
+    auto expectPlain = [&](const TriMesh& m, const char* what) {
+        Object plain = meshObject(m), reused = meshObject(m);
+        plain.recompute();
+        std::shared_ptr<const MeshEdgeRecords> slot = kept;
+        reused.recompute(kept.get(), &slot);
+        EXPECT_EQ(reused.extras->featureEdges, plain.extras->featureEdges) << what;
+        EXPECT_EQ(reused.solidClosed, plain.solidClosed) << what;
+        EXPECT_EQ(reused.bounds.min, plain.bounds.min) << what;
+        EXPECT_EQ(reused.bounds.max, plain.bounds.max) << what;
+        return slot;
+    };
+    const Vec3 normals[] = {{0, 0, 1}, {1, 1, 1}, {0.3, -0.7, 0.2}, {1, 0, 0}};
+    for (const Vec3& n : normals) {
+        TriMesh flat = cube;
+        const Vec3 u = n / vecLength(n);
+        for (Vec3& v : flat.vertices) v = v - u * vecDot(v - Vec3{1, 1, 1}, u);
+        // The same records serve (the slot keeps them).
+        EXPECT_EQ(expectPlain(flat, "aplanado"), kept);
+    }
+    std::mt19937 random(7);
+    std::uniform_real_distribution<double> shift(-0.4, 0.4);
+    TriMesh bumpy = cube;
+    for (Vec3& v : bumpy.vertices) v += Vec3{shift(random), shift(random), shift(random)};
+    EXPECT_EQ(expectPlain(bumpy, "movido"), kept);
+
+    // Other triangles, seams or vertex counts: the plain answer and new
+    // records in the slot.
+    TriMesh turned = cube;
+    std::swap(turned.triangles[1], turned.triangles[2]);
+    TriMesh seamed = cube;
+    seamed.seams = {cube.triangles[0], cube.triangles[1]};
+    TriMesh more = cube;
+    more.vertices.push_back({9, 9, 9});
+    for (const TriMesh* m : {&turned, &seamed, &more}) {
+        const std::shared_ptr<const MeshEdgeRecords> slot = expectPlain(*m, "otro");
+        EXPECT_TRUE(slot);
+        EXPECT_NE(slot, kept);
+    }
+    // A triangle out of range gives no records.
+    TriMesh broken = cube;
+    broken.triangles[0] = 999;
+    Object b = meshObject(broken);
+    std::shared_ptr<const MeshEdgeRecords> none = kept;
+    b.recompute(nullptr, &none);
+    EXPECT_FALSE(none);
+}
+
 TEST(RecomputeEdges, FoldsJustEitherSideOfTheThresholds) {
     // Two triangles on the edge (0,0,0)–(1,0,0), their normals +z and
     // (0, sin θ, cos θ): the shared edge is drawn from 25° on, a slight fold

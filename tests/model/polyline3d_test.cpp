@@ -289,6 +289,30 @@ TEST(Polyline3d, Areas) {
     box.triangles.insert(box.triangles.end(), {0, 1, 999});
     EXPECT_NEAR(meshArea(box), 52, 1e-9);
     EXPECT_EQ(meshArea(TriMesh{}), 0);
+
+    // Stopped at a bound: the sum of the triangles in order up to the first
+    // that reaches it (each face of the box is two triangles of equal area,
+    // 3 for the first face, 4 and 6 for the others), and the whole sum for
+    // a bound out of reach or none.
+    const TriMesh plain = boxMesh(Plane{}, {0, 0, 0}, {2, 3, 0}, 4);
+    double partial = 0;
+    for (size_t i = 0; i < plain.triangles.size(); i += 3) {
+        const Vec3 a = plain.vertices[size_t(plain.triangles[i])], b = plain.vertices[size_t(plain.triangles[i + 1])],
+                   c = plain.vertices[size_t(plain.triangles[i + 2])];
+        partial += 0.5 * vecLength(vecCross(b - a, c - a));
+        if (partial >= 10) break;
+    }
+    EXPECT_EQ(meshArea(plain, 10), partial);
+    EXPECT_GE(partial, 10);
+    EXPECT_LT(partial, 52);
+    EXPECT_EQ(meshArea(plain, 1000), meshArea(plain));
+    // A NaN corner after the bound is met: a stopped sum never sees it, the
+    // whole sum does.
+    TriMesh broken = plain;
+    broken.vertices.push_back({std::nan(""), 0, 0});
+    broken.triangles.insert(broken.triangles.end(), {0, 1, int32_t(broken.vertices.size() - 1)});
+    EXPECT_TRUE(std::isnan(meshArea(broken)));
+    EXPECT_EQ(meshArea(broken, 10), partial);
 }
 
 TEST(Polyline3d, OffsetMeshMakesClosedSolids) {

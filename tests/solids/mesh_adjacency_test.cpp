@@ -49,6 +49,39 @@ TEST(MeshAdjacency, AgreesWithTheKernel) {
             }
     }
 
+    // The facts of each mesh: closed as adjacencyIsClosed says, and for a
+    // closed one the triangle across every edge as triangleAcross gives it.
+    // The box with a degenerate triangle between two opposite corners (no
+    // edge of the box) is closed too: its edge from a corner to itself is
+    // its own reverse.
+    TriMesh pinched = box;
+    int32_t opposite = 0;
+    for (int32_t v = 1; v < static_cast<int32_t>(box.vertices.size()); ++v)
+        if (vecDistance(box.vertices[0], box.vertices[size_t(v)]) > vecDistance(box.vertices[0], box.vertices[size_t(opposite)]))
+            opposite = v;
+    ASSERT_NEAR(vecDistance(box.vertices[0], box.vertices[size_t(opposite)]), std::sqrt(300.0), 1e-9);
+    pinched.triangles.insert(pinched.triangles.end(), {0, 0, opposite});
+    std::vector<const TriMesh*> all = meshes;
+    all.push_back(&pinched);
+    for (const TriMesh* m : all) {
+        MeshAdjacency adj;
+        ASSERT_TRUE(buildMeshAdjacency(*m, adj));
+        const auto facts = meshFacts(*m);
+        ASSERT_EQ(facts->closed, adjacencyIsClosed(adj));
+        if (!facts->closed) {
+            EXPECT_TRUE(facts->across.empty());
+            continue;
+        }
+        ASSERT_EQ(facts->across.size(), m->triangles.size());
+        for (int32_t t = 0; 3 * static_cast<size_t>(t) < m->triangles.size(); ++t)
+            for (int k = 0; k < 3; ++k) {
+                const int32_t a = m->triangles[3 * size_t(t) + size_t(k)], b = m->triangles[3 * size_t(t) + size_t(k + 1) % 3];
+                EXPECT_EQ(facts->across[3 * size_t(t) + size_t(k)], triangleAcross(adj, a, b, t))
+                    << "triangle " << t << " corner " << k;
+            }
+    }
+    EXPECT_TRUE(meshFacts(pinched)->closed);
+
     MeshAdjacency empty;
     EXPECT_TRUE(buildMeshAdjacency(TriMesh{}, empty));
     EXPECT_FALSE(adjacencyIsClosed(empty));

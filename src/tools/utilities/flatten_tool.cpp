@@ -1,5 +1,6 @@
 #include "tools/utilities/flatten_tool.h"
 
+#include <algorithm>
 #include <cmath>
 #include <optional>
 #include <string>
@@ -33,6 +34,10 @@ constexpr size_t kPreviewMeshIndices = 60000;
 // Triangle corners and curve points a thread of the preview takes at the
 // least: below twice this the objects are flattened on the calling thread.
 constexpr size_t kPreviewWorkPerThread = 20000;
+// Meshes below this many triangle indices keep their edge records between
+// previews (a plane moved gives the same triangles), about 36 bytes a
+// triangle.
+constexpr size_t kKeptEdgesMeshIndices = 15000;
 
 class FlattenTool : public SelTool {
 public:
@@ -200,7 +205,8 @@ private:
     // tolerance every vertex is within, or beyond) takes its ghost again
     // rather than having its edges worked out anew. The others are flattened
     // each on its own, shared among a few threads (each writes only its own
-    // slot), and gathered in selection order.
+    // slots), and gathered in selection order; a small mesh keeps its edges
+    // sorted for the next preview, which finds the same triangles.
     void buildPreview(Vec3 at, Vec3 normal) {
         const std::vector<std::shared_ptr<const Object>> before = std::move(ghostOfSource_);
         const size_t count = std::min(selected.size(), kPreviewObjects);
@@ -209,6 +215,7 @@ private:
             std::optional<Object> curve;          // a curve's
         };
         std::vector<Made> made(count);
+        edgesOfSource_.resize(std::max(edgesOfSource_.size(), count));
         const double tolerance = flattenTolerance;
         // The objects to flatten anew, and their work, which grows with
         // their vertices and triangles.
@@ -230,7 +237,10 @@ private:
             const size_t i = anew[job];
             Object flat;
             std::string message;
-            if (!flattenToPlane(*selected[i], at, normal, tolerance, flat, nullptr, message)) return;
+            const Object& source = *selected[i];
+            std::shared_ptr<const MeshEdgeRecords>* edges =
+                source.isMesh && source.mesh->triangles.size() < kKeptEdgesMeshIndices ? &edgesOfSource_[i] : nullptr;
+            if (!flattenToPlane(source, at, normal, tolerance, flat, nullptr, message, edges)) return;
             if (flat.isMesh)
                 made[i].ghost = std::make_shared<const Object>(std::move(flat));
             else
@@ -259,6 +269,9 @@ private:
     // The ghost of each selected object (by its place in the selection),
     // null for none.
     std::vector<std::shared_ptr<const Object>> ghostOfSource_;
+    // The edge records of each selected mesh's last flattening, null for
+    // none.
+    std::vector<std::shared_ptr<const MeshEdgeRecords>> edgesOfSource_;
     ToolPreview previewLines_;
 };
 
