@@ -43,31 +43,20 @@ TriMesh revolveProfile(const std::vector<Vec3>& P, bool closedProfile, Vec3 A, V
     // one rotation at a time, so no table of a matrix per ring is held.
     std::vector<int32_t> base(n);
     std::vector<char> onAxis(n);
-    std::vector<Vec3> offset(n);  // from the axis, square to it
     size_t count = 0;
     for (size_t i = 0; i < n; ++i) {
         Vec3 foot = A + D * vecDot(D, P[i] - A);
         base[i] = static_cast<int32_t>(count);
         onAxis[i] = vecLength(P[i] - foot) <= tol;
-        offset[i] = P[i] - foot;
-        offset[i] -= D * vecDot(D, offset[i]);
         count += onAxis[i] ? 1 : static_cast<size_t>(rings);
     }
     mesh.vertices.resize(count);
     for (size_t i = 0; i < n; ++i)
         if (onAxis[i]) mesh.vertices[base[i]] = A + D * vecDot(D, P[i] - A);
-    // A ring point is its profile point moved by the turn of its offset from
-    // the axis, a move square to the axis. Turning the whole point about the
-    // axis would also move it along the axis by a rounding step (the
-    // matrix's diagonal is cos + (1 − cos), not exactly 1): the rings of one
-    // profile point, a cylinder's cap or a cone's base, would not lie in one
-    // plane, and a cap flush with another solid's face would leave slivers
-    // a rounding step thick in a boolean. About an axis along x, y or z the
-    // move keeps that coordinate exactly.
     for (int k = 0; k < rings; ++k) {
-        Mat4 rot = axisRotationMatrix({0, 0, 0}, D, k * angle / segments);
+        Mat4 rot = axisRotationMatrix(A, D, k * angle / segments);
         for (size_t i = 0; i < n; ++i)
-            if (!onAxis[i]) mesh.vertices[base[i] + k] = P[i] + (affinePoint(rot, offset[i]) - offset[i]);
+            if (!onAxis[i]) mesh.vertices[base[i] + k] = affinePoint(rot, P[i]);
     }
     auto vertexOf = [&](size_t i, int ring) { return onAxis[i] ? base[i] : base[i] + ring; };
 

@@ -13,10 +13,7 @@
 // axisDir (counter-clockwise seen from its tip) by angle radians in segments
 // steps. |angle| >= 2π − 1e-9 is a full turn (the last ring is the first).
 // Profile points on the axis give one shared vertex at their foot, so the
-// ends close into fans. Every ring point lies off its profile point square
-// to the axis, so the ring of a point lies in that point's plane square to
-// the axis (exactly, for an axis along x, y or z: a cylinder's caps are
-// flat). A closed result with negative volume is reversed; a
+// ends close into fans. A closed result with negative volume is reversed; a
 // partial revolution is open and keeps its orientation. Empty for fewer than
 // two profile points, segments < 1, an angle that is not finite, an axis
 // without a direction (zero or not finite) or a point that is not finite,

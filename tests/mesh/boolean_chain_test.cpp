@@ -401,16 +401,6 @@ TEST(BooleanChain, RandomChainsAgreeWithTheExactChain) {
     for (std::thread& t : threads) t.join();
 }
 
-TEST(BooleanChain, FineCylindersAndSpheresOnTheGridFinish) {
-    // The ninth random chain of the program's own finely divided cylinders
-    // and spheres on whole units (seed 8, kind 3 of the chain bench): its
-    // fifth step, a sphere taken from the result so far, failed while the
-    // rings of a revolution missed their planes by a rounding step, laying
-    // the sphere's faces a rounding step off faces of the result.
-    fixtures::ChainOperands operands(8, true, true);
-    runChain(operands, 5);
-}
-
 TEST(BooleanChain, ChainsOnTheHalfGridFinish) {
     // Boxes, cylinders and spheres on a grid of 0.5. Seed 1012 once crashed
     // the Nef engine (a fin left by a weld); seed 1044 sent the

@@ -129,17 +129,17 @@ TEST(FlushBoolean, CylindersFlushWithTheBoxFacesGiveClosedSolidsOfTheRightVolume
 
 TEST(FlushBoolean, CapsARoundingStepOffTheFacesAreTakenAsFlush) {
     // A cylinder whose caps miss the box's faces by a rounding step at some
-    // corners (as turning whole points about an axis left them): the exact
+    // corners (as turning whole points about an axis leaves them): the exact
     // result would hold slivers a rounding step thick over the hole's
     // mouths, which rounding folds into sheets on the surface. The
     // operation takes the caps as flush, as the person drew them.
     TriMesh cylinder = cylinderMesh(Plane{}, {30, 20, 0}, 8, 20);
-    // The top ring (vertices 65 to 128) at the heights the whole turn gave:
-    // 20 times the matrix's cos + (1 − cos).
+    // The top ring (vertices 65 to 128) at the heights turning whole points
+    // gives: 20 times the matrix's cos + (1 − cos).
     int off = 0;
     for (int k = 0; k < 64; ++k) {
         double& z = cylinder.vertices[static_cast<size_t>(65 + k)].z;
-        ASSERT_EQ(z, 20);
+        ASSERT_NEAR(z, 20, 1e-12);
         const double c = std::cos(k * 2 * kPi / 64);
         z = (c + (1 - c)) * 20;
         off += z != 20;

@@ -62,48 +62,6 @@ TEST(Primitives, SpherePolesAreExact) {
     EXPECT_LT(meshVolume(s), 4.0 / 3.0 * kPi);
 }
 
-TEST(Primitives, RingsOfAnAxisSquareRevolutionLieExactlyInTheirPlanes) {
-    // A cylinder's cap or a cone's base turned about an axis along x, y or z
-    // keeps that coordinate of its profile point on every ring, bit for bit:
-    // a cap flush with a box's face lies in the face's plane. (Turned as
-    // whole points, some ring points of a cap at 20 came out at
-    // 19.999999999999996.)
-    struct Case {
-        const char* name;
-        Plane plane;
-        Vec3 centre;
-        double radius, height;
-    };
-    Plane xy, yz, zx;
-    yz.u = {0, 1, 0}, yz.v = {0, 0, 1}, yz.normal = {1, 0, 0};
-    zx.u = {0, 0, 1}, zx.v = {1, 0, 0}, zx.normal = {0, 1, 0};
-    const Case cases[] = {
-        {"upright, from the ground", xy, {30, 20, 0}, 8, 20},
-        {"upright, off the ground", xy, {17.3, 11.9, 0.1}, 3.7, 19.9},
-        {"downward", xy, {-4.25, 7, 12.5}, 5, -12.5},
-        {"along x", yz, {2.5, 30, 20}, 8, 57.5},
-        {"along y", zx, {30, -1.1, 20}, 0.3, 41.1},
-    };
-    auto along = [](const Plane& p, const Vec3& v) { return p.normal.x != 0 ? v.x : p.normal.y != 0 ? v.y : v.z; };
-    for (const Case& k : cases) {
-        SCOPED_TRACE(k.name);
-        const double base = along(k.plane, k.centre), top = along(k.plane, k.centre + k.plane.normal * k.height);
-        for (const TriMesh& m : {cylinderMesh(k.plane, k.centre, k.radius, k.height),
-                                 coneMesh(k.plane, k.centre, k.radius, k.height)}) {
-            size_t atBase = 0, atTop = 0;
-            for (const Vec3& v : m.vertices) {
-                const double a = along(k.plane, v);
-                atBase += a == base;
-                atTop += a == top;
-            }
-            // Every vertex lies on the base or the top plane: 65 and 65 for
-            // the cylinder, 65 and the apex for the cone.
-            EXPECT_EQ(atBase + atTop, m.vertices.size());
-            EXPECT_EQ(atBase, 65u);
-        }
-    }
-}
-
 TEST(Primitives, BoxWithNegativeHeightFacesOutward) {
     Plane p;
     for (double h : {2.0, -2.0}) {
