@@ -1329,11 +1329,30 @@ EngineStatus combineAndFinish(const std::vector<Solid>& givenA, const std::vecto
         first = std::move(**early);
     else
         status = combineOnce(givenA, givenB, op, first, !nearTried);
+    // A valid result that touches itself where no operand does can be the
+    // exact answer to faces that lie on each other but for a rounding step
+    // (a cap a rounding step below the face it is flush with): slivers that
+    // thin, rounded to doubles, become sheets folded onto the surface. The
+    // operation is done again with the near values made equal, and that
+    // result wins when it is valid and does not touch itself; where the
+    // solids truly touch (two boxes along an edge) it touches itself too,
+    // and the first result stands.
+    const bool noneTouching = std::none_of(all.begin(), all.end(), [](const Solid* s) { return s->touching; });
+    std::vector<Solid> snappedA, snappedB;
+    const bool snapped = status == EngineStatus::Done && first.valid && first.touching && noneTouching
+                             ? snappedLists(false, false, snappedA, snappedB)
+                             : false;
+    if (snapped) {
+        Solid second;
+        if (combineOnce(snappedA, snappedB, op, second) == EngineStatus::Done && second.valid && !second.touching) {
+            out = std::move(second);
+            return EngineStatus::Done;
+        }
+    }
     if (status == EngineStatus::Done && first.valid) {
         out = std::move(first);
         return status;
     }
-    std::vector<Solid> snappedA, snappedB;
     if (snappedLists(false, false, snappedA, snappedB)) {
         Solid second;
         if (combineOnce(snappedA, snappedB, op, second) == EngineStatus::Done && second.valid) {

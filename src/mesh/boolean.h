@@ -33,7 +33,11 @@
 // A result keeps no rounding slivers: parts thinner than the weld reach are
 // dropped, flat three-triangle corners become one triangle, and a result
 // whose volume is within the weld reach of nothing is empty. A spoiled
-// result is tried again with the operands' near values made equal; when
+// result is tried again with the operands' near values made equal, and so
+// is a valid result that touches itself where no operand does (faces flush
+// but for a rounding step, such as a cap a rounding step below the face it
+// meets, leave slivers that rounding folds onto the surface): that result
+// wins when it is valid and does not touch itself; when
 // every try has failed, two last ones, bounded, follow: near values made
 // equal on the roundest of them even where the result so far holds another,
 // then each solid split at the other's corners that lie a rounding step from
