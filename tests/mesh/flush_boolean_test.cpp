@@ -121,8 +121,12 @@ TEST(FlushBoolean, CylindersFlushWithTheBoxFacesGiveClosedSolidsOfTheRightVolume
             EXPECT_TRUE(closedByPlace(result));
             EXPECT_NEAR(meshVolume(result), o.volume, 1e-7);
             if (o.op != BoolDifference) continue;
-            if (k.flushBottom) EXPECT_EQ(trianglesOverMouth(result, k.centre, k.radius, k.sides, 0), 0);
-            if (k.flushTop) EXPECT_EQ(trianglesOverMouth(result, k.centre, k.radius, k.sides, 20), 0);
+            if (k.flushBottom) {
+                EXPECT_EQ(trianglesOverMouth(result, k.centre, k.radius, k.sides, 0), 0);
+            }
+            if (k.flushTop) {
+                EXPECT_EQ(trianglesOverMouth(result, k.centre, k.radius, k.sides, 20), 0);
+            }
         }
     }
 }

@@ -105,7 +105,9 @@ TEST_P(ChosenScale, AScaleThatFitsAnEmptySheetIsKept) {
     const auto windows = windowsOf(activeDocument());
     ASSERT_FALSE(windows.empty());
     for (const auto& w : windows)
-        if (w->extras->vp->kind == c.kind || c.kind < 0) EXPECT_EQ(w->extras->vp->scale, c.expected);
+        if (w->extras->vp->kind == c.kind || c.kind < 0) {
+            EXPECT_EQ(w->extras->vp->scale, c.expected);
+        }
 }
 
 INSTANTIATE_TEST_SUITE_P(
