@@ -508,31 +508,41 @@ inline bool startTool(const std::string& log, const std::string& alias, const st
     return waitForText(log, "Herramienta: " + name, 30);
 }
 
-// A rectangle from 0,0 to 1000,600 made by typing ("rec" and its two
-// corners), as the only object: the layout then counts one. Checks each
+// A rectangle from 0,0 to the corner (1000,600 unless given) made by
+// typing ("rec" and its two corners), as the only object: the layout then counts one. Checks each
 // step (call it through ASSERT_NO_FATAL_FAILURE).
-inline void typeRectangle(const ScratchDir& dir, ProgramLayout& layout, const std::string& log) {
+inline void typeRectangle(const ScratchDir& dir, ProgramLayout& layout, const std::string& log,
+                          const std::string& corner = "1000,600") {
     ASSERT_TRUE(startTool(log, "rec", "Rectángulo")) << readWhole(log);
     typeLine("0,0");
     pause(500);
-    typeLine("1000,600");
+    typeLine(corner);
     ASSERT_TRUE(waitForLayout(dir, layout, 30, [](const ProgramLayout& l) { return l.text("fendros") == "1"; }))
         << readWhole(log);
 }
 
-// A box of 1000 × 600 × 400 made by typing, as the only objects: the
-// rectangle of typeRectangle selected with Ctrl+A, "ext" and 400; the layout
-// then counts two objects. Checks each step (call it through
-// ASSERT_NO_FATAL_FAILURE).
-inline void typeBox(const ScratchDir& dir, ProgramLayout& layout, const std::string& log) {
-    ASSERT_NO_FATAL_FAILURE(typeRectangle(dir, layout, log));
+// The one outline drawn, selected with Ctrl+A and extruded: "ext" and the
+// height typed; the layout then counts two objects. Checks each step (call
+// it through ASSERT_NO_FATAL_FAILURE).
+inline void extrudeTheOutline(const ScratchDir& dir, ProgramLayout& layout, const std::string& log,
+                              const std::string& height) {
     run("key ctrl+a");
     ASSERT_TRUE(waitForLayout(dir, layout, 30, [](const ProgramLayout& l) { return l.text("selección") == "1"; }));
     ASSERT_TRUE(startTool(log, "ext", "Extruir")) << readWhole(log);
     pause(500);
-    typeLine("400");
+    typeLine(height);
     ASSERT_TRUE(waitForLayout(dir, layout, 30, [](const ProgramLayout& l) { return l.text("fendros") == "2"; }))
         << readWhole(log);
+}
+
+// A box from 0,0,0 to the corner and height (1000 × 600 × 400 unless
+// given) made by typing, as the only objects: the rectangle of
+// typeRectangle extruded; the layout then counts two objects. Checks each
+// step (call it through ASSERT_NO_FATAL_FAILURE).
+inline void typeBox(const ScratchDir& dir, ProgramLayout& layout, const std::string& log,
+                    const std::string& corner = "1000,600", const std::string& height = "400") {
+    ASSERT_NO_FATAL_FAILURE(typeRectangle(dir, layout, log, corner));
+    ASSERT_NO_FATAL_FAILURE(extrudeTheOutline(dir, layout, log, height));
 }
 
 // Waits until the layout file shows the menu of that menu-bar title open

@@ -64,6 +64,33 @@ int trianglesOverMouth(const TriMesh& mesh, Vec3 centre, double radius, int side
 
 }  // namespace
 
+// The volume by hand of one operation of the box and a cylinder.
+struct OpVolume {
+    int op;
+    double volume;
+};
+
+// Each operation of the box and the cylinder gives a closed solid of its
+// volume by hand, and a difference leaves no triangle over a flush mouth.
+void expectClosedResults(const TriMesh& box, const TriMesh& cylinder, const std::vector<OpVolume>& ops, Vec3 centre,
+                         double radius, int sides, bool flushBottom, bool flushTop) {
+    for (const OpVolume& o : ops) {
+        SCOPED_TRACE(o.op);
+        TriMesh result;
+        std::string message;
+        ASSERT_TRUE(booleanSolids({&box}, {&cylinder}, o.op, result, message)) << message;
+        EXPECT_TRUE(closedByPlace(result));
+        EXPECT_NEAR(meshVolume(result), o.volume, 1e-7);
+        if (o.op != BoolDifference) continue;
+        if (flushBottom) {
+            EXPECT_EQ(trianglesOverMouth(result, centre, radius, sides, 0), 0);
+        }
+        if (flushTop) {
+            EXPECT_EQ(trianglesOverMouth(result, centre, radius, sides, 20), 0);
+        }
+    }
+}
+
 TEST(FlushBoolean, BoxMinusCylinderFlushAtBothEndsIsAClosedSolidWithAHole) {
     // The cylinder the cylinder tool makes at 30,20, radius 8, height 20:
     // its caps lie in the box's bottom and top, its axis on the diagonal
@@ -107,27 +134,10 @@ TEST(FlushBoolean, CylindersFlushWithTheBoxFacesGiveClosedSolidsOfTheRightVolume
         SCOPED_TRACE(k.name);
         const TriMesh cylinder = uprightCylinder(k.centre, k.radius, k.height, k.sides);
         const double area = polygonArea(k.radius, k.sides);
-        const struct {
-            int op;
-            double volume;
-        } ops[] = {{BoolDifference, 48000 - area * k.in},
-                   {BoolUnion, 48000 + area * (k.height - k.in)},
-                   {BoolIntersection, area * k.in}};
-        for (const auto& o : ops) {
-            SCOPED_TRACE(o.op);
-            TriMesh result;
-            std::string message;
-            ASSERT_TRUE(booleanSolids({&box}, {&cylinder}, o.op, result, message)) << message;
-            EXPECT_TRUE(closedByPlace(result));
-            EXPECT_NEAR(meshVolume(result), o.volume, 1e-7);
-            if (o.op != BoolDifference) continue;
-            if (k.flushBottom) {
-                EXPECT_EQ(trianglesOverMouth(result, k.centre, k.radius, k.sides, 0), 0);
-            }
-            if (k.flushTop) {
-                EXPECT_EQ(trianglesOverMouth(result, k.centre, k.radius, k.sides, 20), 0);
-            }
-        }
+        const std::vector<OpVolume> ops = {{BoolDifference, 48000 - area * k.in},
+                                           {BoolUnion, 48000 + area * (k.height - k.in)},
+                                           {BoolIntersection, area * k.in}};
+        expectClosedResults(box, cylinder, ops, k.centre, k.radius, k.sides, k.flushBottom, k.flushTop);
     }
 }
 
@@ -151,19 +161,7 @@ TEST(FlushBoolean, CapsARoundingStepOffTheFacesAreTakenAsFlush) {
     ASSERT_GT(off, 0);
     const TriMesh box = boxAsExtruded();
     const double area = polygonArea(8, 64);
-    const struct {
-        int op;
-        double volume;
-    } ops[] = {{BoolDifference, 48000 - area * 20}, {BoolUnion, 48000}, {BoolIntersection, area * 20}};
-    for (const auto& o : ops) {
-        SCOPED_TRACE(o.op);
-        TriMesh result;
-        std::string message;
-        ASSERT_TRUE(booleanSolids({&box}, {&cylinder}, o.op, result, message)) << message;
-        EXPECT_TRUE(closedByPlace(result));
-        EXPECT_NEAR(meshVolume(result), o.volume, 1e-7);
-        if (o.op != BoolDifference) continue;
-        EXPECT_EQ(trianglesOverMouth(result, {30, 20, 0}, 8, 64, 0), 0);
-        EXPECT_EQ(trianglesOverMouth(result, {30, 20, 0}, 8, 64, 20), 0);
-    }
+    expectClosedResults(box, cylinder,
+                        {{BoolDifference, 48000 - area * 20}, {BoolUnion, 48000}, {BoolIntersection, area * 20}},
+                        {30, 20, 0}, 8, 64, true, true);
 }

@@ -165,13 +165,7 @@ TEST(BracketDrawingWindow, AnLBracketDrilledRoundedDimensionedAndGrownKeepsItsDr
     ASSERT_TRUE(waitForLayout(dir, layout, 30, [](const ProgramLayout& l) { return l.text("fendros") == "1"; }))
         << readWhole(log);
     run("key Escape");
-    run("key ctrl+a");
-    ASSERT_TRUE(waitForLayout(dir, layout, 30, [](const ProgramLayout& l) { return l.text("selecci\u00f3n") == "1"; }));
-    ASSERT_TRUE(startTool(log, "EXT", "Extruir")) << readWhole(log);
-    pause(500);
-    typeLine("40");
-    ASSERT_TRUE(waitForLayout(dir, layout, 30, [](const ProgramLayout& l) { return l.text("fendros") == "2"; }))
-        << readWhole(log);
+    ASSERT_NO_FATAL_FAILURE(extrudeTheOutline(dir, layout, log, "40"));
     run("key Escape");
     run("key Escape");
 

@@ -102,20 +102,9 @@ TEST(FlushDifferenceWindow, ABoxLessACylinderFlushAtBothEndsIsAClosedSolidWithAH
     // selected, "EXT" 20.
     run("mousemove " + std::to_string(plan.centreX()) + " " + std::to_string(plan.centreY()));
     pause(300);
-    ASSERT_TRUE(startTool(log, "REC", "Rect\u00e1ngulo")) << readWhole(log);
-    typeLine("0,0");
-    pause(500);
-    typeLine("60,40");
-    ASSERT_TRUE(waitForLayout(dir, layout, 30, [](const ProgramLayout& l) { return l.text("fendros") == "1"; }))
-        << readWhole(log);
+    ASSERT_NO_FATAL_FAILURE(typeRectangle(dir, layout, log, "60,40"));
     run("key Escape");
-    run("key ctrl+a");
-    ASSERT_TRUE(waitForLayout(dir, layout, 30, [](const ProgramLayout& l) { return l.text("selecci\u00f3n") == "1"; }));
-    ASSERT_TRUE(startTool(log, "EXT", "Extruir")) << readWhole(log);
-    pause(500);
-    typeLine("20");
-    ASSERT_TRUE(waitForLayout(dir, layout, 30, [](const ProgramLayout& l) { return l.text("fendros") == "2"; }))
-        << readWhole(log);
+    ASSERT_NO_FATAL_FAILURE(extrudeTheOutline(dir, layout, log, "20"));
     run("key Escape");
     run("key Escape");
 

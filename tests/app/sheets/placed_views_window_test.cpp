@@ -72,24 +72,13 @@ double windowScale(const std::string& svg) {
     return value;
 }
 
-// A box typed in: "rec" from 0,0 to the corner with the pointer on the
-// plan, then the rectangle selected and extruded to the height.
-void typeBox(const ScratchDir& dir, ProgramLayout& layout, const std::string& log, const std::string& corner,
-             const std::string& height) {
+// A box typed in with the pointer on the plan.
+void typeBoxOnThePlan(const ScratchDir& dir, ProgramLayout& layout, const std::string& log, const std::string& corner,
+                      const std::string& height) {
     const WindowRect planView = layout.rect("vista 0");
     run("mousemove " + std::to_string(planView.centreX()) + " " + std::to_string(planView.centreY()));
     pause(300);
-    ASSERT_TRUE(startTool(log, "rec", "Rect\u00e1ngulo")) << readWhole(log);
-    typeLine("0,0");
-    pause(500);
-    typeLine(corner);
-    ASSERT_TRUE(waitForLayout(dir, layout, 30, [](const ProgramLayout& l) { return l.text("fendros") == "1"; }));
-    run("key ctrl+a");
-    ASSERT_TRUE(waitForLayout(dir, layout, 30, [](const ProgramLayout& l) { return l.text("selecci\u00f3n") == "1"; }));
-    ASSERT_TRUE(startTool(log, "ext", "Extruir")) << readWhole(log);
-    pause(500);
-    typeLine(height);
-    ASSERT_TRUE(waitForLayout(dir, layout, 30, [](const ProgramLayout& l) { return l.text("fendros") == "2"; }));
+    typeBox(dir, layout, log, corner, height);
 }
 
 // The program started with file dialogs that answer the project's path.
@@ -106,7 +95,7 @@ TEST_F(PlacedViewsWindow, DimensionsReadTheModelAtEveryScaleAndFollowTheUpdatedV
     ASSERT_TRUE(program.start(dir, answer, "vista 1"));
 
     // The box: "rec" 0,0 to 80,40 with the pointer on the plan, extruded 65.
-    ASSERT_NO_FATAL_FAILURE(typeBox(dir, layout, log, "80,40", "65"));
+    ASSERT_NO_FATAL_FAILURE(typeBoxOnThePlan(dir, layout, log, "80,40", "65"));
 
     // Its three views on the sheet, at 1:1.
     ASSERT_TRUE(chooseMenuEntry(dir, layout, "Archivo", "Vistas: alzado, planta y perfil\u2026"));
@@ -239,7 +228,7 @@ TEST_F(PlacedViewsWindow, DimensionsReadTheModelAtEveryScaleAndFollowTheUpdatedV
 TEST_F(PlacedViewsWindow, TheScalePickedInTheDialogIsTheOneDrawnOnAnEmptySheet) {
     ASSERT_TRUE(program.start(dir, answer, "vista 1"));
 
-    ASSERT_NO_FATAL_FAILURE(typeBox(dir, layout, log, "80,50", "30"));
+    ASSERT_NO_FATAL_FAILURE(typeBoxOnThePlan(dir, layout, log, "80,50", "30"));
 
     ASSERT_TRUE(chooseMenuEntry(dir, layout, "Archivo", "Vistas: alzado, planta y perfil\u2026"));
     ASSERT_TRUE(waitForLayout(dir, layout, 30, [](const ProgramLayout& l) {
