@@ -249,4 +249,9 @@ doc.saveas(sys.argv[1] + "/leaders.dxf")
         {120, LeaderArrow::Oblique}, {160, LeaderArrow::Oblique}, {200, LeaderArrow::None},
         {240, LeaderArrow::Filled},  {280, LeaderArrow::Filled}, {320, LeaderArrow::Open}};
     EXPECT_EQ(headsRead(into), expected);
+    // The same through the file reader, in small pieces.
+    Document fromFile = dxfin::sheets();
+    DxfImportReport report;
+    ASSERT_TRUE(readDxfFile(f.dir.file("leaders.dxf"), fromFile, report, 4096).done());
+    EXPECT_EQ(headsRead(fromFile), expected);
 }
