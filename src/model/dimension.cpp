@@ -112,7 +112,11 @@ void buildRadial(Object& obj, Sizes sz, bool diameter, double divisor) {
     double radius = vecDistance(b, a);
     if (!diameter) {
         addSegment(obj, b, k);
-        arrowhead(obj, sz, b, b + u * (2.2 * sz.v), n);
+        // The arrow lies along the line: outside the circle when the text
+        // stands on the arc's side of the centre, inside it when the line
+        // comes to the arc through the centre.
+        const double side = vecDot(k - a, u) < 0 ? -1.0 : 1.0;
+        arrowhead(obj, sz, b, b + u * (side * 2.2 * sz.v), n);
         obj.text = shownText(obj, "R ", radius / divisor, 2, "");
     } else {
         Vec3 opposite = a * 2.0 - b;

@@ -14,6 +14,7 @@
 #include "exchange_fixtures.h"
 #include "files/dxf/dxf_r12.h"
 #include "files/dxf/dxf_r2000.h"
+#include "model/annotation.h"
 #include "model/object.h"
 #include "platform/files.h"
 
@@ -170,4 +171,87 @@ TEST(DxfReaderInterop, OurWritersReadBackWithTheSameCounts) {
     EXPECT_EQ(rs.report.elements + 0, int32_t(sheet.objects.size()));
     EXPECT_EQ(rs.report.editableDimensions, 1);
     EXPECT_EQ(rs.report.hatches, 1);
+}
+
+namespace {
+
+// The leaders of a sheet, in file order, drawn from (x, 0) with each head.
+Document leaderSheet(const std::vector<LeaderArrow>& heads) {
+    Document sheet = dxfin::sheets();
+    double x = 0;
+    for (LeaderArrow head : heads) {
+        Object leader;
+        leader.annot = AnnotLeader;
+        leader.controlPoints = {{x, 0, 0}, {x + 10, 20, 0}, {x + 25, 20, 0}};
+        leader.text = "Nota";
+        leader.textHeight = 3.5;
+        setLeaderArrow(leader, head);
+        leader.recompute();
+        sheet.add(leader);
+        x += 40;
+    }
+    return sheet;
+}
+
+// The heads of the leaders read onto any sheet, by the x of their first
+// point.
+std::map<int, LeaderArrow> headsRead(const Document& d) {
+    std::map<int, LeaderArrow> heads;
+    auto take = [&heads](const std::vector<std::shared_ptr<const Object>>& objects) {
+        for (const auto& o : objects)
+            if (o->annot == AnnotLeader) heads[int(std::lround(o->controlPoints.at(0).x))] = leaderArrow(*o);
+    };
+    take(d.objects);
+    for (const Page& p : d.pages) take(p.objects);
+    return heads;
+}
+
+}  // namespace
+
+// A sheet's leaders exported to DXF and imported again keep every head: the
+// head travels in the leader's DIMLDRBLK override (none in its flag).
+TEST(DxfReaderInterop, EveryLeaderHeadOfOurExportReadsBack) {
+    const std::vector<LeaderArrow> heads = {LeaderArrow::Filled, LeaderArrow::Open, LeaderArrow::Oblique,
+                                            LeaderArrow::None, LeaderArrow::Dot, LeaderArrow::Open};
+    Document into = dxfin::sheets();
+    dxfin::Read r = dxfin::read(writeSheetDxf(leaderSheet(heads)), into);
+    ASSERT_TRUE(r.ok) << r.message;
+    std::map<int, LeaderArrow> expected;
+    for (size_t i = 0; i < heads.size(); ++i) expected[int(40 * i)] = heads[i];
+    EXPECT_EQ(headsRead(into), expected);
+}
+
+// Leaders ezdxf draws with its arrow overrides (and one whose dimension
+// style names the open arrow) come in with the head they name.
+TEST(DxfReaderInterop, LeadersOfEzdxfComeInWithTheirHeads) {
+    static const PythonFixtures f(R"PY(
+import sys, ezdxf
+from ezdxf import ARROWS
+doc = ezdxf.new("R2000", setup=True)
+doc.header["$INSUNITS"] = 4
+msp = doc.modelspace()
+x = 0
+for name in [None, ARROWS.open, ARROWS.dot, ARROWS.oblique, ARROWS.architectural_tick, ARROWS.none,
+             ARROWS.closed_filled, ARROWS.closed]:
+    msp.add_leader([(x, 0), (x + 10, 20), (x + 25, 20)], override=None if name is None else {"dimldrblk": name})
+    x += 40
+style = doc.dimstyles.new("FLECHA")
+style.set_arrows(ldrblk=ARROWS.open)
+msp.add_leader([(x, 0), (x + 10, 20), (x + 25, 20)], dimstyle="FLECHA")
+doc.saveas(sys.argv[1] + "/leaders.dxf")
+)PY");
+    ASSERT_TRUE(f.made) << f.output;
+    Document into = dxfin::sheets();
+    dxfin::Read r = dxfin::read(f.read("leaders.dxf"), into);
+    ASSERT_TRUE(r.ok) << r.message;
+    const std::map<int, LeaderArrow> expected = {
+        {0, LeaderArrow::Filled},    {40, LeaderArrow::Open},    {80, LeaderArrow::Dot},
+        {120, LeaderArrow::Oblique}, {160, LeaderArrow::Oblique}, {200, LeaderArrow::None},
+        {240, LeaderArrow::Filled},  {280, LeaderArrow::Filled}, {320, LeaderArrow::Open}};
+    EXPECT_EQ(headsRead(into), expected);
+    // The same through the file reader, in small pieces.
+    Document fromFile = dxfin::sheets();
+    DxfImportReport report;
+    ASSERT_TRUE(readDxfFile(f.dir.file("leaders.dxf"), fromFile, report, 4096).done());
+    EXPECT_EQ(headsRead(fromFile), expected);
 }

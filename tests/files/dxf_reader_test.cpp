@@ -11,6 +11,7 @@
 #include <set>
 
 #include "dxf_reader_fixtures.h"
+#include "model/annotation.h"
 #include "model/object.h"
 #include "model/trimesh.h"
 
@@ -371,6 +372,55 @@ TEST(DxfReaderTexts, TextsOnSheetsAndInTheModel) {
     EXPECT_EQ(l.objects[0]->annot, AnnotLeader);
     EXPECT_EQ(l.objects[0]->text, "Nota");
     EXPECT_EQ(l.objects[0]->p0, 3);
+}
+
+// A LEADER's head: its flag 71 = 0 draws none; else the arrow block its
+// DIMLDRBLK names (its own DSTYLE override by handle or by name, then its
+// dimension style's 341), by the standard block names; closed filled when
+// nothing names a block we draw (files without an override read as before).
+TEST(DxfReaderTexts, TheLeaderHeadFollowsItsArrowBlock) {
+    const std::string tables =
+        text({{0, "TABLE"}, {2, "DIMSTYLE"}, {0, "DIMSTYLE"}, {105, "A0"}, {2, "Flecha"}, {341, "8C"}, {0, "ENDTAB"}}) +
+        text({{0, "TABLE"}, {2, "BLOCK_RECORD"}, {0, "BLOCK_RECORD"}, {5, "8C"}, {2, "_OPEN"}, {0, "BLOCK_RECORD"},
+              {5, "8D"}, {2, "_Dot"}, {0, "BLOCK_RECORD"}, {5, "8E"}, {2, "_ArchTick"}, {0, "BLOCK_RECORD"}, {5, "8F"},
+              {2, "_NONE"}, {0, "BLOCK_RECORD"}, {5, "90"}, {2, "_CLOSEDBLANK"}, {0, "ENDTAB"}});
+    auto override = [](int code, const std::string& value) {
+        return Pairs{{1001, "ACAD"}, {1000, "DSTYLE"}, {1002, "{"}, {1070, "341"}, {code, value}, {1002, "}"}};
+    };
+    const struct {
+        const char* what;
+        Pairs head;  // the pairs after the vertices
+        LeaderArrow expected;
+    } cases[] = {
+        {"flag without override", {{71, "1"}}, LeaderArrow::Filled},
+        {"no flag", {}, LeaderArrow::Filled},
+        {"flag 0", {{71, "0"}}, LeaderArrow::None},
+        {"flag 0 beats an open block", {{71, "0"}, {1001, "ACAD"}, {1000, "DSTYLE"}, {1002, "{"}, {1070, "341"},
+                                        {1005, "8C"}, {1002, "}"}}, LeaderArrow::None},
+        {"open by handle", override(1005, "8C"), LeaderArrow::Open},
+        {"dot, name in mixed case", override(1005, "8D"), LeaderArrow::Dot},
+        {"architectural tick", override(1005, "8E"), LeaderArrow::Oblique},
+        {"none block", override(1005, "8F"), LeaderArrow::None},
+        {"closed blank", override(1005, "90"), LeaderArrow::Filled},
+        {"dangling handle", override(1005, "FFF"), LeaderArrow::Filled},
+        {"by name", override(1000, "_OBLIQUE"), LeaderArrow::Oblique},
+        {"from its style", {{3, "FLECHA"}}, LeaderArrow::Open},
+        {"override beats its style", [&] {
+             Pairs p{{3, "Flecha"}};
+             for (const auto& q : override(1005, "8D")) p.push_back(q);
+             return p;
+         }(), LeaderArrow::Dot},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Pairs leader{{0, "LEADER"}, {100, "AcDbLeader"}, {10, "0"}, {20, "0"}, {10, "10"}, {20, "10"}};
+        for (const auto& p : c.head) leader.push_back(p);
+        Document d = sheets();
+        ASSERT_TRUE(read(file(text(leader), {}, tables), d).ok);
+        ASSERT_EQ(d.objects.size(), 1u);
+        EXPECT_EQ(d.objects[0]->annot, AnnotLeader);
+        EXPECT_EQ(leaderArrow(*d.objects[0]), c.expected);
+    }
 }
 
 TEST(DxfReaderDimensions, KindsAndFallback) {

@@ -312,13 +312,17 @@ TEST(ExchangeInterop, EzdxfAcceptsR2000OfOneSheet) {
 }
 
 // Every leader head but none is written with the LEADER's arrowhead flag
-// (a stored number that names no head is drawn, and so written, closed);
-// ezdxf reads each leader back with its vertices and that flag.
+// (a stored number that names no head is drawn, and so written, closed), and
+// a head other than the closed filled one with its arrow block in the
+// leader's DIMLDRBLK override; ezdxf reads each leader back with its
+// vertices, that flag and that arrow ("" for the closed filled default).
 TEST(ExchangeInterop, EzdxfReadsTheArrowheadFlagOfEveryLeaderHead) {
     const struct {
         double p0;
         int flag;
-    } cases[] = {{0, 1}, {1, 1}, {2, 1}, {3, 0}, {4, 1}, {9, 1}, {-1, 1}};
+        const char* arrow;
+    } cases[] = {{0, 1, ""},  {1, 1, "OPEN"}, {2, 1, "OBLIQUE"}, {3, 0, ""},
+                 {4, 1, "DOT"}, {9, 1, ""},     {-1, 1, ""},       {1, 1, "OPEN"}};
     Document doc;
     doc.holdsSheets = true;
     doc.page.name = "Notas";
@@ -342,13 +346,15 @@ import sys, ezdxf
 doc = ezdxf.readfile(sys.argv[1])
 for e in doc.layout("Notas").query("LEADER"):
     v = e.vertices
-    print("%g %g %g %g %d" % (v[0][0], v[0][1], v[-1][0], v[-1][1], e.dxf.has_arrowhead))
+    arrow = e.get_acad_dstyle(e.get_dim_style()).get("dimldrblk", e.get_dim_style().dxf.get("dimldrblk", ""))
+    print("%g %g %g %g %d %s" % (v[0][0], v[0][1], v[-1][0], v[-1][1], e.dxf.has_arrowhead, arrow))
 )PY");
     ASSERT_EQ(runShell("/usr/bin/python3 " + dir.file("leaders.py") + " '" + path + "'", &raw), 0) << raw;
     std::string expected;
     x = 0;
     for (const auto& c : cases) {
-        expected += std::to_string(int(x)) + " 0 " + std::to_string(int(x) + 25) + " 20 " + std::to_string(c.flag) + "\n";
+        expected += std::to_string(int(x)) + " 0 " + std::to_string(int(x) + 25) + " 20 " + std::to_string(c.flag) + " " +
+                    c.arrow + "\n";
         x += 40;
     }
     EXPECT_EQ(raw, expected);

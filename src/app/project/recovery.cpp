@@ -83,24 +83,37 @@ bool loadRecovery() {
     Document model = freshModelDocument();
     Document sheets = freshSheetsDocument();
     std::string messages, text;
+    // What the readers noticed in a file they read in part (a file cut
+    // short), and the sentence of a file that could not be read at all while
+    // the other was: the user reads what is missing, as when opening a
+    // damaged project.
+    std::string notes, modelLost, sheetsLost;
     bool modelTaken = false, sheetsTaken = false;
     if (readFileText(recoveryFile(false), text)) {
-        if (const ObjReadOutcome read = importObj(text, model, false); read.done())
+        if (const ObjReadOutcome read = importObj(text, model, false); read.done()) {
             modelTaken = true;
-        else
-            messages += statusText(read);
+            notes += objReadNote(read.notes);
+        } else {
+            modelLost = statusText(read);
+            messages += modelLost;
+        }
     }
     text.clear();
     if (readFileText(recoveryFile(true), text)) {
-        if (const SvgReadOutcome read = readSheetsSvg(text, sheets); read.done())
+        if (const SvgReadOutcome read = readSheetsSvg(text, sheets); read.done()) {
             sheetsTaken = true;
-        else
-            messages += (messages.empty() ? "" : " ") + statusText(read);
+            notes += svgReadNote(read.notes);
+        } else {
+            sheetsLost = statusText(read);
+            messages += (messages.empty() ? "" : " ") + sheetsLost;
+        }
     }
     if (!modelTaken && !sheetsTaken) {
         setStatus("No se ha podido leer el trabajo recuperado" + (messages.empty() ? std::string(".") : ": " + messages));
         return false;
     }
+    if (!modelLost.empty()) notes += " No se ha podido leer el modelo recuperado: " + modelLost;
+    if (!sheetsLost.empty()) notes += " No se han podido leer las láminas recuperadas: " + sheetsLost;
     ProjectState& ps = projectState();
     const std::string mention = ps.path.empty() ? std::string() : ps.name;
     installDocuments(std::move(model), std::move(sheets), sheetsTaken);
@@ -111,10 +124,10 @@ bool loadRecovery() {
     activeSpace().modified = true;
     storedSpace().modified = true;
     if (mention.empty())
-        setStatus("Trabajo recuperado. Guárdalo con un nombre para conservarlo.");
+        setStatus("Trabajo recuperado. Guárdalo con un nombre para conservarlo." + notes);
     else
         setStatus("Trabajo recuperado. Guárdalo con un nombre para conservarlo; «" + mention +
-                  "», el proyecto que se estaba abriendo, sigue en su sitio sin cambios.");
+                  "», el proyecto que se estaba abriendo, sigue en su sitio sin cambios." + notes);
     return true;
 }
 

@@ -37,7 +37,11 @@ void answerRecoveryOffer(int button);
 
 // Loads both recovery files as a separate project without name or place,
 // counted as unsaved: "Trabajo recuperado. Guárdalo con un nombre para
-// conservarlo." False with "No se ha podido leer el trabajo recuperado…" when
+// conservarlo.", followed by the readers' notes of a file read in part (as
+// an open of a damaged project shows them) and, when one file could not be
+// read at all, " No se ha podido leer el modelo recuperado: " or " No se
+// han podido leer las láminas recuperadas: " and its reader's sentence.
+// False with "No se ha podido leer el trabajo recuperado…" when
 // neither file can be read; nothing changes then and the files stay.
 bool loadRecovery();
 

@@ -660,7 +660,7 @@ void R2000Writer::tables() {
     }
     out_.pair(0, "ENDTAB");
 
-    tableHead("BLOCK_RECORD", "100", records_.size() + dims_.blocks.size() + 1);
+    tableHead("BLOCK_RECORD", "100", records_.size() + dims_.blocks.size() + dims_.arrows.size() + 1);
     auto blockRecord = [&](const std::string& handle, const std::string& name, const std::string& layoutHandle) {
         recordHead("BLOCK_RECORD", handle, "100", "AcDbBlockTableRecord");
         out_.pair(2, name);
@@ -671,6 +671,7 @@ void R2000Writer::tables() {
         blockRecord(records_[i].record, i == 0 ? "*Paper_Space" : "*Paper_Space" + std::to_string(i - 1),
                     records_[i].layout);
     for (const DxfDimBlock& b : dims_.blocks) blockRecord(b.record, b.name, "0");
+    for (const DxfDimBlock& b : dims_.arrows) blockRecord(b.record, b.name, "0");
     out_.pair(0, "ENDTAB");
     out_.pair(0, "ENDSEC");
 }
@@ -708,6 +709,7 @@ void R2000Writer::blocks() {
               i == 0 ? std::string() : r.entities);
     }
     for (const DxfDimBlock& b : dims_.blocks) block(b.begin, b.end, b.record, b.name, false, true, b.text);
+    for (const DxfDimBlock& b : dims_.arrows) block(b.begin, b.end, b.record, b.name, false, false, b.text);
     out_.pair(0, "ENDSEC");
 }
 

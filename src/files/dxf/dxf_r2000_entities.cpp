@@ -172,6 +172,54 @@ void hatchEntities(EntityContext& ctx, const Document& doc, const Object& o, con
     writeDxfHatch2000(ctx, layer, loops, 0, 0, aci);
 }
 
+// The block record of the standard arrowhead block drawn like the head, made
+// on first use at unit size, its tip at the origin and pointing along +x;
+// "" for the closed filled head (the default, no block) and for none (the
+// LEADER's flag says it), and outside the sheets.
+std::string arrowBlockRecord(EntityContext& ctx, LeaderArrow head) {
+    const char* name = head == LeaderArrow::Open      ? "_OPEN"
+                       : head == LeaderArrow::Oblique ? "_OBLIQUE"
+                       : head == LeaderArrow::Dot     ? "_DOT"
+                                                      : nullptr;
+    if (!name || !ctx.dims) return "";
+    for (const DxfDimBlock& b : ctx.dims->arrows)
+        if (b.name == name) return b.record;
+    DxfDimBlock block;
+    block.record = ctx.out.newHandle();
+    block.begin = ctx.out.newHandle();
+    block.end = ctx.out.newHandle();
+    block.name = name;
+    std::swap(ctx.out.text, block.text);
+    auto line = [&](Vec3 a, Vec3 b) {
+        blockEntityHead(ctx, block.record, "LINE", -1);
+        ctx.out.pair(100, "AcDbLine");
+        ctx.out.point(10, a);
+        ctx.out.point(11, b);
+    };
+    if (head == LeaderArrow::Open) {
+        line({-1, 1.0 / 6, 0}, {0, 0, 0});
+        line({0, 0, 0}, {-1, -1.0 / 6, 0});
+    } else if (head == LeaderArrow::Oblique) {
+        line({-0.5, -0.5, 0}, {0.5, 0.5, 0});
+    } else {
+        // A filled dot of diameter 1: a closed polyline of two half circles
+        // as wide as their radius.
+        blockEntityHead(ctx, block.record, "LWPOLYLINE", -1);
+        ctx.out.pair(100, "AcDbPolyline");
+        ctx.out.integer(90, 2);
+        ctx.out.integer(70, 1);
+        ctx.out.real(43, 0.5);
+        for (double x : {-0.25, 0.25}) {
+            ctx.out.real(10, x);
+            ctx.out.real(20, 0);
+            ctx.out.real(42, 1);
+        }
+    }
+    std::swap(ctx.out.text, block.text);
+    ctx.dims->arrows.push_back(std::move(block));
+    return ctx.dims->arrows.back().record;
+}
+
 void leaderEntities(EntityContext& ctx, const Object& o, const std::string& layer, const Placement& pl, int colour,
                     int lw, int lt, double v) {
     const double m = o.extras->annotScale > 0 ? o.extras->annotScale : 1.0;
@@ -211,6 +259,17 @@ void leaderEntities(EntityContext& ctx, const Object& o, const std::string& laye
     ctx.out.integer(76, static_cast<long long>(o.controlPoints.size()));
     for (const Vec3& p : o.controlPoints) ctx.out.point(10, placePoint(pl, p));
     ctx.out.pair(340, mtext);
+    // A head other than the default closed filled one (or none) travels as
+    // the leader's override of DIMLDRBLK, the block of its arrowhead.
+    const std::string arrow = arrowBlockRecord(ctx, leaderArrow(o));
+    if (!arrow.empty()) {
+        ctx.out.pair(1001, "ACAD");
+        ctx.out.pair(1000, "DSTYLE");
+        ctx.out.pair(1002, "{");
+        ctx.out.integer(1070, 341);
+        ctx.out.pair(1005, arrow);
+        ctx.out.pair(1002, "}");
+    }
 
     // The head: the segments after the leader's own lines, and its filled shapes.
     for (size_t i = 2 * (o.controlPoints.size() - 1); i + 1 < o.extras->segments.size(); i += 2)

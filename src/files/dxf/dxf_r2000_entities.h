@@ -17,12 +17,12 @@ struct Document;
 struct Object;
 
 // A block of the lines and text of one dimension (its DIMENSION entity
-// refers to it by name).
+// refers to it by name), or of one arrowhead that leaders name.
 struct DxfDimBlock {
     std::string record;  // handle of its block record
     std::string begin;   // handle of its BLOCK
     std::string end;     // handle of its ENDBLK
-    std::string name;    // "*D" + n, n counting from 1 over the whole file
+    std::string name;    // "*D" + n, n counting from 1 over the whole file; an arrowhead's "_OPEN" and the like
     std::string text;    // its entities
 };
 
@@ -30,6 +30,10 @@ struct DxfDimBlock {
 struct DxfDimCollector {
     std::vector<DxfDimension> styles;
     std::vector<DxfDimBlock> blocks;
+    // The arrowhead blocks of the leaders drawn with a head other than the
+    // closed filled one (the default) or none, each written once: a LEADER
+    // names its block in the DIMLDRBLK override of its dimension style.
+    std::vector<DxfDimBlock> arrows;
 };
 
 struct EntityContext {

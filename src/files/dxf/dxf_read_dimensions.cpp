@@ -46,6 +46,59 @@ bool sanePoint(Vec3 p) { return std::isfinite(p.x) && std::isfinite(p.y) && std:
 
 }  // namespace
 
+void visitDimStyleOverrides(const DxfEntity& e, const std::function<bool(int32_t, const DxfPair&)>& visit) {
+    bool inStyle = false;
+    for (size_t i = 0; i < e.pairs.size(); ++i) {
+        const DxfPair& p = e.pairs[i];
+        if (p.code == 1000 && p.value() == "DSTYLE") { inStyle = true; continue; }
+        if (!inStyle) continue;
+        if (p.code == 1002) {
+            if (p.value() == "}") break;
+            continue;
+        }
+        if (p.code == 1070 && i + 1 < e.pairs.size() && visit(dxfValueInt(p.value()), e.pairs[i + 1])) ++i;
+    }
+}
+
+LeaderArrow dxfLeaderHead(const DR& r, const DxfEntity& e) {
+    if (groupInt(e, 71, 1) == 0) return LeaderArrow::None;
+    std::string styleName(groupText(e, 3));
+    if (styleName.empty()) styleName = r.dimStyleName;
+    auto sit = r.dimStyles.find(upperAscii(styleName));
+    std::string handle = sit == r.dimStyles.end() ? r.headerDimStyle.leaderHeadHandle : sit->second.leaderHeadHandle;
+    std::string name;
+    // DIMLDRBLK (group 341) overridden: by the handle of the block record,
+    // or (as some writers do) by the block's name.
+    visitDimStyleOverrides(e, [&](int32_t var, const DxfPair& p) {
+        if (var != 341) return false;
+        if (p.code == 1000) {
+            name.assign(p.value());
+            handle.clear();
+        } else {
+            handle.assign(p.value());
+            name.clear();
+        }
+        return true;
+    });
+    if (!handle.empty()) {
+        auto it = r.blockRecordNames.find(handle);
+        if (it == r.blockRecordNames.end()) it = r.blockRecordNames.find(upperAscii(handle));
+        if (it != r.blockRecordNames.end()) name = it->second;
+    }
+    std::string key = upperAscii(name);
+    if (!key.empty() && key.front() == '_') key.erase(0, 1);
+    static const struct {
+        const char* name;
+        LeaderArrow head;
+    } kHeads[] = {{"OPEN", LeaderArrow::Open},       {"OPEN30", LeaderArrow::Open}, {"OPEN90", LeaderArrow::Open},
+                  {"OBLIQUE", LeaderArrow::Oblique}, {"ARCHTICK", LeaderArrow::Oblique},
+                  {"DOT", LeaderArrow::Dot},         {"DOTSMALL", LeaderArrow::Dot},
+                  {"NONE", LeaderArrow::None}};
+    for (const auto& h : kHeads)
+        if (key == h.name) return h.head;
+    return LeaderArrow::Filled;
+}
+
 bool readDimension(DR& r, const DxfEntity& e) {
     int32_t flags = groupInt(e, 70, 0);
     int32_t type = flags & 7;
@@ -58,31 +111,20 @@ bool readDimension(DR& r, const DxfEntity& e) {
     DxfDimStyle st = sit == r.dimStyles.end() ? r.headerDimStyle : sit->second;
 
     // Overrides of the entity's extended data ("DSTYLE" list).
-    bool inStyle = false;
-    for (size_t i = 0; i < e.pairs.size(); ++i) {
-        const DxfPair& p = e.pairs[i];
-        if (p.code == 1000 && p.value() == "DSTYLE") { inStyle = true; continue; }
-        if (!inStyle) continue;
-        if (p.code == 1002) {
-            if (p.value() == "}") break;
-            continue;
+    visitDimStyleOverrides(e, [&st](int32_t var, const DxfPair& p) {
+        std::string_view v = p.value();
+        switch (var) {
+            case 3: st.suffix.assign(v); break;
+            case 40: st.scale = dxfValueReal(v); break;
+            case 140: st.textHeight = dxfValueReal(v); break;
+            case 144: st.lengthFactor = dxfValueReal(v); break;
+            case 179: st.angleDecimals = dxfValueInt(v); break;
+            case 271: st.decimals = dxfValueInt(v); break;
+            case 278: st.decimalSeparator = dxfValueInt(v); break;
+            default: return false;
         }
-        if (p.code == 1070 && i + 1 < e.pairs.size()) {
-            int32_t var = dxfValueInt(p.value());
-            std::string_view v = e.pairs[i + 1].value();
-            switch (var) {
-                case 3: st.suffix.assign(v); break;
-                case 40: st.scale = dxfValueReal(v); break;
-                case 140: st.textHeight = dxfValueReal(v); break;
-                case 144: st.lengthFactor = dxfValueReal(v); break;
-                case 179: st.angleDecimals = dxfValueInt(v); break;
-                case 271: st.decimals = dxfValueInt(v); break;
-                case 278: st.decimalSeparator = dxfValueInt(v); break;
-                default: continue;
-            }
-            ++i;
-        }
-    }
+        return true;
+    });
 
     bool hasTextPoint = hasGroupXY(e, 11);
     Vec3 textPoint{0, 0, 0};

@@ -24,6 +24,7 @@
 #include "model/vecmath.h"
 
 struct Object;
+enum class LeaderArrow : std::int32_t;
 
 struct DxfBlock {
     Vec3 base{0, 0, 0};
@@ -38,6 +39,9 @@ struct DxfDimStyle {
     int32_t decimals = -1;
     int32_t angleDecimals = -2;
     int32_t decimalSeparator = 0;
+    // DIMLDRBLK: the handle of the block record of the leaders' arrowhead
+    // ("" for the closed filled one).
+    std::string leaderHeadHandle;
 };
 
 struct DxfLayout {
@@ -157,6 +161,9 @@ struct DR {
     // What one copy of a block makes (objects, points), reckoned once.
     std::map<const DxfBlock*, std::pair<int64_t, int64_t>> blockCosts;
     std::map<std::string, DxfDimStyle, std::less<>> dimStyles;
+    // The names of the block records (BLOCK_RECORD table) by handle: the
+    // layouts' blocks and the arrowheads dimension styles name.
+    std::map<std::string, std::string, std::less<>> blockRecordNames;
     DxfDimStyle headerDimStyle;
     std::string dimStyleName;
     std::map<std::string, DxfFaceMesh> faceMeshes;
@@ -256,4 +263,14 @@ std::vector<Vec3> sampleDxfSpline(int32_t degree, const std::vector<Vec3>& cps, 
 void readText(DR& r, const DxfEntity& e, bool isMText);
 void readLeader(DR& r, const DxfEntity& e);
 bool readDimension(DR& r, const DxfEntity& e);
+// Calls visit(variable, value) for each override of the entity's dimension
+// style (the "DSTYLE" list of its extended data: a 1070 pair naming the
+// variable's group code, then its value); visit returns whether it took the
+// value pair, which is then not read as a variable.
+void visitDimStyleOverrides(const DxfEntity& e, const std::function<bool(int32_t, const DxfPair&)>& visit);
+// The arrowhead a LEADER is drawn with: none when its flag 71 is 0, else the
+// arrow block of its DIMLDRBLK (its own override, then its dimension style's)
+// by the standard block names (_OPEN, _DOT, _OBLIQUE, _NONE and their
+// like); closed filled when it names none or one we do not draw.
+LeaderArrow dxfLeaderHead(const DR& r, const DxfEntity& e);
 void readHatch(DR& r, const DxfEntity& e);

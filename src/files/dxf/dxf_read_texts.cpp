@@ -159,8 +159,7 @@ void readLeader(DR& r, const DxfEntity& e) {
     o.controlPoints.push_back(verts.front());
     for (size_t i = 1; i <= 3 && i + 1 < verts.size(); ++i) o.controlPoints.push_back(verts[i]);
     o.controlPoints.push_back(verts.back());
-    // DXF group 71 is the arrowhead flag: 0 draws none.
-    setLeaderArrow(o, groupInt(e, 71, 1) == 0 ? LeaderArrow::None : LeaderArrow::Filled);
+    setLeaderArrow(o, dxfLeaderHead(r, e));
     double hUnits = groupReal(e, 40, 2.5);
     double h = hUnits * r.mmPerUnit;
     auto it = r.mtextByHandle.find(groupText(e, 340));

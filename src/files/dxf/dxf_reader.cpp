@@ -233,6 +233,7 @@ void readTables(DR& r, const DxfFile& f, std::map<std::string, std::string, std:
             if (hasGroup(t, 179)) st.angleDecimals = groupInt(t, 179, 0);
             if (hasGroup(t, 278)) st.decimalSeparator = groupInt(t, 278, 0);
             st.suffix.assign(groupText(t, 3));
+            st.leaderHeadHandle.assign(groupText(t, 341));
             r.dimStyles[upperAscii(groupText(t, 2))] = st;
         } else if (t.type == "BLOCK_RECORD") {
             std::string_view h = groupText(t, 5);
@@ -474,7 +475,6 @@ struct Reading {
     DxfImportReport& report;
     std::optional<Document> work;
     std::optional<DR> r;
-    std::map<std::string, std::string, std::less<>> blockRecordNames;
     // Some block holds an MTEXT or a LEADER (a reference to it reads the
     // leader bookkeeping).
     bool blocksHaveTexts = false;
@@ -493,7 +493,7 @@ struct Reading {
         r.emplace(*work, report);
         r->indexLayers();
         readHeader(*r, f);
-        readTables(*r, f, blockRecordNames);
+        readTables(*r, f, r->blockRecordNames);
         r->blocks = std::move(f.blocks);
         f.blocks.clear();
         // An MTEXT a LEADER names reads as the leader's text on sheets; the
@@ -642,7 +642,7 @@ DxfReadOutcome finishReading(Reading& reading, DxfFile& f, Document& target) {
     DxfImportReport& report = reading.report;
     std::vector<DxfLayout> layouts = readLayouts(r, f);
     const std::vector<DxfEntity>& paper = f.paper;
-    const auto& blockRecordNames = reading.blockRecordNames;
+    const auto& blockRecordNames = r.blockRecordNames;
 
     // Every block reference of the model records left becomes a component:
     // their room is taken once instead of the list growing by doubling.

@@ -1,6 +1,7 @@
 #include "tools/editing/rad_dim_tool.h"
 
 #include <cmath>
+#include <numbers>
 #include <optional>
 #include <string>
 #include <utility>
@@ -72,9 +73,37 @@ private:
     std::optional<WindowArcHit> windowArc_;
 };
 
+// The part of its circle an arc covers: from the angle start, sweep radians
+// (above 0) on from u towards v, u and v the axes of its plane.
+struct ArcSpan {
+    Vec3 u{1, 0, 0}, v{0, 1, 0};
+    double start = 0, sweep = 0;
+};
+
+// The direction from the centre to the point of the arc that a radius
+// dimension points at, dir being the one towards its text: dir itself when
+// it meets the arc; else the opposite one when that meets it (the text stands
+// across the centre, as for a rounded inner corner dimensioned from outside
+// the material: the line then runs through the centre to the arc); else the
+// direction of the arc's end nearer to dir.
+Vec3 directionOnArc(Vec3 dir, const ArcSpan& s) {
+    constexpr double kTwoPi = 2 * std::numbers::pi;
+    auto along = [&s](double angle) {
+        double a = std::fmod(angle - s.start, kTwoPi);
+        return a < 0 ? a + kTwoPi : a;
+    };
+    auto toward = [&s](double angle) { return s.u * std::cos(angle) + s.v * std::sin(angle); };
+    const double a = std::atan2(vecDot(dir, s.v), vecDot(dir, s.u));
+    if (along(a) <= s.sweep) return dir;
+    if (along(a + std::numbers::pi) <= s.sweep) return dir * -1.0;
+    // Beyond the end by along(a) − sweep, before the start by 2π − along(a).
+    return along(a) - s.sweep < kTwoPi - along(a) ? toward(s.start + s.sweep) : toward(s.start);
+}
+
 // The radius or diameter dimension of the circle (centre k, radius r, u the
-// direction used when p lies on the centre) with its text at p.
-Object dimensionOfCircle(Vec3 k, double r, Vec3 u, const Vec3& p, bool diameter) {
+// direction used when p lies on the centre) with its text at p; a radius of
+// an arc (span given) points at the arc itself.
+Object dimensionOfCircle(Vec3 k, double r, Vec3 u, const Vec3& p, bool diameter, const ArcSpan* span = nullptr) {
     const Vec3 d = p - k;
     const double len = vecLength(d);
     Vec3 dir = u;
@@ -82,6 +111,7 @@ Object dimensionOfCircle(Vec3 k, double r, Vec3 u, const Vec3& p, bool diameter)
         const Vec3 unit = d / len;
         if (vecLength(unit) >= 0.5) dir = unit;
     }
+    if (span && !diameter && span->sweep > 0 && span->sweep < 2 * std::numbers::pi) dir = directionOnArc(dir, *span);
     return newDimensionObject({k, k + dir * r, p}, diameter ? DimKind::Diameter : DimKind::Radius);
 }
 
@@ -91,7 +121,13 @@ std::unique_ptr<Tool> newRadDimTool(bool diameter) { return std::make_unique<Rad
 
 Object radiusDimension(const Object& circle, const Vec3& p, bool diameter) {
     const Plane& plane = circle.frame.get();
-    Object o = dimensionOfCircle(plane.origin, circle.p0, plane.u, p, diameter);
+    ArcSpan span{plane.u, plane.v, circle.p1, circle.p2};
+    if (span.sweep < 0) {
+        span.start += span.sweep;
+        span.sweep = -span.sweep;
+    }
+    Object o = dimensionOfCircle(plane.origin, circle.p0, plane.u, p, diameter,
+                                 circle.prim == PrimArc && std::isfinite(span.start) ? &span : nullptr);
     // A circle of a generated view: the text gives the size in the model,
     // and the dimension stays with that view.
     const Document& doc = activeDocument();
@@ -109,7 +145,8 @@ Object radiusDimension(const Object& circle, const Vec3& p, bool diameter) {
 
 Object windowArcDimension(const WindowArcHit& hit, const Document& sheets, const Document& model, const Vec3& p,
                           bool diameter) {
-    Object o = dimensionOfCircle(hit.arc.centre, hit.arc.radius, {1, 0, 0}, p, diameter);
+    const ArcSpan span{{1, 0, 0}, {0, 1, 0}, hit.arc.startAngle, hit.arc.sweep};
+    Object o = dimensionOfCircle(hit.arc.centre, hit.arc.radius, {1, 0, 0}, p, diameter, hit.arc.full ? nullptr : &span);
     // The window's scale taken out, as for the lengths measured through it,
     // so that the text gives the size in the model.
     const double ds = sheets.page.scale > 0 ? sheets.page.scale : 1.0;

@@ -23,10 +23,13 @@ std::unique_ptr<Tool> newRadDimTool(bool diameter);
 // The radius (type 3) or diameter (type 5) dimension of the circle or arc
 // with its text at p: control points centre, the point of the circle
 // towards p (along the circle plane's u axis when p is on the centre) and p;
-// not added.
+// not added. A radius of an arc points at the arc itself: across the centre
+// from p when the point towards p is off the arc (a rounded inner corner with
+// its text outside the material), else at the arc's nearer end.
 Object radiusDimension(const Object& circle, const Vec3& p, bool diameter);
 
-// The same for an arc of a window's linework on the current sheet of sheets:
+// The same (the radius of an arc pointing at the arc itself) for an arc of a
+// window's linework on the current sheet of sheets:
 // its length factor takes the window's scale out (model's work unit), so the
 // text reads the model's size; its anchors name the window ({−window id,
 // −1, −1}); not added.

@@ -12,7 +12,8 @@
 // holds a leader of each head is opened, "Archivo → Exportar DXF del
 // proyecto (modelo + láminas)…" writes the file the stand-in save dialog
 // names, and ezdxf reads every leader back with the arrowhead flag of its
-// head (set for every head but none).
+// head (set for every head but none) and the arrow block its dimension style
+// override names (none for the closed filled default).
 
 namespace {
 
@@ -74,15 +75,16 @@ doc = ezdxf.readfile(sys.argv[1])
 leaders = sorted(doc.layout("Notas").query("LEADER"), key=lambda e: e.vertices[0][0])
 for e in leaders:
     v = e.vertices
-    print("%g %g %g %g %d" % (v[0][0], v[0][1], v[-1][0], v[-1][1], e.dxf.has_arrowhead))
+    arrow = e.get_acad_dstyle(e.get_dim_style()).get("dimldrblk", "")
+    print("%g %g %g %g %d %s" % (v[0][0], v[0][1], v[-1][0], v[-1][1], e.dxf.has_arrowhead, arrow))
 )PY");
     const std::string read = commandOutput("/usr/bin/python3 '" + dir.file("leaders.py") + "' '" + dxf + "' 2>&1");
     EXPECT_EQ(read,
-              "40 100 65 120 1\n"
-              "80 100 105 120 1\n"
-              "120 100 145 120 1\n"
-              "160 100 185 120 0\n"
-              "200 100 225 120 1\n")
+              "40 100 65 120 1 \n"
+              "80 100 105 120 1 OPEN\n"
+              "120 100 145 120 1 OBLIQUE\n"
+              "160 100 185 120 0 \n"
+              "200 100 225 120 1 DOT\n")
         << readWhole(log);
 
     ASSERT_TRUE(sendWindowClose(window));

@@ -141,6 +141,59 @@ TEST_F(Recovery, RecoveredWorkCountsAsUnsaved) {
     EXPECT_TRUE(fileExists(dir.file("Fendro.recuperado.obj")));
 }
 
+// Recovery files read in part (cut short by the crash while they were
+// written) restore what could be read, and the status line (and so the log)
+// says what is missing, as opening a damaged project does; a file that cannot
+// be read at all beside one that can is named as well.
+TEST_F(Recovery, APartlyReadRecoveryShowsItsReadersNotes) {
+    Document saved;
+    saved.add(newCurveObject({{0, 0, 0}, {10, 0, 0}}, false, "Muro", 0));
+    saved.add(newCurveObject({{0, 0, 0}, {0, 20, 0}}, false, "Viga", 0));
+    const std::string obj = writeObj(saved, ObjWriteOptions{});
+    const std::string svg = ownSheetsFile("modelo.obj", "Planta baja", false);
+    const size_t textEnd = svg.find("</text>");
+    ASSERT_NE(textEnd, std::string::npos);
+    const std::string cutSvg = svg.substr(0, textEnd + 7);
+    const std::string cutObj = obj.substr(0, obj.rfind("l ") + 3);
+    const std::string done = "Trabajo recuperado. Guárdalo con un nombre para conservarlo.";
+    const struct {
+        const char* what;
+        std::string modelText, sheetsText;
+        std::string status;
+        std::vector<std::string> model;
+        bool sheetsRead;
+    } cases[] = {
+        {"cut model", cutObj, svg,
+         done + " El archivo termina antes de tiempo: su última línea está incompleta y no se ha leído. El archivo se "
+                "corta entre los vértices y las caras de «Viga»: ese fendro se ha perdido.",
+         {"Muro"}, true},
+        {"cut sheets", obj, cutSvg,
+         done + " El archivo SVG está cortado: se ha leído hasta donde llega y falta lo que seguía.", {"Muro", "Viga"},
+         true},
+        {"sheets unreadable", obj, "no es un SVG",
+         done + " No se han podido leer las láminas recuperadas: El archivo no es un SVG válido.", {"Muro", "Viga"},
+         false},
+        {"model unreadable", "# vacío\n", svg,
+         done + " No se ha podido leer el modelo recuperado: El archivo no contiene geometría OBJ (caras o líneas).",
+         {}, true},
+        {"both whole", obj, svg, done, {"Muro", "Viga"}, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        writeWhole(dir.file("Fendro.recuperado.obj"), c.modelText);
+        writeWhole(dir.file("Fendro.recuperado.svg"), c.sheetsText);
+        ASSERT_TRUE(loadRecovery());
+        EXPECT_EQ(statusText(), c.status);
+        EXPECT_EQ(objectNames(model()), c.model);
+        if (c.sheetsRead) {
+            ASSERT_FALSE(sheets().objects.empty());
+            EXPECT_EQ(sheets().objects[0]->text, "Planta baja");
+        } else {
+            EXPECT_TRUE(sheets().objects.empty());
+        }
+    }
+}
+
 TEST_F(Recovery, UnreadableRecoveryFilesChangeNothing) {
     addModelLine("Actual");
     writeWhole(dir.file("Fendro.recuperado.obj"), "# vacío\n");

@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "files/obj/obj_writer.h"
+#include "model/document.h"
 #include "window_test_support.h"
 
 // Work lost to a crash comes back: a line drawn, the autosave (5 s here, a minute by default)
@@ -111,6 +113,45 @@ TEST(RecoveryWindow, WorkOfAKilledProgramIsOfferedAndRecoveredAtTheNextStart) {
     ASSERT_FALSE(plan.empty());
     EXPECT_TRUE(waitForScreen(shot, s, 30, [&](const ScreenImage& i) { return longestDarkRow(i, plan) > 50; }));
     kill(again.pid(), SIGKILL);
+}
+
+// A recovery file cut short by the crash (the model's last object lost
+// half-way): the next start offers it, Enter recovers what could be read,
+// and the status line (so the log) says what was lost, as opening a damaged
+// project does; the object read whole is there.
+TEST(RecoveryWindow, ACutRecoveryFileIsRecoveredWithItsReadersNote) {
+    ScratchDir dir;
+    const std::string shot = dir.file("shot.png"), log = dir.file("Fendro.log");
+    Document work;
+    Object wall;
+    wall.name = "Muro";
+    wall.points = {{0, 10, 0}, {120, 10, 0}};
+    work.add(wall);
+    Object beam;
+    beam.name = "Viga";
+    beam.points = {{0, 0, 0}, {0, 20, 0}};
+    work.add(beam);
+    const std::string obj = writeObj(work, ObjWriteOptions{});
+    writeWhole(dir.file("Fendro.recuperado.obj"), obj.substr(0, obj.rfind("l ") + 3));
+    RunningProgram program(dir, windowTestEnv(dir));
+    ASSERT_TRUE(program.started());
+    ProgramLayout layout;
+    const unsigned long window = waitForProgramReady(dir, layout, [](const ProgramLayout& l) {
+        return l.text("diálogo") == "Trabajo sin guardar" && l.has("diálogo botón Recuperar");
+    });
+    ASSERT_NE(window, 0u) << "no offer\n" << readWhole(dir.file("layout.txt"));
+    run("windowfocus --sync " + std::to_string(window));
+    run("key Return");
+    EXPECT_TRUE(waitForText(log,
+                            "Trabajo recuperado. Guárdalo con un nombre para conservarlo. El archivo termina antes de "
+                            "tiempo: su última línea está incompleta y no se ha leído. El archivo se corta entre los "
+                            "vértices y las caras de «Viga»: ese fendro se ha perdido.",
+                            30))
+        << readWhole(log);
+    EXPECT_TRUE(waitForLayout(dir, layout, 30, [](const ProgramLayout& l) {
+        return !l.has("diálogo") && l.text("fendros") == "1";
+    })) << readWhole(dir.file("layout.txt"));
+    kill(program.pid(), SIGKILL);
 }
 
 }  // namespace

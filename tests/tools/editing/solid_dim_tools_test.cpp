@@ -188,6 +188,78 @@ TEST_F(RadiusDimTest, TextOnTheCentreTakesThePlaneAxisAndAViewCircleItsScale) {
     EXPECT_EQ(v.extras->dimAnchors.get(), (std::vector<int32_t>{7, -1, -1}));
 }
 
+// The radius of a rounded inner corner: a quarter arc (centre 15, 15, radius
+// 5, from 180° to 270°) whose text stands outside the material, across the
+// centre from the arc. The dimension points at the arc itself (the line runs
+// through the centre, the arrow touches the arc from inside); a text towards
+// which the arc lies keeps its side, and one with the arc on neither side
+// points at the arc's nearer end. The same for an arc drawn on the sheet
+// (either sign of sweep) and for the arc a window shows of a rounded edge.
+TEST_F(RadiusDimTest, ARadiusPointsAtItsArcWhereverItsTextStands) {
+    const Vec3 k{15, 15, 0};
+    const double h = 5 / std::sqrt(2.0), pi = std::numbers::pi;
+    const struct {
+        Vec3 text, arcPoint;
+    } rows[] = {
+        // Across the centre: (15, 25) / |(15, 25)| taken back from the centre.
+        {{30, 40, 0}, {15 - 5 * 15 / std::sqrt(850.0), 15 - 5 * 25 / std::sqrt(850.0), 0}},
+        {{0, 0, 0}, {15 - h, 15 - h, 0}},      // towards the arc's middle
+        {{30, 15, 0}, {10, 15, 0}},            // across to the arc's start
+        {{14, 40, 0}, {10, 15, 0}},            // neither: the nearer end
+        {{16, -20, 0}, {15, 10, 0}},           // below, just right: the end at 270°
+    };
+    auto arcObject = [&](double start, double sweep) {
+        Object a = newCurveObject({}, false, "Arco", activeDocument().currentLayer);
+        a.prim = PrimArc;
+        a.p0 = 5;
+        a.p1 = start;
+        a.p2 = sweep;
+        Plane f;
+        f.origin = k;
+        a.frame = f;
+        a.tessellate();
+        return a;
+    };
+    WindowArcHit hit;
+    hit.windowId = 3;
+    hit.windowScale = 1;
+    hit.arc.centre = k;
+    hit.arc.radius = 5;
+    hit.arc.startAngle = pi;
+    hit.arc.sweep = pi / 2;
+    for (const auto& r : rows) {
+        SCOPED_TRACE(std::to_string(r.text.x) + ", " + std::to_string(r.text.y));
+        for (const Object& arc : {arcObject(pi, pi / 2), arcObject(1.5 * pi, -pi / 2)}) {
+            Object d = radiusDimension(arc, r.text, false);
+            ASSERT_EQ(d.controlPoints.size(), 3u);
+            expectNear(d.controlPoints[1], r.arcPoint);
+        }
+        Object w = windowArcDimension(hit, activeDocument(), modelDocument(), r.text, false);
+        w.recompute();
+        ASSERT_EQ(w.controlPoints.size(), 3u);
+        expectNear(w.controlPoints[1], r.arcPoint);
+        EXPECT_EQ(w.text, "R 5");
+        // The arrow's two strokes run from the arc point along the line, on
+        // the text's side of the arc.
+        const auto& seg = w.extras->segments;
+        ASSERT_GE(seg.size(), 6u);
+        const bool across = vecDot(r.text - k, r.arcPoint - k) < 0;
+        for (size_t i = 2; i < 6; i += 2) {
+            expectNear(seg[i], r.arcPoint);
+            EXPECT_EQ(vecLength(seg[i + 1] - k) < 5, across);
+        }
+    }
+    // A whole circle keeps the point towards the text.
+    Object c = windowArcDimension([&] {
+        WindowArcHit full = hit;
+        full.arc.full = true;
+        full.arc.startAngle = 0;
+        full.arc.sweep = 2 * pi;
+        return full;
+    }(), activeDocument(), modelDocument(), {30, 40, 0}, false);
+    expectNear(c.controlPoints[1], {15 + 5 * 15 / std::sqrt(850.0), 15 + 5 * 25 / std::sqrt(850.0), 0});
+}
+
 // A plan window of a drilled plate on the sheet: the pointer view becomes
 // the sheet view around the window's hole.
 class WindowHoleDimTest : public RadiusDimTest {
