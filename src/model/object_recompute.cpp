@@ -376,7 +376,21 @@ void Object::recompute(const MeshEdgeRecords* reuse, std::shared_ptr<const MeshE
         dropDefaultExtras();
         return;
     }
-    for (Vec3 p : mesh->vertices) expandBox(bounds, p);
+    {
+        // expandBox spelt out over local bounds, so that the pass over the
+        // vertices keeps them in registers (the same comparisons in the same
+        // order, so the same box).
+        Box3 box = bounds;
+        for (const Vec3& p : mesh->vertices) {
+            if (p.x < box.min.x) box.min.x = p.x;
+            if (p.y < box.min.y) box.min.y = p.y;
+            if (p.z < box.min.z) box.min.z = p.z;
+            if (p.x > box.max.x) box.max.x = p.x;
+            if (p.y > box.max.y) box.max.y = p.y;
+            if (p.z > box.max.z) box.max.z = p.z;
+        }
+        bounds = box;
+    }
     if (mesh->triangles.size() >= 3) {
         EdgeAnalysis a = analyseEdges(*mesh, false, reuse, keep);
         if (a.analysed) {
