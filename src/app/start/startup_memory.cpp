@@ -23,6 +23,8 @@ constexpr std::size_t kTopPad = 16 * kMiB;
 // A free top larger than this is given back to the system.
 constexpr std::size_t kTrimThreshold = 128 * kMiB;
 bool gTuned = false;
+// The block that fills the heap below its first large page (never freed).
+void* gLowFiller = nullptr;
 const void* gHeapStart = nullptr;
 
 // Offers 2 MiB pages to the whole large pages of [from, to).
@@ -74,7 +76,8 @@ void tuneStartupMemory() {
         // A chunk starts 16 bytes before its block and spans the request
         // and 8 bytes rounded up to 16: this one ends at advised.
         void* filler = std::malloc(advised - at - 8);
-        if (filler != first) std::free(filler);
+        if (filler == first) gLowFiller = filler;
+        else std::free(filler);
     }
     // Later growth in smaller steps.
     mallopt(M_TOP_PAD, int(kTopPad));
