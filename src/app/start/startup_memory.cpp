@@ -45,17 +45,19 @@ void tuneStartupMemory() {
     // 32 MiB is the largest threshold glibc takes.
     mallopt(M_MMAP_THRESHOLD, int(32 * kMiB));
     mallopt(M_TRIM_THRESHOLD, int(kTrimThreshold));
-    mallopt(M_TOP_PAD, int(96 * kMiB));
-    // A block a little larger than what the heap has free makes it grow
-    // now, by the block and the pad; the heap from the first whole 2 MiB
-    // page behind the block up to its end is then offered huge pages. The
-    // block is small so that the free top's header, which the growth writes
-    // right behind it, lies near the heap's low end: a 2 MiB page of which
-    // one small page was touched before the advice never becomes a large
-    // one. Freed, the block stays in the heap for the blocks that follow
-    // (block and pad stay below the trim threshold, so the freeing does not
-    // give the grown heap back).
-    const std::size_t firstBytes = mallinfo2().keepcost + 64 * 1024;
+    // The first growth: 112 MiB of free top, as a 16 MiB block and a pad of
+    // 96 MiB gave before the block became small.
+    mallopt(M_TOP_PAD, int(112 * kMiB));
+    // A block a little larger than all the heap has free (so that no free
+    // block can serve it) makes it grow now, by the block and the pad; the
+    // heap from the first whole 2 MiB page behind the block up to its end
+    // is then offered huge pages. The block is small so that the free top's
+    // header, which the growth writes right behind it, lies near the heap's
+    // low end: a 2 MiB page of which one small page was touched before the
+    // advice never becomes a large one. Freed, the block stays in the heap
+    // for the blocks that follow (block and pad stay below the trim
+    // threshold, so the freeing does not give the grown heap back).
+    const std::size_t firstBytes = mallinfo2().fordblks + 64 * 1024;
     void* first = std::malloc(firstBytes);
     if (!first) return;
     const std::uintptr_t to = reinterpret_cast<std::uintptr_t>(sbrk(0));
