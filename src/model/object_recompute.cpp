@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <utility>
 
@@ -209,6 +210,15 @@ EdgeAnalysis analyseEdges(const TriMesh& mesh, bool smooth, const MeshEdgeRecord
     const unsigned parts = static_cast<unsigned>(std::min<size_t>(
         workThreads(triCount, kTrianglesPerThread), std::max<size_t>(1, 6 * triCount / std::max<size_t>(vertCount, 1))));
 
+    // The passes below share the same threads, started once: part p of a
+    // pass is the crew's chunk p, the same stretch runInParts would give it.
+    WorkCrew crew(parts, parts);
+    auto inParts = [&crew](size_t count, const std::function<void(unsigned, size_t, size_t)>& work) {
+        crew.run(count, [&](size_t part, size_t from, size_t to, unsigned) {
+            work(static_cast<unsigned>(part), from, to);
+        });
+    };
+
     // One pass over the triangles, shared by triangle stretches: the facts
     // of each triangle, and how many of its edges have each vertex as their
     // lower end, counted per stretch (part p's counts at [p · vertCount,
@@ -221,7 +231,7 @@ EdgeAnalysis analyseEdges(const TriMesh& mesh, bool smooth, const MeshEdgeRecord
     f.longest = largeScratch<unsigned char>(triCount);
     std::vector<char> partValid(parts, 1);
     std::unique_ptr<uint32_t[]> counts = largeScratch<uint32_t>(size_t(parts) * vertCount);
-    runInParts(triCount, parts, [&](unsigned part, size_t from, size_t to) {
+    inParts(triCount, [&](unsigned part, size_t from, size_t to) {
         uint32_t* count = counts.get() + size_t(part) * vertCount;
         std::fill(count, count + vertCount, 0u);
         for (std::size_t i = from; i < to; ++i) {
@@ -263,14 +273,14 @@ EdgeAnalysis analyseEdges(const TriMesh& mesh, bool smooth, const MeshEdgeRecord
         // writes its next record of the vertex.
         start = largeScratch<uint32_t>(vertCount + 1);
         std::vector<uint32_t> stretchTotal(parts + 1, 0);
-        runInParts(vertCount, parts, [&](unsigned part, size_t from, size_t to) {
+        inParts(vertCount, [&](unsigned part, size_t from, size_t to) {
             uint32_t sum = 0;
             for (size_t w = from; w < to; ++w)
                 for (unsigned p = 0; p < parts; ++p) sum += counts[size_t(p) * vertCount + w];
             stretchTotal[part + 1] = sum;
         });
         for (unsigned p = 0; p < parts; ++p) stretchTotal[p + 1] += stretchTotal[p];
-        runInParts(vertCount, parts, [&](unsigned part, size_t from, size_t to) {
+        inParts(vertCount, [&](unsigned part, size_t from, size_t to) {
             uint32_t sum = stretchTotal[part];
             for (size_t w = from; w < to; ++w) {
                 start[w] = sum;
@@ -286,7 +296,7 @@ EdgeAnalysis analyseEdges(const TriMesh& mesh, bool smooth, const MeshEdgeRecord
 
         // Each stretch of triangles writes its records into the buckets.
         records = largeScratch<EdgeRecord>(stretchTotal[parts]);
-        runInParts(triCount, parts, [&](unsigned part, size_t from, size_t to) {
+        inParts(triCount, [&](unsigned part, size_t from, size_t to) {
             uint32_t* fill = counts.get() + size_t(part) * vertCount;
             for (std::size_t i = from; i < to; ++i) {
                 if (!f.valid(i)) continue;
@@ -312,7 +322,7 @@ EdgeAnalysis analyseEdges(const TriMesh& mesh, bool smooth, const MeshEdgeRecord
     // vertices, so the parts' lists joined in order are the whole lists in
     // ascending order.
     std::vector<EdgePart> results(parts);
-    runInParts(vertCount, parts, [&](unsigned part, size_t from, size_t to) {
+    inParts(vertCount, [&](unsigned part, size_t from, size_t to) {
         analysePart(f, seams, static_cast<uint32_t>(from), static_cast<uint32_t>(to), startOf, recordsOf, smooth,
                     reusing, results[part]);
     });
@@ -376,7 +386,21 @@ void Object::recompute(const MeshEdgeRecords* reuse, std::shared_ptr<const MeshE
         dropDefaultExtras();
         return;
     }
-    for (Vec3 p : mesh->vertices) expandBox(bounds, p);
+    {
+        // expandBox spelt out over local bounds, so that the pass over the
+        // vertices keeps them in registers (the same comparisons in the same
+        // order, so the same box).
+        Box3 box = bounds;
+        for (const Vec3& p : mesh->vertices) {
+            if (p.x < box.min.x) box.min.x = p.x;
+            if (p.y < box.min.y) box.min.y = p.y;
+            if (p.z < box.min.z) box.min.z = p.z;
+            if (p.x > box.max.x) box.max.x = p.x;
+            if (p.y > box.max.y) box.max.y = p.y;
+            if (p.z > box.max.z) box.max.z = p.z;
+        }
+        bounds = box;
+    }
     if (mesh->triangles.size() >= 3) {
         EdgeAnalysis a = analyseEdges(*mesh, false, reuse, keep);
         if (a.analysed) {

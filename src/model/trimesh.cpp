@@ -147,16 +147,26 @@ double meshVolume(const TriMesh& mesh) {
     // origin: the same value for a closed mesh, but for a small solid far
     // from the origin the products of large coordinates would cancel and
     // leave only rounding noise (even the sign).
+    // The cross product is spelt out (vecCross's operations in its order,
+    // so the same value) so that the pass inlines it.
     double s = 0;
-    const Vec3* origin = nullptr;
+    const Vec3* v = mesh.vertices.data();
+    const int32_t* tri = mesh.triangles.data();
+    const size_t nv = mesh.vertices.size();
+    bool haveOrigin = false;
+    Vec3 o{};
     const size_t n = mesh.triangles.size() / 3 * 3;
     for (size_t t = 0; t < n; t += 3) {
-        if (!validTriangle(mesh, t)) continue;
-        if (!origin) origin = &mesh.vertices[mesh.triangles[t]];
-        const Vec3 a = mesh.vertices[mesh.triangles[t]] - *origin;
-        const Vec3 b = mesh.vertices[mesh.triangles[t + 1]] - *origin;
-        const Vec3 c = mesh.vertices[mesh.triangles[t + 2]] - *origin;
-        s += vecDot(a, vecCross(b, c));
+        const int32_t i = tri[t], j = tri[t + 1], k = tri[t + 2];
+        auto bad = [nv](int32_t x) { return x < 0 || static_cast<size_t>(x) >= nv; };
+        if (bad(i) || bad(j) || bad(k)) continue;
+        if (!haveOrigin) {
+            o = v[i];
+            haveOrigin = true;
+        }
+        const Vec3 a = v[i] - o, b = v[j] - o, c = v[k] - o;
+        const Vec3 bc{b.y * c.z - b.z * c.y, b.z * c.x - b.x * c.z, b.x * c.y - b.y * c.x};
+        s += vecDot(a, bc);
     }
     return s / 6.0;
 }

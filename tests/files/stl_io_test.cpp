@@ -7,11 +7,13 @@
 #include <cmath>
 #include <cstring>
 #include <fstream>
+#include <set>
 
 #include "../support/fresh_folder.h"
 #include "exchange_fixtures.h"
 #include "files/stl/stl_io.h"
 #include "files/stl/stl_weld.h"
+#include "model/object.h"
 
 namespace {
 
@@ -314,6 +316,102 @@ TEST(StlReader, LargeFilesWeldByTheSameRuleOnAnyNumberOfThreads) {
             ASSERT_TRUE(readStl(stl, m, nullptr, threads)) << c.name;
             EXPECT_EQ(m.vertices, expected.vertices) << c.name << ", threads " << threads;
             EXPECT_EQ(m.triangles, expected.triangles) << c.name << ", threads " << threads;
+        }
+    }
+}
+
+TEST(StlImport, MeshVolumeBoundsAndEdgesOfAnImportAreThoseWorkedOutByHand) {
+    // The cube [0, 10]³ with its faces wound inwards, first corner at the
+    // origin (the point the volume is summed about).
+    const float corner[8][3] = {{0, 0, 0},   {10, 0, 0},  {10, 10, 0}, {0, 10, 0},
+                                {0, 0, 10},  {10, 0, 10}, {10, 10, 10}, {0, 10, 10}};
+    const int inward[12][3] = {{0, 1, 2}, {0, 2, 3}, {4, 6, 5}, {4, 7, 6}, {0, 5, 1}, {0, 4, 5},
+                               {3, 6, 7}, {3, 2, 6}, {0, 7, 4}, {0, 3, 7}, {1, 6, 2}, {1, 5, 6}};
+    std::vector<std::array<float, 9>> cube;
+    for (const auto& t : inward) {
+        std::array<float, 9> tri{};
+        for (int k = 0; k < 3; ++k)
+            for (int a = 0; a < 3; ++a) tri[size_t(3 * k + a)] = corner[t[k]][a];
+        cube.push_back(tri);
+    }
+    // The cube's twelve edges; the diagonals of its faces are flat folds.
+    using Segment = std::set<std::array<double, 3>>;
+    std::set<Segment> cubeEdges;
+    for (int i = 0; i < 8; ++i)
+        for (int j = i + 1; j < 8; ++j) {
+            int differ = 0;
+            for (int a = 0; a < 3; ++a) differ += corner[i][a] != corner[j][a] ? 1 : 0;
+            if (differ == 1)
+                cubeEdges.insert({{corner[i][0], corner[i][1], corner[i][2]}, {corner[j][0], corner[j][1], corner[j][2]}});
+        }
+    ASSERT_EQ(cubeEdges.size(), 12u);
+
+    // The damaged file: the cube, a fin on its edge along x (three triangles
+    // on one edge), a triangle with a repeated corner and one with a NaN
+    // (both dropped), and a loose triangle apart.
+    std::vector<std::array<float, 9>> damaged = cube;
+    damaged.push_back({0, 0, 0, 10, 0, 0, 5, -5, 5});
+    damaged.push_back({1, 1, 1, 1, 1, 1, 2, 2, 2});
+    damaged.push_back({1, 1, 1, std::nanf(""), 1, 1, 2, 2, 2});
+    damaged.push_back({20, 20, 20, 21, 20, 20, 20, 21, 20});
+    std::set<Segment> damagedEdges = cubeEdges;
+    damagedEdges.insert({{0, 0, 0}, {5, -5, 5}});
+    damagedEdges.insert({{10, 0, 0}, {5, -5, 5}});
+    damagedEdges.insert({{20, 20, 20}, {21, 20, 20}});
+    damagedEdges.insert({{21, 20, 20}, {20, 21, 20}});
+    damagedEdges.insert({{20, 21, 20}, {20, 20, 20}});
+
+    const struct {
+        const char* name;
+        std::vector<std::array<float, 9>> tris;
+        size_t triangles;
+        // The closed cube is turned outwards (+1000); the open file keeps its
+        // winding: −6000 for the cube, 0 for the fin (a corner at the
+        // origin), det[(20,20,20),(21,20,20),(20,21,20)] = 20 for the loose
+        // triangle, all over 6.
+        double volume;
+        Box3 bounds;
+        std::set<Segment> edges;
+        bool closed;
+    } cases[] = {
+        {"cubo cerrado hacia dentro", cube, 12, 1000, Box3{{0, 0, 0}, {10, 10, 10}}, cubeEdges, true},
+        {"archivo dañado", damaged, 14, -5980.0 / 6, Box3{{0, -5, 0}, {21, 21, 20}}, damagedEdges, false},
+    };
+    for (const auto& c : cases) {
+        const std::string stl = binaryStl(c.tris);
+        TriMesh one;
+        ASSERT_TRUE(readStl(stl, one, nullptr, 1)) << c.name;
+        // As the import takes it: turned outwards when closed, then added as
+        // an object, whose recompute finds its box and edges.
+        for (unsigned threads : {1u, 4u}) {
+            TriMesh m;
+            ASSERT_TRUE(readStl(stl, m, nullptr, threads)) << c.name;
+            EXPECT_EQ(m.vertices, one.vertices) << c.name;
+            EXPECT_EQ(m.triangles, one.triangles) << c.name;
+            orientOutward(m);
+            EXPECT_EQ(m.triangles.size(), 3 * c.triangles) << c.name;
+            EXPECT_EQ(meshVolume(m), c.volume) << c.name;
+            Object o;
+            o.isMesh = true;
+            o.mesh = m;
+            o.recompute();
+            EXPECT_EQ(o.bounds.min, c.bounds.min) << c.name;
+            EXPECT_EQ(o.bounds.max, c.bounds.max) << c.name;
+            EXPECT_EQ(o.solidClosed, c.closed) << c.name;
+            const std::vector<int32_t>& pairs = o.extras->featureEdges;
+            std::set<Segment> edges;
+            for (size_t i = 0; i + 1 < pairs.size(); i += 2) {
+                // Each pair lower vertex first, the pairs in ascending order.
+                EXPECT_LT(pairs[i], pairs[i + 1]) << c.name;
+                if (i >= 2) {
+                    EXPECT_LT(std::make_pair(pairs[i - 2], pairs[i - 1]), std::make_pair(pairs[i], pairs[i + 1]))
+                        << c.name;
+                }
+                const Vec3 a = m.vertices[size_t(pairs[i])], b = m.vertices[size_t(pairs[i + 1])];
+                edges.insert({{a.x, a.y, a.z}, {b.x, b.y, b.z}});
+            }
+            EXPECT_EQ(pairs.size(), 2 * c.edges.size()) << c.name;
+            EXPECT_EQ(edges, c.edges) << c.name;
         }
     }
 }

@@ -23,6 +23,8 @@ constexpr std::size_t kTopPad = 16 * kMiB;
 // A free top larger than this is given back to the system.
 constexpr std::size_t kTrimThreshold = 128 * kMiB;
 bool gTuned = false;
+// The block that fills the heap below its first large page (never freed).
+void* gLowFiller = nullptr;
 const void* gHeapStart = nullptr;
 
 // Offers 2 MiB pages to the whole large pages of [from, to).
@@ -43,20 +45,42 @@ void tuneStartupMemory() {
     // 32 MiB is the largest threshold glibc takes.
     mallopt(M_MMAP_THRESHOLD, int(32 * kMiB));
     mallopt(M_TRIM_THRESHOLD, int(kTrimThreshold));
-    mallopt(M_TOP_PAD, int(96 * kMiB));
-    // A block larger than what the heap has free makes it grow now, by the
-    // block and the pad; the heap from the block's first whole 2 MiB page up
-    // to its end is then offered huge pages. Freed, the block stays in the
-    // heap for the blocks that follow (block and pad stay below the trim
+    // The first growth: 112 MiB of free top, as a 16 MiB block and a pad of
+    // 96 MiB gave before the block became small.
+    mallopt(M_TOP_PAD, int(112 * kMiB));
+    // A block a little larger than all the heap has free (so that no free
+    // block can serve it) makes it grow now, by the block and the pad; the
+    // heap from the first whole 2 MiB page behind the block up to its end
+    // is then offered huge pages. The block is small so that the free top's
+    // header, which the growth writes right behind it, lies near the heap's
+    // low end: a 2 MiB page of which one small page was touched before the
+    // advice never becomes a large one. Freed, the block stays in the heap
+    // for the blocks that follow (block and pad stay below the trim
     // threshold, so the freeing does not give the grown heap back).
-    void* first = std::malloc(16 * kMiB);
+    const std::size_t firstBytes = mallinfo2().fordblks + 64 * 1024;
+    void* first = std::malloc(firstBytes);
     if (!first) return;
     const std::uintptr_t to = reinterpret_cast<std::uintptr_t>(sbrk(0));
+    const auto at = reinterpret_cast<std::uintptr_t>(first);
     // The block must lie in the heap that brk grows (not in a mapping of
     // its own) for the range to be the heap.
-    if (to > reinterpret_cast<std::uintptr_t>(first) && to - reinterpret_cast<std::uintptr_t>(first) <= 512 * kMiB)
-        adviseHeap(reinterpret_cast<std::uintptr_t>(first), to);
+    const bool inHeap = to > at && to - at <= 512 * kMiB;
+    // Past the block and the top's header.
+    const std::uintptr_t huge = 2 * kMiB;
+    const std::uintptr_t advised = (at + firstBytes + 64 + huge - 1) & ~(huge - 1);
+    if (inHeap) adviseHeap(advised, to);
     std::free(first);
+    // The heap below the first advised page stays in small pages: a block
+    // that is never freed fills it from the free top's start (where the
+    // freed block was), so that the blocks that follow begin on the large
+    // pages. Its untouched pages cost nothing.
+    if (inHeap && advised < to && advised - at >= 4096) {
+        // A chunk starts 16 bytes before its block and spans the request
+        // and 8 bytes rounded up to 16: this one ends at advised.
+        void* filler = std::malloc(advised - at - 8);
+        if (filler == first) gLowFiller = filler;
+        else std::free(filler);
+    }
     // Later growth in smaller steps.
     mallopt(M_TOP_PAD, int(kTopPad));
     gTuned = true;
