@@ -258,7 +258,7 @@ Document readSheets(const std::string& svg) {
 }
 
 // A 1000 × 600 × 400 box typed in, "Archivo → Sección…" along y = 300 from
-// x = −100 to 1100 typed on the plan, put on the sheet with its key plan;
+// x = 0 to 1000 typed on the plan, put on the sheet with its key plan;
 // then the box's end face pushed 500 mm out with "P" and F5. The saved
 // sheets show the key plan, its line and letters moved with the model, clear
 // of the section window and inside the paper.
@@ -271,9 +271,9 @@ TEST_F(PlacedViewsWindow, ASectionsKeyPlanFollowsThePartGrownAtTheViewUpdate) {
     const WindowRect planView = layout.rect("vista 0");
     run("mousemove " + std::to_string(planView.centreX()) + " " + std::to_string(planView.centreY()));
     pause(300);
-    typeLine("-100,300");
+    typeLine("0,300");
     pause(500);
-    typeLine("1100,300");
+    typeLine("1000,300");
     ASSERT_TRUE(waitForLayout(dir, layout, 30, [](const ProgramLayout& l) { return l.has("di\u00e1logo bot\u00f3n Aceptar"); }))
         << readWhole(log);
     const WindowRect accept = layout.rect("di\u00e1logo bot\u00f3n Aceptar");
