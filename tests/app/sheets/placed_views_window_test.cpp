@@ -292,17 +292,26 @@ TEST_F(PlacedViewsWindow, ASectionsKeyPlanFollowsThePartGrownAtTheViewUpdate) {
         Vec3 letters[2];
         bool linked = false;
     };
+    // The pieces found by what they are: the section window (kind 4), the
+    // plan window, the dash-dot line and the two texts; linked when the
+    // section's record names exactly these.
     auto placed = [](const std::string& svg) {
         Placed p;
         const Document sheets = readSheets(svg);
+        std::vector<int32_t> ids(4, 0);
+        int32_t sectionId = 0;
+        int letters = 0;
         for (const auto& o : sheets.objects) {
-            if (o->annot != AnnotViewport || o->extras->vp->keyPlan.size() != 4) continue;
-            const std::vector<int32_t>& link = o->extras->vp->keyPlan;
-            const auto key = sheets.find(link[0]), line = sheets.find(link[1]);
-            const auto a = sheets.find(link[2]), b = sheets.find(link[3]);
-            if (!key || !line || !a || !b || a->controlPoints.empty() || b->controlPoints.empty()) continue;
-            p = {o->bounds, key->bounds, line->bounds, {a->controlPoints[0], b->controlPoints[0]}, true};
+            if (o->annot == AnnotViewport && o->extras->vp->kind == 4) sectionId = o->id, p.section = o->bounds;
+            if (o->annot == AnnotViewport && o->extras->vp->kind == 0) ids[0] = o->id, p.key = o->bounds;
+            if (o->annot == AnnotNone && o->lineType == 2) ids[1] = o->id, p.line = o->bounds;
+            if (o->annot == AnnotText && letters < 2 && !o->controlPoints.empty()) {
+                ids[size_t(2 + letters)] = o->id;
+                p.letters[letters++] = o->controlPoints[0];
+            }
         }
+        const auto section = sheets.find(sectionId);
+        p.linked = section && section->extras->vp->keyPlan == ids;
         return p;
     };
     auto near = [](double a, double b) { return std::fabs(a - b) < 1e-6; };
@@ -315,7 +324,7 @@ TEST_F(PlacedViewsWindow, ASectionsKeyPlanFollowsThePartGrownAtTheViewUpdate) {
     std::string sheets = savedSheets(dir);
     EXPECT_NE(sheets.find("data-esquema=\""), std::string::npos) << sheets;
     Placed first = placed(sheets);
-    ASSERT_TRUE(first.linked) << sheets;
+    EXPECT_TRUE(first.linked) << sheets;
     expectBox(first.section, 20, 190, 232, 282);
     expectBox(first.key, 240, 190, 303, 231);
     expectBox(first.line, 240, 210.5, 303, 210.5);
@@ -351,12 +360,11 @@ TEST_F(PlacedViewsWindow, ASectionsKeyPlanFollowsThePartGrownAtTheViewUpdate) {
     // of the grown section with the bottoms level; the line at its middle
     // height, the letters 4 mm above its ends.
     ASSERT_TRUE(saveProjectUntil(dir, model, [&](const std::string&) {
-        const Placed p = placed(savedSheets(dir));
-        return p.linked && near(p.section.max.x, 332);
+        return near(placed(savedSheets(dir)).section.max.x, 332);
     })) << savedSheets(dir);
     sheets = savedSheets(dir);
     const Placed after = placed(sheets);
-    ASSERT_TRUE(after.linked) << sheets;
+    EXPECT_TRUE(after.linked) << sheets;
     expectBox(after.section, 20, 190, 332, 282);
     expectBox(after.key, 340, 190, 403, 220);
     expectBox(after.line, 340, 205, 403, 205);
