@@ -12,6 +12,7 @@
 #include "app/sheets/view_placement.h"
 #include "files/svg/sheets_svg_reader.h"
 #include "files/svg/sheets_svg_writer.h"
+#include "sheets/page_duplicate.h"
 #include "sheet_tools_fixtures.h"
 
 namespace {
@@ -247,6 +248,31 @@ TEST_F(KeyPlanUpdate, TheLinkTravelsThroughTheSheetsFileAndAnOldFileOpensAsBefor
         ASSERT_TRUE(readDocumentSvg(damaged, d, message)) << message;
         for (const auto& o : d.objects) EXPECT_TRUE(o->extras->vp->keyPlan.empty()) << bad;
     }
+}
+
+TEST_F(KeyPlanUpdate, ADuplicatedSheetsSectionIsLinkedToItsOwnKeyPlan) {
+    ASSERT_NO_FATAL_FAILURE(placeBoxSection());
+    const std::vector<int32_t> source = object(section).extras->vp->keyPlan;
+    ASSERT_FALSE(duplicateCurrentPage(activeDocument()).empty());
+    // The copy is current: its section names its own key plan and marks.
+    const auto w = windows();
+    ASSERT_EQ(w.size(), 2u);
+    const std::vector<int32_t>& link = w[0]->extras->vp->keyPlan;
+    ASSERT_EQ(link.size(), 4u);
+    EXPECT_EQ(link[0], w[1]->id);
+    for (size_t i = 0; i < 4; ++i) {
+        EXPECT_NE(link[i], source[i]);
+        EXPECT_TRUE(activeDocument().find(link[i])) << i;
+    }
+    // F5 brings the key plans of both sheets up to the grown model.
+    section = w[0]->id;
+    key = w[1]->id;
+    growAndUpdate();
+    expectFrame(object(key), 340, 210, 63, 8 + 55.0 / 3);
+    ASSERT_NO_FATAL_FAILURE(expectMarks(340, 403, 210 + (8 + 55.0 / 3) / 2));
+    activeDocument().setActivePage(0);
+    expectFrame(*windows()[1], 340, 210, 63, 8 + 55.0 / 3);
+    ASSERT_NO_FATAL_FAILURE(expectMarks(340, 403, 210 + (8 + 55.0 / 3) / 2));
 }
 
 }  // namespace
