@@ -46,4 +46,9 @@ struct VpData {
     // view update sizes its frame to the model again, keeping the placing's
     // arrangement.
     int32_t placement = 0;
+    // A section or cut placed with its key plan: the ids of the key plan's
+    // window, of the section line drawn on it and of its two letters, in
+    // that order (0 for a piece that was not drawn); empty for every other
+    // window. The view update keeps those pieces in step with the section.
+    std::vector<int32_t> keyPlan;
 };

@@ -81,13 +81,26 @@ std::string duplicateCurrentPage(Document& doc) {
     doc.regenerating = true;
     // Windows first, so that the copies of dimensions anchored through
     // them know their new ids.
+    std::map<int32_t, int32_t> copies;
     for (const auto& source : objects)
         if (source && source->annot == AnnotViewport) {
             std::shared_ptr<const Object> added = doc.add(copyOf(*source));
             windows[source->id] = added->id;
+            copies[source->id] = added->id;
         }
     for (const auto& source : objects)
-        if (source && source->annot != AnnotViewport) doc.add(copyOf(*source));
+        if (source && source->annot != AnnotViewport) copies[source->id] = doc.add(copyOf(*source))->id;
+    // A copied section names the copies of its key plan's pieces.
+    for (const auto& source : objects) {
+        if (!source || source->annot != AnnotViewport || source->extras->vp->keyPlan.empty()) continue;
+        const std::shared_ptr<const Object> copied = doc.find(mapped(copies, source->id));
+        if (!copied) continue;
+        Object linked = *copied;
+        std::vector<int32_t>& link = linked.extras.edit().vp.edit().keyPlan;
+        for (int32_t& id : link) id = id > 0 ? mapped(copies, id) : 0;
+        if (link[0] == 0) link.clear();
+        doc.replace(linked.id, std::move(linked));
+    }
     doc.regenerating = false;
     doc.renumberPages();
     return name;

@@ -8,7 +8,8 @@
 // copy's own views, windows and groups, never to the source's: views get
 // new ids from the view counter, windows new object ids, groups new groups
 // (with the source group's name, component flag and base point; "Grupo"
-// when the source group no longer exists). The source sheet is not changed.
+// when the source group no longer exists), and a section's key plan link
+// names the copies of its key plan, line and letters. The source sheet is not changed.
 // Pure document work: no undo step, no message, no views (the command that
 // calls it takes care of those). Main thread only.
 

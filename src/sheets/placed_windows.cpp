@@ -62,6 +62,27 @@ void followFirst(const Refit& r, const Box3& firstOld, const Box3& firstNew, dou
     else top = firstNew.max.y + (r.old.max.y - firstOld.max.y);
 }
 
+bool insideBox(const Box3& room, const Box3& b, double t) {
+    return b.min.x >= room.min.x - t && b.max.x <= room.max.x + t && b.min.y >= room.min.y - t &&
+           b.max.y <= room.max.y + t;
+}
+
+// How far a placing whose windows filled `was` and now fill `now` moves to
+// stay in the room: nothing when it stood outside the room before (the user
+// put it there) or stays inside; else just enough to come back in, keeping
+// its left and top edges in the room when it has grown wider or taller
+// than the room.
+Vec3 intoRoom(const Box3& room, const Box3& was, const Box3& now) {
+    const double t = 1e-9 * std::max(1.0, room.max.x - room.min.x);
+    if (boxIsEmpty(room) || !insideBox(room, was, t) || insideBox(room, now, t)) return {0, 0, 0};
+    double dx = 0, dy = 0;
+    if (now.max.x > room.max.x) dx = room.max.x - now.max.x;
+    if (now.min.x + dx < room.min.x) dx = room.min.x - now.min.x;
+    if (now.min.y < room.min.y) dy = room.min.y - now.min.y;
+    if (now.max.y + dy > room.max.y) dy = room.max.y - now.max.y;
+    return {dx, dy, 0};
+}
+
 }  // namespace
 
 int32_t nextPlacement(const Document& sheets) {
@@ -100,10 +121,21 @@ int32_t refitPlacedWindows(Document& sheets, const Document& model) {
         Box3 firstNew;
         firstNew.min = {firstOld.min.x, firstOld.max.y - refits[0].height, 0};
         firstNew.max = {firstOld.min.x + refits[0].width, firstOld.max.y, 0};
+        std::vector<Vec3> corners;  // each window's new top left corner
+        Box3 was, now;
+        for (size_t i = 0; i < refits.size(); ++i) {
+            double left = firstNew.min.x, top = firstNew.max.y;
+            if (i > 0) followFirst(refits[i], firstOld, firstNew, left, top);
+            corners.push_back({left, top, 0});
+            expandBox(was, refits[i].old.min);
+            expandBox(was, refits[i].old.max);
+            expandBox(now, Vec3{left, top - refits[i].height, 0});
+            expandBox(now, Vec3{left + refits[i].width, top, 0});
+        }
+        const Vec3 shift = intoRoom(windowPlacingRoom(sheets), was, now);
         for (size_t i = 0; i < refits.size(); ++i) {
             const Refit& r = refits[i];
-            double left = firstNew.min.x, top = firstNew.max.y;
-            if (i > 0) followFirst(r, firstOld, firstNew, left, top);
+            const double left = corners[i].x + shift.x, top = corners[i].y + shift.y;
             const std::vector<Vec3> frame = {
                 {left, top - r.height, 0}, {left + r.width, top - r.height, 0}, {left + r.width, top, 0}, {left, top, 0}};
             const Object& was = *r.window;

@@ -7,7 +7,9 @@
 // placing keep their arrangement: the first of them keeps its top left
 // corner, and each other keeps its gaps to that one's edges (the profile
 // stays 14 mm to the right of the elevation with their tops aligned, the
-// plan 28 mm under it with their left edges aligned). Windows drawn by hand
+// plan 28 mm under it with their left edges aligned). A placing that stood
+// inside the paper's room for windows (windowPlacingRoom) and grew out of
+// it moves as a whole just enough to come back in. Windows drawn by hand
 // keep their frames. Pure sheet logic on the documents handed in: no undo,
 // no message. Main thread only.
 

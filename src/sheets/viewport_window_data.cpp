@@ -51,16 +51,20 @@ VpData newVpData(int32_t kind, const Document& model, const VpCameraSeed& camera
     return vp;
 }
 
-Vec3 findWindowPlace(const Document& sheets, double w, double h, double titleWidth) {
+namespace {
+
+// The boxes a new window keeps its distance from: every object of the
+// current sheet but the ignored ones, a window with room for its title
+// under its frame and for its scale bar where that reaches beyond the
+// frame's sides.
+std::vector<Box3> placeObstacles(const Document& sheets, const std::vector<int32_t>& ignore) {
     const double e = sheetUnitsPerMm(sheets);
-    const double W = sheets.page.paperWidth * e, H = sheets.page.paperHeight * e;
     std::vector<Box3> obstacles;
     for (const std::shared_ptr<const Object>& o : sheets.objects) {
         if (!o || boxIsEmpty(o->bounds)) continue;
+        if (std::find(ignore.begin(), ignore.end(), o->id) != ignore.end()) continue;
         Box3 b = o->bounds;
         if (o->annot == AnnotViewport) {
-            // Room for the window's title under its frame, and for its
-            // scale bar where that reaches beyond the frame's sides.
             b.min.y -= 16 * e;
             b.min.z = std::min(b.min.z, 0.0);
             b.max.z = std::max(b.max.z, 0.0);
@@ -73,9 +77,48 @@ Vec3 findWindowPlace(const Document& sheets, double w, double h, double titleWid
         }
         obstacles.push_back(b);
     }
+    return obstacles;
+}
+
+// Whether a window of w × h at (x, y), with its title strip under it as
+// wide as titleWidth reaches, comes within 5 mm of one of the boxes.
+bool placeCollides(const std::vector<Box3>& obstacles, double x, double y, double w, double h, double titleWidth,
+                   double e) {
+    const double gap = 5 * e, title = 16 * e;
+    for (const Box3& b : obstacles) {
+        // The frame and the title strip under it, as wide as the new
+        // window's own title reaches.
+        const bool frame = x < b.max.x + gap && x + w > b.min.x - gap && y < b.max.y + gap && y + h > b.min.y - gap;
+        const bool strip = x < b.max.x + gap && x + std::max(w, titleWidth) > b.min.x - gap && y - title < b.max.y + gap &&
+                           y > b.min.y - gap;
+        if (frame || strip) return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+Box3 windowPlacingRoom(const Document& sheets) {
+    const double e = sheetUnitsPerMm(sheets);
+    Box3 room;
+    room.min = {20 * e, 31 * e, 0};
+    room.max = {(sheets.page.paperWidth - 15) * e, (sheets.page.paperHeight - 15) * e, 0};
+    return room;
+}
+
+bool windowPlaceIsFree(const Document& sheets, Vec3 corner, double w, double h, double titleWidth,
+                       const std::vector<int32_t>& ignore) {
+    return !placeCollides(placeObstacles(sheets, ignore), corner.x, corner.y, w, h, titleWidth,
+                          sheetUnitsPerMm(sheets));
+}
+
+Vec3 findWindowPlace(const Document& sheets, double w, double h, double titleWidth, const std::vector<int32_t>& ignore) {
+    const double e = sheetUnitsPerMm(sheets);
+    const double W = sheets.page.paperWidth * e, H = sheets.page.paperHeight * e;
+    const std::vector<Box3> obstacles = placeObstacles(sheets, ignore);
     const double y0 = H - 15 * e - h;
     const double ymin = 31 * e - 1e-9;
-    const double step = 5 * e, gap = 5 * e, title = 16 * e;
+    const double step = 5 * e;
     if (y0 >= ymin && step > 0) {
         // Bounded loops: counts of rows and columns, not accumulated floats.
         const long rows = static_cast<long>(std::floor((y0 - ymin) / step)) + 1;
@@ -84,20 +127,7 @@ Vec3 findWindowPlace(const Document& sheets, double w, double h, double titleWid
             const double y = y0 - r * step;
             for (long c = 0; c < columns && c < 100000; ++c) {
                 const double x = 20 * e + c * step;
-                bool collides = false;
-                for (const Box3& b : obstacles) {
-                    // The frame and the title strip under it, as wide as the
-                    // new window's own title reaches.
-                    const bool frame = x < b.max.x + gap && x + w > b.min.x - gap && y < b.max.y + gap &&
-                                       y + h > b.min.y - gap;
-                    const bool strip = x < b.max.x + gap && x + std::max(w, titleWidth) > b.min.x - gap &&
-                                       y - title < b.max.y + gap && y > b.min.y - gap;
-                    if (frame || strip) {
-                        collides = true;
-                        break;
-                    }
-                }
-                if (!collides) return {x, y, 0};
+                if (!placeCollides(obstacles, x, y, w, h, titleWidth, e)) return {x, y, 0};
             }
         }
     }

@@ -9,6 +9,7 @@
 // and report). Main thread only.
 
 #include <cstdint>
+#include <vector>
 
 #include "model/vecmath.h"
 #include "model/vp_data.h"
@@ -47,7 +48,22 @@ VpData newVpData(int32_t kind, const Document& model, const VpCameraSeed& camera
 // is titleWidth wide when that exceeds w. To the right of every object (at
 // 15 mm on an empty sheet) when no place is free. Margins are paper mm
 // divided by the sheet's drawing scale (1 when not positive).
-Vec3 findWindowPlace(const Document& sheets, double w, double h, double titleWidth = 0);
+// The objects whose ids ignore lists are left out of the search.
+Vec3 findWindowPlace(const Document& sheets, double w, double h, double titleWidth = 0,
+                     const std::vector<int32_t>& ignore = {});
+
+// Whether a window of w × h sheet units with its lower-left corner at corner
+// keeps the distances findWindowPlace keeps (its title strip titleWidth
+// wide when that exceeds w) from every object of the current sheet but
+// those whose ids ignore lists.
+bool windowPlaceIsFree(const Document& sheets, Vec3 corner, double w, double h, double titleWidth,
+                       const std::vector<int32_t>& ignore);
+
+// The part of the current sheet's paper where windows go, in sheet units:
+// the margins findWindowPlace keeps, from 20 mm right of the left edge to
+// 15 mm short of the right edge and from 31 mm above the bottom edge (room
+// for the title block) to 15 mm under the top edge.
+Box3 windowPlacingRoom(const Document& sheets);
 
 // Adds a window object ("Ventana", annotation kind 4, a copy of the record,
 // a closed frame of w × h with its lower-left corner at corner, or at

@@ -4,10 +4,12 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "model/document.h"
 #include "sheets/dimension_anchors.h"
+#include "sheets/key_plans.h"
 #include "sheets/placed_windows.h"
 #include "sheets/sheet_views_update.h"
 #include "workspace/shell_services.h"
@@ -16,12 +18,16 @@
 namespace {
 
 // The current sheet brought up to the model: its generated views drawn
-// again, its placed windows framed around the model again, and the
-// dimensions anchored through those windows moved onto them.
+// again, its placed windows framed around the model again, the key plans
+// of its sections kept in step with them, and the dimensions anchored
+// through those windows moved onto them.
 void updateCurrentSheet(Document& sheets, const Document& model, ViewUpdateCounts& counts,
                         ViewLinesCache& projections) {
     if (!sheets.viewDefs.empty()) regenerateSheetViews(sheets, model, counts, &projections);
-    if (hasPlacedWindows(sheets) && refitPlacedWindows(sheets, model) > 0)
+    if (!hasPlacedWindows(sheets)) return;
+    const std::vector<std::pair<int32_t, Box3>> sections = keyPlanSectionFrames(sheets);
+    const int32_t refitted = refitPlacedWindows(sheets, model);
+    if (refitted + refitKeyPlans(sheets, model, sections) > 0)
         counts.dimensionsUpdated += resyncSheetDimensions(sheets, model);
 }
 

@@ -4,9 +4,11 @@
 #include <algorithm>
 #include <cmath>
 #include <optional>
+#include <tuple>
 #include <vector>
 
 #include "model/document.h"
+#include "sheets/key_plans.h"
 #include "sheets/placed_windows.h"
 #include "sheets/viewport_projection.h"
 #include "sheets/viewport_scales.h"
@@ -136,82 +138,44 @@ std::string placeThreeViews(bool hiddenDashed, double scale, const Box3& box) {
     return "Alzado, planta y perfil a " + scaleRatioText(s) + ", alineados.";
 }
 
-// Clips the segment a → b to the box (parametric clipping); false when
-// nothing of it lies inside.
-bool clipToBox(Vec3& a, Vec3& b, const Box3& box) {
-    double t0 = 0, t1 = 1;
-    const double d[2] = {b.x - a.x, b.y - a.y};
-    const double p[2] = {a.x, a.y};
-    const double lo[2] = {box.min.x, box.min.y}, hi[2] = {box.max.x, box.max.y};
-    for (int k = 0; k < 2; ++k) {
-        if (std::fabs(d[k]) < 1e-12) {
-            if (p[k] < lo[k] || p[k] > hi[k]) return false;
-            continue;
-        }
-        double ta = (lo[k] - p[k]) / d[k], tb = (hi[k] - p[k]) / d[k];
-        if (ta > tb) std::swap(ta, tb);
-        t0 = std::max(t0, ta);
-        t1 = std::min(t1, tb);
-        if (t0 > t1) return false;
-    }
-    const Vec3 a0 = a;
-    a = a0 + (b - a0) * t0;
-    b = a0 + (b - a0) * t1;
-    return true;
-}
-
-// The key plan of a section next to its window, with the section line
-// and its letters; true when the line was drawn.
+// The key plan of a section next to its window, with the section line and
+// its letters; the section's record keeps their ids so that the view
+// update keeps them in step with the section. True when the line was drawn.
 bool addKeyPlan(int32_t sectionId, const VpData& section, const std::string& letter, const SheetRoom& r) {
     Document& sheets = activeDocument();
     const Document& model = modelDocument();
     VpData key = newVpData(0);
-    double ew = 0, eh = 0;
-    Vec3 middle{0, 0, 0};
-    if (!viewportModelExtent(key, model, ew, eh, middle) || !(ew > 0) || !(eh > 0)) return false;
-    key.scale = 55 / std::max(ew, eh);
-    key.target = middle;
+    double kw = 0, kh = 0;
+    if (!frameKeyPlan(key, model, r.e, kw, kh)) return false;
     key.name = "Esquema \u00b7 " + section.name;
     key.showScale = false;
     key.showNorth = true;
-    const double kw = (ew * key.scale + 8) * r.e, kh = (eh * key.scale + 8) * r.e;
+    std::vector<int32_t> link = {0, 0, 0, 0};
     std::optional<Vec3> corner;
-    if (const auto window = sheets.find(sectionId)) {
-        const Box3& frame = window->bounds;
-        corner = Vec3{frame.max.x + 8 * r.e, frame.min.y, 0};
-        if (corner->x + kw > r.W * r.e) corner = Vec3{frame.min.x, frame.min.y - 14 * r.e - kh, 0};
+    const auto window = sheets.find(sectionId);
+    if (window) corner = keyPlanCorner(sheets, sectionId, viewportFrameBox(*window), kw, kh, {});
+    link[0] = addViewportWindow(key, kw, kh, corner);
+    const auto keyWindow = sheets.find(link[0]);
+    KeyPlanMarks marks;
+    const bool drawn = keyWindow && keyPlanMarks(*keyWindow, section, model, sheets.page.scale, marks);
+    if (drawn) {
+        Object line = newCurveObject({marks.start, marks.end}, false, "L\u00ednea de corte", activeDocument().currentLayer);
+        line.layer = keyWindow->layer;
+        line.lineType = 2;
+        line.lineWeight = 0.35;
+        link[1] = sheets.add(std::move(line))->id;
+        for (const auto& [slot, at, text] : {std::tuple{2, marks.startLetter, letter}, std::tuple{3, marks.endLetter, letter + "'"}}) {
+            Object label = makeTextObject(at, text, 3.5);
+            label.layer = keyWindow->layer;
+            link[size_t(slot)] = sheets.add(std::move(label))->id;
+        }
     }
-    const int32_t keyId = addViewportWindow(key, kw, kh, corner);
-    const auto keyWindow = sheets.find(keyId);
-    if (!keyWindow) return false;
-
-    // The section line across the whole model, clipped to the key window.
-    const double L = boxDiagonal(model.bounds(false));
-    Vec3 u{section.sectionEnd.x - section.sectionStart.x, section.sectionEnd.y - section.sectionStart.y, 0};
-    u = vecNormalize(u);
-    const Vec3 m{(section.sectionStart.x + section.sectionEnd.x) / 2, (section.sectionStart.y + section.sectionEnd.y) / 2,
-                 0};
-    const double drawingScale = sheets.page.scale;
-    Vec3 a, b;
-    if (!vpModelToPaper(*keyWindow, drawingScale, m - u * (0.6 * L + 1), a) ||
-        !vpModelToPaper(*keyWindow, drawingScale, m + u * (0.6 * L + 1), b) || !clipToBox(a, b, keyWindow->bounds))
-        return false;
-    Object line = newCurveObject({a, b}, false, "L\u00ednea de corte", activeDocument().currentLayer);
-    line.layer = keyWindow->layer;
-    line.lineType = 2;
-    line.lineWeight = 0.35;
-    sheets.add(std::move(line));
-    const int side = section.sectionSide != 0 ? section.sectionSide : 1;
-    Vec3 viewSide{0, 1, 0};
-    Vec3 dir;
-    if (vpModelDirToPaper(*keyWindow, Vec3{-u.y, u.x, 0} * double(side), dir) && vecLength(dir) >= 1e-12)
-        viewSide = vecNormalize(dir);
-    for (const auto& [at, text] : {std::pair{a, letter}, std::pair{b, letter + "'"}}) {
-        Object label = makeTextObject(at + viewSide * (4 * r.e), text, 3.5);
-        label.layer = keyWindow->layer;
-        sheets.add(std::move(label));
+    if (window && keyWindow) {
+        Object linked = *window;
+        linked.extras.edit().vp.edit().keyPlan = link;
+        sheets.replace(sectionId, std::move(linked));
     }
-    return true;
+    return drawn;
 }
 
 }  // namespace

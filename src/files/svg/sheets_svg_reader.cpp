@@ -44,6 +44,21 @@ void remapAnchors(Object& o, const std::unordered_map<int32_t, int32_t>& remap, 
     }
 }
 
+// The ids of a section's key plan pieces pass through remap as window ids
+// in anchors do; a piece whose id is forgotten is 0, and without its key
+// plan's window the link is dropped.
+void remapKeyPlan(Object& o, const std::unordered_map<int32_t, int32_t>& remap, bool forgetUnknown,
+                  const std::unordered_set<int32_t>& fresh) {
+    std::vector<int32_t>& link = o.extras.edit().vp.edit().keyPlan;
+    for (int32_t& id : link) {
+        if (id <= 0) continue;
+        const auto it = remap.find(id);
+        if (it != remap.end()) id = it->second;
+        else if (forgetUnknown || fresh.count(id)) id = 0;
+    }
+    if (!link.empty() && link[0] == 0) link.clear();
+}
+
 // Gives the objects of a native sheet the ids the file stored, fresh ids to
 // the rest (and to repeated ones), and points the references at them.
 void settleNativeIds(SvgImportContext& ctx) {
@@ -70,13 +85,14 @@ void settleNativeIds(SvgImportContext& ctx) {
     settled.reserve(objects.size());
     for (size_t i = 0; i < objects.size(); ++i) {
         const Object& o = *objects[i];
-        if (o.id == ids[i] && o.extras->dimAnchors.empty()) {
+        if (o.id == ids[i] && o.extras->dimAnchors.empty() && o.extras->vp->keyPlan.empty()) {
             settled.push_back(objects[i]);
             continue;
         }
         Object c = o;
         c.id = ids[i];
         remapAnchors(c, remap, forgetUnknown, fresh);
+        if (!o.extras->vp->keyPlan.empty()) remapKeyPlan(c, remap, forgetUnknown, fresh);
         settled.push_back(std::make_shared<const Object>(std::move(c)));
     }
     for (const auto& [groupId, position] : ctx.guides)

@@ -338,6 +338,11 @@ void writeViewport(SvgWriteContext& c, const Object& o, const Runs& runs) {
     if (!v.name.empty()) attr(out, "data-nombre", escapeXml(v.name));
     if (!v.hiddenLayers.empty()) attr(out, "data-apagadas", escapeXml(joinEscapedList(v.hiddenLayers)));
     if (v.placement > 0) attrInt(out, "data-colocacion", v.placement);
+    if (!v.keyPlan.empty()) {
+        std::string ids;
+        for (int32_t id : v.keyPlan) ids += (ids.empty() ? "" : " ") + std::to_string(id);
+        attr(out, "data-esquema", ids);
+    }
     out += ">\n      <rect";
     attrNum(out, "x", minx * c.s);
     attrNum(out, "y", c.H - maxy * c.s);

@@ -14,7 +14,9 @@
 // ("data-vinculo") and link transform ("data-vinculo-matriz", 16 numbers
 // row by row, written when it is not the identity). A curve that guides
 // several arrays lists their group ids in one "data-guia", blank-separated;
-// the hidden layers of a viewport window are joined by joinEscapedList.
+// the hidden layers of a viewport window are joined by joinEscapedList. A
+// section window placed with its key plan lists the ids of the key plan's
+// window, line and two letters in "data-esquema" (0 for a piece not drawn).
 
 #include <functional>
 #include <string>

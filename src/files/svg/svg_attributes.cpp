@@ -137,6 +137,14 @@ void addViewport(SvgImportContext& ctx, const XmlNode& g, int32_t layer) {
     v.name = xmlAttrText(g, "data-nombre", "");
     const std::vector<double> placement = numbersOf(g, "data-colocacion");
     v.placement = placement.empty() ? 0 : std::max(0, clampToInt(placement[0]));
+    // The key plan's pieces: four whole ids, 0 for a piece not drawn, the
+    // key plan's window named; anything else is no link.
+    const std::vector<double> keyPlan = numbersOf(g, "data-esquema");
+    if (keyPlan.size() == 4 && keyPlan[0] >= 1 &&
+        std::all_of(keyPlan.begin(), keyPlan.end(), [](double id) {
+            return std::isfinite(id) && id >= 0 && id <= 2e9 && id == std::floor(id);
+        }))
+        for (double id : keyPlan) v.keyPlan.push_back(int32_t(id));
     for (std::string& name : splitEscapedList(xmlAttrText(g, "data-apagadas", "")))
         if (!name.empty()) v.hiddenLayers.push_back(std::move(name));
     o.points = {Vec3{r[0], r[1], 0}, Vec3{r[2], r[1], 0}, Vec3{r[2], r[3], 0}, Vec3{r[0], r[3], 0}};

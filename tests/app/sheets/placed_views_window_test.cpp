@@ -7,6 +7,7 @@
 
 #include "../window_test_support.h"
 #include "../../tools/project_save_support.h"
+#include "files/svg/sheets_svg_reader.h"
 
 // The drawing of a part in the running program under Xvfb, by keys, menus
 // and clicks: an 80 × 40 × 65 box typed in, its three views put on the
@@ -244,6 +245,141 @@ TEST_F(PlacedViewsWindow, TheScalePickedInTheDialogIsTheOneDrawnOnAnEmptySheet) 
     std::string model;
     ASSERT_TRUE(saveNthProject(dir, answer, 1, model)) << readWhole(log);
     EXPECT_EQ(windowScale(savedSheets(dir)), 1) << savedSheets(dir);
+    program.close();
+}
+
+// The sheets file read back, and the frame box of an object of it by id
+// (empty when there is none).
+Document readSheets(const std::string& svg) {
+    Document sheets;
+    std::string message;
+    readDocumentSvg(svg, sheets, message);
+    return sheets;
+}
+
+// A 1000 × 600 × 400 box typed in, "Archivo → Sección…" along y = 300 from
+// x = 0 to 1000 typed on the plan, put on the sheet with its key plan;
+// then the box's end face pushed 500 mm out with "P" and F5. The saved
+// sheets show the key plan, its line and letters moved with the model, clear
+// of the section window and inside the paper.
+TEST_F(PlacedViewsWindow, ASectionsKeyPlanFollowsThePartGrownAtTheViewUpdate) {
+    ASSERT_TRUE(program.start(dir, answer, "vista 1"));
+    ASSERT_NO_FATAL_FAILURE(typeBoxOnThePlan(dir, layout, log, "1000,600", "400"));
+
+    ASSERT_TRUE(chooseMenuEntry(dir, layout, "Archivo", "Secci\u00f3n\u2026"));
+    pause(800);
+    const WindowRect planView = layout.rect("vista 0");
+    run("mousemove " + std::to_string(planView.centreX()) + " " + std::to_string(planView.centreY()));
+    pause(300);
+    typeLine("0,300");
+    pause(500);
+    typeLine("1000,300");
+    ASSERT_TRUE(waitForLayout(dir, layout, 30, [](const ProgramLayout& l) { return l.has("di\u00e1logo bot\u00f3n Aceptar"); }))
+        << readWhole(log);
+    const WindowRect accept = layout.rect("di\u00e1logo bot\u00f3n Aceptar");
+    // The cut is 1000 × 400: 1:5 is the largest scale that fits the room.
+    ASSERT_TRUE(clickUntilText(accept.centreX(), accept.centreY(), log,
+                               "Secci\u00f3n A-A' a 1:5, con su esquema en planta."))
+        << readWhole(log);
+    std::string model;
+    ASSERT_TRUE(saveNthProject(dir, answer, 1, model)) << readWhole(log);
+
+    // The section window 212 × 92 in the first row; the key plan at 55/1000,
+    // 63 × 41, 8 mm to its right with the bottoms level; the line across it
+    // at the model's y = 300, its middle height.
+    struct Placed {
+        Box3 section, key, line;
+        Vec3 letters[2];
+        bool linked = false;
+    };
+    // The pieces found by what they are: the section window (kind 4), the
+    // plan window, the dash-dot line and the two texts; linked when the
+    // section's record names exactly these.
+    auto placed = [](const std::string& svg) {
+        Placed p;
+        const Document sheets = readSheets(svg);
+        std::vector<int32_t> ids(4, 0);
+        int32_t sectionId = 0;
+        int letters = 0;
+        for (const auto& o : sheets.objects) {
+            if (o->annot == AnnotViewport && o->extras->vp->kind == 4) sectionId = o->id, p.section = o->bounds;
+            if (o->annot == AnnotViewport && o->extras->vp->kind == 0) ids[0] = o->id, p.key = o->bounds;
+            if (o->annot == AnnotNone && o->lineType == 2) ids[1] = o->id, p.line = o->bounds;
+            if (o->annot == AnnotText && letters < 2 && !o->controlPoints.empty()) {
+                ids[size_t(2 + letters)] = o->id;
+                p.letters[letters++] = o->controlPoints[0];
+            }
+        }
+        const auto section = sheets.find(sectionId);
+        p.linked = section && section->extras->vp->keyPlan == ids;
+        return p;
+    };
+    auto near = [](double a, double b) { return std::fabs(a - b) < 1e-6; };
+    auto expectBox = [&](const Box3& b, double x0, double y0, double x1, double y1) {
+        EXPECT_NEAR(b.min.x, x0, 1e-6);
+        EXPECT_NEAR(b.min.y, y0, 1e-6);
+        EXPECT_NEAR(b.max.x, x1, 1e-6);
+        EXPECT_NEAR(b.max.y, y1, 1e-6);
+    };
+    std::string sheets = savedSheets(dir);
+    EXPECT_NE(sheets.find("data-esquema=\""), std::string::npos) << sheets;
+    Placed first = placed(sheets);
+    EXPECT_TRUE(first.linked) << sheets;
+    expectBox(first.section, 20, 190, 232, 282);
+    expectBox(first.key, 240, 190, 303, 231);
+    expectBox(first.line, 240, 210.5, 303, 210.5);
+
+    // In 3D the box's end face (x = 1000, seen by the right profile) is
+    // pushed 500 mm out.
+    run("key Escape");
+    const WindowRect model3d = layout.rect("bot\u00f3n 3D");
+    ASSERT_TRUE(clickUntilText(model3d.centreX(), model3d.centreY(), dir.file("layout.txt"), "espacio\tmodelo"));
+    ASSERT_TRUE(chooseMenuEntry(dir, layout, "Ver", "Zoom extensi\u00f3n"));
+    pause(1000);
+    ASSERT_TRUE(waitForLayout(dir, layout, 30, [](const ProgramLayout& l) { return l.has("vista 2"); }));
+    const WindowRect profile = layout.rect("vista 2");
+    ASSERT_TRUE(startTool(log, "p", "Empujar y tirar")) << readWhole(log);
+    bool pushed = false;
+    for (int attempt = 0; attempt < 3 && !pushed; ++attempt) {
+        ASSERT_TRUE(click(profile.centreX(), profile.centreY()));
+        pause(1500);
+        typeLine("500");
+        pushed = waitForText(log, "Cara desplazada 500 mm.", 15);
+    }
+    ASSERT_TRUE(pushed) << readWhole(log);
+    run("key Escape");
+
+    // Back on the sheet, F5.
+    const WindowRect paper = layout.rect("bot\u00f3n 2D");
+    ASSERT_TRUE(clickUntilText(paper.centreX(), paper.centreY(), dir.file("layout.txt"), "espacio\tl\u00e1minas"));
+    pause(500);
+    run("key F5");
+    ASSERT_TRUE(waitForText(log, "Vistas actualizadas con el modelo", 30)) << readWhole(log);
+    // The cut is now 1500 × 400: 312 × 92, its top left corner kept. The
+    // key plan at 55/1500 is 63 × (600·55/1500 + 8) = 30, 8 mm to the right
+    // of the grown section with the bottoms level; the line at its middle
+    // height, the letters 4 mm above its ends.
+    ASSERT_TRUE(saveProjectUntil(dir, model, [&](const std::string&) {
+        return near(placed(savedSheets(dir)).section.max.x, 332);
+    })) << savedSheets(dir);
+    sheets = savedSheets(dir);
+    const Placed after = placed(sheets);
+    EXPECT_TRUE(after.linked) << sheets;
+    expectBox(after.section, 20, 190, 332, 282);
+    expectBox(after.key, 340, 190, 403, 220);
+    expectBox(after.line, 340, 205, 403, 205);
+    EXPECT_NEAR(after.letters[0].x, 340, 1e-6);
+    EXPECT_NEAR(after.letters[0].y, 209, 1e-6);
+    EXPECT_NEAR(after.letters[1].x, 403, 1e-6);
+    EXPECT_NEAR(after.letters[1].y, 209, 1e-6);
+    // Clear of the section window, inside the paper's margins.
+    EXPECT_GE(after.key.min.x, after.section.max.x);
+    for (const Box3& b : {after.section, after.key}) {
+        EXPECT_GE(b.min.x, 20 - 1e-6);
+        EXPECT_LE(b.max.x, 420 - 15 + 1e-6);
+        EXPECT_GE(b.min.y, 31 - 1e-6);
+        EXPECT_LE(b.max.y, 297 - 15 + 1e-6);
+    }
     program.close();
 }
 

@@ -1,0 +1,278 @@
+// A section placed on an A3 sheet (420 × 297 mm, drawing scale 1) with its
+// key plan, then the model grown and F5: the key plan is framed around the
+// grown model, stays beside the grown section and inside the paper's room
+// for windows (20 mm from the left, 15 mm from the right and the top, 31 mm
+// from the bottom), and its cut line and letters follow it. The link
+// travels through the sheets file; a file without it opens as before.
+// Expected places are worked out by hand in the comments.
+
+#include <regex>
+
+#include "app/sheets/sheet_views_command.h"
+#include "app/sheets/view_placement.h"
+#include "files/svg/sheets_svg_reader.h"
+#include "files/svg/sheets_svg_writer.h"
+#include "sheets/page_duplicate.h"
+#include "sheet_tools_fixtures.h"
+
+namespace {
+
+class KeyPlanUpdate : public SheetToolsTest {
+protected:
+    // The windows of the current sheet in drawing order.
+    static std::vector<std::shared_ptr<const Object>> windows() {
+        std::vector<std::shared_ptr<const Object>> out;
+        for (const auto& o : activeDocument().objects)
+            if (o->annot == AnnotViewport) out.push_back(o);
+        return out;
+    }
+    static const Object* named(const std::string& name) {
+        for (const auto& o : activeDocument().objects)
+            if (o->name == name) return o.get();
+        return nullptr;
+    }
+    static std::vector<const Object*> texts() {
+        std::vector<const Object*> out;
+        for (const auto& o : activeDocument().objects)
+            if (o->annot == AnnotText) out.push_back(o.get());
+        return out;
+    }
+    static void expectFrame(const Object& w, double x, double y, double width, double height) {
+        EXPECT_NEAR(w.bounds.min.x, x, 1e-9) << w.extras->vp->name;
+        EXPECT_NEAR(w.bounds.min.y, y, 1e-9) << w.extras->vp->name;
+        EXPECT_NEAR(w.bounds.max.x - w.bounds.min.x, width, 1e-9) << w.extras->vp->name;
+        EXPECT_NEAR(w.bounds.max.y - w.bounds.min.y, height, 1e-9) << w.extras->vp->name;
+    }
+    static void expectPoint(Vec3 p, double x, double y) {
+        EXPECT_NEAR(p.x, x, 1e-9);
+        EXPECT_NEAR(p.y, y, 1e-9);
+    }
+    // The line across the key plan at height y from x0 to x1, the letters
+    // 4 mm above its ends.
+    static void expectMarks(double x0, double x1, double y) {
+        // The dash-dot line (read back from a file it is no longer named).
+        const Object* line = nullptr;
+        for (const auto& o : activeDocument().objects)
+            if (o->lineType == 2 && o->annot == AnnotNone) line = o.get();
+        ASSERT_NE(line, nullptr);
+        ASSERT_EQ(line->points.size(), 2u);
+        expectPoint(line->points[0], x0, y);
+        expectPoint(line->points[1], x1, y);
+        const std::vector<const Object*> letters = texts();
+        ASSERT_EQ(letters.size(), 2u);
+        EXPECT_EQ(*letters[0]->text, "A");
+        EXPECT_EQ(*letters[1]->text, "A'");
+        expectPoint(letters[0]->controlPoints[0], x0, y + 4);
+        expectPoint(letters[1]->controlPoints[0], x1, y + 4);
+    }
+    // Within the room and clear of each other.
+    static void expectInsideAndApart(const Object& section, const Object& key) {
+        for (const Object* w : {&section, &key}) {
+            EXPECT_GE(w->bounds.min.x, 20 - 1e-9);
+            EXPECT_LE(w->bounds.max.x, 405 + 1e-9);
+            EXPECT_GE(w->bounds.min.y, 31 - 1e-9);
+            EXPECT_LE(w->bounds.max.y, 282 + 1e-9);
+        }
+        const bool apart = key.bounds.min.x >= section.bounds.max.x || key.bounds.max.x <= section.bounds.min.x ||
+                           key.bounds.min.y >= section.bounds.max.y || key.bounds.max.y <= section.bounds.min.y;
+        EXPECT_TRUE(apart);
+    }
+    // The section of the 1000 × 500 × 300 box along y = 250, seen as placed:
+    // cut 1000 × 300 at 1:5 (1:2 would be 500 wide), a 212 × 72 window in the
+    // first row; the key plan at 55/1000, 63 × 35.5, 8 mm to its right with
+    // the bottoms level; the line across it at its middle height.
+    void placeBoxSection() {
+        boxId = modelDocument().add(sheetTestBox())->id;
+        placeSectionView({-100, 250, 0}, {1100, 250, 0}, {0, 0, 1}, 0, false, 0);
+        const auto w = windows();
+        ASSERT_EQ(w.size(), 2u);
+        section = w[0]->id;
+        key = w[1]->id;
+        expectFrame(*w[0], 20, 210, 212, 72);
+        expectFrame(*w[1], 240, 210, 63, 35.5);
+        ASSERT_NO_FATAL_FAILURE(expectMarks(240, 303, 210 + 35.5 / 2));
+    }
+    // The box grown to 1500 long ("P" on its end face), then F5.
+    void growAndUpdate() {
+        modelDocument().replace(boxId, sheetTestBox({0, 0, 0}, {1500, 500, 300}));
+        updateSheetViews();
+    }
+    const Object& object(int32_t id) { return *activeDocument().find(id); }
+    int32_t boxId = 0, section = 0, key = 0;
+};
+
+TEST_F(KeyPlanUpdate, F5KeepsTheKeyPlanItsLineAndLettersInStepWithAGrownSection) {
+    ASSERT_NO_FATAL_FAILURE(placeBoxSection());
+    growAndUpdate();
+    // The cut is 1500 × 300: 312 × 72, its top left corner kept. The key
+    // plan at 55/1500 is 63 × (500·55/1500 + 8) = 26.333…, still 8 mm to
+    // the right of the section with the bottoms level; the line at the
+    // model's y = 250, its middle height.
+    expectFrame(object(section), 20, 210, 312, 72);
+    const Object& k = object(key);
+    expectFrame(k, 340, 210, 63, 8 + 55.0 / 3);
+    EXPECT_NEAR(k.extras->vp->scale, 55.0 / 1500, 1e-15);
+    EXPECT_NEAR(k.extras->vp->target.x, 750, 1e-9);
+    EXPECT_NEAR(k.extras->vp->target.y, 250, 1e-9);
+    ASSERT_NO_FATAL_FAILURE(expectMarks(340, 403, 210 + (8 + 55.0 / 3) / 2));
+    expectInsideAndApart(object(section), k);
+
+    // Nothing more to do the second time: no second undo step.
+    const size_t steps = activeSpace().undoStack.size();
+    updateSheetViews();
+    EXPECT_EQ(activeSpace().undoStack.size(), steps);
+    expectFrame(object(key), 340, 210, 63, 8 + 55.0 / 3);
+    // One Ctrl+Z takes the whole update back.
+    undo();
+    expectFrame(object(key), 240, 210, 63, 35.5);
+    ASSERT_NO_FATAL_FAILURE(expectMarks(240, 303, 210 + 35.5 / 2));
+}
+
+TEST_F(KeyPlanUpdate, AKeyPlanThatNoLongerFitsBesideGoesUnderTheSection) {
+    ASSERT_NO_FATAL_FAILURE(placeBoxSection());
+    // 1800 long: the cut is 360 × 60 at 1:5, a 372 × 72 window; 8 mm to
+    // its right the key plan would end at 463, past the room's 405: it goes
+    // under the section, left edges aligned, its top 14 mm below; 55/1800
+    // makes it 63 × (500·55/1800 + 8).
+    modelDocument().replace(boxId, sheetTestBox({0, 0, 0}, {1800, 500, 300}));
+    updateSheetViews();
+    expectFrame(object(section), 20, 210, 372, 72);
+    const double h = 8 + 500 * 55.0 / 1800;
+    expectFrame(object(key), 20, 210 - 14 - h, 63, h);
+    expectInsideAndApart(object(section), object(key));
+    ASSERT_NO_FATAL_FAILURE(expectMarks(20, 83, 210 - 14 - h / 2));
+}
+
+// Where the key plan goes when the section is placed.
+struct FirstPlaceCase {
+    const char* what;
+    Vec3 high;  // the far corner of the model's box
+    double x, y, width, height;
+};
+
+class KeyPlanFirstPlace : public KeyPlanUpdate, public ::testing::WithParamInterface<FirstPlaceCase> {};
+
+TEST_P(KeyPlanFirstPlace, TheKeyPlanStaysInsideThePaper) {
+    const FirstPlaceCase& c = GetParam();
+    modelDocument().add(sheetTestBox({0, 0, 0}, c.high));
+    placeSectionView({-100, 250, 0}, {c.high.x + 100, 250, 0}, {0, 0, 1}, 0, false, 0);
+    const auto w = windows();
+    ASSERT_EQ(w.size(), 2u);
+    expectFrame(*w[1], c.x, c.y, c.width, c.height);
+    expectInsideAndApart(*w[0], *w[1]);
+    EXPECT_FALSE(w[0]->extras->vp->keyPlan.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    KeyPlanUpdate, KeyPlanFirstPlace,
+    ::testing::Values(
+        // A plate 20 thick: the cut 1000 × 20 at 1:5 is a 212 × 16 window
+        // at (20, 266); the 63 × 35.5 key plan beside it with the bottoms
+        // level would reach 301.5, above the paper: it comes down until its
+        // top is 15 mm under the paper's top, 282 − 35.5.
+        FirstPlaceCase{"AThinSectionsKeyPlanComesDownUnderThePaperTop", {1000, 500, 20}, 240, 246.5, 63, 35.5},
+        // 1800 long: the cut is a 372 × 72 window; beside it the key plan
+        // would end at 463: it goes under, its top 14 mm below the window's
+        // bottom at 210; 500·55/1800 + 8 high.
+        FirstPlaceCase{"AWideSectionsKeyPlanGoesUnderIt", {1800, 500, 300}, 20, 210 - 14 - (8 + 500 * 55.0 / 1800), 63,
+                       8 + 500 * 55.0 / 1800}),
+    [](const ::testing::TestParamInfo<FirstPlaceCase>& i) { return std::string(i.param.what); });
+
+TEST_F(KeyPlanUpdate, APlacedWindowThatGrowsPastTheRoomComesBackIn) {
+    // A window drawn by hand, 100 × 200 at (20, 82), then the plan of the box:
+    // 1:5, 212 × 112, at the first free place of the first row, x = 125.
+    modelDocument().add(sheetTestBox());
+    switchSpace(true);
+    addViewportWindow(newVpData(0), 100, 200, Vec3{20, 82, 0});
+    placeModelViews(0, false, 0);
+    auto w = windows();
+    ASSERT_EQ(w.size(), 2u);
+    expectFrame(*w[1], 125, 170, 212, 112);
+    // 1400 long: 292 wide would end at 417, past 405: the window moves 12
+    // mm left.
+    modelDocument().replace(modelDocument().objects[0]->id, sheetTestBox({0, 0, 0}, {1400, 500, 300}));
+    updateSheetViews();
+    expectFrame(*activeDocument().find(w[1]->id), 113, 170, 292, 112);
+    // A window the user put outside the room stays where it was put.
+    Object parked = *activeDocument().find(w[1]->id);
+    for (Vec3& p : parked.points) p.x += 100;
+    activeDocument().replace(parked.id, std::move(parked));
+    modelDocument().replace(modelDocument().objects[0]->id, sheetTestBox({0, 0, 0}, {1500, 500, 300}));
+    updateSheetViews();
+    expectFrame(*activeDocument().find(w[1]->id), 213, 170, 312, 112);
+}
+
+TEST_F(KeyPlanUpdate, TheLinkTravelsThroughTheSheetsFileAndAnOldFileOpensAsBefore) {
+    ASSERT_NO_FATAL_FAILURE(placeBoxSection());
+    const std::vector<int32_t> link = object(section).extras->vp->keyPlan;
+    ASSERT_EQ(link.size(), 4u);
+    EXPECT_EQ(link[0], key);
+    EXPECT_EQ(link[1], named("L\u00ednea de corte")->id);
+    EXPECT_EQ(link[2], texts()[0]->id);
+    EXPECT_EQ(link[3], texts()[1]->id);
+    const std::string text = writeDocumentSvg(activeDocument());
+    const std::string attribute = "data-esquema=\"" + std::to_string(link[0]) + " " + std::to_string(link[1]) + " " +
+                                  std::to_string(link[2]) + " " + std::to_string(link[3]) + "\"";
+    EXPECT_NE(text.find(attribute), std::string::npos) << text;
+
+    // Read back and brought up to the grown model: as in the first test.
+    Document read;
+    std::string message;
+    ASSERT_TRUE(readDocumentSvg(text, read, message)) << message;
+    activeDocument() = read;
+    EXPECT_EQ(object(section).extras->vp->keyPlan, link);
+    growAndUpdate();
+    expectFrame(object(section), 20, 210, 312, 72);
+    expectFrame(object(key), 340, 210, 63, 8 + 55.0 / 3);
+    ASSERT_NO_FATAL_FAILURE(expectMarks(340, 403, 210 + (8 + 55.0 / 3) / 2));
+
+    // A file of today's main has no such key: it opens as it always did,
+    // and F5 frames the section again but leaves its key plan as it was.
+    const std::string old = std::regex_replace(text, std::regex(" data-esquema=\"[^\"]*\""), "");
+    ASSERT_EQ(old.find("data-esquema"), std::string::npos);
+    Document before;
+    ASSERT_TRUE(readDocumentSvg(old, before, message)) << message;
+    modelDocument().replace(boxId, sheetTestBox());
+    activeDocument() = before;
+    EXPECT_TRUE(object(section).extras->vp->keyPlan.empty());
+    growAndUpdate();
+    expectFrame(object(section), 20, 210, 312, 72);
+    expectFrame(object(key), 240, 210, 63, 35.5);
+    ASSERT_NO_FATAL_FAILURE(expectMarks(240, 303, 210 + 35.5 / 2));
+
+    // A damaged value is no link.
+    for (const char* bad : {"1 2 3", "-1 2 3 4", "tres", "1.5 2 3 4", "0 2 3 4"}) {
+        Document d;
+        const std::string damaged = std::regex_replace(text, std::regex("data-esquema=\"[^\"]*\""),
+                                                       std::string("data-esquema=\"") + bad + "\"");
+        ASSERT_TRUE(readDocumentSvg(damaged, d, message)) << message;
+        for (const auto& o : d.objects) EXPECT_TRUE(o->extras->vp->keyPlan.empty()) << bad;
+    }
+}
+
+TEST_F(KeyPlanUpdate, ADuplicatedSheetsSectionIsLinkedToItsOwnKeyPlan) {
+    ASSERT_NO_FATAL_FAILURE(placeBoxSection());
+    const std::vector<int32_t> source = object(section).extras->vp->keyPlan;
+    ASSERT_FALSE(duplicateCurrentPage(activeDocument()).empty());
+    // The copy is current: its section names its own key plan and marks.
+    const auto w = windows();
+    ASSERT_EQ(w.size(), 2u);
+    const std::vector<int32_t>& link = w[0]->extras->vp->keyPlan;
+    ASSERT_EQ(link.size(), 4u);
+    EXPECT_EQ(link[0], w[1]->id);
+    for (size_t i = 0; i < 4; ++i) {
+        EXPECT_NE(link[i], source[i]);
+        EXPECT_TRUE(activeDocument().find(link[i])) << i;
+    }
+    // F5 brings the key plans of both sheets up to the grown model.
+    section = w[0]->id;
+    key = w[1]->id;
+    growAndUpdate();
+    expectFrame(object(key), 340, 210, 63, 8 + 55.0 / 3);
+    ASSERT_NO_FATAL_FAILURE(expectMarks(340, 403, 210 + (8 + 55.0 / 3) / 2));
+    activeDocument().setActivePage(0);
+    expectFrame(*windows()[1], 340, 210, 63, 8 + 55.0 / 3);
+    ASSERT_NO_FATAL_FAILURE(expectMarks(340, 403, 210 + (8 + 55.0 / 3) / 2));
+}
+
+}  // namespace
