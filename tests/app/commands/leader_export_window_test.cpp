@@ -126,11 +126,11 @@ TEST(LeaderExportWindow, ASheetExportedAndImportedAgainKeepsOneLeaderEachAndNoLo
         ASSERT_TRUE(chooseMenuEntry(dir, layout, "Archivo", "Exportar DXF de la lámina…"))
             << readWhole(dir.file("layout.txt"));
         asked = waitForLayout(dir, layout, 10, [](const ProgramLayout& l) {
-            return l.has("diálogo opción R2000 (grosores y presentaciones)") && l.has("diálogo botón Exportar");
+            return l.has("diálogo opción Versión: R2000 (grosores y presentaciones)") && l.has("diálogo botón Exportar");
         });
     }
     ASSERT_TRUE(asked) << readWhole(dir.file("layout.txt"));
-    ASSERT_TRUE(clickItem(layout, "diálogo opción R2000 (grosores y presentaciones)"));
+    ASSERT_TRUE(clickItem(layout, "diálogo opción Versión: R2000 (grosores y presentaciones)"));
     pause(300);
     ASSERT_TRUE(waitForLayout(dir, layout, 10, [](const ProgramLayout& l) { return l.has("diálogo botón Exportar"); }));
     ASSERT_TRUE(clickItem(layout, "diálogo botón Exportar"));
