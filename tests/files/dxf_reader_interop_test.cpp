@@ -175,14 +175,15 @@ TEST(DxfReaderInterop, OurWritersReadBackWithTheSameCounts) {
 
 namespace {
 
-// The leaders of a sheet, in file order, drawn from (x, 0) with each head.
-Document leaderSheet(const std::vector<LeaderArrow>& heads) {
+// The leaders of a sheet, in file order, drawn from (x, y) with each head
+// (x from x0, 40 apart).
+Document leaderSheet(const std::vector<LeaderArrow>& heads, double x0 = 0, double y = 0) {
     Document sheet = dxfin::sheets();
-    double x = 0;
+    double x = x0;
     for (LeaderArrow head : heads) {
         Object leader;
         leader.annot = AnnotLeader;
-        leader.controlPoints = {{x, 0, 0}, {x + 10, 20, 0}, {x + 25, 20, 0}};
+        leader.controlPoints = {{x, y, 0}, {x + 10, y + 20, 0}, {x + 25, y + 20, 0}};
         leader.text = "Nota";
         leader.textHeight = 3.5;
         setLeaderArrow(leader, head);
@@ -219,6 +220,108 @@ TEST(DxfReaderInterop, EveryLeaderHeadOfOurExportReadsBack) {
     std::map<int, LeaderArrow> expected;
     for (size_t i = 0; i < heads.size(); ++i) expected[int(40 * i)] = heads[i];
     EXPECT_EQ(headsRead(into), expected);
+}
+
+namespace {
+
+// Every object read onto any sheet.
+std::vector<std::shared_ptr<const Object>> everyObject(const Document& d) {
+    std::vector<std::shared_ptr<const Object>> all(d.objects.begin(), d.objects.end());
+    for (const Page& p : d.pages) all.insert(all.end(), p.objects.begin(), p.objects.end());
+    return all;
+}
+
+// The objects other than leaders with a point within 6 mm of one of the tips.
+int piecesNear(const Document& d, const std::vector<Vec3>& tips) {
+    int n = 0;
+    for (const auto& o : everyObject(d)) {
+        if (o->annot == AnnotLeader) continue;
+        std::vector<Vec3> made;
+        bool near = false;
+        for (const Vec3& p : o->points.read(made))
+            for (const Vec3& t : tips) near = near || vecLength(Vec3{p.x - t.x, p.y - t.y, 0}) < 6;
+        n += near;
+    }
+    return n;
+}
+
+int leadersIn(const Document& d) {
+    int n = 0;
+    for (const auto& o : everyObject(d)) n += o->annot == AnnotLeader;
+    return n;
+}
+
+}  // namespace
+
+// A sheet's leaders exported to DXF R2000 and imported again come back as
+// exactly one leader each, drawing its own head: the lines and fills the
+// export draws for each head (for programs that draw no leader heads) are
+// not read as loose objects beside it. Through the text and through the
+// file read in small pieces.
+TEST(DxfReaderInterop, OurExportedLeadersReadBackWithoutLooseHeadPieces) {
+    const std::vector<std::vector<LeaderArrow>> cases = {
+        {LeaderArrow::Filled}, {LeaderArrow::Open}, {LeaderArrow::Oblique}, {LeaderArrow::None}, {LeaderArrow::Dot},
+        {LeaderArrow::Filled, LeaderArrow::Open, LeaderArrow::Oblique, LeaderArrow::None, LeaderArrow::Dot,
+         LeaderArrow::Open}};
+    for (const auto& heads : cases) {
+        SCOPED_TRACE("leaders: " + std::to_string(heads.size()) + ", first head " + std::to_string(int(heads[0])));
+        std::vector<Vec3> tips;
+        for (size_t i = 0; i < heads.size(); ++i) tips.push_back({40 + 40.0 * double(i), 100, 0});
+        const std::string dxf = writeSheetDxf(leaderSheet(heads, 40, 100));
+        Document into = dxfin::sheets();
+        dxfin::Read r = dxfin::read(dxf, into);
+        ASSERT_TRUE(r.ok) << r.message;
+        EXPECT_EQ(leadersIn(into), int(heads.size()));
+        EXPECT_EQ(piecesNear(into, tips), 0);
+        EXPECT_EQ(r.report.elements, int(heads.size()));
+
+        FreshFolder dir;
+        ASSERT_TRUE(writeFileAtomic(dir.file("notas.dxf"), dxf));
+        Document fromFile = dxfin::sheets();
+        DxfImportReport report;
+        ASSERT_TRUE(readDxfFile(dir.file("notas.dxf"), fromFile, report, 256).done());
+        EXPECT_EQ(leadersIn(fromFile), int(heads.size()));
+        EXPECT_EQ(piecesNear(fromFile, tips), 0);
+
+        // The project's export writes the sheet's leaders the same way.
+        Document fromProject = dxfin::sheets();
+        dxfin::Read rp = dxfin::read(writeProjectDxf(Document{}, leaderSheet(heads, 40, 100)), fromProject);
+        ASSERT_TRUE(rp.ok) << rp.message;
+        EXPECT_EQ(leadersIn(fromProject), int(heads.size()));
+        EXPECT_EQ(piecesNear(fromProject, tips), 0);
+    }
+}
+
+// Lines ezdxf writes beside a leader are all kept, but for the one marked
+// with our application's data as a piece of that leader's head: unmarked
+// lines over the tip, a line marked by another application, and a line
+// marked as a piece of a leader the file does not hold stay.
+TEST(DxfReaderInterop, OnlyOurMarkedHeadPiecesOfReadLeadersAreLeftOut) {
+    static const PythonFixtures f(R"PY(
+import sys, ezdxf
+doc = ezdxf.new("R2000", setup=True)
+doc.header["$INSUNITS"] = 4
+doc.appids.new("FENDRO")
+doc.appids.new("OTRA")
+msp = doc.modelspace()
+leader = msp.add_leader([(100, 100), (110, 120), (125, 120)])
+msp.add_line((95, 100), (105, 100))
+msp.add_line((100, 95), (100, 105))
+other = msp.add_line((97, 97), (103, 103))
+other.set_xdata("OTRA", [(1005, leader.dxf.handle)])
+lost = msp.add_line((97, 103), (103, 97))
+lost.set_xdata("FENDRO", [(1005, "FFFFF")])
+piece = msp.add_line((100, 100), (96, 101))
+piece.set_xdata("FENDRO", [(1005, leader.dxf.handle)])
+doc.saveas(sys.argv[1] + "/marks.dxf")
+)PY");
+    ASSERT_TRUE(f.made) << f.output;
+    Document into = dxfin::sheets();
+    dxfin::Read r = dxfin::read(f.read("marks.dxf"), into);
+    ASSERT_TRUE(r.ok) << r.message;
+    EXPECT_EQ(leadersIn(into), 1);
+    EXPECT_EQ(piecesNear(into, {{100, 100, 0}}), 4);
+    EXPECT_EQ(r.report.elements, 5);
 }
 
 // Leaders ezdxf draws with its arrow overrides (and one whose dimension

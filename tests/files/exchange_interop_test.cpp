@@ -360,6 +360,66 @@ for e in doc.layout("Notas").query("LEADER"):
     EXPECT_EQ(raw, expected);
 }
 
+// The lines and fills the export draws for each leader's head stay plain
+// entities other programs draw, at the leader's tip, each marked with our
+// registered application's data naming its leader: ezdxf reads the file
+// audit clean and finds, by the mark, two lines for the open head, one for
+// the oblique, one fill for the closed filled one, none for none and fills
+// for the dot.
+TEST(ExchangeInterop, EzdxfSeesTheMarkedHeadPiecesOfEveryLeader) {
+    Document doc;
+    doc.holdsSheets = true;
+    doc.page.name = "Notas";
+    double x = 40;
+    for (int head = 0; head <= 4; ++head) {
+        Object leader;
+        leader.annot = AnnotLeader;
+        leader.controlPoints = {{x, 100, 0}, {x + 10, 120, 0}, {x + 25, 120, 0}};
+        leader.text = "Nota";
+        leader.p0 = head;
+        leader.recompute();
+        doc.add(leader);
+        x += 40;
+    }
+    TempDir dir;
+    const std::string path = dir.file("notas.dxf");
+    ASSERT_TRUE(writeFileAtomic(path, writeSheetDxf(doc, plainDxfServices())));
+    std::string raw;
+    expectClean(runCheck(dir, kDxfCheck, path, raw), raw);
+    auto handles = runCheck(dir, kHandleCheck, path, raw);
+    EXPECT_EQ(handles["dup"], "0") << raw;
+    EXPECT_EQ(handles["dangling"], "0") << raw;
+    // For each leader from left to right: its marked lines and fills, and
+    // whether every one of their points lies within 5 mm of its tip.
+    spit(dir.file("pieces.py"), R"PY(
+import sys, ezdxf
+doc = ezdxf.readfile(sys.argv[1])
+assert "FENDRO" in doc.appids
+lay = doc.layout("Notas")
+for e in sorted(lay.query("LEADER"), key=lambda e: e.vertices[0][0]):
+    tip = e.vertices[0]
+    lines = fills = 0
+    near = True
+    for p in lay.query("LINE SOLID"):
+        if not p.has_xdata("FENDRO") or p.get_xdata("FENDRO")[0] != (1005, e.dxf.handle): continue
+        if p.dxftype() == "LINE":
+            lines += 1
+            pts = [p.dxf.start, p.dxf.end]
+        else:
+            fills += 1
+            pts = [p.dxf.vtx0, p.dxf.vtx1, p.dxf.vtx2, p.dxf.vtx3]
+        near = near and all(abs(q[0] - tip[0]) < 5 and abs(q[1] - tip[1]) < 5 for q in pts)
+    print("%g %d %s %d" % (tip[0], lines, "fills" if fills else "0", near))
+)PY");
+    ASSERT_EQ(runShell("/usr/bin/python3 " + dir.file("pieces.py") + " '" + path + "'", &raw), 0) << raw;
+    EXPECT_EQ(raw,
+              "40 0 fills 1\n"
+              "80 2 0 1\n"
+              "120 1 0 1\n"
+              "160 0 0 1\n"
+              "200 0 fills 1\n");
+}
+
 TEST(ExchangeInterop, EzdxfAcceptsR2000OfAProject) {
     TempDir dir;
     const std::string path = dir.file("proyecto.dxf");

@@ -40,6 +40,13 @@ struct DxfOut {
     std::string newHandle();
 };
 
+// The application name of our own extended data (group 1001), registered
+// in the APPID table of R2000 files. The lines and fills that draw a
+// leader's head beside its LEADER (for readers that draw no head) carry it,
+// then the handle of their LEADER (group 1005): our reader, which draws the
+// head with the leader, leaves them out when it has read that leader.
+inline constexpr std::string_view kDxfOwnApp = "FENDRO";
+
 // The number in fixed notation with 8 decimals, trailing zeros and then a
 // bare decimal point cut, "-0" written "0" (0.1 + 0.2 → "0.3", 1e20 → all its
 // digits, 1e-9 → "0"). NaN and the infinities are written "0".

@@ -612,10 +612,12 @@ void R2000Writer::tables() {
     tableHead("UCS", "105", 0);
     out_.pair(0, "ENDTAB");
 
-    tableHead("APPID", "106", 1);
-    recordHead("APPID", out_.newHandle(), "106", "AcDbRegAppTableRecord");
-    out_.pair(2, "ACAD");
-    out_.integer(70, 0);
+    tableHead("APPID", "106", 2);
+    for (std::string_view app : {std::string_view("ACAD"), kDxfOwnApp}) {
+        recordHead("APPID", out_.newHandle(), "106", "AcDbRegAppTableRecord");
+        out_.pair(2, app);
+        out_.integer(70, 0);
+    }
     out_.pair(0, "ENDTAB");
 
     tableHead("DIMSTYLE", "107", dims_.styles.size() + 1);

@@ -247,7 +247,7 @@ void leaderEntities(EntityContext& ctx, const Object& o, const std::string& laye
     ctx.out.pair(1, joined.empty() ? std::string(" ") : joined);
     ctx.out.pair(7, "Standard");
 
-    writeEntityHead(ctx, "LEADER", layer, colour, lw, lt);
+    const std::string leader = writeEntityHead(ctx, "LEADER", layer, colour, lw, lt);
     ctx.out.pair(100, "AcDbLeader");
     ctx.out.pair(3, "Standard");
     // The arrowhead flag: set for every head the leader is drawn with but
@@ -271,14 +271,22 @@ void leaderEntities(EntityContext& ctx, const Object& o, const std::string& laye
         ctx.out.pair(1002, "}");
     }
 
-    // The head: the segments after the leader's own lines, and its filled shapes.
-    for (size_t i = 2 * (o.controlPoints.size() - 1); i + 1 < o.extras->segments.size(); i += 2)
+    // The head: the segments after the leader's own lines, and its filled
+    // shapes, each marked with our application's data naming the leader.
+    auto markHeadPiece = [&] {
+        ctx.out.pair(1001, kDxfOwnApp);
+        ctx.out.pair(1005, leader);
+    };
+    for (size_t i = 2 * (o.controlPoints.size() - 1); i + 1 < o.extras->segments.size(); i += 2) {
         writeLine2000(ctx, layer, placePoint(pl, o.extras->segments[i]), placePoint(pl, o.extras->segments[i + 1]), colour, lw, lt);
+        markHeadPiece();
+    }
     for (const auto& loop : o.extras->hatchLoops) {
         if (loop.size() <= 2) continue;
         for (size_t i = 2; i < loop.size(); ++i) {
             Vec3 a = placePoint(pl, loop[0]), b = placePoint(pl, loop[i - 1]), c = placePoint(pl, loop[i]);
             writeSolid2000(ctx, layer, a, b, c, c, colour);
+            markHeadPiece();
         }
     }
 }

@@ -418,6 +418,12 @@ void readDxfEntity(DR& r, const std::vector<DxfEntity>& list, int depth) {
             ++i;
             continue;
         }
+        // A piece of the head of a leader read as a leader: the leader draws
+        // its head itself.
+        if (!r.leadersRead.empty() && r.leadersRead.count(dxfHeadPieceLeader(e))) {
+            ++i;
+            continue;
+        }
         const std::string_view t = e.type;
         if (t == "POLYLINE") {
             i = readPolylineFamily(r, list, i);

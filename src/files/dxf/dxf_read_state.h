@@ -178,6 +178,10 @@ struct DR {
     bool leadersPossible = true;
     std::set<std::string, std::less<>> leaderTextHandles;
     std::map<std::string, const DxfEntity*, std::less<>> mtextByHandle;
+    // The handles of the LEADER records read as leaders (on sheets): the
+    // pieces of their heads our writer also drew as lines and fills are
+    // then left out (the leader draws its head itself).
+    std::set<std::string, std::less<>> leadersRead;
 
     // The document's layers by name and by DXF form of the name (the first
     // layer of each), so that finding a layer is no scan of every layer.
@@ -262,6 +266,10 @@ std::vector<Vec3> sampleDxfSpline(int32_t degree, const std::vector<Vec3>& cps, 
 // --- texts, leaders, dimensions, hatches --------------------------------------
 void readText(DR& r, const DxfEntity& e, bool isMText);
 void readLeader(DR& r, const DxfEntity& e);
+// The handle of the LEADER whose head the entity draws, by our own
+// application's data on it (kDxfOwnApp, then a 1005 handle); "" when it
+// carries none.
+std::string_view dxfHeadPieceLeader(const DxfEntity& e);
 bool readDimension(DR& r, const DxfEntity& e);
 // Calls visit(variable, value) for each override of the entity's dimension
 // style (the "DSTYLE" list of its extended data: a 1070 pair naming the

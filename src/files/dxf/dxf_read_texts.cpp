@@ -183,5 +183,17 @@ void readLeader(DR& r, const DxfEntity& e) {
     o.textHeight = (h > 0 && std::isfinite(h)) ? h * S : 3.5;
     o.extras.edit().annotScale = 1 / S;
     o.name = "Directriz";
+    const size_t before = r.doc.objects.size();
     addEntityObject(r, std::move(o), e);
+    std::string_view handle = groupText(e, 5);
+    if (r.doc.objects.size() > before && !handle.empty()) r.leadersRead.emplace(handle);
+}
+
+std::string_view dxfHeadPieceLeader(const DxfEntity& e) {
+    bool own = false;
+    for (const DxfPair& p : e.pairs) {
+        if (p.code == 1001) own = p.value() == kDxfOwnApp;
+        else if (own && p.code == 1005) return p.value();
+    }
+    return {};
 }

@@ -113,6 +113,7 @@ DxfWalkResult Walk::run(DxfTextChunks& text, DxfReadStatus& status, DxfReadStatu
     std::string section;
     bool sectionNamePending = false;
     bool drawingOnly = false;  // the current record keeps only drawing pairs
+    bool ownAppData = false;   // the pairs read are our own application's data
     bool ended = false;
     bool reservedForRest = false;
     while (reader.next(pair)) {
@@ -175,7 +176,11 @@ DxfWalkResult Walk::run(DxfTextChunks& text, DxfReadStatus& status, DxfReadStatu
                     continue;
                 }
             }
-            if (kind_ != RecordKind::None && !(drawingOnly && isBookkeepingCode(pair.code))) {
+            // Our own application's data is kept even there: it marks the
+            // pieces of a leader's head (see kDxfOwnApp).
+            if (pair.code == 1001) ownAppData = pair.value() == kDxfOwnApp;
+            if (kind_ != RecordKind::None &&
+                !(drawingOnly && isBookkeepingCode(pair.code) && !(ownAppData && pair.code >= 1001))) {
                 if (buf_.size() == buf_.capacity() && buf_.size() >= kLargeRecordPairs && !reservedForRest) {
                     // A record of very many pairs (a polyline of a million
                     // vertices) takes room once for every pair the rest of
@@ -188,6 +193,7 @@ DxfWalkResult Walk::run(DxfTextChunks& text, DxfReadStatus& status, DxfReadStatu
             continue;
         }
         drawingOnly = false;
+        ownAppData = false;
         appDepth_ = 0;
         closeRecord();
         if (changed_) return DxfWalkResult::Changed;

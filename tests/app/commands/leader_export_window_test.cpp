@@ -3,6 +3,7 @@
 #include <string>
 
 #include "files/obj/obj_writer.h"
+#include "files/svg/sheets_svg_reader.h"
 #include "files/svg/sheets_svg_writer.h"
 #include "model/annotation.h"
 #include "model/document.h"
@@ -86,6 +87,81 @@ for e in leaders:
               "160 100 185 120 0 \n"
               "200 100 225 120 1 DOT\n")
         << readWhole(log);
+
+    ASSERT_TRUE(sendWindowClose(window));
+    EXPECT_EQ(program.waitExit(60), 0);
+}
+
+// Clicks the item the layout names, the pointer resting on it a moment
+// first; false when the layout has no such item.
+bool clickItem(const ProgramLayout& layout, const std::string& name) {
+    const WindowRect r = layout.rect(name);
+    if (r.empty()) return false;
+    if (!xdotool("mousemove " + std::to_string(r.centreX()) + " " + std::to_string(r.centreY()))) return false;
+    pause(400);
+    return xdotool("click 1");
+}
+
+// A sheet exported to DXF R2000 and imported again: "Exportar DXF de la
+// lámina…" (R2000) writes the sheet, "Importar DXF…" reads the file back
+// into a new sheet, and the project saved with Ctrl+S holds on that sheet
+// the five leaders and nothing else: no head drawn a second time by the
+// lines and fills the export adds for other programs.
+TEST(LeaderExportWindow, ASheetExportedAndImportedAgainKeepsOneLeaderEachAndNoLooseHeads) {
+    ScratchDir dir;
+    const std::string svg = writeProject(dir);
+    const std::string dxf = dir.file("notas.dxf"), log = dir.file("Fendro.log");
+    const std::string path = standInZenity(dir, "printf '%s\\n' '" + dxf + "'\n");
+    ASSERT_FALSE(path.empty());
+    RunningProgram program(dir, windowTestEnv(dir, {path}), {svg});
+    ASSERT_TRUE(program.started());
+    ProgramLayout layout;
+    const unsigned long window = waitForProgramReady(
+        dir, layout, [](const ProgramLayout& l) { return l.has("título Archivo") && l.text("espacio") == "láminas"; });
+    ASSERT_NE(window, 0u) << readWhole(log);
+
+    // "Archivo → Exportar DXF de la lámina…", R2000, "Exportar".
+    bool asked = false;
+    for (int attempt = 0; attempt < 3 && !asked; ++attempt) {
+        ASSERT_TRUE(chooseMenuEntry(dir, layout, "Archivo", "Exportar DXF de la lámina…"))
+            << readWhole(dir.file("layout.txt"));
+        asked = waitForLayout(dir, layout, 10, [](const ProgramLayout& l) {
+            return l.has("diálogo opción Versión: R2000 (grosores y presentaciones)") && l.has("diálogo botón Exportar");
+        });
+    }
+    ASSERT_TRUE(asked) << readWhole(dir.file("layout.txt"));
+    ASSERT_TRUE(clickItem(layout, "diálogo opción Versión: R2000 (grosores y presentaciones)"));
+    pause(300);
+    ASSERT_TRUE(waitForLayout(dir, layout, 10, [](const ProgramLayout& l) { return l.has("diálogo botón Exportar"); }));
+    ASSERT_TRUE(clickItem(layout, "diálogo botón Exportar"));
+    ASSERT_TRUE(waitForText(log, "DXF R2000 exportado: notas.dxf", 30)) << readWhole(log);
+
+    // "Archivo → Importar DXF…" with the same file: its layout comes in as
+    // a new sheet of five elements, the leaders.
+    bool imported = false;
+    for (int attempt = 0; attempt < 3 && !imported; ++attempt) {
+        ASSERT_TRUE(chooseMenuEntry(dir, layout, "Archivo", "Importar DXF…")) << readWhole(dir.file("layout.txt"));
+        imported = waitForText(log, "DXF importado: notas.dxf", 30);
+    }
+    ASSERT_TRUE(imported) << readWhole(log);
+    EXPECT_TRUE(waitForText(log, "DXF importado: notas.dxf (5 elementos)", 5)) << readWhole(log);
+
+    run("key ctrl+s");
+    ASSERT_TRUE(waitForText(log, "Proyecto guardado", 30)) << readWhole(log);
+    Document saved;
+    saved.holdsSheets = true;
+    std::string message;
+    ASSERT_TRUE(readDocumentSvg(readWhole(svg), saved, message)) << message;
+    // Each sheet's leaders and other objects: the first as written, the
+    // second as imported.
+    std::vector<std::pair<int, int>> sheets;
+    for (int32_t i = 0; i < std::max<int32_t>(1, int32_t(saved.pages.size())); ++i) {
+        saved.setActivePage(i);
+        int leaders = 0, others = 0;
+        for (const auto& o : saved.objects) (o->annot == AnnotLeader ? leaders : others) += 1;
+        sheets.emplace_back(leaders, others);
+    }
+    EXPECT_EQ(sheets, (std::vector<std::pair<int, int>>{{5, 0}, {5, 0}})) << readWhole(log);
 
     ASSERT_TRUE(sendWindowClose(window));
     EXPECT_EQ(program.waitExit(60), 0);
