@@ -117,6 +117,9 @@ public:
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
         glEnable(GL_MULTISAMPLE);
+        GLint samples = 0;
+        glGetIntegerv(GL_SAMPLES, &samples);
+        windowMultisampled_ = samples > 1;
         setBlend(BlendMode::Alpha, BlendFactors{});
         return true;
     }
@@ -154,7 +157,8 @@ public:
               const Mat4& mvp) override {
         if (count <= 0) return;
         const float one[4] = {1, 1, 1, 1};
-        useShader(shader, mvp, one);
+        const bool nudged = prim == Primitive::Lines && windowMultisampled_ && boundFbo_ == 0;
+        useShader(shader, nudged ? nudgeLinesOffPixelEdges(mvp, viewportW_, viewportH_) : mvp, one);
         glActiveTexture(GL_TEXTURE0);
         glBindTexture(GL_TEXTURE_2D, texture ? texture : white_);
         glBindVertexArray(vao_);
@@ -180,7 +184,11 @@ public:
     void setCullFace(CullFace face) override { glCullFace(face == CullFace::Front ? GL_FRONT : GL_BACK); }
     void setFrontFaceFlipped(bool flipped) override { glFrontFace(flipped ? GL_CW : GL_CCW); }
     void setLineWidth(float width) override { glLineWidth(std::max(width, 1.0f)); }
-    void setViewport(int x, int y, int w, int h) override { glViewport(x, y, std::max(w, 0), std::max(h, 0)); }
+    void setViewport(int x, int y, int w, int h) override {
+        viewportW_ = std::max(w, 0);
+        viewportH_ = std::max(h, 0);
+        glViewport(x, y, viewportW_, viewportH_);
+    }
     void setScissor(bool on, int x, int y, int w, int h) override {
         if (!on) {
             glDisable(GL_SCISSOR_TEST);
@@ -478,8 +486,24 @@ private:
     GLuint resolveFbo_ = 0, resolveRb_ = 0;
     int resolveW_ = 0, resolveH_ = 0;
     int fbW_ = 0, fbH_ = 0;
+    int viewportW_ = 0, viewportH_ = 0;
+    bool windowMultisampled_ = false;
     bool depthWrite_ = true;
 };
+
+Mat4 nudgeLinesOffPixelEdges(const Mat4& mvp, int viewportWidth, int viewportHeight) {
+    if (viewportWidth < 1 || viewportHeight < 1) return mvp;
+    // A sixteenth of a pixel stays clear of every sample of the 4× pattern
+    // (the nearest lies an eighth inside a pixel's edge). The window's rows
+    // run downwards in the renderer, so its "up" is +y here.
+    const float dx = -2.0f / 16 / float(viewportWidth), dy = 2.0f / 16 / float(viewportHeight);
+    Mat4 out = mvp;
+    for (int col = 0; col < 4; ++col) {
+        out.at(0, col) += dx * mvp.at(3, col);
+        out.at(1, col) += dy * mvp.at(3, col);
+    }
+    return out;
+}
 
 std::unique_ptr<Backend> makeGlBackend(std::string& err) {
     auto b = std::make_unique<GlBackend>();

@@ -16,6 +16,14 @@ class GlBackend;
 // in err (default shader or buffers could not be made).
 std::unique_ptr<Backend> makeGlBackend(std::string& err);
 
+// The matrix that draws lines into the multisampled window a sixteenth of a
+// pixel up and to the left of where `mvp` puts them, on a viewport of that
+// size in pixels (a size below 1 gives `mvp` unchanged). A line along pixel
+// centres keeps every sample it covers, yet no longer ends exactly on a
+// pixel edge: Mesa's software renderer drops such a line when that edge is
+// the top or left edge of one of its 64-pixel tiles.
+Mat4 nudgeLinesOffPixelEdges(const Mat4& mvp, int viewportWidth, int viewportHeight);
+
 // Tells the back end the size of the window's framebuffer (for readScreen).
 void glBackendFramebufferSize(Backend& b, int width, int height);
 

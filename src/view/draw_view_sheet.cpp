@@ -78,14 +78,10 @@ void drawGrid(const View& view, double paperW, double paperH, const ViewColors& 
         // within the pane's size; the cap guards against a broken camera.
         int guard = 0;
         for (double x = std::ceil(x0 / step) * step; x <= x1 && guard < 100000; x += step, ++guard) {
-            gfx::Vec2 a = sheetToScreen(view, x, y0), b = sheetToScreen(view, x, y1);
-            gfx::vertex2(a.x, a.y);
-            gfx::vertex2(b.x, b.y);
+            hairlineVertices(sheetToScreen(view, x, y0), sheetToScreen(view, x, y1));
         }
         for (double y = std::ceil(y0 / step) * step; y <= y1 && guard < 200000; y += step, ++guard) {
-            gfx::Vec2 a = sheetToScreen(view, x0, y), b = sheetToScreen(view, x1, y);
-            gfx::vertex2(a.x, a.y);
-            gfx::vertex2(b.x, b.y);
+            hairlineVertices(sheetToScreen(view, x0, y), sheetToScreen(view, x1, y));
         }
     }
     gfx::end();

@@ -164,30 +164,27 @@ void drawGrid(const View& view) {
     if (!std::isfinite(fi0 + fi1 + fj0 + fj1) || fi1 - fi0 > kMaxGridLines || fj1 - fj0 > kMaxGridLines) return;
     const long long i0 = (long long)fi0, i1 = (long long)fi1, j0 = (long long)fj0, j1 = (long long)fj1;
     auto at = [&](double i, double j) { return o + u * (i * s) + v * (j * s); };
+    auto line = [&](Vec3 a, Vec3 b) {
+        alignSegmentToPixels(view, a, b);
+        vertex(a);
+        vertex(b);
+    };
     const Theme& t = theme();
     gfx::begin(gfx::Primitive::Lines);
     for (int major = 0; major < 2; ++major) {
         gfx::color(major ? t.gridMajor : t.gridMinor);
         for (long long i = i0; i <= i1; ++i)
-            if (i != 0 && ((i % 10 == 0) == bool(major))) {
-                vertex(at(double(i), double(j0)));
-                vertex(at(double(i), double(j1)));
-            }
+            if (i != 0 && ((i % 10 == 0) == bool(major))) line(at(double(i), double(j0)), at(double(i), double(j1)));
         for (long long j = j0; j <= j1; ++j)
-            if (j != 0 && ((j % 10 == 0) == bool(major))) {
-                vertex(at(double(i0), double(j)));
-                vertex(at(double(i1), double(j)));
-            }
+            if (j != 0 && ((j % 10 == 0) == bool(major))) line(at(double(i0), double(j)), at(double(i1), double(j)));
     }
     if (j0 <= 0 && 0 <= j1) {
         gfx::color(axisColourOf(u));
-        vertex(at(double(i0), 0));
-        vertex(at(double(i1), 0));
+        line(at(double(i0), 0), at(double(i1), 0));
     }
     if (i0 <= 0 && 0 <= i1) {
         gfx::color(axisColourOf(v));
-        vertex(at(0, double(j0)));
-        vertex(at(0, double(j1)));
+        line(at(0, double(j0)), at(0, double(j1)));
     }
     gfx::end();
 }
@@ -304,6 +301,26 @@ void drawWeightTriangles(const View& view, const ToolPreview& pv) {
     gfx::setCulling(true);
 }
 
+// drawSegments for the edges of the model: in an orthographic view each
+// segment that runs along a pixel row or column is put on its pixel centres
+// (alignSegmentToPixels), so that it shows crisp and whole.
+void drawModelSegments(const View& view, const std::vector<float>& lines, gfx::Color c) {
+    if (isPerspective(view)) {
+        drawSegments(lines, c);
+        return;
+    }
+    if (lines.size() < 6) return;
+    gfx::begin(gfx::Primitive::Lines);
+    gfx::color(c);
+    for (std::size_t i = 0; i + 5 < lines.size(); i += 6) {
+        Vec3 a{lines[i], lines[i + 1], lines[i + 2]}, b{lines[i + 3], lines[i + 4], lines[i + 5]};
+        alignSegmentToPixels(view, a, b);
+        vertex(a);
+        vertex(b);
+    }
+    gfx::end();
+}
+
 double objectWidth(const Document& doc, const Object& o, bool showWeights) {
     if (!showWeights) return 1;
     return std::clamp(4 * doc.weightOf(o), 0.6, 4.0);
@@ -345,19 +362,19 @@ void drawEdges(const View& view, const SceneInputs& in) {
                 const gfx::Color colour = edgeColour(view, doc, o);
                 RenderRecord& rec = cachedMesh(obj);
                 if (o.isMesh) {
-                    drawSegments(rec.edgeLines, colour);
+                    drawModelSegments(view, rec.edgeLines, colour);
                     ps.silhouettes.clear();
                     appendSilhouetteEdges(rec.silhouetteEdges, view, ps.silhouettes);
-                    drawSegments(ps.silhouettes, colour);
+                    drawModelSegments(view, ps.silhouettes, colour);
                     continue;
                 }
                 const int32_t type = doc.lineTypeOf(o);
                 const std::vector<float>& lines = curveLinesForView(view, o, rec);
                 if (type >= 1 && type <= 3) {
                     buildDashLines(view, o, type, lines, ps.dashes);
-                    drawSegments(ps.dashes, colour);
+                    drawModelSegments(view, ps.dashes, colour);
                 } else {
-                    drawSegments(lines, colour);
+                    drawModelSegments(view, lines, colour);
                 }
             }
         }

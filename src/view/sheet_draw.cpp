@@ -138,15 +138,19 @@ void drawPolylineRuns(const View& view, const std::vector<float>& points, const 
         if (width <= kThinWidth) {
             gfx::color(color);
             gfx::begin(gfx::Primitive::Lines);
-            for (std::size_t i = 0; i + 1 < screen.size(); ++i) {
-                gfx::vertex2(screen[i].x, screen[i].y);
-                gfx::vertex2(screen[i + 1].x, screen[i + 1].y);
-            }
+            for (std::size_t i = 0; i + 1 < screen.size(); ++i) hairlineVertices(screen[i], screen[i + 1]);
             gfx::end();
         } else {
             drawThickPolyline(screen.data(), int(screen.size()), width, color);
         }
     }
+}
+
+void hairlineVertices(gfx::Vec2 a, gfx::Vec2 b) {
+    double ax = a.x, ay = a.y, bx = b.x, by = b.y;
+    alignSegmentToPixelCentres(ax, ay, bx, by);
+    gfx::vertex2(float(ax), float(ay));
+    gfx::vertex2(float(bx), float(by));
 }
 
 void drawDisc(gfx::Vec2 centre, float radius, gfx::Color color) {

@@ -70,6 +70,10 @@ void drawPolylineRuns(const View& view, const std::vector<float>& points, const 
 // (a disc at a corner sharper than about 20 degrees, small wedges otherwise).
 // Nothing for fewer than two points; segments under 1e-4 px are skipped.
 void drawThickPolyline(const gfx::Vec2* points, int count, float width, gfx::Color color);
+// One thin segment (screen points) into the open Lines batch, put on pixel
+// centres by alignSegmentToPixelCentres so that a line along a pixel row or
+// column shows crisp and whole.
+void hairlineVertices(gfx::Vec2 a, gfx::Vec2 b);
 
 // A filled disc of `radius` pixels: int(2 · radius) triangles, within 8 … 32.
 void drawDisc(gfx::Vec2 centre, float radius, gfx::Color color);

@@ -188,6 +188,47 @@ bool worldToScreen(const View& v, Vec3 p, gfx::Vec2& screen, double* depth) {
     return true;
 }
 
+namespace {
+
+// The screen position of a world point in double precision, as worldToScreen
+// computes it; false when it lies at or behind the eye plane.
+bool projectExact(const View& v, Vec3 p, double& x, double& y) {
+    const Mat4& m = v.viewProjection;
+    const double w = rowDot(m, 3, p);
+    if (!(w > 1e-9)) return false;
+    x = (rowDot(m, 0, p) / w * 0.5 + 0.5) * v.pane.width + v.pane.x;
+    y = (0.5 - rowDot(m, 1, p) / w * 0.5) * v.pane.height + v.pane.y;
+    return true;
+}
+
+// Both coordinates onto the centre of the pixel under their mean when they
+// lie less than a pixel apart. A hair is added before rounding down so that
+// a mean a rounding error short of a pixel edge counts as on it.
+void alignPair(double& a, double& b) {
+    if (!(std::fabs(a - b) < 1)) return;
+    const double centre = std::floor((a + b) / 2 + 1.0 / 1024) + 0.5;
+    a = b = centre;
+}
+
+}  // namespace
+
+void alignSegmentToPixelCentres(double& ax, double& ay, double& bx, double& by) {
+    alignPair(ax, bx);
+    alignPair(ay, by);
+}
+
+void alignSegmentToPixels(const View& v, Vec3& a, Vec3& b) {
+    if (isPerspective(v) || !(v.scale > 0)) return;
+    double ax, ay, bx, by;
+    if (!projectExact(v, a, ax, ay) || !projectExact(v, b, bx, by)) return;
+    const double ax0 = ax, ay0 = ay, bx0 = bx, by0 = by;
+    alignSegmentToPixelCentres(ax, ay, bx, by);
+    // One pixel is 1 / scale along the view's right and up; screen y runs down.
+    const double k = 1 / v.scale;
+    a += v.right * ((ax - ax0) * k) - v.up * ((ay - ay0) * k);
+    b += v.right * ((bx - bx0) * k) - v.up * ((by - by0) * k);
+}
+
 void screenRay(const View& v, gfx::Vec2 screen, Vec3& origin, Vec3& direction) {
     double w = v.pane.width, h = v.pane.height;
     double nx = (double(screen.x) - v.pane.x) / w * 2 - 1;

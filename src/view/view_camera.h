@@ -101,6 +101,23 @@ Plane viewPlane(const View& v);
 // the normalised depth (−1 at the near plane, +1 at the far plane).
 bool worldToScreen(const View& v, Vec3 p, gfx::Vec2& screen, double* depth = nullptr);
 
+// Lines one pixel wide are crisp only along pixel centres: one on a pixel
+// edge spreads over two half-lit pixels, and the multisampled line
+// rasterizer of Mesa's software renderer drops a line lying exactly along
+// the last pixel row above one of its 64-pixel tiles. A screen segment whose
+// ends lie less than a pixel apart across x takes, at both ends, the x of the
+// centre of the pixel column under their mean; the same for y and rows (a
+// point on a pixel edge takes the pixel after it). Other segments, and the
+// other coordinate, stay as they are. Window pixels; a pixel's centre is at
+// its index + 0.5.
+void alignSegmentToPixelCentres(double& ax, double& ay, double& bx, double& by);
+// The same for a world segment in an orthographic view (the pane at whole
+// pixels): the ends move within the view's plane so that they project where
+// alignSegmentToPixelCentres puts them (at most half a pixel away, so
+// picking, which works on the exact positions, still hits what is drawn).
+// A perspective view, or a point that does not project, leaves both ends.
+void alignSegmentToPixels(const View& v, Vec3& a, Vec3& b);
+
 // The ray under a window pixel: unit direction; a perspective ray starts at
 // the eye, an orthographic one on the far boundary behind the scene.
 void screenRay(const View& v, gfx::Vec2 screen, Vec3& origin, Vec3& direction);

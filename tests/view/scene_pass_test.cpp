@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <utility>
+
 #include "gfx/recorder.h"
 #include "gfx/render.h"
 #include "scene_fixtures.h"
@@ -141,6 +144,46 @@ TEST_F(ScenePass, EndsInThePromisedState) {
         }
     }
     EXPECT_TRUE(cutDrawn);
+}
+
+TEST_F(ScenePass, OrthographicEdgesAndGridRunAlongPixelCentres) {
+    // The box 60 × 40 × 25 in the front pane of the default four views
+    // (1280 × 760 window, pane 368 × 313 at 292, 385, scale 1.2): x = 0 falls
+    // on the pixel edge 476. Every line drawn along a pixel row or column,
+    // the box's edges and the grid's, must lie on pixel centres (a line on a
+    // pixel edge is smeared over two half-lit pixels), in the wire, shaded
+    // and ghost modes alike.
+    doc.add(boxBetween({0, 0, 0}, {60, 40, 25}));
+    for (int mode : {DisplayWire, DisplayShaded, DisplayGhost}) {
+        rec->calls.clear();
+        View v;
+        v.kind = ViewFront;
+        v.displayMode = mode;
+        v.pane = {292, 385, 368, 313};
+        setupView(v, Box3{});
+        drawScene3D(v, in);
+        int aligned = 0, boxEdges = 0;
+        auto onCentre = [](double c) { return std::fabs(c - std::floor(c) - 0.5) < 1e-3; };
+        for (const auto& c : gpu("draw")) {
+            if (c.args[0] != double(gfx::Primitive::Lines)) continue;
+            for (std::size_t i = 0; i + 1 < c.vertices.size(); i += 2) {
+                const gfx::Vertex &p = c.vertices[i], &q = c.vertices[i + 1];
+                const gfx::Vec2 a = screenOf(v, {p.x, p.y, p.z}), b = screenOf(v, {q.x, q.y, q.z});
+                for (auto [u, w] : {std::pair{a.x, b.x}, std::pair{a.y, b.y}}) {
+                    if (!(std::fabs(u - w) < 1)) continue;
+                    ++aligned;
+                    EXPECT_TRUE(onCentre(u) && onCentre(w)) << "mode " << mode << ": " << a.x << "," << a.y << " – "
+                                                            << b.x << "," << b.y;
+                }
+                // The box's left and right edges, and its top one.
+                const bool vertical = std::fabs(a.x - b.x) < 1 && std::fabs(std::fabs(a.y - b.y) - 30) < 1;
+                const bool top = std::fabs(a.y - 511.5) < 0.5 && std::fabs(std::fabs(a.x - b.x) - 72) < 1;
+                boxEdges += (vertical || top) ? 1 : 0;
+            }
+        }
+        EXPECT_GT(aligned, 20) << "mode " << mode;
+        EXPECT_GE(boxEdges, 3) << "mode " << mode;
+    }
 }
 
 TEST_F(ScenePass, SelectionTintsFacesAndReplacesEdgeColours) {

@@ -166,4 +166,37 @@ TEST_F(SceneWindow, ThickLinesAndLaterFillsSurviveCulling) {
     EXPECT_TRUE(near(pixelAt(img, 110, 285), Color{0, 0, 200, 255}));
 }
 
+TEST_F(SceneWindow, OrthographicEdgesShowCrispAndWholeAtPixelAndTileEdges) {
+    // Front view at scale 1 over the whole window: x = 0 and z = 0 fall on
+    // the pixel edges 200 and 150. The box's left edge x = −72.5 and top edge
+    // z = 22.5 lie along the pixel centres 127.5, the last column and row
+    // before the 64-pixel tiles of Mesa's software renderer start at 128 (a
+    // multisampled line there used to be dropped); its right edge x = 60 and
+    // bottom edge z = 0 lie on the pixel edges 260 and 150.
+    doc.add(scenefix::boxBetween({-72.5, 0, 0}, {60, 10, 22.5}));
+    const Image img = frame(paneView(ViewFront, DisplayWire));
+    auto dark = [&](int x, int y) {
+        const Color c = pixelAt(img, x, y);
+        return c.r < 110 && c.g < 110 && c.b < 110;
+    };
+    auto light = [&](int x, int y) {
+        const Color c = pixelAt(img, x, y);
+        return c.r > 180 && c.g > 180 && c.b > 180;
+    };
+    // Each edge one full dark pixel wide, with light pixels beside it
+    // (beside the bottom edge lies the red x axis, which is not dark).
+    for (int x = 131; x <= 256; ++x) {
+        EXPECT_TRUE(dark(x, 127)) << "top edge at x " << x;
+        EXPECT_FALSE(dark(x, 126)) << "above the top edge at x " << x;
+        EXPECT_TRUE(dark(x, 150)) << "bottom edge at x " << x;
+        EXPECT_FALSE(dark(x, 149)) << "above the bottom edge at x " << x;
+    }
+    for (int y = 131; y <= 146; ++y) {
+        EXPECT_TRUE(dark(127, y)) << "left edge at y " << y;
+        EXPECT_TRUE(light(126, y) && light(128, y)) << "beside the left edge at y " << y;
+        EXPECT_TRUE(dark(260, y)) << "right edge at y " << y;
+        EXPECT_TRUE(light(259, y) && light(261, y)) << "beside the right edge at y " << y;
+    }
+}
+
 }  // namespace

@@ -260,3 +260,89 @@ TEST(ViewCamera, RecordsTakeTheirRoles) {
 }
 
 }  // namespace
+
+namespace {
+
+// The front pane of the default four views in a 1280 × 760 window: 368
+// pixels wide, so its centre, where x = 0 falls at scale 1.2, is a pixel
+// edge (292 + 184 = 476).
+View defaultFrontPane() {
+    View v;
+    v.kind = ViewFront;
+    v.pane = {292, 385, 368, 313};
+    setupView(v, Box3{});
+    return v;
+}
+
+}  // namespace
+
+TEST(ViewCamera, SegmentsAlongPixelRowsAndColumnsGoOntoPixelCentres) {
+    struct Case {
+        double ax, ay, bx, by;  // in
+        double wax, way, wbx, wby;  // wanted
+    };
+    const Case cases[] = {
+        // On pixel centres already: unchanged.
+        {476.5, 511.5, 548.5, 511.5, 476.5, 511.5, 548.5, 511.5},
+        // A vertical on a pixel edge takes the pixel after it; its ends keep y.
+        {476, 511.5, 476, 541.5, 476.5, 511.5, 476.5, 541.5},
+        // A rounding error short of the edge counts as on it.
+        {475.99999, 500.2, 475.99999, 530.7, 476.5, 500.2, 476.5, 530.7},
+        // A horizontal across a row, and one less than a pixel out of level:
+        // both ends onto the row under their mean.
+        {10.3, 512.0, 90.8, 512.0, 10.3, 512.5, 90.8, 512.5},
+        {10, 300.2, 90, 300.9, 10, 300.5, 90, 300.5},
+        // A slanted line and a short dot stay as they are, but for a dot's
+        // coordinates, which lie within a pixel of each other.
+        {10.2, 20.2, 40.7, 60.9, 10.2, 20.2, 40.7, 60.9},
+        {5.2, 5.2, 5.7, 5.9, 5.5, 5.5, 5.5, 5.5},
+    };
+    for (const Case& c : cases) {
+        double ax = c.ax, ay = c.ay, bx = c.bx, by = c.by;
+        alignSegmentToPixelCentres(ax, ay, bx, by);
+        EXPECT_DOUBLE_EQ(ax, c.wax) << c.ax << "," << c.ay << " – " << c.bx << "," << c.by;
+        EXPECT_DOUBLE_EQ(ay, c.way) << c.ax << "," << c.ay << " – " << c.bx << "," << c.by;
+        EXPECT_DOUBLE_EQ(bx, c.wbx) << c.ax << "," << c.ay << " – " << c.bx << "," << c.by;
+        EXPECT_DOUBLE_EQ(by, c.wby) << c.ax << "," << c.ay << " – " << c.bx << "," << c.by;
+    }
+}
+
+TEST(ViewCamera, EdgesOfAnOrthographicViewProjectOntoPixelCentresWithinHalfAPixel) {
+    // The box 60 × 40 × 25 in the default front pane at scale 1.2: its left
+    // edge x = 0 projects onto the pixel edge 476, its right edge onto 548,
+    // its top z = 25 onto the row centre 541.5 − 30 = 511.5.
+    const View v = defaultFrontPane();
+    struct Case {
+        Vec3 a, b;
+        double x0, y0, x1, y1;  // the screen ends wanted
+    } const cases[] = {
+        {{0, 0, 0}, {0, 0, 25}, 476.5, 541.5, 476.5, 511.5},
+        {{60, 0, 0}, {60, 0, 25}, 548.5, 541.5, 548.5, 511.5},
+        {{0, 0, 25}, {60, 0, 25}, 476, 511.5, 548, 511.5},
+        // An edge running away from the viewer stays a dot on a pixel centre.
+        {{0, 0, 25}, {0, 40, 25}, 476.5, 511.5, 476.5, 511.5},
+    };
+    for (const Case& c : cases) {
+        Vec3 a = c.a, b = c.b;
+        alignSegmentToPixels(v, a, b);
+        // The ends move within the view's plane only, and by half a pixel
+        // at most.
+        EXPECT_NEAR(a.y, c.a.y, 1e-12);
+        EXPECT_NEAR(b.y, c.b.y, 1e-12);
+        EXPECT_LE(vecDistance(a, c.a), 0.5 / v.scale + 1e-9);
+        EXPECT_LE(vecDistance(b, c.b), 0.5 / v.scale + 1e-9);
+        gfx::Vec2 sa, sb;
+        ASSERT_TRUE(worldToScreen(v, a, sa) && worldToScreen(v, b, sb));
+        EXPECT_NEAR(sa.x, c.x0, 1e-3);
+        EXPECT_NEAR(sa.y, c.y0, 1e-3);
+        EXPECT_NEAR(sb.x, c.x1, 1e-3);
+        EXPECT_NEAR(sb.y, c.y1, 1e-3);
+    }
+    // A perspective view keeps its points.
+    View p = paneView(ViewPerspective);
+    setupView(p, Box3{});
+    Vec3 a{0.3, 0, 0}, b{0.3, 0, 25};
+    alignSegmentToPixels(p, a, b);
+    expectVec(a, {0.3, 0, 0});
+    expectVec(b, {0.3, 0, 25});
+}
