@@ -291,14 +291,17 @@ std::shared_ptr<const MeshFacts> meshFacts(const TriMesh& mesh) {
     // The mesh asked about longest ago gives its place up now, and its
     // memory to the new entry: its copy of the mesh, and its facts where
     // no caller holds them any more.
+    auto oldest = [&store] {
+        return std::min_element(store.kept.begin(), store.kept.end(),
+                                [](const KeptFacts& a, const KeptFacts& b) { return a.lastUse < b.lastUse; });
+    };
     KeptFacts entry;
     {
         std::lock_guard<std::mutex> lock(store.mutex);
         if (store.kept.size() >= kKeptMeshes) {
-            auto oldest = std::min_element(store.kept.begin(), store.kept.end(),
-                                           [](const KeptFacts& a, const KeptFacts& b) { return a.lastUse < b.lastUse; });
-            entry = std::move(*oldest);
-            store.kept.erase(oldest);
+            const auto given = oldest();
+            entry = std::move(*given);
+            store.kept.erase(given);
         }
     }
     // Only the store held them (no copy of it is handed out but from the
@@ -310,6 +313,8 @@ std::shared_ptr<const MeshFacts> meshFacts(const TriMesh& mesh) {
     entry.mesh = mesh;
     std::shared_ptr<const MeshFacts> facts = entry.facts;
     std::lock_guard<std::mutex> lock(store.mutex);
+    // Other threads may have added theirs meanwhile.
+    while (store.kept.size() >= kKeptMeshes) store.kept.erase(oldest());
     entry.lastUse = ++store.clock;
     store.kept.push_back(std::move(entry));
     return facts;
