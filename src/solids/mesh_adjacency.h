@@ -42,8 +42,8 @@ struct MeshAdjacency {
     // start[v + 1] − 1 of `to` (their end vertex) and `tri` (the triangle
     // that runs through them).
     std::vector<uint32_t> start;
-    std::vector<int32_t, UnsetOnResize<int32_t>> to;
-    std::vector<int32_t, UnsetOnResize<int32_t>> tri;
+    std::vector<int32_t> to;
+    std::vector<int32_t> tri;
 };
 
 // Fills adj from the mesh's complete triangles; a triangle with an index
