@@ -4,7 +4,7 @@
 // each frame being the tool's mouse handling and its preview; the frames of
 // a drag of the arrow; and one pull (refined where it bends, at most up to
 // 400,000 triangles) of a wide zone and of a narrow one pulled into a spike.
-// A frame is due within 16 ms.
+// A frame is due within 16 ms. The heap is the program's (see the end).
 
 #include <benchmark/benchmark.h>
 
@@ -219,3 +219,10 @@ void BM_MoldOnePull(benchmark::State& state) {
 BENCHMARK(BM_MoldOnePull)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace
+
+// Run with the heap set up as the program sets it up, so that memory met
+// for the first time costs what it costs the program: with the library's
+// defaults each large list of the press (the target's copy, its neighbour
+// lists, refinement's rows) comes fresh from the system a small page at a
+// time, which the program's heap does not do.
+#include "program_heap_main.h"

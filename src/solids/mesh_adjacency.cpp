@@ -9,19 +9,23 @@
 
 namespace {
 
-// buildMeshAdjacency, and where corners is given, the corner of its
-// triangle where each directed edge starts, entry by entry of adj.to.
-bool fillAdjacency(const TriMesh& mesh, MeshAdjacency& adj, std::vector<uint8_t, UnsetOnResize<uint8_t>>* corners) {
+// buildMeshAdjacency, in the memory adj holds already where it is large
+// enough. Each vertex's count goes to start[v + 1], whose prefix sums give
+// where each vertex's edges begin; start[v] then serves as the place of
+// v's next edge while they are written, and ends as start[v + 1] was, so
+// one shift puts every start back.
+bool fillAdjacency(const TriMesh& mesh, MeshAdjacency& adj) {
     const size_t nv = mesh.vertices.size(), nt = mesh.triangles.size() / 3;
     const int32_t* t = mesh.triangles.data();
+    auto inRange = [nv](int32_t a, int32_t b, int32_t c) {
+        return a >= 0 && b >= 0 && c >= 0 && static_cast<size_t>(a) < nv && static_cast<size_t>(b) < nv &&
+               static_cast<size_t>(c) < nv;
+    };
     adj.start.assign(nv + 1, 0);
     bool all = true;
-    std::vector<char> good(nt, 1);
     for (size_t i = 0; i < nt; ++i) {
         const int32_t a = t[3 * i], b = t[3 * i + 1], c = t[3 * i + 2];
-        if (a < 0 || b < 0 || c < 0 || static_cast<size_t>(a) >= nv || static_cast<size_t>(b) >= nv ||
-            static_cast<size_t>(c) >= nv) {
-            good[i] = 0;
+        if (!inRange(a, b, c)) {
             all = false;
             continue;
         }
@@ -32,24 +36,24 @@ bool fillAdjacency(const TriMesh& mesh, MeshAdjacency& adj, std::vector<uint8_t,
     for (size_t v = 0; v < nv; ++v) adj.start[v + 1] += adj.start[v];
     adj.to.resize(adj.start[nv]);
     adj.tri.resize(adj.start[nv]);
-    if (corners) corners->resize(adj.start[nv]);
-    std::vector<uint32_t> fill(adj.start.begin(), adj.start.end() - 1);
+    uint32_t* next = adj.start.data();
     for (size_t i = 0; i < nt; ++i) {
-        if (!good[i]) continue;
+        if (!all && !inRange(t[3 * i], t[3 * i + 1], t[3 * i + 2])) continue;
         for (int k = 0; k < 3; ++k) {
             const int32_t a = t[3 * i + k], b = t[3 * i + (k + 1) % 3];
-            const uint32_t slot = fill[static_cast<size_t>(a)]++;
+            const uint32_t slot = next[a]++;
             adj.to[slot] = b;
             adj.tri[slot] = static_cast<int32_t>(i);
-            if (corners) (*corners)[slot] = static_cast<uint8_t>(k);
         }
     }
+    for (size_t v = nv; v > 0; --v) adj.start[v] = adj.start[v - 1];
+    adj.start[0] = 0;
     return all;
 }
 
 }  // namespace
 
-bool buildMeshAdjacency(const TriMesh& mesh, MeshAdjacency& adj) { return fillAdjacency(mesh, adj, nullptr); }
+bool buildMeshAdjacency(const TriMesh& mesh, MeshAdjacency& adj) { return fillAdjacency(mesh, adj); }
 
 bool adjacencyIsClosed(const MeshAdjacency& adj) {
     if (adj.to.empty()) return false;
@@ -210,23 +214,16 @@ uint64_t undirectedKey(int32_t a, int32_t b) {
     return (static_cast<uint64_t>(static_cast<uint32_t>(std::min(a, b))) << 32) | static_cast<uint32_t>(std::max(a, b));
 }
 
-// adjacencyIsClosed's answer for a mesh whose triangles are all in adj; a
-// closed mesh gets across filled (see MeshFacts), corners telling where in
-// its triangle each entry of adj.to starts. Each edge's reverse is looked
-// for from its lower end only: with no directed edge twice, each edge
-// running down is then the reverse of at most one running up, so all have
-// one exactly when every edge running up finds its reverse and there are as
-// many running up as running down.
-bool closedWithAcross(const MeshAdjacency& adj, const std::vector<uint8_t, UnsetOnResize<uint8_t>>& corners,
-                      std::vector<int32_t, UnsetOnResize<int32_t>>& across) {
+// adjacencyIsClosed's answer for a mesh whose triangles are all in adj.
+// Each edge's reverse is looked for from its lower end only: with no
+// directed edge twice, each edge running down is then the reverse of at
+// most one running up, so all have one exactly when every edge running up
+// finds its reverse and there are as many running up as running down.
+bool closedAdjacency(const MeshAdjacency& adj) {
     if (adj.to.empty()) return false;
     const uint32_t* start = adj.start.data();
     const int32_t* to = adj.to.data();
-    const int32_t* tri = adj.tri.data();
-    const uint8_t* corner = corners.data();
     const int32_t nv = static_cast<int32_t>(adj.start.size() - 1);
-    across.resize(adj.to.size());
-    auto slotOf = [&](uint32_t x) { return 3 * static_cast<size_t>(tri[x]) + corner[x]; };
     size_t up = 0, down = 0;
     for (int32_t v = 0; v < nv; ++v)
         for (uint32_t x = start[v]; x < start[v + 1]; ++x) {
@@ -242,28 +239,24 @@ bool closedWithAcross(const MeshAdjacency& adj, const std::vector<uint8_t, Unset
             uint32_t y = start[w];
             while (y < start[w + 1] && to[y] != v) ++y;
             if (y == start[w + 1]) return false;
-            if (w == v) {
-                across[slotOf(x)] = -1;
-                continue;
-            }
-            const int32_t f = tri[x], g = tri[y];
-            across[slotOf(x)] = g == f ? -1 : g;
-            across[slotOf(y)] = g == f ? -1 : f;
         }
     return up == down;
 }
 
-std::shared_ptr<MeshFacts> buildFacts(const TriMesh& mesh) {
+// The facts of mesh, built in the memory of spare (facts no longer kept
+// and held nowhere else) where given: a hover over a solid that changes
+// again and again then takes no fresh memory for them.
+std::shared_ptr<MeshFacts> buildFacts(const TriMesh& mesh, MeshFacts* spare = nullptr) {
     auto f = std::make_shared<MeshFacts>();
-    std::vector<uint8_t, UnsetOnResize<uint8_t>> corners;
-    f->allInRange = fillAdjacency(mesh, f->adj, &corners);
+    if (spare) MeshFactsMemory::take(*spare, *f);
+    f->allInRange = fillAdjacency(mesh, f->adj);
     for (const Vec3& v : mesh.vertices) {
         if (!(std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z))) f->finite = false;
         expandBox(f->box, v);
     }
     f->diagonal = mesh.vertices.empty() ? 0 : boxDiagonal(f->box);
-    f->closed = f->allInRange ? closedWithAcross(f->adj, corners, f->across) : isClosedMesh(mesh);
-    if (!f->closed) f->across.clear();
+    f->closed = f->allInRange ? closedAdjacency(f->adj) : isClosedMesh(mesh);
+    f->seamKeys.clear();
     for (size_t s = 0; s + 1 < mesh.seams.size(); s += 2) f->seamKeys.push_back(undirectedKey(mesh.seams[s], mesh.seams[s + 1]));
     std::sort(f->seamKeys.begin(), f->seamKeys.end());
     return f;
@@ -295,19 +288,81 @@ std::shared_ptr<const MeshFacts> meshFacts(const TriMesh& mesh) {
                 return k.facts;
             }
     }
-    std::shared_ptr<MeshFacts> built = buildFacts(mesh);
-    built->kept = true;
-    std::shared_ptr<const MeshFacts> facts = std::move(built);
-    KeptFacts entry{mesh, facts, 0};
-    std::lock_guard<std::mutex> lock(store.mutex);
-    if (store.kept.size() >= kKeptMeshes) {
-        auto oldest = std::min_element(store.kept.begin(), store.kept.end(),
-                                       [](const KeptFacts& a, const KeptFacts& b) { return a.lastUse < b.lastUse; });
-        store.kept.erase(oldest);
+    // The mesh asked about longest ago gives its place up now, and its
+    // memory to the new entry: its copy of the mesh, and its facts where
+    // no caller holds them any more.
+    auto oldest = [&store] {
+        return std::min_element(store.kept.begin(), store.kept.end(),
+                                [](const KeptFacts& a, const KeptFacts& b) { return a.lastUse < b.lastUse; });
+    };
+    KeptFacts entry;
+    {
+        std::lock_guard<std::mutex> lock(store.mutex);
+        if (store.kept.size() >= kKeptMeshes) {
+            const auto given = oldest();
+            entry = std::move(*given);
+            store.kept.erase(given);
+        }
     }
+    // Only the store held them (no copy of it is handed out but from the
+    // store), so nobody else reads them while their memory is taken over.
+    MeshFacts* spare = entry.facts.use_count() == 1 ? const_cast<MeshFacts*>(entry.facts.get()) : nullptr;
+    std::shared_ptr<MeshFacts> built = buildFacts(mesh, spare);
+    built->kept = true;
+    entry.facts = std::move(built);
+    entry.mesh = mesh;
+    std::shared_ptr<const MeshFacts> facts = entry.facts;
+    std::lock_guard<std::mutex> lock(store.mutex);
+    // Other threads may have added theirs meanwhile.
+    while (store.kept.size() >= kKeptMeshes) store.kept.erase(oldest());
     entry.lastUse = ++store.clock;
     store.kept.push_back(std::move(entry));
     return facts;
+}
+
+void MeshFactsMemory::take(MeshFacts& from, MeshFacts& to) {
+    to.adj = std::move(from.adj);
+    to.seamKeys = std::move(from.seamKeys);
+    to.across_ = std::move(from.across_);
+    to.across_.clear();
+}
+
+const std::vector<int32_t, UnsetOnResize<int32_t>>& MeshFacts::across(const TriMesh& mesh) const {
+    std::call_once(acrossOnce_, [&] {
+        if (!closed || !allInRange) return;
+        // Each edge running up finds its reverse from its lower end, as the
+        // closedness walk did, and both get the other's triangle. The
+        // corner of a triangle where an edge starts is the one that runs
+        // through that edge: in a closed mesh no triangle runs through one
+        // directed edge twice.
+        const uint32_t* start = adj.start.data();
+        const int32_t* to = adj.to.data();
+        const int32_t* tri = adj.tri.data();
+        const int32_t* corners = mesh.triangles.data();
+        auto slotOf = [&](int32_t t, int32_t from, int32_t next) {
+            const size_t s = 3 * static_cast<size_t>(t);
+            if (corners[s] == from && corners[s + 1] == next) return s;
+            return corners[s + 1] == from && corners[s + 2] == next ? s + 1 : s + 2;
+        };
+        across_.resize(mesh.triangles.size() / 3 * 3);
+        const int32_t nv = static_cast<int32_t>(adj.start.size() - 1);
+        for (int32_t v = 0; v < nv; ++v)
+            for (uint32_t x = start[v]; x < start[v + 1]; ++x) {
+                const int32_t w = to[x];
+                if (w < v) continue;
+                const int32_t f = tri[x];
+                if (w == v) {
+                    across_[slotOf(f, v, w)] = -1;
+                    continue;
+                }
+                uint32_t y = start[w];
+                while (to[y] != v) ++y;
+                const int32_t g = tri[y];
+                across_[slotOf(f, v, w)] = g == f ? -1 : g;
+                across_[slotOf(g, w, v)] = g == f ? -1 : f;
+            }
+    });
+    return across_;
 }
 
 namespace {
@@ -355,8 +410,8 @@ std::vector<int32_t> flatFaceRegion(const TriMesh& mesh, const MeshFacts& facts,
         bool same = kept->seed == seed;
         if (!same) {
             same = true;
-            for (size_t i = 0; same && i < kept->triangles.size(); ++i)
-                same = kept->triangles[i] == seed || joinsWith(kept->triangles[i], kept->normals[i], true);
+            for (size_t i = 0; same && i < kept->met.size(); ++i)
+                same = kept->met[i] == seed || joinsWith(kept->met[i], kept->normals[i], true);
             for (size_t i = 0; same && i < kept->rim.size(); ++i)
                 same = !joinsWith(kept->rim[i], kept->rimNormals[i], kept->rimValid[i]);
         }
@@ -364,9 +419,10 @@ std::vector<int32_t> flatFaceRegion(const TriMesh& mesh, const MeshFacts& facts,
     }
 
     // The triangles met: the region's in a bit per triangle of the mesh
-    // (small enough to stay in the cache while the search jumps about),
-    // the rim's with their unit normals. Each normal is worked out for the
-    // triangles met only, so a face costs what its own triangles cost.
+    // (small enough to stay in the cache while the search jumps about) and
+    // in the order met, with their unit normals, the rim's with theirs.
+    // Each normal is worked out once for the triangles met only, so a face
+    // costs what its own triangles cost.
     struct Met {
         int32_t triangle;
         Vec3 normal;
@@ -375,6 +431,7 @@ std::vector<int32_t> flatFaceRegion(const TriMesh& mesh, const MeshFacts& facts,
     std::vector<Met> rim;
     const std::vector<uint64_t>& seams = facts.seamKeys;
     const bool closed = facts.closed && facts.allInRange;
+    const int32_t* across = closed ? facts.across(mesh).data() : nullptr;
     std::vector<int32_t> stack{seed}, others;
     std::vector<uint64_t> visited(nt / 64 + 1, 0);
     auto seen = [&](int32_t o) { return (visited[static_cast<size_t>(o) >> 6] >> (o & 63)) & 1; };
@@ -390,6 +447,11 @@ std::vector<int32_t> flatFaceRegion(const TriMesh& mesh, const MeshFacts& facts,
         u = on / len;
         return true;
     };
+    auto region = std::make_shared<MeshFacts::KeptRegion>();
+    region->seed = seed;
+    region->met.push_back(seed);
+    region->normals.push_back(Vec3{0, 0, 0});
+    unitNormal(seed, region->normals.back());
     auto reach = [&](int32_t o) {
         if (seen(o)) return;
         Vec3 u{0, 0, 0};
@@ -400,6 +462,8 @@ std::vector<int32_t> flatFaceRegion(const TriMesh& mesh, const MeshFacts& facts,
         }
         mark(o);
         ++count;
+        region->met.push_back(o);
+        region->normals.push_back(u);
         lowest = std::min(lowest, o);
         highest = std::max(highest, o);
         stack.push_back(o);
@@ -410,7 +474,7 @@ std::vector<int32_t> flatFaceRegion(const TriMesh& mesh, const MeshFacts& facts,
         for (int k = 0; k < 3; ++k) {
             const int32_t a = t[3 * cur + k], b = t[3 * cur + (k + 1) % 3];
             if (!seams.empty() && std::binary_search(seams.begin(), seams.end(), undirectedKey(a, b))) continue;
-            const int32_t o = closed ? facts.across[3 * static_cast<size_t>(cur) + static_cast<size_t>(k)]
+            const int32_t o = closed ? across[3 * static_cast<size_t>(cur) + static_cast<size_t>(k)]
                                      : triangleAcross(facts.adj, a, b, cur);
             if (o >= 0) {
                 reach(o);
@@ -424,17 +488,12 @@ std::vector<int32_t> flatFaceRegion(const TriMesh& mesh, const MeshFacts& facts,
     std::sort(rim.begin(), rim.end(), byTriangle);
     rim.erase(std::unique(rim.begin(), rim.end(), [](const Met& x, const Met& y) { return x.triangle == y.triangle; }),
               rim.end());
-    auto region = std::make_shared<MeshFacts::KeptRegion>();
-    region->seed = seed;
     // In ascending order, read off the marks over the span the region
-    // takes, a word at a time; the normals worked out again in that order
-    // (the same numbers as in the search, found in memory order).
+    // takes, a word at a time.
     region->triangles.reserve(count);
     for (size_t w = static_cast<size_t>(lowest) >> 6; w <= static_cast<size_t>(highest) >> 6; ++w)
         for (uint64_t bits = visited[w]; bits; bits &= bits - 1)
             region->triangles.push_back(static_cast<int32_t>(64 * w + static_cast<size_t>(__builtin_ctzll(bits))));
-    region->normals.resize(count, Vec3{0, 0, 0});
-    for (size_t i = 0; i < count; ++i) unitNormal(region->triangles[i], region->normals[i]);
     for (const Met& m : rim) {
         region->rim.push_back(m.triangle);
         region->rimNormals.push_back(m.normal);

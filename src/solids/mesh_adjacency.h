@@ -75,6 +75,12 @@ int32_t triangleAcross(const MeshAdjacency& adj, int32_t a, int32_t b, int32_t t
 // when it has no normal. diagonal is meshDiagonal of the mesh.
 std::vector<int32_t> flatFaceRegion(const TriMesh& mesh, const MeshAdjacency& adj, int32_t seed, double diagonal);
 
+struct MeshFacts;
+// Hands the memory of facts no longer used on to new ones.
+struct MeshFactsMemory {
+    static void take(MeshFacts& from, MeshFacts& to);
+};
+
 // What the solid operations know of one mesh that does not depend on the
 // edge or face asked about: its adjacency, its validity, its closedness, its
 // size and, for each triangle edge, the triangle across it. Asked many times
@@ -95,16 +101,21 @@ struct MeshFacts {
     // For a closed mesh whose corners are all in range (empty otherwise):
     // entry 3t + k is the triangle across the edge from corner k of t to
     // corner k + 1 (mod 3), as triangleAcross gives it, or −1 where that
-    // is t itself (a degenerate triangle).
-    std::vector<int32_t, UnsetOnResize<int32_t>> across;
+    // is t itself (a degenerate triangle). Made on the first call (a
+    // hover over a curved border never needs it); mesh is the one these
+    // facts were built from. Throws std::bad_alloc.
+    const std::vector<int32_t, UnsetOnResize<int32_t>>& across(const TriMesh& mesh) const;
 
     // A flat face region found before: the seed it was grown from, its
-    // triangles in ascending order and the triangles next to it (across an
-    // edge that is no seam) that did not join it, each with its unit normal
-    // as flatFaceRegion computes it (and, for the rim, whether it has one).
+    // triangles in ascending order and again in the order the search met
+    // them, and the triangles next to it (across an edge that is no seam)
+    // that did not join it, those met and those of the rim each with its
+    // unit normal as flatFaceRegion computes it (and, for the rim, whether
+    // it has one).
     struct KeptRegion {
         int32_t seed = -1;
         std::vector<int32_t> triangles;
+        std::vector<int32_t> met;
         std::vector<Vec3> normals;
         std::vector<int32_t> rim;
         std::vector<Vec3> rimNormals;
@@ -116,6 +127,9 @@ struct MeshFacts {
     void keepRegion(std::shared_ptr<const KeptRegion> region) const;
 
 private:
+    friend struct MeshFactsMemory;
+    mutable std::once_flag acrossOnce_;
+    mutable std::vector<int32_t, UnsetOnResize<int32_t>> across_;
     mutable std::mutex regionsMutex_;
     mutable std::vector<std::shared_ptr<const KeptRegion>> regions_;
 };

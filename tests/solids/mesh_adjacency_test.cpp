@@ -69,14 +69,14 @@ TEST(MeshAdjacency, AgreesWithTheKernel) {
         const auto facts = meshFacts(*m);
         ASSERT_EQ(facts->closed, adjacencyIsClosed(adj));
         if (!facts->closed) {
-            EXPECT_TRUE(facts->across.empty());
+            EXPECT_TRUE(facts->across(*m).empty());
             continue;
         }
-        ASSERT_EQ(facts->across.size(), m->triangles.size());
+        ASSERT_EQ(facts->across(*m).size(), m->triangles.size());
         for (int32_t t = 0; 3 * static_cast<size_t>(t) < m->triangles.size(); ++t)
             for (int k = 0; k < 3; ++k) {
                 const int32_t a = m->triangles[3 * size_t(t) + size_t(k)], b = m->triangles[3 * size_t(t) + size_t(k + 1) % 3];
-                EXPECT_EQ(facts->across[3 * size_t(t) + size_t(k)], triangleAcross(adj, a, b, t))
+                EXPECT_EQ(facts->across(*m)[3 * size_t(t) + size_t(k)], triangleAcross(adj, a, b, t))
                     << "triangle " << t << " corner " << k;
             }
     }
@@ -152,6 +152,69 @@ TEST(MeshAdjacency, KeptFactsGiveTheSameFaces) {
     const int32_t seed = solids_fixtures::triangleFacing(m, {0, 0, 1});
     ASSERT_LT(m.vertices[static_cast<size_t>(m.triangles[3 * static_cast<size_t>(seed)])].x, 4);
     EXPECT_EQ(flatFaceRegion(m, *after, seed).size(), 1018u);
+}
+
+// The facts of large meshes (kept, and built in the memory of the facts
+// they push out) agree with the plain computation on every mesh of a run
+// of changes: a box with seams, the same split at one triangle's centre
+// (a new vertex, new neighbours), opened, made of triangles reaching past
+// its vertices, and the split one changed in place. More meshes than are kept at once,
+// so later ones take over the memory of earlier ones.
+TEST(MeshAdjacency, KeptFactsFollowEachChange) {
+    TriMesh seamed = solids_fixtures::gridBox({0, 0, 0}, {8, 8, 8}, {32, 32, 32});
+    for (int j = 0; j < 32; ++j)
+        for (int32_t v : {solids_fixtures::vertexAt(seamed, {4, j * 0.25, 8}), solids_fixtures::vertexAt(seamed, {4, (j + 1) * 0.25, 8})})
+            seamed.seams.push_back(v);
+    TriMesh split = seamed;
+    split.seams.clear();
+    const int32_t top = solids_fixtures::triangleFacing(split, {0, 0, 1});
+    const int32_t a = split.triangles[3 * size_t(top)], b = split.triangles[3 * size_t(top) + 1],
+                  c = split.triangles[3 * size_t(top) + 2];
+    const int32_t centre = static_cast<int32_t>(split.vertices.size());
+    split.vertices.push_back((split.vertices[size_t(a)] + split.vertices[size_t(b)] + split.vertices[size_t(c)]) / 3.0);
+    split.triangles[3 * size_t(top) + 2] = centre;
+    split.triangles.insert(split.triangles.end(), {b, c, centre, c, a, centre});
+    TriMesh open = split;
+    open.triangles.resize(open.triangles.size() - 3);
+    TriMesh reaching = seamed;
+    reaching.triangles[7] = static_cast<int32_t>(reaching.vertices.size());
+
+    // The split box comes again changed in place (its centre raised into a
+    // peak), when the facts of its former self are still kept.
+    // The open box comes again after the mesh with seams that reaches past
+    // its vertices has gone: it takes that one's memory.
+    std::vector<TriMesh*> run = {&seamed, &split, &open, &reaching, &split, &seamed, &split, &open, &split};
+    for (size_t step = 0; step < run.size(); ++step) {
+        TriMesh& m = *run[step];
+        if (step == 4) m.vertices[size_t(centre)].z += 0.5;
+        const auto facts = meshFacts(m);
+        ASSERT_TRUE(facts->kept);
+        MeshAdjacency adj;
+        const bool inRange = buildMeshAdjacency(m, adj);
+        ASSERT_EQ(facts->allInRange, inRange) << "step " << step;
+        EXPECT_EQ(facts->adj.start, adj.start) << "step " << step;
+        EXPECT_TRUE(std::equal(facts->adj.to.begin(), facts->adj.to.end(), adj.to.begin(), adj.to.end())) << "step " << step;
+        EXPECT_TRUE(std::equal(facts->adj.tri.begin(), facts->adj.tri.end(), adj.tri.begin(), adj.tri.end())) << "step " << step;
+        ASSERT_EQ(facts->closed, isClosedMesh(m)) << "step " << step;
+        EXPECT_EQ(facts->closed, run[step] != &open && run[step] != &reaching) << "step " << step;
+        EXPECT_NEAR(facts->diagonal, meshDiagonal(m), 1e-12) << "step " << step;
+        const auto& across = facts->across(m);
+        EXPECT_EQ(across.size(), facts->closed ? m.triangles.size() : 0u) << "step " << step;
+        const int32_t nt = static_cast<int32_t>(m.triangles.size() / 3);
+        if (facts->closed)
+            for (int32_t t = 0; t < nt; ++t)
+                for (int k = 0; k < 3; ++k)
+                    ASSERT_EQ(across[3 * size_t(t) + size_t(k)],
+                              triangleAcross(adj, m.triangles[3 * size_t(t) + size_t(k)],
+                                             m.triangles[3 * size_t(t) + size_t(k + 1) % 3], t))
+                        << "step " << step << " triangle " << t << " corner " << k;
+        if (!inRange) continue;
+        for (int32_t t = top % 7; t < nt; t += 97)
+            ASSERT_EQ(flatFaceRegion(m, *facts, t), flatFaceRegion(m, adj, t, facts->diagonal))
+                << "step " << step << " triangle " << t;
+        for (int32_t t : {top, nt - 1})
+            ASSERT_EQ(flatFaceRegion(m, *facts, t), faceRegion(m, t)) << "step " << step << " triangle " << t;
+    }
 }
 
 }  // namespace
