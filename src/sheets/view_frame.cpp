@@ -251,9 +251,7 @@ int32_t firstHider(const OcclusionIndex& idx, const Index* list, size_t begin, s
         const int32_t i = static_cast<int32_t>(list[k]);
         const Occluder& o = idx.triangles[static_cast<size_t>(i)];
         if (o.skipDepth >= zLimit) break;
-        // One branch for the box (each side alone is hard to predict).
-        if ((x < o.minX) | (x > o.maxX) | (y < o.minY) | (y > o.maxY)) continue;
-        if (triangleHides(idx, fullTriangle(idx, o), x, y, z, tol)) return i;
+        if (occluderHides(idx, o, x, y, z, tol)) return i;
     }
     return -1;
 }
