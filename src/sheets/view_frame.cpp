@@ -79,43 +79,16 @@ float floatAbove(double v) {
 }
 
 
-// Where the cells of a grid lie: the top grid of an index or the split of
-// one of its cells. margin: how far a triangle's area is widened when it is
-// entered (kCellMargin of a cell of the top grid).
-struct GridFrame {
-    double originX, originY, cellWidth, cellHeight, marginX, marginY;
-    int32_t g;
-};
-
-GridFrame topFrame(const OcclusionIndex& idx) {
-    return {idx.originX, idx.originY, idx.cellWidth, idx.cellHeight, kCellMargin * idx.cellWidth,
-            kCellMargin * idx.cellHeight, idx.g};
-}
-
-// The frame of the split of the top grid's cell (row, column) into side ×
-// side sub-cells, computed alike when the split is filled and when it is
-// asked.
-GridFrame splitFrame(const OcclusionIndex& idx, int32_t row, int32_t column, int32_t side) {
-    return {idx.originX + column * idx.cellWidth,
-            idx.originY + row * idx.cellHeight,
-            idx.cellWidth / side,
-            idx.cellHeight / side,
-            kCellMargin * idx.cellWidth,
-            kCellMargin * idx.cellHeight,
-            side};
-}
-
-// Calls visit(row, firstColumn, lastColumn) for every row of cells of frame
-// f the triangle touches, with only the columns its area reaches in that
-// row. Everything beyond the frame's edges counts in its border cells.
+// Calls visit(row, firstColumn, lastColumn) for every row of cells the
+// triangle touches, with only the columns its area reaches in that row.
 template <class Visit>
-void forEachRowSpan(const GridFrame& f, const ProjectedTriangle& t, Visit&& visit) {
-    const int32_t g = f.g;
-    const double cw = f.cellWidth, ch = f.cellHeight;
-    const int32_t r0 = clampCell((t.minY - f.originY) / ch, g);
-    const int32_t r1 = clampCell((t.maxY - f.originY) / ch, g);
-    const int32_t boxC0 = clampCell((t.minX - f.originX) / cw, g);
-    const int32_t boxC1 = clampCell((t.maxX - f.originX) / cw, g);
+void forEachRowSpan(const OcclusionIndex& idx, const ProjectedTriangle& t, Visit&& visit) {
+    const int32_t g = idx.g;
+    const double cw = idx.cellWidth, ch = idx.cellHeight;
+    const int32_t r0 = clampCell((t.minY - idx.originY) / ch, g);
+    const int32_t r1 = clampCell((t.maxY - idx.originY) / ch, g);
+    const int32_t boxC0 = clampCell((t.minX - idx.originX) / cw, g);
+    const int32_t boxC1 = clampCell((t.maxX - idx.originX) / cw, g);
     if (r0 == r1 || boxC0 == boxC1) {
         for (int32_t r = r0; r <= r1; ++r) visit(r, boxC0, boxC1);
         return;
@@ -123,8 +96,8 @@ void forEachRowSpan(const GridFrame& f, const ProjectedTriangle& t, Visit&& visi
     for (int32_t r = r0; r <= r1; ++r) {
         // The rows at the ends of the range also take everything beyond the
         // grid's edge (the clamping above put it there).
-        const double lo = r == r0 ? -1e300 : f.originY + r * ch - f.marginY;
-        const double hi = r == r1 ? 1e300 : f.originY + (r + 1) * ch + f.marginY;
+        const double lo = r == r0 ? -1e300 : idx.originY + r * ch - kCellMargin * ch;
+        const double hi = r == r1 ? 1e300 : idx.originY + (r + 1) * ch + kCellMargin * ch;
         double xmin = 1e300, xmax = -1e300;
         for (int k = 0; k < 3; ++k) {
             const double xa = t.x[k], ya = t.y[k];
@@ -145,10 +118,22 @@ void forEachRowSpan(const GridFrame& f, const ProjectedTriangle& t, Visit&& visi
             visit(r, boxC0, boxC1);
             continue;
         }
-        xmin = std::max(t.minX, xmin - f.marginX);
-        xmax = std::min(t.maxX, xmax + f.marginX);
-        visit(r, clampCell((xmin - f.originX) / cw, g), clampCell((xmax - f.originX) / cw, g));
+        xmin = std::max(t.minX, xmin - kCellMargin * cw);
+        xmax = std::min(t.maxX, xmax + kCellMargin * cw);
+        visit(r, clampCell((xmin - idx.originX) / cw, g), clampCell((xmax - idx.originX) / cw, g));
     }
+}
+
+// Where the sub-cells of the split of the grid's cell (row, column) into
+// side × side lie (origin, then sub-cell size), computed alike when the
+// split is filled and when it is asked.
+struct SplitFrame {
+    double originX, originY, cellWidth, cellHeight;
+};
+
+SplitFrame splitFrame(const OcclusionIndex& idx, int32_t row, int32_t column, int32_t side) {
+    return {idx.originX + column * idx.cellWidth, idx.originY + row * idx.cellHeight, idx.cellWidth / side,
+            idx.cellHeight / side};
 }
 
 // Cells of the triangle's box: at least as many as it enters.
@@ -163,7 +148,7 @@ size_t boxCellCount(const OcclusionIndex& idx, const ProjectedTriangle& t) {
 
 size_t cellCount(const OcclusionIndex& idx, const ProjectedTriangle& t) {
     size_t n = 0;
-    forEachRowSpan(topFrame(idx), t, [&](int32_t, int32_t c0, int32_t c1) { n += static_cast<size_t>(c1 - c0 + 1); });
+    forEachRowSpan(idx, t, [&](int32_t, int32_t c0, int32_t c1) { n += static_cast<size_t>(c1 - c0 + 1); });
     return n;
 }
 
@@ -412,9 +397,10 @@ double gridCost(const OcclusionIndex& idx, size_t n, int32_t g, GridRange rx, Gr
 // sub-cells, side ≈ √(entries / kSplitEntriesPerCell) up to kMaxSplitSide,
 // halved while the split would hold more than kSplitGrowth times the cell's
 // entries (triangles covering the whole cell enter every sub-cell). Each
-// sub-cell lists the cell's triangles whose area reaches it, in the cell's
-// order. The splits are made on up to threads threads; the result is the
-// same on any number.
+// sub-cell lists the cell's triangles whose box reaches it (a point a
+// triangle hides lies in its box), in the cell's order; the border
+// sub-cells, clamped alike, hold what lies beyond. The splits are made on
+// up to threads threads; the result is the same on any number.
 void splitCrowdedCells(OcclusionIndex& idx, unsigned threads) {
     idx.cellSplit.clear();
     idx.splits.clear();
@@ -444,9 +430,8 @@ void splitCrowdedCells(OcclusionIndex& idx, unsigned threads) {
         const int32_t column = static_cast<int32_t>(cell % static_cast<size_t>(g));
         const double count = static_cast<double>(end - begin);
         Split& out = made[k];
-        // A triangle enters the sub-cells of its box (a point it hides lies
-        // in its box), found on its compact record.
-        auto boxSpan = [&](const GridFrame& f, int32_t side, int32_t i, int32_t (&span)[4]) {
+        // The sub-cells of a triangle's box, found on its compact record.
+        auto boxSpan = [&](const SplitFrame& f, int32_t side, int32_t i, int32_t (&span)[4]) {
             const Occluder& o = idx.triangles[static_cast<size_t>(i)];
             span[0] = clampCell((o.minX - f.originX) / f.cellWidth, side);
             span[1] = clampCell((o.maxX - f.originX) / f.cellWidth, side);
@@ -456,7 +441,7 @@ void splitCrowdedCells(OcclusionIndex& idx, unsigned threads) {
         int32_t side = static_cast<int32_t>(
             std::clamp(std::ceil(std::sqrt(count / kSplitEntriesPerCell)), 2.0, double(kMaxSplitSide)));
         for (; side > 2; side /= 2) {
-            const GridFrame f = splitFrame(idx, row, column, side);
+            const SplitFrame f = splitFrame(idx, row, column, side);
             double total = 0;
             for (uint64_t e = begin; e < end; ++e) {
                 int32_t span[4];
@@ -465,7 +450,7 @@ void splitCrowdedCells(OcclusionIndex& idx, unsigned threads) {
             }
             if (total <= kSplitGrowth * count) break;
         }
-        const GridFrame f = splitFrame(idx, row, column, side);
+        const SplitFrame f = splitFrame(idx, row, column, side);
         out.side = side;
         out.starts.assign(static_cast<size_t>(side) * static_cast<size_t>(side) + 1, 0);
         auto eachSubCell = [&](int32_t i, auto&& visit) {
@@ -475,7 +460,8 @@ void splitCrowdedCells(OcclusionIndex& idx, unsigned threads) {
                 for (int32_t c = span[0]; c <= span[1]; ++c)
                     visit(static_cast<size_t>(r) * static_cast<size_t>(side) + static_cast<size_t>(c));
         };
-        for (uint64_t e = begin; e < end; ++e) eachSubCell(idx.cellEntries[e], [&](size_t sub) { ++out.starts[sub + 1]; });
+        for (uint64_t e = begin; e < end; ++e)
+            eachSubCell(idx.cellEntries[e], [&](size_t sub) { ++out.starts[sub + 1]; });
         for (size_t s = 1; s < out.starts.size(); ++s) out.starts[s] += out.starts[s - 1];
         out.entries.resize(out.starts.back());
         std::vector<uint64_t> next(out.starts.begin(), out.starts.end() - 1);
@@ -692,12 +678,11 @@ void buildOcclusionIndex(OcclusionIndex& idx, unsigned threads) {
     // Part p's count of entries in cell c, then its next slot there, at
     // p·cells + c.
     std::vector<uint64_t> next(static_cast<size_t>(parts) * cells, 0);
-    const GridFrame top = topFrame(idx);
     auto eachEntry = [&](size_t from, size_t to, auto&& entry) {
         for (size_t k = from; k < to; ++k) {
             const int32_t i = order[k];
             if (isLarge(static_cast<size_t>(i))) continue;
-            forEachRowSpan(top, fullTriangle(idx, idx.triangles[static_cast<size_t>(i)]),
+            forEachRowSpan(idx, fullTriangle(idx, idx.triangles[static_cast<size_t>(i)]),
                            [&](int32_t r, int32_t c0, int32_t c1) {
                                const size_t row = static_cast<size_t>(r) * static_cast<size_t>(g);
                                for (int32_t c = c0; c <= c1; ++c) entry(row + static_cast<size_t>(c), i);
@@ -770,7 +755,7 @@ bool isOccluded(const OcclusionIndex& idx, double x, double y, double z, double 
     if (const int32_t split = idx.cellSplit.empty() ? -1 : idx.cellSplit[cell]; split >= 0) {
         // A crowded cell: the list of the sub-cell (clamped alike).
         const OcclusionIndex::CellSplit& sp = idx.splits[static_cast<size_t>(split)];
-        const GridFrame f = splitFrame(idx, r, c, sp.side);
+        const SplitFrame f = splitFrame(idx, r, c, sp.side);
         const size_t sub = sp.firstStart + static_cast<size_t>(clampCell((y - f.originY) / f.cellHeight, sp.side)) *
                                                static_cast<size_t>(sp.side) +
                            static_cast<size_t>(clampCell((x - f.originX) / f.cellWidth, sp.side));

@@ -87,8 +87,8 @@ struct OcclusionIndex {
     // splits of cell c's split into side × side sub-cells over the cell (its
     // border sub-cells, like the grid's, hold what lies beyond). Sub-cell s
     // (row-major) lists splitEntries[splitStart[firstStart + s] ..
-    // splitStart[firstStart + s + 1]): the cell's triangles reaching it, in
-    // the cell's order. Empty when no cell is crowded.
+    // splitStart[firstStart + s + 1]): the cell's triangles whose box
+    // reaches it, in the cell's order. Empty when no cell is crowded.
     struct CellSplit {
         int32_t side;
         uint64_t firstStart;
@@ -144,9 +144,9 @@ ProjectedTriangle projectedTriangle(const OcclusionIndex& index, size_t i);
 // diagonal sliver costs about its length in cells, not its box; the
 // entries stay within occlusionEntryBudget. Cells that list hundreds of
 // triangles (around a perspective's vanishing point) are split into
-// sub-cells, each listing the cell's triangles whose box reaches it. The lists are filled on up to
-// threads threads (0: as many as the triangles warrant); the grid is the
-// same on any number.
+// sub-cells, each listing the cell's triangles whose box reaches it. The
+// lists are filled on up to threads threads (0: as many as the triangles
+// warrant); the grid is the same on any number.
 void buildOcclusionIndex(OcclusionIndex& index, unsigned threads = 0);
 
 // True when a point at (x, y) with that depth is hidden: behind the cut face
