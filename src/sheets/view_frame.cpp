@@ -20,6 +20,14 @@ constexpr size_t kTrianglesPerThread = 20000;
 // tolerance of) a triangle's edge always finds the triangle in its cell.
 constexpr double kCellMargin = 0.01;
 
+// A cell listing more triangles than this is split into sub-cells of about
+// kSplitEntriesPerCell entries each, at most kMaxSplitSide a side, holding
+// at most kSplitGrowth times the cell's entries in all.
+constexpr uint64_t kCrowdedCell = 256;
+constexpr double kSplitEntriesPerCell = 6;
+constexpr int32_t kMaxSplitSide = 64;
+constexpr double kSplitGrowth = 4;
+
 // Cell index of a coordinate already divided by the cell size: truncated
 // toward zero and kept within 0 … g − 1 (NaN gives 0).
 int32_t clampCell(double v, int32_t g) {
@@ -114,6 +122,18 @@ void forEachRowSpan(const OcclusionIndex& idx, const ProjectedTriangle& t, Visit
         xmax = std::min(t.maxX, xmax + kCellMargin * cw);
         visit(r, clampCell((xmin - idx.originX) / cw, g), clampCell((xmax - idx.originX) / cw, g));
     }
+}
+
+// Where the sub-cells of the split of the grid's cell (row, column) into
+// side × side lie (origin, then sub-cell size), computed alike when the
+// split is filled and when it is asked.
+struct SplitFrame {
+    double originX, originY, cellWidth, cellHeight;
+};
+
+SplitFrame splitFrame(const OcclusionIndex& idx, int32_t row, int32_t column, int32_t side) {
+    return {idx.originX + column * idx.cellWidth, idx.originY + row * idx.cellHeight, idx.cellWidth / side,
+            idx.cellHeight / side};
 }
 
 // Cells of the triangle's box: at least as many as it enters.
@@ -372,6 +392,99 @@ double gridCost(const OcclusionIndex& idx, size_t n, int32_t g, GridRange rx, Gr
     return sum / static_cast<double>(samples) + static_cast<double>(large);
 }
 
+// Splits every cell of the grid listing more than kCrowdedCell triangles
+// (those near a perspective's horizon list thousands) into side × side
+// sub-cells, side ≈ √(entries / kSplitEntriesPerCell) up to kMaxSplitSide,
+// halved while the split would hold more than kSplitGrowth times the cell's
+// entries (triangles covering the whole cell enter every sub-cell). Each
+// sub-cell lists the cell's triangles whose box reaches it (a point a
+// triangle hides lies in its box), in the cell's order; the border
+// sub-cells, clamped alike, hold what lies beyond. The splits are made on
+// up to threads threads; the result is the same on any number.
+void splitCrowdedCells(OcclusionIndex& idx, unsigned threads) {
+    idx.cellSplit.clear();
+    idx.splits.clear();
+    idx.splitStart.clear();
+    idx.splitEntries.clear();
+    const int32_t g = idx.g;
+    const size_t cells = static_cast<size_t>(g) * static_cast<size_t>(g);
+    std::vector<size_t> crowded;
+    for (size_t c = 0; c < cells; ++c)
+        if (idx.cellStart[c + 1] - idx.cellStart[c] > kCrowdedCell) crowded.push_back(c);
+    if (crowded.empty()) return;
+    // Each crowded cell's split on its own (side, sub-cell starts from 0,
+    // entries), then joined in the cells' order.
+    struct Split {
+        int32_t side = 0;
+        std::vector<uint64_t> starts;
+        std::vector<int32_t> entries;
+    };
+    std::vector<Split> made(crowded.size());
+    size_t work = 0;
+    for (size_t c : crowded) work += idx.cellStart[c + 1] - idx.cellStart[c];
+    if (threads == 0) threads = workThreads(work, kTrianglesPerThread);
+    runJobs(crowded.size(), threads, [&](size_t k, unsigned) {
+        const size_t cell = crowded[k];
+        const uint64_t begin = idx.cellStart[cell], end = idx.cellStart[cell + 1];
+        const int32_t row = static_cast<int32_t>(cell / static_cast<size_t>(g));
+        const int32_t column = static_cast<int32_t>(cell % static_cast<size_t>(g));
+        const double count = static_cast<double>(end - begin);
+        Split& out = made[k];
+        // The sub-cells of a triangle's box, found on its compact record.
+        auto boxSpan = [&](const SplitFrame& f, int32_t side, int32_t i, int32_t (&span)[4]) {
+            const Occluder& o = idx.triangles[static_cast<size_t>(i)];
+            span[0] = clampCell((o.minX - f.originX) / f.cellWidth, side);
+            span[1] = clampCell((o.maxX - f.originX) / f.cellWidth, side);
+            span[2] = clampCell((o.minY - f.originY) / f.cellHeight, side);
+            span[3] = clampCell((o.maxY - f.originY) / f.cellHeight, side);
+        };
+        int32_t side = static_cast<int32_t>(
+            std::clamp(std::ceil(std::sqrt(count / kSplitEntriesPerCell)), 2.0, double(kMaxSplitSide)));
+        for (; side > 2; side /= 2) {
+            const SplitFrame f = splitFrame(idx, row, column, side);
+            double total = 0;
+            for (uint64_t e = begin; e < end; ++e) {
+                int32_t span[4];
+                boxSpan(f, side, idx.cellEntries[e], span);
+                total += double(span[1] - span[0] + 1) * double(span[3] - span[2] + 1);
+            }
+            if (total <= kSplitGrowth * count) break;
+        }
+        const SplitFrame f = splitFrame(idx, row, column, side);
+        out.side = side;
+        out.starts.assign(static_cast<size_t>(side) * static_cast<size_t>(side) + 1, 0);
+        auto eachSubCell = [&](int32_t i, auto&& visit) {
+            int32_t span[4];
+            boxSpan(f, side, i, span);
+            for (int32_t r = span[2]; r <= span[3]; ++r)
+                for (int32_t c = span[0]; c <= span[1]; ++c)
+                    visit(static_cast<size_t>(r) * static_cast<size_t>(side) + static_cast<size_t>(c));
+        };
+        for (uint64_t e = begin; e < end; ++e)
+            eachSubCell(idx.cellEntries[e], [&](size_t sub) { ++out.starts[sub + 1]; });
+        for (size_t s = 1; s < out.starts.size(); ++s) out.starts[s] += out.starts[s - 1];
+        out.entries.resize(out.starts.back());
+        std::vector<uint64_t> next(out.starts.begin(), out.starts.end() - 1);
+        for (uint64_t e = begin; e < end; ++e) {
+            const int32_t i = idx.cellEntries[e];
+            eachSubCell(i, [&](size_t sub) { out.entries[next[sub]++] = i; });
+        }
+    });
+    idx.cellSplit.assign(cells, -1);
+    size_t startCount = 0, entryCount = 0;
+    for (const Split& m : made) startCount += m.starts.size(), entryCount += m.entries.size();
+    idx.splitStart.reserve(startCount);
+    idx.splitEntries.reserve(entryCount);
+    for (size_t k = 0; k < crowded.size(); ++k) {
+        const Split& m = made[k];
+        idx.cellSplit[crowded[k]] = static_cast<int32_t>(idx.splits.size());
+        idx.splits.push_back({m.side, static_cast<uint64_t>(idx.splitStart.size())});
+        const uint64_t base = idx.splitEntries.size();
+        for (uint64_t s : m.starts) idx.splitStart.push_back(base + s);
+        idx.splitEntries.insert(idx.splitEntries.end(), m.entries.begin(), m.entries.end());
+    }
+}
+
 }  // namespace
 
 void ViewBox2::grow(double x, double y) {
@@ -469,6 +582,10 @@ void buildOcclusionIndex(OcclusionIndex& idx, unsigned threads) {
     idx.cellStart.clear();
     idx.cellEntries.clear();
     idx.largeTriangles.clear();
+    idx.cellSplit.clear();
+    idx.splits.clear();
+    idx.splitStart.clear();
+    idx.splitEntries.clear();
     const size_t n = idx.triangles.size();
     if (n == 0) return;
     ViewBox2 box;
@@ -594,6 +711,7 @@ void buildOcclusionIndex(OcclusionIndex& idx, unsigned threads) {
         uint64_t* slots = next.data() + static_cast<size_t>(p) * cells;
         eachEntry(from, to, [&](size_t cell, int32_t i) { idx.cellEntries[slots[cell]++] = i; });
     });
+    splitCrowdedCells(idx, threads);
 }
 
 bool isOccluded(const OcclusionIndex& idx, double x, double y, double z, double tol) {
@@ -633,7 +751,18 @@ bool isOccluded(const OcclusionIndex& idx, double x, double y, double z, double 
     const int32_t c = clampCell((x - idx.originX) / idx.cellWidth, idx.g);
     const int32_t r = clampCell((y - idx.originY) / idx.cellHeight, idx.g);
     const size_t cell = static_cast<size_t>(r) * idx.g + c;
-    const int32_t i = firstHider(idx, idx.cellEntries.data(), idx.cellStart[cell], idx.cellStart[cell + 1], x, y, z, tol);
+    int32_t i = -1;
+    if (const int32_t split = idx.cellSplit.empty() ? -1 : idx.cellSplit[cell]; split >= 0) {
+        // A crowded cell: the list of the sub-cell (clamped alike).
+        const OcclusionIndex::CellSplit& sp = idx.splits[static_cast<size_t>(split)];
+        const SplitFrame f = splitFrame(idx, r, c, sp.side);
+        const size_t sub = sp.firstStart + static_cast<size_t>(clampCell((y - f.originY) / f.cellHeight, sp.side)) *
+                                               static_cast<size_t>(sp.side) +
+                           static_cast<size_t>(clampCell((x - f.originX) / f.cellWidth, sp.side));
+        i = firstHider(idx, idx.splitEntries.data(), idx.splitStart[sub], idx.splitStart[sub + 1], x, y, z, tol);
+    } else {
+        i = firstHider(idx, idx.cellEntries.data(), idx.cellStart[cell], idx.cellStart[cell + 1], x, y, z, tol);
+    }
     if (i < 0) return false;
     hint = i;
     return true;

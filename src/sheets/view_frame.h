@@ -4,7 +4,8 @@
 // the axes of the four standard views, the projection of model points into
 // view coordinates (x, y on the drawing, a depth that grows away from the
 // viewer), the occluder triangles in view coordinates, and the occlusion
-// index: a uniform grid over those triangles plus the closed section loops
+// index: a uniform grid over those triangles (its crowded cells split into
+// finer cells of their own) plus the closed section loops
 // of a cut, answering one question: is a projected point at a given depth
 // hidden? Pure computation; nothing here reports errors (degenerate input
 // makes triangles vanish or points visible).
@@ -82,6 +83,20 @@ struct OcclusionIndex {
     // Triangles that would have filled too many cells; every query tests
     // them directly (in the order of the cells' lists).
     std::vector<int32_t> largeTriangles;
+    // Crowded cells split once more: cellSplit[c] is −1, or the index in
+    // splits of cell c's split into side × side sub-cells over the cell (its
+    // border sub-cells, like the grid's, hold what lies beyond). Sub-cell s
+    // (row-major) lists splitEntries[splitStart[firstStart + s] ..
+    // splitStart[firstStart + s + 1]): the cell's triangles whose box
+    // reaches it, in the cell's order. Empty when no cell is crowded.
+    struct CellSplit {
+        int32_t side;
+        uint64_t firstStart;
+    };
+    std::vector<int32_t> cellSplit;
+    std::vector<CellSplit> splits;
+    std::vector<uint64_t> splitStart;
+    std::vector<int32_t> splitEntries;
     int32_t g = 1;
     double originX = 1e300, originY = 1e300;    // the grid's first corner (within the occluders' box)
     double boxMinX = 1e300, boxMinY = 1e300;    // the occluders' box: this corner …
@@ -127,9 +142,11 @@ ProjectedTriangle projectedTriangle(const OcclusionIndex& index, size_t i);
 // Builds the grid over index.triangles (nothing when there are none). Each
 // triangle enters only the cells its area touches, row by row, so a long
 // diagonal sliver costs about its length in cells, not its box; the
-// entries stay within occlusionEntryBudget. The lists are filled on up to
-// threads threads (0: as many as the triangles warrant); the grid is the
-// same on any number.
+// entries stay within occlusionEntryBudget. Cells that list hundreds of
+// triangles (around a perspective's vanishing point) are split into
+// sub-cells, each listing the cell's triangles whose box reaches it. The
+// lists are filled on up to threads threads (0: as many as the triangles
+// warrant); the grid is the same on any number.
 void buildOcclusionIndex(OcclusionIndex& index, unsigned threads = 0);
 
 // True when a point at (x, y) with that depth is hidden: behind the cut face

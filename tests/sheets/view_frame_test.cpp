@@ -206,6 +206,36 @@ bool hiddenByAny(const OcclusionIndex& idx, double x, double y, double z, double
 
 }  // namespace
 
+namespace {
+
+// Each split cell's sub-cells list, in the cell's order, only triangles of
+// the cell, and together at least all of them.
+void expectSplitsFollowTheirCells(const OcclusionIndex& idx) {
+    if (idx.cellSplit.empty()) return;
+    for (size_t c = 0; c + 1 < idx.cellStart.size(); ++c) {
+        const int32_t split = idx.cellSplit[c];
+        if (split < 0) continue;
+        const OcclusionIndex::CellSplit& sp = idx.splits[static_cast<size_t>(split)];
+        const std::vector<int32_t> cell(idx.cellEntries.begin() + static_cast<std::ptrdiff_t>(idx.cellStart[c]),
+                                        idx.cellEntries.begin() + static_cast<std::ptrdiff_t>(idx.cellStart[c + 1]));
+        size_t listed = 0;
+        for (int32_t s = 0; s < sp.side * sp.side; ++s) {
+            const uint64_t b = idx.splitStart[sp.firstStart + static_cast<size_t>(s)];
+            const uint64_t e = idx.splitStart[sp.firstStart + static_cast<size_t>(s) + 1];
+            auto from = cell.begin();
+            for (uint64_t k = b; k < e; ++k) {
+                from = std::find(from, cell.end(), idx.splitEntries[k]);
+                ASSERT_NE(from, cell.end()) << "cell " << c << " sub-cell " << s;
+                ++from;
+            }
+            listed += e - b;
+        }
+        EXPECT_GE(listed, cell.size()) << "cell " << c;
+    }
+}
+
+}  // namespace
+
 // The grid gives the same answer as testing every triangle, in oblique
 // views of a city of boxes (faces overlapping in depth, meeting at shared
 // edges), orthographic and perspective, with and without a cut, on grids
@@ -213,7 +243,9 @@ bool hiddenByAny(const OcclusionIndex& idx, double x, double y, double z, double
 // occluders' box (an eye among the boxes). Points lie at corners, on edges and
 // inside faces of the occluders and scattered over the view, at depths just
 // in front of, on, within and beyond the tolerance of a face; with and
-// without the hint of the last hiding triangle.
+// without the hint of the last hiding triangle. And from a street among the
+// boxes, where the cells around the vanishing point are split into
+// sub-cells, with and without a cut.
 TEST(ViewFrame, GridAnswersAsEveryTriangle) {
     struct Case {
         int nx, ny;
@@ -224,12 +256,15 @@ TEST(ViewFrame, GridAnswersAsEveryTriangle) {
         bool closeEye = false;  // a perspective from among the boxes: a few triangles reach far
         bool fromAbove = false;  // a perspective from above the roofs looking down, the triangles clipped at
                                  // the near distance: the nearest reach far, the far ones crowd at the horizon
+        bool crowded = false;    // cells so crowded that they are split into sub-cells
     };
     const Case cases[] = {{10, 10, false, false, false, 2, 2000}, {10, 10, true, false, false, 2, 2000},
                           {10, 10, false, true, false, 2, 2000},  {88, 88, false, false, false, 5003, 60},
                           {10, 10, false, false, true, 2, 2000},  {10, 10, true, true, true, 2, 2000},
                           {88, 88, false, false, true, 5003, 60},  {20, 20, true, false, true, 3, 2000, true},
-                          {29, 29, true, false, false, 61, 300, false, true}};
+                          {29, 29, true, false, false, 61, 300, false, true},
+                          {29, 29, true, false, false, 401, 150, false, false, true},
+                          {29, 29, true, true, false, 401, 150, false, false, true}};
     for (const Case& k : cases) {
         SCOPED_TRACE(testing::Message() << k.nx << " × " << k.ny << (k.perspective ? " perspective" : "") << (k.fromAbove ? " from above" : "")
                                         << (k.cut ? " cut" : "") << (k.shared ? " shared" : ""));
@@ -242,6 +277,14 @@ TEST(ViewFrame, GridAnswersAsEveryTriangle) {
             f.xAxis = vecNormalize(vecCross(f.depthAxis, Vec3{0, 0, 1}));
             f.yAxis = vecCross(f.xAxis, f.depthAxis);
             f.focal = 500;
+        }
+        if (k.crowded) {
+            // From a street among the boxes, looking along it: the far
+            // boxes crowd around the vanishing point.
+            f = fixtures::orbitFrame(0.3 + 3.14159265358979, -0.1);
+            f.perspective = true;
+            f.eye = {14 * 15.0 + 12.5, 14 * 15.0 + 12.5, 5};
+            f.focal = 1;
         }
         if (k.fromAbove) {
             f = fixtures::orbitFrame(0.8, 0.9);
@@ -290,6 +333,13 @@ TEST(ViewFrame, GridAnswersAsEveryTriangle) {
             EXPECT_EQ(other.cellStart, idx.cellStart) << threads;
             EXPECT_EQ(other.cellEntries, idx.cellEntries) << threads;
             EXPECT_EQ(other.largeTriangles, idx.largeTriangles) << threads;
+            EXPECT_EQ(other.cellSplit, idx.cellSplit) << threads;
+            EXPECT_EQ(other.splitStart, idx.splitStart) << threads;
+            EXPECT_EQ(other.splitEntries, idx.splitEntries) << threads;
+        }
+        expectSplitsFollowTheirCells(idx);
+        if (k.crowded) {
+            EXPECT_FALSE(idx.splits.empty());
         }
         for (size_t c = 0; c + 1 < idx.cellStart.size(); ++c)
             for (uint64_t e = idx.cellStart[c] + 1; e < idx.cellStart[c + 1]; ++e) {
