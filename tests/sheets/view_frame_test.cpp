@@ -188,9 +188,19 @@ namespace {
 // rules state it (box, barycentric weights of at least −1e-7, depth below
 // the point's by more than the tolerance, in a cut only at or behind the
 // plane), with no grid.
-bool hiddenByAny(const OcclusionIndex& idx, double x, double y, double z, double tol) {
-    for (size_t i = 0; i < idx.triangles.size(); ++i) {
-        const ProjectedTriangle t = projectedTriangle(idx, i);
+// The triangles are projected once per view (everyProjected), as a query
+// of thousands of points over ten thousand triangles would otherwise spend
+// its time projecting them again.
+std::vector<ProjectedTriangle> everyProjected(const OcclusionIndex& idx) {
+    std::vector<ProjectedTriangle> all;
+    all.reserve(idx.triangles.size());
+    for (size_t i = 0; i < idx.triangles.size(); ++i) all.push_back(projectedTriangle(idx, i));
+    return all;
+}
+
+bool hiddenByAny(const OcclusionIndex& idx, const std::vector<ProjectedTriangle>& every, double x, double y, double z,
+                 double tol) {
+    for (const ProjectedTriangle& t : every) {
         if (x < t.minX || x > t.maxX || y < t.minY || y > t.maxY) continue;
         const double den = (t.y[1] - t.y[2]) * (t.x[0] - t.x[2]) + (t.x[2] - t.x[1]) * (t.y[0] - t.y[2]);
         if (std::fabs(den) < 1e-18) continue;
@@ -218,15 +228,20 @@ void expectSplitsFollowTheirCells(const OcclusionIndex& idx) {
         const OcclusionIndex::CellSplit& sp = idx.splits[static_cast<size_t>(split)];
         const std::vector<int32_t> cell(idx.cellEntries.begin() + static_cast<std::ptrdiff_t>(idx.cellStart[c]),
                                         idx.cellEntries.begin() + static_cast<std::ptrdiff_t>(idx.cellStart[c + 1]));
+        // Where each triangle stands in its cell, so that a sub-cell's order
+        // is checked in one pass rather than by a search per entry.
+        std::unordered_map<int32_t, size_t> place;
+        for (size_t i = 0; i < cell.size(); ++i) place.emplace(cell[i], i);
         size_t listed = 0;
         for (int32_t s = 0; s < sp.side * sp.side; ++s) {
             const uint64_t b = idx.splitStart[sp.firstStart + static_cast<size_t>(s)];
             const uint64_t e = idx.splitStart[sp.firstStart + static_cast<size_t>(s) + 1];
-            auto from = cell.begin();
+            size_t next = 0;  // the first place the sub-cell's next entry may stand at
             for (uint64_t k = b; k < e; ++k) {
-                from = std::find(from, cell.end(), idx.splitEntries[k]);
-                ASSERT_NE(from, cell.end()) << "cell " << c << " sub-cell " << s;
-                ++from;
+                const auto at = place.find(idx.splitEntries[k]);
+                ASSERT_NE(at, place.end()) << "cell " << c << " sub-cell " << s;
+                ASSERT_GE(at->second, next) << "cell " << c << " sub-cell " << s;
+                next = at->second + 1;
             }
             listed += e - b;
         }
@@ -390,12 +405,13 @@ TEST(ViewFrame, GridAnswersAsEveryTriangle) {
             const ProjectedTriangle t = projectedTriangle(idx, rng() % idx.triangles.size());
             points.push_back({ux(rng), uy(rng), t.z[0] + (u(rng) - 0.5) * 0.2 * depthSpan});
         }
+        const std::vector<ProjectedTriangle> every = everyProjected(idx);
         int hidden = 0, visible = 0;
         int32_t hint = -1;  // carried from point to point, as along an edge
         for (const auto& p : points)
             for (double dz : {-1.0, 0.0, 0.5, 1.0, 1.0 + 1e-9, 2.0, 1e4}) {
                 const double z = p[2] + dz * tol;
-                const bool expected = hiddenByAny(idx, p[0], p[1], z, tol);
+                const bool expected = hiddenByAny(idx, every, p[0], p[1], z, tol);
                 ASSERT_EQ(isOccluded(idx, p[0], p[1], z, tol), expected) << p[0] << ", " << p[1] << ", " << z;
                 ASSERT_EQ(isOccluded(idx, p[0], p[1], z, tol, hint), expected) << p[0] << ", " << p[1] << ", " << z;
                 ++(expected ? hidden : visible);
