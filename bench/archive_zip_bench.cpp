@@ -2,6 +2,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <ctime>
 #include <random>
 #include <string>
 #include <vector>
@@ -44,14 +45,26 @@ size_t projectBytes() {
     return n;
 }
 
+// CPU time of every thread of the process, in milliseconds.
+double processCpuMs() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
+}
+
+// The CPU column is the calling thread's alone; process_cpu_ms is the CPU
+// time of all the threads of one save, which on a loaded machine says more
+// than the wall time.
 void BM_WriteZip50MB(benchmark::State& state) {
     size_t archive = 0;
     project();  // the entries are made once, outside the timed loop
+    const double cpuBefore = processCpuMs();
     for (auto _ : state) {
         std::string z = writeZip(project());
         archive = z.size();
         benchmark::DoNotOptimize(z.data());
     }
+    state.counters["process_cpu_ms"] = (processCpuMs() - cpuBefore) / double(state.iterations());
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(projectBytes()));
     state.counters["archive_MB"] = double(archive) / 1e6;
 }

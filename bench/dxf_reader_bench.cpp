@@ -270,7 +270,8 @@ void documentBreakdown(benchmark::State& state, const Document& doc, double size
         // The blocks of the value boxes themselves (their lists are counted
         // above).
         auto box = [&](const auto& b) { boxes += b.stored() ? heapBytes(&b.get()) : 0.0; };
-        box(o.frame), box(o.snapPoints), box(o.text), box(x.dimText), box(o.controlPoints), box(o.bulges),
+        boxes += heapBytes(o.frame.block());
+        box(o.snapPoints), box(o.text), box(x.dimText), box(o.controlPoints), box(o.bulges),
             box(o.mesh), box(o.extras);
     }
     lists += listBytes(doc.objects) + listBytes(doc.groups) + listBytes(doc.layers);

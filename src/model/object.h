@@ -25,6 +25,9 @@
 // - `linkTransform` keeps only the offsets of a plain move and nothing for
 //   the identity, and hands the matrix out by value: hold a copy to read it
 //   more than once.
+// - `frame` (ObjectFrame) keeps nothing for the world XY plane and only the
+//   origin for a plane with the world's axes (most circles and arcs), and
+//   hands the plane out by value the same way.
 
 #include <concepts>
 #include <cstdint>
@@ -37,6 +40,7 @@
 #include "model/color.h"
 #include "model/curve_points.h"
 #include "model/link_transform.h"
+#include "model/object_frame.h"
 #include "model/object_kind.h"
 #include "model/object_name.h"
 #include "model/trimesh.h"
@@ -284,7 +288,7 @@ struct ObjectFields {
     double lineWeight = -1.0;  // millimetres of paper; negative = by layer
     Boxed<TriMesh> mesh;
     Boxed<std::vector<SnapPoint>> snapPoints;  // derived by tessellation
-    Boxed<Plane> frame;  // placement of a primitive or annotation; world XY by default
+    ObjectFrame frame;  // placement of a primitive or annotation; world XY by default
     Boxed<std::vector<Vec3>> controlPoints;
     Boxed<std::vector<double>> bulges;  // one per segment of a bulge polyline; may be shorter
     double p0 = 0, p1 = 0, p2 = 0;

@@ -366,6 +366,8 @@ std::vector<int32_t> meshSmoothEdges(const TriMesh& mesh) {
 void Object::recompute(const MeshEdgeRecords* reuse, std::shared_ptr<const MeshEdgeRecords>* keep) {
     if (keep && (!isMesh || annot != AnnotNone || mesh->triangles.size() < 3)) keep->reset();
     bounds = Box3{};
+    // A frame that an edit stored whole keeps its origin alone when it can.
+    frame.settle();
     if (ObjectExtras* x = extras.editIfStored()) {
         x->featureEdges.clear();
     }

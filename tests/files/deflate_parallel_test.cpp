@@ -66,6 +66,20 @@ std::string skewedText(size_t size) {
     return s;
 }
 
+// Numbers of random digits, as a model's coordinates are: few byte values,
+// few matches, so literal codes of 3 to 5 bits follow each other in long
+// runs (several whole in one lookup of the walk's tables).
+std::string digitText(size_t size) {
+    std::string s;
+    unsigned x = 2026;
+    while (s.size() < size) {
+        x = x * 1103515245u + 12345u;
+        const unsigned r = (x >> 8) % 16;
+        s += r < 10 ? char('0' + r) : " .-\n v."[r - 10];
+    }
+    return s;
+}
+
 // deflateRawPieces into a fresh string; "" when it says false.
 std::string pieces(const std::string& data, DeflatePiece compressPiece, unsigned threads) {
     std::string out;
@@ -135,6 +149,7 @@ TEST(DeflateLastBlock, ItsBlockIsTheLastOfStreamsOfEveryKind) {
     const Case cases[] = {
         {"model text", mixedData(600000)},
         {"rare bytes with long codes", skewedText(700000)},
+        {"digits in long runs of short codes", digitText(700000)},
         {"random bytes", randomBytes(200000, 3)},
         {"short", "abcabcabc"},
     };

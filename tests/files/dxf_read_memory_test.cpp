@@ -143,6 +143,8 @@ TEST(DxfReadMemory, PlainRecordsStoreOnlyTheDataTheirKindUses) {
         const Object& circle = *d.objects[2];
         EXPECT_EQ(circle.prim, PrimCircle);
         EXPECT_TRUE(circle.frame.stored());
+        // In a plane with the world's axes: its origin alone is stored.
+        EXPECT_TRUE(circle.frame.originAlone());
         EXPECT_DOUBLE_EQ(circle.frame->origin.x, 7);
         EXPECT_DOUBLE_EQ(circle.frame->origin.y, 8);
         EXPECT_FALSE(circle.snapPoints.stored());

@@ -7,6 +7,7 @@
 #include <map>
 
 #include "../platform/test_support.h"
+#include "files/codec/deflate_parallel.h"
 #include "files/codec/zip_archive.h"
 #include "platform/files.h"
 #include "test_paths.h"
@@ -188,6 +189,46 @@ TEST(ZipInterop, LargeEntriesDeflatedInPiecesPassUnzipAndPython) {
         ASSERT_EQ(runShell("sha1sum " + dir.file("orig"), &digest), 0);
         // The model is deflated; the noise does not shrink and is stored.
         want += e.name + (e.name == "modelo.obj" ? " 8 " : " 0 ") + digest.substr(0, 40) + "\n";
+    }
+    EXPECT_EQ(out, want);
+    std::vector<ZipEntry> back;
+    std::string msg;
+    ASSERT_TRUE(readArchive(zip, back, msg)) << msg;
+    EXPECT_EQ(asMap(back), asMap(entries));
+}
+
+// Entries at each edge of the cutting into pieces: empty, one byte, one
+// piece, one piece and a byte, the largest entry deflated whole (two
+// pieces), one byte more (two pieces and a last piece of one byte), three
+// pieces and three pieces and a byte. unzip, Python's zipfile and our
+// reader all read every one back as it was.
+TEST(ZipInterop, EntriesAtThePieceEdgesPassUnzipPythonAndOurReader) {
+    TempDir dir;
+    const size_t p = kDeflatePieceSize;
+    std::string text;
+    for (int i = 0; text.size() < 3 * p + 1; ++i)
+        text += "v " + std::to_string(i % 4099) + ".5 -2.25 " + std::to_string(i % 313) + "\n";
+    std::vector<ZipEntry> entries;
+    for (size_t size : {size_t(0), size_t(1), p, p + 1, 2 * p, 2 * p + 1, 3 * p, 3 * p + 1})
+        entries.push_back({"parte" + std::to_string(size) + ".obj", text.substr(0, size)});
+    const std::string zip = dir.file("bordes.fendro");
+    ASSERT_TRUE(writeFileAtomic(zip, writeZip(entries)));
+    std::string out;
+    EXPECT_EQ(runShell("unzip -t '" + zip + "'", &out), 0) << out;
+    EXPECT_NE(out.find("No errors detected"), std::string::npos) << out;
+    spit(dir.file("check.py"),
+         "import sys, zipfile, hashlib\n"
+         "with zipfile.ZipFile(sys.argv[1]) as z:\n"
+         "    assert z.testzip() is None\n"
+         "    for i in z.infolist():\n"
+         "        print(i.filename, hashlib.sha1(z.read(i)).hexdigest())\n");
+    ASSERT_EQ(runShell("python3 " + dir.file("check.py") + " " + zip, &out), 0) << out;
+    std::string want;
+    for (const ZipEntry& e : entries) {
+        spit(dir.file("orig"), e.data);
+        std::string digest;
+        ASSERT_EQ(runShell("sha1sum " + dir.file("orig"), &digest), 0);
+        want += e.name + " " + digest.substr(0, 40) + "\n";
     }
     EXPECT_EQ(out, want);
     std::vector<ZipEntry> back;

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <memory>
 
 #include "model/object.h"
@@ -233,6 +234,103 @@ TEST(Object, LinkTransformReadsBackWhatWasStored) {
     t = Mat4{};
     EXPECT_FALSE(t.stored());
     EXPECT_EQ(t->m, Mat4{}.m);
+}
+
+// An object's frame reads back exactly what was stored, bit for bit,
+// whichever form holds it: nothing for the world XY plane, the origin alone
+// for a plane with the world's axes, the whole plane otherwise (a -0 or a
+// NaN in an axis keeps it whole); a copy, a move, an edit and settle() keep
+// the values, and settle() brings an edited plane back to the short form.
+TEST(Object, FrameReadsBackWhatWasStored) {
+    auto sameBits = [](const Plane& a, const Plane& b) { return std::memcmp(&a, &b, sizeof(Plane)) == 0; };
+    Plane moved;  // the world's axes at another origin
+    moved.origin = {150, -2.5, 0.125};
+    Plane turned;  // a quarter turn about z
+    turned.origin = {1, 2, 3};
+    turned.u = {0, 1, 0};
+    turned.v = {-1, 0, 0};
+    Plane upsideDown = moved;  // mirrored: the normal points down
+    upsideDown.v = {0, -1, 0};
+    upsideDown.normal = {0, 0, -1};
+    Plane negativeZero = moved;  // equal to the world's axes by value, not by bits
+    negativeZero.u.y = -0.0;
+    Plane notANumber = moved;
+    notANumber.normal.x = std::nan("");
+    struct Case {
+        const char* name;
+        Plane plane;
+        bool stored, originAlone;
+    };
+    const Case cases[] = {{"world XY", Plane{}, false, false},
+                          {"moved", moved, true, true},
+                          {"turned", turned, true, false},
+                          {"upside down", upsideDown, true, false},
+                          {"negative zero", negativeZero, true, false},
+                          {"not a number", notANumber, true, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ObjectFrame f = c.plane;
+        EXPECT_EQ(f.stored(), c.stored);
+        EXPECT_EQ(f.originAlone(), c.originAlone);
+        EXPECT_TRUE(sameBits(f.get(), c.plane));
+        EXPECT_TRUE(sameBits(*f, c.plane));
+        EXPECT_TRUE(sameBits(Plane(f), c.plane));
+        EXPECT_EQ(std::signbit(f->u.y), std::signbit(c.plane.u.y));
+        ObjectFrame copy = f;
+        EXPECT_EQ(copy.originAlone(), c.originAlone);
+        EXPECT_TRUE(sameBits(copy.get(), c.plane));
+        ObjectFrame taken = std::move(copy);
+        EXPECT_TRUE(sameBits(taken.get(), c.plane));
+        // An edit stores the whole plane; settle() keeps it as an
+        // assignment would.
+        Plane& whole = f.edit();
+        EXPECT_TRUE(f.stored());
+        EXPECT_FALSE(f.originAlone());
+        EXPECT_TRUE(sameBits(whole, c.plane));
+        f.settle();
+        EXPECT_EQ(f.stored(), c.stored);
+        EXPECT_EQ(f.originAlone(), c.originAlone);
+        EXPECT_TRUE(sameBits(f.get(), c.plane));
+        // A change by edit() is read back, and the copy keeps the old value.
+        ObjectFrame before = f;
+        f.edit().origin.z = 40;
+        EXPECT_EQ(f->origin.z, 40);
+        EXPECT_TRUE(sameBits(before.get(), c.plane));
+        f = c.plane;
+        EXPECT_EQ(f.originAlone(), c.originAlone);
+        EXPECT_TRUE(sameBits(f.get(), c.plane));
+        // From one short form to another and back to nothing.
+        f = turned;
+        EXPECT_TRUE(sameBits(f.get(), turned));
+        f = moved;
+        EXPECT_TRUE(f.originAlone());
+        EXPECT_TRUE(sameBits(f.get(), moved));
+        f = Plane{};
+        EXPECT_FALSE(f.stored());
+        EXPECT_EQ(f.editIfStored(), nullptr);
+        EXPECT_FALSE(f.stored());
+    }
+}
+
+// An object that enters a document (recompute) keeps a frame stored whole
+// by an edit as its origin alone when the axes allow, with the same curve.
+TEST(Object, RecomputeKeepsAnEditedFrameShort) {
+    Object arc;
+    arc.prim = PrimArc;
+    arc.p0 = 2, arc.p1 = 0.5, arc.p2 = 2;
+    arc.frame.edit().origin = {10, -4, 1.5};
+    arc.tessellate();
+    std::vector<Vec3> before;
+    arc.points.copyTo(before);
+    EXPECT_FALSE(arc.frame.originAlone());
+    arc.recompute();
+    EXPECT_TRUE(arc.frame.originAlone());
+    EXPECT_EQ(arc.frame->origin, (Vec3{10, -4, 1.5}));
+    Object made = arc;
+    made.tessellate();
+    std::vector<Vec3> after;
+    made.points.copyTo(after);
+    EXPECT_EQ(after, before);
 }
 
 // The copies of a whole matrix share its block; a change to one of them, by

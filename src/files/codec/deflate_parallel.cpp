@@ -81,7 +81,9 @@ struct HuffmanTable {
     // The symbols in the order of their codes (by length, then symbol).
     uint16_t sorted[288 + 32] = {};
     // For the quick walk, beside each entry: the bits that its symbol takes
-    // with its extra bits (a length code's, or a distance code's), kMatch
+    // with its extra bits (a length code's, or a distance code's; for a
+    // literal, those of the literals that follow it whole within the
+    // entry's bits as well, taken in one step: see literalRun), kMatch
     // for a length code (a distance follows), kStop for anything the quick
     // walk leaves to decode(): the end code, no code, a longer code, a
     // symbol no block may hold.
@@ -143,9 +145,26 @@ struct HuffmanTable {
             uint8_t step = kStop;
             if (e == 0 || e == kLonger) step = kStop;
             else if (!lengths) step = s <= 29 ? static_cast<uint8_t>(len + kDistanceExtra[s]) : kStop;
-            else if (s < 256) step = static_cast<uint8_t>(len);
+            else if (s < 256) step = static_cast<uint8_t>(literalRun(i));
             else if (s >= 257 && s <= 285) step = static_cast<uint8_t>((len + kLengthExtra[s - 257]) | kMatch);
             steps[i] = step;
+        }
+    }
+
+    // The bits of the literals whose codes lie whole within the table's bits
+    // at index, one after the other from the first (a literal): the quick
+    // walk takes them in one step. A code is known from the bits only when
+    // it is no longer than those left of the index: the entries for the
+    // rest of the index (its unknown higher bits zero) are then those of
+    // every value of the higher bits.
+    uint32_t literalRun(size_t index) const {
+        uint32_t taken = 0, left = static_cast<uint32_t>(bits);
+        for (size_t v = index;;) {
+            const uint32_t e = entries[v];
+            if (e == 0 || e == kLonger || (e >> 4) >= 256 || (e & 15) > left) return taken;
+            taken += e & 15;
+            left -= e & 15;
+            v >>= e & 15;
         }
     }
 
