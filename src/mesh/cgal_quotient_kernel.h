@@ -11,7 +11,19 @@
 // numerator or denominator passes kQuotientLimbs limbs is brought to lowest
 // terms. Only predicates and constructions of one
 // cut run on it; its points are rounded to doubles (toward zero, as GMP rounds
-// a rational) before anything else sees them.
+// a rational) before anything else sees them. Every point it constructs is
+// made from the doubles of the solids (one cut deep), so the size of its
+// numbers is bounded by the degree of the predicates asked of them.
+//
+// Two shortcuts make the exact tests cheap where the cut has many points in
+// one line or circle (solids whose rings lie in the same planes), where the
+// triangulation of each cut face must decide them exactly: a sum of two
+// quotients over the same denominator, or over two powers of two, adds
+// the numerators (scaled by a shift) instead of multiplying out; and the
+// triangulation's two tests in the plane of a face (orientation and side of
+// circle, each about the face's normal) bring their points to integer
+// coordinates over one denominator each and take the sign of one integer
+// determinant, instead of working through quotients.
 
 #include <CGAL/Gmpz.h>
 
@@ -23,8 +35,10 @@ namespace CGAL {
 // Past this many 64-bit limbs in its numerator or denominator a quotient is
 // brought to lowest terms: above what the predicates on cut points of
 // doubles need (their terms multiply a few such points' coordinates), so
-// that only a long chain of constructions pays for a gcd.
-inline constexpr std::size_t kQuotientLimbs = 32;
+// that only a long chain of constructions pays for a gcd (a gcd on the
+// last value of a determinant, whose sign is all that is asked, is lost
+// work).
+inline constexpr std::size_t kQuotientLimbs = 64;
 
 // Found by CGAL's Quotient after each of its operations (in place of its
 // default, which leaves the quotient as it is). The powers of two both terms
@@ -57,6 +71,57 @@ inline void simplify_quotient(Gmpz& num, Gmpz& den) {
 }  // namespace CGAL
 
 #include <CGAL/Quotient.h>
+
+namespace CGAL {
+namespace quotient_detail {
+
+inline bool isPowerOfTwo(const Gmpz& x) {
+    return mpz_sgn(x.mpz()) > 0 && mpz_scan1(x.mpz(), 0) + 1 == mpz_sizeinbase(x.mpz(), 2);
+}
+
+// num/den + (or −) rnum/rden, left in num/den. Over one denominator the
+// numerators are added; over two powers of two the one over the smaller is
+// shifted up to the larger; else the usual cross products.
+inline void addQuotients(Gmpz& num, Gmpz& den, const Gmpz& rnumIn, const Gmpz& rdenIn, bool subtract) {
+    // Copies of the handles: the right side may be this quotient itself.
+    const Gmpz rnum = rnumIn, rden = rdenIn;
+    Gmpz n;
+    if (mpz_cmp(den.mpz(), rden.mpz()) == 0) {
+        (subtract ? mpz_sub : mpz_add)(n.mpz(), num.mpz(), rnum.mpz());
+    } else if (isPowerOfTwo(den) && isPowerOfTwo(rden)) {
+        const std::size_t a = mpz_sizeinbase(den.mpz(), 2), b = mpz_sizeinbase(rden.mpz(), 2);
+        Gmpz shifted;
+        if (a >= b) {
+            mpz_mul_2exp(shifted.mpz(), rnum.mpz(), a - b);
+            (subtract ? mpz_sub : mpz_add)(n.mpz(), num.mpz(), shifted.mpz());
+        } else {
+            mpz_mul_2exp(shifted.mpz(), num.mpz(), b - a);
+            (subtract ? mpz_sub : mpz_add)(n.mpz(), shifted.mpz(), rnum.mpz());
+            den = rden;
+        }
+    } else {
+        n = subtract ? num * rden - rnum * den : num * rden + rnum * den;
+        den = den * rden;
+    }
+    num = n;
+    simplify_quotient(num, den);
+}
+
+}  // namespace quotient_detail
+
+template <>
+inline Quotient<Gmpz>& Quotient<Gmpz>::operator+=(const Quotient<Gmpz>& r) {
+    quotient_detail::addQuotients(num, den, r.num, r.den, false);
+    return *this;
+}
+
+template <>
+inline Quotient<Gmpz>& Quotient<Gmpz>::operator-=(const Quotient<Gmpz>& r) {
+    quotient_detail::addQuotients(num, den, r.num, r.den, true);
+    return *this;
+}
+
+}  // namespace CGAL
 
 #include <algorithm>
 #include <cmath>
@@ -120,5 +185,138 @@ public:
 
 #include <CGAL/Lazy_kernel.h>
 #include <CGAL/Simple_cartesian.h>
+
+#include <CGAL/Kernel_23/internal/Projection_traits_base_3.h>
+
+#include <gmpxx.h>
+
+namespace CGAL {
+namespace quotient_detail {
+
+using ExactQuotientKernel = Simple_cartesian<Quotient<Gmpz>>;
+
+// The coordinates of a point or vector of quotients as integers over one
+// positive denominator: x[k] / w. Denominators that differ only in their
+// powers of two (as those of one constructed point do, once the shared
+// twos are gone) meet at the larger power; others are multiplied.
+template <class P>
+void toIntegers(const P& p, mpz_class (&x)[3], mpz_class& w) {
+    mpz_class num[3], den[3], odd[3];
+    mp_bitcnt_t twos[3];
+    mp_bitcnt_t most = 0;
+    for (int k = 0; k < 3; ++k) {
+        const Quotient<Gmpz>& c = k == 0 ? p.x() : k == 1 ? p.y() : p.z();
+        num[k] = mpz_class(c.numerator().mpz());
+        den[k] = mpz_class(c.denominator().mpz());
+        if (sgn(den[k]) < 0) {
+            num[k] = -num[k];
+            den[k] = -den[k];
+        }
+        twos[k] = mpz_scan1(den[k].get_mpz_t(), 0);
+        mpz_tdiv_q_2exp(odd[k].get_mpz_t(), den[k].get_mpz_t(), twos[k]);
+        most = std::max(most, twos[k]);
+    }
+    if (odd[0] == odd[1] && odd[1] == odd[2]) {
+        mpz_mul_2exp(w.get_mpz_t(), odd[0].get_mpz_t(), most);
+        for (int k = 0; k < 3; ++k) mpz_mul_2exp(x[k].get_mpz_t(), num[k].get_mpz_t(), most - twos[k]);
+        return;
+    }
+    w = den[0] * den[1] * den[2];
+    x[0] = num[0] * den[1] * den[2];
+    x[1] = num[1] * den[0] * den[2];
+    x[2] = num[2] * den[0] * den[1];
+}
+
+// a * wb − b * wa for the integer points a / wa and b / wb: their
+// difference times wa * wb (positive).
+inline void differenceTimes(const mpz_class (&a)[3], const mpz_class& wa, const mpz_class (&b)[3],
+                            const mpz_class& wb, mpz_class (&out)[3]) {
+    for (int k = 0; k < 3; ++k) out[k] = a[k] * wb - b[k] * wa;
+}
+
+inline mpz_class dot(const mpz_class (&a)[3], const mpz_class (&b)[3]) {
+    return a[0] * b[0] + a[1] * b[1] + a[2] * b[2];
+}
+
+inline Sign signOf(const mpz_class& v) {
+    const int s = sgn(v);
+    return s < 0 ? NEGATIVE : s > 0 ? POSITIVE : ZERO;
+}
+
+// Sign of the 3×3 determinant with rows a, b, c.
+inline Sign signOfDeterminant3(const mpz_class (&a)[3], const mpz_class (&b)[3], const mpz_class (&c)[3]) {
+    const mpz_class d = a[0] * (b[1] * c[2] - b[2] * c[1]) - a[1] * (b[0] * c[2] - b[2] * c[0]) +
+                        a[2] * (b[0] * c[1] - b[1] * c[0]);
+    return signOf(d);
+}
+
+// Sign of the 4×4 determinant with rows r[0..3], by the 2×2 minors of its
+// first two rows and of its last two.
+inline Sign signOfDeterminant4(const mpz_class (&r)[4][4]) {
+    auto minor = [&](int i, int j, int row) { return mpz_class(r[row][i] * r[row + 1][j] - r[row][j] * r[row + 1][i]); };
+    const mpz_class d = minor(0, 1, 0) * minor(2, 3, 2) - minor(0, 2, 0) * minor(1, 3, 2) +
+                        minor(0, 3, 0) * minor(1, 2, 2) + minor(1, 2, 0) * minor(0, 3, 2) -
+                        minor(1, 3, 0) * minor(0, 2, 2) + minor(2, 3, 0) * minor(0, 1, 2);
+    return signOf(d);
+}
+
+}  // namespace quotient_detail
+
+// The orientation of q − p, r − p and the normal (the sign of their
+// determinant), on the points as integers: q − p is (Q wp − P wq) / (wp wq)
+// and the normal N / wn, all denominators positive, so the determinant of
+// the integer rows has the same sign.
+template <>
+inline Orientation TriangulationProjectionTraitsCartesianFunctors::Projected_orientation_with_normal_3<
+    Projection_traits_base_3<quotient_detail::ExactQuotientKernel>>::operator()(const Point& p, const Point& q,
+                                                                                const Point& r) const {
+    using namespace quotient_detail;
+    mpz_class P[3], Q[3], R[3], N[3], wp, wq, wr, wn;
+    toIntegers(p, P, wp);
+    toIntegers(q, Q, wq);
+    toIntegers(r, R, wr);
+    toIntegers(normal, N, wn);
+    mpz_class a[3], b[3];
+    differenceTimes(Q, wq, P, wp, a);
+    differenceTimes(R, wr, P, wp, b);
+    return signOfDeterminant3(a, b, N);
+}
+
+// The side of t against the circle through p, q, r seen along the normal u,
+// as the generic test works it out: the sign of the determinant of the rows
+// (a, (a·a + a·u) u·u − (a·u)²) for a = p − t, r − t, q − t, and
+// (u, (u·u)²). With a = A / s and u = N / w (integers, s and w positive),
+// the row of a times s² w³ is (A s w³, E) with
+// E = w (A·A)(N·N) + s (A·N)(N·N) − w (A·N)², and u's row times w⁴ is
+// (N w³, (N·N)²); the first three columns then share the factor w³. Every
+// factor is positive, so the integer determinant of the rows (A s, E) and
+// (N, (N·N)²) has the same sign.
+template <>
+inline Oriented_side TriangulationProjectionTraitsCartesianFunctors::Projected_side_of_oriented_circle_with_normal_3<
+    Projection_traits_base_3<quotient_detail::ExactQuotientKernel>>::operator()(const Point& p, const Point& q,
+                                                                                const Point& r,
+                                                                                const Point& t) const {
+    using namespace quotient_detail;
+    mpz_class N[3], T[3], wn, wt;
+    toIntegers(normal, N, wn);
+    toIntegers(t, T, wt);
+    const mpz_class nn = dot(N, N);
+    mpz_class rows[4][4];
+    const Point* order[3] = {&p, &r, &q};
+    for (int i = 0; i < 3; ++i) {
+        mpz_class X[3], wx, A[3];
+        toIntegers(*order[i], X, wx);
+        differenceTimes(X, wx, T, wt, A);
+        const mpz_class s = wx * wt;
+        const mpz_class an = dot(A, N);
+        for (int k = 0; k < 3; ++k) rows[i][k] = A[k] * s;
+        rows[i][3] = wn * dot(A, A) * nn + s * an * nn - wn * an * an;
+    }
+    for (int k = 0; k < 3; ++k) rows[3][k] = N[k];
+    rows[3][3] = nn * nn;
+    return signOfDeterminant4(rows);
+}
+
+}  // namespace CGAL
 
 using QuotientKernel = CGAL::Lazy_kernel<CGAL::Simple_cartesian<CGAL::Quotient<CGAL::Gmpz>>>;
