@@ -213,6 +213,11 @@ void alignPair(double& a, double& b) {
 }  // namespace
 
 void alignSegmentToPixelCentres(double& ax, double& ay, double& bx, double& by) {
+    // A segment shorter than a pixel both ways (a step of a small circle)
+    // stays as it is: put onto one pixel centre both ways it would shrink to
+    // a point, which draws nothing. An edge seen end on is a point already.
+    const double dx = std::fabs(ax - bx), dy = std::fabs(ay - by);
+    if (!(dx >= 1) && !(dy >= 1) && (dx > 1e-6 || dy > 1e-6)) return;
     alignPair(ax, bx);
     alignPair(ay, by);
 }

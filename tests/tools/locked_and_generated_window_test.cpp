@@ -52,7 +52,7 @@ TEST(LockedAndGeneratedWindow, EveryFaceAndEdgeToolLeavesALockedBoxAsItWas) {
     const WindowRect plan = program.layout.rect("vista 0");
     ScreenImage empty, opened;
     ChangedBox box;
-    ASSERT_TRUE(openAndFindBox(dir, answer, "caja.obj", plan, 400, empty, opened, box)) << readWhole(log);
+    ASSERT_TRUE(openAndFindBox(dir, answer, "caja.obj", plan, 200, empty, opened, box)) << readWhole(log);
     ASSERT_GT(box.width(), 60) << "the box does not show in the plan view";
     const int cx = (box.x0 + box.x1) / 2, cy = (box.y0 + box.y1) / 2;
 

@@ -292,10 +292,12 @@ TEST(ViewCamera, SegmentsAlongPixelRowsAndColumnsGoOntoPixelCentres) {
         // both ends onto the row under their mean.
         {10.3, 512.0, 90.8, 512.0, 10.3, 512.5, 90.8, 512.5},
         {10, 300.2, 90, 300.9, 10, 300.5, 90, 300.5},
-        // A slanted line and a short dot stay as they are, but for a dot's
-        // coordinates, which lie within a pixel of each other.
+        // A slanted line stays as it is; so does a segment shorter than a
+        // pixel both ways (the steps of a small circle), which would
+        // otherwise shrink to a point and not be drawn.
         {10.2, 20.2, 40.7, 60.9, 10.2, 20.2, 40.7, 60.9},
-        {5.2, 5.2, 5.7, 5.9, 5.5, 5.5, 5.5, 5.5},
+        {5.2, 5.2, 5.7, 5.9, 5.2, 5.2, 5.7, 5.9},
+        {100.1, 200.0, 100.7, 200.05, 100.1, 200.0, 100.7, 200.05},
     };
     for (const Case& c : cases) {
         double ax = c.ax, ay = c.ay, bx = c.bx, by = c.by;

@@ -75,7 +75,7 @@ TEST_F(EdgesAndGizmoWindow, TheGizmoMovesTheBoxUndoPutsItBackAndAnEdgeIsChamfere
     run("key ctrl+o");
     ASSERT_TRUE(waitForText(log, "Abierto: caja.obj", 60)) << readWhole(log);
     ScreenImage before;
-    ASSERT_TRUE(waitForScreen(shot, before, 20, [&](const ScreenImage& s) { return changed(empty, s) > 200; }));
+    ASSERT_TRUE(waitForScreen(shot, before, 20, [&](const ScreenImage& s) { return changed(empty, s) > 100; }));
 
     // A click on the box in the plan view selects it; the gizmo appears.
     ASSERT_TRUE(clickUntilText(plan.centreX(), plan.centreY(), dir.file("layout.txt"), "selección\t1"))

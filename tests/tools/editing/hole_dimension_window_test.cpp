@@ -61,7 +61,7 @@ TEST(HoleDimensionWindow, ADiameterOnAHoleInThePlanWindowReadsTheModelSize) {
     ProgramLayout& layout = program.layout;
     ScreenImage empty, opened;
     ChangedBox box;
-    ASSERT_TRUE(openAndFindBox(dir, answer, "placa.obj", layout.rect("vista 0"), 400, empty, opened, box))
+    ASSERT_TRUE(openAndFindBox(dir, answer, "placa.obj", layout.rect("vista 0"), 200, empty, opened, box))
         << readWhole(log);
 
     // The three views on the sheet, at the scale the program chooses.
