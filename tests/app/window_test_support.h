@@ -508,6 +508,22 @@ inline bool startTool(const std::string& log, const std::string& alias, const st
     return waitForText(log, "Herramienta: " + name, 30);
 }
 
+// With push and pull started ("P"), a click at x, y and the distance typed,
+// tried up to three times until the log reads "Cara desplazada <mm> mm.";
+// then Escape. False when no try moved the face.
+inline bool pushFaceAt(const std::string& log, int x, int y, const std::string& mm) {
+    if (!startTool(log, "P", "Empujar y tirar")) return false;
+    bool pushed = false;
+    for (int attempt = 0; attempt < 3 && !pushed; ++attempt) {
+        if (!click(x, y)) return false;
+        pause(1500);
+        typeLine(mm);
+        pushed = waitForText(log, "Cara desplazada " + mm + " mm.", 15);
+    }
+    run("key Escape");
+    return pushed;
+}
+
 // A rectangle from 0,0 to the corner (1000,600 unless given) made by
 // typing ("rec" and its two corners), as the only object: the layout then counts one. Checks each
 // step (call it through ASSERT_NO_FATAL_FAILURE).

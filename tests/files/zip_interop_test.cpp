@@ -38,6 +38,40 @@ bool readArchive(const std::string& path, std::vector<ZipEntry>& entries, std::s
     return readZip(bytes, entries, msg);
 }
 
+// Our archive of the entries, written at zip in dir, passes unzip's test;
+// Python's zipfile tests it and reads every entry with the digest of its
+// bytes (and, where methods is set, its compression method: 8 deflated,
+// 0 stored); our reader reads the entries back as they were.
+void expectArchiveReadsBack(const TempDir& dir, const std::string& zip, const std::vector<ZipEntry>& entries,
+                            bool methods) {
+    ASSERT_TRUE(writeFileAtomic(zip, writeZip(entries)));
+    std::string out;
+    EXPECT_EQ(runShell("unzip -t '" + zip + "'", &out), 0) << out;
+    EXPECT_NE(out.find("No errors detected"), std::string::npos) << out;
+    spit(dir.file("check.py"),
+         std::string("import sys, zipfile, hashlib\n"
+                     "with zipfile.ZipFile(sys.argv[1]) as z:\n"
+                     "    assert z.testzip() is None\n"
+                     "    for i in z.infolist():\n") +
+             (methods ? "        print(i.filename, i.compress_type, hashlib.sha1(z.read(i)).hexdigest())\n"
+                      : "        print(i.filename, hashlib.sha1(z.read(i)).hexdigest())\n"));
+    ASSERT_EQ(runShell("python3 " + dir.file("check.py") + " " + zip, &out), 0) << out;
+    std::string want;
+    for (const ZipEntry& e : entries) {
+        spit(dir.file("orig"), e.data);
+        std::string digest;
+        ASSERT_EQ(runShell("sha1sum " + dir.file("orig"), &digest), 0);
+        // A model is deflated; noise does not shrink and is stored.
+        const std::string method = !methods ? " " : e.name.ends_with(".obj") ? " 8 " : " 0 ";
+        want += e.name + method + digest.substr(0, 40) + "\n";
+    }
+    EXPECT_EQ(out, want);
+    std::vector<ZipEntry> back;
+    std::string msg;
+    ASSERT_TRUE(readArchive(zip, back, msg)) << msg;
+    EXPECT_EQ(asMap(back), asMap(entries));
+}
+
 }  // namespace
 
 TEST(ZipInterop, UnzipAcceptsOurArchiveWithItsAccentedNames) {
@@ -170,31 +204,7 @@ TEST(ZipInterop, LargeEntriesDeflatedInPiecesPassUnzipAndPython) {
     for (int i = 0; obj.size() < (size_t(7) << 20); ++i)
         obj += "v " + std::to_string(i % 4099) + ".5 -2.25 " + std::to_string(i % 313) + "\n";
     const std::vector<ZipEntry> entries = {{"modelo.obj", obj}, {"ruido.bin", randomBytes(size_t(5) << 20, 3)}};
-    const std::string zip = dir.file("grande.fendro");
-    ASSERT_TRUE(writeFileAtomic(zip, writeZip(entries)));
-    std::string out;
-    EXPECT_EQ(runShell("unzip -t '" + zip + "'", &out), 0) << out;
-    EXPECT_NE(out.find("No errors detected"), std::string::npos) << out;
-    spit(dir.file("check.py"),
-         "import sys, zipfile, hashlib\n"
-         "with zipfile.ZipFile(sys.argv[1]) as z:\n"
-         "    assert z.testzip() is None\n"
-         "    for i in z.infolist():\n"
-         "        print(i.filename, i.compress_type, hashlib.sha1(z.read(i)).hexdigest())\n");
-    ASSERT_EQ(runShell("python3 " + dir.file("check.py") + " " + zip, &out), 0) << out;
-    std::string want;
-    for (const ZipEntry& e : entries) {
-        spit(dir.file("orig"), e.data);
-        std::string digest;
-        ASSERT_EQ(runShell("sha1sum " + dir.file("orig"), &digest), 0);
-        // The model is deflated; the noise does not shrink and is stored.
-        want += e.name + (e.name == "modelo.obj" ? " 8 " : " 0 ") + digest.substr(0, 40) + "\n";
-    }
-    EXPECT_EQ(out, want);
-    std::vector<ZipEntry> back;
-    std::string msg;
-    ASSERT_TRUE(readArchive(zip, back, msg)) << msg;
-    EXPECT_EQ(asMap(back), asMap(entries));
+    expectArchiveReadsBack(dir, dir.file("grande.fendro"), entries, true);
 }
 
 // Entries at each edge of the cutting into pieces: empty, one byte, one
@@ -211,30 +221,7 @@ TEST(ZipInterop, EntriesAtThePieceEdgesPassUnzipPythonAndOurReader) {
     std::vector<ZipEntry> entries;
     for (size_t size : {size_t(0), size_t(1), p, p + 1, 2 * p, 2 * p + 1, 3 * p, 3 * p + 1})
         entries.push_back({"parte" + std::to_string(size) + ".obj", text.substr(0, size)});
-    const std::string zip = dir.file("bordes.fendro");
-    ASSERT_TRUE(writeFileAtomic(zip, writeZip(entries)));
-    std::string out;
-    EXPECT_EQ(runShell("unzip -t '" + zip + "'", &out), 0) << out;
-    EXPECT_NE(out.find("No errors detected"), std::string::npos) << out;
-    spit(dir.file("check.py"),
-         "import sys, zipfile, hashlib\n"
-         "with zipfile.ZipFile(sys.argv[1]) as z:\n"
-         "    assert z.testzip() is None\n"
-         "    for i in z.infolist():\n"
-         "        print(i.filename, hashlib.sha1(z.read(i)).hexdigest())\n");
-    ASSERT_EQ(runShell("python3 " + dir.file("check.py") + " " + zip, &out), 0) << out;
-    std::string want;
-    for (const ZipEntry& e : entries) {
-        spit(dir.file("orig"), e.data);
-        std::string digest;
-        ASSERT_EQ(runShell("sha1sum " + dir.file("orig"), &digest), 0);
-        want += e.name + " " + digest.substr(0, 40) + "\n";
-    }
-    EXPECT_EQ(out, want);
-    std::vector<ZipEntry> back;
-    std::string msg;
-    ASSERT_TRUE(readArchive(zip, back, msg)) << msg;
-    EXPECT_EQ(asMap(back), asMap(entries));
+    expectArchiveReadsBack(dir, dir.file("bordes.fendro"), entries, false);
 }
 
 // Encrypted archives: one Info-ZIP encrypts with a password, and one whose

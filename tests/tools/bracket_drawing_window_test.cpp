@@ -373,16 +373,7 @@ TEST(BracketDrawingWindow, AnLBracketDrilledRoundedDimensionedAndGrownKeepsItsDr
     fitted.perMm = std::min(planNow.height / (60 * 1.25), planNow.width / (80 * 1.25));
     fitted.originX = planNow.screenX() + planNow.width / 2.0 - 40 * fitted.perMm;
     fitted.originY = planNow.screenY() + planNow.height / 2.0 + 30 * fitted.perMm;
-    ASSERT_TRUE(startTool(log, "P", "Empujar y tirar")) << readWhole(log);
-    bool pulled = false;
-    for (int attempt = 0; attempt < 3 && !pulled; ++attempt) {
-        ASSERT_TRUE(click(fitted.x(30), fitted.y(5)));
-        pause(1500);
-        typeLine("10");
-        pulled = waitForText(log, "Cara desplazada 10 mm.", 15);
-    }
-    ASSERT_TRUE(pulled) << readWhole(log);
-    run("key Escape");
+    ASSERT_TRUE(pushFaceAt(log, fitted.x(30), fitted.y(5), "10")) << readWhole(log);
 
     // Back on the sheet, F5: the views and the dimensions follow the model.
     const WindowRect paper = layout.rect("bot\u00f3n 2D");

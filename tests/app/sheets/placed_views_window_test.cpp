@@ -169,16 +169,7 @@ TEST_F(PlacedViewsWindow, DimensionsReadTheModelAtEveryScaleAndFollowTheUpdatedV
     pause(1000);
     ASSERT_TRUE(waitForLayout(dir, layout, 30, [](const ProgramLayout& l) { return l.has("vista 0"); }));
     const WindowRect plan = layout.rect("vista 0");
-    ASSERT_TRUE(startTool(log, "p", "Empujar y tirar")) << readWhole(log);
-    bool pulled = false;
-    for (int attempt = 0; attempt < 3 && !pulled; ++attempt) {
-        ASSERT_TRUE(click(plan.centreX(), plan.centreY()));
-        pause(1500);
-        typeLine("10");
-        pulled = waitForText(log, "Cara desplazada 10 mm.", 15);
-    }
-    ASSERT_TRUE(pulled) << readWhole(log);
-    run("key Escape");
+    ASSERT_TRUE(pushFaceAt(log, plan.centreX(), plan.centreY(), "10")) << readWhole(log);
 
     // Back on the sheet, F5: the views and the dimensions follow the model.
     const WindowRect paper = layout.rect("bot\u00f3n 2D");
@@ -338,16 +329,7 @@ TEST_F(PlacedViewsWindow, ASectionsKeyPlanFollowsThePartGrownAtTheViewUpdate) {
     pause(1000);
     ASSERT_TRUE(waitForLayout(dir, layout, 30, [](const ProgramLayout& l) { return l.has("vista 2"); }));
     const WindowRect profile = layout.rect("vista 2");
-    ASSERT_TRUE(startTool(log, "p", "Empujar y tirar")) << readWhole(log);
-    bool pushed = false;
-    for (int attempt = 0; attempt < 3 && !pushed; ++attempt) {
-        ASSERT_TRUE(click(profile.centreX(), profile.centreY()));
-        pause(1500);
-        typeLine("500");
-        pushed = waitForText(log, "Cara desplazada 500 mm.", 15);
-    }
-    ASSERT_TRUE(pushed) << readWhole(log);
-    run("key Escape");
+    ASSERT_TRUE(pushFaceAt(log, profile.centreX(), profile.centreY(), "500")) << readWhole(log);
 
     // Back on the sheet, F5.
     const WindowRect paper = layout.rect("bot\u00f3n 2D");
