@@ -60,3 +60,5 @@ int utf8Length(const std::string& text) {
     for (unsigned char c : text) n += (c & 0xC0) != 0x80;
     return n;
 }
+
+std::string plural(long long n, const char* one, const char* many) { return std::to_string(n) + (n == 1 ? one : many); }

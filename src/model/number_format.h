@@ -16,6 +16,10 @@ struct Object;
 // A value that is not a number gives "—", the infinities "∞" and "-∞".
 std::string formatNumber(double value, int precision);
 
+// n and the word that agrees with it (one when n is 1, else many), as in
+// plural(1, " cara", " caras") = "1 cara".
+std::string plural(long long n, const char* one, const char* many);
+
 // formatNumber with the object's own decimals (capped at 8; a negative
 // value takes defaultDecimals) and its decimal separator (',' turns every
 // '.' into ',').

@@ -73,6 +73,14 @@ TEST(DimensionText, ReplacesEveryPlaceholder) {
     }
 }
 
+TEST(Plural, TheWordAgreesWithTheCount) {
+    EXPECT_EQ(plural(1, " cara", " caras"), "1 cara");
+    EXPECT_EQ(plural(0, " cara", " caras"), "0 caras");
+    EXPECT_EQ(plural(2, " cara", " caras"), "2 caras");
+    EXPECT_EQ(plural(-1, " cara", " caras"), "-1 caras");
+    EXPECT_EQ(plural(3000000000LL, " cara", " caras"), "3000000000 caras");
+}
+
 TEST(SplitLines, OneMoreLineThanLineFeeds) {
     EXPECT_EQ(splitLines(""), (std::vector<std::string>{""}));
     EXPECT_EQ(splitLines("a\nb\n"), (std::vector<std::string>{"a", "b", ""}));

@@ -231,7 +231,7 @@ bool buildStlExport(const ExportSources& src, bool selectionOnly, std::string& b
 bool writeStlExport(const ExportSources& src, const std::string& path, const std::string& bytes,
                     const StlReport& report, std::string& message) {
     if (!writeOut(path, bytes, "No se ha podido exportar.", message)) return false;
-    message = "STL exportado: " + exportBaseName(path) + " (" + std::to_string(report.triangles) + " triángulos)";
+    message = "STL exportado: " + exportBaseName(path) + " (" + plural(report.triangles, " triángulo", " triángulos") + ")";
     if (report.openMeshes != 0)
         message += ". Atención: " + std::to_string(report.openMeshes) +
                    (report.openMeshes == 1 ? " fendro no es un sólido cerrado" : " fendros no son sólidos cerrados") +
@@ -267,8 +267,8 @@ bool writePartsCsvExport(const ExportSources& src, const std::string& path, std:
         if (o && !o->hidden) ++shown;
     if (!writeOut(path, writeObjectListCsv(model), "No se ha podido exportar la lista de piezas.", message))
         return false;
-    message = "Lista de piezas exportada: " + exportBaseName(path) + " (" + std::to_string(shown) +
-              " fendros del modelo; «;» y coma decimal, para Excel).";
+    message = "Lista de piezas exportada: " + exportBaseName(path) + " (" +
+              plural(shown, " fendro del modelo", " fendros del modelo") + "; «;» y coma decimal, para Excel).";
     return true;
 }
 

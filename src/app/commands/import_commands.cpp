@@ -16,6 +16,7 @@
 #include "files/stl/stl_io.h"
 #include "files/stl/stl_read_status.h"
 #include "model/document.h"
+#include "model/number_format.h"
 #include "platform/dialogs.h"
 #include "platform/files.h"
 #include "workspace/shell_services.h"
@@ -33,7 +34,7 @@ void countPart(std::string& out, int32_t n, const char* one, const char* many) {
 }  // namespace
 
 std::string dxfImportSummary(const std::string& fileName, const DxfImportReport& r) {
-    std::string s = "DXF importado: " + fileName + " (" + std::to_string(r.elements) + " elementos)";
+    std::string s = "DXF importado: " + fileName + " (" + plural(r.elements, " elemento", " elementos") + ")";
     countPart(s, r.blocksAsComponents, " bloque convertido en componente", " bloques convertidos en componentes");
     countPart(s, r.editableDimensions, " cota editable", " cotas editables");
     countPart(s, r.dimensionsAsGeometry,
@@ -47,7 +48,7 @@ std::string dxfImportSummary(const std::string& fileName, const DxfImportReport&
                                              : " con dibujos o contornos que Fendro no tiene: aproximados)");
     }
     countPart(s, r.helices, " hélice editable", " hélices editables");
-    countPart(s, r.textsIgnored, " textos ignorados: importa en el espacio 2D para leerlos",
+    countPart(s, r.textsIgnored, " texto ignorado: importa en el espacio 2D para leerlo",
               " textos ignorados: importa en el espacio 2D para leerlos");
     if (r.dimensionsIgnored != 0) {
         countPart(s, r.dimensionsIgnored, " cota ignorada", " cotas ignoradas");
@@ -95,7 +96,8 @@ void addStlMesh(TriMesh mesh, const StlReadNotes& notes, const std::string& file
     o.layer = doc.currentLayer;
     size_t triangles = o.mesh->triangles.size() / 3;
     doc.add(std::move(o));
-    message = "STL importado: " + fileName + " (" + std::to_string(triangles) + " triángulos)." + stlReadNote(notes);
+    message = "STL importado: " + fileName + " (" + plural(static_cast<long long>(triangles), " triángulo", " triángulos") + ")." +
+              stlReadNote(notes);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include "gfx/input.h"
 #include "model/categories.h"
 #include "model/document.h"
+#include "model/number_format.h"
 #include "view/visibility.h"
 #include "workspace/shell_services.h"
 #include "workspace/spaces.h"
@@ -23,7 +24,7 @@ bool onLockedLayer(const Document& doc, const Object& o) {
     return o.layer >= 0 && std::size_t(o.layer) < doc.layers.size() && doc.layers[std::size_t(o.layer)].locked;
 }
 
-std::string countedFendros(int n) { return std::to_string(n) + (n == 1 ? " fendro" : " fendros"); }
+std::string countedFendros(int n) { return plural(n, " fendro", " fendros"); }
 
 void tellTool() {
     tellToolSelectionChanged();

@@ -184,7 +184,8 @@ bool removeMeasure(const std::string& name) {
 std::string removedMeasureStatus(const std::string& name, int kept) {
     std::string out = "Medida \u00ab" + name + "\u00bb quitada";
     if (kept <= 0) return out + ".";
-    return out + "; " + std::to_string(kept) + " piezas se quedan con su valor actual.";
+    return out + "; " + (kept == 1 ? std::string("1 pieza se queda") : std::to_string(kept) + " piezas se quedan") +
+           " con su valor actual.";
 }
 
 bool setMeasureValue(const std::string& name, double mm) {

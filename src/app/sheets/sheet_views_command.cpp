@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "model/document.h"
+#include "model/number_format.h"
 #include "sheets/dimension_anchors.h"
 #include "sheets/key_plans.h"
 #include "sheets/placed_windows.h"
@@ -30,8 +31,6 @@ void updateCurrentSheet(Document& sheets, const Document& model, ViewUpdateCount
     if (refitted + refitKeyPlans(sheets, model, sections) > 0)
         counts.dimensionsUpdated += resyncSheetDimensions(sheets, model);
 }
-
-std::string plural(int n, const char* one, const char* many) { return std::to_string(n) + (n == 1 ? one : many); }
 
 bool samePlane(const Plane& a, const Plane& b) {
     return a.origin == b.origin && a.u == b.u && a.v == b.v && a.normal == b.normal;

@@ -9,6 +9,7 @@
 #include "solids/mesh_adjacency.h"
 #include "tools/common/face_pick.h"
 #include "model/document.h"
+#include "model/number_format.h"
 #include "view/pick.h"
 #include "view/view_camera.h"
 #include "view/visibility.h"
@@ -101,8 +102,6 @@ bool onBackFacesOnly(const View& view, const TriMesh& mesh, const MeshAdjacency&
         if (!(vecDot(triangleNormal(mesh, t), towardViewer) < 0)) return false;
     return true;
 }
-
-std::string plural(int n, const char* one, const char* many) { return std::to_string(n) + (n == 1 ? one : many); }
 
 }  // namespace
 
@@ -254,9 +253,12 @@ std::string chooseEdgesInBox(const Document& doc, const View& view, const gfx::R
         status = "Nada que cambiar con ese rectángulo.";
     }
     if (others > 0)
-        status += " Se ignoran " + std::to_string(others) + " de otras piezas (todas tienen que ser del mismo sólido).";
+        status += std::string(others == 1 ? " Se ignora " : " Se ignoran ") + std::to_string(others) +
+                  " de otras piezas (todas tienen que ser del mismo sólido).";
     if (changed && nonStraight > 0)
-        status += " Se ignoran " + std::to_string(nonStraight) + " tramos que no son aristas rectas entre caras planas.";
+        status += nonStraight == 1 ? std::string(" Se ignora 1 tramo que no es arista recta entre caras planas.")
+                                   : " Se ignoran " + std::to_string(nonStraight) +
+                                         " tramos que no son aristas rectas entre caras planas.";
     if (hidden > 0)
         status += " No entran " + plural(hidden, " arista oculta", " aristas ocultas") + " (en alámbrico, sí).";
     return status;

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "model/document.h"
+#include "model/number_format.h"
 #include "solids/sew.h"
 #include "workspace/shell_services.h"
 #include "workspace/spaces.h"
@@ -77,14 +78,15 @@ private:
         if (sewn_.closed) {
             std::string dropped;
             if (sewn_.droppedTriangles > 0)
-                dropped = ", " + std::to_string(sewn_.droppedTriangles) + " degenerados quitados";
-            setStatus("Comprobación: se cierra (" + std::to_string(sewn_.mesh.triangles.size() / 3) + " triángulos" +
+                dropped = ", " + plural(sewn_.droppedTriangles, " degenerado quitado", " degenerados quitados");
+            setStatus("Comprobación: se cierra (" +
+                      plural(static_cast<long long>(sewn_.mesh.triangles.size() / 3), " triángulo", " triángulos") +
                       dropped + "). Intro para crear el sólido.");
             return;
         }
         setStatus("Comprobación: no se cierra; quedan " + std::to_string(sewn_.openEdges) + " aristas abiertas en " +
-                  std::to_string(sewn_.loops.size()) +
-                  " contornos (marcados). Sube la tolerancia o añade las caras que faltan. No se crea nada.");
+                  plural(static_cast<long long>(sewn_.loops.size()), " contorno (marcado)", " contornos (marcados)") +
+                  ". Sube la tolerancia o añade las caras que faltan. No se crea nada.");
     }
 
     void createSolid() {

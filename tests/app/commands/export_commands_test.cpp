@@ -182,6 +182,10 @@ TEST(ExportCores, PartsListCountsTheObjectsNotHidden) {
     std::string msg;
     ASSERT_TRUE(writePartsCsvExport(sources(m, s, s), dir.file("x.csv"), msg));
     EXPECT_EQ(msg, "Lista de piezas exportada: x.csv (10 fendros del modelo; «;» y coma decimal, para Excel).");
+    // One object shown: the noun agrees with it.
+    for (int i : {0, 1, 2, 4, 5, 6, 8, 9, 10}) m.setObjectHidden(ids[i], true);
+    ASSERT_TRUE(writePartsCsvExport(sources(m, s, s), dir.file("y.csv"), msg));
+    EXPECT_EQ(msg, "Lista de piezas exportada: y.csv (1 fendro del modelo; «;» y coma decimal, para Excel).");
     std::string csv;
     ASSERT_TRUE(readFileText(dir.file("x.csv"), csv));
     EXPECT_EQ(csv.rfind("\xEF\xBB\xBF", 0), 0u);

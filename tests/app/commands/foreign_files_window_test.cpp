@@ -10,7 +10,7 @@
 // test left): an encrypted project archive is refused as encrypted, an
 // archive whose sheets entry was cut opens and the report says the sheets
 // are cut, a text STL cut in its last facet comes in and the report says it
-// is cut, and a
+// is cut (its one whole triangle counted in the singular), and a
 // compressed SVG drawing (.svgz) opens as a sheet whose saved file holds its
 // circle. The fixtures are written by plain Python; the sentences are read
 // from the program's log.
@@ -36,7 +36,7 @@ with zipfile.ZipFile(folder + '/laminas-cortadas.fendro', 'w', zipfile.ZIP_DEFLA
     z.writestr('laminas.svg', b'<svg xmlns="http://www.w3.org/2000/svg" width="100mm" height="100mm" '
                b'viewBox="0 0 100 100"><circle cx="50" cy="50" r="20" stroke="black" fill="none"/><circ')
 stl = 'solid t\n'
-for k in range(3):
+for k in range(2):
     stl += ' facet normal 0 0 1\n  outer loop\n'
     stl += ''.join('   vertex %d %d 0\n' % (x + 10 * k, y) for x, y in ((0, 0), (10, 0), (0, 10)))
     stl += '  endloop\n endfacet\n'
@@ -92,7 +92,7 @@ TEST(ForeignFilesWindow, EncryptedArchiveCutStlAndCompressedSvgSayWhatTheyAre) {
     writeWhole(answer, dir.file("cortado.stl") + "\n");
     run("key ctrl+o");
     ASSERT_TRUE(waitForText(log,
-                            "STL importado: cortado.stl (2 triángulos). El archivo STL está cortado (no termina en "
+                            "STL importado: cortado.stl (1 triángulo). El archivo STL está cortado (no termina en "
                             "«endsolid»): falta lo que seguía. Se ha dejado fuera 1 cara incompleta.",
                             60))
         << readWhole(log);

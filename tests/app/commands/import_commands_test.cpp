@@ -47,8 +47,13 @@ TEST(ImportCommands, DxfReportSentence) {
     r.blocksAsComponents = 1;
     EXPECT_EQ(dxfImportSummary("plano.dxf", r),
               "DXF importado: plano.dxf (4 elementos). 1 bloque convertido en componente. 3 sombreados (1 con un "
-              "dibujo o un contorno que Fendro no tiene: aproximado). 1 textos ignorados: importa en el espacio 2D "
-              "para leerlos.");
+              "dibujo o un contorno que Fendro no tiene: aproximado). 1 texto ignorado: importa en el espacio 2D "
+              "para leerlo.");
+    DxfImportReport one;
+    one.elements = 1;
+    one.textsIgnored = 3;
+    EXPECT_EQ(dxfImportSummary("uno.dxf", one),
+              "DXF importado: uno.dxf (1 elemento). 3 textos ignorados: importa en el espacio 2D para leerlos.");
     DxfImportReport s;
     s.elements = 2;
     s.approximatedHatches = 2;  // without hatches it is not mentioned
@@ -72,6 +77,13 @@ TEST(ImportCommands, StlCoreTurnsAClosedMeshOutward) {
     ASSERT_EQ(d.objects.size(), 1u);
     EXPECT_EQ(d.objects[0]->name, "Malla STL");
     EXPECT_GT(meshVolume(d.objects[0]->mesh), 0.99);
+
+    // A file of one triangle (made by hand): the noun agrees with the count.
+    Document one;
+    ASSERT_TRUE(importStlInto("solid t\nfacet normal 0 0 1\nouter loop\nvertex 0 0 0\nvertex 1 0 0\nvertex 0 1 0\n"
+                              "endloop\nendfacet\nendsolid t\n",
+                              "uno.stl", one, message));
+    EXPECT_EQ(message, "STL importado: uno.stl (1 triángulo).");
 
     Document e;
     EXPECT_FALSE(importStlInto("esto no es un STL", "roto.stl", e, message));

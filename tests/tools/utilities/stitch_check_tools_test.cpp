@@ -90,7 +90,8 @@ TEST_F(StitchToolTest, FacesThatDoNotCloseLeaveTheDocumentAsItWas) {
     start("Coser");
     enter();
     // Bottom and front share one edge: one loop of six points.
-    EXPECT_EQ(statusText().rfind("Comprobación: no se cierra; quedan 6 aristas abiertas en 1 contornos", 0), 0u);
+    EXPECT_EQ(statusText().rfind("Comprobación: no se cierra; quedan 6 aristas abiertas en 1 contorno (marcado). ", 0), 0u)
+        << statusText();
     enter();
     EXPECT_EQ(activeTool(), nullptr);
     EXPECT_EQ(doc().objects.size(), 2u);
