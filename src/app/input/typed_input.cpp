@@ -67,10 +67,43 @@ std::vector<Piece> splitAtSeparators(const std::string& text) {
     return pieces;
 }
 
+// The line with each piece between its separators replaced by its value,
+// after a leading "@" (or "r", when the pieces after it evaluate); false,
+// with nothing said, when a piece does not evaluate.
+bool evaluatePieces(const std::string& line, std::string& rebuilt) {
+    auto from = [&](size_t start) {
+        std::string out = line.substr(0, start);
+        double value = 0;
+        std::string error;
+        for (const Piece& p : splitAtSeparators(line.substr(start))) {
+            if (!p.text.empty()) {
+                if (!evaluate(p.text, value, error)) return false;
+                out += printValue(value);
+            }
+            if (p.separator) out += p.separator;
+        }
+        rebuilt = out;
+        return true;
+    };
+    if (line[0] == '@') return from(1);
+    return (line[0] == 'r' && from(1)) || from(0);
+}
+
 // Replaces the expressions of the line by their values. False when the
 // parse ends with a message in the status line.
 bool expressionPass(std::string& line) {
     if (!needsExpressionPass(line)) return true;
+    // On the command line "," and "<" separate coordinates, as they do in a
+    // line of plain numbers: "2*40,25" is the point 80,25 as "80,25" is, not
+    // the number 80.25 read with a decimal comma. Only a line whose pieces do
+    // not all evaluate is read as one expression, "(1,5+2)*3" for instance.
+    if (line.find_first_of(",<") != std::string::npos) {
+        std::string rebuilt;
+        if (evaluatePieces(line, rebuilt)) {
+            line = rebuilt;
+            return true;
+        }
+    }
     double value = 0;
     std::string wholeError;
     if (evaluate(line, value, wholeError)) {

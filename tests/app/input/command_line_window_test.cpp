@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 
 #include "window_test_support.h"
@@ -55,3 +56,34 @@ TEST(CommandLineWindow, TypedLettersShowAndEscapeClearsThem) {
 }
 
 }  // namespace
+
+// A rectangle whose corner is typed as expressions, "2*40,50/2", is the
+// 80 × 25 one its plain form "80,25" gives (the comma separates the
+// coordinates, as in plain numbers), read back from the saved project.
+TEST(CommandLineWindow, ACornerTypedAsExpressionsIsAPoint) {
+    ScratchDir dir;
+    const std::string log = dir.file("Fendro.log");
+    writeWhole(dir.file("respuesta.txt"), dir.file("p.fendro") + "\n");
+    const std::string zenity = answeringZenity(dir, dir.file("respuesta.txt"));
+    ASSERT_FALSE(zenity.empty());
+    RunningProgram program(dir, windowTestEnv(dir, {zenity}));
+    ASSERT_TRUE(program.started());
+    ProgramLayout layout;
+    const unsigned long window =
+        waitForProgramReady(dir, layout, [](const ProgramLayout& l) { return l.has("línea de órdenes"); });
+    ASSERT_NE(window, 0u);
+    ASSERT_TRUE(waitForFirstFrames(dir.file("shot.png")));
+    ASSERT_TRUE(xdotool("windowfocus --sync " + std::to_string(window)));
+    run("mousemove 700 400");
+    ASSERT_NO_FATAL_FAILURE(typeRectangle(dir, layout, log, "2*40,50/2"));
+    run("key ctrl+s");
+    ASSERT_TRUE(waitForText(log, "Proyecto guardado", 30)) << readWhole(log);
+    const std::string folderObj = dir.file("p/p.obj");
+    const std::string model = std::filesystem::exists(folderObj)
+                                  ? readWhole(folderObj)
+                                  : commandOutput("unzip -p '" + dir.file("p.fendro") + "' modelo.obj");
+    EXPECT_NE(model.find("v 80 25 0"), std::string::npos) << model;
+    EXPECT_EQ(model.find("80.25"), std::string::npos) << model;
+    ASSERT_TRUE(sendWindowClose(window));
+    EXPECT_EQ(program.waitExit(30), 0);
+}

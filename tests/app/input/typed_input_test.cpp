@@ -119,6 +119,33 @@ TEST_F(TypedInput, ExpressionsOverMeasuresBecomeNumbers) {
     expectNear(tool.points[0], {500, 250, 0});
 }
 
+TEST_F(TypedInput, ACommaSeparatesCoordinatesInExpressionsAsInPlainNumbers) {
+    activeDocument().measures.push_back({"radio", 20});
+    RecordingTool& tool = startRecordingTool();
+    tool.takesNumbers = true;
+    tool.base = Vec3{100, 0, 0};
+    // Each line gives the point its plain form gives ("80,25" is x 80, y 25).
+    const std::pair<std::string, Vec3> points[] = {
+        {"2*40,50/2", {80, 25, 0}},
+        {"@2*40,-radio", {180, -20, 0}},
+        {"r(1+1),3,4", {102, 3, 4}},
+        {"radio,radio*2", {20, 40, 0}},
+        {"10*2<90", {0, 20, 0}},
+    };
+    for (const auto& [line, point] : points) {
+        SCOPED_TRACE(line);
+        const size_t before = tool.points.size();
+        type(line);
+        ASSERT_EQ(tool.points.size(), before + 1) << statusText();
+        expectNear(tool.points.back(), point);
+    }
+    // A line whose pieces do not read on their own is one expression, with
+    // the decimal comma: (1.5 + 2) * 3.
+    type("(1,5+2)*3");
+    ASSERT_EQ(tool.numbers.size(), 1u) << statusText();
+    EXPECT_DOUBLE_EQ(tool.numbers[0], 10.5);
+}
+
 TEST_F(TypedInput, AFailedExpressionShowsTheEvaluatorsMessage) {
     RecordingTool& tool = startRecordingTool();
     std::string expected;
