@@ -18,6 +18,7 @@
 #include "sheets/page_duplicate.h"
 #include "tools/common/array_copies.h"
 #include "tools/common/transform_objects.h"
+#include "workspace/component_copies.h"
 #include "sheet_tools_fixtures.h"
 
 namespace {
@@ -290,6 +291,8 @@ struct CopyRoad {
     std::function<void(const std::vector<std::shared_ptr<const Object>>&, const std::string& folder)> copy;
 };
 
+void PrintTo(const CopyRoad& road, std::ostream* out) { *out << road.what; }
+
 class KeyPlanCopy : public KeyPlanUpdate, public ::testing::WithParamInterface<CopyRoad> {
 protected:
     // The sections other than the source, in drawing order.
@@ -358,6 +361,29 @@ INSTANTIATE_TEST_SUITE_P(
                      ASSERT_TRUE(importSvgIntoSheet(path, activeDocument(), message)) << message;
                  }}),
     [](const ::testing::TestParamInfo<CopyRoad>& i) { return std::string(i.param.what); });
+
+TEST_F(KeyPlanUpdate, ALinkedCopyOfASectionKeepsItsOwnKeyPlanWhenTheSourceIsEdited) {
+    ASSERT_NO_FATAL_FAILURE(placeBoxSection());
+    const std::vector<int32_t> source = object(section).extras->vp->keyPlan;
+    // The section alone made into an array of two: the copy is linked to
+    // it and holds no key plan.
+    std::vector<std::shared_ptr<const Object>> members{activeDocument().find(section)};
+    const int32_t group = makeArrayGroup(activeDocument(), "Matriz", members);
+    addArrayCopies(activeDocument(), members, {translationMatrix({0, -150, 0})}, group);
+    const auto w = windows();
+    ASSERT_EQ(w.size(), 3u);
+    const int32_t copy = w[2]->id;
+    EXPECT_TRUE(object(copy).extras->vp->keyPlan.empty());
+    // The source's scale edited: the copy follows it, but not into the
+    // source's key plan.
+    Object edited = object(section);
+    edited.extras.edit().vp.edit().scale = 0.1;
+    activeDocument().replace(section, std::move(edited));
+    syncComponentCopies(section);
+    EXPECT_EQ(object(copy).extras->vp->scale, 0.1);
+    EXPECT_TRUE(object(copy).extras->vp->keyPlan.empty());
+    EXPECT_EQ(object(section).extras->vp->keyPlan, source);
+}
 
 TEST_F(KeyPlanUpdate, F5KeepsACopiedSectionsKeyPlanBesideTheCopy) {
     ASSERT_NO_FATAL_FAILURE(placeBoxSection());
