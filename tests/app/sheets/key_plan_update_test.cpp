@@ -6,6 +6,7 @@
 // travels through the sheets file; a file without it opens as before.
 // Expected places are worked out by hand in the comments.
 
+#include <algorithm>
 #include <functional>
 #include <regex>
 
@@ -16,6 +17,7 @@
 #include "app/commands/svg_import_command.h"
 #include "platform/files.h"
 #include "sheets/page_duplicate.h"
+#include "geom/array_ops.h"
 #include "tools/common/array_copies.h"
 #include "tools/common/transform_objects.h"
 #include "workspace/component_copies.h"
@@ -383,6 +385,40 @@ TEST_F(KeyPlanUpdate, ALinkedCopyOfASectionKeepsItsOwnKeyPlanWhenTheSourceIsEdit
     EXPECT_EQ(object(copy).extras->vp->scale, 0.1);
     EXPECT_TRUE(object(copy).extras->vp->keyPlan.empty());
     EXPECT_EQ(object(section).extras->vp->keyPlan, source);
+}
+
+TEST_F(KeyPlanUpdate, AnArrayOfASectionWithItsKeyPlanLinksEachCopyToTheKeyPlanBesideIt) {
+    ASSERT_NO_FATAL_FAILURE(placeBoxSection());
+    // The section and its key plan's pieces made into an array of three
+    // rows 80 mm apart, down the sheet, and the array rebuilt as the panel
+    // rebuilds it.
+    std::vector<std::shared_ptr<const Object>> members{activeDocument().find(section)};
+    for (int32_t id : object(section).extras->vp->keyPlan) members.push_back(activeDocument().find(id));
+    const int32_t group = makeArrayGroup(activeDocument(), "Matriz", members);
+    Group* g = activeDocument().findGroup(group);
+    ASSERT_NE(g, nullptr);
+    g->rule.edit().counts = {1, 3, 1};
+    g->rule.edit().spacing = {0, -80, 0};
+    std::string message;
+    ASSERT_TRUE(rebuildArray(activeDocument(), group, message)) << message;
+    // Each section names pieces of its own, its key plan level with it.
+    std::vector<int32_t> named;
+    int sections = 0;
+    for (const auto& w : windows()) {
+        if (w->extras->vp->kind == 0) continue;
+        ++sections;
+        const std::vector<int32_t>& link = w->extras->vp->keyPlan;
+        ASSERT_EQ(link.size(), 4u) << w->id;
+        for (int32_t id : link) {
+            ASSERT_TRUE(activeDocument().find(id)) << id;
+            named.push_back(id);
+        }
+        EXPECT_NEAR(object(link[0]).bounds.min.y, w->bounds.min.y, 1e-9) << w->id;
+        EXPECT_NEAR(object(link[1]).points[0].y, w->bounds.min.y + 35.5 / 2, 1e-9) << w->id;
+    }
+    EXPECT_EQ(sections, 3);
+    std::sort(named.begin(), named.end());
+    EXPECT_EQ(std::adjacent_find(named.begin(), named.end()), named.end());
 }
 
 TEST_F(KeyPlanUpdate, F5KeepsACopiedSectionsKeyPlanBesideTheCopy) {
