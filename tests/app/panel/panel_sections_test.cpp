@@ -331,7 +331,8 @@ TEST_F(PanelImage, PositionAngleAndNameAreEditedAndLockedImagesAreLeft) {
     const size_t stepsBefore = steps();
     EXPECT_FALSE(setImagePosition(id, 1, -1500000));
     EXPECT_EQ(statusText(), "\u00ab-1500000\u00bb (" + formatLength(-1500000, 0) +
-                                ") pasa de 1 km: es demasiado para un modelo a escala humana; escribe una medida menor.");
+                                ") pasa de 1 km: es demasiado para un modelo a escala humana; escribe una "
+                                "medida menor.");
     EXPECT_NEAR(frame().origin.y, 0, 1e-9);
     EXPECT_EQ(steps(), stepsBefore);
     ASSERT_TRUE(setImagePosition(id, 1, 1000000));
