@@ -374,7 +374,18 @@ bool rebuildArray(Document& doc, int32_t groupId, std::string& msg, int32_t maxC
     std::vector<int32_t> selection;
     selection.reserve(sources.size() + copies.size());
     for (const auto& s : sources) selection.push_back(s->id);
-    for (Object& copy : copies) selection.push_back(doc.add(std::move(copy))->id);
+    // Copies go in position by position: a section copied at one position
+    // goes with the copy of its key plan at that position, or with none.
+    std::map<int32_t, int32_t> copied;
+    for (size_t i = 0; i < copies.size(); ++i) {
+        const int32_t id = doc.add(std::move(copies[i]))->id;
+        selection.push_back(id);
+        copied[sources[i % sources.size()]->id] = id;
+        if ((i + 1) % sources.size() == 0) {
+            relinkCopiedKeyPlans(doc, copied);
+            copied.clear();
+        }
+    }
     doc.selection = std::move(selection);
     return true;
 }

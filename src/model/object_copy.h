@@ -3,7 +3,12 @@
 // What an object copied into a new one (a new id) leaves behind of its
 // source's place on a sheet.
 
+#include <cstdint>
+#include <map>
+
 #include "model/object.h"
+
+struct Document;
 
 // Clears the generated sheet view the object came from: its view id, its
 // dimension anchors, its generation key and its retouched mark. A copy
@@ -11,3 +16,12 @@
 // deleting the copy would suppress the source's key, and the next update of
 // the views would stop drawing the source.
 void detachFromGeneratedView(Object& copy);
+
+// After one copying pass into doc (copies: the id of each source of the
+// pass → the id of its copy in doc): each copied section window's key plan
+// link names the copies of its key plan window, section line and letters; a
+// piece not copied in the pass becomes 0 (not drawn), and the link is
+// dropped when the key plan window itself was not copied, so a copy never
+// holds (and moves) its source's key plan. Copies without a link, and ids
+// the document does not hold, are left as they are.
+void relinkCopiedKeyPlans(Document& doc, const std::map<int32_t, int32_t>& copies);

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "model/document.h"
+#include "model/object_copy.h"
 
 namespace {
 
@@ -91,16 +92,7 @@ std::string duplicateCurrentPage(Document& doc) {
     for (const auto& source : objects)
         if (source && source->annot != AnnotViewport) copies[source->id] = doc.add(copyOf(*source))->id;
     // A copied section names the copies of its key plan's pieces.
-    for (const auto& source : objects) {
-        if (!source || source->annot != AnnotViewport || source->extras->vp->keyPlan.empty()) continue;
-        const std::shared_ptr<const Object> copied = doc.find(mapped(copies, source->id));
-        if (!copied) continue;
-        Object linked = *copied;
-        std::vector<int32_t>& link = linked.extras.edit().vp.edit().keyPlan;
-        for (int32_t& id : link) id = id > 0 ? mapped(copies, id) : 0;
-        if (link[0] == 0) link.clear();
-        doc.replace(linked.id, std::move(linked));
-    }
+    relinkCopiedKeyPlans(doc, copies);
     doc.regenerating = false;
     doc.renumberPages();
     return name;

@@ -201,11 +201,18 @@ bool projectExact(const View& v, Vec3 p, double& x, double& y) {
     return true;
 }
 
+// How far apart across a segment its ends may lie for it to count as
+// running along a pixel row or column: a rounding error of the projection,
+// never a slope. A long shallow piece (of an arc, say) less than a pixel out
+// of level keeps its slope; put onto one row, a run of them would draw as
+// level steps.
+constexpr double kLevelTolerance = 1.0 / 64;
+
 // Both coordinates onto the centre of the pixel under their mean when they
-// lie less than a pixel apart. A hair is added before rounding down so that
-// a mean a rounding error short of a pixel edge counts as on it.
+// lie within kLevelTolerance of each other. A hair is added before rounding
+// down so that a mean a rounding error short of a pixel edge counts as on it.
 void alignPair(double& a, double& b) {
-    if (!(std::fabs(a - b) < 1)) return;
+    if (!(std::fabs(a - b) <= kLevelTolerance)) return;
     const double centre = std::floor((a + b) / 2 + 1.0 / 1024) + 0.5;
     a = b = centre;
 }

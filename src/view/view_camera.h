@@ -105,11 +105,13 @@ bool worldToScreen(const View& v, Vec3 p, gfx::Vec2& screen, double* depth = nul
 // edge spreads over two half-lit pixels, and the multisampled line
 // rasterizer of Mesa's software renderer drops a line lying exactly along
 // the last pixel row above one of its 64-pixel tiles. A screen segment whose
-// ends lie less than a pixel apart across x takes, at both ends, the x of the
-// centre of the pixel column under their mean; the same for y and rows (a
-// point on a pixel edge takes the pixel after it). Other segments, the
-// other coordinate, and a segment shorter than a pixel both ways (but for
-// a point: an edge seen end on), stay as they are. Window pixels; a pixel's centre is at its index + 0.5.
+// ends lie within 1/64 of a pixel of each other across x (upright but for
+// rounding errors) takes, at both ends, the x of the centre of the pixel
+// column under their mean; the same for y and rows (a point on a pixel edge
+// takes the pixel after it). Other segments (a shallow one keeps its slope,
+// however little), the other coordinate, and a segment shorter than a pixel
+// both ways (but for a point: an edge seen end on), stay as they are.
+// Window pixels; a pixel's centre is at its index + 0.5.
 void alignSegmentToPixelCentres(double& ax, double& ay, double& bx, double& by);
 // The same for a world segment in an orthographic view (the pane at whole
 // pixels): the ends move within the view's plane so that they project where

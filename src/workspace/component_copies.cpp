@@ -26,6 +26,10 @@ void syncComponentCopies(std::int32_t id) {
         placed.layer = copy->layer;
         placed.hasColor = copy->hasColor;
         placed.color = copy->color;
+        // A section copy keeps its own key plan (or none): the edited
+        // section's key plan stays the edited section's.
+        if (placed.annot == AnnotViewport && placed.extras->vp->keyPlan != copy->extras->vp->keyPlan)
+            placed.extras.edit().vp.edit().keyPlan = copy->extras->vp->keyPlan;
         doc.replace(copy->id, std::move(placed));
     }
 }

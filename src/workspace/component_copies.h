@@ -9,6 +9,6 @@
 // After a tool or panel replaced the object with that id in the active
 // document (its undo snapshot already taken), every other piece with the
 // same link id becomes the edited piece placed by its own link transform,
-// keeping its id, group, hidden and copy flags, generated view, layer and
-// own colour. Nothing for an id without an object or without a link.
+// keeping its id, group, hidden and copy flags, generated view, layer,
+// own colour and (a section window) its own key plan link. Nothing for an id without an object or without a link.
 void syncComponentCopies(std::int32_t id);

@@ -288,10 +288,19 @@ TEST(ViewCamera, SegmentsAlongPixelRowsAndColumnsGoOntoPixelCentres) {
         {476, 511.5, 476, 541.5, 476.5, 511.5, 476.5, 541.5},
         // A rounding error short of the edge counts as on it.
         {475.99999, 500.2, 475.99999, 530.7, 476.5, 500.2, 476.5, 530.7},
-        // A horizontal across a row, and one less than a pixel out of level:
-        // both ends onto the row under their mean.
+        // A horizontal across a row, and one out of level by a rounding
+        // error (within 1/64 px): both ends onto the row under their mean;
+        // the same for an upright leaning by a rounding error.
         {10.3, 512.0, 90.8, 512.0, 10.3, 512.5, 90.8, 512.5},
-        {10, 300.2, 90, 300.9, 10, 300.5, 90, 300.5},
+        {10, 300.2, 90, 300.21, 10, 300.5, 90, 300.5},
+        {476.01, 100.5, 476.0, 700.5, 476.5, 100.5, 476.5, 700.5},
+        // A long shallow piece (of a large arc, say) less than a pixel out of
+        // level keeps its slope, however little: onto one row, a run of them
+        // would draw as level steps.
+        {10, 300.2, 90, 300.9, 10, 300.2, 90, 300.9},
+        {0.4, 300.2, 800.4, 300.7, 0.4, 300.2, 800.4, 300.7},
+        {10, 300.2, 90, 300.22, 10, 300.2, 90, 300.22},
+        {476.5, 100.5, 476.9, 700.5, 476.5, 100.5, 476.9, 700.5},
         // A slanted line stays as it is; so does a segment shorter than a
         // pixel both ways (the steps of a small circle), which would
         // otherwise shrink to a point and not be drawn.
@@ -306,6 +315,24 @@ TEST(ViewCamera, SegmentsAlongPixelRowsAndColumnsGoOntoPixelCentres) {
         EXPECT_DOUBLE_EQ(ay, c.way) << c.ax << "," << c.ay << " – " << c.bx << "," << c.by;
         EXPECT_DOUBLE_EQ(bx, c.wbx) << c.ax << "," << c.ay << " – " << c.bx << "," << c.by;
         EXPECT_DOUBLE_EQ(by, c.wby) << c.ax << "," << c.ay << " – " << c.bx << "," << c.by;
+    }
+}
+
+TEST(ViewCamera, AShallowPolylineInAnOrthographicViewKeepsRisingPieceByPiece) {
+    // Forty pieces 10 mm long rising 0.25 mm each in the default front pane
+    // at scale 1.2: 12 px across and 0.3 px up per piece, never a pixel out
+    // of level. Each drawn piece still rises (screen y runs down), and each
+    // starts where the one before it ended.
+    const View v = defaultFrontPane();
+    double lastEnd = 0;
+    for (int i = 0; i < 40; ++i) {
+        Vec3 a{10.0 * i, 0, 5 + 0.25 * i}, b{10.0 * (i + 1), 0, 5 + 0.25 * (i + 1)};
+        alignSegmentToPixels(v, a, b);
+        gfx::Vec2 sa, sb;
+        ASSERT_TRUE(worldToScreen(v, a, sa) && worldToScreen(v, b, sb));
+        EXPECT_NEAR(sa.y - sb.y, 0.3, 1e-3) << "piece " << i;
+        if (i > 0) EXPECT_NEAR(sa.y, lastEnd, 1e-3) << "piece " << i;
+        lastEnd = sb.y;
     }
 }
 

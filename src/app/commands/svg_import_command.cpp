@@ -4,6 +4,8 @@
 
 #include <sys/stat.h>
 
+#include <map>
+
 #include "files/svg/sheets_svg_reader.h"
 #include "mesh/transformed_copy.h"
 #include "model/images.h"
@@ -58,6 +60,7 @@ bool importSvgIntoSheet(const std::string& path, Document& sheet, std::string& m
     m[0] = m[5] = m[10] = from / s;
     const std::string folder = folderOf(path);
     int skipped = 0, added = 0;
+    std::map<int32_t, int32_t> copied;
     for (const auto& o : read.objects) {
         if (o->annot == AnnotImage && !imageFileUsable(o->text, folder)) {
             ++skipped;
@@ -84,9 +87,12 @@ bool importSvgIntoSheet(const std::string& path, Document& sheet, std::string& m
         const Color3 effective = o->hasColor || !src ? o->color : src->color;
         c.hasColor = !sameColour(effective, result.layers[size_t(c.layer)].color);
         c.color = effective;
-        result.add(std::move(c));
+        copied[o->id] = result.add(std::move(c))->id;
         ++added;
     }
+    // The file's key plan links name the file's ids: they follow the
+    // pieces to their new ids, and a link to a piece left out is dropped.
+    relinkCopiedKeyPlans(result, copied);
     if (added == 0) {
         message = statusText(SvgReadStatus::NoGeometry);
         return false;

@@ -141,18 +141,6 @@ bool expressionPass(std::string& line) {
     return true;
 }
 
-// A typed size beyond a kilometre is a slip of the keyboard in a modeller of
-// things at human scale (an extrusion of 1e9 mm would be 1,000 km tall): it
-// is refused with a sentence rather than built.
-constexpr double kReasonableLength = 1e6;
-
-bool reasonableLength(double millimetres, const std::string& typed) {
-    if (std::fabs(millimetres) <= kReasonableLength) return true;
-    setStatus("«" + typed + "» (" + formatLength(millimetres, 0) +
-              ") pasa de 1 km: es demasiado para un modelo a escala humana; escribe una medida menor.");
-    return false;
-}
-
 // A distance of nothing from the base point would give the base point again,
 // which no tool can use.
 bool nothingFromBase(double v) {
@@ -171,6 +159,18 @@ void sendWithHeightAxis(Tool& tool, Vec3 point, const Plane& plane) {
 }
 
 }  // namespace
+
+// A typed size or coordinate beyond a kilometre is a slip of the keyboard
+// in a modeller of things at human scale (an extrusion of 1e9 mm would be
+// 1,000 km tall): it is refused with a sentence rather than built.
+constexpr double kReasonableLength = 1e6;
+
+bool reasonableLength(double millimetres, const std::string& typed) {
+    if (std::fabs(millimetres) <= kReasonableLength) return true;
+    setStatus("«" + typed + "» (" + formatLength(millimetres, 0) +
+              ") pasa de 1 km: es demasiado para un modelo a escala humana; escribe una medida menor.");
+    return false;
+}
 
 Vec3 planeDirection(const Plane& plane, double angleDegrees) {
     double a = angleDegrees * std::numbers::pi / 180.0;
@@ -347,6 +347,10 @@ void parseTypedLine(const std::string& typed) {
             return;
         }
         for (double& n : numbers) n *= f;
+        // Each typed coordinate (or relative offset) is a measure of the
+        // model, held to the same kilometre as a typed length.
+        for (int i = 0; i < count; ++i)
+            if (!reasonableLength(numbers[i], line)) return;
         Vec3 offset = count == 2 ? plane.u * numbers[0] + plane.v * numbers[1] : Vec3{numbers[0], numbers[1], numbers[2]};
         Vec3 point;
         if (relative && hasBase)

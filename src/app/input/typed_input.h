@@ -28,6 +28,8 @@ void parseCommandInput();
 //   "Aquí no se esperan coordenadas."
 //   "Las polares relativas (@) necesitan un punto base."
 //   "El bloqueo de ángulo necesita un punto base: marca antes el primer punto."
+//   the sentence of reasonableLength for a typed length, polar distance,
+//   coordinate or relative offset beyond 1 km,
 //   or the message of the expression evaluator.
 void parseTypedLine(const std::string& line);
 
@@ -42,6 +44,12 @@ Vec3 planeDirection(const Plane& plane, double angleDegrees);
 // anything else, for a value that is not finite, or one above `limit` in
 // magnitude.
 bool readTypedNumber(std::string_view text, double limit, double& value);
+
+// Whether a typed length or coordinate, in millimetres, is at most 1 km in
+// magnitude (the reach of a model at human scale). Else false, with the
+// status sentence "«typed» (the length) pasa de 1 km: es demasiado para un
+// modelo a escala humana; escribe una medida menor."
+bool reasonableLength(double millimetres, const std::string& typed);
 
 // The work plane typed coordinates refer to: that of the view under the
 // mouse, else of the active view.

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <numbers>
 
+#include "app/input/typed_input.h"
 #include "app/panel/right_panel.h"
 #include "app/panel/right_panel_layout.h"
 #include "app/project/project_paths.h"
@@ -11,6 +12,7 @@
 #include "mesh/transformed_copy.h"
 #include "model/document.h"
 #include "model/images.h"
+#include "model/number_format.h"
 #include "model/object.h"
 #include "platform/files.h"
 #include "ui/theme.h"
@@ -105,7 +107,10 @@ bool setImageSide(int32_t id, bool widthTyped, double typed) {
 
 bool setImagePosition(int32_t id, int axis, double typed) {
     const double mm = typed * workUnit();
-    if (!std::isfinite(mm) || std::fabs(mm) > kMaxImageMillimetres || axis < 0 || axis > 2) return false;
+    if (!std::isfinite(mm) || axis < 0 || axis > 2) return false;
+    // A coordinate is held to the model's kilometre, as one typed on the
+    // command line.
+    if (!reasonableLength(mm, formatNumber(typed, 6))) return false;
     return editImage(id, [axis, mm](const Object& img) { return imageMovedTo(img, axis, mm); });
 }
 

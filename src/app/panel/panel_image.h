@@ -45,7 +45,8 @@ bool editImage(int32_t imageId, const std::function<Object(const Object&)>& edit
 // step. False when nothing changed.
 bool setImageSide(int32_t imageId, bool widthTyped, double typed);
 // A typed position (work units) along one axis; values that are not finite
-// or beyond 1e9 mm are ignored.
+// are ignored, and one beyond 1 km is refused with reasonableLength's
+// sentence (typed_input.h).
 bool setImagePosition(int32_t imageId, int axis, double typed);
 // A typed angle in degrees (finite).
 bool setImageAngle(int32_t imageId, double degrees);

@@ -180,7 +180,7 @@ void duplicateLayer(int32_t layer) {
     d.layers.push_back(copy);
     const int32_t newIndex = int32_t(d.layers.size() - 1);
     const auto snapshot = d.objects;
-    std::map<int32_t, int32_t> newGroups;
+    std::map<int32_t, int32_t> newGroups, copied;
     int copies = 0;
     for (const auto& src : snapshot) {
         if (!src || src->layer != layer) continue;
@@ -200,9 +200,11 @@ void duplicateLayer(int32_t layer) {
             }
             o.groupId = it->second;
         }
-        d.add(std::move(o));
+        copied[src->id] = d.add(std::move(o))->id;
         ++copies;
     }
+    // A section whose key plan was on the layer too goes with its copy.
+    relinkCopiedKeyPlans(d, copied);
     std::string status = "Capa \u00ab" + copy.name + "\u00bb creada con " + std::to_string(copies) +
                          (copies == 1 ? " fendro." : " fendros.");
     if (d.pages.size() > 1) status += " (Solo los de la l\u00e1mina activa.)";

@@ -1,5 +1,6 @@
 #include "tools/common/array_copies.h"
 
+#include <map>
 #include <utility>
 
 #include "mesh/transformed_copy.h"
@@ -19,6 +20,7 @@ void addArrayCopies(Document& doc, const std::vector<std::shared_ptr<const Objec
         CopyPass pass;
         pass.objects = &sources;
         pass.matrix = &m;
+        std::map<int32_t, int32_t> copies;
         for (const auto& source : sources) {
             if (!source) continue;
             Object copy = arrayCopy(*source, m);
@@ -28,8 +30,11 @@ void addArrayCopies(Document& doc, const std::vector<std::shared_ptr<const Objec
             } else {
                 remapCopyGroup(pass, copy);
             }
-            doc.add(std::move(copy));
+            copies[source->id] = doc.add(std::move(copy))->id;
         }
+        // A section copied here goes with the copy of its key plan made at
+        // the same position, or with none.
+        relinkCopiedKeyPlans(doc, copies);
     }
 }
 

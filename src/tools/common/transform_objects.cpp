@@ -32,14 +32,17 @@ void addCopies(const std::vector<std::shared_ptr<const Object>>& objects, const 
     CopyPass pass;
     pass.objects = &objects;
     pass.matrix = &matrix;
+    std::map<std::int32_t, std::int32_t> copies;
     for (const auto& object : objects) {
         if (!object) continue;
         Object copy = transformedObject(*object, matrix);
         copy.id = 0;
         remapCopyGroup(pass, copy);
         detachFromGeneratedView(copy);
-        doc.add(std::move(copy));
+        copies[object->id] = doc.add(std::move(copy))->id;
     }
+    // A copied section goes with the copy of its key plan, or with none.
+    relinkCopiedKeyPlans(doc, copies);
 }
 
 }  // namespace

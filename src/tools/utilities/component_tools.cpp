@@ -1,6 +1,7 @@
 #include "tools/utilities/component_tools.h"
 
 #include <cmath>
+#include <map>
 #include <string>
 
 #include "geom/array_ops.h"
@@ -120,14 +121,16 @@ public:
         pass.objects = &members_;
         pass.matrix = &m;
         Document& doc = activeDocument();
+        std::map<int32_t, int32_t> copies;
         for (const std::shared_ptr<const Object>& member : members_) {
             Object copy = transformedObject(*member, m);
             copy.id = 0;
             if (ObjectExtras* x = copy.extras.editIfStored()) x->isCopy = false;
             detachFromGeneratedView(copy);
             remapCopyGroup(pass, copy);
-            doc.add(std::move(copy));
+            copies[member->id] = doc.add(std::move(copy))->id;
         }
+        relinkCopiedKeyPlans(doc, copies);
         ++count_;
         setStatus("Insertado (" + std::to_string(count_) + "). Marca otro punto o pulsa Intro para terminar.");
     }

@@ -55,6 +55,35 @@ TEST(CommandLineWindow, TypedLettersShowAndEscapeClearsThem) {
     EXPECT_EQ(program.waitExit(30), 0);
 }
 
+// A box's corner typed 1,000 km away ("CA" and "1e9,0,0") is refused with
+// the sentence a length over 1 km gets, and the box tool still waits for
+// its first corner: the box typed next is the only object, where typed.
+TEST(CommandLineWindow, ACornerBeyondAKilometreIsRefusedAndTheToolStillWaitsForIt) {
+    ScratchDir dir;
+    RunningProgram program(dir, windowTestEnv(dir));
+    ASSERT_TRUE(program.started());
+    const std::string log = dir.file("Fendro.log");
+    ProgramLayout layout;
+    const unsigned long window = waitForProgramFocused(dir, layout, "vista 0");
+    ASSERT_NE(window, 0u);
+    const WindowRect plan = layout.rect("vista 0");
+    ASSERT_TRUE(click(plan.centreX(), plan.centreY()));
+    pause(500);
+    ASSERT_TRUE(startTool(log, "CA", "Caja")) << readWhole(log);
+    typeLine("1e9,0,0");
+    ASSERT_TRUE(waitForText(log,
+                            "\u00ab1000000000,0,0\u00bb (1000000000 mm) pasa de 1 km: es demasiado para un modelo a "
+                            "escala humana; escribe una medida menor.",
+                            20))
+        << readWhole(log);
+    for (const char* text : {"0,0,0", "60,40", "25"}) {
+        typeLine(text);
+        pause(500);
+    }
+    ASSERT_TRUE(waitForLayout(dir, layout, 30, [](const ProgramLayout& l) { return l.text("fendros") == "1"; }))
+        << readWhole(log);
+}
+
 }  // namespace
 
 // A rectangle whose corner is typed as expressions, "2*40,50/2", is the

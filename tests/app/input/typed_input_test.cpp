@@ -226,8 +226,11 @@ TEST_F(TypedInput, ALengthBeyondAKilometreIsRefusedWithASentence) {
         std::string line;
     };
     // 1e9 mm is 1,000 km; 200000 cm is 2 km; 1500 m is 1.5 km; a polar
-    // distance counts as well.
-    for (const Case& c : {Case{1, "1e9"}, Case{10, "200000"}, Case{1000, "1500"}, Case{1, "2000000<30"}}) {
+    // distance counts as well, and so does each coordinate of a typed point,
+    // absolute or relative (a box's corner 1,000 km away is no box).
+    for (const Case& c : {Case{1, "1e9"}, Case{10, "200000"}, Case{1000, "1500"}, Case{1, "2000000<30"},
+                          Case{1, "1e9,0,0"}, Case{1, "0,-2000000"}, Case{1000, "@0,0,1500"}, Case{10, "r200000,0"},
+                          Case{1, "5,1000001"}}) {
         SCOPED_TRACE(c.line);
         activeDocument().unit = c.factor;
         snappedCursor() = {{5, 0, 0}, Plane{}, true, 0};
@@ -248,6 +251,11 @@ TEST_F(TypedInput, ALengthBeyondAKilometreIsRefusedWithASentence) {
     tool.lengths = false;
     type("5000000");
     EXPECT_EQ(tool.numbers, (std::vector<double>{1e6, 5e6}));
+    // A point a kilometre away each way still goes through.
+    snappedCursor() = {{5, 0, 0}, Plane{}, true, 0};
+    type("1000000,-1000000,1000000");
+    ASSERT_EQ(tool.points.size(), 1u) << statusText();
+    expectNear(tool.points[0], {1e6, -1e6, 1e6});
 }
 
 TEST_F(TypedInput, ADistanceOfNothingFromTheBasePointSaysItMustBeGreater) {

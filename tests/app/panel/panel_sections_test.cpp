@@ -17,6 +17,7 @@
 #include "app/panel/panel_viewport.h"
 #include "model/images.h"
 #include "model/number_format.h"
+#include "workspace/work_units.h"
 #include "sheets/viewport_window_data.h"
 #include "tools/paper/viewport_window_edit.h"
 #include "app/commands/space_switch.h"
@@ -325,6 +326,18 @@ TEST_F(PanelImage, PositionAngleAndNameAreEditedAndLockedImagesAreLeft) {
     EXPECT_NEAR(frame().origin.z, -5, 1e-9);
     EXPECT_FALSE(setImagePosition(id, 1, 2e9));
     EXPECT_FALSE(setImagePosition(id, 1, INFINITY));
+    // A position beyond 1 km is refused with the command line's sentence;
+    // 1 km itself is taken.
+    const size_t stepsBefore = steps();
+    EXPECT_FALSE(setImagePosition(id, 1, -1500000));
+    EXPECT_EQ(statusText(), "\u00ab-1500000\u00bb (" + formatLength(-1500000, 0) +
+                                ") pasa de 1 km: es demasiado para un modelo a escala humana; escribe una "
+                                "medida menor.");
+    EXPECT_NEAR(frame().origin.y, 0, 1e-9);
+    EXPECT_EQ(steps(), stepsBefore);
+    ASSERT_TRUE(setImagePosition(id, 1, 1000000));
+    EXPECT_NEAR(frame().origin.y, 1e6, 1e-9);
+    ASSERT_TRUE(setImagePosition(id, 1, 0));
 
     // Turned a quarter about its centre (80, 25, -5): still 100 × 50.
     ASSERT_TRUE(setImageAngle(id, 90));

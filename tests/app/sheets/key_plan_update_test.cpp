@@ -6,13 +6,21 @@
 // travels through the sheets file; a file without it opens as before.
 // Expected places are worked out by hand in the comments.
 
+#include <algorithm>
+#include <functional>
 #include <regex>
 
 #include "app/sheets/sheet_views_command.h"
 #include "app/sheets/view_placement.h"
 #include "files/svg/sheets_svg_reader.h"
 #include "files/svg/sheets_svg_writer.h"
+#include "app/commands/svg_import_command.h"
+#include "platform/files.h"
 #include "sheets/page_duplicate.h"
+#include "geom/array_ops.h"
+#include "tools/common/array_copies.h"
+#include "tools/common/transform_objects.h"
+#include "workspace/component_copies.h"
 #include "sheet_tools_fixtures.h"
 
 namespace {
@@ -273,6 +281,172 @@ TEST_F(KeyPlanUpdate, ADuplicatedSheetsSectionIsLinkedToItsOwnKeyPlan) {
     activeDocument().setActivePage(0);
     expectFrame(*windows()[1], 340, 210, 63, 8 + 55.0 / 3);
     ASSERT_NO_FATAL_FAILURE(expectMarks(340, 403, 210 + (8 + 55.0 / 3) / 2));
+}
+
+// The roads that copy a section's window on its sheet: a copy of the
+// section with its key plan, line and letters goes with the copies of those
+// pieces; a copy of the section alone has no key plan; the source keeps its
+// own either way.
+struct CopyRoad {
+    const char* what;
+    // Copies the objects 150 mm down the sheet (or in place, from a file).
+    std::function<void(const std::vector<std::shared_ptr<const Object>>&, const std::string& folder)> copy;
+};
+
+void PrintTo(const CopyRoad& road, std::ostream* out) { *out << road.what; }
+
+class KeyPlanCopy : public KeyPlanUpdate, public ::testing::WithParamInterface<CopyRoad> {
+protected:
+    // The sections other than the source, in drawing order.
+    std::vector<std::shared_ptr<const Object>> copiedSections() const {
+        std::vector<std::shared_ptr<const Object>> out;
+        for (const auto& w : windows())
+            if (w->id != section && w->id != key && w->extras->vp->kind != 0) out.push_back(w);
+        return out;
+    }
+};
+
+TEST_P(KeyPlanCopy, ACopiedSectionGoesWithTheCopyOfItsKeyPlanOrWithNone) {
+    ASSERT_NO_FATAL_FAILURE(placeBoxSection());
+    const std::vector<int32_t> source = object(section).extras->vp->keyPlan;
+    ASSERT_EQ(source.size(), 4u);
+
+    // The section with its key plan, line and letters.
+    std::vector<std::shared_ptr<const Object>> pieces{activeDocument().find(section)};
+    for (int32_t id : source) pieces.push_back(activeDocument().find(id));
+    GetParam().copy(pieces, dir.path());
+    auto copies = copiedSections();
+    ASSERT_EQ(copies.size(), 1u);
+    const std::vector<int32_t> link = copies[0]->extras->vp->keyPlan;
+    ASSERT_EQ(link.size(), 4u);
+    for (size_t i = 0; i < 4; ++i) {
+        EXPECT_NE(link[i], source[i]) << i;
+        ASSERT_TRUE(activeDocument().find(link[i])) << i;
+    }
+    EXPECT_EQ(activeDocument().find(link[0])->annot, AnnotViewport);
+    EXPECT_EQ(activeDocument().find(link[1])->lineType, 2);
+    EXPECT_EQ(*activeDocument().find(link[2])->text, "A");
+    EXPECT_EQ(*activeDocument().find(link[3])->text, "A'");
+    EXPECT_EQ(object(section).extras->vp->keyPlan, source);
+
+    // The section alone: its copy holds no key plan.
+    undo();
+    GetParam().copy({activeDocument().find(section)}, dir.path());
+    copies = copiedSections();
+    ASSERT_EQ(copies.size(), 1u);
+    EXPECT_TRUE(copies[0]->extras->vp->keyPlan.empty());
+    EXPECT_EQ(object(section).extras->vp->keyPlan, source);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    KeyPlanUpdate, KeyPlanCopy,
+    ::testing::Values(
+        CopyRoad{"Copy",
+                 [](const std::vector<std::shared_ptr<const Object>>& objects, const std::string&) {
+                     transformObjects(objects, translationMatrix({0, -150, 0}), true);
+                 }},
+        CopyRoad{"Array",
+                 [](const std::vector<std::shared_ptr<const Object>>& objects, const std::string&) {
+                     pushUndo();
+                     addArrayCopies(activeDocument(), objects, {translationMatrix({0, -150, 0})}, 0);
+                 }},
+        // A sheets file of this program imported into the sheet: its links
+        // named the file's ids.
+        CopyRoad{"SheetsFileImported",
+                 [](const std::vector<std::shared_ptr<const Object>>& objects, const std::string& folder) {
+                     Document only = activeDocument();
+                     only.objects = objects;
+                     const std::string path = folder + "/copia.svg";
+                     ASSERT_TRUE(writeFileAtomic(path, writeDocumentSvg(only)));
+                     pushUndo();
+                     std::string message;
+                     ASSERT_TRUE(importSvgIntoSheet(path, activeDocument(), message)) << message;
+                 }}),
+    [](const ::testing::TestParamInfo<CopyRoad>& i) { return std::string(i.param.what); });
+
+TEST_F(KeyPlanUpdate, ALinkedCopyOfASectionKeepsItsOwnKeyPlanWhenTheSourceIsEdited) {
+    ASSERT_NO_FATAL_FAILURE(placeBoxSection());
+    const std::vector<int32_t> source = object(section).extras->vp->keyPlan;
+    // The section alone made into an array of two: the copy is linked to
+    // it and holds no key plan.
+    std::vector<std::shared_ptr<const Object>> members{activeDocument().find(section)};
+    const int32_t group = makeArrayGroup(activeDocument(), "Matriz", members);
+    addArrayCopies(activeDocument(), members, {translationMatrix({0, -150, 0})}, group);
+    const auto w = windows();
+    ASSERT_EQ(w.size(), 3u);
+    const int32_t copy = w[2]->id;
+    EXPECT_TRUE(object(copy).extras->vp->keyPlan.empty());
+    // The source's scale edited: the copy follows it, but not into the
+    // source's key plan.
+    Object edited = object(section);
+    edited.extras.edit().vp.edit().scale = 0.1;
+    activeDocument().replace(section, std::move(edited));
+    syncComponentCopies(section);
+    EXPECT_EQ(object(copy).extras->vp->scale, 0.1);
+    EXPECT_TRUE(object(copy).extras->vp->keyPlan.empty());
+    EXPECT_EQ(object(section).extras->vp->keyPlan, source);
+}
+
+TEST_F(KeyPlanUpdate, AnArrayOfASectionWithItsKeyPlanLinksEachCopyToTheKeyPlanBesideIt) {
+    ASSERT_NO_FATAL_FAILURE(placeBoxSection());
+    // The section and its key plan's pieces made into an array of three
+    // rows 80 mm apart, down the sheet, and the array rebuilt as the panel
+    // rebuilds it.
+    std::vector<std::shared_ptr<const Object>> members{activeDocument().find(section)};
+    for (int32_t id : object(section).extras->vp->keyPlan) members.push_back(activeDocument().find(id));
+    const int32_t group = makeArrayGroup(activeDocument(), "Matriz", members);
+    Group* g = activeDocument().findGroup(group);
+    ASSERT_NE(g, nullptr);
+    g->rule.edit().counts = {1, 3, 1};
+    g->rule.edit().spacing = {0, -80, 0};
+    std::string message;
+    ASSERT_TRUE(rebuildArray(activeDocument(), group, message)) << message;
+    // Each section names pieces of its own, its key plan level with it.
+    std::vector<int32_t> named;
+    int sections = 0;
+    for (const auto& w : windows()) {
+        if (w->extras->vp->kind == 0) continue;
+        ++sections;
+        const std::vector<int32_t>& link = w->extras->vp->keyPlan;
+        ASSERT_EQ(link.size(), 4u) << w->id;
+        for (int32_t id : link) {
+            ASSERT_TRUE(activeDocument().find(id)) << id;
+            named.push_back(id);
+        }
+        EXPECT_NEAR(object(link[0]).bounds.min.y, w->bounds.min.y, 1e-9) << w->id;
+        EXPECT_NEAR(object(link[1]).points[0].y, w->bounds.min.y + 35.5 / 2, 1e-9) << w->id;
+    }
+    EXPECT_EQ(sections, 3);
+    std::sort(named.begin(), named.end());
+    EXPECT_EQ(std::adjacent_find(named.begin(), named.end()), named.end());
+}
+
+TEST_F(KeyPlanUpdate, F5KeepsACopiedSectionsKeyPlanBesideTheCopy) {
+    ASSERT_NO_FATAL_FAILURE(placeBoxSection());
+    std::vector<std::shared_ptr<const Object>> pieces{activeDocument().find(section)};
+    for (int32_t id : object(section).extras->vp->keyPlan) pieces.push_back(activeDocument().find(id));
+    // Copied 150 mm down: the copy's section at (20, 60), its key plan at
+    // (240, 60), both wholly inside the room.
+    transformObjects(pieces, translationMatrix({0, -150, 0}), true);
+    const auto w = windows();
+    ASSERT_EQ(w.size(), 4u);
+    const Object& copy = *w[2];
+    ASSERT_EQ(copy.extras->vp->keyPlan.size(), 4u);
+    const int32_t copyKey = copy.extras->vp->keyPlan[0], copyLine = copy.extras->vp->keyPlan[1];
+    expectFrame(copy, 20, 60, 212, 72);
+    expectFrame(object(copyKey), 240, 60, 63, 35.5);
+    // The grown model: each key plan framed again beside its own section,
+    // as in the first test; the copy's 150 mm lower, its line at its middle.
+    growAndUpdate();
+    const double h = 8 + 55.0 / 3;
+    expectFrame(object(section), 20, 210, 312, 72);
+    expectFrame(object(key), 340, 210, 63, h);
+    expectFrame(object(copy.id), 20, 60, 312, 72);
+    expectFrame(object(copyKey), 340, 60, 63, h);
+    const Object& line = object(copyLine);
+    ASSERT_EQ(line.points.size(), 2u);
+    expectPoint(line.points[0], 340, 60 + h / 2);
+    expectPoint(line.points[1], 403, 60 + h / 2);
 }
 
 }  // namespace

@@ -253,7 +253,13 @@ Document readSheets(const std::string& svg) {
 // then the box's end face pushed 500 mm out with "P" and F5. The saved
 // sheets show the key plan, its line and letters moved with the model, clear
 // of the section window and inside the paper.
-TEST_F(PlacedViewsWindow, ASectionsKeyPlanFollowsThePartGrownAtTheViewUpdate) {
+// The program started, a 1000 × 600 × 400 box typed in, and "Archivo →
+// Sección…" along y = 300 from x = 0 to 1000 typed on the plan, put on the
+// sheet with its key plan. Checks each step (call it through
+// ASSERT_NO_FATAL_FAILURE).
+void placeSectionOfABox(const ScratchDir& dir, AnsweredProgram& program, const std::string& answer,
+                        const std::string& log) {
+    ProgramLayout& layout = program.layout;
     ASSERT_TRUE(program.start(dir, answer, "vista 1"));
     ASSERT_NO_FATAL_FAILURE(typeBoxOnThePlan(dir, layout, log, "1000,600", "400"));
 
@@ -272,6 +278,10 @@ TEST_F(PlacedViewsWindow, ASectionsKeyPlanFollowsThePartGrownAtTheViewUpdate) {
     ASSERT_TRUE(clickUntilText(accept.centreX(), accept.centreY(), log,
                                "Secci\u00f3n A-A' a 1:5, con su esquema en planta."))
         << readWhole(log);
+}
+
+TEST_F(PlacedViewsWindow, ASectionsKeyPlanFollowsThePartGrownAtTheViewUpdate) {
+    ASSERT_NO_FATAL_FAILURE(placeSectionOfABox(dir, program, answer, log));
     std::string model;
     ASSERT_TRUE(saveNthProject(dir, answer, 1, model)) << readWhole(log);
 
@@ -362,6 +372,53 @@ TEST_F(PlacedViewsWindow, ASectionsKeyPlanFollowsThePartGrownAtTheViewUpdate) {
         EXPECT_GE(b.min.y, 31 - 1e-6);
         EXPECT_LE(b.max.y, 297 - 15 + 1e-6);
     }
+    program.close();
+}
+
+// The section window alone copied 150 mm down the sheet with "CO" (picked
+// by a click on its frame, base point and destination typed): the saved
+// sheets hold two sections, the source still linked to its key plan and the
+// copy to none, so F5 never moves the source's key plan for the copy.
+TEST_F(PlacedViewsWindow, ASectionCopiedAloneHoldsNoKeyPlan) {
+    ASSERT_NO_FATAL_FAILURE(placeSectionOfABox(dir, program, answer, log));
+    run("key Escape");
+    ASSERT_TRUE(waitForLayout(dir, layout, 30, [](const ProgramLayout& l) {
+        return l.namesStartingWith("ventana de l\u00e1mina ").size() == 2;
+    }));
+    // The section's frame is the larger of the two windows.
+    WindowRect section;
+    for (const std::string& name : layout.namesStartingWith("ventana de l\u00e1mina ")) {
+        const WindowRect r = layout.rect(name);
+        if (r.width * r.height > section.width * section.height) section = r;
+    }
+    ASSERT_FALSE(section.empty());
+    ASSERT_TRUE(startTool(log, "CO", "Copiar")) << readWhole(log);
+    pause(500);
+    ASSERT_TRUE(clickUntilText(section.screenX(0), section.centreY(), dir.file("layout.txt"), "selecci\u00f3n\t1"));
+    run("key Return");
+    pause(500);
+    typeLine("0,0");
+    pause(500);
+    typeLine("0,-150");
+    ASSERT_TRUE(waitForLayout(dir, layout, 30, [](const ProgramLayout& l) {
+        return l.namesStartingWith("ventana de l\u00e1mina ").size() == 3;
+    })) << readWhole(log);
+
+    std::string model;
+    ASSERT_TRUE(saveNthProject(dir, answer, 1, model)) << readWhole(log);
+    const std::string svg = savedSheets(dir);
+    const Document sheets = readSheets(svg);
+    std::vector<const Object*> sections;
+    int32_t key = 0;
+    for (const auto& o : sheets.objects) {
+        if (o->annot == AnnotViewport && o->extras->vp->kind == 4) sections.push_back(o.get());
+        if (o->annot == AnnotViewport && o->extras->vp->kind == 0) key = o->id;
+    }
+    ASSERT_EQ(sections.size(), 2u) << svg;
+    ASSERT_EQ(sections[0]->extras->vp->keyPlan.size(), 4u) << svg;
+    EXPECT_EQ(sections[0]->extras->vp->keyPlan[0], key) << svg;
+    EXPECT_TRUE(sections[1]->extras->vp->keyPlan.empty()) << svg;
+    EXPECT_NEAR(sections[1]->bounds.min.y, sections[0]->bounds.min.y - 150, 1e-6) << svg;
     program.close();
 }
 

@@ -75,4 +75,41 @@ TEST(OrthoEdgesWindow, ATypedBoxShowsEveryEdgeCrispInTheFrontAndRightViews) {
     expectCrispBox(s, side, 40, "Derecha");
 }
 
+// A line typed from (10, 0, 10) to (150, 0, 10.8) rises 0.96 px over its
+// 168 px in the front view at the first zoom (1.2 px/mm): less than a pixel
+// out of level, yet not level. Drawn with its slope, its left end lies on
+// the row of z = 10 and its right end on the row above; put onto one row,
+// it would show as a level line.
+TEST(OrthoEdgesWindow, ALineLessThanAPixelOutOfLevelKeepsItsRise) {
+    ScratchDir dir;
+    RunningProgram program(dir, windowTestEnv(dir));
+    ASSERT_TRUE(program.started());
+    const std::string shot = dir.file("shot.png"), log = dir.file("Fendro.log");
+    ProgramLayout layout;
+    ASSERT_NE(waitForProgramFocused(dir, layout, "vista 1"), 0u);
+    const WindowRect plan = layout.rect("vista 0"), front = layout.rect("vista 1");
+    ASSERT_FALSE(plan.empty() || front.empty());
+    ASSERT_TRUE(click(plan.centreX(), plan.centreY()));
+    pause(500);
+    ASSERT_TRUE(startTool(log, "L", "L\u00ednea")) << readWhole(log);
+    for (const char* text : {"10,0,10", "150,0,10.8"}) {
+        typeLine(text);
+        pause(500);
+    }
+    ASSERT_TRUE(waitForLayout(dir, layout, 30, [](const ProgramLayout& l) { return l.text("fendros") == "1"; }))
+        << readWhole(log);
+
+    // z = 10 falls on the centre of the row 12 px above the pane's middle
+    // row; the right end 0.96 px higher, on the centre of the row above.
+    const ScreenImage s = settledScreen(shot);
+    const double middle = front.x + front.width / 2.0, base = front.y + front.height / 2.0;
+    const int lowRow = kWindowTop + int(std::floor(base - 12)), highRow = lowRow - 1;
+    const int leftX0 = kWindowLeft + int(std::ceil(middle + 17)), leftX1 = leftX0 + 20;
+    const int rightX1 = kWindowLeft + int(std::floor(middle + 178)), rightX0 = rightX1 - 20;
+    EXPECT_GT(s.darkInRow(lowRow, leftX0, leftX1), s.darkInRow(highRow, leftX0, leftX1)) << "the left end";
+    EXPECT_GT(s.darkInRow(highRow, rightX0, rightX1), s.darkInRow(lowRow, rightX0, rightX1)) << "the right end";
+    EXPECT_GE(s.darkInRow(lowRow, leftX0, leftX1), 15) << "the left end";
+    EXPECT_GE(s.darkInRow(highRow, rightX0, rightX1), 15) << "the right end";
+}
+
 }  // namespace
