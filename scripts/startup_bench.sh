@@ -81,6 +81,50 @@ sys.exit(0 if ok else 1)
 EOF
 }
 
+# A pipe held open for reading and writing, which nobody writes: a read on
+# it with a time-out is a pause that starts no process.
+mkfifo "$work/tick"
+exec 5<>"$work/tick"
+pause() {
+  local tick
+  read -r -t "$1" -u 5 tick 2>/dev/null
+  return 0
+}
+
+# Waits up to 30 s for the first-frame line in the run's log and sets line
+# to "Primer fotograma a los 0.312 s" (empty when the program ended or the
+# time ran out first). The log is read as it grows by the shell itself:
+# the wait starts no process, since on the program's own pinned processors
+# a grep, a tail and a sleep twenty times a second took about a third of a
+# processor (process starts are dear on virtual machines) from the start
+# being measured.
+wait_first_frame() {
+  local log=$1 pid=$2 part="" text="" t opened=""
+  line=""
+  for ((t = 0; t < 600; t++)); do
+    if [ -z "$opened" ] && [ -f "$log" ]; then
+      exec 4<"$log" && opened=1
+    fi
+    if [ -n "$opened" ]; then
+      while IFS= read -r -u 4 text; do
+        text=$part$text
+        part=""
+        if [[ $text =~ Primer\ fotograma\ a\ los\ [0-9.]+\ s ]]; then
+          line=${BASH_REMATCH[0]}
+          exec 4<&-
+          return 0
+        fi
+      done
+      # A line not ended yet: the rest comes with the next read.
+      part+=$text
+    fi
+    kill -0 "$pid" 2>/dev/null || break
+    pause 0.05
+  done
+  [ -n "$opened" ] && exec 4<&-
+  return 0
+}
+
 show_trace=${FENDRO_STARTUP_TRACE:-}
 times=()
 cpus=()
@@ -88,15 +132,9 @@ for ((i = 1; i <= runs; i++)); do
   dir="$work/run$i"
   mkdir -p "$dir"
   cp "$program" "$dir/fendro"
-  FENDRO_NO_MAXIMIZE=1 FENDRO_STARTUP_TRACE=1 "$dir/fendro" >"$dir/out" 2>"$dir/err" &
+  FENDRO_NO_MAXIMIZE=1 FENDRO_STARTUP_TRACE=1 "$dir/fendro" >"$dir/out" 2>"$dir/err" 5<&- &
   pid=$!
-  line=""
-  for ((t = 0; t < 600; t++)); do
-    line=$(grep -a -o 'Primer fotograma a los [0-9.]* s' "$dir/Fendro.log" 2>/dev/null | tail -n 1)
-    [ -n "$line" ] && break
-    kill -0 "$pid" 2>/dev/null || break
-    sleep 0.05
-  done
+  wait_first_frame "$dir/Fendro.log" "$pid"
   if [ -z "$line" ]; then
     echo "startup_bench: el arranque $i no llegó al primer fotograma" >&2
     kill "$pid" 2>/dev/null
