@@ -128,6 +128,8 @@ wait_first_frame() {
 show_trace=${FENDRO_STARTUP_TRACE:-}
 times=()
 cpus=()
+window_times=()
+window_cpus=()
 for ((i = 1; i <= runs; i++)); do
   dir="$work/run$i"
   mkdir -p "$dir"
@@ -166,21 +168,40 @@ for ((i = 1; i <= runs; i++)); do
   # line "arranque: primer fotograma … procesador 0.301 s (proceso …".
   cpu=$(grep -a -o 'primer fotograma .*procesador [0-9.]* s' "$dir/err" 2>/dev/null | tail -n 1 | awk '{print $(NF-1)}')
   [ -n "$cpu" ] && cpus+=("$cpu")
+  # The window's step (the window system loading the graphics driver,
+  # choosing a framebuffer and making the context): its own time, from the
+  # trace line "arranque: ventana y contexto OpenGL 0.412 s (+0.300),
+  # procesador 0.301 s …", and the main thread's processor time in it (less
+  # that at the end of the step before, "sistema de ventanas").
+  read -r wtime wcpu < <(awk '
+    { cpu = ""; if (match($0, /procesador [0-9.]+/)) cpu = substr($0, RSTART + 11, RLENGTH - 11) }
+    /^arranque: sistema de ventanas / { before = cpu }
+    /^arranque: ventana y contexto OpenGL / && match($0, /\(\+[0-9.]+\)/) {
+      printf "%s %.3f\n", substr($0, RSTART + 2, RLENGTH - 3), cpu - before
+    }' "$dir/err" 2>/dev/null)
+  if [ -n "${wcpu:-}" ]; then
+    window_times+=("$wtime")
+    window_cpus+=("$wcpu")
+  fi
   printf 'arranque %2d: %s s%s\n' "$i" "$seconds" "${cpu:+ (procesador $cpu s)}"
   rm -rf "$dir"
 done
 
-printf '%s\n' "${times[@]}" | sort -g | awk '
+# Prints "<label> (N arranques): mín …, mediana …, máx …" for the values
+# given as arguments (nothing when there are none).
+print_spread() {
+  local label=$1
+  shift
+  [ "$#" -gt 0 ] || return 0
+  printf '%s\n' "$@" | sort -g | awk -v label="$label" '
   { v[NR] = $1 }
   END {
     med = NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2
-    printf "primer fotograma (%d arranques): mín %.3f s, mediana %.3f s, máx %.3f s\n", NR, v[1], med, v[NR]
+    printf "%s (%d arranques): mín %.3f s, mediana %.3f s, máx %.3f s\n", label, NR, v[1], med, v[NR]
   }'
-if [ "${#cpus[@]}" -gt 0 ]; then
-  printf '%s\n' "${cpus[@]}" | sort -g | awk '
-  { v[NR] = $1 }
-  END {
-    med = NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2
-    printf "procesador del hilo principal hasta entonces (%d arranques): mín %.3f s, mediana %.3f s, máx %.3f s\n", NR, v[1], med, v[NR]
-  }'
-fi
+}
+
+print_spread "primer fotograma" "${times[@]}"
+print_spread "procesador del hilo principal hasta entonces" "${cpus[@]}"
+print_spread "de ello, el paso de la ventana y el contexto OpenGL" "${window_times[@]}"
+print_spread "procesador del hilo principal en ese paso" "${window_cpus[@]}"
