@@ -7,7 +7,11 @@
 # minimum, median and maximum; then the same for the processor time the
 # main thread had used by that frame (from the start-up trace, which each run
 # writes to its own standard error): on a busy machine the wall clock also
-# counts the time other programs had the processor, this figure much less.
+# counts the time other programs had the processor, this figure much less;
+# last the same two for the window's step alone (the window system loading
+# the graphics driver and making the OpenGL context), the share of the start
+# that is not the program's own. While a run starts, the script itself only
+# waits: it starts no process until the first frame is logged.
 #
 #   scripts/startup_bench.sh [runs] [program]
 #
