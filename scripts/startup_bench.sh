@@ -7,7 +7,11 @@
 # minimum, median and maximum; then the same for the processor time the
 # main thread had used by that frame (from the start-up trace, which each run
 # writes to its own standard error): on a busy machine the wall clock also
-# counts the time other programs had the processor, this figure much less.
+# counts the time other programs had the processor, this figure much less;
+# last the same two for the window's step alone (the window system loading
+# the graphics driver and making the OpenGL context), the share of the start
+# that is not the program's own. While a run starts, the script itself only
+# waits: it starts no process until the first frame is logged.
 #
 #   scripts/startup_bench.sh [runs] [program]
 #
@@ -81,22 +85,62 @@ sys.exit(0 if ok else 1)
 EOF
 }
 
+# A pipe held open for reading and writing, which nobody writes: a read on
+# it with a time-out is a pause that starts no process.
+mkfifo "$work/tick"
+exec 5<>"$work/tick"
+pause() {
+  local tick
+  read -r -t "$1" -u 5 tick 2>/dev/null
+  return 0
+}
+
+# Waits up to 30 s for the first-frame line in the run's log and sets line
+# to "Primer fotograma a los 0.312 s" (empty when the program ended or the
+# time ran out first). The log is read as it grows by the shell itself:
+# the wait starts no process, since on the program's own pinned processors
+# a grep, a tail and a sleep twenty times a second took about a third of a
+# processor (process starts are dear on virtual machines) from the start
+# being measured.
+wait_first_frame() {
+  local log=$1 pid=$2 part="" text="" t opened=""
+  line=""
+  for ((t = 0; t < 600; t++)); do
+    if [ -z "$opened" ] && [ -f "$log" ]; then
+      exec 4<"$log" && opened=1
+    fi
+    if [ -n "$opened" ]; then
+      while IFS= read -r -u 4 text; do
+        text=$part$text
+        part=""
+        if [[ $text =~ Primer\ fotograma\ a\ los\ [0-9.]+\ s ]]; then
+          line=${BASH_REMATCH[0]}
+          exec 4<&-
+          return 0
+        fi
+      done
+      # A line not ended yet: the rest comes with the next read.
+      part+=$text
+    fi
+    kill -0 "$pid" 2>/dev/null || break
+    pause 0.05
+  done
+  [ -n "$opened" ] && exec 4<&-
+  return 0
+}
+
 show_trace=${FENDRO_STARTUP_TRACE:-}
 times=()
 cpus=()
+window_times=()
+window_cpus=()
 for ((i = 1; i <= runs; i++)); do
   dir="$work/run$i"
   mkdir -p "$dir"
   cp "$program" "$dir/fendro"
-  FENDRO_NO_MAXIMIZE=1 FENDRO_STARTUP_TRACE=1 "$dir/fendro" >"$dir/out" 2>"$dir/err" &
+  FENDRO_NO_MAXIMIZE=1 FENDRO_STARTUP_TRACE=1 "$dir/fendro" >"$dir/out" 2>"$dir/err" 5<&- &
   pid=$!
-  line=""
-  for ((t = 0; t < 600; t++)); do
-    line=$(grep -a -o 'Primer fotograma a los [0-9.]* s' "$dir/Fendro.log" 2>/dev/null | tail -n 1)
-    [ -n "$line" ] && break
-    kill -0 "$pid" 2>/dev/null || break
-    sleep 0.05
-  done
+  wait_first_frame "$dir/Fendro.log" "$pid"
   if [ -z "$line" ]; then
     echo "startup_bench: el arranque $i no llegó al primer fotograma" >&2
     kill "$pid" 2>/dev/null
@@ -128,21 +172,40 @@ for ((i = 1; i <= runs; i++)); do
   # line "arranque: primer fotograma … procesador 0.301 s (proceso …".
   cpu=$(grep -a -o 'primer fotograma .*procesador [0-9.]* s' "$dir/err" 2>/dev/null | tail -n 1 | awk '{print $(NF-1)}')
   [ -n "$cpu" ] && cpus+=("$cpu")
+  # The window's step (the window system loading the graphics driver,
+  # choosing a framebuffer and making the context): its own time, from the
+  # trace line "arranque: ventana y contexto OpenGL 0.412 s (+0.300),
+  # procesador 0.301 s …", and the main thread's processor time in it (less
+  # that at the end of the step before, "sistema de ventanas").
+  read -r wtime wcpu < <(awk '
+    { cpu = ""; if (match($0, /procesador [0-9.]+/)) cpu = substr($0, RSTART + 11, RLENGTH - 11) }
+    /^arranque: sistema de ventanas / { before = cpu }
+    /^arranque: ventana y contexto OpenGL / && match($0, /\(\+[0-9.]+\)/) {
+      printf "%s %.3f\n", substr($0, RSTART + 2, RLENGTH - 3), cpu - before
+    }' "$dir/err" 2>/dev/null)
+  if [ -n "${wcpu:-}" ]; then
+    window_times+=("$wtime")
+    window_cpus+=("$wcpu")
+  fi
   printf 'arranque %2d: %s s%s\n' "$i" "$seconds" "${cpu:+ (procesador $cpu s)}"
   rm -rf "$dir"
 done
 
-printf '%s\n' "${times[@]}" | sort -g | awk '
+# Prints "<label> (N arranques): mín …, mediana …, máx …" for the values
+# given as arguments (nothing when there are none).
+print_spread() {
+  local label=$1
+  shift
+  [ "$#" -gt 0 ] || return 0
+  printf '%s\n' "$@" | sort -g | awk -v label="$label" '
   { v[NR] = $1 }
   END {
     med = NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2
-    printf "primer fotograma (%d arranques): mín %.3f s, mediana %.3f s, máx %.3f s\n", NR, v[1], med, v[NR]
+    printf "%s (%d arranques): mín %.3f s, mediana %.3f s, máx %.3f s\n", label, NR, v[1], med, v[NR]
   }'
-if [ "${#cpus[@]}" -gt 0 ]; then
-  printf '%s\n' "${cpus[@]}" | sort -g | awk '
-  { v[NR] = $1 }
-  END {
-    med = NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2
-    printf "procesador del hilo principal hasta entonces (%d arranques): mín %.3f s, mediana %.3f s, máx %.3f s\n", NR, v[1], med, v[NR]
-  }'
-fi
+}
+
+print_spread "primer fotograma" "${times[@]}"
+print_spread "procesador del hilo principal hasta entonces" "${cpus[@]}"
+print_spread "de ello, el paso de la ventana y el contexto OpenGL" "${window_times[@]}"
+print_spread "procesador del hilo principal en ese paso" "${window_cpus[@]}"
