@@ -417,11 +417,9 @@ public:
             }
         }
         // The mesh's table starts with room for one point a triangle (a
-        // closed mesh has about one for every two) and grows as it must; the
-        // fine grid's table is made for one point every two triangles and
-        // made anew when there are more. The chunks clear the grid's table
-        // in stretches as they go; the mesh's is cleared just before the
-        // first chunk's points go in.
+        // closed mesh has about one for every two) and grows as it must; it
+        // is cleared just before the first chunk's points go in, and serves
+        // the fine grid of the check afterwards (see below).
         globalMask_ = tableSize(n_) - 1;
         global_ = alignedLargeScratch<uint64_t>(globalMask_ + 1);
         // The calling thread numbers the points of each chunk as soon as
