@@ -15,6 +15,7 @@
 #include <utility>
 
 #include "model/annotation.h"
+#include "model/mesh_edge_facts.h"
 #include "model/object.h"
 #include "model/object_recompute_work.h"
 #include "model/smooth_edges.h"
@@ -191,7 +192,8 @@ struct MeshEdgeRecords {
 namespace {
 
 EdgeAnalysis analyseEdges(const TriMesh& mesh, bool smooth, const MeshEdgeRecords* reuse = nullptr,
-                          std::shared_ptr<const MeshEdgeRecords>* keep = nullptr) {
+                          std::shared_ptr<const MeshEdgeRecords>* keep = nullptr,
+                          size_t trianglesPerThread = kTrianglesPerThread) {
     EdgeAnalysis result;
     const std::vector<Vec3>& v = mesh.vertices;
     const std::vector<int32_t>& t = mesh.triangles;
@@ -208,7 +210,7 @@ EdgeAnalysis analyseEdges(const TriMesh& mesh, bool smooth, const MeshEdgeRecord
     // triangles (loose triangles) fewer parts keep those counts below twice
     // the records' size.
     const unsigned parts = static_cast<unsigned>(std::min<size_t>(
-        workThreads(triCount, kTrianglesPerThread), std::max<size_t>(1, 6 * triCount / std::max<size_t>(vertCount, 1))));
+        workThreads(triCount, trianglesPerThread), std::max<size_t>(1, 6 * triCount / std::max<size_t>(vertCount, 1))));
 
     // The passes below share the same threads, started once: part p of a
     // pass is the crew's chunk p, the same stretch runInParts would give it.
@@ -363,6 +365,34 @@ std::vector<int32_t> meshSmoothEdges(const TriMesh& mesh) {
     return analyseEdges(mesh, true).smoothEdges;
 }
 
+namespace {
+
+// The facts in force on this thread (see HandedMeshEdgeFacts).
+thread_local const MeshEdgeFacts* tHandedFacts = nullptr;
+
+}  // namespace
+
+MeshEdgeFacts analyseMeshEdges(const TriMesh& mesh, size_t trianglesPerThread) {
+    MeshEdgeFacts facts;
+    if (mesh.triangles.size() < 3) return facts;
+    EdgeAnalysis a = analyseEdges(mesh, false, nullptr, nullptr, trianglesPerThread);
+    facts.featureEdges = std::move(a.featureEdges);
+    facts.closed = a.closed;
+    facts.analysed = a.analysed;
+    facts.vertices = mesh.vertices.data();
+    facts.triangles = mesh.triangles.data();
+    facts.vertexCount = mesh.vertices.size();
+    facts.triangleCount = mesh.triangles.size();
+    facts.seamCount = mesh.seams.size();
+    return facts;
+}
+
+HandedMeshEdgeFacts::HandedMeshEdgeFacts(const MeshEdgeFacts& facts) : previous_(tHandedFacts) {
+    tHandedFacts = &facts;
+}
+
+HandedMeshEdgeFacts::~HandedMeshEdgeFacts() { tHandedFacts = previous_; }
+
 void Object::recompute(const MeshEdgeRecords* reuse, std::shared_ptr<const MeshEdgeRecords>* keep) {
     if (keep && (!isMesh || annot != AnnotNone || mesh->triangles.size() < 3)) keep->reset();
     bounds = Box3{};
@@ -404,10 +434,19 @@ void Object::recompute(const MeshEdgeRecords* reuse, std::shared_ptr<const MeshE
         bounds = box;
     }
     if (mesh->triangles.size() >= 3) {
-        EdgeAnalysis a = analyseEdges(*mesh, false, reuse, keep);
-        if (a.analysed) {
-            extras.edit().featureEdges = std::move(a.featureEdges);
-            solidClosed = a.closed;
+        const MeshEdgeFacts* handed = tHandedFacts;
+        if (handed && !reuse && !keep && handed->fits(*mesh)) {
+            // Worked out by the mesh's maker (see HandedMeshEdgeFacts).
+            if (handed->analysed) {
+                extras.edit().featureEdges = handed->featureEdges;
+                solidClosed = handed->closed;
+            }
+        } else {
+            EdgeAnalysis a = analyseEdges(*mesh, false, reuse, keep);
+            if (a.analysed) {
+                extras.edit().featureEdges = std::move(a.featureEdges);
+                solidClosed = a.closed;
+            }
         }
     }
     dropDefaultExtras();

@@ -3,6 +3,7 @@
 // that share the work.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <cmath>
@@ -13,6 +14,8 @@
 #include <stdexcept>
 #include <unordered_map>
 
+#include "model/document.h"
+#include "model/mesh_edge_facts.h"
 #include "model/object.h"
 #include "model/object_recompute_work.h"
 #include "model/smooth_edges.h"
@@ -307,6 +310,95 @@ TEST(RecomputeEdges, KeptRecordsGiveThePlainAnswer) {
     std::shared_ptr<const MeshEdgeRecords> none = kept;
     b.recompute(nullptr, &none);
     EXPECT_FALSE(none);
+}
+
+// Small meshes of every kind the edge analysis tells apart, named.
+std::vector<std::pair<const char*, TriMesh>> edgeFixtures() {
+    std::vector<std::pair<const char*, TriMesh>> out;
+    const TriMesh cube = gridCube(1);
+    out.emplace_back("cerrada", cube);
+    TriMesh open = cube;
+    open.triangles.resize(open.triangles.size() - 6);  // one side gone
+    out.emplace_back("abierta", open);
+    TriMesh fin = cube;
+    fin.vertices.push_back({-1, -1, -1});
+    fin.triangles.insert(fin.triangles.end(), {cube.triangles[0], cube.triangles[1], 8});
+    out.emplace_back("arista de tres caras", fin);
+    TriMesh twice = cube;
+    twice.triangles.insert(twice.triangles.end(), cube.triangles.begin(), cube.triangles.begin() + 3);
+    out.emplace_back("triángulo repetido", twice);
+    TriMesh flat = cube;
+    // A sliver of no area (three points on a line) and a triangle with a
+    // repeated corner.
+    auto vertexAt = [&](Vec3 p) {
+        return static_cast<int32_t>(std::find(cube.vertices.begin(), cube.vertices.end(), p) - cube.vertices.begin());
+    };
+    flat.vertices.push_back({0.5, 0, 0});
+    flat.triangles.insert(flat.triangles.end(), {vertexAt({0, 0, 0}), vertexAt({1, 0, 0}), 8});
+    flat.triangles.insert(flat.triangles.end(), {0, 0, 1});
+    out.emplace_back("triángulos degenerados", flat);
+    TriMesh seamed = cube;
+    seamed.seams = {cube.triangles[0], cube.triangles[2]};
+    out.emplace_back("con costura", seamed);
+    TriMesh broken = cube;
+    broken.triangles.insert(broken.triangles.end(), {0, 1, 99});
+    out.emplace_back("índice fuera", broken);
+    std::mt19937 rng(11);
+    out.emplace_back("grande", wavyRevolution(60, 300, rng));
+    return out;
+}
+
+TEST(RecomputeEdges, HandedFactsAreThePlainAnalysisAndServeOnlyTheirMesh) {
+    for (auto& [what, mesh] : edgeFixtures()) {
+        const PlainEdges want = plainEdges(mesh);
+        // On one thread and on several (one for every few triangles).
+        for (size_t perThread : {size_t(1) << 30, size_t(1000)}) {
+            const MeshEdgeFacts facts = analyseMeshEdges(mesh, perThread);
+            EXPECT_TRUE(facts.analysed) << what;
+            EXPECT_EQ(facts.featureEdges, want.feature) << what;
+            EXPECT_EQ(facts.closed, want.closed) << what;
+        }
+        // Handed to a document with the mesh they describe: the object is the
+        // one a plain add makes.
+        Document plainDoc, handedDoc;
+        const Object& plain = *plainDoc.add(meshObject(mesh));
+        Object o = meshObject(mesh);
+        const MeshEdgeFacts facts = analyseMeshEdges(*o.mesh, 1000);
+        const HandedMeshEdgeFacts hand(facts);
+        const Object& handed = *handedDoc.add(std::move(o));
+        EXPECT_EQ(handed.extras->featureEdges, plain.extras->featureEdges) << what;
+        EXPECT_EQ(handed.extras->featureEdges, want.feature) << what;
+        EXPECT_EQ(handed.solidClosed, want.closed) << what;
+        EXPECT_EQ(handed.bounds.min, plain.bounds.min) << what;
+        EXPECT_EQ(handed.bounds.max, plain.bounds.max) << what;
+    }
+    // Facts of another mesh, or of this one before it changed, are not taken.
+    const TriMesh cube = gridCube(1);
+    Object open = meshObject(cube);
+    open.mesh.edit().triangles.resize(cube.triangles.size() - 6);
+    const MeshEdgeFacts closedFacts = analyseMeshEdges(cube, 1000);
+    ASSERT_TRUE(closedFacts.closed);
+    Document d;
+    {
+        const HandedMeshEdgeFacts hand(closedFacts);
+        EXPECT_FALSE(d.add(open)->solidClosed);
+    }
+    Object grown = meshObject(cube);
+    const MeshEdgeFacts before = analyseMeshEdges(*grown.mesh, 1000);
+    grown.mesh.edit().vertices.push_back({5, 5, 5});
+    grown.mesh.edit().triangles.insert(grown.mesh.edit().triangles.end(), {0, 1, 8});
+    const HandedMeshEdgeFacts hand(before);
+    const Object& added = *d.add(std::move(grown));
+    EXPECT_FALSE(added.solidClosed);
+    EXPECT_EQ(added.extras->featureEdges, plainEdges(*added.mesh).feature);
+    // Records kept for a series of meshes are never taken from handed facts.
+    Object kept = meshObject(cube);
+    const MeshEdgeFacts keptFacts = analyseMeshEdges(*kept.mesh, 1000);
+    const HandedMeshEdgeFacts handKept(keptFacts);
+    std::shared_ptr<const MeshEdgeRecords> slot;
+    kept.recompute(nullptr, &slot);
+    EXPECT_TRUE(slot);
+    EXPECT_TRUE(kept.solidClosed);
 }
 
 TEST(RecomputeEdges, FoldsJustEitherSideOfTheThresholds) {

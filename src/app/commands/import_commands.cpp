@@ -16,6 +16,7 @@
 #include "files/stl/stl_io.h"
 #include "files/stl/stl_read_status.h"
 #include "model/document.h"
+#include "model/mesh_edge_facts.h"
 #include "model/number_format.h"
 #include "platform/dialogs.h"
 #include "platform/files.h"
@@ -83,6 +84,10 @@ bool importDxfInto(std::string_view text, const std::string& fileName, Document&
 
 namespace {
 
+// The triangles of an imported mesh that make one more thread of its edge
+// analysis worth its start (as the weld's, kWeldTrianglesPerThread).
+constexpr size_t kImportTrianglesPerThread = size_t(1) << 18;
+
 // Adds the mesh read from an STL file to the document as one object and
 // words the report.
 void addStlMesh(TriMesh mesh, const StlReadNotes& notes, const std::string& fileName, Document& doc,
@@ -95,9 +100,16 @@ void addStlMesh(TriMesh mesh, const StlReadNotes& notes, const std::string& file
     o.name = "Malla STL";
     o.layer = doc.currentLayer;
     size_t triangles = o.mesh->triangles.size() / 3;
+    // The edge analysis on threads chosen for a file's mesh: an import comes
+    // once into a process whose memory is mostly fresh, where each helper
+    // thread's start and its own memory cost more than it saves below a few
+    // hundred thousand triangles. The mesh moved into the object keeps its
+    // buffers, so the facts fit it there.
+    const MeshEdgeFacts facts = analyseMeshEdges(*o.mesh, kImportTrianglesPerThread);
+    const HandedMeshEdgeFacts handed(facts);
     doc.add(std::move(o));
-    message = "STL importado: " + fileName + " (" + plural(static_cast<long long>(triangles), " triángulo", " triángulos") + ")." +
-              stlReadNote(notes);
+    message = "STL importado: " + fileName + " (" + plural(static_cast<long long>(triangles), " triángulo", " triángulos") +
+              ")." + stlReadNote(notes);
 }
 
 }  // namespace

@@ -69,7 +69,7 @@ struct StlReadNotes {
 // and filled; false when no triangle remains (the caller says the file holds
 // no usable mesh) or memory ran out. Allocation follows the bytes given,
 // never the count a file claims. threads: 0 picks a count from the size
-// alone (one for every 64 Ki triangles, no more than the processors); the
+// alone (one for every 256 Ki triangles, no more than the processors); the
 // result is the same for any count.
 bool readStl(std::string_view bytes, TriMesh& mesh, StlReadNotes* notes = nullptr, unsigned threads = 0);
 

@@ -417,15 +417,11 @@ public:
             }
         }
         // The mesh's table starts with room for one point a triangle (a
-        // closed mesh has about one for every two) and grows as it must; the
-        // fine grid's table is made for one point every two triangles and
-        // made anew when there are more. The chunks clear the grid's table
-        // in stretches as they go; the mesh's is cleared just before the
-        // first chunk's points go in.
+        // closed mesh has about one for every two) and grows as it must; it
+        // is cleared just before the first chunk's points go in, and serves
+        // the fine grid of the check afterwards (see below).
         globalMask_ = tableSize(n_) - 1;
         global_ = alignedLargeScratch<uint64_t>(globalMask_ + 1);
-        cellMask_ = tableSize(n_) - 1;
-        cellTable_ = alignedLargeScratch<uint64_t>(cellMask_ + 1);
         // The calling thread numbers the points of each chunk as soon as
         // that chunk is welded, while the others weld the chunks after it.
         std::vector<Vec3>& pts = mesh.vertices;
@@ -437,9 +433,6 @@ public:
         crew_.run(
             n_,
             [&](size_t chunk, size_t a, size_t b, unsigned worker) {
-                const size_t cells = cellMask_ + 1;
-                std::fill(cellTable_.get() + cells * chunk / chunks,
-                          cellTable_.get() + cells * (chunk + 1) / chunks, uint64_t(0));
                 if (failed.load(std::memory_order_relaxed)) return;
                 ChunkTable& table = tables_[worker];
                 // With a fill function the records are not in memory (rec_ is
@@ -470,23 +463,30 @@ public:
             });
         tables_.clear();
         shared_.reset();
-        global_.reset();
         if (failed.load()) return false;
 
         local_.reset();
 
         // The points go into the fine grid that looks for two within the
-        // tolerance.
+        // tolerance. Its table takes over the memory of the numbering's
+        // table, which is done with and holds room for one slot a triangle
+        // (a closed mesh has one point for every two): memory the process
+        // has touched already, where fresh pages would each be cleared by
+        // the system first. Only a soup with more points than that gets a
+        // table of its own.
         const size_t points = pts.size();
-        if (tableSize(2 * points) > cellMask_ + 1) {
-            // More points than the grid's table was made for (a soup).
-            cellTable_.reset();
-            cellMask_ = tableSize(2 * points) - 1;
+        const size_t cells = tableSize(2 * points);
+        if (cells <= globalMask_ + 1) {
+            cellTable_ = std::move(global_);
+            cellMask_ = globalMask_;
+        } else {
+            global_.reset();
+            cellMask_ = cells - 1;
             cellTable_ = alignedLargeScratch<uint64_t>(cellMask_ + 1);
-            crew_.run(cellMask_ + 1, [&](size_t, size_t a, size_t b, unsigned) {
-                std::fill(cellTable_.get() + a, cellTable_.get() + b, uint64_t(0));
-            });
         }
+        crew_.run(cellMask_ + 1, [&](size_t, size_t a, size_t b, unsigned) {
+            std::fill(cellTable_.get() + a, cellTable_.get() + b, uint64_t(0));
+        });
         std::atomic<bool> near{false};
         crew_.run(points, [&](size_t, size_t a, size_t b, unsigned) {
             if (!near.load(std::memory_order_relaxed) &&
@@ -780,10 +780,14 @@ void weldStlCorners(const std::vector<Vec3>& corners, TriMesh& mesh) {
 namespace {
 
 // How many threads the weld of n records takes when left to choose: one
-// for every 64 Ki triangles, by the work alone. (A machine's load says
-// little about the processors free in the next milliseconds, and a chunk
-// that a waiting thread holds up delays the pass by one chunk only.)
-unsigned weldThreads(size_t n) { return workThreads(n, 65536); }
+// for every kWeldTrianglesPerThread triangles, by the work alone. (A
+// machine's load says little about the processors free in the next
+// milliseconds, and a chunk that a waiting thread holds up delays the pass
+// by one chunk only.) Each helper costs a thread start and memory of its
+// own that is fresh in a new process (a list of its chunks' points, three
+// for every triangle): below a few hundred thousand triangles that costs
+// more than the helper saves.
+unsigned weldThreads(size_t n) { return workThreads(n, kWeldTrianglesPerThread); }
 
 bool weldRecords(const unsigned char* records, size_t n, TriMesh& mesh, unsigned threads, const StlRecordFill* fill) {
     // Corners are numbered in 31 bits.

@@ -16,6 +16,10 @@
 
 inline constexpr double kStlWeldTolerance = 1e-6;
 
+// The triangles of a binary file that make one more thread of the weld
+// worth its start (see weldStlRecords).
+inline constexpr size_t kWeldTrianglesPerThread = size_t(1) << 18;
+
 // Welds corners given as whole triples (a trailing incomplete triple is
 // ignored) into mesh, whose vertices and triangles are replaced. Throws
 // std::bad_alloc.
@@ -28,9 +32,8 @@ void weldStlCorners(const std::vector<Vec3>& corners, TriMesh& mesh);
 // several threads; the tolerance is looked at only among the distinct
 // points, and the weld falls back to the one-by-one rule only when two of
 // them lie within it. threads: 0 picks a count from n alone (one for every
-// 64 Ki triangles, no more than the processors); 1 works on the calling
-// thread only (the
-// result is the same either way).
+// kWeldTrianglesPerThread triangles, no more than the processors); 1 works
+// on the calling thread only (the result is the same either way).
 // Memory taken is proportional to n, never more. Throws std::bad_alloc,
 // also for more than kStlMaxRecords records.
 inline constexpr size_t kStlMaxRecords = 50000000;

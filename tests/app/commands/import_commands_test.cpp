@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <vector>
+
 #include "app/commands/import_commands.h"
 #include "app_test_support.h"
 #include "files/dxf/dxf_reader.h"
@@ -30,6 +33,18 @@ std::string inwardCubeStl() {
         s += "endloop\nendfacet\n";
     }
     return s + "endsolid cubo\n";
+}
+
+// A text STL of the given triangles.
+std::string stlOf(const std::vector<std::array<Vec3, 3>>& triangles) {
+    std::string s = "solid piezas\n";
+    for (const auto& t : triangles) {
+        s += "facet normal 0 0 0\nouter loop\n";
+        for (const Vec3& v : t)
+            s += "vertex " + std::to_string(v.x) + " " + std::to_string(v.y) + " " + std::to_string(v.z) + "\n";
+        s += "endloop\nendfacet\n";
+    }
+    return s + "endsolid piezas\n";
 }
 
 const char* kDxfTwoLines =
@@ -89,6 +104,56 @@ TEST(ImportCommands, StlCoreTurnsAClosedMeshOutward) {
     EXPECT_FALSE(importStlInto("esto no es un STL", "roto.stl", e, message));
     EXPECT_EQ(message, "No se ha podido leer el STL: roto.stl");
     EXPECT_TRUE(e.objects.empty());
+}
+
+TEST(ImportCommands, StlImportsEdgesAndClosednessAreThoseOfAPlainAnalysis) {
+    // The import works out the mesh's edge analysis itself and hands it to
+    // the document: the object must be the one a plain recompute makes.
+    const TriMesh box = boxMesh(Plane{}, Vec3{0, 0, 0}, Vec3{10, 10, 0}, 10);
+    std::vector<std::array<Vec3, 3>> cube, inward;
+    for (size_t t = 0; t + 2 < box.triangles.size(); t += 3) {
+        const Vec3 a = box.vertices[size_t(box.triangles[t])], b = box.vertices[size_t(box.triangles[t + 1])],
+                   c = box.vertices[size_t(box.triangles[t + 2])];
+        cube.push_back({a, b, c});
+        inward.push_back({a, c, b});
+    }
+    auto with = [&](std::vector<std::array<Vec3, 3>> extra, size_t dropped) {
+        std::vector<std::array<Vec3, 3>> all(cube.begin(), cube.end() - long(dropped));
+        all.insert(all.end(), extra.begin(), extra.end());
+        return all;
+    };
+    const Vec3 o{0, 0, 0}, x{10, 0, 0};
+    const struct {
+        const char* name;
+        std::vector<std::array<Vec3, 3>> triangles;
+        bool closed;
+    } cases[] = {
+        {"cerrada", cube, true},
+        {"cerrada hacia dentro", inward, true},
+        {"abierta", with({}, 2), false},
+        {"arista de tres caras", with({{o, x, Vec3{5, -5, 5}}}, 0), false},
+        {"triángulo repetido", with({cube[0]}, 0), false},
+        // A sliver of no area along an edge, and a triangle whose corners
+        // collapse (the reader drops it).
+        {"degenerados", with({{o, x, Vec3{5, 0, 0}}, {o, o, x}}, 0), false},
+    };
+    for (const auto& c : cases) {
+        Document d;
+        std::string message;
+        ASSERT_TRUE(importStlInto(stlOf(c.triangles), "pieza.stl", d, message)) << c.name;
+        ASSERT_EQ(d.objects.size(), 1u) << c.name;
+        const Object& imported = *d.objects[0];
+        Object plain;
+        plain.isMesh = true;
+        plain.mesh = *imported.mesh;
+        plain.recompute();
+        EXPECT_EQ(imported.solidClosed, c.closed) << c.name;
+        EXPECT_EQ(imported.solidClosed, plain.solidClosed) << c.name;
+        EXPECT_EQ(imported.extras->featureEdges, plain.extras->featureEdges) << c.name;
+        EXPECT_FALSE(imported.extras->featureEdges.empty()) << c.name;
+        EXPECT_EQ(imported.bounds.min, plain.bounds.min) << c.name;
+        EXPECT_EQ(imported.bounds.max, plain.bounds.max) << c.name;
+    }
 }
 
 TEST(ImportCommands, ObjCoreMergesIntoTheModel) {
