@@ -181,4 +181,118 @@ TEST(FlangeDrawingWindow, TheBoltCircleMeasuredBetweenHoleCentresInThePlanReadsT
     program.close();
 }
 
+// A flange's boss chamfered, saved, opened again and pulled up, as a user
+// changes a part the next day: the disc and the boss united with Ctrl+A
+// and "UNI", the bore drilled, the boss's top edge picked in the front view
+// and chamfered 2 mm ("ACH"); saved and opened again (the model file keeps
+// six decimals); the boss's top pulled up 10 mm ("P": its neighbours slant,
+// so a prism is united). "CM" then finds the mesh clean: no sliver edges
+// beside the top's corners.
+TEST(FlangeDrawingWindow, AChamferedBossOpenedAgainAndPulledUpChecksClean) {
+    ScratchDir dir;
+    const std::string log = dir.file("Fendro.log"), answer = dir.file("respuesta.txt");
+    writeWhole(answer, dir.file("proyecto.obj") + "\n");
+    AnsweredProgram program;
+    ASSERT_TRUE(program.start(dir, answer, "vista 0")) << readWhole(log);
+    ProgramLayout& layout = program.layout;
+    const WindowRect plan = layout.rect("vista 0");
+
+    run("mousemove " + std::to_string(plan.centreX()) + " " + std::to_string(plan.centreY()));
+    pause(300);
+    ASSERT_TRUE(startTool(log, "C", "C\u00edrculo")) << readWhole(log);
+    typeLine("0,0");
+    pause(300);
+    typeLine("60");
+    ASSERT_TRUE(waitForLayout(dir, layout, 30, [](const ProgramLayout& l) { return l.text("fendros") == "1"; }))
+        << readWhole(log);
+    run("key Escape");
+    ASSERT_NO_FATAL_FAILURE(extrudeTheOutline(dir, layout, log, "15"));
+    run("key Escape");
+    run("key Escape");
+    ASSERT_TRUE(startTool(log, "CIL", "Cilindro")) << readWhole(log);
+    for (const char* step : {"0,0,15", "30", "25"}) {
+        pause(300);
+        typeLine(step);
+    }
+    ASSERT_TRUE(waitForLayout(dir, layout, 30, [](const ProgramLayout& l) { return l.text("fendros") == "3"; }))
+        << readWhole(log);
+    run("key Escape");
+    run("key ctrl+a");
+    pause(500);
+    ASSERT_TRUE(startTool(log, "UNI", "Uni\u00f3n")) << readWhole(log);
+    ASSERT_TRUE(waitForText(log, "Uni\u00f3n booleana realizada.", 60)) << readWhole(log);
+    run("key Escape");
+    ASSERT_TRUE(startTool(log, "TAL", "Taladro")) << readWhole(log);
+    typeLine("0,0");
+    pause(800);
+    typeLine("30");
+    pause(800);
+    run("key Return");
+    ASSERT_TRUE(waitForText(log, "Taladro de 30 mm, pasante.", 60)) << readWhole(log);
+    run("key Escape");
+
+    // "Zoom extensión" fits each view to the part with a quarter to spare,
+    // centred: the front view shows x −60 … 60 and z 0 … 40 about (0, 20),
+    // the plan x and y −60 … 60 about the origin.
+    auto fitted = [&](const std::string& pane, double width, double height) {
+        const WindowRect r = layout.rect(pane);
+        return std::min(r.height / (height * 1.25), r.width / (width * 1.25));
+    };
+    ASSERT_TRUE(chooseMenuEntry(dir, layout, "Ver", "Zoom extensi\u00f3n"));
+    pause(1000);
+    ASSERT_TRUE(waitForLayout(dir, layout, 30, [](const ProgramLayout& l) { return l.has("vista 1"); }));
+    const WindowRect front = layout.rect("vista 1");
+    const double frontMm = fitted("vista 1", 120, 40);
+    ASSERT_TRUE(startTool(log, "ACH", "Achaflanar aristas")) << readWhole(log);
+    pause(500);
+    ASSERT_TRUE(click(int(std::lround(front.screenX() + front.width / 2.0 - 25 * frontMm)),
+                      int(std::lround(front.screenY() + front.height / 2.0 - 20 * frontMm))));
+    ASSERT_TRUE(waitForText(log, "Borde curvo elegido", 30)) << readWhole(log);
+    typeLine("2");
+    ASSERT_TRUE(waitForText(log, "Chafl\u00e1n de 2 mm en 1 arista.", 60)) << readWhole(log);
+    run("key Escape");
+
+    // Saved and opened again.
+    std::string model;
+    ASSERT_TRUE(saveNthProject(dir, answer, 1, model)) << readWhole(log);
+    writeWhole(answer, dir.file("proyecto/proyecto.obj") + "\n");
+    run("key ctrl+o");
+    ASSERT_TRUE(waitForText(log, "Proyecto \u00abproyecto\u00bb: modelo y l\u00e1minas.", 30)) << readWhole(log);
+
+    // The boss's top (the ring between the bore and the chamfer) pulled up
+    // 10 mm: "P" and a click at (0, 22) in the fitted plan.
+    ASSERT_TRUE(chooseMenuEntry(dir, layout, "Ver", "Zoom extensi\u00f3n"));
+    pause(1000);
+    ASSERT_TRUE(waitForLayout(dir, layout, 30, [](const ProgramLayout& l) { return l.has("vista 0"); }));
+    const WindowRect planNow = layout.rect("vista 0");
+    const double planMm = fitted("vista 0", 120, 120);
+    ASSERT_TRUE(startTool(log, "P", "Empujar y tirar")) << readWhole(log);
+    bool pulled = false;
+    for (int attempt = 0; attempt < 3 && !pulled; ++attempt) {
+        ASSERT_TRUE(click(planNow.centreX(), int(std::lround(planNow.screenY() + planNow.height / 2.0 - 22 * planMm))));
+        pause(1500);
+        typeLine("10");
+        pulled = waitForText(log, "Cara desplazada 10 mm (con una booleana).", 30);
+    }
+    ASSERT_TRUE(pulled) << readWhole(log);
+    run("key Escape");
+
+    // The mesh check on the solid.
+    run("key ctrl+a");
+    pause(500);
+    ASSERT_TRUE(startTool(log, "CM", "Comprobar malla")) << readWhole(log);
+    ASSERT_TRUE(waitForText(log, "\u00abS\u00f3lido\u00bb: ", 30)) << readWhole(log);
+    pause(1000);
+    EXPECT_EQ(readWhole(log).find("aristas muy cortas"), std::string::npos) << readWhole(log);
+    EXPECT_EQ(readWhole(log).find("arista muy corta"), std::string::npos) << readWhole(log);
+    EXPECT_NE(readWhole(log).find("\u00bb: Malla correcta: cerrada, orientada y sin defectos"), std::string::npos)
+        << readWhole(log);
+    run("key Return");
+    run("key Escape");
+    // Saved again (into the opened project), so that closing asks nothing.
+    run("key ctrl+s");
+    ASSERT_TRUE(waitForCount(log, "Proyecto guardado", 2, 30)) << readWhole(log);
+    program.close();
+}
+
 }  // namespace
