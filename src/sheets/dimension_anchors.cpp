@@ -9,6 +9,7 @@
 #include "model/model_hash.h"
 #include "model/object.h"
 #include "sheets/view_lines.h"
+#include "sheets/viewport_arcs.h"
 #include "sheets/viewport_projection.h"
 
 namespace {
@@ -64,9 +65,47 @@ double windowFactor(const Object& dim, const Document& sheets, const Document& m
     return std::isfinite(factor) && factor > 0 ? factor : 0;
 }
 
+// Whether p lies on the drawing the window shows though on no model vertex:
+// on one of its lines (a line's middle, a point where a line goes out of
+// sight), on a circle it finds in them (a quadrant) or at such a circle's
+// centre (a hole's). Such a point is seen through the window: a dimension
+// on it measures the model.
+bool onWindowDrawing(const Object& window, const Document& model, double ds, Vec3 p, double tolerance) {
+    const ViewportDrawing* drawing = projectViewport(window, model, ds, true);
+    if (!drawing) return false;
+    for (const SheetArc& arc : drawing->arcs)
+        if (vecLength(arc.centre - p) <= tolerance || onSheetArc(arc, p)) return true;
+    for (const LineSet& set : drawing->lineSets)
+        for (const SheetPolyline& line : set.polylines) {
+            const size_t n = line.points.size();
+            const size_t segments = line.closed ? n : (n > 0 ? n - 1 : 0);
+            for (size_t i = 0; i < segments; ++i) {
+                const Vec3 a = line.points[i], b = line.points[(i + 1) % n];
+                const Vec3 ab = b - a;
+                const double len2 = vecDot(ab, ab);
+                const double t = len2 > 0 ? std::clamp(vecDot(p - a, ab) / len2, 0.0, 1.0) : 0.0;
+                if (vecLength(a + ab * t - p) <= tolerance) return true;
+            }
+        }
+    return false;
+}
+
+// The id of the window windowFactor reads: that of the first point anchored
+// through a window; 0 when there is none.
+int32_t factorWindowId(const std::vector<int32_t>& anchors) {
+    for (size_t i = 0; i + 2 < anchors.size(); i += 3)
+        if (anchors[i] < 0 && anchors[i] != INT32_MIN) return -anchors[i];
+    return 0;
+}
+
 bool isAnchorWindow(const Object& o) { return o.annot == AnnotViewport && isScaledViewKind(o.extras->vp->kind) && o.extras->vp->kind != 7; }
 
 }  // namespace
+
+bool isWindowPointAnchor(const std::vector<int32_t>& anchors, size_t i) {
+    return i + 2 < anchors.size() && anchors[i] < 0 && anchors[i] != INT32_MIN && anchors[i + 1] == -1 &&
+           anchors[i + 2] == -1;
+}
 
 void computeDimensionAnchors(Object& dim, const Document& sheets, const Document& model) {
     bool anyWindow = false;
@@ -126,6 +165,16 @@ void computeDimensionAnchors(Object& dim, const Document& sheets, const Document
                 if (!firstWindow) firstWindow = w.get();
                 break;
             }
+            // A hole's centre, a line's middle: the window's own point
+            // {−window, −1, −1}, which moves with the window's frame and
+            // scale but follows no model vertex.
+            if (type != DimKind::Level && onWindowDrawing(*w, model, ds, p, d)) {
+                dim.extras.edit().dimAnchors.edit()[3 * i] = -w->id;
+                dim.extras.edit().dimAnchors.edit()[3 * i + 1] = -1;
+                dim.extras.edit().dimAnchors.edit()[3 * i + 2] = -1;
+                if (!firstWindow) firstWindow = w.get();
+                break;
+            }
         }
     }
 
@@ -156,11 +205,33 @@ int32_t resyncSheetDimensions(Document& sheets, const Document& model) {
         const Object* window0 = nullptr;
         bool changed = false;
         Vec3 shift{0, 0, 0};
+        const double factorNow = windowFactor(copy, sheets, model, ds);
         for (size_t i = 0; i < points && 3 * i + 2 < copy.extras->dimAnchors.size(); ++i) {
             const int32_t a = copy.extras->dimAnchors[3 * i];
             if (a >= 0 || a == INT32_MIN) continue;
             const std::shared_ptr<const Object> w = sheets.find(-a);
             if (!w || w->annot != AnnotViewport) continue;
+            if (isWindowPointAnchor(copy.extras->dimAnchors, 3 * i)) {
+                // A window's own point keeps its place in the view when the
+                // window's scale changed: it scales about the frame's centre
+                // by the new factor over the one it was drawn at. (Hole and
+                // arc dimensions find their circles again elsewhere.)
+                ViewCamera camera;
+                if (type == DimKind::Radius || type == DimKind::Diameter || -a != factorWindowId(copy.extras->dimAnchors) ||
+                    !(factorNow > 0) || !(copy.p2 > 0) || std::fabs(factorNow - copy.p2) <= 1e-12 * std::max(1.0, factorNow) ||
+                    !viewportCamera(w->extras->vp, camera) || camera.frame.perspective)
+                    continue;
+                const PaperFrame frame = viewportPaperFrame(*w, camera, ds);
+                const Vec3 centre{frame.centreX, frame.centreY, 0};
+                const Vec3 image = centre + (copy.controlPoints[i] - centre) * (factorNow / copy.p2);
+                const Vec3 delta = image - copy.controlPoints[i];
+                if (vecLength(delta) > 1e-9) {
+                    copy.controlPoints.edit()[i] = image;
+                    changed = true;
+                    if (i < 2) shift += delta;
+                }
+                continue;
+            }
             const std::shared_ptr<const Object> m = model.find(copy.extras->dimAnchors[3 * i + 1]);
             if (!m) continue;
             const int32_t v = copy.extras->dimAnchors[3 * i + 2];
@@ -179,7 +250,7 @@ int32_t resyncSheetDimensions(Document& sheets, const Document& model) {
         // The number shown is the paper length divided by the factor of the
         // window the dimension was seen through; a new scale of that window
         // changes the factor, so the dimension keeps reading model lengths.
-        const double factor = windowFactor(copy, sheets, model, ds);
+        const double factor = factorNow;
         if (factor > 0 && std::fabs(factor - copy.p2) > 1e-12 * std::max(1.0, factor)) {
             copy.p2 = factor;
             changed = true;

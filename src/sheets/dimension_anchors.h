@@ -22,14 +22,22 @@
 struct Document;
 struct Object;
 
+// Whether the anchor triple starting at index i of the list is a window's
+// own point {−window id, −1, −1}: a point of the window's drawing on no model
+// vertex (a hole's centre, a line's middle). Such a point keeps its place in
+// the view as the window's frame moves or its scale changes, and follows no
+// model vertex.
+bool isWindowPointAnchor(const std::vector<int32_t>& anchors, size_t i);
+
 // Sets the anchors of a new dimension (not yet added to sheets) from the
 // current sheet of sheets and the model: each point to anchor (every point
 // of an angle, only the first of a level mark, every point but the third
 // otherwise) takes the first visible model vertex whose image lies within
 // 1e-6·(diagonal of the sheet's visible objects + 1) of it, through the
 // generated views first, then through the windows of a scaled kind other
-// than axonometry whose frame holds it. Without any match the list is left
-// empty; with one, the dimension's divisor (p2) becomes the factor from
+// than axonometry whose frame holds it; a point of such a window's drawing
+// on no vertex (not of a level mark) takes the window's own point anchor.
+// Without any match the list is left empty; with one, the dimension's divisor (p2) becomes the factor from
 // paper to model length of the view or window that matched. A sheet without
 // views or scaled windows changes nothing.
 void computeDimensionAnchors(Object& dimension, const Document& sheets, const Document& model);

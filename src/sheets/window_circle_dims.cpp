@@ -7,6 +7,7 @@
 #include "model/dimension.h"
 #include "model/document.h"
 #include "model/object.h"
+#include "sheets/dimension_anchors.h"
 #include "sheets/viewport_projection.h"
 
 namespace {
@@ -89,13 +90,51 @@ int32_t carryWindowCircleDimensions(Document& sheets, const Object& before, cons
     const std::vector<std::shared_ptr<const Object>> list = sheets.objects;
     int32_t moved = 0;
     for (const std::shared_ptr<const Object>& o : list) {
-        if (!o || !isWindowCircleDimension(*o) || -o->extras->dimAnchors[0] != after.id) continue;
+        if (!o || o->annot != AnnotDimension) continue;
         Object copy = *o;
         bool changed = false;
-        for (Vec3& p : copy.controlPoints.edit()) {
-            const Vec3 q = carried(p);
-            changed = changed || vecLength(q - p) > 1e-12;
-            p = q;
+        if (isWindowCircleDimension(*o)) {
+            if (-o->extras->dimAnchors[0] != after.id) continue;
+            for (Vec3& p : copy.controlPoints.edit()) {
+                const Vec3 q = carried(p);
+                changed = changed || vecLength(q - p) > 1e-12;
+                p = q;
+            }
+        } else {
+            // The window's own points of other dimensions (a hole's centre,
+            // a line's middle) go the same way; the points anchored nowhere
+            // (the line's place) too when every anchored point is such a
+            // point of this window, else by half the two measured points'
+            // shift. The length factor follows the window's new scale.
+            const std::vector<int32_t>& anchors = *o->extras->dimAnchors;
+            if (anchors.size() != 3 * o->controlPoints.size()) continue;
+            bool any = false, all = true;
+            int32_t firstWindow = 0;
+            for (size_t i = 0; i < anchors.size(); i += 3) {
+                if (anchors[i] == 0) continue;
+                if (firstWindow == 0 && anchors[i] < 0 && anchors[i] != INT32_MIN) firstWindow = -anchors[i];
+                const bool ours = isWindowPointAnchor(anchors, i) && -anchors[i] == after.id;
+                any = any || ours;
+                all = all && ours;
+            }
+            if (!any) continue;
+            std::vector<Vec3>& pts = copy.controlPoints.edit();
+            Vec3 shift{0, 0, 0};
+            for (size_t i = 0; i < pts.size(); ++i) {
+                const bool ours = isWindowPointAnchor(anchors, 3 * i) && -anchors[3 * i] == after.id;
+                if (!ours && !(all && anchors[3 * i] == 0)) continue;
+                const Vec3 q = carried(pts[i]);
+                if (ours && i < 2) shift += q - pts[i];
+                changed = changed || vecLength(q - pts[i]) > 1e-12;
+                pts[i] = q;
+            }
+            if (!all && isLinearDimension(dimensionKind(copy)))
+                for (size_t i = 2; i < pts.size() && i < 4; ++i)
+                    if (anchors[3 * i] == 0) pts[i] += shift * 0.5;
+            if (firstWindow == after.id && copy.p2 > 0 && to.factor != from.factor) {
+                copy.p2 *= to.factor / from.factor;
+                changed = true;
+            }
         }
         if (!changed) continue;
         sheets.replace(copy.id, std::move(copy));

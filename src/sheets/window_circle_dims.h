@@ -25,7 +25,10 @@ int32_t followWindowCircleDimensions(Document& sheets, const Document& model);
 // centre changed (`before` the window as it was, `after` as it is now, one
 // id): each of their points goes through the old frame to the model and
 // back through the new one, so that they keep their places on the model
-// and followWindowCircleDimensions finds their circles again. Nothing
+// and followWindowCircleDimensions finds their circles again. The window's
+// own points of other dimensions (isWindowPointAnchor: a hole's centre, a
+// line's middle) go the same way, and such a dimension's length factor
+// follows the window's new scale. Nothing
 // changes when either window has no flat camera or the id differs. Each
 // dimension that moved is replaced in sheets. Returns how many moved.
 int32_t carryWindowCircleDimensions(Document& sheets, const Object& before, const Object& after);

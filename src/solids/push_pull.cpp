@@ -93,9 +93,54 @@ Collision movedFaceCollides(const TriMesh& copy, const std::vector<int32_t>& mov
     return Collision::None;
 }
 
+// Sinks the base of a prism extruded from a face's outline by `overlap`
+// along n: its base cap moves and a skirt of walls joins it to the ring of
+// the outline, which stays where it was. The prism's walls then meet the
+// face's plane at the outline's own corners only; walls running straight
+// from the sunk base would pierce that plane a hair beside each corner
+// (their diagonals slant), leaving sliver edges in the boolean's result
+// where the face's neighbours slant. `level` is the plane's offset along n;
+// the base's vertices are those nearer to it than to the far end, `length`
+// away.
+void sinkPrismBase(TriMesh& prism, Vec3 n, double level, double length, double overlap) {
+    const size_t nv = prism.vertices.size(), triCount = prism.triangles.size() / 3;
+    std::vector<int32_t> sunk(nv, -1);
+    auto onBase = [&](int32_t v) {
+        return std::fabs(vecDot(prism.vertices[static_cast<size_t>(v)], n) - level) < 0.5 * std::fabs(length);
+    };
+    auto sunkCopy = [&](int32_t v) {
+        int32_t& s = sunk[static_cast<size_t>(v)];
+        if (s < 0) {
+            s = static_cast<int32_t>(prism.vertices.size());
+            prism.vertices.push_back(prism.vertices[static_cast<size_t>(v)] + n * overlap);
+        }
+        return s;
+    };
+    std::vector<std::pair<int32_t, int32_t>> capEdges;
+    for (size_t t = 0; t < triCount; ++t) {
+        int32_t* v = &prism.triangles[3 * t];
+        if (!onBase(v[0]) || !onBase(v[1]) || !onBase(v[2])) continue;
+        for (int k = 0; k < 3; ++k) capEdges.push_back({v[k], v[(k + 1) % 3]});
+        for (int k = 0; k < 3; ++k) v[k] = sunkCopy(v[k]);
+    }
+    // The cap's boundary: its edges whose reverse is not in the cap.
+    std::unordered_map<uint64_t, int32_t> directed;
+    auto key = [](int32_t a, int32_t b) {
+        return (static_cast<uint64_t>(static_cast<uint32_t>(a)) << 32) | static_cast<uint32_t>(b);
+    };
+    for (const auto& [a, b] : capEdges) ++directed[key(a, b)];
+    for (const auto& [a, b] : capEdges) {
+        if (directed.count(key(b, a))) continue;
+        // The wall above holds b → a; the sunk cap holds a' → b'.
+        const int32_t as = sunk[static_cast<size_t>(a)], bs = sunk[static_cast<size_t>(b)];
+        prism.triangles.insert(prism.triangles.end(), {a, b, bs, a, bs, as});
+    }
+}
+
 // The closed solid gets a prism swept from the face's outline: united when
-// pulled, cut away when pushed. The prism starts a little inside the solid
-// (pull) or outside it (push) so that the boolean meets no coincident faces.
+// pulled, cut away when pushed. The prism's base lies a little inside the
+// solid (pull) or outside it (push) so that the boolean meets no coincident
+// faces.
 bool pushPullByPrism(const TriMesh& mesh, const std::vector<int32_t>& region, Vec3 n, double distance, double size,
                      TriMesh& out, SolidEditOutcome& outcome) {
     const std::vector<std::vector<Vec3>> outline = regionBoundaryLoops(mesh, region);
@@ -111,16 +156,19 @@ bool pushPullByPrism(const TriMesh& mesh, const std::vector<int32_t>& region, Ve
     for (double factor : {1.0, 1.618, 0.0}) {
         double overlap = factor * 1e-5 * (1 + size);
         if (distance > 0) overlap = -overlap;
-        std::vector<std::vector<Vec3>> loops = outline;
-        for (auto& loop : loops)
-            for (Vec3& p : loop) p += n * overlap;
         std::string extrudeMsg;
-        TriMesh prism = extrudeCurves(loops, std::vector<bool>(loops.size(), true), n * (distance - overlap), true,
-                                      extrudeMsg);
+        TriMesh prism = extrudeCurves(outline, std::vector<bool>(outline.size(), true), n * distance, true, extrudeMsg);
         if (prism.triangles.empty() || !isClosedMesh(prism)) {
             outcome = {SolidEditStatus::NoFacePrism};
             outcome.detail = extrudeMsg;
             return false;
+        }
+        if (overlap != 0 && !outline[0].empty()) {
+            sinkPrismBase(prism, n, vecDot(outline[0][0], n), distance, overlap);
+            if (!isClosedMesh(prism)) {
+                outcome = {SolidEditStatus::NoFacePrism};
+                return false;
+            }
         }
         orientOutward(prism);
         TriMesh result;

@@ -494,9 +494,10 @@ inline ScreenImage settledScreen(const std::string& shot, int x = 1590, int y = 
     return s;
 }
 
-// Types the text on the command line as a hand does and ends it with Enter.
+// Types the text on the command line as a hand does and ends it with Enter
+// (a leading minus, as in "-45,0", is text, not an option of xdotool).
 inline void typeLine(const std::string& text) {
-    run("type --delay 80 '" + text + "'");
+    run("type --delay 80 -- '" + text + "'");
     pause(300);
     run("key Return");
 }

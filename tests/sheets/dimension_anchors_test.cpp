@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <numbers>
 #include <string>
 
 #include "files/obj/obj_import.h"
@@ -10,6 +11,7 @@
 #include "sheet_fixtures.h"
 #include "sheets/dimension_anchors.h"
 #include "sheets/viewport_window_data.h"
+#include "sheets/window_circle_dims.h"
 
 namespace {
 
@@ -109,6 +111,79 @@ TEST_F(DimensionAnchors, PointsAwayFromTheModelOrInAxonometryStayPlain) {
     axo.extras.edit().vp.edit().kind = 7;
     sheets.replace(windowId, axo);
     EXPECT_TRUE(sheets.find(addAnchored({60, 237, 0}, {80, 237, 0}))->extras->dimAnchors.empty());
+}
+
+// Two round holes' rims (48-gons of radius 100 on the box's top, centres
+// (300, 250) and (700, 250)) seen end-on in the plan window: their centres
+// land on (66, 242) and (74, 242), on no model vertex.
+class WindowPointAnchors : public DimensionAnchors {
+protected:
+    void SetUp() override {
+        DimensionAnchors::SetUp();
+        for (double cx : {300.0, 700.0}) {
+            std::vector<Vec3> rim;
+            for (int k = 0; k < 48; ++k) {
+                const double a = 2 * std::numbers::pi * k / 48;
+                rim.push_back({cx + 100 * std::cos(a), 250 + 100 * std::sin(a), 300});
+            }
+            model.add(fixtures::curveObject(rim, true));
+        }
+    }
+};
+
+TEST_F(WindowPointAnchors, PointsOfTheDrawingOnNoVertexMeasureTheModel) {
+    // {first point, second point, model length, anchors of the first point}:
+    // between the holes' centres (the bolt circle's 400), and from the front
+    // edge's middle (500, 0) to its corner (1000, 0).
+    struct Case {
+        Vec3 a, b;
+        const char* text;
+        bool secondOnVertex;
+    };
+    for (const Case& c : {Case{{66, 242, 0}, {74, 242, 0}, "400", false}, Case{{70, 237, 0}, {80, 237, 0}, "500", true}}) {
+        const int32_t id = addAnchored(c.a, c.b);
+        const auto d = sheets.find(id);
+        ASSERT_EQ(d->extras->dimAnchors.size(), 9u) << c.text;
+        const std::vector<int32_t> first(d->extras->dimAnchors->begin(), d->extras->dimAnchors->begin() + 3);
+        EXPECT_EQ(first, (std::vector<int32_t>{-windowId, -1, -1})) << c.text;
+        EXPECT_EQ(d->extras->dimAnchors[3], -windowId) << c.text;
+        EXPECT_EQ(d->extras->dimAnchors[4] == boxId, c.secondOnVertex) << c.text;
+        EXPECT_DOUBLE_EQ(d->p2, 0.02) << c.text;
+        EXPECT_EQ(d->text, c.text);
+    }
+}
+
+TEST_F(WindowPointAnchors, TheCentresKeepTheirPlacesInTheViewAsTheWindowChanges) {
+    const int32_t id = addAnchored({66, 242, 0}, {74, 242, 0});
+    // At 1:100 the centres stand 4 mm apart about the frame's centre (70, 242)
+    // and the dimension still reads 400.
+    Object w = *sheets.find(windowId);
+    w.extras.edit().vp.edit().scale = 0.01;
+    sheets.replace(windowId, w);
+    EXPECT_EQ(resyncSheetDimensions(sheets, model), 1);
+    auto d = sheets.find(id);
+    EXPECT_NEAR(d->controlPoints[0].x, 68, 1e-9);
+    EXPECT_NEAR(d->controlPoints[1].x, 72, 1e-9);
+    EXPECT_NEAR(d->controlPoints[2].y, 235, 1e-9);
+    EXPECT_DOUBLE_EQ(d->p2, 0.01);
+    EXPECT_EQ(d->text, "400");
+    EXPECT_EQ(resyncSheetDimensions(sheets, model), 0);
+    // The frame moved 10 right and 5 down (the view with it) and back at
+    // 1:50: the points go along, the line's place too.
+    const Object before = *sheets.find(windowId);
+    Object after = before;
+    for (Vec3& p : after.points) p += Vec3{10, -5, 0};
+    after.extras.edit().vp.edit().scale = 0.02;
+    EXPECT_EQ(carryWindowCircleDimensions(sheets, before, after), 1);
+    sheets.replace(windowId, after);
+    d = sheets.find(id);
+    EXPECT_NEAR(d->controlPoints[0].x, 76, 1e-9);
+    EXPECT_NEAR(d->controlPoints[1].x, 84, 1e-9);
+    EXPECT_NEAR(d->controlPoints[0].y, 237, 1e-9);
+    EXPECT_NEAR(d->controlPoints[2].y, 237 - 14, 1e-9);
+    EXPECT_DOUBLE_EQ(d->p2, 0.02);
+    EXPECT_EQ(d->text, "400");
+    EXPECT_EQ(resyncSheetDimensions(sheets, model), 0);
 }
 
 TEST_F(DimensionAnchors, ReopeningTheSavedModelMovesNoDimension) {

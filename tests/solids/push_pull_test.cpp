@@ -11,6 +11,7 @@
 #include "mesh/mesh_query.h"
 #include "mesh/mesh_report.h"
 #include "model/primitives.h"
+#include "dumped_mesh.h"
 #include "solids/push_pull.h"
 #include "solids_edit_fixtures.h"
 
@@ -148,6 +149,36 @@ TEST(PushPull, ConeBaseTakesThePrismWhereItMeets) {
         expectCleanSolid(out);
         EXPECT_NEAR(meshVolume(out), expected, 1e-6 * expected) << distance;
     }
+}
+
+// The top of a flange's boss as the program made it (a cylinder of 64 sides,
+// radius 30, united with the flange, drilled through with a 48-sided bore of
+// radius 15, its top edge chamfered 2 mm by the chamfer tool; cut to z = 36
+// … 40 to keep the fixture small). Its top, the ring between radius 15 and
+// 28 at z = 40, pulled up 10: the chamfer slants out below it, so a prism is
+// united. The prism's walls meet the top's plane at the top's own corners;
+// walls running straight from a sunk base pierced it a hair beside them and
+// left sliver edges that the mesh check reported.
+TEST(PushPull, AChamferedTopPulledUpLeavesNoSliverEdges) {
+    const TriMesh boss = fixtures::dumpedMeshFixture("chamfered_boss_top_solid.txt");
+    ASSERT_TRUE(isClosedMesh(boss));
+    ASSERT_EQ(analyzeMesh(boss, 0).shortEdges, 0);
+    int32_t top = -1;
+    for (size_t t = 0; t < boss.triangles.size() / 3 && top < 0; ++t) {
+        bool onTop = triangleNormal(boss, int32_t(t)).z > 0;
+        for (int k = 0; k < 3; ++k) onTop = onTop && boss.vertices[size_t(boss.triangles[3 * t + k])].z == 40;
+        if (onTop) top = int32_t(t);
+    }
+    ASSERT_GE(top, 0);
+    const double ring = 32 * 28 * 28 * std::sin(2 * std::numbers::pi / 64) - 24 * 15 * 15 * std::sin(2 * std::numbers::pi / 48);
+    TriMesh out;
+    std::string msg;
+    int32_t kind = -1;
+    ASSERT_TRUE(pushPullFace(boss, top, 10, out, msg, &kind)) << msg;
+    EXPECT_EQ(kind, PushPullBoolean);
+    expectCleanSolid(out);
+    EXPECT_NEAR(meshVolume(out), meshVolume(boss) + 10 * ring, 1e-6 * meshVolume(out));
+    EXPECT_EQ(analyzeMesh(out, 0).shortEdges, 0);
 }
 
 TEST(PushPull, LooseRectangleBecomesASlab) {
