@@ -9,7 +9,8 @@
 #   scripts/fuzz.sh --build-only          (builds every target, runs none)
 #
 # Default: 20 seconds, every target, as many at once as there are cores
-# (FUZZ_JOBS sets that). New inputs that reach new code go to
+# (FUZZ_JOBS sets that). The targets of a format take its dictionary from
+# fuzz/dict/ (DXF, OBJ, SVG and XML). New inputs that reach new code go to
 # build/fuzz/corpus/<target>/ (not into the checkout); an input that makes a
 # target fail is kept as build/fuzz/faults/<target>/crash-… (or leak-, oom-,
 # timeout-…), printed with its path and a base64 copy, and the script fails;
