@@ -5,7 +5,8 @@
 // bench/make_mixed_dxf.py, run once per program; its cases are skipped when
 // python3 with ezdxf is missing) into the model, 1,000,000 LINEs,
 // one LWPOLYLINE of 1,000,000 vertices, 1,000,000 3DFACEs (welded and
-// grouped) and a MINSERT of 2000 × 2000 cut at the visit budget. The files
+// grouped), a MINSERT of 2000 × 2000 cut at the visit budget and one SPLINE
+// of 20,000 control points. The files
 // are written the way CAD programs write them (group codes right-aligned in
 // three columns, shortest decimals). Throughput is reported in bytes of DXF
 // per second.
@@ -206,6 +207,27 @@ const std::string& minsert() {
     return text;
 }
 
+// One SPLINE at the cap of 20,000 control points, degree 3 with its knots
+// (a drawing's worth of a digitised contour in one entity).
+const std::string& longSpline() {
+    static const std::string text = [] {
+        constexpr int n = 20000, degree = 3;
+        std::string s;
+        put(s, 0, "SPLINE");
+        put(s, 71, std::to_string(degree));
+        put(s, 72, std::to_string(n + degree + 1));
+        put(s, 73, std::to_string(n));
+        for (int k = 0; k < n + degree + 1; ++k) putReal(s, 40, std::clamp(k - degree, 0, n - degree));
+        for (int i = 0; i < n; ++i) {
+            putReal(s, 10, i);
+            putReal(s, 20, i % 7);
+            putReal(s, 30, 0);
+        }
+        return wrap(s);
+    }();
+    return text;
+}
+
 // The drawing bench/make_mixed_dxf.py writes, read back; empty when it
 // could not be made.
 const std::string& ezdxfMixed() {
@@ -373,6 +395,7 @@ void BM_DxfMillionLines(benchmark::State& state) { run(state, lines(), false); }
 void BM_DxfMillionVertexPolyline(benchmark::State& state) { run(state, bigPolyline(), false); }
 void BM_DxfMillionFaces(benchmark::State& state) { run(state, faces(), false); }
 void BM_DxfMinsert2000(benchmark::State& state) { run(state, minsert(), false); }
+void BM_DxfSpline20000(benchmark::State& state) { run(state, longSpline(), false); }
 
 }  // namespace
 
@@ -384,3 +407,4 @@ BENCHMARK(BM_DxfMillionLines)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_DxfMillionVertexPolyline)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_DxfMillionFaces)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_DxfMinsert2000)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_DxfSpline20000)->Unit(benchmark::kMillisecond)->Iterations(1);

@@ -9,7 +9,8 @@
 #   scripts/fuzz.sh --build-only          (builds every target, runs none)
 #
 # Default: 20 seconds, every target, as many at once as there are cores
-# (FUZZ_JOBS sets that). New inputs that reach new code go to
+# (FUZZ_JOBS sets that). The targets of a format take its dictionary from
+# fuzz/dict/ (DXF, OBJ, SVG and XML). New inputs that reach new code go to
 # build/fuzz/corpus/<target>/ (not into the checkout); an input that makes a
 # target fail is kept as build/fuzz/faults/<target>/crash-… (or leak-, oom-,
 # timeout-…), printed with its path and a base64 copy, and the script fails;
@@ -52,12 +53,21 @@ run_one() {
   # Inputs kept by earlier runs stay; this run's are those newer than the mark.
   local mark="$build/logs/$name.started"
   touch "$mark"
+  # The words of the target's format (DXF group codes and entity names, OBJ
+  # keywords, SVG and XML tags, attributes and path letters) help the
+  # mutations reach past the reader's first checks.
+  local dict=()
+  case "$name" in
+    *dxf*) dict=(-dict="$root/fuzz/dict/dxf.dict") ;;
+    *obj*) dict=(-dict="$root/fuzz/dict/obj.dict") ;;
+    *svg*|xml_reader) dict=(-dict="$root/fuzz/dict/svg.dict") ;;
+  esac
   # The scratch folder comes first: libFuzzer adds what it finds to the first.
   # An input is a hang past 25 s: a reading held by its caps (a DXF at its
   # budget of nested copies, read at several piece sizes) takes some seconds
   # under the sanitizers and the coverage counters.
   if "$programs/fuzz_$name" -max_total_time="$seconds" -timeout=25 -rss_limit_mb=2048 -malloc_limit_mb=1024 \
-      -print_final_stats=1 -artifact_prefix="$faults/" "$scratch" "$root/fuzz/corpus/$name" >"$log" 2>&1; then
+      "${dict[@]}" -print_final_stats=1 -artifact_prefix="$faults/" "$scratch" "$root/fuzz/corpus/$name" >"$log" 2>&1; then
     echo "fuzz $name: $(grep -m1 -o 'stat::number_of_executed_units: *[0-9]*' "$log" | grep -o '[0-9]*$') ejecuciones, sin fallos"
   else
     # The report is gathered first and printed at once, so that targets

@@ -216,3 +216,28 @@ TEST(DxfFileRead, AMissingFileIsRefusedAndChangesNothing) {
     EXPECT_EQ(statusText(read), "El archivo no es un DXF válido.");
     EXPECT_EQ(d.objects.size(), 1u);
 }
+
+TEST(DxfFileRead, AByteOrderMarkBeforeTheFirstCodeIsPassedOver) {
+    // Some programs write a UTF-8 byte-order mark before the first code:
+    // the file reads as without it, whole and piece by piece (it was refused
+    // as no DXF).
+    FreshFolder dir;
+    const std::string path = dir.file("marca.dxf");
+    const std::string dxf = "\xEF\xBB\xBF" + file(line(1, 2, 4, 6));
+    writeFile(path, dxf);
+    Document whole, parts;
+    const Read r = read(dxf, whole);
+    ASSERT_TRUE(r.ok) << "Un DXF con marca de orden de bytes se ha rechazado: " << r.message;
+    DxfImportReport report;
+    const DxfReadOutcome fromFile = readDxfFile(path, parts, report, 64);
+    ASSERT_TRUE(fromFile.done()) << "Un DXF con marca de orden de bytes se ha rechazado: " << statusText(fromFile);
+    for (const Document* d : {&whole, &parts}) {
+        ASSERT_EQ(d->objects.size(), 1u);
+        EXPECT_EQ(d->objects[0]->points.get(), (std::vector<Vec3>{{1, 2, 0}, {4, 6, 0}}));
+    }
+    // The mark alone, or before a line that is no code, is still no DXF.
+    Document untouched;
+    EXPECT_FALSE(read("\xEF\xBB\xBF", untouched).ok);
+    EXPECT_FALSE(read("\xEF\xBB\xBFSECTION\n0\n", untouched).ok);
+    EXPECT_TRUE(untouched.objects.empty());
+}

@@ -1,8 +1,9 @@
 // The DXF reader judged by the geometry it builds, not by counts: drawings
 // that ezdxf writes (every version, and entities placed by an extrusion
 // direction: mirrored arcs and circles, a block inserted upside down, a
-// polyline in a tilted plane) are compared curve by curve with the paths
-// ezdxf itself makes of them; and what our R12 and R2000 writers wrote reads
+// polyline in a tilted plane; blocks nested with base points, uneven and
+// mirroring scales) are compared curve by curve with the paths ezdxf itself
+// makes of them; and what our R12 and R2000 writers wrote reads
 // back object by object as the same curves and solids.
 #include <gtest/gtest.h>
 
@@ -74,6 +75,46 @@ blk.add_circle((4, 0), 1)
 blk.add_arc((0, 0), 2, 0, 120)
 expect(out, "insert upside down", msp.add_blockref("Marca", (30, 40, 2), dxfattribs={"extrusion": (0, 0, -1), "rotation": 30}))
 doc.saveas(f"{folder}/extrusion.dxf")
+
+# Blocks inside blocks, with base points away from the origin, uneven and
+# mirroring scales and turns: the entities are placed through the product
+# of the references' matrices (a shear, which no single reference can say,
+# so ezdxf's own virtual references are not used), and splines with weights
+# or uneven knots.
+def expect_placed(out, name, entity, m):
+    if entity.dxftype() == "INSERT":
+        placed = entity.matrix44() if m is None else entity.matrix44() * m
+        for i, e in enumerate(entity.doc.blocks[entity.dxf.name]):
+            expect_placed(out, f"{name}/{i}", e, placed)
+        return
+    p = path.make_path(entity)
+    if m is not None:
+        p = p.transform(m)
+    pts = list(p.flattening(0.0005))
+    out.write(f"{name}/{entity.dxftype()}\t" + " ".join(f"{v.x!r} {v.y!r} {v.z!r}" for v in pts) + "\n")
+
+for ver in ["R12", "R2000"]:
+    doc = ezdxf.new(ver)
+    doc.header["$INSUNITS"] = 4
+    msp = doc.modelspace()
+    out = open(f"{folder}/nested_{ver}.txt", "w")
+    a = doc.blocks.new("A", base_point=(5, 3))
+    a.add_line((5, 3), (8, 3))
+    a.add_arc((5, 3), 2, 10, 200)
+    a.add_circle((7, 4), 1)
+    b = doc.blocks.new("B", base_point=(-2, 1))
+    b.add_blockref("A", (1, 1), dxfattribs={"xscale": 2, "yscale": 0.5, "rotation": 45})
+    b.add_blockref("A", (4, 1), dxfattribs={"xscale": -1, "yscale": 1, "rotation": 10})
+    expect_placed(out, "turned B", msp.add_blockref("B", (100, 50), dxfattribs={"xscale": 1.5, "yscale": 1.5, "rotation": -30}), None)
+    expect_placed(out, "stretched B", msp.add_blockref("B", (200, 50), dxfattribs={"xscale": 1, "yscale": 3}), None)
+    if ver != "R12":
+        expect_placed(out, "weighted spline", msp.add_rational_spline([(0, 0), (10, 10), (20, 0)], [1, 3, 1], degree=2), None)
+        s = msp.add_spline()
+        s.control_points = [(30, 0), (35, 10), (40, 0), (45, 10), (50, 0)]
+        s.knots = [0, 0, 0, 0.3, 0.6, 1, 1, 1]
+        s.dxf.degree = 2
+        expect_placed(out, "uneven knots", s, None)
+    doc.saveas(f"{folder}/nested_{ver}.dxf")
 )PY";
 
 struct Drawings {
@@ -215,6 +256,22 @@ TEST(DxfGeometryInterop, ExtrusionDirectionsPlaceTheEntities) {
     }
     EXPECT_TRUE(circle);
     EXPECT_TRUE(arc);
+}
+
+TEST(DxfGeometryInterop, NestedReferencesWithUnevenScalesAndBasePoints) {
+    const Drawings& d = drawings();
+    ASSERT_TRUE(d.made) << d.output;
+    for (const char* ver : {"R12", "R2000"}) {
+        const std::vector<Expected> expected = expectedCurves(d.read(std::string("nested_") + ver + ".txt"));
+        ASSERT_EQ(expected.size(), std::string(ver) == "R12" ? 12u : 14u) << ver;
+        for (bool onSheets : {false, true}) {
+            SCOPED_TRACE(std::string(ver) + (onSheets ? " on a sheet" : " in the model"));
+            Document doc = onSheets ? dxfin::sheets() : Document{};
+            const dxfin::Read r = dxfin::read(d.read(std::string("nested_") + ver + ".dxf"), doc);
+            ASSERT_TRUE(r.ok) << r.message;
+            expectEveryCurveRead(doc, expected, 0.02);
+        }
+    }
 }
 
 // On a sheet every entity is seen from above: the polyline with arcs in the

@@ -311,6 +311,43 @@ TEST(DxfReaderCurves, ArcsEllipsesSplinesPolylines) {
     EXPECT_EQ(only(p).points.size(), 3u);
 }
 
+
+TEST(DxfReaderCurves, SplineKnotSpansAndKnotsThatGoBack) {
+    // Degree 1 through (0,0), (10,0) and (10,10): whatever its knots, the
+    // curve is that polyline, sampled at 36 even steps of its parameter.
+    const auto spline = [](const std::vector<std::string>& knots) {
+        Pairs p{{0, "SPLINE"}, {71, "1"}, {72, std::to_string(knots.size())}, {73, "3"}};
+        for (const std::string& k : knots) p.push_back({40, k});
+        for (auto [x, y] : {std::pair{"0", "0"}, std::pair{"10", "0"}, std::pair{"10", "10"}}) {
+            p.push_back({10, x});
+            p.push_back({20, y});
+        }
+        return text(p);
+    };
+    const auto expectNear = [](Vec3 p, Vec3 q, const char* what) {
+        EXPECT_NEAR(p.x, q.x, 1e-9) << what;
+        EXPECT_NEAR(p.y, q.y, 1e-9) << what;
+    };
+    // Uneven knots 0 0 1 3 3: the first leg takes a third of the parameter,
+    // so sample 6 (t = 0.5) is at (5, 0), sample 12 at the corner and
+    // sample 24 (t = 2) half way up the second leg.
+    Document uneven;
+    ASSERT_TRUE(read(file(spline({"0", "0", "1", "3", "3"})), uneven).ok);
+    const std::vector<Vec3>& u = only(uneven).points;
+    ASSERT_EQ(u.size(), 37u);
+    expectNear(u[6], {5, 0, 0}, "muestra 6");
+    expectNear(u[12], {10, 0, 0}, "muestra 12");
+    expectNear(u[24], {10, 5, 0}, "muestra 24");
+    expectNear(u[36], {10, 10, 0}, "muestra 36");
+    // Knots 0 0 2 1 2 go back: they are made even (0 0 1 2 2), and the
+    // curve reaches its last control point.
+    Document back;
+    ASSERT_TRUE(read(file(spline({"0", "0", "2", "1", "2"})), back).ok);
+    const std::vector<Vec3>& b = only(back).points;
+    ASSERT_EQ(b.size(), 37u);
+    expectNear(b[18], {10, 0, 0}, "Nudos que retroceden: la curva no pasa por la esquina");
+    expectNear(b[36], {10, 10, 0}, "Nudos que retroceden: la curva no llega a su último punto de control");
+}
 TEST(DxfReaderFaces, CubeOfFacesBecomesOneClosedMesh) {
     // The six faces of a unit cube, some wound inward.
     const double c[6][4][3] = {

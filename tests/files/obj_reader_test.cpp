@@ -241,10 +241,20 @@ TEST(ObjReader, GroupsArraysViewsImagesAndDocumentLines) {
 }
 
 TEST(ObjReader, LineEndingsBlanksAndByteOrderMark) {
-    ObjCollection c = collect("\xEF\xBB\xBFv 9 9 9\r\n  v 0 0 0 \t\r\n\tv 1 0 0\r\n   \r\nv 0 1 0\r\nf 1 2 3\r\n");
-    EXPECT_EQ(c.vertices.size(), 3u);
+    // The mark is passed over: the first "v" line is the first vertex, so
+    // the faces of a file another program saved with a mark take the
+    // vertices they name (the mark was read as part of the line, which was
+    // lost, and "f 2 3 4" took vertices 3, 4 and 5).
+    ObjCollection c =
+        collect("\xEF\xBB\xBFv 9 9 9\r\n  v 0 0 0 \t\r\n\tv 1 0 0\r\n   \r\nv 0 1 0\r\nf 2 3 4\r\n");
+    ASSERT_EQ(c.vertices.size(), 4u) << "La primera línea tras la marca de orden de bytes se ha perdido";
+    EXPECT_EQ(c.vertices[0], (Vec3{9, 9, 9}));
+    EXPECT_EQ(c.vertices[3], (Vec3{0, 1, 0}));
     ASSERT_EQ(c.objects.size(), 1u);
-    EXPECT_EQ(c.objects[0].faceIndices, (std::vector<int32_t>{0, 1, 2}));
+    EXPECT_EQ(c.objects[0].faceIndices, (std::vector<int32_t>{1, 2, 3}));
+    // A mark alone, or in front of a comment, reads as nothing.
+    EXPECT_TRUE(collect("\xEF\xBB\xBF").objects.empty());
+    EXPECT_TRUE(collect("\xEF\xBB\xBF# Blender\nv 0 0 0\n").vertices.size() == 1);
     EXPECT_TRUE(collect("").objects.empty());
 }
 

@@ -5,9 +5,11 @@
 #include <cmath>
 #include <string>
 
+#include "files/codec/deflate.h"
 #include "files/svg/sheets_svg_reader.h"
 #include "files/svg/sheets_svg_writer.h"
 #include "files/svg/svg_attributes.h"
+#include "files/svg/svg_bytes.h"
 #include "files/svg/svg_import.h"
 #include "model/annotation.h"
 #include "model/dimension.h"
@@ -690,4 +692,51 @@ TEST(SheetsSvgReader, EveryLeaderArrowReadsBackTheSame) {
         }
         EXPECT_EQ(found, 1);
     }
+}
+
+namespace {
+
+// The bytes of a .svgz file holding text (one gzip member).
+std::string gzipOf(const std::string& text) {
+    std::string out("\x1F\x8B\x08\x00\x00\x00\x00\x00\x00\xFF", 10);
+    out += deflateRaw(text);
+    for (uint32_t v : {crc32(text), uint32_t(text.size())})
+        for (int i = 0; i < 4; ++i) out += char((v >> (8 * i)) & 0xFF);
+    return out;
+}
+
+}  // namespace
+
+TEST(SheetsSvgReader, ACompressedFileExpandsNoFurtherThanItsCap) {
+    // 300,000 empty groups and a line: 1.2 MB of markup in about 1.2 KB
+    // (1000 times its size) were read as 300,000 elements, seconds and
+    // hundreds of megabytes for a file of a kilobyte; refused now, and the
+    // document stays as it was.
+    std::string bomb = "<svg xmlns=\"http://www.w3.org/2000/svg\">";
+    for (int i = 0; i < 300000; ++i) bomb += "<g/>";
+    bomb += "<line x1=\"0\" y1=\"0\" x2=\"10\" y2=\"10\" stroke=\"black\"/></svg>";
+    const std::string bombz = gzipOf(bomb);
+    ASSERT_GT(bomb.size(), kSvgzMinExpandedBytes);
+    ASSERT_GT(bomb.size(), bombz.size() * kSvgzMaxExpansion);
+    Document d;
+    d.holdsSheets = true;
+    d.add(newCurveObject({{0, 0, 0}, {1, 2, 0}}, false, "base", 0));
+    const std::string before = writeDocumentSvg(d);
+    std::string msg;
+    EXPECT_FALSE(readDocumentSvg(bombz, d, msg)) << "Un SVG comprimido 1000 veces se ha leído entero";
+    EXPECT_EQ(msg, "El SVG es demasiado grande para leerlo.");
+    EXPECT_EQ(writeDocumentSvg(d), before);
+    std::string text;
+    EXPECT_EQ(decodeSvgBytes(bombz, text), SvgReadStatus::TooLarge);
+    // A drawing past the floor that compresses as drawings do (its
+    // coordinates change from line to line) reads whole.
+    std::string drawing = "<svg xmlns=\"http://www.w3.org/2000/svg\">";
+    for (int i = 0; drawing.size() <= kSvgzMinExpandedBytes; ++i)
+        drawing += "<line x1=\"" + std::to_string(i) + "\" y1=\"" + std::to_string(i % 97) + "\" x2=\"" +
+                   std::to_string(i * 7 % 1009) + "\" y2=\"5\" stroke=\"black\"/>\n";
+    drawing += "</svg>";
+    const std::string drawingz = gzipOf(drawing);
+    ASSERT_LT(drawing.size(), drawingz.size() * kSvgzMaxExpansion);
+    ASSERT_EQ(decodeSvgBytes(drawingz, text), SvgReadStatus::Done);
+    EXPECT_EQ(text, drawing);
 }

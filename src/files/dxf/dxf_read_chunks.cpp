@@ -77,6 +77,9 @@ bool DxfTextChunks::next(DxfPair& pair) {
         const bool first = atStart_;
         atStart_ = false;
         std::string_view codeLine = takeLine();
+        // A UTF-8 byte-order mark in front of the first code (some programs
+        // write one) is no part of it.
+        if (first && codeLine.starts_with("\xEF\xBB\xBF")) codeLine.remove_prefix(3);
         // A code line without a value line after it is dropped.
         if (pos_ >= cur_.size()) {
             cut_ = true;

@@ -43,7 +43,8 @@ public:
     // whole number (bad(): the text is binary or not DXF at all), or when
     // the file could not be read (failed()). A later code line that is no
     // whole number is passed over with its value line and counted in
-    // damaged().
+    // damaged(). A UTF-8 byte-order mark in front of the first code line is
+    // passed over.
     bool next(DxfPair& pair);
     bool bad() const { return bad_; }
     bool cut() const { return cut_; }

@@ -372,7 +372,11 @@ std::vector<Vec3> sampleDxfSpline(int32_t degree, const std::vector<Vec3>& cps, 
     int n = int(cps.size());
     if (n < 2) return points;
     int p = std::max(1, std::min({degree, 25, n - 1}));
-    if (int(knots.size()) != n + p + 1) {
+    // A knot vector must run from low to high: one that goes back (or holds
+    // a number that is not finite) is as damaged as a miscounted one.
+    const bool knotsUsable = int(knots.size()) == n + p + 1 && std::is_sorted(knots.begin(), knots.end()) &&
+                             std::all_of(knots.begin(), knots.end(), [](double v) { return std::isfinite(v); });
+    if (!knotsUsable) {
         knots.clear();
         for (int i = 0; i <= p; ++i) knots.push_back(0);
         for (int i = 1; i <= n - p - 1; ++i) knots.push_back(i);
@@ -383,10 +387,17 @@ std::vector<Vec3> sampleDxfSpline(int32_t degree, const std::vector<Vec3>& cps, 
     double t0 = knots[size_t(p)], t1 = knots[size_t(n)];
     std::vector<std::array<double, 4>> d(size_t(p) + 1);
     points.reserve(size_t(segments) + 1);
+    // The knot span of each sample: the parameter only grows, so the search
+    // goes on from the previous sample's span instead of from the first
+    // (which made a spline of 20,000 control points take seconds); it starts
+    // again should the parameter ever step back.
+    int k = p;
+    double previous = t0;
     for (int s = 0; s <= segments; ++s) {
         double t = t0 + (t1 - t0) * s / segments;
         if (s == segments) t = t1;
-        int k = p;
+        if (t < previous) k = p;
+        previous = t;
         while (k < n - 1 && t >= knots[size_t(k) + 1]) ++k;
         for (int j = 0; j <= p; ++j) {
             int idx = std::clamp(k - p + j, 0, n - 1);

@@ -257,8 +257,8 @@ void flushFaces(DR& r);
 bool sampleSplineEntity(DR& r, const DxfEntity& e, std::vector<Vec3>& points, bool& closed, std::vector<Vec3>& fit);
 // Samples a B-spline of the degree (1 … 25, and below the number of control
 // points) at 12 segments a control point, at least 16, in the units given.
-// Knots that do not number control points + degree + 1 are made uniform and
-// clamped; weights that do not number the control points are all 1. Empty
+// Knots that do not number control points + degree + 1, that go back or
+// that are not finite are made uniform and clamped; weights that do not number the control points are all 1. Empty
 // for fewer than two control points.
 std::vector<Vec3> sampleDxfSpline(int32_t degree, const std::vector<Vec3>& cps, std::vector<double> knots,
                                   std::vector<double> weights);

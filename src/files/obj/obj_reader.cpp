@@ -612,6 +612,10 @@ void applyObjStateLine(ObjCollection& c, std::string_view line) {
 }
 
 ObjCollection collectObjLines(std::string_view text, unsigned threads) {
+    // A UTF-8 byte-order mark (some Windows programs write one) is no part
+    // of the first line: read with it, a first "v" line would be lost and
+    // every face after it would take the wrong vertices.
+    if (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);
     // Stretches of whole lines, about 4 MiB at least each.
     constexpr size_t kMinStretch = size_t(4) << 20;
     if (threads == 0) {

@@ -112,6 +112,7 @@ struct ObjCollection {
 // Reads the whole text. Never fails: a line that cannot be read is skipped.
 // A line ending in a backslash (not a comment) goes on in the next one: the
 // two are read as one, the backslash standing for a blank.
+// A UTF-8 byte-order mark at the start is passed over.
 // threads: 0 picks a count from the hardware and the text's size; 1 reads on
 // the calling thread only (the result is the same either way).
 ObjCollection collectObjLines(std::string_view text, unsigned threads = 0);

@@ -1,6 +1,7 @@
 // Compressed and UTF-16 SVG files turned into the UTF-8 text the reader takes.
 #include "files/svg/svg_bytes.h"
 
+#include <algorithm>
 #include <cstdint>
 
 #include "files/codec/deflate.h"
@@ -63,9 +64,13 @@ bool svgBytesNeedDecoding(const std::string& bytes) { return isGzip(bytes) || ut
 
 SvgReadStatus decodeSvgBytes(const std::string& bytes, std::string& text) {
     if (isGzip(bytes)) {
+        // A compressed file costs at most what a plain one of its expansion
+        // cap costs: a few kilobytes of repeated markup would otherwise make
+        // millions of elements (seconds and hundreds of megabytes to read).
+        const size_t cap = std::min(kSvgMaxBytes, std::max(kSvgzMinExpandedBytes, bytes.size() * kSvgzMaxExpansion));
         std::string inflated;
         bool pastLimit = false;
-        if (!inflateGzip(bytes, inflated, kSvgMaxBytes, &pastLimit)) {
+        if (!inflateGzip(bytes, inflated, cap, &pastLimit)) {
             return pastLimit ? SvgReadStatus::TooLarge : SvgReadStatus::BadSvgz;
         }
         // The compressed text may itself be UTF-16.
