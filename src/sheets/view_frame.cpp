@@ -752,7 +752,9 @@ bool isOccluded(const OcclusionIndex& idx, double x, double y, double z, double 
         }
     }
     if (idx.triangles.empty() || idx.cellStart.empty()) return false;
-    if (const int32_t i = firstHider(idx, idx.largeTriangles.data(), 0, idx.largeTriangles.size(), x, y, z, tol);
+    if (const int32_t i = idx.largeTriangles.empty() ? -1
+                                                     : firstHider(idx, idx.largeTriangles.data(), 0,
+                                                                  idx.largeTriangles.size(), x, y, z, tol);
         i >= 0) {
         hint = i;
         return true;
