@@ -6,7 +6,11 @@
 // view box far wider than high. And a perspective from a street inside the
 // city of 80,000 triangles: most of the model lies behind the eye or is
 // hidden by the nearest boxes; and one from above the roofs looking down
-// over the city, whose nearest roofs fill much of the picture.
+// over the city, whose nearest roofs fill much of the picture. The heap is
+// set up as the program sets it up at its start: on the C library's default
+// heap each view's large lists came fresh from the system a small page at a
+// time (some 3,300 page faults a view of 320,000 triangles), which the
+// program's heap does not do.
 #include <benchmark/benchmark.h>
 
 #include <map>
@@ -14,6 +18,7 @@
 
 #include "../tests/sheets/sheet_fixtures.h"
 #include "model/primitives.h"
+#include "program_heap_main.h"
 #include "sheets/hidden_lines.h"
 
 namespace {

@@ -17,6 +17,9 @@ constexpr int kBisections = 12;
 // Work (edges and triangles) a thread should have at least before the
 // classification is shared among threads (an edge takes some microseconds).
 constexpr size_t kWorkPerThread = 4000;
+// Triangles a thread should have at least before the occluders are made on
+// several.
+constexpr size_t kOccludersPerThread = 20000;
 
 // The state of one hiddenLineView call: tolerances fixed from the model's
 // extent, the frame, the occlusion index and the result being built.
@@ -252,6 +255,58 @@ void addMeshOccluders(Classifier& c, double m, const TriMesh& mesh, ViewBox2& bo
     }
 }
 
+// The occluders of the meshes among objects, appended to the index in the
+// objects' order, on up to threads threads (0: as many as the triangles
+// warrant). A large model's meshes are taken in runs on threads, each
+// run into lists of its own, then joined with its corner indices moved past
+// the points of the runs before: the lists are those made one mesh after
+// another (the runs' point counts stay far within int32, so every mesh
+// shares its projected vertices as it would there).
+void addOccluders(Classifier& c, double m, const std::vector<const Object*>& objects, size_t triangleCount,
+                  size_t vertexCount, unsigned threads) {
+    ViewBox2 unused;
+    std::vector<const Object*> meshes;
+    for (const Object* o : objects)
+        if (o->isMesh) meshes.push_back(o);
+    // At most the vertices and two clipped triangles' own corners for each
+    // triangle.
+    const bool fits = vertexCount + 6 * triangleCount <= static_cast<size_t>(INT32_MAX);
+    if (threads == 0) threads = workThreads(triangleCount, kOccludersPerThread);
+    if (!fits) threads = 1;
+    if (threads <= 1 || meshes.size() < 2) {
+        for (const Object* o : meshes) addMeshOccluders(c, m, o->mesh, unused);
+        return;
+    }
+    // Runs cut at equal shares of the triangles, several a thread.
+    const size_t runCount = std::min<size_t>(meshes.size(), 4 * threads);
+    std::vector<size_t> work(meshes.size() + 1, 0);
+    for (size_t i = 0; i < meshes.size(); ++i) work[i + 1] = work[i] + 1 + meshes[i]->mesh->triangles.size() / 3;
+    std::vector<size_t> cuts(runCount + 1, meshes.size());
+    for (size_t r = 0; r < runCount; ++r)
+        cuts[r] = static_cast<size_t>(std::lower_bound(work.begin(), work.end() - 1, work.back() * r / runCount) -
+                                      work.begin());
+    std::vector<Classifier> parts;
+    parts.reserve(runCount);
+    for (size_t r = 0; r < runCount; ++r) {
+        parts.emplace_back(c.frame, c.view);
+        parts.back().nearDist = c.nearDist;
+    }
+    runJobs(runCount, threads, [&](size_t r, unsigned) {
+        ViewBox2 box;
+        for (size_t i = cuts[r]; i < cuts[r + 1]; ++i) addMeshOccluders(parts[r], m, meshes[i]->mesh, box);
+    });
+    OcclusionIndex& idx = c.index;
+    for (Classifier& part : parts) {
+        const int32_t base = static_cast<int32_t>(idx.points.size());
+        idx.points.insert(idx.points.end(), part.index.points.begin(), part.index.points.end());
+        for (Occluder o : part.index.triangles) {
+            for (int32_t& k : o.corner) k += base;
+            idx.triangles.push_back(o);
+        }
+        part.index = OcclusionIndex();
+    }
+}
+
 // The edges of one object, classified into run.
 void classifyObjectEdges(EdgeRun& run, int32_t group, const Object& o) {
     if (o.isMesh) {
@@ -435,9 +490,7 @@ ProjectedView hiddenLineView(const Document& doc, const ViewFrame& frame, bool s
         }
     reserveLarge(c.index.triangles, triangleCount);
     reserveLarge(c.index.points, vertexCount);
-    ViewBox2 occluderBox;
-    for (const Object* o : objects)
-        if (o->isMesh) addMeshOccluders(c, m, o->mesh, occluderBox);
+    addOccluders(c, m, objects, triangleCount, vertexCount, threads);
     c.scale = m;
     c.step = c.scale / 1000;
     buildOcclusionIndex(c.index);

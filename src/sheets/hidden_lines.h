@@ -70,8 +70,8 @@ int32_t lineGroupFor(ProjectedView& view, int32_t layerCount, const Object& obj)
 // SectionMode; planePoint lies on the section plane, whose normal is the
 // frame's depth axis (read only with a section mode). layerMask, when given,
 // keeps only the objects of layers whose index lies inside it with a nonzero
-// byte. Only printable objects count. The edges are classified on up to
-// threads threads (0: as many as their number warrants); the result is the
-// same on any number.
+// byte. Only printable objects count. The occluders are made and the edges
+// classified on up to threads threads (0: as many as their number
+// warrants); the result is the same on any number.
 ProjectedView hiddenLineView(const Document& doc, const ViewFrame& frame, bool showHidden, int32_t sectionMode,
                              Vec3 planePoint, const std::vector<uint8_t>* layerMask, unsigned threads = 0);

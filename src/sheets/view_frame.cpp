@@ -678,20 +678,29 @@ void buildOcclusionIndex(OcclusionIndex& idx, unsigned threads) {
     // Part p's count of entries in cell c, then its next slot there, at
     // p·cells + c.
     std::vector<uint64_t> next(static_cast<size_t>(parts) * cells, 0);
-    auto eachEntry = [&](size_t from, size_t to, auto&& entry) {
+    // The row spans each part's triangles enter, in its order, found once
+    // while counting and read back while filling: the first cell of the
+    // span (high half) and its number of cells (low half), the last span of
+    // a triangle marked by kLastSpan (a triangle enters at least one).
+    constexpr uint64_t kLastSpan = uint64_t(1) << 63;
+    std::vector<std::vector<uint64_t>> spans(parts);
+    runInParts(n, parts, [&](unsigned p, size_t from, size_t to) {
+        uint64_t* counts = next.data() + static_cast<size_t>(p) * cells;
+        std::vector<uint64_t>& own = spans[p];
+        // About two rows a triangle in most views.
+        reserveLarge(own, 2 * (to - from));
         for (size_t k = from; k < to; ++k) {
             const int32_t i = order[k];
             if (isLarge(static_cast<size_t>(i))) continue;
             forEachRowSpan(idx, fullTriangle(idx, idx.triangles[static_cast<size_t>(i)]),
                            [&](int32_t r, int32_t c0, int32_t c1) {
-                               const size_t row = static_cast<size_t>(r) * static_cast<size_t>(g);
-                               for (int32_t c = c0; c <= c1; ++c) entry(row + static_cast<size_t>(c), i);
+                               const size_t first = static_cast<size_t>(r) * static_cast<size_t>(g) +
+                                                    static_cast<size_t>(c0);
+                               for (int32_t c = c0; c <= c1; ++c) ++counts[first + static_cast<size_t>(c - c0)];
+                               own.push_back((uint64_t(first) << 32) | static_cast<uint64_t>(c1 - c0 + 1));
                            });
+            own.back() |= kLastSpan;
         }
-    };
-    runInParts(n, parts, [&](unsigned p, size_t from, size_t to) {
-        uint64_t* counts = next.data() + static_cast<size_t>(p) * cells;
-        eachEntry(from, to, [&](size_t cell, int32_t) { ++counts[cell]; });
     });
     idx.cellStart.assign(cells + 1, 0);
     uint64_t total = 0;
@@ -709,7 +718,20 @@ void buildOcclusionIndex(OcclusionIndex& idx, unsigned threads) {
     idx.cellEntries.resize(total);
     runInParts(n, parts, [&](unsigned p, size_t from, size_t to) {
         uint64_t* slots = next.data() + static_cast<size_t>(p) * cells;
-        eachEntry(from, to, [&](size_t cell, int32_t i) { idx.cellEntries[slots[cell]++] = i; });
+        const std::vector<uint64_t>& own = spans[p];
+        size_t at = 0;
+        for (size_t k = from; k < to; ++k) {
+            const int32_t i = order[k];
+            if (isLarge(static_cast<size_t>(i))) continue;
+            for (bool last = false; !last; ++at) {
+                const uint64_t span = own[at];
+                last = (span & kLastSpan) != 0;
+                const size_t first = static_cast<size_t>((span & ~kLastSpan) >> 32);
+                const size_t count = static_cast<size_t>(span & 0xFFFFFFFFu);
+                for (size_t c = first; c < first + count; ++c) idx.cellEntries[slots[c]++] = i;
+            }
+        }
+        std::vector<uint64_t>().swap(spans[p]);
     });
     splitCrowdedCells(idx, threads);
 }
@@ -730,7 +752,9 @@ bool isOccluded(const OcclusionIndex& idx, double x, double y, double z, double 
         }
     }
     if (idx.triangles.empty() || idx.cellStart.empty()) return false;
-    if (const int32_t i = firstHider(idx, idx.largeTriangles.data(), 0, idx.largeTriangles.size(), x, y, z, tol);
+    if (const int32_t i = idx.largeTriangles.empty() ? -1
+                                                     : firstHider(idx, idx.largeTriangles.data(), 0,
+                                                                  idx.largeTriangles.size(), x, y, z, tol);
         i >= 0) {
         hint = i;
         return true;

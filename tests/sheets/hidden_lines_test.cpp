@@ -329,9 +329,11 @@ TEST(HiddenLines, PerspectiveSplitsAnEdgeWhereItPassesBehindAFace) {
     EXPECT_NEAR(v.minX, -0.4, 1e-9);
 }
 
-// The edges shared among threads give exactly the linework of one thread:
-// the same pieces in the same order, and the same box, in axonometry, in a
-// perspective from above the roofs and in a cut, hidden lines shown or not.
+// The occluders made and the edges classified on several threads give
+// exactly the linework of one thread: the same pieces in the same order, and
+// the same box, in axonometry, in a perspective from above the roofs (whose
+// nearest triangles are clipped into corners of their own) and in a cut,
+// hidden lines shown or not.
 TEST(HiddenLines, ThreadsGiveTheLineworkOfOneThread) {
     Document doc = fixtures::boxCity(12, 11);
     doc.add(curveObject({{-20, 5, 3}, {200, 90, 3}, {120, 170, 8}}, true));
