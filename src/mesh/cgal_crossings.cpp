@@ -616,16 +616,18 @@ int gridCrosses(const PairTest& test, const TriMesh& mesh, const std::vector<uin
             });
     }
     // The pairs of each bucket, in the cell where their boxes' overlap
-    // starts: the larger of their first cells on every axis.
+    // starts: the larger of their first cells on every axis. A bucket
+    // holds its boxes in their order, those of changed first: past them
+    // only pairs of others are left, which are not tested.
     auto crossesIn = [&](size_t k) {
         for (uint32_t e = start[k]; e < start[k + 1]; ++e) {
             const Entry& x = cells[e];
+            if (x.box >= na) break;
             const GridBox& bx = boxes[x.box];
             const CellSpan& sx = span[x.box];
-            const bool xOther = x.box >= na;
             for (uint32_t f = e + 1; f < start[k + 1]; ++f) {
                 const Entry& y = cells[f];
-                if (y.cell != x.cell || y.box == x.box || (xOther && y.box >= na)) continue;
+                if (y.cell != x.cell || y.box == x.box) continue;
                 const GridBox& by = boxes[y.box];
                 if (!(bx.lo[0] <= by.hi[0] && by.lo[0] <= bx.hi[0] && bx.lo[1] <= by.hi[1] && by.lo[1] <= bx.hi[1] &&
                       bx.lo[2] <= by.hi[2] && by.lo[2] <= bx.hi[2]))
