@@ -1,5 +1,6 @@
-// The crossing test of triangle_crossings.h on CGAL's box intersection and
-// its exact predicates over double coordinates. Working on the triangle
+// The crossing test of triangle_crossings.h: pairs found through a grid of
+// cells (CGAL's box intersection where a grid does not suit) and decided by
+// exact predicates over double coordinates. Working on the triangle
 // list directly (no halfedge mesh is built) and testing only the pairs
 // asked for keeps the check of a solid, and of the part an operation
 // changed, to the work its boxes call for.

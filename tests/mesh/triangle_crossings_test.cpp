@@ -225,7 +225,8 @@ void expectSameAsPlain(const TriMesh& m, const std::string& name) {
     for (size_t step : {2, 5}) {
         std::vector<uint32_t> changed, others;
         for (uint32_t t : all) (t % step == 0 ? changed : others).push_back(t);
-        EXPECT_EQ(trianglesCross(m, changed, others), trianglesCrossPlainly(m, changed, others)) << name << ", every " << step;
+        EXPECT_EQ(trianglesCross(m, changed, others), trianglesCrossPlainly(m, changed, others))
+            << name << ", every " << step;
     }
 }
 
