@@ -503,6 +503,10 @@ constexpr size_t kMostThreads = 8;
 // face, would fill it).
 constexpr size_t kCellsPerBox = 12;
 
+// The most pairs of entries sharing a bucket a grid may hold per box before
+// the sorted search is used instead (a smooth surface holds about 30).
+constexpr size_t kPairsPerBox = 256;
+
 struct GridBox {
     double lo[3], hi[3];
 };
@@ -607,6 +611,15 @@ int gridCrosses(const PairTest& test, const TriMesh& mesh, const std::vector<uin
                 for (int64_t z = c.lo[2]; z <= c.hi[2]; ++z) visit(cellKey(x, y, z));
     };
     for (size_t i = 0; i < n; ++i) eachCell(i, [&](uint64_t key) { ++start[(bucketHash(key) & (buckets - 1)) + 1]; });
+    // Every two entries of a bucket are compared: a crowd of boxes in a few
+    // cells (many tiny triangles beside large ones) is left to the sorted
+    // search, whose work follows the pairs that overlap.
+    size_t compared = 0;
+    for (size_t k = 1; k <= buckets; ++k) {
+        const size_t count = start[k];
+        compared += count > 1 ? count * (count - 1) / 2 : 0;
+    }
+    if (compared > kPairsPerBox * n) return -1;
     for (size_t k = 0; k < buckets; ++k) start[k + 1] += start[k];
     std::vector<Entry> cells(entries);
     {

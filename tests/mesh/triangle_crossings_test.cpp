@@ -294,6 +294,27 @@ TEST(TriangleCrossings, BoxesTooLargeForTheGridAgreeWithThePlainPairTest) {
     }
 }
 
+// Hundreds of flat triangles stacked a thousandth apart within one cell of
+// the grid (whose every two entries would be compared): the slabs decide,
+// with the same answers; then one more triangle standing through the stack.
+TEST(TriangleCrossings, ACrowdedCellAgreesWithThePlainPairTest) {
+    TriMesh stack;
+    for (int k = 0; k < 600; ++k) {
+        const double z = 0.001 * k;
+        const int32_t base = static_cast<int32_t>(stack.vertices.size());
+        stack.vertices.insert(stack.vertices.end(), {{0, 0, z}, {1, 0, z}, {0, 1, z}});
+        stack.triangles.insert(stack.triangles.end(), {base, base + 1, base + 2});
+    }
+    TriMesh through = stack;
+    const int32_t base = static_cast<int32_t>(through.vertices.size());
+    through.vertices.insert(through.vertices.end(), {{0.2, 0.2, -0.1}, {0.3, 0.2, -0.1}, {0.25, 0.2, 0.7}});
+    through.triangles.insert(through.triangles.end(), {base, base + 1, base + 2});
+    for (const auto& [name, m, crosses] : {std::tuple{"stack", stack, false}, std::tuple{"through", through, true}}) {
+        EXPECT_EQ(meshCrossesItself(m), crosses) << name;
+        expectSameAsPlain(m, name);
+    }
+}
+
 // Pairs of triangles over corners of a small lattice, square to the axes and
 // tilted (integer steps along three skew directions), sharing two, one or
 // no corners: a great many touch, lie in one plane or meet along an edge
