@@ -94,6 +94,19 @@ void pieceCheck(benchmark::State& state) {
     }
 }
 
+// The engine's check of one fresh sphere alone (closed already: the
+// self-crossing test and the volume), offset pair's A or aligned pair's B.
+void sphereCheck(benchmark::State& state) {
+    const bool aligned = state.range(1) != 0;
+    const int size = static_cast<int>(state.range(0));
+    TriMesh a = aligned ? alignedSpheres(size).b : spheres(size).a;
+    int round = 0;
+    for (auto _ : state) {
+        freshen(a, ++round);
+        if (!engineAcceptsManifoldSolid(a)) state.SkipWithError("sphere refused");
+    }
+}
+
 // The corefinement engine alone, without the piece checks and the welds.
 void corefineOnly(benchmark::State& state) {
     const SpherePair& s = spheres(static_cast<int>(state.range(1)));
@@ -149,6 +162,13 @@ BENCHMARK(spheresBoolean)->Apply(pairCases);
 BENCHMARK(alignedSpheresBoolean)->Apply(pairCases);
 BENCHMARK(corefineOnly)->ArgNames({"op", "size"})->Args({0, 0})->Args({0, 1})->Unit(benchmark::kMillisecond);
 BENCHMARK(pieceCheck)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(sphereCheck)
+    ->ArgNames({"size", "aligned"})
+    ->Args({0, 0})
+    ->Args({0, 1})
+    ->Args({1, 0})
+    ->Args({1, 1})
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(edgeTouchingBoxesUnion)->Unit(benchmark::kMillisecond);
 BENCHMARK(nefSpheresUnion)->ArgName("size")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 

@@ -1,5 +1,6 @@
-// The crossing test of triangle_crossings.h on CGAL's box intersection and
-// its exact predicates over double coordinates. Working on the triangle
+// The crossing test of triangle_crossings.h: pairs found through a grid of
+// cells (CGAL's box intersection where a grid does not suit) and decided by
+// exact predicates over double coordinates. Working on the triangle
 // list directly (no halfedge mesh is built) and testing only the pairs
 // asked for keeps the check of a solid, and of the part an operation
 // changed, to the work its boxes call for.
@@ -114,27 +115,29 @@ public:
     bool cross(uint32_t t, uint32_t u) const {
         const int32_t* a = &mesh_.triangles[3 * static_cast<size_t>(t)];
         const int32_t* b = &mesh_.triangles[3 * static_cast<size_t>(u)];
+        // Without branches: most pairs met share a corner or an edge, in no
+        // order a branch could learn.
         int shared = 0, ia = -1, ib = -1;
         std::array<bool, 3> aShared{}, bShared{};
         for (int i = 0; i < 3; ++i)
-            for (int j = 0; j < 3; ++j)
-                if (a[i] == b[j]) {
-                    ++shared;
-                    ia = i;
-                    ib = j;
-                    aShared[i] = bShared[j] = true;
-                }
+            for (int j = 0; j < 3; ++j) {
+                const bool same = a[i] == b[j];
+                shared += same;
+                ia = same ? i : ia;
+                ib = same ? j : ib;
+                aShared[i] = aShared[i] || same;
+                bShared[j] = bShared[j] || same;
+            }
         if (shared >= 3) return true;
+        // Most other pairs a closed solid gives are told apart by the plane
+        // of one triangle with the other's corners (off its shared corners)
+        // plainly on one side, which doubles decide without exact
+        // arithmetic. Corners that share one coordinate exactly (the pairs
+        // commonAxis finds) are never told apart so, so this may come first.
+        if (apartByPlane(a, b, bShared) || apartByPlane(b, a, aShared)) return false;
         std::array<double, 4> line{};
         int plane = commonAxis(a, b);
-        if (plane < 0) {
-            // Most other pairs a closed solid gives are told apart by the
-            // plane of one triangle with the other's corners (off its shared
-            // corners) plainly on one side, which doubles decide without
-            // exact arithmetic.
-            if (apartByPlane(a, b, bShared) || apartByPlane(b, a, aShared)) return false;
-            plane = commonWall(a, b, line);
-        }
+        if (plane < 0) plane = commonWall(a, b, line);
         if (plane >= 0) return crossInPlane(a, b, plane, line, shared, ia, ib, aShared, bShared);
         if (shared == 2) {
             // Across their shared edge p q: they cross when the far corners
@@ -486,35 +489,39 @@ constexpr size_t kMostThreads = 8;
 // ------------------------------------------------------------ cell grid
 //
 // The usual way of finding the pairs: every triangle's box is entered in
-// the cells of a regular grid it covers (cells about twice the size of a
-// typical triangle), and only boxes sharing a cell are compared. A surface
-// meets few cells per triangle whichever way it lies, where the sorted
-// search above slows down on large faces square to an axis (thousands of
-// boxes with one low end that it cannot split) and on walls of many equal
-// bands. The cells are spread over buckets by a hash; each pair is tested
-// in the one cell where the overlap of its boxes starts.
+// the cells of a regular grid it covers (cells about the size of a typical
+// triangle), and only boxes sharing a cell are compared. A surface meets
+// few cells per triangle whichever way it lies, where the sorted search
+// above slows down on large faces square to an axis (thousands of boxes
+// with one low end that it cannot split), on walls of many equal bands,
+// and spends most of its time sorting on a smooth surface. The cells are
+// spread over buckets by a hash; each pair is tested in the one cell where
+// the overlap of its boxes starts.
 
 // The most cells a grid may hold per box before the sorted search is used
 // instead (a few boxes far larger than the rest, long slivers across a
 // face, would fill it).
 constexpr size_t kCellsPerBox = 12;
 
-// The grid is used when at least one box in this many is flat along an
-// axis.
-constexpr size_t kSquareShare = 4;
-
-// How many triangles of a large set are looked at first to judge that.
-constexpr size_t kGridSample = 1024;
+// The most pairs of entries sharing a bucket a grid may hold per box before
+// the sorted search is used instead (a smooth surface holds about 30).
+constexpr size_t kPairsPerBox = 256;
 
 struct GridBox {
     double lo[3], hi[3];
 };
 
+// The cells a box covers along each axis, from lo to hi.
+struct CellSpan {
+    int32_t lo[3], hi[3];
+};
+
 // The cells of one axis: floor((v - origin) / size), the same function for
-// every box so that the cell where two boxes' overlap starts lies in both.
+// every box, and never decreasing with v: the cell where two boxes' overlap
+// starts is the larger of their first cells, and lies in both spans.
 struct GridAxis {
     double origin = 0, size = 1;
-    int64_t cell(double v) const { return static_cast<int64_t>(std::floor((v - origin) / size)); }
+    int32_t cell(double v) const { return static_cast<int32_t>(std::floor((v - origin) / size)); }
 };
 
 uint64_t cellKey(int64_t x, int64_t y, int64_t z) {
@@ -528,32 +535,21 @@ uint64_t bucketHash(uint64_t key) {
     return key;
 }
 
+// The side of a cell, in typical box sizes (the median of the boxes'
+// largest extents): smaller cells hold fewer boxes to compare, larger ones
+// fewer copies of each box.
+constexpr double kCellScale = 1.0;
+
 // The grid test: 1 when a pair crosses, 0 when none does, -1 when the
-// grid does not suit these boxes (few of them flat along an axis,
-// coordinates not finite, too many cells) and the sorted search must
-// decide.
+// grid does not suit these boxes (coordinates not finite, too many cells)
+// and the sorted search must decide.
 int gridCrosses(const PairTest& test, const TriMesh& mesh, const std::vector<uint32_t>& changed,
                 const std::vector<uint32_t>& others) {
     const size_t na = changed.size(), n = na + others.size();
     if (na == 0 || n < 2) return 0;
-    // A large set whose evenly spread sample holds far fewer flat boxes
-    // than the grid asks for is left to the sorted search at once.
-    if (n >= 8 * kGridSample) {
-        size_t flat = 0;
-        for (size_t k = 0; k < kGridSample; ++k) {
-            const size_t i = k * n / kGridSample;
-            const uint32_t t = i < na ? changed[i] : others[i - na];
-            const Vec3* p[3];
-            for (int c = 0; c < 3; ++c)
-                p[c] = &mesh.vertices[static_cast<size_t>(mesh.triangles[3 * static_cast<size_t>(t) + c])];
-            flat += (p[0]->x == p[1]->x && p[1]->x == p[2]->x) || (p[0]->y == p[1]->y && p[1]->y == p[2]->y) ||
-                    (p[0]->z == p[1]->z && p[1]->z == p[2]->z);
-        }
-        if (flat < kGridSample / (2 * kSquareShare)) return -1;
-    }
+    if (n > (size_t{1} << 31)) return -1;
     std::vector<GridBox> boxes(n);
     std::vector<double> extents(n);
-    size_t square = 0;  // boxes flat along an axis: triangles on faces square to it
     double low[3], high[3];
     for (int d = 0; d < 3; ++d) {
         low[d] = std::numeric_limits<double>::infinity();
@@ -578,29 +574,25 @@ int gridCrosses(const PairTest& test, const TriMesh& mesh, const std::vector<uin
             extent = std::max(extent, b.hi[d] - b.lo[d]);
         }
         extents[i] = extent;
-        square += b.lo[0] == b.hi[0] || b.lo[1] == b.hi[1] || b.lo[2] == b.hi[2];
     }
-    // Elsewhere the sorted search is as quick.
-    if (square < n / kSquareShare) return -1;
-    // Cells twice the median size of a box.
     std::nth_element(extents.begin(), extents.begin() + static_cast<std::ptrdiff_t>(n / 2), extents.end());
-    double size = 2 * extents[n / 2];
+    double size = kCellScale * extents[n / 2];
     for (int d = 0; d < 3; ++d) size = std::max(size, (high[d] - low[d]) * 1e-6);
     if (!(size > 0) || !std::isfinite(size)) return -1;
     std::array<GridAxis, 3> axis;
     for (int d = 0; d < 3; ++d) {
         axis[d] = {low[d], size};
-        if (axis[d].cell(high[d]) >= (int64_t{1} << 21)) return -1;
+        if (axis[d].cell(high[d]) >= (int32_t{1} << 21)) return -1;
     }
     // Count the cells, then enter each box in its cells' buckets.
-    std::vector<std::array<int64_t, 6>> span(n);
+    std::vector<CellSpan> span(n);
     size_t entries = 0;
     for (size_t i = 0; i < n; ++i) {
         size_t cells = 1;
         for (int d = 0; d < 3; ++d) {
-            span[i][d] = axis[d].cell(boxes[i].lo[d]);
-            span[i][3 + d] = axis[d].cell(boxes[i].hi[d]);
-            cells *= static_cast<size_t>(span[i][3 + d] - span[i][d] + 1);
+            span[i].lo[d] = axis[d].cell(boxes[i].lo[d]);
+            span[i].hi[d] = axis[d].cell(boxes[i].hi[d]);
+            cells *= static_cast<size_t>(span[i].hi[d] - span[i].lo[d] + 1);
         }
         entries += cells;
         if (entries > kCellsPerBox * n) return -1;
@@ -613,12 +605,21 @@ int gridCrosses(const PairTest& test, const TriMesh& mesh, const std::vector<uin
     };
     std::vector<uint32_t> start(buckets + 1, 0);
     auto eachCell = [&](size_t i, auto&& visit) {
-        const std::array<int64_t, 6>& c = span[i];
-        for (int64_t x = c[0]; x <= c[3]; ++x)
-            for (int64_t y = c[1]; y <= c[4]; ++y)
-                for (int64_t z = c[2]; z <= c[5]; ++z) visit(cellKey(x, y, z));
+        const CellSpan& c = span[i];
+        for (int64_t x = c.lo[0]; x <= c.hi[0]; ++x)
+            for (int64_t y = c.lo[1]; y <= c.hi[1]; ++y)
+                for (int64_t z = c.lo[2]; z <= c.hi[2]; ++z) visit(cellKey(x, y, z));
     };
     for (size_t i = 0; i < n; ++i) eachCell(i, [&](uint64_t key) { ++start[(bucketHash(key) & (buckets - 1)) + 1]; });
+    // Every two entries of a bucket are compared: a crowd of boxes in a few
+    // cells (many tiny triangles beside large ones) is left to the sorted
+    // search, whose work follows the pairs that overlap.
+    size_t compared = 0;
+    for (size_t k = 1; k <= buckets; ++k) {
+        const size_t count = start[k];
+        compared += count > 1 ? count * (count - 1) / 2 : 0;
+    }
+    if (compared > kPairsPerBox * n) return -1;
     for (size_t k = 0; k < buckets; ++k) start[k + 1] += start[k];
     std::vector<Entry> cells(entries);
     {
@@ -628,22 +629,27 @@ int gridCrosses(const PairTest& test, const TriMesh& mesh, const std::vector<uin
                 cells[fill[bucketHash(key) & (buckets - 1)]++] = {key, static_cast<uint32_t>(i)};
             });
     }
-    // The pairs of each bucket, in the cell where their boxes' overlap starts.
+    // The pairs of each bucket, in the cell where their boxes' overlap
+    // starts: the larger of their first cells on every axis. A bucket
+    // holds its boxes in their order, those of changed first: past them
+    // only pairs of others are left, which are not tested.
     auto crossesIn = [&](size_t k) {
         for (uint32_t e = start[k]; e < start[k + 1]; ++e) {
             const Entry& x = cells[e];
+            if (x.box >= na) break;
             const GridBox& bx = boxes[x.box];
+            const CellSpan& sx = span[x.box];
             for (uint32_t f = e + 1; f < start[k + 1]; ++f) {
                 const Entry& y = cells[f];
-                if (y.cell != x.cell || y.box == x.box || (x.box >= na && y.box >= na)) continue;
+                if (y.cell != x.cell || y.box == x.box) continue;
                 const GridBox& by = boxes[y.box];
-                bool overlap = true;
-                for (int d = 0; d < 3 && overlap; ++d) overlap = bx.lo[d] <= by.hi[d] && by.lo[d] <= bx.hi[d];
-                if (!overlap) continue;
-                const uint64_t first = cellKey(axis[0].cell(std::max(bx.lo[0], by.lo[0])),
-                                               axis[1].cell(std::max(bx.lo[1], by.lo[1])),
-                                               axis[2].cell(std::max(bx.lo[2], by.lo[2])));
-                if (first != x.cell) continue;
+                if (!(bx.lo[0] <= by.hi[0] && by.lo[0] <= bx.hi[0] && bx.lo[1] <= by.hi[1] && by.lo[1] <= bx.hi[1] &&
+                      bx.lo[2] <= by.hi[2] && by.lo[2] <= bx.hi[2]))
+                    continue;
+                const CellSpan& sy = span[y.box];
+                if (cellKey(std::max(sx.lo[0], sy.lo[0]), std::max(sx.lo[1], sy.lo[1]), std::max(sx.lo[2], sy.lo[2])) !=
+                    x.cell)
+                    continue;
                 const uint32_t t = x.box < na ? changed[x.box] : others[x.box - na];
                 const uint32_t u = y.box < na ? changed[y.box] : others[y.box - na];
                 if (test.cross(t, u)) return true;
@@ -725,4 +731,56 @@ bool meshCrossesItself(const TriMesh& mesh) {
     std::vector<uint32_t> all(mesh.triangles.size() / 3);
     for (size_t t = 0; t < all.size(); ++t) all[t] = static_cast<uint32_t>(t);
     return trianglesCross(mesh, all, {});
+}
+
+bool trianglesCrossPlainly(const TriMesh& mesh, const std::vector<uint32_t>& changed,
+                           const std::vector<uint32_t>& others) {
+    auto corner = [&](uint32_t t, int k) {
+        const Vec3& v = mesh.vertices[static_cast<size_t>(mesh.triangles[3 * static_cast<size_t>(t) + k])];
+        return Point(v.x, v.y, v.z);
+    };
+    auto triangle = [&](uint32_t t) { return Kernel::Triangle_3(corner(t, 0), corner(t, 1), corner(t, 2)); };
+    for (uint32_t t : changed)
+        if (CGAL::collinear(corner(t, 0), corner(t, 1), corner(t, 2))) return true;
+    auto cross = [&](uint32_t t, uint32_t u) {
+        const int32_t* a = &mesh.triangles[3 * static_cast<size_t>(t)];
+        const int32_t* b = &mesh.triangles[3 * static_cast<size_t>(u)];
+        int shared = 0, ia = -1, ib = -1;
+        for (int i = 0; i < 3; ++i)
+            for (int j = 0; j < 3; ++j)
+                if (a[i] == b[j]) {
+                    ++shared;
+                    ia = i;
+                    ib = j;
+                }
+        if (shared >= 3) return true;
+        if (shared == 2) {
+            // The corners off the shared edge: the pair folds when they lie
+            // in one plane with it, on one side.
+            int ra = 0, sb = 0;
+            while (ra < 3 && (a[ra] == b[0] || a[ra] == b[1] || a[ra] == b[2])) ++ra;
+            while (sb < 3 && (b[sb] == a[0] || b[sb] == a[1] || b[sb] == a[2])) ++sb;
+            const Point p = corner(t, (ra + 1) % 3), q = corner(t, (ra + 2) % 3), r = corner(t, ra), s = corner(u, sb);
+            return CGAL::coplanar(p, q, r, s) && CGAL::coplanar_orientation(p, q, r, s) == CGAL::POSITIVE;
+        }
+        if (shared == 1) {
+            const Kernel::Segment_3 facingA(corner(t, (ia + 1) % 3), corner(t, (ia + 2) % 3));
+            const Kernel::Segment_3 facingB(corner(u, (ib + 1) % 3), corner(u, (ib + 2) % 3));
+            return CGAL::do_intersect(triangle(t), facingB) || CGAL::do_intersect(triangle(u), facingA);
+        }
+        return CGAL::do_intersect(triangle(t), triangle(u));
+    };
+    auto boxes = [&](const std::vector<uint32_t>& list) {
+        std::vector<CGAL::Bbox_3> out;
+        for (uint32_t t : list) out.push_back(triangle(t).bbox());
+        return out;
+    };
+    const std::vector<CGAL::Bbox_3> bc = boxes(changed), bo = boxes(others);
+    for (size_t i = 0; i < changed.size(); ++i) {
+        for (size_t j = i + 1; j < changed.size(); ++j)
+            if (CGAL::do_overlap(bc[i], bc[j]) && cross(changed[i], changed[j])) return true;
+        for (size_t j = 0; j < others.size(); ++j)
+            if (CGAL::do_overlap(bc[i], bo[j]) && cross(changed[i], others[j])) return true;
+    }
+    return false;
 }

@@ -2,10 +2,12 @@
 
 // The exact test of whether the triangles of a mesh cross one another
 // (private to src/mesh), the costly part of accepting a solid. Pairs are
-// found by their boxes and decided on the triangles' own double
-// coordinates with exact predicates; large sets are split into slabs along
-// the axis where their boxes overlap least, which run side by side on a few
-// threads.
+// found by their boxes (through a grid of cells about a triangle's size,
+// whose cells are shared among a few threads; where a grid does not suit,
+// a sorted search in slabs along the axis where the boxes overlap least)
+// and decided on the triangles' own double coordinates with exact
+// predicates, plain cases first by doubles with a proven bound on their
+// rounding.
 
 #include <cstdint>
 #include <vector>
@@ -24,3 +26,9 @@ bool trianglesCross(const TriMesh& mesh, const std::vector<uint32_t>& changed, c
 
 // trianglesCross with every triangle of the mesh in changed.
 bool meshCrossesItself(const TriMesh& mesh);
+
+// trianglesCross the plain way, to check it against: every pair compared,
+// each pair whose boxes meet decided by the rule above with CGAL's exact
+// predicates alone (no grid, no shortcut). Slow: for tests on small meshes.
+bool trianglesCrossPlainly(const TriMesh& mesh, const std::vector<uint32_t>& changed,
+                           const std::vector<uint32_t>& others);

@@ -2,7 +2,9 @@
 
 #include <cmath>
 #include <numbers>
+#include <random>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "mesh/boolean_engine.h"
@@ -205,6 +207,147 @@ std::vector<CrossCase> smallCases() {
 
 TEST(TriangleCrossings, SmallFiguresAnswerAsDrawn) {
     for (const CrossCase& c : smallCases()) EXPECT_EQ(meshCrossesItself(c.mesh), c.crosses) << c.name;
+}
+
+std::vector<uint32_t> everyTriangle(const TriMesh& m) {
+    std::vector<uint32_t> all(m.triangles.size() / 3);
+    for (size_t t = 0; t < all.size(); ++t) all[t] = static_cast<uint32_t>(t);
+    return all;
+}
+
+// The test as the program runs it (pairs found through a grid of cells, or
+// slabs where a grid does not suit; doubles first) against the plain one
+// (every pair, CGAL's exact predicates alone), on the whole mesh and on
+// lists split two ways.
+void expectSameAsPlain(const TriMesh& m, const std::string& name) {
+    const std::vector<uint32_t> all = everyTriangle(m);
+    EXPECT_EQ(meshCrossesItself(m), trianglesCrossPlainly(m, all, {})) << name;
+    for (size_t step : {2, 5}) {
+        std::vector<uint32_t> changed, others;
+        for (uint32_t t : all) (t % step == 0 ? changed : others).push_back(t);
+        EXPECT_EQ(trianglesCross(m, changed, others), trianglesCrossPlainly(m, changed, others))
+            << name << ", every " << step;
+    }
+}
+
+// A triangle on the plane x + y + z = 1 and a small one standing on a corner
+// near (1/3, 1/3, 1/3): the double nearest 1/3 lies below it by a third of
+// 2^-54, so three of them sum to 1 - 2^-54. Raising z by one step of 2^-54
+// puts the corner on the plane, by two steps above it.
+TriMesh cornerNearPlane(int steps) {
+    const double third = 1.0 / 3.0;
+    double z = third;
+    for (int k = 0; k < steps; ++k) z = std::nextafter(z, 1.0);
+    return meshOf({{1, 0, 0}, {0, 1, 0}, {0, 0, 1}, {third, third, z}, {0.5, 0.4, 0.4}, {0.4, 0.5, 0.45}},
+                  {0, 1, 2, 3, 4, 5});
+}
+
+// Solids and figures whose answer is plain from the drawing, each checked
+// against the plain test: closed solids (square faces finely divided,
+// columns of a wall in one plane, a smooth sphere), solids in one mesh that
+// overlap or touch face to face, and a corner within a rounding step of a
+// tilted face.
+TEST(TriangleCrossings, TheFastSearchAgreesWithThePlainPairTest) {
+    std::vector<CrossCase> cases = smallCases();
+    cases.push_back({"grid box", solids_fixtures::gridBox({0, 0, 0}, {2, 2, 2}, {5, 4, 3}), false});
+    cases.push_back({"ringed cylinder", solids_fixtures::ringedCylinder(1, 3, 24, 10), false});
+    cases.push_back({"sphere", fixtures::coarseSphere({0, 0, 0}, 1, 32, 16), false});
+    TriMesh overlapping = fixtures::coarseSphere({0, 0, 0}, 1, 16, 8);
+    appendMesh(overlapping, fixtures::coarseSphere({0.5, 0.2, 0.1}, 1, 16, 8));
+    cases.push_back({"two spheres overlapping", overlapping, true});
+    TriMesh faceToFace = solids_fixtures::gridBox({0, 0, 0}, {1, 1, 1}, {2, 2, 2});
+    appendMesh(faceToFace, solids_fixtures::gridBox({1, 0.25, 0}, {2, 1.25, 1}, {2, 2, 2}));
+    cases.push_back({"boxes face to face", faceToFace, true});
+    TriMesh apart = solids_fixtures::gridBox({0, 0, 0}, {1, 1, 1}, {2, 2, 2});
+    appendMesh(apart, solids_fixtures::gridBox({std::nextafter(1.0, 2.0), 0.25, 0}, {2, 1.25, 1}, {2, 2, 2}));
+    cases.push_back({"boxes a rounding step apart", apart, false});
+    cases.push_back({"corner a rounding step below a tilted face", cornerNearPlane(0), true});
+    cases.push_back({"corner on a tilted face", cornerNearPlane(1), true});
+    cases.push_back({"corner a rounding step above a tilted face", cornerNearPlane(2), false});
+    // A sphere pierced by a thin triangle through one of its faces.
+    TriMesh pierced = fixtures::coarseSphere({0, 0, 0}, 1, 32, 16);
+    const int32_t base = static_cast<int32_t>(pierced.vertices.size());
+    pierced.vertices.insert(pierced.vertices.end(), {{0.9, 0.05, 0.01}, {1.2, 0.05, 0.01}, {1.05, 0.06, 0.05}});
+    pierced.triangles.insert(pierced.triangles.end(), {base, base + 1, base + 2});
+    cases.push_back({"pierced sphere", pierced, true});
+    for (const CrossCase& c : cases) {
+        EXPECT_EQ(meshCrossesItself(c.mesh), c.crosses) << c.name;
+        expectSameAsPlain(c.mesh, c.name);
+    }
+}
+
+// A few boxes far larger than the rest would fill a grid: the slabs decide,
+// with the same answers.
+TEST(TriangleCrossings, BoxesTooLargeForTheGridAgreeWithThePlainPairTest) {
+    TriMesh plate = solids_fixtures::gridBox({0, 0, 0}, {10, 10, 0.1}, {40, 40, 1});
+    // A long thin triangle over the plate (its box covers 40,000 cells of
+    // a grid sized to the plate's triangles), then one through it.
+    TriMesh over = plate;
+    const int32_t base = static_cast<int32_t>(over.vertices.size());
+    over.vertices.insert(over.vertices.end(), {{-20, -20, 0.5}, {30, 30, 0.5}, {30, 29.9, 0.6}});
+    over.triangles.insert(over.triangles.end(), {base, base + 1, base + 2});
+    TriMesh through = over;
+    through.vertices[static_cast<size_t>(base)].z = -0.5;
+    for (const auto& [name, m, crosses] : {std::tuple{"over", over, false}, std::tuple{"through", through, true}}) {
+        EXPECT_EQ(meshCrossesItself(m), crosses) << name;
+        expectSameAsPlain(m, name);
+    }
+}
+
+// Hundreds of flat triangles stacked a thousandth apart within one cell of
+// the grid (whose every two entries would be compared): the slabs decide,
+// with the same answers; then one more triangle standing through the stack.
+TEST(TriangleCrossings, ACrowdedCellAgreesWithThePlainPairTest) {
+    TriMesh stack;
+    for (int k = 0; k < 600; ++k) {
+        const double z = 0.001 * k;
+        const int32_t base = static_cast<int32_t>(stack.vertices.size());
+        stack.vertices.insert(stack.vertices.end(), {{0, 0, z}, {1, 0, z}, {0, 1, z}});
+        stack.triangles.insert(stack.triangles.end(), {base, base + 1, base + 2});
+    }
+    TriMesh through = stack;
+    const int32_t base = static_cast<int32_t>(through.vertices.size());
+    through.vertices.insert(through.vertices.end(), {{0.2, 0.2, -0.1}, {0.3, 0.2, -0.1}, {0.25, 0.2, 0.7}});
+    through.triangles.insert(through.triangles.end(), {base, base + 1, base + 2});
+    for (const auto& [name, m, crosses] : {std::tuple{"stack", stack, false}, std::tuple{"through", through, true}}) {
+        EXPECT_EQ(meshCrossesItself(m), crosses) << name;
+        expectSameAsPlain(m, name);
+    }
+}
+
+// Pairs of triangles over corners of a small lattice, square to the axes and
+// tilted (integer steps along three skew directions), sharing two, one or
+// no corners: a great many touch, lie in one plane or meet along an edge
+// or at a point, where doubles cannot decide and the exact test must.
+TEST(TriangleCrossings, LatticePairsAgreeWithThePlainPairTest) {
+    std::mt19937 random(77);
+    auto pick = [&](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
+    int crossing = 0, apart = 0;
+    for (int round = 0; round < 4000; ++round) {
+        const bool tilted = round % 2 == 1;
+        auto point = [&] {
+            const int i = pick(3), j = pick(3), k = pick(3);
+            return tilted ? Vec3{1.0 * i + 0.5 * j + 0.25 * k, 2.0 * j - 0.75 * k, 1.5 * i + 0.5 * k}
+                          : Vec3{double(i), double(j), double(k)};
+        };
+        TriMesh m;
+        for (int k = 0; k < 6; ++k) m.vertices.push_back(point());
+        const int shared = round % 3;
+        m.triangles = {0, 1, 2, 3, 4, 5};
+        if (shared >= 1) m.triangles[3] = 0;
+        if (shared == 2) m.triangles[5] = 2;
+        const bool plain = trianglesCrossPlainly(m, {0, 1}, {});
+        ASSERT_EQ(trianglesCross(m, {0, 1}, {}), plain) << "round " << round;
+        // A triangle of others is one of a solid's, never without area.
+        const Vec3 &p = m.vertices[0], &q = m.vertices[1], &r = m.vertices[2];
+        const bool firstFlat = vecLength(vecCross(q - p, r - p)) == 0;
+        if (!firstFlat)
+            ASSERT_EQ(trianglesCross(m, {1}, {0}), trianglesCrossPlainly(m, {1}, {0})) << "round " << round;
+        (plain ? crossing : apart) += 1;
+    }
+    // Both answers come up often.
+    EXPECT_GT(crossing, 500);
+    EXPECT_GT(apart, 500);
 }
 
 TEST(TriangleCrossings, OnlyThePairsAskedForAreLookedAt) {
