@@ -10,6 +10,7 @@
 #include "tools/common/pointer_view.h"
 #include "tools/editing/dim_tool.h"
 #include "view/pick.h"
+#include "view/view_camera.h"
 #include "view/viewport_arc_pick.h"
 #include "workspace/shell_services.h"
 #include "workspace/spaces.h"
@@ -32,13 +33,17 @@ public:
         (void)plane;
         if (!picked()) {
             const View* view = pointerView();
-            const int32_t id = view ? pickObject(*view, pointerPosition(), PickKinds::Curves) : -1;
+            // The circle is looked for at the point given: under the
+            // pointer for a click, where the coordinates say for a typed one.
+            gfx::Vec2 at = pointerPosition();
+            if (view) worldToScreen(*view, point, at);
+            const int32_t id = view ? pickObject(*view, at, PickKinds::Curves) : -1;
             std::shared_ptr<const Object> o = id >= 0 ? activeDocument().find(id) : nullptr;
             WindowArcHit hit;
             if (o && (o->prim == PrimCircle || o->prim == PrimArc)) {
                 circle_ = o;
                 setStatus("");
-            } else if (view && pickViewportArc(*view, pointerPosition(), hit)) {
+            } else if (view && pickViewportArc(*view, at, hit)) {
                 // A hole or a rounded edge that a window shows end-on.
                 windowArc_ = hit;
                 setStatus("");

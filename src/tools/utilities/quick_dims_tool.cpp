@@ -8,9 +8,13 @@
 #include "geom/curve_object.h"
 #include "model/document.h"
 #include "model/number_format.h"
+#include "sheets/viewport_arcs.h"
+#include "sheets/viewport_projection.h"
 #include "tools/common/curve_pick.h"
 #include "tools/common/dimension_object.h"
 #include "tools/common/tool_options.h"
+#include "tools/utilities/level_tool.h"
+#include "view/visibility.h"
 #include "workspace/shell_services.h"
 #include "workspace/spaces.h"
 #include "workspace/tool_preview.h"
@@ -28,6 +32,56 @@ Object dimensionOn(std::vector<Vec3> points, DimKind type) {
     Object d = newDimensionObject(points, type);
     d.layer = activeDocument().currentLayer;
     return d;
+}
+
+// How far from a line of a view, in paper millimetres, a click still picks it.
+constexpr double kWindowLinePick = 1.5;
+
+// The distance from p to the segment a–b on the sheet (x and y).
+double distanceToSegment(Vec3 p, Vec3 a, Vec3 b) {
+    const double dx = b.x - a.x, dy = b.y - a.y, len2 = dx * dx + dy * dy;
+    double t = len2 > 0 ? ((p.x - a.x) * dx + (p.y - a.y) * dy) / len2 : 0;
+    t = std::clamp(t, 0.0, 1.0);
+    return std::hypot(p.x - (a.x + t * dx), p.y - (a.y + t * dy));
+}
+
+// The straight line of the view that a viewport window shows nearest to p
+// (a sheet point inside the window's frame), within kWindowLinePick paper
+// millimetres: its ends in a and b, on the sheet. The facets of a circle or
+// an arc the view shows (a hole seen end-on) are not straight lines. False
+// when there is no window at p or no such line near it.
+bool windowLineAt(const Vec3& p, Vec3& a, Vec3& b) {
+    const std::shared_ptr<const Object> window = findViewportAt(p);
+    if (!window) return false;
+    const Document& sheets = activeDocument();
+    const std::shared_ptr<const Document> model = visibleDocument(sheets, &modelDocument());
+    if (!model) return false;
+    const ViewportDrawing* drawing =
+        projectViewport(*window, *model, sheets.page.scale > 0 ? sheets.page.scale : 1, true);
+    if (!drawing) return false;
+    double best = kWindowLinePick * paperToModelFactor();
+    bool found = false;
+    for (size_t si = 0; si < drawing->lineSets.size(); ++si)
+        for (size_t pi = 0; pi < drawing->lineSets[si].polylines.size(); ++pi) {
+            const SheetPolyline& line = drawing->lineSets[si].polylines[pi];
+            const size_t n = line.points.size();
+            if (n < 2) continue;
+            for (size_t i = 0; i < (line.closed ? n : n - 1); ++i) {
+                const Vec3 q0 = line.points[i], q1 = line.points[(i + 1) % n];
+                const double d = distanceToSegment(p, q0, q1);
+                if (d >= best) continue;
+                const bool facet = std::any_of(drawing->arcs.begin(), drawing->arcs.end(), [&](const SheetArc& arc) {
+                    return size_t(arc.lineSet) == si && size_t(arc.polyline) == pi && onSheetArc(arc, q0) &&
+                           onSheetArc(arc, q1);
+                });
+                if (facet) continue;
+                best = d;
+                a = q0;
+                b = q1;
+                found = true;
+            }
+        }
+    return found;
 }
 
 class BaselineDimTool : public Tool {
@@ -113,13 +167,15 @@ public:
     void onPoint(const Vec3& point, const Plane& plane) override {
         (void)plane;
         CurvePick pick;
-        if (!pickCurveUnderCursor(pick)) {
-            setStatus("Haz clic sobre un tramo recto de una curva.");
-            return;
-        }
-        const Object& c = *pick.curve;
         Vec3 a, b;
-        if (c.prim == PrimBulgePolyline) {
+        if (!pickCurveUnderCursor(pick)) {
+            // A line of a view that a window shows: its dimension reads the
+            // model's length through the window's anchors.
+            if (!windowLineAt({point.x, point.y, 0}, a, b)) {
+                setStatus("Haz clic sobre un tramo recto de una curva.");
+                return;
+            }
+        } else if (const Object& c = *pick.curve; c.prim == PrimBulgePolyline) {
             BulgeSegment3d seg;
             const int i = nearestBulgeSegment(c, pick.point);
             if (i < 0 || !bulgeSegment3d(c, i, seg)) return;

@@ -4,7 +4,8 @@
 // measures from one origin to each following point and stacks the
 // dimension lines at a fixed spacing, all in one group "Cotas en línea
 // base". "Acotación rápida" adds the aligned dimension of the straight
-// segment of a curve clicked, on the side of the click. The spacing and
+// segment of a curve clicked, or of a line of a view that a viewport window
+// shows (reading the model's length), on the side of the click. The spacing and
 // the direction of the baseline last for the run of the program.
 
 #include <memory>

@@ -126,4 +126,37 @@ TEST_F(PlacedViewsDimensions, AWindowDrawnByHandKeepsItsFrame) {
     EXPECT_EQ(windows().back()->extras->vp->placement, placed + 1);
 }
 
+TEST_F(PlacedViewsDimensions, AQuickDimensionOnALineOfAViewReadsTheModelsLength) {
+    ASSERT_NE(profile, 0);
+    // "Acotación rápida" with one click beside a line of a view.
+    auto quick = [](Vec3 click) {
+        const size_t before = activeDocument().objects.size();
+        activateTool(findToolIndex("Acotación rápida"));
+        sendPointToTool(click, Plane{});
+        cancelTool();
+        return activeDocument().objects.size() > before ? activeDocument().objects.back()->id : 0;
+    };
+    // At 1:1 the elevation's bottom edge runs from (26, 211) to (106, 211):
+    // a click 1 mm under it measures it 8 mm under it.
+    const int32_t base = quick({66, 210, 0});
+    ASSERT_NE(base, 0) << statusText();
+    EXPECT_EQ(text(base), "80");
+    expectAt(base, 0, {26, 211, 0});
+    expectAt(base, 1, {106, 211, 0});
+    EXPECT_NEAR(activeDocument().find(base)->controlPoints[2].y, 203, 1e-9);
+    // At 1:2 its bottom edge runs from (46, 227.25) to (86, 227.25): the
+    // dimension still reads the model's 80; the right edge, 65.
+    editViewportData(elevation, [](VpData& d) { d.scale = 0.5; });
+    resyncSheetDimensionsWhenChanged();
+    const int32_t half = quick({60, 227.75, 0});
+    ASSERT_NE(half, 0) << statusText();
+    EXPECT_EQ(text(half), "80");
+    const int32_t side = quick({86.5, 240, 0});
+    ASSERT_NE(side, 0) << statusText();
+    EXPECT_EQ(text(side), "65");
+    // Inside the view, away from every line: nothing.
+    EXPECT_EQ(quick({66, 245, 0}), 0);
+    EXPECT_EQ(statusText(), "Haz clic sobre un tramo recto de una curva.");
+}
+
 }  // namespace

@@ -109,4 +109,58 @@ TEST(HoleDimensionWindow, ADiameterOnAHoleInThePlanWindowReadsTheModelSize) {
     program.close();
 }
 
+// The same views, then "QD" (Acotación rápida) and a click on the plan's
+// long bottom edge: an aligned dimension of that line of the view, reading
+// the model's 80 mm whatever the window's scale, tied to the plan window.
+TEST(HoleDimensionWindow, AQuickDimensionOnAnEdgeOfThePlanWindowReadsTheModelLength) {
+    ScratchDir dir;
+    const std::string log = dir.file("Fendro.log"), answer = dir.file("respuesta.txt");
+    writeWhole(dir.file("placa.obj"), plateObj());
+    AnsweredProgram program;
+    ASSERT_TRUE(program.start(dir, answer, "vista 0")) << readWhole(log);
+    ProgramLayout& layout = program.layout;
+    ScreenImage empty, opened;
+    ChangedBox box;
+    ASSERT_TRUE(openAndFindBox(dir, answer, "placa.obj", layout.rect("vista 0"), 200, empty, opened, box))
+        << readWhole(log);
+    ASSERT_TRUE(chooseMenuEntry(dir, layout, "Archivo", "Vistas: alzado, planta y perfil\u2026"))
+        << readWhole(dir.file("layout.txt"));
+    ASSERT_TRUE(waitForLayout(dir, layout, 30, [](const ProgramLayout& l) { return l.has("diálogo botón Aceptar"); }));
+    const WindowRect accept = layout.rect("diálogo botón Aceptar");
+    ASSERT_TRUE(clickUntilText(accept.centreX(), accept.centreY(), log, ", alineados.")) << readWhole(log);
+    const double s = placedScale(readWhole(log));
+    ASSERT_GT(s, 0) << readWhole(log);
+    ASSERT_TRUE(waitForLayout(dir, layout, 30, [](const ProgramLayout& l) {
+        return l.text("espacio") == "láminas" && l.namesStartingWith("ventana de lámina ").size() == 3;
+    })) << readWhole(dir.file("layout.txt"));
+
+    // The plan's bottom edge lies 6 + 40·s mm under the frame's top, from
+    // 6 to 6 + 80·s mm right of its left side: a click on its middle.
+    const WindowRect plan = layout.rect("ventana de lámina 2");
+    const double perMm = plan.width / (80 * s + 12);
+    ASSERT_GT(perMm, 0.5);
+    const int x = plan.screenX(int(std::lround((6 + 40 * s) * perMm)));
+    const int y = plan.screenY(int(std::lround((6 + 40 * s) * perMm)));
+    ASSERT_TRUE(startTool(log, "QD", "Acotación rápida")) << readWhole(log);
+    pause(500);
+    ASSERT_TRUE(click(x, y));
+    pause(800);
+    EXPECT_EQ(countIn(log, "Haz clic sobre un tramo recto de una curva."), 0) << readWhole(log);
+    run("key Return");
+    pause(500);
+
+    // Saved: a dimension reading 80, tied to the plan window.
+    std::string model;
+    ASSERT_TRUE(saveNthProject(dir, answer, 1, model, {"placa.obj"})) << readWhole(log);
+    const std::string sheets = savedSheets(dir);
+    const size_t text = sheets.find(">80</text>");
+    ASSERT_NE(text, std::string::npos) << sheets;
+    const size_t at = sheets.rfind("data-cota=", text);
+    ASSERT_NE(at, std::string::npos) << sheets;
+    const std::string dimension = sheets.substr(at, text - at);
+    EXPECT_NE(dimension.find("data-anclas=\"-"), std::string::npos) << dimension;
+
+    program.close();
+}
+
 }  // namespace

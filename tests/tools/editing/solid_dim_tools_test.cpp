@@ -324,6 +324,31 @@ TEST_F(WindowHoleDimTest, TheHolesOutlineTakesARadiusAndADiameterOfTheModelSizeA
     }
 }
 
+TEST_F(WindowHoleDimTest, ATypedPointOnACircleTakesItWhereverThePointerRests) {
+    // Typed coordinates reach the tool with the pointer resting elsewhere:
+    // the circle is the one at the point typed, a sheet circle or a hole
+    // that a window shows.
+    addPlanWindow(1);
+    addCircle({50, 40, 0}, 4);
+    for (const Vec3 typed : {Vec3{54, 40, 0}, holeCentre(1) + facetMiddle(5)}) {
+        SCOPED_TRACE(typed.x);
+        Tool* t = start("Cota de diámetro");
+        pointAt({56, 60, 0});
+        t->onPoint(typed, Plane{});
+        EXPECT_EQ(statusText(), "");
+        ASSERT_EQ(t->prompt(), "Posición del texto de la cota");
+        t->onPoint(typed + Vec3{8, 6, 0}, Plane{});
+        ASSERT_TRUE(t->finished);
+        EXPECT_EQ(doc().objects.back()->text, typed.x > 50 ? "Ø 8" : "Ø 10");
+    }
+    // Nothing at the point typed: refused, wherever the pointer rests.
+    Tool* t = start("Cota de diámetro");
+    pointAt({54, 40, 0});
+    t->onPoint({56, 60, 0}, Plane{});
+    EXPECT_EQ(statusText(), "Eso no es un círculo ni un arco.");
+    EXPECT_EQ(t->prompt(), "Haz clic en un círculo o un arco");
+}
+
 TEST_F(WindowHoleDimTest, TheHoleOffersItsCentreAndNotTheMiddlesOfItsFacets) {
     addPlanWindow(1);
     SnapContext ctx;
