@@ -32,17 +32,11 @@ SavedDimension onlyDimension(const std::string& svg) {
     return {dimensionNumbers(svg, 0), dimensionTexts(svg)};
 }
 
-TEST(FlangeDrawingWindow, TheBoltCircleMeasuredBetweenHoleCentresInThePlanReadsTheModelAndFollowsIt) {
-    ScratchDir dir;
-    const std::string log = dir.file("Fendro.log"), answer = dir.file("respuesta.txt");
-    writeWhole(answer, dir.file("proyecto.obj") + "\n");
-    AnsweredProgram program;
-    ASSERT_TRUE(program.start(dir, answer, "vista 0")) << readWhole(log);
-    ProgramLayout& layout = program.layout;
-    const WindowRect plan = layout.rect("vista 0");
-
-    // The disc: "C" at 0,0 with radius 60, extruded 15. The boss: "CIL" on
-    // 0,0,15, radius 30, 25 high. All typed with the pointer on the plan.
+// The disc: "C" at 0,0 with radius 60, extruded 15. The boss: "CIL" on
+// 0,0,15, radius 30, 25 high. All typed with the pointer on the plan; the
+// layout then counts three objects. Checks each step (call it through
+// ASSERT_NO_FATAL_FAILURE).
+void typeDiscAndBoss(const ScratchDir& dir, ProgramLayout& layout, const std::string& log, const WindowRect& plan) {
     run("mousemove " + std::to_string(plan.centreX()) + " " + std::to_string(plan.centreY()));
     pause(300);
     ASSERT_TRUE(startTool(log, "C", "C\u00edrculo")) << readWhole(log);
@@ -63,6 +57,18 @@ TEST(FlangeDrawingWindow, TheBoltCircleMeasuredBetweenHoleCentresInThePlanReadsT
     ASSERT_TRUE(waitForLayout(dir, layout, 30, [](const ProgramLayout& l) { return l.text("fendros") == "3"; }))
         << readWhole(log);
     run("key Escape");
+}
+
+TEST(FlangeDrawingWindow, TheBoltCircleMeasuredBetweenHoleCentresInThePlanReadsTheModelAndFollowsIt) {
+    ScratchDir dir;
+    const std::string log = dir.file("Fendro.log"), answer = dir.file("respuesta.txt");
+    writeWhole(answer, dir.file("proyecto.obj") + "\n");
+    AnsweredProgram program;
+    ASSERT_TRUE(program.start(dir, answer, "vista 0")) << readWhole(log);
+    ProgramLayout& layout = program.layout;
+    const WindowRect plan = layout.rect("vista 0");
+
+    ASSERT_NO_FATAL_FAILURE(typeDiscAndBoss(dir, layout, log, plan));
 
     // The four holes: "TAL" at each centre of the bolt circle, Ø10, through.
     int drilled = 0;
@@ -197,26 +203,7 @@ TEST(FlangeDrawingWindow, AChamferedBossOpenedAgainAndPulledUpChecksClean) {
     ProgramLayout& layout = program.layout;
     const WindowRect plan = layout.rect("vista 0");
 
-    run("mousemove " + std::to_string(plan.centreX()) + " " + std::to_string(plan.centreY()));
-    pause(300);
-    ASSERT_TRUE(startTool(log, "C", "C\u00edrculo")) << readWhole(log);
-    typeLine("0,0");
-    pause(300);
-    typeLine("60");
-    ASSERT_TRUE(waitForLayout(dir, layout, 30, [](const ProgramLayout& l) { return l.text("fendros") == "1"; }))
-        << readWhole(log);
-    run("key Escape");
-    ASSERT_NO_FATAL_FAILURE(extrudeTheOutline(dir, layout, log, "15"));
-    run("key Escape");
-    run("key Escape");
-    ASSERT_TRUE(startTool(log, "CIL", "Cilindro")) << readWhole(log);
-    for (const char* step : {"0,0,15", "30", "25"}) {
-        pause(300);
-        typeLine(step);
-    }
-    ASSERT_TRUE(waitForLayout(dir, layout, 30, [](const ProgramLayout& l) { return l.text("fendros") == "3"; }))
-        << readWhole(log);
-    run("key Escape");
+    ASSERT_NO_FATAL_FAILURE(typeDiscAndBoss(dir, layout, log, plan));
     run("key ctrl+a");
     pause(500);
     ASSERT_TRUE(startTool(log, "UNI", "Uni\u00f3n")) << readWhole(log);
