@@ -1254,6 +1254,27 @@ bool imprintedLists(const std::vector<const Solid*>& all, size_t inA, std::vecto
     return any;
 }
 
+// The solids with every wedge that rounding folded flat flipped away (see
+// flipFoldedEdges), each checked again; a solid the flips would spoil, or
+// whose volume they would move further than finishing a result may (see
+// volumeSlack), is left as it was. False when none changed.
+bool unfoldedLists(const std::vector<Solid>& a, const std::vector<Solid>& b, std::vector<Solid>& flatA,
+                   std::vector<Solid>& flatB) {
+    bool any = false;
+    for (const std::vector<Solid>* list : {&a, &b})
+        for (const Solid& s : *list) {
+            Solid flat = s;
+            if (s.valid && flipFoldedEdges(flat.mesh, kFold) > 0 &&
+                std::fabs(meshVolume(flat.mesh) - meshVolume(s.mesh)) <= volumeSlack(s.mesh) && allSane(flat.mesh) &&
+                engineAccepts(flat.mesh, flat.touching))
+                any = true;
+            else
+                flat = s;
+            (list == &a ? flatA : flatB).push_back(std::move(flat));
+        }
+    return any;
+}
+
 // One attempt at the whole operation on the given solids: combined where
 // they meet when that applies, else combined and finished, and when
 // rounding spoiled the result, done again on the exact Nef polyhedra (whose
@@ -1262,9 +1283,13 @@ bool imprintedLists(const std::vector<const Solid*>& all, size_t inA, std::vecto
 // (CGAL 5.5's exact autorefinement, which could mend some of these, hangs
 // or corrupts memory on others: it is not used.)
 // With tryNear false, the shortcut where the solids meet is known not to
-// apply (it was tried on these solids already).
+// apply (it was tried on these solids already). With unfold set, a result
+// still spoiled is tried once more on the solids with the wedges rounding
+// folded flat flipped away (see unfoldedLists): an operation that cuts
+// through such a wedge makes points on its two sides, a rounding step
+// apart, that round onto each other, and faces cross there.
 EngineStatus combineOnce(const std::vector<Solid>& a, const std::vector<Solid>& b, int32_t op, Solid& out,
-                         bool tryNear = true) {
+                         bool tryNear = true, bool unfold = true) {
     if (tryNear && combineNearTool(a, b, op, out)) return EngineStatus::Done;
     TriMesh mesh;
     bool usedNef = false;
@@ -1272,12 +1297,18 @@ EngineStatus combineOnce(const std::vector<Solid>& a, const std::vector<Solid>& 
     if (first != EngineStatus::Done) return first;
     const Solid* source = leanSource(a, b);
     finishResult(std::move(mesh), out, source);
-    if (out.valid || usedNef) return EngineStatus::Done;
-    TriMesh again;
-    Solid redone;
-    if (combineMeshes(a, b, op, again, true, usedNef) == EngineStatus::Done) {
-        finishResult(std::move(again), redone, source);
-        if (redone.valid) out = std::move(redone);
+    if (!out.valid && !usedNef) {
+        TriMesh again;
+        Solid redone;
+        if (combineMeshes(a, b, op, again, true, usedNef) == EngineStatus::Done) {
+            finishResult(std::move(again), redone, source);
+            if (redone.valid) out = std::move(redone);
+        }
+    }
+    std::vector<Solid> flatA, flatB;
+    if (!out.valid && unfold && unfoldedLists(a, b, flatA, flatB)) {
+        Solid flat;
+        if (combineOnce(flatA, flatB, op, flat, true, false) == EngineStatus::Done && flat.valid) out = std::move(flat);
     }
     return EngineStatus::Done;
 }

@@ -32,7 +32,11 @@
 // engine's result is read from its volumes' marks rather than regularised.
 // A result keeps no rounding slivers: parts thinner than the weld reach are
 // dropped, flat three-triangle corners become one triangle, and a result
-// whose volume is within the weld reach of nothing is empty. A spoiled
+// whose volume is within the weld reach of nothing is empty. A result
+// still spoiled after the Nef engine is tried again on operands whose wedges
+// that rounding folded flat (a triangle lying over its neighbour but for a
+// rounding step) are flipped away: a cut through such a wedge rounds its two
+// sides onto each other. A spoiled
 // result is tried again with the operands' near values made equal, and so
 // is a valid result that touches itself where no operand does (faces flush
 // but for a rounding step, such as a cap a rounding step below the face it
