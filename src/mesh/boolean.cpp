@@ -1283,13 +1283,9 @@ bool unfoldedLists(const std::vector<Solid>& a, const std::vector<Solid>& b, std
 // (CGAL 5.5's exact autorefinement, which could mend some of these, hangs
 // or corrupts memory on others: it is not used.)
 // With tryNear false, the shortcut where the solids meet is known not to
-// apply (it was tried on these solids already). With unfold set, a result
-// still spoiled is tried once more on the solids with the wedges rounding
-// folded flat flipped away (see unfoldedLists): an operation that cuts
-// through such a wedge makes points on its two sides, a rounding step
-// apart, that round onto each other, and faces cross there.
+// apply (it was tried on these solids already).
 EngineStatus combineOnce(const std::vector<Solid>& a, const std::vector<Solid>& b, int32_t op, Solid& out,
-                         bool tryNear = true, bool unfold = true) {
+                         bool tryNear = true) {
     if (tryNear && combineNearTool(a, b, op, out)) return EngineStatus::Done;
     TriMesh mesh;
     bool usedNef = false;
@@ -1297,18 +1293,12 @@ EngineStatus combineOnce(const std::vector<Solid>& a, const std::vector<Solid>& 
     if (first != EngineStatus::Done) return first;
     const Solid* source = leanSource(a, b);
     finishResult(std::move(mesh), out, source);
-    if (!out.valid && !usedNef) {
-        TriMesh again;
-        Solid redone;
-        if (combineMeshes(a, b, op, again, true, usedNef) == EngineStatus::Done) {
-            finishResult(std::move(again), redone, source);
-            if (redone.valid) out = std::move(redone);
-        }
-    }
-    std::vector<Solid> flatA, flatB;
-    if (!out.valid && unfold && unfoldedLists(a, b, flatA, flatB)) {
-        Solid flat;
-        if (combineOnce(flatA, flatB, op, flat, true, false) == EngineStatus::Done && flat.valid) out = std::move(flat);
+    if (out.valid || usedNef) return EngineStatus::Done;
+    TriMesh again;
+    Solid redone;
+    if (combineMeshes(a, b, op, again, true, usedNef) == EngineStatus::Done) {
+        finishResult(std::move(again), redone, source);
+        if (redone.valid) out = std::move(redone);
     }
     return EngineStatus::Done;
 }
@@ -1429,6 +1419,18 @@ EngineStatus combineAndFinish(const std::vector<Solid>& givenA, const std::vecto
         Solid fourth;
         if (combineOnce(imprintA, imprintB, op, fourth) == EngineStatus::Done && fourth.valid) {
             out = std::move(fourth);
+            return EngineStatus::Done;
+        }
+    }
+    // At the very last, the solids as given with the wedges rounding folded
+    // flat flipped away (see unfoldedLists): an operation that cuts through
+    // such a wedge makes points on its two sides, a rounding step apart, that
+    // round onto each other, and faces cross there.
+    std::vector<Solid> flatA, flatB;
+    if (unfoldedLists(givenA, givenB, flatA, flatB)) {
+        Solid fifth;
+        if (combineOnce(flatA, flatB, op, fifth) == EngineStatus::Done && fifth.valid) {
+            out = std::move(fifth);
             return EngineStatus::Done;
         }
     }
