@@ -1254,6 +1254,27 @@ bool imprintedLists(const std::vector<const Solid*>& all, size_t inA, std::vecto
     return any;
 }
 
+// The solids with every wedge that rounding folded flat flipped away (see
+// flipFoldedEdges), each checked again; a solid the flips would spoil, or
+// whose volume they would move further than finishing a result may (see
+// volumeSlack), is left as it was. False when none changed.
+bool unfoldedLists(const std::vector<Solid>& a, const std::vector<Solid>& b, std::vector<Solid>& flatA,
+                   std::vector<Solid>& flatB) {
+    bool any = false;
+    for (const std::vector<Solid>* list : {&a, &b})
+        for (const Solid& s : *list) {
+            Solid flat = s;
+            if (s.valid && flipFoldedEdges(flat.mesh, kFold) > 0 &&
+                std::fabs(meshVolume(flat.mesh) - meshVolume(s.mesh)) <= volumeSlack(s.mesh) && allSane(flat.mesh) &&
+                engineAccepts(flat.mesh, flat.touching))
+                any = true;
+            else
+                flat = s;
+            (list == &a ? flatA : flatB).push_back(std::move(flat));
+        }
+    return any;
+}
+
 // One attempt at the whole operation on the given solids: combined where
 // they meet when that applies, else combined and finished, and when
 // rounding spoiled the result, done again on the exact Nef polyhedra (whose
@@ -1398,6 +1419,18 @@ EngineStatus combineAndFinish(const std::vector<Solid>& givenA, const std::vecto
         Solid fourth;
         if (combineOnce(imprintA, imprintB, op, fourth) == EngineStatus::Done && fourth.valid) {
             out = std::move(fourth);
+            return EngineStatus::Done;
+        }
+    }
+    // At the very last, the solids as given with the wedges rounding folded
+    // flat flipped away (see unfoldedLists): an operation that cuts through
+    // such a wedge makes points on its two sides, a rounding step apart, that
+    // round onto each other, and faces cross there.
+    std::vector<Solid> flatA, flatB;
+    if (unfoldedLists(givenA, givenB, flatA, flatB)) {
+        Solid fifth;
+        if (combineOnce(flatA, flatB, op, fifth) == EngineStatus::Done && fifth.valid) {
+            out = std::move(fifth);
             return EngineStatus::Done;
         }
     }

@@ -38,12 +38,15 @@
 // but for a rounding step, such as a cap a rounding step below the face it
 // meets, leave slivers that rounding folds onto the surface): that result
 // wins when it is valid and does not touch itself; when
-// every try has failed, two last ones, bounded, follow: near values made
+// every try has failed, three last ones, bounded, follow: near values made
 // equal on the roundest of them even where the result so far holds another,
 // then each solid split at the other's corners that lie a rounding step from
 // its edges or faces (mesh/corner_imprint.h), so faces that coincide but for
-// rounding share their corners. An operation that reached an engine's bound
-// of work is not tried again.
+// rounding share their corners, and then the solids as given with the
+// wedges that rounding folded flat (a triangle lying over its neighbour but
+// for a rounding step) flipped away, since a cut through such a wedge
+// rounds its two sides onto each other. An operation that reached an
+// engine's bound of work is not tried again.
 
 #include <cstdint>
 #include <string>

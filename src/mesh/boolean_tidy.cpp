@@ -466,6 +466,48 @@ size_t flipRoundingCaps(TriMesh& mesh, double tol, bool ontoExistingEdges) {
     return flips;
 }
 
+size_t flipFoldedEdges(TriMesh& mesh, double fold) {
+    const size_t nc = mesh.triangles.size() - mesh.triangles.size() % 3;
+    if (nc == 0 || !(fold > 0)) return 0;
+    std::vector<int64_t> twin;
+    if (!pairEdges(mesh, twin)) return 0;
+    std::vector<int32_t>& tri = mesh.triangles;
+    const std::vector<Vec3>& vx = mesh.vertices;
+    std::unordered_map<uint64_t, int> edges;
+    for (size_t c = 0; c < nc; ++c) ++edges[undirectedKey(tri[c], tri[nextCorner(c)])];
+    auto normalOf = [&](int32_t p, int32_t q, int32_t r) { return vecCross(vx[q] - vx[p], vx[r] - vx[p]); };
+    size_t flips = 0;
+    for (size_t ca = 0; ca < nc; ++ca) {
+        if (twin[ca] < 0) continue;
+        const size_t ua = static_cast<size_t>(twin[ca]);  // starts b -> a in the neighbour
+        const size_t t = ca / 3, u = ua / 3;
+        if (u <= t) continue;
+        const int32_t a = tri[ca], b = tri[nextCorner(ca)], c = tri[prevCorner(ca)], d = tri[prevCorner(ua)];
+        const Vec3 n = normalOf(a, b, c), m = normalOf(b, a, d);
+        // Folded back onto each other: facing apart, and in one plane to
+        // within fold.
+        if (!(vecDot(n, m) < 0) || !(vecLength(vecCross(n, m)) <= fold * vecLength(n) * vecLength(m))) continue;
+        if (c == d || edges.count(undirectedKey(c, d)) > 0) continue;
+        // The new triangles (a, d, c) and (d, b, c) must have area and face
+        // the same way: then the far corner of one old triangle lies inside
+        // the other, and they cover that one but for the wedge.
+        const Vec3 p = normalOf(a, d, c), q = normalOf(d, b, c);
+        if (!(vecLength(p) > 0) || !(vecLength(q) > 0) || !(vecDot(p, q) > 0)) continue;
+        tri[3 * t] = a;
+        tri[3 * t + 1] = d;
+        tri[3 * t + 2] = c;
+        tri[3 * u] = d;
+        tri[3 * u + 1] = b;
+        tri[3 * u + 2] = c;
+        edges.erase(undirectedKey(a, b));
+        edges[undirectedKey(c, d)] = 1;
+        ++flips;
+        // The twins around the two triangles changed: find them afresh.
+        if (!pairEdges(mesh, twin)) return flips;
+    }
+    return flips;
+}
+
 bool isClosedManifoldMesh(const TriMesh& mesh) {
     const size_t nt = mesh.triangles.size() / 3;
     const size_t nv = mesh.vertices.size();

@@ -57,6 +57,17 @@ size_t splitNonManifold(TriMesh& mesh);
 // removeDoubledFaces. Returns the number of flips made.
 size_t flipRoundingCaps(TriMesh& mesh, double tol, bool ontoExistingEdges = false);
 
+// Flips every edge whose two triangles fold back onto each other (they face
+// apart and lie in one plane to within `fold`, the sine of the angle
+// between them): a wedge that thin is a sliver rounding left, of no volume
+// worth the name, and an operation cutting through it makes points on its
+// two sides that round to the same doubles. The far corner of one triangle
+// lies inside the other (else the edge is left), so the flipped pair covers
+// the larger triangle but for the wedge, which goes. The mesh must be a
+// closed, outward 2-manifold with indices in range; an edge whose flip
+// would repeat an existing edge is left. Returns the number of flips made.
+size_t flipFoldedEdges(TriMesh& mesh, double fold);
+
 // Merges every connected flat region of the mesh (neighbouring triangles
 // whose corners lie within 1e-9 of the mesh's size from one plane) and
 // triangulates it once over its own boundary, dropping the vertices inside

@@ -829,6 +829,42 @@ TEST(BooleanTidy, FacesLaidOverARidgeTurnToMeetIt) {
     }
 }
 
+TEST(BooleanTidy, WedgesFoldedFlatAreFlippedAway) {
+    // The face (b, a, d) over a = (0,0,0), b = (4,0,0), d = (2,4,0) and,
+    // across its edge a–b, the triangle (a, b, c) folded back onto it: c lies
+    // over the face (a wedge as thin as rounding leaves). The edge turns to
+    // c–d, giving (a, d, c) and (d, b, c), which cover the face but for the
+    // wedge. Left: a wedge open wider than the fold's sine, a folded
+    // triangle that does not lie over the face (the turned pair would fold
+    // too), a flip onto an edge the mesh holds, and two triangles that
+    // continue one flat face.
+    struct Case {
+        const char* name;
+        Vec3 c;
+        bool edgeCD;
+        size_t flips;
+    };
+    const Case cases[] = {
+        {"thin wedge", {2, 1, 1e-12}, false, 1},
+        {"open wedge", {2, 1, 1e-3}, false, 0},
+        {"not over the face", {-1, 1, 0}, false, 0},
+        {"onto an edge held", {2, 1, 1e-12}, true, 0},
+        {"flat face", {2, -1, 0}, false, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TriMesh m;
+        m.vertices = {{0, 0, 0}, {4, 0, 0}, c.c, {2, 4, 0}, {9, 9, 9}};
+        m.triangles = {0, 1, 2, 1, 0, 3};
+        if (c.edgeCD) m.triangles.insert(m.triangles.end(), {2, 3, 4});
+        const std::vector<int32_t> before = m.triangles;
+        EXPECT_EQ(flipFoldedEdges(m, 1e-9), c.flips);
+        std::vector<int32_t> expected = before;
+        if (c.flips) expected = {0, 3, 2, 3, 1, 2};
+        EXPECT_EQ(m.triangles, expected);
+    }
+}
+
 TEST(BooleanTidy, CornersLaidInsideAFaceOrEdgeSplitIt) {
     // The face (0,0,0), (4,0,0), (0,4,0) and, across its edge on y = 0, the
     // face (4,0,0), (0,0,0), (2,-2,0). Corner 4 of a spike (4, 5, 6) lies
@@ -878,6 +914,37 @@ TEST(BooleanChain, RoundingThatLaysAFaceOverARidgeIsMended) {
     const std::vector<double> exact = engineExactChainVolumes({&solid, &cut}, {-1, BoolIntersection});
     ASSERT_EQ(exact.size(), 2u);
     EXPECT_NEAR(meshVolume(s.mesh), exact[1], 1e-9 * exact[1]);
+}
+
+TEST(BooleanChain, WedgesRoundingFoldedFlatAreCutThrough) {
+    // Step 5 of chain 8 on whole units with the program's own spheres and
+    // cylinders, both operands cut down to a box about the fault: the
+    // result so far (a cylinder's wall at y ≈ 2.96, a face at z = 3) holds a
+    // wedge that rounding folded flat, a triangle of the wall lying over its
+    // neighbour but for 2e-17, and the sphere of centre (3, 3, 2) and radius
+    // 1 cuts through it. The cut's points on the wedge's two sides rounded
+    // onto each other and faces crossed ("La operación booleana ha
+    // fallado.", for all three operations). Once every other try has
+    // failed, the wedge is flipped away: the difference and the intersection
+    // follow the exact ones, and together they make up the solid.
+    const TriMesh solid = meshFixture("folded_wedge_solid.txt");
+    const TriMesh sphere = meshFixture("folded_wedge_sphere.txt");
+    ASSERT_EQ(triangleCount(solid), 56u);
+    ASSERT_EQ(triangleCount(sphere), 216u);
+    ASSERT_TRUE(engineAcceptsSolid(solid));
+    double volume[3] = {};
+    for (int op : {BoolDifference, BoolIntersection}) {
+        SCOPED_TRACE(op);
+        const Step s = run(solid, sphere, op);
+        ASSERT_TRUE(s.ok) << s.msg;
+        expectChainable(s.mesh);
+        volume[op] = meshVolume(s.mesh);
+        const std::vector<double> exact = engineExactChainVolumes({&solid, &sphere}, {-1, op});
+        ASSERT_EQ(exact.size(), 2u);
+        EXPECT_NEAR(volume[op], exact[1], 1e-9 * exact[1]);
+    }
+    const double a = meshVolume(solid);
+    EXPECT_NEAR(volume[BoolDifference] + volume[BoolIntersection], a, 1e-9 * a);
 }
 
 TEST(BooleanChain, PartsTouchingThemselvesWhereFacesFoldTakeFurtherOperations) {
