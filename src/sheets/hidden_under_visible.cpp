@@ -103,7 +103,8 @@ void removeHiddenUnderVisible(ProjectedView& view) {
     grid.items.resize(grid.start.back());
     {
         std::vector<uint32_t> fill(grid.start.begin(), grid.start.end() - 1);
-        for (uint32_t k = 0; k < visible.size(); ++k) grid.forCells(visible[k], [&](size_t c) { grid.items[fill[c]++] = k; });
+        for (uint32_t k = 0; k < visible.size(); ++k)
+            grid.forCells(visible[k], [&](size_t c) { grid.items[fill[c]++] = k; });
     }
 
     // Each hidden segment against the visible ones in its cells: a visible

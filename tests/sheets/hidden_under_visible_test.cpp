@@ -135,7 +135,8 @@ TEST(HiddenUnderVisible, PlateWithAThroughHoleInPlan) {
     Object plate;
     plate.isMesh = true;
     plate.name = "Placa";
-    plate.mesh = extrudeCurves({{{0, 0, 0}, {40, 0, 0}, {40, 40, 0}, {0, 40, 0}}, rim}, {true, true}, {0, 0, 10}, true, msg);
+    const std::vector<Vec3> outline = {{0, 0, 0}, {40, 0, 0}, {40, 40, 0}, {0, 40, 0}};
+    plate.mesh = extrudeCurves({outline, rim}, {true, true}, {0, 0, 10}, true, msg);
     ASSERT_FALSE(plate.mesh->triangles.empty()) << msg;
     Document doc;
     doc.add(plate);
