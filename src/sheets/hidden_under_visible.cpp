@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
+#include <numbers>
 #include <vector>
 
 namespace {
@@ -11,6 +13,15 @@ bool finiteSegment(const ViewSegment& s) {
     return std::isfinite(s.x1) && std::isfinite(s.y1) && std::isfinite(s.x2) && std::isfinite(s.y2);
 }
 
+// A visible segment as listed in one cell: its unit direction and the
+// signed distance of its line from the cell's corner (along the direction
+// turned a quarter turn left), so that lines far from a hidden segment's are
+// passed over by reading the list alone.
+struct Entry {
+    float ux, uy, offset;
+    uint32_t index;  // into the visible list
+};
+
 // A uniform grid over the view: every visible segment is listed in each cell
 // its stretch, widened by the tolerance, meets (rows of cells stored one
 // after another), so a hidden segment meets only the visible ones near it.
@@ -18,14 +29,15 @@ struct SegmentGrid {
     double x0 = 0, y0 = 0, cell = 1, t = 0;
     int nx = 1, ny = 1;
     std::vector<uint32_t> start;  // nx·ny + 1 offsets into items
-    std::vector<uint32_t> items;  // indices into the visible list
+    std::vector<Entry> items;
 
     int column(double x) const { return std::clamp(static_cast<int>(std::floor((x - x0) / cell)), 0, nx - 1); }
     int row(double y) const { return std::clamp(static_cast<int>(std::floor((y - y0) / cell)), 0, ny - 1); }
 
-    // Calls f with each cell the segment widened by t (a square of half side
-    // t swept along it) meets: row by row, the columns between the ends of
-    // the part of the segment within reach of the row.
+    // Calls f(cell index, its corner x, y) with each cell the segment widened
+    // by t (a square of half side t swept along it) meets: row by row, the
+    // columns between the ends of the part of the segment within reach of
+    // the row.
     template <class F>
     void forCells(const ViewSegment& s, F&& f) const {
         const double ymin = std::min(s.y1, s.y2), ymax = std::max(s.y1, s.y2);
@@ -40,7 +52,8 @@ struct SegmentGrid {
                 xb = s.x1 + dx * tb;
             }
             const int c1 = column(std::max(xa, xb) + t);
-            for (int c = column(std::min(xa, xb) - t); c <= c1; ++c) f(static_cast<size_t>(r) * nx + c);
+            for (int c = column(std::min(xa, xb) - t); c <= c1; ++c)
+                f(static_cast<size_t>(r) * nx + c, x0 + c * cell, y0 + r * cell);
         }
     }
 };
@@ -54,7 +67,7 @@ struct Interval {
 void removeHiddenUnderVisible(ProjectedView& view) {
     // The visible segments worth indexing (a point covers nothing) and the
     // extent of the view.
-    std::vector<ViewSegment> visible;
+    std::vector<const ViewSegment*> visible;  // in the view's own lists
     double minX = 1e300, minY = 1e300, maxX = -1e300, maxY = -1e300;
     auto grow = [&](const ViewSegment& s) {
         minX = std::min({minX, s.x1, s.x2});
@@ -70,11 +83,14 @@ void removeHiddenUnderVisible(ProjectedView& view) {
                 anyHidden = true;
             }
     if (!anyHidden) return;
+    size_t visibleCount = 0;
+    for (const auto& list : view.visible) visibleCount += list.size();
+    visible.reserve(visibleCount);
     for (const auto& list : view.visible)
         for (const ViewSegment& s : list)
             if (finiteSegment(s) && (s.x1 != s.x2 || s.y1 != s.y2)) {
                 grow(s);
-                visible.push_back(s);
+                visible.push_back(&s);
             }
     if (visible.empty()) return;
     const double gridW = maxX - minX, gridH = maxY - minY;
@@ -98,47 +114,71 @@ void removeHiddenUnderVisible(ProjectedView& view) {
     grid.nx = std::clamp(static_cast<int>(w / grid.cell) + 1, 1, 4097);
     grid.ny = std::clamp(static_cast<int>(h / grid.cell) + 1, 1, 4097);
     grid.start.assign(static_cast<size_t>(grid.nx) * grid.ny + 1, 0);
-    for (const ViewSegment& s : visible) grid.forCells(s, [&](size_t c) { ++grid.start[c + 1]; });
+    for (const ViewSegment* v : visible) grid.forCells(*v, [&](size_t c, double, double) { ++grid.start[c + 1]; });
     for (size_t c = 1; c < grid.start.size(); ++c) grid.start[c] += grid.start[c - 1];
     grid.items.resize(grid.start.back());
     {
         std::vector<uint32_t> fill(grid.start.begin(), grid.start.end() - 1);
-        for (uint32_t k = 0; k < visible.size(); ++k)
-            grid.forCells(visible[k], [&](size_t c) { grid.items[fill[c]++] = k; });
+        for (uint32_t k = 0; k < visible.size(); ++k) {
+            const ViewSegment& v = *visible[k];
+            const double dx = v.x2 - v.x1, dy = v.y2 - v.y1, len = std::sqrt(dx * dx + dy * dy);
+            const double ux = dx / len, uy = dy / len;
+            grid.forCells(v, [&](size_t c, double ox, double oy) {
+                grid.items[fill[c]++] = {static_cast<float>(ux), static_cast<float>(uy),
+                                         static_cast<float>(ux * (v.y1 - oy) - uy * (v.x1 - ox)), k};
+            });
+        }
     }
 
     // Each hidden segment against the visible ones in its cells: a visible
     // segment covers the stretch of the hidden one it overlaps when both
-    // ends of the hidden one lie within t of its line.
-    std::vector<uint32_t> seen(visible.size(), UINT32_MAX);
-    uint32_t stamp = 0;
+    // ends of the hidden one lie within t of its line. Such a line makes an
+    // angle whose sine is at most 2t / length with the hidden segment, and
+    // at a point of the hidden segment in the cell (within the cell's
+    // diagonal of its corner) lies within t of it: the entries whose lines
+    // differ more in direction or in distance from the corner (allowing for
+    // the rounding to float) are passed over. A visible segment may come up
+    // in several cells; its stretch then counts more than once, harmlessly.
+    const double reach = std::sqrt(2.0) * (grid.cell + 2 * t);
     std::vector<Interval> covered;
+    std::vector<ViewSegment> kept;
     for (auto& list : view.hidden) {
-        std::vector<ViewSegment> kept;
+        // The list is copied into kept from its first changed segment on.
         bool changed = false;
-        for (const ViewSegment& s : list) {
+        for (size_t i = 0; i < list.size(); ++i) {
+            const ViewSegment s = list[i];
             if (!finiteSegment(s)) {
-                kept.push_back(s);
+                if (changed) kept.push_back(s);
                 continue;
             }
             const double hx = s.x2 - s.x1, hy = s.y2 - s.y1;
             const double len2 = hx * hx + hy * hy, len = std::sqrt(len2);
             covered.clear();
-            ++stamp;
-            grid.forCells(s, [&](size_t c) {
+            const bool useKey = len > 0;
+            const double ux = useKey ? hx / len : 0, uy = useKey ? hy / len : 0;
+            const double sine = std::min(1.0, 2 * t / len);
+            const double sineTol = sine + 1e-6;
+            const double offsetTol = t + std::numbers::pi / 2 * sine * reach + 1e-6 * reach;
+            grid.forCells(s, [&](size_t c, double ox, double oy) {
+                const double offsetH = ux * (s.y1 - oy) - uy * (s.x1 - ox);
                 for (uint32_t i = grid.start[c]; i < grid.start[c + 1]; ++i) {
-                    const uint32_t k = grid.items[i];
-                    if (seen[k] == stamp) continue;
-                    seen[k] = stamp;
-                    const ViewSegment& v = visible[k];
-                    const double vx = v.x2 - v.x1, vy = v.y2 - v.y1, vlen = std::hypot(vx, vy);
-                    const double d1 = std::fabs(vx * (s.y1 - v.y1) - vy * (s.x1 - v.x1)) / vlen;
-                    const double d2 = std::fabs(vx * (s.y2 - v.y1) - vy * (s.x2 - v.x1)) / vlen;
+                    const Entry& e = grid.items[i];
+                    if (useKey) {
+                        // Opposite directions give the same line with its
+                        // distance counted the other way.
+                        const double cross = ux * e.uy - uy * e.ux, dot = ux * e.ux + uy * e.uy;
+                        const double offset = dot < 0 ? -e.offset : e.offset;
+                        if (std::fabs(cross) > sineTol || std::fabs(offsetH - offset) > offsetTol) continue;
+                    }
+                    const ViewSegment& v = *visible[e.index];
+                    const double vx = v.x2 - v.x1, vy = v.y2 - v.y1, inv = 1 / std::sqrt(vx * vx + vy * vy);
+                    const double d1 = std::fabs(vx * (s.y1 - v.y1) - vy * (s.x1 - v.x1)) * inv;
+                    const double d2 = std::fabs(vx * (s.y2 - v.y1) - vy * (s.x2 - v.x1)) * inv;
                     if (!(d1 <= t && d2 <= t)) continue;
                     if (len <= t) {
                         // A hidden dot: gone when it lies on the visible stretch.
-                        const double u = (vx * (0.5 * (s.x1 + s.x2) - v.x1) + vy * (0.5 * (s.y1 + s.y2) - v.y1)) / vlen;
-                        if (u >= -t && u <= vlen + t) covered.push_back({0, 1});
+                        const double u = (vx * (0.5 * (s.x1 + s.x2) - v.x1) + vy * (0.5 * (s.y1 + s.y2) - v.y1)) * inv;
+                        if (u >= -t && u <= 1 / inv + t) covered.push_back({0, 1});
                         continue;
                     }
                     const double a = (hx * (v.x1 - s.x1) + hy * (v.y1 - s.y1)) / len2;
@@ -148,10 +188,13 @@ void removeHiddenUnderVisible(ProjectedView& view) {
                 }
             });
             if (covered.empty()) {
-                kept.push_back(s);
+                if (changed) kept.push_back(s);
                 continue;
             }
-            changed = true;
+            if (!changed) {
+                changed = true;
+                kept.assign(list.begin(), list.begin() + static_cast<std::ptrdiff_t>(i));
+            }
             if (len <= t) continue;
             // The stretches between the covered ones, longer than t.
             std::sort(covered.begin(), covered.end(), [](const Interval& x, const Interval& y) { return x.a < y.a; });
@@ -168,5 +211,6 @@ void removeHiddenUnderVisible(ProjectedView& view) {
             if (1 > at + gap) emit(at, 1);
         }
         if (changed) list.swap(kept);
+        kept.clear();
     }
 }
