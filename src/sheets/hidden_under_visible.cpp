@@ -161,8 +161,8 @@ void removeHiddenUnderVisible(ProjectedView& view) {
             const double offsetTol = t + std::numbers::pi / 2 * sine * reach + 1e-6 * reach;
             grid.forCells(s, [&](size_t c, double ox, double oy) {
                 const double offsetH = ux * (s.y1 - oy) - uy * (s.x1 - ox);
-                for (uint32_t i = grid.start[c]; i < grid.start[c + 1]; ++i) {
-                    const Entry& e = grid.items[i];
+                for (uint32_t j = grid.start[c]; j < grid.start[c + 1]; ++j) {
+                    const Entry& e = grid.items[j];
                     if (useKey) {
                         // Opposite directions give the same line with its
                         // distance counted the other way.
