@@ -13,14 +13,25 @@ bool finiteSegment(const ViewSegment& s) {
     return std::isfinite(s.x1) && std::isfinite(s.y1) && std::isfinite(s.x2) && std::isfinite(s.y2);
 }
 
-// A visible segment as listed in one cell: its unit direction and the
-// signed distance of its line from the cell's corner (along the direction
-// turned a quarter turn left), so that lines far from a hidden segment's are
-// passed over by reading the list alone.
+// A visible segment as listed in one cell: the signed distance of its line
+// from the cell's corner (along its direction, turned to point upwards or
+// right, turned a quarter turn left), so that lines far from a hidden
+// segment's are passed over by reading the list alone.
 struct Entry {
-    float ux, uy, offset;
+    float offset;
     uint32_t index;  // into the visible list
 };
+
+// The unit direction of a segment turned to point upwards (or right).
+void upwardDirection(double dx, double dy, double& ux, double& uy) {
+    const double len = std::sqrt(dx * dx + dy * dy);
+    ux = dx / len;
+    uy = dy / len;
+    if (uy < 0 || (uy == 0 && ux < 0)) {
+        ux = -ux;
+        uy = -uy;
+    }
+}
 
 // A uniform grid over the view: every visible segment is listed in each cell
 // its stretch, widened by the tolerance, meets (rows of cells stored one
@@ -121,11 +132,10 @@ void removeHiddenUnderVisible(ProjectedView& view) {
         std::vector<uint32_t> fill(grid.start.begin(), grid.start.end() - 1);
         for (uint32_t k = 0; k < visible.size(); ++k) {
             const ViewSegment& v = *visible[k];
-            const double dx = v.x2 - v.x1, dy = v.y2 - v.y1, len = std::sqrt(dx * dx + dy * dy);
-            const double ux = dx / len, uy = dy / len;
+            double ux, uy;
+            upwardDirection(v.x2 - v.x1, v.y2 - v.y1, ux, uy);
             grid.forCells(v, [&](size_t c, double ox, double oy) {
-                grid.items[fill[c]++] = {static_cast<float>(ux), static_cast<float>(uy),
-                                         static_cast<float>(ux * (v.y1 - oy) - uy * (v.x1 - ox)), k};
+                grid.items[fill[c]++] = {static_cast<float>(ux * (v.y1 - oy) - uy * (v.x1 - ox)), k};
             });
         }
     }
@@ -136,9 +146,11 @@ void removeHiddenUnderVisible(ProjectedView& view) {
     // angle whose sine is at most 2t / length with the hidden segment, and
     // at a point of the hidden segment in the cell (within the cell's
     // diagonal of its corner) lies within t of it: the entries whose lines
-    // differ more in direction or in distance from the corner (allowing for
-    // the rounding to float) are passed over. A visible segment may come up
-    // in several cells; its stretch then counts more than once, harmlessly.
+    // lie further from the corner (allowing for the rounding to float) are
+    // passed over; a nearly level hidden segment may meet lines turned the
+    // other way, whose distance counts the other way. A visible segment may
+    // come up in several cells; its stretch then counts more than once,
+    // harmlessly.
     const double reach = std::sqrt(2.0) * (grid.cell + 2 * t);
     std::vector<Interval> covered;
     std::vector<ViewSegment> kept;
@@ -155,21 +167,18 @@ void removeHiddenUnderVisible(ProjectedView& view) {
             const double len2 = hx * hx + hy * hy, len = std::sqrt(len2);
             covered.clear();
             const bool useKey = len > 0;
-            const double ux = useKey ? hx / len : 0, uy = useKey ? hy / len : 0;
+            double ux = 0, uy = 0;
+            if (useKey) upwardDirection(hx, hy, ux, uy);
             const double sine = std::min(1.0, 2 * t / len);
-            const double sineTol = sine + 1e-6;
+            const bool level = uy <= sine + 1e-6;
             const double offsetTol = t + std::numbers::pi / 2 * sine * reach + 1e-6 * reach;
             grid.forCells(s, [&](size_t c, double ox, double oy) {
                 const double offsetH = ux * (s.y1 - oy) - uy * (s.x1 - ox);
                 for (uint32_t j = grid.start[c]; j < grid.start[c + 1]; ++j) {
                     const Entry& e = grid.items[j];
-                    if (useKey) {
-                        // Opposite directions give the same line with its
-                        // distance counted the other way.
-                        const double cross = ux * e.uy - uy * e.ux, dot = ux * e.ux + uy * e.uy;
-                        const double offset = dot < 0 ? -e.offset : e.offset;
-                        if (std::fabs(cross) > sineTol || std::fabs(offsetH - offset) > offsetTol) continue;
-                    }
+                    if (useKey && std::fabs(offsetH - e.offset) > offsetTol &&
+                        !(level && std::fabs(offsetH + e.offset) <= offsetTol))
+                        continue;
                     const ViewSegment& v = *visible[e.index];
                     const double vx = v.x2 - v.x1, vy = v.y2 - v.y1, inv = 1 / std::sqrt(vx * vx + vy * vy);
                     const double d1 = std::fabs(vx * (s.y1 - v.y1) - vy * (s.x1 - v.x1)) * inv;
