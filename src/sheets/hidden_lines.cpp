@@ -9,6 +9,7 @@
 #include "model/object.h"
 #include "model/object_recompute_work.h"
 #include "platform/parallel_work.h"
+#include "sheets/hidden_under_visible.h"
 
 namespace {
 
@@ -505,5 +506,7 @@ ProjectedView hiddenLineView(const Document& doc, const ViewFrame& frame, bool s
         groups.push_back(lineGroupFor(view, layerCount, *o));
     }
     classifyObjects(c, drawn, groups, threads);
+    // Where a hidden stretch lies under a visible line only the visible one is drawn.
+    removeHiddenUnderVisible(view);
     return view;
 }

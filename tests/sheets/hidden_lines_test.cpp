@@ -26,10 +26,10 @@ TEST(HiddenLines, BoxInPlan) {
     doc.add(boxObject({0, 0, 0}, {10, 10, 10}));
     const ProjectedView v = plan(doc);
     ASSERT_EQ(v.visible.size(), 1u);
-    // Four top edges visible, the four bottom edges under them hidden, the
-    // verticals (points in plan) absent.
+    // Four top edges visible, the four bottom edges hidden exactly under
+    // them and so not drawn, the verticals (points in plan) absent.
     EXPECT_NEAR(totalLength(v.visible[0]), 40, 1e-6);
-    EXPECT_NEAR(totalLength(v.hidden[0]), 40, 1e-6);
+    EXPECT_TRUE(v.hidden[0].empty());
     for (const auto* list : {&v.visible[0], &v.hidden[0]})
         for (const ViewSegment& s : *list) EXPECT_GT(std::hypot(s.x2 - s.x1, s.y2 - s.y1), 9.999);
     EXPECT_DOUBLE_EQ(v.minX, 0);
@@ -41,19 +41,21 @@ TEST(HiddenLines, BoxInPlan) {
 }
 
 // Boxes 10 apart in a row of ten by ten, seen in plan: each top outline is
-// visible and each bottom outline under it hidden, those of the last row and
-// column (on the far border of the view) too.
+// visible and each bottom outline under it hidden (and not drawn, lying
+// under the visible one), those of the last row and column (on the far
+// border of the view) too: a bottom outline taken for visible would be
+// drawn as a second visible one.
 TEST(HiddenLines, BoxCityInPlanHidesEveryBottomOutline) {
     const ProjectedView v = plan(fixtures::boxCity(10, 10));
     EXPECT_NEAR(totalLength(v.visible[0]), 100 * 40, 1e-6);
-    EXPECT_NEAR(totalLength(v.hidden[0]), 100 * 40, 1e-6);
-    // Ten sides of boxes lie on x = 145 and ten on y = 145, each once on top
-    // and once below.
+    EXPECT_TRUE(v.hidden[0].empty());
+    // Ten sides of boxes lie on x = 145 and ten on y = 145, each drawn once
+    // on top.
     const auto onFarBorder = [](const ViewSegment& s) {
         return (s.x1 == 145 && s.x2 == 145) || (s.y1 == 145 && s.y2 == 145);
     };
     EXPECT_EQ(std::count_if(v.visible[0].begin(), v.visible[0].end(), onFarBorder), 20);
-    EXPECT_EQ(std::count_if(v.hidden[0].begin(), v.hidden[0].end(), onFarBorder), 20);
+    EXPECT_EQ(std::count_if(v.hidden[0].begin(), v.hidden[0].end(), onFarBorder), 0);
 }
 
 TEST(HiddenLines, SmallBoxUnderSlab) {
@@ -61,10 +63,10 @@ TEST(HiddenLines, SmallBoxUnderSlab) {
     doc.add(boxObject({0, 0, 10}, {100, 100, 12}));  // slab
     doc.add(boxObject({20, 20, 0}, {40, 40, 5}));    // small box under it
     const ProjectedView v = plan(doc);
-    // Visible: the slab's top outline only. Hidden: the slab's bottom outline
-    // and both outlines of the small box.
+    // Visible: the slab's top outline only. Hidden: both outlines of the
+    // small box (the slab's bottom outline lies under its top one).
     EXPECT_NEAR(totalLength(v.visible[0]), 400, 1e-6);
-    EXPECT_NEAR(totalLength(v.hidden[0]), 400 + 80 + 80, 1e-6);
+    EXPECT_NEAR(totalLength(v.hidden[0]), 80 + 80, 1e-6);
     for (const ViewSegment& s : v.visible[0])
         EXPECT_TRUE(s.x1 == 0 || s.x1 == 100 || s.y1 == 0 || s.y1 == 100);
 }
@@ -77,7 +79,9 @@ TEST(HiddenLines, CurvesOnAndUnderAFace) {
     ProjectedView v = plan(doc);
     // Box top 400 plus the closed triangle on top: three segments.
     EXPECT_NEAR(totalLength(v.visible[0]), 400 + 60 + 60 + std::hypot(60, 60), 1e-6);
-    EXPECT_NEAR(totalLength(v.hidden[0]), 400 + 60, 1e-6);
+    // Hidden: the curve under the face (the box's bottom outline lies under
+    // its top one).
+    EXPECT_NEAR(totalLength(v.hidden[0]), 60, 1e-6);
 
     // A closed curve of two points is one segment.
     Document two;
@@ -278,10 +282,34 @@ TEST(HiddenLines, PropertyOnRandomBoxes) {
             EXPECT_GT(checked, 50);
             // Complete as well as right: every box edge is drawn once, as
             // visible or as hidden stretches, so the drawn length is the
-            // projected edges' length.
+            // projected edges' length; less, where two edges of a box
+            // coincide in the picture (a bottom edge under a top one in
+            // plan), the visible length on them: the hidden stretch under a
+            // visible one is not drawn.
             double projected = 0;
             for (const auto& [a, b] : edges) projected += std::hypot(b.x - a.x, b.y - a.y);
-            EXPECT_NEAR(totalLength(v.visible[0]) + totalLength(v.hidden[0]), projected, 1e-3 * projected) << seed;
+            auto same = [](ViewPoint p, ViewPoint q) { return std::hypot(p.x - q.x, p.y - q.y) < 1e-9; };
+            std::vector<std::pair<ViewPoint, ViewPoint>> doubled;
+            for (size_t i = 0; i < edges.size(); ++i)
+                for (size_t j = i + 1; j < edges.size(); ++j)
+                    if ((same(edges[i].first, edges[j].first) && same(edges[i].second, edges[j].second)) ||
+                        (same(edges[i].first, edges[j].second) && same(edges[i].second, edges[j].first)))
+                        doubled.push_back(edges[i]);
+            double visibleOnDoubled = 0;
+            for (const ViewSegment& s : v.visible[0]) {
+                const double x = (s.x1 + s.x2) / 2, y = (s.y1 + s.y2) / 2;
+                for (const auto& [a, b] : doubled) {
+                    const double dx = b.x - a.x, dy = b.y - a.y, len2 = dx * dx + dy * dy;
+                    if (len2 < 1e-12) continue;
+                    const double t = ((x - a.x) * dx + (y - a.y) * dy) / len2;
+                    if (t < 0 || t > 1 || std::fabs((x - a.x) * dy - (y - a.y) * dx) / std::sqrt(len2) > 1e-6) continue;
+                    visibleOnDoubled += std::hypot(s.x2 - s.x1, s.y2 - s.y1);
+                    break;
+                }
+            }
+            EXPECT_NEAR(totalLength(v.visible[0]) + totalLength(v.hidden[0]), projected - visibleOnDoubled,
+                        1e-3 * projected)
+                << seed;
         }
     }
 }

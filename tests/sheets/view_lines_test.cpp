@@ -77,7 +77,8 @@ TEST(ViewLines, StandardViewsAndEmptyModels) {
     side.projectionFlag = true;  // hidden lines on
     const ViewLines right = viewportLinework(doc, side);
     EXPECT_NEAR(totalLength(right.visible[0]), 100, 1e-6);
-    EXPECT_NEAR(totalLength(right.hidden[0]), 100, 1e-6);
+    // The far outline lies exactly under the near one: not drawn.
+    EXPECT_TRUE(right.hidden[0].empty());
     EXPECT_DOUBLE_EQ(right.maxX, 20);
     EXPECT_DOUBLE_EQ(right.maxY, 30);
 

@@ -162,14 +162,16 @@ TEST(ViewSvg, HiddenLinesAndLineGroups) {
     own.lineWeight = 0.7;  // its own weight: a group of its own
     doc.add(own);
     doc.add(curveObject({{0, -20, 0}, {100, -20, 0}}, false, 1));
+    doc.add(curveObject({{10, 25, -10}, {90, 25, -10}}, false, 0));  // under the box
 
     ViewSvgSettings s = settingsAt(1, true);
     std::string svg = viewSvg(doc, 0, s);
     EXPECT_NE(svg.find("<g id=\"vista-Planta-Capa_01\" stroke=\"#c81001\""), std::string::npos);
     EXPECT_NE(svg.find("<g id=\"vista-Planta-Muros__ext_\" stroke=\"#0000ff\""), std::string::npos);
     EXPECT_NE(svg.find("<g id=\"vista-Planta-Capa_01-2\" stroke=\"#c81001\""), std::string::npos);
-    // The box's bottom outline lies under its top and the raised line: hidden,
-    // dashed, written before the visible lines of its group.
+    // The box's bottom outline lies under its top and is not drawn; the line
+    // under the box is hidden: dashed, written before the visible lines of
+    // its group.
     const size_t hidden = svg.find("<path class=\"ocultas\" stroke-width=\"0.1\" stroke-dasharray=\"1 0.7\" d=\"M");
     ASSERT_NE(hidden, std::string::npos);
     EXPECT_LT(hidden, svg.find("class=\"vistas\""));

@@ -145,15 +145,16 @@ TEST(ViewportProjection, DrawingOfABoxInPlan) {
     model.add(boxObject({0, 0, 0}, {10, 10, 10}));
     model.add(curveObject({{0, 20, 0}, {10, 20, 0}, {20, 20, 0}, {30, 20, 0}}, false));
     model.add(curveObject({{0, 30, 0}, {10, 30, 0}, {20, 30, 0}, {20, 40, 0}, {0, 40, 0}}, true));
+    model.add(curveObject({{2, 5, -5}, {8, 5, -5}}, false));  // under the box
     Object w = window(0, {15, 15, 0});
     w.extras.edit().vp.edit().showHidden = true;
     const ViewportDrawing* d = projectViewport(w, model, 1, true);
     ASSERT_FALSE(d->empty);
     // Hidden sets come first; the box's hidden bottom lies under its visible
-    // top and is removed, so the hidden set keeps no polyline.
+    // top and is removed, so the hidden set keeps only the line under the box.
     ASSERT_FALSE(d->lineSets.empty());
     EXPECT_EQ(d->lineSets.front().lineClass, LineHidden);
-    EXPECT_EQ(polylineCount(*d, LineHidden), 0u);
+    EXPECT_EQ(polylineCount(*d, LineHidden), 1u);
     // Visible: the box top as a closed square, the collinear curve as two
     // points, and the closed curve without its point in mid-side.
     const LineSet& vis = d->lineSets.back();
