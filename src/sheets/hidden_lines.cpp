@@ -506,7 +506,10 @@ ProjectedView hiddenLineView(const Document& doc, const ViewFrame& frame, bool s
         groups.push_back(lineGroupFor(view, layerCount, *o));
     }
     classifyObjects(c, drawn, groups, threads);
-    // Where a hidden stretch lies under a visible line only the visible one is drawn.
-    removeHiddenUnderVisible(view);
+    // Where a hidden stretch lies under a visible line only the visible one
+    // is drawn, in the orthographic views that drawings are made of. In a
+    // perspective the lines fan out over a wide image, where the pass costs
+    // more than the whole classification: its hidden stretches stay.
+    if (!frame.perspective) removeHiddenUnderVisible(view);
     return view;
 }
