@@ -7,6 +7,7 @@
 
 #include "../window_test_support.h"
 #include "../../tools/project_save_support.h"
+#include "../../tools/saved_sheets_support.h"
 #include "files/svg/sheets_svg_reader.h"
 
 // The drawing of a part in the running program under Xvfb, by keys, menus
@@ -24,38 +25,6 @@ std::string savedSheets(const ScratchDir& dir) {
     const std::string folder = readWhole(dir.file("proyecto/proyecto.svg"));
     if (!folder.empty()) return folder;
     return commandOutput("unzip -p '" + dir.file("proyecto.fendro") + "' laminas.svg");
-}
-
-// The texts the dimensions of the sheets file show, in file order.
-std::vector<std::string> dimensionTexts(const std::string& svg) {
-    std::vector<std::string> out;
-    for (size_t at = svg.find("data-cota="); at != std::string::npos; at = svg.find("data-cota=", at + 1)) {
-        const size_t text = svg.find("<text", at);
-        const size_t open = svg.find('>', text);
-        const size_t close = svg.find("</text>", open);
-        if (text == std::string::npos || open == std::string::npos || close == std::string::npos) break;
-        out.push_back(svg.substr(open + 1, close - open - 1));
-    }
-    return out;
-}
-
-// The frames (x0 y0 x1 y1, sheet units) of the windows of the sheets file.
-std::vector<std::vector<double>> windowFrames(const std::string& svg) {
-    std::vector<std::vector<double>> out;
-    for (size_t at = svg.find("data-ventana="); at != std::string::npos; at = svg.find("data-ventana=", at + 1)) {
-        const size_t rect = svg.find("data-rect=\"", at);
-        if (rect == std::string::npos) break;
-        std::vector<double> numbers;
-        const char* p = svg.c_str() + rect + 11;
-        for (int i = 0; i < 4; ++i) {
-            char* end = nullptr;
-            numbers.push_back(std::strtod(p, &end));
-            p = end;
-            while (*p == ',' || *p == ' ') ++p;
-        }
-        out.push_back(numbers);
-    }
-    return out;
 }
 
 // The scale of the first window of the sheets file; 0 when there is none.

@@ -52,6 +52,27 @@ std::string savedSheets(const ScratchDir& dir) {
     return commandOutput("unzip -p '" + dir.file("proyecto.fendro") + "' laminas.svg");
 }
 
+// The plate opened ("placa.obj", written by the test) and its three views
+// placed on the sheet at the scale the program chooses, s. Checks each step
+// (call it through ASSERT_NO_FATAL_FAILURE).
+void openThePlateAndPlaceItsViews(const ScratchDir& dir, ProgramLayout& layout, const std::string& log,
+                                  const std::string& answer, double& s) {
+    ScreenImage empty, opened;
+    ChangedBox box;
+    ASSERT_TRUE(openAndFindBox(dir, answer, "placa.obj", layout.rect("vista 0"), 200, empty, opened, box))
+        << readWhole(log);
+    ASSERT_TRUE(chooseMenuEntry(dir, layout, "Archivo", "Vistas: alzado, planta y perfil\u2026"))
+        << readWhole(dir.file("layout.txt"));
+    ASSERT_TRUE(waitForLayout(dir, layout, 30, [](const ProgramLayout& l) { return l.has("diálogo botón Aceptar"); }));
+    const WindowRect accept = layout.rect("diálogo botón Aceptar");
+    ASSERT_TRUE(clickUntilText(accept.centreX(), accept.centreY(), log, ", alineados.")) << readWhole(log);
+    s = placedScale(readWhole(log));
+    ASSERT_GT(s, 0) << readWhole(log);
+    ASSERT_TRUE(waitForLayout(dir, layout, 30, [](const ProgramLayout& l) {
+        return l.text("espacio") == "láminas" && l.namesStartingWith("ventana de lámina ").size() == 3;
+    })) << readWhole(dir.file("layout.txt"));
+}
+
 TEST(HoleDimensionWindow, ADiameterOnAHoleInThePlanWindowReadsTheModelSize) {
     ScratchDir dir;
     const std::string log = dir.file("Fendro.log"), answer = dir.file("respuesta.txt");
@@ -59,22 +80,8 @@ TEST(HoleDimensionWindow, ADiameterOnAHoleInThePlanWindowReadsTheModelSize) {
     AnsweredProgram program;
     ASSERT_TRUE(program.start(dir, answer, "vista 0")) << readWhole(log);
     ProgramLayout& layout = program.layout;
-    ScreenImage empty, opened;
-    ChangedBox box;
-    ASSERT_TRUE(openAndFindBox(dir, answer, "placa.obj", layout.rect("vista 0"), 200, empty, opened, box))
-        << readWhole(log);
-
-    // The three views on the sheet, at the scale the program chooses.
-    ASSERT_TRUE(chooseMenuEntry(dir, layout, "Archivo", "Vistas: alzado, planta y perfil\u2026"))
-        << readWhole(dir.file("layout.txt"));
-    ASSERT_TRUE(waitForLayout(dir, layout, 30, [](const ProgramLayout& l) { return l.has("diálogo botón Aceptar"); }));
-    const WindowRect accept = layout.rect("diálogo botón Aceptar");
-    ASSERT_TRUE(clickUntilText(accept.centreX(), accept.centreY(), log, ", alineados.")) << readWhole(log);
-    const double s = placedScale(readWhole(log));
-    ASSERT_GT(s, 0) << readWhole(log);
-    ASSERT_TRUE(waitForLayout(dir, layout, 30, [](const ProgramLayout& l) {
-        return l.text("espacio") == "láminas" && l.namesStartingWith("ventana de lámina ").size() == 3;
-    })) << readWhole(dir.file("layout.txt"));
+    double s = 0;
+    ASSERT_NO_FATAL_FAILURE(openThePlateAndPlaceItsViews(dir, layout, log, answer, s));
 
     // The plan is the second window, 80·s + 12 mm of paper wide, its drawing
     // 6 mm inside the frame: the hole's centre lies 6 + 20·s mm right of the
@@ -119,20 +126,8 @@ TEST(HoleDimensionWindow, AQuickDimensionOnAnEdgeOfThePlanWindowReadsTheModelLen
     AnsweredProgram program;
     ASSERT_TRUE(program.start(dir, answer, "vista 0")) << readWhole(log);
     ProgramLayout& layout = program.layout;
-    ScreenImage empty, opened;
-    ChangedBox box;
-    ASSERT_TRUE(openAndFindBox(dir, answer, "placa.obj", layout.rect("vista 0"), 200, empty, opened, box))
-        << readWhole(log);
-    ASSERT_TRUE(chooseMenuEntry(dir, layout, "Archivo", "Vistas: alzado, planta y perfil\u2026"))
-        << readWhole(dir.file("layout.txt"));
-    ASSERT_TRUE(waitForLayout(dir, layout, 30, [](const ProgramLayout& l) { return l.has("diálogo botón Aceptar"); }));
-    const WindowRect accept = layout.rect("diálogo botón Aceptar");
-    ASSERT_TRUE(clickUntilText(accept.centreX(), accept.centreY(), log, ", alineados.")) << readWhole(log);
-    const double s = placedScale(readWhole(log));
-    ASSERT_GT(s, 0) << readWhole(log);
-    ASSERT_TRUE(waitForLayout(dir, layout, 30, [](const ProgramLayout& l) {
-        return l.text("espacio") == "láminas" && l.namesStartingWith("ventana de lámina ").size() == 3;
-    })) << readWhole(dir.file("layout.txt"));
+    double s = 0;
+    ASSERT_NO_FATAL_FAILURE(openThePlateAndPlaceItsViews(dir, layout, log, answer, s));
 
     // The plan's bottom edge lies 6 + 40·s mm under the frame's top, from
     // 6 to 6 + 80·s mm right of its left side: a click on its middle.
