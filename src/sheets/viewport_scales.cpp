@@ -47,6 +47,22 @@ double fitScaleChoice(const std::vector<double>& choices, double dw, double dh, 
 
 double fitScaleChoice(double dw, double dh, double aw, double ah) { return fitScaleChoice(scaleChoices(), dw, dh, aw, ah); }
 
+double enlargementChoice(const std::vector<double>& choices, double current, double wanted) {
+    // Factors within a part in 1e9 of another count as equal, so a wanted
+    // 2 worked out as 1.9999999999 still gives 2:1.
+    const double above = current * (1 + 1e-9);
+    const double within = wanted * (1 + 1e-9);
+    double best = 0;
+    double nearest = 0;
+    for (double s : choices) {
+        if (s <= above) continue;
+        if (s <= within && s > best) best = s;
+        if (nearest == 0 || s < nearest) nearest = s;
+    }
+    if (best > 0) return best;
+    return nearest > 0 ? nearest : wanted;
+}
+
 bool parseScaleText(std::string_view text, double& factor) {
     std::string clean;
     clean.reserve(text.size());

@@ -27,6 +27,12 @@ double fitScaleChoice(const std::vector<double>& choices, double drawingWidth, d
 // fitScaleChoice over scaleChoices().
 double fitScaleChoice(double drawingWidth, double drawingHeight, double availableWidth, double availableHeight);
 
+// The enlargement a detail of a window at scale `current` is offered: the
+// largest factor of choices above `current` and not above `wanted`; the
+// smallest factor above `current` when every one lies beyond `wanted`;
+// `wanted` itself when no factor lies above `current`.
+double enlargementChoice(const std::vector<double>& choices, double current, double wanted);
+
 // Reads a typed scale: blanks removed and "," read as "."; "a:b" gives a/b,
 // a lone number N gives 1/N (75 means 1:75); text after a number is
 // ignored. False (factor untouched) when a or the divisor is not a positive

@@ -52,4 +52,26 @@ TEST(ViewportScales, FitChoosesTheLargestScaleThatFits) {
     EXPECT_EQ(fitScaleChoice(list, 1e9, 1e9, 90, 72), 0.001);
 }
 
+TEST(ViewportScales, ADetailIsOfferedAStandardEnlargement) {
+    const std::vector<double> list = scaleChoices({});
+    struct Case {
+        double current, wanted, offered;
+    };
+    for (const Case& c : {
+             Case{1, 2.2222, 2},         // a 36 mm frame at 1:1 would fill 80 mm at 2.222:1
+             Case{1, 2 * (1 - 1e-12), 2},  // 2 worked out with a rounding error
+             Case{1, 4.9, 2},
+             Case{1, 1.5, 2},            // no standard factor between: the next one up
+             Case{0.02, 0.08, 0.05},     // 1:50 detailed at 1:12.5 → 1:20
+             Case{0.02, 0.0201, 0.04},
+             Case{10, 25, 25},           // nothing above 10:1 in the list: the wanted factor
+             Case{1, 200, 10},
+         }) {
+        SCOPED_TRACE(testing::Message() << c.current << " → " << c.wanted);
+        EXPECT_DOUBLE_EQ(enlargementChoice(list, c.current, c.wanted), c.offered);
+    }
+    // The user's own scales are offered too.
+    EXPECT_DOUBLE_EQ(enlargementChoice(scaleChoices({3}), 1, 4.9), 3);
+}
+
 }  // namespace

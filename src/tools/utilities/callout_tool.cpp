@@ -12,6 +12,7 @@
 #include "model/number_format.h"
 #include "model/sampling.h"
 #include "sheets/viewport_projection.h"
+#include "sheets/viewport_scales.h"
 #include "sheets/viewport_titles.h"
 #include "sheets/viewport_window_data.h"
 #include "tools/common/sheet_text.h"
@@ -100,10 +101,12 @@ public:
                 return;
             }
             label_ = "Detalle " + std::to_string(nextDetailNumber());
-            // The frame's larger side fills 80 mm of paper in the new window.
+            // The frame's larger side fills at most 80 mm of paper in the new
+            // window, at a standard scale (a drawing's scales come from the
+            // list every scale chooser shows, never 2.222:1).
             const double s = window_->extras->vp->scale;
             const double d = activeDocument().page.scale * std::max(b.max.x - b.min.x, b.max.y - b.min.y);
-            scale_ = d > 1e-9 ? s * 80 / d : s * 2;
+            scale_ = enlargementChoice(scaleChoices(), s, d > 1e-9 ? s * 80 / d : s * 2);
             state_ = 3;
         }
     }

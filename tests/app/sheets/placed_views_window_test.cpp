@@ -348,6 +348,47 @@ TEST_F(PlacedViewsWindow, ASectionsKeyPlanFollowsThePartGrownAtTheViewUpdate) {
 // by a click on its frame, base point and destination typed): the saved
 // sheets hold two sections, the source still linked to its key plan and the
 // copy to none, so F5 never moves the source's key plan for the copy.
+// "Detalle ampliado" on the 1:5 section: a frame 30 mm wide typed from the
+// section's middle would fill 80 mm at 1:1.875; the detail is offered the
+// standard 1:2 instead, and the window saved at that scale.
+TEST_F(PlacedViewsWindow, ADetailOfTheSectionIsOfferedAStandardScale) {
+    ASSERT_NO_FATAL_FAILURE(placeSectionOfABox(dir, program, answer, log));
+    run("key Escape");
+    ASSERT_TRUE(waitForLayout(dir, layout, 30, [](const ProgramLayout& l) {
+        return l.namesStartingWith("ventana de l\u00e1mina ").size() == 2;
+    }));
+    WindowRect section;
+    for (const std::string& name : layout.namesStartingWith("ventana de l\u00e1mina ")) {
+        const WindowRect r = layout.rect(name);
+        if (r.width * r.height > section.width * section.height) section = r;
+    }
+    ASSERT_FALSE(section.empty());
+    ASSERT_TRUE(startTool(log, "DET", "Detalle ampliado")) << readWhole(log);
+    pause(500);
+    ASSERT_TRUE(click(section.centreX(), section.centreY()));
+    pause(500);
+    ASSERT_TRUE(click(section.centreX(), section.centreY()));
+    pause(500);
+    typeLine("@30,20");
+    pause(500);
+    run("key Return");  // the proposed label
+    pause(500);
+    run("key Return");  // the proposed scale
+    ASSERT_TRUE(waitForText(log, "ventana ampliada a ", 30)) << readWhole(log);
+    EXPECT_NE(readWhole(log).find("\u00abDetalle 1\u00bb: marco en la vista y ventana ampliada a 1:2."), std::string::npos)
+        << readWhole(log);
+
+    std::string model;
+    ASSERT_TRUE(saveNthProject(dir, answer, 1, model)) << readWhole(log);
+    const Document sheets = readSheets(savedSheets(dir));
+    std::vector<double> scales;
+    for (const auto& o : sheets.objects)
+        if (o->annot == AnnotViewport && o->extras->vp->name == "Detalle 1") scales.push_back(o->extras->vp->scale);
+    ASSERT_EQ(scales.size(), 1u) << savedSheets(dir);
+    EXPECT_DOUBLE_EQ(scales[0], 0.5);
+    program.close();
+}
+
 TEST_F(PlacedViewsWindow, ASectionCopiedAloneHoldsNoKeyPlan) {
     ASSERT_NO_FATAL_FAILURE(placeSectionOfABox(dir, program, answer, log));
     run("key Escape");

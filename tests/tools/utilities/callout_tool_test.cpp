@@ -59,7 +59,7 @@ TEST_F(CalloutToolTest, AFrameInAWindowMakesAnEnlargedWindow) {
     EXPECT_TRUE(t->wantsRawText());
     t->onEnter();  // the proposed label
     EXPECT_EQ(t->prompt(),
-              "Escala de la ampliación 1:12.5  ·  escribe otra (2:1, 1:5; 50 = 1:50) o Intro para aceptar");
+              "Escala de la ampliación 1:20  ·  escribe otra (2:1, 1:5; 50 = 1:50) o Intro para aceptar");
     EXPECT_TRUE(number(10));
     EXPECT_EQ(statusText(), "«Detalle 1»: marco en la vista y ventana ampliada a 1:10. Muévela donde quieras.");
     EXPECT_TRUE(t->finished);
@@ -116,14 +116,15 @@ TEST_F(CalloutToolTest, AScaleTypedAsRatioEnlargesOrReduces) {
             << statusText();
         cancelTool();
     }
-    // A proposal above 1:1 shows as an enlargement, not as "1:0.5".
+    // A proposal above 1:1 shows as an enlargement, not as "1:0.5"; the
+    // frame would fill 80 mm at 3.2:1, the standard scale below is 2:1.
     window();
     Tool* t = start("Detalle ampliado");
     point({120, 60, 0});
     point({100, 50, 0});
     point({100.5, 50.25, 0});
     t->onEnter();
-    EXPECT_EQ(t->prompt().rfind("Escala de la ampliación 3.2:1  ·", 0), 0u) << t->prompt();
+    EXPECT_EQ(t->prompt().rfind("Escala de la ampliación 2:1  ·", 0), 0u) << t->prompt();
 }
 
 TEST_F(CalloutToolTest, WhereNoDetailCanBeMade) {
