@@ -22,9 +22,10 @@ bool isWindowCircleDimension(const Object& o) {
 
 // The arc of the drawing that a circle dimension whose circle lay at the
 // model centre (u, v) with that model radius stands on: the nearest one whose
-// model centre lies within the radius, the closest in radius and place; none
-// when no arc is that near.
-const SheetArc* arcNear(const ViewportDrawing& drawing, double u, double v, double radius) {
+// model centre lies within the radius, the closest in radius and place (the
+// sum of the two differences, into score when given); none when no arc is
+// that near.
+const SheetArc* arcNear(const ViewportDrawing& drawing, double u, double v, double radius, double* score = nullptr) {
     const SheetArc* best = nullptr;
     double bestScore = 0;
     for (const SheetArc& arc : drawing.arcs) {
@@ -36,6 +37,7 @@ const SheetArc* arcNear(const ViewportDrawing& drawing, double u, double v, doub
             bestScore = score;
         }
     }
+    if (score) *score = bestScore;
     return best;
 }
 
@@ -96,8 +98,9 @@ int32_t carryWindowCircleDimensions(Document& sheets, const Object& before, cons
         return Vec3{(u - to.offsetX) * to.factor + to.centreX, (v - to.offsetY) * to.factor + to.centreY, p.z};
     };
     // A model that moved as a whole moves the window's view centre with it:
-    // its holes then show where they showed, and a circle dimension that
-    // finds no circle at its model place but one at its paper place stays.
+    // its holes then show where they showed, and a circle dimension whose
+    // circle matches better at its paper place than at its model place (where
+    // another circle may lie within its radius, or none) stays.
     const ViewportDrawing* drawing = model ? projectViewport(after, *model, ds, true) : nullptr;
     auto staysOnPaper = [&](const Object& dim) {
         if (!drawing) return false;
@@ -105,9 +108,11 @@ int32_t carryWindowCircleDimensions(Document& sheets, const Object& before, cons
         const double radius = vecLength(pts[1] - pts[0]) / from.factor;
         const double u = (pts[0].x - from.centreX) / from.factor + from.offsetX;
         const double v = (pts[0].y - from.centreY) / from.factor + from.offsetY;
-        if (arcNear(*drawing, u, v, radius)) return false;
-        return arcNear(*drawing, (pts[0].x - to.centreX) / to.factor + to.offsetX,
-                       (pts[0].y - to.centreY) / to.factor + to.offsetY, radius) != nullptr;
+        double onModel = 0, onPaper = 0;
+        const bool atModel = arcNear(*drawing, u, v, radius, &onModel) != nullptr;
+        const bool atPaper = arcNear(*drawing, (pts[0].x - to.centreX) / to.factor + to.offsetX,
+                                   (pts[0].y - to.centreY) / to.factor + to.offsetY, radius, &onPaper) != nullptr;
+        return atPaper && (!atModel || onPaper < onModel - 1e-9);
     };
     const std::vector<std::shared_ptr<const Object>> list = sheets.objects;
     int32_t moved = 0;
