@@ -245,7 +245,7 @@ int32_t refitKeyPlans(Document& sheets, const Document& model,
             copy.extras.edit().vp.edit().scale = record.scale;
             copy.extras.edit().vp.edit().target = record.target;
             // Dimensions drawn on the key plan's holes keep their places.
-            carryWindowCircleDimensions(sheets, key, copy);
+            carryWindowCircleDimensions(sheets, key, copy, &model);
             sheets.replace(copy.id, std::move(copy));
             ++changed;
         }

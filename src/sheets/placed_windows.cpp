@@ -148,7 +148,7 @@ int32_t refitPlacedWindows(Document& sheets, const Document& model) {
             copy.extras.edit().vp.edit().target = r.middle;
             // The hole and arc dimensions drawn through the window keep
             // their places on the model as its frame moves.
-            carryWindowCircleDimensions(sheets, was, copy);
+            carryWindowCircleDimensions(sheets, was, copy, &model);
             sheets.replace(copy.id, std::move(copy));
             ++changed;
         }

@@ -4,9 +4,12 @@
 #include <cmath>
 #include <numbers>
 
+#include "mesh/transformed_copy.h"
 #include "model/images.h"
 #include "model/number_format.h"
 #include "platform/files.h"
+#include "sheets/sheet_composition.h"
+#include "sheets/sheet_fields.h"
 
 namespace {
 
@@ -236,6 +239,30 @@ Document buildTemplateDocument(const SheetTemplate& tpl, double textHeight, cons
         d.add(makeImageObject(file, frame, im.width, im.height, 1, 0));
     }
     return d;
+}
+
+void appendTemplateObjects(Document& sheet) {
+    if (sheet.page.sheetTemplate.name.empty()) return;
+    std::vector<std::string> noFiles;
+    const Document design = buildTemplateDocument(sheet.page.sheetTemplate, sheet.page.textHeight, {}, noFiles);
+    const double d = sheet.page.scale > 0 ? 1 / sheet.page.scale : 1;
+    Mat4 toSheet;
+    toSheet[0] = toSheet[5] = toSheet[10] = d;
+    const int32_t layer = getOrAddLayer(sheet, "Plantilla", Color3{0, 0, 0}, kDefaultWeight, 0);
+    for (const auto& ptr : design.objects) {
+        Object o = d == 1 ? *ptr : transformedObject(*ptr, toSheet);
+        o.id = 0;
+        o.layer = layer;
+        // Text heights and a fill's sizes are paper millimetres: the
+        // annotation scale turns them into sheet units.
+        if (d != 1) o.extras.edit().annotScale = d;
+        if (o.annot == AnnotText) {
+            const std::string filled = expandSheetFields(sheet.page, *o.text);
+            if (filled.empty()) continue;
+            o.text = filled;
+        }
+        sheet.add(std::move(o));
+    }
 }
 
 SheetTemplate collectTemplate(const Document& doc, const std::string& name, const std::string& imageFolder) {

@@ -40,5 +40,14 @@ Document buildTemplateDocument(const SheetTemplate& tpl, double textHeight, cons
 // frame has no size. Viewport windows are not collected.
 SheetTemplate collectTemplate(const Document& doc, const std::string& name, const std::string& imageFolder);
 
+// Adds the template of the document's current sheet to it as plain objects
+// on the layer "Plantilla" (found by name or added, black, 0.25 mm), after
+// the others: the elements of buildTemplateDocument with the placeholders of
+// the texts filled in from the sheet's data, in sheet units (paper
+// millimetres divided by the sheet's drawing scale, taken as 1 when not
+// above 0). Pictures are left out. For writers that draw only objects (the
+// R12 DXF); nothing happens when the sheet has no template.
+void appendTemplateObjects(Document& sheet);
+
 // Whether a text object carries the bold flag of a template text.
 bool isBoldTemplateText(const Object& text);

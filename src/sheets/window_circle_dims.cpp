@@ -20,6 +20,27 @@ bool isWindowCircleDimension(const Object& o) {
            a[2] == -1;
 }
 
+// The arc of the drawing that a circle dimension whose circle lay at the
+// model centre (u, v) with that model radius stands on: the nearest one whose
+// model centre lies within the radius, the closest in radius and place (the
+// sum of the two differences, into score when given); none when no arc is
+// that near.
+const SheetArc* arcNear(const ViewportDrawing& drawing, double u, double v, double radius, double* score = nullptr) {
+    const SheetArc* best = nullptr;
+    double bestScore = 0;
+    for (const SheetArc& arc : drawing.arcs) {
+        const double apart = std::hypot(arc.modelCentreX - u, arc.modelCentreY - v);
+        if (apart > radius + 1e-9) continue;
+        const double score = std::fabs(arc.modelRadius - radius) + apart;
+        if (!best || score < bestScore) {
+            best = &arc;
+            bestScore = score;
+        }
+    }
+    if (score) *score = bestScore;
+    return best;
+}
+
 }  // namespace
 
 int32_t followWindowCircleDimensions(Document& sheets, const Document& model) {
@@ -42,18 +63,7 @@ int32_t followWindowCircleDimensions(Document& sheets, const Document& model) {
         const double u = (pts[0].x - frame.centreX) / oldFactor + frame.offsetX;
         const double v = (pts[0].y - frame.centreY) / oldFactor + frame.offsetY;
         const double radius = vecLength(pts[1] - pts[0]) / oldFactor;
-        const ViewportDrawing* drawing = projectViewport(*w, model, ds, true);
-        const SheetArc* best = nullptr;
-        double bestScore = 0;
-        for (const SheetArc& arc : drawing->arcs) {
-            const double apart = std::hypot(arc.modelCentreX - u, arc.modelCentreY - v);
-            if (apart > radius + 1e-9) continue;
-            const double score = std::fabs(arc.modelRadius - radius) + apart;
-            if (!best || score < bestScore) {
-                best = &arc;
-                bestScore = score;
-            }
-        }
+        const SheetArc* best = arcNear(*projectViewport(*w, model, ds, true), u, v, radius);
         if (!best) continue;
         const double factor = unit * w->extras->vp->scale / ds;
         const double current = vecLength(pts[1] - pts[0]);
@@ -73,7 +83,7 @@ int32_t followWindowCircleDimensions(Document& sheets, const Document& model) {
     return changed;
 }
 
-int32_t carryWindowCircleDimensions(Document& sheets, const Object& before, const Object& after) {
+int32_t carryWindowCircleDimensions(Document& sheets, const Object& before, const Object& after, const Document* model) {
     if (before.id != after.id || before.annot != AnnotViewport || after.annot != AnnotViewport) return 0;
     const double ds = sheets.page.scale > 0 && std::isfinite(sheets.page.scale) ? sheets.page.scale : 1;
     ViewCamera oldCamera, newCamera;
@@ -87,6 +97,23 @@ int32_t carryWindowCircleDimensions(Document& sheets, const Object& before, cons
         const double v = (p.y - from.centreY) / from.factor + from.offsetY;
         return Vec3{(u - to.offsetX) * to.factor + to.centreX, (v - to.offsetY) * to.factor + to.centreY, p.z};
     };
+    // A model that moved as a whole moves the window's view centre with it:
+    // its holes then show where they showed, and a circle dimension whose
+    // circle matches better at its paper place than at its model place (where
+    // another circle may lie within its radius, or none) stays.
+    const ViewportDrawing* drawing = model ? projectViewport(after, *model, ds, true) : nullptr;
+    auto staysOnPaper = [&](const Object& dim) {
+        if (!drawing) return false;
+        const std::vector<Vec3>& pts = *dim.controlPoints;
+        const double radius = vecLength(pts[1] - pts[0]) / from.factor;
+        const double u = (pts[0].x - from.centreX) / from.factor + from.offsetX;
+        const double v = (pts[0].y - from.centreY) / from.factor + from.offsetY;
+        double onModel = 0, onPaper = 0;
+        const bool atModel = arcNear(*drawing, u, v, radius, &onModel) != nullptr;
+        const bool atPaper = arcNear(*drawing, (pts[0].x - to.centreX) / to.factor + to.offsetX,
+                                   (pts[0].y - to.centreY) / to.factor + to.offsetY, radius, &onPaper) != nullptr;
+        return atPaper && (!atModel || onPaper < onModel - 1e-9);
+    };
     const std::vector<std::shared_ptr<const Object>> list = sheets.objects;
     int32_t moved = 0;
     for (const std::shared_ptr<const Object>& o : list) {
@@ -94,7 +121,7 @@ int32_t carryWindowCircleDimensions(Document& sheets, const Object& before, cons
         Object copy = *o;
         bool changed = false;
         if (isWindowCircleDimension(*o)) {
-            if (-o->extras->dimAnchors[0] != after.id) continue;
+            if (-o->extras->dimAnchors[0] != after.id || staysOnPaper(*o)) continue;
             for (Vec3& p : copy.controlPoints.edit()) {
                 const Vec3 q = carried(p);
                 changed = changed || vecLength(q - p) > 1e-12;

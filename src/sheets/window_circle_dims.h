@@ -31,4 +31,9 @@ int32_t followWindowCircleDimensions(Document& sheets, const Document& model);
 // follows the window's new scale. Nothing
 // changes when either window has no flat camera or the id differs. Each
 // dimension that moved is replaced in sheets. Returns how many moved.
-int32_t carryWindowCircleDimensions(Document& sheets, const Object& before, const Object& after);
+// With the model given, a circle dimension that would find no circle at its
+// model place in the window's new drawing but finds one at its paper place
+// (the model moved as a whole and the view's centre with it) stays where it
+// is.
+int32_t carryWindowCircleDimensions(Document& sheets, const Object& before, const Object& after,
+                                    const Document* model = nullptr);

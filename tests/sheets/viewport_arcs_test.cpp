@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "model/document.h"
+#include "mesh/transformed_copy.h"
 #include "model/primitives.h"
 #include "sheets/viewport_arcs.h"
 #include "sheets/viewport_projection.h"
@@ -159,6 +160,47 @@ TEST(ViewportArcs, ADiameterOnAWindowsHoleGoesWithTheWindowsMovedFrame) {
     // On its circle: nothing more to follow; carried again, nothing moves.
     EXPECT_EQ(followWindowCircleDimensions(sheets, model), 0);
     EXPECT_EQ(carryWindowCircleDimensions(sheets, *sheets.find(w), *sheets.find(w)), 0);
+}
+
+// The whole model moved 30 to the right and the view update centred the
+// window on it again: the hole shows where it showed, and a diameter drawn
+// on it stays there. (It was carried to the hole's old place in the model,
+// 30 left of the hole, where no circle was found again, or where a smaller
+// circle within its radius, the end of a rod standing there, took it.)
+TEST(ViewportArcs, ADiameterStaysOnAHoleWhenTheWholeModelMovedAndTheViewFollowed) {
+    for (bool rod : {false, true}) {
+        SCOPED_TRACE(rod);
+        Document model;
+        const int32_t layer = activeDocument().currentLayer;
+        model.add(transformedObject(newMeshObject(fixtures::plateWithHole(20, 20, 5), "Placa", layer),
+                                    translationMatrix({30, 0, 0})));
+        if (rod) model.add(newMeshObject(cylinderMesh(Plane{}, {23, 20, 0}, 3, 12), "Cilindro", layer));
+        Document sheets;
+        sheets.holdsSheets = true;
+        const int32_t w = sheets.add(window(0, {40, 20, 5}, 1))->id;
+        // Ø 10 on the hole at (30, 50) on the sheet, as the diameter tool
+        // drew it before the model moved.
+        Object dim = newCurveObject({}, false, "Cota", activeDocument().currentLayer);
+        dim.annot = AnnotDimension;
+        dim.p0 = 5;
+        dim.p2 = 1;
+        dim.controlPoints = {{30, 50, 0}, {35, 50, 0}, {38, 56, 0}};
+        dim.extras.edit().dimAnchors = std::vector<int32_t>{-w, -1, -1};
+        const int32_t d = sheets.add(std::move(dim))->id;
+
+        const Object before = *sheets.find(w);
+        Object after = before;
+        after.extras.edit().vp.edit().target = {70, 20, 5};
+        sheets.replace(w, after);
+        carryWindowCircleDimensions(sheets, before, *sheets.find(w), &model);
+        followWindowCircleDimensions(sheets, model);
+        const Object& kept = *sheets.find(d);
+        EXPECT_NEAR(kept.controlPoints[0].x, 30, 1e-9);
+        EXPECT_NEAR(kept.controlPoints[0].y, 50, 1e-9);
+        EXPECT_NEAR(kept.controlPoints[1].x, 35, 1e-9);
+        EXPECT_NEAR(kept.controlPoints[2].y, 56, 1e-9);
+        EXPECT_EQ(kept.text, "\u00D8 10");
+    }
 }
 
 TEST(ViewportArcs, ARadiusOnAWindowsHoleFollowsTheHoleAndTheWindowsScale) {

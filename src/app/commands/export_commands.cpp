@@ -18,6 +18,7 @@
 #include "platform/files.h"
 #include "sheets/sheet_composition.h"
 #include "sheets/sheet_fields.h"
+#include "sheets/template_objects.h"
 #include "sheets/viewport_projection.h"
 #include "sheets/viewport_titles.h"
 #include "view/visibility.h"
@@ -172,8 +173,8 @@ bool writeModelDxfExport(const ExportSources& src, const std::string& path, std:
 bool writeSheetDxfExport(const ExportSources& src, const std::string& path, bool r2000, std::string& message) {
     Document composed = flattenActiveSheet(*src.sheets, *src.model, r2000);
     std::string bytes;
+    setFileNameText(composed, src.projectFilePath);
     if (r2000) {
-        setFileNameText(composed, src.projectFilePath);
         const DxfSheetServices services = dxfCompositionServices();
         if (!missingDxfServices(services).empty()) {
             message = missingDxfServices(services);
@@ -181,6 +182,9 @@ bool writeSheetDxfExport(const ExportSources& src, const std::string& path, bool
         }
         bytes = writeSheetDxf(composed, services);
     } else {
+        // R12 has no paper space to hold the template apart: its lines, fills
+        // and filled-in texts go in as objects, as the PDF and SVG draw them.
+        appendTemplateObjects(composed);
         bytes = writeDxfR12(composed);
     }
     if (!writeOut(path, bytes, kDxfFailed, message)) return false;

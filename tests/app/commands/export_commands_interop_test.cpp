@@ -4,6 +4,7 @@
 // Python's csv module.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <map>
 #include <sstream>
 
@@ -98,6 +99,49 @@ TEST(ExportInterop, DxfFilesPassEzdxf) {
     kv = checkDxf(dir, dir.file("ventanas.dxf"), raw);
     // The cube and the line, plus the projected linework of both windows.
     EXPECT_GT(std::stoi(kv["msp"]), 2) << raw;
+}
+
+// The entities of the layer "Plantilla" in an R12 file: "L x1 y1 x2 y2" for a
+// line, "T height x y text" for a text, rounded to a hundredth.
+const char* kTemplateEntities = R"PY(
+import sys, ezdxf
+doc = ezdxf.readfile(sys.argv[1])
+for e in doc.modelspace().query('*[layer=="Plantilla"]'):
+    if e.dxftype() == "LINE":
+        print("L %.2f %.2f %.2f %.2f" % (e.dxf.start[0], e.dxf.start[1], e.dxf.end[0], e.dxf.end[1]))
+    elif e.dxftype() == "TEXT":
+        print("T %.2f %.2f %.2f %s" % (e.dxf.height, e.dxf.insert[0], e.dxf.insert[1], e.dxf.text))
+)PY";
+
+// The sheet's title block reaches the R12 file as the PDF and the SVG draw
+// it: its lines and its texts with the fields filled in, in sheet units
+// (paper millimetres at drawing scale 1, twice as many at 1:2 of the sheet).
+TEST(ExportInterop, TheR12SheetCarriesItsTitleBlock) {
+    FreshFolder dir;
+    spit(dir.file("plantilla.py"), kTemplateEntities);
+    const Document m = model();
+    for (double scale : {1.0, 0.5}) {
+        SCOPED_TRACE(scale);
+        Document s = oneSheet();
+        s.page.scale = scale;
+        s.page.sheetTemplate.name = "Cajetin";
+        s.page.sheetTemplate.width = 420;
+        s.page.sheetTemplate.height = 297;
+        s.page.sheetTemplate.lines.push_back({310, 10, 410, 10, 0.25, 0, 0, 0});
+        s.page.sheetTemplate.texts.push_back({315, 20, 3.5, false, 0, 0, 0, "{TITULO}  {AUTOR}"});
+        s.page.fields = {{"TITULO", "Eje escalonado"}, {"AUTOR", "J. Ruiz"}};
+        std::string msg, raw;
+        ASSERT_TRUE(writeSheetDxfExport(sources(m, s, s), dir.file("r12.dxf"), false, msg)) << msg;
+        checkDxf(dir, dir.file("r12.dxf"), raw);
+        std::string out;
+        ASSERT_EQ(runShell("/usr/bin/python3 '" + dir.file("plantilla.py") + "' '" + dir.file("r12.dxf") + "'", &out), 0)
+            << out;
+        const double k = 1 / scale;
+        char expected[200];
+        std::snprintf(expected, sizeof expected, "L %.2f %.2f %.2f %.2f\nT %.2f %.2f %.2f Eje escalonado  J. Ruiz\n",
+                      310 * k, 10 * k, 410 * k, 10 * k, 3.5 * k, 315 * k, 20 * k);
+        EXPECT_EQ(out, expected);
+    }
 }
 
 // The widest line or polyline of the model space that lies wholly right of
