@@ -132,6 +132,9 @@ int runFendro() {
     // start-up trace.
     gfx::setStepHook(&startupStep);
     gfx::WindowConfig cfg;
+    // The first frame comes sooner without multisampling (window.h); from
+    // the second on every frame is multisampled.
+    cfg.firstFramePlain = true;
     std::string msg;
     // While the window system loads the graphics driver, a helper thread
     // faults in the memory that the window's multisampled buffers and the
