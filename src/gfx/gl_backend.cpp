@@ -120,11 +120,15 @@ public:
         GLint samples = 0;
         glGetIntegerv(GL_SAMPLES, &samples);
         windowMultisampled_ = samples > 1;
+        GLint maxSamples = 0;
+        glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
+        maxSceneSamples_ = maxSamples;
         setBlend(BlendMode::Alpha, BlendFactors{});
         return true;
     }
 
     ~GlBackend() override {
+        dropScene();
         if (resolveFbo_) glDeleteFramebuffers(1, &resolveFbo_);
         if (resolveRb_) glDeleteRenderbuffers(1, &resolveRb_);
         glDeleteBuffers(1, &vbo_);
@@ -136,6 +140,60 @@ public:
     void setFramebufferSize(int w, int h) {
         fbW_ = w;
         fbH_ = h;
+    }
+
+    // Frames are drawn into a framebuffer of our own with `samples` samples
+    // a pixel, resolved into the window as each is presented (0: straight
+    // into the window). Asked for more than the driver has, or refused, the
+    // frames go straight into the window.
+    void setSceneSamples(int samples) {
+        sceneSamples_ = samples > 1 && samples <= maxSceneSamples_ ? samples : 0;
+        if (!sceneSamples_) dropScene();
+    }
+
+    // Makes the multisampled framebuffer the screen's target for the frame
+    // that begins (made, or made again at the framebuffer's size).
+    void beginSceneFrame() {
+        if (!sceneSamples_ || fbW_ <= 0 || fbH_ <= 0) return;
+        if (sceneFbo_ && sceneW_ == fbW_ && sceneH_ == fbH_) return;
+        const bool wasScreen = boundFbo_ == sceneFbo_;
+        dropScene();
+        clearGlErrors();
+        glGenFramebuffers(1, &sceneFbo_);
+        glGenRenderbuffers(2, sceneRb_);
+        glBindRenderbuffer(GL_RENDERBUFFER, sceneRb_[0]);
+        glRenderbufferStorageMultisample(GL_RENDERBUFFER, sceneSamples_, GL_RGBA8, fbW_, fbH_);
+        glBindRenderbuffer(GL_RENDERBUFFER, sceneRb_[1]);
+        glRenderbufferStorageMultisample(GL_RENDERBUFFER, sceneSamples_, GL_DEPTH24_STENCIL8, fbW_, fbH_);
+        glBindRenderbuffer(GL_RENDERBUFFER, 0);
+        glBindFramebuffer(GL_FRAMEBUFFER, sceneFbo_);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, sceneRb_[0]);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, sceneRb_[1]);
+        const bool complete =
+            glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE && glGetError() == GL_NO_ERROR;
+        if (!complete) {
+            // Drawn straight into the window from now on.
+            dropScene();
+            sceneSamples_ = 0;
+        } else {
+            sceneW_ = fbW_;
+            sceneH_ = fbH_;
+        }
+        if (wasScreen) boundFbo_ = screenFbo();
+        glBindFramebuffer(GL_FRAMEBUFFER, boundFbo_);
+    }
+
+    // Resolves the frame drawn into the multisampled framebuffer into the
+    // window's back buffer, ready to be presented.
+    void resolveSceneFrame() {
+        if (!sceneFbo_) return;
+        const GLboolean scissor = glIsEnabled(GL_SCISSOR_TEST);
+        glDisable(GL_SCISSOR_TEST);
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, sceneFbo_);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+        glBlitFramebuffer(0, 0, sceneW_, sceneH_, 0, 0, sceneW_, sceneH_, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+        glBindFramebuffer(GL_FRAMEBUFFER, boundFbo_);
+        if (scissor) glEnable(GL_SCISSOR_TEST);
     }
 
     void clear(Color c) override {
@@ -157,7 +215,7 @@ public:
               const Mat4& mvp) override {
         if (count <= 0) return;
         const float one[4] = {1, 1, 1, 1};
-        const bool nudged = prim == Primitive::Lines && windowMultisampled_ && boundFbo_ == 0;
+        const bool nudged = prim == Primitive::Lines && screenMultisampled() && boundFbo_ == screenFbo();
         useShader(shader, nudged ? nudgeLinesOffPixelEdges(mvp, viewportW_, viewportH_) : mvp, one);
         glActiveTexture(GL_TEXTURE0);
         glBindTexture(GL_TEXTURE_2D, texture ? texture : white_);
@@ -339,7 +397,7 @@ public:
     }
 
     void bindRenderTarget(const RenderTarget* rt) override {
-        boundFbo_ = rt ? rt->id : 0;
+        boundFbo_ = rt ? rt->id : screenFbo();
         glBindFramebuffer(GL_FRAMEBUFFER, boundFbo_);
     }
 
@@ -353,7 +411,7 @@ public:
 
     Image readScreen(int x, int y, int w, int h) override {
         if (fbW_ <= 0 || fbH_ <= 0) return {};
-        // The window's buffer is multisampled and reads from it come back
+        // The screen's buffer is multisampled and reads from it come back
         // without the resolved edges: resolve into a plain buffer first.
         if (resolveW_ != fbW_ || resolveH_ != fbH_) {
             if (!resolveFbo_) glGenFramebuffers(1, &resolveFbo_);
@@ -368,8 +426,8 @@ public:
         }
         GLboolean scissor = glIsEnabled(GL_SCISSOR_TEST);
         glDisable(GL_SCISSOR_TEST);
-        glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
-        glReadBuffer(GL_BACK);
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, screenFbo());
+        glReadBuffer(screenFbo() ? GL_COLOR_ATTACHMENT0 : GL_BACK);
         glBindFramebuffer(GL_DRAW_FRAMEBUFFER, resolveFbo_);
         glBlitFramebuffer(0, 0, fbW_, fbH_, 0, 0, fbW_, fbH_, GL_COLOR_BUFFER_BIT, GL_NEAREST);
         glBindFramebuffer(GL_FRAMEBUFFER, resolveFbo_);
@@ -479,6 +537,25 @@ public:
     }
 
 private:
+    // The framebuffer that stands for the screen: the multisampled one of
+    // our own while there is one, else the window's.
+    GLuint screenFbo() const { return sceneFbo_; }
+    bool screenMultisampled() const { return sceneFbo_ ? sceneSamples_ > 1 : windowMultisampled_; }
+
+    void dropScene() {
+        if (!sceneFbo_) return;
+        const bool wasScreen = boundFbo_ == sceneFbo_;
+        glDeleteFramebuffers(1, &sceneFbo_);
+        glDeleteRenderbuffers(2, sceneRb_);
+        sceneFbo_ = 0;
+        sceneRb_[0] = sceneRb_[1] = 0;
+        sceneW_ = sceneH_ = 0;
+        if (wasScreen) {
+            boundFbo_ = 0;
+            glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        }
+    }
+
     Shader default_;
     GLuint vao_ = 0, vbo_ = 0, white_ = 0;
     GLsizeiptr vboSize_ = 0;
@@ -488,6 +565,8 @@ private:
     int fbW_ = 0, fbH_ = 0;
     int viewportW_ = 0, viewportH_ = 0;
     bool windowMultisampled_ = false;
+    GLuint sceneFbo_ = 0, sceneRb_[2] = {0, 0};
+    int sceneW_ = 0, sceneH_ = 0, sceneSamples_ = 0, maxSceneSamples_ = 0;
     bool depthWrite_ = true;
 };
 
@@ -513,6 +592,18 @@ std::unique_ptr<Backend> makeGlBackend(std::string& err) {
 
 void glBackendFramebufferSize(Backend& b, int width, int height) {
     if (auto* gl = dynamic_cast<GlBackend*>(&b)) gl->setFramebufferSize(width, height);
+}
+
+void glBackendSceneSamples(Backend& b, int samples) {
+    if (auto* gl = dynamic_cast<GlBackend*>(&b)) gl->setSceneSamples(samples);
+}
+
+void glBackendBeginSceneFrame(Backend& b) {
+    if (auto* gl = dynamic_cast<GlBackend*>(&b)) gl->beginSceneFrame();
+}
+
+void glBackendResolveSceneFrame(Backend& b) {
+    if (auto* gl = dynamic_cast<GlBackend*>(&b)) gl->resolveSceneFrame();
 }
 
 }  // namespace gfx::detail

@@ -27,4 +27,16 @@ Mat4 nudgeLinesOffPixelEdges(const Mat4& mvp, int viewportWidth, int viewportHei
 // Tells the back end the size of the window's framebuffer (for readScreen).
 void glBackendFramebufferSize(Backend& b, int width, int height);
 
+// Frames from the next glBackendBeginSceneFrame on are drawn into a
+// framebuffer of the back end's own with that many samples a pixel (0 or
+// 1: straight into the window). More samples than the driver has, or a
+// framebuffer it refuses, leave the frames drawn straight into the window.
+void glBackendSceneSamples(Backend& b, int samples);
+// At a frame's start: the multisampled framebuffer, made (again) at the
+// window framebuffer's size, becomes the screen the frame is drawn on.
+void glBackendBeginSceneFrame(Backend& b);
+// At a frame's end, before it is presented: the multisampled frame is
+// resolved into the window's back buffer. Nothing without one.
+void glBackendResolveSceneFrame(Backend& b);
+
 }  // namespace gfx::detail

@@ -45,6 +45,10 @@ struct WindowState {
     // costs no round trip to the display server, which at start-up would
     // wait for all the server has still to do.
     Size windowPx, framebufferPx;
+    // Samples a pixel the frames are drawn with, and whether the first frame
+    // waits for multisampling (it is drawn plain while this is true).
+    int sceneSamples = 0;
+    bool plainFrame = false;
 };
 
 WindowState& ws() {
@@ -86,7 +90,7 @@ void updateSizes() {
     detail::glBackendFramebufferSize(*s.backend, s.framebufferPx.width, s.framebufferPx.height);
 }
 
-GLFWwindow* tryCreate(const WindowConfig& cfg, bool msaa) {
+GLFWwindow* createWindow(const WindowConfig& cfg) {
     glfwDefaultWindowHints();
     glfwWindowHint(GLFW_CLIENT_API, GLFW_OPENGL_API);
     glfwWindowHint(GLFW_CONTEXT_VERSION_MAJOR, 3);
@@ -94,7 +98,10 @@ GLFWwindow* tryCreate(const WindowConfig& cfg, bool msaa) {
     glfwWindowHint(GLFW_OPENGL_PROFILE, GLFW_OPENGL_CORE_PROFILE);
     // Without forward compatibility Mesa keeps wide lines (glLineWidth > 1).
     glfwWindowHint(GLFW_OPENGL_FORWARD_COMPAT, GLFW_FALSE);
-    glfwWindowHint(GLFW_SAMPLES, msaa ? 4 : 0);
+    // Multisampling is the back end's own framebuffer's (window.h): the
+    // window itself has a single sample, so that its making and its first
+    // presentation stay light.
+    glfwWindowHint(GLFW_SAMPLES, 0);
     glfwWindowHint(GLFW_DEPTH_BITS, 24);
     glfwWindowHint(GLFW_DOUBLEBUFFER, GLFW_TRUE);
     glfwWindowHint(GLFW_RESIZABLE, cfg.resizable ? GLFW_TRUE : GLFW_FALSE);
@@ -165,8 +172,7 @@ bool openWindow(const WindowConfig& cfg, std::string& msg) {
         return false;
     }
     noteStep("sistema de ventanas");
-    GLFWwindow* win = cfg.msaa4x ? tryCreate(cfg, true) : nullptr;
-    if (!win) win = tryCreate(cfg, false);
+    GLFWwindow* win = createWindow(cfg);
     if (!win) {
         glfwTerminate();
         msg = "No se ha podido abrir una ventana con OpenGL 3.3.";
@@ -186,6 +192,9 @@ bool openWindow(const WindowConfig& cfg, std::string& msg) {
     noteStep("sombreadores");
     s.window = win;
     s.backend = std::move(be);
+    s.sceneSamples = cfg.msaa4x ? 4 : 0;
+    s.plainFrame = cfg.firstFramePlain;
+    detail::glBackendSceneSamples(*s.backend, s.plainFrame ? 0 : s.sceneSamples);
     const GLubyte* ver = glGetString(GL_VERSION);
     s.glVersion = ver ? reinterpret_cast<const char*>(ver) : "";
     glfwSwapInterval(cfg.vsync ? 1 : 0);
@@ -351,8 +360,10 @@ bool pointerInWindow() {
 }
 
 void beginFrame() {
-    if (!ws().window) return;
+    WindowState& s = ws();
+    if (!s.window) return;
     updateSizes();
+    detail::glBackendBeginSceneFrame(*s.backend);
     detail::reset2D();
 }
 
@@ -361,8 +372,14 @@ void endFrame() {
     if (!s.window) return;
     flush();
     noteStep("dibujo");
+    detail::glBackendResolveSceneFrame(*s.backend);
     glfwSwapBuffers(s.window);
     noteStep("presentación");
+    if (s.plainFrame) {
+        // The first frame is shown: the next ones are multisampled.
+        s.plainFrame = false;
+        detail::glBackendSceneSamples(*s.backend, s.sceneSamples);
+    }
     if (!s.waiting && s.targetFps > 0) {
         double budget = 1.0 / s.targetFps, spent = glfwGetTime() - s.frameStart;
         if (spent < budget) std::this_thread::sleep_for(std::chrono::duration<double>(budget - spent));

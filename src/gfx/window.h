@@ -19,6 +19,11 @@ struct WindowConfig {
     bool vsync = true;
     bool msaa4x = true;
     bool visible = true;
+    // The first frame goes straight into the window without multisampling
+    // and multisampling starts with the second: the first frame then waits
+    // for neither the multisampled buffers (some 31 MiB at 1280 × 760) nor
+    // the driver's making of their resolve.
+    bool firstFramePlain = false;
 };
 
 struct Size {
@@ -27,8 +32,10 @@ struct Size {
 };
 
 // Opens the window with a 3.3 core context (without forward compatibility,
-// so line widths above 1 work) and installs the OpenGL back end. Falls back
-// to no multisampling when 4x is refused. On failure returns false with one
+// so line widths above 1 work) and installs the OpenGL back end. With
+// msaa4x the frames are drawn into a 4x multisampled framebuffer and
+// resolved into the window as each is presented; falls back to no
+// multisampling when 4x is refused. On failure returns false with one
 // Spanish sentence in msg; nothing stays open.
 bool openWindow(const WindowConfig& cfg, std::string& msg);
 // Called with a step's name as the opening of the window and each frame's

@@ -562,3 +562,73 @@ TEST_F(GfxWindow, CursorsCanBeSet) {
     EXPECT_EQ(pixelAt(img, 10, 10), kBlack);
     EXPECT_EQ(pixelAt(img, 0, 0).a, 0);
 }
+
+namespace {
+
+// Pixels strictly between dark and light along the slanted top edge of the
+// triangle that firstFrameScene draws (white on black).
+int partlyCoveredPixels(const Image& img, int originX = 0, int originY = 0) {
+    int partial = 0;
+    for (int x = 10; x < 300; ++x)
+        for (int y = 10; y < 45; ++y) {
+            int v = pixelAt(img, originX + x, originY + y).r;
+            if (v > 20 && v < 235) ++partial;
+        }
+    return partial;
+}
+
+void firstFrameScene() {
+    clearTarget(kBlack);
+    fillTriangle({10, 10}, {300, 40}, {10, 200}, kWhite);
+}
+
+}  // namespace
+
+// A window whose first frame is drawn plain: that frame has hard edges, the
+// next ones are multisampled, both as read back and as the window shows
+// them (the frame resolved into the window when presented).
+TEST(GfxWindowFirstFramePlain, TheFirstFrameIsPlainAndTheNextOnesMultisampledOnScreenToo) {
+    WindowConfig cfg;
+    cfg.width = kW;
+    cfg.height = kH;
+    cfg.resizable = false;
+    cfg.vsync = false;
+    cfg.firstFramePlain = true;
+    std::string msg;
+    ASSERT_TRUE(openWindow(cfg, msg)) << msg;
+    setWindowPosition(0, 0);
+    beginFrame();
+    firstFrameScene();
+    flush();
+    EXPECT_EQ(partlyCoveredPixels(readScreen(0, 0, kW, kH)), 0) << "the first frame is multisampled";
+    endFrame();
+    beginFrame();
+    firstFrameScene();
+    flush();
+    EXPECT_GT(partlyCoveredPixels(readScreen(0, 0, kW, kH)), 20) << "the second frame is not multisampled";
+    endFrame();
+    // What the display shows: the second frame's picture, edges resolved.
+    FreshFolder dir;
+    const std::string shot = dir.file("pantalla.png");
+    const Size display = monitorSize();
+    bool shown = false;
+    for (int i = 0; i < 40 && !shown; ++i) {
+        beginFrame();
+        firstFrameScene();
+        endFrame();
+        const std::string cmd = "import -window root '" + shot + "' 2>/dev/null";
+        if (std::system(cmd.c_str()) != 0) continue;
+        const std::vector<std::uint8_t> rgba = gfxtest::readImageRgba(shot);
+        if (display.width < kW || rgba.size() != std::size_t(display.width) * display.height * 4) continue;
+        // The window at the display's top left corner.
+        Image screen = makeImage(kW, kH, kBlack);
+        for (int y = 0; y < kH; ++y)
+            for (int x = 0; x < kW; ++x)
+                for (int c = 0; c < 4; ++c)
+                    screen.data[(std::size_t(y) * kW + x) * 4 + c] =
+                        rgba[(std::size_t(y) * display.width + x) * 4 + c];
+        shown = pixelAt(screen, 40, 60) == kWhite && partlyCoveredPixels(screen) > 20;
+    }
+    closeWindow();
+    EXPECT_TRUE(shown) << "the display never showed the multisampled frame";
+}

@@ -49,10 +49,11 @@
 
 namespace {
 
-// Memory the window takes at its first size (1280 × 760): two buffers of
-// four samples a pixel (colour, depth and stencil), 31 MiB, the
-// single-sampled back buffer, and the first frame's vertices and the
-// driver's work lists.
+// Memory the window and its first frames take at its first size (1280 ×
+// 760): the back buffer and all the first frame allocates (some 25 MiB:
+// vertices, the driver's work lists), then, from the second frame on, two
+// buffers of four samples a pixel (colour, depth and stencil), 31 MiB, of
+// which this holds the first part.
 constexpr size_t kWindowMemoryBytes = size_t(48) << 20;
 
 void reserveSheetsDocument() {
@@ -132,6 +133,9 @@ int runFendro() {
     // start-up trace.
     gfx::setStepHook(&startupStep);
     gfx::WindowConfig cfg;
+    // The first frame comes sooner without multisampling (window.h); from
+    // the second on every frame is multisampled.
+    cfg.firstFramePlain = true;
     std::string msg;
     // While the window system loads the graphics driver, a helper thread
     // faults in the memory that the window's multisampled buffers and the

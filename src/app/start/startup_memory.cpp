@@ -156,7 +156,20 @@ MemoryStretch heapFreeTop(size_t bytes) {
 
 void prefaultMemory(MemoryStretch stretch) {
 #if defined(FENDRO_TUNE_GLIBC_MALLOC) && defined(MADV_POPULATE_WRITE)
-    if (stretch.start && stretch.bytes > 0) madvise(stretch.start, stretch.bytes, MADV_POPULATE_WRITE);
+    if (!stretch.start || stretch.bytes == 0) return;
+    // One large page a call: the system holds the process's map of memory
+    // through each call, and a thread that maps a library meanwhile (the
+    // window system loading the graphics driver) and every thread that
+    // faults behind it would wait for the whole stretch; between calls
+    // they get their turn.
+    constexpr std::uintptr_t kPiece = 2 * kMiB;
+    auto at = reinterpret_cast<std::uintptr_t>(stretch.start);
+    const std::uintptr_t end = at + stretch.bytes;
+    while (at < end) {
+        const std::uintptr_t next = std::min(end, (at + kPiece) & ~(kPiece - 1));
+        madvise(reinterpret_cast<void*>(at), next - at, MADV_POPULATE_WRITE);
+        at = next;
+    }
 #else
     (void)stretch;
 #endif

@@ -46,6 +46,8 @@ MemoryStretch heapFreeTop(size_t bytes);
 // Faults the pages of the stretch in as a write would, without reading or
 // writing their contents (so another thread may use them meanwhile), for a
 // helper thread to take on the page faults that the main thread would
-// otherwise meet one by one. Does nothing where the system cannot (before
-// Linux 5.14) or for an empty stretch. Never fails.
+// otherwise meet one by one, a large page (2 MiB) at a time so that other
+// threads that map memory meanwhile need not wait for all of it. Does
+// nothing where the system cannot (before Linux 5.14) or for an empty
+// stretch. Never fails.
 void prefaultMemory(MemoryStretch stretch);
