@@ -17,13 +17,6 @@
 
 namespace {
 
-// The sheets file of the project saved as "proyecto" (folder or archive).
-std::string savedSheets(const ScratchDir& dir) {
-    const std::string folder = readWhole(dir.file("proyecto/proyecto.svg"));
-    if (!folder.empty()) return folder;
-    return commandOutput("unzip -p '" + dir.file("proyecto.fendro") + "' laminas.svg");
-}
-
 // Picks "Escala: 1:2" in the open dialog and accepts it until the log reads
 // the text. Checks each step (call it through ASSERT_NO_FATAL_FAILURE).
 void acceptAtHalf(const ScratchDir& dir, ProgramLayout& layout, const std::string& log, const std::string& text) {
@@ -80,8 +73,8 @@ TEST(GrownViewsWindow, F5KeepsTheGrownViewsClearOfTheSectionBesideThem) {
     ASSERT_NO_FATAL_FAILURE(acceptAtHalf(dir, layout, log, "Secci\u00f3n A-A' a 1:2, con su esquema en planta."));
     std::string model;
     ASSERT_TRUE(saveNthProject(dir, answer, 1, model)) << readWhole(log);
-    const std::vector<std::vector<double>> before = windowFrames(savedSheets(dir));
-    ASSERT_EQ(before.size(), 5u) << savedSheets(dir);
+    const std::vector<std::vector<double>> before = windowFrames(savedProjectSheets(dir));
+    ASSERT_EQ(before.size(), 5u) << savedProjectSheets(dir);
 
     // In 3D the box's end face (x = 200, seen by the right view) pulled 40.
     run("key Escape");
@@ -100,10 +93,10 @@ TEST(GrownViewsWindow, F5KeepsTheGrownViewsClearOfTheSectionBesideThem) {
     ASSERT_TRUE(waitForText(log, "Vistas actualizadas con el modelo", 30)) << readWhole(log);
     // The elevation, first in the file, 20 mm wider: 240 · 0.5 + 12.
     ASSERT_TRUE(saveProjectUntil(dir, model, [&](const std::string&) {
-        const std::vector<std::vector<double>> f = windowFrames(savedSheets(dir));
+        const std::vector<std::vector<double>> f = windowFrames(savedProjectSheets(dir));
         return f.size() == 5 && std::fabs(f[0][2] - f[0][0] - 132) < 1e-6;
-    })) << savedSheets(dir);
-    const std::string sheets = savedSheets(dir);
+    })) << savedProjectSheets(dir);
+    const std::string sheets = savedProjectSheets(dir);
     const std::vector<std::vector<double>> frames = windowFrames(sheets);
     ASSERT_EQ(frames.size(), 5u) << sheets;
     for (size_t i = 0; i < frames.size(); ++i)

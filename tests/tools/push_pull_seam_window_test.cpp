@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -85,6 +86,18 @@ TEST(PushPullSeamWindow, AnEndFacePulledLongerLeavesAnOrdinaryBoxWithoutHiddenLi
     EXPECT_EQ(box.mesh->vertices.size(), 8u) << text;
     EXPECT_EQ(box.mesh->triangles.size(), 36u) << text;
     EXPECT_EQ(box.extras->featureEdges->size(), 24u) << text;
+    // The three windows draw hidden lines (the 20th number of a window's
+    // record in the sheets file).
+    const std::string sheets = savedProjectSheets(dir);
+    int dashedWindows = 0;
+    for (size_t at = sheets.find("data-ventana=\""); at != std::string::npos;
+         at = sheets.find("data-ventana=\"", at + 1)) {
+        std::istringstream numbers(sheets.substr(at + 14, sheets.find('"', at + 14) - at - 14));
+        std::vector<double> n;
+        for (double v; numbers >> v;) n.push_back(v);
+        dashedWindows += n.size() > 19 && n[19] == 1;
+    }
+    EXPECT_EQ(dashedWindows, 3) << sheets;
 
     // "Archivo → Exportar DXF de la lámina…", R2000, "Exportar".
     const std::string dxf = dir.file("vistas.dxf");
