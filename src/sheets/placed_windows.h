@@ -9,9 +9,14 @@
 // stays 14 mm to the right of the elevation with their tops aligned, the
 // plan 28 mm under it with their left edges aligned). A placing that stood
 // inside the paper's room for windows (windowPlacingRoom) and grew out of
-// it moves as a whole just enough to come back in. Windows drawn by hand
-// keep their frames. Pure sheet logic on the documents handed in: no undo,
-// no message. Main thread only.
+// it moves as a whole just enough to come back in. A placing that now
+// covers another window it did not cover before (one drawn by hand, or one
+// of a placing settled before it, in the order of the sheet) moves as a
+// whole clear of it: pushed on in the direction it stood apart in, keeping
+// its gap, when that keeps it in the room; else the shortest move that
+// does; else pushed on past the room rather than over the window. Windows
+// drawn by hand keep their frames. Pure sheet logic on the documents handed
+// in: no undo, no message. Main thread only.
 
 #include <cstdint>
 

@@ -10,6 +10,7 @@
 #include "mesh/boolean_engine.h"
 #include "mesh/mesh_query.h"
 #include "mesh/mesh_report.h"
+#include "model/object.h"
 #include "model/primitives.h"
 #include "dumped_mesh.h"
 #include "solids/push_pull.h"
@@ -288,6 +289,89 @@ TEST(PushPull, SegmentCrossingTriangle) {
     for (const Case& c : cases)
         EXPECT_EQ(segmentCrossesTriangle(c.p, c.q, t1, t2, t3, e), c.crosses) << c.p.x << " " << c.p.y << " " << c.p.z;
     EXPECT_FALSE(segmentCrossesTriangle({1, 1, -1}, {1, 1, 1}, t1, t1, t2, e));  // no area
+}
+
+}  // namespace
+
+namespace {
+
+// The edges the program draws for the mesh (an object's edge analysis)
+// that lie between two triangles of one plane: lines across a flat face.
+int edgesAcrossFlatFaces(const TriMesh& m) {
+    Object o;
+    o.isMesh = true;
+    o.mesh = m;
+    o.recompute();
+    const std::vector<int32_t>& edges = *o.extras->featureEdges;
+    int across = 0;
+    for (size_t i = 0; i + 1 < edges.size(); i += 2) {
+        std::vector<Vec3> normals;
+        for (size_t t = 0; t + 2 < m.triangles.size(); t += 3) {
+            int shared = 0;
+            for (int k = 0; k < 3; ++k) shared += m.triangles[t + k] == edges[i] || m.triangles[t + k] == edges[i + 1];
+            if (shared == 2) normals.push_back(vecNormalize(triangleNormal(m, int32_t(t / 3))));
+        }
+        if (normals.size() == 2 && vecDot(normals[0], normals[1]) > 1 - 1e-9) ++across;
+    }
+    return across;
+}
+
+// The triangles facing dir.
+size_t trianglesFacing(const TriMesh& m, Vec3 dir) {
+    size_t n = 0;
+    for (size_t t = 0; t < m.triangles.size() / 3; ++t)
+        n += vecDot(vecNormalize(triangleNormal(m, int32_t(t))), dir) > 1 - 1e-9;
+    return n;
+}
+
+// The end face (x = 100) of a 100 × 50 × 30 box pulled 20 longer and pushed
+// 20 shorter, plain and with a round hole of radius 10 through it upright:
+// the box stays one box, each of its flat faces one face (the bottom's
+// triangles all in one region), no line drawn across a flat face, the
+// volume grown or shrunk by 50 × 30 × 20.
+TEST(PushPull, AnEndFacePulledOrPushedLeavesEachFlatFaceWhole) {
+    const TriMesh plain = boxMesh(Plane{}, {0, 0, 0}, {100, 50, 0}, 30);
+    const TriMesh drill = cylinderMesh(Plane{}, {50, 25, -5}, 10, 40);
+    TriMesh holed;
+    ASSERT_TRUE(booleanSolids({&plain}, {&drill}, BoolDifference, holed).done());
+    for (const TriMesh* box : {&plain, static_cast<const TriMesh*>(&holed)})
+        for (double d : {20.0, -20.0}) {
+            SCOPED_TRACE((box == &plain ? "plain box, " : "box with a hole, ") + std::to_string(d));
+            const int32_t end = triangleFacing(*box, {1, 0, 0});
+            ASSERT_GE(end, 0);
+            TriMesh out;
+            std::string msg;
+            int32_t kind = -1;
+            ASSERT_TRUE(pushPullFace(*box, end, d, out, msg, &kind)) << msg;
+            EXPECT_EQ(kind, PushPullMoved);
+            EXPECT_EQ(out.vertices.size(), box->vertices.size());
+            EXPECT_NEAR(meshVolume(out), meshVolume(*box) + 50 * 30 * d, 1e-6);
+            EXPECT_EQ(edgesAcrossFlatFaces(out), 0);
+            const int32_t bottom = triangleFacing(out, {0, 0, -1});
+            EXPECT_EQ(faceRegion(out, bottom).size(), trianglesFacing(out, {0, 0, -1}));
+            expectCleanSolid(out);
+        }
+}
+
+// When the end face's neighbours do not all stand square (the top rises
+// 0.01 towards the end), a prism is united with the box: the prism's
+// bottom and sides, in the planes of the box's, join them into one face
+// each, with no line where the end stood.
+TEST(PushPull, APrismPulledAlongFlatNeighboursJoinsThem) {
+    TriMesh box = boxMesh(Plane{}, {0, 0, 0}, {100, 50, 0}, 30);
+    for (Vec3& v : box.vertices)
+        if (v.z > 1 && v.x > 1) v.z += 0.01;
+    TriMesh out;
+    std::string msg;
+    int32_t kind = -1;
+    ASSERT_TRUE(pushPullFace(box, triangleFacing(box, {1, 0, 0}), 20, out, msg, &kind)) << msg;
+    EXPECT_EQ(kind, PushPullBoolean);
+    EXPECT_EQ(edgesAcrossFlatFaces(out), 0);
+    for (Vec3 dir : {Vec3{0, 0, -1}, Vec3{0, -1, 0}, Vec3{0, 1, 0}}) {
+        const int32_t face = triangleFacing(out, dir);
+        EXPECT_EQ(faceRegion(out, face).size(), trianglesFacing(out, dir));
+    }
+    expectCleanSolid(out);
 }
 
 }  // namespace

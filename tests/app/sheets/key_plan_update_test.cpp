@@ -196,9 +196,15 @@ TEST_F(KeyPlanUpdate, APlacedWindowThatGrowsPastTheRoomComesBackIn) {
     auto w = windows();
     ASSERT_EQ(w.size(), 2u);
     expectFrame(*w[1], 125, 170, 212, 112);
-    // 1400 long: 292 wide would end at 417, past 405: the window moves 12
-    // mm left.
+    // 1400 long: 292 wide would end at 417, past 405. Moved 12 mm left it
+    // would cover the window drawn by hand (up to 120), and no place clear
+    // of it lies in the room: it stays 5 mm beside it, past the room's edge.
     modelDocument().replace(modelDocument().objects[0]->id, sheetTestBox({0, 0, 0}, {1400, 500, 300}));
+    updateSheetViews();
+    expectFrame(*activeDocument().find(w[1]->id), 125, 170, 292, 112);
+    // Without the window drawn by hand it moves the 12 mm back into the room.
+    undo();
+    activeDocument().erase(w[0]->id);
     updateSheetViews();
     expectFrame(*activeDocument().find(w[1]->id), 113, 170, 292, 112);
     // A window the user put outside the room stays where it was put.
@@ -209,6 +215,72 @@ TEST_F(KeyPlanUpdate, APlacedWindowThatGrowsPastTheRoomComesBackIn) {
     updateSheetViews();
     expectFrame(*activeDocument().find(w[1]->id), 213, 170, 312, 112);
 }
+
+// Three views of a 200 × 100 × 80 box at 1:2 and, beside them, the section
+// along y = 50 at 1:2 with its key plan; the box then grown and F5. The
+// views' group grows to the right: the profile moves right with the wider
+// elevation and the section is pushed on, as a whole with its key plan,
+// keeping its gap, or, when the room ends first, goes under the profile.
+// No two windows of the sheet overlap afterwards.
+struct GrownViewsCase {
+    const char* what;
+    double length;          // of the grown box
+    double x, y, w, h;      // the section's frame after F5
+};
+
+class GrownViewsBesideASection : public KeyPlanUpdate, public ::testing::WithParamInterface<GrownViewsCase> {};
+
+TEST_P(GrownViewsBesideASection, F5KeepsEveryWindowClearOfTheOthers) {
+    const GrownViewsCase& c = GetParam();
+    boxId = modelDocument().add(sheetTestBox({0, 0, 0}, {200, 100, 80}))->id;
+    placeModelViews(-1, false, 0.5);
+    placeSectionView({-10, 50, 0}, {210, 50, 0}, {0, 0, 1}, 0, false, 0.5);
+    // At 1:2: the elevation 112 × 52 at (20, 230), the profile 62 × 52 at
+    // 146, the plan 112 × 62 at (20, 140); the section's cut 200 × 80 gives
+    // 112 × 52 at the first free place of the first row (x = 220, 12 mm
+    // from the profile); its key plan 63 × 35.5, 8 mm to its right.
+    auto w = windows();
+    ASSERT_EQ(w.size(), 5u);
+    expectFrame(*w[2], 146, 230, 62, 52);
+    expectFrame(*w[3], 220, 230, 112, 52);
+    expectFrame(*w[4], 340, 230, 63, 35.5);
+
+    modelDocument().replace(boxId, sheetTestBox({0, 0, 0}, {c.length, 100, 80}));
+    updateSheetViews();
+    w = windows();
+    ASSERT_EQ(w.size(), 5u);
+    // The elevation 0.5 · length + 12 wide, its top left corner kept; the
+    // profile 14 mm to its right.
+    const double elevation = 0.5 * c.length + 12;
+    expectFrame(*w[0], 20, 230, elevation, 52);
+    expectFrame(*w[2], 20 + elevation + 14, 230, 62, 52);
+    expectFrame(*w[3], c.x, c.y, c.w, c.h);
+    for (size_t i = 0; i < w.size(); ++i)
+        for (size_t j = i + 1; j < w.size(); ++j) {
+            const Box3 &a = w[i]->bounds, &b = w[j]->bounds;
+            const bool apart = a.min.x >= b.max.x - 1e-9 || b.min.x >= a.max.x - 1e-9 ||
+                               a.min.y >= b.max.y - 1e-9 || b.min.y >= a.max.y - 1e-9;
+            EXPECT_TRUE(apart) << w[i]->extras->vp->name << " and " << w[j]->extras->vp->name;
+        }
+    for (const auto& o : w) {
+        EXPECT_GE(o->bounds.min.x, 20 - 1e-9);
+        EXPECT_LE(o->bounds.max.x, 405 + 1e-9);
+        EXPECT_GE(o->bounds.min.y, 31 - 1e-9);
+        EXPECT_LE(o->bounds.max.y, 282 + 1e-9);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    KeyPlanUpdate, GrownViewsBesideASection,
+    ::testing::Values(
+        // 240 long: the profile ends at 20 + 132 + 14 + 62 = 228; the
+        // section, 132 wide, keeps its 12 mm: from 240 to 372.
+        GrownViewsCase{"TheSectionIsPushedOnKeepingItsGap", 240, 240, 230, 132, 52},
+        // 300 long: the profile ends at 258; pushed on, the 162 wide section
+        // would end at 432, past 405. It goes 14 mm under the profile's
+        // bottom (230), its left edge kept, clear of the plan (up to 182).
+        GrownViewsCase{"WithoutRoomBesideTheSectionGoesUnderTheProfile", 300, 220, 164, 162, 52}),
+    [](const ::testing::TestParamInfo<GrownViewsCase>& i) { return std::string(i.param.what); });
 
 TEST_F(KeyPlanUpdate, TheLinkTravelsThroughTheSheetsFileAndAnOldFileOpensAsBefore) {
     ASSERT_NO_FATAL_FAILURE(placeBoxSection());
@@ -236,6 +308,9 @@ TEST_F(KeyPlanUpdate, TheLinkTravelsThroughTheSheetsFileAndAnOldFileOpensAsBefor
 
     // A file of today's main has no such key: it opens as it always did,
     // and F5 frames the section again but leaves its key plan as it was.
+    // The grown section (up to 332) would cover that window, which keeps
+    // its frame, and to its right it would leave the room: it goes under
+    // it, its top 14 mm below the key plan's bottom (210).
     const std::string old = std::regex_replace(text, std::regex(" data-esquema=\"[^\"]*\""), "");
     ASSERT_EQ(old.find("data-esquema"), std::string::npos);
     Document before;
@@ -244,7 +319,7 @@ TEST_F(KeyPlanUpdate, TheLinkTravelsThroughTheSheetsFileAndAnOldFileOpensAsBefor
     activeDocument() = before;
     EXPECT_TRUE(object(section).extras->vp->keyPlan.empty());
     growAndUpdate();
-    expectFrame(object(section), 20, 210, 312, 72);
+    expectFrame(object(section), 20, 124, 312, 72);
     expectFrame(object(key), 240, 210, 63, 35.5);
     ASSERT_NO_FATAL_FAILURE(expectMarks(240, 303, 210 + 35.5 / 2));
 

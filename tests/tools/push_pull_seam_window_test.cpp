@@ -1,0 +1,153 @@
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "files/obj/obj_import.h"
+#include "model/document.h"
+#include "project_save_support.h"
+#include "saved_sheets_support.h"
+
+// A box drawn in the running program under Xvfb ("CA": 0,0,0, the corner
+// 100,50 and the height 30), its end face (x = 100, seen by the right view)
+// pulled 20 mm longer with "P", and its three views put on the sheet with
+// hidden lines dashed. The saved model holds an ordinary box (8 corners, 12
+// triangles, 12 edges as the program sees them), and the sheet exported to
+// DXF R2000 holds no hidden line: every edge hidden in a view lies under a
+// visible one, and no line is left across a face where the end stood.
+
+namespace {
+
+// The saved model's objects read back by the program's own reader.
+Document readModel(const std::string& text) {
+    Document model;
+    readObj(text, model, false);
+    return model;
+}
+
+TEST(PushPullSeamWindow, AnEndFacePulledLongerLeavesAnOrdinaryBoxWithoutHiddenLines) {
+    ScratchDir dir;
+    const std::string log = dir.file("Fendro.log"), answer = dir.file("respuesta.txt");
+    writeWhole(answer, dir.file("proyecto.obj") + "\n");
+    AnsweredProgram program;
+    ProgramLayout& layout = program.layout;
+    ASSERT_TRUE(program.start(dir, answer, "vista 2"));
+
+    // The box, typed with the pointer on the plan.
+    const WindowRect plan = layout.rect("vista 0");
+    ASSERT_TRUE(click(plan.centreX(), plan.centreY()));
+    pause(500);
+    ASSERT_TRUE(startTool(log, "CA", "Caja")) << readWhole(log);
+    for (const char* text : {"0,0,0", "100,50", "30"}) {
+        typeLine(text);
+        pause(500);
+    }
+    ASSERT_TRUE(waitForLayout(dir, layout, 30, [](const ProgramLayout& l) { return l.text("fendros") == "1"; }))
+        << readWhole(log);
+
+    // Its three views on the sheet, hidden lines dashed.
+    ASSERT_TRUE(chooseMenuEntry(dir, layout, "Archivo", "Vistas: alzado, planta y perfil\u2026"));
+    ASSERT_TRUE(waitForLayout(dir, layout, 30, [](const ProgramLayout& l) {
+        return l.has("di\u00e1logo opci\u00f3n L\u00edneas ocultas: A trazos");
+    }));
+    const WindowRect dashed = layout.rect("di\u00e1logo opci\u00f3n L\u00edneas ocultas: A trazos");
+    ASSERT_TRUE(click(dashed.centreX(), dashed.centreY()));
+    pause(500);
+    const WindowRect accept = layout.rect("di\u00e1logo bot\u00f3n Aceptar");
+    ASSERT_TRUE(clickUntilText(accept.centreX(), accept.centreY(), log, "Alzado, planta y perfil a ")) << readWhole(log);
+    ASSERT_TRUE(waitForLayout(dir, layout, 30, [](const ProgramLayout& l) {
+        return l.text("espacio") == "l\u00e1minas" && l.namesStartingWith("ventana de l\u00e1mina ").size() == 3;
+    }));
+
+    // In 3D, zoomed to the box, the right view shows its end face in the
+    // middle: "P", a click there, 20. Back on the sheet, F5.
+    run("key Escape");
+    const WindowRect model3d = layout.rect("bot\u00f3n 3D");
+    ASSERT_TRUE(clickUntilText(model3d.centreX(), model3d.centreY(), dir.file("layout.txt"), "espacio\tmodelo"));
+    ASSERT_TRUE(chooseMenuEntry(dir, layout, "Ver", "Zoom extensi\u00f3n"));
+    pause(1000);
+    ASSERT_TRUE(waitForLayout(dir, layout, 30, [](const ProgramLayout& l) { return l.has("vista 2"); }));
+    const WindowRect side = layout.rect("vista 2");
+    ASSERT_TRUE(pushFaceAt(log, side.centreX(), side.centreY(), "20")) << readWhole(log);
+    const WindowRect paper = layout.rect("bot\u00f3n 2D");
+    ASSERT_TRUE(clickUntilText(paper.centreX(), paper.centreY(), dir.file("layout.txt"), "espacio\tl\u00e1minas"));
+    pause(500);
+    run("key F5");
+    ASSERT_TRUE(waitForText(log, "Vistas actualizadas con el modelo", 30)) << readWhole(log);
+
+    // The saved model: one box 120 long, 8 corners, 12 triangles, 12 edges.
+    std::string text;
+    ASSERT_TRUE(saveNthProject(dir, answer, 1, text)) << readWhole(log);
+    const Document model = readModel(text);
+    ASSERT_EQ(model.objects.size(), 1u) << text;
+    const Object& box = *model.objects[0];
+    EXPECT_NEAR(box.bounds.max.x - box.bounds.min.x, 120, 1e-9) << text;
+    EXPECT_EQ(box.mesh->vertices.size(), 8u) << text;
+    EXPECT_EQ(box.mesh->triangles.size(), 36u) << text;
+    EXPECT_EQ(box.extras->featureEdges->size(), 24u) << text;
+    // The three windows draw hidden lines (the 20th number of a window's
+    // record in the sheets file).
+    const std::string sheets = savedProjectSheets(dir);
+    int dashedWindows = 0;
+    for (size_t at = sheets.find("data-ventana=\""); at != std::string::npos;
+         at = sheets.find("data-ventana=\"", at + 1)) {
+        std::istringstream numbers(sheets.substr(at + 14, sheets.find('"', at + 14) - at - 14));
+        std::vector<double> n;
+        for (double v; numbers >> v;) n.push_back(v);
+        dashedWindows += n.size() > 19 && n[19] == 1;
+    }
+    EXPECT_EQ(dashedWindows, 3) << sheets;
+
+    // "Archivo → Exportar DXF de la lámina…", R2000, "Exportar".
+    const std::string dxf = dir.file("vistas.dxf");
+    writeWhole(answer, dxf + "\n");
+    bool asked = false;
+    for (int attempt = 0; attempt < 3 && !asked; ++attempt) {
+        ASSERT_TRUE(chooseMenuEntry(dir, layout, "Archivo", "Exportar DXF de la l\u00e1mina\u2026"))
+            << readWhole(dir.file("layout.txt"));
+        asked = waitForLayout(dir, layout, 10, [](const ProgramLayout& l) {
+            return l.has("di\u00e1logo opci\u00f3n Versi\u00f3n: R2000 (grosores y presentaciones)") &&
+                   l.has("di\u00e1logo bot\u00f3n Exportar");
+        });
+    }
+    ASSERT_TRUE(asked) << readWhole(dir.file("layout.txt"));
+    const WindowRect r2000 = layout.rect("di\u00e1logo opci\u00f3n Versi\u00f3n: R2000 (grosores y presentaciones)");
+    ASSERT_TRUE(click(r2000.centreX(), r2000.centreY()));
+    pause(300);
+    const WindowRect exportButton = layout.rect("di\u00e1logo bot\u00f3n Exportar");
+    ASSERT_TRUE(clickUntilText(exportButton.centreX(), exportButton.centreY(), log,
+                               "DXF R2000 exportado: vistas.dxf"))
+        << readWhole(log);
+
+    // ezdxf reads the lines of the views by layer: none on a layer of
+    // hidden lines; on the model's layer the outlines of the three views,
+    // each one closed polyline of four corners: 120 × 30 (elevation),
+    // 120 × 50 (plan), 50 × 30 (profile) at the views' scale, no line
+    // across them.
+    writeWhole(dir.file("lines.py"), R"(
+import sys, ezdxf
+doc = ezdxf.readfile(sys.argv[1])
+hidden, outlines = 0, []
+for layout in doc.layouts:
+    for e in layout.query("LWPOLYLINE LINE"):
+        layer = e.dxf.layer
+        if "ocultas" in layer:
+            hidden += 1
+        elif layer.startswith("Capa"):
+            if e.dxftype() == "LINE":
+                outlines.append("line")
+                continue
+            p = [v[:2] for v in e.get_points()]
+            xs, ys = [v[0] for v in p], [v[1] for v in p]
+            outlines.append("%d%s %g" % (len(p), "c" if e.closed else "o", round((max(xs) - min(xs)) / (max(ys) - min(ys)), 6)))
+print("hidden %d" % hidden)
+print("outlines " + ", ".join(sorted(outlines)))
+)");
+    const std::string read = commandOutput("/usr/bin/python3 '" + dir.file("lines.py") + "' '" + dxf + "' 2>&1");
+    EXPECT_NE(read.find("hidden 0\n"), std::string::npos) << read;
+    EXPECT_NE(read.find("outlines 4c 1.66667, 4c 2.4, 4c 4\n"), std::string::npos) << read;
+    program.close();
+}
+
+}  // namespace
