@@ -255,6 +255,25 @@ TEST(ZipArchive, ZipBombIsRefusedQuicklyWithLittleMemory) {
     EXPECT_LT(peakRssKiB() - before, 48 * 1024);
 }
 
+TEST(ZipArchive, EntriesTellWhatTheyTakePackedAndTheItemsThatAllows) {
+    // Stored (64 bytes or fewer): what it takes is its size; deflated: the
+    // deflate stream, here 1 MB of one byte in a few kilobytes.
+    const std::string zip = writeZip({{"a.json", "{}\n"}, {"b.svg", std::string(1 << 20, 'g')}});
+    std::vector<ZipEntry> entries;
+    ASSERT_TRUE(readZip(zip, entries).done());
+    ASSERT_EQ(entries.size(), 2u);
+    EXPECT_EQ(entries[0].packedSize, 3u);
+    EXPECT_GT(entries[1].packedSize, 0u);
+    EXPECT_LT(entries[1].packedSize, 8000u);
+    // 16 items a packed byte, never under 100,000 nor over 3,000,000.
+    const struct {
+        uint64_t packed;
+        size_t items;
+    } cases[] = {{0, 100000},       {6250, 100000},        {6251, 100016},       {10000, 160000},
+                 {187500, 3000000}, {1 << 20, 3000000}, {uint64_t(1) << 40, 3000000}};
+    for (const auto& c : cases) EXPECT_EQ(zipEntryItemBudget(c.packed), c.items) << c.packed;
+}
+
 TEST(ZipArchive, WriterRefusesWhatTheFormatCannotHold) {
     std::vector<ZipEntry> many(65536);
     std::string out = "stale", msg;

@@ -14,6 +14,9 @@
 struct ZipEntry {
     std::string name;  // UTF-8, folders separated by "/"
     std::string data;  // the uncompressed bytes
+    // What the entry takes in the archive it was read from (its data as
+    // stored or deflated); writeZip ignores it.
+    uint64_t packedSize = 0;
 };
 
 // Caps of the reader: one entry and all entries together, uncompressed.
@@ -30,6 +33,20 @@ inline constexpr size_t kZipMaxRatio = 100;
 // Whether an entry of `size` bytes deflated into `packed` bytes is within
 // that rule.
 bool zipRatioPlausible(uint64_t size, uint64_t packed);
+
+// The small items (XML elements, attributes and path points; OBJ lines) a
+// reader may build from an entry that takes `packed` bytes in the archive:
+// kZipItemsPerPackedByte for each of those bytes, at least kZipItemFloor,
+// at most kZipItemCeiling. The ratio rule lets an entry of up to
+// kZipRatioFloor bytes come from a few kilobytes; repeated markup then makes
+// millions of items that cost some fifty times their bytes to hold (and
+// seconds to read). A project the program saves holds about one item per
+// packed byte or fewer, however large (its numbers and names differ from
+// item to item); an entry built to blow up holds a hundred or more.
+inline constexpr size_t kZipItemsPerPackedByte = 16;
+inline constexpr size_t kZipItemFloor = 100000;
+inline constexpr size_t kZipItemCeiling = 3000000;
+size_t zipEntryItemBudget(uint64_t packed);
 
 // Builds the archive: entries in list order, each deflated when it is over
 // 64 bytes, at most kZipMaxEntrySize, and deflating makes it smaller (and

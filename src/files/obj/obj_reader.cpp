@@ -587,6 +587,15 @@ void noteLostLastObject(ObjCollection& c) {
     c.lostObjectName = c.current.objectName;
 }
 
+size_t objLineCount(std::string_view text) {
+    size_t lines = 0;
+    for (const char* p = text.data(), *end = p + text.size(); p < end; ++lines) {
+        const void* nl = std::memchr(p, '\n', size_t(end - p));
+        p = nl ? static_cast<const char*>(nl) + 1 : end;
+    }
+    return lines;
+}
+
 void flushObject(ObjCollection& c) {
     CollectedObject& cur = c.current;
     CollectedObject fresh;

@@ -117,6 +117,10 @@ struct ObjCollection {
 // the calling thread only (the result is the same either way).
 ObjCollection collectObjLines(std::string_view text, unsigned threads = 0);
 
+// The lines of the text as collectObjLines splits it (its line feeds, and a
+// last line without one): what a caller holds against a cap of items.
+size_t objLineCount(std::string_view text);
+
 // Ends the current object: moved to the objects when it has a face or a
 // polyline, then its geometry and attributes are reset; the object and layer
 // names stay.
