@@ -294,6 +294,45 @@ TEST(ObjImport, PrimitivesGroupsAndGuides) {
     EXPECT_EQ(both.objects[1]->prim, 0);
 }
 
+// Merged groups take the ids Document::addGroup gives one after another
+// (past the highest in use when the counter lags behind it), repeated file
+// ids map to the last group of that id, and guides and members find the
+// group they name; as the plain path, one addGroup and a search per group,
+// gave them.
+TEST(ObjImport, MergedGroupsTakeTheIdsAddGroupGivesAndTheirMembers) {
+    Document doc;
+    for (int32_t id : {1, 2, 7}) {
+        doc.groups.emplace_back();
+        doc.groups.back().id = id;
+        doc.groups.back().name = "Antes " + std::to_string(id);
+    }
+    doc.nextGroupId = 3;
+    // Plain path by hand: 3 is not past 7, so 8, then 9 and 10.
+    const std::string text =
+        "#@fendro 1\n#@grupo 4 0 \"A\"\n#@grupo 5 1 \"B\"\n#@grupo 4 0 \"C\"\n"
+        "v 0 0 0\nv 1 0 0\no L1\n#@obj grupo=4 guia=5\nl 1 2\no L2\n#@obj grupo=5\nl 2 1\no L3\n#@obj grupo=3\nl 1 2\n";
+    std::string msg;
+    ASSERT_TRUE(importObj(text, doc, true, msg)) << msg;
+    ASSERT_EQ(doc.groups.size(), 6u);
+    const struct {
+        int32_t id;
+        const char* name;
+        bool component;
+    } want[] = {{1, "Antes 1", false}, {2, "Antes 2", false}, {7, "Antes 7", false},
+                {8, "A", false},       {9, "B", true},        {10, "C", false}};
+    for (size_t i = 0; i < 6; ++i) {
+        EXPECT_EQ(doc.groups[i].id, want[i].id) << i;
+        EXPECT_EQ(doc.groups[i].name, want[i].name) << i;
+        EXPECT_EQ(doc.groups[i].isComponent, want[i].component) << i;
+    }
+    EXPECT_EQ(doc.nextGroupId, 11);
+    ASSERT_EQ(doc.objects.size(), 3u);
+    EXPECT_EQ(doc.objects[0]->groupId, 10);  // file group 4: the last of that id
+    EXPECT_EQ(doc.objects[1]->groupId, 9);
+    EXPECT_EQ(doc.objects[2]->groupId, 0);  // file group 3 is none of the file's
+    EXPECT_EQ(doc.groups[4].rule->guideId, doc.objects[0]->id);
+}
+
 TEST(ObjImport, LinkIdsRaiseTheCounterAndAreRenumberedOnMerge) {
     const char* text =
         "v 0 0 0\nv 1 0 0\ng A\n#@vinc 7 1 0 0 0 0 1 0 0 0 0 1 0\nl 1 2\n"
