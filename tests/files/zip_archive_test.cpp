@@ -274,6 +274,37 @@ TEST(ZipArchive, EntriesTellWhatTheyTakePackedAndTheItemsThatAllows) {
     for (const auto& c : cases) EXPECT_EQ(zipEntryItemBudget(c.packed), c.items) << c.packed;
 }
 
+TEST(ZipArchive, EntriesNotWantedAreCheckedInTheIndexButNotInflated) {
+    // Ten deflated entries and a small one, the first with its deflate
+    // stream spoiled: read whole, the archive fails on it; asked for the
+    // small one only, the reader never inflates the others, so the spoiled
+    // stream is not even seen. The folder entry is never asked about.
+    std::vector<ZipEntry> in;
+    for (int i = 0; i < 10; ++i) in.push_back({"miniatura" + std::to_string(i) + ".png", std::string(1 << 20, 'a' + i)});
+    in.push_back({"modelo.obj", "v 0 0 0\nv 1 0 0\nl 1 2\n"});
+    in.push_back({"carpeta/", ""});
+    std::string zip = writeZip(in);
+    const size_t stream = 30 + in[0].name.size();
+    for (size_t k = stream + 2; k < stream + 12; ++k) zip[k] = char(~zip[k]);
+    std::vector<ZipEntry> entries;
+    EXPECT_NE(readZip(zip, entries).status, ZipStatus::Done);
+    std::vector<std::string> asked;
+    ASSERT_TRUE(readZip(zip, entries, [&](const std::string& name) {
+                    asked.push_back(name);
+                    return name == "modelo.obj";
+                }).done());
+    ASSERT_EQ(entries.size(), 1u);
+    EXPECT_EQ(entries[0].name, "modelo.obj");
+    EXPECT_EQ(entries[0].data, "v 0 0 0\nv 1 0 0\nl 1 2\n");
+    ASSERT_EQ(asked.size(), 11u);
+    EXPECT_EQ(asked[0], "miniatura0.png");
+    EXPECT_EQ(asked[10], "modelo.obj");
+    // The index is still checked whole: a cut archive is refused whatever
+    // the caller wants.
+    EXPECT_EQ(readZip(zip.substr(0, zip.size() - 30), entries, [](const std::string&) { return false; }).status,
+              ZipStatus::NoIndex);
+}
+
 TEST(ZipArchive, WriterRefusesWhatTheFormatCannotHold) {
     std::vector<ZipEntry> many(65536);
     std::string out = "stale", msg;

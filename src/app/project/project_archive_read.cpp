@@ -13,8 +13,19 @@
 ProjectOpenOutcome readProjectArchive(const std::string& bytes, Document& model, Document& sheets,
                                       ProjectArchiveRead& read) {
     read = ProjectArchiveRead{};
+    // Only the first model and the first sheets entry are inflated: the
+    // descriptor and whatever else an archive holds are never read, and
+    // must not cost their inflated size either.
+    bool modelSeen = false, sheetsSeen = false;
+    const auto wanted = [&](const std::string& name) {
+        const bool model = !modelSeen && hasExtension(name, "obj");
+        const bool sheets = !sheetsSeen && hasExtension(name, "svg");
+        modelSeen = modelSeen || model;
+        sheetsSeen = sheetsSeen || sheets;
+        return model || sheets;
+    };
     std::vector<ZipEntry> entries;
-    if (ZipOutcome unzipped = readZip(bytes, entries); !unzipped.done())
+    if (ZipOutcome unzipped = readZip(bytes, entries, wanted); !unzipped.done())
         return {ProjectOpenStatus::Archive, {}, std::move(unzipped)};
     const ZipEntry* objEntry = nullptr;
     const ZipEntry* svgEntry = nullptr;

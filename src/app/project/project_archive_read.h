@@ -2,7 +2,8 @@
 
 // Reading a ".fendro" project archive from its bytes into a model and a
 // sheets document: the first entry whose name ends in ".obj" is the model,
-// the first ending in ".svg" the sheets; the others are not read. Each of
+// the first ending in ".svg" the sheets; the others are checked in the
+// archive's index but neither inflated nor read (readZip's `wanted`). Each of
 // the two may make only as many small items (OBJ lines; XML elements,
 // attributes and path points) as what it takes packed allows
 // (zipEntryItemBudget), so that a few kilobytes that inflate to megabytes

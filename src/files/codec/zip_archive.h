@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -71,6 +72,12 @@ std::string writeZip(const std::vector<ZipEntry>& entries);
 // of AES encryption: Encrypted). Inflating grows with the data that really
 // comes out, never with what the archive claims.
 ZipOutcome readZip(const std::string& archive, std::vector<ZipEntry>& entries);
+// The same, inflating only the entries `wanted` takes: it is asked once for
+// each named entry that is no folder, in the archive's order; the others
+// are checked in the index as every entry is, and left out unread, so that
+// entries the caller has no use for cost nothing however far they inflate.
+ZipOutcome readZip(const std::string& archive, std::vector<ZipEntry>& entries,
+                   const std::function<bool(const std::string&)>& wanted);
 // The same with the status's sentence in `msg` on failure (untouched on
 // success), for the callers that only show it.
 bool readZip(const std::string& archive, std::vector<ZipEntry>& entries, std::string& msg);
