@@ -172,12 +172,14 @@ void BM_ObjOpenFile(benchmark::State& state) {
 BENCHMARK(BM_ObjOpenFile)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
 
 
-// A model of many groups (arrays, components) and one line: each group
-// took a search through every group made before it (1.6 million groups,
-// 16 MB, did not finish in five minutes).
+// A model of many groups (arrays, components), each with its base point,
+// and one line: each group, and each line naming one, took a search
+// through every group (1.6 million groups, 16 MB, did not finish in five
+// minutes).
 void BM_ObjManyGroups(benchmark::State& state) {
     std::string text = "#@fendro\n";
     for (int64_t g = 1; g <= state.range(0); ++g) text += "#@grupo " + std::to_string(g) + " 0 \"G\"\n";
+    for (int64_t g = 1; g <= state.range(0); ++g) text += "#@base " + std::to_string(g) + " 1 2 3\n";
     text += "o Muro\n#@obj grupo=1\nv 0 0 0\nv 10 0 0\nl 1 2\n";
     for (auto _ : state) {
         Document doc;

@@ -22,6 +22,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "model/color.h"
@@ -84,6 +85,13 @@ struct ObjCollection {
     std::vector<Layer> layers;
     std::vector<NamedMeasure> measures;
     std::vector<Group> groups;  // id = the file id
+    // Where the groups of a file id are, so that a line naming a group
+    // ("#@matriz", "#@base") finds every group of that id without a pass
+    // over all groups: the last group of each id, and for each indexed
+    // group the one before it with its id (SIZE_MAX: none). Groups appended
+    // to the list by other code are indexed when next looked up.
+    std::unordered_map<int32_t, size_t> lastGroupOfId;
+    std::vector<size_t> previousGroupOfId;
     std::vector<SavedView> views;
     std::vector<SheetImage> images;
     std::vector<Vec3> vertices;
