@@ -190,4 +190,21 @@ void BM_ObjManyGroups(benchmark::State& state) {
 }
 BENCHMARK(BM_ObjManyGroups)->Arg(10000)->Arg(50000)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
 
+
+// Many one-triangle objects whose corners lie far apart in the vertex list
+// (the first vertex and the 65,536th): each cleared a table over the whole
+// span between them.
+void BM_ObjSmallObjectsOverFarVertices(benchmark::State& state) {
+    std::string text = "#@fendro\n";
+    for (int v = 0; v < 65536; ++v) text += "v " + std::to_string(v % 97) + " " + std::to_string(v / 97) + " 0\n";
+    for (int64_t o = 0; o < state.range(0); ++o) text += "g\nf 1 65536 2\n";
+    for (auto _ : state) {
+        Document doc;
+        if (!readObj(text, doc, false).done()) state.SkipWithError("read failed");
+        benchmark::DoNotOptimize(doc.objects.data());
+    }
+    state.counters["objects"] = static_cast<double>(state.range(0));
+}
+BENCHMARK(BM_ObjSmallObjectsOverFarVertices)->Arg(20000)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
+
 }  // namespace

@@ -333,6 +333,25 @@ TEST(ObjImport, MergedGroupsTakeTheIdsAddGroupGivesAndTheirMembers) {
     EXPECT_EQ(doc.groups[4].rule->guideId, doc.objects[0]->id);
 }
 
+// A triangle over far-apart vertices (the 1st, 2nd and 3000th of 3000)
+// takes those three in ascending order, its corners renumbered to them:
+// the same mesh whichever way the numbering is worked out.
+TEST(ObjImport, ATriangleOverFarApartVerticesTakesJustThoseInOrder) {
+    std::string text;
+    for (int v = 0; v < 3000; ++v) text += "v " + std::to_string(v) + " " + std::to_string(v % 7) + " 0\n";
+    text += "o T\nf 1 3000 2\no U\nf 2999 3 1\n";
+    Document doc;
+    std::string msg;
+    ASSERT_TRUE(importObj(text, doc, false, msg)) << msg;
+    ASSERT_EQ(doc.objects.size(), 2u);
+    const TriMesh& t = *doc.objects[0]->mesh;
+    EXPECT_EQ(t.vertices, (std::vector<Vec3>{{0, 0, 0}, {1, 1, 0}, {2999, 2999 % 7, 0}}));
+    EXPECT_EQ(t.triangles, (std::vector<int32_t>{0, 2, 1}));
+    const TriMesh& u = *doc.objects[1]->mesh;
+    EXPECT_EQ(u.vertices, (std::vector<Vec3>{{0, 0, 0}, {2, 2, 0}, {2998, 2998 % 7, 0}}));
+    EXPECT_EQ(u.triangles, (std::vector<int32_t>{2, 1, 0}));
+}
+
 TEST(ObjImport, LinkIdsRaiseTheCounterAndAreRenumberedOnMerge) {
     const char* text =
         "v 0 0 0\nv 1 0 0\ng A\n#@vinc 7 1 0 0 0 0 1 0 0 0 0 1 0\nl 1 2\n"

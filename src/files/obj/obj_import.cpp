@@ -230,7 +230,11 @@ struct Rebuild {
         const int64_t first = *lo, span = int64_t(*hi) - first + 1;
         std::vector<int32_t> local;
         std::vector<int32_t> sorted;
-        const bool dense = span <= 4 * static_cast<int64_t>(idx.size()) + 65536;
+        // The table costs its whole span: only where the faces fill a good
+        // part of it (a small object over far-apart vertices would clear
+        // a table of tens of thousands for three corners, and a file of
+        // such objects takes seconds for a megabyte).
+        const bool dense = span <= 4 * static_cast<int64_t>(idx.size()) + 1024;
         // Every vertex of the run is used: global g is local g − first.
         bool wholeRun = false;
         if (dense) {
