@@ -171,4 +171,40 @@ void BM_ObjOpenFile(benchmark::State& state) {
 }
 BENCHMARK(BM_ObjOpenFile)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
 
+
+// A model of many groups (arrays, components), each with its base point,
+// and one line: each group, and each line naming one, took a search
+// through every group (1.6 million groups, 16 MB, did not finish in five
+// minutes).
+void BM_ObjManyGroups(benchmark::State& state) {
+    std::string text = "#@fendro\n";
+    for (int64_t g = 1; g <= state.range(0); ++g) text += "#@grupo " + std::to_string(g) + " 0 \"G\"\n";
+    for (int64_t g = 1; g <= state.range(0); ++g) text += "#@base " + std::to_string(g) + " 1 2 3\n";
+    text += "o Muro\n#@obj grupo=1\nv 0 0 0\nv 10 0 0\nl 1 2\n";
+    for (auto _ : state) {
+        Document doc;
+        if (!readObj(text, doc, false).done()) state.SkipWithError("read failed");
+        benchmark::DoNotOptimize(doc.groups.data());
+    }
+    state.counters["groups"] = static_cast<double>(state.range(0));
+}
+BENCHMARK(BM_ObjManyGroups)->Arg(10000)->Arg(50000)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
+
+
+// Many one-triangle objects whose corners lie far apart in the vertex list
+// (the first vertex and the 65,536th): each cleared a table over the whole
+// span between them.
+void BM_ObjSmallObjectsOverFarVertices(benchmark::State& state) {
+    std::string text = "#@fendro\n";
+    for (int v = 0; v < 65536; ++v) text += "v " + std::to_string(v % 97) + " " + std::to_string(v / 97) + " 0\n";
+    for (int64_t o = 0; o < state.range(0); ++o) text += "g\nf 1 65536 2\n";
+    for (auto _ : state) {
+        Document doc;
+        if (!readObj(text, doc, false).done()) state.SkipWithError("read failed");
+        benchmark::DoNotOptimize(doc.objects.data());
+    }
+    state.counters["objects"] = static_cast<double>(state.range(0));
+}
+BENCHMARK(BM_ObjSmallObjectsOverFarVertices)->Arg(20000)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
+
 }  // namespace

@@ -294,6 +294,64 @@ TEST(ObjImport, PrimitivesGroupsAndGuides) {
     EXPECT_EQ(both.objects[1]->prim, 0);
 }
 
+// Merged groups take the ids Document::addGroup gives one after another
+// (past the highest in use when the counter lags behind it), repeated file
+// ids map to the last group of that id, and guides and members find the
+// group they name; as the plain path, one addGroup and a search per group,
+// gave them.
+TEST(ObjImport, MergedGroupsTakeTheIdsAddGroupGivesAndTheirMembers) {
+    Document doc;
+    for (int32_t id : {1, 2, 7}) {
+        doc.groups.emplace_back();
+        doc.groups.back().id = id;
+        doc.groups.back().name = "Antes " + std::to_string(id);
+    }
+    doc.nextGroupId = 3;
+    // Plain path by hand: 3 is not past 7, so 8, then 9 and 10.
+    const std::string text =
+        "#@fendro 1\n#@grupo 4 0 \"A\"\n#@grupo 5 1 \"B\"\n#@grupo 4 0 \"C\"\n"
+        "v 0 0 0\nv 1 0 0\no L1\n#@obj grupo=4 guia=5\nl 1 2\no L2\n#@obj grupo=5\nl 2 1\no L3\n#@obj grupo=3\nl 1 2\n";
+    std::string msg;
+    ASSERT_TRUE(importObj(text, doc, true, msg)) << msg;
+    ASSERT_EQ(doc.groups.size(), 6u);
+    const struct {
+        int32_t id;
+        const char* name;
+        bool component;
+    } want[] = {{1, "Antes 1", false}, {2, "Antes 2", false}, {7, "Antes 7", false},
+                {8, "A", false},       {9, "B", true},        {10, "C", false}};
+    for (size_t i = 0; i < 6; ++i) {
+        EXPECT_EQ(doc.groups[i].id, want[i].id) << i;
+        EXPECT_EQ(doc.groups[i].name, want[i].name) << i;
+        EXPECT_EQ(doc.groups[i].isComponent, want[i].component) << i;
+    }
+    EXPECT_EQ(doc.nextGroupId, 11);
+    ASSERT_EQ(doc.objects.size(), 3u);
+    EXPECT_EQ(doc.objects[0]->groupId, 10);  // file group 4: the last of that id
+    EXPECT_EQ(doc.objects[1]->groupId, 9);
+    EXPECT_EQ(doc.objects[2]->groupId, 0);  // file group 3 is none of the file's
+    EXPECT_EQ(doc.groups[4].rule->guideId, doc.objects[0]->id);
+}
+
+// A triangle over far-apart vertices (the 1st, 2nd and 3000th of 3000)
+// takes those three in ascending order, its corners renumbered to them:
+// the same mesh whichever way the numbering is worked out.
+TEST(ObjImport, ATriangleOverFarApartVerticesTakesJustThoseInOrder) {
+    std::string text;
+    for (int v = 0; v < 3000; ++v) text += "v " + std::to_string(v) + " " + std::to_string(v % 7) + " 0\n";
+    text += "o T\nf 1 3000 2\no U\nf 2999 3 1\n";
+    Document doc;
+    std::string msg;
+    ASSERT_TRUE(importObj(text, doc, false, msg)) << msg;
+    ASSERT_EQ(doc.objects.size(), 2u);
+    const TriMesh& t = *doc.objects[0]->mesh;
+    EXPECT_EQ(t.vertices, (std::vector<Vec3>{{0, 0, 0}, {1, 1, 0}, {2999, 2999 % 7, 0}}));
+    EXPECT_EQ(t.triangles, (std::vector<int32_t>{0, 2, 1}));
+    const TriMesh& u = *doc.objects[1]->mesh;
+    EXPECT_EQ(u.vertices, (std::vector<Vec3>{{0, 0, 0}, {2, 2, 0}, {2998, 2998 % 7, 0}}));
+    EXPECT_EQ(u.triangles, (std::vector<int32_t>{2, 1, 0}));
+}
+
 TEST(ObjImport, LinkIdsRaiseTheCounterAndAreRenumberedOnMerge) {
     const char* text =
         "v 0 0 0\nv 1 0 0\ng A\n#@vinc 7 1 0 0 0 0 1 0 0 0 0 1 0\nl 1 2\n"

@@ -16,6 +16,32 @@ ObjCollection collect(const std::string& text) { return collectObjLines(text, 1)
 
 }  // namespace
 
+// Array and base point lines reach every group read before them with the
+// id they name, and no other: groups 7, 8 and 7 again, then the lines,
+// then one more group 7 that they came too early for.
+TEST(ObjReader, ArrayAndBaseLinesReachTheGroupsOfTheirIdReadBeforeThem) {
+    ObjCollection c;
+    for (const char* line : {"#@grupo 7 0 \"A\"", "#@grupo 8 0 \"B\"", "#@grupo 7 1 \"C\"",
+                             "#@matriz 7 2 3 1 10 20 30 1 0 0 0 1 0 0 0 1", "#@base 8 1 2 3", "#@grupo 7 0 \"D\""})
+        applyObjStateLine(c, line);
+    ASSERT_EQ(c.groups.size(), 4u);
+    const bool arrays[] = {true, false, true, false};
+    const bool bases[] = {false, true, false, false};
+    for (size_t i = 0; i < 4; ++i) {
+        EXPECT_EQ(c.groups[i].isArray, arrays[i]) << c.groups[i].name;
+        EXPECT_EQ(c.groups[i].hasBasePoint, bases[i]) << c.groups[i].name;
+    }
+    EXPECT_EQ(c.groups[2].rule->counts[1], 3);
+    EXPECT_EQ(c.groups[2].rule->spacing[2], 30);
+    EXPECT_EQ(c.groups[1].basePoint, (Vec3{1, 2, 3}));
+    // A group put on the list by other code is found too.
+    c.groups.push_back(c.groups[1]);
+    c.groups.back().hasBasePoint = false;
+    applyObjStateLine(c, "#@base 8 4 5 6");
+    EXPECT_EQ(c.groups[4].basePoint, (Vec3{4, 5, 6}));
+    EXPECT_EQ(c.groups[1].basePoint, (Vec3{4, 5, 6}));
+}
+
 TEST(ObjReader, NumbersReadAsStrtodReadsThem) {
     // Plain decimals (read by a shortcut) and every other form, with where
     // each number ends: strtod is what the format promises.

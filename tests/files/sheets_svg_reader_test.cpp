@@ -707,6 +707,42 @@ std::string gzipOf(const std::string& text) {
 
 }  // namespace
 
+TEST(SheetsSvgReader, TheCallersItemCapRefusesPastItAndLeavesTheDocument) {
+    // Items counted by hand: the root "svg" with its 1 attribute; then 50
+    // empty groups (50), one group with 30 attributes (31), or a path of 60
+    // points in one "d" (its element and 2 attributes: 3, and 60 points).
+    const std::string head = "<svg xmlns=\"http://www.w3.org/2000/svg\">";
+    std::string groups = head, attributes = head + "<g", points = head + "<path stroke=\"black\" d=\"M0 0";
+    for (int i = 0; i < 50; ++i) groups += "<g/>";
+    for (int i = 0; i < 30; ++i) attributes += " a" + std::to_string(i) + "=\"\"";
+    for (int i = 1; i < 60; ++i) points += " " + std::to_string(i) + " " + std::to_string(i % 7);
+    groups += "<line x1=\"0\" y1=\"0\" x2=\"10\" y2=\"10\" stroke=\"black\"/></svg>";
+    attributes += "/><line x1=\"0\" y1=\"0\" x2=\"10\" y2=\"10\" stroke=\"black\"/></svg>";
+    points += "\"/></svg>";
+    const struct {
+        const char* name;
+        const std::string& text;
+        size_t under, enough;
+    } cases[] = {{"groups", groups, 50, 80}, {"attributes", attributes, 30, 60}, {"points", points, 59, 80}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Document d;
+        d.holdsSheets = true;
+        d.add(newCurveObject({{0, 0, 0}, {1, 2, 0}}, false, "base", 0));
+        const std::string before = writeDocumentSvg(d);
+        const SvgReadOutcome refused = readDocumentSvg(c.text, d, c.under);
+        EXPECT_EQ(refused.status, SvgReadStatus::OverItemBudget);
+        EXPECT_EQ(statusText(refused),
+                  "El SVG tiene muchos más elementos de los que caben en lo que ocupa comprimido: no se ha leído.");
+        EXPECT_EQ(writeDocumentSvg(d), before);
+        EXPECT_TRUE(readDocumentSvg(c.text, d, c.enough).done());
+        EXPECT_NE(writeDocumentSvg(d), before);
+    }
+    // Without a cap of the caller's the general ones hold, as before.
+    Document d;
+    EXPECT_TRUE(readDocumentSvg(groups, d).done());
+}
+
 TEST(SheetsSvgReader, ACompressedFileExpandsNoFurtherThanItsCap) {
     // 300,000 empty groups and a line: 1.2 MB of markup in about 1.2 KB
     // (1000 times its size) were read as 300,000 elements, seconds and

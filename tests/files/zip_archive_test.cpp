@@ -255,6 +255,56 @@ TEST(ZipArchive, ZipBombIsRefusedQuicklyWithLittleMemory) {
     EXPECT_LT(peakRssKiB() - before, 48 * 1024);
 }
 
+TEST(ZipArchive, EntriesTellWhatTheyTakePackedAndTheItemsThatAllows) {
+    // Stored (64 bytes or fewer): what it takes is its size; deflated: the
+    // deflate stream, here 1 MB of one byte in a few kilobytes.
+    const std::string zip = writeZip({{"a.json", "{}\n"}, {"b.svg", std::string(1 << 20, 'g')}});
+    std::vector<ZipEntry> entries;
+    ASSERT_TRUE(readZip(zip, entries).done());
+    ASSERT_EQ(entries.size(), 2u);
+    EXPECT_EQ(entries[0].packedSize, 3u);
+    EXPECT_GT(entries[1].packedSize, 0u);
+    EXPECT_LT(entries[1].packedSize, 8000u);
+    // 16 items a packed byte, never under 100,000 nor over 3,000,000.
+    const struct {
+        uint64_t packed;
+        size_t items;
+    } cases[] = {{0, 100000},       {6250, 100000},        {6251, 100016},       {10000, 160000},
+                 {187500, 3000000}, {1 << 20, 3000000}, {uint64_t(1) << 40, 3000000}};
+    for (const auto& c : cases) EXPECT_EQ(zipEntryItemBudget(c.packed), c.items) << c.packed;
+}
+
+TEST(ZipArchive, EntriesNotWantedAreCheckedInTheIndexButNotInflated) {
+    // Ten deflated entries and a small one, the first with its deflate
+    // stream spoiled: read whole, the archive fails on it; asked for the
+    // small one only, the reader never inflates the others, so the spoiled
+    // stream is not even seen. The folder entry is never asked about.
+    std::vector<ZipEntry> in;
+    for (int i = 0; i < 10; ++i) in.push_back({"miniatura" + std::to_string(i) + ".png", std::string(1 << 20, 'a' + i)});
+    in.push_back({"modelo.obj", "v 0 0 0\nv 1 0 0\nl 1 2\n"});
+    in.push_back({"carpeta/", ""});
+    std::string zip = writeZip(in);
+    const size_t stream = 30 + in[0].name.size();
+    for (size_t k = stream + 2; k < stream + 12; ++k) zip[k] = char(~zip[k]);
+    std::vector<ZipEntry> entries;
+    EXPECT_NE(readZip(zip, entries).status, ZipStatus::Done);
+    std::vector<std::string> asked;
+    ASSERT_TRUE(readZip(zip, entries, [&](const std::string& name) {
+                    asked.push_back(name);
+                    return name == "modelo.obj";
+                }).done());
+    ASSERT_EQ(entries.size(), 1u);
+    EXPECT_EQ(entries[0].name, "modelo.obj");
+    EXPECT_EQ(entries[0].data, "v 0 0 0\nv 1 0 0\nl 1 2\n");
+    ASSERT_EQ(asked.size(), 11u);
+    EXPECT_EQ(asked[0], "miniatura0.png");
+    EXPECT_EQ(asked[10], "modelo.obj");
+    // The index is still checked whole: a cut archive is refused whatever
+    // the caller wants.
+    EXPECT_EQ(readZip(zip.substr(0, zip.size() - 30), entries, [](const std::string&) { return false; }).status,
+              ZipStatus::NoIndex);
+}
+
 TEST(ZipArchive, WriterRefusesWhatTheFormatCannotHold) {
     std::vector<ZipEntry> many(65536);
     std::string out = "stale", msg;

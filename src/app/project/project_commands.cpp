@@ -44,10 +44,10 @@ int defaultForm() { return defaults().saveSingleFile == 1 ? 1 : 0; }
 
 bool templateDesign() { return templateDesignState().active; }
 
-SvgReadOutcome readSheetsSvg(const std::string& text, Document& sheets) {
+SvgReadOutcome readSheetsSvg(const std::string& text, Document& sheets, size_t maxItems) {
     // The reader works on a copy so that a refusal leaves the target whole.
     Document read = sheets;
-    const SvgReadOutcome outcome = readDocumentSvg(text, read);
+    const SvgReadOutcome outcome = readDocumentSvg(text, read, maxItems);
     if (!outcome.done()) return outcome;
     read.holdsSheets = true;
     // A model file name read from the sheets may only name a file beside it.

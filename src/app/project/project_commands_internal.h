@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string>
 
+#include "files/codec/xml_reader.h"
 #include "files/svg/svg_read_status.h"
 
 struct Document;
@@ -28,8 +29,10 @@ bool templateDesign();
 
 // Reads the sheets SVG (readDocumentSvg) into a copy and gives it to sheets
 // only on success, keeping a model file name only when it names a file
-// beside the sheets; on a refusal sheets are untouched.
-SvgReadOutcome readSheetsSvg(const std::string& text, Document& sheets);
+// beside the sheets; on a refusal sheets are untouched. maxItems is the
+// reader's cap of small items (an archive entry's zipEntryItemBudget):
+// OverItemBudget past it.
+SvgReadOutcome readSheetsSvg(const std::string& text, Document& sheets, size_t maxItems = kXmlMaxItems);
 
 enum class ReadOutcome { Read, Failed, TooBig };
 // Reads a regular file of at most cap bytes (never blocking on a FIFO).

@@ -6,12 +6,12 @@
 #include <utility>
 #include <vector>
 
+#include "app/project/project_archive_read.h"
 #include "app/project/project_commands.h"
 #include "app/project/project_commands_internal.h"
 #include "app/project/project_open_status.h"
 #include "files/obj/obj_import.h"
 #include "files/svg/svg_bytes.h"
-#include "files/codec/zip_archive.h"
 #include "model/document.h"
 #include "model/images.h"
 #include "platform/dialogs.h"
@@ -23,10 +23,6 @@
 using namespace project_detail;
 
 namespace {
-
-bool endsWithNoCase(const std::string& name, const std::string& lowerTail) {
-    return hasExtension(name, lowerTail);
-}
 
 bool hasTemplate(const SheetTemplate& t) {
     return !t.name.empty() || !t.rects.empty() || !t.polygons.empty() || !t.images.empty() || !t.lines.empty() ||
@@ -93,34 +89,14 @@ bool loadProject(const std::string& path) {
     int form = 0;
 
     if (archive) {
-        std::vector<ZipEntry> entries;
-        if (ZipOutcome unzipped = readZip(text, entries); !unzipped.done())
-            return refuse({ProjectOpenStatus::Archive, {}, std::move(unzipped)});
+        ProjectArchiveRead read;
+        if (ProjectOpenOutcome refused = readProjectArchive(text, model, sheets, read); !refused.done())
+            return refuse(refused);
         text.clear();
-        const ZipEntry* objEntry = nullptr;
-        const ZipEntry* svgEntry = nullptr;
-        for (const ZipEntry& e : entries) {
-            if (!objEntry && endsWithNoCase(e.name, "obj")) objEntry = &e;
-            if (!svgEntry && endsWithNoCase(e.name, "svg")) svgEntry = &e;
-        }
-        if (objEntry) {
-            ObjReadOutcome read = importObj(objEntry->data, model, false);
-            if (!read.done()) return refuse({.status = ProjectOpenStatus::ArchiveModel, .obj = read.status});
-            objNotes = std::move(read.notes);
-            modelRead = true;
-        }
-        if (svgEntry) {
-            // Opening with empty sheets would let the next save overwrite
-            // every sheet of the archive: a damaged sheets entry refuses.
-            const SvgReadOutcome read = readSheetsSvg(svgEntry->data, sheets);
-            if (!read.done())
-                return refuse(
-                    {.status = ProjectOpenStatus::ArchiveSheets, .file = svgEntry->name, .svg = read.status});
-            // A cut entry opens with what it holds; its reader's note says
-            // what is missing, as for the same file outside an archive.
-            sheetsNote = svgReadNote(read.notes);
-            sheetsRead = true;
-        }
+        objNotes = std::move(read.objNotes);
+        sheetsNote = std::move(read.sheetsNote);
+        modelRead = read.modelRead;
+        sheetsRead = read.sheetsRead;
         place = path;
         form = 1;
         own = true;

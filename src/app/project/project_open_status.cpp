@@ -11,6 +11,10 @@ std::string statusText(const ProjectOpenOutcome& outcome) {
         case ProjectOpenStatus::ArchiveSheets:
             return "No se ha abierto el proyecto: su entrada «" + outcome.file +
                    "» está dañada y se perderían las láminas. " + statusText(outcome.svg);
+        case ProjectOpenStatus::ArchiveItems:
+            return "No se ha abierto el proyecto: su entrada «" + outcome.file +
+                   "» tiene muchísimos más elementos de los que caben en lo que ocupa comprimida. Un proyecto "
+                   "guardado por Fendro nunca es así: el archivo está dañado o manipulado.";
         case ProjectOpenStatus::Sheets: return statusText(outcome.svg);
         case ProjectOpenStatus::Model: return statusText(outcome.obj);
     }

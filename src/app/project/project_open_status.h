@@ -18,6 +18,7 @@ enum class ProjectOpenStatus {
     Archive,        // the archive refused: `zip` says why
     ArchiveModel,   // the archive's model entry refused: `obj` says why
     ArchiveSheets,  // the archive's sheets entry refused (names it): `svg` says why
+    ArchiveItems,   // an archive entry holds far more items than its packed size allows (names it)
     Sheets,         // a sheets file refused: `svg` says why
     Model,          // a model file refused: `obj` says why
 };
@@ -25,7 +26,7 @@ enum class ProjectOpenStatus {
 // A refusal with what its sentence names.
 struct ProjectOpenOutcome {
     ProjectOpenStatus status = ProjectOpenStatus::Done;
-    std::string file{};  // TooBig: the file's name; CannotOpen: its path; ArchiveSheets: the entry's name
+    std::string file{};  // TooBig: the file's name; CannotOpen: its path; ArchiveSheets, ArchiveItems: the entry's name
     ZipOutcome zip{};
     SvgReadStatus svg = SvgReadStatus::Done;
     ObjReadStatus obj = ObjReadStatus::Done;

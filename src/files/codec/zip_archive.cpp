@@ -84,6 +84,11 @@ bool zipRatioPlausible(uint64_t size, uint64_t packed) {
     return size <= kZipRatioFloor || size / kZipMaxRatio <= packed;
 }
 
+size_t zipEntryItemBudget(uint64_t packed) {
+    const uint64_t perByte = packed > kZipItemCeiling ? kZipItemCeiling : packed * kZipItemsPerPackedByte;
+    return size_t(std::clamp<uint64_t>(perByte, kZipItemFloor, kZipItemCeiling));
+}
+
 ZipOutcome writeZip(const std::vector<ZipEntry>& entries, std::string& out) {
     out.clear();
     // Never write what readZip would refuse to open again: a save that
@@ -219,6 +224,11 @@ std::string writeZip(const std::vector<ZipEntry>& entries) {
 }
 
 ZipOutcome readZip(const std::string& archive, std::vector<ZipEntry>& entries) {
+    return readZip(archive, entries, nullptr);
+}
+
+ZipOutcome readZip(const std::string& archive, std::vector<ZipEntry>& entries,
+                   const std::function<bool(const std::string&)>& wanted) {
     entries.clear();
     const size_t n = archive.size();
     if (n < kEndSize) {
@@ -316,6 +326,8 @@ ZipOutcome readZip(const std::string& archive, std::vector<ZipEntry>& entries) {
     }
 
     for (const CentralEntry& e : index) {
+        const bool kept = !e.name.empty() && e.name.back() != '/';
+        if (wanted && !(kept && wanted(e.name))) continue;
         std::string data;
         const char* packed = archive.data() + e.dataStart;
         const size_t packedSize = e.dataEnd - e.dataStart;
@@ -331,7 +343,7 @@ ZipOutcome readZip(const std::string& archive, std::vector<ZipEntry>& entries) {
         if (data.size() != e.size || crc32(data) != e.crc) {
             return {ZipStatus::CheckFailed, e.name};
         }
-        if (!e.name.empty() && e.name.back() != '/') entries.push_back(ZipEntry{e.name, std::move(data)});
+        if (kept) entries.push_back(ZipEntry{e.name, std::move(data), packedSize});
     }
     return {};
 }

@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,9 @@
 struct ZipEntry {
     std::string name;  // UTF-8, folders separated by "/"
     std::string data;  // the uncompressed bytes
+    // What the entry takes in the archive it was read from (its data as
+    // stored or deflated); writeZip ignores it.
+    uint64_t packedSize = 0;
 };
 
 // Caps of the reader: one entry and all entries together, uncompressed.
@@ -30,6 +34,20 @@ inline constexpr size_t kZipMaxRatio = 100;
 // Whether an entry of `size` bytes deflated into `packed` bytes is within
 // that rule.
 bool zipRatioPlausible(uint64_t size, uint64_t packed);
+
+// The small items (XML elements, attributes and path points; OBJ lines) a
+// reader may build from an entry that takes `packed` bytes in the archive:
+// kZipItemsPerPackedByte for each of those bytes, at least kZipItemFloor,
+// at most kZipItemCeiling. The ratio rule lets an entry of up to
+// kZipRatioFloor bytes come from a few kilobytes; repeated markup then makes
+// millions of items that cost some fifty times their bytes to hold (and
+// seconds to read). A project the program saves holds about one item per
+// packed byte or fewer, however large (its numbers and names differ from
+// item to item); an entry built to blow up holds a hundred or more.
+inline constexpr size_t kZipItemsPerPackedByte = 16;
+inline constexpr size_t kZipItemFloor = 100000;
+inline constexpr size_t kZipItemCeiling = 3000000;
+size_t zipEntryItemBudget(uint64_t packed);
 
 // Builds the archive: entries in list order, each deflated when it is over
 // 64 bytes, at most kZipMaxEntrySize, and deflating makes it smaller (and
@@ -54,6 +72,12 @@ std::string writeZip(const std::vector<ZipEntry>& entries);
 // of AES encryption: Encrypted). Inflating grows with the data that really
 // comes out, never with what the archive claims.
 ZipOutcome readZip(const std::string& archive, std::vector<ZipEntry>& entries);
+// The same, inflating only the entries `wanted` takes: it is asked once for
+// each named entry that is no folder, in the archive's order; the others
+// are checked in the index as every entry is, and left out unread, so that
+// entries the caller has no use for cost nothing however far they inflate.
+ZipOutcome readZip(const std::string& archive, std::vector<ZipEntry>& entries,
+                   const std::function<bool(const std::string&)>& wanted);
 // The same with the status's sentence in `msg` on failure (untouched on
 // success), for the callers that only show it.
 bool readZip(const std::string& archive, std::vector<ZipEntry>& entries, std::string& msg);

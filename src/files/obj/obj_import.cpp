@@ -55,6 +55,7 @@ struct Rebuild {
     LayerIndex layerIndex;
     std::vector<int32_t> fileLayerMap;
     std::map<int32_t, int32_t> groupMap;
+    std::unordered_map<int32_t, size_t> groupAt;  // group id → its place in doc.groups (the first of that id)
     std::map<int32_t, int32_t> linkMap;  // merging: file link id → new link id
     int32_t nextLink = 1;
     int64_t added = 0;
@@ -119,17 +120,42 @@ struct Rebuild {
         }
     }
 
+    // Each group of the file gets the id Document::addGroup would give it:
+    // the counter, or past the highest id in use. The highest is carried
+    // along here rather than sought again for every group, which made a
+    // file of many groups cost their count squared.
     void takeGroups() {
+        int32_t highest = 0;
+        for (const Group& g : doc.groups) highest = std::max(highest, g.id);
+        for (size_t i = 0; i < doc.groups.size(); ++i) groupAt.emplace(doc.groups[i].id, i);
         for (const Group& g : c.groups) {
-            const int32_t id = doc.addGroup(g.name, g.isComponent);
+            int32_t id = 0;
+            if (highest < INT32_MAX) {
+                id = std::max(doc.nextGroupId, 1);
+                if (id <= highest) id = highest + 1;
+                if (id >= doc.nextGroupId) doc.nextGroupId = id < INT32_MAX ? id + 1 : INT32_MAX;
+                doc.groups.emplace_back().id = id;
+            } else {
+                id = doc.addGroup(g.name, g.isComponent);
+            }
+            highest = std::max(highest, id);
             groupMap[g.id] = id;
-            Group* made = doc.findGroup(id);
+            groupAt.emplace(id, doc.groups.size() - 1);
+            Group* made = findGroup(id);
             if (!made) continue;
             const int32_t guide = made->rule->guideId;
             *made = g;
             made->id = id;
             made->rule.edit().guideId = guide;
         }
+    }
+
+    // The first group with that id, as Document::findGroup, through the
+    // index takeGroups keeps of every group.
+    Group* findGroup(int32_t id) {
+        if (id <= 0) return nullptr;
+        const auto it = groupAt.find(id);
+        return it == groupAt.end() ? nullptr : &doc.groups[it->second];
     }
 
     int32_t mappedGroup(int32_t fileId) const {
@@ -160,7 +186,7 @@ struct Rebuild {
         ++added;
         if (o.guideGroupId != 0) {
             const int32_t g = mappedGroup(o.guideGroupId);
-            if (Group* group = doc.findGroup(g)) group->rule.edit().guideId = stored->id;
+            if (Group* group = findGroup(g)) group->rule.edit().guideId = stored->id;
         }
     }
 
@@ -204,7 +230,11 @@ struct Rebuild {
         const int64_t first = *lo, span = int64_t(*hi) - first + 1;
         std::vector<int32_t> local;
         std::vector<int32_t> sorted;
-        const bool dense = span <= 4 * static_cast<int64_t>(idx.size()) + 65536;
+        // The table costs its whole span: only where the faces fill a good
+        // part of it (a small object over far-apart vertices would clear
+        // a table of tens of thousands for three corners, and a file of
+        // such objects takes seconds for a megabyte).
+        const bool dense = span <= 4 * static_cast<int64_t>(idx.size()) + 1024;
         // Every vertex of the run is used: global g is local g − first.
         bool wholeRun = false;
         if (dense) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 
 #include "files/obj/obj_format.h"
@@ -444,19 +445,32 @@ void readGroup(std::string_view rest, ObjCollection& c) {
     c.groups.push_back(std::move(g));
 }
 
+// Calls visit on every group read so far whose file id is id (the last
+// first): the index of ObjCollection, brought up to date with the list.
+template <class Visit>
+void forGroupsOfId(ObjCollection& c, int32_t id, Visit visit) {
+    for (size_t i = c.previousGroupOfId.size(); i < c.groups.size(); ++i) {
+        const auto [at, fresh] = c.lastGroupOfId.try_emplace(c.groups[i].id, i);
+        c.previousGroupOfId.push_back(fresh ? SIZE_MAX : at->second);
+        at->second = i;
+    }
+    const auto it = c.lastGroupOfId.find(id);
+    for (size_t i = it == c.lastGroupOfId.end() ? SIZE_MAX : it->second; i != SIZE_MAX; i = c.previousGroupOfId[i])
+        visit(c.groups[i]);
+}
+
 void readRectArray(std::string_view rest, ObjCollection& c) {
     std::vector<double> n;
     if (scanObjNumbers(rest, n) < 16) return;
     const int32_t id = clampToInt(n[0]);
-    for (Group& g : c.groups) {
-        if (g.id != id) continue;
+    forGroupsOfId(c, id, [&](Group& g) {
         g.isArray = true;
         for (size_t k = 0; k < 3; ++k) {
             g.rule.edit().counts[k] = clampToInt(n[1 + k]);
             g.rule.edit().spacing[k] = n[4 + k];
             g.rule.edit().axes[k] = {n[7 + 3 * k], n[8 + 3 * k], n[9 + 3 * k]};
         }
-    }
+    });
 }
 
 void readOtherArray(std::string_view rest, ObjCollection& c) {
@@ -464,8 +478,7 @@ void readOtherArray(std::string_view rest, ObjCollection& c) {
     if (scanObjNumbers(rest, n) < 16) return;
     const int32_t id = clampToInt(n[0]), kind = clampToInt(n[1]);
     if (kind != 1 && kind != 2) return;
-    for (Group& g : c.groups) {
-        if (g.id != id) continue;
+    forGroupsOfId(c, id, [&](Group& g) {
         g.isArray = true;
         g.rule.edit().arrayKind = kind;
         g.rule.edit().centre = {n[2], n[3], n[4]};
@@ -478,18 +491,16 @@ void readOtherArray(std::string_view rest, ObjCollection& c) {
         g.rule.edit().pathSpacing = n[13];
         g.rule.edit().tangent = n[14] != 0;
         g.rule.edit().toEnd = n[15] != 0;
-    }
+    });
 }
 
 void readBase(std::string_view rest, ObjCollection& c) {
     std::vector<double> n;
     if (scanObjNumbers(rest, n) < 4) return;
-    const int32_t id = clampToInt(n[0]);
-    for (Group& g : c.groups)
-        if (g.id == id) {
-            g.hasBasePoint = true;
-            g.basePoint = {n[1], n[2], n[3]};
-        }
+    forGroupsOfId(c, clampToInt(n[0]), [&](Group& g) {
+        g.hasBasePoint = true;
+        g.basePoint = {n[1], n[2], n[3]};
+    });
 }
 
 void readView(std::string_view rest, ObjCollection& c) {
@@ -585,6 +596,15 @@ void noteLostLastObject(ObjCollection& c) {
     if (used + 1 >= static_cast<int64_t>(c.vertices.size())) return;
     c.lostLastObject = true;
     c.lostObjectName = c.current.objectName;
+}
+
+size_t objLineCount(std::string_view text) {
+    size_t lines = 0;
+    for (const char* p = text.data(), *end = p + text.size(); p < end; ++lines) {
+        const void* nl = std::memchr(p, '\n', size_t(end - p));
+        p = nl ? static_cast<const char*>(nl) + 1 : end;
+    }
+    return lines;
 }
 
 void flushObject(ObjCollection& c) {

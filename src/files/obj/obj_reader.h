@@ -22,6 +22,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "model/color.h"
@@ -84,6 +85,13 @@ struct ObjCollection {
     std::vector<Layer> layers;
     std::vector<NamedMeasure> measures;
     std::vector<Group> groups;  // id = the file id
+    // Where the groups of a file id are, so that a line naming a group
+    // ("#@matriz", "#@base") finds every group of that id without a pass
+    // over all groups: the last group of each id, and for each indexed
+    // group the one before it with its id (SIZE_MAX: none). Groups appended
+    // to the list by other code are indexed when next looked up.
+    std::unordered_map<int32_t, size_t> lastGroupOfId;
+    std::vector<size_t> previousGroupOfId;
     std::vector<SavedView> views;
     std::vector<SheetImage> images;
     std::vector<Vec3> vertices;
@@ -116,6 +124,10 @@ struct ObjCollection {
 // threads: 0 picks a count from the hardware and the text's size; 1 reads on
 // the calling thread only (the result is the same either way).
 ObjCollection collectObjLines(std::string_view text, unsigned threads = 0);
+
+// The lines of the text as collectObjLines splits it (its line feeds, and a
+// last line without one): what a caller holds against a cap of items.
+size_t objLineCount(std::string_view text);
 
 // Ends the current object: moved to the objects when it has a face or a
 // polyline, then its geometry and attributes are reset; the object and layer

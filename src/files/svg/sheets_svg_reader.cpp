@@ -369,7 +369,7 @@ SvgReadStatus readSheetSvg(const XmlNode& element, bool native, Document& docume
     return SvgReadStatus::NoGeometry;
 }
 
-SvgReadStatus readSvgSheets(const std::string& bytes, Document& sheets, SvgReadNotes* notes) {
+SvgReadStatus readSvgSheets(const std::string& bytes, Document& sheets, SvgReadNotes* notes, size_t maxItems) {
     if (notes) *notes = SvgReadNotes{};
     if (bytes.size() > kSvgMaxBytes) return SvgReadStatus::TooLarge;
     // A compressed or UTF-16 file is first made the UTF-8 text it holds.
@@ -379,10 +379,13 @@ SvgReadStatus readSvgSheets(const std::string& bytes, Document& sheets, SvgReadN
         if (const SvgReadStatus status = decodeSvgBytes(bytes, decoded); status != SvgReadStatus::Done) return status;
     }
     const std::string& text = decode ? decoded : bytes;
+    // A cap of the caller's below the general ones stops the parse, and the
+    // points of path data, at that many items.
+    const bool ownCap = maxItems < kXmlMaxItems;
     XmlNode root;
     XmlParseFacts facts;
-    const bool any = parseXml(text, root, facts);
-    if (facts.tooLarge) return SvgReadStatus::TooLarge;
+    const bool any = parseXml(text, root, facts, ownCap ? maxItems : kXmlMaxItems);
+    if (facts.tooLarge) return ownCap ? SvgReadStatus::OverItemBudget : SvgReadStatus::TooLarge;
     if (facts.tooDeep) return SvgReadStatus::TooDeep;
     if (notes) notes->cutOff = facts.cutOff;
     if (!any) return SvgReadStatus::NotSvg;
@@ -391,18 +394,23 @@ SvgReadStatus readSvgSheets(const std::string& bytes, Document& sheets, SvgReadN
         if (c.name == "svg") svg = &c;
     if (!svg) return SvgReadStatus::NoSvgElement;
     SvgPointBudget budget;
+    if (ownCap) budget.remaining = std::min(budget.remaining, int64_t(maxItems));
+    // Past the caller's cap the refusal says so, not that the file is large.
+    const auto capped = [&](SvgReadStatus status) {
+        return ownCap && status == SvgReadStatus::TooLarge && budget.exceeded ? SvgReadStatus::OverItemBudget : status;
+    };
     if (!xmlAttr(*svg, "data-fendro")) {
         const SvgReadStatus status = readSheetSvg(*svg, false, sheets, false, budget);
         if (notes) notes->unreadUses = budget.unreadUses;
-        return status;
+        return capped(status);
     }
-    if (!xmlAttr(*svg, "data-paginas")) return readSheetSvg(*svg, true, sheets, false, budget);
+    if (!xmlAttr(*svg, "data-paginas")) return capped(readSheetSvg(*svg, true, sheets, false, budget));
     std::vector<Document> read;
     for (const XmlNode& c : svg->children) {
         if (c.name != "svg" || !xmlAttr(c, "data-lamina")) continue;
         Document d;
         if (readSheetSvg(c, true, d, true, budget) != SvgReadStatus::Done) {
-            if (budget.exceeded) return SvgReadStatus::TooLarge;
+            if (budget.exceeded) return capped(SvgReadStatus::TooLarge);
             d = Document{};
         }
         read.push_back(std::move(d));
@@ -413,10 +421,14 @@ SvgReadStatus readSvgSheets(const std::string& bytes, Document& sheets, SvgReadN
 }
 
 SvgReadOutcome readDocumentSvg(const std::string& text, Document& sheets) {
+    return readDocumentSvg(text, sheets, kXmlMaxItems);
+}
+
+SvgReadOutcome readDocumentSvg(const std::string& text, Document& sheets, size_t maxItems) {
     Document read;
     read.holdsSheets = true;
     SvgReadOutcome outcome;
-    outcome.status = readSvgSheets(text, read, &outcome.notes);
+    outcome.status = readSvgSheets(text, read, &outcome.notes, maxItems);
     if (!outcome.done()) return outcome;
     const uint64_t before = read.totalObjectCount();
     read.sanitize();

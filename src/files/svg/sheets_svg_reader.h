@@ -31,14 +31,23 @@ struct SvgPointBudget;
 // TooLarge (the reader's caps); or NoValidCoordinates with the document
 // replaced and emptied by the repair.
 SvgReadOutcome readDocumentSvg(const std::string& text, Document& sheets);
+// The same with a cap of its own on the small items the text may make (XML
+// elements and stored attributes, and points of path data, each counted
+// against it), below the reader's general caps: past it, OverItemBudget
+// with the document untouched. A project archive's sheets entry takes the
+// cap that what it takes packed allows (zipEntryItemBudget), so that a few
+// kilobytes cannot make millions of elements.
+SvgReadOutcome readDocumentSvg(const std::string& text, Document& sheets, size_t maxItems);
 // The same with the status's sentence in message on failure, or on success
 // the words of svgReadNote when the reading noticed something (a cut-off
 // file, unread references; message is left as it was otherwise). This is
 // the function the project commands take as their sheets reader.
 bool readDocumentSvg(const std::string& text, Document& sheets, std::string& message);
 
-// readDocumentSvg's reading without the final repair and coordinate check.
-SvgReadStatus readSvgSheets(const std::string& text, Document& sheets, SvgReadNotes* notes = nullptr);
+// readDocumentSvg's reading without the final repair and coordinate check;
+// maxItems as above (kXmlMaxItems: no cap of its own).
+SvgReadStatus readSvgSheets(const std::string& text, Document& sheets, SvgReadNotes* notes = nullptr,
+                            size_t maxItems = kXmlMaxItems);
 
 // Reads one sheet from an "svg" element (the root, or a nested sheet) into
 // document, replacing it wholly on success. NoGeometry or TooLarge (the

@@ -16,6 +16,8 @@ std::string statusText(SvgReadStatus status) {
         case SvgReadStatus::NoValidCoordinates:
             return "Ningún dibujo del SVG tiene coordenadas válidas (números no finitos o desmesurados): no se ha "
                    "leído nada.";
+        case SvgReadStatus::OverItemBudget:
+            return "El SVG tiene muchos más elementos de los que caben en lo que ocupa comprimido: no se ha leído.";
     }
     return {};
 }

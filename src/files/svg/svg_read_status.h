@@ -18,6 +18,7 @@ enum class SvgReadStatus {
     NoSheets,            // marked as several sheets, none found
     NoGeometry,          // a foreign drawing from which nothing could be built
     NoValidCoordinates,  // every drawing's coordinates are not finite or huge
+    OverItemBudget,      // more items than the caller's cap for its packed size (an archive's entry)
 };
 
 // What a reading noticed that the caller's report should say.

@@ -128,3 +128,66 @@ TEST(ForeignFilesWindow, EncryptedArchiveCutStlAndCompressedSvgSayWhatTheyAre) {
     ASSERT_TRUE(sendWindowClose(window));
     EXPECT_EQ(program.waitExit(30), 0);
 }
+
+// A project archive of a few kilobytes whose sheets entry inflates to
+// 11.6 MB of empty groups, opened by Ctrl+O over a project already open:
+// the sentence names the entry, and the open project stays whole (saved
+// again, its archive still holds its model line and its sheets circle).
+const char* kMakeBomb = R"PY(
+import sys, zipfile
+folder = sys.argv[1]
+head = '<svg xmlns="http://www.w3.org/2000/svg" width="210mm" height="297mm" viewBox="0 0 210 297" data-fendro="1">'
+with zipfile.ZipFile(folder + '/obra.fendro', 'w', zipfile.ZIP_DEFLATED) as z:
+    z.writestr('proyecto.json', '{}\n')
+    z.writestr('modelo.obj', '#@fendro\no Muro\nv 0 0 0\nv 40 0 0\nl 1 2\n')
+    z.writestr('laminas.svg', head + '<circle cx="50" cy="50" r="20" stroke="black" fill="none"/></svg>')
+with zipfile.ZipFile(folder + '/bomba.fendro', 'w', zipfile.ZIP_DEFLATED) as z:
+    z.writestr('proyecto.json', '{}\n')
+    z.writestr('modelo.obj', '#@fendro\nv 0 0 0\nv 1 0 0\nl 1 2\n')
+    z.writestr('laminas.svg', head + '<g/>' * 2900000 + '</svg>')
+)PY";
+
+TEST(ForeignFilesWindow, AnArchiveThatBlowsUpIsRefusedAndTheOpenProjectStays) {
+    ScratchDir dir;
+    const std::string log = dir.file("Fendro.log"), shot = dir.file("shot.png"), answer = dir.file("respuesta.txt");
+    writeWhole(dir.file("make.py"), kMakeBomb);
+    commandOutput("python3 '" + dir.file("make.py") + "' '" + dir.path() + "'");
+    ASSERT_LT(readWhole(dir.file("bomba.fendro")).size(), size_t(16) << 10);
+    const std::string path = answeringZenity(dir, answer);
+    ASSERT_FALSE(path.empty());
+
+    RunningProgram program(dir, windowTestEnv(dir, {path}));
+    ASSERT_TRUE(program.started());
+    unsigned long window = findFendroWindow(60);
+    ASSERT_NE(window, 0u);
+    ASSERT_TRUE(waitForFirstFrames(shot));
+    pause(1000);
+    run("windowfocus --sync " + std::to_string(window));
+    run("mousemove 700 400");
+
+    writeWhole(answer, dir.file("obra.fendro") + "\n");
+    run("key ctrl+o");
+    ASSERT_TRUE(waitForText(log, "Abierto: obra.fendro.", 60)) << readWhole(log);
+
+    const std::string bomb = readWhole(dir.file("bomba.fendro"));
+    writeWhole(answer, dir.file("bomba.fendro") + "\n");
+    run("key ctrl+o");
+    ASSERT_TRUE(waitForText(log,
+                            "No se ha abierto el proyecto: su entrada «laminas.svg» tiene muchísimos más elementos de "
+                            "los que caben en lo que ocupa comprimida. Un proyecto guardado por Fendro nunca es así: "
+                            "el archivo está dañado o manipulado.",
+                            60))
+        << readWhole(log);
+    EXPECT_EQ(readWhole(dir.file("bomba.fendro")), bomb);
+
+    // The project open before is still the one saved, into its own place.
+    run("key ctrl+s");
+    ASSERT_TRUE(waitForText(log, "Proyecto guardado: obra.fendro", 30)) << readWhole(log);
+    const std::string model = commandOutput("unzip -p '" + dir.file("obra.fendro") + "' modelo.obj");
+    const std::string sheets = commandOutput("unzip -p '" + dir.file("obra.fendro") + "' laminas.svg");
+    EXPECT_NE(model.find("o Muro"), std::string::npos) << model;
+    EXPECT_NE(sheets.find("<circle"), std::string::npos) << sheets.substr(0, 2000);
+    EXPECT_EQ(sheets.find("<g/>"), std::string::npos);
+    ASSERT_TRUE(sendWindowClose(window));
+    EXPECT_EQ(program.waitExit(30), 0);
+}

@@ -99,4 +99,62 @@ TEST_F(ProjectInterop, ACutEntryOfTheArchiveShowsItsReadersNote) {
     }
 }
 
+// Archives built to blow up, made by Python's zipfile: a few kilobytes
+// whose sheets or model entry inflates to some 12 to 16 MB of tiny items
+// (empty groups, attributes, points of one path, objects of one line each,
+// groups). Each is refused with a sentence naming the entry, at once, and
+// nothing changes: the open model, the sheets, the project's place and the
+// archive itself.
+const char* kMakeBombs = R"PY(
+import sys, zipfile
+d = sys.argv[1]
+head = '<svg xmlns="http://www.w3.org/2000/svg" width="210mm" height="297mm" viewBox="0 0 210 297"'
+own = head + ' data-fendro="1">'
+attrs = ' '.join('%s=""' % c for c in 'abcdefghijklmnopqrstuvwxyz')
+bombs = {
+    'grupos.fendro': ('laminas.svg', own + '<g/>' * 2900000 + '</svg>'),
+    'atributos.fendro': ('laminas.svg', own + ('<g %s/>' % attrs) * 100000 + '</svg>'),
+    'puntos.fendro': ('laminas.svg', head + '><path stroke="black" d="M0 0' + ' 1 1' * 4000000 + '"/></svg>'),
+    'objetos.fendro': ('modelo.obj', '#@fendro\nv 0 0 0\n' + 'g\nl 1 1\n' * 2000000),
+    'grupos-modelo.fendro': ('modelo.obj', '#@fendro\n' + '#@grupo 1\n' * 1600000),
+}
+for name, (entry, text) in bombs.items():
+    with zipfile.ZipFile(d + '/' + name, 'w', zipfile.ZIP_DEFLATED) as z:
+        z.writestr('proyecto.json', '{}\n')
+        if entry != 'modelo.obj':
+            z.writestr('modelo.obj', '#@fendro\nv 0 0 0\nv 1 0 0\nl 1 2\n')
+        z.writestr(entry, text)
+)PY";
+
+TEST_F(ProjectInterop, EntriesThatBlowUpIntoMillionsOfItemsAreRefusedAndChangeNothing) {
+    addModelLine("Antes");
+    addSheetLine("Cota");
+    writeWhole(dir.file("bombas.py"), kMakeBombs);
+    ASSERT_EQ(commandOutput("python3 '" + dir.file("bombas.py") + "' '" + dir.path() + "' 2>&1"), "");
+    const struct {
+        const char* file;
+        const char* entry;
+    } cases[] = {{"grupos.fendro", "laminas.svg"},
+                 {"atributos.fendro", "laminas.svg"},
+                 {"puntos.fendro", "laminas.svg"},
+                 {"objetos.fendro", "modelo.obj"},
+                 {"grupos-modelo.fendro", "modelo.obj"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        const std::string archive = readWhole(dir.file(c.file));
+        ASSERT_LT(archive.size(), size_t(64) << 10);
+        setStatus("");
+        EXPECT_FALSE(loadProject(dir.file(c.file)));
+        EXPECT_EQ(statusText(), std::string("No se ha abierto el proyecto: su entrada «") + c.entry +
+                                    "» tiene muchísimos más elementos de los que caben en lo que ocupa comprimida. "
+                                    "Un proyecto guardado por Fendro nunca es así: el archivo está dañado o "
+                                    "manipulado.");
+        EXPECT_EQ(objectNames(model()), std::vector<std::string>{"Antes"});
+        EXPECT_EQ(objectNames(sheets()), std::vector<std::string>{"Cota"});
+        EXPECT_TRUE(projectState().path.empty());
+        EXPECT_TRUE(activeSpace().modified);
+        EXPECT_EQ(readWhole(dir.file(c.file)), archive);
+    }
+}
+
 }  // namespace

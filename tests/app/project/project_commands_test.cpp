@@ -3,12 +3,15 @@
 #include <filesystem>
 
 #include "app/project/project_commands_internal.h"
+#include "files/codec/xml_reader.h"
+#include "files/obj/obj_reader.h"
 #include "files/obj/obj_writer.h"
 #include "files/codec/zip_archive.h"
 #include "model/images.h"
 #include "model/primitives.h"
 #include "platform/files.h"
 #include "project_fixtures.h"
+#include "tools/common/dimension_object.h"
 
 namespace {
 
@@ -117,6 +120,101 @@ TEST_F(ProjectCommands, ADamagedSheetsEntryIsRefusedNamingIt) {
     EXPECT_EQ(objectNames(model()), std::vector<std::string>{"Antes"});
     EXPECT_TRUE(projectState().path.empty());
     EXPECT_EQ(readWhole(dir.file("casa.fendro")), archive);
+}
+
+// XML elements and attributes under the node, and the numbers of its path
+// data (two for each point): what the sheets reader counts against an
+// entry's cap, or a little more.
+size_t xmlItems(const XmlNode& node) {
+    size_t n = node.attributes.size();
+    if (const std::string* d = xmlAttr(node, "d")) {
+        bool inNumber = false;
+        for (char c : *d) {
+            const bool digit = (c >= '0' && c <= '9') || c == '.';
+            if (digit && !inNumber) ++n;
+            inNumber = digit;
+        }
+    }
+    for (const XmlNode& c : node.children) n += 1 + xmlItems(c);
+    return n;
+}
+
+// A large project as users make them, saved by the program: a model of
+// twenty boxes, and twelve sheets each with four windows on the
+// model, a hundred and twenty dimensions laid out in rows and columns
+// and thirty texts, every other sheet alike (copied sheets: the most
+// repetitive file a user makes). It opens whole, and both entries stay
+// far below what their packed size allows (a quarter of it at most), so
+// that the cap of items never refuses a project the program saved.
+TEST_F(ProjectCommands, ALargeProjectSavedByTheProgramOpensWellWithinItsEntriesCaps) {
+    defaults().saveSingleFile = 1;
+    pushUndo();
+    for (int i = 0; i < 20; ++i) {
+        Object box;
+        box.isMesh = true;
+        box.name = "Caja " + std::to_string(i);
+        const double x = 30.0 * (i % 5), y = 40.0 * (i / 5);
+        box.mesh = boxMesh(Plane{}, Vec3{x, y, 0}, Vec3{x + 20, y + 25 + i, 0}, 10 + i);
+        box.closed = true;
+        model().add(box);
+    }
+    Document& sh = sheets();
+    const int kSheets = 12;
+    for (int s = 0; s < kSheets; ++s) {
+        if (s > 0) sh.addPage("Hoja " + std::to_string(s));
+        const bool copy = s % 2 == 1;
+        for (int w = 0; w < 4; ++w) {
+            Object win;
+            win.annot = AnnotViewport;
+            win.name = "Vista " + std::to_string(w);
+            const double x = 20 + 95.0 * (w % 2), y = 20 + 130.0 * (w / 2);
+            win.points = {{x, y, 0}, {x + 90, y, 0}, {x + 90, y + 120, 0}, {x, y + 120, 0}};
+            win.closed = true;
+            win.extras.edit().vp.edit().kind = copy ? w : (w + s) % 4;
+            win.extras.edit().vp.edit().scale = copy ? 0.5 : 0.25 + 0.05 * s;
+            win.extras.edit().vp.edit().target = {60, 60, 10};
+            sh.add(win);
+        }
+        for (int d = 0; d < 120; ++d) {
+            const double x = 10 + 15.0 * (d % 12) + (copy ? 0 : 0.37 * s), y = 10 + 25.0 * (d / 12);
+            sh.add(newDimensionObject({{x, y, 0}, {x + 10, y, 0}, {x + 5, y + 6, 0}}, DimKind::Horizontal));
+        }
+        for (int t = 0; t < 30; ++t) {
+            Object label;
+            label.annot = AnnotText;
+            label.controlPoints = {{200, 10.0 + 9 * t, 0}};
+            label.text = copy ? "Nota de la planta" : "Nota " + std::to_string(s) + "." + std::to_string(t);
+            label.textHeight = 3.5;
+            sh.add(label);
+        }
+    }
+    const uint64_t objectsBefore = sh.totalObjectCount();
+    ASSERT_EQ(objectsBefore, uint64_t(kSheets) * (4 + 120 + 30));
+    const size_t modelBefore = model().objects.size();
+    storedSpace().modified = true;
+    dialogAnswers.push_back(dir.file("grande.fendro"));
+    ASSERT_TRUE(saveProject(0)) << statusText();
+
+    std::vector<ZipEntry> entries;
+    std::string msg;
+    ASSERT_TRUE(readZip(readWhole(dir.file("grande.fendro")), entries, msg)) << msg;
+    ASSERT_EQ(entries.size(), 3u);
+    const ZipEntry& obj = entries[1];
+    const ZipEntry& svg = entries[2];
+    EXPECT_GT(svg.data.size(), size_t(512) << 10) << "the sheets entry should be large";
+    XmlNode root;
+    ASSERT_TRUE(parseXml(svg.data, root));
+    EXPECT_LE(xmlItems(root) * 4, zipEntryItemBudget(svg.packedSize))
+        << xmlItems(root) << " items in " << svg.packedSize << " packed bytes";
+    EXPECT_LE(objLineCount(obj.data) * 4, zipEntryItemBudget(obj.packedSize))
+        << objLineCount(obj.data) << " lines in " << obj.packedSize << " packed bytes";
+
+    resetSpaces(freshSheetsDocument());
+    ASSERT_TRUE(loadProject(dir.file("grande.fendro"))) << statusText();
+    EXPECT_EQ(statusText(), "Abierto: grande.fendro.");
+    EXPECT_EQ(model().objects.size(), modelBefore);
+    EXPECT_EQ(sheets().pages.size(), size_t(kSheets));
+    EXPECT_EQ(sheets().totalObjectCount(), objectsBefore);
 }
 
 TEST_F(ProjectCommands, TheFolderFormWritesBothFilesIntoAFolderOfTheName) {
