@@ -62,6 +62,12 @@ TEST(SheetShapesWindow, ARectangleIsStillOneAfterSavingAndOpeningTheProjectAgain
     run("mousemove 1590 990");
     run("key ctrl+o");
     ASSERT_TRUE(waitForText(log, "Proyecto \u00abproyecto\u00bb: ", 30)) << readWhole(log);
+    // The project opens on the model: the sheets hold the rectangle alone.
+    ASSERT_TRUE(waitForLayout(dir, program.layout, 30, [](const ProgramLayout& l) {
+        return l.text("espacio") == "modelo" && l.has("botón 2D");
+    })) << readWhole(dir.file("layout.txt"));
+    const WindowRect sheets = program.layout.rect("botón 2D");
+    ASSERT_TRUE(clickUntilText(sheets.centreX(), sheets.centreY(), dir.file("layout.txt"), "espacio\tláminas"));
     ASSERT_TRUE(waitForLayout(dir, program.layout, 30, [](const ProgramLayout& l) {
         return l.text("espacio") == "láminas" && l.text("fendros") == "1";
     })) << readWhole(dir.file("layout.txt"));
