@@ -382,7 +382,7 @@ bool rebuildArray(Document& doc, int32_t groupId, std::string& msg, int32_t maxC
         selection.push_back(id);
         copied[sources[i % sources.size()]->id] = id;
         if ((i + 1) % sources.size() == 0) {
-            relinkCopiedKeyPlans(doc, copied);
+            relinkCopiedWindows(doc, copied);
             copied.clear();
         }
     }

@@ -1,5 +1,8 @@
 #include "model/object_copy.h"
 
+#include <algorithm>
+#include <climits>
+#include <cstdint>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -16,18 +19,34 @@ void detachFromGeneratedView(Object& copy) {
     x->retouched = false;
 }
 
-void relinkCopiedKeyPlans(Document& doc, const std::map<int32_t, int32_t>& copies) {
+void relinkCopiedWindows(Document& doc, const std::map<int32_t, int32_t>& copies) {
     auto copyOf = [&copies](int32_t id) {
         auto it = id > 0 ? copies.find(id) : copies.end();
         return it == copies.end() ? 0 : it->second;
     };
+    // New placement numbers start above every number of the sheet, the
+    // copies' own (still their sources') included.
+    int32_t highest = 0;
+    for (const std::shared_ptr<const Object>& o : doc.objects)
+        if (o && o->annot == AnnotViewport) highest = std::max(highest, o->extras->vp->placement);
+    std::map<int32_t, int32_t> placements;  // a source's placement → its copies'
     for (const auto& [source, copyId] : copies) {
         const std::shared_ptr<const Object> copied = doc.find(copyId);
-        if (!copied || copied->annot != AnnotViewport || copied->extras->vp->keyPlan.empty()) continue;
+        if (!copied || copied->annot != AnnotViewport) continue;
+        const VpData& vp = copied->extras->vp;
+        if (vp.keyPlan.empty() && vp.placement <= 0) continue;
         Object linked = *copied;
-        std::vector<int32_t>& link = linked.extras.edit().vp.edit().keyPlan;
-        for (int32_t& id : link) id = copyOf(id);
-        if (link[0] == 0) link.clear();
+        VpData& edited = linked.extras.edit().vp.edit();
+        if (!edited.keyPlan.empty()) {
+            for (int32_t& id : edited.keyPlan) id = copyOf(id);
+            if (edited.keyPlan[0] == 0) edited.keyPlan.clear();
+        }
+        if (edited.placement > 0) {
+            auto [it, fresh] = placements.emplace(edited.placement, 0);
+            // Past the largest number, a copy is placed by hand.
+            if (fresh) it->second = highest < INT32_MAX ? ++highest : 0;
+            edited.placement = it->second;
+        }
         doc.replace(copyId, std::move(linked));
     }
 }

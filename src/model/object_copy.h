@@ -18,10 +18,18 @@ struct Document;
 void detachFromGeneratedView(Object& copy);
 
 // After one copying pass into doc (copies: the id of each source of the
-// pass → the id of its copy in doc): each copied section window's key plan
-// link names the copies of its key plan window, section line and letters; a
-// piece not copied in the pass becomes 0 (not drawn), and the link is
-// dropped when the key plan window itself was not copied, so a copy never
-// holds (and moves) its source's key plan. Copies without a link, and ids
-// the document does not hold, are left as they are.
-void relinkCopiedKeyPlans(Document& doc, const std::map<int32_t, int32_t>& copies);
+// pass → the id of its copy in doc), the copied viewport windows are tied
+// to the copies, never to their sources:
+// - each copied section window's key plan link names the copies of its key
+//   plan window, section line and letters; a piece not copied in the pass
+//   becomes 0 (not drawn), and the link is dropped when the key plan window
+//   itself was not copied, so a copy never holds (and moves) its source's
+//   key plan;
+// - each copied placed window takes a placement number of its own, above
+//   every number doc's current sheet holds, shared only by the copies made
+//   in the pass of windows of one placing: the copies keep their
+//   arrangement among themselves and never join their sources' at the
+//   view update.
+// Copies without a link or a placement, and ids the document does not
+// hold, are left as they are.
+void relinkCopiedWindows(Document& doc, const std::map<int32_t, int32_t>& copies);

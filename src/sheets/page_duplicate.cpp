@@ -92,7 +92,7 @@ std::string duplicateCurrentPage(Document& doc) {
     for (const auto& source : objects)
         if (source && source->annot != AnnotViewport) copies[source->id] = doc.add(copyOf(*source))->id;
     // A copied section names the copies of its key plan's pieces.
-    relinkCopiedKeyPlans(doc, copies);
+    relinkCopiedWindows(doc, copies);
     doc.regenerating = false;
     doc.renumberPages();
     return name;

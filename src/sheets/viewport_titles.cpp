@@ -14,6 +14,15 @@ namespace {
 // the ruler's texts have always been written.
 const double kRulerTextHeight = std::nextafter(1.44, 2.0);
 
+// Helvetica, the face the sheets are printed and exported with (Adobe's
+// metrics of it, in text heights): how far its descenders ("q", "p")
+// reach under the baseline and how high its capitals and figures stand.
+constexpr double kFontDescender = 0.207;
+constexpr double kFontCapHeight = 0.718;
+// Paper millimetres kept clear between the title's descenders and the top
+// of the figures written over the scale bar.
+constexpr double kTitleClearance = 0.5;
+
 struct TitleBuilder {
     int32_t layer;
     double k;
@@ -116,10 +125,14 @@ void viewportTitleObjects(const Object& window, double s, double northDegrees, i
     const double x0 = box.min.x, y0 = box.min.y;
     double y = y0 - 2.5 * k, right = x0 + 4 * k, d;
     const std::string name = vp.name.empty() ? viewKindName(vp.kind) : vp.name;
+    // Under the title, its descenders and the clearance: nothing stands
+    // higher than this.
+    double underTitle = 1e300;
 
     if (vp.showTitle) {
         y -= 3 * k;
         b.text(name, {x0, y, 0}, 3);
+        underTitle = y - (kFontDescender * 3 + kTitleClearance) * k;
         right = std::max(right, x0 + 6 * k + textWidthEstimate(k, name, 3));
         d = y + 1.2 * k;
         y -= 1.8 * k;
@@ -130,12 +143,24 @@ void viewportTitleObjects(const Object& window, double s, double northDegrees, i
     if (vp.showScale && vp.kind != 8) {
         const std::string label = "E " + scaleRatioText(vp.scale);
         y -= 2.2 * k;
-        b.text(label, {x0, y, 0}, 2.2);
         double g;
         int n;
-        if (scaleBarStep(vp.scale, g, n)) {
+        const bool hasBar = scaleBarStep(vp.scale, g, n);
+        const double h = 1.4 * k;
+        if (hasBar) {
+            // The figures over the bar (their baseline this far above the
+            // bar's, this high) keep clear of the title's descenders: a long
+            // title runs over them ("Perfil izquierdo" has its "q" over the 0).
+            const bool ruler = vp.scaleBarStyle != 0 && vp.scaleBarStyle != 1;
+            const double rise = vp.scaleBarStyle == 0 ? h + k : vp.scaleBarStyle == 1 ? 1.2 * h + 0.8 * k
+                                                                                      : 0.9 * h + 0.8 * k;
+            const double figures = ruler ? kRulerTextHeight : 1.6;
+            y = std::min(y, underTitle - kFontCapHeight * figures * k - rise);
+        }
+        b.text(label, {x0, y, 0}, 2.2);
+        if (hasBar) {
             const double e0 = x0 + 4 * k + textWidthEstimate(k, label, 2.2);
-            const double bar = vp.scale * g * k, h = 1.4 * k, div = bar / n;
+            const double bar = vp.scale * g * k, div = bar / n;
             const bool metres = g >= 1000;
             auto value = [&](double v) { return metres ? formatNumber(v / 1000, 3) : formatNumber(v, 2); };
             const std::string endValue = value(g);

@@ -42,8 +42,10 @@ bool scaleBarStep(double scale, double& step, int& divisions);
 // given layer: the name (or the kind's name), the scale text and bar when
 // the scale flag is set and the view has a true scale, and the north arrow
 // (the model's north angle, degrees counter-clockwise from x) on plan views.
-// A window without frame points gives nothing; a scale outside the window
-// range gives the scale text without a bar.
+// Under a title, the scale row stands low enough for the figures over its
+// bar to keep clear of the title's descenders. A window without frame
+// points gives nothing; a scale outside the window range gives the scale
+// text without a bar.
 void viewportTitleObjects(const Object& window, double drawingScale, double northDegrees, int32_t layer,
                           std::vector<Object>& out);
 

@@ -4,16 +4,20 @@
 // from the SVG writer's file for comparison.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <iterator>
 #include <random>
 #include <set>
 #include <sstream>
+#include <utility>
+#include <vector>
 
 #include "../platform/test_support.h"
 #include "files/image_probe.h"
 #include "files/pdf/pdf_writer.h"
 #include "files/svg/sheets_svg_writer.h"
 #include "pdf_fixtures.h"
+#include "sheets/viewport_titles.h"
 #include "platform/files.h"
 #include "sheets_svg_fixtures.h"
 
@@ -144,6 +148,68 @@ TEST(PdfInterop, RendersLikeTheSvgOfTheSameSheet) {
         }
     EXPECT_GT(dark1, 1000);                    // the drawing is there
     EXPECT_LT(differing, w * h / 200) << differing;  // and the same in both
+}
+
+// The title of a left profile over its scale bar, printed at 1200 dpi: the
+// "q" of "Perfil izquierdo" stands over the "0" of the bar, and the two are
+// two marks with paper between them, not one.
+TEST(PdfInterop, TheScaleBarsZeroStandsClearOfTheTitlesDescenderAt1200Dpi) {
+    TempDir dir;
+    Document d = plainSheets();
+    d.page.paperWidth = 60;
+    d.page.paperHeight = 40;
+    Object w;
+    w.annot = AnnotViewport;
+    w.points = {{5, 30, 0}, {55, 30, 0}, {55, 38, 0}, {5, 38, 0}};
+    w.closed = true;
+    w.extras.edit().vp.edit().kind = 3;
+    w.extras.edit().vp.edit().scale = 0.02;
+    std::vector<Object> titles;
+    viewportTitleObjects(w, 1, 90, 0, titles);
+    double titleY = 0, zeroX = 0, zeroY = 0;
+    for (Object& t : titles) {
+        if (t.text == "Perfil izquierdo") titleY = t.controlPoints[0].y;
+        if (t.text == "0") {
+            zeroX = t.controlPoints[0].x;
+            zeroY = t.controlPoints[0].y;
+        }
+        d.add(std::move(t));
+    }
+    ASSERT_GT(titleY, 0);
+    ASSERT_GT(zeroY, 0);
+    const std::string pdf = saved(dir, "rotulo.pdf", writeAllSheetsPdf(d));
+    std::string out;
+    ASSERT_EQ(runShell("pdftoppm -r 1200 -png -singlefile '" + pdf + "' '" + dir.file("rotulo") + "' 2>&1", &out), 0)
+        << out;
+    int width = 0, height = 0;
+    std::vector<uint8_t> px;
+    ASSERT_TRUE(decodeImage(slurp(dir.file("rotulo.png")), width, height, px));
+    const double perMm = 1200 / 25.4;
+    // The columns of the "0" (its ink within 0.1 … 0.8 mm of its anchor at
+    // 1.6 mm), the rows from just under the title's baseline (only
+    // descenders reach there) to just over the bar (1 mm under the figure).
+    const int x0 = int(std::ceil((zeroX + 0.1) * perMm)), x1 = int((zeroX + 0.8) * perMm);
+    const int y0 = int(std::ceil((40 - titleY + 0.05) * perMm)), y1 = int((40 - zeroY + 0.5) * perMm);
+    ASSERT_TRUE(x0 < x1 && x1 < width && y0 < y1 && y1 < height);
+    std::vector<bool> inked;
+    for (int y = y0; y <= y1; ++y) {
+        bool any = false;
+        for (int x = x0; x <= x1 && !any; ++x) {
+            const uint8_t* p = &px[size_t(y * width + x) * 4];
+            any = (p[0] + p[1] + p[2]) / 3 < 160;
+        }
+        inked.push_back(any);
+    }
+    // The runs of inked rows: the descender, then the figure.
+    std::vector<std::pair<int, int>> runs;
+    for (int i = 0; i < int(inked.size()); ++i)
+        if (inked[size_t(i)]) {
+            if (runs.empty() || runs.back().second != i - 1) runs.push_back({i, i});
+            else runs.back().second = i;
+        }
+    ASSERT_EQ(runs.size(), 2u) << "the descender and the 0 touch";
+    // At least a quarter of a millimetre of paper between them.
+    EXPECT_GE(runs[1].first - runs[0].second - 1, int(0.25 * perMm)) << runs[0].second << " " << runs[1].first;
 }
 
 TEST(PdfInterop, RandomSheetsPassQpdf) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <numbers>
 #include <string>
 
 #include "files/codec/deflate.h"
@@ -775,4 +776,102 @@ TEST(SheetsSvgReader, ACompressedFileExpandsNoFurtherThanItsCap) {
     ASSERT_LT(drawing.size(), drawingz.size() * kSvgzMaxExpansion);
     ASSERT_EQ(decodeSvgBytes(drawingz, text), SvgReadStatus::Done);
     EXPECT_EQ(text, drawing);
+}
+
+// Every kind of curve and annotation a sheet holds comes back with the name
+// and kind its maker gave it, whatever element carries it in the file; a
+// file without the marks (written before them) reads as it always did.
+TEST(SheetsSvgReader, EveryObjectKeepsItsNameAndKind) {
+    auto named = [](Object o, const char* name, ObjectKind kind = ObjectKind::Other) {
+        o.name = name;
+        o.kind = kind;
+        return o;
+    };
+    auto conic = [](int32_t prim, double a, double b) {
+        Object o;
+        o.prim = prim;
+        o.frame.edit().origin = {100, 100, 0};
+        o.p0 = a;
+        o.p1 = b;
+        o.tessellate();
+        return o;
+    };
+    Object bulged;
+    bulged.prim = PrimBulgePolyline;
+    bulged.controlPoints = {{0, 0, 0}, {10, 0, 0}, {10, 10, 0}};
+    bulged.bulges = {0, 0.4, 0};
+    bulged.tessellate();
+    Object smooth;
+    smooth.prim = PrimFreeCurve;
+    smooth.controlPoints = {{0, 0, 0}, {10, 5, 0}, {20, 0, 0}, {30, 5, 0}};
+    smooth.tessellate();
+    Object spiral;
+    spiral.prim = PrimSpiral;
+    spiral.frame.edit().origin = {50, 50, 0};
+    spiral.p0 = 2;
+    spiral.p1 = 10;
+    spiral.p2 = 3;
+    spiral.tessellate();
+    Object dimension;
+    dimension.annot = AnnotDimension;
+    dimension.controlPoints = {{10, 10, 0}, {60, 10, 0}, {30, 30, 0}};
+    Object hatch;
+    hatch.annot = AnnotHatch;
+    hatch.extras.edit().hatchLoops = {{{0, 0, 0}, {10, 0, 0}, {10, 10, 0}}};
+    const std::vector<Vec3> square{{0, 0, 0}, {20, 0, 0}, {20, 10, 0}, {0, 10, 0}};
+    const struct {
+        Object made;
+        const char* element;  // what carries it in the file
+    } rows[] = {
+        {named(newCurveObject(square, true, "Rect\u00e1ngulo", 0), "Rect\u00e1ngulo"), "<polygon"},
+        {named(newCurveObject(square, true, "Polil\u00ednea", 0), "Polil\u00ednea"), "<polygon"},
+        {named(newCurveObject(square, true, "Pol\u00edgono", 0), "Pol\u00edgono"), "<polygon"},
+        {named(newCurveObject(square, false, "Tabla", 0), "Tabla"), "<polyline"},
+        {named(lineObject({0, 0, 0}, {50, 0, 0}), "Eje"), "<line"},
+        {named(lineObject({0, 0, 0}, {50, 0, 0}), "L\u00ednea"), "<line"},
+        {named(arcObject(std::numbers::pi / 2, false), "Arco"), "<path"},
+        {named(arcObject(std::numbers::pi / 2, false), "Curva"), "<path"},
+        {named(conic(PrimCircle, 15, 0), "C\u00edrculo", ObjectKind::Circle), "<circle"},
+        {named(conic(PrimCircle, 15, 0), "Curva"), "<circle"},
+        {named(conic(PrimCircle, 15, 0), "Pozo", ObjectKind::Circle), "<circle"},
+        {named(conic(PrimEllipse, 15, 8), "Elipse", ObjectKind::Ellipse), "<ellipse"},
+        {named(bulged, "Rect\u00e1ngulo"), "<path"},
+        {named(smooth, "Curva"), "<path"},
+        {named(spiral, "Espiral"), "<path"},
+        {named(textObject({5, 5, 0}, "Nota", 3), "Texto"), "<text"},
+        {named(textObject({5, 5, 0}, "Nota", 3), "Campo"), "<text"},
+        {named(dimension, "Cota de nivel"), "<g"},
+        {named(hatch, "Sombreado"), "<g"},
+        {named(leaderObject({{0, 0, 0}, {10, 10, 0}}, "Ver"), "Llamada"), "<g"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.made.name);
+        Document sheets = plainSheets();
+        const int32_t id = sheets.add(row.made)->id;
+        const std::string text = writeDocumentSvg(sheets);
+        EXPECT_NE(text.find("    " + std::string(row.element)), std::string::npos) << text;
+        Document read = readOk(text);
+        const std::shared_ptr<const Object> back = read.find(id);
+        ASSERT_TRUE(back) << text;
+        EXPECT_EQ(back->name, row.made.name) << text;
+        EXPECT_EQ(back->kind, row.made.kind);
+        EXPECT_EQ(back->annot, row.made.annot);
+        if (row.made.annot == AnnotNone) EXPECT_EQ(back->closed, row.made.closed);
+    }
+
+    // Written before the marks: a rectangle's polygon reads back as a
+    // polygon, a circle as a circle.
+    Document old = readOk(native("", "<polygon points=\"0,297 20,297 20,287 0,287\"/>"
+                                     "<circle cx=\"100\" cy=\"197\" r=\"15\"/>"));
+    ASSERT_EQ(old.objects.size(), 2u);
+    EXPECT_EQ(old.objects[0]->name, "Pol\u00edgono");
+    EXPECT_EQ(old.objects[0]->kind, ObjectKind::Other);
+    EXPECT_EQ(old.objects[1]->name, "C\u00edrculo");
+    EXPECT_EQ(old.objects[1]->kind, ObjectKind::Circle);
+    // A mark with a number that names no kind leaves the kind the name tells.
+    Document odd = readOk(native("", "<circle cx=\"100\" cy=\"197\" r=\"15\" data-nombre-objeto=\"Pozo\" "
+                                     "data-clase=\"99\"/>"));
+    ASSERT_EQ(odd.objects.size(), 1u);
+    EXPECT_EQ(odd.objects[0]->name, "Pozo");
+    EXPECT_EQ(odd.objects[0]->kind, ObjectKind::Other);
 }

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <string>
 
 #include "model/object.h"
 #include "sheets/viewport_titles.h"
@@ -158,4 +160,59 @@ TEST(ViewportTitles, NorthArrow) {
     w.extras.edit().vp.edit().showScale = false;
     viewportTitleObjects(w, 1, 90, -1, out);
     EXPECT_EQ(out.size(), 1u);
+}
+
+// The figures over the scale bar stand clear of the title's descenders: in
+// Helvetica (Adobe's metrics: descender 207, capitals and figures 718
+// thousandths of the height) the "q" of a 3 mm title reaches 0.621 mm under
+// its baseline, and a 1.6 mm figure stands 1.1488 mm high (1.44 mm: 1.03392
+// mm). A long title ("Perfil izquierdo") runs over the "0".
+TEST(ViewportTitles, TheFiguresOverTheBarKeepClearOfTheTitlesDescenders) {
+    for (int style : {0, 1, 2}) {
+        for (double s : {1.0, 0.5}) {
+            SCOPED_TRACE("style " + std::to_string(style) + " at " + std::to_string(s));
+            const double k = 1 / s;
+            std::vector<Object> out;
+            Object w = window(3, 0.02);
+            w.extras.edit().vp.edit().scaleBarStyle = style;
+            viewportTitleObjects(w, s, 90, -1, out);
+            ASSERT_GE(out.size(), 4u);
+            ASSERT_EQ(out[0].text, "Perfil izquierdo");
+            const double title = out[0].controlPoints[0].y;
+            EXPECT_DOUBLE_EQ(title, 100 - 5.5 * k);  // the title stays where it was
+            const double clear = title - (0.621 + 0.5) * k;
+            int figures = 0;
+            double highest = -1e300;
+            for (const Object& o : out) {
+                if (o.annot != AnnotText || &o == &out[0] || o.text->rfind("E ", 0) == 0 || o.text == "m") continue;
+                ++figures;
+                highest = std::max(highest, o.controlPoints[0].y + 0.718 * o.textHeight * k);
+            }
+            EXPECT_EQ(figures, style == 2 ? 5 : 2);
+            // At least half a millimetre of paper between them, no more than
+            // needs be: the highest figure's top is right at the clearance.
+            EXPECT_NEAR(highest, clear, 1e-9);
+        }
+    }
+    // The "0" of the alternate blocks at 1:1, worked by hand: the title's
+    // baseline at 94.5, the clearance under it at 94.5 − 0.621 − 0.5, the
+    // figure's baseline 1.1488 under that, the bar 1 + 1.4 under the figure.
+    std::vector<Object> out;
+    viewportTitleObjects(window(3, 0.02), 1, 90, -1, out);
+    ASSERT_EQ(texts(out), (std::vector<std::string>{"Perfil izquierdo", "E 1:50", "0", "2 m"}));
+    double zero = 0, scale = 0;
+    for (const Object& o : out) {
+        if (o.text == "0") zero = o.controlPoints[0].y;
+        if (o.text == "E 1:50") scale = o.controlPoints[0].y;
+    }
+    EXPECT_NEAR(zero, 94.5 - 0.621 - 0.5 - 1.1488, 1e-9);
+    EXPECT_NEAR(scale, zero - 2.4, 1e-9);
+    // Without a title the scale keeps its place: 100 − 2.5 − 2.2.
+    Object untitled = window(3, 0.02);
+    untitled.extras.edit().vp.edit().showTitle = false;
+    out.clear();
+    viewportTitleObjects(untitled, 1, 90, -1, out);
+    ASSERT_FALSE(out.empty());
+    EXPECT_EQ(out[0].text, "E 1:50");
+    EXPECT_DOUBLE_EQ(out[0].controlPoints[0].y, 95.3);
 }

@@ -92,7 +92,7 @@ bool importSvgIntoSheet(const std::string& path, Document& sheet, std::string& m
     }
     // The file's key plan links name the file's ids: they follow the
     // pieces to their new ids, and a link to a piece left out is dropped.
-    relinkCopiedKeyPlans(result, copied);
+    relinkCopiedWindows(result, copied);
     if (added == 0) {
         message = statusText(SvgReadStatus::NoGeometry);
         return false;

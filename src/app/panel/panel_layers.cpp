@@ -204,7 +204,7 @@ void duplicateLayer(int32_t layer) {
         ++copies;
     }
     // A section whose key plan was on the layer too goes with its copy.
-    relinkCopiedKeyPlans(d, copied);
+    relinkCopiedWindows(d, copied);
     std::string status = "Capa \u00ab" + copy.name + "\u00bb creada con " + std::to_string(copies) +
                          (copies == 1 ? " fendro." : " fendros.");
     if (d.pages.size() > 1) status += " (Solo los de la l\u00e1mina activa.)";

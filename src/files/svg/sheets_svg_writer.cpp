@@ -4,15 +4,19 @@
 #include <cmath>
 #include <cstdio>
 #include <numbers>
+#include <string_view>
+#include <utility>
 
 #include "files/sheet_template.h"
 #include "files/svg/svg_format.h"
+#include "files/svg/svg_read_names.h"
 #include "geom/curve_object.h"
 #include "mesh/bezier.h"
 #include "model/annotation.h"
 #include "model/bulge.h"
 #include "model/images.h"
 #include "model/number_format.h"
+#include "model/object_kind.h"
 #include "model/sheet_ops.h"
 #include "model/spiral.h"
 
@@ -157,6 +161,18 @@ Runs objectRuns(const SvgWriteContext& c, const Object& o) {
         attr(r.stroke, "stroke-dasharray", dash.empty() ? "none" : dash);
     }
     return r;
+}
+
+// The object's own name, when the reader would name its element otherwise
+// ("data-nombre-objeto"), and its kind, when its name does not tell it
+// ("data-clase", the number the model file stores as "clase="). An object
+// without a name writes neither: it reads back named after its element.
+std::string nameMarks(const Object& o, std::string_view readName) {
+    std::string out;
+    if (o.name.empty()) return out;
+    if (o.name != readName) attr(out, "data-nombre-objeto", escapeXml(o.name));
+    if (o.kind != kindOfSavedName(o.name)) attrInt(out, "data-clase", static_cast<int>(o.kind));
+    return out;
 }
 
 // --- annotations -------------------------------------------------------------
@@ -428,9 +444,16 @@ bool writeBulgePolyline(SvgWriteContext& c, const Object& o, const std::string& 
     return true;
 }
 
-void writeGeometry(SvgWriteContext& c, const Object& o, const std::string& style) {
+void writeGeometry(SvgWriteContext& c, const Object& o, const Runs& runs) {
     std::string& out = *c.out;
+    // The full style with the name marks against the name the element
+    // written reads back with.
+    const auto styled = [&](std::string_view readName) {
+        return runs.color + runs.data + nameMarks(o, readName) + runs.stroke;
+    };
     if (o.isMesh) {
+        // Read back as curves of its edges: no name of its own to keep.
+        const std::string style = runs.full();
         std::string d;
         const auto& v = o.mesh->vertices;
         for (size_t i = 0; i + 1 < o.extras->featureEdges.size(); i += 2) {
@@ -451,10 +474,10 @@ void writeGeometry(SvgWriteContext& c, const Object& o, const std::string& style
     if (parallel) {
         switch (o.prim) {
         case PrimSpiral:
-            if (writeSpiral(c, o, style)) return;
+            if (writeSpiral(c, o, styled(kSvgSpiralName))) return;
             break;
         case PrimCircle:
-            out += "    <circle" + style;
+            out += "    <circle" + styled(kindNoun(ObjectKind::Circle));
             attrNum(out, "cx", paperX(c, o.frame->origin));
             attrNum(out, "cy", paperY(c, o.frame->origin));
             attrNum(out, "r", o.p0 * c.s);
@@ -468,14 +491,14 @@ void writeGeometry(SvgWriteContext& c, const Object& o, const std::string& style
             pathPoint(c, d, pts.front());
             d += ' ';
             arcCommand(c, d, o.p0 * c.s, std::fabs(o.p2) > std::numbers::pi, !(sweep > 0), pts.back());
-            out += "    <path" + style;
+            out += "    <path" + styled(kSvgArcName);
             attr(out, "d", d);
             out += "/>\n";
             return;
         }
         case PrimEllipse: {
             const double cx = paperX(c, o.frame->origin), cy = paperY(c, o.frame->origin);
-            out += "    <ellipse" + style;
+            out += "    <ellipse" + styled(kindNoun(ObjectKind::Ellipse));
             attrNum(out, "cx", cx);
             attrNum(out, "cy", cy);
             attrNum(out, "rx", o.p0 * c.s);
@@ -488,7 +511,7 @@ void writeGeometry(SvgWriteContext& c, const Object& o, const std::string& style
             return;
         }
         case PrimBulgePolyline:
-            if (writeBulgePolyline(c, o, style)) return;
+            if (writeBulgePolyline(c, o, styled(kSvgPolylineName))) return;
             break;
         default:
             break;
@@ -512,14 +535,14 @@ void writeGeometry(SvgWriteContext& c, const Object& o, const std::string& style
         } else {
             d = svgPolylinePath(c, o.points, false);
         }
-        out += "    <path" + style;
+        out += "    <path" + styled(kSvgCurveName);
         attr(out, "data-cp", rawPointList(o.controlPoints));
         attr(out, "d", d);
         out += "/>\n";
         return;
     }
     if (o.points.size() == 2 && !o.closed) {
-        out += "    <line" + style;
+        out += "    <line" + styled(kSvgLineName);
         attrNum(out, "x1", paperX(c, o.points[0]));
         attrNum(out, "y1", paperY(c, o.points[0]));
         attrNum(out, "x2", paperX(c, o.points[1]));
@@ -528,7 +551,7 @@ void writeGeometry(SvgWriteContext& c, const Object& o, const std::string& style
         return;
     }
     out += o.closed ? "    <polygon" : "    <polyline";
-    out += style;
+    out += styled(o.closed ? kSvgPolygonName : kSvgPolylineName);
     std::vector<Vec3> made;  // a tilted circle's points, not kept
     attr(out, "points", paperPointList(c, o.points.read(made)));
     out += "/>\n";
@@ -649,15 +672,21 @@ void writeSheetAttributes(const Document& doc, std::string& out) {
 
 void writeSheetObjects(SvgWriteContext& c, const Object& o) {
     if (o.annot == AnnotImage) return;
-    const Runs runs = objectRuns(c, o);
+    Runs runs = objectRuns(c, o);
     const Color3 color = c.doc->colorOf(o);
+    // An annotation reads back named after its kind.
+    static const std::pair<int32_t, const char*> kReadNames[] = {
+        {AnnotText, kSvgTextName},     {AnnotDimension, kSvgDimensionName}, {AnnotHatch, kSvgHatchName},
+        {AnnotViewport, kSvgWindowName}, {AnnotLeader, kSvgLeaderName}};
+    for (const auto& [annot, readName] : kReadNames)
+        if (o.annot == annot) runs.data += nameMarks(o, readName);
     switch (o.annot) {
     case AnnotText: writeText(c, o, runs, color); return;
     case AnnotDimension: writeDimension(c, o, runs, color); return;
     case AnnotHatch: writeHatch(c, o, runs, color); return;
     case AnnotViewport: writeViewport(c, o, runs); return;
     case AnnotLeader: writeLeader(c, o, runs, color); return;
-    case AnnotNone: writeGeometry(c, o, runs.full()); return;
+    case AnnotNone: writeGeometry(c, o, runs); return;
     default: return;
     }
 }

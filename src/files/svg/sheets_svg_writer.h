@@ -17,6 +17,10 @@
 // the hidden layers of a viewport window are joined by joinEscapedList. A
 // section window placed with its key plan lists the ids of the key plan's
 // window, line and two letters in "data-esquema" (0 for a piece not drawn).
+// An object whose element would read back under another name (a
+// rectangle's polygon reads as "Polígono") holds its own name in
+// "data-nombre-objeto", and one whose name does not tell its kind holds the
+// kind's number in "data-clase"; other SVG readers ignore both.
 
 #include <functional>
 #include <string>

@@ -7,7 +7,9 @@
 #include <memory>
 
 #include "files/svg/svg_format.h"
+#include "files/svg/svg_read_names.h"
 #include "model/annotation.h"
+#include "model/object_kind.h"
 #include "model/sampling.h"
 #include "model/spiral.h"
 
@@ -62,7 +64,7 @@ void addCurve(SvgImportContext& ctx, Object o, int32_t layer, bool ownColour, Co
 void addDimension(SvgImportContext& ctx, const XmlNode& g, int32_t layer, bool ownColour, Color3 colour) {
     const std::vector<double> n = numbersOf(g, "data-cota");
     if (n.size() < 7) return;
-    Object o = annotation(ctx, AnnotDimension, "Cota", layer);
+    Object o = annotation(ctx, AnnotDimension, kSvgDimensionName, layer);
     o.p0 = n[0];
     o.controlPoints = pairsFrom(n, 1, n.size());
     o.p2 = xmlAttrNumber(g, "data-factor", 0);
@@ -80,7 +82,7 @@ void addDimension(SvgImportContext& ctx, const XmlNode& g, int32_t layer, bool o
 void addLeader(SvgImportContext& ctx, const XmlNode& g, int32_t layer, bool ownColour, Color3 colour) {
     const std::vector<double> n = numbersOf(g, "data-directriz");
     if (n.size() < 4) return;
-    Object o = annotation(ctx, AnnotLeader, "Directriz", layer);
+    Object o = annotation(ctx, AnnotLeader, kSvgLeaderName, layer);
     o.controlPoints = pairsFrom(n, 0, 3);
     const std::vector<double> elbows = numbersOf(g, "data-codos");
     if (elbows.size() >= 2)
@@ -114,7 +116,7 @@ void addViewport(SvgImportContext& ctx, const XmlNode& g, int32_t layer) {
     const std::vector<double> n = numbersOf(g, "data-ventana");
     const std::vector<double> r = numbersOf(g, "data-rect");
     if (n.size() < 26 || r.size() < 4) return;
-    Object o = annotation(ctx, AnnotViewport, "Ventana", layer);
+    Object o = annotation(ctx, AnnotViewport, kSvgWindowName, layer);
     VpData& v = o.extras.edit().vp.edit();
     v.kind = std::clamp(clampToInt(n[0]), 0, 9);
     v.target = Vec3{n[1], n[2], n[3]};
@@ -155,7 +157,7 @@ void addViewport(SvgImportContext& ctx, const XmlNode& g, int32_t layer) {
 void addHatch(SvgImportContext& ctx, const XmlNode& g, const SvgMatrix& matrix, int32_t layer, bool ownColour,
               Color3 colour) {
     const std::vector<double> n = numbersOf(g, "data-sombreado");
-    Object o = annotation(ctx, AnnotHatch, "Sombreado", layer);
+    Object o = annotation(ctx, AnnotHatch, kSvgHatchName, layer);
     o.extras.edit().hatchPattern = n.empty() ? 0 : clampToInt(n[0]);
     o.p0 = n.size() > 1 ? n[1] : 2;
     o.p1 = n.size() > 2 ? n[2] : 0;
@@ -258,7 +260,7 @@ bool importNativePath(SvgImportContext& ctx, const XmlNode& path, const SvgMatri
         const std::vector<double> n = parseNumberList(*arcs);
         if (n.size() < 6) return true;
         Object o;
-        o.name = "Polilínea";
+        o.name = kSvgPolylineName;
         o.prim = PrimBulgePolyline;
         for (size_t i = 0; i + 2 < n.size(); i += 3) {
             o.controlPoints.push_back(Vec3{n[i], n[i + 1], 0});
@@ -274,7 +276,7 @@ bool importNativePath(SvgImportContext& ctx, const XmlNode& path, const SvgMatri
     const std::vector<double> k = numbersOf(path, "data-espiral");
     if (k.size() >= 7) {
         Object o;
-        o.name = "Espiral";
+        o.name = kSvgSpiralName;
         o.prim = PrimSpiral;
         o.frame.edit().origin = Vec3{k[0], k[1], 0};
         o.frame.edit().u = Vec3{k[2], k[3], 0};
@@ -297,7 +299,7 @@ bool importNativeFreeCurve(SvgImportContext& ctx, const XmlNode& path, bool clos
     const std::vector<double> n = numbersOf(path, "data-cp");
     if (n.size() < 4) return false;
     Object o;
-    o.name = "Curva";
+    o.name = kSvgCurveName;
     o.prim = PrimFreeCurve;
     o.controlPoints = pairsFrom(n, 0, n.size());
     o.closed = closed;
@@ -346,8 +348,15 @@ void applyNativeObjectAttributes(SvgImportContext& ctx, const XmlNode& el, size_
     const std::vector<MeasureBinding> bindings = parseMeasureBindings(xmlAttrText(el, "data-atado", ""));
     const int32_t link = clampToInt(xmlAttrNumber(el, "data-vinculo", 0));
     const std::vector<double> linkMatrix = numbersOf(el, "data-vinculo-matriz");
+    // The object's own name where its element would name it otherwise, and
+    // its kind where that name does not tell it; files without them read
+    // back as before, named after their elements.
+    const std::string* name = xmlAttr(el, "data-nombre-objeto");
+    ObjectKind kind = ObjectKind::Other;
+    const bool hasKind = xmlAttr(el, "data-clase") &&
+                         objectKindFromNumber(clampToInt(xmlAttrNumber(el, "data-clase", -1)), kind);
     if (group == 0 && view == 0 && !hidden && !copy && genKey == 0 && !retouched && bindings.empty() &&
-        !(weight >= 0) && lineType < 0 && link == 0)
+        !(weight >= 0) && lineType < 0 && link == 0 && !name && !hasKind)
         return;
     int32_t mappedGroup = 0;
     if (group != 0) {
@@ -365,6 +374,9 @@ void applyNativeObjectAttributes(SvgImportContext& ctx, const XmlNode& el, size_
         if (!bindings.empty()) c.extras.edit().bindings = bindings;
         if (weight >= 0) c.lineWeight = weight;
         if (lineType >= 0) c.lineType = kindNumber(lineType);
+        if (name) c.name = *name;
+        if (hasKind) c.kind = kind;
+        else if (name) c.kind = kindOfSavedName(c.name);
         if (link != 0) {
             c.linkId = link;
             if (linkMatrix.size() >= 16) {

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "files/svg/svg_attributes.h"
+#include "files/svg/svg_read_names.h"
 #include "mesh/transformed_copy.h"
 #include "model/images.h"
 #include "model/number_format.h"
@@ -207,13 +208,13 @@ void importPath(SvgImportContext& ctx, const XmlNode& el, const SvgMatrix& m, in
     for (const SvgSubpath& sp : subs) {
         std::vector<Vec3> pts = dedupePoints(sp.points, sp.closed, 1e-9);
         if (pts.size() < 2) continue;
-        Object o = shapeObject("Curva", layer);
+        Object o = shapeObject(kSvgCurveName, layer);
         o.closed = sp.closed && pts.size() >= 3;
         o.points = std::move(pts);
         if (ctx.native && subs.size() == 1 && importNativeFreeCurve(ctx, el, o.closed, m, layer, ownColour, colour))
             return;
         if (sp.singleArc && !sp.closed) {
-            o.name = "Arco";
+            o.name = kSvgArcName;
             o.prim = PrimArc;
             o.frame = Plane{};
             o.frame.edit().origin = sp.centre;
@@ -302,7 +303,7 @@ void importText(SvgImportContext& ctx, const XmlNode& el, const SvgMatrix& m, in
     P.z = 0;
     Object o;
     o.annot = AnnotText;
-    o.name = "Texto";
+    o.name = kSvgTextName;
     o.layer = layer;
     o.controlPoints = {P};
     o.text = std::move(text);
@@ -568,7 +569,7 @@ void importSvgElement(SvgImportContext& ctx, const XmlNode& el, SvgMatrix matrix
         return svgLength(ctx, el, a, axis, 0);
     };
     if (name == "line") {
-        Object o = shapeObject("Línea", layer);
+        Object o = shapeObject(kSvgLineName, layer);
         o.points = {Vec3{num("x1"), num("y1"), 0}, Vec3{num("x2"), num("y2"), 0}};
         addImportedObject(ctx, std::move(o), matrix, layer, ownColour, colour);
     } else if (name == "polyline" || name == "polygon") {
@@ -579,14 +580,14 @@ void importSvgElement(SvgImportContext& ctx, const XmlNode& el, SvgMatrix matrix
         for (size_t i = 0; i + 1 < v.size(); i += 2) pts.push_back(Vec3{v[i], v[i + 1], 0});
         pts = dedupePoints(pts, polygon, 1e-9);
         if (pts.size() < 2) return;
-        Object o = shapeObject(polygon ? "Polígono" : "Polilínea", layer);
+        Object o = shapeObject(polygon ? kSvgPolygonName : kSvgPolylineName, layer);
         o.points = std::move(pts);
         o.closed = polygon;
         addImportedObject(ctx, std::move(o), matrix, layer, ownColour, colour);
     } else if (name == "rect") {
         const double x = num("x"), y = num("y"), w = num("width"), h = num("height");
         if (!(w > 0 && h > 0)) return;
-        Object o = shapeObject("Rectángulo", layer);
+        Object o = shapeObject(kSvgRectangleName, layer);
         o.points = {Vec3{x, y, 0}, Vec3{x + w, y, 0}, Vec3{x + w, y + h, 0}, Vec3{x, y + h, 0}};
         o.closed = true;
         addImportedObject(ctx, std::move(o), matrix, layer, ownColour, colour);

@@ -34,7 +34,7 @@ void addArrayCopies(Document& doc, const std::vector<std::shared_ptr<const Objec
         }
         // A section copied here goes with the copy of its key plan made at
         // the same position, or with none.
-        relinkCopiedKeyPlans(doc, copies);
+        relinkCopiedWindows(doc, copies);
     }
 }
 

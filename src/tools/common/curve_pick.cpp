@@ -1,9 +1,12 @@
 #include "tools/common/curve_pick.h"
 
+#include <cmath>
+
 #include "geom/curve_object.h"
 #include "model/document.h"
 #include "tools/common/pointer_view.h"
 #include "view/pick.h"
+#include "view/view_camera.h"
 #include "workspace/component_copies.h"
 #include "workspace/shell_services.h"
 
@@ -11,26 +14,45 @@ bool isCurveObject(const std::shared_ptr<const Object>& o) {
     return o && !o->isMesh && o->annot == AnnotNone && o->points.size() >= 2;
 }
 
-bool pickCurveUnderCursor(CurvePick& out) {
-    const View* view = pointerView();
-    if (!view) return false;
-    const gfx::Vec2 mouse = pointerPosition();
-    const Document& doc = activeDocument();
-    const int32_t id = pickObject(doc, *view, mouse, PickKinds::Curves);
-    if (id < 0) return false;
-    std::shared_ptr<const Object> curve = doc.find(id);
+namespace {
+
+// The place on the curve seen at the spot: its segment nearest the ray
+// through the spot; with nearOnly, only when that segment shows within the
+// pick tolerance of the spot.
+bool curveShownAt(const View& view, gfx::Vec2 spot, std::shared_ptr<const Object> curve, bool nearOnly,
+                  CurvePick& out) {
     if (!isCurveObject(curve)) return false;
     double param = 0;
-    Vec3 point;
-    if (!pickSegment(*view, mouse, *curve, param, point)) return false;
+    Vec3 near;
+    if (!pickSegment(view, spot, *curve, param, near)) return false;
+    gfx::Vec2 shown;
+    if (nearOnly && (!worldToScreen(view, near, shown) ||
+                     std::hypot(double(shown.x - spot.x), double(shown.y - spot.y)) > pickTolerance()))
+        return false;
     out.curve = std::move(curve);
     out.param = param;
-    out.point = point;
+    out.point = near;
     return true;
 }
 
-bool pickCurveOrSay(CurvePick& out) {
-    if (pickCurveUnderCursor(out)) return true;
+}  // namespace
+
+bool pickCurveAt(const Vec3& point, CurvePick& out) {
+    const View* view = pointerView();
+    gfx::Vec2 at;
+    if (!view || !worldToScreen(*view, point, at)) return false;
+    const Document& doc = activeDocument();
+    // The curve under the pointer when the point lies on it too (a click
+    // snapped to where two curves cross keeps the one the pointer is on);
+    // else the curve seen at the point.
+    const int32_t under = pickObject(doc, *view, pointerPosition(), PickKinds::Curves);
+    if (under >= 0 && curveShownAt(*view, at, doc.find(under), true, out)) return true;
+    const int32_t id = pickObject(doc, *view, at, PickKinds::Curves);
+    return id >= 0 && curveShownAt(*view, at, doc.find(id), false, out);
+}
+
+bool pickCurveAtOrSay(const Vec3& point, CurvePick& out) {
+    if (pickCurveAt(point, out)) return true;
     setStatus("Haz clic sobre una curva.");
     return false;
 }

@@ -1,7 +1,7 @@
 #pragma once
 
 // What the curve-editing tools (fillet and chamfer, trim, split) share: the
-// curve under the mouse pointer with the place on it, and the writing of the
+// curve at the point given with the place on it, and the writing of the
 // pieces an edit left of a curve in its place. Main thread only.
 
 #include <memory>
@@ -13,9 +13,9 @@
 
 #include "model/object.h"
 
-// A curve under the pointer: the object, the place along its point list
-// (segment index plus the fraction along it) and the point of that segment
-// nearest the ray through the pointer.
+// A picked curve: the object, the place along its point list (segment
+// index plus the fraction along it) and the point of that segment nearest
+// the ray through the place picked.
 struct CurvePick {
     std::shared_ptr<const Object> curve;
     double param = 0;
@@ -26,15 +26,19 @@ struct CurvePick {
 // not an annotation, at least two points.
 bool isCurveObject(const std::shared_ptr<const Object>& o);
 
-// The pickable curve (no mesh, no annotation, at least two points) under
-// the pointer in the view under it, or in the active view when the pointer
-// is over none, with its nearest segment on screen. False when there is no
-// such curve or no segment of it shows.
-bool pickCurveUnderCursor(CurvePick& out);
+// The pickable curve (no mesh, no annotation, at least two points) at the
+// point a tool was given, a click's or typed coordinates, wherever the
+// pointer rests: the point is seen in the view under the pointer (or in the
+// active view when the pointer is over none) and the curve is the one shown
+// there, with its nearest segment on screen; the curve under the pointer
+// when the point shows on it too (a click snapped to where two curves cross
+// keeps the one the pointer is on). False when the point lies behind that
+// view's eye, or no such curve shows there.
+bool pickCurveAt(const Vec3& point, CurvePick& out);
 
-// pickCurveUnderCursor; without a curve there, says "Haz clic sobre una
-// curva." in the status line and gives false.
-bool pickCurveOrSay(CurvePick& out);
+// pickCurveAt; without a curve there, says "Haz clic sobre una curva." in
+// the status line and gives false.
+bool pickCurveAtOrSay(const Vec3& point, CurvePick& out);
 
 // A new open curve of plain points named "Curva" with the layer and own
 // colour of `like`, not yet in any document: what an edit of curves in

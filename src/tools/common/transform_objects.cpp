@@ -42,7 +42,7 @@ void addCopies(const std::vector<std::shared_ptr<const Object>>& objects, const 
         copies[object->id] = doc.add(std::move(copy))->id;
     }
     // A copied section goes with the copy of its key plan, or with none.
-    relinkCopiedKeyPlans(doc, copies);
+    relinkCopiedWindows(doc, copies);
 }
 
 }  // namespace

@@ -111,10 +111,9 @@ public:
     void onEnter() override { finished = true; }
 
     void onPoint(const Vec3& point, const Plane& plane) override {
-        (void)point;
         (void)plane;
         CurvePick pick;
-        if (!pickCurveOrSay(pick)) return;
+        if (!pickCurveAtOrSay(point, pick)) return;
         if (!holding_) {
             first_ = pick;
             holding_ = true;

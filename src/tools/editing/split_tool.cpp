@@ -26,7 +26,7 @@ public:
     void onPoint(const Vec3& point, const Plane& plane) override {
         (void)plane;
         CurvePick pick;
-        if (!pickCurveOrSay(pick)) return;
+        if (!pickCurveAtOrSay(point, pick)) return;
         const Object& curve = *pick.curve;
         const double tolerance = boxIsEmpty(curve.bounds) ? 1e-6 : (boxDiagonal(curve.bounds) + 1) * 1e-6;
         Plane frame;
@@ -35,7 +35,7 @@ public:
             double offCurve = 0;
             double x = polyline2ClosestParam(polyline, planeCoords(frame, point), &offCurve);
             const double offPlane = std::fabs(vecDot(point - frame.origin, frame.normal));
-            // A snapped point off the curve cuts where the pointer is.
+            // A snapped point a little off the curve cuts where it shows on it.
             if (!(offCurve < tolerance && offPlane < tolerance))
                 x = polyline2ClosestParam(polyline, planeCoords(frame, pick.point));
             const std::vector<Polyline2> pieces = splitPolyline2At(polyline, {x});

@@ -40,10 +40,9 @@ public:
     void onEnter() override { finished = true; }
 
     void onPoint(const Vec3& point, const Plane& plane) override {
-        (void)point;
         (void)plane;
         CurvePick pick;
-        if (!pickCurveOrSay(pick)) return;
+        if (!pickCurveAtOrSay(point, pick)) return;
         Document& doc = activeDocument();
         const Object& curve = *pick.curve;
         const auto cutters = cuttersOf(doc, curve.id);

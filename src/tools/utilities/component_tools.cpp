@@ -130,7 +130,7 @@ public:
             remapCopyGroup(pass, copy);
             copies[member->id] = doc.add(std::move(copy))->id;
         }
-        relinkCopiedKeyPlans(doc, copies);
+        relinkCopiedWindows(doc, copies);
         ++count_;
         setStatus("Insertado (" + std::to_string(count_) + "). Marca otro punto o pulsa Intro para terminar.");
     }

@@ -50,10 +50,9 @@ public:
     }
 
     void onPoint(const Vec3& point, const Plane& plane) override {
-        (void)point;
         (void)plane;
         CurvePick pick;
-        if (!pickCurveUnderCursor(pick)) {
+        if (!pickCurveAt(point, pick)) {
             setStatus("Haz clic sobre una curva, cerca del extremo que quieres alargar.");
             return;
         }

@@ -47,11 +47,10 @@ public:
     }
 
     void onPoint(const Vec3& point, const Plane& plane) override {
-        (void)point;
         (void)plane;
         if (selecting || guide_) return;
         CurvePick pick;
-        if (!pickCurveOrSay(pick)) return;
+        if (!pickCurveAtOrSay(point, pick)) return;
         for (const std::shared_ptr<const Object>& o : selected)
             if (o && o->id == pick.curve->id) {
                 setStatus("La guía no puede ser uno de los fendros que se copian.");

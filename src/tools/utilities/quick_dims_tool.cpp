@@ -168,7 +168,7 @@ public:
         (void)plane;
         CurvePick pick;
         Vec3 a, b;
-        if (!pickCurveUnderCursor(pick)) {
+        if (!pickCurveAt(point, pick)) {
             // A line of a view that a window shows: its dimension reads the
             // model's length through the window's anchors.
             if (!windowLineAt({point.x, point.y, 0}, a, b)) {

@@ -413,6 +413,26 @@ TEST_P(KeyPlanCopy, ACopiedSectionGoesWithTheCopyOfItsKeyPlanOrWithNone) {
     EXPECT_EQ(object(section).extras->vp->keyPlan, source);
 }
 
+// A copy of a placed window is placed apart from its source: F5 frames it
+// again on its own, never as one of its source's placing.
+TEST_P(KeyPlanCopy, ACopiedPlacedWindowTakesAPlacingOfItsOwn) {
+    ASSERT_NO_FATAL_FAILURE(placeBoxSection());
+    const int32_t placing = object(section).extras->vp->placement;
+    ASSERT_GT(placing, 0);
+    std::vector<int32_t> taken;
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        for (const auto& w : windows()) taken.push_back(w->extras->vp->placement);
+        GetParam().copy({activeDocument().find(section)}, dir.path());
+        const auto copies = copiedSections();
+        ASSERT_EQ(copies.size(), size_t(round + 1));
+        const int32_t own = copies.back()->extras->vp->placement;
+        EXPECT_GT(own, 0);
+        EXPECT_EQ(std::count(taken.begin(), taken.end(), own), 0) << own;
+        EXPECT_EQ(object(section).extras->vp->placement, placing);
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(
     KeyPlanUpdate, KeyPlanCopy,
     ::testing::Values(

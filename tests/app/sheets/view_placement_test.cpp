@@ -4,7 +4,9 @@
 
 #include "app/sheets/view_placement.h"
 
+#include "app/sheets/sheet_views_command.h"
 #include "sheet_tools_fixtures.h"
+#include "tools/common/transform_objects.h"
 
 namespace {
 
@@ -67,6 +69,39 @@ TEST_F(ViewPlacement, ThreeViewsOfABoxOnAnEmptyA3AreAlignedAtTheScaleThatFits) {
     EXPECT_NEAR(more[5]->bounds.min.x - more[3]->bounds.max.x, 14, 1e-9);
     EXPECT_NEAR(more[3]->bounds.min.y - more[4]->bounds.max.y, 28, 1e-9);
     EXPECT_NEAR(more[3]->bounds.min.x, more[4]->bounds.min.x, 1e-9);
+}
+
+TEST_F(ViewPlacement, ACopyOfPlacedViewsIsAPlacingOfItsOwnAtF5) {
+    const int32_t box = modelDocument().add(sheetTestBox({0, 0, 0}, {1000, 600, 400}))->id;
+    placeModelViews(-1, false, 0.5);  // at 1:10, as in the first test
+    const auto placed = windowsOf(activeDocument());
+    ASSERT_EQ(placed.size(), 3u);
+    const int32_t placing = placed[0]->extras->vp->placement;
+    // The three views copied together: one new placing for the three.
+    pushUndo();
+    transformObjects(placed, translationMatrix({250, -150, 0}), true);
+    auto all = windowsOf(activeDocument());
+    ASSERT_EQ(all.size(), 6u);
+    const int32_t copied = all[3]->extras->vp->placement;
+    EXPECT_GT(copied, 0);
+    EXPECT_NE(copied, placing);
+    for (size_t i = 0; i < 3; ++i) {
+        EXPECT_EQ(all[i]->extras->vp->placement, placing) << i;
+        EXPECT_EQ(all[3 + i]->extras->vp->placement, copied) << i;
+    }
+    undo();
+    // The elevation alone copied 250 right and 150 down: (270, 80), 112 × 52.
+    transformObjects({placed[0]}, translationMatrix({250, -150, 0}), true);
+    all = windowsOf(activeDocument());
+    ASSERT_EQ(all.size(), 4u);
+    expectCorner(*all[3], 270, 80, 112, 52);
+    // The box 600 high: the elevations 100 × 60 at 1:10, 112 × 72 framed.
+    // The source keeps its top left corner (20, 282); so does the copy
+    // (270, 132), which no longer follows the source's grown bottom edge.
+    modelDocument().replace(box, sheetTestBox({0, 0, 0}, {1000, 600, 600}));
+    updateSheetViews();
+    expectCorner(*activeDocument().find(placed[0]->id), 20, 210, 112, 72);
+    expectCorner(*activeDocument().find(all[3]->id), 270, 60, 112, 72);
 }
 
 TEST_F(ViewPlacement, OneViewFitsOnAFreeSheetAndKeepsItsScaleBesideAWindow) {

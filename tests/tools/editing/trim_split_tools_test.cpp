@@ -130,14 +130,20 @@ TEST_F(SplitToolTest, AMidpointGivesTwoEqualLinesAndAnEndIsRefused) {
     EXPECT_EQ(activeSpace().undoStack.size(), 1u);
 }
 
-TEST_F(SplitToolTest, ASnappedPointOffTheCurveCutsWhereThePointerIs) {
+TEST_F(SplitToolTest, ASnappedPointCutsWhereItShowsOnTheCurveWhereverThePointerIs) {
     addCurve({{0, 0, 0}, {20, 0, 0}}, false, "Línea");
     start("Partir");
-    // The pointer over x = 5; the snapped point somewhere else.
-    pointAt({5, 0, 0});
-    activeTool()->onPoint({14, 7, 0}, Plane{});
+    // The pointer over x = 15; the point given (snapped, or typed) two
+    // pixels off the line at x = 5: the cut is there.
+    pointAt({15, 0, 0});
+    activeTool()->onPoint({5, 0.2, 0}, Plane{});
     ASSERT_EQ(doc().objects.size(), 2u);
     expectNear(doc().objects[0]->points.back(), {5, 0, 0}, 1e-6);
+    // A point off every curve is refused, wherever the pointer rests.
+    pointAt({10, 0, 0});
+    activeTool()->onPoint({14, 7, 0}, Plane{});
+    EXPECT_EQ(statusText(), "Haz clic sobre una curva.");
+    EXPECT_EQ(doc().objects.size(), 2u);
 }
 
 TEST_F(SplitToolTest, ASplitCircleIsOneOpenCurveWithANewIdFromTheClickedPoint) {

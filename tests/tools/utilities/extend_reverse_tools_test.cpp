@@ -5,14 +5,14 @@ namespace {
 
 using ExtendToolTest = CurveToolsTest;
 
-// Clicks over a point of the top view: the tool picks under the pointer
-// and ignores the point itself.
+// Clicks over a point of the top view: the pointer there, and the tool
+// given the point as the shell gives a click of a tool that takes no snaps.
 void clickOver(Vec3 p) {
     gfx::Vec2 s;
     ASSERT_TRUE(worldToScreen(viewRecords()[0], p, s));
     frameInput().mouseX = s.x;
     frameInput().mouseY = s.y;
-    if (Tool* t = activeTool()) t->onPoint({0, 0, 0}, Plane{});
+    if (Tool* t = activeTool()) t->onPoint(p, Plane{});
 }
 
 TEST_F(ExtendToolTest, EachEndGrowsToTheNearestCrossingUnderItsOwnUndoStep) {
