@@ -72,22 +72,7 @@ double windowFactor(const Object& dim, const Document& sheets, const Document& m
 // on it measures the model.
 bool onWindowDrawing(const Object& window, const Document& model, double ds, Vec3 p, double tolerance) {
     const ViewportDrawing* drawing = projectViewport(window, model, ds, true);
-    if (!drawing) return false;
-    for (const SheetArc& arc : drawing->arcs)
-        if (vecLength(arc.centre - p) <= tolerance || onSheetArc(arc, p)) return true;
-    for (const LineSet& set : drawing->lineSets)
-        for (const SheetPolyline& line : set.polylines) {
-            const size_t n = line.points.size();
-            const size_t segments = line.closed ? n : (n > 0 ? n - 1 : 0);
-            for (size_t i = 0; i < segments; ++i) {
-                const Vec3 a = line.points[i], b = line.points[(i + 1) % n];
-                const Vec3 ab = b - a;
-                const double len2 = vecDot(ab, ab);
-                const double t = len2 > 0 ? std::clamp(vecDot(p - a, ab) / len2, 0.0, 1.0) : 0.0;
-                if (vecLength(a + ab * t - p) <= tolerance) return true;
-            }
-        }
-    return false;
+    return drawing && windowDrawingPointKind(*drawing, p, tolerance) != WindowDrawingPoint::None;
 }
 
 // The id of the window windowFactor reads: that of the first point anchored
@@ -105,6 +90,26 @@ bool isAnchorWindow(const Object& o) { return o.annot == AnnotViewport && isScal
 bool isWindowPointAnchor(const std::vector<int32_t>& anchors, size_t i) {
     return i + 2 < anchors.size() && anchors[i] < 0 && anchors[i] != INT32_MIN && anchors[i + 1] == -1 &&
            anchors[i + 2] == -1;
+}
+
+WindowDrawingPoint windowDrawingPointKind(const ViewportDrawing& drawing, Vec3 p, double tolerance) {
+    for (const SheetArc& arc : drawing.arcs)
+        if (vecLength(arc.centre - p) <= tolerance) return WindowDrawingPoint::CircleCentre;
+    for (const SheetArc& arc : drawing.arcs)
+        if (onSheetArc(arc, p)) return WindowDrawingPoint::OnLine;
+    for (const LineSet& set : drawing.lineSets)
+        for (const SheetPolyline& line : set.polylines) {
+            const size_t n = line.points.size();
+            const size_t segments = line.closed ? n : (n > 0 ? n - 1 : 0);
+            for (size_t i = 0; i < segments; ++i) {
+                const Vec3 a = line.points[i], b = line.points[(i + 1) % n];
+                const Vec3 ab = b - a;
+                const double len2 = vecDot(ab, ab);
+                const double t = len2 > 0 ? std::clamp(vecDot(p - a, ab) / len2, 0.0, 1.0) : 0.0;
+                if (vecLength(a + ab * t - p) <= tolerance) return WindowDrawingPoint::OnLine;
+            }
+        }
+    return WindowDrawingPoint::None;
 }
 
 void computeDimensionAnchors(Object& dim, const Document& sheets, const Document& model) {

@@ -21,6 +21,7 @@
 
 struct Document;
 struct Object;
+struct ViewportDrawing;
 
 // Whether the anchor triple starting at index i of the list is a window's
 // own point {−window id, −1, −1}: a point of the window's drawing on no model
@@ -28,6 +29,12 @@ struct Object;
 // the view as the window's frame moves or its scale changes, and follows no
 // model vertex.
 bool isWindowPointAnchor(const std::vector<int32_t>& anchors, size_t i);
+
+// Where a point of paper lies on a window's drawing, within tolerance (paper
+// units): at the centre of a circle or arc found in its lines (a hole's
+// centre), else on one of its lines or arcs (a line's middle), else nowhere.
+enum class WindowDrawingPoint { None, OnLine, CircleCentre };
+WindowDrawingPoint windowDrawingPointKind(const ViewportDrawing& drawing, Vec3 p, double tolerance);
 
 // Sets the anchors of a new dimension (not yet added to sheets) from the
 // current sheet of sheets and the model: each point to anchor (every point

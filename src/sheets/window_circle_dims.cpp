@@ -21,17 +21,23 @@ bool isWindowCircleDimension(const Object& o) {
 }
 
 // The arc of the drawing that a circle dimension whose circle lay at the
-// model centre (u, v) with that model radius stands on: the nearest one whose
-// model centre lies within the radius, the closest in radius and place (the
-// sum of the two differences, into score when given); none when no arc is
-// that near.
+// model centre (u, v) with that model radius stands on, among those whose
+// model centre lies within the radius: the nearest of its own radius (the
+// fitted radii within a thousandth), else the closest in radius and
+// place (the sum of the two differences). Its score (into score when given)
+// ranks every arc of the dimension's own radius before any other: the
+// distance for those, the reach plus the sum for the others. None when no
+// arc is that near.
 const SheetArc* arcNear(const ViewportDrawing& drawing, double u, double v, double radius, double* score = nullptr) {
+    const double slack = 1e-3 * radius + 1e-9;
+    const double reach = radius + slack;
     const SheetArc* best = nullptr;
     double bestScore = 0;
     for (const SheetArc& arc : drawing.arcs) {
         const double apart = std::hypot(arc.modelCentreX - u, arc.modelCentreY - v);
-        if (apart > radius + 1e-9) continue;
-        const double score = std::fabs(arc.modelRadius - radius) + apart;
+        if (apart > reach) continue;
+        const double off = std::fabs(arc.modelRadius - radius);
+        const double score = off <= slack ? apart : reach + off + apart;
         if (!best || score < bestScore) {
             best = &arc;
             bestScore = score;
@@ -114,6 +120,19 @@ int32_t carryWindowCircleDimensions(Document& sheets, const Object& before, cons
                                    (pts[0].y - to.centreY) / to.factor + to.offsetY, radius, &onPaper) != nullptr;
         return atPaper && (!atModel || onPaper < onModel - 1e-9);
     };
+    // The same for a window's own point of another dimension: it stays when
+    // it lies better on the new drawing at its paper place (a hole's centre
+    // rather than a line, a line rather than nothing) than where it is
+    // carried.
+    double tolerance = -1;
+    auto pointStaysOnPaper = [&](const Vec3& p) {
+        if (!drawing) return false;
+        if (tolerance < 0) {
+            const Box3 box = sheets.bounds(false);
+            tolerance = boxIsEmpty(box) ? 1e-6 : 1e-6 * (boxDiagonal(box) + 1);
+        }
+        return windowDrawingPointKind(*drawing, p, tolerance) > windowDrawingPointKind(*drawing, carried(p), tolerance);
+    };
     const std::vector<std::shared_ptr<const Object>> list = sheets.objects;
     int32_t moved = 0;
     for (const std::shared_ptr<const Object>& o : list) {
@@ -146,16 +165,27 @@ int32_t carryWindowCircleDimensions(Document& sheets, const Object& before, cons
             }
             if (!any) continue;
             std::vector<Vec3>& pts = copy.controlPoints.edit();
+            // A point that lies on the new drawing at its paper place (a
+            // hole's centre there) and less well at its place in the model
+            // stays: the model moved as a whole with the view's centre and
+            // the point follows the part as its vertices do.
+            bool kept = false;
+            std::vector<bool> stays(pts.size(), false);
+            for (size_t i = 0; i < pts.size(); ++i)
+                if (isWindowPointAnchor(anchors, 3 * i) && -anchors[3 * i] == after.id && pointStaysOnPaper(pts[i])) {
+                    stays[i] = true;
+                    kept = true;
+                }
             Vec3 shift{0, 0, 0};
             for (size_t i = 0; i < pts.size(); ++i) {
                 const bool ours = isWindowPointAnchor(anchors, 3 * i) && -anchors[3 * i] == after.id;
-                if (!ours && !(all && anchors[3 * i] == 0)) continue;
+                if (stays[i] || (!ours && !(all && !kept && anchors[3 * i] == 0))) continue;
                 const Vec3 q = carried(pts[i]);
                 if (ours && i < 2) shift += q - pts[i];
                 changed = changed || vecLength(q - pts[i]) > 1e-12;
                 pts[i] = q;
             }
-            if (!all && isLinearDimension(dimensionKind(copy)))
+            if ((!all || kept) && isLinearDimension(dimensionKind(copy)))
                 for (size_t i = 2; i < pts.size() && i < 4; ++i)
                     if (anchors[3 * i] == 0) pts[i] += shift * 0.5;
             if (firstWindow == after.id && copy.p2 > 0 && to.factor != from.factor) {

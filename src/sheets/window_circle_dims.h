@@ -16,7 +16,8 @@ struct Object;
 // Moves the window circle dimensions of the current sheet of sheets onto
 // their circles as the windows now show the model (the nearest arc whose
 // model centre lies within the dimension's model radius of its old model
-// centre, the closest in radius and place); a dimension whose window is gone
+// centre: the nearest of its own radius, else the closest in radius and
+// place); a dimension whose window is gone
 // or whose circle is not found stays. Each dimension that changed is
 // replaced in sheets. Returns how many changed.
 int32_t followWindowCircleDimensions(Document& sheets, const Document& model);
@@ -33,7 +34,10 @@ int32_t followWindowCircleDimensions(Document& sheets, const Document& model);
 // dimension that moved is replaced in sheets. Returns how many moved.
 // With the model given, a circle dimension that would find no circle at its
 // model place in the window's new drawing but finds one at its paper place
-// (the model moved as a whole and the view's centre with it) stays where it
-// is.
+// (the model moved as a whole and the view's centre with it), or a better
+// one (of its own radius), stays where it is; so does a window's own point
+// of another dimension that lies better on the new drawing at its paper
+// place (a hole's centre there) than at its model place, and the line's
+// place of a linear dimension then follows half the measured points' shift.
 int32_t carryWindowCircleDimensions(Document& sheets, const Object& before, const Object& after,
                                     const Document* model = nullptr);

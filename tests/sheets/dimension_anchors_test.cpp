@@ -7,6 +7,7 @@
 #include "files/obj/obj_import.h"
 #include "files/obj/obj_writer.h"
 #include "files/svg/sheets_svg_writer.h"
+#include "mesh/transformed_copy.h"
 #include "model/document.h"
 #include "sheet_fixtures.h"
 #include "sheets/dimension_anchors.h"
@@ -184,6 +185,40 @@ TEST_F(WindowPointAnchors, TheCentresKeepTheirPlacesInTheViewAsTheWindowChanges)
     EXPECT_DOUBLE_EQ(d->p2, 0.02);
     EXPECT_EQ(d->text, "400");
     EXPECT_EQ(resyncSheetDimensions(sheets, model), 0);
+}
+
+// The whole model moved 500 to the right and the view update centred the
+// window on it again: a dimension from the box's front left corner to the
+// first hole's centre shows where it showed and still reads 300. (The
+// centre was carried to its old place in the model, 10 left of the hole,
+// and the dimension read 200.)
+TEST_F(WindowPointAnchors, ACentreFollowsThePartWhenTheWholeModelMovedAndTheViewFollowed) {
+    Object d = dimension({60, 237, 0}, {66, 242, 0});
+    computeDimensionAnchors(d, sheets, model);
+    ASSERT_EQ(d.extras->dimAnchors->size(), 9u);
+    EXPECT_EQ(d.extras->dimAnchors[1], boxId);
+    EXPECT_EQ(d.extras->dimAnchors[4], -1);
+    const int32_t id = sheets.add(std::move(d))->id;
+    ASSERT_EQ(sheets.find(id)->text, "300");
+
+    for (const std::shared_ptr<const Object>& o : std::vector<std::shared_ptr<const Object>>(model.objects))
+        model.replace(o->id, transformedObject(*o, translationMatrix({500, 0, 0})));
+    // The sheet shown again: the corner goes with the box, the centre stays.
+    resyncSheetDimensions(sheets, model);
+    const Object before = *sheets.find(windowId);
+    Object after = before;
+    after.extras.edit().vp.edit().target.x += 500;
+    carryWindowCircleDimensions(sheets, before, after, &model);
+    sheets.replace(windowId, after);
+    resyncSheetDimensions(sheets, model);
+    const auto moved = sheets.find(id);
+    EXPECT_NEAR(moved->controlPoints[0].x, 60, 1e-9);
+    EXPECT_NEAR(moved->controlPoints[0].y, 237, 1e-9);
+    EXPECT_NEAR(moved->controlPoints[1].x, 66, 1e-9);
+    EXPECT_NEAR(moved->controlPoints[1].y, 242, 1e-9);
+    EXPECT_EQ(moved->text, "300");
+    // Carried again as it is, nothing moves.
+    EXPECT_EQ(carryWindowCircleDimensions(sheets, after, after, &model), 0);
 }
 
 TEST_F(DimensionAnchors, ReopeningTheSavedModelMovesNoDimension) {

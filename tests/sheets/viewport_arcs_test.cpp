@@ -6,7 +6,9 @@
 
 #include "model/document.h"
 #include "mesh/transformed_copy.h"
+#include "model/polyline3d.h"
 #include "model/primitives.h"
+#include "model/sampling.h"
 #include "sheets/viewport_arcs.h"
 #include "sheets/viewport_projection.h"
 #include "sheets/window_circle_dims.h"
@@ -201,6 +203,65 @@ TEST(ViewportArcs, ADiameterStaysOnAHoleWhenTheWholeModelMovedAndTheViewFollowed
         EXPECT_NEAR(kept.controlPoints[2].y, 56, 1e-9);
         EXPECT_EQ(kept.text, "\u00D8 10");
     }
+}
+
+namespace {
+
+// An 80 × 40 plate outline with corners rounded R 10 and a Ø 12 hole at
+// (20, 10), 10 right of the centre of the front left corner's arc, both on
+// z = 10, moved by shift.
+Document roundedPlate(Vec3 shift) {
+    std::vector<Vec3> outline;
+    const Vec3 corners[4] = {{0, 0, 10}, {80, 0, 10}, {80, 40, 10}, {0, 40, 10}};
+    for (int k = 0; k < 4; ++k) {
+        const Vec3 c = corners[k], prev = corners[(k + 3) % 4], next = corners[(k + 1) % 4];
+        std::vector<Vec3> arc;
+        EXPECT_TRUE(cornerFilletPoints(c, vecNormalize(prev - c), vecNormalize(next - c), 10, false, arc));
+        outline.insert(outline.end(), arc.begin(), arc.end());
+    }
+    Plane top;
+    top.origin = {20, 10, 10};
+    std::vector<Vec3> hole = circlePoints(top, top.origin, 6, 48);
+    for (Vec3& p : outline) p += shift;
+    for (Vec3& p : hole) p += shift;
+    Document model;
+    model.add(newCurveObject(outline, true, "Placa", activeDocument().currentLayer));
+    model.add(newCurveObject(hole, true, "Agujero", activeDocument().currentLayer));
+    return model;
+}
+
+}  // namespace
+
+// The model moved 10 to the left (the hole's centre then lies where the
+// centre of the plate's rounded corner lay, and the corner's 10 from there)
+// and the sheet is shown again: an R 10 on that corner follows its own arc,
+// of its own radius, and still reads R 10. (The hole took it: R 6.)
+TEST(ViewportArcs, ARadiusKeepsItsOwnArcWhenAHoleOfAnotherRadiusLiesAsNear) {
+    Document model = roundedPlate({0, 0, 0});
+    Document sheets;
+    sheets.holdsSheets = true;
+    // At 1:2 the corner's centre (10, 10) shows at (35, 45), its arc 5 wide.
+    const int32_t w = sheets.add(window(0, {40, 20, 10}, 0.5))->id;
+    const ViewportDrawing* d = projectViewport(*sheets.find(w), model, 1, true);
+    ASSERT_GE(d->arcs.size(), 5u);
+    Object dim = newCurveObject({}, false, "Cota", activeDocument().currentLayer);
+    dim.annot = AnnotDimension;
+    dim.p0 = 3;
+    dim.p2 = 0.5;
+    const double k = 5 / std::sqrt(2.0);
+    dim.controlPoints = {{35, 45, 0}, {35 - k, 45 - k, 0}, {35 - 2 * k, 45 - 2 * k, 0}};
+    dim.extras.edit().dimAnchors = std::vector<int32_t>{-w, -1, -1};
+    const int32_t id = sheets.add(std::move(dim))->id;
+    ASSERT_EQ(sheets.find(id)->text, "R 10");
+    EXPECT_EQ(followWindowCircleDimensions(sheets, model), 0);
+
+    model = roundedPlate({-10, 0, 0});
+    followWindowCircleDimensions(sheets, model);
+    const Object& there = *sheets.find(id);
+    EXPECT_NEAR(there.controlPoints[0].x, 30, 1e-6);
+    EXPECT_NEAR(there.controlPoints[0].y, 45, 1e-6);
+    EXPECT_NEAR(vecLength(there.controlPoints[1] - there.controlPoints[0]), 5, 1e-6);
+    EXPECT_EQ(there.text, "R 10");
 }
 
 TEST(ViewportArcs, ARadiusOnAWindowsHoleFollowsTheHoleAndTheWindowsScale) {
