@@ -20,6 +20,7 @@
 #include "mesh/connected_parts.h"
 #include "mesh/corner_imprint.h"
 #include "mesh/mesh_query.h"
+#include "mesh/triangle_crossings.h"
 #include "platform/parallel_work.h"
 
 namespace {
@@ -270,10 +271,26 @@ std::vector<Converted> convertPieces(const std::vector<const TriMesh*>& pieces,
         }
     };
     if (meanwhile) {
+        // While meanwhile (the cut of two solids) runs, the operation waits
+        // for it: the pieces' checks share the other processors among them
+        // and leave it its own, which two large solids' checks would
+        // otherwise crowd for most of its run. Once it has ended they take
+        // every processor again.
+        const unsigned share =
+            std::max(1u, (availableProcessors() - 1) / static_cast<unsigned>(std::max<size_t>(pieces.size(), 1)));
+        std::atomic<bool> running{true};
+        const std::function<void()> run = [&] {
+            struct Ended {
+                std::atomic<bool>& flag;
+                ~Ended() { flag = false; }
+            } ended{running};
+            meanwhile();
+        };
         runSideBySide(pieces.size(), true, [&](size_t k) {
             prepare(k);
+            const CrossingThreadBound bound(share, &running);
             checkPrepared(prepared[k]);
-        }, &meanwhile);
+        }, &run);
     } else {
         // Small pieces beside the largest (a tool against a solid) are
         // checked sooner than a thread starts on a busy machine.

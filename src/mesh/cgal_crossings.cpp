@@ -486,6 +486,17 @@ bool slabCrosses(const PairTest& test, std::vector<const Box*>& a, std::vector<c
 constexpr size_t kBoxesPerThread = 8000;
 constexpr size_t kMostThreads = 8;
 
+// The bound a CrossingThreadBound set on this thread (0: none) and the
+// flag it holds by (null: always).
+thread_local unsigned threadBound = 0;
+thread_local const std::atomic<bool>* threadBoundHolds = nullptr;
+
+// The threads a pass over count boxes uses.
+unsigned crossingThreads(size_t count) {
+    const bool bounded = threadBound > 0 && (!threadBoundHolds || threadBoundHolds->load());
+    return workThreads(count, kBoxesPerThread, bounded ? std::min<unsigned>(threadBound, kMostThreads) : kMostThreads);
+}
+
 // ------------------------------------------------------------ cell grid
 //
 // The usual way of finding the pairs: every triangle's box is entered in
@@ -548,32 +559,59 @@ int gridCrosses(const PairTest& test, const TriMesh& mesh, const std::vector<uin
     const size_t na = changed.size(), n = na + others.size();
     if (na == 0 || n < 2) return 0;
     if (n > (size_t{1} << 31)) return -1;
+    // Every pass over the boxes below runs in equal stretches on the
+    // threads the pairs are tested on: on a large solid building the grid
+    // alone cost as much as testing its pairs on those threads.
+    const unsigned workers = crossingThreads(n);
     std::vector<GridBox> boxes(n);
     std::vector<double> extents(n);
+    struct Reach {
+        double low[3], high[3];
+        bool finite = true;
+    };
+    std::vector<Reach> reach(workers);
+    runInParts(n, workers, [&](unsigned part, size_t from, size_t to) {
+        Reach& r = reach[part];
+        for (int d = 0; d < 3; ++d) {
+            r.low[d] = std::numeric_limits<double>::infinity();
+            r.high[d] = -r.low[d];
+        }
+        for (size_t i = from; i < to; ++i) {
+            const uint32_t t = i < na ? changed[i] : others[i - na];
+            GridBox& b = boxes[i];
+            const Vec3* p[3];
+            for (int k = 0; k < 3; ++k)
+                p[k] = &mesh.vertices[static_cast<size_t>(mesh.triangles[3 * static_cast<size_t>(t) + k])];
+            b.lo[0] = std::min({p[0]->x, p[1]->x, p[2]->x});
+            b.hi[0] = std::max({p[0]->x, p[1]->x, p[2]->x});
+            b.lo[1] = std::min({p[0]->y, p[1]->y, p[2]->y});
+            b.hi[1] = std::max({p[0]->y, p[1]->y, p[2]->y});
+            b.lo[2] = std::min({p[0]->z, p[1]->z, p[2]->z});
+            b.hi[2] = std::max({p[0]->z, p[1]->z, p[2]->z});
+            double extent = 0;
+            for (int d = 0; d < 3; ++d) {
+                if (!std::isfinite(b.lo[d]) || !std::isfinite(b.hi[d])) {
+                    r.finite = false;
+                    return;
+                }
+                r.low[d] = std::min(r.low[d], b.lo[d]);
+                r.high[d] = std::max(r.high[d], b.hi[d]);
+                extent = std::max(extent, b.hi[d] - b.lo[d]);
+            }
+            extents[i] = extent;
+        }
+    });
     double low[3], high[3];
     for (int d = 0; d < 3; ++d) {
         low[d] = std::numeric_limits<double>::infinity();
         high[d] = -low[d];
     }
-    for (size_t i = 0; i < n; ++i) {
-        const uint32_t t = i < na ? changed[i] : others[i - na];
-        GridBox& b = boxes[i];
-        const Vec3* p[3];
-        for (int k = 0; k < 3; ++k) p[k] = &mesh.vertices[static_cast<size_t>(mesh.triangles[3 * static_cast<size_t>(t) + k])];
-        b.lo[0] = std::min({p[0]->x, p[1]->x, p[2]->x});
-        b.hi[0] = std::max({p[0]->x, p[1]->x, p[2]->x});
-        b.lo[1] = std::min({p[0]->y, p[1]->y, p[2]->y});
-        b.hi[1] = std::max({p[0]->y, p[1]->y, p[2]->y});
-        b.lo[2] = std::min({p[0]->z, p[1]->z, p[2]->z});
-        b.hi[2] = std::max({p[0]->z, p[1]->z, p[2]->z});
-        double extent = 0;
+    for (const Reach& r : reach) {
+        if (!r.finite) return -1;
         for (int d = 0; d < 3; ++d) {
-            if (!std::isfinite(b.lo[d]) || !std::isfinite(b.hi[d])) return -1;
-            low[d] = std::min(low[d], b.lo[d]);
-            high[d] = std::max(high[d], b.hi[d]);
-            extent = std::max(extent, b.hi[d] - b.lo[d]);
+            low[d] = std::min(low[d], r.low[d]);
+            high[d] = std::max(high[d], r.high[d]);
         }
-        extents[i] = extent;
     }
     std::nth_element(extents.begin(), extents.begin() + static_cast<std::ptrdiff_t>(n / 2), extents.end());
     double size = kCellScale * extents[n / 2];
@@ -586,17 +624,25 @@ int gridCrosses(const PairTest& test, const TriMesh& mesh, const std::vector<uin
     }
     // Count the cells, then enter each box in its cells' buckets.
     std::vector<CellSpan> span(n);
-    size_t entries = 0;
-    for (size_t i = 0; i < n; ++i) {
-        size_t cells = 1;
-        for (int d = 0; d < 3; ++d) {
-            span[i].lo[d] = axis[d].cell(boxes[i].lo[d]);
-            span[i].hi[d] = axis[d].cell(boxes[i].hi[d]);
-            cells *= static_cast<size_t>(span[i].hi[d] - span[i].lo[d] + 1);
+    std::vector<size_t> partEntries(workers, 0);
+    runInParts(n, workers, [&](unsigned part, size_t from, size_t to) {
+        size_t entries = 0;
+        for (size_t i = from; i < to; ++i) {
+            size_t cells = 1;
+            for (int d = 0; d < 3; ++d) {
+                span[i].lo[d] = axis[d].cell(boxes[i].lo[d]);
+                span[i].hi[d] = axis[d].cell(boxes[i].hi[d]);
+                cells *= static_cast<size_t>(span[i].hi[d] - span[i].lo[d] + 1);
+            }
+            entries += cells;
+            // Past the bound in this stretch alone, it is past it in all.
+            if (entries > kCellsPerBox * n) break;
         }
-        entries += cells;
-        if (entries > kCellsPerBox * n) return -1;
-    }
+        partEntries[part] = entries;
+    });
+    size_t entries = 0;
+    for (size_t e : partEntries) entries += e;
+    if (entries > kCellsPerBox * n) return -1;
     size_t buckets = 1;
     while (buckets < entries) buckets <<= 1;
     struct Entry {
@@ -610,7 +656,12 @@ int gridCrosses(const PairTest& test, const TriMesh& mesh, const std::vector<uin
             for (int64_t y = c.lo[1]; y <= c.hi[1]; ++y)
                 for (int64_t z = c.lo[2]; z <= c.hi[2]; ++z) visit(cellKey(x, y, z));
     };
-    for (size_t i = 0; i < n; ++i) eachCell(i, [&](uint64_t key) { ++start[(bucketHash(key) & (buckets - 1)) + 1]; });
+    runInParts(n, workers, [&](unsigned, size_t from, size_t to) {
+        for (size_t i = from; i < to; ++i)
+            eachCell(i, [&](uint64_t key) {
+                std::atomic_ref<uint32_t>(start[(bucketHash(key) & (buckets - 1)) + 1]).fetch_add(1, std::memory_order_relaxed);
+            });
+    });
     // Every two entries of a bucket are compared: a crowd of boxes in a few
     // cells (many tiny triangles beside large ones) is left to the sorted
     // search, whose work follows the pairs that overlap.
@@ -623,17 +674,28 @@ int gridCrosses(const PairTest& test, const TriMesh& mesh, const std::vector<uin
     for (size_t k = 0; k < buckets; ++k) start[k + 1] += start[k];
     std::vector<Entry> cells(entries);
     {
+        // Threads fill a bucket in no set order; each bucket is put back in
+        // the order of its boxes (and of their cells) before its pairs are
+        // tested, the order one thread fills it in.
         std::vector<uint32_t> fill(start.begin(), start.end() - 1);
-        for (size_t i = 0; i < n; ++i)
-            eachCell(i, [&](uint64_t key) {
-                cells[fill[bucketHash(key) & (buckets - 1)]++] = {key, static_cast<uint32_t>(i)};
-            });
+        runInParts(n, workers, [&](unsigned, size_t from, size_t to) {
+            for (size_t i = from; i < to; ++i)
+                eachCell(i, [&](uint64_t key) {
+                    const uint32_t at = std::atomic_ref<uint32_t>(fill[bucketHash(key) & (buckets - 1)])
+                                            .fetch_add(1, std::memory_order_relaxed);
+                    cells[at] = {key, static_cast<uint32_t>(i)};
+                });
+        });
     }
     // The pairs of each bucket, in the cell where their boxes' overlap
     // starts: the larger of their first cells on every axis. A bucket
     // holds its boxes in their order, those of changed first: past them
     // only pairs of others are left, which are not tested.
     auto crossesIn = [&](size_t k) {
+        if (workers > 1 && start[k + 1] - start[k] > 1)
+            std::sort(cells.begin() + start[k], cells.begin() + start[k + 1], [](const Entry& p, const Entry& q) {
+                return p.box < q.box || (p.box == q.box && p.cell < q.cell);
+            });
         for (uint32_t e = start[k]; e < start[k + 1]; ++e) {
             const Entry& x = cells[e];
             if (x.box >= na) break;
@@ -657,7 +719,6 @@ int gridCrosses(const PairTest& test, const TriMesh& mesh, const std::vector<uin
         }
         return false;
     };
-    const unsigned workers = workThreads(n, kBoxesPerThread, kMostThreads);
     std::atomic<bool> found{false};
     constexpr size_t kChunk = 4096;
     runJobs((buckets + kChunk - 1) / kChunk, workers, [&](size_t chunk, unsigned) {
@@ -689,7 +750,7 @@ bool trianglesCross(const TriMesh& mesh, const std::vector<uint32_t>& changed, c
     pb.reserve(b.size());
     for (const Box& x : a) pa.push_back(&x);
     for (const Box& x : b) pb.push_back(&x);
-    const size_t slabs = workThreads(total, kBoxesPerThread, kMostThreads);
+    const size_t slabs = crossingThreads(total);
     if (slabs < 2) return slabCrosses(test, pa, pb, -inf, inf);
     // Slab bounds at even shares of the boxes' lows on their first axis.
     std::vector<double> lows;
@@ -725,6 +786,17 @@ bool trianglesCross(const TriMesh& mesh, const std::vector<uint32_t>& changed, c
         if (!found && slabCrosses(test, sa, sb, low, high)) found = true;
     });
     return found;
+}
+
+CrossingThreadBound::CrossingThreadBound(unsigned most, const std::atomic<bool>* holds)
+    : previousMost_(threadBound), previousHolds_(threadBoundHolds) {
+    threadBound = most;
+    threadBoundHolds = holds;
+}
+
+CrossingThreadBound::~CrossingThreadBound() {
+    threadBound = previousMost_;
+    threadBoundHolds = previousHolds_;
 }
 
 bool meshCrossesItself(const TriMesh& mesh) {

@@ -9,6 +9,7 @@
 // predicates, plain cases first by doubles with a proven bound on their
 // rounding.
 
+#include <atomic>
 #include <cstdint>
 #include <vector>
 
@@ -32,3 +33,21 @@ bool meshCrossesItself(const TriMesh& mesh);
 // predicates alone (no grid, no shortcut). Slow: for tests on small meshes.
 bool trianglesCrossPlainly(const TriMesh& mesh, const std::vector<uint32_t>& changed,
                            const std::vector<uint32_t>& others);
+
+// While one lives, and while *holds is true (always, when holds is null),
+// each pass of the crossing tests the calling thread runs starts at most
+// most threads (the calling one included; 0 lifts the bound), so that
+// tests run side by side with other work that must not wait leave it its
+// processor. The answers do not depend on it. Bounds nest: the last one
+// made holds until it goes.
+class CrossingThreadBound {
+public:
+    explicit CrossingThreadBound(unsigned most, const std::atomic<bool>* holds = nullptr);
+    ~CrossingThreadBound();
+    CrossingThreadBound(const CrossingThreadBound&) = delete;
+    CrossingThreadBound& operator=(const CrossingThreadBound&) = delete;
+
+private:
+    unsigned previousMost_;
+    const std::atomic<bool>* previousHolds_;
+};

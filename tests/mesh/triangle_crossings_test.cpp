@@ -153,6 +153,69 @@ TEST(TriangleCrossings, FindsAPiercingTriangleInEverySlab) {
     }
 }
 
+// A few triangles asked about against a sphere large enough for the grid to
+// be built and searched on several threads (whose threads fill each cell in
+// no set order): the same answers as the plain test of every pair, for
+// sound triangles of the sphere alone, with thin triangles piercing its
+// surface here and there, and with those piercing ones first or last in
+// the list asked about; the same on threads bounded by a
+// CrossingThreadBound; and the whole sphere against the piercing ones.
+TEST(TriangleCrossings, AFewTrianglesAgainstALargeSphereAgreeWithThePlainPairTest) {
+    std::vector<Vec3> profile(101);
+    for (int i = 0; i <= 100; ++i) {
+        const double phi = i * std::numbers::pi / 100;
+        profile[i] = {std::sin(phi), 0, -std::cos(phi)};
+    }
+    profile.front() = {0, 0, -1};
+    profile.back() = {0, 0, 1};
+    TriMesh m = revolveProfile(profile, false, {0, 0, 0}, {0, 0, 1}, 2 * std::numbers::pi, 170);
+    const uint32_t sphereTriangles = static_cast<uint32_t>(m.triangles.size() / 3);
+    ASSERT_GT(sphereTriangles, 32000u);
+    std::vector<uint32_t> piercing;
+    for (double x : {-0.99, -0.5, 0.0, 0.37, 0.99}) {
+        const double y = std::sqrt(1 - x * x);
+        const int32_t base = static_cast<int32_t>(m.vertices.size());
+        m.vertices.insert(m.vertices.end(), {{x, 0.8 * y, -0.001}, {x, 1.1 * y + 0.01, -0.001}, {x, y, 0.002}});
+        m.triangles.insert(m.triangles.end(), {base, base + 1, base + 2});
+        piercing.push_back(static_cast<uint32_t>(m.triangles.size() / 3 - 1));
+    }
+    std::vector<uint32_t> sound, others;
+    for (uint32_t t = 0; t < sphereTriangles; ++t) (t % 997 == 0 ? sound : others).push_back(t);
+    std::vector<uint32_t> soundThenPiercing = sound, piercingThenSound = piercing;
+    soundThenPiercing.insert(soundThenPiercing.end(), piercing.begin(), piercing.end());
+    piercingThenSound.insert(piercingThenSound.end(), sound.begin(), sound.end());
+    struct Case {
+        const char* name;
+        const std::vector<uint32_t>& changed;
+        bool crosses;
+    };
+    const Case cases[] = {{"sound", sound, false},
+                          {"piercing", piercing, true},
+                          {"sound then piercing", soundThenPiercing, true},
+                          {"piercing then sound", piercingThenSound, true}};
+    for (const Case& c : cases) {
+        EXPECT_EQ(trianglesCrossPlainly(m, c.changed, others), c.crosses) << c.name;
+        // Unbounded and bounded to one or three threads, twice each, and
+        // bounded to one by a flag held and then let go.
+        for (unsigned most : {0u, 1u, 3u, 0u, 1u, 3u}) {
+            const CrossingThreadBound bound(most);
+            EXPECT_EQ(trianglesCross(m, c.changed, others), c.crosses) << c.name << ", threads " << most;
+        }
+        std::atomic<bool> holds{true};
+        const CrossingThreadBound bound(1, &holds);
+        EXPECT_EQ(trianglesCross(m, c.changed, others), c.crosses) << c.name << ", bound held";
+        holds = false;
+        EXPECT_EQ(trianglesCross(m, c.changed, others), c.crosses) << c.name << ", bound let go";
+    }
+    // The whole sphere asked about against the piercing triangles: pairs
+    // of the sphere's triangles with those, which come last in every cell,
+    // cross (too many pairs for the plain test; the answer is plain from
+    // the drawing).
+    std::vector<uint32_t> sphere(sphereTriangles);
+    for (uint32_t t = 0; t < sphereTriangles; ++t) sphere[t] = t;
+    for (int round = 0; round < 8; ++round) EXPECT_TRUE(trianglesCross(m, sphere, piercing)) << "round " << round;
+}
+
 TriMesh meshOf(std::vector<Vec3> vertices, std::vector<int32_t> triangles) {
     TriMesh m;
     m.vertices = std::move(vertices);
