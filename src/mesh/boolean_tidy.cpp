@@ -122,13 +122,7 @@ bool pairEdges(const TriMesh& mesh, std::vector<int64_t>& twin,
 class FlipTwins {
 public:
     // False when pairEdges is.
-    bool start(const TriMesh& mesh) {
-        if (!pairEdges(mesh, twin)) return false;
-        const std::vector<int32_t>& tri = mesh.triangles;
-        starts_.assign(mesh.vertices.size(), {});
-        for (size_t c = 0; c < twin.size(); ++c) starts_[static_cast<size_t>(tri[c])].push_back(static_cast<uint32_t>(c));
-        return true;
-    }
+    bool start(const TriMesh& mesh) { return pairEdges(mesh, twin); }
 
     // Triangles t and u of mesh now have other corners; before holds their
     // corners as they were (t's three, then u's). False when pairEdges on
@@ -136,15 +130,25 @@ public:
     bool changed(const TriMesh& mesh, size_t t, size_t u, const std::array<int32_t, 6>& before) {
         const std::vector<int32_t>& tri = mesh.triangles;
         const size_t corners[6] = {3 * t, 3 * t + 1, 3 * t + 2, 3 * u, 3 * u + 1, 3 * u + 2};
+        // The corners by vertex are listed at the first change (most meshes
+        // have no flip to make), from the mesh as it is now.
+        const bool listed = !starts_.empty();
+        if (!listed) {
+            starts_.assign(mesh.vertices.size(), {});
+            for (size_t c = 0; c < twin.size(); ++c)
+                starts_[static_cast<size_t>(tri[c])].push_back(static_cast<uint32_t>(c));
+        }
         std::vector<uint64_t> keys;
         for (size_t k = 0; k < 6; ++k) {
             const size_t c = corners[k], next = corners[k - k % 3 + (k + 1) % 3];
             keys.push_back(undirectedKey(before[k], before[k - k % 3 + (k + 1) % 3]));
             keys.push_back(undirectedKey(tri[c], tri[next]));
+            if (!listed) continue;
             std::vector<uint32_t>& from = starts_[static_cast<size_t>(before[k])];
             from.erase(std::find(from.begin(), from.end(), static_cast<uint32_t>(c)));
         }
-        for (size_t c : corners) starts_[static_cast<size_t>(tri[c])].push_back(static_cast<uint32_t>(c));
+        if (listed)
+            for (size_t c : corners) starts_[static_cast<size_t>(tri[c])].push_back(static_cast<uint32_t>(c));
         std::sort(keys.begin(), keys.end());
         keys.erase(std::unique(keys.begin(), keys.end()), keys.end());
         std::vector<uint32_t> group;
