@@ -39,6 +39,61 @@ std::vector<std::pair<uint64_t, uint32_t>> edgesByKey(const TriMesh& mesh) {
     return edges;
 }
 
+// Pairs the corners starting the directed edges of one undirected edge
+// (key), given by cornerAt(0 .. n - 1) in increasing order, as pairEdges
+// does: twin is set for those paired and left as it is for the others.
+// False when faces around a crowded edge do not alternate in orientation.
+template <class CornerAt>
+bool pairEdgeGroup(const TriMesh& mesh, uint64_t key, size_t n, const CornerAt& cornerAt, std::vector<int64_t>& twin,
+                   const std::unordered_set<uint64_t>* acrossOutside) {
+    const std::vector<int32_t>& tri = mesh.triangles;
+    const std::vector<Vec3>& vx = mesh.vertices;
+    if (n == 2) {
+        const uint32_t c0 = cornerAt(0), c1 = cornerAt(1);
+        if (tri[c0] == tri[nextCorner(c1)]) {
+            twin[c0] = c1;
+            twin[c1] = c0;
+        }
+    } else if (n > 2 && n % 2 == 0) {
+        // Faces sorted by their angle about the edge a -> b (a the lower
+        // index); the outward normal of each tells on which side of it
+        // the inside lies.
+        const int32_t a = std::min(tri[cornerAt(0)], tri[nextCorner(cornerAt(0))]);
+        const int32_t b = std::max(tri[cornerAt(0)], tri[nextCorner(cornerAt(0))]);
+        const Vec3 d = vecNormalize(vx[b] - vx[a]);
+        const Plane frame = planeFrameFromNormal(vx[a], d);
+        struct Face {
+            double angle;
+            uint32_t corner;
+            bool insideBefore;  // the inside lies at smaller angles
+        };
+        std::vector<Face> faces;
+        for (size_t k = 0; k < n; ++k) {
+            const uint32_t c = cornerAt(k);
+            const Vec3 w = vx[tri[prevCorner(c)]] - vx[a];
+            const Vec2 q = planeCoords(frame, vx[a] + w);
+            const Vec3 normal = vecCross(vx[tri[nextCorner(c)]] - vx[tri[c]], vx[tri[prevCorner(c)]] - vx[tri[c]]);
+            // d × w points toward growing angles.
+            faces.push_back({std::atan2(q.y, q.x), c, vecDot(normal, vecCross(d, w)) > 0});
+        }
+        std::sort(faces.begin(), faces.end(), [](const Face& x, const Face& y) { return x.angle < y.angle; });
+        const bool outside = acrossOutside && acrossOutside->count(key);
+        for (size_t k = 0; k < n; ++k) {
+            const Face& f = faces[k];
+            const Face& g = faces[(k + 1) % n];
+            if (f.insideBefore == g.insideBefore) return false;
+            // The wedge between f and g is inside when g has the inside
+            // before it; then f and g bound one piece of the solid.
+            // Across the outside, they bound one piece of empty space.
+            if (g.insideBefore == outside) continue;
+            if (tri[f.corner] != tri[nextCorner(g.corner)]) return false;
+            twin[f.corner] = g.corner;
+            twin[g.corner] = f.corner;
+        }
+    }
+    return true;
+}
+
 // Twin of each corner's edge: the corner of the neighbouring triangle that
 // starts the reverse edge, or -1. Around an edge with more than two faces
 // the faces are paired across the inside of the solid, or across the
@@ -46,61 +101,79 @@ std::vector<std::pair<uint64_t, uint32_t>> edgesByKey(const TriMesh& mesh) {
 // when they do not alternate in orientation (no consistent pairing exists).
 bool pairEdges(const TriMesh& mesh, std::vector<int64_t>& twin,
                const std::unordered_set<uint64_t>* acrossOutside = nullptr) {
-    const std::vector<int32_t>& tri = mesh.triangles;
-    const std::vector<Vec3>& vx = mesh.vertices;
     const auto edges = edgesByKey(mesh);
     twin.assign(edges.size(), -1);
     for (size_t i = 0; i < edges.size();) {
         size_t j = i;
         while (j < edges.size() && edges[j].first == edges[i].first) ++j;
-        const size_t n = j - i;
-        if (n == 2) {
-            const uint32_t c0 = edges[i].second, c1 = edges[i + 1].second;
-            if (tri[c0] == tri[nextCorner(c1)]) {
-                twin[c0] = c1;
-                twin[c1] = c0;
-            }
-        } else if (n > 2 && n % 2 == 0) {
-            // Faces sorted by their angle about the edge a -> b (a the lower
-            // index); the outward normal of each tells on which side of it
-            // the inside lies.
-            const int32_t a = std::min(tri[edges[i].second], tri[nextCorner(edges[i].second)]);
-            const int32_t b = std::max(tri[edges[i].second], tri[nextCorner(edges[i].second)]);
-            const Vec3 d = vecNormalize(vx[b] - vx[a]);
-            const Plane frame = planeFrameFromNormal(vx[a], d);
-            struct Face {
-                double angle;
-                uint32_t corner;
-                bool insideBefore;  // the inside lies at smaller angles
-            };
-            std::vector<Face> faces;
-            for (size_t k = i; k < j; ++k) {
-                const uint32_t c = edges[k].second;
-                const Vec3 w = vx[tri[prevCorner(c)]] - vx[a];
-                const Vec2 q = planeCoords(frame, vx[a] + w);
-                const Vec3 normal = vecCross(vx[tri[nextCorner(c)]] - vx[tri[c]], vx[tri[prevCorner(c)]] - vx[tri[c]]);
-                // d × w points toward growing angles.
-                faces.push_back({std::atan2(q.y, q.x), c, vecDot(normal, vecCross(d, w)) > 0});
-            }
-            std::sort(faces.begin(), faces.end(), [](const Face& x, const Face& y) { return x.angle < y.angle; });
-            const bool outside = acrossOutside && acrossOutside->count(edges[i].first);
-            for (size_t k = 0; k < n; ++k) {
-                const Face& f = faces[k];
-                const Face& g = faces[(k + 1) % n];
-                if (f.insideBefore == g.insideBefore) return false;
-                // The wedge between f and g is inside when g has the inside
-                // before it; then f and g bound one piece of the solid.
-                // Across the outside, they bound one piece of empty space.
-                if (g.insideBefore == outside) continue;
-                if (tri[f.corner] != tri[nextCorner(g.corner)]) return false;
-                twin[f.corner] = g.corner;
-                twin[g.corner] = f.corner;
-            }
-        }
+        if (!pairEdgeGroup(mesh, edges[i].first, j - i, [&](size_t k) { return edges[i + k].second; }, twin,
+                           acrossOutside))
+            return false;
         i = j;
     }
     return true;
 }
+
+// The twins of pairEdges kept up to date while edges are flipped: after two
+// triangles change their corners, only the edges they had and have now are
+// paired again, which gives what pairEdges gives on the changed mesh (every
+// other edge keeps its faces) at the cost of a few fans instead of a sort of
+// the whole mesh.
+class FlipTwins {
+public:
+    // False when pairEdges is.
+    bool start(const TriMesh& mesh) { return pairEdges(mesh, twin); }
+
+    // Triangles t and u of mesh now have other corners; before holds their
+    // corners as they were (t's three, then u's). False when pairEdges on
+    // the changed mesh is.
+    bool changed(const TriMesh& mesh, size_t t, size_t u, const std::array<int32_t, 6>& before) {
+        const std::vector<int32_t>& tri = mesh.triangles;
+        const size_t corners[6] = {3 * t, 3 * t + 1, 3 * t + 2, 3 * u, 3 * u + 1, 3 * u + 2};
+        // The corners by vertex are listed at the first change (most meshes
+        // have no flip to make), from the mesh as it is now.
+        const bool listed = !starts_.empty();
+        if (!listed) {
+            starts_.assign(mesh.vertices.size(), {});
+            for (size_t c = 0; c < twin.size(); ++c)
+                starts_[static_cast<size_t>(tri[c])].push_back(static_cast<uint32_t>(c));
+        }
+        std::vector<uint64_t> keys;
+        for (size_t k = 0; k < 6; ++k) {
+            const size_t c = corners[k], next = corners[k - k % 3 + (k + 1) % 3];
+            keys.push_back(undirectedKey(before[k], before[k - k % 3 + (k + 1) % 3]));
+            keys.push_back(undirectedKey(tri[c], tri[next]));
+            if (!listed) continue;
+            std::vector<uint32_t>& from = starts_[static_cast<size_t>(before[k])];
+            from.erase(std::find(from.begin(), from.end(), static_cast<uint32_t>(c)));
+        }
+        if (listed)
+            for (size_t c : corners) starts_[static_cast<size_t>(tri[c])].push_back(static_cast<uint32_t>(c));
+        std::sort(keys.begin(), keys.end());
+        keys.erase(std::unique(keys.begin(), keys.end()), keys.end());
+        std::vector<uint32_t> group;
+        for (uint64_t key : keys) {
+            const int32_t a = static_cast<int32_t>(key >> 32), b = static_cast<int32_t>(key & 0xffffffffu);
+            group.clear();
+            auto collect = [&](int32_t from, int32_t to) {
+                for (uint32_t c : starts_[static_cast<size_t>(from)])
+                    if (tri[nextCorner(c)] == to) group.push_back(c);
+            };
+            collect(a, b);
+            if (a != b) collect(b, a);
+            std::sort(group.begin(), group.end());
+            for (uint32_t c : group) twin[c] = -1;
+            if (!pairEdgeGroup(mesh, key, group.size(), [&](size_t k) { return group[k]; }, twin, nullptr))
+                return false;
+        }
+        return true;
+    }
+
+    std::vector<int64_t> twin;
+
+private:
+    std::vector<std::vector<uint32_t>> starts_;  // by vertex: the corners whose edges start there
+};
 
 }  // namespace
 
@@ -411,8 +484,9 @@ bool partTouchingSheets(TriMesh& mesh, double reach) {
 size_t flipRoundingCaps(TriMesh& mesh, double tol, bool ontoExistingEdges) {
     const size_t nc = mesh.triangles.size() - mesh.triangles.size() % 3;
     if (nc == 0 || !(tol > 0)) return 0;
-    std::vector<int64_t> twin;
-    if (!pairEdges(mesh, twin)) return 0;
+    FlipTwins twins;
+    if (!twins.start(mesh)) return 0;
+    const std::vector<int64_t>& twin = twins.twin;
     std::vector<int32_t>& tri = mesh.triangles;
     const std::vector<Vec3>& vx = mesh.vertices;
     // Edges by their ends, to refuse a flip onto an existing edge.
@@ -448,6 +522,8 @@ size_t flipRoundingCaps(TriMesh& mesh, double tol, bool ontoExistingEdges) {
             !(vecDot(vecCross(vx[d] - vx[c], vx[b] - vx[c]), n) > 0))
             continue;
         const size_t u = ua / 3;
+        const std::array<int32_t, 6> before = {tri[3 * t], tri[3 * t + 1], tri[3 * t + 2],
+                                                tri[3 * u], tri[3 * u + 1], tri[3 * u + 2]};
         tri[3 * t] = c;
         tri[3 * t + 1] = a;
         tri[3 * t + 2] = d;
@@ -461,7 +537,7 @@ size_t flipRoundingCaps(TriMesh& mesh, double tol, bool ontoExistingEdges) {
         // A flip onto an existing edge leaves a fin for the caller to remove.
         if (existing) return flips;
         // The twins around the two triangles changed: find them afresh.
-        if (!pairEdges(mesh, twin)) return flips;
+        if (!twins.changed(mesh, t, u, before)) return flips;
     }
     return flips;
 }
@@ -469,8 +545,9 @@ size_t flipRoundingCaps(TriMesh& mesh, double tol, bool ontoExistingEdges) {
 size_t flipFoldedEdges(TriMesh& mesh, double fold) {
     const size_t nc = mesh.triangles.size() - mesh.triangles.size() % 3;
     if (nc == 0 || !(fold > 0)) return 0;
-    std::vector<int64_t> twin;
-    if (!pairEdges(mesh, twin)) return 0;
+    FlipTwins twins;
+    if (!twins.start(mesh)) return 0;
+    const std::vector<int64_t>& twin = twins.twin;
     std::vector<int32_t>& tri = mesh.triangles;
     const std::vector<Vec3>& vx = mesh.vertices;
     std::unordered_map<uint64_t, int> edges;
@@ -493,6 +570,8 @@ size_t flipFoldedEdges(TriMesh& mesh, double fold) {
         // the other, and they cover that one but for the wedge.
         const Vec3 p = normalOf(a, d, c), q = normalOf(d, b, c);
         if (!(vecLength(p) > 0) || !(vecLength(q) > 0) || !(vecDot(p, q) > 0)) continue;
+        const std::array<int32_t, 6> before = {tri[3 * t], tri[3 * t + 1], tri[3 * t + 2],
+                                                tri[3 * u], tri[3 * u + 1], tri[3 * u + 2]};
         tri[3 * t] = a;
         tri[3 * t + 1] = d;
         tri[3 * t + 2] = c;
@@ -503,7 +582,7 @@ size_t flipFoldedEdges(TriMesh& mesh, double fold) {
         edges[undirectedKey(c, d)] = 1;
         ++flips;
         // The twins around the two triangles changed: find them afresh.
-        if (!pairEdges(mesh, twin)) return flips;
+        if (!twins.changed(mesh, t, u, before)) return flips;
     }
     return flips;
 }

@@ -777,6 +777,34 @@ TEST(BooleanTidy, CapsThatRoundingFoldsAreFlipped) {
     EXPECT_NEAR(meshVolume(split), 1, 1e-15);
 }
 
+TEST(BooleanTidy, ACapFlippedOntoTheTriangleAnotherFlipMadeFollowsIt) {
+    // The cube's front face holds two corners a rounding step above its
+    // bottom edge, at x = 0.3 (8) and 0.6 (9). The cap (0, 1, 9) flips with
+    // the bottom triangle (0, 2, 1) into (9, 0, 2) and (9, 2, 1); the cap
+    // (0, 9, 8) then lies on the new triangle (9, 0, 2), not on the cap it
+    // bordered before, and flips with it into (8, 0, 2) and (8, 2, 9).
+    const double e = 1e-17;
+    TriMesh caps;
+    caps.vertices = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}, {0, 0, 1}, {1, 0, 1}, {1, 1, 1}, {0, 1, 1},
+                     {0.3, 0, e}, {0.6, 0, e}};
+    caps.triangles = {
+        0, 2, 1, 0, 3, 2,                                  // bottom
+        4, 5, 6, 4, 6, 7,                                  // top
+        0, 1, 9, 0, 9, 8,                                  // the two caps on the front
+        0, 8, 4, 8, 9, 4, 9, 5, 4, 9, 1, 5,                // the rest of the front
+        1, 2, 6, 1, 6, 5, 2, 3, 7, 2, 7, 6, 3, 0, 4, 3, 4, 7,
+    };
+    ASSERT_TRUE(isClosedManifoldMesh(caps));
+    std::vector<int32_t> expected = caps.triangles;
+    const std::vector<int32_t> flipped = {9, 2, 1, 0, 3, 2, 4, 5, 6, 4, 6, 7, 8, 2, 9, 8, 0, 2};
+    std::copy(flipped.begin(), flipped.end(), expected.begin());
+    EXPECT_EQ(flipRoundingCaps(caps, 1e-12), 2u);
+    EXPECT_EQ(caps.triangles, expected);
+    EXPECT_TRUE(isClosedManifoldMesh(caps));
+    EXPECT_TRUE(engineAcceptsSolid(caps));
+    EXPECT_NEAR(meshVolume(caps), 1, 1e-15);
+}
+
 TEST(BooleanChain, NearValuesOfTheOperandsAreMadeEqual) {
     // A sphere whose equator lies a rounding step below the top of a box
     // (z = 0.99999999999999989 for 1, as sines and cosines make it): the
