@@ -562,6 +562,24 @@ inline void typeBox(const ScratchDir& dir, ProgramLayout& layout, const std::str
     ASSERT_NO_FATAL_FAILURE(extrudeTheOutline(dir, layout, log, height));
 }
 
+// A box drawn with "Caja" ("CA") from the origin, typed with the pointer on
+// the plan (view 0): its opposite corner ("200,100") and height ("80"), then
+// waits until the model holds it. Checks each step (call it through
+// ASSERT_NO_FATAL_FAILURE).
+inline void typeBoxFromTheOrigin(const ScratchDir& dir, ProgramLayout& layout, const std::string& log,
+                                 const std::string& corner, const std::string& height) {
+    const WindowRect plan = layout.rect("vista 0");
+    ASSERT_TRUE(click(plan.centreX(), plan.centreY()));
+    pause(500);
+    ASSERT_TRUE(startTool(log, "CA", "Caja")) << readWhole(log);
+    for (const std::string& text : {std::string("0,0,0"), corner, height}) {
+        typeLine(text);
+        pause(500);
+    }
+    ASSERT_TRUE(waitForLayout(dir, layout, 30, [](const ProgramLayout& l) { return l.text("fendros") == "1"; }))
+        << readWhole(log);
+}
+
 // Waits until the layout file shows the menu of that menu-bar title open
 // ("" for no menu open). Between readings the mouse moves by a pixel and
 // back at (mx, my), as a hand's would: the program draws after input events.

@@ -44,16 +44,7 @@ TEST(GrownViewsWindow, F5KeepsTheGrownViewsClearOfTheSectionBesideThem) {
     ASSERT_TRUE(program.start(dir, answer, "vista 2"));
 
     // The box, typed with the pointer on the plan.
-    const WindowRect plan = layout.rect("vista 0");
-    ASSERT_TRUE(click(plan.centreX(), plan.centreY()));
-    pause(500);
-    ASSERT_TRUE(startTool(log, "CA", "Caja")) << readWhole(log);
-    for (const char* text : {"0,0,0", "200,100", "80"}) {
-        typeLine(text);
-        pause(500);
-    }
-    ASSERT_TRUE(waitForLayout(dir, layout, 30, [](const ProgramLayout& l) { return l.text("fendros") == "1"; }))
-        << readWhole(log);
+    ASSERT_NO_FATAL_FAILURE(typeBoxFromTheOrigin(dir, layout, log, "200,100", "80"));
 
     // The three views at 1:2, then the section along y = 50 at 1:2.
     ASSERT_TRUE(chooseMenuEntry(dir, layout, "Archivo", "Vistas: alzado, planta y perfil\u2026"));

@@ -35,16 +35,7 @@ TEST(PushPullSeamWindow, AnEndFacePulledLongerLeavesAnOrdinaryBoxWithoutHiddenLi
     ASSERT_TRUE(program.start(dir, answer, "vista 2"));
 
     // The box, typed with the pointer on the plan.
-    const WindowRect plan = layout.rect("vista 0");
-    ASSERT_TRUE(click(plan.centreX(), plan.centreY()));
-    pause(500);
-    ASSERT_TRUE(startTool(log, "CA", "Caja")) << readWhole(log);
-    for (const char* text : {"0,0,0", "100,50", "30"}) {
-        typeLine(text);
-        pause(500);
-    }
-    ASSERT_TRUE(waitForLayout(dir, layout, 30, [](const ProgramLayout& l) { return l.text("fendros") == "1"; }))
-        << readWhole(log);
+    ASSERT_NO_FATAL_FAILURE(typeBoxFromTheOrigin(dir, layout, log, "100,50", "30"));
 
     // Its three views on the sheet, hidden lines dashed.
     ASSERT_TRUE(chooseMenuEntry(dir, layout, "Archivo", "Vistas: alzado, planta y perfil\u2026"));
