@@ -201,6 +201,11 @@ private:
         data.scale = scale_;
         data.name = label_;
         data.locked = false;
+        // The detail is a window of its own: it joins neither the source's
+        // placing (the view update would size it to the whole model and
+        // move the placing's windows around it) nor its key plan.
+        data.placement = 0;
+        data.keyPlan.clear();
         const double ratio = scale_ / std::max(1e-12, window_->extras->vp->scale);
         double w = (b.max.x - b.min.x) * ratio, h = (b.max.y - b.min.y) * ratio;
         const double pw = doc.page.paperWidth / (k > 0 ? k : 1), ph = doc.page.paperHeight / (k > 0 ? k : 1);

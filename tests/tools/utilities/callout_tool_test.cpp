@@ -26,13 +26,16 @@ protected:
             if (o.label == label || o.label == "[" + label + "]") o.action();
     }
     // A locked 200 × 100 plan window at 1:50 with its corner at the origin,
-    // looking at the model origin (shown at the frame's middle, (100, 50)).
+    // looking at the model origin (shown at the frame's middle, (100, 50)),
+    // placed by the views command with a key plan of pieces not drawn.
     static int32_t window(int kind = 0) {
         VpData vp;
         vp.kind = kind;
         vp.scale = 0.02;
         vp.distance = kind == 8 ? 5000 : 0;
         vp.locked = true;
+        vp.placement = 7;
+        vp.keyPlan = {0, 0, 0, 0};
         const Vec3 corner{0, 0, 0};
         return addViewportWindow(activeDocument(), vp, 200, 100, &corner);
     }
@@ -69,6 +72,10 @@ TEST_F(CalloutToolTest, AFrameInAWindowMakesAnEnlargedWindow) {
     EXPECT_DOUBLE_EQ(made.scale, 0.1);
     EXPECT_FALSE(made.locked);
     EXPECT_EQ(made.name, "Detalle 1");
+    // A window of its own: outside the source's placing (the view update
+    // would size it to the whole model) and without its key plan.
+    EXPECT_EQ(made.placement, 0);
+    EXPECT_TRUE(made.keyPlan.empty());
     // The frame's middle (110, 55) shows the model point (500, 250).
     EXPECT_NEAR(made.target.x, 500, 1e-9);
     EXPECT_NEAR(made.target.y, 250, 1e-9);
