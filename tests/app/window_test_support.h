@@ -621,3 +621,25 @@ inline bool chooseMenuEntry(const ScratchDir& dir, ProgramLayout& layout, const 
     pause(600);
     return xdotool("click 1");
 }
+
+// From the sheets: the 3D model zoomed to everything, the face in the middle
+// of a view ("vista 0" the plan, "vista 2" the right view) pushed or pulled
+// by mm with "P", then back on the sheets and F5 until the log says the
+// views were updated. Checks each step (call it through
+// ASSERT_NO_FATAL_FAILURE).
+inline void pushFaceInViewAndUpdate(const ScratchDir& dir, ProgramLayout& layout, const std::string& log,
+                                    const std::string& view, const std::string& mm) {
+    run("key Escape");
+    const WindowRect model3d = layout.rect("bot\u00f3n 3D");
+    ASSERT_TRUE(clickUntilText(model3d.centreX(), model3d.centreY(), dir.file("layout.txt"), "espacio\tmodelo"));
+    ASSERT_TRUE(chooseMenuEntry(dir, layout, "Ver", "Zoom extensi\u00f3n"));
+    pause(1000);
+    ASSERT_TRUE(waitForLayout(dir, layout, 30, [&view](const ProgramLayout& l) { return l.has(view); }));
+    const WindowRect face = layout.rect(view);
+    ASSERT_TRUE(pushFaceAt(log, face.centreX(), face.centreY(), mm)) << readWhole(log);
+    const WindowRect paper = layout.rect("bot\u00f3n 2D");
+    ASSERT_TRUE(clickUntilText(paper.centreX(), paper.centreY(), dir.file("layout.txt"), "espacio\tl\u00e1minas"));
+    pause(500);
+    run("key F5");
+    ASSERT_TRUE(waitForText(log, "Vistas actualizadas con el modelo", 30)) << readWhole(log);
+}

@@ -67,21 +67,9 @@ TEST(GrownViewsWindow, F5KeepsTheGrownViewsClearOfTheSectionBesideThem) {
     const std::vector<std::vector<double>> before = windowFrames(savedProjectSheets(dir));
     ASSERT_EQ(before.size(), 5u) << savedProjectSheets(dir);
 
-    // In 3D the box's end face (x = 200, seen by the right view) pulled 40.
-    run("key Escape");
-    ASSERT_TRUE(clickUntilText(model3d.centreX(), model3d.centreY(), dir.file("layout.txt"), "espacio\tmodelo"));
-    ASSERT_TRUE(chooseMenuEntry(dir, layout, "Ver", "Zoom extensi\u00f3n"));
-    pause(1000);
-    ASSERT_TRUE(waitForLayout(dir, layout, 30, [](const ProgramLayout& l) { return l.has("vista 2"); }));
-    const WindowRect side = layout.rect("vista 2");
-    ASSERT_TRUE(pushFaceAt(log, side.centreX(), side.centreY(), "40")) << readWhole(log);
-
-    // Back on the sheet, F5.
-    const WindowRect paper = layout.rect("bot\u00f3n 2D");
-    ASSERT_TRUE(clickUntilText(paper.centreX(), paper.centreY(), dir.file("layout.txt"), "espacio\tl\u00e1minas"));
-    pause(500);
-    run("key F5");
-    ASSERT_TRUE(waitForText(log, "Vistas actualizadas con el modelo", 30)) << readWhole(log);
+    // In 3D the box's end face (x = 200, seen by the right view) pulled 40;
+    // back on the sheet, F5.
+    ASSERT_NO_FATAL_FAILURE(pushFaceInViewAndUpdate(dir, layout, log, "vista 2", "40"));
     // The elevation, first in the file, 20 mm wider: 240 · 0.5 + 12.
     ASSERT_TRUE(saveProjectUntil(dir, model, [&](const std::string&) {
         const std::vector<std::vector<double>> f = windowFrames(savedProjectSheets(dir));

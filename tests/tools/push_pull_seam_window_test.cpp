@@ -53,19 +53,7 @@ TEST(PushPullSeamWindow, AnEndFacePulledLongerLeavesAnOrdinaryBoxWithoutHiddenLi
 
     // In 3D, zoomed to the box, the right view shows its end face in the
     // middle: "P", a click there, 20. Back on the sheet, F5.
-    run("key Escape");
-    const WindowRect model3d = layout.rect("bot\u00f3n 3D");
-    ASSERT_TRUE(clickUntilText(model3d.centreX(), model3d.centreY(), dir.file("layout.txt"), "espacio\tmodelo"));
-    ASSERT_TRUE(chooseMenuEntry(dir, layout, "Ver", "Zoom extensi\u00f3n"));
-    pause(1000);
-    ASSERT_TRUE(waitForLayout(dir, layout, 30, [](const ProgramLayout& l) { return l.has("vista 2"); }));
-    const WindowRect side = layout.rect("vista 2");
-    ASSERT_TRUE(pushFaceAt(log, side.centreX(), side.centreY(), "20")) << readWhole(log);
-    const WindowRect paper = layout.rect("bot\u00f3n 2D");
-    ASSERT_TRUE(clickUntilText(paper.centreX(), paper.centreY(), dir.file("layout.txt"), "espacio\tl\u00e1minas"));
-    pause(500);
-    run("key F5");
-    ASSERT_TRUE(waitForText(log, "Vistas actualizadas con el modelo", 30)) << readWhole(log);
+    ASSERT_NO_FATAL_FAILURE(pushFaceInViewAndUpdate(dir, layout, log, "vista 2", "20"));
 
     // The saved model: one box 120 long, 8 corners, 12 triangles, 12 edges.
     std::string text;

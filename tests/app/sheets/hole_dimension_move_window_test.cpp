@@ -28,6 +28,32 @@
 
 namespace {
 
+// The plan window placed from (20, 20) to (x1, y1) on the sheet, looking at
+// the model point (40, 20, 5) at the scale, as the view update frames it;
+// returns its id.
+int32_t addPlacedPlan(Document& sheets, double x1, double y1, double scale) {
+    Object plan;
+    plan.annot = AnnotViewport;
+    plan.name = "Ventana";
+    plan.points = {{20, 20, 0}, {x1, 20, 0}, {x1, y1, 0}, {20, y1, 0}};
+    plan.closed = true;
+    VpData& vp = plan.extras.edit().vp.edit();
+    vp.kind = 0;
+    vp.target = {40, 20, 5};
+    vp.scale = scale;
+    vp.placement = 1;
+    return sheets.add(std::move(plan))->id;
+}
+
+// The project "placa" written as a folder; returns the sheets file's path.
+std::string writePlateProject(const ScratchDir& dir, const Document& model, const Document& sheets) {
+    std::filesystem::create_directories(dir.file("placa"));
+    writeWhole(dir.file("placa/placa.obj"), writeObj(model, ObjWriteOptions{}));
+    const std::string svg = dir.file("placa/placa.svg");
+    writeWhole(svg, writeDocumentSvg(sheets, &model));
+    return svg;
+}
+
 // The plate (80 × 40 × 10, hole of radius 5 at (20, 20)) in the model; on
 // the sheet its plan at 1:1, placed (the view update frames it), with its
 // frame as the update makes it (92 × 52, the drawing and 6 mm each side)
@@ -37,17 +63,7 @@ std::string writeProject(const ScratchDir& dir) {
     model.add(newMeshObject(fixtures::plateWithHole(20, 20, 5), "Placa", 0));
     Document sheets;
     sheets.holdsSheets = true;
-    Object plan;
-    plan.annot = AnnotViewport;
-    plan.name = "Ventana";
-    plan.points = {{20, 20, 0}, {112, 20, 0}, {112, 72, 0}, {20, 72, 0}};
-    plan.closed = true;
-    VpData& vp = plan.extras.edit().vp.edit();
-    vp.kind = 0;
-    vp.target = {40, 20, 5};
-    vp.scale = 1;
-    vp.placement = 1;
-    const int32_t w = sheets.add(std::move(plan))->id;
+    const int32_t w = addPlacedPlan(sheets, 112, 72, 1);
     Object dim = newCurveObject({}, false, "Cota", 0);
     dim.annot = AnnotDimension;
     dim.p0 = 5;
@@ -55,11 +71,7 @@ std::string writeProject(const ScratchDir& dir) {
     dim.controlPoints = {{46, 46, 0}, {51, 46, 0}, {60, 56, 0}};
     dim.extras.edit().dimAnchors = std::vector<int32_t>{-w, -1, -1};
     sheets.add(std::move(dim));
-    std::filesystem::create_directories(dir.file("placa"));
-    writeWhole(dir.file("placa/placa.obj"), writeObj(model, ObjWriteOptions{}));
-    const std::string svg = dir.file("placa/placa.svg");
-    writeWhole(svg, writeDocumentSvg(sheets, &model));
-    return svg;
+    return writePlateProject(dir, model, sheets);
 }
 
 // The plate 80 × 40 × 10 from the origin with its corners rounded R 10 and
@@ -88,17 +100,7 @@ std::string writeRoundedProject(const ScratchDir& dir) {
     model.add(newMeshObject(plate, "Placa", 0));
     Document sheets;
     sheets.holdsSheets = true;
-    Object plan;
-    plan.annot = AnnotViewport;
-    plan.name = "Ventana";
-    plan.points = {{20, 20, 0}, {72, 20, 0}, {72, 52, 0}, {20, 52, 0}};
-    plan.closed = true;
-    VpData& vp = plan.extras.edit().vp.edit();
-    vp.kind = 0;
-    vp.target = {40, 20, 5};
-    vp.scale = 0.5;
-    vp.placement = 1;
-    const int32_t w = sheets.add(std::move(plan))->id;
+    const int32_t w = addPlacedPlan(sheets, 72, 52, 0.5);
     Object length = newCurveObject({}, false, "Cota", 0);
     length.annot = AnnotDimension;
     length.p0 = 0;
@@ -114,11 +116,7 @@ std::string writeRoundedProject(const ScratchDir& dir) {
     radius.controlPoints = {{31, 31, 0}, {31 - k, 31 - k, 0}, {31 - 2 * k, 31 - 2 * k, 0}};
     radius.extras.edit().dimAnchors = std::vector<int32_t>{-w, -1, -1};
     sheets.add(std::move(radius));
-    std::filesystem::create_directories(dir.file("placa"));
-    writeWhole(dir.file("placa/placa.obj"), writeObj(model, ObjWriteOptions{}));
-    const std::string svg = dir.file("placa/placa.svg");
-    writeWhole(svg, writeDocumentSvg(sheets, &model));
-    return svg;
+    return writePlateProject(dir, model, sheets);
 }
 
 // Clicks the middle of the item the layout names; false when it has none.

@@ -130,22 +130,9 @@ TEST_F(PlacedViewsWindow, DimensionsReadTheModelAtEveryScaleAndFollowTheUpdatedV
     std::string sheets = savedSheets(dir);
     EXPECT_EQ(dimensionTexts(sheets), (std::vector<std::string>{"80", "65"})) << sheets;
 
-    // In 3D the box's top is pulled up 10 mm ("P", a click on it in plan).
-    run("key Escape");
-    const WindowRect model3d = layout.rect("bot\u00f3n 3D");
-    ASSERT_TRUE(clickUntilText(model3d.centreX(), model3d.centreY(), dir.file("layout.txt"), "espacio\tmodelo"));
-    ASSERT_TRUE(chooseMenuEntry(dir, layout, "Ver", "Zoom extensi\u00f3n"));
-    pause(1000);
-    ASSERT_TRUE(waitForLayout(dir, layout, 30, [](const ProgramLayout& l) { return l.has("vista 0"); }));
-    const WindowRect plan = layout.rect("vista 0");
-    ASSERT_TRUE(pushFaceAt(log, plan.centreX(), plan.centreY(), "10")) << readWhole(log);
-
-    // Back on the sheet, F5: the views and the dimensions follow the model.
-    const WindowRect paper = layout.rect("bot\u00f3n 2D");
-    ASSERT_TRUE(clickUntilText(paper.centreX(), paper.centreY(), dir.file("layout.txt"), "espacio\tl\u00e1minas"));
-    pause(500);
-    run("key F5");
-    ASSERT_TRUE(waitForText(log, "Vistas actualizadas con el modelo", 30)) << readWhole(log);
+    // In 3D the box's top is pulled up 10 mm ("P", a click on it in plan);
+    // back on the sheet, F5: the views and the dimensions follow the model.
+    ASSERT_NO_FATAL_FAILURE(pushFaceInViewAndUpdate(dir, layout, log, "vista 0", "10"));
     EXPECT_EQ(readWhole(log).find("Esta l\u00e1mina no tiene vistas vinculadas"), std::string::npos) << readWhole(log);
     ASSERT_TRUE(saveSheetsUntil([](const std::string& svg) { return windowFrames(svg).size() == 3; }));
     sheets = savedSheets(dir);
@@ -300,22 +287,8 @@ TEST_F(PlacedViewsWindow, ASectionsKeyPlanFollowsThePartGrownAtTheViewUpdate) {
     expectBox(first.line, 240, 210.5, 303, 210.5);
 
     // In 3D the box's end face (x = 1000, seen by the right profile) is
-    // pushed 500 mm out.
-    run("key Escape");
-    const WindowRect model3d = layout.rect("bot\u00f3n 3D");
-    ASSERT_TRUE(clickUntilText(model3d.centreX(), model3d.centreY(), dir.file("layout.txt"), "espacio\tmodelo"));
-    ASSERT_TRUE(chooseMenuEntry(dir, layout, "Ver", "Zoom extensi\u00f3n"));
-    pause(1000);
-    ASSERT_TRUE(waitForLayout(dir, layout, 30, [](const ProgramLayout& l) { return l.has("vista 2"); }));
-    const WindowRect profile = layout.rect("vista 2");
-    ASSERT_TRUE(pushFaceAt(log, profile.centreX(), profile.centreY(), "500")) << readWhole(log);
-
-    // Back on the sheet, F5.
-    const WindowRect paper = layout.rect("bot\u00f3n 2D");
-    ASSERT_TRUE(clickUntilText(paper.centreX(), paper.centreY(), dir.file("layout.txt"), "espacio\tl\u00e1minas"));
-    pause(500);
-    run("key F5");
-    ASSERT_TRUE(waitForText(log, "Vistas actualizadas con el modelo", 30)) << readWhole(log);
+    // pushed 500 mm out; back on the sheet, F5.
+    ASSERT_NO_FATAL_FAILURE(pushFaceInViewAndUpdate(dir, layout, log, "vista 2", "500"));
     // The cut is now 1500 × 400: 312 × 92, its top left corner kept. The
     // key plan at 55/1500 is 63 × (600·55/1500 + 8) = 30, 8 mm to the right
     // of the grown section with the bottoms level; the line at its middle
