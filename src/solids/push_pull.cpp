@@ -12,6 +12,7 @@
 #include "mesh/mesh_query.h"
 #include "solids/box_tree.h"
 #include "solids/mesh_adjacency.h"
+#include "solids/push_pull_relay.h"
 
 namespace {
 
@@ -91,6 +92,34 @@ Collision movedFaceCollides(const TriMesh& copy, const std::vector<int32_t>& mov
         }
     }
     return Collision::None;
+}
+
+// The flat faces of the folded neighbours laid anew over their moved
+// outline in copy: their triangles are replaced by new ones at the end of
+// the list (the first of them at *firstNew), the others keep their order.
+// Anything but Done leaves copy's triangles as they were.
+FaceRelay relayFoldedFaces(const TriMesh& mesh, TriMesh& copy, const std::vector<int32_t>& folded, double size,
+                           size_t& firstNew) {
+    const size_t triCount = mesh.triangles.size() / 3;
+    MeshAdjacency adj;
+    buildMeshAdjacency(mesh, adj);
+    std::vector<char> inFace(triCount, 0);
+    std::vector<int32_t> added;
+    for (int32_t t : folded) {
+        if (inFace[static_cast<size_t>(t)]) continue;
+        const std::vector<int32_t> face = flatFaceRegion(mesh, adj, t, size);
+        for (int32_t f : face) inFace[static_cast<size_t>(f)] = 1;
+        const FaceRelay relay = relayFlatFace(mesh, copy, face, size, added);
+        if (relay != FaceRelay::Done) return relay;
+    }
+    std::vector<int32_t> triangles;
+    triangles.reserve(copy.triangles.size() + added.size());
+    for (size_t t = 0; t < triCount; ++t)
+        if (!inFace[t]) triangles.insert(triangles.end(), copy.triangles.begin() + 3 * t, copy.triangles.begin() + 3 * t + 3);
+    firstNew = triangles.size() / 3;
+    triangles.insert(triangles.end(), added.begin(), added.end());
+    copy.triangles = std::move(triangles);
+    return FaceRelay::Done;
 }
 
 // Sinks the base of a prism extruded from a face's outline by `overlap`
@@ -272,15 +301,42 @@ bool pushPullOrThrow(const TriMesh& mesh, int32_t triangle, double distance, Tri
     TriMesh copy = mesh;
     for (size_t i = 0; i < copy.vertices.size(); ++i)
         if (moving[i]) copy.vertices[i] += n * distance;
+    // A neighbour that turns over or vanishes: its flat face is laid anew
+    // over the moved outline when that outline is still a proper polygon
+    // (a fan to a hole's rim folds long before the face's outline does).
+    std::vector<int32_t> folded;
     for (int32_t t : neighbours) {
         const Vec3 before = triangleNormal(mesh, t), after = triangleNormal(copy, t);
-        if (vecLength(after) < (size * size + 1) * 1e-12 || vecDot(after, before) <= 0)
-            return fail(outcome, distance < 0 ? SolidEditStatus::FaceThroughSolid : SolidEditStatus::FaceCrossesSolid);
+        if (vecLength(after) < (size * size + 1) * 1e-12 || vecDot(after, before) <= 0) folded.push_back(t);
+    }
+    const SolidEditStatus throughSolid =
+        distance < 0 ? SolidEditStatus::FaceThroughSolid : SolidEditStatus::FaceCrossesSolid;
+    size_t firstNew = triCount;
+    if (!folded.empty()) {
+        const FaceRelay relay = relayFoldedFaces(mesh, copy, folded, size, firstNew);
+        // An outline whose loops cross: the face would pass across a hole
+        // or another part of that face, which the prism's boolean cuts or
+        // joins properly.
+        if (relay == FaceRelay::Crossing && closed) return byPrism();
+        if (relay != FaceRelay::Done) return fail(outcome, throughSolid);
     }
 
-    std::vector<int32_t> moved = region;
-    moved.insert(moved.end(), neighbours.begin(), neighbours.end());
-    std::vector<char> inMoved(triCount, 0);
+    // The moved set: the face, the triangles around it and any laid anew.
+    const size_t copyCount = copy.triangles.size() / 3;
+    std::vector<int32_t> moved;
+    std::vector<char> inMoved(copyCount, 0);
+    if (folded.empty()) {
+        moved = region;
+        moved.insert(moved.end(), neighbours.begin(), neighbours.end());
+    } else {
+        for (size_t t = 0; t < copyCount; ++t) {
+            if (!indicesInRange(copy, t)) continue;
+            const int32_t* v = &copy.triangles[3 * t];
+            if (t >= firstNew || moving[static_cast<size_t>(v[0])] || moving[static_cast<size_t>(v[1])] ||
+                moving[static_cast<size_t>(v[2])])
+                moved.push_back(static_cast<int32_t>(t));
+        }
+    }
     for (int32_t t : moved) inMoved[static_cast<size_t>(t)] = 1;
     Collision collision = Collision::NotRun;
     try {

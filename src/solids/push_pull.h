@@ -3,9 +3,11 @@
 // Push and pull of a flat face: the coplanar region around a picked
 // triangle moves along its normal. Three constructions, in this order of
 // preference: the face's vertices are moved and the perpendicular faces
-// around it stretch (kind 0); on a closed solid where that cannot be done,
-// a prism swept from the face's outline is united with the solid or cut
-// from it (kind 1); a loose flat surface becomes a closed slab (kind 2).
+// around it stretch (kind 0; a flat face beside it whose triangles would
+// turn over is laid anew over its moved outline, keeping its vertices); on
+// a closed solid where that cannot be done, a prism swept from the face's
+// outline is united with the solid or cut from it (kind 1); a loose flat
+// surface becomes a closed slab (kind 2).
 // The input mesh is never changed; the result is written only on success.
 
 #include <cstdint>
@@ -26,8 +28,10 @@ enum PushPullKind : int32_t { PushPullMoved = 0, PushPullBoolean = 1, PushPullSl
 // 1e-9 × (1 + size of the mesh)), BadDistance (not finite),
 // DegenerateFace, FaceNotMovable (neighbours not perpendicular on a mesh
 // that is not a closed solid), FaceThroughSolid (a side face would fold or
-// vanish while pushing), FaceCrossesSolid (the same while pulling),
-// FaceCrossesSurface or SurfaceTooDense (open surface), NoFaceOutline,
+// vanish while pushing and cannot be laid anew; a closed solid whose side
+// face's moved outline crosses itself takes the prism instead),
+// FaceCrossesSolid (the same while pulling), FaceCrossesSurface or
+// SurfaceTooDense (open surface), NoFaceOutline,
 // NoFacePrism (with the extrusion's own sentence when it left one), Boolean
 // (the boolean's outcome; when the engine failed for every overlap tried,
 // the first), SurfaceNotClosable or NoMemoryForFace.

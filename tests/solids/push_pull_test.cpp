@@ -8,11 +8,15 @@
 
 #include "mesh/boolean.h"
 #include "mesh/boolean_engine.h"
+#include "mesh/extrude.h"
 #include "mesh/mesh_query.h"
 #include "mesh/mesh_report.h"
 #include "model/object.h"
 #include "model/primitives.h"
+#include "model/sampling.h"
 #include "dumped_mesh.h"
+#include "solids/edge_prisms.h"
+#include "solids/material_add_remove.h"
 #include "solids/push_pull.h"
 #include "solids_edit_fixtures.h"
 
@@ -372,6 +376,104 @@ TEST(PushPull, APrismPulledAlongFlatNeighboursJoinsThem) {
         EXPECT_EQ(faceRegion(out, face).size(), trianglesFacing(out, dir));
     }
     expectCleanSolid(out);
+}
+
+}  // namespace
+
+namespace {
+
+// The L bracket of a user's report made by the tools' own operations: the
+// outline 0,0 80,0 80,10 10,10 10,60 0,60 extruded 40 up, its inner upright
+// edge (x = y = 10) rounded 5, and an 8 mm hole of 48 sides drilled through
+// its foot from the face a point typed at `at` lies on (normal `n`): at 60,5
+// on the bottom (upright), or at 60,0,5 on the foot's side (across the foot).
+TriMesh drilledBracket(Vec3 at, Vec3 n) {
+    std::string msg;
+    const TriMesh l = extrudeCurves({{{0, 0, 0}, {80, 0, 0}, {80, 10, 0}, {10, 10, 0}, {10, 60, 0}, {0, 60, 0}}},
+                                    {true}, {0, 0, 40}, true, msg);
+    EdgeInfo edge;
+    EXPECT_TRUE(edgeInfo(l, solids_fixtures::vertexAt(l, {10, 10, 0}), solids_fixtures::vertexAt(l, {10, 10, 40}), edge,
+                         msg))
+        << msg;
+    TriMesh rounded;
+    EXPECT_TRUE(roundEdgesByPrisms(l, {edge}, 5, false, rounded, msg)) << msg;
+    // The drill's circle, as the drill lays it on the face.
+    Plane plane;
+    plane.origin = at;
+    plane.normal = n;
+    plane.u = vecNormalize(std::fabs(n.x) < 0.9 ? vecCross(n, {1, 0, 0}) : vecCross(n, {0, 1, 0}));
+    plane.v = vecCross(n, plane.u);
+    TriMesh drilled;
+    EXPECT_TRUE(addRemoveMaterial(rounded, {circlePoints(plane, at, 4, 48)}, n, 1 + 2 * meshDiagonal(rounded), false,
+                                  drilled, msg))
+        << msg;
+    return drilled;
+}
+
+// The first triangle facing dir with every corner on the plane where the
+// coordinate `axis` of dir's direction equals `level`.
+int32_t triangleOn(const TriMesh& m, Vec3 dir, double level) {
+    for (size_t t = 0; t < m.triangles.size() / 3; ++t) {
+        bool on = vecDot(vecNormalize(triangleNormal(m, int32_t(t))), dir) > 1 - 1e-9;
+        for (int k = 0; k < 3; ++k) on = on && vecDot(m.vertices[size_t(m.triangles[3 * t + k])], dir) == level;
+        if (on) return int32_t(t);
+    }
+    return -1;
+}
+
+// The drilled bracket's foot end (x = 80, 10 × 40) pulled and pushed, and
+// its top (z = 40, the face the upright hole runs through) pulled and
+// pushed. Each result is a clean solid without a corner left where the face
+// stood, each flat face one face, and its volume the old one plus the
+// face's area times the distance: the end's 400 mm², the top's the volume
+// over its 40 mm height. Pulled 50, the side faces' fans to the rim of the
+// hole across the foot fold and were refused; they are laid anew. Pushed
+// 20, the end passes across the upright hole (whose centre lies at x = 60):
+// its half beyond x = 60, 0.25 × 48 × 16 sin(2π/48) mm², was empty already,
+// and the prism's cut leaves a notch there; that was refused too.
+TEST(PushPull, ADrilledBracketsFacesMoveWithoutSeamsAcrossHoles) {
+    const TriMesh upright = drilledBracket({60, 5, 0}, {0, 0, -1});
+    const TriMesh across = drilledBracket({60, 0, 5}, {0, -1, 0});
+    const double halfHole = 0.25 * 48 * 16 * std::sin(2 * std::numbers::pi / 48) * 40;
+    struct Case {
+        const char* what;
+        const TriMesh* bracket;
+        Vec3 dir;
+        double level, distance;
+        int32_t kind;
+        double grown;  // the volume added (negative: taken)
+    };
+    const double top = meshVolume(upright) / 40;
+    const Case cases[] = {
+        {"end pulled 20", &upright, {1, 0, 0}, 80, 20, PushPullMoved, 8000},
+        {"end pushed 10", &upright, {1, 0, 0}, 80, -10, PushPullMoved, -4000},
+        {"end pulled 50", &upright, {1, 0, 0}, 80, 50, PushPullMoved, 20000},
+        {"end pulled 50, hole across", &across, {1, 0, 0}, 80, 50, PushPullMoved, 20000},
+        {"end pushed 10, hole across", &across, {1, 0, 0}, 80, -10, PushPullMoved, -4000},
+        {"end pushed 20 across the hole", &upright, {1, 0, 0}, 80, -20, PushPullBoolean, -(8000 - halfHole)},
+        {"top pulled 10", &upright, {0, 0, 1}, 40, 10, PushPullMoved, 10 * top},
+        {"top pushed 10", &upright, {0, 0, 1}, 40, -10, PushPullMoved, -10 * top},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const int32_t face = triangleOn(*c.bracket, c.dir, c.level);
+        ASSERT_GE(face, 0);
+        TriMesh out;
+        std::string msg;
+        int32_t kind = -1;
+        ASSERT_TRUE(pushPullFace(*c.bracket, face, c.distance, out, msg, &kind)) << msg;
+        EXPECT_EQ(kind, c.kind);
+        expectCleanSolid(out);
+        EXPECT_NEAR(meshVolume(out), meshVolume(*c.bracket) + c.grown, 1e-6);
+        int left = 0;
+        for (Vec3 v : out.vertices) left += std::fabs(vecDot(v, c.dir) - c.level) < 1e-6;
+        EXPECT_EQ(left, 0) << "corners left where the face stood";
+        EXPECT_EQ(edgesAcrossFlatFaces(out), 0);
+        for (Vec3 side : {Vec3{0, 0, -1}, Vec3{0, 0, 1}, Vec3{0, -1, 0}}) {
+            const int32_t t = triangleFacing(out, side);
+            EXPECT_EQ(faceRegion(out, t).size(), trianglesFacing(out, side)) << side.x << " " << side.y << " " << side.z;
+        }
+    }
 }
 
 }  // namespace
