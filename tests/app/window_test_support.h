@@ -15,11 +15,14 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <string>
 #include <thread>
@@ -510,16 +513,17 @@ inline bool startTool(const std::string& log, const std::string& alias, const st
 }
 
 // With push and pull started ("P"), a click at x, y and the distance typed,
-// tried up to three times until the log reads "Cara desplazada <mm> mm.";
-// then Escape. False when no try moved the face.
-inline bool pushFaceAt(const std::string& log, int x, int y, const std::string& mm) {
+// tried up to three times until the log reads "Cara desplazada <mm> mm"
+// followed by `how` (" (con una booleana)" when the face needs a boolean)
+// and "."; then Escape. False when no try moved the face.
+inline bool pushFaceAt(const std::string& log, int x, int y, const std::string& mm, const std::string& how = "") {
     if (!startTool(log, "P", "Empujar y tirar")) return false;
     bool pushed = false;
     for (int attempt = 0; attempt < 3 && !pushed; ++attempt) {
         if (!click(x, y)) return false;
         pause(1500);
         typeLine(mm);
-        pushed = waitForText(log, "Cara desplazada " + mm + " mm.", 15);
+        pushed = waitForText(log, "Cara desplazada " + mm + " mm" + how + ".", 15);
     }
     run("key Escape");
     return pushed;
@@ -622,13 +626,33 @@ inline bool chooseMenuEntry(const ScratchDir& dir, ProgramLayout& layout, const 
     return xdotool("click 1");
 }
 
-// From the sheets: the 3D model zoomed to everything, the face in the middle
-// of a view ("vista 0" the plan, "vista 2" the right view) pushed or pulled
-// by mm with "P", then back on the sheets and F5 until the log says the
-// views were updated. Checks each step (call it through
-// ASSERT_NO_FATAL_FAILURE).
-inline void pushFaceInViewAndUpdate(const ScratchDir& dir, ProgramLayout& layout, const std::string& log,
-                                    const std::string& view, const std::string& mm) {
+// Where the points of a view land on the screen after "Ver → Zoom
+// extensión": the view centres the part's box, which spans u0…u1 across and
+// v0…v1 up in the view's plane, and fits it with a quarter to spare.
+struct FittedView {
+    double originX = 0, originY = 0, perMm = 0;
+    int x(double u) const { return int(std::lround(originX + u * perMm)); }
+    int y(double v) const { return int(std::lround(originY - v * perMm)); }
+};
+
+inline FittedView fittedView(const WindowRect& pane, double u0, double u1, double v0, double v1) {
+    FittedView m;
+    m.perMm = std::min(pane.height / ((v1 - v0) * 1.25), pane.width / ((u1 - u0) * 1.25));
+    m.originX = pane.screenX() + pane.width / 2.0 - (u0 + u1) / 2 * m.perMm;
+    m.originY = pane.screenY() + pane.height / 2.0 + (v0 + v1) / 2 * m.perMm;
+    return m;
+}
+
+// From the sheets: the 3D model zoomed to everything, the face at a spot of
+// a view ("vista 0" the plan, "vista 2" the right view; the view's middle
+// unless `spot` gives the point from the view's rectangle) pushed or pulled
+// by mm with "P" (`how` as pushFaceAt reads it), then back on the sheets and
+// F5 until the log says the views were updated. Checks each step (call it
+// through ASSERT_NO_FATAL_FAILURE).
+inline void pushFaceInViewAndUpdate(
+    const ScratchDir& dir, ProgramLayout& layout, const std::string& log, const std::string& view,
+    const std::string& mm, const std::function<std::pair<int, int>(const WindowRect&)>& spot = {},
+    const std::string& how = "") {
     run("key Escape");
     const WindowRect model3d = layout.rect("bot\u00f3n 3D");
     ASSERT_TRUE(clickUntilText(model3d.centreX(), model3d.centreY(), dir.file("layout.txt"), "espacio\tmodelo"));
@@ -636,7 +660,8 @@ inline void pushFaceInViewAndUpdate(const ScratchDir& dir, ProgramLayout& layout
     pause(1000);
     ASSERT_TRUE(waitForLayout(dir, layout, 30, [&view](const ProgramLayout& l) { return l.has(view); }));
     const WindowRect face = layout.rect(view);
-    ASSERT_TRUE(pushFaceAt(log, face.centreX(), face.centreY(), mm)) << readWhole(log);
+    const auto [x, y] = spot ? spot(face) : std::pair{face.centreX(), face.centreY()};
+    ASSERT_TRUE(pushFaceAt(log, x, y, mm, how)) << readWhole(log);
     const WindowRect paper = layout.rect("bot\u00f3n 2D");
     ASSERT_TRUE(clickUntilText(paper.centreX(), paper.centreY(), dir.file("layout.txt"), "espacio\tl\u00e1minas"));
     pause(500);
