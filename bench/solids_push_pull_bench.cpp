@@ -1,11 +1,15 @@
 // Push and pull on solids of about 200,000 triangles: the top of a finely
 // divided box moved (the collision test over the whole solid included), and
-// the flat cap of a fine sphere cut in two pulled out through a boolean.
+// the flat cap of a fine sphere cut in two pulled out through a boolean;
+// and the end of a plate drilled with 50 holes pulled far, where the fans
+// of its top and bottom to the holes' rims fold and those faces are laid
+// anew over their outlines.
 
 #include <benchmark/benchmark.h>
 
 #include <string>
 
+#include "mesh/boolean.h"
 #include "mesh/slice_shell.h"
 #include "solid_fixtures.h"
 #include "solids/push_pull.h"
@@ -47,5 +51,29 @@ void BM_PullSlicedSphereCap(benchmark::State& state) {
     state.counters["triangles"] = static_cast<double>(upper.triangles.size() / 3);
 }
 BENCHMARK(BM_PullSlicedSphereCap)->Unit(benchmark::kMillisecond);
+
+void BM_PullDrilledPlateEndFar(benchmark::State& state) {
+    const TriMesh plate = fixtures::drillPlate();
+    TriMesh drills;
+    for (int k = 0; k < 50; ++k) appendMesh(drills, fixtures::drill(k));
+    TriMesh drilled;
+    if (!booleanSolids({&plate}, {&drills}, BoolDifference, drilled).done()) {
+        state.SkipWithError("the plate was not drilled");
+        return;
+    }
+    const int32_t end = solids_fixtures::triangleFacing(drilled, {1, 0, 0});
+    for (auto _ : state) {
+        TriMesh out;
+        std::string msg;
+        int32_t kind = -1;
+        if (!pushPullFace(drilled, end, 500, out, msg, &kind) || kind != PushPullMoved)
+            state.SkipWithError(msg.c_str());
+        else if (out.triangles == drilled.triangles)
+            state.SkipWithError("no face was laid anew");
+        benchmark::DoNotOptimize(out);
+    }
+    state.counters["triangles"] = static_cast<double>(drilled.triangles.size() / 3);
+}
+BENCHMARK(BM_PullDrilledPlateEndFar)->Unit(benchmark::kMillisecond);
 
 }  // namespace
