@@ -438,6 +438,58 @@ TEST(StlReader, ASoupKeepsEveryCornerInFileOrder) {
     }
 }
 
+TEST(StlReader, ACollapsedTriangleIsDroppedWhereTheChunkTableGrows) {
+    // A file of 4096 triangles: one chunk of the weld, whose table has 8192
+    // slots. 1365 triangles of distinct corners (4095 points) fill it to one
+    // point below half; the next triangle's first corner is the point that
+    // makes it grow, and the triangle repeats one of its two points, so the
+    // repeat is looked up in the grown table. The triangle collapses and
+    // goes with its two points; every other corner is a vertex of its own,
+    // numbered in file order.
+    const struct {
+        const char* name;
+        int corner[3];  // 0 for the triangle's first point, 1 for its second
+    } cases[] = {
+        {"P P Q", {0, 0, 1}},
+        {"P Q P", {0, 1, 0}},
+        {"Q P P", {1, 0, 0}},
+    };
+    auto point = [](size_t i) { return std::array<float, 3>{float(i % 97), float(i / 97), float(i % 5) * 0.5f}; };
+    for (const auto& c : cases) {
+        std::vector<std::array<float, 9>> tris;
+        size_t used = 0;
+        auto soup = [&](size_t count) {
+            for (size_t t = 0; t < count; ++t) {
+                std::array<float, 9> tri{};
+                for (size_t k = 0; k < 3; ++k) {
+                    const auto p = point(used++);
+                    std::copy(p.begin(), p.end(), tri.begin() + std::ptrdiff_t(3 * k));
+                }
+                tris.push_back(tri);
+            }
+        };
+        soup(1365);
+        const std::array<float, 3> two[2] = {point(used), point(used + 1)};
+        used += 2;
+        std::array<float, 9> collapsed{};
+        for (size_t k = 0; k < 3; ++k) {
+            const auto& p = two[c.corner[k]];
+            std::copy(p.begin(), p.end(), collapsed.begin() + std::ptrdiff_t(3 * k));
+        }
+        tris.push_back(collapsed);
+        soup(4096 - tris.size());
+        TriMesh m;
+        ASSERT_TRUE(readStl(binaryStl(tris), m, nullptr, 1)) << c.name;
+        ASSERT_EQ(m.triangles.size(), 3u * 4095) << c.name;
+        ASSERT_EQ(m.vertices.size(), 3u * 4095) << c.name;
+        for (size_t i = 0; i < m.vertices.size(); ++i) {
+            ASSERT_EQ(m.triangles[i], static_cast<int32_t>(i)) << c.name;
+            const auto p = point(i < 4095 ? i : i + 2);
+            ASSERT_EQ(m.vertices[i], (Vec3{p[0], p[1], p[2]})) << c.name << " " << i;
+        }
+    }
+}
+
 TEST(StlReader, FilesReadAsTheirBytes) {
     FreshFolder dir;
     ASSERT_FALSE(dir.path().empty());

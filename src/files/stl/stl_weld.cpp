@@ -86,6 +86,15 @@ struct CheckCell {
 // three axes is apart from every other one.
 bool farFromAll(const Vec3& p) { return std::fabs(p.x) > 16 && std::fabs(p.y) > 16 && std::fabs(p.z) > 16; }
 
+// std::floor(q) as an integer, for q below 2^53 in magnitude (the cells of
+// usable points, below 1e12 / kCheckCellSize): the truncation, one less where
+// it rounded a negative fraction up. Cheaper than the library call, which
+// processors without a rounding instruction pay for at every coordinate.
+int64_t floorInt(double q) {
+    const auto c = static_cast<int64_t>(q);
+    return static_cast<double>(c) > q ? c - 1 : c;
+}
+
 CheckCell checkCell(const Vec3& p) {
     constexpr double kInverse = 1 / kCheckCellSize;
     constexpr double kNear = 2 * kStlWeldTolerance / kCheckCellSize;
@@ -93,9 +102,8 @@ CheckCell checkCell(const Vec3& p) {
     int64_t c[3];
     uint8_t lo = 0, hi = 0;
     for (int k = 0; k < 3; ++k) {
-        const double f = std::floor(q[k]);
-        c[k] = static_cast<int64_t>(f);
-        const double frac = q[k] - f;
+        c[k] = floorInt(q[k]);
+        const double frac = q[k] - static_cast<double>(c[k]);
         if (frac <= kNear) lo = uint8_t(lo | (1 << k));
         if (1 - frac <= kNear) hi = uint8_t(hi | (1 << k));
     }
@@ -297,9 +305,39 @@ size_t chunksFor(size_t n) { return std::max<size_t>(1, (n + kChunkTriangles - 1
 // the NaNs lie above it).
 constexpr uint32_t kSaneBitsLimit = 0x5368D4A5u;
 
-bool saneKey(const Key& k) {
-    return (k.x & 0x7FFFFFFFu) <= kSaneBitsLimit && (k.y & 0x7FFFFFFFu) <= kSaneBitsLimit &&
-           (k.z & 0x7FFFFFFFu) <= kSaneBitsLimit;
+// The three corners of a record (36 bytes at p) as keys, each coordinate
+// by coordBits; false when one of the nine is not usable by the rule above.
+// On a little-endian processor the coordinates are taken four at a time in
+// vector registers.
+bool readCorners(const unsigned char* p, Key* corners) {
+    uint32_t c[9];
+    bool sane = true;
+    if constexpr (std::endian::native == std::endian::little) {
+        using Lanes = int32_t __attribute__((vector_size(16)));
+        Lanes a, b;
+        std::memcpy(&a, p, 16);
+        std::memcpy(&b, p + 16, 16);
+        const Lanes minusZero = Lanes{} + std::numeric_limits<int32_t>::min();
+        a &= ~(a == minusZero);
+        b &= ~(b == minusZero);
+        // Without the sign bit every lane is at least zero, so the signed
+        // comparison is the unsigned one.
+        const Lanes magnitude = Lanes{} + 0x7FFFFFFF, limit = Lanes{} + static_cast<int32_t>(kSaneBitsLimit);
+        const Lanes over = ((a & magnitude) > limit) | ((b & magnitude) > limit);
+        uint64_t lanes[2];
+        std::memcpy(lanes, &over, 16);
+        std::memcpy(c, &a, 16);
+        std::memcpy(c + 4, &b, 16);
+        c[8] = coordBits(p + 32);
+        sane = (lanes[0] | lanes[1]) == 0 && (c[8] & 0x7FFFFFFFu) <= kSaneBitsLimit;
+    } else {
+        for (size_t k = 0; k < 9; ++k) {
+            c[k] = coordBits(p + 4 * k);
+            sane = sane && (c[k] & 0x7FFFFFFFu) <= kSaneBitsLimit;
+        }
+    }
+    for (size_t j = 0; j < 3; ++j) corners[j] = Key{c[3 * j], c[3 * j + 1], c[3 * j + 2]};
+    return sane;
 }
 
 // A point by the bits of its coordinates, as a slot of the hash tables holds
@@ -333,6 +371,9 @@ struct ChunkTable {
     // The worker's records of its chunk, when they are brought in as the
     // weld goes (room for recordRoom records); given like the slots.
     unsigned char* records = nullptr;
+    // The list of the points of the chunk being welded (room for three
+    // points a triangle of the largest chunk), given by the weld.
+    Point* list = nullptr;
     std::unique_ptr<unsigned char[]> ownRecords;
     size_t recordRoom = 0;
     size_t mask = 0;
@@ -360,11 +401,12 @@ struct ChunkTable {
         recordRoom = count;
     }
 
-    size_t start(const Key& k) const {
-        const uint64_t h = uint64_t(k.x) * 0x9E3779B97F4A7C15ull ^ uint64_t(k.y) * 0xC2B2AE3D27D4EB4Full ^
-                           uint64_t(k.z) * 0x165667B19E3779F9ull;
-        return static_cast<size_t>(h >> shift);
+    static uint64_t hash(const Key& k) {
+        return uint64_t(k.x) * 0x9E3779B97F4A7C15ull ^ uint64_t(k.y) * 0xC2B2AE3D27D4EB4Full ^
+               uint64_t(k.z) * 0x165667B19E3779F9ull;
     }
+    // The first slot of a point of the given hash at the table's size now.
+    size_t start(uint64_t h) const { return static_cast<size_t>(h >> shift); }
 };
 
 // The weld of binary records. Each chunk of triangles welds its own corners
@@ -390,15 +432,22 @@ public:
         reserveLarge(tri, 3 * n_);
         tri.resize(3 * n_);
         tri_ = tri.data();
-        // A chunk lists at most three points a triangle, in the room of its
-        // corners.
-        // On one thread each chunk's list is numbered as soon as it is made,
-        // so one list serves them all and stays in the caches.
-        local_ = alignedLargeScratch<Point>(crew_.workers() == 1 ? 3 * std::min(n_, kChunkTriangles) : 3 * n_);
+        // A chunk lists its points in a list of its worker's, at most three
+        // points a triangle. On one thread each chunk's list is numbered as
+        // soon as it is made, so that list serves every chunk and stays in
+        // the caches. On several, a chunk's list waits for its numbering in
+        // a block of all the lists, each put right behind the one finished
+        // before it: the block has room for three points a triangle, but
+        // only about as many as the mesh has points are written, so that
+        // few of its pages are ever touched (each fresh page costs its
+        // clearing by the system).
+        if (crew_.workers() > 1) packed_ = alignedLargeScratch<Point>(3 * n_);
+        packedUsed_.store(0);
+        listAt_.assign(chunks, 0);
         counts_.assign(chunks, 0);
         lost_.assign(chunks, 0);
         tables_.resize(crew_.workers());
-        // Each worker's first table and records buffer, all in one block
+        // Each worker's first table, list and records buffer, all in one block
         // made here: memory that a helper thread asks for comes from a heap
         // of its own, whose fresh pages fault in one by one (on some
         // machines that costs more than the weld of the chunk).
@@ -406,13 +455,15 @@ public:
             const size_t firstChunk = (n_ + chunks - 1) / chunks;
             const size_t slots = tableSize(firstChunk);
             const size_t recordPoints = fill_ ? (50 * firstChunk + sizeof(Point) - 1) / sizeof(Point) : 0;
-            shared_ = alignedLargeScratch<Point>(tables_.size() * (slots + recordPoints));
+            const size_t each = slots + 3 * firstChunk + recordPoints;
+            shared_ = alignedLargeScratch<Point>(tables_.size() * each);
             for (size_t w = 0; w < tables_.size(); ++w) {
-                Point* at = shared_.get() + w * (slots + recordPoints);
+                Point* at = shared_.get() + w * each;
                 tables_[w].slots = at;
                 tables_[w].capacity = slots;
+                tables_[w].list = at + slots;
                 if (!fill_) continue;
-                tables_[w].records = reinterpret_cast<unsigned char*>(at + slots);
+                tables_[w].records = reinterpret_cast<unsigned char*>(at + slots + 3 * firstChunk);
                 tables_[w].recordRoom = firstChunk;
             }
         }
@@ -457,15 +508,14 @@ public:
                 // The chunk's triangles take the mesh's numbers while its
                 // list is still in the caches.
                 const size_t a = n_ * chunk / chunks, b = n_ * (chunk + 1) / chunks;
-                const Point* list = listOf(a);
+                const Point* list = listOf(chunk);
                 for (size_t c = 3 * a; c < 3 * b; ++c)
                     if (tri_[c] >= 0) tri_[c] = static_cast<int32_t>(list[tri_[c]].tag);
             });
         tables_.clear();
         shared_.reset();
+        packed_.reset();
         if (failed.load()) return false;
-
-        local_.reset();
 
         // The points go into the fine grid that looks for two within the
         // tolerance. Its table takes over the memory of the numbering's
@@ -536,35 +586,38 @@ private:
     // tolerance.
     void weldChunk(size_t chunk, size_t a, size_t b, const unsigned char* records, ChunkTable& table) {
         table.reset(tableSize(b - a));
-        Point* list = listOf(a);
+        Point* list = table.list;
         uint32_t count = 0;
         size_t lost = 0;
         // The next triangle's corners and hashes, their slots fetched while
         // this triangle's are looked up.
         Key next[3];
-        size_t nextStart[3];
+        uint64_t nextHash[3];
+        bool nextSane = false;
         auto fetch = [&](size_t t) {
             const unsigned char* p = records + 50 * (t - a) + 12;
+            nextSane = readCorners(p, next);
             for (size_t j = 0; j < 3; ++j) {
-                next[j] = Key{coordBits(p + 12 * j), coordBits(p + 12 * j + 4), coordBits(p + 12 * j + 8)};
-                nextStart[j] = table.start(next[j]);
-                __builtin_prefetch(table.slots + nextStart[j]);
+                nextHash[j] = ChunkTable::hash(next[j]);
+                __builtin_prefetch(table.slots + table.start(nextHash[j]));
             }
         };
         if (a < b) fetch(a);
         for (size_t t = a; t < b; ++t) {
             int32_t* corner = tri_ + 3 * t;
             const Key k[3] = {next[0], next[1], next[2]};
-            const size_t start[3] = {nextStart[0], nextStart[1], nextStart[2]};
+            const uint64_t hash[3] = {nextHash[0], nextHash[1], nextHash[2]};
+            const bool sane = nextSane;
             if (t + 1 < b) fetch(t + 1);
-            if (!saneKey(k[0]) || !saneKey(k[1]) || !saneKey(k[2])) {
+            if (!sane) {
                 corner[0] = corner[1] = corner[2] = -1;
                 ++lost;
                 continue;
             }
-            if (k[0] == k[1] || k[1] == k[2] || k[0] == k[2]) ++lost;
             for (size_t j = 0; j < 3; ++j) {
-                Point* q = probe(table.slots, table.mask, k[j], start[j]);
+                // The start at the table's size now: a corner before may
+                // have made it grow.
+                Point* q = probe(table.slots, table.mask, k[j], table.start(hash[j]));
                 if (q->tag != 0) {
                     corner[j] = static_cast<int32_t>(q->tag - 1);
                     continue;
@@ -577,17 +630,27 @@ private:
                     table.reset(2 * (table.mask + 1));
                     for (uint32_t i = 0; i < count; ++i) {
                         const Key ki{list[i].x, list[i].y, list[i].z};
-                        *probe(table.slots, table.mask, ki, table.start(ki)) = Point{ki.x, ki.y, ki.z, i + 1};
+                        *probe(table.slots, table.mask, ki, table.start(ChunkTable::hash(ki))) = Point{ki.x, ki.y, ki.z, i + 1};
                     }
                 }
             }
+            // Equal corners got the same number.
+            if (corner[0] == corner[1] || corner[1] == corner[2] || corner[0] == corner[2]) ++lost;
         }
         counts_[chunk] = count;
         lost_[chunk] = lost;
+        if (crew_.workers() == 1) return;
+        // Behind the lists finished before, for the numbering.
+        const size_t at = packedUsed_.fetch_add(count, std::memory_order_relaxed);
+        std::memcpy(packed_.get() + at, list, count * sizeof(Point));
+        listAt_[chunk] = at;
     }
 
-    // The list of the points of the chunk that begins at triangle a.
-    Point* listOf(size_t a) const { return crew_.workers() == 1 ? local_.get() : local_.get() + 3 * a; }
+    // The list of the points of a chunk (after its weld): on one thread the
+    // one list of the worker, on several its place in the block of lists.
+    Point* listOf(size_t chunk) const {
+        return crew_.workers() == 1 ? tables_[0].list : packed_.get() + listAt_[chunk];
+    }
 
     // Puts the points of a chunk, in order, into the mesh's table: a point
     // not met before gets the next number and joins pts. Each entry of the
@@ -597,7 +660,7 @@ private:
     // hash) over 1 + its number, 0 when empty: 8 bytes, so that the table
     // stays small; a tag that matches is confirmed on the point itself.
     void numberPoints(size_t chunk, std::vector<Vec3>& pts) {
-        Point* list = listOf(n_ * chunk / counts_.size());
+        Point* list = listOf(chunk);
         const size_t count = counts_[chunk];
         growLarge(pts, count);
         constexpr size_t kAhead = 24;
@@ -746,7 +809,9 @@ private:
     const StlRecordFill* fill_;
     WorkCrew crew_;
     int32_t* tri_ = nullptr;
-    AlignedScratch<Point> local_;
+    AlignedScratch<Point> packed_;  // the chunks' lists on several threads
+    std::atomic<size_t> packedUsed_{0};
+    std::vector<size_t> listAt_;  // where each chunk's list begins in packed_
     std::vector<size_t> counts_, lost_;
     std::vector<ChunkTable> tables_;
     AlignedScratch<Point> shared_;  // the tables' first rooms
