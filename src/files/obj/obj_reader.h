@@ -42,6 +42,20 @@ struct ObjPolygon {
     bool operator==(const ObjPolygon&) const = default;
 };
 
+// The objects (meshes and polylines) a text of that many bytes may make:
+// kObjObjectsAnySize, and one more for every kObjTextBytesPerObject bytes
+// past them. Each object costs some 600 bytes in the document however
+// small, so a file of millions of tiny ones (an "o" line and one triangle
+// in a dozen bytes) would take fifty times its size; under the cap the
+// objects take at most about ten times the text they come from. Real
+// models hold far more text per object (the program writes a hundred bytes
+// and more for the smallest line or triangle).
+inline constexpr size_t kObjObjectsAnySize = 100000;
+inline constexpr size_t kObjTextBytesPerObject = 64;
+inline constexpr size_t objObjectCap(size_t textBytes) {
+    return kObjObjectsAnySize + textBytes / kObjTextBytesPerObject;
+}
+
 // One object as the file describes it.
 struct CollectedObject {
     std::string objectName;  // from "o"; kept across objects
@@ -58,8 +72,11 @@ struct CollectedObject {
     int32_t kind = -1;         // "clase=": the object's kind; −1: none given (told by its name)
     int32_t fileId = 0;        // "id=": the object's id when it was written; 0 none
     // Primitive type, plane, parameters, control points, bulges, measure
-    // bindings, link id and transform ("#@prim", "#@curv", "#@atado", "#@vinc").
-    Object prim;
+    // bindings, link id and transform ("#@prim", "#@curv", "#@atado", "#@vinc"),
+    // stored only for an object that has such a line: a file of many tiny
+    // objects would otherwise hold a whole object record for each while it
+    // is read.
+    Boxed<Object> prim;
     // Faces: the indices of all of them one after another. Triangles take
     // three entries and no more: only the faces of more than three corners
     // are listed in polygons (where their indices start, and how many).
@@ -113,11 +130,16 @@ struct ObjCollection {
     // (0, or past the vertices read before the line), or with too few
     // readable vertex numbers (the cut last line aside).
     size_t droppedFaces = 0;
+    // The text would make more objects than objObjectCap allows: it was
+    // not collected (no object, vertex or face is held).
+    bool tooManyObjects = false;
     CollectedObject current;
     std::vector<CollectedObject> objects;
 };
 
-// Reads the whole text. Never fails: a line that cannot be read is skipped.
+// Reads the whole text. Never fails: a line that cannot be read is skipped;
+// a text that would make more objects than objObjectCap allows is only
+// marked tooManyObjects.
 // A line ending in a backslash (not a comment) goes on in the next one: the
 // two are read as one, the backslash standing for a blank.
 // A UTF-8 byte-order mark at the start is passed over.
