@@ -212,21 +212,25 @@ BENCHMARK(BM_ObjSmallObjectsOverFarVertices)->Arg(20000)->Unit(benchmark::kMilli
 
 // A file of 16 MiB that is nothing but tiny objects, each an "o" line and
 // one triangle: of its own three vertices (41 bytes an object; range 0), or
-// over three vertices all share (12 bytes an object; range 1); and 250,000
-// of the first kind (10 MB, under the cap of objects for its size; range
-// 2). Read as opening it does (importObj of the text held); the memory,
+// over three vertices all share (12 bytes an object; range 1); and 200,000
+// of the first kind (8 MB, just within what a file of that size may make;
+// range 2). Read as opening it does (importObj of the text held); the memory,
 // measured around one more reading after the timed ones:
 //   peak_x_file  (the text + the most bytes live at once through operator
 //                new during the reading) / the text;
 //   doc_x_file   bytes still live afterwards (the document) / the text.
-// Before the collection and the mesh objects were made lean, the own
-// vertices took 1.2 GB at the peak (72 times the file), the shared ones
-// 2.6 GB (156 times).
+// Before the cap of objects for the text's size and the leaner collection,
+// both 16 MiB files were read: the own vertices took 558 MB at the peak (33
+// times the file, 16 of them the document) in 5.5 s, the shared ones
+// 1.86 GB (111 times, 51 the document) in 17 to 19 s; the 200,000 objects
+// took 34 times. Now the first two are refused (5 and 5.5 times, in 0.1 to
+// 0.4 s); the third reads at 25 times (its 123 MB of document within the
+// 64 MB any file may make and eight times its text).
 void BM_ObjTinyObjects(benchmark::State& state) {
     const bool shared = state.range(0) == 1;
     const std::string one = shared ? "o a\nf 1 2 3\n" : "o a\nv 0 0 0\nv 1 0 0\nv 0 1 0\nf -3 -2 -1\n";
     std::string text = shared ? "v 0 0 0\nv 1 0 0\nv 0 1 0\n" : "";
-    const size_t count = state.range(0) == 2 ? 250000 : (size_t(16) << 20) / one.size();
+    const size_t count = state.range(0) == 2 ? 200000 : (size_t(16) << 20) / one.size();
     text.reserve(text.size() + count * one.size());
     for (size_t i = 0; i < count; ++i) text += one;
     std::string message;

@@ -12,6 +12,7 @@
 #include "files/dxf/dxf_reader.h"
 #include "files/obj/obj_import.h"
 #include "files/obj/obj_reader.h"
+#include "files/obj/obj_writer.h"
 #include "files/svg/sheets_svg_reader.h"
 #include "model/document.h"
 #include "model/object.h"
@@ -40,8 +41,8 @@ write('lines.dxf', '0\nSECTION\n2\nENTITIES\n' + lines + '0\nENDSEC\n0\nEOF\n')
 write('tiny.obj', 'o a\nv 0 0 0\nv 1 0 0\nv 0 1 0\nf -3 -2 -1\n' * 5000)
 # 200,000 tiny objects over three shared vertices, 12 bytes each.
 write('tiny_shared.obj', 'v 0 0 0\nv 1 0 0\nv 0 1 0\n' + 'o a\nf 1 2 3\n' * 200000)
-# 200,000 one-segment polylines of one object, 6 bytes each.
-write('segments.obj', 'v 0 0 0\nv 1 0 0\n' + 'l 1 2\n' * 200000)
+# 400,000 one-segment polylines of one object, 6 bytes each.
+write('segments.obj', 'v 0 0 0\nv 1 0 0\n' + 'l 1 2\n' * 400000)
 )PY";
 
 const PythonFixtures& fixtures() {
@@ -135,8 +136,8 @@ TEST(HostileImports, TinyObjObjectsAreCollectedWithoutSpareRoomOrRecords) {
 
 TEST(HostileImports, ObjOfMoreObjectsThanItsSizeAllowsIsRefusedAndChangesNothing) {
     ASSERT_TRUE(fixtures().made) << fixtures().output;
-    // 200,000 objects (meshes, or polylines of one object) in 2.4 and 1.2
-    // MB: far past 100,000 and one per 64 bytes of text.
+    // 200,000 meshes or 400,000 polylines (of one object) in 2.4 MB: more
+    // than 64 MB and eight times the text in the document.
     for (const char* name : {"tiny_shared.obj", "segments.obj"}) {
         SCOPED_TRACE(name);
         const std::string text = fixtures().read(name);
@@ -155,5 +156,32 @@ TEST(HostileImports, ObjOfMoreObjectsThanItsSizeAllowsIsRefusedAndChangesNothing
         Document fresh;
         EXPECT_EQ(importObj(text, fresh, false).status, ObjReadStatus::TooManyObjects);
         EXPECT_TRUE(fresh.objects.empty());
+    }
+}
+
+TEST(HostileImports, TheProgramsOwnFileOfManyShortLinesStaysUnderTheObjectCap) {
+    // 120,000 one-unit lines on whole coordinates, the smallest objects the
+    // program writes, saved and read back whole.
+    Document doc;
+    for (int i = 0; i < 120000; ++i) {
+        Object o;
+        o.name = "Línea";
+        o.points = {Vec3{double(i % 400), double(i / 400), 0}, Vec3{double(i % 400 + 1), double(i / 400), 0}};
+        doc.add(std::move(o));
+    }
+    // The project's model, and the plain export.
+    for (const bool plain : {false, true}) {
+        SCOPED_TRACE(plain);
+        ObjWriteOptions options;
+        options.plain = plain;
+        const std::string text = writeObj(doc, options);
+        // They fit by their text alone, without the allowance of any file.
+        EXPECT_LE(120000.0 * kObjCurveBytes, double(text.size()) * kObjBytesPerTextByte)
+            << text.size() / 120000 << " bytes an object";
+        Document read;
+        std::string message;
+        ASSERT_TRUE(importObj(text, read, false, message)) << message;
+        ASSERT_EQ(read.objects.size(), 120000u);
+        EXPECT_EQ(read.objects.back()->points[1], (Vec3{400, 299, 0}));
     }
 }

@@ -684,7 +684,7 @@ ObjCollection collectObjLines(std::string_view text, unsigned threads) {
     // The objects the text makes at most: one per stretch between two "o"
     // or "g" lines that has a face, and one per polyline. Past the cap
     // nothing more is built.
-    size_t objectCount = 0;
+    size_t meshes = 0, curves = 0;
     bool faces = false;
     for (const Chunk& ch : chunks) {
         size_t triangles = 0;
@@ -692,18 +692,18 @@ ObjCollection collectObjLines(std::string_view text, unsigned threads) {
             faces = faces || r.triangles > triangles;
             triangles = r.triangles;
             if (endsObject(text, ch, r)) {
-                objectCount += faces;
+                meshes += faces;
                 faces = false;
             } else if (r.kind == Chunk::Polygon) {
                 faces = true;
             } else if (r.kind == Chunk::Polyline) {
-                ++objectCount;
+                ++curves;
             }
         }
         faces = faces || ch.tris.size() / 3 > triangles;
     }
-    objectCount += faces;
-    if (objectCount > objObjectCap(text.size())) {
+    meshes += faces;
+    if (!objObjectsFit(meshes, curves, text.size())) {
         ObjCollection refused;
         refused.tooManyObjects = true;
         return refused;

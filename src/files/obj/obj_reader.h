@@ -42,18 +42,22 @@ struct ObjPolygon {
     bool operator==(const ObjPolygon&) const = default;
 };
 
-// The objects (meshes and polylines) a text of that many bytes may make:
-// kObjObjectsAnySize, and one more for every kObjTextBytesPerObject bytes
-// past them. Each object costs some 600 bytes in the document however
-// small, so a file of millions of tiny ones (an "o" line and one triangle
-// in a dozen bytes) would take fifty times its size; under the cap the
-// objects take at most about ten times the text they come from. Real
-// models hold far more text per object (the program writes a hundred bytes
-// and more for the smallest line or triangle).
-inline constexpr size_t kObjObjectsAnySize = 100000;
-inline constexpr size_t kObjTextBytesPerObject = 64;
-inline constexpr size_t objObjectCap(size_t textBytes) {
-    return kObjObjectsAnySize + textBytes / kObjTextBytesPerObject;
+// Whether the objects a text of that many bytes makes (meshes, and
+// polylines, each its own curve) may be built: what they cost in the
+// document, reckoned at kObjMeshBytes a mesh and kObjCurveBytes a curve
+// (their least: the record, its lists and the edge list of a mesh), stays
+// within kObjObjectsAnyFile and kObjBytesPerTextByte times the text. A
+// file of millions of tiny objects (an "o" line and one triangle in a
+// dozen bytes) would otherwise take fifty times its size; real models hold
+// far more text per object (the program writes over a hundred bytes for
+// its smallest line, a wireframe's segment over twenty).
+inline constexpr size_t kObjMeshBytes = 640;
+inline constexpr size_t kObjCurveBytes = 336;
+inline constexpr size_t kObjObjectsAnyFile = size_t(64) << 20;
+inline constexpr size_t kObjBytesPerTextByte = 8;
+inline constexpr bool objObjectsFit(size_t meshes, size_t curves, size_t textBytes) {
+    const double cost = double(meshes) * kObjMeshBytes + double(curves) * kObjCurveBytes;
+    return cost <= double(kObjObjectsAnyFile) + double(textBytes) * kObjBytesPerTextByte;
 }
 
 // One object as the file describes it.
@@ -130,7 +134,7 @@ struct ObjCollection {
     // (0, or past the vertices read before the line), or with too few
     // readable vertex numbers (the cut last line aside).
     size_t droppedFaces = 0;
-    // The text would make more objects than objObjectCap allows: it was
+    // The text would make more objects than objObjectsFit allows: it was
     // not collected (no object, vertex or face is held).
     bool tooManyObjects = false;
     CollectedObject current;
@@ -138,7 +142,7 @@ struct ObjCollection {
 };
 
 // Reads the whole text. Never fails: a line that cannot be read is skipped;
-// a text that would make more objects than objObjectCap allows is only
+// a text that would make more objects than objObjectsFit allows is only
 // marked tooManyObjects.
 // A line ending in a backslash (not a comment) goes on in the next one: the
 // two are read as one, the backslash standing for a blank.
