@@ -8,7 +8,9 @@
 // grouped), a MINSERT of 2000 × 2000 cut at the visit budget and one SPLINE
 // of 20,000 control points, and a hostile 16 MiB of the tiniest LINEs a
 // file can hold (group codes without their columns, one-digit coordinates:
-// 31 bytes a line, 540,000 of them). The files
+// 31 bytes a line, 540,000 of them: 11.3 times the file at the peak read
+// piece by piece, 10.3 of them the document, 8.3 the object records alone,
+// which no reading can spare). The files
 // are written the way CAD programs write them (group codes right-aligned in
 // three columns, shortest decimals). Throughput is reported in bytes of DXF
 // per second.
