@@ -6,7 +6,11 @@
 // python3 with ezdxf is missing) into the model, 1,000,000 LINEs,
 // one LWPOLYLINE of 1,000,000 vertices, 1,000,000 3DFACEs (welded and
 // grouped), a MINSERT of 2000 × 2000 cut at the visit budget and one SPLINE
-// of 20,000 control points. The files
+// of 20,000 control points, and a hostile 16 MiB of the tiniest LINEs a
+// file can hold (group codes without their columns, one-digit coordinates:
+// 31 bytes a line, 540,000 of them: 11.3 times the file at the peak read
+// piece by piece, 10.3 of them the document, 8.3 the object records alone,
+// which no reading can spare). The files
 // are written the way CAD programs write them (group codes right-aligned in
 // three columns, shortest decimals). Throughput is reported in bytes of DXF
 // per second.
@@ -228,6 +232,25 @@ const std::string& longSpline() {
     return text;
 }
 
+// 16 MiB of LINEs as short as a file can write them (no entity header, no
+// column of blanks before the codes, one digit a coordinate).
+const std::string& tinyLines() {
+    static const std::string text = [] {
+        std::string s = "0\nSECTION\n2\nENTITIES\n";
+        s.reserve((size_t(16) << 20) + 64);
+        for (int i = 0; s.size() < (size_t(16) << 20); ++i) {
+            const char x = char('0' + i % 9);
+            s += "0\nLINE\n8\n0\n10\n";
+            s += x;
+            s += "\n20\n0\n11\n";
+            s += char(x + 1);
+            s += "\n21\n1\n";
+        }
+        return s + "0\nENDSEC\n0\nEOF\n";
+    }();
+    return text;
+}
+
 // The drawing bench/make_mixed_dxf.py writes, read back; empty when it
 // could not be made.
 const std::string& ezdxfMixed() {
@@ -392,6 +415,8 @@ void BM_DxfEzdxfMixed16MBFile(benchmark::State& state) {
     runFile(state, ezdxfMixed(), false);
 }
 void BM_DxfMillionLines(benchmark::State& state) { run(state, lines(), false); }
+void BM_DxfTinyLines16MB(benchmark::State& state) { run(state, tinyLines(), false); }
+void BM_DxfTinyLines16MBFile(benchmark::State& state) { runFile(state, tinyLines(), false); }
 void BM_DxfMillionVertexPolyline(benchmark::State& state) { run(state, bigPolyline(), false); }
 void BM_DxfMillionFaces(benchmark::State& state) { run(state, faces(), false); }
 void BM_DxfMinsert2000(benchmark::State& state) { run(state, minsert(), false); }
@@ -404,6 +429,8 @@ BENCHMARK(BM_DxfMixed16MBFile)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_DxfEzdxfMixed16MB)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_DxfEzdxfMixed16MBFile)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_DxfMillionLines)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_DxfTinyLines16MB)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_DxfTinyLines16MBFile)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_DxfMillionVertexPolyline)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_DxfMillionFaces)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_DxfMinsert2000)->Unit(benchmark::kMillisecond)->Iterations(1);

@@ -2,12 +2,14 @@
 // first reading phase alone (one thread and all threads), and the whole read
 // with the mesh welded, its seams matched and the object added; last, what
 // opening such a file costs the program (the file read from disk, then
-// importObj). CPU times are those of the whole process (every thread). The
+// importObj); last, the memory of a hostile file of many tiny objects. CPU
+// times are those of the whole process (every thread). The
 // process takes its memory as the program does (tuneStartupMemory, first
 // thing in main there): blocks below 32 MiB come from the heap and freed
 // ones stay for reuse.
 
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 
 #include <unistd.h>
 
@@ -23,6 +25,7 @@
 #include "model/primitives.h"
 #include "model/smooth_edges.h"
 #include "platform/files.h"
+#include "heap_counter.h"
 
 namespace {
 
@@ -206,5 +209,56 @@ void BM_ObjSmallObjectsOverFarVertices(benchmark::State& state) {
     state.counters["objects"] = static_cast<double>(state.range(0));
 }
 BENCHMARK(BM_ObjSmallObjectsOverFarVertices)->Arg(20000)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
+
+// A file of 16 MiB that is nothing but tiny objects, each an "o" line and
+// one triangle: of its own three vertices (41 bytes an object; range 0), or
+// over three vertices all share (12 bytes an object; range 1); and 200,000
+// of the first kind (8 MB, just within what a file of that size may make;
+// range 2). Read as opening it does (importObj of the text held); the memory,
+// measured around one more reading after the timed ones:
+//   peak_x_file  (the text + the most bytes live at once through operator
+//                new during the reading) / the text;
+//   doc_x_file   bytes still live afterwards (the document) / the text.
+// Before the cap of objects for the text's size and the leaner collection,
+// both 16 MiB files were read: the own vertices took 558 MB at the peak (33
+// times the file, 16 of them the document) in 5.5 s, the shared ones
+// 1.86 GB (111 times, 51 the document) in 17 to 19 s; the 200,000 objects
+// took 34 times. Now the first two are refused (5 and 5.5 times, in 0.1 to
+// 0.4 s); the third reads at 25 times (its 123 MB of document within the
+// 64 MB any file may make and eight times its text).
+void BM_ObjTinyObjects(benchmark::State& state) {
+    const bool shared = state.range(0) == 1;
+    const std::string one = shared ? "o a\nf 1 2 3\n" : "o a\nv 0 0 0\nv 1 0 0\nv 0 1 0\nf -3 -2 -1\n";
+    std::string text = shared ? "v 0 0 0\nv 1 0 0\nv 0 1 0\n" : "";
+    const size_t count = state.range(0) == 2 ? 200000 : (size_t(16) << 20) / one.size();
+    text.reserve(text.size() + count * one.size());
+    for (size_t i = 0; i < count; ++i) text += one;
+    std::string message;
+    size_t objects = 0;
+    for (auto _ : state) {
+        Document doc;
+        message.clear();
+        importObj(text, doc, false, message);
+        objects = doc.objects.size();
+        benchmark::DoNotOptimize(doc.objects.data());
+    }
+    malloc_trim(0);
+    const int64_t before = gLive.load();
+    gPeak.store(before);
+    int64_t docBytes = 0;
+    {
+        Document doc;
+        std::string again;
+        importObj(text, doc, false, again);
+        docBytes = gLive.load() - before;
+    }
+    const double size = double(text.size());
+    state.counters["objects"] = double(objects);
+    state.counters["file_MB"] = size / (1 << 20);
+    state.counters["peak_x_file"] = (size + double(gPeak.load() - before)) / size;
+    state.counters["doc_x_file"] = double(docBytes) / size;
+    if (!message.empty()) state.SetLabel(message);
+}
+BENCHMARK(BM_ObjTinyObjects)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->Iterations(1)->MeasureProcessCPUTime()->UseRealTime();
 
 }  // namespace

@@ -9,9 +9,13 @@
 //   doc_MB   bytes still live afterwards (the document read);
 //   kept     objects that hold a list of points (a circle kept as its
 //            numbers holds none).
+//   peak_x_file  (the text + the peak) / the text.
 // On the development machine under load, the circles took 1.7 s, 340 MB at
 // the peak and 229 MB of document while each circle stored its points; kept
 // as their numbers, 0.5–0.7 s, 84 MB and 35 MB.
+//
+// Last, a hostile file: 16 MiB of empty groups ("<g/>", 3.4 million), and
+// 12 MiB of them (2.5 million, under the reader's cap of elements).
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 
@@ -67,16 +71,27 @@ const std::string& lines() {
     return text;
 }
 
+// The root element holding count empty groups, one a line.
+std::string emptyGroups(size_t count) {
+    std::string text = "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"100mm\" height=\"100mm\">\n";
+    text.reserve(text.size() + 5 * count + 8);
+    for (size_t i = 0; i < count; ++i) text += "<g/>\n";
+    return text + "</svg>\n";
+}
+
 void run(benchmark::State& state, const std::string& text) {
     size_t objects = 0, kept = 0;
+    std::string message;
     for (auto _ : state) {
         Document doc;
-        std::string message;
+        message.clear();
         benchmark::DoNotOptimize(readDocumentSvg(text, doc, message));
         objects = doc.objects.size();
         kept = 0;
         for (const auto& o : doc.objects) kept += o->points.kept();
     }
+    // A refusal, or the reading's notes.
+    if (!message.empty()) state.SetLabel(message);
     state.counters["kept"] = double(kept);
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(text.size()));
     state.counters["objects"] = double(objects);
@@ -87,11 +102,12 @@ void run(benchmark::State& state, const std::string& text) {
     int64_t docBytes = 0;
     {
         Document doc;
-        std::string message;
-        readDocumentSvg(text, doc, message);
+        std::string again;
+        readDocumentSvg(text, doc, again);
         docBytes = gLive.load() - before;
     }
     state.counters["peak_MB"] = double(gPeak.load() - before) / (1 << 20);
+    state.counters["peak_x_file"] = double(int64_t(text.size()) + gPeak.load() - before) / double(text.size());
     state.counters["doc_MB"] = double(docBytes) / (1 << 20);
 }
 
@@ -100,5 +116,17 @@ BENCHMARK(BM_SvgImportCircles)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void BM_SvgImportLines(benchmark::State& state) { run(state, lines()); }
 BENCHMARK(BM_SvgImportLines)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_SvgImportEmptyGroups(benchmark::State& state) {
+    static const std::string text = emptyGroups((size_t(16) << 20) / 5);
+    run(state, text);
+}
+BENCHMARK(BM_SvgImportEmptyGroups)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+void BM_SvgImportEmptyGroupsUnderCap(benchmark::State& state) {
+    static const std::string text = emptyGroups(2500000);
+    run(state, text);
+}
+BENCHMARK(BM_SvgImportEmptyGroupsUnderCap)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace

@@ -1,5 +1,6 @@
 // The XML reader and the template reader on hostile text: never a crash, the
-// nesting and the item count stay within their caps, and what escapeXml
+// nesting and the item count stay within their caps (also when bare
+// elements are dropped, which leaves none), and what escapeXml
 // writes of any text reads back as that text.
 #include <cstddef>
 #include <cstdint>
@@ -17,6 +18,15 @@ size_t countItems(const XmlNode& n, int depth) {
     for (const XmlNode& c : n.children) items += countItems(c, depth + 1);
     return items;
 }
+// True when an element below the top level is bare (no attribute, text or
+// child, and no tspan): what a parse that drops them must not leave.
+bool holdsBare(const XmlNode& n, bool top) {
+    for (const XmlNode& c : n.children) {
+        if (!top && c.attributes.empty() && c.text.empty() && c.children.empty() && c.name != "tspan") return true;
+        if (holdsBare(c, false)) return true;
+    }
+    return false;
+}
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -32,6 +42,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     XmlParseFacts facts;
     if (parseXml(text, same, facts, 5000) != found || (facts.tooLarge || facts.tooDeep) != tooLarge) std::abort();
     if (countItems(same, 0) != countItems(root, 0)) std::abort();
+    // Dropping bare elements stops at the same caps, finds an element
+    // where the plain parse does, and leaves fewer items; none bare when
+    // the text was read whole (elements still open at its end stay).
+    XmlNode lean;
+    XmlParseFacts leanFacts;
+    if (parseXml(text, lean, leanFacts, 5000, XmlBareElements::Drop) != found) std::abort();
+    if (leanFacts.tooLarge != facts.tooLarge || leanFacts.tooDeep != facts.tooDeep || leanFacts.cutOff != facts.cutOff)
+        std::abort();
+    if (countItems(lean, 0) > countItems(same, 0)) std::abort();
+    if (!leanFacts.cutOff && !leanFacts.tooLarge && !leanFacts.tooDeep && holdsBare(lean, true)) std::abort();
     for (const XmlNode& c : root.children) (void)xmlStyleValue(c, "fill");
     (void)xmlTextContent(root);
 

@@ -212,12 +212,12 @@ TEST(ObjReader, PrimitiveLinesAndTheUpAxis) {
     EXPECT_EQ(p.linkTransform[15], 1);
     EXPECT_EQ(c.objects[0].seamPoints.size(), 2u);
     // While Y is up the parametric lines are ignored and vertices turned.
-    EXPECT_EQ(c.objects[1].prim.prim, 0);
-    EXPECT_EQ(c.objects[1].prim.linkId, 0);
+    EXPECT_EQ(c.objects[1].prim->prim, 0);
+    EXPECT_EQ(c.objects[1].prim->linkId, 0);
     EXPECT_EQ(c.vertices[3], (Vec3{1, -3, 2}));
     // "#@fendro" turns the axis back; a "#@prim" of twelve numbers is ignored.
     EXPECT_EQ(c.vertices[4], (Vec3{1, 2, 3}));
-    EXPECT_EQ(c.objects[2].prim.prim, 0);
+    EXPECT_EQ(c.objects[2].prim->prim, 0);
     EXPECT_TRUE(c.ownFile);
     EXPECT_FALSE(c.upY);
 }

@@ -167,3 +167,49 @@ TEST(XmlReader, NumbersAndStyles) {
     EXPECT_EQ(xmlStyleValue(root.children[3], "fill"), "green");
     EXPECT_EQ(xmlStyleValue(root.children[3], "stroke"), "");
 }
+
+TEST(XmlReader, BareElementsAreDroppedOnlyWhenAsked) {
+    // The children of the root element left by each mode, by name.
+    const auto names = [](const std::string& text, XmlBareElements bare) {
+        XmlNode root;
+        XmlParseFacts facts;
+        parseXml(text, root, facts, kXmlMaxItems, bare);
+        std::string out;
+        for (const XmlNode& c : root.children.at(0).children) out += c.name + (c.children.empty() ? "" : "+") + " ";
+        return out;
+    };
+    struct Case {
+        const char* text;
+        const char* kept;     // with Keep
+        const char* dropped;  // with Drop
+    };
+    const Case cases[] = {
+        // Bare: self-closed, closed by an end tag (matched or not), holding
+        // only bare elements.
+        {"<s><g/><g></g><h></zzz><g><g/><g></g></g></s>", "g g h g+ ", ""},
+        // An attribute, text, or a child with either keeps an element; so
+        // does a tspan's empty line; blanks are text.
+        {"<s><g a=\"\"/><g>x</g><g><p d=\"M0 0\"/></g><tspan/><g> </g></s>", "g g g+ tspan g ", "g g g+ tspan g "},
+        // Text after a dropped child still joins its parent's.
+        {"<s><t>a<g/>b</t></s>", "t+ ", "t "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(names(c.text, XmlBareElements::Keep), c.kept);
+        EXPECT_EQ(names(c.text, XmlBareElements::Drop), c.dropped);
+    }
+    // An element at the top level is kept, bare or not.
+    XmlNode root;
+    XmlParseFacts facts;
+    ASSERT_TRUE(parseXml("<svg/>", root, facts, kXmlMaxItems, XmlBareElements::Drop));
+    EXPECT_EQ(root.children.at(0).name, "svg");
+    // Dropped elements count against the cap all the same.
+    std::string many = "<s>";
+    for (int i = 0; i < 50; ++i) many += "<g/>";
+    many += "</s>";
+    parseXml(many, root, facts, 40, XmlBareElements::Drop);
+    EXPECT_TRUE(facts.tooLarge);
+    parseXml(many, root, facts, 60, XmlBareElements::Drop);
+    EXPECT_FALSE(facts.tooLarge);
+    EXPECT_TRUE(root.children.at(0).children.empty());
+}

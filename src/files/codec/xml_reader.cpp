@@ -38,7 +38,8 @@ bool startsWith(const std::string& s, size_t p, const char* lit) {
 
 class Parser {
 public:
-    Parser(const std::string& text, XmlNode& root, size_t maxItems) : s_(text), root_(root), maxItems_(maxItems) {}
+    Parser(const std::string& text, XmlNode& root, size_t maxItems, XmlBareElements bare)
+        : s_(text), root_(root), maxItems_(maxItems), bare_(bare) {}
 
     XmlParseFacts facts;
 
@@ -90,7 +91,10 @@ private:
                 p_ = gt + 1;
             } else if (p_ + 1 < n && s_[p_ + 1] == '/') {
                 size_t gt = s_.find('>', p_);
-                if (stack_.size() > 1) stack_.pop_back();
+                if (stack_.size() > 1) {
+                    stack_.pop_back();
+                    dropIfBare(*stack_.back());
+                }
                 if (gt == std::string::npos) {
                     facts.cutOff = true;
                     return;
@@ -181,6 +185,16 @@ private:
         p_ = q;
         if (!closed && !facts.tooLarge) facts.cutOff = true;
         if (!selfClosing) stack_.push_back(&el);
+        else if (closed) dropIfBare(parent);
+    }
+
+    // Drops the parent's last child, just closed, when it is bare and the
+    // caller asked so (XmlBareElements).
+    void dropIfBare(XmlNode& parent) {
+        if (bare_ != XmlBareElements::Drop || &parent == &root_ || parent.children.empty()) return;
+        const XmlNode& last = parent.children.back();
+        if (last.attributes.empty() && last.text.empty() && last.children.empty() && last.name != "tspan")
+            parent.children.pop_back();
     }
 
     const std::string& s_;
@@ -191,6 +205,7 @@ private:
     size_t p_ = 0;
     size_t items_ = 0;
     size_t maxItems_;
+    XmlBareElements bare_;
 };
 
 }  // namespace
@@ -228,8 +243,8 @@ std::string decodeXmlEntities(const std::string& text) {
     return out;
 }
 
-bool parseXml(const std::string& text, XmlNode& root, XmlParseFacts& facts, size_t maxItems) {
-    Parser parser(text, root, maxItems);
+bool parseXml(const std::string& text, XmlNode& root, XmlParseFacts& facts, size_t maxItems, XmlBareElements bare) {
+    Parser parser(text, root, maxItems, bare);
     parser.run();
     facts = parser.facts;
     return !root.children.empty();

@@ -48,11 +48,20 @@ struct XmlParseFacts {
     bool cutOff = false;
 };
 
+// What a parse does with a bare element (one without attributes, text or
+// child elements, below the top level, and not a "tspan", which marks a
+// line of a text even when empty): keeps it in the tree, or drops it once
+// it is closed. A drawing reader drops them: they draw nothing, and a text
+// of millions of "<g/>" would otherwise hold a node for each, some thirty
+// times its bytes. A dropped element still counts against the item cap.
+enum class XmlBareElements { Keep, Drop };
+
 // Parses the whole text into root (emptied first). True when the root has at
 // least one child element. facts says whether the parse stopped early (too
 // large or too deep: callers should refuse the file rather than use a part
 // of it) or the text ends inside an element. maxItems lowers the cap (tests).
-bool parseXml(const std::string& text, XmlNode& root, XmlParseFacts& facts, size_t maxItems = kXmlMaxItems);
+bool parseXml(const std::string& text, XmlNode& root, XmlParseFacts& facts, size_t maxItems = kXmlMaxItems,
+              XmlBareElements bare = XmlBareElements::Keep);
 // The same, with tooLarge set when the parse stopped early for either cap.
 bool parseXml(const std::string& text, XmlNode& root, bool& tooLarge, size_t maxItems = kXmlMaxItems);
 bool parseXml(const std::string& text, XmlNode& root);

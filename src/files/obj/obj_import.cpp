@@ -327,7 +327,7 @@ struct Rebuild {
         weldMesh(obj.mesh.edit(), kObjWeldTolerance, hash);
         if (o.lineEnds.empty()) {
             if (!o.seamPoints.empty()) matchSeams(obj.mesh.edit(), o.seamPoints, hash);
-            takePrimitive(obj, o.prim, false);
+            takePrimitive(obj, *o.prim, false);
             if (obj.prim >= PrimSphere && obj.prim <= PrimTorus) obj.snapPoints.push_back({obj.frame->origin, 'c'});
         }
         hash.reset();
@@ -347,7 +347,7 @@ struct Rebuild {
                 obj.points.pop_back();
             }
             if (single) {
-                takePrimitive(obj, o.prim, true);
+                takePrimitive(obj, *o.prim, true);
                 if (obj.prim != PrimNone && obj.prim != PrimFreeCurve) {
                     Object copy = obj;
                     copy.tessellate();
@@ -687,6 +687,9 @@ ObjReadStatus rebuildObjModel(ObjCollection& c, Document& target, bool merge) {
         const bool faces = !o.faceIndices.empty();
         if (faces) r.addMesh(o, layer, &o == &c.objects.back());
         if (!o.lineEnds.empty()) r.addCurves(o, layer, r.added != before, faces);
+        // What is left of it (a face list the mesh did not take, its
+        // polylines) is not needed any more.
+        o = CollectedObject{};
     }
     if (doc.layers.empty()) doc.layers.push_back(Layer{});
     if (r.added == 0 && !c.ownFile) return ObjReadStatus::NothingRead;
@@ -702,6 +705,7 @@ ObjReadOutcome readObj(std::string_view text, Document& target, bool merge) {
     ObjReadOutcome outcome;
     try {
         ObjCollection c = collectObjLines(text);
+        if (c.tooManyObjects) return {ObjReadStatus::TooManyObjects};
         const bool endsEarly = c.endsEarly, lost = c.lostLastObject;
         const std::string lostName = c.lostObjectName;
         const size_t droppedFaces = c.droppedFaces;

@@ -9,6 +9,9 @@ std::string statusText(ObjReadStatus status) {
         case ObjReadStatus::NoValidCoordinates:
             return "Ningún fendro del OBJ tiene coordenadas válidas (números no finitos o desmesurados): no se ha "
                    "leído nada.";
+        case ObjReadStatus::TooManyObjects:
+            return "El OBJ tiene demasiados fendros para lo que ocupa (muchísimos fendros diminutos): no se ha leído "
+                   "nada.";
     }
     return {};
 }

@@ -13,6 +13,7 @@ enum class ObjReadStatus {
     NothingRead,         // none of the file's objects could be made
     NoMemory,            // the text is too large for the memory at hand
     NoValidCoordinates,  // every object read was removed for its coordinates
+    TooManyObjects,      // more objects than the text's size allows (objObjectsFit)
 };
 
 // What a reading noticed that the caller's report should say.

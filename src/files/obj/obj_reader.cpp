@@ -39,12 +39,13 @@ struct Chunk {
     // its pairs read here already. Skip: a face or polyline naming a vertex
     // that does not exist.
     enum Kind : uint8_t { State, Polygon, Polyline, Seam, Skip };
+    // (32 bytes: a file of tiny objects holds one for each.)
     struct Record {
         Kind kind;
+        bool joined = false;     // State: the range is in `joined`, not in the text
         uint32_t localVertices;  // vertices of this stretch before the line
         size_t triangles;        // triangle faces of this stretch before the line
         size_t from, to;         // State: byte range of the line; Seam: range in seams; else range in raw
-        bool joined = false;     // State: the range is in `joined`, not in the text
     };
     // From triangle face `first` of the stretch on, `vertices` vertices of
     // the stretch come before each one (a new entry whenever that changes).
@@ -154,7 +155,7 @@ void parseStretch(std::string_view text, size_t begin, size_t end, Chunk& out) {
     std::vector<double> scratch;
     auto record = [&](Chunk::Kind kind, size_t from, size_t to) {
         growLarge(out.records, 1);
-        out.records.push_back({kind, static_cast<uint32_t>(out.vertices.size()), out.tris.size() / 3, from, to});
+        out.records.push_back({kind, false, static_cast<uint32_t>(out.vertices.size()), out.tris.size() / 3, from, to});
     };
     std::string statement;
     while (pos < end) {
@@ -374,7 +375,7 @@ void readLayer(std::string_view line, ObjCollection& c) {
 void readPrimitive(std::string_view rest, CollectedObject& o) {
     std::vector<double> n;
     if (scanObjNumbers(rest, n) < 13) return;
-    Object& p = o.prim;
+    Object& p = o.prim.edit();
     p.prim = kindNumber(clampToInt(n[0]));
     p.frame.edit().origin = {n[1], n[2], n[3]};
     p.frame.edit().u = {n[4], n[5], n[6]};
@@ -391,7 +392,7 @@ void readBinding(std::string_view rest, CollectedObject& o) {
     if (!scanObjInt(rest, index)) return;
     while (!rest.empty() && isBlank(rest[0])) rest.remove_prefix(1);
     if (rest.empty() || index < 0 || index > 99) return;
-    o.prim.extras.edit().bindings.push_back({index, std::string(rest)});
+    o.prim.edit().extras.edit().bindings.push_back({index, std::string(rest)});
 }
 
 void readSeams(std::string_view rest, CollectedObject& o) {
@@ -403,11 +404,11 @@ void readSeams(std::string_view rest, CollectedObject& o) {
 void readLink(std::string_view rest, CollectedObject& o) {
     std::vector<double> n;
     if (scanObjNumbers(rest, n) < 13) return;
-    o.prim.linkId = clampToInt(n[0]);
+    o.prim.edit().linkId = clampToInt(n[0]);
     Mat4 link;
     identityMatrix(link);
     for (int i = 0; i < 12; ++i) link[i] = n[size_t(i) + 1];
-    o.prim.linkTransform = link;
+    o.prim.edit().linkTransform = link;
 }
 
 void readImage(std::string_view line, ObjCollection& c) {
@@ -549,7 +550,7 @@ void readExtension(ObjCollection& c, std::string_view line) {
     } else if (z && take("#@curv", rest)) {
         std::vector<double> bulges;
         scanObjNumbers(rest, bulges);
-        o.prim.bulges = std::move(bulges);
+        o.prim.edit().bulges = std::move(bulges);
     } else if (z && take("#@vinc ", rest)) {
         readLink(rest, o);
     } else if (z && take("#@imagen ", rest)) {
@@ -678,6 +679,36 @@ ObjCollection collectObjLines(std::string_view text, unsigned threads) {
         c.anyVertexColor = c.anyVertexColor || !ch.colors.empty();
         c.endsEarly = c.endsEarly || ch.endsEarly;
     }
+    runInParts(threads, threads, [&](unsigned t, size_t, size_t) { resolveChunk(chunks[t], bases[t]); });
+
+    // The objects the text makes at most: one per stretch between two "o"
+    // or "g" lines that has a face, and one per polyline. Past the cap
+    // nothing more is built.
+    size_t meshes = 0, curves = 0;
+    bool faces = false;
+    for (const Chunk& ch : chunks) {
+        size_t triangles = 0;
+        for (const Chunk::Record& r : ch.records) {
+            faces = faces || r.triangles > triangles;
+            triangles = r.triangles;
+            if (endsObject(text, ch, r)) {
+                meshes += faces;
+                faces = false;
+            } else if (r.kind == Chunk::Polygon) {
+                faces = true;
+            } else if (r.kind == Chunk::Polyline) {
+                ++curves;
+            }
+        }
+        faces = faces || ch.tris.size() / 3 > triangles;
+    }
+    meshes += faces;
+    if (!objObjectsFit(meshes, curves, text.size())) {
+        ObjCollection refused;
+        refused.tooManyObjects = true;
+        return refused;
+    }
+
     if (chunks.size() == 1) {
         c.vertices = std::move(chunks[0].vertices);
         c.vertexColors = std::move(chunks[0].colors);
@@ -694,7 +725,6 @@ ObjCollection collectObjLines(std::string_view text, unsigned threads) {
     }
     runInParts(threads, threads, [&](unsigned t, size_t, size_t) {
         Chunk& ch = chunks[t];
-        resolveChunk(ch, bases[t]);
         if (chunks.size() == 1) return;
         const auto at = static_cast<ptrdiff_t>(bases[t]);
         std::copy(ch.vertices.begin(), ch.vertices.end(), c.vertices.begin() + at);
@@ -730,6 +760,12 @@ ObjCollection collectObjLines(std::string_view text, unsigned threads) {
         }
         needs.back().faceIndices += ch.tris.size() - 3 * triangles;
     }
+    // Room for the objects at once, one per stretch with a face or a
+    // polyline (a list grown one object at a time would copy them over and
+    // over, and hold the old list and the new one at once).
+    c.objects.reserve(size_t(std::count_if(needs.begin(), needs.end(), [](const Need& n) {
+        return n.faceIndices > 0 || n.lines > 0;
+    })));
     size_t segment = 0;
     auto reserveObject = [&] {
         const Need& n = needs[std::min(segment, needs.size() - 1)];

@@ -42,6 +42,24 @@ struct ObjPolygon {
     bool operator==(const ObjPolygon&) const = default;
 };
 
+// Whether the objects a text of that many bytes makes (meshes, and
+// polylines, each its own curve) may be built: what they cost in the
+// document, reckoned at kObjMeshBytes a mesh and kObjCurveBytes a curve
+// (their least: the record, its lists and the edge list of a mesh), stays
+// within kObjObjectsAnyFile and kObjBytesPerTextByte times the text. A
+// file of millions of tiny objects (an "o" line and one triangle in a
+// dozen bytes) would otherwise take fifty times its size; real models hold
+// far more text per object (the program writes over a hundred bytes for
+// its smallest line, a wireframe's segment over twenty).
+inline constexpr size_t kObjMeshBytes = 640;
+inline constexpr size_t kObjCurveBytes = 336;
+inline constexpr size_t kObjObjectsAnyFile = size_t(64) << 20;
+inline constexpr size_t kObjBytesPerTextByte = 8;
+inline constexpr bool objObjectsFit(size_t meshes, size_t curves, size_t textBytes) {
+    const double cost = double(meshes) * kObjMeshBytes + double(curves) * kObjCurveBytes;
+    return cost <= double(kObjObjectsAnyFile) + double(textBytes) * kObjBytesPerTextByte;
+}
+
 // One object as the file describes it.
 struct CollectedObject {
     std::string objectName;  // from "o"; kept across objects
@@ -58,8 +76,11 @@ struct CollectedObject {
     int32_t kind = -1;         // "clase=": the object's kind; −1: none given (told by its name)
     int32_t fileId = 0;        // "id=": the object's id when it was written; 0 none
     // Primitive type, plane, parameters, control points, bulges, measure
-    // bindings, link id and transform ("#@prim", "#@curv", "#@atado", "#@vinc").
-    Object prim;
+    // bindings, link id and transform ("#@prim", "#@curv", "#@atado", "#@vinc"),
+    // stored only for an object that has such a line: a file of many tiny
+    // objects would otherwise hold a whole object record for each while it
+    // is read.
+    Boxed<Object> prim;
     // Faces: the indices of all of them one after another. Triangles take
     // three entries and no more: only the faces of more than three corners
     // are listed in polygons (where their indices start, and how many).
@@ -113,11 +134,16 @@ struct ObjCollection {
     // (0, or past the vertices read before the line), or with too few
     // readable vertex numbers (the cut last line aside).
     size_t droppedFaces = 0;
+    // The text would make more objects than objObjectsFit allows: it was
+    // not collected (no object, vertex or face is held).
+    bool tooManyObjects = false;
     CollectedObject current;
     std::vector<CollectedObject> objects;
 };
 
-// Reads the whole text. Never fails: a line that cannot be read is skipped.
+// Reads the whole text. Never fails: a line that cannot be read is skipped;
+// a text that would make more objects than objObjectsFit allows is only
+// marked tooManyObjects.
 // A line ending in a backslash (not a comment) goes on in the next one: the
 // two are read as one, the backslash standing for a blank.
 // A UTF-8 byte-order mark at the start is passed over.

@@ -384,7 +384,7 @@ SvgReadStatus readSvgSheets(const std::string& bytes, Document& sheets, SvgReadN
     const bool ownCap = maxItems < kXmlMaxItems;
     XmlNode root;
     XmlParseFacts facts;
-    const bool any = parseXml(text, root, facts, ownCap ? maxItems : kXmlMaxItems);
+    const bool any = parseXml(text, root, facts, ownCap ? maxItems : kXmlMaxItems, XmlBareElements::Drop);
     if (facts.tooLarge) return ownCap ? SvgReadStatus::OverItemBudget : SvgReadStatus::TooLarge;
     if (facts.tooDeep) return SvgReadStatus::TooDeep;
     if (notes) notes->cutOff = facts.cutOff;

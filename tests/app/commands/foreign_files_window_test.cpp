@@ -191,3 +191,59 @@ TEST(ForeignFilesWindow, AnArchiveThatBlowsUpIsRefusedAndTheOpenProjectStays) {
     ASSERT_TRUE(sendWindowClose(window));
     EXPECT_EQ(program.waitExit(30), 0);
 }
+
+// A model OBJ of 200,000 tiny objects in 2.4 MB (an "o" line and one
+// triangle over shared vertices, twelve bytes each), opened by Ctrl+O over a
+// project already open: refused before its objects are built, with its
+// sentence, and the open project stays whole (saved again, its model still
+// holds its line and none of the tiny objects).
+const char* kMakeTinyObjects = R"PY(
+import sys, zipfile
+folder = sys.argv[1]
+head = '<svg xmlns="http://www.w3.org/2000/svg" width="210mm" height="297mm" viewBox="0 0 210 297" data-fendro="1">'
+with zipfile.ZipFile(folder + '/obra.fendro', 'w', zipfile.ZIP_DEFLATED) as z:
+    z.writestr('proyecto.json', '{}\n')
+    z.writestr('modelo.obj', '#@fendro\no Muro\nv 0 0 0\nv 40 0 0\nl 1 2\n')
+    z.writestr('laminas.svg', head + '<circle cx="50" cy="50" r="20" stroke="black" fill="none"/></svg>')
+open(folder + '/diminutos.obj', 'w').write('v 0 0 0\nv 1 0 0\nv 0 1 0\n' + 'o a\nf 1 2 3\n' * 200000)
+)PY";
+
+TEST(ForeignFilesWindow, AnObjOfManyTinyObjectsIsRefusedAndTheOpenProjectStays) {
+    ScratchDir dir;
+    const std::string log = dir.file("Fendro.log"), shot = dir.file("shot.png"), answer = dir.file("respuesta.txt");
+    writeWhole(dir.file("make.py"), kMakeTinyObjects);
+    commandOutput("python3 '" + dir.file("make.py") + "' '" + dir.path() + "'");
+    ASSERT_GT(readWhole(dir.file("diminutos.obj")).size(), size_t(2) << 20);
+    const std::string path = answeringZenity(dir, answer);
+    ASSERT_FALSE(path.empty());
+
+    RunningProgram program(dir, windowTestEnv(dir, {path}));
+    ASSERT_TRUE(program.started());
+    unsigned long window = findFendroWindow(60);
+    ASSERT_NE(window, 0u);
+    ASSERT_TRUE(waitForFirstFrames(shot));
+    pause(1000);
+    run("windowfocus --sync " + std::to_string(window));
+    run("mousemove 700 400");
+
+    writeWhole(answer, dir.file("obra.fendro") + "\n");
+    run("key ctrl+o");
+    ASSERT_TRUE(waitForText(log, "Abierto: obra.fendro.", 60)) << readWhole(log);
+
+    writeWhole(answer, dir.file("diminutos.obj") + "\n");
+    run("key ctrl+o");
+    ASSERT_TRUE(waitForText(log,
+                            "El OBJ tiene demasiados fendros para lo que ocupa (muchísimos fendros diminutos): no se ha "
+                            "leído nada.",
+                            60))
+        << readWhole(log);
+
+    // The project open before is still the one saved, into its own place.
+    run("key ctrl+s");
+    ASSERT_TRUE(waitForText(log, "Proyecto guardado: obra.fendro", 30)) << readWhole(log);
+    const std::string model = commandOutput("unzip -p '" + dir.file("obra.fendro") + "' modelo.obj");
+    EXPECT_NE(model.find("o Muro"), std::string::npos) << model;
+    EXPECT_EQ(model.find("o a\n"), std::string::npos);
+    ASSERT_TRUE(sendWindowClose(window));
+    EXPECT_EQ(program.waitExit(30), 0);
+}
