@@ -206,6 +206,10 @@ private:
         // move the placing's windows around it) nor its key plan.
         data.placement = 0;
         data.keyPlan.clear();
+        // It follows its source: when the view update centres the source
+        // on the moved model again, the detail keeps showing the part
+        // under its callout frame.
+        data.detailOf = window_->id;
         const double ratio = scale_ / std::max(1e-12, window_->extras->vp->scale);
         double w = (b.max.x - b.min.x) * ratio, h = (b.max.y - b.min.y) * ratio;
         const double pw = doc.page.paperWidth / (k > 0 ? k : 1), ph = doc.page.paperHeight / (k > 0 ? k : 1);
