@@ -176,6 +176,49 @@ INSTANTIATE_TEST_SUITE_P(
         GrownCase{"GrownAtTheNearEndTheDetailGoesWithTheCorner", -200, 1000, -175}),
     [](const ::testing::TestParamInfo<GrownCase>& i) { return std::string(i.param.what); });
 
+// The three views of the box at 1:5: the elevation 212 × 72 from
+// (20, 210), the plan 28 mm under it, 212 × 112 from (20, 70), its middle
+// (126, 126) showing (500, 250, 150). The detail framed from (21, 71) to
+// (41, 91) shows (25, 25, 150), as on the single plan. The box made 400
+// high: the elevation 212 × 92, its top left corner kept, so the plan,
+// 28 mm under it, moves 20 mm down the sheet, (20, 50) to (232, 162), its
+// middle (126, 106) showing (500, 250, 200). The callout's frame and label
+// go down with it, and the detail shows what the plan shows at the
+// callout's new centre (31, 61): (25, 25, 200), the same corner.
+TEST_F(DetailWindowUpdate, ASourceMovedDownTheSheetTakesTheCalloutAlong) {
+    boxId = modelDocument().add(sheetTestBox())->id;
+    placeModelViews(-1, false, 0.2);
+    for (const auto& w : windows())
+        if (w->extras->vp->kind == 0) plan = w->id;
+    ASSERT_NE(plan, 0);
+    expectFrame(object(plan), 20, 70, 212, 112);
+    detail = callout(plan, {21, 71, 0}, {41, 91, 0}, 1);
+    expectTarget(object(detail), 25, 25, 150);
+    Object moved = object(detail);
+    const Vec3 by = Vec3{250, 40, 0} - viewportFrameBox(moved).min;
+    for (Vec3& p : moved.points.edit()) p = p + by;
+    activeDocument().replace(detail, std::move(moved));
+    const auto callout = marks();
+    ASSERT_EQ(callout.size(), 2u);
+
+    modelDocument().replace(boxId, sheetTestBox({0, 0, 0}, {1000, 500, 400}));
+    updateSheetViews();
+    expectFrame(object(plan), 20, 50, 212, 112);
+    expectTarget(object(plan), 500, 250, 200);
+    expectTarget(object(detail), 25, 25, 200);
+    expectFrame(object(detail), 250, 40, 100, 100);
+    const auto after = marks();
+    ASSERT_EQ(after.size(), callout.size());
+    for (size_t i = 0; i < after.size(); ++i) {
+        EXPECT_EQ(after[i].first, callout[i].first);
+        ASSERT_EQ(after[i].second.size(), callout[i].second.size());
+        for (size_t k = 0; k < after[i].second.size(); ++k) {
+            EXPECT_NEAR(after[i].second[k].x, callout[i].second[k].x, 1e-9);
+            EXPECT_NEAR(after[i].second[k].y, callout[i].second[k].y - 20, 1e-9);
+        }
+    }
+}
+
 TEST_F(DetailWindowUpdate, ADetailOfADetailFollowsToo) {
     ASSERT_NO_FATAL_FAILURE(placePlan());
     ASSERT_NO_FATAL_FAILURE(makeDetail());
