@@ -22,6 +22,7 @@
 #include "tools/common/array_copies.h"
 #include "tools/common/transform_objects.h"
 #include "tools/utilities/callout_tool.h"
+#include "workspace/component_copies.h"
 #include "sheet_tools_fixtures.h"
 
 namespace {
@@ -374,6 +375,28 @@ INSTANTIATE_TEST_SUITE_P(
                                    addArrayCopies(activeDocument(), objects, {translationMatrix({0, -150, 0})}, 0);
                                }}),
     [](const ::testing::TestParamInfo<CopyRoad>& i) { return std::string(i.param.what); });
+
+TEST_F(DetailWindowUpdate, ALinkedCopyOfADetailKeepsFollowingNothingWhenTheDetailIsEdited) {
+    ASSERT_NO_FATAL_FAILURE(placePlan());
+    ASSERT_NO_FATAL_FAILURE(makeDetail());
+    // The detail alone made into an array of two: the copy is linked to it
+    // and follows no window.
+    std::vector<std::shared_ptr<const Object>> members{activeDocument().find(detail)};
+    const int32_t group = makeArrayGroup(activeDocument(), "Matriz", members);
+    addArrayCopies(activeDocument(), members, {translationMatrix({0, -150, 0})}, group);
+    const auto w = windows();
+    ASSERT_EQ(w.size(), 3u);
+    const int32_t copy = w[2]->id;
+    EXPECT_EQ(object(copy).extras->vp->detailOf, 0);
+    // The detail's scale edited: the copy follows it, but not into its link.
+    Object edited = object(detail);
+    edited.extras.edit().vp.edit().scale = 0.5;
+    activeDocument().replace(detail, std::move(edited));
+    syncComponentCopies(detail);
+    EXPECT_EQ(object(copy).extras->vp->scale, 0.5);
+    EXPECT_EQ(object(copy).extras->vp->detailOf, 0);
+    EXPECT_EQ(object(detail).extras->vp->detailOf, plan);
+}
 
 TEST_F(DetailWindowUpdate, ADuplicatedSheetsDetailFollowsItsOwnPlan) {
     ASSERT_NO_FATAL_FAILURE(placePlan());
