@@ -78,7 +78,7 @@ struct Follow {
         const std::shared_ptr<const Object> detail = sheets.find(id);
         if (!isWindow(detail)) return;
         const VpData& vp = detail->extras->vp;
-        if (vp.detailOf <= 0 || vp.detailOf == id || vp.locked) return;
+        if (vp.detailOf <= 0 || vp.detailOf == id) return;
         // A source that is itself a detail follows its own source first; a
         // loop of links (a damaged file) stops where it closes.
         const std::shared_ptr<const Object> linked = sheets.find(vp.detailOf);
@@ -97,8 +97,10 @@ struct Follow {
             d = to - from;
             callout = calloutAt(paper);
         }
+        // The callout stays on the source's frame even when the detail's
+        // framing is the user's (locked).
         if (callout != 0 && vecLength(shift) > tolerance) moveGroup(callout, shift);
-        if (!(vecLength(d) > 1e-9) || !finite(d)) return;
+        if (vp.locked || !(vecLength(d) > 1e-9) || !finite(d)) return;
         Object copy = *detail;
         copy.extras.edit().vp.edit().target = vp.target + d;
         carryWindowCircleDimensions(sheets, *detail, copy, model);

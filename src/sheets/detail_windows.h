@@ -31,12 +31,12 @@ inline constexpr const char* kCalloutGroupPrefix = "Marco de detalle";
 // 20 mm; a source grown at its far end, or moved on the sheet with its
 // drawing, leaves them where they were. The callout group centred on P
 // (a group named kCalloutGroupPrefix … holding a closed curve whose box is
-// centred there) moves with the corner too. The details keep their frames
+// centred there) moves with the corner too, also for a locked detail, whose
+// view stays (its framing is the user's). The details keep their frames
 // and scales. A detail of a detail follows once its source has. A detail
-// whose source is gone, is no window, or did not change, a locked detail
-// (its framing is the user's), and a link that loops stay as they are. The
-// dimensions drawn through a moved detail are carried as the view update
-// carries those of the placed windows (model given: see
-// carryWindowCircleDimensions). Returns how many objects moved.
+// whose source is gone, is no window, or did not change, and a link that
+// loops stay as they are. The dimensions drawn through a moved detail are
+// carried as the view update carries those of the placed windows (model
+// given: see carryWindowCircleDimensions). Returns how many objects moved.
 int32_t followDetailSources(Document& sheets, const std::vector<std::shared_ptr<const Object>>& before,
                             const Document* model = nullptr);

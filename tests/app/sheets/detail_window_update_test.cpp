@@ -185,8 +185,13 @@ INSTANTIATE_TEST_SUITE_P(
 // 28 mm under it, moves 20 mm down the sheet, (20, 50) to (232, 162), its
 // middle (126, 106) showing (500, 250, 200). The callout's frame and label
 // go down with it, and the detail shows what the plan shows at the
-// callout's new centre (31, 61): (25, 25, 200), the same corner.
-TEST_F(DetailWindowUpdate, ASourceMovedDownTheSheetTakesTheCalloutAlong) {
+// callout's new centre (31, 61): (25, 25, 200), the same corner. A locked
+// detail keeps its view, but its callout goes down with the plan all the
+// same.
+class DetailOfAPlanMovedDown : public DetailWindowUpdate, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(DetailOfAPlanMovedDown, TheCalloutGoesWithThePlan) {
+    const bool locked = GetParam();
     boxId = modelDocument().add(sheetTestBox())->id;
     placeModelViews(-1, false, 0.2);
     for (const auto& w : windows())
@@ -198,6 +203,7 @@ TEST_F(DetailWindowUpdate, ASourceMovedDownTheSheetTakesTheCalloutAlong) {
     Object moved = object(detail);
     const Vec3 by = Vec3{250, 40, 0} - viewportFrameBox(moved).min;
     for (Vec3& p : moved.points.edit()) p = p + by;
+    moved.extras.edit().vp.edit().locked = locked;
     activeDocument().replace(detail, std::move(moved));
     const auto callout = marks();
     ASSERT_EQ(callout.size(), 2u);
@@ -206,7 +212,7 @@ TEST_F(DetailWindowUpdate, ASourceMovedDownTheSheetTakesTheCalloutAlong) {
     updateSheetViews();
     expectFrame(object(plan), 20, 50, 212, 112);
     expectTarget(object(plan), 500, 250, 200);
-    expectTarget(object(detail), 25, 25, 200);
+    expectTarget(object(detail), 25, 25, locked ? 150 : 200);
     expectFrame(object(detail), 250, 40, 100, 100);
     const auto after = marks();
     ASSERT_EQ(after.size(), callout.size());
@@ -219,6 +225,11 @@ TEST_F(DetailWindowUpdate, ASourceMovedDownTheSheetTakesTheCalloutAlong) {
         }
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(DetailWindowUpdate, DetailOfAPlanMovedDown, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool>& i) {
+                             return std::string(i.param ? "LockedDetail" : "Detail");
+                         });
 
 TEST_F(DetailWindowUpdate, ADetailOfADetailFollowsToo) {
     ASSERT_NO_FATAL_FAILURE(placePlan());
