@@ -34,13 +34,16 @@ void relinkCopiedWindows(Document& doc, const std::map<int32_t, int32_t>& copies
         const std::shared_ptr<const Object> copied = doc.find(copyId);
         if (!copied || copied->annot != AnnotViewport) continue;
         const VpData& vp = copied->extras->vp;
-        if (vp.keyPlan.empty() && vp.placement <= 0) continue;
+        if (vp.keyPlan.empty() && vp.placement <= 0 && vp.detailOf <= 0) continue;
         Object linked = *copied;
         VpData& edited = linked.extras.edit().vp.edit();
         if (!edited.keyPlan.empty()) {
             for (int32_t& id : edited.keyPlan) id = copyOf(id);
             if (edited.keyPlan[0] == 0) edited.keyPlan.clear();
         }
+        // A detail copied with its source enlarges the source's copy; a
+        // detail copied alone is a window of its own.
+        if (edited.detailOf > 0) edited.detailOf = copyOf(edited.detailOf);
         if (edited.placement > 0) {
             auto [it, fresh] = placements.emplace(edited.placement, 0);
             // Past the largest number, a copy is placed by hand.

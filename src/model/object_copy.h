@@ -29,7 +29,10 @@ void detachFromGeneratedView(Object& copy);
 //   every number doc's current sheet holds, shared only by the copies made
 //   in the pass of windows of one placing: the copies keep their
 //   arrangement among themselves and never join their sources' at the
-//   view update.
+//   view update;
+// - each copied detail window names the copy of its source window made in
+//   the pass, and no source when its source was not copied: a copy of a
+//   detail alone stays where it is drawn at the view update.
 // Copies without a link or a placement, and ids the document does not
 // hold, are left as they are.
 void relinkCopiedWindows(Document& doc, const std::map<int32_t, int32_t>& copies);

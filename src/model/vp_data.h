@@ -51,4 +51,9 @@ struct VpData {
     // that order (0 for a piece that was not drawn); empty for every other
     // window. The view update keeps those pieces in step with the section.
     std::vector<int32_t> keyPlan;
+    // A detail window (an enlarged window made by the callout tool): the id
+    // of the window on its sheet whose framed part it enlarges; 0 for every
+    // other window. The view update moves its view centre with what that
+    // window shows under the callout frame.
+    int32_t detailOf = 0;
 };

@@ -26,10 +26,12 @@ void syncComponentCopies(std::int32_t id) {
         placed.layer = copy->layer;
         placed.hasColor = copy->hasColor;
         placed.color = copy->color;
-        // A section copy keeps its own key plan (or none): the edited
-        // section's key plan stays the edited section's.
+        // A section copy keeps its own key plan (or none), and a detail
+        // copy its own source (or none): the edited window's stay its own.
         if (placed.annot == AnnotViewport && placed.extras->vp->keyPlan != copy->extras->vp->keyPlan)
             placed.extras.edit().vp.edit().keyPlan = copy->extras->vp->keyPlan;
+        if (placed.annot == AnnotViewport && placed.extras->vp->detailOf != copy->extras->vp->detailOf)
+            placed.extras.edit().vp.edit().detailOf = copy->extras->vp->detailOf;
         doc.replace(copy->id, std::move(placed));
     }
 }

@@ -9,6 +9,7 @@
 
 #include "model/document.h"
 #include "model/number_format.h"
+#include "sheets/detail_windows.h"
 #include "sheets/dimension_anchors.h"
 #include "sheets/key_plans.h"
 #include "sheets/placed_windows.h"
@@ -20,15 +21,18 @@ namespace {
 
 // The current sheet brought up to the model: its generated views drawn
 // again, its placed windows framed around the model again, the key plans
-// of its sections kept in step with them, and the dimensions anchored
-// through those windows moved onto them.
+// of its sections kept in step with them, the detail windows with their
+// sources, and the dimensions anchored through those windows moved onto
+// them.
 void updateCurrentSheet(Document& sheets, const Document& model, ViewUpdateCounts& counts,
                         ViewLinesCache& projections) {
     if (!sheets.viewDefs.empty()) regenerateSheetViews(sheets, model, counts, &projections);
     if (!hasPlacedWindows(sheets)) return;
+    const std::vector<std::shared_ptr<const Object>> before = sheets.objects;
     const std::vector<std::pair<int32_t, Box3>> sections = keyPlanSectionFrames(sheets);
     const int32_t refitted = refitPlacedWindows(sheets, model);
-    if (refitted + refitKeyPlans(sheets, model, sections) > 0)
+    const int32_t keyPlans = refitKeyPlans(sheets, model, sections);
+    if (refitted + keyPlans + followDetailSources(sheets, before, &model) > 0)
         counts.dimensionsUpdated += resyncSheetDimensions(sheets, model);
 }
 

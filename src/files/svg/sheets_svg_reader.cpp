@@ -59,6 +59,16 @@ void remapKeyPlan(Object& o, const std::unordered_map<int32_t, int32_t>& remap, 
     if (!link.empty() && link[0] == 0) link.clear();
 }
 
+// The source of a detail window passes through remap; a source that no
+// object of the sheet had is forgotten, so that the detail never follows
+// a window made later under that id.
+void remapDetailSource(Object& o, const std::unordered_map<int32_t, int32_t>& remap) {
+    const int32_t source = o.extras->vp->detailOf;
+    if (source <= 0) return;
+    const auto it = remap.find(source);
+    o.extras.edit().vp.edit().detailOf = it != remap.end() ? it->second : 0;
+}
+
 // Gives the objects of a native sheet the ids the file stored, fresh ids to
 // the rest (and to repeated ones), and points the references at them.
 void settleNativeIds(SvgImportContext& ctx) {
@@ -85,7 +95,8 @@ void settleNativeIds(SvgImportContext& ctx) {
     settled.reserve(objects.size());
     for (size_t i = 0; i < objects.size(); ++i) {
         const Object& o = *objects[i];
-        if (o.id == ids[i] && o.extras->dimAnchors.empty() && o.extras->vp->keyPlan.empty()) {
+        if (o.id == ids[i] && o.extras->dimAnchors.empty() && o.extras->vp->keyPlan.empty() &&
+            o.extras->vp->detailOf == 0) {
             settled.push_back(objects[i]);
             continue;
         }
@@ -93,6 +104,7 @@ void settleNativeIds(SvgImportContext& ctx) {
         c.id = ids[i];
         remapAnchors(c, remap, forgetUnknown, fresh);
         if (!o.extras->vp->keyPlan.empty()) remapKeyPlan(c, remap, forgetUnknown, fresh);
+        remapDetailSource(c, remap);
         settled.push_back(std::make_shared<const Object>(std::move(c)));
     }
     for (const auto& [groupId, position] : ctx.guides)
@@ -212,6 +224,7 @@ std::vector<std::shared_ptr<const Object>> mergedObjects(const Document& sheet, 
         c.id = remap[o->id];
         if (c.layer >= 0 && size_t(c.layer) < layerTable.size()) c.layer = layerTable[size_t(c.layer)];
         remapAnchors(c, remap, false, {});
+        remapDetailSource(c, remap);
         out.push_back(std::make_shared<const Object>(std::move(c)));
     }
     return out;

@@ -359,6 +359,7 @@ void writeViewport(SvgWriteContext& c, const Object& o, const Runs& runs) {
         for (int32_t id : v.keyPlan) ids += (ids.empty() ? "" : " ") + std::to_string(id);
         attr(out, "data-esquema", ids);
     }
+    if (v.detailOf > 0) attrInt(out, "data-detalle", v.detailOf);
     out += ">\n      <rect";
     attrNum(out, "x", minx * c.s);
     attrNum(out, "y", c.H - maxy * c.s);

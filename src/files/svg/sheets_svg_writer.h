@@ -16,7 +16,9 @@
 // several arrays lists their group ids in one "data-guia", blank-separated;
 // the hidden layers of a viewport window are joined by joinEscapedList. A
 // section window placed with its key plan lists the ids of the key plan's
-// window, line and two letters in "data-esquema" (0 for a piece not drawn).
+// window, line and two letters in "data-esquema" (0 for a piece not drawn);
+// a detail window made by the callout tool names the window it enlarges in
+// "data-detalle".
 // An object whose element would read back under another name (a
 // rectangle's polygon reads as "Polígono") holds its own name in
 // "data-nombre-objeto", and one whose name does not tell its kind holds the

@@ -147,6 +147,11 @@ void addViewport(SvgImportContext& ctx, const XmlNode& g, int32_t layer) {
             return std::isfinite(id) && id >= 0 && id <= 2e9 && id == std::floor(id);
         }))
         for (double id : keyPlan) v.keyPlan.push_back(int32_t(id));
+    // The window a detail enlarges: one whole id; anything else is no link.
+    const std::vector<double> source = numbersOf(g, "data-detalle");
+    if (source.size() == 1 && std::isfinite(source[0]) && source[0] >= 1 && source[0] <= 2e9 &&
+        source[0] == std::floor(source[0]))
+        v.detailOf = int32_t(source[0]);
     for (std::string& name : splitEscapedList(xmlAttrText(g, "data-apagadas", "")))
         if (!name.empty()) v.hiddenLayers.push_back(std::move(name));
     o.points = {Vec3{r[0], r[1], 0}, Vec3{r[2], r[1], 0}, Vec3{r[2], r[3], 0}, Vec3{r[0], r[3], 0}};

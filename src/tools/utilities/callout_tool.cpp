@@ -11,6 +11,7 @@
 #include "model/images.h"
 #include "model/number_format.h"
 #include "model/sampling.h"
+#include "sheets/detail_windows.h"
 #include "sheets/viewport_projection.h"
 #include "sheets/viewport_scales.h"
 #include "sheets/viewport_titles.h"
@@ -32,7 +33,6 @@ bool calloutCircle = false;
 
 // Typed labels are cut to this many bytes.
 constexpr size_t kMaxLabel = 60;
-constexpr const char* kFrameGroupPrefix = "Marco de detalle";
 
 // The box of the frame through the two points.
 Box3 frameBox(Vec3 a, Vec3 b) {
@@ -53,7 +53,7 @@ int nextDetailNumber() {
     const Document& doc = activeDocument();
     int n = 1;
     for (const Group& g : doc.groups) {
-        if (g.name.rfind(kFrameGroupPrefix, 0) != 0) continue;
+        if (g.name.rfind(kCalloutGroupPrefix, 0) != 0) continue;
         n += std::any_of(doc.objects.begin(), doc.objects.end(),
                          [&](const std::shared_ptr<const Object>& o) { return o->groupId == g.id; });
     }
@@ -185,7 +185,7 @@ private:
         char tag[32];
         std::snprintf(tag, sizeof tag, "#%llx",
                       static_cast<unsigned long long>(int64_t(doc.nextObjectId) ^ (int64_t(std::time(nullptr)) << 16)));
-        const int32_t group = doc.addGroup(std::string(kFrameGroupPrefix) + " «" + label_ + "» " + tag, false);
+        const int32_t group = doc.addGroup(std::string(kCalloutGroupPrefix) + " «" + label_ + "» " + tag, false);
         Object frame = newCurveObject(calloutFramePoints(first_, second_, calloutCircle), true, "Marco de detalle",
                                       activeDocument().currentLayer);
         frame.layer = doc.currentLayer;
@@ -206,6 +206,10 @@ private:
         // move the placing's windows around it) nor its key plan.
         data.placement = 0;
         data.keyPlan.clear();
+        // It follows its source: when the view update centres the source
+        // on the moved model again, the detail keeps showing the part
+        // under its callout frame.
+        data.detailOf = window_->id;
         const double ratio = scale_ / std::max(1e-12, window_->extras->vp->scale);
         double w = (b.max.x - b.min.x) * ratio, h = (b.max.y - b.min.y) * ratio;
         const double pw = doc.page.paperWidth / (k > 0 ? k : 1), ph = doc.page.paperHeight / (k > 0 ? k : 1);

@@ -76,6 +76,8 @@ TEST_F(CalloutToolTest, AFrameInAWindowMakesAnEnlargedWindow) {
     // would size it to the whole model) and without its key plan.
     EXPECT_EQ(made.placement, 0);
     EXPECT_TRUE(made.keyPlan.empty());
+    // It names the window it enlarges, which the view update makes it follow.
+    EXPECT_EQ(made.detailOf, w[0]->id);
     // The frame's middle (110, 55) shows the model point (500, 250).
     EXPECT_NEAR(made.target.x, 500, 1e-9);
     EXPECT_NEAR(made.target.y, 250, 1e-9);
