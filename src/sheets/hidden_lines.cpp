@@ -507,9 +507,21 @@ ProjectedView hiddenLineView(const Document& doc, const ViewFrame& frame, bool s
     }
     classifyObjects(c, drawn, groups, threads);
     // Where a hidden stretch lies under a visible line only the visible one
-    // is drawn, in the orthographic views that drawings are made of. In a
-    // perspective the lines fan out over a wide image, where the pass costs
-    // more than the whole classification: its hidden stretches stay.
-    if (!frame.perspective) removeHiddenUnderVisible(view);
+    // is drawn; in a perspective, within the picture its lines are measured
+    // by (beyond it no window shows them).
+    if (frame.perspective) {
+        const ViewBox2 picture = perspectivePicture(frame);
+        removeHiddenUnderVisible(view, &picture);
+    } else {
+        removeHiddenUnderVisible(view);
+    }
     return view;
+}
+
+ViewBox2 perspectivePicture(const ViewFrame& frame) {
+    const double r = std::fabs(frame.focal);
+    ViewBox2 picture;
+    picture.grow(-r, -r);
+    picture.grow(r, r);
+    return picture;
 }

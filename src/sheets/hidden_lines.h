@@ -75,3 +75,10 @@ int32_t lineGroupFor(ProjectedView& view, int32_t layerCount, const Object& obj)
 // warrants); the result is the same on any number.
 ProjectedView hiddenLineView(const Document& doc, const ViewFrame& frame, bool showHidden, int32_t sectionMode,
                              Vec3 planePoint, const std::vector<uint8_t>* layerMask, unsigned threads = 0);
+
+// The part of a perspective's picture its linework is measured by: a right
+// angle about the axis each way (|x| and |y| up to the focal length). A
+// window shows less (its height spans 30°), while lines passing near the
+// eye's plane reach thousands of times further out than anything shown, so
+// the picture's whole extent gives no measure of its lines.
+ViewBox2 perspectivePicture(const ViewFrame& frame);

@@ -45,10 +45,16 @@ struct SegmentGrid {
     int column(double x) const { return std::clamp(static_cast<int>(std::floor((x - x0) / cell)), 0, nx - 1); }
     int row(double y) const { return std::clamp(static_cast<int>(std::floor((y - y0) / cell)), 0, ny - 1); }
 
+    bool onBorder(size_t c) const {
+        const size_t w = static_cast<size_t>(nx);
+        return c < w || c >= (static_cast<size_t>(ny) - 1) * w || c % w == 0 || c % w == w - 1;
+    }
+
     // Calls f(cell index, its corner x, y) with each cell the segment widened
     // by t (a square of half side t swept along it) meets: row by row, the
     // columns between the ends of the part of the segment within reach of
-    // the row.
+    // the row. The border cells reach on without end: what lies beyond the
+    // grid is listed in the border cells nearest to it.
     template <class F>
     void forCells(const ViewSegment& s, F&& f) const {
         const double ymin = std::min(s.y1, s.y2), ymax = std::max(s.y1, s.y2);
@@ -57,7 +63,8 @@ struct SegmentGrid {
         for (int r = row(ymin - t); r <= r1; ++r) {
             double xa = s.x1, xb = s.x2;
             if (dy != 0) {
-                const double a = std::max(ymin, y0 + r * cell - t), b = std::min(ymax, y0 + (r + 1) * cell + t);
+                const double a = r == 0 ? ymin : std::max(ymin, y0 + r * cell - t);
+                const double b = r == ny - 1 ? ymax : std::min(ymax, y0 + (r + 1) * cell + t);
                 const double ta = std::clamp((a - s.y1) / dy, 0.0, 1.0), tb = std::clamp((b - s.y1) / dy, 0.0, 1.0);
                 xa = s.x1 + dx * ta;
                 xb = s.x1 + dx * tb;
@@ -73,9 +80,37 @@ struct Interval {
     double a, b;  // parameters along a hidden segment, 0 … 1
 };
 
+// Whether the segment reaches the box widened by t: its bounding box meets
+// the widened box and the box's corners do not all lie on one side of its
+// line beyond t.
+bool reaches(const ViewSegment& s, const ViewBox2& b, double t) {
+    if (std::max(s.x1, s.x2) < b.minX - t || std::min(s.x1, s.x2) > b.maxX + t ||
+        std::max(s.y1, s.y2) < b.minY - t || std::min(s.y1, s.y2) > b.maxY + t)
+        return false;
+    const double dx = s.x2 - s.x1, dy = s.y2 - s.y1, len = std::hypot(dx, dy);
+    if (!(len > 0)) return true;
+    double lo = 1e300, hi = -1e300;
+    for (const double x : {b.minX, b.maxX})
+        for (const double y : {b.minY, b.maxY}) {
+            const double side = (dx * (y - s.y1) - dy * (x - s.x1)) / len;
+            lo = std::min(lo, side);
+            hi = std::max(hi, side);
+        }
+    return lo <= t && hi >= -t;
+}
+
 }  // namespace
 
-void removeHiddenUnderVisible(ProjectedView& view) {
+void removeHiddenUnderVisible(ProjectedView& view, const ViewBox2* picture) {
+    // A picture box that holds nothing finite counts as none.
+    if (picture && !(picture->minX <= picture->maxX && picture->minY <= picture->maxY &&
+                     std::isfinite(picture->maxX - picture->minX) && std::isfinite(picture->maxY - picture->minY)))
+        picture = nullptr;
+    const double pictureT =
+        picture ? 1e-9 + 1e-6 * std::hypot(picture->maxX - picture->minX, picture->maxY - picture->minY) : 0;
+    // Whether a segment is worked: finite, and reaching the picture if any.
+    auto worked = [&](const ViewSegment& s) { return finiteSegment(s) && (!picture || reaches(s, *picture, pictureT)); };
+
     // The visible segments worth indexing (a point covers nothing) and the
     // extent of the view.
     std::vector<const ViewSegment*> visible;  // in the view's own lists
@@ -89,7 +124,7 @@ void removeHiddenUnderVisible(ProjectedView& view) {
     bool anyHidden = false;
     for (const auto& list : view.hidden)
         for (const ViewSegment& s : list)
-            if (finiteSegment(s)) {
+            if (worked(s)) {
                 grow(s);
                 anyHidden = true;
             }
@@ -99,13 +134,20 @@ void removeHiddenUnderVisible(ProjectedView& view) {
     visible.reserve(visibleCount);
     for (const auto& list : view.visible)
         for (const ViewSegment& s : list)
-            if (finiteSegment(s) && (s.x1 != s.x2 || s.y1 != s.y2)) {
+            if (worked(s) && (s.x1 != s.x2 || s.y1 != s.y2)) {
                 grow(s);
                 visible.push_back(&s);
             }
     if (visible.empty()) return;
+    if (picture) {
+        // The grid spans the picture; what reaches beyond goes to its border.
+        minX = picture->minX;
+        maxX = picture->maxX;
+        minY = picture->minY;
+        maxY = picture->maxY;
+    }
     const double gridW = maxX - minX, gridH = maxY - minY;
-    if (view.minX <= view.maxX && view.minY <= view.maxY) {
+    if (!picture && view.minX <= view.maxX && view.minY <= view.maxY) {
         minX = std::min(minX, view.minX);
         maxX = std::max(maxX, view.maxX);
         minY = std::min(minY, view.minY);
@@ -148,9 +190,10 @@ void removeHiddenUnderVisible(ProjectedView& view) {
     // diagonal of its corner) lies within t of it: the entries whose lines
     // lie further from the corner (allowing for the rounding to float) are
     // passed over; a nearly level hidden segment may meet lines turned the
-    // other way, whose distance counts the other way. A visible segment may
-    // come up in several cells; its stretch then counts more than once,
-    // harmlessly.
+    // other way, whose distance counts the other way. The border cells of a
+    // picture's grid reach beyond the cell's diagonal: there every entry is
+    // measured. A visible segment may come up in several cells; its stretch
+    // then counts more than once, harmlessly.
     const double reach = std::sqrt(2.0) * (grid.cell + 2 * t);
     std::vector<Interval> covered;
     std::vector<ViewSegment> kept;
@@ -159,7 +202,7 @@ void removeHiddenUnderVisible(ProjectedView& view) {
         bool changed = false;
         for (size_t i = 0; i < list.size(); ++i) {
             const ViewSegment s = list[i];
-            if (!finiteSegment(s)) {
+            if (!worked(s)) {
                 if (changed) kept.push_back(s);
                 continue;
             }
@@ -174,9 +217,10 @@ void removeHiddenUnderVisible(ProjectedView& view) {
             const double offsetTol = t + std::numbers::pi / 2 * sine * reach + 1e-6 * reach;
             grid.forCells(s, [&](size_t c, double ox, double oy) {
                 const double offsetH = ux * (s.y1 - oy) - uy * (s.x1 - ox);
+                const bool keyed = useKey && !(picture && grid.onBorder(c));
                 for (uint32_t j = grid.start[c]; j < grid.start[c + 1]; ++j) {
                     const Entry& e = grid.items[j];
-                    if (useKey && std::fabs(offsetH - e.offset) > offsetTol &&
+                    if (keyed && std::fabs(offsetH - e.offset) > offsetTol &&
                         !(level && std::fabs(offsetH + e.offset) <= offsetTol))
                         continue;
                     const ViewSegment& v = *visible[e.index];

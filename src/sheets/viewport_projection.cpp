@@ -141,7 +141,14 @@ void buildDrawing(const Object& window, const Document& model, double s, bool cl
 
     const PaperFrame frame = viewportPaperFrame(window, camera, s);
     const Box3 box = viewportFrameBox(window);
-    const double t = std::max(1e-6 * std::hypot(lines.maxX - lines.minX, lines.maxY - lines.minY), 1e-9);
+    // Lines closer than t count as one. A perspective's lines passing near the
+    // eye's plane reach far out: its picture is measured by what it shows.
+    double extent = std::hypot(lines.maxX - lines.minX, lines.maxY - lines.minY);
+    if (camera.frame.perspective) {
+        const ViewBox2 picture = perspectivePicture(camera.frame);
+        if (picture.minX <= picture.maxX) extent = std::hypot(picture.maxX - picture.minX, picture.maxY - picture.minY);
+    }
+    const double t = std::max(1e-6 * extent, 1e-9);
 
     std::map<std::pair<int32_t, int32_t>, int32_t> setIndex;
     auto lineSetFor = [&](int32_t group, int32_t cls) {

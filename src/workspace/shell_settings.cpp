@@ -30,3 +30,5 @@ void requestQuit() {
     gQuitRequested = true;
     gfx::wakeUp();
 }
+
+void forgetQuitRequest() { gQuitRequested = false; }

@@ -41,3 +41,6 @@ ShellSettings& shellSettings();
 // the frame in which it was set.
 bool quitRequested();
 void requestQuit();
+// Forgets a request to quit: the request holds for the rest of the run, so a
+// test that quits leaves it for the next test unless it is forgotten.
+void forgetQuitRequest();

@@ -17,6 +17,7 @@
 #include "app/input/view_input.h"
 #include "app/project/project_paths.h"
 #include "app/start/shell_actions.h"
+#include "app/start/shell_hooks.h"
 #include "gfx/recorder.h"
 #include "tool_framework_fixtures.h"
 #include "ui/theme.h"
@@ -30,6 +31,9 @@ class BarsTest : public ToolFrameworkTest {
 protected:
     void SetUp() override {
         ToolFrameworkTest::SetUp();
+        // None of the shell's hooks, whatever a test before connected (they
+        // would lay the window out with the toolbars, say).
+        disconnectShellHooks();
         // The buttons and menu rows run the shell's registered actions.
         registerShellActions();
         rec = &gfx::useRecordingBackend(1280, 760);
@@ -48,6 +52,7 @@ protected:
         layout();
     }
     void TearDown() override {
+        disconnectShellHooks();
         resetStatusBarState();
         projectState() = ProjectState{};
         frameInput() = FrameInput{};

@@ -23,6 +23,7 @@
 #include "platform/dialogs.h"
 #include "sheets/defaults_file.h"
 #include "workspace/shell_services.h"
+#include "workspace/shell_settings.h"
 #include "workspace/spaces.h"
 #include "workspace/template_design.h"
 
@@ -59,6 +60,8 @@ protected:
         projectState() = ProjectState{};
         projectHooks() = ProjectHooks{};
         templateDesignState().active = false;
+        // A test before that quit leaves no request to quit behind.
+        forgetQuitRequest();
         projectHooks().openModal = [this](const std::string& title, const std::string& text,
                                           const std::vector<std::string>& buttons, std::function<void(int)> cb) {
             modal = ModalSeen{true, title, text, buttons, std::move(cb)};

@@ -129,6 +129,32 @@ TEST(DxfR12Writer, SheetHatchesCirclesAndEmptyExtents) {
     EXPECT_NE(empty.find("$EXTMIN\n 10\n0\n 20\n0\n 30\n0\n  9\n$EXTMAX\n 10\n0\n 20\n0\n 30\n0\n"), std::string::npos);
 }
 
+// A solid fill shows over the paper at its opacity in both versions: an
+// opaque one in its own colour's index (red 1, blue 5, white 7), a
+// see-through one paler (white 254), and the two versions agree.
+TEST(DxfR12Writer, SolidFillsShowTheirOpacityOverThePaperAsR2000Does) {
+    const struct {
+        Color3 colour;
+        double opacity;
+        const char* index;  // "" where only the agreement is checked
+    } rows[] = {{{255, 0, 0}, 1, "1"},   {{0, 0, 255}, 1, "5"},  {{255, 255, 255}, 1, "7"},
+                {{255, 255, 255}, 0.25, "254"}, {{255, 255, 255}, 0, "254"}, {{255, 0, 0}, 0.5, ""},
+                {{255, 0, 0}, 0, ""},    {{0, 128, 0}, 0.8, ""}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.opacity);
+        Object fill = exchange::hatchObject(exchange::square(0, 0, 10), 0, row.colour);
+        fill.p1 = row.opacity;
+        const Document sheet = sheetWith(fill);
+        const auto solids = ofType(entities(writeDxfR12(sheet)), "SOLID");
+        ASSERT_EQ(solids.size(), 2u);
+        EXPECT_EQ(solids[0].get(62), solids[1].get(62));
+        if (*row.index) EXPECT_EQ(solids[0].get(62), row.index);
+        const auto hatches = ofType(entities(writeSheetDxf(sheet)), "HATCH");
+        ASSERT_EQ(hatches.size(), 1u);
+        EXPECT_EQ(hatches[0].get(62), solids[0].get(62));
+    }
+}
+
 TEST(DxfR12Writer, EqualDimensionsShareAStyle) {
     Document doc;
     doc.holdsSheets = true;

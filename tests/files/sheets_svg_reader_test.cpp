@@ -818,44 +818,63 @@ TEST(SheetsSvgReader, EveryObjectKeepsItsNameAndKind) {
     Object hatch;
     hatch.annot = AnnotHatch;
     hatch.extras.edit().hatchLoops = {{{0, 0, 0}, {10, 0, 0}, {10, 10, 0}}};
+    Object closedBulged = bulged;
+    closedBulged.closed = true;
+    closedBulged.tessellate();
+    Object closedSmooth = smooth;
+    closedSmooth.closed = true;
+    closedSmooth.tessellate();
+    Plane imageFrame;
+    imageFrame.origin = {30, 40, 0};
+    const Object image = makeImageObject("plano.png", imageFrame, 40, 30, 0.5, 0);
+    Document windowSheet = plainSheets();
+    const Vec3 corner{10, 20, 0};
+    const Object window = *windowSheet.find(addViewportWindow(windowSheet, VpData{}, 50, 40, &corner));
     const std::vector<Vec3> square{{0, 0, 0}, {20, 0, 0}, {20, 10, 0}, {0, 10, 0}};
     const struct {
         Object made;
-        const char* element;  // what carries it in the file
+        const char* element;  // what carries it in the file, with its indent
     } rows[] = {
-        {named(newCurveObject(square, true, "Rect\u00e1ngulo", 0), "Rect\u00e1ngulo"), "<polygon"},
-        {named(newCurveObject(square, true, "Polil\u00ednea", 0), "Polil\u00ednea"), "<polygon"},
-        {named(newCurveObject(square, true, "Pol\u00edgono", 0), "Pol\u00edgono"), "<polygon"},
-        {named(newCurveObject(square, false, "Tabla", 0), "Tabla"), "<polyline"},
-        {named(lineObject({0, 0, 0}, {50, 0, 0}), "Eje"), "<line"},
-        {named(lineObject({0, 0, 0}, {50, 0, 0}), "L\u00ednea"), "<line"},
-        {named(arcObject(std::numbers::pi / 2, false), "Arco"), "<path"},
-        {named(arcObject(std::numbers::pi / 2, false), "Curva"), "<path"},
-        {named(conic(PrimCircle, 15, 0), "C\u00edrculo", ObjectKind::Circle), "<circle"},
-        {named(conic(PrimCircle, 15, 0), "Curva"), "<circle"},
-        {named(conic(PrimCircle, 15, 0), "Pozo", ObjectKind::Circle), "<circle"},
-        {named(conic(PrimEllipse, 15, 8), "Elipse", ObjectKind::Ellipse), "<ellipse"},
-        {named(bulged, "Rect\u00e1ngulo"), "<path"},
-        {named(smooth, "Curva"), "<path"},
-        {named(spiral, "Espiral"), "<path"},
-        {named(textObject({5, 5, 0}, "Nota", 3), "Texto"), "<text"},
-        {named(textObject({5, 5, 0}, "Nota", 3), "Campo"), "<text"},
-        {named(dimension, "Cota de nivel"), "<g"},
-        {named(hatch, "Sombreado"), "<g"},
-        {named(leaderObject({{0, 0, 0}, {10, 10, 0}}, "Ver"), "Llamada"), "<g"},
+        {named(newCurveObject(square, true, "Rect\u00e1ngulo", 0), "Rect\u00e1ngulo"), "    <polygon"},
+        {named(newCurveObject(square, true, "Polil\u00ednea", 0), "Polil\u00ednea"), "    <polygon"},
+        {named(newCurveObject(square, true, "Pol\u00edgono", 0), "Pol\u00edgono"), "    <polygon"},
+        {named(newCurveObject(square, false, "Tabla", 0), "Tabla"), "    <polyline"},
+        {named(lineObject({0, 0, 0}, {50, 0, 0}), "Eje"), "    <line"},
+        {named(lineObject({0, 0, 0}, {50, 0, 0}), "L\u00ednea"), "    <line"},
+        {named(arcObject(std::numbers::pi / 2, false), "Arco"), "    <path"},
+        {named(arcObject(std::numbers::pi / 2, false), "Curva"), "    <path"},
+        {named(conic(PrimCircle, 15, 0), "C\u00edrculo", ObjectKind::Circle), "    <circle"},
+        {named(conic(PrimCircle, 15, 0), "Curva"), "    <circle"},
+        {named(conic(PrimCircle, 15, 0), "Pozo", ObjectKind::Circle), "    <circle"},
+        {named(conic(PrimEllipse, 15, 8), "Elipse", ObjectKind::Ellipse), "    <ellipse"},
+        {named(bulged, "Rect\u00e1ngulo"), "    <path"},
+        {named(closedBulged, "Polil\u00ednea"), "    <path"},
+        {named(smooth, "Curva"), "    <path"},
+        {named(closedSmooth, "Curva"), "    <path"},
+        {named(spiral, "Espiral"), "    <path"},
+        {named(textObject({5, 5, 0}, "Nota", 3), "Texto"), "    <text"},
+        {named(textObject({5, 5, 0}, "Nota", 3), "Campo"), "    <text"},
+        {named(dimension, "Cota de nivel"), "    <g"},
+        {named(hatch, "Sombreado"), "    <g"},
+        {named(leaderObject({{0, 0, 0}, {10, 10, 0}}, "Ver"), "Llamada"), "    <g"},
+        {image, "  <image"},
+        {window, "    <g"},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.made.name);
         Document sheets = plainSheets();
         const int32_t id = sheets.add(row.made)->id;
         const std::string text = writeDocumentSvg(sheets);
-        EXPECT_NE(text.find("    " + std::string(row.element)), std::string::npos) << text;
+        EXPECT_NE(text.find(row.element), std::string::npos) << text;
         Document read = readOk(text);
         const std::shared_ptr<const Object> back = read.find(id);
         ASSERT_TRUE(back) << text;
         EXPECT_EQ(back->name, row.made.name) << text;
         EXPECT_EQ(back->kind, row.made.kind);
         EXPECT_EQ(back->annot, row.made.annot);
+        // Closed as it stood in the sheet: a curve as drawn, an annotation
+        // as its outline makes it (a text's box, a leader's open line).
+        EXPECT_EQ(back->closed, sheets.find(id)->closed);
         if (row.made.annot == AnnotNone) EXPECT_EQ(back->closed, row.made.closed);
     }
 
@@ -874,4 +893,62 @@ TEST(SheetsSvgReader, EveryObjectKeepsItsNameAndKind) {
     ASSERT_EQ(odd.objects.size(), 1u);
     EXPECT_EQ(odd.objects[0]->name, "Pozo");
     EXPECT_EQ(odd.objects[0]->kind, ObjectKind::Other);
+}
+
+// A text on a sheet reads back as it was written: its kind, content, height,
+// place and turn, and its outline (four corners, closed like the box it is,
+// as the text had in the sheet), on a sheet at 1:1 and at 1:50.
+TEST(SheetsSvgReader, TextsReadBackAsWritten) {
+    auto text = [](const char* content, double height, double turn) {
+        Object o = textObject({20, 30, 0}, content, height);
+        o.name = "Texto";
+        o.p0 = turn;
+        return o;
+    };
+    Object wide = text("Ancho", 4, 0);
+    wide.extras.edit().widthFactor = 2;
+    Object coloured = text("Rojo", 4, 0);
+    coloured.hasColor = true;
+    coloured.color = {200, 10, 10};
+    const Object rows[] = {text("Hola", 5, 0),
+                           text("Girado", 5, 0.5),
+                           text("Dos\nl\u00edneas", 3.5, 0),
+                           text("  con blancos  ", 2.5, 0),
+                           text("a<b>&c \"d\"", 2.5, -1),
+                           wide,
+                           coloured};
+    for (const double scale : {1.0, 50.0}) {
+        for (const Object& row : rows) {
+            SCOPED_TRACE(*row.text + " at 1:" + std::to_string(int(scale)));
+            Document sheets = plainSheets();
+            sheets.page.scale = scale;
+            Object made = row;
+            made.extras.edit().annotScale = 1 / scale;
+            const int32_t id = sheets.add(made)->id;
+            const Object& written = *sheets.find(id);
+            const Document read = readOk(writeDocumentSvg(sheets));
+            ASSERT_EQ(read.objects.size(), 1u);
+            const Object& back = *read.objects[0];
+            EXPECT_EQ(back.id, id);
+            EXPECT_EQ(back.annot, AnnotText);
+            EXPECT_EQ(back.kind, ObjectKind::Other);
+            EXPECT_EQ(back.name, "Texto");
+            EXPECT_EQ(*back.text, *row.text);
+            EXPECT_NEAR(back.textHeight, row.textHeight, 1e-9);
+            ASSERT_EQ(back.controlPoints.size(), 1u);
+            expectNear(back.controlPoints[0], 20, 30);
+            // The turn is written in degrees to four decimals.
+            EXPECT_NEAR(back.p0, row.p0, 0.00005 * std::numbers::pi / 180);
+            EXPECT_NEAR(back.extras->annotScale, 1 / scale, 1e-12);
+            EXPECT_NEAR(back.extras->widthFactor, row.extras->widthFactor, 1e-9);
+            EXPECT_EQ(back.hasColor, row.hasColor);
+            if (row.hasColor) EXPECT_EQ(back.color, row.color);
+            // Four corners, closed, as the text had on the sheet (the
+            // farthest corner of a turned one, some 25 from its anchor, moves
+            // by the rounding of its turn).
+            EXPECT_EQ(back.closed, written.closed);
+            ASSERT_EQ(back.points.size(), written.points.size());
+            for (size_t i = 0; i < back.points.size(); ++i) EXPECT_LT(vecDistance(back.points[i], written.points[i]), 1e-5);
+        }
+    }
 }

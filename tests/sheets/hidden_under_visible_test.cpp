@@ -120,12 +120,9 @@ TEST(HiddenUnderVisible, MatchesAPlainSearchOnALattice) {
     }
 }
 
-// A plate 40 × 40 × 10 with a through hole (a 16-gon of radius 8 about
-// (20, 20)) and a small box 4 × 4 under it, seen from above: the bottom
-// outline and the bottom rim of the hole lie exactly under the top ones and
-// are not drawn; the small box's outlines are hidden behind the plate and
-// stay, both of them (hidden under hidden is still hidden).
-TEST(HiddenUnderVisible, PlateWithAThroughHoleInPlan) {
+// A plate 40 × 40 × 10 with a through hole, a 16-gon of radius 8 about
+// (20, 20).
+Object plateWithAHole() {
     std::vector<Vec3> rim;
     for (int k = 0; k < 16; ++k) {
         const double a = 2 * std::numbers::pi * k / 16;
@@ -137,9 +134,17 @@ TEST(HiddenUnderVisible, PlateWithAThroughHoleInPlan) {
     plate.name = "Placa";
     const std::vector<Vec3> outline = {{0, 0, 0}, {40, 0, 0}, {40, 40, 0}, {0, 40, 0}};
     plate.mesh = extrudeCurves({outline, rim}, {true, true}, {0, 0, 10}, true, msg);
-    ASSERT_FALSE(plate.mesh->triangles.empty()) << msg;
+    EXPECT_FALSE(plate.mesh->triangles.empty()) << msg;
+    return plate;
+}
+
+// The plate and a small box 4 × 4 under it, seen from above: the bottom
+// outline and the bottom rim of the hole lie exactly under the top ones and
+// are not drawn; the small box's outlines are hidden behind the plate and
+// stay, both of them (hidden under hidden is still hidden).
+TEST(HiddenUnderVisible, PlateWithAThroughHoleInPlan) {
     Document doc;
-    doc.add(plate);
+    doc.add(plateWithAHole());
     doc.add(fixtures::boxObject({2, 2, -6}, {6, 6, -2}));
 
     const ProjectedView v = hiddenLineView(doc, viewAxes(0), true, SectionNone, {0, 0, 0}, nullptr);
@@ -152,4 +157,68 @@ TEST(HiddenUnderVisible, PlateWithAThroughHoleInPlan) {
                     s.y2 <= 6)
             << s.x1 << ", " << s.y1 << " – " << s.x2 << ", " << s.y2;
     }
+}
+
+// The plate in a perspective whose eye stands at the height of its top, 80
+// in front of its face x = 40 and level with the hole's centre, looking
+// along −x: every edge of the top (its outline and the hole's rim) lies on
+// the horizon, within the front top edge's picture (−0.25 … 0.25), which is
+// visible; what the far ones have of hidden there is not drawn, as in the
+// parallel views. Below the horizon the hidden lines stay: the back bottom
+// edge, 120 away, 10 below the eye (y = −1/12), hidden whole behind the
+// front face (1/3 long).
+TEST(HiddenUnderVisible, PlateWithAThroughHoleInPerspectiveAtTheHeightOfItsTop) {
+    Document doc;
+    doc.add(plateWithAHole());
+    ViewFrame f;
+    f.perspective = true;
+    f.eye = {120, 20, 10};
+    f.depthAxis = {-1, 0, 0};
+    f.xAxis = {0, 1, 0};
+    f.yAxis = {0, 0, 1};
+    f.focal = 1;
+    const ProjectedView v = hiddenLineView(doc, f, true, SectionNone, {0, 0, 0}, nullptr);
+    auto at = [](const std::vector<ViewSegment>& list, double y) {
+        std::vector<ViewSegment> out;
+        for (const ViewSegment& s : list)
+            if (std::fabs(s.y1 - y) < 1e-9 && std::fabs(s.y2 - y) < 1e-9) out.push_back(s);
+        return out;
+    };
+    const std::vector<ViewSegment> horizon = at(v.visible[0], 0);
+    double left = 1, right = -1;
+    for (const ViewSegment& s : horizon) {
+        left = std::min({left, s.x1, s.x2});
+        right = std::max({right, s.x1, s.x2});
+    }
+    EXPECT_NEAR(left, -0.25, 1e-6);
+    EXPECT_NEAR(right, 0.25, 1e-6);
+    EXPECT_NEAR(totalLength(horizon), 0.5, 1e-6);  // the front top edge, in one or more pieces
+    EXPECT_EQ(totalLength(at(v.hidden[0], 0)), 0);
+    EXPECT_NEAR(totalLength(at(v.hidden[0], -1.0 / 12)), 1.0 / 3, 1e-6);
+}
+
+// A perspective's view measured by its picture (here −1 … 1 both ways, so
+// t is about 2.8e-6), with a visible line from a near-plane clip reaching
+// some 200,000 out: measured by the whole extent, t would be about 0.2 and
+// take the hidden line 0.001 off the horizon too. That one stays; the one on
+// the horizon goes; one crossing the picture's edge along a visible line
+// that crosses it too goes whole (beyond the edge as well); one wholly out
+// beyond the picture, though on the far line, is left as it is.
+TEST(HiddenUnderVisible, APerspectiveIsMeasuredByItsPicture) {
+    const ViewSegment horizon{-0.5, 0, 0.5, 0}, far{0.6, -0.5, 200000.6, -100000.5};
+    const ViewSegment off{-0.3, 0.001, 0.3, 0.001}, under{-0.2, 0, 0.2, 0};
+    const ViewSegment edge{0.8, -0.6, 40.6, -20.5};     // on far, from inside the picture out
+    const ViewSegment beyond{1000.6, -500.5, 2000.6, -1000.5};  // on far, wholly out
+    ProjectedView v = viewOf({horizon, far}, {off, under, edge, beyond});
+    v.minX = -0.5;
+    v.maxX = 200000.6;
+    v.minY = -100000.5;
+    v.maxY = 0.001;
+    ViewBox2 picture;
+    picture.grow(-1, -1);
+    picture.grow(1, 1);
+    removeHiddenUnderVisible(v, &picture);
+    ASSERT_EQ(v.hidden[0].size(), 2u);
+    EXPECT_TRUE(sameSegment(v.hidden[0][0], off));
+    EXPECT_TRUE(sameSegment(v.hidden[0][1], beyond));
 }

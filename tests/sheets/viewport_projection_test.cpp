@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <numbers>
+#include <string>
 
 #include "model/document.h"
+#include "mesh/extrude.h"
 #include "model/vecmath.h"
 #include "sheet_fixtures.h"
 #include "sheets/viewport_projection.h"
@@ -266,4 +269,61 @@ TEST(ViewportProjection, EmptyDrawings) {
     w.extras.edit().vp.edit().hiddenLayers = {"Capa 01"};
     EXPECT_TRUE(projectViewport(w, model, 1, true)->empty);
     clearViewportCache();
+}
+
+// A perspective window of a plate 40 × 40 × 10 with a through hole (a
+// 16-gon), its eye 100 before the plate's middle, level with its top: a wall
+// passing beside the eye, wholly outside the frame, changes nothing of the
+// plate's drawing (its lines near the eye's plane reached hundreds of
+// thousands of units out, and tolerances taken from that extent merged the
+// hole's rim into a few long strokes and dropped hidden lines).
+TEST(ViewportProjection, APerspectiveIsNotCoarsenedByLinesPassingBesideTheEye) {
+    std::vector<Vec3> rim;
+    for (int k = 0; k < 16; ++k) {
+        const double a = 2 * std::numbers::pi * k / 16;
+        rim.push_back({20 + 8 * std::cos(a), 20 + 8 * std::sin(a), 0});
+    }
+    std::string msg;
+    Object plate;
+    plate.isMesh = true;
+    plate.mesh = extrudeCurves({{{0, 0, 0}, {40, 0, 0}, {40, 40, 0}, {0, 40, 0}}, rim}, {true, true}, {0, 0, 10}, true,
+                               msg);
+    ASSERT_FALSE(plate.mesh->triangles.empty()) << msg;
+    Object w = window(8, {20, 20, 10});
+    VpData& vp = w.extras.edit().vp.edit();
+    vp.yaw = 0;
+    vp.pitch = 0.05;
+    vp.distance = 100;
+    vp.showHidden = true;
+    struct Drawn {
+        size_t polylines = 0, points = 0;
+        double length = 0;
+    };
+    auto drawn = [&](const Document& model, int cls) {
+        Drawn d;
+        for (const LineSet& s : projectViewport(w, model, 1, true)->lineSets) {
+            if (s.lineClass != cls) continue;
+            for (const auto& pl : s.polylines) {
+                ++d.polylines;
+                d.points += pl.points.size();
+                for (size_t i = 1; i < pl.points.size(); ++i) d.length += vecDistance(pl.points[i], pl.points[i - 1]);
+            }
+        }
+        return d;
+    };
+    Document alone;
+    alone.add(plate);
+    Document beside = alone;
+    beside.add(boxObject({0, 60, 0}, {300, 61, 10}));  // x from the far side to 180 past the eye
+    for (const int cls : {LineVisible, LineHidden}) {
+        SCOPED_TRACE(cls);
+        const Drawn a = drawn(alone, cls), b = drawn(beside, cls);
+        EXPECT_GT(a.polylines, 0u);
+        EXPECT_EQ(b.polylines, a.polylines);
+        EXPECT_EQ(b.points, a.points);
+        EXPECT_NEAR(b.length, a.length, 1e-6);
+    }
+    // The rim's sixteen sides are there: the visible polylines hold more
+    // points than the outline's corners.
+    EXPECT_GE(drawn(beside, LineVisible).points, 16u);
 }

@@ -15,6 +15,7 @@
 #include "ui/ui_prefs.h"
 #include "workspace/actions.h"
 #include "workspace/shell_services.h"
+#include "workspace/shell_settings.h"
 #include "workspace/spaces.h"
 #include "workspace/tool.h"
 #include "workspace/tool_preview.h"
@@ -93,6 +94,8 @@ protected:
         resetSpaces(Document{});
         setStatus("");
         toolEvents().clear();
+        // A test before that quit leaves no request to quit behind.
+        forgetQuitRequest();
     }
     void TearDown() override {
         cancelTool();

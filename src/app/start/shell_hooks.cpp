@@ -145,3 +145,48 @@ void connectShellHooks() {
     v.workViewportLocked = [] { return workViewportLocked(); };
     viewportWorkLayoutHook() = [](gfx::Rect area) { return setupViewportWorkView(area); };
 }
+
+void disconnectShellHooks() {
+    toolbarLayoutHook() = nullptr;
+    toolEndedHook() = nullptr;
+    ViewInputHooks& v = viewInputHooks();
+    v.applySelection = nullptr;
+    v.selectionClickMode = nullptr;
+    v.popupOpen = nullptr;
+    v.closePopup = nullptr;
+    v.openViewMenu = nullptr;
+    v.leaveViewport = nullptr;
+    v.enterViewport = nullptr;
+    v.workViewportLocked = nullptr;
+    sceneHooks().projectFolder = nullptr;
+    sceneHooks().snappedCursor = nullptr;
+    DrawViewHooks& dv = drawViewHooks();
+    dv.cursorOverlay = nullptr;
+    dv.afterView = nullptr;
+    ProjectHooks& p = projectHooks();
+    p.openModal = nullptr;
+    p.switchSpace = nullptr;
+    p.importDxfFile = nullptr;
+    p.importStlFile = nullptr;
+    p.importObjFile = nullptr;
+    p.leaveViewport = nullptr;
+    updateNoticeHook() = nullptr;
+    toolMapWindowHooks().closePopup = nullptr;
+    toolMapExportHooks().openDialog = nullptr;
+    DispatcherHooks& d = dispatcherHooks();
+    d.modalOpen = nullptr;
+    d.isCapturingShortcut = nullptr;
+    d.captureShortcut = nullptr;
+    d.keysEditorOpen = nullptr;
+    d.closeKeysEditor = nullptr;
+    d.popupOpen = nullptr;
+    d.closePopup = nullptr;
+    d.closeOpenGroup = nullptr;
+    d.layerRenameKeys = nullptr;
+    d.toolbarDragging = nullptr;
+    d.workingInViewport = nullptr;
+    d.leaveViewport = nullptr;
+    helpWindowHooks().closePopup = nullptr;
+    spaceSwitchHooks().abandonLayerRename = nullptr;
+    viewportWorkLayoutHook() = nullptr;
+}

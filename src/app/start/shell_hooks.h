@@ -8,3 +8,8 @@
 // Fills the view-input and dispatcher hooks. Start-up calls it once, after
 // the tools are registered.
 void connectShellHooks();
+
+// Empties every hook connectShellHooks fills, and only those: the hooks are
+// kept for the whole run, so a test that connects them empties them again
+// before the next test, which may lay the window out or dispatch without them.
+void disconnectShellHooks();

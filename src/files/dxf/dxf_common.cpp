@@ -240,6 +240,15 @@ int rgbToAci(Color3 rgb) {
     return best;
 }
 
+int solidFillAci(Color3 colour, double opacity) {
+    const double a = opacity > 0 ? std::min(opacity, 1.0) : 0.25;
+    auto blend = [a](unsigned char v) {
+        return static_cast<unsigned char>(std::clamp(std::floor((255 - v) * (1 - a) + v), 0.0, 255.0));
+    };
+    const int aci = rgbToAci({blend(colour.r), blend(colour.g), blend(colour.b)});
+    return aci == 7 && a < 0.99 ? 254 : aci;
+}
+
 int nearestLineweight(double widthMm) {
     static const int table[] = {0, 5, 9, 13, 15, 18, 20, 25, 30, 35, 40, 50, 53, 60, 70, 80, 90, 100, 106, 120, 140, 158, 200, 211};
     if (std::isnan(widthMm)) return 25;

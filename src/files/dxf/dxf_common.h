@@ -81,6 +81,11 @@ std::string dxfTextSymbols(std::string_view text);
 Color3 aciToRgb(int index);
 // The nearest colour index, 7 for near white and near black.
 int rgbToAci(Color3 rgb);
+// The colour index of a solid fill of the colour at the opacity (a hatch's
+// fill opacity: 0 or less is not set, and such a fill shows at a quarter),
+// as it shows over white paper: the colour taken the rest of the way to
+// white. A see-through white gives 254, since 7 would draw it black on paper.
+int solidFillAci(Color3 colour, double opacity);
 // A DXF line weight (hundredths of a millimetre) nearest to the width.
 int nearestLineweight(double widthMm);
 

@@ -151,10 +151,9 @@ void R12Writer::mesh(const Object& o) {
 void R12Writer::hatch(const Object& o) {
     const TriMesh& m = o.mesh;
     if (o.extras->hatchPattern == 0 && m.triangles.size() >= 3) {
-        Color3 c = doc_.colorOf(o);
-        auto lighten = [](unsigned char v) { return static_cast<unsigned char>(v + (765 - 3 * v) / 4); };
-        int aci = rgbToAci({lighten(c.r), lighten(c.g), lighten(c.b)});
-        if (aci == 7) aci = 254;
+        // As the fill shows over the paper at its opacity (a title block's
+        // fills are opaque, a hatch of no set opacity shows at a quarter).
+        const int aci = solidFillAci(doc_.colorOf(o), o.p1);
         const size_t nv = m.vertices.size();
         for (size_t t = 0; t + 3 <= m.triangles.size(); t += 3) {
             int32_t i[3] = {m.triangles[t], m.triangles[t + 1], m.triangles[t + 2]};

@@ -163,13 +163,7 @@ void hatchEntities(EntityContext& ctx, const Document& doc, const Object& o, con
         writeDxfHatch2000(ctx, layer, loops, pattern, (o.p0 > 0 ? o.p0 : 2) * v, colour);
         return;
     }
-    Color3 c = doc.colorOf(o);
-    const double r = o.p1 > 0 ? 1 - o.p1 : 0.75;
-    auto blend = [r](unsigned char x) { return static_cast<unsigned char>(std::clamp(std::floor((255 - x) * r + x), 0.0, 255.0)); };
-    int aci = rgbToAci({blend(c.r), blend(c.g), blend(c.b)});
-    const double opacity = o.p1 > 0 ? o.p1 : 0.25;
-    if (aci == 7 && opacity < 0.99) aci = 254;
-    writeDxfHatch2000(ctx, layer, loops, 0, 0, aci);
+    writeDxfHatch2000(ctx, layer, loops, 0, 0, solidFillAci(doc.colorOf(o), o.p1));
 }
 
 // The block record of the standard arrowhead block drawn like the head, made

@@ -153,7 +153,8 @@ TEST_F(ToolbarTest, AShortPressOrACancelMovesNothing) {
 
 TEST_F(ToolbarTest, EscapeWhileABarIsDraggedLeavesTheCommandLine) {
     // The bar takes the Escape that cancels its drag: with the shell's hooks
-    // connected, the dispatcher leaves what was typed on the command line.
+    // connected, the dispatcher leaves what was typed on the command line
+    // (the fixture empties the hooks again at the end).
     connectShellHooks();
     commandText() = "lin";
     const gfx::Rect grip = drawnRect("barra Medir");
@@ -168,7 +169,6 @@ TEST_F(ToolbarTest, EscapeWhileABarIsDraggedLeavesTheCommandLine) {
     ASSERT_FALSE(toolbarDragged());
     runCommandKeys({QueuedKey{gfx::kKeyEscape, 0}}, frameInput());
     EXPECT_EQ(commandText(), "");
-    dispatcherHooks() = DispatcherHooks{};
 }
 
 TEST_F(ToolbarTest, DroppedInTheViewsItDocksOnTheNearestSide) {

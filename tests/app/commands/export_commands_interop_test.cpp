@@ -144,6 +144,48 @@ TEST(ExportInterop, TheR12SheetCarriesItsTitleBlock) {
     }
 }
 
+// The colour indexes of the filled triangles (SOLID) on the layer
+// "Plantilla" of every layout, each once, in ascending order.
+const char* kTemplateFills = R"PY(
+import sys, ezdxf
+doc = ezdxf.readfile(sys.argv[1])
+colours = set()
+for layout in doc.layouts:
+    for e in layout.query('SOLID[layer=="Plantilla"]'):
+        colours.add(e.dxf.color)
+print(" ".join(str(c) for c in sorted(colours)))
+)PY";
+
+// The title block's fills are opaque on the paper (the PDF and the SVG
+// paint them in their own colours): the R12 file fills them with the colour
+// index of their colour, as the R2000 file does, not with a paler one as it
+// gives a hatch of no set opacity. Red, green, blue and white are the
+// indexes 1, 3, 5 and 7.
+TEST(ExportInterop, TheTitleBlockFillsKeepTheirColoursInBothDxfVersions) {
+    FreshFolder dir;
+    spit(dir.file("rellenos.py"), kTemplateFills);
+    const Document m = model();
+    Document s = oneSheet();
+    SheetTemplate& t = s.page.sheetTemplate;
+    t.name = "Cajetin";
+    t.width = 420;
+    t.height = 297;
+    t.rects.push_back({310, 10, 100, 20, 255, 0, 0});
+    t.rects.push_back({310, 30, 100, 20, 0, 0, 255});
+    t.rects.push_back({310, 50, 100, 20, 255, 255, 255});
+    t.polygons.push_back({{{10, 10}, {40, 10}, {25, 30}}, 0, 255, 0});
+    for (const bool r2000 : {false, true}) {
+        SCOPED_TRACE(r2000 ? "R2000" : "R12");
+        const std::string path = dir.file(r2000 ? "r2000.dxf" : "r12.dxf");
+        std::string msg, raw;
+        ASSERT_TRUE(writeSheetDxfExport(sources(m, s, s), path, r2000, msg)) << msg;
+        checkDxf(dir, path, raw);
+        std::string out;
+        ASSERT_EQ(runShell("/usr/bin/python3 '" + dir.file("rellenos.py") + "' '" + path + "'", &out), 0) << out;
+        EXPECT_EQ(out, "1 3 5 7\n");
+    }
+}
+
 // The widest line or polyline of the model space that lies wholly right of
 // x = 1000 (where the views go, beside the model), in drawing units.
 const char* kWidestPolyline = R"PY(

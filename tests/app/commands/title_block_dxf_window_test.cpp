@@ -8,17 +8,19 @@
 #include "window_test_support.h"
 
 // A sheet's title block in the DXF R12 export of the running program under
-// Xvfb: a project whose sheet uses a template with a frame line and a text
-// of two fields is opened, "Archivo → Exportar DXF de la lámina…" with R12
-// writes the file the stand-in save dialog names, and ezdxf reads the line
-// and the text with the fields filled in on the layer "Plantilla" (the R12
-// file held no title block at all, while the PDF and the SVG drew it).
+// Xvfb: a project whose sheet uses a template with a frame line, a red fill
+// and a text of two fields is opened, "Archivo → Exportar DXF de la
+// lámina…" with R12 writes the file the stand-in save dialog names, and
+// ezdxf reads the line, the fill in red (index 1) and the text with the
+// fields filled in on the layer "Plantilla" (the R12 file held no title
+// block at all, while the PDF and the SVG drew it; then its fills came out
+// pale, as a hatch of no set opacity).
 
 namespace {
 
 // A folder project "eje": a line in the model; one A4 landscape sheet with
-// the template "Cajetin" (a line and the text "{TITULO}  {AUTOR}") and the
-// sheet's title and author.
+// the template "Cajetin" (a line, a red fill and the text
+// "{TITULO}  {AUTOR}") and the sheet's title and author.
 std::string writeProject(const ScratchDir& dir) {
     Document model;
     Object line;
@@ -34,6 +36,7 @@ std::string writeProject(const ScratchDir& dir) {
     t.width = 297;
     t.height = 210;
     t.lines.push_back({187, 25, 287, 25, 0.25, 0, 0, 0});
+    t.rects.push_back({187, 27, 100, 8, 255, 0, 0});
     t.texts.push_back({190, 15, 3.5, false, 0, 0, 0, "{TITULO}  {AUTOR}"});
     sheets.page.fields = {{"TITULO", "Eje escalonado"}, {"AUTOR", "J. Ruiz"}};
     std::filesystem::create_directories(dir.file("eje"));
@@ -87,12 +90,14 @@ for e in doc.modelspace().query('*[layer=="Plantilla"]'):
         print("L %g %g %g %g" % (e.dxf.start[0], e.dxf.start[1], e.dxf.end[0], e.dxf.end[1]))
     elif e.dxftype() == "TEXT":
         print("T %g %g %g %s" % (e.dxf.height, e.dxf.insert[0], e.dxf.insert[1], e.dxf.text))
+print("S %s" % " ".join(sorted({str(e.dxf.color) for e in doc.modelspace().query('SOLID[layer=="Plantilla"]')})))
 )PY");
     const std::string read = commandOutput("/usr/bin/python3 '" + dir.file("plantilla.py") + "' '" + dxf + "' 2>&1");
     EXPECT_EQ(read,
               "version=AC1009 errors=0\n"
               "L 187 25 287 25\n"
-              "T 3.5 190 15 Eje escalonado  J. Ruiz\n")
+              "T 3.5 190 15 Eje escalonado  J. Ruiz\n"
+              "S 1\n")
         << readWhole(log);
 
     ASSERT_TRUE(sendWindowClose(window));

@@ -28,6 +28,7 @@ struct ShellHooksTest : ::testing::Test {
         actionList() = actionTable({});
     }
     void TearDown() override {
+        disconnectShellHooks();
         closeGlossary();
         actionList().clear();
         clearActions();
