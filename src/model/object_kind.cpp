@@ -9,7 +9,7 @@ namespace {
 // Indexed by the kind's number.
 constexpr std::string_view kNouns[kObjectKindCount] = {
     "",         "Extrusi\u00f3n", "S\u00f3lido", "Superficie", "Caja",    "Esfera",
-    "Cilindro", "Cono",           "Toroide",     "C\u00edrculo", "Elipse",
+    "Cilindro", "Cono",           "Toroide",     "C\u00edrculo", "Elipse",  "Eje",
 };
 
 }  // namespace

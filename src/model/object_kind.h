@@ -26,9 +26,10 @@ enum class ObjectKind : uint8_t {
     Torus = 8,
     Circle = 9,     // "Círculo": becomes an Ellipse when an edit stretches it
     Ellipse = 10,   // "Elipse": becomes a Circle when an edit rounds it
+    AxisLine = 11,  // "Eje": a centre line drawn on a sheet; follows the view it lies on
 };
 
-inline constexpr int32_t kObjectKindCount = 11;
+inline constexpr int32_t kObjectKindCount = 12;
 
 // The kind with that stored number; false (out untouched) for a number that
 // names no kind.

@@ -9,6 +9,7 @@
 #include "model/object.h"
 #include "sheets/viewport_projection.h"
 #include "sheets/viewport_window_data.h"
+#include "sheets/window_axis_lines.h"
 #include "sheets/window_circle_dims.h"
 
 namespace {
@@ -300,6 +301,7 @@ int32_t refitPlacedWindows(Document& sheets, const Document& model) {
             // The hole and arc dimensions drawn through the window keep
             // their places on the model as its frame moves.
             carryWindowCircleDimensions(sheets, was, copy, &model);
+            carryWindowAxisLines(sheets, was, copy);
             sheets.replace(copy.id, std::move(copy));
             ++changed;
         }

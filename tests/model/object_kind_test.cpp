@@ -17,6 +17,7 @@ TEST(ObjectKind, NounsAndTheKindsOfSavedNames) {
         {ObjectKind::Sphere, "Esfera"},            {ObjectKind::Cylinder, "Cilindro"},
         {ObjectKind::Cone, "Cono"},                {ObjectKind::Torus, "Toroide"},
         {ObjectKind::Circle, "C\u00edrculo"},      {ObjectKind::Ellipse, "Elipse"},
+        {ObjectKind::AxisLine, "Eje"},
     };
     ASSERT_EQ(std::size(cases) + 1, size_t(kObjectKindCount));
     for (const Case& c : cases) {

@@ -8,6 +8,7 @@
 #include "mesh/mesh_query.h"
 #include "model/document.h"
 #include "solids/push_pull.h"
+#include "solids/vertex_numbers.h"
 #include "tools/common/face_pick.h"
 #include "workspace/component_copies.h"
 #include "workspace/shell_services.h"
@@ -127,6 +128,7 @@ private:
             setStatus(message);
             return;
         }
+        if (kind != PushPullMoved) keepNumbers(distance, result);
         pushUndo();
         Object edited = *faceObject_;
         edited.mesh = std::move(result);
@@ -145,6 +147,25 @@ private:
         hoverObject_.reset();
         hoverTris_.clear();
         hoverLoops_.clear();
+    }
+
+    // A result built anew numbers its vertices its own way; the vertices
+    // still there take back their numbers (the face's own at their new
+    // places), so sheet dimensions measuring them follow the part.
+    void keepNumbers(double distance, TriMesh& result) const {
+        const TriMesh& mesh = faceObject_->mesh.get();
+        std::vector<bool> moved(mesh.vertices.size(), false);
+        for (int32_t t : flatFaceOfObject(*faceObject_, faceTriangle_))
+            for (int k = 0; k < 3; ++k) {
+                const size_t at = size_t(t) * 3 + size_t(k);
+                if (at < mesh.triangles.size() && mesh.triangles[at] >= 0 &&
+                    size_t(mesh.triangles[at]) < moved.size())
+                    moved[size_t(mesh.triangles[at])] = true;
+            }
+        const Vec3 shift = vecNormalize(triangleNormal(mesh, faceTriangle_)) * distance;
+        const Box3& b = faceObject_->bounds;
+        const double size = vecLength(b.max - b.min);
+        keepVertexNumbers(mesh, result, moved, shift, 1e-6 * (1 + (std::isfinite(size) ? size : 0)));
     }
 
     void dropFace() {

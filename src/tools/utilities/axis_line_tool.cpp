@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "model/document.h"
+#include "model/object_kind.h"
 #include "tools/common/tool_options.h"
 #include "workspace/shell_services.h"
 #include "workspace/spaces.h"
@@ -58,7 +59,7 @@ public:
         if (vecLength(point - first_) < 1e-9) return;
         pushUndo();
         Document& doc = activeDocument();
-        Object axis = newCurveObject(axisEnds(first_, point), false, "Eje", activeDocument().currentLayer);
+        Object axis = newCurveObject(axisEnds(first_, point), false, ObjectKind::AxisLine, activeDocument().currentLayer);
         axis.layer = axisLayer(doc);
         doc.add(std::move(axis));
         hasFirst_ = false;

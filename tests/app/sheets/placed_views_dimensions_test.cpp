@@ -110,6 +110,35 @@ TEST_F(PlacedViewsDimensions, DimensionsReadTheModelAtEveryScaleAndFollowTheView
     expectFrame(elevation, 20, 237.5, 57, 44.5);
 }
 
+// A centre line drawn with "Línea de eje" on the elevation stays on the
+// part's feature when the box grows to the left and F5 frames the view
+// again: the box's old middle (x = 40) moves 20 mm to the right on paper.
+TEST_F(PlacedViewsDimensions, ACentreLineFollowsTheViewFramedAgain) {
+    ASSERT_NE(profile, 0);
+    // At 1:1 the elevation (20, 205)–(112, 282) shows the box's middle
+    // (40, 20, 32.5) at (66, 243.5); the axis runs past its ends by 4 mm.
+    activateTool(findToolIndex("L\u00ednea de eje"));
+    for (const Vec3 p : {Vec3{66, 210, 0}, Vec3{66, 277, 0}}) sendPointToTool(p, Plane{});
+    cancelTool();
+    const std::shared_ptr<const Object> axis = activeDocument().objects.back();
+    ASSERT_EQ(axis->kind, ObjectKind::AxisLine);
+    // A line of the sheet beside the window stays where it is.
+    const int32_t other = activeDocument().add(newCurveObject({{300, 10, 0}, {300, 50, 0}}, false, ObjectKind::AxisLine, 0))->id;
+
+    modelDocument().replace(boxId, sheetTestBox({-20, 0, 0}, {80, 40, 65}));
+    updateSheetViews();
+    // The frame keeps its top left corner and is 112 wide; its middle (76,
+    // 243.5) shows (30, 20, 32.5), so x = 40 is at 86.
+    expectFrame(elevation, 20, 205, 112, 77);
+    const std::vector<Vec3>& points = activeDocument().find(axis->id)->points;
+    ASSERT_EQ(points.size(), 2u);
+    EXPECT_NEAR(points[0].x, 86, 1e-9);
+    EXPECT_NEAR(points[0].y, 206, 1e-9);
+    EXPECT_NEAR(points[1].x, 86, 1e-9);
+    EXPECT_NEAR(points[1].y, 281, 1e-9);
+    EXPECT_NEAR(activeDocument().find(other)->points[0].x, 300, 1e-9);
+}
+
 TEST_F(PlacedViewsDimensions, AWindowDrawnByHandKeepsItsFrame) {
     ASSERT_NE(profile, 0);
     const int32_t own = addViewportWindow(newVpData(0), 60, 50, Vec3{300, 40, 0});

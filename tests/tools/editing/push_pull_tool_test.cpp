@@ -118,4 +118,34 @@ TEST_F(PushPullToolTest, HiddenObjectsAreNeverPickedAndLockedOnesAreRefused) {
     EXPECT_TRUE(t->noSnap());
 }
 
+// Sheet dimensions name model vertices by their numbers, so a face pushed
+// through the boolean (its neighbours slant) must leave every vertex with
+// its number: the corners that stayed where they were, and the face's own
+// corners at their new places (a frustum 10 × 10 at the base, 6 × 6 on
+// top, 10 high, its top pushed up 5).
+TEST_F(PushPullToolTest, AFacePushedThroughTheBooleanKeepsTheNumbersOfTheVertices) {
+    Object o;
+    o.isMesh = true;
+    o.name = "Sólido";
+    o.kind = ObjectKind::Solid;
+    o.mesh.edit().vertices = {{0, 0, 0}, {10, 0, 0}, {10, 10, 0}, {0, 10, 0},
+                              {2, 2, 10}, {8, 2, 10}, {8, 8, 10}, {2, 8, 10}};
+    o.mesh.edit().triangles = {0, 2, 1, 0, 3, 2, 4, 5, 6, 4, 6, 7, 0, 1, 5, 0, 5, 4,
+                               1, 2, 6, 1, 6, 5, 2, 3, 7, 2, 7, 6, 3, 0, 4, 3, 4, 7};
+    const std::vector<Vec3> before = o.mesh.get().vertices;
+    activeDocument().add(std::move(o));
+    Tool* t = start("Empujar y tirar");
+    pointAt(5, 5);
+    click(t);
+    EXPECT_TRUE(number(5));
+    ASSERT_EQ(statusText(), "Cara desplazada 5 mm (con una booleana). Haz clic en otra cara o pulsa Esc.");
+    const TriMesh& after = doc().objects[0]->mesh.get();
+    ASSERT_GE(after.vertices.size(), before.size());
+    for (size_t i = 0; i < before.size(); ++i) {
+        const Vec3 expected = before[i] + Vec3{0, 0, before[i].z > 5 ? 5.0 : 0.0};
+        expectNear(after.vertices[i], expected);
+    }
+    EXPECT_NEAR(meshVolume(after), 10.0 / 3 * (100 + 36 + 60) + 36 * 5, 1e-6);
+}
+
 }  // namespace
