@@ -13,6 +13,7 @@
 #include "mesh/boolean.h"
 #include "mesh/boolean_engine.h"
 #include "model/primitives.h"
+#include "model/trimesh.h"
 
 namespace {
 
@@ -64,17 +65,22 @@ void pairBoolean(benchmark::State& state, const SpherePair& s) {
     const bool fresh = state.range(2) != 0;
     TriMesh a = s.a, b = s.b;
     int round = 0;
+    TriMesh result;
     for (auto _ : state) {
         if (fresh) {
             freshen(a, ++round);
             freshen(b, round);
         }
-        TriMesh result;
+        result = TriMesh{};
         std::string msg;
         if (!booleanSolids({&a}, {&b}, op, result, msg)) state.SkipWithError(msg.c_str());
         benchmark::DoNotOptimize(result);
     }
     state.counters["triangles"] = static_cast<double>(s.a.triangles.size() / 3);
+    // What the last operation gave, so that a change of speed shows it
+    // gives the same result.
+    state.counters["result_triangles"] = static_cast<double>(result.triangles.size() / 3);
+    state.counters["result_volume"] = meshVolume(result);
 }
 
 void spheresBoolean(benchmark::State& state) { pairBoolean(state, spheres(static_cast<int>(state.range(1)))); }

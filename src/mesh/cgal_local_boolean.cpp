@@ -42,6 +42,7 @@
 #include "mesh/cgal_mesh_convert.h"
 #include "mesh/position_order.h"
 #include "mesh/triangle_crossings.h"
+#include "platform/parallel_work.h"
 
 namespace PMP = CGAL::Polygon_mesh_processing;
 
@@ -784,9 +785,32 @@ bool markMeetingBoxes(const std::vector<TBox>& a, const std::vector<TBox>& b, co
 // than kCoplanarPairs: the shortcut then gives up before it cuts.
 struct TooManyCoplanarFaces {};
 
+// Also collects the cut's points as the corefinement puts them on the
+// patches' edges (every point where an edge of one crosses a face of the
+// other), and works out their exact values on a few threads before it
+// triangulates the cut faces. The triangulation of a face asks for the
+// exact values of points that lie a rounding step from each other or from
+// an edge (solids whose rings lie in the same planes give such pairs all
+// along the cut), one after another on the corefinement's thread; the
+// lazy kernel keeps a value once worked out, whichever thread did it.
 struct CoplanarBound : PMP::Corefinement::Default_visitor<Mesh> {
+    std::vector<Point>* cutPoints = nullptr;
     void start_handling_intersection_of_coplanar_faces(std::size_t pairs) const {
         if (pairs > kCoplanarPairs) throw TooManyCoplanarFaces{};
+    }
+    void new_vertex_added(std::size_t, VI v, const Mesh& m) const {
+        if (cutPoints) cutPoints->push_back(m.point(v));
+    }
+    void start_triangulating_faces(std::size_t) const {
+        if (!cutPoints) return;
+        const std::vector<Point>& points = *cutPoints;
+        constexpr size_t kPerJob = 64;
+        const size_t jobs = (points.size() + kPerJob - 1) / kPerJob;
+        const unsigned threads = workThreads(points.size(), 4 * kPerJob);
+        if (threads < 2) return;
+        runJobs(jobs, threads, [&](size_t job, unsigned) {
+            for (size_t i = job * kPerJob; i < std::min(points.size(), (job + 1) * kPerJob); ++i) CGAL::exact(points[i]);
+        });
     }
 };
 
@@ -801,19 +825,29 @@ bool cutPatches(Operand& ox, Operand& oy, bool meet, int32_t op, TriMesh& out, s
     const bool shared = meet && (ox.facesCut || oy.facesCut) && markSharedEdges(ox, oy);
     if (exact) *exact = shared;
     if (meet && !shared) {
+        std::vector<Point> cutPoints;
+        CoplanarBound bound;
+        bound.cutPoints = &cutPoints;
         try {
             PMP::corefine(ox.patch.mesh, oy.patch.mesh,
-                          CGAL::parameters::edge_is_constrained_map(ox.patch.cut).visitor(CoplanarBound{}),
+                          CGAL::parameters::edge_is_constrained_map(ox.patch.cut).visitor(bound),
                           CGAL::parameters::edge_is_constrained_map(oy.patch.cut));
         } catch (const TooManyCoplanarFaces&) {
             return false;
         }
     }
-    findComponents(ox.patch);
-    findComponents(oy.patch);
-    const CutVertices xCut(ox.patch), yCut(oy.patch);
-    ox.verdict = classify(ox.patch, oy.patch, yCut);
-    oy.verdict = classify(oy.patch, ox.patch, xCut);
+    // Each patch's pieces sorted against the other patch, the two side by
+    // side: each job writes only its own patch's pieces and verdicts.
+    std::optional<CutVertices> cutOf[2];
+    Operand* sides[2] = {&ox, &oy};
+    runJobs(2, workThreads(2, 1, 2), [&](size_t k, unsigned) {
+        Operand& mine = *sides[k];
+        const Operand& theirs = *sides[1 - k];
+        findComponents(mine.patch);
+        cutOf[1 - k].emplace(theirs.patch);
+        mine.verdict = classify(mine.patch, theirs.patch, *cutOf[1 - k]);
+    });
+    const CutVertices& xCut = *cutOf[0];
     if (!groupRegions(ox) || !groupRegions(oy)) return false;
     if (!settleRegions(ox, y) || !settleRegions(oy, x)) return false;
 

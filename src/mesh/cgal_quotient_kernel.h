@@ -319,4 +319,7 @@ inline Oriented_side TriangulationProjectionTraitsCartesianFunctors::Projected_s
 
 }  // namespace CGAL
 
+// The cut's constructions on integers (see there).
+#include "mesh/cgal_quotient_constructions.h"
+
 using QuotientKernel = CGAL::Lazy_kernel<CGAL::Simple_cartesian<CGAL::Quotient<CGAL::Gmpz>>>;

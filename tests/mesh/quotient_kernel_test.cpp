@@ -3,9 +3,11 @@
 #include <cmath>
 #include <cstdint>
 #include <random>
+#include <string>
 #include <utility>
 #include <vector>
 
+#include "mesh/quotient_construction_check.h"
 #include "mesh/quotient_kernel_check.h"
 #include "model/trimesh.h"
 
@@ -62,4 +64,45 @@ TEST(QuotientKernel, FaceTestsOnIntegersAgreeWithRationals) {
         if (c.segments.size() == across.size() && c.segments == across) continue;
         EXPECT_GT(tally.zeros, 0u);
     }
+}
+
+TEST(QuotientKernel, ConstructionsOnIntegersAgreeWithRationals) {
+    // The cut constructs the point where an edge's line meets a face's
+    // plane, and a face's normal, on integers over one power of two. The
+    // cases: doubles of very different sizes (a coordinate of a rounding
+    // step beside ones near 1, so that the common power of two is far from
+    // every point's own), negative ones, huge and tiny ones, a line through
+    // a corner of the triangle and one crossing its plane at a point the
+    // doubles cannot hold; each again with every coordinate a third of a
+    // double, which the kernel's own way must construct.
+    struct Case {
+        const char* name;
+        Vec3 a, b, c, from, to;
+    };
+    const double tiny = std::sin(3.141592653589793);  // about 1.2e-16
+    const std::vector<Case> cases = {
+        {"unit", {1, 0, 0}, {0, 1, 0}, {0, 0, 1}, {0, 0, 0}, {1, 1, 1}},
+        {"ring steps", {0.5, tiny, -0.25}, {-tiny, 0.75, -0.25}, {0.3, 0.2, 0.9}, {0.6, -tiny, -0.25}, {0.1, 0.4, 1}},
+        {"negative", {-1.5, -2.25, 3}, {-0.125, 4, -1}, {2, -3, -0.5}, {-7, 1e-3, 0.2}, {5, -2, 0.3}},
+        {"huge and tiny", {1e30, 0, 0}, {0, 1e-30, 0}, {0, 0, 1}, {1e-200, 1e-200, -1}, {3e15, 1e-250, 2}},
+        {"through a corner", {0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, -1}, {0, 0, 1}},
+        {"parallel", {0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}, {1, 1, 1}},
+    };
+    std::mt19937 random(11);
+    std::uniform_real_distribution<double> unit(-1, 1);
+    std::vector<Case> all = cases;
+    for (int k = 0; k < 40; ++k) {
+        auto v = [&] { return Vec3{unit(random), unit(random) * 1e-3, unit(random) * 1e5}; };
+        all.push_back({"random", v(), v(), v(), v(), v()});
+    }
+    size_t points = 0;
+    for (const Case& c : all)
+        for (bool thirds : {false, true}) {
+            SCOPED_TRACE(std::string(c.name) + (thirds ? " in thirds" : ""));
+            const QuotientConstructionTally tally = compareQuotientConstructions(c.a, c.b, c.c, c.from, c.to, thirds);
+            EXPECT_EQ(tally.disagreements, 0u);
+            points += tally.points;
+        }
+    // Every case but the parallel one crosses.
+    EXPECT_EQ(points, 2 * (all.size() - 1));
 }
