@@ -145,7 +145,8 @@ uint64_t contentsHash(const TriMesh& m) {
 // each kind, and FENDRO_CHAIN_DUMP=folder writes the two operands of every
 // failed step and of every step over 1 s there (kind_chain_step_a.txt and _b.txt: the vertex count, the
 // coordinates in hexadecimal floating point so that they read back exactly,
-// the triangle count and the corner indices).
+// the triangle count and the corner indices); FENDRO_CHAIN_HASHES set
+// prints a hash of every chain's results (see contentsHash).
 struct ChainRange {
     int first = 0, count = -1;
 };

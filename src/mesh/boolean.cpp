@@ -1332,8 +1332,6 @@ EngineStatus combineOnce(const std::vector<Solid>& a, const std::vector<Solid>& 
 // attempt on the solids as given stands. False when the engine failed.
 EngineStatus combineAndFinish(const std::vector<Solid>& givenA, const std::vector<Solid>& givenB, int32_t op,
                               Solid& out, bool nearTried = false, std::optional<Solid>* early = nullptr) {
-    // The attempts hand the exact engine the same solids again.
-    const EngineOperandReuse reuse;
     // Two snaps can leave the same solids: an attempt on solids an earlier
     // one of this operation was given would fail as that one did (had it
     // not, the operation would have ended), and is not made again.

@@ -48,9 +48,8 @@
 // then each solid split at the other's corners that lie a rounding step from
 // its edges or faces (mesh/corner_imprint.h), so faces that coincide but for
 // rounding share their corners. A try on the very solids an earlier try of
-// the operation was given is not made again, and the exact engine builds a
-// solid it was given already from what it kept of it. An operation that
-// reached an engine's bound of work is not tried again.
+// the operation was given is not made again. An operation that reached an
+// engine's bound of work is not tried again.
 
 #include <cstdint>
 #include <string>

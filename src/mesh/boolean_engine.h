@@ -152,21 +152,6 @@ bool engineLocalCorefine(const TriMesh& x, const TriMesh& y, int32_t op, TriMesh
 EngineStatus engineNef(const std::vector<const TriMesh*>& a, const std::vector<const TriMesh*>& b, int32_t op,
                        TriMesh& out);
 
-// While one lives on the calling thread, the Nef engine keeps the solids it
-// builds from its operands (the last few, by their exact contents) and
-// builds an operand given again from what it kept: the attempts of one
-// operation hand it the result so far again and again, and building a large
-// solid (above all one that touches itself) is much of each attempt. What
-// it kept goes when the last one on the thread does. The same operand built
-// afresh is the same polyhedron, so results do not change.
-class EngineOperandReuse {
-public:
-    EngineOperandReuse();
-    ~EngineOperandReuse();
-    EngineOperandReuse(const EngineOperandReuse&) = delete;
-    EngineOperandReuse& operator=(const EngineOperandReuse&) = delete;
-};
-
 // The volume after each step of a chain computed exactly throughout on Nef
 // polyhedra, never rounded between steps: ops[k] combines the result so far
 // with operands[k] (0 union, 1 difference, 2 intersection), and −1 starts

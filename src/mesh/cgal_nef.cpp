@@ -32,8 +32,6 @@
 #include <stdexcept>
 #include <utility>
 #include <array>
-#include <cstring>
-#include <deque>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
@@ -401,43 +399,6 @@ Nef nefFromMesh(const TriMesh& mesh) {
     return all.regularization();
 }
 
-// The operands built while an EngineOperandReuse lives on this thread, the
-// latest first.
-struct KeptOperand {
-    TriMesh mesh;
-    Nef nef;
-};
-constexpr std::size_t kKeptOperands = 4;
-thread_local int reuseDepth = 0;
-thread_local std::deque<KeptOperand> keptOperands;
-
-bool sameContents(const TriMesh& a, const TriMesh& b) {
-    return a.triangles == b.triangles && a.vertices.size() == b.vertices.size() &&
-           (a.vertices.empty() ||
-            std::memcmp(a.vertices.data(), b.vertices.data(), a.vertices.size() * sizeof(Vec3)) == 0);
-}
-
-// nefFromMesh, or the polyhedron kept for the same mesh (see
-// EngineOperandReuse). A Nef polyhedron is a shared handle that the
-// operations here only read, so the kept one and its copy stay one.
-Nef operandNef(const TriMesh& mesh) {
-    if (reuseDepth == 0) return nefFromMesh(mesh);
-    for (auto it = keptOperands.begin(); it != keptOperands.end(); ++it)
-        if (sameContents(it->mesh, mesh)) {
-            Nef nef = it->nef;
-            if (it != keptOperands.begin()) {
-                KeptOperand moved = std::move(*it);
-                keptOperands.erase(it);
-                keptOperands.push_front(std::move(moved));
-            }
-            return nef;
-        }
-    Nef nef = nefFromMesh(mesh);
-    keptOperands.push_front({mesh, nef});
-    if (keptOperands.size() > kKeptOperands) keptOperands.pop_back();
-    return nef;
-}
-
 // The surface of one shell of a Nef polyhedron as triangles over the shell's
 // own vertices (a vertex that two shells share gets a copy in each). CGAL's
 // own conversion reads a facet cycle that is a lone point (a solid touching
@@ -655,16 +616,10 @@ TriMesh toTriMesh(const Nef& nef) {
 
 }  // namespace
 
-EngineOperandReuse::EngineOperandReuse() { ++reuseDepth; }
-
-EngineOperandReuse::~EngineOperandReuse() {
-    if (--reuseDepth == 0) keptOperands.clear();
-}
-
 EngineStatus engineNef(const std::vector<const TriMesh*>& a, const std::vector<const TriMesh*>& b, int32_t op,
                        TriMesh& out) {
     try {
-        auto build = [](const TriMesh& m) { return operandNef(m); };
+        auto build = [](const TriMesh& m) { return nefFromMesh(m); };
         auto combine = [](Nef& x, Nef& y, PlanStep s) {
             switch (s) {
                 case PlanStep::Union: x = x.join(y); break;
