@@ -126,11 +126,27 @@ std::vector<double> exactVolumesApart(const std::vector<const TriMesh*>& operand
     return v;
 }
 
+// A hash of the mesh's exact contents, so that two builds' chains can be
+// told to give the same results (FENDRO_CHAIN_HASHES set: one line a chain).
+uint64_t contentsHash(const TriMesh& m) {
+    uint64_t h = 0xcbf29ce484222325ull;
+    auto mix = [&](uint64_t v) { h = (h ^ v) * 0x100000001b3ull; };
+    for (const Vec3& v : m.vertices)
+        for (double c : {v.x, v.y, v.z}) {
+            uint64_t bits;
+            std::memcpy(&bits, &c, sizeof bits);
+            mix(bits);
+        }
+    for (int32_t i : m.triangles) mix(static_cast<uint32_t>(i));
+    return h;
+}
+
 // A diagnostic run: FENDRO_CHAINS="first:count" keeps to those chains of
 // each kind, and FENDRO_CHAIN_DUMP=folder writes the two operands of every
 // failed step and of every step over 1 s there (kind_chain_step_a.txt and _b.txt: the vertex count, the
 // coordinates in hexadecimal floating point so that they read back exactly,
-// the triangle count and the corner indices).
+// the triangle count and the corner indices); FENDRO_CHAIN_HASHES set
+// prints a hash of every chain's results (see contentsHash).
 struct ChainRange {
     int first = 0, count = -1;
 };
@@ -192,6 +208,7 @@ void randomChains(benchmark::State& state) {
             TriMesh current = operands[0];
             volumes.push_back(meshVolume(current));
             bool clean = true;
+            uint64_t hashes = 0xcbf29ce484222325ull;
             for (int k = 1; k <= steps; ++k) {
                 operands.push_back(nextOperand());
                 const int32_t op = (k - 1) % 3;
@@ -241,8 +258,12 @@ void randomChains(benchmark::State& state) {
                     }
                 }
                 volumes.push_back(meshVolume(current));
+                hashes = hashes * 0x100000001b3ull ^ contentsHash(current);
             }
             finished += clean;
+            if (std::getenv("FENDRO_CHAIN_HASHES"))
+                std::fprintf(stderr, "kind %d chain %d: results %016llx\n", kind, c,
+                             static_cast<unsigned long long>(hashes));
             std::vector<const TriMesh*> ptrs;
             for (const TriMesh& m : operands) ptrs.push_back(&m);
             const std::vector<double> exact = exactVolumesApart(ptrs, ops);

@@ -1320,7 +1320,9 @@ EngineStatus combineOnce(const std::vector<Solid>& a, const std::vector<Solid>& 
     return EngineStatus::Done;
 }
 
-// The whole operation: first with the new operands moved onto the values
+// The whole operation: first, where the solids hold wedges rounding folded
+// flat, on the solids with those wedges flipped away (see unfoldedLists),
+// then with the new operands moved onto the values
 // of the result so far that they miss by a rounding step, then on the
 // solids as given, and when that fails or leaves a spoiled result, on the
 // solids with their near values made equal (see snapNearValues: operands
@@ -1330,6 +1332,31 @@ EngineStatus combineOnce(const std::vector<Solid>& a, const std::vector<Solid>& 
 // attempt on the solids as given stands. False when the engine failed.
 EngineStatus combineAndFinish(const std::vector<Solid>& givenA, const std::vector<Solid>& givenB, int32_t op,
                               Solid& out, bool nearTried = false, std::optional<Solid>* early = nullptr) {
+    // Two snaps can leave the same solids: an attempt on solids an earlier
+    // one of this operation was given would fail as that one did (had it
+    // not, the operation would have ended), and is not made again.
+    std::vector<std::vector<Fingerprint>> tried;
+    auto attempt = [&](const std::vector<Solid>& x, const std::vector<Solid>& y, Solid& result, bool tryNear = true) {
+        std::vector<Fingerprint> key;
+        for (const std::vector<Solid>* list : {&x, &y}) {
+            for (const Solid& s : *list) {
+                key.push_back(fingerprintOf(s.mesh));
+                key.back().touching = s.touching;
+                key.back().vertices = 4 * key.back().vertices + 2 * s.valid + s.lean;
+            }
+            key.push_back(Fingerprint{});
+        }
+        auto same = [&](const std::vector<Fingerprint>& k) {
+            if (k.size() != key.size()) return false;
+            for (size_t i = 0; i < k.size(); ++i)
+                if (!(k[i] == key[i]) || k[i].touching != key[i].touching) return false;
+            return true;
+        };
+        const bool injecting = injectedFailures.load() > 0;
+        if (!injecting && std::any_of(tried.begin(), tried.end(), same)) return EngineStatus::Failed;
+        if (!injecting) tried.push_back(std::move(key));
+        return combineOnce(x, y, op, result, tryNear);
+    };
     std::vector<const Solid*> all;
     for (const std::vector<Solid>* list : {&givenA, &givenB})
         for (const Solid& s : *list) all.push_back(&s);
@@ -1350,12 +1377,28 @@ EngineStatus combineAndFinish(const std::vector<Solid>& givenA, const std::vecto
         std::vector<Solid> ontoA, ontoB;
         Solid moved;
         if (injectedFailures.load() == 0 && snappedLists(true, keepRounder, ontoA, ontoB) &&
-            combineOnce(ontoA, ontoB, op, moved) == EngineStatus::Done && moved.valid) {
+            attempt(ontoA, ontoB, moved) == EngineStatus::Done && moved.valid) {
             out = std::move(moved);
             return true;
         }
         return false;
     };
+    // Solids holding wedges that rounding folded flat (see unfoldedLists)
+    // are tried first with those wedges flipped away: an operation that cuts
+    // through such a wedge makes points on its two sides, a rounding step
+    // apart, that round onto each other, and every other attempt then fails
+    // the same way, each a whole exact operation. Not when the shortcut
+    // where the solids meet gave a result already.
+    const bool haveEarly = nearTried && early && *early;
+    std::vector<Solid> flatA, flatB;
+    const bool unfolded = !haveEarly && unfoldedLists(givenA, givenB, flatA, flatB);
+    if (unfolded) {
+        Solid flat;
+        if (attempt(flatA, flatB, flat) == EngineStatus::Done && flat.valid) {
+            out = std::move(flat);
+            return EngineStatus::Done;
+        }
+    }
     // First where only the result's values are rounder: should that not
     // give a valid result, the operation is done on the solids as given.
     if (onto(true)) return EngineStatus::Done;
@@ -1366,7 +1409,7 @@ EngineStatus combineAndFinish(const std::vector<Solid>& givenA, const std::vecto
     if (nearTried && early && *early)
         first = std::move(**early);
     else
-        status = combineOnce(givenA, givenB, op, first, !nearTried);
+        status = attempt(givenA, givenB, first, !nearTried);
     // A valid result that touches itself where no operand does can be the
     // exact answer to faces that lie on each other but for a rounding step
     // (a cap a rounding step below the face it is flush with): slivers that
@@ -1382,7 +1425,7 @@ EngineStatus combineAndFinish(const std::vector<Solid>& givenA, const std::vecto
                              : false;
     if (snapped) {
         Solid second;
-        if (combineOnce(snappedA, snappedB, op, second) == EngineStatus::Done && second.valid && !second.touching) {
+        if (attempt(snappedA, snappedB, second) == EngineStatus::Done && second.valid && !second.touching) {
             out = std::move(second);
             return EngineStatus::Done;
         }
@@ -1393,7 +1436,7 @@ EngineStatus combineAndFinish(const std::vector<Solid>& givenA, const std::vecto
     }
     if (snappedLists(false, false, snappedA, snappedB)) {
         Solid second;
-        if (combineOnce(snappedA, snappedB, op, second) == EngineStatus::Done && second.valid) {
+        if (attempt(snappedA, snappedB, second) == EngineStatus::Done && second.valid) {
             out = std::move(second);
             return EngineStatus::Done;
         }
@@ -1411,7 +1454,7 @@ EngineStatus combineAndFinish(const std::vector<Solid>& givenA, const std::vecto
     std::vector<Solid> roundA, roundB;
     if (anyLean && snappedLists(false, false, roundA, roundB, true)) {
         Solid third;
-        if (combineOnce(roundA, roundB, op, third) == EngineStatus::Done && third.valid) {
+        if (attempt(roundA, roundB, third) == EngineStatus::Done && third.valid) {
             out = std::move(third);
             return EngineStatus::Done;
         }
@@ -1434,20 +1477,8 @@ EngineStatus combineAndFinish(const std::vector<Solid>& givenA, const std::vecto
         std::vector<Solid> imprintA, imprintB;
         if (!imprintedLists(base, givenA.size(), imprintA, imprintB)) continue;
         Solid fourth;
-        if (combineOnce(imprintA, imprintB, op, fourth) == EngineStatus::Done && fourth.valid) {
+        if (attempt(imprintA, imprintB, fourth) == EngineStatus::Done && fourth.valid) {
             out = std::move(fourth);
-            return EngineStatus::Done;
-        }
-    }
-    // At the very last, the solids as given with the wedges rounding folded
-    // flat flipped away (see unfoldedLists): an operation that cuts through
-    // such a wedge makes points on its two sides, a rounding step apart, that
-    // round onto each other, and faces cross there.
-    std::vector<Solid> flatA, flatB;
-    if (unfoldedLists(givenA, givenB, flatA, flatB)) {
-        Solid fifth;
-        if (combineOnce(flatA, flatB, op, fifth) == EngineStatus::Done && fifth.valid) {
-            out = std::move(fifth);
             return EngineStatus::Done;
         }
     }

@@ -32,20 +32,23 @@
 // engine's result is read from its volumes' marks rather than regularised.
 // A result keeps no rounding slivers: parts thinner than the weld reach are
 // dropped, flat three-triangle corners become one triangle, and a result
-// whose volume is within the weld reach of nothing is empty. A spoiled
+// whose volume is within the weld reach of nothing is empty. Solids that
+// hold wedges rounding folded flat (a triangle lying over its neighbour but
+// for a rounding step) are tried first with those wedges flipped away,
+// since a cut through such a wedge rounds its two sides onto each other and
+// spoils every other try alike (unless the cut where the solids meet gave a
+// result already). A spoiled
 // result is tried again with the operands' near values made equal, and so
 // is a valid result that touches itself where no operand does (faces flush
 // but for a rounding step, such as a cap a rounding step below the face it
 // meets, leave slivers that rounding folds onto the surface): that result
 // wins when it is valid and does not touch itself; when
-// every try has failed, three last ones, bounded, follow: near values made
+// every try has failed, two last ones, bounded, follow: near values made
 // equal on the roundest of them even where the result so far holds another,
 // then each solid split at the other's corners that lie a rounding step from
 // its edges or faces (mesh/corner_imprint.h), so faces that coincide but for
-// rounding share their corners, and then the solids as given with the
-// wedges that rounding folded flat (a triangle lying over its neighbour but
-// for a rounding step) flipped away, since a cut through such a wedge
-// rounds its two sides onto each other. An operation that reached an
+// rounding share their corners. A try on the very solids an earlier try of
+// the operation was given is not made again. An operation that reached an
 // engine's bound of work is not tried again.
 
 #include <cstdint>

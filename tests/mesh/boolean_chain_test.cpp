@@ -952,9 +952,13 @@ TEST(BooleanChain, WedgesRoundingFoldedFlatAreCutThrough) {
     // neighbour but for 2e-17, and the sphere of centre (3, 3, 2) and radius
     // 1 cuts through it. The cut's points on the wedge's two sides rounded
     // onto each other and faces crossed ("La operación booleana ha
-    // fallado.", for all three operations). Once every other try has
-    // failed, the wedge is flipped away: the difference and the intersection
-    // follow the exact ones, and together they make up the solid.
+    // fallado.", for all three operations). The wedge is flipped away: the
+    // difference and the intersection follow the exact ones, and together
+    // they make up the solid. It is flipped away first, in one try (an
+    // engine run, and a second on the exact engine when rounding spoils the
+    // first): every try that cuts through the wedge fails alike, each a
+    // whole exact operation (seven tries, each with the exact engine, made
+    // it take seconds).
     const TriMesh solid = meshFixture("folded_wedge_solid.txt");
     const TriMesh sphere = meshFixture("folded_wedge_sphere.txt");
     ASSERT_EQ(triangleCount(solid), 56u);
@@ -963,7 +967,9 @@ TEST(BooleanChain, WedgesRoundingFoldedFlatAreCutThrough) {
     double volume[3] = {};
     for (int op : {BoolDifference, BoolIntersection}) {
         SCOPED_TRACE(op);
+        const uint64_t asked = engineCombinationsAsked();
         const Step s = run(solid, sphere, op);
+        EXPECT_LE(engineCombinationsAsked() - asked, 2u);
         ASSERT_TRUE(s.ok) << s.msg;
         expectChainable(s.mesh);
         volume[op] = meshVolume(s.mesh);
