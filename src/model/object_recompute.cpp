@@ -66,9 +66,19 @@ Vec3 unitNormal(Vec3 p, Vec3 q, Vec3 r) {
     return len > 1e-300 ? n / len : Vec3{0, 0, 0};
 }
 
+// unitNormal but for the last bit or so of each component (one division
+// where unitNormal has three): for the normals kept rounded to float, whose
+// angle tests near a threshold are settled with unitNormal itself.
+Vec3 roughUnitNormal(Vec3 p, Vec3 q, Vec3 r) {
+    Vec3 n = cross(q - p, r - p);
+    double len = std::sqrt(squaredLength(n));
+    return len > 1e-300 ? n * (1 / len) : Vec3{0, 0, 0};
+}
+
 // Angle tests closer than this to the rounded normals' dot product are
 // settled with the exact normals: rounding each component of two unit
-// vectors to float moves their dot product by less than 3·10⁻⁷.
+// vectors to float moves their dot product by less than 3·10⁻⁷ (and the
+// rough normals differ from the exact ones by far less than that).
 constexpr double kRoundedMargin = 1e-6;
 
 // What the triangles say about their own edges, shared by every part. The
@@ -282,7 +292,7 @@ EdgeAnalysis analyseEdges(const TriMesh& mesh, bool smooth, const MeshEdgeRecord
                     const Vec3 pa = p - origin, qb = q - origin, rc = r - origin;
                     sum += vecDot(pa, cross(qb, rc));
                 }
-                const Vec3 unit = unitNormal(p, q, r);
+                const Vec3 unit = roughUnitNormal(p, q, r);
                 normal[3 * i] = static_cast<float>(unit.x);
                 normal[3 * i + 1] = static_cast<float>(unit.y);
                 normal[3 * i + 2] = static_cast<float>(unit.z);
