@@ -111,6 +111,19 @@ struct TriangleFacts {
     }
 };
 
+// A scratch buffer of n elements for the analysis. On one thread it is of
+// exactly that size: where the heap holds a block freed by the step before
+// (a file read and welded, say), the buffers of a mesh analysed right after
+// fit in it, on pages touched already, which whole large pages (largeScratch)
+// would not. On several threads, largeScratch. Throws std::bad_alloc.
+template <class T>
+std::unique_ptr<T[]> analysisScratch(size_t n, bool oneThread) {
+    if (!oneThread) return largeScratch<T>(n);
+    std::unique_ptr<T[]> buffer = std::make_unique_for_overwrite<T[]>(n);
+    adviseLargePages(buffer.get(), n * sizeof(T));
+    return buffer;
+}
+
 // What one part of the analysis found (see analysePart).
 struct EdgePart {
     std::vector<int32_t> feature, smooth;
@@ -248,10 +261,11 @@ EdgeAnalysis analyseEdges(const TriMesh& mesh, bool smooth, const MeshEdgeRecord
     TriangleFacts f;
     f.vertices = v.data();
     f.triangles = t.data();
-    f.normal = largeScratch<float>(3 * triCount);
-    f.longest = largeScratch<unsigned char>(triCount);
+    const bool oneThread = parts == 1;
+    f.normal = analysisScratch<float>(3 * triCount, oneThread);
+    f.longest = analysisScratch<unsigned char>(triCount, oneThread);
     std::vector<char> partValid(parts, 1);
-    std::unique_ptr<uint32_t[]> counts = largeScratch<uint32_t>(size_t(parts) * vertCount);
+    std::unique_ptr<uint32_t[]> counts = analysisScratch<uint32_t>(size_t(parts) * vertCount, oneThread);
     // The mesh's volume, asked for on one thread, is summed in this pass as
     // meshVolume sums it (the same terms in the same order, so the same
     // value); on several threads meshVolume works it out after.
@@ -327,7 +341,7 @@ EdgeAnalysis analyseEdges(const TriMesh& mesh, bool smooth, const MeshEdgeRecord
         // first sums its own stretch of vertices; the stretches' totals then
         // give where each stretch begins. The counts become where each part
         // writes its next record of the vertex.
-        start = largeScratch<uint32_t>(vertCount + 1);
+        start = analysisScratch<uint32_t>(vertCount + 1, oneThread);
         std::vector<uint32_t> stretchTotal(parts + 1, 0);
         inParts(vertCount, [&](unsigned part, size_t from, size_t to) {
             uint32_t sum = 0;
@@ -351,7 +365,7 @@ EdgeAnalysis analyseEdges(const TriMesh& mesh, bool smooth, const MeshEdgeRecord
         start[vertCount] = stretchTotal[parts];
 
         // Each stretch of triangles writes its records into the buckets.
-        records = largeScratch<EdgeRecord>(stretchTotal[parts]);
+        records = analysisScratch<EdgeRecord>(stretchTotal[parts], oneThread);
         inParts(triCount, [&](unsigned part, size_t from, size_t to) {
             uint32_t* fill = counts.get() + size_t(part) * vertCount;
             auto put = [&](uint32_t a, uint32_t b, uint32_t corner) {
