@@ -90,12 +90,11 @@ struct TriangleFacts {
     const Vec3* vertices = nullptr;
     const int32_t* triangles = nullptr;
     std::unique_ptr<float[]> normal;  // three per triangle
-    // The corner where the triangle's longest edge starts (0 when the smooth
-    // edges are not asked for), or kInvalid for a triangle with an index out
-    // of range.
+    // Only when the smooth edges are asked for: the corner where the
+    // triangle's longest edge starts, or kInvalid for a triangle with an
+    // index out of range.
     std::unique_ptr<unsigned char[]> longest;
 
-    bool valid(size_t t) const { return longest[t] != kInvalid; }
     Vec3 exactNormal(size_t t) const {
         const int32_t* k = triangles + 3 * t;
         return unitNormal(vertices[k[0]], vertices[k[1]], vertices[k[2]]);
@@ -263,7 +262,7 @@ EdgeAnalysis analyseEdges(const TriMesh& mesh, bool smooth, const MeshEdgeRecord
     f.triangles = t.data();
     const bool oneThread = parts == 1;
     f.normal = analysisScratch<float>(3 * triCount, oneThread);
-    f.longest = analysisScratch<unsigned char>(triCount, oneThread);
+    if (smooth) f.longest = analysisScratch<unsigned char>(triCount, oneThread);
     std::vector<char> partValid(parts, 1);
     std::unique_ptr<uint32_t[]> counts = analysisScratch<uint32_t>(size_t(parts) * vertCount, oneThread);
     // The mesh's volume, asked for on one thread, is summed in this pass as
@@ -290,7 +289,7 @@ EdgeAnalysis analyseEdges(const TriMesh& mesh, bool smooth, const MeshEdgeRecord
                 const int32_t a = tri[3 * i], b = tri[3 * i + 1], c = tri[3 * i + 2];
                 auto bad = [&](int32_t k) { return static_cast<std::size_t>(static_cast<uint32_t>(k)) >= vertCount; };
                 if (bad(a) || bad(b) || bad(c)) {
-                    longest[i] = TriangleFacts::kInvalid;
+                    if constexpr (decltype(withSmooth)::value) longest[i] = TriangleFacts::kInvalid;
                     valid = false;
                     continue;
                 }
@@ -313,8 +312,6 @@ EdgeAnalysis analyseEdges(const TriMesh& mesh, bool smooth, const MeshEdgeRecord
                 if constexpr (decltype(withSmooth)::value) {
                     double pq = squaredLength(p - q), qr = squaredLength(q - r), rp = squaredLength(r - p);
                     longest[i] = (atLeast(pq, qr) && atLeast(pq, rp)) ? 0 : (atLeast(qr, rp) ? 1 : 2);
-                } else {
-                    longest[i] = 0;
                 }
             }
         };
@@ -372,8 +369,13 @@ EdgeAnalysis analyseEdges(const TriMesh& mesh, bool smooth, const MeshEdgeRecord
                 const uint32_t ref = corner * 2 + (a < b ? 1 : 0);
                 records[fill[std::min(a, b)]++] = edgeRecord(std::max(a, b), ref);
             };
+            // Triangles out of range are looked for only in a stretch that
+            // has one.
+            const bool check = !partValid[part];
             for (std::size_t i = from; i < to; ++i) {
-                if (!f.valid(i)) continue;
+                if (check && (size_t(uint32_t(t[3 * i])) >= vertCount || size_t(uint32_t(t[3 * i + 1])) >= vertCount ||
+                              size_t(uint32_t(t[3 * i + 2])) >= vertCount))
+                    continue;
                 const uint32_t a = static_cast<uint32_t>(t[3 * i]), b = static_cast<uint32_t>(t[3 * i + 1]),
                                c = static_cast<uint32_t>(t[3 * i + 2]);
                 const uint32_t corner = static_cast<uint32_t>(3 * i);
