@@ -264,14 +264,18 @@ EdgeAnalysis analyseEdges(const TriMesh& mesh, bool smooth, const MeshEdgeRecord
     f.normal = analysisScratch<float>(3 * triCount, oneThread);
     if (smooth) f.longest = analysisScratch<unsigned char>(triCount, oneThread);
     std::vector<char> partValid(parts, 1);
-    std::unique_ptr<uint32_t[]> counts = analysisScratch<uint32_t>(size_t(parts) * vertCount, oneThread);
+    // One part counts at [1, vertCount + 1) of its buffer, which then becomes
+    // the buckets' starts in place (see below).
+    const size_t countsFrom = oneThread ? 1 : 0;
+    std::unique_ptr<uint32_t[]> counts =
+        analysisScratch<uint32_t>(size_t(parts) * vertCount + countsFrom, oneThread);
     // The mesh's volume, asked for on one thread, is summed in this pass as
     // meshVolume sums it (the same terms in the same order, so the same
     // value); on several threads meshVolume works it out after.
     const bool volumeHere = volume && parts == 1;
     double volumeSum = 0;
     inParts(triCount, [&](unsigned part, size_t from, size_t to) {
-        uint32_t* count = counts.get() + size_t(part) * vertCount;
+        uint32_t* count = counts.get() + countsFrom + size_t(part) * vertCount;
         std::fill(count, count + vertCount, 0u);
         // The buffers and the running sum held in locals: the stores of the
         // pass (bytes among them) could otherwise alias them, and every
@@ -334,37 +338,52 @@ EdgeAnalysis analyseEdges(const TriMesh& mesh, bool smooth, const MeshEdgeRecord
     std::unique_ptr<EdgeRecord[]> records;
     if (!reusing) {
         // The buckets by lower vertex: vertex w's at [start[w], start[w + 1]),
-        // holding part 0's records of it, then part 1's, and so on. Each part
-        // first sums its own stretch of vertices; the stretches' totals then
-        // give where each stretch begins. The counts become where each part
-        // writes its next record of the vertex.
-        start = analysisScratch<uint32_t>(vertCount + 1, oneThread);
-        std::vector<uint32_t> stretchTotal(parts + 1, 0);
-        inParts(vertCount, [&](unsigned part, size_t from, size_t to) {
-            uint32_t sum = 0;
-            for (size_t w = from; w < to; ++w)
-                for (unsigned p = 0; p < parts; ++p) sum += counts[size_t(p) * vertCount + w];
-            stretchTotal[part + 1] = sum;
-        });
-        for (unsigned p = 0; p < parts; ++p) stretchTotal[p + 1] += stretchTotal[p];
-        inParts(vertCount, [&](unsigned part, size_t from, size_t to) {
-            uint32_t sum = stretchTotal[part];
-            for (size_t w = from; w < to; ++w) {
-                start[w] = sum;
-                for (unsigned p = 0; p < parts; ++p) {
-                    uint32_t& c = counts[size_t(p) * vertCount + w];
-                    const uint32_t n = c;
-                    c = sum;
-                    sum += n;
-                }
+        // holding part 0's records of it, then part 1's, and so on.
+        uint32_t recordCount = 0;
+        if (oneThread) {
+            // One part: its counts, at [1, vertCount + 1), become where each
+            // bucket begins, so that writing the records moves each up to
+            // where the next one begins: the buffer is then start itself.
+            uint32_t* c = counts.get();
+            c[0] = 0;
+            for (size_t w = 1; w <= vertCount; ++w) {
+                const uint32_t n = c[w];
+                c[w] = recordCount;
+                recordCount += n;
             }
-        });
-        start[vertCount] = stretchTotal[parts];
+        } else {
+            // Each part first sums its own stretch of vertices; the stretches'
+            // totals then give where each stretch begins. The counts become
+            // where each part writes its next record of the vertex.
+            start = analysisScratch<uint32_t>(vertCount + 1, oneThread);
+            std::vector<uint32_t> stretchTotal(parts + 1, 0);
+            inParts(vertCount, [&](unsigned part, size_t from, size_t to) {
+                uint32_t sum = 0;
+                for (size_t w = from; w < to; ++w)
+                    for (unsigned p = 0; p < parts; ++p) sum += counts[size_t(p) * vertCount + w];
+                stretchTotal[part + 1] = sum;
+            });
+            for (unsigned p = 0; p < parts; ++p) stretchTotal[p + 1] += stretchTotal[p];
+            inParts(vertCount, [&](unsigned part, size_t from, size_t to) {
+                uint32_t sum = stretchTotal[part];
+                for (size_t w = from; w < to; ++w) {
+                    start[w] = sum;
+                    for (unsigned p = 0; p < parts; ++p) {
+                        uint32_t& c = counts[size_t(p) * vertCount + w];
+                        const uint32_t n = c;
+                        c = sum;
+                        sum += n;
+                    }
+                }
+            });
+            start[vertCount] = stretchTotal[parts];
+            recordCount = stretchTotal[parts];
+        }
 
         // Each stretch of triangles writes its records into the buckets.
-        records = analysisScratch<EdgeRecord>(stretchTotal[parts], oneThread);
+        records = analysisScratch<EdgeRecord>(recordCount, oneThread);
         inParts(triCount, [&](unsigned part, size_t from, size_t to) {
-            uint32_t* fill = counts.get() + size_t(part) * vertCount;
+            uint32_t* fill = counts.get() + countsFrom + size_t(part) * vertCount;
             auto put = [&](uint32_t a, uint32_t b, uint32_t corner) {
                 const uint32_t ref = corner * 2 + (a < b ? 1 : 0);
                 records[fill[std::min(a, b)]++] = edgeRecord(std::max(a, b), ref);
@@ -384,7 +403,10 @@ EdgeAnalysis analyseEdges(const TriMesh& mesh, bool smooth, const MeshEdgeRecord
                 put(c, a, corner + 2);
             }
         });
-        counts.reset();
+        if (oneThread)
+            start = std::move(counts);
+        else
+            counts.reset();
     }
     const uint32_t* startOf = reusing ? reuse->start.get() : start.get();
     EdgeRecord* recordsOf = reusing ? reuse->records.get() : records.get();
