@@ -27,6 +27,7 @@
 #include "app/start/startup_memory.h"
 #include "files/stl/stl_io.h"
 #include "model/document.h"
+#include "model/mesh_edge_facts.h"
 #include "model/object.h"
 #include "model/trimesh.h"
 #include "platform/files.h"
@@ -176,9 +177,9 @@ BENCHMARK(BM_StlFileReadOnly200k)->Unit(benchmark::kMillisecond)->UseRealTime();
 // look by hand): "--first-stl-import=import" for the
 // import command (importStlFile: read, weld, orientation, the undo step),
 // "--first-stl-import=read" for readStlFile alone, "--first-stl-import=steps"
-// for the import's own steps one after another (readStlFile, orientOutward,
-// the object's recompute with its edge analysis), one figure each; the
-// file's path follows.
+// for the import's own steps one after another (readStlFile, the orientation
+// with the edge analysis on the import's threads, the object's recompute that
+// takes that analysis), one figure each; the file's path follows.
 constexpr std::string_view kChildFlag = "--first-stl-import=";
 
 int runChild(std::string_view what, const char* path) {
@@ -199,13 +200,16 @@ int runChild(std::string_view what, const char* path) {
         if (!readStlFile(path, m)) return 1;
         const long long read = since(start);
         start = Clock::now();
-        orientOutward(m);
+        const MeshEdgeFacts facts = orientAndAnalyseMeshEdges(m, size_t(1) << 18);
         const long long orient = since(start);
         start = Clock::now();
         Object o;
         o.isMesh = true;
         o.mesh = std::move(m);
-        o.recompute();
+        {
+            const HandedMeshEdgeFacts hand(facts);
+            o.recompute();
+        }
         const long long recompute = since(start);
         if (!o.solidClosed) return 1;
         std::printf("%lld %lld %lld\n", read, orient, recompute);
@@ -281,8 +285,9 @@ BENCHMARK(BM_StlFirstReadFile200k)->Unit(benchmark::kMillisecond)->UseManualTime
 
 // The import's steps in a fresh process (see runChild), each the median of
 // the iterations in milliseconds as counters: read_ms (readStlFile: the file
-// read and welded), orient_ms (orientOutward), recompute_ms (the object's
-// edge analysis). The time shown is their sum.
+// read and welded), orient_edges_ms (orientAndAnalyseMeshEdges: the
+// orientation and the edge analysis), recompute_ms (the object's recompute,
+// which takes that analysis). The time shown is their sum.
 void BM_StlFirstImportSteps200k(benchmark::State& state) {
     const std::string& path = sphereFile();
     std::vector<double> steps[3];
@@ -296,7 +301,7 @@ void BM_StlFirstImportSteps200k(benchmark::State& state) {
         for (int k = 0; k < 3; ++k) steps[k].push_back(double(ns[k]) * 1e-6);
         state.SetIterationTime(double(ns[0] + ns[1] + ns[2]) * 1e-9);
     }
-    const char* names[3] = {"read_ms", "orient_ms", "recompute_ms"};
+    const char* names[3] = {"read_ms", "orient_edges_ms", "recompute_ms"};
     for (int k = 0; k < 3; ++k) {
         std::vector<double>& v = steps[k];
         if (v.empty()) continue;

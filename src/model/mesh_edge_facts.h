@@ -38,6 +38,12 @@ struct MeshEdgeFacts {
 // that never fit (recompute has nothing to analyse). Throws std::bad_alloc.
 MeshEdgeFacts analyseMeshEdges(const TriMesh& mesh, size_t trianglesPerThread);
 
+// orientOutward(mesh) and then analyseMeshEdges(mesh, trianglesPerThread),
+// with the same results, the orientation's volume summed in the analysis's
+// own pass over the triangles (for a mesh analysed on one thread). Throws
+// std::bad_alloc.
+MeshEdgeFacts orientAndAnalyseMeshEdges(TriMesh& mesh, size_t trianglesPerThread);
+
 // While one lives, Object::recompute on this thread (the one of
 // Document::add included) takes a mesh's edge analysis from facts where
 // they fit its mesh, and works it out as ever otherwise. facts must outlive

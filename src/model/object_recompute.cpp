@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <type_traits>
 #include <utility>
 
 #include "model/annotation.h"
@@ -26,12 +27,16 @@ namespace {
 constexpr double kCos25 = 0.9063077870366499;
 constexpr double kCosHalfDegree = 0.9999619230641713;
 
-// One directed triangle edge: the higher vertex index of the edge (the lower
-// one is the bucket it sits in), and the triangle, the corner and the sense.
-struct EdgeRecord {
-    uint32_t higher;
-    uint32_t ref;  // (triangle · 3 + corner) · 2 + 1 when it runs from lower to higher
-};
+// One directed triangle edge as one number, so that a bucket sorts by plain
+// integer comparison: the higher vertex index of the edge (the lower one is
+// the bucket it sits in) in the high half, and in the low half the triangle,
+// the corner and the sense, (triangle · 3 + corner) · 2 + 1 when it runs
+// from lower to higher. Sorted by the whole number, a bucket's edges come
+// by higher vertex (the order among equal edges changes no answer).
+using EdgeRecord = uint64_t;
+uint32_t higherOf(EdgeRecord r) { return static_cast<uint32_t>(r >> 32); }
+uint32_t refOf(EdgeRecord r) { return static_cast<uint32_t>(r); }
+EdgeRecord edgeRecord(uint32_t higher, uint32_t ref) { return (static_cast<uint64_t>(higher) << 32) | ref; }
 
 // Meshes below this many triangles per thread are analysed on one thread.
 constexpr size_t kTrianglesPerThread = 60000;
@@ -61,9 +66,19 @@ Vec3 unitNormal(Vec3 p, Vec3 q, Vec3 r) {
     return len > 1e-300 ? n / len : Vec3{0, 0, 0};
 }
 
+// unitNormal but for the last bit or so of each component (one division
+// where unitNormal has three): for the normals kept rounded to float, whose
+// angle tests near a threshold are settled with unitNormal itself.
+Vec3 roughUnitNormal(Vec3 p, Vec3 q, Vec3 r) {
+    Vec3 n = cross(q - p, r - p);
+    double len = std::sqrt(squaredLength(n));
+    return len > 1e-300 ? n * (1 / len) : Vec3{0, 0, 0};
+}
+
 // Angle tests closer than this to the rounded normals' dot product are
 // settled with the exact normals: rounding each component of two unit
-// vectors to float moves their dot product by less than 3·10⁻⁷.
+// vectors to float moves their dot product by less than 3·10⁻⁷ (and the
+// rough normals differ from the exact ones by far less than that).
 constexpr double kRoundedMargin = 1e-6;
 
 // What the triangles say about their own edges, shared by every part. The
@@ -75,12 +90,11 @@ struct TriangleFacts {
     const Vec3* vertices = nullptr;
     const int32_t* triangles = nullptr;
     std::unique_ptr<float[]> normal;  // three per triangle
-    // The corner where the triangle's longest edge starts (0 when the smooth
-    // edges are not asked for), or kInvalid for a triangle with an index out
-    // of range.
+    // Only when the smooth edges are asked for: the corner where the
+    // triangle's longest edge starts, or kInvalid for a triangle with an
+    // index out of range.
     std::unique_ptr<unsigned char[]> longest;
 
-    bool valid(size_t t) const { return longest[t] != kInvalid; }
     Vec3 exactNormal(size_t t) const {
         const int32_t* k = triangles + 3 * t;
         return unitNormal(vertices[k[0]], vertices[k[1]], vertices[k[2]]);
@@ -95,6 +109,19 @@ struct TriangleFacts {
         return vecDot(exactNormal(t0), exactNormal(t1));
     }
 };
+
+// A scratch buffer of n elements for the analysis. On one thread it is of
+// exactly that size: where the heap holds a block freed by the step before
+// (a file read and welded, say), the buffers of a mesh analysed right after
+// fit in it, on pages touched already, which whole large pages (largeScratch)
+// would not. On several threads, largeScratch. Throws std::bad_alloc.
+template <class T>
+std::unique_ptr<T[]> analysisScratch(size_t n, bool oneThread) {
+    if (!oneThread) return largeScratch<T>(n);
+    std::unique_ptr<T[]> buffer = std::make_unique_for_overwrite<T[]>(n);
+    adviseLargePages(buffer.get(), n * sizeof(T));
+    return buffer;
+}
 
 // What one part of the analysis found (see analysePart).
 struct EdgePart {
@@ -121,31 +148,34 @@ void analysePart(const TriangleFacts& f, const std::vector<uint64_t>& seams, uin
         EdgeRecord* first = records + start[lower];
         EdgeRecord* last = records + start[lower + 1];
         if (first == last) continue;
-        auto byHigher = [](const EdgeRecord& x, const EdgeRecord& y) { return x.higher < y.higher; };
         if (sorted) {
             // Buckets sorted before (records kept from a mesh with the same
-            // triangles): the order of a bucket's equal edges changes no
-            // answer below.
+            // triangles).
         } else if (last - first > 16) {
-            std::sort(first, last, byHigher);
+            std::sort(first, last);
         } else {
             // Buckets hold a handful of edges: insertion sort beats the library sort.
-            for (auto i = first + 1; i < last; ++i)
-                for (auto j = i; j != first && byHigher(*j, *(j - 1)); --j) std::iter_swap(j, j - 1);
+            for (auto i = first + 1; i < last; ++i) {
+                const EdgeRecord x = *i;
+                auto j = i;
+                for (; j != first && x < *(j - 1); --j) *j = *(j - 1);
+                *j = x;
+            }
         }
         for (auto run = first; run != last;) {
-            auto end = run;
-            while (end != last && end->higher == run->higher) ++end;
-            int32_t lo = static_cast<int32_t>(lower), hi = static_cast<int32_t>(run->higher);
+            const uint32_t higher = higherOf(*run);
+            auto end = run + 1;
+            while (end != last && higherOf(*end) == higher) ++end;
+            int32_t lo = static_cast<int32_t>(lower), hi = static_cast<int32_t>(higher);
             bool feature = true;
             bool slight = false;
-            if (end - run == 2 && ((run[0].ref ^ run[1].ref) & 1)) {
-                uint32_t c0 = run[0].ref >> 1, c1 = run[1].ref >> 1;
+            if (end - run == 2 && ((run[0] ^ run[1]) & 1)) {
+                uint32_t c0 = refOf(run[0]) >> 1, c1 = refOf(run[1]) >> 1;
                 uint32_t t0 = c0 / 3, t1 = c1 / 3;
                 double d = f.normalDot(t0, t1);
                 if (d < kCos25) {
                     feature = true;
-                } else if (isSeam(seamKey(lower, run->higher))) {
+                } else if (!seams.empty() && isSeam(seamKey(lower, higher))) {
                     feature = true;
                 } else {
                     feature = false;
@@ -193,7 +223,7 @@ namespace {
 
 EdgeAnalysis analyseEdges(const TriMesh& mesh, bool smooth, const MeshEdgeRecords* reuse = nullptr,
                           std::shared_ptr<const MeshEdgeRecords>* keep = nullptr,
-                          size_t trianglesPerThread = kTrianglesPerThread) {
+                          size_t trianglesPerThread = kTrianglesPerThread, double* volume = nullptr) {
     EdgeAnalysis result;
     const std::vector<Vec3>& v = mesh.vertices;
     const std::vector<int32_t>& t = mesh.triangles;
@@ -203,6 +233,7 @@ EdgeAnalysis analyseEdges(const TriMesh& mesh, bool smooth, const MeshEdgeRecord
     // triangles are 32-bit.
     if (triCount > (UINT32_MAX / 2 - 3) / 3 || vertCount > UINT32_MAX) {
         if (keep) keep->reset();
+        if (volume) *volume = meshVolume(mesh);
         return result;
     }
     result.analysed = true;
@@ -229,37 +260,75 @@ EdgeAnalysis analyseEdges(const TriMesh& mesh, bool smooth, const MeshEdgeRecord
     TriangleFacts f;
     f.vertices = v.data();
     f.triangles = t.data();
-    f.normal = largeScratch<float>(3 * triCount);
-    f.longest = largeScratch<unsigned char>(triCount);
+    const bool oneThread = parts == 1;
+    f.normal = analysisScratch<float>(3 * triCount, oneThread);
+    if (smooth) f.longest = analysisScratch<unsigned char>(triCount, oneThread);
     std::vector<char> partValid(parts, 1);
-    std::unique_ptr<uint32_t[]> counts = largeScratch<uint32_t>(size_t(parts) * vertCount);
+    // One part counts at [1, vertCount + 1) of its buffer, which then becomes
+    // the buckets' starts in place (see below).
+    const size_t countsFrom = oneThread ? 1 : 0;
+    std::unique_ptr<uint32_t[]> counts =
+        analysisScratch<uint32_t>(size_t(parts) * vertCount + countsFrom, oneThread);
+    // The mesh's volume, asked for on one thread, is summed in this pass as
+    // meshVolume sums it (the same terms in the same order, so the same
+    // value); on several threads meshVolume works it out after.
+    const bool volumeHere = volume && parts == 1;
+    double volumeSum = 0;
     inParts(triCount, [&](unsigned part, size_t from, size_t to) {
-        uint32_t* count = counts.get() + size_t(part) * vertCount;
+        uint32_t* count = counts.get() + countsFrom + size_t(part) * vertCount;
         std::fill(count, count + vertCount, 0u);
-        for (std::size_t i = from; i < to; ++i) {
-            int32_t a = t[3 * i], b = t[3 * i + 1], c = t[3 * i + 2];
-            auto bad = [&](int32_t k) { return k < 0 || static_cast<std::size_t>(k) >= vertCount; };
-            if (bad(a) || bad(b) || bad(c)) {
-                f.longest[i] = TriangleFacts::kInvalid;
-                partValid[part] = 0;
-                continue;
+        // The buffers and the running sum held in locals: the stores of the
+        // pass (bytes among them) could otherwise alias them, and every
+        // triangle would load them again.
+        const int32_t* tri = t.data();
+        const Vec3* vx = v.data();
+        float* normal = f.normal.get();
+        unsigned char* longest = f.longest.get();
+        bool valid = true;
+        double sum = 0;
+        Vec3 origin{};
+        bool haveOrigin = false;
+        auto pass = [&](auto withVolume, auto withSmooth) {
+            for (std::size_t i = from; i < to; ++i) {
+                const int32_t a = tri[3 * i], b = tri[3 * i + 1], c = tri[3 * i + 2];
+                auto bad = [&](int32_t k) { return static_cast<std::size_t>(static_cast<uint32_t>(k)) >= vertCount; };
+                if (bad(a) || bad(b) || bad(c)) {
+                    if constexpr (decltype(withSmooth)::value) longest[i] = TriangleFacts::kInvalid;
+                    valid = false;
+                    continue;
+                }
+                ++count[std::min(a, b)];
+                ++count[std::min(b, c)];
+                ++count[std::min(c, a)];
+                const Vec3 p = vx[a], q = vx[b], r = vx[c];
+                if constexpr (decltype(withVolume)::value) {
+                    if (!haveOrigin) {
+                        origin = p;
+                        haveOrigin = true;
+                    }
+                    const Vec3 pa = p - origin, qb = q - origin, rc = r - origin;
+                    sum += vecDot(pa, cross(qb, rc));
+                }
+                const Vec3 unit = roughUnitNormal(p, q, r);
+                normal[3 * i] = static_cast<float>(unit.x);
+                normal[3 * i + 1] = static_cast<float>(unit.y);
+                normal[3 * i + 2] = static_cast<float>(unit.z);
+                if constexpr (decltype(withSmooth)::value) {
+                    double pq = squaredLength(p - q), qr = squaredLength(q - r), rp = squaredLength(r - p);
+                    longest[i] = (atLeast(pq, qr) && atLeast(pq, rp)) ? 0 : (atLeast(qr, rp) ? 1 : 2);
+                }
             }
-            ++count[std::min(a, b)];
-            ++count[std::min(b, c)];
-            ++count[std::min(c, a)];
-            Vec3 p = v[a], q = v[b], r = v[c];
-            const Vec3 unit = unitNormal(p, q, r);
-            f.normal[3 * i] = static_cast<float>(unit.x);
-            f.normal[3 * i + 1] = static_cast<float>(unit.y);
-            f.normal[3 * i + 2] = static_cast<float>(unit.z);
-            if (!smooth) {
-                f.longest[i] = 0;
-                continue;
-            }
-            double pq = squaredLength(p - q), qr = squaredLength(q - r), rp = squaredLength(r - p);
-            f.longest[i] = (atLeast(pq, qr) && atLeast(pq, rp)) ? 0 : (atLeast(qr, rp) ? 1 : 2);
-        }
+        };
+        using Yes = std::true_type;
+        using No = std::false_type;
+        if (volumeHere)
+            smooth ? pass(Yes{}, Yes{}) : pass(Yes{}, No{});
+        else
+            smooth ? pass(No{}, Yes{}) : pass(No{}, No{});
+        if (!valid) partValid[part] = 0;
+        if (volumeHere) volumeSum = sum;
     });
+    if (volume) *volume = volumeHere ? volumeSum / 6.0 : meshVolume(mesh);
     bool closed = std::all_of(partValid.begin(), partValid.end(), [](char ok) { return ok != 0; });
     // Records kept from a mesh with these very triangles (all in range) are
     // these records, sorted already.
@@ -269,47 +338,75 @@ EdgeAnalysis analyseEdges(const TriMesh& mesh, bool smooth, const MeshEdgeRecord
     std::unique_ptr<EdgeRecord[]> records;
     if (!reusing) {
         // The buckets by lower vertex: vertex w's at [start[w], start[w + 1]),
-        // holding part 0's records of it, then part 1's, and so on. Each part
-        // first sums its own stretch of vertices; the stretches' totals then
-        // give where each stretch begins. The counts become where each part
-        // writes its next record of the vertex.
-        start = largeScratch<uint32_t>(vertCount + 1);
-        std::vector<uint32_t> stretchTotal(parts + 1, 0);
-        inParts(vertCount, [&](unsigned part, size_t from, size_t to) {
-            uint32_t sum = 0;
-            for (size_t w = from; w < to; ++w)
-                for (unsigned p = 0; p < parts; ++p) sum += counts[size_t(p) * vertCount + w];
-            stretchTotal[part + 1] = sum;
-        });
-        for (unsigned p = 0; p < parts; ++p) stretchTotal[p + 1] += stretchTotal[p];
-        inParts(vertCount, [&](unsigned part, size_t from, size_t to) {
-            uint32_t sum = stretchTotal[part];
-            for (size_t w = from; w < to; ++w) {
-                start[w] = sum;
-                for (unsigned p = 0; p < parts; ++p) {
-                    uint32_t& c = counts[size_t(p) * vertCount + w];
-                    const uint32_t n = c;
-                    c = sum;
-                    sum += n;
-                }
+        // holding part 0's records of it, then part 1's, and so on.
+        uint32_t recordCount = 0;
+        if (oneThread) {
+            // One part: its counts, at [1, vertCount + 1), become where each
+            // bucket begins, so that writing the records moves each up to
+            // where the next one begins: the buffer is then start itself.
+            uint32_t* c = counts.get();
+            c[0] = 0;
+            for (size_t w = 1; w <= vertCount; ++w) {
+                const uint32_t n = c[w];
+                c[w] = recordCount;
+                recordCount += n;
             }
-        });
-        start[vertCount] = stretchTotal[parts];
+        } else {
+            // Each part first sums its own stretch of vertices; the stretches'
+            // totals then give where each stretch begins. The counts become
+            // where each part writes its next record of the vertex.
+            start = analysisScratch<uint32_t>(vertCount + 1, oneThread);
+            std::vector<uint32_t> stretchTotal(parts + 1, 0);
+            inParts(vertCount, [&](unsigned part, size_t from, size_t to) {
+                uint32_t sum = 0;
+                for (size_t w = from; w < to; ++w)
+                    for (unsigned p = 0; p < parts; ++p) sum += counts[size_t(p) * vertCount + w];
+                stretchTotal[part + 1] = sum;
+            });
+            for (unsigned p = 0; p < parts; ++p) stretchTotal[p + 1] += stretchTotal[p];
+            inParts(vertCount, [&](unsigned part, size_t from, size_t to) {
+                uint32_t sum = stretchTotal[part];
+                for (size_t w = from; w < to; ++w) {
+                    start[w] = sum;
+                    for (unsigned p = 0; p < parts; ++p) {
+                        uint32_t& c = counts[size_t(p) * vertCount + w];
+                        const uint32_t n = c;
+                        c = sum;
+                        sum += n;
+                    }
+                }
+            });
+            start[vertCount] = stretchTotal[parts];
+            recordCount = stretchTotal[parts];
+        }
 
         // Each stretch of triangles writes its records into the buckets.
-        records = largeScratch<EdgeRecord>(stretchTotal[parts]);
+        records = analysisScratch<EdgeRecord>(recordCount, oneThread);
         inParts(triCount, [&](unsigned part, size_t from, size_t to) {
-            uint32_t* fill = counts.get() + size_t(part) * vertCount;
+            uint32_t* fill = counts.get() + countsFrom + size_t(part) * vertCount;
+            auto put = [&](uint32_t a, uint32_t b, uint32_t corner) {
+                const uint32_t ref = corner * 2 + (a < b ? 1 : 0);
+                records[fill[std::min(a, b)]++] = edgeRecord(std::max(a, b), ref);
+            };
+            // Triangles out of range are looked for only in a stretch that
+            // has one.
+            const bool check = !partValid[part];
             for (std::size_t i = from; i < to; ++i) {
-                if (!f.valid(i)) continue;
-                for (int j = 0; j < 3; ++j) {
-                    uint32_t a = static_cast<uint32_t>(t[3 * i + j]), b = static_cast<uint32_t>(t[3 * i + (j + 1) % 3]);
-                    uint32_t ref = static_cast<uint32_t>((3 * i + static_cast<std::size_t>(j)) * 2 + (a < b ? 1 : 0));
-                    records[fill[std::min(a, b)]++] = {std::max(a, b), ref};
-                }
+                if (check && (size_t(uint32_t(t[3 * i])) >= vertCount || size_t(uint32_t(t[3 * i + 1])) >= vertCount ||
+                              size_t(uint32_t(t[3 * i + 2])) >= vertCount))
+                    continue;
+                const uint32_t a = static_cast<uint32_t>(t[3 * i]), b = static_cast<uint32_t>(t[3 * i + 1]),
+                               c = static_cast<uint32_t>(t[3 * i + 2]);
+                const uint32_t corner = static_cast<uint32_t>(3 * i);
+                put(a, b, corner);
+                put(b, c, corner + 1);
+                put(c, a, corner + 2);
             }
         });
-        counts.reset();
+        if (oneThread)
+            start = std::move(counts);
+        else
+            counts.reset();
     }
     const uint32_t* startOf = reusing ? reuse->start.get() : start.get();
     EdgeRecord* recordsOf = reusing ? reuse->records.get() : records.get();
@@ -376,6 +473,35 @@ MeshEdgeFacts analyseMeshEdges(const TriMesh& mesh, size_t trianglesPerThread) {
     MeshEdgeFacts facts;
     if (mesh.triangles.size() < 3) return facts;
     EdgeAnalysis a = analyseEdges(mesh, false, nullptr, nullptr, trianglesPerThread);
+    facts.featureEdges = std::move(a.featureEdges);
+    facts.closed = a.closed;
+    facts.analysed = a.analysed;
+    facts.vertices = mesh.vertices.data();
+    facts.triangles = mesh.triangles.data();
+    facts.vertexCount = mesh.vertices.size();
+    facts.triangleCount = mesh.triangles.size();
+    facts.seamCount = mesh.seams.size();
+    return facts;
+}
+
+MeshEdgeFacts orientAndAnalyseMeshEdges(TriMesh& mesh, size_t trianglesPerThread) {
+    MeshEdgeFacts facts;
+    if (mesh.triangles.size() < 3) {
+        orientOutward(mesh);
+        return facts;
+    }
+    double volume = 0;
+    EdgeAnalysis a = analyseEdges(mesh, false, nullptr, nullptr, trianglesPerThread, &volume);
+    // orientOutward's test: a closed mesh of negative volume is turned. Where
+    // the analysis found every edge paired with one of the opposite sense,
+    // the mesh is closed in isClosedMesh's sense too; otherwise (a
+    // triangle with a repeated corner, say) isClosedMesh decides. Turning
+    // every triangle changes none of the analysis's answers (both normals of
+    // an edge turn, and both senses).
+    if (volume < 0 && (a.closed || isClosedMesh(mesh))) {
+        const size_t nt = mesh.triangles.size() / 3 * 3;
+        for (size_t t = 0; t < nt; t += 3) std::swap(mesh.triangles[t + 1], mesh.triangles[t + 2]);
+    }
     facts.featureEdges = std::move(a.featureEdges);
     facts.closed = a.closed;
     facts.analysed = a.analysed;

@@ -401,6 +401,72 @@ TEST(RecomputeEdges, HandedFactsAreThePlainAnalysisAndServeOnlyTheirMesh) {
     EXPECT_TRUE(kept.solidClosed);
 }
 
+// The orientation done by hand: the triangles turned when the volume summed
+// about the origin is negative and every directed edge occurs once with its
+// reverse (a corner repeated within a triangle makes an edge that is its own
+// reverse).
+TriMesh plainOriented(TriMesh m) {
+    double volume = 0;
+    std::map<std::pair<int32_t, int32_t>, int> directed;
+    for (size_t t = 0; t + 2 < m.triangles.size(); t += 3) {
+        const int32_t k[3] = {m.triangles[t], m.triangles[t + 1], m.triangles[t + 2]};
+        bool inRange = true;
+        for (int32_t i : k) inRange = inRange && i >= 0 && size_t(i) < m.vertices.size();
+        if (inRange) volume += vecDot(m.vertices[k[0]], vecCross(m.vertices[k[1]], m.vertices[k[2]]));
+        for (int j = 0; j < 3; ++j) ++directed[{k[j], k[(j + 1) % 3]}];
+    }
+    bool closed = !directed.empty();
+    for (const auto& [edge, count] : directed) {
+        const auto back = directed.find({edge.second, edge.first});
+        closed = closed && count == 1 && back != directed.end() && back->second == 1;
+    }
+    if (volume < 0 && closed)
+        for (size_t t = 0; t + 2 < m.triangles.size(); t += 3) std::swap(m.triangles[t + 1], m.triangles[t + 2]);
+    return m;
+}
+
+TEST(RecomputeEdges, OrientingWithTheAnalysisIsOrientingThenTheAnalysis) {
+    std::vector<std::pair<const char*, TriMesh>> meshes = edgeFixtures();
+    // Every fixture turned inside out as well.
+    for (size_t i = 0, n = meshes.size(); i < n; ++i) {
+        TriMesh turned = meshes[i].second;
+        for (size_t t = 0; t + 2 < turned.triangles.size(); t += 3) std::swap(turned.triangles[t + 1], turned.triangles[t + 2]);
+        meshes.emplace_back(meshes[i].first, std::move(turned));
+    }
+    // A cube turned inward with a triangle of a repeated corner of its own
+    // apart: closed as the orientation counts it (that corner's edge is its
+    // own reverse), not a sound solid for the analysis.
+    TriMesh lone = gridCube(1);
+    for (size_t t = 0; t < lone.triangles.size(); t += 3) std::swap(lone.triangles[t + 1], lone.triangles[t + 2]);
+    lone.vertices.push_back({5, 5, 5});
+    lone.vertices.push_back({6, 5, 5});
+    const int32_t far = static_cast<int32_t>(lone.vertices.size()) - 2;
+    lone.triangles.insert(lone.triangles.end(), {far, far, far + 1});
+    meshes.emplace_back("cubo al revés y un triángulo aparte", lone);
+    int turnedCount = 0;
+    for (const auto& [what, mesh] : meshes) {
+        const TriMesh want = plainOriented(mesh);
+        const PlainEdges wantEdges = plainEdges(want);
+        turnedCount += want.triangles != mesh.triangles;
+        for (size_t perThread : {size_t(1) << 30, size_t(1000)}) {
+            TriMesh m = mesh;
+            const MeshEdgeFacts facts = orientAndAnalyseMeshEdges(m, perThread);
+            EXPECT_EQ(m.triangles, want.triangles) << what << " " << perThread;
+            EXPECT_EQ(m.vertices, want.vertices) << what;
+            EXPECT_TRUE(facts.analysed) << what;
+            EXPECT_TRUE(facts.fits(m)) << what;
+            EXPECT_EQ(facts.featureEdges, wantEdges.feature) << what << " " << perThread;
+            EXPECT_EQ(facts.closed, wantEdges.closed) << what << " " << perThread;
+        }
+    }
+    // The inward cubes (the closed ones, the seamed one and the one apart
+    // among them) were turned.
+    EXPECT_GE(turnedCount, 4);
+    // Nothing to analyse: the facts never fit, the mesh is left alone.
+    TriMesh empty;
+    EXPECT_FALSE(orientAndAnalyseMeshEdges(empty, 1000).fits(empty));
+}
+
 TEST(RecomputeEdges, FoldsJustEitherSideOfTheThresholds) {
     // Two triangles on the edge (0,0,0)–(1,0,0), their normals +z and
     // (0, sin θ, cos θ): the shared edge is drawn from 25° on, a slight fold

@@ -92,20 +92,19 @@ constexpr size_t kImportTrianglesPerThread = size_t(1) << 18;
 // words the report.
 void addStlMesh(TriMesh mesh, const StlReadNotes& notes, const std::string& fileName, Document& doc,
                 std::string& message) {
-    // Only a closed mesh is turned outward (orientOutward looks at that first).
-    orientOutward(mesh);
+    // Only a closed mesh is turned outward (as orientOutward does), and the
+    // edge analysis comes with it, on threads chosen for a file's mesh: an
+    // import comes once into a process whose memory is mostly fresh, where
+    // each helper thread's start and its own memory cost more than it saves
+    // below a few hundred thousand triangles. The mesh moved into the object
+    // keeps its buffers, so the facts fit it there.
+    const MeshEdgeFacts facts = orientAndAnalyseMeshEdges(mesh, kImportTrianglesPerThread);
     Object o;
     o.isMesh = true;
     o.mesh = std::move(mesh);
     o.name = "Malla STL";
     o.layer = doc.currentLayer;
     size_t triangles = o.mesh->triangles.size() / 3;
-    // The edge analysis on threads chosen for a file's mesh: an import comes
-    // once into a process whose memory is mostly fresh, where each helper
-    // thread's start and its own memory cost more than it saves below a few
-    // hundred thousand triangles. The mesh moved into the object keeps its
-    // buffers, so the facts fit it there.
-    const MeshEdgeFacts facts = analyseMeshEdges(*o.mesh, kImportTrianglesPerThread);
     const HandedMeshEdgeFacts handed(facts);
     doc.add(std::move(o));
     message = "STL importado: " + fileName + " (" + plural(static_cast<long long>(triangles), " triángulo", " triángulos") +
