@@ -626,6 +626,73 @@ inline bool chooseMenuEntry(const ScratchDir& dir, ProgramLayout& layout, const 
     return xdotool("click 1");
 }
 
+// The L bracket typed with the pointer on the plan: "PL" through
+// 0,0 80,0 80,10 10,10 10,60 0,60 and closed on its first corner, then
+// extruded 40; the foot runs along x, the upright along y. Checks each step
+// (call it through ASSERT_NO_FATAL_FAILURE).
+inline void typeTheLBracket(const ScratchDir& dir, ProgramLayout& layout, const std::string& log) {
+    const WindowRect plan = layout.rect("vista 0");
+    run("mousemove " + std::to_string(plan.centreX()) + " " + std::to_string(plan.centreY()));
+    pause(300);
+    ASSERT_TRUE(startTool(log, "PL", "Polil\u00ednea")) << readWhole(log);
+    for (const char* corner : {"0,0", "80,0", "80,10", "10,10", "10,60", "0,60", "0,0"}) {
+        pause(300);
+        typeLine(corner);
+    }
+    ASSERT_TRUE(waitForLayout(dir, layout, 30, [](const ProgramLayout& l) { return l.text("fendros") == "1"; }))
+        << readWhole(log);
+    run("key Escape");
+    ASSERT_NO_FATAL_FAILURE(extrudeTheOutline(dir, layout, log, "40"));
+    run("key Escape");
+    run("key Escape");
+}
+
+// On the L bracket: "RA" on the inner upright edge, clicked at (x, y) on
+// the screen, radius 5; then "TAL" with the pointer on the plan, centre
+// 60,5 on the foot, diameter 8, through. Checks each step (call it through
+// ASSERT_NO_FATAL_FAILURE).
+inline void roundTheInnerEdgeAndDrillTheFoot(ProgramLayout& layout, const std::string& log, int x, int y) {
+    ASSERT_TRUE(startTool(log, "RA", "Redondear aristas")) << readWhole(log);
+    pause(500);
+    ASSERT_TRUE(click(x, y));
+    pause(1000);
+    EXPECT_EQ(readWhole(log).find("No hay ninguna arista viva bajo el cursor."), std::string::npos) << readWhole(log);
+    typeLine("5");
+    ASSERT_TRUE(waitForText(log, "Redondeo de radio 5 mm en 1 arista.", 60)) << readWhole(log);
+    run("key Escape");
+    pause(500);
+
+    const WindowRect plan = layout.rect("vista 0");
+    run("mousemove " + std::to_string(plan.screenX(20)) + " " + std::to_string(plan.screenY(20)));
+    pause(500);
+    ASSERT_TRUE(startTool(log, "TAL", "Taladro")) << readWhole(log);
+    typeLine("60,5");
+    pause(800);
+    typeLine("8");
+    pause(800);
+    run("key Return");
+    ASSERT_TRUE(waitForText(log, "Taladro de 8 mm, pasante.", 60)) << readWhole(log);
+    run("key Escape");
+}
+
+// "Vistas: alzado, planta y perfil…" from the Archivo menu with hidden lines
+// dashed, accepted; waits for the sheet and its three windows. Checks each
+// step (call it through ASSERT_NO_FATAL_FAILURE).
+inline void placeTheThreeViewsDashed(const ScratchDir& dir, ProgramLayout& layout, const std::string& log) {
+    ASSERT_TRUE(chooseMenuEntry(dir, layout, "Archivo", "Vistas: alzado, planta y perfil\u2026"));
+    ASSERT_TRUE(waitForLayout(dir, layout, 30, [](const ProgramLayout& l) {
+        return l.has("di\u00e1logo opci\u00f3n L\u00edneas ocultas: A trazos");
+    }));
+    const WindowRect dashed = layout.rect("di\u00e1logo opci\u00f3n L\u00edneas ocultas: A trazos");
+    ASSERT_TRUE(click(dashed.centreX(), dashed.centreY()));
+    pause(500);
+    const WindowRect accept = layout.rect("di\u00e1logo bot\u00f3n Aceptar");
+    ASSERT_TRUE(clickUntilText(accept.centreX(), accept.centreY(), log, "Alzado, planta y perfil a ")) << readWhole(log);
+    ASSERT_TRUE(waitForLayout(dir, layout, 30, [](const ProgramLayout& l) {
+        return l.text("espacio") == "l\u00e1minas" && l.namesStartingWith("ventana de l\u00e1mina ").size() == 3;
+    }));
+}
+
 // Where the points of a view land on the screen after "Ver → Zoom
 // extensión": the view centres the part's box, which spans u0…u1 across and
 // v0…v1 up in the view's plane, and fits it with a quarter to spare.

@@ -109,19 +109,7 @@ TEST(BracketDrawingWindow, AnLBracketDrilledRoundedDimensionedAndGrownKeepsItsDr
 
     // The L typed with the pointer on the plan: "PL", six corners and the
     // first again, which closes it; all selected and extruded 40.
-    run("mousemove " + std::to_string(plan.centreX()) + " " + std::to_string(plan.centreY()));
-    pause(300);
-    ASSERT_TRUE(startTool(log, "PL", "Polil\u00ednea")) << readWhole(log);
-    for (const char* corner : {"0,0", "80,0", "80,10", "10,10", "10,60", "0,60", "0,0"}) {
-        pause(300);
-        typeLine(corner);
-    }
-    ASSERT_TRUE(waitForLayout(dir, layout, 30, [](const ProgramLayout& l) { return l.text("fendros") == "1"; }))
-        << readWhole(log);
-    run("key Escape");
-    ASSERT_NO_FATAL_FAILURE(extrudeTheOutline(dir, layout, log, "40"));
-    run("key Escape");
-    run("key Escape");
+    ASSERT_NO_FATAL_FAILURE(typeTheLBracket(dir, layout, log));
 
     // The part lies in the plan, 80 × 60, and stands 80 × 40 in the front
     // view: the boxes of the pixels that changed since the empty start,
@@ -137,28 +125,7 @@ TEST(BracketDrawingWindow, AnLBracketDrilledRoundedDimensionedAndGrownKeepsItsDr
     // "RA": the inner corner edge (x = y = 10, upright) is the line x = 10
     // of the front view (drawn as wires; it is nearer than the outer corner
     // behind it), clicked halfway up; then the radius 5.
-    ASSERT_TRUE(startTool(log, "RA", "Redondear aristas")) << readWhole(log);
-    pause(500);
-    ASSERT_TRUE(click(frontMap.x(10), frontMap.y(20)));
-    pause(1000);
-    EXPECT_EQ(countIn(log, "No hay ninguna arista viva bajo el cursor."), 0) << readWhole(log);
-    typeLine("5");
-    ASSERT_TRUE(waitForText(log, "Redondeo de radio 5 mm en 1 arista.", 60)) << readWhole(log);
-    run("key Escape");
-    pause(500);
-
-    // "TAL" with the pointer on the plan: the centre typed 60,5 (on the
-    // foot), diameter 8, Enter for a through hole.
-    run("mousemove " + std::to_string(plan.screenX(20)) + " " + std::to_string(plan.screenY(20)));
-    pause(500);
-    ASSERT_TRUE(startTool(log, "TAL", "Taladro")) << readWhole(log);
-    typeLine("60,5");
-    pause(800);
-    typeLine("8");
-    pause(800);
-    run("key Return");
-    ASSERT_TRUE(waitForText(log, "Taladro de 8 mm, pasante.", 60)) << readWhole(log);
-    run("key Escape");
+    ASSERT_NO_FATAL_FAILURE(roundTheInnerEdgeAndDrillTheFoot(layout, log, frontMap.x(10), frontMap.y(20)));
 
     // The mesh check on the solid.
     run("key ctrl+a");

@@ -38,18 +38,7 @@ TEST(PushPullSeamWindow, AnEndFacePulledLongerLeavesAnOrdinaryBoxWithoutHiddenLi
     ASSERT_NO_FATAL_FAILURE(typeBoxFromTheOrigin(dir, layout, log, "100,50", "30"));
 
     // Its three views on the sheet, hidden lines dashed.
-    ASSERT_TRUE(chooseMenuEntry(dir, layout, "Archivo", "Vistas: alzado, planta y perfil\u2026"));
-    ASSERT_TRUE(waitForLayout(dir, layout, 30, [](const ProgramLayout& l) {
-        return l.has("di\u00e1logo opci\u00f3n L\u00edneas ocultas: A trazos");
-    }));
-    const WindowRect dashed = layout.rect("di\u00e1logo opci\u00f3n L\u00edneas ocultas: A trazos");
-    ASSERT_TRUE(click(dashed.centreX(), dashed.centreY()));
-    pause(500);
-    const WindowRect accept = layout.rect("di\u00e1logo bot\u00f3n Aceptar");
-    ASSERT_TRUE(clickUntilText(accept.centreX(), accept.centreY(), log, "Alzado, planta y perfil a ")) << readWhole(log);
-    ASSERT_TRUE(waitForLayout(dir, layout, 30, [](const ProgramLayout& l) {
-        return l.text("espacio") == "l\u00e1minas" && l.namesStartingWith("ventana de l\u00e1mina ").size() == 3;
-    }));
+    ASSERT_NO_FATAL_FAILURE(placeTheThreeViewsDashed(dir, layout, log));
 
     // In 3D, zoomed to the box, the right view shows its end face in the
     // middle: "P", a click there, 20. Back on the sheet, F5.

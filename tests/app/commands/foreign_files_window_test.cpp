@@ -147,49 +147,61 @@ with zipfile.ZipFile(folder + '/bomba.fendro', 'w', zipfile.ZIP_DEFLATED) as z:
     z.writestr('laminas.svg', head + '<g/>' * 2900000 + '</svg>')
 )PY";
 
-TEST(ForeignFilesWindow, AnArchiveThatBlowsUpIsRefusedAndTheOpenProjectStays) {
+// Opens obra.fendro (made by script with the hostile file beside it), then
+// the hostile file over it with Ctrl+O: the sentence must be said, the
+// hostile file left as it was, and the project open before saved again into
+// its own place. Returns that saved project's model and sheets entries.
+struct SavedProject {
+    std::string model, sheets;
+    size_t hostileSize = 0;
+};
+SavedProject refusedOverAnOpenProject(const char* script, const std::string& hostile, const std::string& sentence) {
     ScratchDir dir;
     const std::string log = dir.file("Fendro.log"), shot = dir.file("shot.png"), answer = dir.file("respuesta.txt");
-    writeWhole(dir.file("make.py"), kMakeBomb);
+    writeWhole(dir.file("make.py"), script);
     commandOutput("python3 '" + dir.file("make.py") + "' '" + dir.path() + "'");
-    ASSERT_LT(readWhole(dir.file("bomba.fendro")).size(), size_t(16) << 10);
     const std::string path = answeringZenity(dir, answer);
-    ASSERT_FALSE(path.empty());
+    EXPECT_FALSE(path.empty());
+    if (path.empty()) return {};
 
     RunningProgram program(dir, windowTestEnv(dir, {path}));
-    ASSERT_TRUE(program.started());
+    EXPECT_TRUE(program.started());
     unsigned long window = findFendroWindow(60);
-    ASSERT_NE(window, 0u);
-    ASSERT_TRUE(waitForFirstFrames(shot));
+    EXPECT_NE(window, 0u);
+    if (window == 0 || !waitForFirstFrames(shot)) return {};
     pause(1000);
     run("windowfocus --sync " + std::to_string(window));
     run("mousemove 700 400");
 
     writeWhole(answer, dir.file("obra.fendro") + "\n");
     run("key ctrl+o");
-    ASSERT_TRUE(waitForText(log, "Abierto: obra.fendro.", 60)) << readWhole(log);
+    EXPECT_TRUE(waitForText(log, "Abierto: obra.fendro.", 60)) << readWhole(log);
 
-    const std::string bomb = readWhole(dir.file("bomba.fendro"));
-    writeWhole(answer, dir.file("bomba.fendro") + "\n");
+    const std::string before = readWhole(dir.file(hostile));
+    writeWhole(answer, dir.file(hostile) + "\n");
     run("key ctrl+o");
-    ASSERT_TRUE(waitForText(log,
-                            "No se ha abierto el proyecto: su entrada «laminas.svg» tiene muchísimos más elementos de "
-                            "los que caben en lo que ocupa comprimida. Un proyecto guardado por Fendro nunca es así: "
-                            "el archivo está dañado o manipulado.",
-                            60))
-        << readWhole(log);
-    EXPECT_EQ(readWhole(dir.file("bomba.fendro")), bomb);
+    EXPECT_TRUE(waitForText(log, sentence, 60)) << readWhole(log);
+    EXPECT_EQ(readWhole(dir.file(hostile)), before);
 
     // The project open before is still the one saved, into its own place.
     run("key ctrl+s");
-    ASSERT_TRUE(waitForText(log, "Proyecto guardado: obra.fendro", 30)) << readWhole(log);
-    const std::string model = commandOutput("unzip -p '" + dir.file("obra.fendro") + "' modelo.obj");
-    const std::string sheets = commandOutput("unzip -p '" + dir.file("obra.fendro") + "' laminas.svg");
-    EXPECT_NE(model.find("o Muro"), std::string::npos) << model;
-    EXPECT_NE(sheets.find("<circle"), std::string::npos) << sheets.substr(0, 2000);
-    EXPECT_EQ(sheets.find("<g/>"), std::string::npos);
-    ASSERT_TRUE(sendWindowClose(window));
+    EXPECT_TRUE(waitForText(log, "Proyecto guardado: obra.fendro", 30)) << readWhole(log);
+    SavedProject saved{commandOutput("unzip -p '" + dir.file("obra.fendro") + "' modelo.obj"),
+                       commandOutput("unzip -p '" + dir.file("obra.fendro") + "' laminas.svg"), before.size()};
+    EXPECT_NE(saved.model.find("o Muro"), std::string::npos) << saved.model;
+    EXPECT_TRUE(sendWindowClose(window));
     EXPECT_EQ(program.waitExit(30), 0);
+    return saved;
+}
+
+TEST(ForeignFilesWindow, AnArchiveThatBlowsUpIsRefusedAndTheOpenProjectStays) {
+    const SavedProject saved = refusedOverAnOpenProject(
+        kMakeBomb, "bomba.fendro",
+        "No se ha abierto el proyecto: su entrada «laminas.svg» tiene muchísimos más elementos de los que caben en lo "
+        "que ocupa comprimida. Un proyecto guardado por Fendro nunca es así: el archivo está dañado o manipulado.");
+    EXPECT_LT(saved.hostileSize, size_t(16) << 10);
+    EXPECT_NE(saved.sheets.find("<circle"), std::string::npos) << saved.sheets.substr(0, 2000);
+    EXPECT_EQ(saved.sheets.find("<g/>"), std::string::npos);
 }
 
 // A model OBJ of 200,000 tiny objects in 2.4 MB (an "o" line and one
@@ -209,41 +221,9 @@ open(folder + '/diminutos.obj', 'w').write('v 0 0 0\nv 1 0 0\nv 0 1 0\n' + 'o a\
 )PY";
 
 TEST(ForeignFilesWindow, AnObjOfManyTinyObjectsIsRefusedAndTheOpenProjectStays) {
-    ScratchDir dir;
-    const std::string log = dir.file("Fendro.log"), shot = dir.file("shot.png"), answer = dir.file("respuesta.txt");
-    writeWhole(dir.file("make.py"), kMakeTinyObjects);
-    commandOutput("python3 '" + dir.file("make.py") + "' '" + dir.path() + "'");
-    ASSERT_GT(readWhole(dir.file("diminutos.obj")).size(), size_t(2) << 20);
-    const std::string path = answeringZenity(dir, answer);
-    ASSERT_FALSE(path.empty());
-
-    RunningProgram program(dir, windowTestEnv(dir, {path}));
-    ASSERT_TRUE(program.started());
-    unsigned long window = findFendroWindow(60);
-    ASSERT_NE(window, 0u);
-    ASSERT_TRUE(waitForFirstFrames(shot));
-    pause(1000);
-    run("windowfocus --sync " + std::to_string(window));
-    run("mousemove 700 400");
-
-    writeWhole(answer, dir.file("obra.fendro") + "\n");
-    run("key ctrl+o");
-    ASSERT_TRUE(waitForText(log, "Abierto: obra.fendro.", 60)) << readWhole(log);
-
-    writeWhole(answer, dir.file("diminutos.obj") + "\n");
-    run("key ctrl+o");
-    ASSERT_TRUE(waitForText(log,
-                            "El OBJ tiene demasiados fendros para lo que ocupa (muchísimos fendros diminutos): no se ha "
-                            "leído nada.",
-                            60))
-        << readWhole(log);
-
-    // The project open before is still the one saved, into its own place.
-    run("key ctrl+s");
-    ASSERT_TRUE(waitForText(log, "Proyecto guardado: obra.fendro", 30)) << readWhole(log);
-    const std::string model = commandOutput("unzip -p '" + dir.file("obra.fendro") + "' modelo.obj");
-    EXPECT_NE(model.find("o Muro"), std::string::npos) << model;
-    EXPECT_EQ(model.find("o a\n"), std::string::npos);
-    ASSERT_TRUE(sendWindowClose(window));
-    EXPECT_EQ(program.waitExit(30), 0);
+    const SavedProject saved = refusedOverAnOpenProject(
+        kMakeTinyObjects, "diminutos.obj",
+        "El OBJ tiene demasiados fendros para lo que ocupa (muchísimos fendros diminutos): no se ha leído nada.");
+    EXPECT_GT(saved.hostileSize, size_t(2) << 20);
+    EXPECT_EQ(saved.model.find("o a\n"), std::string::npos);
 }

@@ -46,50 +46,17 @@ TEST(DrilledBracketPushPullWindow, TheFootPulledLongerLeavesNoSeamWhereItsEndSto
     AnsweredProgram program;
     ASSERT_TRUE(program.start(dir, answer, "vista 1")) << readWhole(log);
     ProgramLayout& layout = program.layout;
-    const WindowRect plan = layout.rect("vista 0");
 
     // The L typed with the pointer on the plan, closed on its first corner,
     // selected and extruded 40.
-    run("mousemove " + std::to_string(plan.centreX()) + " " + std::to_string(plan.centreY()));
-    pause(300);
-    ASSERT_TRUE(startTool(log, "PL", "Polil\u00ednea")) << readWhole(log);
-    for (const char* corner : {"0,0", "80,0", "80,10", "10,10", "10,60", "0,60", "0,0"}) {
-        pause(300);
-        typeLine(corner);
-    }
-    ASSERT_TRUE(waitForLayout(dir, layout, 30, [](const ProgramLayout& l) { return l.text("fendros") == "1"; }))
-        << readWhole(log);
-    run("key Escape");
-    ASSERT_NO_FATAL_FAILURE(extrudeTheOutline(dir, layout, log, "40"));
-    run("key Escape");
-    run("key Escape");
+    ASSERT_NO_FATAL_FAILURE(typeTheLBracket(dir, layout, log));
 
     // Zoomed to the part, the front view shows it 80 × 40; "RA" on the
     // inner edge (the line x = 10 there, halfway up), radius 5.
     ASSERT_TRUE(chooseMenuEntry(dir, layout, "Ver", "Zoom extensi\u00f3n"));
     pause(1000);
     const FittedView front = fittedView(layout.rect("vista 1"), 0, 80, 0, 40);
-    ASSERT_TRUE(startTool(log, "RA", "Redondear aristas")) << readWhole(log);
-    pause(500);
-    ASSERT_TRUE(click(front.x(10), front.y(20)));
-    pause(1000);
-    typeLine("5");
-    ASSERT_TRUE(waitForText(log, "Redondeo de radio 5 mm en 1 arista.", 60)) << readWhole(log);
-    run("key Escape");
-    pause(500);
-
-    // "TAL" with the pointer on the plan: the centre typed 60,5, diameter
-    // 8, Enter for a hole through.
-    run("mousemove " + std::to_string(plan.screenX(20)) + " " + std::to_string(plan.screenY(20)));
-    pause(500);
-    ASSERT_TRUE(startTool(log, "TAL", "Taladro")) << readWhole(log);
-    typeLine("60,5");
-    pause(800);
-    typeLine("8");
-    pause(800);
-    run("key Return");
-    ASSERT_TRUE(waitForText(log, "Taladro de 8 mm, pasante.", 60)) << readWhole(log);
-    run("key Escape");
+    ASSERT_NO_FATAL_FAILURE(roundTheInnerEdgeAndDrillTheFoot(layout, log, front.x(10), front.y(20)));
 
     std::string model;
     ASSERT_TRUE(saveNthProject(dir, answer, 1, model)) << readWhole(log);
@@ -99,18 +66,7 @@ TEST(DrilledBracketPushPullWindow, TheFootPulledLongerLeavesNoSeamWhereItsEndSto
     const double before = drilled->volume;
 
     // The three views on the sheet, hidden lines dashed.
-    ASSERT_TRUE(chooseMenuEntry(dir, layout, "Archivo", "Vistas: alzado, planta y perfil\u2026"));
-    ASSERT_TRUE(waitForLayout(dir, layout, 30, [](const ProgramLayout& l) {
-        return l.has("di\u00e1logo opci\u00f3n L\u00edneas ocultas: A trazos");
-    }));
-    const WindowRect dashed = layout.rect("di\u00e1logo opci\u00f3n L\u00edneas ocultas: A trazos");
-    ASSERT_TRUE(click(dashed.centreX(), dashed.centreY()));
-    pause(500);
-    const WindowRect accept = layout.rect("di\u00e1logo bot\u00f3n Aceptar");
-    ASSERT_TRUE(clickUntilText(accept.centreX(), accept.centreY(), log, "Alzado, planta y perfil a ")) << readWhole(log);
-    ASSERT_TRUE(waitForLayout(dir, layout, 30, [](const ProgramLayout& l) {
-        return l.text("espacio") == "l\u00e1minas" && l.namesStartingWith("ventana de l\u00e1mina ").size() == 3;
-    }));
+    ASSERT_NO_FATAL_FAILURE(placeTheThreeViewsDashed(dir, layout, log));
 
     // The right view, zoomed to the part, shows it 60 across (y) and 40 up
     // (z); the foot's end is its left 10: "P" there, halfway up, 20; F5.
