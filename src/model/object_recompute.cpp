@@ -467,12 +467,9 @@ namespace {
 // The facts in force on this thread (see HandedMeshEdgeFacts).
 thread_local const MeshEdgeFacts* tHandedFacts = nullptr;
 
-}  // namespace
-
-MeshEdgeFacts analyseMeshEdges(const TriMesh& mesh, size_t trianglesPerThread) {
+// The facts of an analysis of mesh, tied to the mesh as it stands now.
+MeshEdgeFacts factsOf(EdgeAnalysis& a, const TriMesh& mesh) {
     MeshEdgeFacts facts;
-    if (mesh.triangles.size() < 3) return facts;
-    EdgeAnalysis a = analyseEdges(mesh, false, nullptr, nullptr, trianglesPerThread);
     facts.featureEdges = std::move(a.featureEdges);
     facts.closed = a.closed;
     facts.analysed = a.analysed;
@@ -484,11 +481,18 @@ MeshEdgeFacts analyseMeshEdges(const TriMesh& mesh, size_t trianglesPerThread) {
     return facts;
 }
 
+}  // namespace
+
+MeshEdgeFacts analyseMeshEdges(const TriMesh& mesh, size_t trianglesPerThread) {
+    if (mesh.triangles.size() < 3) return {};
+    EdgeAnalysis a = analyseEdges(mesh, false, nullptr, nullptr, trianglesPerThread);
+    return factsOf(a, mesh);
+}
+
 MeshEdgeFacts orientAndAnalyseMeshEdges(TriMesh& mesh, size_t trianglesPerThread) {
-    MeshEdgeFacts facts;
     if (mesh.triangles.size() < 3) {
         orientOutward(mesh);
-        return facts;
+        return {};
     }
     double volume = 0;
     EdgeAnalysis a = analyseEdges(mesh, false, nullptr, nullptr, trianglesPerThread, &volume);
@@ -502,15 +506,7 @@ MeshEdgeFacts orientAndAnalyseMeshEdges(TriMesh& mesh, size_t trianglesPerThread
         const size_t nt = mesh.triangles.size() / 3 * 3;
         for (size_t t = 0; t < nt; t += 3) std::swap(mesh.triangles[t + 1], mesh.triangles[t + 2]);
     }
-    facts.featureEdges = std::move(a.featureEdges);
-    facts.closed = a.closed;
-    facts.analysed = a.analysed;
-    facts.vertices = mesh.vertices.data();
-    facts.triangles = mesh.triangles.data();
-    facts.vertexCount = mesh.vertices.size();
-    facts.triangleCount = mesh.triangles.size();
-    facts.seamCount = mesh.seams.size();
-    return facts;
+    return factsOf(a, mesh);
 }
 
 HandedMeshEdgeFacts::HandedMeshEdgeFacts(const MeshEdgeFacts& facts) : previous_(tHandedFacts) {

@@ -44,6 +44,36 @@ private:
     std::unique_ptr<RunningProgram> program_;
 };
 
+// A window check's fixture: a fresh folder, the program's log, and the
+// program started (by the check) with file dialogs that answer the
+// project's path "proyecto.obj" there.
+class AnsweredProgramTest : public ::testing::Test {
+protected:
+    void SetUp() override { writeWhole(answer, dir.file("proyecto.obj") + "\n"); }
+    ScratchDir dir;
+    const std::string log = dir.file("Fendro.log"), answer = dir.file("respuesta.txt");
+    AnsweredProgram program;
+    ProgramLayout& layout = program.layout;
+};
+
+// "Detalle ampliado" ("DET") on a sheet window: a frame from (x, y) of the
+// size typed (as "@10,10"), the proposed label and scale taken with Enter;
+// true once the log says the detail was made.
+inline bool makeDetail(const std::string& log, int x, int y, const std::string& size) {
+    if (!startTool(log, "DET", "Detalle ampliado")) return false;
+    pause(500);
+    if (!click(x, y)) return false;
+    pause(500);
+    if (!click(x, y)) return false;
+    pause(500);
+    typeLine(size);
+    pause(500);
+    run("key Return");  // the proposed label
+    pause(500);
+    run("key Return");  // the proposed scale
+    return waitForText(log, "ventana ampliada a ", 30);
+}
+
 // The model text of the project saved as "proyecto" in the folder; empty
 // when none is there.
 inline std::string savedProjectModel(const ScratchDir& dir) {

@@ -63,14 +63,7 @@ SavedDetail readSavedDetail(const std::string& svg) {
 
 bool sameBox(const Box3& a, const Box3& b) { return vecLength(a.min - b.min) < 1e-6 && vecLength(a.max - b.max) < 1e-6; }
 
-class DetailFollowWindow : public ::testing::Test {
-protected:
-    void SetUp() override { writeWhole(answer, dir.file("proyecto.obj") + "\n"); }
-    ScratchDir dir;
-    const std::string log = dir.file("Fendro.log"), answer = dir.file("respuesta.txt");
-    AnsweredProgram program;
-    ProgramLayout& layout = program.layout;
-};
+class DetailFollowWindow : public AnsweredProgramTest {};
 
 TEST_F(DetailFollowWindow, TheDetailFollowsThePartMovedAtTheViewUpdate) {
     ASSERT_TRUE(program.start(dir, answer, "vista 1"));
@@ -101,18 +94,8 @@ TEST_F(DetailFollowWindow, TheDetailFollowsThePartMovedAtTheViewUpdate) {
 
     // "Detalle ampliado" on the plan: a 10 × 10 frame from its middle.
     run("key Escape");
-    ASSERT_TRUE(startTool(log, "DET", "Detalle ampliado")) << readWhole(log);
-    pause(500);
-    ASSERT_TRUE(click(plan.centreX(), plan.centreY()));
-    pause(500);
-    ASSERT_TRUE(click(plan.centreX(), plan.centreY()));
-    pause(500);
-    typeLine("@10,10");
-    pause(500);
-    run("key Return");  // the proposed label
-    pause(500);
-    run("key Return");  // the proposed scale
-    ASSERT_TRUE(waitForText(log, "\u00abDetalle 1\u00bb: marco en la vista y ventana ampliada a ", 30)) << readWhole(log);
+    ASSERT_TRUE(makeDetail(log, plan.centreX(), plan.centreY(), "@10,10")) << readWhole(log);
+    EXPECT_TRUE(waitForText(log, "\u00abDetalle 1\u00bb: marco en la vista y ventana ampliada a ", 30)) << readWhole(log);
 
     std::string model;
     ASSERT_TRUE(saveNthProject(dir, answer, 1, model)) << readWhole(log);

@@ -52,14 +52,7 @@ void typeBoxOnThePlan(const ScratchDir& dir, ProgramLayout& layout, const std::s
 }
 
 // The program started with file dialogs that answer the project's path.
-class PlacedViewsWindow : public ::testing::Test {
-protected:
-    void SetUp() override { writeWhole(answer, dir.file("proyecto.obj") + "\n"); }
-    ScratchDir dir;
-    const std::string log = dir.file("Fendro.log"), answer = dir.file("respuesta.txt");
-    AnsweredProgram program;
-    ProgramLayout& layout = program.layout;
-};
+class PlacedViewsWindow : public AnsweredProgramTest {};
 
 TEST_F(PlacedViewsWindow, DimensionsReadTheModelAtEveryScaleAndFollowTheUpdatedViews) {
     ASSERT_TRUE(program.start(dir, answer, "vista 1"));
@@ -336,18 +329,7 @@ TEST_F(PlacedViewsWindow, ADetailOfTheSectionIsOfferedAStandardScale) {
         if (r.width * r.height > section.width * section.height) section = r;
     }
     ASSERT_FALSE(section.empty());
-    ASSERT_TRUE(startTool(log, "DET", "Detalle ampliado")) << readWhole(log);
-    pause(500);
-    ASSERT_TRUE(click(section.centreX(), section.centreY()));
-    pause(500);
-    ASSERT_TRUE(click(section.centreX(), section.centreY()));
-    pause(500);
-    typeLine("@30,20");
-    pause(500);
-    run("key Return");  // the proposed label
-    pause(500);
-    run("key Return");  // the proposed scale
-    ASSERT_TRUE(waitForText(log, "ventana ampliada a ", 30)) << readWhole(log);
+    ASSERT_TRUE(makeDetail(log, section.centreX(), section.centreY(), "@30,20")) << readWhole(log);
     EXPECT_NE(readWhole(log).find("\u00abDetalle 1\u00bb: marco en la vista y ventana ampliada a 1:2."), std::string::npos)
         << readWhole(log);
 

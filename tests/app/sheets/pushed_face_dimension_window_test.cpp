@@ -18,14 +18,7 @@
 
 namespace {
 
-class PushedFaceDimensionWindow : public ::testing::Test {
-protected:
-    void SetUp() override { writeWhole(answer, dir.file("proyecto.obj") + "\n"); }
-    ScratchDir dir;
-    const std::string log = dir.file("Fendro.log"), answer = dir.file("respuesta.txt");
-    AnsweredProgram program;
-    ProgramLayout& layout = program.layout;
-};
+class PushedFaceDimensionWindow : public AnsweredProgramTest {};
 
 TEST_F(PushedFaceDimensionWindow, ALengthDimensionFollowsAnEndFacePulledThroughTheBoolean) {
     ASSERT_TRUE(program.start(dir, answer, "vista 1"));
