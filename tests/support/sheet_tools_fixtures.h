@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -65,6 +66,20 @@ protected:
         step();
         const View& shown = viewRecords()[sheetsActive() ? size_t(kSheetView) : size_t(viewSelection().activeView)];
         return std::fabs(shown.target.x - away.x) > 1;
+    }
+    // The windows of the current sheet in drawing order.
+    static std::vector<std::shared_ptr<const Object>> windows() {
+        std::vector<std::shared_ptr<const Object>> out;
+        for (const auto& o : activeDocument().objects)
+            if (o->annot == AnnotViewport) out.push_back(o);
+        return out;
+    }
+    // A window's frame on the paper: its lower left corner and its size.
+    static void expectFrame(const Object& w, double x, double y, double width, double height) {
+        EXPECT_NEAR(w.bounds.min.x, x, 1e-9) << w.extras->vp->name;
+        EXPECT_NEAR(w.bounds.min.y, y, 1e-9) << w.extras->vp->name;
+        EXPECT_NEAR(w.bounds.max.x - w.bounds.min.x, width, 1e-9) << w.extras->vp->name;
+        EXPECT_NEAR(w.bounds.max.y - w.bounds.min.y, height, 1e-9) << w.extras->vp->name;
     }
     // The popup menu's entries and its place, as the last opening left them.
     const std::vector<MenuItem>& popup = popupMenu().items;

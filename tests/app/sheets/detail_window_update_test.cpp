@@ -29,19 +29,7 @@ namespace {
 
 class DetailWindowUpdate : public SheetToolsTest {
 protected:
-    static std::vector<std::shared_ptr<const Object>> windows() {
-        std::vector<std::shared_ptr<const Object>> out;
-        for (const auto& o : activeDocument().objects)
-            if (o->annot == AnnotViewport) out.push_back(o);
-        return out;
-    }
     static const Object& object(int32_t id) { return *activeDocument().find(id); }
-    static void expectFrame(const Object& w, double x, double y, double width, double height) {
-        EXPECT_NEAR(w.bounds.min.x, x, 1e-9) << w.extras->vp->name;
-        EXPECT_NEAR(w.bounds.min.y, y, 1e-9) << w.extras->vp->name;
-        EXPECT_NEAR(w.bounds.max.x - w.bounds.min.x, width, 1e-9) << w.extras->vp->name;
-        EXPECT_NEAR(w.bounds.max.y - w.bounds.min.y, height, 1e-9) << w.extras->vp->name;
-    }
     static void expectTarget(const Object& w, double x, double y, double z) {
         EXPECT_NEAR(w.extras->vp->target.x, x, 1e-9) << w.extras->vp->name;
         EXPECT_NEAR(w.extras->vp->target.y, y, 1e-9) << w.extras->vp->name;

@@ -27,13 +27,6 @@ namespace {
 
 class KeyPlanUpdate : public SheetToolsTest {
 protected:
-    // The windows of the current sheet in drawing order.
-    static std::vector<std::shared_ptr<const Object>> windows() {
-        std::vector<std::shared_ptr<const Object>> out;
-        for (const auto& o : activeDocument().objects)
-            if (o->annot == AnnotViewport) out.push_back(o);
-        return out;
-    }
     static const Object* named(const std::string& name) {
         for (const auto& o : activeDocument().objects)
             if (o->name == name) return o.get();
@@ -44,12 +37,6 @@ protected:
         for (const auto& o : activeDocument().objects)
             if (o->annot == AnnotText) out.push_back(o.get());
         return out;
-    }
-    static void expectFrame(const Object& w, double x, double y, double width, double height) {
-        EXPECT_NEAR(w.bounds.min.x, x, 1e-9) << w.extras->vp->name;
-        EXPECT_NEAR(w.bounds.min.y, y, 1e-9) << w.extras->vp->name;
-        EXPECT_NEAR(w.bounds.max.x - w.bounds.min.x, width, 1e-9) << w.extras->vp->name;
-        EXPECT_NEAR(w.bounds.max.y - w.bounds.min.y, height, 1e-9) << w.extras->vp->name;
     }
     static void expectPoint(Vec3 p, double x, double y) {
         EXPECT_NEAR(p.x, x, 1e-9);

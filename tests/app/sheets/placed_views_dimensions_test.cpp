@@ -29,12 +29,6 @@ protected:
         cancelTool();
         SheetToolsTest::TearDown();
     }
-    static std::vector<std::shared_ptr<const Object>> windows() {
-        std::vector<std::shared_ptr<const Object>> out;
-        for (const auto& o : activeDocument().objects)
-            if (o->annot == AnnotViewport) out.push_back(o);
-        return out;
-    }
     // "Cota" with two points and the line's place, as clicks.
     static int32_t dimension(Vec3 a, Vec3 b, Vec3 line) {
         activateTool(findToolIndex("Cota"));
