@@ -195,7 +195,7 @@ std::string typeFilterText(int32_t typeFilter) {
     return name.empty() ? "Tipo: todos" : "Tipo: " + name;
 }
 
-bool selectObjectListRow(const ObjectListRow& row) {
+bool selectObjectListRow(const ObjectListRow& row, int mode) {
     if (row.hidden) return false;
     const Document& doc = activeDocument();
     std::vector<int32_t> ids;
@@ -208,7 +208,7 @@ bool selectObjectListRow(const ObjectListRow& row) {
         if (!o || !isShown(doc, *o)) return false;
         ids.push_back(row.objectId);
     }
-    applySelection(ids, 0);
+    applySelection(ids, mode);
     return true;
 }
 
@@ -329,7 +329,7 @@ void objectList(const PanelFrame& f, float& y) {
             toggleObjectListRowHidden(row);
         } else if (over && !row.hidden && pressIn(box)) {
             frameInput().clickTaken = true;
-            selectObjectListRow(row);
+            selectObjectListRow(row, selectionClickMode());
         }
     }
     gfx::resetScissor();

@@ -70,11 +70,13 @@ std::string emptyObjectListText(int32_t layerFilter, int32_t typeFilter);
 // "Tipo: Sólidos".
 std::string layerFilterText(const Document& doc, int32_t layerFilter);
 std::string typeFilterText(int32_t typeFilter);
-// A click on a row that is not hidden: an object row selects that object
-// alone; a group row selects the members that are shown, in drawing order.
-// The running tool hears of it; no undo step. False, changing nothing, for
-// a hidden row.
-bool selectObjectListRow(const ObjectListRow& row);
+// A click on a row that is not hidden: an object row takes that object, a
+// group row the members that are shown, in drawing order, into the
+// selection by the click's mode (0 in place of it, 1 added, 2 taken out,
+// 3 toggled: selectionClickMode, so Shift adds as in the views). The
+// running tool hears of it; no undo step. False, changing nothing, for a
+// hidden row.
+bool selectObjectListRow(const ObjectListRow& row, int mode = 0);
 // The row's eye: one undo step that shows the object or every member when
 // the row is hidden, else hides it or them (a partly hidden group is hidden
 // whole).

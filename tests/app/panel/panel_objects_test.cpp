@@ -152,6 +152,29 @@ TEST_F(ObjectsTab, AHiddenRowCannotBeClickedIntoTheSelection) {
     EXPECT_TRUE(doc().selection.empty());
 }
 
+// A row clicked with Shift adds to the selection, with Ctrl takes out, with
+// both toggles, as a click in a view does; a plain click replaces it.
+TEST_F(ObjectsTab, ARowClickedWithAModifierAddsTakesOutOrToggles) {
+    const int32_t a = addLine("A", 0), b = addLine("B", 0), c = addLine("C", 0);
+    const auto rows = objectListRows(doc(), -1, -1);
+    ASSERT_EQ(rows.size(), 3u);
+    auto rowOf = [&](int32_t id) {
+        for (const ObjectListRow& r : rows)
+            if (r.objectId == id) return r;
+        return ObjectListRow{};
+    };
+    EXPECT_TRUE(selectObjectListRow(rowOf(a)));
+    EXPECT_TRUE(selectObjectListRow(rowOf(b), selectionClickMode(false, true, false)));
+    EXPECT_EQ(doc().selection, (std::vector<int32_t>{a, b}));
+    EXPECT_TRUE(selectObjectListRow(rowOf(a), selectionClickMode(true, false, false)));
+    EXPECT_EQ(doc().selection, (std::vector<int32_t>{b}));
+    EXPECT_TRUE(selectObjectListRow(rowOf(c), selectionClickMode(true, true, false)));
+    EXPECT_TRUE(selectObjectListRow(rowOf(b), selectionClickMode(true, true, false)));
+    EXPECT_EQ(doc().selection, (std::vector<int32_t>{c}));
+    EXPECT_TRUE(selectObjectListRow(rowOf(a), selectionClickMode(false, false, false)));
+    EXPECT_EQ(doc().selection, (std::vector<int32_t>{a}));
+}
+
 TEST_F(ObjectsTab, TheListIsCappedAfterItsGroups) {
     for (int i = 0; i < 5000; ++i) addLine("", 0);
     auto rows = objectListRows(doc(), -1, -1);
