@@ -693,6 +693,29 @@ inline void placeTheThreeViewsDashed(const ScratchDir& dir, ProgramLayout& layou
     }));
 }
 
+// "Archivo → Exportar DXF de la lámina…", R2000, "Exportar", the file dialog
+// answering beforehand; waits for "DXF R2000 exportado: <name>". Checks each
+// step (call it through ASSERT_NO_FATAL_FAILURE).
+inline void exportTheSheetAsR2000Dxf(const ScratchDir& dir, ProgramLayout& layout, const std::string& log,
+                                     const std::string& name) {
+    bool asked = false;
+    for (int attempt = 0; attempt < 3 && !asked; ++attempt) {
+        ASSERT_TRUE(chooseMenuEntry(dir, layout, "Archivo", "Exportar DXF de la l\u00e1mina\u2026"))
+            << readWhole(dir.file("layout.txt"));
+        asked = waitForLayout(dir, layout, 10, [](const ProgramLayout& l) {
+            return l.has("di\u00e1logo opci\u00f3n Versi\u00f3n: R2000 (grosores y presentaciones)") &&
+                   l.has("di\u00e1logo bot\u00f3n Exportar");
+        });
+    }
+    ASSERT_TRUE(asked) << readWhole(dir.file("layout.txt"));
+    const WindowRect r2000 = layout.rect("di\u00e1logo opci\u00f3n Versi\u00f3n: R2000 (grosores y presentaciones)");
+    ASSERT_TRUE(click(r2000.centreX(), r2000.centreY()));
+    pause(300);
+    const WindowRect exportButton = layout.rect("di\u00e1logo bot\u00f3n Exportar");
+    ASSERT_TRUE(clickUntilText(exportButton.centreX(), exportButton.centreY(), log, "DXF R2000 exportado: " + name))
+        << readWhole(log);
+}
+
 // Where the points of a view land on the screen after "Ver → Zoom
 // extensión": the view centres the part's box, which spans u0…u1 across and
 // v0…v1 up in the view's plane, and fits it with a quarter to spare.

@@ -52,18 +52,6 @@ double placedScale(const std::string& log) {
     return a / b;
 }
 
-// The one solid of a saved model (the object with faces); null when there
-// is not exactly one.
-const SavedObject* onlySolid(const std::vector<SavedObject>& model) {
-    const SavedObject* found = nullptr;
-    for (const SavedObject& o : model) {
-        if (o.faces == 0) continue;
-        if (found) return nullptr;
-        found = &o;
-    }
-    return found;
-}
-
 // Where a model point of a side view lands on the screen: the pane's pixel
 // of the model's origin and the pixels per millimetre, measured from the
 // part's drawing.

@@ -70,23 +70,7 @@ TEST(PushPullSeamWindow, AnEndFacePulledLongerLeavesAnOrdinaryBoxWithoutHiddenLi
     // "Archivo → Exportar DXF de la lámina…", R2000, "Exportar".
     const std::string dxf = dir.file("vistas.dxf");
     writeWhole(answer, dxf + "\n");
-    bool asked = false;
-    for (int attempt = 0; attempt < 3 && !asked; ++attempt) {
-        ASSERT_TRUE(chooseMenuEntry(dir, layout, "Archivo", "Exportar DXF de la l\u00e1mina\u2026"))
-            << readWhole(dir.file("layout.txt"));
-        asked = waitForLayout(dir, layout, 10, [](const ProgramLayout& l) {
-            return l.has("di\u00e1logo opci\u00f3n Versi\u00f3n: R2000 (grosores y presentaciones)") &&
-                   l.has("di\u00e1logo bot\u00f3n Exportar");
-        });
-    }
-    ASSERT_TRUE(asked) << readWhole(dir.file("layout.txt"));
-    const WindowRect r2000 = layout.rect("di\u00e1logo opci\u00f3n Versi\u00f3n: R2000 (grosores y presentaciones)");
-    ASSERT_TRUE(click(r2000.centreX(), r2000.centreY()));
-    pause(300);
-    const WindowRect exportButton = layout.rect("di\u00e1logo bot\u00f3n Exportar");
-    ASSERT_TRUE(clickUntilText(exportButton.centreX(), exportButton.centreY(), log,
-                               "DXF R2000 exportado: vistas.dxf"))
-        << readWhole(log);
+    ASSERT_NO_FATAL_FAILURE(exportTheSheetAsR2000Dxf(dir, layout, log, "vistas.dxf"));
 
     // ezdxf reads the lines of the views by layer: none on a layer of
     // hidden lines; on the model's layer the outlines of the three views,

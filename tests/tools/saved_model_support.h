@@ -84,6 +84,18 @@ inline std::vector<const SavedObject*> named(const std::vector<SavedObject>& mod
     return out;
 }
 
+// The one solid of a saved model (the object with faces); null when there
+// is not exactly one.
+inline const SavedObject* onlySolid(const std::vector<SavedObject>& model) {
+    const SavedObject* found = nullptr;
+    for (const SavedObject& o : model) {
+        if (o.faces == 0) continue;
+        if (found) return nullptr;
+        found = &o;
+    }
+    return found;
+}
+
 // How many times the text stands in the file.
 inline int countIn(const std::string& path, const std::string& text) {
     const std::string s = readWhole(path);

@@ -27,18 +27,6 @@
 
 namespace {
 
-// The one solid of a saved model (the object with faces); null when there
-// is not exactly one.
-const SavedObject* onlySolid(const std::vector<SavedObject>& model) {
-    const SavedObject* found = nullptr;
-    for (const SavedObject& o : model) {
-        if (o.faces == 0) continue;
-        if (found) return nullptr;
-        found = &o;
-    }
-    return found;
-}
-
 TEST(DrilledBracketPushPullWindow, TheFootPulledLongerLeavesNoSeamWhereItsEndStood) {
     ScratchDir dir;
     const std::string log = dir.file("Fendro.log"), answer = dir.file("respuesta.txt");
@@ -95,21 +83,7 @@ TEST(DrilledBracketPushPullWindow, TheFootPulledLongerLeavesNoSeamWhereItsEndSto
     // "Archivo → Exportar DXF de la lámina…", R2000, "Exportar".
     const std::string dxf = dir.file("vistas.dxf");
     writeWhole(answer, dxf + "\n");
-    bool asked = false;
-    for (int attempt = 0; attempt < 3 && !asked; ++attempt) {
-        ASSERT_TRUE(chooseMenuEntry(dir, layout, "Archivo", "Exportar DXF de la l\u00e1mina\u2026"));
-        asked = waitForLayout(dir, layout, 10, [](const ProgramLayout& l) {
-            return l.has("di\u00e1logo opci\u00f3n Versi\u00f3n: R2000 (grosores y presentaciones)") &&
-                   l.has("di\u00e1logo bot\u00f3n Exportar");
-        });
-    }
-    ASSERT_TRUE(asked) << readWhole(dir.file("layout.txt"));
-    const WindowRect r2000 = layout.rect("di\u00e1logo opci\u00f3n Versi\u00f3n: R2000 (grosores y presentaciones)");
-    ASSERT_TRUE(click(r2000.centreX(), r2000.centreY()));
-    pause(300);
-    const WindowRect exportButton = layout.rect("di\u00e1logo bot\u00f3n Exportar");
-    ASSERT_TRUE(clickUntilText(exportButton.centreX(), exportButton.centreY(), log, "DXF R2000 exportado: vistas.dxf"))
-        << readWhole(log);
+    ASSERT_NO_FATAL_FAILURE(exportTheSheetAsR2000Dxf(dir, layout, log, "vistas.dxf"));
 
     // ezdxf reads the hidden lines; those in the plan's window (the second
     // frame; the drawing 6 mm inside it at the placed scale, y up) brought
