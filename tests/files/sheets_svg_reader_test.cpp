@@ -3,8 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <map>
+#include <memory>
 #include <numbers>
 #include <string>
+#include <vector>
 
 #include "files/codec/deflate.h"
 #include "files/svg/sheets_svg_reader.h"
@@ -951,4 +954,73 @@ TEST(SheetsSvgReader, TextsReadBackAsWritten) {
             for (size_t i = 0; i < back.points.size(); ++i) EXPECT_LT(vecDistance(back.points[i], written.points[i]), 1e-5);
         }
     }
+}
+
+namespace {
+
+// The section of the current sheet that holds a key plan link (none: null).
+std::shared_ptr<const Object> linkedSection(const Document& sheets) {
+    for (const auto& o : sheets.objects)
+        if (o->annot == AnnotViewport && !o->extras->vp->keyPlan.empty()) return o;
+    return nullptr;
+}
+
+}  // namespace
+
+// A file whose second sheet numbers its objects as the first sheet does (two
+// sheets written apart and put in one file, or an older writer): the second
+// sheet's objects take fresh ids, and its section's key plan link follows
+// them to its own plan window, section line and letters.
+TEST(SheetsSvgReader, AKeyPlanOnALaterSheetFollowsItsPiecesToTheirNewIds) {
+    Document d = plainSheets();
+    for (int i = 0; i < 5; ++i) d.add(lineObject({0, 10.0 * i, 0}, {50, 10.0 * i, 0}));
+    d.addPage("Cortes");
+    VpData plan;
+    plan.kind = 0;
+    VpData section;
+    section.kind = 4;
+    section.sectionStart = {0, 0, 0};
+    section.sectionEnd = {100, 0, 0};
+    const Vec3 keyCorner{250, 40, 0}, sectionCorner{20, 40, 0};
+    const int32_t key = addViewportWindow(d, plan, 60, 40, &keyCorner);
+    const int32_t line = d.add(lineObject({255, 60, 0}, {305, 60, 0}))->id;
+    const int32_t a = d.add(textObject({255, 64, 0}, "A", 3.5))->id;
+    const int32_t b = d.add(textObject({305, 64, 0}, "B", 3.5))->id;
+    const int32_t cut = addViewportWindow(d, section, 200, 120, &sectionCorner);
+    // Number the second sheet 1 … 5 as the first: the key plan, the line,
+    // the letters, the section linked to them.
+    const std::map<int32_t, int32_t> renumbered{{key, 1}, {line, 2}, {a, 3}, {b, 4}, {cut, 5}};
+    std::vector<std::shared_ptr<const Object>> numbered;
+    for (const auto& o : d.objects) {
+        Object c = *o;
+        c.id = renumbered.at(o->id);
+        if (o->id == cut) c.extras.edit().vp.edit().keyPlan = {1, 2, 3, 4};
+        numbered.push_back(std::make_shared<const Object>(std::move(c)));
+    }
+    d.objects = std::move(numbered);
+    d.setActivePage(0);
+    const std::string text = writeDocumentSvg(d);
+    ASSERT_NE(text.find("data-esquema=\"1 2 3 4\""), std::string::npos) << text;
+
+    const Document read = [&] {
+        Document r = readOk(text);
+        r.setActivePage(1);
+        return r;
+    }();
+    ASSERT_EQ(read.objects.size(), 5u);
+    const std::shared_ptr<const Object> linked = linkedSection(read);
+    ASSERT_TRUE(linked);
+    EXPECT_EQ(linked->extras->vp->kind, 4);
+    const std::vector<int32_t>& link = linked->extras->vp->keyPlan;
+    ASSERT_EQ(link.size(), 4u);
+    const auto piece = [&](size_t i) { return read.find(link[i]); };
+    ASSERT_TRUE(piece(0) && piece(1) && piece(2) && piece(3)) << link[0] << " " << link[1] << " " << link[2];
+    EXPECT_EQ(piece(0)->annot, AnnotViewport);
+    EXPECT_EQ(piece(0)->extras->vp->kind, 0);
+    EXPECT_EQ(piece(1)->annot, AnnotNone);
+    EXPECT_EQ(piece(1)->points.size(), 2u);
+    EXPECT_EQ(*piece(2)->text, "A");
+    EXPECT_EQ(*piece(3)->text, "B");
+    // The pieces are the second sheet's own, numbered after the first sheet.
+    for (const int32_t id : link) EXPECT_GT(id, 5);
 }

@@ -206,16 +206,21 @@ void readDefinitions(SvgImportContext& ctx, const XmlNode& sheet) {
 }
 
 // The objects of a sheet to be merged after others: their ids where free,
-// fresh ones otherwise (and the window references moved with them).
+// fresh ones otherwise, and every reference to a window of the sheet (the
+// anchors of dimensions, the pieces of a key plan, the source of a detail)
+// moved with them. A reference to an id the sheet does not hold is
+// forgotten when one of the sheet's objects has taken that id.
 std::vector<std::shared_ptr<const Object>> mergedObjects(const Document& sheet, std::unordered_set<int32_t>& used,
                                                         int32_t& top, const std::vector<int32_t>& layerTable,
                                                         std::unordered_map<int32_t, int32_t>& remap) {
+    std::unordered_set<int32_t> fresh;
     for (const auto& o : sheet.objects) {
         int32_t id = o->id;
         if (id <= 0 || used.count(id)) id = top < kMaxId ? ++top : kMaxId;
         used.insert(id);
         top = std::max(top, id);
         remap[o->id] = id;
+        if (id != o->id) fresh.insert(id);
     }
     std::vector<std::shared_ptr<const Object>> out;
     out.reserve(sheet.objects.size());
@@ -223,7 +228,8 @@ std::vector<std::shared_ptr<const Object>> mergedObjects(const Document& sheet, 
         Object c = *o;
         c.id = remap[o->id];
         if (c.layer >= 0 && size_t(c.layer) < layerTable.size()) c.layer = layerTable[size_t(c.layer)];
-        remapAnchors(c, remap, false, {});
+        remapAnchors(c, remap, false, fresh);
+        if (!o->extras->vp->keyPlan.empty()) remapKeyPlan(c, remap, false, fresh);
         remapDetailSource(c, remap);
         out.push_back(std::make_shared<const Object>(std::move(c)));
     }
