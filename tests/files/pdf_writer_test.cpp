@@ -358,3 +358,17 @@ TEST(PdfFile, ImageLoaderReadsInsideTheProjectFolderOnly) {
     EXPECT_FALSE(load("/etc/passwd", bytes));
     EXPECT_FALSE(load("http://x/p.png", bytes));
 }
+
+// A template's text marked bold is set in Helvetica-Bold (/F2), the others
+// in Helvetica (/F1), each line of it.
+TEST(PdfPage, ABoldTextIsSetInTheBoldFace) {
+    Document d = plainSheets();
+    d.add(textObject({10, 100, 0}, "normal", 2.5));
+    Object bold = textObject({10, 50, 0}, "uno\ndos", 2.5);
+    bold.p1 = 1;
+    d.add(bold);
+    const std::string out = pageContent(d);
+    EXPECT_NE(out.find("BT /F1 2.5 Tf 1 0 0 1 10 100 Tm (normal)"), std::string::npos) << out;
+    EXPECT_NE(out.find("BT /F2 2.5 Tf 1 0 0 1 10 50 Tm (uno)"), std::string::npos) << out;
+    EXPECT_NE(out.find("BT /F2 2.5 Tf 1 0 0 1 10 46 Tm (dos)"), std::string::npos) << out;
+}

@@ -20,6 +20,7 @@
 #include "model/sheet_ops.h"
 #include "sheets/dimension_anchors.h"
 #include "sheets/sheet_fields.h"
+#include "sheets/template_objects.h"
 #include "sheets/viewport_projection.h"
 #include "sheets/viewport_window_data.h"
 #include "sheets_svg_fixtures.h"
@@ -913,13 +914,21 @@ TEST(SheetsSvgReader, TextsReadBackAsWritten) {
     Object coloured = text("Rojo", 4, 0);
     coloured.hasColor = true;
     coloured.color = {200, 10, 10};
+    // A template's text drawn bold (its design sheet marks it so).
+    Object bold = text("{TITULO}", 5, 0);
+    bold.p1 = 1;
+    Object boldTurned = text("Dos\nnegritas", 3.5, 0.5);
+    boldTurned.p1 = 1;
+    boldTurned.extras.edit().widthFactor = 0.8;
     const Object rows[] = {text("Hola", 5, 0),
                            text("Girado", 5, 0.5),
                            text("Dos\nl\u00edneas", 3.5, 0),
                            text("  con blancos  ", 2.5, 0),
                            text("a<b>&c \"d\"", 2.5, -1),
                            wide,
-                           coloured};
+                           coloured,
+                           bold,
+                           boldTurned};
     for (const double scale : {1.0, 50.0}) {
         for (const Object& row : rows) {
             SCOPED_TRACE(*row.text + " at 1:" + std::to_string(int(scale)));
@@ -929,7 +938,10 @@ TEST(SheetsSvgReader, TextsReadBackAsWritten) {
             made.extras.edit().annotScale = 1 / scale;
             const int32_t id = sheets.add(made)->id;
             const Object& written = *sheets.find(id);
-            const Document read = readOk(writeDocumentSvg(sheets));
+            const std::string file = writeDocumentSvg(sheets);
+            // Bold for other programs too.
+            EXPECT_EQ(file.find(" font-weight=\"bold\"") != std::string::npos, isBoldTemplateText(row)) << file;
+            const Document read = readOk(file);
             ASSERT_EQ(read.objects.size(), 1u);
             const Object& back = *read.objects[0];
             EXPECT_EQ(back.id, id);
@@ -946,6 +958,7 @@ TEST(SheetsSvgReader, TextsReadBackAsWritten) {
             EXPECT_NEAR(back.extras->widthFactor, row.extras->widthFactor, 1e-9);
             EXPECT_EQ(back.hasColor, row.hasColor);
             if (row.hasColor) EXPECT_EQ(back.color, row.color);
+            EXPECT_EQ(isBoldTemplateText(back), isBoldTemplateText(row));
             // Four corners, closed, as the text had on the sheet (the
             // farthest corner of a turned one, some 25 from its anchor, moves
             // by the rounding of its turn).
@@ -954,6 +967,21 @@ TEST(SheetsSvgReader, TextsReadBackAsWritten) {
             for (size_t i = 0; i < back.points.size(); ++i) EXPECT_LT(vecDistance(back.points[i], written.points[i]), 1e-5);
         }
     }
+    // Written before the mark, or bold by the weight alone (as other
+    // programs write it): plain, as such files always read.
+    for (const char* element : {"<text x=\"20\" y=\"267\" font-size=\"5\">Viejo</text>",
+                                "<text x=\"20\" y=\"267\" font-size=\"5\" font-weight=\"bold\">Viejo</text>",
+                                "<text x=\"20\" y=\"267\" font-size=\"5\" data-negrita=\"si\">Viejo</text>"}) {
+        SCOPED_TRACE(element);
+        const Document old = readOk(native("", element));
+        ASSERT_EQ(old.objects.size(), 1u);
+        EXPECT_FALSE(isBoldTemplateText(*old.objects[0]));
+    }
+    const Document foreign = readOk(svg("width=\"100mm\" height=\"100mm\" viewBox=\"0 0 100 100\"",
+                                        "<text x=\"10\" y=\"10\" font-size=\"5\" font-weight=\"bold\" "
+                                        "data-negrita=\"1\">Ajeno</text>"));
+    ASSERT_EQ(foreign.objects.size(), 1u);
+    EXPECT_FALSE(isBoldTemplateText(*foreign.objects[0]));
 }
 
 namespace {

@@ -16,6 +16,7 @@
 #include "model/spiral.h"
 #include "platform/utf8.h"
 #include "sheets/sheet_fields.h"
+#include "sheets/template_objects.h"
 
 namespace {
 
@@ -152,10 +153,10 @@ void PdfPainter::dash(int32_t lineType, double weight) {
 }
 
 void PdfPainter::text(const std::string& line, Vec3 position, double angle, double height, Color3 c,
-                      double widthFactor) {
+                      double widthFactor, bool bold) {
     if (line.empty()) return;
     color(c, true);
-    out_ += "BT /F1 ";
+    out_ += bold ? "BT /F2 " : "BT /F1 ";
     number(height);
     out_ += "Tf ";
     // The text matrix: the line's direction widened by the factor, then its
@@ -299,7 +300,7 @@ void PdfPainter::drawObject(const Object& o) {
         for (size_t i = 0; i < lines.size(); ++i) {
             const double d = 1.6 * o.textHeight * double(i) / scale_;
             text(lines[i], o.controlPoints[0] + Vec3{std::sin(a) * d, -std::cos(a) * d, 0}, a, o.textHeight, c,
-                 textWidthFactor(o));
+                 textWidthFactor(o), isBoldTemplateText(o));
         }
         return;
     }

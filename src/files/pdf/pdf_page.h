@@ -59,9 +59,11 @@ public:
     void dash(int32_t lineType, double weight);
     // One object of the page's list.
     void drawObject(const Object& obj);
-    // One line of text with its baseline's left end at position.
-    // widthFactor widens the characters along the line (negative: mirrored).
-    void text(const std::string& line, Vec3 position, double angle, double height, Color3 c, double widthFactor = 1);
+    // One line of text with its baseline's left end at position, in
+    // Helvetica, or Helvetica-Bold when bold. widthFactor widens the
+    // characters along the line (negative: mirrored).
+    void text(const std::string& line, Vec3 position, double angle, double height, Color3 c, double widthFactor = 1,
+              bool bold = false);
 
     double scale() const { return scale_; }
 

@@ -19,6 +19,7 @@
 #include "model/object_kind.h"
 #include "model/sheet_ops.h"
 #include "model/spiral.h"
+#include "sheets/template_objects.h"
 
 namespace {
 
@@ -215,6 +216,11 @@ void writeText(SvgWriteContext& c, const Object& o, const Runs& runs, Color3 col
     std::string& out = *c.out;
     out += "    <text" + runs.data;
     textAttributes(c, out, o.controlPoints[0], o.textHeight, o.p0, color);
+    if (isBoldTemplateText(o)) {
+        // Bold for other programs, and the mark our reading takes it by.
+        attr(out, "font-weight", "bold");
+        attr(out, "data-negrita", "1");
+    }
     const double widthFactor = textWidthFactor(o);
     if (widthFactor != 1) {
         // Kept for our reading; other programs draw a widened line of text

@@ -313,6 +313,8 @@ void importText(SvgImportContext& ctx, const XmlNode& el, const SvgMatrix& m, in
     // Our own sheets keep a text's width factor (the repair after the reading
     // sets a bad one back to 1).
     if (ctx.native && xmlAttr(el, "data-ancho")) o.extras.edit().widthFactor = xmlAttrNumber(el, "data-ancho", 1);
+    // And the bold flag of a template's text (written with its mark only).
+    if (ctx.native && xmlAttrText(el, "data-negrita", "") == "1") o.p1 = 1;
     Color3 fill;
     if (svgPaint(ctx, el, "fill", fill)) {
         o.color = fill;
