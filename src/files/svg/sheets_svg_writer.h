@@ -18,7 +18,8 @@
 // section window placed with its key plan lists the ids of the key plan's
 // window, line and two letters in "data-esquema" (0 for a piece not drawn);
 // a detail window made by the callout tool names the window it enlarges in
-// "data-detalle".
+// "data-detalle". A template's text drawn bold carries "data-negrita" 1
+// beside the font-weight other readers draw it by.
 // An object whose element would read back under another name (a
 // rectangle's polygon reads as "Polígono") holds its own name in
 // "data-nombre-objeto", and one whose name does not tell its kind holds the
