@@ -15,6 +15,7 @@
 #include "../platform/test_support.h"
 #include "files/image_probe.h"
 #include "files/pdf/pdf_writer.h"
+#include "model/dimension.h"
 #include "files/svg/sheets_svg_writer.h"
 #include "pdf_fixtures.h"
 #include "sheets/viewport_titles.h"
@@ -277,5 +278,112 @@ TEST(PdfInterop, RandomSheetsPassQpdf) {
         d.page.sheetTemplate.images.push_back({300, 10, 40, 20, flatPngAlpha(3, 2, 100), 30});
         d.page.sheetTemplate.rects.push_back({0, 0, 10, 10, 1, 2, 3});
         expectQpdfAccepts(saved(dir, "azar" + std::to_string(round) + ".pdf", writeAllSheetsPdf(d)));
+    }
+}
+
+namespace {
+
+// The ink of each pixel row of a box of a rendered page (RGBA), as shares
+// of the box's whole ink: a glyph's shape from top to bottom, which a face
+// set narrower (the PDF's Helvetica widths over a wider substitute) keeps.
+std::vector<double> rowInk(const std::vector<uint8_t>& rgba, int width, int height, int x0, int y0, int x1, int y1) {
+    std::vector<double> rows;
+    double total = 0;
+    for (int y = y0; y < y1; ++y) {
+        double ink = 0;
+        for (int x = x0; x < x1; ++x) {
+            if (x < 0 || y < 0 || x >= width || y >= height) continue;
+            const uint8_t* p = &rgba[size_t(y * width + x) * 4];
+            ink += 1 - (p[0] + p[1] + p[2]) / (3 * 255.0);
+        }
+        rows.push_back(ink);
+        total += ink;
+    }
+    for (double& r : rows) r = total > 0 ? r / total : 0;
+    return rows;
+}
+
+double l1(const std::vector<double>& a, const std::vector<double>& b) {
+    double d = 0;
+    for (size_t i = 0; i < a.size() && i < b.size(); ++i) d += std::fabs(a[i] - b[i]);
+    return d;
+}
+
+}  // namespace
+
+// Spanish letters and the signs of drawings in a sheet's texts and in
+// dimension values: pdftotext gives them back, and pdftoppm draws each one
+// with the shape rsvg-convert draws it from the same sheet's SVG, not the
+// "?" of a sign lost. The signs outside Windows-1252 ride on the fonts'
+// /Differences; the file stays valid and small.
+TEST(PdfInterop, SpanishLettersAndDraftingSignsComeBackAndAreDrawn) {
+    TempDir dir;
+    Document d = plainSheets();
+    d.page.paperWidth = 200;
+    d.page.paperHeight = 140;
+    const std::string words = "A\u00f1o \u00bfC\u00f3mo? \u00a1S\u00ed! \u00d1and\u00fa ping\u00fcino";
+    const std::string signs = "\u00d8 25 \u00b7 30\u00b0 \u00b7 2\u00d73 \u00b7 \u00b10,1 \u00b7 "
+                              "\u22125 \u2264 \u2265 \u2260 \u2206";
+    d.add(textObject({10, 130, 0}, words, 5));
+    Object bold = textObject({10, 120, 0}, signs, 5);
+    bold.p1 = 1;  // a template's bold text: Helvetica-Bold, the same encoding
+    d.add(bold);
+    d.add(textObject({10, 110, 0}, "\u230012 \u0394h", 5));
+    // One sign to a cell, the last a "?" to tell a lost sign by.
+    const std::vector<std::string> cells = {"\u00e1", "\u00e9", "\u00ed", "\u00f3", "\u00fa", "\u00f1", "\u00d1",
+                                            "\u00fc", "\u00bf", "\u00a1", "\u00d8", "\u00b0", "\u00d7", "\u00b1",
+                                            "\u2212", "\u2264", "\u2265", "\u2260", "\u0394", "?"};
+    for (size_t i = 0; i < cells.size(); ++i)
+        d.add(textObject({5 + 10.0 * double(i % 10), i < 10 ? 80.0 : 60.0, 0}, cells[i], 8));
+    Object diameter;
+    diameter.annot = AnnotDimension;
+    diameter.controlPoints = {{150, 20, 0}, {165, 20, 0}, {180, 35, 0}};
+    setDimensionKind(diameter, DimKind::Diameter);
+    d.add(diameter);
+    Object angle;  // arms right and left, the arc over them: its text level
+    angle.annot = AnnotDimension;
+    angle.controlPoints = {{60, 10, 0}, {90, 10, 0}, {30, 10, 0}, {60, 30, 0}};
+    setDimensionKind(angle, DimKind::Angle);
+    d.add(angle);
+
+    const std::string bytes = writeAllSheetsPdf(d);
+    EXPECT_LT(bytes.size(), 8000u);
+    const std::string pdf = saved(dir, "signos.pdf", bytes);
+    const std::string svg = saved(dir, "signos.svg", writeDocumentSvg(d));
+    expectQpdfAccepts(pdf);
+    std::string text;
+    ASSERT_EQ(runShell("pdftotext -enc UTF-8 '" + pdf + "' - 2>&1", &text), 0) << text;
+    // ⌀ is set as Ø; Δ and ∆ are one glyph, which readers give back as ∆.
+    for (const std::string& expected : {words, signs, std::string("\u00d812 \u2206h"), std::string("\u00d8 30"),
+                                        std::string("180\u00b0")})
+        EXPECT_NE(text.find(expected), std::string::npos) << expected << " in\n" << text;
+    EXPECT_EQ(text.find('?', text.find(signs)), text.rfind('?')) << text;  // only the cell's own "?"
+
+    std::string out;
+    ASSERT_EQ(runShell("pdftoppm -r 150 -png -singlefile '" + pdf + "' '" + dir.file("pdf") + "' 2>&1", &out), 0)
+        << out;
+    ASSERT_EQ(runShell("rsvg-convert -b white -d 150 -p 150 -o '" + dir.file("svg.png") + "' '" + svg + "' 2>&1",
+                       &out), 0)
+        << out;
+    int w1 = 0, h1 = 0, w2 = 0, h2 = 0;
+    std::vector<uint8_t> a, b;
+    ASSERT_TRUE(decodeImage(slurp(dir.file("pdf.png")), w1, h1, a));
+    ASSERT_TRUE(decodeImage(slurp(dir.file("svg.png")), w2, h2, b));
+    ASSERT_NEAR(w1, w2, 1);
+    ASSERT_NEAR(h1, h2, 1);
+    const double px = 150 / 25.4;
+    // The cell of a sign: 10 mm wide from 1 mm before its anchor, from 9 mm
+    // above its baseline to 4 mm below it.
+    const auto cellInk = [&](size_t i, const std::vector<uint8_t>& image, int w, int h) {
+        const double left = 4 + 10.0 * double(i % 10), baseline = 140 - (i < 10 ? 80.0 : 60.0);
+        return rowInk(image, w, h, int(left * px), int((baseline - 9) * px), int((left + 10) * px),
+                      int((baseline + 4) * px));
+    };
+    const std::vector<double> lost = cellInk(cells.size() - 1, a, w1, h1);
+    for (size_t i = 0; i + 1 < cells.size(); ++i) {
+        SCOPED_TRACE(cells[i]);
+        const std::vector<double> drawn = cellInk(i, a, w1, h1), meant = cellInk(i, b, w2, h2);
+        EXPECT_LT(l1(drawn, meant), 0.35);
+        EXPECT_LT(l1(drawn, meant), l1(drawn, lost) / 2);
     }
 }

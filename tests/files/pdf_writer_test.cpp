@@ -68,6 +68,15 @@ TEST(PdfText, WinAnsiEscapes) {
     EXPECT_EQ(pdfEscapeText("A\u00f1o (2)"), "A\\361o \\(2\\)");
     EXPECT_EQ(pdfEscapeText("\u20ac \u2122 \\"), "\\200 \\231 \\\\");
     EXPECT_EQ(pdfEscapeText("\u2603\t"), "?\\011");
+    // Signs outside Windows-1252 on the bytes it leaves unused (0x81, 0x8D,
+    // 0x8F, 0x90, 0x9D), which both fonts' encoding names; ⌀ is set as Ø.
+    EXPECT_EQ(pdfEscapeText("\u2212\u2264\u2265\u2260\u0394\u2206\u2300"),
+              "\\201\\215\\217\\220\\235\\235\\330");
+    const std::string pdf = writeAllSheetsPdf(plainSheets());
+    const std::string encoding = "/Encoding << /Type /Encoding /BaseEncoding /WinAnsiEncoding /Differences [129 "
+                                 "/minus 141 /lessequal 143 /greaterequal 144 /notequal 157 /Delta] >>";
+    EXPECT_NE(pdf.find("/BaseFont /Helvetica " + encoding), std::string::npos) << pdf;
+    EXPECT_NE(pdf.find("/BaseFont /Helvetica-Bold " + encoding), std::string::npos) << pdf;
 }
 
 TEST(PdfPage, EmptySheetHasOnlyTheTransformAndCaps) {

@@ -33,6 +33,22 @@ constexpr WinAnsiExtra kWinAnsiExtras[] = {
     {0x0153, 0x9C}, {0x017E, 0x9E}, {0x0178, 0x9F},
 };
 
+// Signs of drawings outside Windows-1252 that the standard Helvetica faces
+// hold, put on five bytes Windows-1252 leaves unused; the fonts' encoding
+// names their glyphs (pdfTextEncoding), so that every reader draws them and
+// text extraction gives them back. The diameter sign ⌀ is set as Ø, the
+// letter drawings use for it, which the faces hold and ⌀ they do not.
+struct PdfExtraSign {
+    uint32_t codePoint;
+    unsigned byte;
+    const char* glyph;  // null: a sign set with another sign's byte
+};
+constexpr PdfExtraSign kExtraSigns[] = {
+    {0x2212, 0x81, "minus"},    {0x2264, 0x8D, "lessequal"}, {0x2265, 0x8F, "greaterequal"},
+    {0x2260, 0x90, "notequal"}, {0x0394, 0x9D, "Delta"},     {0x2206, 0x9D, nullptr},
+    {0x2300, 0xD8, nullptr},
+};
+
 void octal(std::string& out, unsigned c) {
     char buf[8];
     std::snprintf(buf, sizeof buf, "\\%03o", c & 0xFFu);
@@ -62,10 +78,22 @@ std::string pdfEscapeText(const std::string& utf8) {
                     found = true;
                     break;
                 }
+            for (const PdfExtraSign& e : kExtraSigns)
+                if (!found && e.codePoint == c) {
+                    octal(out, e.byte);
+                    found = true;
+                }
             if (!found) out += '?';
         }
     }
     return out;
+}
+
+std::string pdfTextEncoding() {
+    std::string names;
+    for (const PdfExtraSign& e : kExtraSigns)
+        if (e.glyph) names += (names.empty() ? "" : " ") + std::to_string(e.byte) + " /" + e.glyph;
+    return "<< /Type /Encoding /BaseEncoding /WinAnsiEncoding /Differences [" + names + "] >>";
 }
 
 PdfPainter::PdfPainter(const Document& page, std::string& out)

@@ -79,7 +79,14 @@ private:
     double scale_ = 1;
 };
 
-// The text in PDF string syntax for the WinAnsi encoding: "(", ")" and "\"
-// escaped, control bytes and Latin-1 letters as octal escapes, the
-// Windows-1252 extras (€, ‚, •, ™ …) as their byte, anything else "?".
+// The text in PDF string syntax for the fonts' encoding (pdfTextEncoding):
+// "(", ")" and "\" escaped, control bytes and Latin-1 letters as octal
+// escapes, the Windows-1252 extras (€, ‚, •, ™ …) as their byte, the signs
+// − ≤ ≥ ≠ Δ (and ∆) on bytes Windows-1252 leaves unused, ⌀ as Ø, anything
+// else "?".
 std::string pdfEscapeText(const std::string& utf8);
+
+// The encoding of both text fonts: WinAnsiEncoding with a /Differences
+// array naming the glyphs of the signs pdfEscapeText puts on bytes
+// Windows-1252 leaves unused.
+std::string pdfTextEncoding();

@@ -48,10 +48,10 @@ std::string writeSheetsPdf(const Document& doc, bool onlyActive, const PdfImageL
     std::vector<std::string> bodies = {
         "<< /Type /Catalog /Pages 2 0 R >>",
         "",
-        "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica /Encoding /WinAnsiEncoding >>",
+        "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica /Encoding " + pdfTextEncoding() + " >>",
         "<< /Type /ExtGState /ca 0.25 /CA 1 >>",
         "<< /Title (Laminas de Fendro) /Producer (Fendro) >>",
-        "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica-Bold /Encoding /WinAnsiEncoding >>",
+        "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica-Bold /Encoding " + pdfTextEncoding() + " >>",
     };
     PdfImageCache cache;
     const size_t pageCount = onlyActive || doc.pages.empty() ? 1 : doc.pages.size();
