@@ -3,9 +3,14 @@
 // Sheets documents for the SVG writer tests.
 
 #include <cmath>
+#include <map>
+#include <memory>
+#include <utility>
+#include <vector>
 
 #include "model/document.h"
 #include "model/images.h"
+#include "sheets/viewport_window_data.h"
 
 // A sheets document with one black layer "Capa 01" and nothing else.
 inline Document plainSheets() {
@@ -163,5 +168,49 @@ inline Document richSheets() {
     Plane frame;
     frame.origin = {20, 150, 0};
     d.add(makeImageObject("fotos/plano.png", frame, 40, 30, 0.5, 0));
+    return d;
+}
+
+// Two sheets whose objects are numbered alike, as two sheets written apart
+// and put in one file: on the first, five lines 1 … 5; on the second
+// (current, "Cortes", 1:1), a plan window 1 (60 × 40 at 250, 40), the
+// section line 2 and its letters 3 "A" and 4 "B" drawn on it (on its
+// layer), and a section
+// window 5 (kind 4, along y = 1000 from x = 0 to 2000 mm, 200 × 120 at
+// 20, 40, 1:50, placed by the section command: placing 1) whose key plan
+// link names 1 2 3 4.
+inline Document keyPlanSheetsNumberedAlike() {
+    Document d = plainSheets();
+    for (int i = 0; i < 5; ++i) d.add(lineObject({0, 10.0 * i, 0}, {50, 10.0 * i, 0}));
+    d.addPage("Cortes");
+    VpData plan;
+    plan.kind = 0;
+    plan.scale = 0.02;
+    VpData section;
+    section.kind = 4;
+    section.scale = 0.02;
+    section.sectionStart = {0, 1000, 0};
+    section.sectionEnd = {2000, 1000, 0};
+    section.placement = 1;
+    const Vec3 keyCorner{250, 40, 0}, sectionCorner{20, 40, 0};
+    const int32_t key = addViewportWindow(d, plan, 60, 40, &keyCorner);
+    // The line and letters on the key plan's layer, as the section command draws them.
+    const auto onKeyLayer = [&d, key](Object o) {
+        o.layer = d.find(key)->layer;
+        return d.add(std::move(o))->id;
+    };
+    const int32_t line = onKeyLayer(lineObject({255, 60, 0}, {305, 60, 0}));
+    const int32_t a = onKeyLayer(textObject({255, 64, 0}, "A", 3.5));
+    const int32_t b = onKeyLayer(textObject({305, 64, 0}, "B", 3.5));
+    const int32_t cut = addViewportWindow(d, section, 200, 120, &sectionCorner);
+    const std::map<int32_t, int32_t> renumbered{{key, 1}, {line, 2}, {a, 3}, {b, 4}, {cut, 5}};
+    std::vector<std::shared_ptr<const Object>> numbered;
+    for (const auto& o : d.objects) {
+        Object c = *o;
+        c.id = renumbered.at(o->id);
+        if (o->id == cut) c.extras.edit().vp.edit().keyPlan = {1, 2, 3, 4};
+        numbered.push_back(std::make_shared<const Object>(std::move(c)));
+    }
+    d.objects = std::move(numbered);
     return d;
 }

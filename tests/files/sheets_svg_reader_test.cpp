@@ -1000,34 +1000,7 @@ std::shared_ptr<const Object> linkedSection(const Document& sheets) {
 // sheet's objects take fresh ids, and its section's key plan link follows
 // them to its own plan window, section line and letters.
 TEST(SheetsSvgReader, AKeyPlanOnALaterSheetFollowsItsPiecesToTheirNewIds) {
-    Document d = plainSheets();
-    for (int i = 0; i < 5; ++i) d.add(lineObject({0, 10.0 * i, 0}, {50, 10.0 * i, 0}));
-    d.addPage("Cortes");
-    VpData plan;
-    plan.kind = 0;
-    VpData section;
-    section.kind = 4;
-    section.sectionStart = {0, 0, 0};
-    section.sectionEnd = {100, 0, 0};
-    const Vec3 keyCorner{250, 40, 0}, sectionCorner{20, 40, 0};
-    const int32_t key = addViewportWindow(d, plan, 60, 40, &keyCorner);
-    const int32_t line = d.add(lineObject({255, 60, 0}, {305, 60, 0}))->id;
-    const int32_t a = d.add(textObject({255, 64, 0}, "A", 3.5))->id;
-    const int32_t b = d.add(textObject({305, 64, 0}, "B", 3.5))->id;
-    const int32_t cut = addViewportWindow(d, section, 200, 120, &sectionCorner);
-    // Number the second sheet 1 … 5 as the first: the key plan, the line,
-    // the letters, the section linked to them.
-    const std::map<int32_t, int32_t> renumbered{{key, 1}, {line, 2}, {a, 3}, {b, 4}, {cut, 5}};
-    std::vector<std::shared_ptr<const Object>> numbered;
-    for (const auto& o : d.objects) {
-        Object c = *o;
-        c.id = renumbered.at(o->id);
-        if (o->id == cut) c.extras.edit().vp.edit().keyPlan = {1, 2, 3, 4};
-        numbered.push_back(std::make_shared<const Object>(std::move(c)));
-    }
-    d.objects = std::move(numbered);
-    d.setActivePage(0);
-    const std::string text = writeDocumentSvg(d);
+    const std::string text = writeDocumentSvg(keyPlanSheetsNumberedAlike());
     ASSERT_NE(text.find("data-esquema=\"1 2 3 4\""), std::string::npos) << text;
 
     const Document read = [&] {
