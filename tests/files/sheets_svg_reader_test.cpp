@@ -1025,3 +1025,28 @@ TEST(SheetsSvgReader, AKeyPlanOnALaterSheetFollowsItsPiecesToTheirNewIds) {
     // The pieces are the second sheet's own, numbered after the first sheet.
     for (const int32_t id : link) EXPECT_GT(id, 5);
 }
+
+// A dimension on a later sheet anchored to a window its sheet does not hold:
+// the anchor is forgotten when an object of the sheet renumbered on reading
+// took that window's id (it would follow that window), and kept otherwise.
+TEST(SheetsSvgReader, ALaterSheetForgetsAnAnchorWhoseIdARenumberedWindowTook) {
+    const std::string window = "data-ventana=\"0 0 0 0 0.02 0 0 0 0 0 0 0 0 1 1 1000 0 0 0 0 0 1 1 1 1 0\" "
+                               "data-rect=\"0 0 10 10\"";
+    const std::string text =
+        "<svg xmlns=\"http://www.w3.org/2000/svg\" data-fendro=\"2\" data-paginas=\"2\" data-pagina-activa=\"1\">"
+        "<svg x=\"0\" y=\"0\" width=\"210\" height=\"297\" viewBox=\"0 0 210 297\" data-lamina=\"1\"><g data-capa=\"A\">"
+        "<line data-id=\"1\" x1=\"0\" y1=\"0\" x2=\"5\" y2=\"5\"/><line data-id=\"2\" x1=\"0\" y1=\"0\" x2=\"5\" y2=\"5\"/>"
+        "</g></svg>"
+        "<svg x=\"230\" y=\"0\" width=\"210\" height=\"297\" viewBox=\"0 0 210 297\" data-lamina=\"2\"><g data-capa=\"A\">"
+        "<g data-id=\"2\" " + window + "/>"
+        "<g data-id=\"7\" data-cota=\"0 0,0 10,0 5,5\" data-anclas=\"-3 4 5 -9 6 7 -2 8 0\"/>"
+        "</g></svg></svg>";
+    Document d = readOk(text);
+    d.setActivePage(1);
+    ASSERT_EQ(d.objects.size(), 2u);
+    // The window took 3 (2 was the first sheet's): the anchor naming a
+    // window 3 the sheet never held is forgotten, the one naming 9 stays
+    // (no object has it), the one naming 2 follows the window to 3.
+    EXPECT_EQ(d.objects[0]->id, 3);
+    EXPECT_EQ(d.objects[1]->extras->dimAnchors, (std::vector<int32_t>{0, 4, 5, -9, 6, 7, -3, 8, 0}));
+}
