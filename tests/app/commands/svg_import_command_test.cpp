@@ -3,8 +3,10 @@
 
 #include <sys/stat.h>
 
+#include "../../files/sheets_svg_fixtures.h"
 #include "../../platform/test_support.h"
 #include "app/commands/svg_import_command.h"
+#include "files/svg/sheets_svg_writer.h"
 #include "platform/files.h"
 #include "workspace/shell_services.h"
 
@@ -57,4 +59,32 @@ TEST(SvgImportCommand, RefusalsLeaveTheSheet) {
     EXPECT_FALSE(importSvgIntoSheet(dir.file("vacio.svg"), sheet, msg));
     EXPECT_EQ(msg, "No se ha encontrado geometría que se pueda leer en el SVG.");
     EXPECT_EQ(sheet.objects.size(), 1u);
+}
+
+// The current (second) sheet of a sheets file numbered like its first
+// sheet, imported into a sheet that already holds objects: the section
+// comes with its key plan linked to the imported plan window, section line
+// and letters.
+TEST(SvgImportCommand, ASectionOfALaterSheetComesWithItsKeyPlan) {
+    TempDir dir;
+    const std::string svg = dir.file("cortes.svg");
+    ASSERT_TRUE(writeFileAtomic(svg, writeDocumentSvg(keyPlanSheetsNumberedAlike())));
+    Document sheet = sheetAtScale(1);
+    for (int i = 0; i < 6; ++i) sheet.add(lineObject({0, 5.0 * i, 0}, {9, 5.0 * i, 0}));
+    std::string msg;
+    ASSERT_TRUE(importSvgIntoSheet(svg, sheet, msg)) << msg;
+    EXPECT_EQ(msg, "Importado «cortes.svg»: 5 objetos.");
+    std::shared_ptr<const Object> section;
+    for (const auto& o : sheet.objects)
+        if (o->annot == AnnotViewport && o->extras->vp->kind == 4) section = o;
+    ASSERT_TRUE(section);
+    const std::vector<int32_t> link = section->extras->vp->keyPlan;
+    ASSERT_EQ(link.size(), 4u);
+    const auto piece = [&](size_t i) { return sheet.find(link[i]); };
+    ASSERT_TRUE(piece(0) && piece(1) && piece(2) && piece(3));
+    EXPECT_EQ(piece(0)->annot, AnnotViewport);
+    EXPECT_EQ(piece(0)->extras->vp->kind, 0);
+    EXPECT_EQ(piece(1)->points.size(), 2u);
+    EXPECT_EQ(*piece(2)->text, "A");
+    EXPECT_EQ(*piece(3)->text, "B");
 }
