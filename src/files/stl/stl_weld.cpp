@@ -458,6 +458,7 @@ public:
 
     // False only when fill failed.
     bool run(TriMesh& mesh) {
+        if (beside_) beside_->ran = false;
         const size_t chunks = crew_.chunks();
         // The mesh's own lists first, each of exactly its size, then the
         // weld's scratch behind them: a fresh process takes every block
