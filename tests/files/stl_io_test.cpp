@@ -566,6 +566,15 @@ TEST(StlReader, WorkBesideTheLastCheckSeesTheMeshThatComesOut) {
                 put(at(i, j), at(i + 1, j + 1), at(i, j + 1));
             }
     }
+    // The torus with a corner of its last triangle on the plane z = 0 moved
+    // off it by less than the tolerance: merged after the check.
+    std::vector<std::array<float, 9>> nudged = torus;
+    for (int k = 0; k < 3; ++k)
+        if (nudged.back()[size_t(3 * k + 2)] == 0) {
+            nudged.back()[size_t(3 * k + 2)] = 4e-7f;
+            break;
+        }
+    ASSERT_NE(nudged, torus);
     const struct {
         const char* name;
         std::vector<std::array<float, 9>> tris;
@@ -573,6 +582,7 @@ TEST(StlReader, WorkBesideTheLastCheckSeesTheMeshThatComesOut) {
     } cases[] = {
         {"cubo", cube, true},
         {"toro", torus, true},
+        {"toro con una copia cercana", nudged, false},
         {"triángulos caídos", scatteredTriangles(17000, false, true), false},
         {"copias dentro de la tolerancia", scatteredTriangles(17000, true, false), false},
     };

@@ -5,16 +5,16 @@
 #include <algorithm>
 #include <atomic>
 #include <bit>
-#include <exception>
-#include <system_error>
-#include <thread>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <exception>
 #include <functional>
 #include <limits>
 #include <memory>
 #include <new>
+#include <system_error>
+#include <thread>
 #include <type_traits>
 #include <vector>
 
@@ -323,6 +323,10 @@ AlignedScratch<T> heapScratch(size_t n) {
     return AlignedScratch<T>(static_cast<T*>(p));
 }
 
+// The points from which the check for two within the tolerance, about
+// 10 ns a point, is worth a thread of its own beside other work.
+constexpr size_t kBesidePoints = size_t(1) << 13;
+
 // Triangles in one chunk of the weld: the points of a chunk fit a table
 // that stays in the processor's caches.
 constexpr size_t kChunkTriangles = 4096;
@@ -464,8 +468,8 @@ public:
         // weld's scratch behind them: a fresh process takes every block
         // from the end of its heap, where each page is cleared by the system
         // at its first touch, so blocks packed end to end touch the fewest
-        // pages; and the scratch, freed last, is where the edge analysis
-        // that follows puts its own.
+        // pages; and the scratch, freed when the weld is done, is where the
+        // edge analysis that follows puts its own.
         std::vector<int32_t>& tri = mesh.triangles;
         std::vector<Vec3>& pts = mesh.vertices;
         tri.clear();
@@ -586,8 +590,7 @@ public:
                 std::fill(cellTable_.get() + a, cellTable_.get() + b, uint64_t(0));
             });
             crew_.run(points, [&](size_t, size_t a, size_t b, unsigned) {
-                if (!near.load(std::memory_order_relaxed) &&
-                    (crew_.workers() > 1 ? anyNear<true>(pts, a, b) : anyNear<false>(pts, a, b)))
+                if (!near.load(std::memory_order_relaxed) && anyNear<true>(pts, a, b))
                     near.store(true, std::memory_order_relaxed);
             });
         };
@@ -598,8 +601,16 @@ public:
         if (beside_ && allKept) {
             // The work given runs here on the mesh while another thread
             // looks for points within the tolerance (the mesh is only read
-            // by both); the work stands when no two are.
-            const bool done = besideCheck(check, near, mesh);
+            // by both); the work stands when no two are. For a few points
+            // the check costs less than a thread's start: first the check,
+            // and the work only when the mesh stays.
+            bool done = false;
+            if (points >= kBesidePoints) {
+                done = besideCheck(check, near, mesh);
+            } else {
+                check();
+                done = !near.load() && runBeside(mesh);
+            }
             beside_->ran = done && !near.load();
         } else {
             check();
@@ -643,14 +654,6 @@ private:
     // dropped: the caller does that work again). Without a thread to be
     // had, one after the other.
     bool besideCheck(const std::function<void()>& check, std::atomic<bool>& near, const TriMesh& mesh) {
-        auto work = [&] {
-            try {
-                beside_->work(mesh);
-                return true;
-            } catch (...) {
-                return false;
-            }
-        };
         std::thread other;
         try {
             other = std::thread([&] {
@@ -663,11 +666,22 @@ private:
             });
         } catch (const std::system_error&) {
             check();
-            return work();
+            return runBeside(mesh);
         }
-        const bool done = work();
+        const bool done = runBeside(mesh);
         other.join();
         return done;
+    }
+
+    // The beside work on mesh: whether it ended without throwing (what it
+    // threw is dropped: the caller does that work again).
+    bool runBeside(const TriMesh& mesh) {
+        try {
+            beside_->work(mesh);
+            return true;
+        } catch (...) {
+            return false;
+        }
     }
 
     // Welds the triangles [a, b) by exact coordinates: their corners get the
