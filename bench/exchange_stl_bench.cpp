@@ -175,7 +175,8 @@ BENCHMARK(BM_StlFileReadOnly200k)->Unit(benchmark::kMillisecond)->UseRealTime();
 // and prints the nanoseconds it took (then, after a blank, the processor
 // time the process spent in it, which a busy machine does not swell; for a
 // look by hand): "--first-stl-import=import" for the
-// import command (importStlFile: read, weld, orientation, the undo step),
+// import command (importStlFile: read, weld, the edge analysis beside the
+// weld's last check, orientation, the undo step),
 // "--first-stl-import=read" for readStlFile alone, "--first-stl-import=steps"
 // for the import's own steps one after another (readStlFile, the orientation
 // with the edge analysis on the import's threads, the object's recompute that

@@ -6,9 +6,11 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <string_view>
 
 #include "files/stl/stl_io.h"
+#include "files/stl/stl_weld.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     TriMesh mesh;
@@ -19,6 +21,23 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (readStl(bytes, threaded, nullptr, 3) != ok || threaded.vertices != mesh.vertices ||
         threaded.triangles != mesh.triangles)
         std::abort();
+    // A binary file brought in record by record with work beside the weld's
+    // last check: the same mesh, and the work saw it whenever it says so.
+    uint32_t count = 0;
+    if (size >= 84) std::memcpy(&count, data + 80, 4);
+    if (size >= 84 + 50 && uint64_t(84) + uint64_t(50) * count == size) {
+        const StlRecordFill fill = [&](size_t first, size_t n, unsigned char* into) {
+            std::memcpy(into, data + 84 + 50 * first, 50 * n);
+            return true;
+        };
+        TriMesh seen;
+        StlBesideCheck beside{[&](const TriMesh& welded) { seen = welded; }};
+        TriMesh filled;
+        if (!weldStlRecordsFilled(count, fill, filled, 2, &beside) || filled.vertices != mesh.vertices ||
+            filled.triangles != mesh.triangles)
+            std::abort();
+        if (beside.ran && (seen.vertices != filled.vertices || seen.triangles != filled.triangles)) std::abort();
+    }
     if (ok != !mesh.triangles.empty()) std::abort();
     if (mesh.triangles.size() % 3 != 0) std::abort();
     for (size_t t = 0; t < mesh.triangles.size(); t += 3) {

@@ -44,6 +44,15 @@ MeshEdgeFacts analyseMeshEdges(const TriMesh& mesh, size_t trianglesPerThread);
 // std::bad_alloc.
 MeshEdgeFacts orientAndAnalyseMeshEdges(TriMesh& mesh, size_t trianglesPerThread);
 
+// orientAndAnalyseMeshEdges in two steps, for a maker that analyses the
+// mesh while it is still read elsewhere: the analysis, which leaves the
+// mesh as it is and gives in volume what decides the turn, and then the
+// turn, given those facts and that volume for the mesh as it still is
+// (turning leaves the facts fitting). Together the same results. The first
+// throws std::bad_alloc.
+MeshEdgeFacts analyseMeshEdgesForOrientation(const TriMesh& mesh, size_t trianglesPerThread, double& volume);
+void orientAnalysedMesh(TriMesh& mesh, const MeshEdgeFacts& facts, double volume);
+
 // While one lives, Object::recompute on this thread (the one of
 // Document::add included) takes a mesh's edge analysis from facts where
 // they fit its mesh, and works it out as ever otherwise. facts must outlive

@@ -110,14 +110,14 @@ struct TriangleFacts {
     }
 };
 
-// A scratch buffer of n elements for the analysis. On one thread it is of
-// exactly that size: where the heap holds a block freed by the step before
-// (a file read and welded, say), the buffers of a mesh analysed right after
-// fit in it, on pages touched already, which whole large pages (largeScratch)
-// would not. On several threads, largeScratch. Throws std::bad_alloc.
+// A scratch buffer of exactly n elements for the analysis: where the heap
+// holds a block freed by the step before (a file read and welded, say), the
+// buffers of a mesh analysed right after fit in it, on pages touched
+// already, and the rest lie end to end behind the blocks before them, which
+// whole large pages (largeScratch) would not: a large page is cleared whole
+// at its first touch, its untouched rest too. Throws std::bad_alloc.
 template <class T>
-std::unique_ptr<T[]> analysisScratch(size_t n, bool oneThread) {
-    if (!oneThread) return largeScratch<T>(n);
+std::unique_ptr<T[]> analysisScratch(size_t n) {
     std::unique_ptr<T[]> buffer = std::make_unique_for_overwrite<T[]>(n);
     adviseLargePages(buffer.get(), n * sizeof(T));
     return buffer;
@@ -261,14 +261,14 @@ EdgeAnalysis analyseEdges(const TriMesh& mesh, bool smooth, const MeshEdgeRecord
     f.vertices = v.data();
     f.triangles = t.data();
     const bool oneThread = parts == 1;
-    f.normal = analysisScratch<float>(3 * triCount, oneThread);
-    if (smooth) f.longest = analysisScratch<unsigned char>(triCount, oneThread);
+    f.normal = analysisScratch<float>(3 * triCount);
+    if (smooth) f.longest = analysisScratch<unsigned char>(triCount);
     std::vector<char> partValid(parts, 1);
     // One part counts at [1, vertCount + 1) of its buffer, which then becomes
     // the buckets' starts in place (see below).
     const size_t countsFrom = oneThread ? 1 : 0;
     std::unique_ptr<uint32_t[]> counts =
-        analysisScratch<uint32_t>(size_t(parts) * vertCount + countsFrom, oneThread);
+        analysisScratch<uint32_t>(size_t(parts) * vertCount + countsFrom);
     // The mesh's volume, asked for on one thread, is summed in this pass as
     // meshVolume sums it (the same terms in the same order, so the same
     // value); on several threads meshVolume works it out after.
@@ -355,7 +355,7 @@ EdgeAnalysis analyseEdges(const TriMesh& mesh, bool smooth, const MeshEdgeRecord
             // Each part first sums its own stretch of vertices; the stretches'
             // totals then give where each stretch begins. The counts become
             // where each part writes its next record of the vertex.
-            start = analysisScratch<uint32_t>(vertCount + 1, oneThread);
+            start = analysisScratch<uint32_t>(vertCount + 1);
             std::vector<uint32_t> stretchTotal(parts + 1, 0);
             inParts(vertCount, [&](unsigned part, size_t from, size_t to) {
                 uint32_t sum = 0;
@@ -381,7 +381,7 @@ EdgeAnalysis analyseEdges(const TriMesh& mesh, bool smooth, const MeshEdgeRecord
         }
 
         // Each stretch of triangles writes its records into the buckets.
-        records = analysisScratch<EdgeRecord>(recordCount, oneThread);
+        records = analysisScratch<EdgeRecord>(recordCount);
         inParts(triCount, [&](unsigned part, size_t from, size_t to) {
             uint32_t* fill = counts.get() + countsFrom + size_t(part) * vertCount;
             auto put = [&](uint32_t a, uint32_t b, uint32_t corner) {
@@ -489,24 +489,35 @@ MeshEdgeFacts analyseMeshEdges(const TriMesh& mesh, size_t trianglesPerThread) {
     return factsOf(a, mesh);
 }
 
-MeshEdgeFacts orientAndAnalyseMeshEdges(TriMesh& mesh, size_t trianglesPerThread) {
+MeshEdgeFacts analyseMeshEdgesForOrientation(const TriMesh& mesh, size_t trianglesPerThread, double& volume) {
+    volume = 0;
+    if (mesh.triangles.size() < 3) return {};
+    EdgeAnalysis a = analyseEdges(mesh, false, nullptr, nullptr, trianglesPerThread, &volume);
+    return factsOf(a, mesh);
+}
+
+void orientAnalysedMesh(TriMesh& mesh, const MeshEdgeFacts& facts, double volume) {
     if (mesh.triangles.size() < 3) {
         orientOutward(mesh);
-        return {};
+        return;
     }
-    double volume = 0;
-    EdgeAnalysis a = analyseEdges(mesh, false, nullptr, nullptr, trianglesPerThread, &volume);
     // orientOutward's test: a closed mesh of negative volume is turned. Where
     // the analysis found every edge paired with one of the opposite sense,
     // the mesh is closed in isClosedMesh's sense too; otherwise (a
     // triangle with a repeated corner, say) isClosedMesh decides. Turning
     // every triangle changes none of the analysis's answers (both normals of
-    // an edge turn, and both senses).
-    if (volume < 0 && (a.closed || isClosedMesh(mesh))) {
+    // an edge turn, and both senses), and the buffers stay where they are.
+    if (volume < 0 && (facts.closed || isClosedMesh(mesh))) {
         const size_t nt = mesh.triangles.size() / 3 * 3;
         for (size_t t = 0; t < nt; t += 3) std::swap(mesh.triangles[t + 1], mesh.triangles[t + 2]);
     }
-    return factsOf(a, mesh);
+}
+
+MeshEdgeFacts orientAndAnalyseMeshEdges(TriMesh& mesh, size_t trianglesPerThread) {
+    double volume = 0;
+    MeshEdgeFacts facts = analyseMeshEdgesForOrientation(mesh, trianglesPerThread, volume);
+    orientAnalysedMesh(mesh, facts, volume);
+    return facts;
 }
 
 HandedMeshEdgeFacts::HandedMeshEdgeFacts(const MeshEdgeFacts& facts) : previous_(tHandedFacts) {

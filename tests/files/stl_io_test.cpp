@@ -7,6 +7,9 @@
 #include <cmath>
 #include <cstring>
 #include <fstream>
+#include <new>
+#include <numbers>
+#include <string>
 #include <set>
 
 #include "../support/fresh_folder.h"
@@ -522,6 +525,119 @@ TEST(StlReader, FilesReadAsTheirBytes) {
     for (const std::string& path : {dir.file("none.stl"), dir.path(), put("empty.stl", binaryStl({}))}) {
         EXPECT_FALSE(readStlFile(path, m)) << path;
         EXPECT_TRUE(m.vertices.empty() && m.triangles.empty()) << path;
+    }
+}
+
+// Work given to run beside the weld's last check sees the mesh that comes
+// out, and says so, exactly when the weld changes nothing after the check:
+// a clean file, on one thread and on several. Where triangles drop, or two
+// points lie within the tolerance, the mesh changes after the check and the
+// work does not hold (the mesh is the plain weld's all the same).
+TEST(StlReader, WorkBesideTheLastCheckSeesTheMeshThatComesOut) {
+    FreshFolder dir;
+    ASSERT_FALSE(dir.path().empty());
+    // The cube [0, 1]³ as twelve triangles: eight points, all distinct.
+    const float v[8][3] = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}, {0, 0, 1}, {1, 0, 1}, {1, 1, 1}, {0, 1, 1}};
+    const int faces[12][3] = {{0, 2, 1}, {0, 3, 2}, {4, 5, 6}, {4, 6, 7}, {0, 1, 5}, {0, 5, 4},
+                              {3, 7, 6}, {3, 6, 2}, {0, 4, 7}, {0, 7, 3}, {1, 2, 6}, {1, 6, 5}};
+    std::vector<std::array<float, 9>> cube;
+    for (const auto& f : faces) {
+        std::array<float, 9> t{};
+        for (int k = 0; k < 3; ++k)
+            for (int a = 0; a < 3; ++a) t[size_t(3 * k + a)] = v[f[k]][a];
+        cube.push_back(t);
+    }
+    // A torus (radii 30 and 10) of 100 × 85 quads: 17,000 triangles over
+    // 8,500 points, all far apart, in enough chunks for several threads.
+    std::vector<std::array<float, 9>> torus;
+    {
+        const int nu = 100, nv = 85;
+        auto at = [&](int i, int j) {
+            const double u = 2 * std::numbers::pi * (i % nu) / nu, w = 2 * std::numbers::pi * (j % nv) / nv;
+            return std::array<float, 3>{float((30 + 10 * std::cos(w)) * std::cos(u)),
+                                        float((30 + 10 * std::cos(w)) * std::sin(u)), float(10 * std::sin(w))};
+        };
+        auto put = [&](std::array<float, 3> a, std::array<float, 3> b, std::array<float, 3> c) {
+            torus.push_back({a[0], a[1], a[2], b[0], b[1], b[2], c[0], c[1], c[2]});
+        };
+        for (int i = 0; i < nu; ++i)
+            for (int j = 0; j < nv; ++j) {
+                put(at(i, j), at(i + 1, j), at(i + 1, j + 1));
+                put(at(i, j), at(i + 1, j + 1), at(i, j + 1));
+            }
+    }
+    // The torus with a corner of its last triangle on the plane z = 0 moved
+    // off it by less than the tolerance: merged after the check.
+    std::vector<std::array<float, 9>> nudged = torus;
+    for (int k = 0; k < 3; ++k)
+        if (nudged.back()[size_t(3 * k + 2)] == 0) {
+            nudged.back()[size_t(3 * k + 2)] = 4e-7f;
+            break;
+        }
+    ASSERT_NE(nudged, torus);
+    const struct {
+        const char* name;
+        std::vector<std::array<float, 9>> tris;
+        bool holds;
+    } cases[] = {
+        {"cubo", cube, true},
+        {"toro", torus, true},
+        {"toro con una copia cercana", nudged, false},
+        {"triángulos caídos", scatteredTriangles(17000, false, true), false},
+        {"copias dentro de la tolerancia", scatteredTriangles(17000, true, false), false},
+    };
+    for (const auto& c : cases) {
+        const std::string path = dir.file("pieza.stl");
+        std::ofstream(path, std::ios::binary) << binaryStl(c.tris);
+        const TriMesh expected = weldByBruteForce(c.tris);
+        if (c.tris == torus) {
+            EXPECT_EQ(expected.vertices.size(), 8500u);
+            EXPECT_EQ(expected.triangles.size(), 3 * 17000u);
+        }
+        for (unsigned threads : {1u, 4u}) {
+            const std::string at = std::string(c.name) + ", threads " + std::to_string(threads);
+            TriMesh seen;
+            const Vec3* seenVertices = nullptr;
+            const int32_t* seenTriangles = nullptr;
+            int calls = 0;
+            StlBesideCheck beside{[&](const TriMesh& welded) {
+                ++calls;
+                seen = welded;
+                seenVertices = welded.vertices.data();
+                seenTriangles = welded.triangles.data();
+            }};
+            TriMesh m;
+            ASSERT_TRUE(readStlFile(path, m, nullptr, threads, &beside)) << at;
+            EXPECT_EQ(m.vertices, expected.vertices) << at;
+            EXPECT_EQ(m.triangles, expected.triangles) << at;
+            EXPECT_EQ(beside.ran, c.holds) << at;
+            EXPECT_LE(calls, 1) << at;
+            if (beside.ran) {
+                EXPECT_EQ(seen.vertices, m.vertices) << at;
+                EXPECT_EQ(seen.triangles, m.triangles) << at;
+                EXPECT_EQ(seenVertices, m.vertices.data()) << at;
+                EXPECT_EQ(seenTriangles, m.triangles.data()) << at;
+            }
+            // Work that fails does not hold; the read does not fail for it.
+            StlBesideCheck failing{[](const TriMesh&) { throw std::bad_alloc(); }};
+            TriMesh f;
+            ASSERT_TRUE(readStlFile(path, f, nullptr, threads, &failing)) << at;
+            EXPECT_FALSE(failing.ran) << at;
+            EXPECT_EQ(f.vertices, expected.vertices) << at;
+            EXPECT_EQ(f.triangles, expected.triangles) << at;
+        }
+    }
+    // Text, and a binary file read whole: the work is not run.
+    for (const std::string& bytes : {std::string("vertex 0 0 0\nvertex 2 0 0\nvertex 0 2 0\n"),
+                                     binaryStl({{0, 0, 0, 1, 0, 0, 1, 1, 0}}) + "x"}) {
+        const std::string path = dir.file("otro.stl");
+        std::ofstream(path, std::ios::binary) << bytes;
+        bool called = false;
+        StlBesideCheck beside{[&](const TriMesh&) { called = true; }, true};
+        TriMesh m;
+        ASSERT_TRUE(readStlFile(path, m, nullptr, 1, &beside));
+        EXPECT_FALSE(called);
+        EXPECT_FALSE(beside.ran);
     }
 }
 

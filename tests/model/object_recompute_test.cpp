@@ -457,6 +457,18 @@ TEST(RecomputeEdges, OrientingWithTheAnalysisIsOrientingThenTheAnalysis) {
             EXPECT_TRUE(facts.fits(m)) << what;
             EXPECT_EQ(facts.featureEdges, wantEdges.feature) << what << " " << perThread;
             EXPECT_EQ(facts.closed, wantEdges.closed) << what << " " << perThread;
+            // In two steps (the analysis of the mesh as it is, then the turn):
+            // the same mesh and facts.
+            TriMesh twice = mesh;
+            double volume = 0;
+            const MeshEdgeFacts early = analyseMeshEdgesForOrientation(twice, perThread, volume);
+            EXPECT_EQ(twice.triangles, mesh.triangles) << what;
+            orientAnalysedMesh(twice, early, volume);
+            EXPECT_EQ(twice.triangles, want.triangles) << what << " " << perThread;
+            EXPECT_EQ(twice.vertices, want.vertices) << what;
+            EXPECT_TRUE(early.fits(twice)) << what;
+            EXPECT_EQ(early.featureEdges, wantEdges.feature) << what << " " << perThread;
+            EXPECT_EQ(early.closed, wantEdges.closed) << what << " " << perThread;
         }
     }
     // The inward cubes (the closed ones, the seamed one and the one apart
@@ -465,6 +477,10 @@ TEST(RecomputeEdges, OrientingWithTheAnalysisIsOrientingThenTheAnalysis) {
     // Nothing to analyse: the facts never fit, the mesh is left alone.
     TriMesh empty;
     EXPECT_FALSE(orientAndAnalyseMeshEdges(empty, 1000).fits(empty));
+    double volume = 1;
+    const MeshEdgeFacts none = analyseMeshEdgesForOrientation(empty, 1000, volume);
+    EXPECT_FALSE(none.fits(empty));
+    EXPECT_EQ(volume, 0);
 }
 
 TEST(RecomputeEdges, FoldsJustEitherSideOfTheThresholds) {

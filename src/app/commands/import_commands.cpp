@@ -88,17 +88,32 @@ namespace {
 // analysis worth its start (as the weld's, kWeldTrianglesPerThread).
 constexpr size_t kImportTrianglesPerThread = size_t(1) << 18;
 
+// The edge analysis of a mesh read from an STL file, made while the file's
+// weld does its last check (see StlBesideCheck), with the volume that
+// decides its turn outward.
+struct StlEarlyAnalysis {
+    MeshEdgeFacts facts;
+    double volume = 0;
+};
+
 // Adds the mesh read from an STL file to the document as one object and
-// words the report.
+// words the report. early: the analysis made during the read, when it holds
+// for this mesh.
 void addStlMesh(TriMesh mesh, const StlReadNotes& notes, const std::string& fileName, Document& doc,
-                std::string& message) {
+                std::string& message, StlEarlyAnalysis* early = nullptr) {
     // Only a closed mesh is turned outward (as orientOutward does), and the
     // edge analysis comes with it, on threads chosen for a file's mesh: an
     // import comes once into a process whose memory is mostly fresh, where
     // each helper thread's start and its own memory cost more than it saves
     // below a few hundred thousand triangles. The mesh moved into the object
     // keeps its buffers, so the facts fit it there.
-    const MeshEdgeFacts facts = orientAndAnalyseMeshEdges(mesh, kImportTrianglesPerThread);
+    MeshEdgeFacts facts;
+    if (early) {
+        facts = std::move(early->facts);
+        orientAnalysedMesh(mesh, facts, early->volume);
+    } else {
+        facts = orientAndAnalyseMeshEdges(mesh, kImportTrianglesPerThread);
+    }
     Object o;
     o.isMesh = true;
     o.mesh = std::move(mesh);
@@ -203,14 +218,19 @@ void importDxfFile(const std::string& path) {
 void importStlFile(const std::string& path) {
     // The file is read as the weld goes. The tool is cancelled only once the
     // mesh was read (once: the import takes the mesh read here).
+    // The mesh's edge analysis is made while the weld does its last check.
     TriMesh mesh;
     StlReadNotes notes;
-    if (!readStlFile(path, mesh, &notes)) {
+    StlEarlyAnalysis early;
+    StlBesideCheck beside{[&](const TriMesh& welded) {
+        early.facts = analyseMeshEdgesForOrientation(welded, kImportTrianglesPerThread, early.volume);
+    }};
+    if (!readStlFile(path, mesh, &notes, 0, &beside)) {
         setStatus(statusText(StlReadOutcome{StlReadStatus::Unreadable, baseName(path)}));
         return;
     }
     importIntoActive([&](Document& copy, std::string& message) {
-        addStlMesh(std::move(mesh), notes, baseName(path), copy, message);
+        addStlMesh(std::move(mesh), notes, baseName(path), copy, message, beside.ran ? &early : nullptr);
         return true;
     });
 }

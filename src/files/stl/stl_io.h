@@ -10,6 +10,7 @@
 // files, dialogs or the status line.
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -76,6 +77,20 @@ bool readStl(std::string_view bytes, TriMesh& mesh, StlReadNotes* notes = nullpt
 // The largest file readStlFile reads (the cap of readFileText).
 inline constexpr uint64_t kStlMaxFileBytes = uint64_t(1) << 31;
 
+// Work on a mesh that readStlFile welds, run on the calling thread while
+// another looks for two of its points within the weld's tolerance (the last
+// check of the weld, which merges them where there are any): work on the
+// mesh that comes out (its edge analysis, say) that would otherwise wait
+// for that check. work reads the mesh only; ran says afterwards whether the
+// mesh came out as work saw it (same buffers, same contents), so that what
+// it found holds. It runs only for a binary file whose count agrees with its
+// size and whose triangles all stay; otherwise (and when readStlFile fails,
+// or work threw) ran is false.
+struct StlBesideCheck {
+    std::function<void(const TriMesh&)> work;
+    bool ran = false;
+};
+
 // readStl on the file at path, with the file read as the weld goes: a
 // binary file whose count agrees with its size is read a chunk of records
 // at a time into a small buffer of the thread that welds that chunk, so
@@ -83,8 +98,10 @@ inline constexpr uint64_t kStlMaxFileBytes = uint64_t(1) << 31;
 // other file is read
 // whole, then given to readStl. False when the file cannot be read (not a
 // regular file, a read failed or came short, larger than kStlMaxFileBytes)
-// or when readStl would say false; mesh is then empty.
-bool readStlFile(const std::string& path, TriMesh& mesh, StlReadNotes* notes = nullptr, unsigned threads = 0);
+// or when readStl would say false; mesh is then empty. beside (when not
+// null): see StlBesideCheck.
+bool readStlFile(const std::string& path, TriMesh& mesh, StlReadNotes* notes = nullptr, unsigned threads = 0,
+                 StlBesideCheck* beside = nullptr);
 
 // The words the import report adds for what readStl noticed, beginning with
 // a blank and ending with a full stop: " El archivo STL está cortado (no

@@ -190,7 +190,9 @@ bool readStl(std::string_view bytes, TriMesh& mesh, StlReadNotes* notes, unsigne
     }
 }
 
-bool readStlFile(const std::string& path, TriMesh& mesh, StlReadNotes* notes, unsigned threads) {
+bool readStlFile(const std::string& path, TriMesh& mesh, StlReadNotes* notes, unsigned threads,
+                 StlBesideCheck* beside) {
+    if (beside) beside->ran = false;
     mesh.vertices.clear();
     mesh.triangles.clear();
     mesh.seams.clear();
@@ -207,11 +209,12 @@ bool readStlFile(const std::string& path, TriMesh& mesh, StlReadNotes* notes, un
                     const StlRecordFill fill = [&](size_t first, size_t count, unsigned char* into) {
                         return file.read(84 + 50 * uint64_t(first), into, 50 * count);
                     };
-                    if (weldStlRecordsFilled(static_cast<size_t>(n), fill, mesh, threads) &&
+                    if (weldStlRecordsFilled(static_cast<size_t>(n), fill, mesh, threads, beside) &&
                         !mesh.triangles.empty())
                         return true;
                 } catch (const std::bad_alloc&) {
                 }
+                if (beside) beside->ran = false;
                 mesh.vertices.clear();
                 mesh.triangles.clear();
                 return false;

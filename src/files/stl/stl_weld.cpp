@@ -8,11 +8,17 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <exception>
 #include <functional>
 #include <limits>
 #include <memory>
 #include <new>
+#include <system_error>
+#include <thread>
+#include <type_traits>
+#include <vector>
 
+#include "files/stl/stl_io.h"
 #include "model/object_recompute_work.h"
 #include "model/spatial_hash.h"
 #include "platform/parallel_work.h"
@@ -294,6 +300,33 @@ size_t tableSize(size_t entries) {
     return cap;
 }
 
+// v emptied and given room for exactly n elements (the large pages asked
+// for where it is large): no rounding up to whole large pages, whose
+// untouched rest would still be cleared whole at the first touch.
+template <class T>
+void reserveExactly(std::vector<T>& v, size_t n) {
+    std::vector<T>().swap(v);
+    v.reserve(n);
+    adviseLargePages(v.data(), n * sizeof(T));
+}
+
+// A scratch block of exactly n elements where the heap places it (behind
+// the blocks before it, in a fresh process), the large pages asked for.
+// Throws std::bad_alloc.
+template <class T>
+AlignedScratch<T> heapScratch(size_t n) {
+    static_assert(std::is_trivially_default_constructible_v<T>);
+    if (n > SIZE_MAX / sizeof(T)) throw std::bad_alloc();
+    void* p = std::malloc(std::max<size_t>(n * sizeof(T), 1));
+    if (!p) throw std::bad_alloc();
+    adviseLargePages(p, n * sizeof(T));
+    return AlignedScratch<T>(static_cast<T*>(p));
+}
+
+// The points from which the check for two within the tolerance, about
+// 10 ns a point, is worth a thread of its own beside other work.
+constexpr size_t kBesidePoints = size_t(1) << 13;
+
 // Triangles in one chunk of the weld: the points of a chunk fit a table
 // that stays in the processor's caches.
 constexpr size_t kChunkTriangles = 4096;
@@ -421,15 +454,30 @@ struct ChunkTable {
 class RecordWeld {
 public:
     // records: the n records, or null when fill brings them chunk by chunk.
-    RecordWeld(const unsigned char* records, size_t n, unsigned threads, const StlRecordFill* fill)
-        : rec_(records), n_(n), fill_(fill), crew_(threads, chunksFor(n)) {}
+    // beside: work for the welded mesh while it is checked for points within
+    // the tolerance (see StlBesideCheck), or null.
+    RecordWeld(const unsigned char* records, size_t n, unsigned threads, const StlRecordFill* fill,
+               StlBesideCheck* beside)
+        : rec_(records), n_(n), fill_(fill), beside_(beside), crew_(threads, chunksFor(n)) {}
 
     // False only when fill failed.
     bool run(TriMesh& mesh) {
+        if (beside_) beside_->ran = false;
         const size_t chunks = crew_.chunks();
+        // The mesh's own lists first, each of exactly its size, then the
+        // weld's scratch behind them: a fresh process takes every block
+        // from the end of its heap, where each page is cleared by the system
+        // at its first touch, so blocks packed end to end touch the fewest
+        // pages; and the scratch, freed when the weld is done, is where the
+        // edge analysis that follows puts its own.
         std::vector<int32_t>& tri = mesh.triangles;
+        std::vector<Vec3>& pts = mesh.vertices;
         tri.clear();
-        reserveLarge(tri, 3 * n_);
+        pts.clear();
+        reserveExactly(tri, 3 * n_);
+        // Room for the points of a closed mesh (one for every two
+        // triangles), so that they are rarely moved as they come.
+        reserveExactly(pts, n_ / 2 + kChunkTriangles);
         tri.resize(3 * n_);
         tri_ = tri.data();
         // A chunk lists its points in a list of its worker's, at most three
@@ -456,7 +504,7 @@ public:
             const size_t slots = tableSize(firstChunk);
             const size_t recordPoints = fill_ ? (50 * firstChunk + sizeof(Point) - 1) / sizeof(Point) : 0;
             const size_t each = slots + 3 * firstChunk + recordPoints;
-            shared_ = alignedLargeScratch<Point>(tables_.size() * each);
+            shared_ = heapScratch<Point>(tables_.size() * each);
             for (size_t w = 0; w < tables_.size(); ++w) {
                 Point* at = shared_.get() + w * each;
                 tables_[w].slots = at;
@@ -472,14 +520,9 @@ public:
         // is cleared just before the first chunk's points go in, and serves
         // the fine grid of the check afterwards (see below).
         globalMask_ = tableSize(n_) - 1;
-        global_ = alignedLargeScratch<uint64_t>(globalMask_ + 1);
+        global_ = heapScratch<uint64_t>(globalMask_ + 1);
         // The calling thread numbers the points of each chunk as soon as
         // that chunk is welded, while the others weld the chunks after it.
-        std::vector<Vec3>& pts = mesh.vertices;
-        pts.clear();
-        // Room for the points of a closed mesh (one for every two
-        // triangles), so that they are rarely moved as they come.
-        reserveLarge(pts, n_ / 2 + kChunkTriangles);
         std::atomic<bool> failed{false};
         crew_.run(
             n_,
@@ -532,17 +575,46 @@ public:
         } else {
             global_.reset();
             cellMask_ = cells - 1;
-            cellTable_ = alignedLargeScratch<uint64_t>(cellMask_ + 1);
+            cellTable_ = heapScratch<uint64_t>(cellMask_ + 1);
         }
-        crew_.run(cellMask_ + 1, [&](size_t, size_t a, size_t b, unsigned) {
-            std::fill(cellTable_.get() + a, cellTable_.get() + b, uint64_t(0));
-        });
         std::atomic<bool> near{false};
-        crew_.run(points, [&](size_t, size_t a, size_t b, unsigned) {
-            if (!near.load(std::memory_order_relaxed) &&
-                (crew_.workers() > 1 ? anyNear<true>(pts, a, b) : anyNear<false>(pts, a, b)))
-                near.store(true, std::memory_order_relaxed);
-        });
+        auto check = [&] {
+            if (crew_.workers() == 1) {
+                // Plain calls: a pass of the crew takes memory, which on a
+                // thread of its own would come from a heap of its own.
+                std::fill(cellTable_.get(), cellTable_.get() + cellMask_ + 1, uint64_t(0));
+                if (anyNear<false>(pts, 0, points)) near.store(true, std::memory_order_relaxed);
+                return;
+            }
+            crew_.run(cellMask_ + 1, [&](size_t, size_t a, size_t b, unsigned) {
+                std::fill(cellTable_.get() + a, cellTable_.get() + b, uint64_t(0));
+            });
+            crew_.run(points, [&](size_t, size_t a, size_t b, unsigned) {
+                if (!near.load(std::memory_order_relaxed) && anyNear<true>(pts, a, b))
+                    near.store(true, std::memory_order_relaxed);
+            });
+        };
+        // Every triangle stays and the points stand in the order of their
+        // first use already: unless two points lie within the tolerance,
+        // the mesh is final now.
+        const bool allKept = std::all_of(lost_.begin(), lost_.end(), [](size_t l) { return l == 0; });
+        if (beside_ && allKept) {
+            // The work given runs here on the mesh while another thread
+            // looks for points within the tolerance (the mesh is only read
+            // by both); the work stands when no two are. For a few points
+            // the check costs less than a thread's start: first the check,
+            // and the work only when the mesh stays.
+            bool done = false;
+            if (points >= kBesidePoints) {
+                done = besideCheck(check, near, mesh);
+            } else {
+                check();
+                done = !near.load() && runBeside(mesh);
+            }
+            beside_->ran = done && !near.load();
+        } else {
+            check();
+        }
         cellTable_.reset();
 
         // Distinct points within the tolerance of one another are rare: when
@@ -557,9 +629,7 @@ public:
                 for (size_t c = a; c < b; ++c)
                     if (tri[c] >= 0) tri[c] = keptOf[static_cast<size_t>(tri[c])];
             });
-        } else if (std::all_of(lost_.begin(), lost_.end(), [](size_t l) { return l == 0; })) {
-            // Every triangle stays and the points stand in the order of
-            // their first use already.
+        } else if (allKept) {
             return true;
         }
 
@@ -578,6 +648,42 @@ public:
     }
 
 private:
+    // Runs check on a thread of its own (the crew's threads serve it there)
+    // and the beside work here at the same time; returns when both are
+    // done, whether the work ended without throwing (what it threw is
+    // dropped: the caller does that work again). Without a thread to be
+    // had, one after the other.
+    bool besideCheck(const std::function<void()>& check, std::atomic<bool>& near, const TriMesh& mesh) {
+        std::thread other;
+        try {
+            other = std::thread([&] {
+                try {
+                    check();
+                } catch (...) {
+                    // Unchecked: the one-by-one weld decides.
+                    near = true;
+                }
+            });
+        } catch (const std::system_error&) {
+            check();
+            return runBeside(mesh);
+        }
+        const bool done = runBeside(mesh);
+        other.join();
+        return done;
+    }
+
+    // The beside work on mesh: whether it ended without throwing (what it
+    // threw is dropped: the caller does that work again).
+    bool runBeside(const TriMesh& mesh) {
+        try {
+            beside_->work(mesh);
+            return true;
+        } catch (...) {
+            return false;
+        }
+    }
+
     // Welds the triangles [a, b) by exact coordinates: their corners get the
     // chunk's numbers of their points (all three -1 for a triangle with a
     // coordinate that is not usable), and the chunk's list holds its points
@@ -807,6 +913,7 @@ private:
     const unsigned char* rec_;
     size_t n_;
     const StlRecordFill* fill_;
+    StlBesideCheck* beside_;
     WorkCrew crew_;
     int32_t* tri_ = nullptr;
     AlignedScratch<Point> packed_;  // the chunks' lists on several threads
@@ -854,21 +961,23 @@ namespace {
 // more than the helper saves.
 unsigned weldThreads(size_t n) { return workThreads(n, kWeldTrianglesPerThread); }
 
-bool weldRecords(const unsigned char* records, size_t n, TriMesh& mesh, unsigned threads, const StlRecordFill* fill) {
+bool weldRecords(const unsigned char* records, size_t n, TriMesh& mesh, unsigned threads, const StlRecordFill* fill,
+                 StlBesideCheck* beside) {
     // Corners are numbered in 31 bits.
     if (n > kStlMaxRecords) throw std::bad_alloc();
     if (threads == 0) threads = weldThreads(n);
     // One chunk needs no helper threads.
     if (chunksFor(n) == 1) threads = 1;
-    return RecordWeld(records, n, threads, fill).run(mesh);
+    return RecordWeld(records, n, threads, fill, beside).run(mesh);
 }
 
 }  // namespace
 
 void weldStlRecords(const unsigned char* records, size_t n, TriMesh& mesh, unsigned threads) {
-    weldRecords(records, n, mesh, threads, nullptr);
+    weldRecords(records, n, mesh, threads, nullptr, nullptr);
 }
 
-bool weldStlRecordsFilled(size_t n, const StlRecordFill& fill, TriMesh& mesh, unsigned threads) {
-    return weldRecords(nullptr, n, mesh, threads, &fill);
+bool weldStlRecordsFilled(size_t n, const StlRecordFill& fill, TriMesh& mesh, unsigned threads,
+                          StlBesideCheck* beside) {
+    return weldRecords(nullptr, n, mesh, threads, &fill, beside);
 }

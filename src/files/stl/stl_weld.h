@@ -43,10 +43,15 @@ void weldStlRecords(const unsigned char* records, size_t n, TriMesh& mesh, unsig
 // false when they cannot be had (a read failed).
 using StlRecordFill = std::function<bool(size_t first, size_t count, unsigned char* into)>;
 
+struct StlBesideCheck;
+
 // weldStlRecords on n records that arrive as the weld goes: each chunk of
 // the weld calls fill for its own records (a few thousand) into a buffer of
 // the thread that welds it, so that bringing them in overlaps the work on
 // others and the records are still in the caches when they are welded; no
 // buffer of all the records is ever made. False (mesh in no defined state)
-// when a fill failed; throws what weldStlRecords throws.
-bool weldStlRecordsFilled(size_t n, const StlRecordFill& fill, TriMesh& mesh, unsigned threads = 0);
+// when a fill failed; throws what weldStlRecords throws. beside (when not
+// null): work run on the welded mesh during its last check (see
+// StlBesideCheck).
+bool weldStlRecordsFilled(size_t n, const StlRecordFill& fill, TriMesh& mesh, unsigned threads = 0,
+                          StlBesideCheck* beside = nullptr);

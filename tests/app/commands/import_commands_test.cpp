@@ -196,6 +196,64 @@ TEST_F(ImportShell, EachImportIsOneUndoStep) {
     EXPECT_TRUE(activeDocument().objects.empty()) << "undo removes the whole DXF import";
 }
 
+// The import of a file makes the mesh's edge analysis while the weld does
+// its last check: the object is the one the import of the same bytes makes
+// (the plain way, analysis after the read), for closed, inward, open and
+// damaged files and for one whose points merge within the tolerance.
+TEST_F(ImportShell, StlFileImportIsThatOfItsBytes) {
+    const TriMesh box = boxMesh(Plane{}, Vec3{0, 0, 0}, Vec3{10, 10, 0}, 10);
+    std::vector<std::array<Vec3, 3>> cube, inward;
+    for (size_t t = 0; t + 2 < box.triangles.size(); t += 3) {
+        const Vec3 a = box.vertices[size_t(box.triangles[t])], b = box.vertices[size_t(box.triangles[t + 1])],
+                   c = box.vertices[size_t(box.triangles[t + 2])];
+        cube.push_back({a, b, c});
+        inward.push_back({a, c, b});
+    }
+    std::vector<std::array<Vec3, 3>> open(cube.begin(), cube.end() - 2), damaged = cube, near = inward;
+    damaged.push_back({Vec3{0, 0, 0}, Vec3{0, 0, 0}, Vec3{10, 0, 0}});
+    // The last corner on the plane x = 0 moved off it by less than the
+    // tolerance: a point of its own in the file, merged by the weld.
+    [&] {
+        for (auto t = near.rbegin(); t != near.rend(); ++t)
+            for (Vec3& p : *t)
+                if (p.x == 0) {
+                    p.x = 4e-7;
+                    return;
+                }
+    }();
+    const struct {
+        const char* name;
+        std::vector<std::array<Vec3, 3>> triangles;
+        bool closed;
+    } cases[] = {
+        {"cerrada", cube, true},     {"cerrada hacia dentro", inward, true}, {"abierta", open, false},
+        {"dañada", damaged, true},   {"copia cercana", near, true},
+    };
+    ScratchDir dir;
+    for (const auto& c : cases) {
+        const std::string bytes = stlOf(c.triangles);
+        writeWhole(dir.file("pieza.stl"), bytes);
+        Document plainDoc;
+        std::string message;
+        ASSERT_TRUE(importStlInto(bytes, "pieza.stl", plainDoc, message)) << c.name;
+        resetSpaces(Document{});
+        importStlFile(dir.file("pieza.stl"));
+        EXPECT_EQ(statusText(), message) << c.name;
+        ASSERT_EQ(activeDocument().objects.size(), 1u) << c.name;
+        const Object& imported = *activeDocument().objects[0];
+        const Object& plain = *plainDoc.objects[0];
+        EXPECT_EQ(imported.mesh->vertices, plain.mesh->vertices) << c.name;
+        EXPECT_EQ(imported.mesh->triangles, plain.mesh->triangles) << c.name;
+        EXPECT_EQ(imported.solidClosed, c.closed) << c.name;
+        EXPECT_EQ(imported.solidClosed, plain.solidClosed) << c.name;
+        EXPECT_EQ(imported.extras->featureEdges, plain.extras->featureEdges) << c.name;
+        EXPECT_EQ(meshVolume(*imported.mesh), meshVolume(*plain.mesh)) << c.name;
+        if (c.closed) {
+            EXPECT_GT(meshVolume(*imported.mesh), 0) << c.name;
+        }
+    }
+}
+
 TEST_F(ImportShell, ObjImportIsRefusedInTheSheets) {
     Document sheets;
     sheets.holdsSheets = true;
