@@ -6,8 +6,11 @@
 
 namespace {
 
+// Directions closer than this (radians) count as one.
+constexpr double kSameDirection = 1e-7;
+
 struct Item {
-    double angle;   // direction folded into [0, π)
+    double angle;   // direction folded into [−kSameDirection, π − kSameDirection)
     double offset;  // signed distance of the supporting line from the origin
     double lo, hi;  // interval along the direction
     size_t index;   // input segment
@@ -27,9 +30,12 @@ std::vector<TaggedSegment> removeCollinearOverlaps(const std::vector<TaggedSegme
         const TaggedSegment& s = segments[i];
         const double dx = s.p1.x - s.p0.x, dy = s.p1.y - s.p0.y;
         if (!(std::hypot(dx, dy) > 0.001 * t)) continue;
+        // Folded into [−kSameDirection, π − kSameDirection): a line that
+        // leans a hair below level lands beside the level ones, not at the
+        // far end of the order.
         double c = std::atan2(dy, dx);
         if (c < 0) c += std::numbers::pi;
-        if (c >= 3.141592653588793) c -= std::numbers::pi;
+        if (c >= std::numbers::pi - kSameDirection) c -= std::numbers::pi;
         const double cs = std::cos(c), sn = std::sin(c);
         const double u0 = s.p0.x * cs + s.p0.y * sn, u1 = s.p1.x * cs + s.p1.y * sn;
         items.push_back({c, s.p0.y * cs - s.p0.x * sn, std::min(u0, u1), std::max(u0, u1), i});
@@ -81,11 +87,13 @@ std::vector<TaggedSegment> removeCollinearOverlaps(const std::vector<TaggedSegme
         }
     };
 
+    // A run of directions, each within kSameDirection of the one before, is
+    // one direction: within it the lines are told apart by offset alone. (Cut
+    // at offsets as well, a run would split the lines of one offset wherever
+    // a line of another offset leans between them in the order.)
     for (size_t f = 0; f < items.size();) {
         size_t end = f + 1;
-        while (end < items.size() && items[end].angle - items[end - 1].angle < 1e-7 &&
-               std::fabs(items[end].offset - items[f].offset) < t)
-            ++end;
+        while (end < items.size() && items[end].angle - items[end - 1].angle < kSameDirection) ++end;
         auto first = items.begin() + static_cast<std::ptrdiff_t>(f), last = items.begin() + static_cast<std::ptrdiff_t>(end);
         std::stable_sort(first, last, [](const Item& x, const Item& y) { return x.offset < y.offset; });
         for (auto g = first; g != last;) {

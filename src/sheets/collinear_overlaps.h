@@ -29,9 +29,10 @@ struct TaggedSegment {
 
 // The segments without their covered parts, for a tolerance t > 0 in view
 // units: lines closer than t count as one, gaps and remainders of at most t
-// are not given back, and segments of length at most 0.001·t vanish. Output
-// pieces keep their segment's line set and tag and run along the direction
-// folded into [0, π); they come grouped by direction, then offset, then
-// priority.
+// are not given back, and segments of length at most 0.001·t vanish.
+// Directions within 1e-7 rad of each other count as one, even across the
+// fold at π. Output pieces keep their segment's line set and tag and run
+// along the direction folded into [−1e-7, π − 1e-7); they come grouped by
+// direction, then offset, then priority.
 // A tolerance that is not positive and finite returns the input unchanged.
 std::vector<TaggedSegment> removeCollinearOverlaps(const std::vector<TaggedSegment>& segments, double t);

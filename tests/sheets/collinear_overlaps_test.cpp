@@ -80,3 +80,28 @@ TEST(CollinearOverlaps, TolerancesAndGrouping) {
     out = removeCollinearOverlaps({seg(0, 0, 0.00001, 0, TagSection)}, t);
     EXPECT_TRUE(out.empty());
 }
+
+// Lines that are level but for the last bits of their ends (the pieces a
+// view's classification hands over) still meet as one line, whatever lines
+// of other heights lean by as little between them. A section edge along
+// y = 10 from x = 0 to 3 lies exactly level; a visible line over it from
+// x = 12 back to 0 rises 1e-12 at its start, and a line at y = 0 rises
+// 1e-13: only x = 3 … 12 of the visible line is left. The same holds for
+// lines that lean the other way (their directions lie just short of π).
+TEST(CollinearOverlaps, NearlyLevelLinesMeetAcrossOthers) {
+    const double t = 1e-6;
+    for (const double lean : {1e-12, -1e-12, 1e-10, -1e-10}) {
+        const std::vector<TaggedSegment> in{seg(0, 10, 3, 10, TagSection), seg(12, 10 + lean, 0, 10, TagVisible),
+                                            seg(0, 0, 5, lean / 10, TagVisible)};
+        const std::vector<TaggedSegment> out = removeCollinearOverlaps(in, t);
+        ASSERT_EQ(out.size(), 3u) << lean;
+        double visibleOnTen = 0;
+        for (const TaggedSegment& s : out) {
+            if (s.tag != TagVisible || std::fabs(s.p0.y - 10) > 1e-6) continue;
+            visibleOnTen += length(s);
+            EXPECT_NEAR(std::min(s.p0.x, s.p1.x), 3, 1e-9) << lean;
+            EXPECT_NEAR(std::max(s.p0.x, s.p1.x), 12, 1e-9) << lean;
+        }
+        EXPECT_NEAR(visibleOnTen, 9, 1e-9) << lean;
+    }
+}

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <random>
 
+#include "mesh/extrude.h"
 #include "model/document.h"
 #include "sheet_fixtures.h"
 #include "sheets/hidden_lines.h"
@@ -144,6 +145,59 @@ TEST(HiddenLines, LayerMaskAndPrintability) {
     v = hiddenLineView(doc, viewAxes(0), true, SectionNone, {0, 0, 0}, &mask);
     EXPECT_TRUE(v.visible[0].empty());
     EXPECT_GT(v.minX, v.maxX);  // nothing produced
+}
+
+// An L prism (the outline 0,0 80,0 80,10 10,10 10,60 0,60 extruded 40: a
+// foot along x, an upright along y) in both profiles. From the right (x
+// across = y) the foot's end face x = 80 stands nearest: its edge with the
+// foot's inner side (y = 10) is visible, as the border between that end and
+// the upright's end x = 10 behind it, and nothing is hidden (the inner
+// corner x = y = 10 lies under that visible line). From the left (x across
+// = −y) the upright's back x = 0 covers the whole 60 × 40: only its outline
+// is visible, and the line y = 10 (the foot's end edge and the inner corner,
+// one behind the other) is hidden over its 40.
+TEST(HiddenLines, LPrismInBothProfiles) {
+    std::string msg;
+    Object bracket;
+    bracket.isMesh = true;
+    bracket.mesh = extrudeCurves({{{0, 0, 0}, {80, 0, 0}, {80, 10, 0}, {10, 10, 0}, {10, 60, 0}, {0, 60, 0}}}, {true},
+                                 {0, 0, 40}, true, msg);
+    ASSERT_FALSE(bracket.mesh->triangles.empty()) << msg;
+    Document doc;
+    doc.add(bracket);
+    const struct {
+        int32_t kind;
+        double innerSideX;  // where y = 10 lands across the view
+        double visibleLength;
+        bool innerVisible;
+    } cases[] = {{2, 10, 60 + 60 + 40 + 40 + 40, true}, {3, -10, 60 + 60 + 40 + 40, false}};
+    for (const auto& k : cases) {
+        const ProjectedView v = hiddenLineView(doc, viewAxes(k.kind), true, SectionNone, {0, 0, 0}, nullptr);
+        EXPECT_NEAR(totalLength(v.visible[0]), k.visibleLength, 1e-6) << k.kind;
+        // How much of z = 0 … 40 on the line y = 10 the list covers, and
+        // whether the list holds anything off that line.
+        auto onInnerSide = [&](const std::vector<ViewSegment>& list, bool& elsewhere) {
+            std::vector<std::pair<double, double>> spans;
+            elsewhere = false;
+            for (const ViewSegment& s : list) {
+                if (std::fabs(s.x1 - k.innerSideX) < 1e-9 && std::fabs(s.x2 - k.innerSideX) < 1e-9)
+                    spans.push_back(std::minmax(s.y1, s.y2));
+                else
+                    elsewhere = true;
+            }
+            std::sort(spans.begin(), spans.end());
+            double covered = 0, reach = -1e300;
+            for (const auto& [lo, hi] : spans) {
+                covered += std::max(0.0, hi - std::max(lo, reach));
+                reach = std::max(reach, hi);
+            }
+            return covered;
+        };
+        bool elsewhere = false;
+        EXPECT_NEAR(onInnerSide(v.visible[0], elsewhere), k.innerVisible ? 40 : 0, 1e-6) << k.kind;
+        EXPECT_NEAR(onInnerSide(v.hidden[0], elsewhere), k.innerVisible ? 0 : 40, 1e-6) << k.kind;
+        EXPECT_FALSE(elsewhere) << k.kind << ": a hidden line off y = 10";
+    }
 }
 
 // Two boxes touching along an edge make it an edge of four triangles; the

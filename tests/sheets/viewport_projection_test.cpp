@@ -327,3 +327,40 @@ TEST(ViewportProjection, APerspectiveIsNotCoarsenedByLinesPassingBesideTheEye) {
     // points than the outline's corners.
     EXPECT_GE(drawn(beside, LineVisible).points, 16u);
 }
+
+// A plate 40 × 40 × 10 with a through hole (an n-gon about (20, 20)) cut
+// across its hole at half its height ("Planta (corte)"), without hidden
+// lines. By hand: beyond the plane lies only the plate's lower half, whose
+// bottom outline and bottom rim lie exactly under the cut's outline and the
+// hole's loop; nothing of it is drawn as a visible line, whatever the hole
+// (the cut meets its sides' triangles on their diagonals too, so the hole's
+// loop has a point in the middle of each side that the rim has not).
+TEST(ViewportProjection, ACutAcrossAHoleDrawsItsRimOnceAsTheCutsOutline) {
+    for (const int sides : {16, 24, 48, 64})
+        for (const double radius : {8.0, 6.5}) {
+            std::vector<Vec3> rim;
+            for (int k = 0; k < sides; ++k) {
+                const double a = 2 * std::numbers::pi * k / sides;
+                rim.push_back({20 + radius * std::cos(a), 20 + radius * std::sin(a), 0});
+            }
+            std::string msg;
+            Object plate;
+            plate.isMesh = true;
+            plate.mesh = extrudeCurves({{{0, 0, 0}, {40, 0, 0}, {40, 40, 0}, {0, 40, 0}}, rim}, {true, true},
+                                       {0, 0, 10}, true, msg);
+            ASSERT_FALSE(plate.mesh->triangles.empty()) << msg;
+            Document model;
+            model.add(plate);
+            Object w = window(9, {20, 20, 5});
+            w.extras.edit().vp.edit().cutHeight = 5;
+            const ViewportDrawing* d = projectViewport(w, model, 1, true);
+            ASSERT_FALSE(d->empty);
+            size_t visible = 0, sections = 0;
+            for (const LineSet& s : d->lineSets) {
+                if (s.lineClass == LineVisible) visible += s.polylines.size();
+                if (s.lineClass == LineSection) sections += s.polylines.size();
+            }
+            EXPECT_EQ(visible, 0u) << sides << " sides, radius " << radius;
+            EXPECT_EQ(sections, 2u) << sides << " sides, radius " << radius;
+        }
+}
