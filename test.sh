@@ -16,9 +16,4 @@ export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 # window checks' time on a two-core machine.
 jobs=$(nproc)
 [ "$jobs" -lt 4 ] && jobs=4
-# A test that fails is run again, up to five times in all: LeakSanitizer's own tracer can fail at
-# a window check's exit while the graphics driver's threads end ("Tracer
-# caught signal 11"), after the test itself passed; on some machines that
-# happens to a short window check nearly every other run. A fault fails every
-# run and so still fails the check, and the failures stay in the log.
-ctest --test-dir build/test --output-on-failure -j "$jobs" --repeat until-pass:5 "$@"
+ctest --test-dir build/test --output-on-failure -j "$jobs" "$@"

@@ -74,6 +74,7 @@ struct PassState {
     gfx::Material material;
     std::vector<float> dashes;
     std::vector<float> silhouettes;
+    std::vector<Vec3> ends;  // drawModelSegments' segment ends
 };
 
 PassState& pass() {
@@ -301,24 +302,32 @@ void drawWeightTriangles(const View& view, const ToolPreview& pv) {
     gfx::setCulling(true);
 }
 
+// The segment ends of drawModelSegments kept for the next frame up to this many.
+constexpr std::size_t kKeptEnds = 1 << 14;
+
 // drawSegments for the edges of the model: in an orthographic view each
-// segment that runs along a pixel row or column is put on its pixel centres
-// (alignSegmentToPixels), so that it shows crisp and whole.
+// segment that runs along a pixel row or column is put on its pixel centres,
+// so that it shows crisp and whole, and the steps of a chain beside it meet
+// it there (alignSegmentsToPixels).
 void drawModelSegments(const View& view, const std::vector<float>& lines, gfx::Color c) {
     if (isPerspective(view)) {
         drawSegments(lines, c);
         return;
     }
     if (lines.size() < 6) return;
+    std::vector<Vec3>& ends = pass().ends;
+    ends.clear();
+    for (std::size_t i = 0; i + 5 < lines.size(); i += 6) {
+        ends.push_back({lines[i], lines[i + 1], lines[i + 2]});
+        ends.push_back({lines[i + 3], lines[i + 4], lines[i + 5]});
+    }
+    alignSegmentsToPixels(view, ends);
     gfx::begin(gfx::Primitive::Lines);
     gfx::color(c);
-    for (std::size_t i = 0; i + 5 < lines.size(); i += 6) {
-        Vec3 a{lines[i], lines[i + 1], lines[i + 2]}, b{lines[i + 3], lines[i + 4], lines[i + 5]};
-        alignSegmentToPixels(view, a, b);
-        vertex(a);
-        vertex(b);
-    }
+    for (const Vec3& p : ends) vertex(p);
     gfx::end();
+    // The ends of a large mesh's edges are not kept between frames.
+    if (ends.capacity() > kKeptEnds) std::vector<Vec3>().swap(ends);
 }
 
 double objectWidth(const Document& doc, const Object& o, bool showWeights) {

@@ -211,22 +211,32 @@ constexpr double kLevelTolerance = 1.0 / 64;
 // Both coordinates onto the centre of the pixel under their mean when they
 // lie within kLevelTolerance of each other. A hair is added before rounding
 // down so that a mean a rounding error short of a pixel edge counts as on it.
-void alignPair(double& a, double& b) {
-    if (!(std::fabs(a - b) <= kLevelTolerance)) return;
+// True when it did.
+bool alignPair(double& a, double& b) {
+    if (!(std::fabs(a - b) <= kLevelTolerance)) return false;
     const double centre = std::floor((a + b) / 2 + 1.0 / 1024) + 0.5;
     a = b = centre;
+    return true;
 }
 
-}  // namespace
-
-void alignSegmentToPixelCentres(double& ax, double& ay, double& bx, double& by) {
+// alignSegmentToPixelCentres, saying which coordinates it put on pixel
+// centres.
+void alignEnds(double& ax, double& ay, double& bx, double& by, bool& alignedX, bool& alignedY) {
+    alignedX = alignedY = false;
     // A segment shorter than a pixel both ways (a step of a small circle)
     // stays as it is: put onto one pixel centre both ways it would shrink to
     // a point, which draws nothing. An edge seen end on is a point already.
     const double dx = std::fabs(ax - bx), dy = std::fabs(ay - by);
     if (!(dx >= 1) && !(dy >= 1) && (dx > 1e-6 || dy > 1e-6)) return;
-    alignPair(ax, bx);
-    alignPair(ay, by);
+    alignedX = alignPair(ax, bx);
+    alignedY = alignPair(ay, by);
+}
+
+}  // namespace
+
+void alignSegmentToPixelCentres(double& ax, double& ay, double& bx, double& by) {
+    bool alignedX, alignedY;
+    alignEnds(ax, ay, bx, by, alignedX, alignedY);
 }
 
 void alignSegmentToPixels(const View& v, Vec3& a, Vec3& b) {
@@ -239,6 +249,49 @@ void alignSegmentToPixels(const View& v, Vec3& a, Vec3& b) {
     const double k = 1 / v.scale;
     a += v.right * ((ax - ax0) * k) - v.up * ((ay - ay0) * k);
     b += v.right * ((bx - bx0) * k) - v.up * ((by - by0) * k);
+}
+
+// Scratch kept for the next call up to this many ends.
+constexpr std::size_t kKeptMoves = 1 << 14;
+
+void alignSegmentsToPixels(const View& v, std::vector<Vec3>& ends) {
+    if (isPerspective(v) || !(v.scale > 0)) return;
+    const std::size_t count = ends.size() / 2;
+    if (count == 0) return;
+    // Each end's move on screen, and whether its own segment put it on a
+    // pixel centre across (x) or along (y).
+    struct Move {
+        double x = 0, y = 0;
+        bool alignedX = false, alignedY = false;
+    };
+    thread_local std::vector<Move> moves;
+    moves.assign(count * 2, Move{});
+    for (std::size_t i = 0; i < count; ++i) {
+        double ax, ay, bx, by;
+        if (!projectExact(v, ends[2 * i], ax, ay) || !projectExact(v, ends[2 * i + 1], bx, by)) continue;
+        const double ax0 = ax, ay0 = ay, bx0 = bx, by0 = by;
+        bool alignedX, alignedY;
+        alignEnds(ax, ay, bx, by, alignedX, alignedY);
+        moves[2 * i] = {ax - ax0, ay - ay0, alignedX, alignedY};
+        moves[2 * i + 1] = {bx - bx0, by - by0, alignedX, alignedY};
+    }
+    // The joints: a coordinate aligned on one side only carries its move
+    // over to the other side's end.
+    auto join = [&](std::size_t end, std::size_t start) {
+        if (!(ends[end] == ends[start])) return;
+        Move &e = moves[end], &s = moves[start];
+        if (e.alignedX && !s.alignedX) s.x = e.x;
+        if (s.alignedX && !e.alignedX) e.x = s.x;
+        if (e.alignedY && !s.alignedY) s.y = e.y;
+        if (s.alignedY && !e.alignedY) e.y = s.y;
+    };
+    for (std::size_t i = 0; i + 1 < count; ++i) join(2 * i + 1, 2 * i + 2);
+    if (count > 2) join(2 * count - 1, 0);
+    // One pixel is 1 / scale along the view's right and up; screen y runs down.
+    const double k = 1 / v.scale;
+    for (std::size_t j = 0; j < count * 2; ++j) ends[j] += v.right * (moves[j].x * k) - v.up * (moves[j].y * k);
+    // The moves of a large mesh's edges are not kept between frames.
+    if (moves.capacity() > kKeptMoves) std::vector<Move>().swap(moves);
 }
 
 void screenRay(const View& v, gfx::Vec2 screen, Vec3& origin, Vec3& direction) {

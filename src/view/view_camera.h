@@ -11,6 +11,7 @@
 
 #include <array>
 #include <cstdint>
+#include <vector>
 
 #include "gfx/types.h"
 #include "model/vecmath.h"
@@ -119,6 +120,15 @@ void alignSegmentToPixelCentres(double& ax, double& ay, double& bx, double& by);
 // picking, which works on the exact positions, still hits what is drawn).
 // A perspective view, or a point that does not project, leaves both ends.
 void alignSegmentToPixels(const View& v, Vec3& a, Vec3& b);
+// alignSegmentToPixels for a list of segments given by their ends (a0 b0 a1
+// b1 ...), keeping the joints of chains: where a segment ends where the next
+// one begins, or the last ends where the first begins (the steps of a
+// polyline or of a sampled curve), a coordinate one of the two moved moves
+// the other's end with it, unless both moved it (each keeps its own). The
+// step beside a level or upright one (at the top of a circle) then still
+// meets it instead of leaving a notch up to half a pixel deep at each side
+// of it. An odd last end is left.
+void alignSegmentsToPixels(const View& v, std::vector<Vec3>& ends);
 
 // The ray under a window pixel: unit direction; a perspective ray starts at
 // the eye, an orthographic one on the far boundary behind the scene.

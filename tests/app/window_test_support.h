@@ -212,6 +212,75 @@ inline bool sendWindowClose(unsigned long window) {
     return ok;
 }
 
+// Gives each keysym named (X's names: "aacute", "ntilde", "questiondown"
+// ...) a key of the display's keyboard of its own, on keys that carry
+// nothing, its capital (as X names it) on the same key with Shift; a keysym
+// some key already carries is left where it is. xdotool types a letter the
+// keyboard lacks by putting it on a spare key for the moment of the press
+// and taking it off again at once, and a program that reads its events a
+// little later (a frame being drawn) looks the key up in the keyboard as it
+// is by then and finds no letter: the letter is lost. With keys of their
+// own the letters are pressed as on a keyboard that has them (a Spanish one
+// has ñ and ¿). Changes only the display of the check (each window check
+// has an Xvfb of its own). False when a keysym is unknown or no free key is
+// left.
+inline bool keysForLetters(const std::vector<std::string>& keysyms) {
+    void* lib = dlopen("libX11.so.6", RTLD_NOW | RTLD_LOCAL);
+    if (!lib) return false;
+    auto openDisplay = reinterpret_cast<Display* (*)(const char*)>(dlsym(lib, "XOpenDisplay"));
+    auto keycodes = reinterpret_cast<int (*)(Display*, int*, int*)>(dlsym(lib, "XDisplayKeycodes"));
+    auto getMapping =
+        reinterpret_cast<KeySym* (*)(Display*, KeyCode, int, int*)>(dlsym(lib, "XGetKeyboardMapping"));
+    auto changeMapping =
+        reinterpret_cast<int (*)(Display*, int, int, KeySym*, int)>(dlsym(lib, "XChangeKeyboardMapping"));
+    auto named = reinterpret_cast<KeySym (*)(const char*)>(dlsym(lib, "XStringToKeysym"));
+    auto cases = reinterpret_cast<void (*)(KeySym, KeySym*, KeySym*)>(dlsym(lib, "XConvertCase"));
+    auto xfree = reinterpret_cast<int (*)(void*)>(dlsym(lib, "XFree"));
+    auto sync = reinterpret_cast<int (*)(Display*, Bool)>(dlsym(lib, "XSync"));
+    auto closeDisplay = reinterpret_cast<int (*)(Display*)>(dlsym(lib, "XCloseDisplay"));
+    bool ok = false;
+    Display* d = nullptr;
+    if (openDisplay && keycodes && getMapping && changeMapping && named && cases && xfree && sync && closeDisplay &&
+        (d = openDisplay(nullptr))) {
+        int low = 0, high = 0, perKey = 0;
+        keycodes(d, &low, &high);
+        if (KeySym* map = getMapping(d, KeyCode(low), high - low + 1, &perKey)) {
+            auto carried = [&](KeySym k) {
+                return std::any_of(map, map + (high - low + 1) * perKey, [k](KeySym m) { return m == k; });
+            };
+            auto bare = [&](int code) {
+                return std::all_of(map + (code - low) * perKey, map + (code - low + 1) * perKey,
+                                   [](KeySym m) { return m == NoSymbol; });
+            };
+            ok = true;
+            int code = high;
+            for (const std::string& name : keysyms) {
+                KeySym keysym = named(name.c_str());
+                if (keysym == NoSymbol) {
+                    ok = false;
+                    break;
+                }
+                if (carried(keysym)) continue;
+                while (code >= low && !bare(code)) --code;
+                if (code < low) {
+                    ok = false;
+                    break;
+                }
+                KeySym pair[2];
+                cases(keysym, &pair[0], &pair[1]);
+                if (pair[0] != keysym) pair[0] = pair[1] = keysym;  // a sign with no capital
+                changeMapping(d, code, 2, pair, 1);
+                --code;
+            }
+            xfree(map);
+        }
+        sync(d, False);
+        closeDisplay(d);
+    }
+    dlclose(lib);
+    return ok;
+}
+
 struct Rgb {
     int r = -1, g = -1, b = -1;
     friend bool operator==(const Rgb&, const Rgb&) = default;

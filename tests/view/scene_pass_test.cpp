@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <utility>
 
@@ -183,6 +184,62 @@ TEST_F(ScenePass, OrthographicEdgesAndGridRunAlongPixelCentres) {
         }
         EXPECT_GT(aligned, 20) << "mode " << mode;
         EXPECT_GE(boxEdges, 3) << "mode " << mode;
+    }
+}
+
+TEST_F(ScenePass, SmallCirclesAtLowZoomStayClosedRingsWithTheirLevelStepsOnPixelCentres) {
+    // Top view at 0.2 pixels a millimetre: the circles of radius 85 and 90
+    // mm (17 and 18 pixels) are sampled within 1 mm, in 21 and 22 steps, so
+    // one step of the first stands upright at its left and two steps of the
+    // second lie level at its top and bottom. Their centres fall between
+    // pixel centres. Those steps go onto pixel centres (crisp);
+    // the steps beside them must still meet them: every step's end is the
+    // next one's start on screen, all the way round. (The neighbours kept
+    // their ends, and a notch up to half a pixel deep opened at each side
+    // of the moved step.)
+    const View v = topView(0.2);
+    struct Case {
+        double radius, x, y;
+    };
+    for (const Case& c : {Case{85, 101.3, 52.7}, Case{85, -40.6, 21.9}, Case{90, 101.3, 52.7}, Case{90, 7.9, -33.4}}) {
+        SCOPED_TRACE("radius " + std::to_string(c.radius) + " at " + std::to_string(c.x) + ", " + std::to_string(c.y));
+        doc = Document{};
+        purgeMeshCache();
+        rec->calls.clear();
+        Object o = circle(c.radius);
+        Plane frame;
+        frame.origin = {c.x, c.y, 0};
+        o.frame = frame;
+        o.tessellate();
+        o.recompute();
+        doc.add(o);
+        drawScene3D(v, in);
+        const gfx::Vec2 centre = screenOf(v, {c.x, c.y, 0});
+        const double r = c.radius * 0.2;
+        auto onRing = [&](gfx::Vec2 p) { return std::fabs(std::hypot(p.x - centre.x, p.y - centre.y) - r) < 1; };
+        std::vector<std::pair<gfx::Vec2, gfx::Vec2>> steps;
+        for (const auto& call : gpu("draw")) {
+            if (call.args[0] != double(gfx::Primitive::Lines)) continue;
+            for (std::size_t i = 0; i + 1 < call.vertices.size(); i += 2) {
+                const gfx::Vertex &p = call.vertices[i], &q = call.vertices[i + 1];
+                const gfx::Vec2 a = screenOf(v, {p.x, p.y, p.z}), b = screenOf(v, {q.x, q.y, q.z});
+                if (onRing(a) && onRing(b)) steps.push_back({a, b});
+            }
+        }
+        ASSERT_GE(steps.size(), 21u);
+        int onCentres = 0;
+        for (const auto& step : steps) {
+            const gfx::Vec2 a = step.first, b = step.second;
+            auto centred = [](double u) { return std::fabs(u - std::floor(u) - 0.5) < 1e-3; };
+            if ((std::fabs(a.x - b.x) < 1e-3 && centred(a.x)) || (std::fabs(a.y - b.y) < 1e-3 && centred(a.y)))
+                ++onCentres;
+            // Some step starts where this one ends.
+            const bool met = std::any_of(steps.begin(), steps.end(), [&](const auto& s) {
+                return std::hypot(s.first.x - b.x, s.first.y - b.y) < 1e-3;
+            });
+            EXPECT_TRUE(met) << "a notch after the step " << a.x << "," << a.y << " – " << b.x << "," << b.y;
+        }
+        EXPECT_EQ(onCentres, c.radius == 85 ? 1 : 2);
     }
 }
 

@@ -318,6 +318,54 @@ TEST(ViewCamera, SegmentsAlongPixelRowsAndColumnsGoOntoPixelCentres) {
     }
 }
 
+TEST(ViewCamera, AlignedChainsKeepTheirJoints) {
+    // The default front pane at scale 1.2: x = 0 projects onto the pixel
+    // edge 476, z = 25 onto the row centre 511.5, z = 0 onto 541.5.
+    const View v = defaultFrontPane();
+    auto screen = [&](Vec3 p) {
+        gfx::Vec2 s;
+        EXPECT_TRUE(worldToScreen(v, p, s));
+        return s;
+    };
+    // The box's front face as a closed chain: each side goes onto pixel
+    // centres as alone, and each corner takes the column of its upright
+    // side and the row of its level one, so the sides still meet.
+    std::vector<Vec3> box{{0, 0, 0}, {60, 0, 0}, {60, 0, 0}, {60, 0, 25}, {60, 0, 25}, {0, 0, 25}, {0, 0, 25}, {0, 0, 0}};
+    alignSegmentsToPixels(v, box);
+    const gfx::Vec2 corners[4] = {{476.5, 541.5}, {548.5, 541.5}, {548.5, 511.5}, {476.5, 511.5}};
+    for (int i = 0; i < 4; ++i) {
+        for (const Vec3& end : {box[2 * i], box[(2 * i + 7) % 8]}) {
+            EXPECT_NEAR(screen(end).x, corners[i].x, 1e-3) << "corner " << i;
+            EXPECT_NEAR(screen(end).y, corners[i].y, 1e-3) << "corner " << i;
+        }
+    }
+    // A level step between two slanted ones (the top of a small circle):
+    // the step goes onto the row centre and the slanted ones' ends at it go
+    // with it, their far ends stay. Apart, each slanted step keeps its ends.
+    const Vec3 p0{-5, 0, 18.3}, p1{0, 0, 20.2}, p2{5, 0, 20.2}, p3{10, 0, 18.3};
+    std::vector<Vec3> top{p0, p1, p1, p2, p2, p3};
+    alignSegmentsToPixels(v, top);
+    const double row = std::floor(screen(p1).y) + 0.5;
+    EXPECT_NEAR(screen(top[2]).y, row, 1e-3);
+    EXPECT_NEAR(screen(top[3]).y, row, 1e-3);
+    EXPECT_NEAR(vecDistance(top[1], top[2]), 0, 1e-9);
+    EXPECT_NEAR(vecDistance(top[3], top[4]), 0, 1e-9);
+    expectVec(top[0], p0);
+    expectVec(top[5], p3);
+    std::vector<Vec3> apart{p0, p1, p2, p3};
+    alignSegmentsToPixels(v, apart);
+    expectVec(apart[1], p1);
+    expectVec(apart[2], p2);
+    // A perspective view keeps its points; an odd last end is left.
+    View persp = paneView(ViewPerspective);
+    setupView(persp, Box3{});
+    std::vector<Vec3> odd{{0.3, 0, 0}, {0.3, 0, 25}, {1, 2, 3}};
+    alignSegmentsToPixels(persp, odd);
+    expectVec(odd[0], {0.3, 0, 0});
+    alignSegmentsToPixels(v, odd);
+    expectVec(odd[2], {1, 2, 3});
+}
+
 TEST(ViewCamera, AShallowPolylineInAnOrthographicViewKeepsRisingPieceByPiece) {
     // Forty pieces 10 mm long rising 0.25 mm each in the default front pane
     // at scale 1.2: 12 px across and 0.3 px up per piece, never a pixel out
