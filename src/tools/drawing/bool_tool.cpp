@@ -1,10 +1,12 @@
 #include "tools/drawing/bool_tool.h"
 
+#include <cmath>
 #include <string>
 #include <vector>
 
 #include "mesh/boolean.h"
 #include "model/document.h"
+#include "solids/vertex_numbers.h"
 #include "workspace/component_copies.h"
 #include "workspace/shell_services.h"
 #include "workspace/spaces.h"
@@ -106,9 +108,10 @@ private:
             setStatus(message);
             return;
         }
+        const Object& lead = *a.front();
+        keepLeadNumbers(lead, result);
         pushUndo();
         Document& doc = activeDocument();
-        const Object& lead = *a.front();
         Object solid = newMeshObject(result, ObjectKind::Solid, activeDocument().currentLayer);
         solid.layer = lead.layer;
         solid.hasColor = lead.hasColor;
@@ -116,12 +119,27 @@ private:
         // A result made from a piece of a linked component stays a piece of it.
         solid.linkId = lead.linkId;
         solid.linkTransform = lead.linkTransform;
-        for (const auto& o : a) doc.erase(o->id);
-        for (const auto& o : b) doc.erase(o->id);
-        const int32_t id = doc.add(std::move(solid))->id;
+        // The result is the first solid edited: it keeps that solid's id and
+        // place in the drawing order (and its group), so sheet dimensions
+        // and anything else naming it by id go on naming the part.
+        const int32_t id = lead.id;
+        for (const auto& o : a)
+            if (o->id != id) doc.erase(o->id);
+        for (const auto& o : b)
+            if (o->id != id) doc.erase(o->id);
+        doc.replace(id, std::move(solid));
         doc.selection = {id};
         syncComponentCopies(id);
         setStatus(std::string(kOperationNames[operation_]) + " booleana realizada.");
+    }
+
+    // The boolean numbers its result in its own order; the first solid's
+    // vertices still there take back their numbers, so sheet dimensions
+    // measuring them follow the part.
+    static void keepLeadNumbers(const Object& lead, TriMesh& result) {
+        const Box3& b = lead.bounds;
+        const double size = vecLength(b.max - b.min);
+        keepVertexNumbers(lead.mesh.get(), result, {}, {0, 0, 0}, 1e-6 * (1 + (std::isfinite(size) ? size : 0)));
     }
 
     int operation_;

@@ -1,5 +1,8 @@
 #include "tools/drawing/bool_tool.h"
 
+#include <cmath>
+#include <numbers>
+
 #include "mesh/caps.h"
 #include "model/primitives.h"
 #include "real_tools_fixtures.h"
@@ -84,6 +87,79 @@ TEST_F(BoolToolTest, ADifferenceTakesItsFirstSetAtStartAndKeepsItInSight) {
     ASSERT_EQ(doc().objects.size(), 1u);
     // 1000 less the 2 × 2 × 4 corner the small box took.
     EXPECT_NEAR(meshVolume(doc().objects[0]->mesh), 1000 - 16, 1e-6);
+}
+
+// The result is the first solid edited: a 10 mm box with a hole of radius 2
+// drilled through its middle by a cylinder keeps the box's id, its place in
+// the drawing order behind an unrelated box, and its eight corners under
+// their old numbers (sheet dimensions name them so). Undo brings back both
+// solids, redo the drilled box under the same id.
+TEST_F(BoolToolTest, ADifferenceKeepsTheFirstSolidsIdPlaceAndCornerNumbers) {
+    const int32_t other = addBox(50, 50, 5);
+    const int32_t box = addBox(0, 0, 10);
+    const std::vector<Vec3> corners = doc().find(box)->mesh->vertices;
+    ASSERT_EQ(corners.size(), 8u);
+    const int32_t cutter =
+        activeDocument().add(newMeshObject(cylinderMesh(Plane{}, {5, 5, -1}, 2, 12), "Cilindro", activeDocument().currentLayer))->id;
+    select({box});
+    Tool* t = start("Diferencia");
+    select({cutter});
+    t->onEnter();
+    ASSERT_EQ(statusText(), "Diferencia booleana realizada.");
+    ASSERT_EQ(doc().objects.size(), 2u);
+    EXPECT_EQ(doc().objects[0]->id, other);
+    const Object& drilled = *doc().objects[1];
+    EXPECT_EQ(drilled.id, box);
+    EXPECT_EQ(drilled.kind, ObjectKind::Solid);
+    EXPECT_EQ(doc().selection, std::vector<int32_t>{box});
+    EXPECT_EQ(doc().find(cutter), nullptr);
+    // 1000 less the 64-sided prism of radius 2 through the 10 mm height.
+    EXPECT_NEAR(meshVolume(drilled.mesh), 1000 - 0.5 * 64 * 4 * std::sin(2 * std::numbers::pi / 64) * 10, 1e-6);
+    ASSERT_GT(drilled.mesh->vertices.size(), 8u);
+    for (size_t i = 0; i < 8; ++i) {
+        EXPECT_NEAR(drilled.mesh->vertices[i].x, corners[i].x, 1e-9) << i;
+        EXPECT_NEAR(drilled.mesh->vertices[i].y, corners[i].y, 1e-9) << i;
+        EXPECT_NEAR(drilled.mesh->vertices[i].z, corners[i].z, 1e-9) << i;
+    }
+
+    undo();
+    ASSERT_EQ(doc().objects.size(), 3u);
+    EXPECT_EQ(doc().objects[1]->id, box);
+    EXPECT_EQ(doc().objects[1]->mesh->vertices.size(), 8u);
+    EXPECT_EQ(doc().objects[2]->id, cutter);
+    redo();
+    ASSERT_EQ(doc().objects.size(), 2u);
+    EXPECT_EQ(doc().objects[1]->id, box);
+    EXPECT_GT(doc().objects[1]->mesh->vertices.size(), 8u);
+}
+
+// A union or an intersection keeps the id of the solid picked first, even
+// when it lies later in the drawing order, and that solid's corners still
+// there keep their numbers: here the box at (0, 0) picked first, the one at
+// (5, 0) lying behind it in the list; the union keeps the corners at x = 0,
+// the intersection those at x = 10 (the box of 5 × 10 × 10 in common).
+TEST_F(BoolToolTest, AUnionOrIntersectionKeepsTheIdOfTheSolidPickedFirst) {
+    for (const char* name : {"Uni\u00f3n", "Intersecci\u00f3n"}) {
+        for (const auto& o : std::vector(doc().objects)) activeDocument().erase(o->id);
+        const int32_t second = addBox(5, 0, 10);
+        const int32_t first = addBox(0, 0, 10);
+        const std::vector<Vec3> corners = doc().find(first)->mesh->vertices;
+        const bool union_ = std::string(name) == "Uni\u00f3n";
+        select({first, second});
+        launch(name);
+        ASSERT_EQ(doc().objects.size(), 1u) << name;
+        const Object& solid = *doc().objects[0];
+        EXPECT_EQ(solid.id, first) << name;
+        EXPECT_NEAR(meshVolume(solid.mesh), union_ ? 1500 : 500, 1e-6) << name;
+        int kept = 0;
+        for (size_t i = 0; i < corners.size(); ++i) {
+            if (union_ != (corners[i].x == 0)) continue;
+            ASSERT_LT(i, solid.mesh->vertices.size()) << name;
+            EXPECT_EQ(solid.mesh->vertices[i], corners[i]) << name << " " << i;
+            ++kept;
+        }
+        EXPECT_EQ(kept, 4) << name;
+    }
 }
 
 TEST_F(BoolToolTest, RefusalsEndTheToolAndChangeNothing) {
