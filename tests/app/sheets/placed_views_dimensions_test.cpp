@@ -213,6 +213,7 @@ TEST_F(PlacedViewsDimensions, ALengthDimensionStaysOnThePartAfterAHoleIsCutWithA
     EXPECT_EQ(anchors[1], boxId);
     EXPECT_EQ(anchors[4], boxId);
 
+    ASSERT_NE(modelDocument().find(boxId), nullptr);
     Object longer = *modelDocument().find(boxId);
     for (Vec3& v : longer.mesh.edit().vertices)
         if (v.x == 80) v.x = 90;
