@@ -11,6 +11,7 @@
 #include "app/sheets/dimension_anchors_shell.h"
 #include "app/sheets/sheet_views_command.h"
 #include "app/sheets/view_placement.h"
+#include "tools/common/transform_objects.h"
 #include "tools/tool_sets.h"
 #include "workspace/tool_registry.h"
 
@@ -266,6 +267,38 @@ TEST_F(PlacedViewsDimensions, ACentreLineFollowsTheWindowsScaleChangedFromItsPan
         EXPECT_NEAR(back[i].x, drawn[i].x, 1e-9) << i;
         EXPECT_NEAR(back[i].y, drawn[i].y, 1e-9) << i;
     }
+}
+
+// A window moved alone takes its drawing along: its dimensions follow, and
+// so do the centre lines on it; a centre line moved with it moves once.
+// The elevation moved by (10, −5): the base's corners go from (26, 211)
+// and (106, 211) to (36, 206) and (116, 206), an axis at x = 46 (206 to
+// 281) to x = 56 (201 to 276); an axis moved with the window (x = 86)
+// lands at x = 96, not further.
+TEST_F(PlacedViewsDimensions, CentreLinesGoWithAWindowMovedAloneAsItsDimensionsDo) {
+    ASSERT_NE(profile, 0);
+    auto axisAt = [](double x) {
+        activateTool(findToolIndex("L\u00ednea de eje"));
+        for (const Vec3 p : {Vec3{x, 210, 0}, Vec3{x, 277, 0}}) sendPointToTool(p, Plane{});
+        cancelTool();
+        return activeDocument().objects.back()->id;
+    };
+    const int32_t alone = axisAt(46), along = axisAt(86);
+    const int32_t base = dimension({26, 211, 0}, {106, 211, 0}, {66, 200, 0});
+    transformObjects({activeDocument().find(elevation), activeDocument().find(along)}, translationMatrix({10, -5, 0}),
+                     false);
+    resyncSheetDimensionsWhenChanged();
+    expectAt(base, 0, {36, 206, 0});
+    expectAt(base, 1, {116, 206, 0});
+    for (const auto& [id, x] : {std::pair{alone, 56.0}, std::pair{along, 96.0}}) {
+        const std::vector<Vec3>& points = activeDocument().find(id)->points;
+        ASSERT_EQ(points.size(), 2u);
+        EXPECT_NEAR(points[0].x, x, 1e-9) << id;
+        EXPECT_NEAR(points[1].x, x, 1e-9) << id;
+        EXPECT_NEAR(std::min(points[0].y, points[1].y), 201, 1e-9) << id;
+        EXPECT_NEAR(std::max(points[0].y, points[1].y), 276, 1e-9) << id;
+    }
+    EXPECT_EQ(text(base), "80");
 }
 
 }  // namespace
