@@ -162,6 +162,56 @@ TEST_F(BoolToolTest, AUnionOrIntersectionKeepsTheIdOfTheSolidPickedFirst) {
     }
 }
 
+// A sheet dimension measuring the second solid of a union (a block from
+// (5, 2, 2) to (15, 8, 8) half inside the 10 mm box), at its corner
+// (15, 8, 8) that the union keeps, names that corner of the result
+// afterwards; the union and the new anchor are one step: undo in the model
+// takes both back. Its other point, on the corner (5, 2, 2) inside the box,
+// keeps its anchor.
+TEST_F(BoolToolTest, ASheetDimensionOnTheSecondSolidNamesTheResultAfterAUnion) {
+    Plane raised;
+    raised.origin = {0, 0, 2};
+    const int32_t first = addBox(0, 0, 10);
+    const int32_t second =
+        activeDocument()
+            .add(newMeshObject(boxMesh(raised, {5, 2, 2}, {15, 8, 2}, 6), "Caja", activeDocument().currentLayer))
+            ->id;
+    const std::vector<Vec3>& corners = doc().find(second)->mesh->vertices;
+    auto cornerAt = [&](Vec3 p) {
+        for (size_t i = 0; i < corners.size(); ++i)
+            if (corners[i] == p) return int32_t(i);
+        return int32_t(-1);
+    };
+    const int32_t outer = cornerAt({15, 8, 8}), inner = cornerAt({5, 2, 2});
+    ASSERT_GE(outer, 0);
+    ASSERT_GE(inner, 0);
+    Document& sheets = storedSpace().document;
+    sheets.holdsSheets = true;
+    Object dim;
+    dim.annot = AnnotDimension;
+    dim.controlPoints = std::vector<Vec3>{{0, 0, 0}, {10, 0, 0}, {5, -5, 0}};
+    dim.extras.edit().dimAnchors = std::vector<int32_t>{1, second, outer, 1, second, inner, 0, 0, 0};
+    const int32_t dimId = sheets.add(std::move(dim))->id;
+
+    select({first, second});
+    launch("Uni\u00f3n");
+    ASSERT_EQ(statusText(), "Uni\u00f3n booleana realizada.");
+    const Object& solid = *doc().find(first);
+    const std::vector<int32_t> anchors = sheets.find(dimId)->extras->dimAnchors;
+    ASSERT_EQ(anchors.size(), 9u);
+    EXPECT_EQ(anchors[1], first);
+    ASSERT_GE(anchors[2], 0);
+    ASSERT_LT(size_t(anchors[2]), solid.mesh->vertices.size());
+    EXPECT_EQ(solid.mesh->vertices[size_t(anchors[2])], (Vec3{15, 8, 8}));
+    EXPECT_EQ(anchors[4], second);
+    EXPECT_EQ(anchors[5], inner);
+
+    undo();
+    EXPECT_EQ(doc().objects.size(), 2u);
+    EXPECT_EQ(storedSpace().document.find(dimId)->extras->dimAnchors,
+              (std::vector<int32_t>{1, second, outer, 1, second, inner, 0, 0, 0}));
+}
+
 TEST_F(BoolToolTest, RefusalsEndTheToolAndChangeNothing) {
     // Two disjoint solids have no common volume.
     const int32_t a = addBox(0, 0, 10), b = addBox(50, 0, 10);
