@@ -3,6 +3,8 @@
 #include <cmath>
 #include <numbers>
 
+#include "files/obj/obj_import.h"
+#include "files/obj/obj_writer.h"
 #include "mesh/caps.h"
 #include "model/primitives.h"
 #include "real_tools_fixtures.h"
@@ -121,6 +123,14 @@ TEST_F(BoolToolTest, ADifferenceKeepsTheFirstSolidsIdPlaceAndCornerNumbers) {
         EXPECT_NEAR(drilled.mesh->vertices[i].y, corners[i].y, 1e-9) << i;
         EXPECT_NEAR(drilled.mesh->vertices[i].z, corners[i].z, 1e-9) << i;
     }
+
+    // Saved and read back, the drilled box keeps its id and its numbering.
+    Document reopened;
+    ASSERT_TRUE(readObj(writeObj(doc(), ObjWriteOptions{}), reopened, false).done());
+    ASSERT_NE(reopened.find(box), nullptr);
+    EXPECT_EQ(reopened.find(box)->mesh->vertices.size(), drilled.mesh->vertices.size());
+    for (size_t i = 0; i < 8 && i < reopened.find(box)->mesh->vertices.size(); ++i)
+        EXPECT_NEAR(vecLength(reopened.find(box)->mesh->vertices[i] - corners[i]), 0, 1e-6) << i;
 
     undo();
     ASSERT_EQ(doc().objects.size(), 3u);
