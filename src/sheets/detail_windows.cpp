@@ -9,6 +9,7 @@
 #include "model/document.h"
 #include "model/object.h"
 #include "sheets/viewport_projection.h"
+#include "sheets/window_axis_lines.h"
 #include "sheets/window_circle_dims.h"
 
 namespace {
@@ -104,6 +105,7 @@ struct Follow {
         Object copy = *detail;
         copy.extras.edit().vp.edit().target = vp.target + d;
         carryWindowCircleDimensions(sheets, *detail, copy, model);
+        carryWindowAxisLines(sheets, *detail, copy);
         sheets.replace(id, std::move(copy));
         ++moved;
     }

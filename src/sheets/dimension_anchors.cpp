@@ -316,6 +316,75 @@ void moveGeneratedViews(Document& sheets, const std::vector<std::shared_ptr<cons
     }
 }
 
+namespace {
+
+// The anchors of the dimension renamed onto the result (see
+// reanchorDimensions); false when none changes.
+bool reanchored(const Object& dim, const std::vector<std::shared_ptr<const Object>>& gone, int32_t resultId,
+                const std::vector<Vec3>& resultVertices, double tolerance, std::vector<int32_t>& anchors) {
+    if (dim.annot != AnnotDimension || dim.extras->dimAnchors.empty()) return false;
+    anchors = dim.extras->dimAnchors;
+    // A level mark's ints after its first point say its axis and height.
+    const size_t triples = dimensionKind(dim) == DimKind::Level ? std::min<size_t>(1, anchors.size() / 3) : anchors.size() / 3;
+    bool changed = false;
+    for (size_t i = 0; i < triples; ++i) {
+        const int32_t objectId = anchors[3 * i + 1], vertex = anchors[3 * i + 2];
+        if (anchors[3 * i] == 0 || objectId <= 0 || vertex < 0) continue;
+        const Object* was = nullptr;
+        for (const std::shared_ptr<const Object>& o : gone)
+            if (o && o->id == objectId) was = o.get();
+        if (!was || static_cast<size_t>(vertex) >= anchorVertices(*was).size()) continue;
+        const Vec3 p = anchorVertices(*was)[static_cast<size_t>(vertex)];
+        int32_t best = -1;
+        double bestDistance = tolerance;
+        for (size_t j = 0; j < resultVertices.size(); ++j) {
+            const double d = vecLength(resultVertices[j] - p);
+            if (d <= bestDistance) {
+                best = static_cast<int32_t>(j);
+                bestDistance = d;
+            }
+        }
+        if (best < 0) continue;
+        anchors[3 * i + 1] = resultId;
+        anchors[3 * i + 2] = best;
+        changed = true;
+    }
+    return changed;
+}
+
+}  // namespace
+
+int32_t reanchorDimensions(Document& sheets, const std::vector<std::shared_ptr<const Object>>& gone, int32_t resultId,
+                           const std::vector<Vec3>& resultVertices, double tolerance, bool apply) {
+    if (gone.empty() || resultVertices.empty()) return 0;
+    int32_t count = 0;
+    std::vector<int32_t> anchors;
+    // The current sheet's objects.
+    const std::vector<std::shared_ptr<const Object>> list = sheets.objects;
+    for (const std::shared_ptr<const Object>& o : list) {
+        if (!o || !reanchored(*o, gone, resultId, resultVertices, tolerance, anchors)) continue;
+        ++count;
+        if (!apply) continue;
+        Object copy = *o;
+        copy.extras.edit().dimAnchors = anchors;
+        sheets.replace(copy.id, std::move(copy));
+    }
+    // The other sheets keep theirs in their pages.
+    for (size_t k = 0; k < sheets.pages.size(); ++k) {
+        if (static_cast<int32_t>(k) == sheets.activePage) continue;
+        for (std::shared_ptr<const Object>& o : sheets.pages[k].objects) {
+            if (!o || !reanchored(*o, gone, resultId, resultVertices, tolerance, anchors)) continue;
+            ++count;
+            if (!apply) continue;
+            Object copy = *o;
+            copy.extras.edit().dimAnchors = anchors;
+            copy.recompute();
+            o = std::make_shared<const Object>(std::move(copy));
+        }
+    }
+    return count;
+}
+
 uint64_t sheetDimensionWatch(const Document& sheets, const Document& model) {
     uint64_t h = modelChangeHash(model);
     for (const std::shared_ptr<const Object>& o : sheets.objects)

@@ -67,6 +67,16 @@ int32_t resyncSheetDimensions(Document& sheets, const Document& model);
 // partly moved views change nothing.
 void moveGeneratedViews(Document& sheets, const std::vector<std::shared_ptr<const Object>>& moved, const Mat4& matrix);
 
+// After a model edit that put a solid (id resultId, vertices resultVertices)
+// in place of others (`gone`: the pieces of a boolean whose ids went):
+// every anchor of a dimension on any sheet of sheets that names a vertex of
+// one of them names instead the result's vertex nearest that vertex's place,
+// when one lies within tolerance; the others are left as they are. With
+// apply false nothing changes (the count says whether the sheets would).
+// Returns how many dimensions change (or would).
+int32_t reanchorDimensions(Document& sheets, const std::vector<std::shared_ptr<const Object>>& gone,
+                           int32_t resultId, const std::vector<Vec3>& resultVertices, double tolerance, bool apply);
+
 // The watch value of the current sheet: the model's change signature
 // combined with the identity (stamp) of every window object of the sheet.
 // It moves whenever the model or any window of the sheet changed.

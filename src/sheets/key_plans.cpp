@@ -9,6 +9,7 @@
 #include "model/object.h"
 #include "sheets/viewport_projection.h"
 #include "sheets/viewport_window_data.h"
+#include "sheets/window_axis_lines.h"
 #include "sheets/window_circle_dims.h"
 
 namespace {
@@ -246,6 +247,7 @@ int32_t refitKeyPlans(Document& sheets, const Document& model,
             copy.extras.edit().vp.edit().target = record.target;
             // Dimensions drawn on the key plan's holes keep their places.
             carryWindowCircleDimensions(sheets, key, copy, &model);
+            carryWindowAxisLines(sheets, key, copy);
             sheets.replace(copy.id, std::move(copy));
             ++changed;
         }

@@ -71,7 +71,38 @@ void keepVertexNumbers(const TriMesh& before, TriMesh& after, const std::vector<
         }
     }
 
-    // The vertices not found take the numbers left, in their order.
+    // The number of a vertex that is gone goes to the new vertex nearest its
+    // old place, so that a dimension that measured it moves to the nearest
+    // corner of the edited part rather than to any; the search is skipped
+    // (the numbers then go in order) where it would cost too much.
+    std::vector<int32_t> fresh;
+    for (size_t j = 0; j < n; ++j)
+        if (numberOf[j] < 0) fresh.push_back(int32_t(j));
+    size_t gone = 0;
+    for (size_t i = 0; i < old; ++i) gone += numberTaken[i] ? 0 : 1;
+    if (double(gone) * double(fresh.size()) <= 4e6) {
+        for (size_t i = 0; i < old; ++i) {
+            if (numberTaken[i]) continue;
+            const bool isMoved = i < moved.size() && moved[i];
+            const Vec3 was = isMoved ? before.vertices[i] + shift : before.vertices[i];
+            if (!finite(was)) continue;
+            int32_t best = -1;
+            double bestDistance = std::numeric_limits<double>::infinity();
+            for (int32_t j : fresh) {
+                if (numberOf[size_t(j)] >= 0) continue;
+                const double d = vecLength(after.vertices[size_t(j)] - was);
+                if (d < bestDistance) {
+                    best = j;
+                    bestDistance = d;
+                }
+            }
+            if (best < 0) break;
+            numberOf[size_t(best)] = int32_t(i);
+            numberTaken[i] = 1;
+        }
+    }
+
+    // The vertices still without a number take the numbers left, in order.
     size_t nextFree = 0;
     for (size_t j = 0; j < n; ++j) {
         if (numberOf[j] >= 0) continue;

@@ -243,6 +243,37 @@ TEST_F(DimensionAnchors, ReopeningTheSavedModelMovesNoDimension) {
     EXPECT_NE(svg.find("data-id=\"" + std::to_string(windowId) + "\""), std::string::npos);
 }
 
+// The box went into a solid of id 900 (a boolean kept another piece's id):
+// its vertices (1000, 0, 0) and (0, 0, 0) are the solid's 0 and 2 (the
+// latter 1e-9 off); a dimension measuring them names the solid's vertices,
+// on the current sheet and on another, once applied; a dry run only
+// counts. A dimension on a vertex the solid lacks ((1000, 500, 0)) keeps
+// its anchor there.
+TEST_F(DimensionAnchors, DimensionsOnAPieceThatWentIntoAnotherSolidNameItsVertices) {
+    const int32_t front = addAnchored({60, 237, 0}, {80, 237, 0});
+    const int32_t side = addAnchored({80, 237, 0}, {80, 247, 0});
+    const std::vector<int32_t> sideAnchors = sheets.find(side)->extras->dimAnchors;
+    ASSERT_EQ(sideAnchors, (std::vector<int32_t>{-windowId, boxId, 1, -windowId, boxId, 3, 0, 0, 0}));
+    const std::vector<std::shared_ptr<const Object>> gone = {model.find(boxId)};
+    const std::vector<Vec3> solid = {{1000, 0, 0}, {400, 400, 400}, {1e-9, 0, 0}};
+
+    EXPECT_EQ(reanchorDimensions(sheets, gone, 900, solid, 1e-6, false), 2);
+    EXPECT_EQ(sheets.find(front)->extras->dimAnchors,
+              (std::vector<int32_t>{-windowId, boxId, 0, -windowId, boxId, 1, 0, 0, 0}));
+    EXPECT_EQ(reanchorDimensions(sheets, gone, 900, solid, 1e-6, true), 2);
+    EXPECT_EQ(sheets.find(front)->extras->dimAnchors, (std::vector<int32_t>{-windowId, 900, 2, -windowId, 900, 0, 0, 0, 0}));
+    EXPECT_EQ(sheets.find(side)->extras->dimAnchors, (std::vector<int32_t>{-windowId, 900, 0, -windowId, boxId, 3, 0, 0, 0}));
+
+    // On a sheet that is not the current one.
+    const int32_t later = addAnchored({60, 237, 0}, {80, 237, 0});
+    sheets.addPage("Segunda");
+    ASSERT_EQ(sheets.find(later), nullptr);
+    EXPECT_EQ(reanchorDimensions(sheets, gone, 901, solid, 1e-6, true), 1);
+    sheets.setActivePage(0);
+    ASSERT_NE(sheets.find(later), nullptr);
+    EXPECT_EQ(sheets.find(later)->extras->dimAnchors, (std::vector<int32_t>{-windowId, 901, 2, -windowId, 901, 0, 0, 0, 0}));
+}
+
 TEST_F(DimensionAnchors, AViewMovedWholeCarriesItsOrigin) {
     ViewDef def;
     def.id = 1;

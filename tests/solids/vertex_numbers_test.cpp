@@ -50,4 +50,20 @@ TEST(VertexNumbers, AMovedVertexFollowsItsShiftBeforeItsOldPlace) {
     EXPECT_EQ(after.triangles, (std::vector<int32_t>{2, 1, 0}));
 }
 
+// A corner that is gone (the square's (10, 10), cut back to (10, 9)) leaves
+// its number to the new vertex nearest it, not to the first new one in the
+// list (the far (50, 50)), which takes the number after the old ones: a
+// dimension that measured the corner moves to the nearest corner left.
+TEST(VertexNumbers, AGoneCornersNumberGoesToTheNearestNewVertex) {
+    TriMesh before;
+    before.vertices = {{0, 0, 0}, {10, 0, 0}, {10, 10, 0}, {0, 10, 0}};
+    TriMesh after;
+    after.vertices = {{0, 10, 0}, {50, 50, 0}, {0, 0, 0}, {10, 0, 0}, {10, 9, 0}};
+    after.triangles = {2, 3, 4, 2, 4, 0, 4, 1, 0};
+    const std::vector<Vec3> corners = cornerPositions(after);
+    keepVertexNumbers(before, after, {}, {0, 0, 0}, 1e-9);
+    expectSame(after.vertices, {{0, 0, 0}, {10, 0, 0}, {10, 9, 0}, {0, 10, 0}, {50, 50, 0}});
+    expectSame(cornerPositions(after), corners);
+}
+
 }  // namespace

@@ -11,6 +11,7 @@
 #include "model/document.h"
 #include "sheets/viewport_projection.h"
 #include "sheets/viewport_titles.h"
+#include "sheets/window_axis_lines.h"
 #include "ui/theme.h"
 #include "ui/ui_fonts.h"
 #include "ui/widgets.h"
@@ -215,6 +216,9 @@ void storeViewportFraming() {
     }
     if (perspective) vp.distance = w.distance;
     SpaceState& sheets = sheetsActive() ? activeSpace() : storedSpace();
+    // The centre lines on the window's drawing stay on the model as the
+    // view is panned, as its dimensions do.
+    carryWindowAxisLines(sheets.document, *window, copy);
     sheets.document.replace(copy.id, std::move(copy));
     sheets.modified = true;
 }

@@ -7,6 +7,7 @@
 #include "model/document.h"
 #include "model/object_copy.h"
 #include "sheets/dimension_anchors.h"
+#include "sheets/window_axis_lines.h"
 #include "workspace/shell_services.h"
 #include "workspace/spaces.h"
 
@@ -16,6 +17,13 @@ void moveInPlace(const std::vector<std::shared_ptr<const Object>>& objects, cons
     Document& doc = activeDocument();
     // Base points are judged on the document before anything moves.
     moveGroupBasePoints(doc, objects, matrix);
+    // The centre lines on a moved window's drawing go with the drawing, as
+    // its dimensions do; those moved themselves are put in place by the
+    // loop below, from where they were.
+    if (sheetsActive())
+        for (const auto& object : objects)
+            if (object && object->annot == AnnotViewport)
+                carryWindowAxisLines(doc, *object, transformedObject(*object, matrix));
     for (const auto& object : objects) {
         if (!object) continue;
         // replace() keeps the id, group, hidden and copy flags, view and

@@ -1,12 +1,16 @@
 #include "tools/drawing/bool_tool.h"
 
+#include <cmath>
 #include <string>
 #include <vector>
 
 #include "mesh/boolean.h"
 #include "model/document.h"
+#include "sheets/dimension_anchors.h"
+#include "solids/vertex_numbers.h"
 #include "workspace/component_copies.h"
 #include "workspace/shell_services.h"
+#include "workspace/space_checkpoint.h"
 #include "workspace/spaces.h"
 #include "workspace/tool_preview.h"
 
@@ -106,9 +110,25 @@ private:
             setStatus(message);
             return;
         }
-        pushUndo();
-        Document& doc = activeDocument();
         const Object& lead = *a.front();
+        const double tolerance = keepLeadNumbers(lead, result);
+        // Sheet dimensions measuring the other pieces move onto the result
+        // where it still holds their vertices; the sheets then change with
+        // the model in one step.
+        ObjectList gone;
+        for (const auto& o : a)
+            if (o->id != lead.id) gone.push_back(o);
+        for (const auto& o : b)
+            if (o->id != lead.id) gone.push_back(o);
+        Document& sheets = storedSpace().document;
+        const bool sheetsToo =
+            sheets.holdsSheets && reanchorDimensions(sheets, gone, lead.id, result.vertices, tolerance, false) > 0;
+        if (sheetsToo)
+            pushJointUndo();
+        else
+            pushUndo();
+        if (sheetsToo) reanchorDimensions(sheets, gone, lead.id, result.vertices, tolerance, true);
+        Document& doc = activeDocument();
         Object solid = newMeshObject(result, ObjectKind::Solid, activeDocument().currentLayer);
         solid.layer = lead.layer;
         solid.hasColor = lead.hasColor;
@@ -116,12 +136,27 @@ private:
         // A result made from a piece of a linked component stays a piece of it.
         solid.linkId = lead.linkId;
         solid.linkTransform = lead.linkTransform;
-        for (const auto& o : a) doc.erase(o->id);
-        for (const auto& o : b) doc.erase(o->id);
-        const int32_t id = doc.add(std::move(solid))->id;
+        // The result is the first solid edited: it keeps that solid's id and
+        // place in the drawing order (and its group), so sheet dimensions
+        // and anything else naming it by id go on naming the part.
+        const int32_t id = lead.id;
+        for (const auto& o : gone) doc.erase(o->id);
+        doc.replace(id, std::move(solid));
         doc.selection = {id};
         syncComponentCopies(id);
         setStatus(std::string(kOperationNames[operation_]) + " booleana realizada.");
+    }
+
+    // The boolean numbers its result in its own order; the first solid's
+    // vertices still there take back their numbers, so sheet dimensions
+    // measuring them follow the part. Returns the distance within which a
+    // vertex counts as still there.
+    static double keepLeadNumbers(const Object& lead, TriMesh& result) {
+        const Box3& b = lead.bounds;
+        const double size = vecLength(b.max - b.min);
+        const double tolerance = 1e-6 * (1 + (std::isfinite(size) ? size : 0));
+        keepVertexNumbers(lead.mesh.get(), result, {}, {0, 0, 0}, tolerance);
+        return tolerance;
     }
 
     int operation_;

@@ -3,6 +3,7 @@
 #include "model/document.h"
 #include "sheets/defaults_file.h"
 #include "sheets/viewport_window_data.h"
+#include "sheets/window_axis_lines.h"
 #include "view/view_camera.h"
 #include "workspace/shell_services.h"
 #include "workspace/spaces.h"
@@ -28,6 +29,9 @@ void editViewportData(int32_t windowId, const std::function<void(VpData&)>& edit
     pushUndo();
     Object copy = *window;
     if (edit) edit(copy.extras.edit().vp.edit());
+    // The centre lines drawn on the window's drawing keep their places on
+    // the model under a new scale, view or centre, as its dimensions do.
+    carryWindowAxisLines(doc, *window, copy);
     doc.replace(windowId, std::move(copy));
 }
 

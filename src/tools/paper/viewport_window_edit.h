@@ -27,8 +27,10 @@ int32_t addViewportWindow(const VpData& record, double w, double h, std::optiona
 
 // When the active document holds a window with that id: takes an undo
 // checkpoint, applies the edit to a copy of its record and puts the copy in
-// its place. Anything else (no such object, not a window) does nothing and
-// takes no checkpoint. The window's lock is not checked here.
+// its place; the centre lines lying on the window's drawing are carried
+// with it (carryWindowAxisLines). Anything else (no such object, not a
+// window) does nothing and takes no checkpoint. The window's lock is not
+// checked here.
 void editViewportData(int32_t windowId, const std::function<void(VpData&)>& edit);
 
 // Empties the selection and shows the text followed by " Doble clic dentro

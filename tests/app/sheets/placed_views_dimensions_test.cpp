@@ -6,10 +6,12 @@
 // every scale, and the frames and the dimensions follow the model.
 
 #include "sheet_tools_fixtures.h"
+#include "model/primitives.h"
 #include "sheets/placed_windows.h"
 #include "app/sheets/dimension_anchors_shell.h"
 #include "app/sheets/sheet_views_command.h"
 #include "app/sheets/view_placement.h"
+#include "tools/common/transform_objects.h"
 #include "tools/tool_sets.h"
 #include "workspace/tool_registry.h"
 
@@ -180,6 +182,123 @@ TEST_F(PlacedViewsDimensions, AQuickDimensionOnALineOfAViewReadsTheModelsLength)
     // Inside the view, away from every line: nothing.
     EXPECT_EQ(quick({66, 245, 0}), 0);
     EXPECT_EQ(statusText(), "Haz clic sobre un tramo recto de una curva.");
+}
+
+// A hole drilled through the part with "Diferencia" leaves its dimensions
+// on it: the box's length dimensioned on the elevation at 1:1, a cylinder
+// of radius 8 through its middle subtracted in the model, F5: the length
+// still reads 80 and names the drilled part. Its end face then moved 10 mm
+// out, the vertices keeping their numbers as push and pull keeps them, and
+// F5 again: the elevation (102 wide now, its top left corner kept) shows
+// the part's middle (45, 20, 32.5) at (71, 243.5), so the length runs from
+// (26, 211) to (116, 211) and reads 90.
+TEST_F(PlacedViewsDimensions, ALengthDimensionStaysOnThePartAfterAHoleIsCutWithADifference) {
+    ASSERT_NE(profile, 0);
+    const int32_t base = dimension({26, 211, 0}, {106, 211, 0}, {66, 200, 0});
+    ASSERT_EQ(text(base), "80");
+
+    switchSpace(false);
+    const int32_t cutter =
+        activeDocument().add(newMeshObject(cylinderMesh(Plane{}, {40, 20, -5}, 8, 75), "Cilindro", 0))->id;
+    activeDocument().selection = {boxId};
+    activateTool(findToolIndex("Diferencia"));
+    ASSERT_NE(activeTool(), nullptr);
+    activeDocument().selection = {cutter};
+    activeTool()->onEnter();
+    ASSERT_EQ(statusText(), "Diferencia booleana realizada.");
+    switchSpace(true);
+    updateSheetViews();
+    EXPECT_EQ(text(base), "80");
+    const std::vector<int32_t>& anchors = activeDocument().find(base)->extras->dimAnchors;
+    ASSERT_EQ(anchors.size(), 9u);
+    EXPECT_EQ(anchors[1], boxId);
+    EXPECT_EQ(anchors[4], boxId);
+
+    ASSERT_NE(modelDocument().find(boxId), nullptr);
+    Object longer = *modelDocument().find(boxId);
+    for (Vec3& v : longer.mesh.edit().vertices)
+        if (v.x == 80) v.x = 90;
+    modelDocument().replace(boxId, std::move(longer));
+    updateSheetViews();
+    expectFrame(elevation, 20, 205, 102, 77);
+    expectAt(base, 0, {26, 211, 0});
+    expectAt(base, 1, {116, 211, 0});
+    EXPECT_EQ(text(base), "90");
+}
+
+// A centre line follows its window's scale changed from the window's panel,
+// as the window's dimensions do: at 1:1 the elevation's middle (66, 243.5)
+// shows (40, 20, 32.5); a vertical axis at x = 46 (the model's x = 20)
+// clicked from 210 to 277 runs 4 mm past them, from 206 to 281. At 1:2 the
+// frame stays, so x = 20 is at 66 − 20 / 2 = 56 and the ends at
+// 243.5 − 37.5 / 2 = 224.75 and 243.5 + 37.5 / 2 = 262.25; back at 1:1
+// it is where it was drawn.
+TEST_F(PlacedViewsDimensions, ACentreLineFollowsTheWindowsScaleChangedFromItsPanel) {
+    ASSERT_NE(profile, 0);
+    activateTool(findToolIndex("L\u00ednea de eje"));
+    for (const Vec3 p : {Vec3{46, 210, 0}, Vec3{46, 277, 0}}) sendPointToTool(p, Plane{});
+    cancelTool();
+    const std::shared_ptr<const Object> axis = activeDocument().objects.back();
+    ASSERT_EQ(axis->kind, ObjectKind::AxisLine);
+    const std::vector<Vec3> drawn = axis->points;
+    ASSERT_EQ(drawn.size(), 2u);
+    EXPECT_NEAR(std::min(drawn[0].y, drawn[1].y), 206, 1e-9);
+    EXPECT_NEAR(std::max(drawn[0].y, drawn[1].y), 281, 1e-9);
+    const int32_t base = dimension({26, 211, 0}, {106, 211, 0}, {66, 200, 0});
+
+    editViewportData(elevation, [](VpData& d) { d.scale = 0.5; });
+    resyncSheetDimensionsWhenChanged();
+    expectAt(base, 0, {46, 227.25, 0});
+    const std::vector<Vec3>& half = activeDocument().find(axis->id)->points;
+    ASSERT_EQ(half.size(), 2u);
+    for (size_t i = 0; i < 2; ++i) {
+        EXPECT_NEAR(half[i].x, 56, 1e-9) << i;
+        EXPECT_NEAR(half[i].y, drawn[i].y < 243.5 ? 224.75 : 262.25, 1e-9) << i;
+    }
+    // One undo brings the scale and the line back together.
+    undo();
+    resyncSheetDimensionsWhenChanged();
+    EXPECT_EQ(activeDocument().find(elevation)->extras->vp->scale, 1);
+    EXPECT_NEAR(activeDocument().find(axis->id)->points[0].x, 46, 1e-9);
+    editViewportData(elevation, [](VpData& d) { d.scale = 0.5; });
+    editViewportData(elevation, [](VpData& d) { d.scale = 1; });
+    const std::vector<Vec3>& back = activeDocument().find(axis->id)->points;
+    for (size_t i = 0; i < 2; ++i) {
+        EXPECT_NEAR(back[i].x, drawn[i].x, 1e-9) << i;
+        EXPECT_NEAR(back[i].y, drawn[i].y, 1e-9) << i;
+    }
+}
+
+// A window moved alone takes its drawing along: its dimensions follow, and
+// so do the centre lines on it; a centre line moved with it moves once.
+// The elevation moved by (10, −5): the base's corners go from (26, 211)
+// and (106, 211) to (36, 206) and (116, 206), an axis at x = 46 (206 to
+// 281) to x = 56 (201 to 276); an axis moved with the window (x = 86)
+// lands at x = 96, not further.
+TEST_F(PlacedViewsDimensions, CentreLinesGoWithAWindowMovedAloneAsItsDimensionsDo) {
+    ASSERT_NE(profile, 0);
+    auto axisAt = [](double x) {
+        activateTool(findToolIndex("L\u00ednea de eje"));
+        for (const Vec3 p : {Vec3{x, 210, 0}, Vec3{x, 277, 0}}) sendPointToTool(p, Plane{});
+        cancelTool();
+        return activeDocument().objects.back()->id;
+    };
+    const int32_t alone = axisAt(46), along = axisAt(86);
+    const int32_t base = dimension({26, 211, 0}, {106, 211, 0}, {66, 200, 0});
+    transformObjects({activeDocument().find(elevation), activeDocument().find(along)}, translationMatrix({10, -5, 0}),
+                     false);
+    resyncSheetDimensionsWhenChanged();
+    expectAt(base, 0, {36, 206, 0});
+    expectAt(base, 1, {116, 206, 0});
+    for (const auto& [id, x] : {std::pair{alone, 56.0}, std::pair{along, 96.0}}) {
+        const std::vector<Vec3>& points = activeDocument().find(id)->points;
+        ASSERT_EQ(points.size(), 2u);
+        EXPECT_NEAR(points[0].x, x, 1e-9) << id;
+        EXPECT_NEAR(points[1].x, x, 1e-9) << id;
+        EXPECT_NEAR(std::min(points[0].y, points[1].y), 201, 1e-9) << id;
+        EXPECT_NEAR(std::max(points[0].y, points[1].y), 276, 1e-9) << id;
+    }
+    EXPECT_EQ(text(base), "80");
 }
 
 }  // namespace
