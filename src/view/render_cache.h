@@ -1,6 +1,7 @@
 #pragma once
 
-// The render cache: for every object instance that some view has drawn, the
+// The render cache: for every object instance that some view has drawn (but
+// the plain curves of one segment, which keep none: keepsNoRecord), the
 // data that drawing, picking and snapping need every frame and that costs
 // too much to derive every frame: the mesh uploaded to the GPU with its
 // shading baked into vertex colours, the edge lines, the folds that may
