@@ -309,9 +309,11 @@ bool keepsNoRecord(const Object& obj) {
 
 const std::vector<float>& edgeLinesOf(const std::shared_ptr<const Object>& obj, std::vector<float>& scratch) {
     if (!obj || !keepsNoRecord(*obj)) return cachedMesh(obj).edgeLines;
+    // What buildEdgeLines gives such a curve: its one segment, if it has two
+    // points (a closed one of two points has no closing segment).
     scratch.clear();
-    std::vector<float> noFolds;  // a curve has none
-    buildEdgeLines(*obj, scratch, noFolds);
+    const std::vector<Vec3>& p = obj->points.get();
+    if (p.size() == 2) pushSegment(scratch, p[0], p[1]);
     return scratch;
 }
 
