@@ -1,8 +1,10 @@
 // Picking and snapping per mouse move on a model of about 1,000,000
 // triangles, once as one smooth sphere (few edges, the faces do the work)
-// and once as 83,334 boxes (a million edges and 666,672 vertex snaps). The
-// render records are built before timing, as the views build them on the
-// first frame.
+// and once as 83,334 boxes (a million edges and 666,672 vertex snaps); then
+// on 541,200 single lines one unit long, as a DXF of tiny LINEs makes them
+// (lines keep no render record: their edges and snaps are made as the
+// passes read them). The render records are built before timing, as the
+// views build them on the first frame.
 
 #include <benchmark/benchmark.h>
 
@@ -40,6 +42,17 @@ Document model(long kind) {
     Document doc;
     if (kind == 0) {
         doc.add(sphere(1000, 502));
+        return doc;
+    }
+    if (kind == 2) {
+        // 541,200 lines, 600 to a row, one unit right and one up each.
+        for (int i = 0; i < 541200; ++i) {
+            Object o;
+            const double x = (i % 600) * 1.5 - 450, y = (i / 600) * 1.0 - 450;
+            o.points = std::vector<Vec3>{{x, y, 0}, {x + 1, y + 1, 0}};
+            o.recompute();
+            doc.add(std::move(o));
+        }
         return doc;
     }
     for (int i = 0; i < 289; ++i)
@@ -85,7 +98,7 @@ void BM_PickPerMove(benchmark::State& state) {
         benchmark::DoNotOptimize(pickObject(w.doc, w.view, {x, 380}, PickKinds::Any));
     }
 }
-BENCHMARK(BM_PickPerMove)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PickPerMove)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
 
 void BM_SnapPerMove(benchmark::State& state) {
     Warm w(state.range(0));
@@ -100,6 +113,6 @@ void BM_SnapPerMove(benchmark::State& state) {
         benchmark::DoNotOptimize(findSnap(ctx, w.view, {x, 380}, p, pl, kind));
     }
 }
-BENCHMARK(BM_SnapPerMove)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SnapPerMove)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -3,7 +3,9 @@
 // shaded perspective pane with one smooth mesh of about 100,000 and of about
 // 1,000,000 triangles. The ratio of the two shows how the cost grows with the
 // model; it should be no worse than linear (about 10). Also the CPU side
-// alone, through the recording back end.
+// alone, through the recording back end. Then a top view of 541,200 single
+// lines one unit long (a DXF of tiny LINEs), drawn as wireframe: every
+// frame streams their 1,082,400 ends.
 
 #include <benchmark/benchmark.h>
 
@@ -106,5 +108,74 @@ void BM_ScenePassRecorded(benchmark::State& state) {
     gfx::resetRecording();
 }
 BENCHMARK(BM_ScenePassRecorded)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+
+void addTinyLines(Document& doc) {
+    for (int i = 0; i < 541200; ++i) {
+        Object o;
+        const double x = (i % 600) * 1.5 - 450, y = (i / 600) * 1.0 - 450;
+        o.points = std::vector<Vec3>{{x, y, 0}, {x + 1, y + 1, 0}};
+        o.recompute();
+        doc.add(std::move(o));
+    }
+}
+
+View wireTop(int w, int h) {
+    View v;
+    v.kind = ViewTop;
+    v.displayMode = DisplayWire;
+    v.scale = 0.8;
+    v.pane = {0, 0, float(w), float(h)};
+    setupView(v, Box3{});
+    return v;
+}
+
+void BM_ScenePassTinyLinesWindow(benchmark::State& state) {
+    constexpr int kW = 1024, kH = 768;
+    if (!openBenchWindow(state, "Banco de la escena", kW, kH)) return;
+    {
+        Document doc;
+        addTinyLines(doc);
+        SceneInputs in;
+        in.doc = &doc;
+        const View view = wireTop(kW, kH);
+        gfx::beginFrame();
+        drawScene3D(view, in);
+        gfx::endFrame();
+        for (auto _ : state) {
+            gfx::beginFrame();
+            gfx::clearTarget(theme().modelBackground);
+            drawScene3D(view, in);
+            benchmark::DoNotOptimize(gfx::readScreen(kW / 2, kH / 2, 1, 1).data.data());
+            gfx::endFrame();
+        }
+        state.counters["render_records"] = double(renderCacheSize());
+        doc = Document{};
+        purgeMeshCache();
+    }
+    gfx::closeWindow();
+}
+BENCHMARK(BM_ScenePassTinyLinesWindow)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_ScenePassTinyLinesRecorded(benchmark::State& state) {
+    gfx::useRecordingBackend(1024, 768);
+    setUiScale(1);
+    buildTheme(false);
+    Document doc;
+    addTinyLines(doc);
+    SceneInputs in;
+    in.doc = &doc;
+    const View view = wireTop(1024, 768);
+    auto& rec = gfx::useRecordingBackend(1024, 768);
+    drawScene3D(view, in);
+    for (auto _ : state) {
+        rec.clearCalls();
+        drawScene3D(view, in);
+    }
+    state.counters["render_records"] = double(renderCacheSize());
+    doc = Document{};
+    purgeMeshCache();
+    gfx::resetRecording();
+}
+BENCHMARK(BM_ScenePassTinyLinesRecorded)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -128,6 +128,7 @@ public:
     }
 
     ~GlBackend() override {
+        if (fence_) glDeleteSync(fence_);
         dropScene();
         if (resolveFbo_) glDeleteFramebuffers(1, &resolveFbo_);
         if (resolveRb_) glDeleteRenderbuffers(1, &resolveRb_);
@@ -231,6 +232,26 @@ public:
         }
         glDrawArrays(prim == Primitive::Lines ? GL_LINES : GL_TRIANGLES, 0, count);
         glBindVertexArray(0);
+        boundStreamedWork(count);
+    }
+
+    // A frame of hundreds of thousands of small objects streams tens of
+    // megabytes of vertices; a driver that queues the work (a software
+    // rasteriser above all) holds what it made of them until it is drawn,
+    // and a whole frame's queue took several times the drawing's own size.
+    // Past every kFenceVertices streamed, the work of the chunk before is
+    // waited for, so no more than two chunks are ever queued while the
+    // next is prepared.
+    void boundStreamedWork(int count) {
+        streamedSinceFence_ += count;
+        if (streamedSinceFence_ < kFenceVertices) return;
+        streamedSinceFence_ = 0;
+        if (fence_) {
+            // Two seconds at most: a stalled driver costs memory, not a hang.
+            glClientWaitSync(fence_, GL_SYNC_FLUSH_COMMANDS_BIT, GLuint64(2'000'000'000));
+            glDeleteSync(fence_);
+        }
+        fence_ = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
     }
 
     void setDepthTest(bool on) override { on ? glEnable(GL_DEPTH_TEST) : glDisable(GL_DEPTH_TEST); }
@@ -559,6 +580,9 @@ private:
     Shader default_;
     GLuint vao_ = 0, vbo_ = 0, white_ = 0;
     GLsizeiptr vboSize_ = 0;
+    static constexpr long kFenceVertices = 1 << 16;
+    long streamedSinceFence_ = 0;
+    GLsync fence_ = nullptr;
     GLuint boundFbo_ = 0;
     GLuint resolveFbo_ = 0, resolveRb_ = 0;
     int resolveW_ = 0, resolveH_ = 0;

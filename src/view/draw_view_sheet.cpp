@@ -217,7 +217,8 @@ void drawSheetObjects(const View& view, const Document& doc, double d, const Vie
                 c = lettered ? sheetTextDisplayColor(doc.colorOf(obj)) : sheetDisplayColor(doc.colorOf(obj));
                 if (layer.construction) c.a = 120;
             }
-            drawSheetObject(view, obj, weights ? doc.weightOf(obj) : 0.0, doc.lineTypeOf(obj), c, d, &cachedMesh(*ptr));
+            drawSheetObject(view, obj, weights ? doc.weightOf(obj) : 0.0, doc.lineTypeOf(obj), c, d,
+                            keepsNoRecord(obj) ? nullptr : &cachedMesh(*ptr));
         }
     }
 }

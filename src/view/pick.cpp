@@ -107,7 +107,8 @@ bool crossingCatches(const Document& doc, const View& view, const std::shared_pt
             for (std::size_t i = 0; i < loop.size(); ++i)
                 if (projectedTouches(view, loop[i], loop[(i + 1) % loop.size()], rect)) return true;
     (void)doc;
-    const std::vector<float>& lines = cachedMesh(obj).edgeLines;
+    std::vector<float> scratch;
+    const std::vector<float>& lines = edgeLinesOf(obj, scratch);
     for (std::size_t i = 0; i + 5 < lines.size(); i += 6)
         if (projectedTouches(view, linePoint(lines, i), linePoint(lines, i + 3), rect)) return true;
     return false;
@@ -123,10 +124,11 @@ int32_t pickObject(const Document& doc, const View& view, gfx::Vec2 cursor, Pick
     double best = pickTolerance();
     const double penalty = meshEdgePenalty();
     int32_t result = -1;
+    std::vector<float> scratch;
     for (const auto& obj : doc.objects) {
         const Object& o = *obj;
         if (!isPickable(doc, o) || !admitsObject(kinds, o)) continue;
-        const std::vector<float>& lines = cachedMesh(obj).edgeLines;
+        const std::vector<float>& lines = edgeLinesOf(obj, scratch);
         const double extra = o.isMesh ? penalty : 0;
         for (std::size_t i = 0; i + 5 < lines.size(); i += 6) {
             gfx::Vec2 a, b;

@@ -201,6 +201,15 @@ void buildSnapPoints(const Object& obj, std::vector<SnapPoint>& snaps) {
     std::vector<Vec3> made;
     const std::vector<Vec3>& p = obj.points.read(made);
     if (p.size() < 2) return;
+    if (p.size() == 2 && !obj.closed) {
+        // A single segment (most of a drawing's lines): its ends and its
+        // midpoint, as the general walk below finds them, without its lists.
+        snaps.push_back({p[0], 'e'});
+        snaps.push_back({p[1], 'e'});
+        const double len = vecDistance(p[0], p[1]);
+        snaps.push_back({len > 0 ? p[0] + (p[1] - p[0]) * ((len / 2) / len) : p[1], 'm'});
+        return;
+    }
     std::vector<int> idx = cornerIndices(p, obj.closed, kCornerDegrees);
     if (!obj.closed) {
         idx.insert(idx.begin(), 0);
@@ -285,8 +294,35 @@ RenderRecord& cachedMesh(const std::shared_ptr<const Object>& obj) {
     r.object = obj;
     buildEdgeLines(*obj, r.edgeLines, r.silhouetteEdges);
     buildSnapPoints(*obj, r.snaps);
+    // Kept for as long as the object: no room beyond what they hold.
+    r.edgeLines.shrink_to_fit();
+    r.snaps.shrink_to_fit();
     uploadMesh(r, *obj);
     return r;
+}
+
+bool keepsNoRecord(const Object& obj) {
+    return !obj.isMesh && obj.annot == AnnotNone && obj.prim == PrimNone &&
+           obj.points.kind() == CurvePoints::Stored && obj.points.size() <= kRecordlessPoints &&
+           !obj.extras->segments.stored();
+}
+
+const std::vector<float>& edgeLinesOf(const std::shared_ptr<const Object>& obj, std::vector<float>& scratch) {
+    if (!obj || !keepsNoRecord(*obj)) return cachedMesh(obj).edgeLines;
+    // What buildEdgeLines gives such a curve: its one segment, if it has two
+    // points (a closed one of two points has no closing segment).
+    scratch.clear();
+    const std::vector<Vec3>& p = obj->points.get();
+    if (p.size() == 2) pushSegment(scratch, p[0], p[1]);
+    return scratch;
+}
+
+const std::vector<SnapPoint>& snapPointsOf(const std::shared_ptr<const Object>& obj,
+                                           std::vector<SnapPoint>& scratch) {
+    if (!obj || !keepsNoRecord(*obj)) return cachedMesh(obj).snaps;
+    scratch.clear();
+    buildSnapPoints(*obj, scratch);
+    return scratch;
 }
 
 void purgeMeshCache() {

@@ -1,6 +1,7 @@
 #pragma once
 
-// The render cache: for every object instance that some view has drawn, the
+// The render cache: for every object instance that some view has drawn (but
+// the plain curves of one segment, which keep none: keepsNoRecord), the
 // data that drawing, picking and snapping need every frame and that costs
 // too much to derive every frame: the mesh uploaded to the GPU with its
 // shading baked into vertex colours, the edge lines, the folds that may
@@ -62,6 +63,25 @@ struct RenderRecord {
 // "No se ha podido preparar «name» para la tarjeta gráfica: se muestran solo
 // sus aristas."
 RenderRecord& cachedMesh(const std::shared_ptr<const Object>& obj);
+
+// Objects that keep no record: plain curves of at most kRecordlessPoints
+// stored points (a drawing's LINEs above all). Their edge lines and snap
+// points are made again each time a pass asks (two points turned into
+// floats cost less than finding a record among hundreds of thousands), so a
+// drawing of many tiny lines costs the views nothing beyond its objects.
+// Passes over a whole document read every object through edgeLinesOf and
+// snapPointsOf; cachedMesh still builds a record for any object asked.
+inline constexpr std::size_t kRecordlessPoints = 2;
+bool keepsNoRecord(const Object& obj);
+
+// The object's edge lines (as RenderRecord::edgeLines): its record's, or
+// for an object that keeps no record, scratch filled with them.
+const std::vector<float>& edgeLinesOf(const std::shared_ptr<const Object>& obj, std::vector<float>& scratch);
+
+// The object's snap points (as RenderRecord::snaps): its record's, or for
+// an object that keeps no record, scratch filled with them.
+const std::vector<SnapPoint>& snapPointsOf(const std::shared_ptr<const Object>& obj,
+                                           std::vector<SnapPoint>& scratch);
 
 // Frees the records (and GPU meshes) of objects that no longer exist. The
 // frame loop calls it once per frame after drawing.

@@ -74,7 +74,8 @@ struct PassState {
     gfx::Material material;
     std::vector<float> dashes;
     std::vector<float> silhouettes;
-    std::vector<Vec3> ends;  // drawModelSegments' segment ends
+    std::vector<Vec3> ends;         // drawModelSegments' segment ends
+    std::vector<float> plainLines;  // of an object that keeps no render record
 };
 
 PassState& pass() {
@@ -369,8 +370,8 @@ void drawEdges(const View& view, const SceneInputs& in) {
                 if (o.isMesh != bool(meshes) || !isShown(doc, o)) continue;
                 if (float(objectWidth(doc, o, in.showLineWeights)) != float(w)) continue;
                 const gfx::Color colour = edgeColour(view, doc, o);
-                RenderRecord& rec = cachedMesh(obj);
                 if (o.isMesh) {
+                    RenderRecord& rec = cachedMesh(obj);
                     drawModelSegments(view, rec.edgeLines, colour);
                     ps.silhouettes.clear();
                     appendSilhouetteEdges(rec.silhouetteEdges, view, ps.silhouettes);
@@ -378,7 +379,8 @@ void drawEdges(const View& view, const SceneInputs& in) {
                     continue;
                 }
                 const int32_t type = doc.lineTypeOf(o);
-                const std::vector<float>& lines = curveLinesForView(view, o, rec);
+                const std::vector<float>& lines =
+                    keepsNoRecord(o) ? edgeLinesOf(obj, ps.plainLines) : curveLinesForView(view, o, cachedMesh(obj));
                 if (type >= 1 && type <= 3) {
                     buildDashLines(view, o, type, lines, ps.dashes);
                     drawModelSegments(view, ps.dashes, colour);

@@ -164,9 +164,10 @@ void viewportWindowPoints(const SnapContext& ctx, const View& view, gfx::Vec2 cu
 void pointPhase(const SnapContext& ctx, const View& view, gfx::Vec2 cursor, Candidate& c) {
     const SnapSettings& s = state().settings;
     const Document& doc = *ctx.doc;
+    std::vector<SnapPoint> scratch;
     for (const auto& obj : doc.objects) {
         if (!isShown(doc, *obj)) continue;
-        for (const SnapPoint& sp : cachedMesh(obj).snaps)
+        for (const SnapPoint& sp : snapPointsOf(obj, scratch))
             if (kindEnabled(s, sp.kind)) c.offer(view, cursor, sp.pos, sp.kind);
     }
     if (view.isSheet) viewportWindowPoints(ctx, view, cursor, c);
@@ -190,10 +191,11 @@ void intersectionPhase(const SnapContext& ctx, const View& view, gfx::Vec2 curso
     const Document& doc = *ctx.doc;
     const double near = px(12);
     std::vector<NearSegment> list;
+    std::vector<float> scratch;
     for (std::size_t oi = 0; oi < doc.objects.size() && list.size() < kMaxSegments; ++oi) {
         const auto& obj = doc.objects[oi];
         if (!isPlainCurve(*obj) || !isShown(doc, *obj)) continue;
-        const std::vector<float>& lines = cachedMesh(obj).edgeLines;
+        const std::vector<float>& lines = edgeLinesOf(obj, scratch);
         const std::size_t count = lines.size() / 6;
         for (std::size_t i = 0; i < count && list.size() < kMaxSegments; ++i) {
             const Vec3 a = linePoint(lines, 6 * i), b = linePoint(lines, 6 * i + 3);
@@ -298,9 +300,10 @@ void nearPhase(const SnapContext& ctx, const View& view, gfx::Vec2 cursor, Candi
     Vec3 origin, dir;
     screenRay(view, cursor, origin, dir);
     c.best = px(8);
+    std::vector<float> scratch;
     for (const auto& obj : doc.objects) {
         if (!isShown(doc, *obj)) continue;
-        const std::vector<float>& lines = cachedMesh(obj).edgeLines;
+        const std::vector<float>& lines = edgeLinesOf(obj, scratch);
         for (std::size_t i = 0; i + 5 < lines.size(); i += 6) {
             const Vec3 a = linePoint(lines, i), b = linePoint(lines, i + 3);
             gfx::Vec2 sa, sb;

@@ -52,6 +52,44 @@ TEST(XmlReader, ReadsAttributesForgivingly) {
     EXPECT_EQ(xmlAttrText(rect, "y", "def"), "def");
 }
 
+// Attributes are a flat list without spare room (a drawing of many small
+// elements held a tree node for each, more than the attribute's text): a
+// few in document order, many sorted by name; either way each name once,
+// its last value, and a repeated name takes no item of the cap.
+TEST(XmlReader, AttributesAreAFlatListOfEachNameOnce) {
+    XmlNode root;
+    ASSERT_TRUE(parseXml("<line x1='1' y1='2' x2='3' y2='4' stroke='#000'/>", root));
+    const XmlAttributes& few = root.children[0].attributes;
+    ASSERT_EQ(few.size(), 5u);
+    EXPECT_EQ(few.capacity(), 5u);
+    EXPECT_EQ(few[0].first, "x1");
+    EXPECT_EQ(few[4].first, "stroke");
+
+    // 40 names a0 … a39 given in reverse, then a7 and a33 again: 40 kept,
+    // sorted, with the later values.
+    for (int many : {16, 17, 40}) {
+        SCOPED_TRACE(many);
+        std::string text = "<g";
+        for (int i = many - 1; i >= 0; --i) text += " a" + std::to_string(i) + "='" + std::to_string(i) + "'";
+        text += " a7='again' a" + std::to_string(many - 1) + "='last'/>";
+        bool tooLarge = false;
+        // The root's child and the distinct names are the items: all fit.
+        ASSERT_TRUE(parseXml(text, root, tooLarge, size_t(many) + 1));
+        EXPECT_FALSE(tooLarge);
+        const XmlNode& g = root.children[0];
+        ASSERT_EQ(g.attributes.size(), size_t(many));
+        EXPECT_EQ(g.attributes.capacity(), g.attributes.size());
+        for (int i = 0; i < many; ++i) {
+            const std::string* v = xmlAttr(g, "a" + std::to_string(i));
+            ASSERT_NE(v, nullptr) << i;
+            EXPECT_EQ(*v, i == 7 ? "again" : i == many - 1 ? "last" : std::to_string(i));
+        }
+        EXPECT_EQ(xmlAttr(g, "a"), nullptr);
+        EXPECT_EQ(xmlAttr(g, "a" + std::to_string(many)), nullptr);
+        EXPECT_EQ(xmlAttr(g, "b"), nullptr);
+    }
+}
+
 TEST(XmlReader, CommentsCdataAndText) {
     XmlNode root;
     EXPECT_FALSE(parseXml("<!-- <g/> -->", root));

@@ -131,6 +131,79 @@ TEST_F(RenderCacheFixture, ARefusedUploadIsReportedOnceAndKeepsTheEdges) {
     gfx::detail::installBackend(nullptr, 0, 0);
 }
 
+TEST_F(RenderCacheFixture, OnlyPlainCurvesOfOneSegmentGoWithoutARecord) {
+    Object text;
+    text.annot = AnnotText;
+    text.controlPoints = std::vector<Vec3>{{0, 0, 0}};
+    text.text = std::string("A");
+    Object oneSegmentClosed = curveObject({{0, 0, 0}, {1, 0, 0}}, true);
+    // A circle makes its points on demand.
+    Object circle;
+    circle.prim = PrimCircle;
+    circle.p0 = 5;
+    circle.tessellate();
+    circle.recompute();
+    struct Case {
+        const char* what;
+        Object obj;
+        bool recordless;
+    } cases[] = {
+        {"a line", curveObject({{0, 0, 0}, {10, 4, 0}}), true},
+        {"a closed line", oneSegmentClosed, true},
+        {"a point", curveObject({{1, 2, 3}}), true},
+        {"a polyline of three points", curveObject({{0, 0, 0}, {1, 0, 0}, {1, 1, 0}}), false},
+        {"a circle", circle, false},
+        {"a box", boxObject(), false},
+        {"a text", text, false},
+    };
+    for (const Case& c : cases) EXPECT_EQ(keepsNoRecord(c.obj), c.recordless) << c.what;
+}
+
+TEST_F(RenderCacheFixture, ALineGivesItsLinesAndSnapsWithoutARecordAsItsRecordWouldHoldThem) {
+    // (0, 0, 0)–(10, 4, 0): one segment, both ends, the midpoint (5, 2, 0).
+    auto line = shared(curveObject({{0, 0, 0}, {10, 4, 0}}));
+    std::vector<float> lines;
+    std::vector<SnapPoint> snaps;
+    EXPECT_EQ(edgeLinesOf(line, lines), (std::vector<float>{0, 0, 0, 10, 4, 0}));
+    const std::vector<SnapPoint>& s = snapPointsOf(line, snaps);
+    ASSERT_EQ(s.size(), 3u);
+    expectVec(s[0].pos, {0, 0, 0});
+    expectVec(s[1].pos, {10, 4, 0});
+    expectVec(s[2].pos, {5, 2, 0});
+    EXPECT_EQ(std::string({s[0].kind, s[1].kind, s[2].kind}), "eem");
+    EXPECT_EQ(renderCacheSize(), 0u);
+    // A record built for it all the same holds the very same.
+    RenderRecord& r = cachedMesh(line);
+    EXPECT_EQ(r.edgeLines, lines);
+    ASSERT_EQ(r.snaps.size(), 3u);
+    for (std::size_t i = 0; i < 3; ++i) {
+        expectVec(r.snaps[i].pos, s[i].pos);
+        EXPECT_EQ(r.snaps[i].kind, s[i].kind);
+    }
+    // A zero-length line's midpoint is its end.
+    auto dot = shared(curveObject({{2, 2, 0}, {2, 2, 0}}));
+    expectVec(snapPointsOf(dot, snaps)[2].pos, {2, 2, 0});
+    // A box goes through its record.
+    auto box = shared(boxObject());
+    EXPECT_EQ(edgeLinesOf(box, lines).size(), 72u);
+    EXPECT_EQ(&edgeLinesOf(box, lines), &cachedMesh(box).edgeLines);
+    EXPECT_EQ(renderCacheSize(), 2u);
+}
+
+TEST_F(RenderCacheFixture, ARecordKeepsItsListsWithoutSpareRoom) {
+    // A zigzag of 9 points: 8 segments; 9 ends (every corner turns by 90°)
+    // and 8 midpoints, which growing lists would hold in room for 16 and 64
+    // floats.
+    std::vector<Vec3> zigzag;
+    for (int i = 0; i < 9; ++i) zigzag.push_back({double(i), double(i % 2), 0});
+    auto obj = shared(curveObject(zigzag));
+    RenderRecord& r = cachedMesh(obj);
+    EXPECT_EQ(r.edgeLines.size(), 8u * 6);
+    EXPECT_EQ(r.snaps.size(), 17u);
+    EXPECT_EQ(r.edgeLines.capacity(), r.edgeLines.size());
+    EXPECT_EQ(r.snaps.capacity(), r.snaps.size());
+}
+
 TEST_F(RenderCacheFixture, EmptyMeshIsNeverUploaded) {
     Object o;
     o.isMesh = true;

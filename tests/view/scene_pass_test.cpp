@@ -57,6 +57,21 @@ TEST_F(ScenePass, WireModeDrawsNoFacesAndShadedModeDrawsEveryMesh) {
     EXPECT_EQ(gpu("drawMesh").size(), 1u);
 }
 
+TEST_F(ScenePass, SingleLinesAreDrawnWithoutARecordForAny) {
+    auto drawnVertices = [&] {
+        rec->clearCalls();
+        drawScene3D(topView(1, DisplayWire), in);
+        double n = 0;
+        for (const gfx::RecordedCall& c : gpu("draw")) n += c.args[1];
+        return n;
+    };
+    const double empty = drawnVertices();
+    for (int i = 0; i < 50; ++i) doc.add(line({10.0 * i, 0, 0}, {10.0 * i + 6, 8, 0}));
+    // Two ends each, and no record kept for any.
+    EXPECT_GE(drawnVertices() - empty, 100);
+    EXPECT_EQ(renderCacheSize(), 0u);
+}
+
 TEST_F(ScenePass, TranslucentMeshesComeAfterOpaqueOnesFarToNearWithoutDepthWrites) {
     doc.layers.push_back(Layer{});
     doc.layers[1].name = "Vidrio";

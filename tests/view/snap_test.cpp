@@ -52,6 +52,31 @@ void expectPoint(Vec3 got, Vec3 want) {
     EXPECT_NEAR(got.z, want.z, 1e-6);
 }
 
+// A drawing of many single lines (a DXF of tiny LINEs) is snapped to and
+// picked without a render record for any of them: each would cost more
+// than the line itself. The lines lie 10 apart, (x, 0)–(x + 6, 8) for x =
+// 0, 10, …, 990, seen at 4 pixels a unit: one of 10 has its midpoint at
+// (x + 3, 4), its ends at (x, 0) and (x + 6, 8), and its point a quarter
+// along at (x + 1.5, 2).
+TEST_F(SnapTest, ADrawingOfSingleLinesSnapsAndPicksWithoutARecordForAny) {
+    view = topView(4);
+    std::vector<int32_t> ids;
+    for (int i = 0; i < 100; ++i) ids.push_back(doc.add(line({10.0 * i, 0, 0}, {10.0 * i + 6, 8, 0}))->id);
+    ASSERT_TRUE(snapAt({33, 4, 0}, 2, 1));
+    EXPECT_EQ(kind, 'm');
+    expectPoint(point, {33, 4, 0});
+    ASSERT_TRUE(snapAt({56, 8, 0}, -2, 2));
+    EXPECT_EQ(kind, 'e');
+    expectPoint(point, {56, 8, 0});
+    snapSettings().snapEnd = snapSettings().snapMid = false;
+    snapSettings().snapNear = true;
+    ASSERT_TRUE(snapAt({71.5, 2, 0}));
+    EXPECT_EQ(kind, 'n');
+    expectPoint(point, {71.5, 2, 0});
+    EXPECT_EQ(pickObject(doc, view, screenOf(view, {43, 4, 0}), PickKinds::Any), ids[4]);
+    EXPECT_EQ(renderCacheSize(), 0u);
+}
+
 TEST_F(SnapTest, EndPointAtExactlyTenPixelsIsNotTaken) {
     doc.add(line({13, 7, 0}, {13, 100, 0}));
     // (13, 7) is 10 px from the cursor pixel of (7, −1): 6 right, 8 down.

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <unordered_map>
 
 #include "files/svg/svg_values.h"
 #include "platform/utf8.h"
@@ -116,13 +117,40 @@ private:
         return true;
     }
 
+    // A later value of a name replaces the earlier one; only a new name
+    // takes an item. Past kXmlLinearAttributes the open tag's names are
+    // also kept in an index, so that a tag of millions of attributes is not
+    // walked for each.
     void storeAttribute(XmlNode& node, std::string name, std::string value) {
-        auto it = node.attributes.find(name);
-        if (it != node.attributes.end()) {
-            it->second = std::move(value);
-        } else if (takeItem()) {
-            node.attributes.emplace(std::move(name), std::move(value));
+        XmlAttributes& list = node.attributes;
+        if (list.size() < kXmlLinearAttributes) {
+            for (auto& a : list)
+                if (a.first == name) {
+                    a.second = std::move(value);
+                    return;
+                }
+        } else {
+            if (openIndex_.empty())
+                for (size_t i = 0; i < list.size(); ++i) openIndex_.emplace(list[i].first, i);
+            auto it = openIndex_.find(name);
+            if (it != openIndex_.end()) {
+                list[it->second].second = std::move(value);
+                return;
+            }
+            openIndex_.emplace(name, list.size());
         }
+        if (!takeItem()) return;
+        list.emplace_back(std::move(name), std::move(value));
+    }
+
+    // The open tag's attributes are all read: sorted by name past
+    // kXmlLinearAttributes, and held without spare room.
+    void settleAttributes(XmlNode& node) {
+        openIndex_.clear();
+        XmlAttributes& list = node.attributes;
+        if (list.size() > kXmlLinearAttributes)
+            std::sort(list.begin(), list.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+        if (list.capacity() > list.size()) list.shrink_to_fit();
     }
 
     void startTag() {
@@ -182,6 +210,7 @@ private:
             }
             // An unquoted value is read on as further attribute names.
         }
+        settleAttributes(el);
         p_ = q;
         if (!closed && !facts.tooLarge) facts.cutOff = true;
         if (!selfClosing) stack_.push_back(&el);
@@ -205,6 +234,8 @@ private:
     size_t p_ = 0;
     size_t items_ = 0;
     size_t maxItems_;
+    // The names of the open tag's attributes, once it has many.
+    std::unordered_map<std::string, size_t> openIndex_;
     XmlBareElements bare_;
 };
 
@@ -263,8 +294,15 @@ bool parseXml(const std::string& text, XmlNode& root) {
 }
 
 const std::string* xmlAttr(const XmlNode& node, const std::string& name) {
-    auto it = node.attributes.find(name);
-    return it == node.attributes.end() ? nullptr : &it->second;
+    const XmlAttributes& list = node.attributes;
+    if (list.size() <= kXmlLinearAttributes) {
+        for (const auto& a : list)
+            if (a.first == name) return &a.second;
+        return nullptr;
+    }
+    auto it = std::lower_bound(list.begin(), list.end(), name,
+                               [](const auto& a, const std::string& n) { return a.first < n; });
+    return it != list.end() && it->first == name ? &it->second : nullptr;
 }
 
 double xmlAttrNumber(const XmlNode& node, const std::string& name, double fallback) {

@@ -10,9 +10,21 @@
 // entity definitions, so nothing in a file can make the reader expand text.
 
 #include <cstddef>
-#include <map>
 #include <string>
+#include <utility>
 #include <vector>
+
+// Elements with at most this many attributes keep them in document order
+// (found by a walk through them); one with more keeps them sorted by name
+// (found by halves).
+inline constexpr size_t kXmlLinearAttributes = 16;
+
+// An element's attributes, each name once, with their entity-decoded
+// values: a flat list, sorted by name only past kXmlLinearAttributes. (A
+// tree node per attribute, as a map keeps it, cost more than the
+// attribute's text in a drawing of many small elements.) Read through
+// xmlAttr.
+using XmlAttributes = std::vector<std::pair<std::string, std::string>>;
 
 // One element, or the document root (named "#doc").
 struct XmlNode {
@@ -21,7 +33,7 @@ struct XmlNode {
     // (entities decoded, CDATA as written); text after a child element is
     // appended to the same string.
     std::string text;
-    std::map<std::string, std::string> attributes;  // entity-decoded values
+    XmlAttributes attributes;  // entity-decoded values; no spare room
     std::vector<XmlNode> children;                  // elements in document order
 };
 

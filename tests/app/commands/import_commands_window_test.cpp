@@ -203,4 +203,74 @@ TEST(ImportCommandsWindow, ADxfAndAnInwardStlComeInByKeyboardAndUndoTakesEachAwa
     EXPECT_EQ(program.waitExit(30), 0);
 }
 
+// A drawing of 20,000 tiny LINEs (the kind of file that made the views keep
+// far more per line than the document does) comes in whole: the views draw
+// it, the pointer moving over it picks and snaps through it, and the saved
+// model holds every line with its two ends. Line i runs from (i mod 200, ⌊i
+// / 200⌋) one unit to the right: 20,000 lines of 40,000 ends over a 200 ×
+// 100 field.
+TEST(ImportCommandsWindow, ADrawingOfTwentyThousandTinyLinesComesInWhole) {
+    ScratchDir dir;
+    const std::string log = dir.file("Fendro.log"), shot = dir.file("shot.png"), answer = dir.file("respuesta.txt");
+    std::string dxf = "0\nSECTION\n2\nENTITIES\n";
+    for (int i = 0; i < 20000; ++i) {
+        const int x = i % 200, y = i / 200;
+        dxf += "0\nLINE\n8\n0\n10\n" + std::to_string(x) + "\n20\n" + std::to_string(y) + "\n11\n" +
+               std::to_string(x + 1) + "\n21\n" + std::to_string(y) + "\n";
+    }
+    writeWhole(dir.file("lineas.dxf"), dxf + "0\nENDSEC\n0\nEOF\n");
+    const std::string path = answeringZenity(dir, answer);
+    ASSERT_FALSE(path.empty());
+
+    RunningProgram program(dir, windowTestEnv(dir, {path}));
+    ASSERT_TRUE(program.started());
+    unsigned long window = findFendroWindow(60);
+    ASSERT_NE(window, 0u);
+    ASSERT_TRUE(waitForFirstFrames(shot));
+    pause(1000);
+    run("windowfocus --sync " + std::to_string(window));
+    run("mousemove 700 400");
+    writeWhole(answer, dir.file("lineas.dxf") + "\n");
+    run("key ctrl+o");
+    ASSERT_TRUE(waitForText(log, "DXF importado: lineas.dxf (20000 elementos).", 120)) << readWhole(log);
+    // The pointer crosses the drawing: each move picks and snaps over it.
+    for (int k = 0; k < 4; ++k) {
+        run("mousemove " + std::to_string(500 + 60 * k) + " " + std::to_string(300 + 40 * k));
+        pause(400);
+    }
+    ScreenImage after;
+    EXPECT_TRUE(screenshot(shot) && after.load(shot));
+    EXPECT_GT(darkInViews(after), 0);
+
+    writeWhole(answer, dir.file("proyecto.obj") + "\n");
+    run("key ctrl+s");
+    ASSERT_TRUE(waitForCount(log, "Proyecto guardado", 1, 60)) << readWhole(log);
+    EXPECT_EQ(savedModel(dir).lines, 20000);
+    // Every line's two ends, as the file gives them: the model's points span
+    // the field from (0, 0) to (200, 99).
+    const std::string folderObj = dir.file("proyecto/proyecto.obj");
+    std::istringstream in(std::filesystem::exists(folderObj)
+                              ? readWhole(folderObj)
+                              : commandOutput("unzip -p '" + dir.file("proyecto.fendro") + "' modelo.obj"));
+    std::string line;
+    int points = 0;
+    double minX = 1e9, maxX = -1e9, minY = 1e9, maxY = -1e9;
+    while (std::getline(in, line)) {
+        if (line.rfind("v ", 0) != 0) continue;
+        std::istringstream ls(line.substr(2));
+        double x = 0, y = 0;
+        ls >> x >> y;
+        ++points;
+        minX = std::min(minX, x), maxX = std::max(maxX, x), minY = std::min(minY, y), maxY = std::max(maxY, y);
+    }
+    EXPECT_EQ(points, 40000);
+    EXPECT_EQ(minX, 0);
+    EXPECT_EQ(maxX, 200);
+    EXPECT_EQ(minY, 0);
+    EXPECT_EQ(maxY, 99);
+
+    ASSERT_TRUE(sendWindowClose(window));
+    EXPECT_EQ(program.waitExit(30), 0);
+}
+
 }  // namespace
