@@ -53,6 +53,24 @@ TEST(AddRemoveMaterial, BossPocketAndThroughHole) {
     }
 }
 
+// A sheet dimension names the model vertices it measures by number: a
+// second hole drilled or a boss added must leave every vertex of the plate
+// with its first hole its number.
+TEST(AddRemoveMaterial, ThePlatesVerticesKeepTheirNumbers) {
+    TriMesh plateWithHole;
+    std::string msg;
+    ASSERT_TRUE(addRemoveMaterial(plate(), {circle({5, 5, 10}, 2, 24)}, {0, 0, 1}, 20, false, plateWithHole, msg)) << msg;
+    for (bool add : {false, true}) {
+        TriMesh out;
+        ASSERT_TRUE(addRemoveMaterial(plateWithHole, {circle({14, 14, 10}, 3, 32)}, {0, 0, 1}, add ? 5 : 20, add, out, msg))
+            << msg;
+        ASSERT_GT(out.vertices.size(), plateWithHole.vertices.size());
+        size_t kept = 0;
+        for (size_t i = 0; i < plateWithHole.vertices.size(); ++i) kept += out.vertices[i] == plateWithHole.vertices[i];
+        EXPECT_EQ(kept, plateWithHole.vertices.size()) << (add ? "boss" : "hole");
+    }
+}
+
 TEST(AddRemoveMaterial, TheDirectionsLengthDoesNotMatter) {
     const TriMesh box = plate();
     const std::vector<Vec3> disc = circle({10, 10, 10}, 3, 32);
