@@ -23,4 +23,18 @@ struct QuotientTestTally {
 // segment. Every orientation of three of them and
 // every side-of-circle test of four, about the triangle's normal, is worked
 // out both ways.
-QuotientTestTally compareQuotientFaceTests(Vec3 a, Vec3 b, Vec3 c, const std::vector<std::pair<Vec3, Vec3>>& segments);
+// With negatedTerms set, every coordinate of every point is handed to the
+// kernel's tests as −numerator / −denominator (the same value over a
+// negative denominator).
+QuotientTestTally compareQuotientFaceTests(Vec3 a, Vec3 b, Vec3 c, const std::vector<std::pair<Vec3, Vec3>>& segments,
+                                           bool negatedTerms = false);
+
+// A point of the exact kernel given by the terms of its coordinates:
+// num[k] / den[k], taken as they are (not brought to lowest terms).
+struct QuotientPointTerms {
+    long num[3];
+    long den[3];
+};
+
+// Whether the exact kernel takes the two points for the same point.
+bool exactPointsEqual(const QuotientPointTerms& p, const QuotientPointTerms& q);
