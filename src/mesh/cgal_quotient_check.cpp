@@ -34,7 +34,7 @@ Plain::Vector_3 toPlain(const Exact::Vector_3& v) {
 }  // namespace
 
 QuotientTestTally compareQuotientFaceTests(Vec3 a, Vec3 b, Vec3 c, const std::vector<std::pair<Vec3, Vec3>>& segments,
-                                           bool negatedTerms) {
+                                           bool otherTerms) {
     using Point = QuotientKernel::Point_3;
     auto point = [](Vec3 v) { return Point(v.x, v.y, v.z); };
     const Point pa = point(a), pb = point(b), pc = point(c);
@@ -53,13 +53,19 @@ QuotientTestTally compareQuotientFaceTests(Vec3 a, Vec3 b, Vec3 c, const std::ve
     }
     std::vector<Plain::Point_3> plain;
     for (const Exact::Point_3& p : exact) plain.push_back(toPlain(p));
-    if (negatedTerms)
-        for (Exact::Point_3& p : exact) {
-            auto negated = [](const CGAL::Quotient<CGAL::Gmpz>& v) {
-                return CGAL::Quotient<CGAL::Gmpz>(-v.numerator(), -v.denominator());
+    if (otherTerms) {
+        // Point i's terms times factors[i % 4]: the signs of its denominators
+        // differ from point to point (the tests in a plane do not change
+        // when every point is turned through the origin).
+        static constexpr long factors[4][3] = {{-3, -5, -1}, {-3, -5, 1}, {1, 3, 5}, {-1, -1, -1}};
+        for (size_t i = 0; i < exact.size(); ++i) {
+            const long* f = factors[i % 4];
+            auto times = [](const CGAL::Quotient<CGAL::Gmpz>& v, long by) {
+                return CGAL::Quotient<CGAL::Gmpz>(v.numerator() * CGAL::Gmpz(by), v.denominator() * CGAL::Gmpz(by));
             };
-            p = Exact::Point_3(negated(p.x()), negated(p.y()), negated(p.z()));
+            exact[i] = Exact::Point_3(times(exact[i].x(), f[0]), times(exact[i].y(), f[1]), times(exact[i].z(), f[2]));
         }
+    }
     const Exact::Vector_3 normal = Exact::Construct_normal_3()(exact[0], exact[1], exact[2]);
     const ExactTraits exactTraits(normal);
     const PlainTraits plainTraits(toPlain(normal));

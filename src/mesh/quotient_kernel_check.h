@@ -23,11 +23,12 @@ struct QuotientTestTally {
 // segment. Every orientation of three of them and
 // every side-of-circle test of four, about the triangle's normal, is worked
 // out both ways.
-// With negatedTerms set, every coordinate of every point is handed to the
-// kernel's tests as −numerator / −denominator (the same value over a
-// negative denominator).
+// With otherTerms set, the points are handed to the kernel's tests with
+// the terms of their coordinates multiplied by small odd factors of either
+// sign: the same values over denominators of either sign that no longer
+// share their odd part.
 QuotientTestTally compareQuotientFaceTests(Vec3 a, Vec3 b, Vec3 c, const std::vector<std::pair<Vec3, Vec3>>& segments,
-                                           bool negatedTerms = false);
+                                           bool otherTerms = false);
 
 // A point of the exact kernel given by the terms of its coordinates:
 // num[k] / den[k], taken as they are (not brought to lowest terms).

@@ -55,12 +55,13 @@ TEST(QuotientKernel, FaceTestsOnIntegersAgreeWithRationals) {
          {0.1, -0.2, 0.95},
          across},
     };
-    // Each again with every term negated: the same values over negative
-    // denominators, whose signs the integer forms must carry over.
+    // Each again with other terms for the same values: over negative
+    // denominators (whose signs the integer forms must carry over) that
+    // differ in their odd parts (which must be multiplied out).
     for (const FaceCase& c : cases)
-        for (bool negated : {false, true}) {
-            SCOPED_TRACE(std::string(c.name) + (negated ? " negated" : ""));
-            const QuotientTestTally tally = compareQuotientFaceTests(c.a, c.b, c.c, c.segments, negated);
+        for (bool otherTerms : {false, true}) {
+            SCOPED_TRACE(std::string(c.name) + (otherTerms ? " in other terms" : ""));
+            const QuotientTestTally tally = compareQuotientFaceTests(c.a, c.b, c.c, c.segments, otherTerms);
             EXPECT_GE(tally.tests, 300u);
             EXPECT_EQ(tally.disagreements, 0u);
             // The degenerate cases the shortcut exists for were met.
