@@ -36,6 +36,7 @@
 #include "mesh/connected_parts.h"
 #include "mesh/position_order.h"
 #include "mesh/triangle_crossings.h"
+#include "platform/parallel_work.h"
 
 namespace PMP = CGAL::Polygon_mesh_processing;
 
@@ -252,6 +253,54 @@ bool closedManifoldAround(const TriMesh& mesh, const std::vector<char>& checked)
     return true;
 }
 
+// True when the triangles from first on (the new part of a solid) cross
+// each other or one of the triangles before first that can meet them: those
+// whose boxes meet the box of the whole new part.
+bool patchCrosses(const TriMesh& mesh, size_t first) {
+    const size_t nt = mesh.triangles.size() / 3;
+    std::vector<Box> changed, kept;
+    CGAL::Bbox_3 all;
+    for (size_t t = first; t < nt; ++t) {
+        changed.push_back(triangleBox(mesh, t));
+        all += changed.back().bbox();
+    }
+    // Of those, only the boxes that reach a cell of a coarse grid over
+    // that box which a patch triangle's box reaches: a patch along a
+    // curve (two spheres cut) has a box far larger than itself. Cells
+    // are closed below and open above on the same floor function for
+    // every box, so two boxes that meet share a cell.
+    constexpr int kCells = 32;
+    const double lo[3] = {all.xmin(), all.ymin(), all.zmin()}, hi[3] = {all.xmax(), all.ymax(), all.zmax()};
+    double size[3];
+    for (int d = 0; d < 3; ++d) size[d] = hi[d] > lo[d] ? (hi[d] - lo[d]) / kCells : 1;
+    auto cellRange = [&](const CGAL::Bbox_3& b, int range[6]) {
+        for (int d = 0; d < 3; ++d) {
+            range[d] = std::clamp(static_cast<int>(std::floor((b.min(d) - lo[d]) / size[d])), 0, kCells - 1);
+            range[3 + d] = std::clamp(static_cast<int>(std::floor((b.max(d) - lo[d]) / size[d])), 0, kCells - 1);
+        }
+    };
+    std::vector<char> reached(kCells * kCells * kCells, 0);
+    for (const Box& c : changed) {
+        int r[6];
+        cellRange(c.bbox(), r);
+        for (int i = r[0]; i <= r[3]; ++i)
+            for (int j = r[1]; j <= r[4]; ++j)
+                for (int k = r[2]; k <= r[5]; ++k) reached[(i * kCells + j) * kCells + k] = 1;
+    }
+    for (size_t t = 0; t < first; ++t) {
+        const Box b = triangleBox(mesh, t);
+        if (!CGAL::do_overlap(b.bbox(), all)) continue;
+        int r[6];
+        cellRange(b.bbox(), r);
+        bool meets = false;
+        for (int i = r[0]; i <= r[3] && !meets; ++i)
+            for (int j = r[1]; j <= r[4] && !meets; ++j)
+                for (int k = r[2]; k <= r[5] && !meets; ++k) meets = reached[(i * kCells + j) * kCells + k];
+        if (meets) kept.push_back(b);
+    }
+    return !changedTrianglesDoNotCross(mesh, changed, kept);
+}
+
 }  // namespace
 
 bool engineAcceptsChangedSolid(const TriMesh& mesh, const std::vector<char>& unchanged) {
@@ -288,51 +337,14 @@ bool engineAcceptsPatchedSolid(const TriMesh& mesh, size_t first, const std::vec
             if (v < 0 || static_cast<size_t>(v) >= nv) return false;
             checked[v] = 1;
         }
-        if (!closedManifoldAround(mesh, checked)) return false;
-        if (crossingsKnown) return boundsAVolume(mesh);
-        // The kept triangles that can meet the patch: those whose boxes meet
-        // the box of the whole patch.
-        std::vector<Box> changed, kept;
-        CGAL::Bbox_3 all;
-        for (size_t t = first; t < nt; ++t) {
-            changed.push_back(triangleBox(mesh, t));
-            all += changed.back().bbox();
-        }
-        // Of those, only the boxes that reach a cell of a coarse grid over
-        // that box which a patch triangle's box reaches: a patch along a
-        // curve (two spheres cut) has a box far larger than itself. Cells
-        // are closed below and open above on the same floor function for
-        // every box, so two boxes that meet share a cell.
-        constexpr int kCells = 32;
-        const double lo[3] = {all.xmin(), all.ymin(), all.zmin()}, hi[3] = {all.xmax(), all.ymax(), all.zmax()};
-        double size[3];
-        for (int d = 0; d < 3; ++d) size[d] = hi[d] > lo[d] ? (hi[d] - lo[d]) / kCells : 1;
-        auto cellRange = [&](const CGAL::Bbox_3& b, int range[6]) {
-            for (int d = 0; d < 3; ++d) {
-                range[d] = std::clamp(static_cast<int>(std::floor((b.min(d) - lo[d]) / size[d])), 0, kCells - 1);
-                range[3 + d] = std::clamp(static_cast<int>(std::floor((b.max(d) - lo[d]) / size[d])), 0, kCells - 1);
-            }
-        };
-        std::vector<char> reached(kCells * kCells * kCells, 0);
-        for (const Box& c : changed) {
-            int r[6];
-            cellRange(c.bbox(), r);
-            for (int i = r[0]; i <= r[3]; ++i)
-                for (int j = r[1]; j <= r[4]; ++j)
-                    for (int k = r[2]; k <= r[5]; ++k) reached[(i * kCells + j) * kCells + k] = 1;
-        }
-        for (size_t t = 0; t < first; ++t) {
-            const Box b = triangleBox(mesh, t);
-            if (!CGAL::do_overlap(b.bbox(), all)) continue;
-            int r[6];
-            cellRange(b.bbox(), r);
-            bool meets = false;
-            for (int i = r[0]; i <= r[3] && !meets; ++i)
-                for (int j = r[1]; j <= r[4] && !meets; ++j)
-                    for (int k = r[2]; k <= r[5] && !meets; ++k) meets = reached[(i * kCells + j) * kCells + k];
-            if (meets) kept.push_back(b);
-        }
-        return changedTrianglesDoNotCross(mesh, changed, kept) && boundsAVolume(mesh);
+        if (crossingsKnown) return closedManifoldAround(mesh, checked) && boundsAVolume(mesh);
+        // The test of the surface around the new part runs on a thread of its
+        // own beside the crossing test (the calling thread's, which keeps
+        // the calling thread's bound on the crossing test's threads).
+        bool manifold = false, crossing = true;
+        runJobs(1, workThreads(2, 1, 2), [&](size_t, unsigned) { manifold = closedManifoldAround(mesh, checked); },
+                [&] { crossing = patchCrosses(mesh, first); });
+        return manifold && !crossing && boundsAVolume(mesh);
     } catch (...) {
         return false;
     }

@@ -33,7 +33,8 @@ Plain::Vector_3 toPlain(const Exact::Vector_3& v) {
 
 }  // namespace
 
-QuotientTestTally compareQuotientFaceTests(Vec3 a, Vec3 b, Vec3 c, const std::vector<std::pair<Vec3, Vec3>>& segments) {
+QuotientTestTally compareQuotientFaceTests(Vec3 a, Vec3 b, Vec3 c, const std::vector<std::pair<Vec3, Vec3>>& segments,
+                                           bool otherTerms) {
     using Point = QuotientKernel::Point_3;
     auto point = [](Vec3 v) { return Point(v.x, v.y, v.z); };
     const Point pa = point(a), pb = point(b), pc = point(c);
@@ -52,6 +53,19 @@ QuotientTestTally compareQuotientFaceTests(Vec3 a, Vec3 b, Vec3 c, const std::ve
     }
     std::vector<Plain::Point_3> plain;
     for (const Exact::Point_3& p : exact) plain.push_back(toPlain(p));
+    if (otherTerms) {
+        // Point i's terms times factors[i % 4]: the signs of its denominators
+        // differ from point to point (the tests in a plane do not change
+        // when every point is turned through the origin).
+        static constexpr long factors[4][3] = {{-3, -5, -1}, {-3, -5, 1}, {1, 3, 5}, {-1, -1, -1}};
+        for (size_t i = 0; i < exact.size(); ++i) {
+            const long* f = factors[i % 4];
+            auto times = [](const CGAL::Quotient<CGAL::Gmpz>& v, long by) {
+                return CGAL::Quotient<CGAL::Gmpz>(v.numerator() * CGAL::Gmpz(by), v.denominator() * CGAL::Gmpz(by));
+            };
+            exact[i] = Exact::Point_3(times(exact[i].x(), f[0]), times(exact[i].y(), f[1]), times(exact[i].z(), f[2]));
+        }
+    }
     const Exact::Vector_3 normal = Exact::Construct_normal_3()(exact[0], exact[1], exact[2]);
     const ExactTraits exactTraits(normal);
     const PlainTraits plainTraits(toPlain(normal));
@@ -78,4 +92,12 @@ QuotientTestTally compareQuotientFaceTests(Vec3 a, Vec3 b, Vec3 c, const std::ve
                 }
             }
     return tally;
+}
+
+bool exactPointsEqual(const QuotientPointTerms& p, const QuotientPointTerms& q) {
+    auto point = [](const QuotientPointTerms& t) {
+        auto coordinate = [&](int k) { return CGAL::Quotient<CGAL::Gmpz>(CGAL::Gmpz(t.num[k]), CGAL::Gmpz(t.den[k])); };
+        return Exact::Point_3(coordinate(0), coordinate(1), coordinate(2));
+    };
+    return Exact::Equal_3()(point(p), point(q));
 }

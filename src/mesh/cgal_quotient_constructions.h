@@ -26,9 +26,10 @@ namespace quotient_detail {
 // The points as integers over one common power of two (the largest of
 // their denominators), each coordinate x[i][k] / 2^shift; false when a
 // coordinate's denominator is not a power of two.
-template <class P, std::size_t N>
-bool toCommonPowerOfTwo(const std::array<const P*, N>& points, std::array<std::array<mpz_class, 3>, N>& x,
+template <class P, std::size_t N, std::size_t M>
+bool toCommonPowerOfTwo(const std::array<const P*, N>& points, std::array<std::array<mpz_class, 3>, M>& x,
                         mp_bitcnt_t& shift) {
+    static_assert(N <= M);
     std::array<std::array<mp_bitcnt_t, 3>, N> twos;
     mp_bitcnt_t most = 0;
     for (std::size_t i = 0; i < N; ++i)
@@ -41,8 +42,8 @@ bool toCommonPowerOfTwo(const std::array<const P*, N>& points, std::array<std::a
             if (low + 1 != mpz_sizeinbase(den, 2)) return false;
             twos[i][k] = low;
             most = std::max(most, low);
-            x[i][k] = mpz_class(c.numerator().mpz());
-            if (mpz_sgn(den) < 0) x[i][k] = -x[i][k];
+            mpz_set(x[i][k].get_mpz_t(), c.numerator().mpz());
+            if (mpz_sgn(den) < 0) mpz_neg(x[i][k].get_mpz_t(), x[i][k].get_mpz_t());
         }
     for (std::size_t i = 0; i < N; ++i)
         for (int k = 0; k < 3; ++k)
@@ -58,13 +59,33 @@ inline Quotient<Gmpz> quotientOf(const mpz_class& num, const mpz_class& den) {
     return Quotient<Gmpz>(n, d);
 }
 
+// Integers the constructions work in, one set per thread (see
+// IntegerScratch): kept from one construction to the next, they are not
+// allocated again once grown.
+struct ConstructionScratch {
+    std::array<std::array<mpz_class, 3>, 5> x;
+    std::array<mpz_class, 3> u, v, n, e;
+    mpz_class m, d, den, t;
+};
+
+inline ConstructionScratch& constructionScratch() {
+    thread_local ConstructionScratch scratch;
+    return scratch;
+}
+
+// n = (b − a) × (c − a); u and v are scratch.
 inline void crossOfDifferences(const std::array<mpz_class, 3>& a, const std::array<mpz_class, 3>& b,
-                               const std::array<mpz_class, 3>& c, std::array<mpz_class, 3>& n) {
-    const mpz_class u[3] = {b[0] - a[0], b[1] - a[1], b[2] - a[2]};
-    const mpz_class v[3] = {c[0] - a[0], c[1] - a[1], c[2] - a[2]};
-    n[0] = u[1] * v[2] - u[2] * v[1];
-    n[1] = u[2] * v[0] - u[0] * v[2];
-    n[2] = u[0] * v[1] - u[1] * v[0];
+                               const std::array<mpz_class, 3>& c, std::array<mpz_class, 3>& n,
+                               std::array<mpz_class, 3>& u, std::array<mpz_class, 3>& v) {
+    for (int k = 0; k < 3; ++k) {
+        mpz_sub(u[k].get_mpz_t(), b[k].get_mpz_t(), a[k].get_mpz_t());
+        mpz_sub(v[k].get_mpz_t(), c[k].get_mpz_t(), a[k].get_mpz_t());
+    }
+    for (int k = 0; k < 3; ++k) {
+        const int i = (k + 1) % 3, j = (k + 2) % 3;
+        mpz_mul(n[k].get_mpz_t(), u[i].get_mpz_t(), v[j].get_mpz_t());
+        mpz_submul(n[k].get_mpz_t(), u[j].get_mpz_t(), v[i].get_mpz_t());
+    }
 }
 
 }  // namespace quotient_detail
@@ -78,25 +99,37 @@ inline Simple_cartesian<Quotient<Gmpz>>::Point_3
 CommonKernelFunctors::Construct_plane_line_intersection_point_3<Simple_cartesian<Quotient<Gmpz>>>::operator()(
     const Point& p1, const Point& p2, const Point& p3, const Point& l1, const Point& l2) const {
     using namespace quotient_detail;
-    std::array<std::array<mpz_class, 3>, 5> x;
+    ConstructionScratch& w = constructionScratch();
+    std::array<std::array<mpz_class, 3>, 5>& x = w.x;
     const std::array<const Point*, 5> points = {&p1, &p2, &p3, &l1, &l2};
     mp_bitcnt_t shift = 0;
     if (toCommonPowerOfTwo(points, x, shift)) {
-        std::array<mpz_class, 3> n;
-        crossOfDifferences(x[0], x[1], x[2], n);
+        std::array<mpz_class, 3>& n = w.n;
+        crossOfDifferences(x[0], x[1], x[2], n, w.u, w.v);
         const std::array<mpz_class, 3>& s = x[3];
-        const mpz_class e[3] = {x[4][0] - s[0], x[4][1] - s[1], x[4][2] - s[2]};
-        mpz_class m = n[0] * (x[0][0] - s[0]) + n[1] * (x[0][1] - s[1]) + n[2] * (x[0][2] - s[2]);
-        mpz_class d = n[0] * e[0] + n[1] * e[1] + n[2] * e[2];
+        std::array<mpz_class, 3>& e = w.e;
+        mpz_class &m = w.m, &d = w.d, &t = w.t;
+        mpz_set_ui(m.get_mpz_t(), 0);
+        mpz_set_ui(d.get_mpz_t(), 0);
+        for (int k = 0; k < 3; ++k) {
+            mpz_sub(e[k].get_mpz_t(), x[4][k].get_mpz_t(), s[k].get_mpz_t());
+            mpz_sub(t.get_mpz_t(), x[0][k].get_mpz_t(), s[k].get_mpz_t());
+            mpz_addmul(m.get_mpz_t(), n[k].get_mpz_t(), t.get_mpz_t());
+            mpz_addmul(d.get_mpz_t(), n[k].get_mpz_t(), e[k].get_mpz_t());
+        }
         if (sgn(d) != 0) {
             if (sgn(d) < 0) {
-                d = -d;
-                m = -m;
+                mpz_neg(d.get_mpz_t(), d.get_mpz_t());
+                mpz_neg(m.get_mpz_t(), m.get_mpz_t());
             }
-            mpz_class den = d;
-            mpz_mul_2exp(den.get_mpz_t(), den.get_mpz_t(), shift);
-            return Point(quotientOf(s[0] * d + m * e[0], den), quotientOf(s[1] * d + m * e[1], den),
-                         quotientOf(s[2] * d + m * e[2], den));
+            mpz_mul_2exp(w.den.get_mpz_t(), d.get_mpz_t(), shift);
+            // Each coordinate s d + m e over den.
+            auto coordinate = [&](int k) {
+                mpz_mul(t.get_mpz_t(), s[k].get_mpz_t(), d.get_mpz_t());
+                mpz_addmul(t.get_mpz_t(), m.get_mpz_t(), e[k].get_mpz_t());
+                return quotientOf(t, w.den);
+            };
+            return Point(coordinate(0), coordinate(1), coordinate(2));
         }
     }
     // Another form of point, or a line parallel to the plane (which the
@@ -117,15 +150,16 @@ CommonKernelFunctors::Construct_normal_3<Simple_cartesian<Quotient<Gmpz>>>::oper
                                                                                       const Point_3& q,
                                                                                       const Point_3& r) const {
     using namespace quotient_detail;
-    std::array<std::array<mpz_class, 3>, 3> x;
+    ConstructionScratch& w = constructionScratch();
+    std::array<std::array<mpz_class, 3>, 5>& x = w.x;
     const std::array<const Point_3*, 3> points = {&p, &q, &r};
     mp_bitcnt_t shift = 0;
     if (toCommonPowerOfTwo(points, x, shift)) {
-        std::array<mpz_class, 3> n;
-        crossOfDifferences(x[0], x[1], x[2], n);
-        mpz_class den = 1;
-        mpz_mul_2exp(den.get_mpz_t(), den.get_mpz_t(), 2 * shift);
-        return Vector_3(quotientOf(n[0], den), quotientOf(n[1], den), quotientOf(n[2], den));
+        std::array<mpz_class, 3>& n = w.n;
+        crossOfDifferences(x[0], x[1], x[2], n, w.u, w.v);
+        mpz_set_ui(w.den.get_mpz_t(), 1);
+        mpz_mul_2exp(w.den.get_mpz_t(), w.den.get_mpz_t(), 2 * shift);
+        return Vector_3(quotientOf(n[0], w.den), quotientOf(n[1], w.den), quotientOf(n[2], w.den));
     }
     return CGAL::cross_product(q - p, r - p);
 }

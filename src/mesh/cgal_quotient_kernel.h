@@ -195,47 +195,81 @@ namespace quotient_detail {
 
 using ExactQuotientKernel = Simple_cartesian<Quotient<Gmpz>>;
 
+// Integers the exact tests below work in, one set per thread: the tests run
+// many thousands of times in a cut, and integers that keep their storage
+// from one test to the next are not allocated again once grown. The tests
+// call nothing that runs another of them.
+struct IntegerScratch {
+    mpz_class point[4][3], weight[4];  // points and the normal as integers
+    mpz_class odd[3];                  // toIntegers' odd parts
+    mpz_class a[3][3];                 // differences of points
+    mpz_class rows[3][4];              // the circle test's first three rows
+    mpz_class s, an, nn, nn2, t, u, d;
+    mpz_class top[6], bottom[6];  // 2×2 minors
+};
+
+inline IntegerScratch& integerScratch() {
+    thread_local IntegerScratch scratch;
+    return scratch;
+}
+
 // The coordinates of a point or vector of quotients as integers over one
 // positive denominator: x[k] / w. Denominators that differ only in their
 // powers of two (as those of one constructed point do, once the shared
-// twos are gone) meet at the larger power; others are multiplied.
+// twos are gone) meet at the larger power; others are multiplied. The
+// terms are read where they are, signs taken into account, without copies.
 template <class P>
-void toIntegers(const P& p, mpz_class (&x)[3], mpz_class& w) {
-    mpz_class num[3], den[3], odd[3];
+void toIntegers(const P& p, mpz_class (&x)[3], mpz_class& w, mpz_class (&odd)[3]) {
+    mpz_srcptr num[3], den[3];
     mp_bitcnt_t twos[3];
     mp_bitcnt_t most = 0;
+    int denSign = 1;
     for (int k = 0; k < 3; ++k) {
         const Quotient<Gmpz>& c = k == 0 ? p.x() : k == 1 ? p.y() : p.z();
-        num[k] = mpz_class(c.numerator().mpz());
-        den[k] = mpz_class(c.denominator().mpz());
-        if (sgn(den[k]) < 0) {
-            num[k] = -num[k];
-            den[k] = -den[k];
-        }
-        twos[k] = mpz_scan1(den[k].get_mpz_t(), 0);
-        mpz_tdiv_q_2exp(odd[k].get_mpz_t(), den[k].get_mpz_t(), twos[k]);
+        num[k] = c.numerator().mpz();
+        den[k] = c.denominator().mpz();
+        if (mpz_sgn(den[k]) < 0) denSign = -denSign;
+        // A negative number's lowest set bit is that of its size.
+        twos[k] = mpz_scan1(den[k], 0);
+        mpz_tdiv_q_2exp(odd[k].get_mpz_t(), den[k], twos[k]);
         most = std::max(most, twos[k]);
     }
-    if (odd[0] == odd[1] && odd[1] == odd[2]) {
+    if (mpz_cmpabs(odd[0].get_mpz_t(), odd[1].get_mpz_t()) == 0 &&
+        mpz_cmpabs(odd[1].get_mpz_t(), odd[2].get_mpz_t()) == 0) {
         mpz_mul_2exp(w.get_mpz_t(), odd[0].get_mpz_t(), most);
-        for (int k = 0; k < 3; ++k) mpz_mul_2exp(x[k].get_mpz_t(), num[k].get_mpz_t(), most - twos[k]);
+        mpz_abs(w.get_mpz_t(), w.get_mpz_t());
+        for (int k = 0; k < 3; ++k) {
+            mpz_mul_2exp(x[k].get_mpz_t(), num[k], most - twos[k]);
+            if (mpz_sgn(den[k]) < 0) mpz_neg(x[k].get_mpz_t(), x[k].get_mpz_t());
+        }
         return;
     }
-    w = den[0] * den[1] * den[2];
-    x[0] = num[0] * den[1] * den[2];
-    x[1] = num[1] * den[0] * den[2];
-    x[2] = num[2] * den[0] * den[1];
+    // num[k] over |den[k]| with the sign moved up: every term times the
+    // product of the three denominators' signs.
+    mpz_mul(w.get_mpz_t(), den[0], den[1]);
+    mpz_mul(w.get_mpz_t(), w.get_mpz_t(), den[2]);
+    mpz_abs(w.get_mpz_t(), w.get_mpz_t());
+    for (int k = 0; k < 3; ++k) {
+        mpz_mul(x[k].get_mpz_t(), num[k], den[(k + 1) % 3]);
+        mpz_mul(x[k].get_mpz_t(), x[k].get_mpz_t(), den[(k + 2) % 3]);
+        if (denSign < 0) mpz_neg(x[k].get_mpz_t(), x[k].get_mpz_t());
+    }
 }
 
 // a * wb − b * wa for the integer points a / wa and b / wb: their
 // difference times wa * wb (positive).
 inline void differenceTimes(const mpz_class (&a)[3], const mpz_class& wa, const mpz_class (&b)[3],
                             const mpz_class& wb, mpz_class (&out)[3]) {
-    for (int k = 0; k < 3; ++k) out[k] = a[k] * wb - b[k] * wa;
+    for (int k = 0; k < 3; ++k) {
+        mpz_mul(out[k].get_mpz_t(), a[k].get_mpz_t(), wb.get_mpz_t());
+        mpz_submul(out[k].get_mpz_t(), b[k].get_mpz_t(), wa.get_mpz_t());
+    }
 }
 
-inline mpz_class dot(const mpz_class (&a)[3], const mpz_class (&b)[3]) {
-    return a[0] * b[0] + a[1] * b[1] + a[2] * b[2];
+inline void dot(const mpz_class (&a)[3], const mpz_class (&b)[3], mpz_class& out) {
+    mpz_mul(out.get_mpz_t(), a[0].get_mpz_t(), b[0].get_mpz_t());
+    mpz_addmul(out.get_mpz_t(), a[1].get_mpz_t(), b[1].get_mpz_t());
+    mpz_addmul(out.get_mpz_t(), a[2].get_mpz_t(), b[2].get_mpz_t());
 }
 
 inline Sign signOf(const mpz_class& v) {
@@ -243,21 +277,42 @@ inline Sign signOf(const mpz_class& v) {
     return s < 0 ? NEGATIVE : s > 0 ? POSITIVE : ZERO;
 }
 
+// out = a d − b c.
+inline void minor2(const mpz_class& a, const mpz_class& b, const mpz_class& c, const mpz_class& d, mpz_class& out) {
+    mpz_mul(out.get_mpz_t(), a.get_mpz_t(), d.get_mpz_t());
+    mpz_submul(out.get_mpz_t(), b.get_mpz_t(), c.get_mpz_t());
+}
+
 // Sign of the 3×3 determinant with rows a, b, c.
-inline Sign signOfDeterminant3(const mpz_class (&a)[3], const mpz_class (&b)[3], const mpz_class (&c)[3]) {
-    const mpz_class d = a[0] * (b[1] * c[2] - b[2] * c[1]) - a[1] * (b[0] * c[2] - b[2] * c[0]) +
-                        a[2] * (b[0] * c[1] - b[1] * c[0]);
-    return signOf(d);
+inline Sign signOfDeterminant3(const mpz_class (&a)[3], const mpz_class (&b)[3], const mpz_class (&c)[3],
+                               IntegerScratch& s) {
+    minor2(b[1], b[2], c[1], c[2], s.t);
+    mpz_mul(s.d.get_mpz_t(), a[0].get_mpz_t(), s.t.get_mpz_t());
+    minor2(b[0], b[2], c[0], c[2], s.t);
+    mpz_submul(s.d.get_mpz_t(), a[1].get_mpz_t(), s.t.get_mpz_t());
+    minor2(b[0], b[1], c[0], c[1], s.t);
+    mpz_addmul(s.d.get_mpz_t(), a[2].get_mpz_t(), s.t.get_mpz_t());
+    return signOf(s.d);
 }
 
 // Sign of the 4×4 determinant with rows r[0..3], by the 2×2 minors of its
 // first two rows and of its last two.
-inline Sign signOfDeterminant4(const mpz_class (&r)[4][4]) {
-    auto minor = [&](int i, int j, int row) { return mpz_class(r[row][i] * r[row + 1][j] - r[row][j] * r[row + 1][i]); };
-    const mpz_class d = minor(0, 1, 0) * minor(2, 3, 2) - minor(0, 2, 0) * minor(1, 3, 2) +
-                        minor(0, 3, 0) * minor(1, 2, 2) + minor(1, 2, 0) * minor(0, 3, 2) -
-                        minor(1, 3, 0) * minor(0, 2, 2) + minor(2, 3, 0) * minor(0, 1, 2);
-    return signOf(d);
+inline Sign signOfDeterminant4(const mpz_class* const (&r)[4][4], IntegerScratch& s) {
+    static constexpr int kPairs[6][2] = {{0, 1}, {0, 2}, {0, 3}, {1, 2}, {1, 3}, {2, 3}};
+    for (int m = 0; m < 6; ++m) {
+        const int i = kPairs[m][0], j = kPairs[m][1];
+        minor2(*r[0][i], *r[0][j], *r[1][i], *r[1][j], s.top[m]);
+        minor2(*r[2][i], *r[2][j], *r[3][i], *r[3][j], s.bottom[m]);
+    }
+    // Each minor of the first two rows times the minor of the last two on
+    // the other columns, signed by the columns' permutation.
+    mpz_mul(s.d.get_mpz_t(), s.top[0].get_mpz_t(), s.bottom[5].get_mpz_t());
+    mpz_submul(s.d.get_mpz_t(), s.top[1].get_mpz_t(), s.bottom[4].get_mpz_t());
+    mpz_addmul(s.d.get_mpz_t(), s.top[2].get_mpz_t(), s.bottom[3].get_mpz_t());
+    mpz_addmul(s.d.get_mpz_t(), s.top[3].get_mpz_t(), s.bottom[2].get_mpz_t());
+    mpz_submul(s.d.get_mpz_t(), s.top[4].get_mpz_t(), s.bottom[1].get_mpz_t());
+    mpz_addmul(s.d.get_mpz_t(), s.top[5].get_mpz_t(), s.bottom[0].get_mpz_t());
+    return signOf(s.d);
 }
 
 }  // namespace quotient_detail
@@ -271,15 +326,14 @@ inline Orientation TriangulationProjectionTraitsCartesianFunctors::Projected_ori
     Projection_traits_base_3<quotient_detail::ExactQuotientKernel>>::operator()(const Point& p, const Point& q,
                                                                                 const Point& r) const {
     using namespace quotient_detail;
-    mpz_class P[3], Q[3], R[3], N[3], wp, wq, wr, wn;
-    toIntegers(p, P, wp);
-    toIntegers(q, Q, wq);
-    toIntegers(r, R, wr);
-    toIntegers(normal, N, wn);
-    mpz_class a[3], b[3];
-    differenceTimes(Q, wq, P, wp, a);
-    differenceTimes(R, wr, P, wp, b);
-    return signOfDeterminant3(a, b, N);
+    IntegerScratch& s = integerScratch();
+    toIntegers(p, s.point[0], s.weight[0], s.odd);
+    toIntegers(q, s.point[1], s.weight[1], s.odd);
+    toIntegers(r, s.point[2], s.weight[2], s.odd);
+    toIntegers(normal, s.point[3], s.weight[3], s.odd);
+    differenceTimes(s.point[1], s.weight[1], s.point[0], s.weight[0], s.a[0]);
+    differenceTimes(s.point[2], s.weight[2], s.point[0], s.weight[0], s.a[1]);
+    return signOfDeterminant3(s.a[0], s.a[1], s.point[3], s);
 }
 
 // The side of t against the circle through p, q, r seen along the normal u,
@@ -297,24 +351,57 @@ inline Oriented_side TriangulationProjectionTraitsCartesianFunctors::Projected_s
                                                                                 const Point& r,
                                                                                 const Point& t) const {
     using namespace quotient_detail;
-    mpz_class N[3], T[3], wn, wt;
-    toIntegers(normal, N, wn);
-    toIntegers(t, T, wt);
-    const mpz_class nn = dot(N, N);
-    mpz_class rows[4][4];
+    IntegerScratch& s = integerScratch();
+    mpz_class(&N)[3] = s.point[3];
+    mpz_class& wn = s.weight[3];
+    toIntegers(normal, N, wn, s.odd);
+    toIntegers(t, s.point[2], s.weight[2], s.odd);
+    dot(N, N, s.nn);
     const Point* order[3] = {&p, &r, &q};
     for (int i = 0; i < 3; ++i) {
-        mpz_class X[3], wx, A[3];
-        toIntegers(*order[i], X, wx);
-        differenceTimes(X, wx, T, wt, A);
-        const mpz_class s = wx * wt;
-        const mpz_class an = dot(A, N);
-        for (int k = 0; k < 3; ++k) rows[i][k] = A[k] * s;
-        rows[i][3] = wn * dot(A, A) * nn + s * an * nn - wn * an * an;
+        mpz_class(&X)[3] = s.point[0];
+        mpz_class(&A)[3] = s.a[i];
+        toIntegers(*order[i], X, s.weight[0], s.odd);
+        differenceTimes(X, s.weight[0], s.point[2], s.weight[2], A);
+        mpz_mul(s.s.get_mpz_t(), s.weight[0].get_mpz_t(), s.weight[2].get_mpz_t());
+        dot(A, N, s.an);
+        for (int k = 0; k < 3; ++k) mpz_mul(s.rows[i][k].get_mpz_t(), A[k].get_mpz_t(), s.s.get_mpz_t());
+        // E = wn (A·A) nn + s an nn − wn an².
+        mpz_class& e = s.rows[i][3];
+        dot(A, A, s.t);
+        mpz_mul(e.get_mpz_t(), wn.get_mpz_t(), s.t.get_mpz_t());
+        mpz_mul(e.get_mpz_t(), e.get_mpz_t(), s.nn.get_mpz_t());
+        mpz_mul(s.t.get_mpz_t(), s.s.get_mpz_t(), s.an.get_mpz_t());
+        mpz_addmul(e.get_mpz_t(), s.t.get_mpz_t(), s.nn.get_mpz_t());
+        mpz_mul(s.t.get_mpz_t(), s.an.get_mpz_t(), s.an.get_mpz_t());
+        mpz_submul(e.get_mpz_t(), wn.get_mpz_t(), s.t.get_mpz_t());
     }
-    for (int k = 0; k < 3; ++k) rows[3][k] = N[k];
-    rows[3][3] = nn * nn;
-    return signOfDeterminant4(rows);
+    mpz_mul(s.nn2.get_mpz_t(), s.nn.get_mpz_t(), s.nn.get_mpz_t());
+    const mpz_class* const rows[4][4] = {{&s.rows[0][0], &s.rows[0][1], &s.rows[0][2], &s.rows[0][3]},
+                                         {&s.rows[1][0], &s.rows[1][1], &s.rows[1][2], &s.rows[1][3]},
+                                         {&s.rows[2][0], &s.rows[2][1], &s.rows[2][2], &s.rows[2][3]},
+                                         {&N[0], &N[1], &N[2], &s.nn2}};
+    return signOfDeterminant4(rows, s);
+}
+
+}  // namespace CGAL
+
+
+namespace CGAL {
+
+// Two exact points are equal when their coordinates are: two copies of one
+// constructed value hold the same terms, which are compared as they are
+// (no product); other terms are compared by the cross products.
+template <>
+inline bool CommonKernelFunctors::Equal_3<quotient_detail::ExactQuotientKernel>::operator()(const Point_3& p,
+                                                                                            const Point_3& q) const {
+    auto equal = [](const Quotient<Gmpz>& a, const Quotient<Gmpz>& b) {
+        if (mpz_cmp(a.numerator().mpz(), b.numerator().mpz()) == 0 &&
+            mpz_cmp(a.denominator().mpz(), b.denominator().mpz()) == 0)
+            return true;
+        return a == b;
+    };
+    return equal(p.x(), q.x()) && equal(p.y(), q.y()) && equal(p.z(), q.z());
 }
 
 }  // namespace CGAL

@@ -23,4 +23,19 @@ struct QuotientTestTally {
 // segment. Every orientation of three of them and
 // every side-of-circle test of four, about the triangle's normal, is worked
 // out both ways.
-QuotientTestTally compareQuotientFaceTests(Vec3 a, Vec3 b, Vec3 c, const std::vector<std::pair<Vec3, Vec3>>& segments);
+// With otherTerms set, the points are handed to the kernel's tests with
+// the terms of their coordinates multiplied by small odd factors of either
+// sign: the same values over denominators of either sign that no longer
+// share their odd part.
+QuotientTestTally compareQuotientFaceTests(Vec3 a, Vec3 b, Vec3 c, const std::vector<std::pair<Vec3, Vec3>>& segments,
+                                           bool otherTerms = false);
+
+// A point of the exact kernel given by the terms of its coordinates:
+// num[k] / den[k], taken as they are (not brought to lowest terms).
+struct QuotientPointTerms {
+    long num[3];
+    long den[3];
+};
+
+// Whether the exact kernel takes the two points for the same point.
+bool exactPointsEqual(const QuotientPointTerms& p, const QuotientPointTerms& q);

@@ -55,14 +55,45 @@ TEST(QuotientKernel, FaceTestsOnIntegersAgreeWithRationals) {
          {0.1, -0.2, 0.95},
          across},
     };
-    for (const FaceCase& c : cases) {
+    // Each again with other terms for the same values: over negative
+    // denominators (whose signs the integer forms must carry over) that
+    // differ in their odd parts (which must be multiplied out).
+    for (const FaceCase& c : cases)
+        for (bool otherTerms : {false, true}) {
+            SCOPED_TRACE(std::string(c.name) + (otherTerms ? " in other terms" : ""));
+            const QuotientTestTally tally = compareQuotientFaceTests(c.a, c.b, c.c, c.segments, otherTerms);
+            EXPECT_GE(tally.tests, 300u);
+            EXPECT_EQ(tally.disagreements, 0u);
+            // The degenerate cases the shortcut exists for were met.
+            if (c.segments.size() == across.size() && c.segments == across) continue;
+            EXPECT_GT(tally.zeros, 0u);
+        }
+}
+
+TEST(QuotientKernel, PointsEqualByValueWhateverTheirTerms) {
+    // Two points are the same when every coordinate has the same value:
+    // the same terms, or terms with a common factor (odd, which the kernel
+    // never takes out by itself), or both terms negated. Values worked out
+    // by hand.
+    struct Case {
+        const char* name;
+        QuotientPointTerms p, q;
+        bool equal;
+    };
+    const std::vector<Case> cases = {
+        {"same terms", {{1, -5, 7}, {3, 9, 4}}, {{1, -5, 7}, {3, 9, 4}}, true},
+        {"common odd factor", {{1, 2, 7}, {3, 5, 4}}, {{3, 2, 21}, {9, 5, 12}}, true},
+        {"negated terms", {{1, -5, 0}, {3, 9, 1}}, {{-1, 5, 0}, {-3, -9, -7}}, true},
+        {"zero over different denominators", {{0, 1, 1}, {1, 1, 1}}, {{0, 1, 1}, {5, 1, 1}}, true},
+        {"last coordinate differs", {{1, 2, 7}, {3, 5, 4}}, {{1, 2, 8}, {3, 5, 4}}, false},
+        {"first differs by its denominator", {{1, 2, 7}, {3, 5, 4}}, {{1, 2, 7}, {5, 5, 4}}, false},
+        {"opposite signs", {{1, 2, 7}, {3, 5, 4}}, {{-1, 2, 7}, {3, 5, 4}}, false},
+        {"same numerators, other terms", {{2, 2, 2}, {6, 6, 6}}, {{2, 2, 2}, {6, 6, 3}}, false},
+    };
+    for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const QuotientTestTally tally = compareQuotientFaceTests(c.a, c.b, c.c, c.segments);
-        EXPECT_GE(tally.tests, 300u);
-        EXPECT_EQ(tally.disagreements, 0u);
-        // The degenerate cases the shortcut exists for were met.
-        if (c.segments.size() == across.size() && c.segments == across) continue;
-        EXPECT_GT(tally.zeros, 0u);
+        EXPECT_EQ(exactPointsEqual(c.p, c.q), c.equal);
+        EXPECT_EQ(exactPointsEqual(c.q, c.p), c.equal);
     }
 }
 
