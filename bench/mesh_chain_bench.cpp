@@ -147,7 +147,7 @@ uint64_t contentsHash(const TriMesh& m) {
 // coordinates in hexadecimal floating point so that they read back exactly,
 // the triangle count and the corner indices); FENDRO_CHAIN_HASHES set
 // prints a hash of every chain's results (see contentsHash), and set to
-// "steps" also each step's result's hash, volume and size.
+// "steps" also each step's result's hash, volume, size and CPU time.
 struct ChainRange {
     int first = 0, count = -1;
 };
@@ -322,9 +322,9 @@ void randomChains(benchmark::State& state) {
                 volumes.push_back(meshVolume(current));
                 hashes = hashes * 0x100000001b3ull ^ contentsHash(current);
                 if (const char* h = std::getenv("FENDRO_CHAIN_HASHES"); h && std::strcmp(h, "steps") == 0)
-                    std::fprintf(stderr, "kind %d chain %d step %d: result %016llx, volume %.12g, %zu triangles\n", kind,
-                                 c, k, static_cast<unsigned long long>(contentsHash(current)), volumes.back(),
-                                 current.triangles.size() / 3);
+                    std::fprintf(stderr, "kind %d chain %d step %d: result %016llx, volume %.12g, %zu triangles, %.3f s\n",
+                                 kind, c, k, static_cast<unsigned long long>(contentsHash(current)), volumes.back(),
+                                 current.triangles.size() / 3, cpu);
             }
             finished += clean;
             if (std::getenv("FENDRO_CHAIN_HASHES"))

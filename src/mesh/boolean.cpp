@@ -77,6 +77,8 @@ Fingerprint fingerprintOf(const TriMesh& mesh) {
 std::atomic<int> injectedFailures{0};
 // Combinations handed to the engines, for engineCombinationsAsked.
 std::atomic<uint64_t> combinationsAsked{0};
+// Of those, the ones the Nef engine took, for engineNefCombinationsAsked.
+std::atomic<uint64_t> nefCombinationsAsked{0};
 
 constexpr size_t kRemembered = 16;
 std::mutex checkedLock;
@@ -337,6 +339,8 @@ void engineFailNextCombinations(int count) { injectedFailures = std::max(count, 
 
 uint64_t engineCombinationsAsked() { return combinationsAsked.load(); }
 
+uint64_t engineNefCombinationsAsked() { return nefCombinationsAsked.load(); }
+
 double localVolume(const TriMesh& mesh) { return meshVolume(mesh); }
 
 void orientByLocalVolume(TriMesh& mesh) {
@@ -497,8 +501,11 @@ EngineStatus combineMeshes(const std::vector<Solid>& a, const std::vector<Solid>
             if (!s.valid) return EngineStatus::Failed;
             triangles += s.mesh.triangles.size() / 3;
         }
-    ++combinationsAsked;
-    if (takeInjectedFailure()) return EngineStatus::Failed;
+    // Going on to the Nef engine after corefinement refused is the same run.
+    if (!corefineRefused) {
+        ++combinationsAsked;
+        if (takeInjectedFailure()) return EngineStatus::Failed;
+    }
     // A solid whose parts touch each other (coincident copies of separate
     // parts) goes to the Nef engine as it is, which takes them exactly, in
     // a small operation and in the one asked to be exact (the second try,
@@ -542,6 +549,7 @@ EngineStatus combineMeshes(const std::vector<Solid>& a, const std::vector<Solid>
                                                                 : engineCorefine(ma, mb, op, out, coplanarLimit);
     usedNef = status == EngineStatus::NotManifold || status == EngineStatus::Coplanar;
     if (usedNef && !nefAllowed) return status;
+    if (usedNef && triangles <= kNefTriangles) ++nefCombinationsAsked;
     if (usedNef) status = triangles > kNefTriangles ? EngineStatus::TooMuchWork : engineNef(ma, mb, op, out);
     return status;
 }
@@ -1307,7 +1315,8 @@ bool unfoldedLists(const std::vector<Solid>& a, const std::vector<Solid>& b, std
 // or corrupts memory on others: it is not used.)
 // With tryNear false, the shortcut where the solids meet is known not to
 // apply (it was tried on these solids already). nef, when given, is set
-// when the result came from the Nef engine. beforeNef, when given, is
+// when corefinement refused the solids and the Nef engine took them (not
+// when it only redid a spoiled result of corefinement). beforeNef, when given, is
 // asked first where corefinement refused the solids: when it returns true
 // the attempt ends there, with out as it left it, and the Nef engine does
 // not run. With nefAllowed false the Nef engine never runs: a result it
@@ -1335,7 +1344,6 @@ EngineStatus combineOnce(const std::vector<Solid>& a, const std::vector<Solid>& 
     TriMesh again;
     Solid redone;
     if (combineMeshes(a, b, op, again, true, usedNef) == EngineStatus::Done) {
-        if (nef) *nef = usedNef;
         finishResult(std::move(again), redone, source);
         if (redone.valid) out = std::move(redone);
     }
@@ -1499,12 +1507,16 @@ EngineStatus combineAndFinish(const std::vector<Solid>& givenA, const std::vecto
         out = std::move(first);
         return status;
     }
-    // A result of the Nef engine is exact until rounded: when rounding
+    // A result of the Nef engine (which took the solids as given because
+    // corefinement refused them) is exact until rounded: when rounding
     // spoiled it, corners of one solid lay a rounding step off the faces or
     // edges of another, and the exact cut made slivers that thin there. The
     // solids split at those corners are tried first, before the snaps,
     // each of which is another whole exact operation that fails the same
-    // way where the snap leaves such corners as they were.
+    // way where the snap leaves such corners as they were. (Where
+    // corefinement's own result was spoiled, and the Nef engine's redo too,
+    // the snaps still come first: on the chains measured, a snap mended
+    // those, and the split solids only cost another exact operation.)
     const bool imprintedFirst = status == EngineStatus::Done && firstNef;
     if (imprintedFirst && imprinted(all)) return EngineStatus::Done;
     if (snappedLists(false, false, snappedA, snappedB)) {

@@ -1035,7 +1035,8 @@ TEST(BooleanChain, APieceOfASphereDrawnAgainOverItselfIsCutAwayWhole) {
     // slivers that thin, and the result kept a flat solid of four triangles
     // around 1e-19 in volume, after a whole exact operation and more tries.
     // Split at each other's corners the pieces meet exactly: corefinement
-    // takes them (two engine runs, both of corefinement), and what is left
+    // takes them (two engine runs, both of corefinement, none of the exact
+    // engine), and what is left
     // of the piece taken from itself is nothing. United or intersected, the
     // piece is left as it is.
     const TriMesh solid = meshFixture("sphere_drawn_again_solid.txt");
@@ -1044,9 +1045,10 @@ TEST(BooleanChain, APieceOfASphereDrawnAgainOverItselfIsCutAwayWhole) {
     ASSERT_EQ(triangleCount(sphere), 36u);
     const double piece = meshVolume(solid);
     ASSERT_NEAR(meshVolume(sphere), piece, 1e-12);
-    const uint64_t asked = engineCombinationsAsked();
+    const uint64_t asked = engineCombinationsAsked(), exact = engineNefCombinationsAsked();
     const Step cut = run(solid, sphere, BoolDifference);
     EXPECT_LE(engineCombinationsAsked() - asked, 2u);
+    EXPECT_EQ(engineNefCombinationsAsked() - exact, 0u);
     EXPECT_FALSE(cut.ok);
     EXPECT_EQ(cut.msg, "El resultado está vacío.");
     for (int op : {BoolUnion, BoolIntersection}) {
