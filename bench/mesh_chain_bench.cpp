@@ -146,7 +146,8 @@ uint64_t contentsHash(const TriMesh& m) {
 // failed step and of every step over 1 s there (kind_chain_step_a.txt and _b.txt: the vertex count, the
 // coordinates in hexadecimal floating point so that they read back exactly,
 // the triangle count and the corner indices); FENDRO_CHAIN_HASHES set
-// prints a hash of every chain's results (see contentsHash).
+// prints a hash of every chain's results (see contentsHash), and set to
+// "steps" also each step's result's hash, volume, size and CPU time.
 struct ChainRange {
     int first = 0, count = -1;
 };
@@ -175,6 +176,67 @@ void dumpStep(int kind, int chain, int step, const TriMesh& a, const TriMesh& b)
         std::string(folder) + "/" + std::to_string(kind) + "_" + std::to_string(chain) + "_" + std::to_string(step);
     dumpMesh(a, base + "_a.txt");
     dumpMesh(b, base + "_b.txt");
+}
+
+// Reads a mesh written by dumpMesh; false when the file is missing or short.
+bool readMesh(const std::string& path, TriMesh& m) {
+    FILE* f = std::fopen(path.c_str(), "r");
+    if (!f) return false;
+    size_t nv = 0, nt = 0;
+    bool ok = std::fscanf(f, "%zu", &nv) == 1 && nv < (size_t{1} << 28);
+    for (size_t i = 0; ok && i < nv; ++i) {
+        Vec3 v;
+        ok = std::fscanf(f, "%la %la %la", &v.x, &v.y, &v.z) == 3;
+        m.vertices.push_back(v);
+    }
+    ok = ok && std::fscanf(f, "%zu", &nt) == 1 && nt < (size_t{1} << 28);
+    for (size_t t = 0; ok && t < 3 * nt; ++t) {
+        int i = 0;
+        ok = std::fscanf(f, "%d", &i) == 1 && i >= 0 && static_cast<size_t>(i) < nv;
+        m.triangles.push_back(i);
+    }
+    std::fclose(f);
+    return ok;
+}
+
+// One dumped step run alone: FENDRO_CHAIN_STEP="folder/kind_chain_step:op"
+// reads that step's two operands (see dumpStep) and runs the operation
+// `FENDRO_CHAIN_STEP_RUNS` times (once by default); skipped when unset.
+void dumpedStep(benchmark::State& state) {
+    const char* spec = std::getenv("FENDRO_CHAIN_STEP");
+    if (!spec) {
+        state.SkipWithError("FENDRO_CHAIN_STEP not set");
+        return;
+    }
+    std::string base = spec;
+    int op = 0;
+    const size_t colon = base.rfind(':');
+    if (colon != std::string::npos) {
+        op = std::atoi(base.c_str() + colon + 1);
+        base.resize(colon);
+    }
+    TriMesh a, b;
+    if (!readMesh(base + "_a.txt", a) || !readMesh(base + "_b.txt", b)) {
+        state.SkipWithError("cannot read the dumped operands");
+        return;
+    }
+    const int runs = std::getenv("FENDRO_CHAIN_STEP_RUNS") ? std::atoi(std::getenv("FENDRO_CHAIN_STEP_RUNS")) : 1;
+    double cpu = 0, volume = 0;
+    bool ok = false;
+    for (auto _ : state)
+        for (int r = 0; r < runs; ++r) {
+            TriMesh next;
+            std::string msg;
+            const double c0 = cpuSeconds();
+            ok = booleanSolids({&a}, {&b}, op, next, msg);
+            cpu = cpuSeconds() - c0;
+            volume = meshVolume(next);
+            std::fprintf(stderr, "step %s op %d: %s, %.3f s cpu, volume %.12g, %zu triangles\n", base.c_str(), op,
+                         ok ? "done" : msg.c_str(), cpu, volume, next.triangles.size() / 3);
+        }
+    state.counters["cpu_ms"] = cpu * 1e3;
+    state.counters["volume"] = volume;
+    state.counters["ok"] = ok;
 }
 
 // Random chains of 40 steps cycling union, difference and intersection; an
@@ -259,6 +321,10 @@ void randomChains(benchmark::State& state) {
                 }
                 volumes.push_back(meshVolume(current));
                 hashes = hashes * 0x100000001b3ull ^ contentsHash(current);
+                if (const char* h = std::getenv("FENDRO_CHAIN_HASHES"); h && std::strcmp(h, "steps") == 0)
+                    std::fprintf(stderr, "kind %d chain %d step %d: result %016llx, volume %.12g, %zu triangles, %.3f s\n",
+                                 kind, c, k, static_cast<unsigned long long>(contentsHash(current)), volumes.back(),
+                                 current.triangles.size() / 3, cpu);
             }
             finished += clean;
             if (std::getenv("FENDRO_CHAIN_HASHES"))
@@ -276,6 +342,9 @@ void randomChains(benchmark::State& state) {
                 const double scale = std::max({exact[k], k > 0 ? exact[k - 1] : 0.0, meshVolume(operands[k])});
                 const double rel = std::fabs(volumes[k] - exact[k]) / std::max(scale, 1e-300);
                 worst = std::max(worst, rel);
+                if (const char* h = std::getenv("FENDRO_CHAIN_HASHES"); h && std::strcmp(h, "steps") == 0)
+                    std::fprintf(stderr, "kind %d chain %d entry %zu: volume %.15g, exact %.15g, off %.3g\n", kind, c, k,
+                                 volumes[k], exact[k], rel);
                 if (rel > 1e-6) {
                     ++off;
                     std::fprintf(stderr, "kind %d chain %d step %zu: volume %.12g, exact %.12g\n", kind, c, k, volumes[k],
@@ -305,6 +374,7 @@ void randomChains(benchmark::State& state) {
 }  // namespace
 
 BENCHMARK(drillChain)->Arg(50)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(dumpedStep)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(sphereChain)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(randomChains)
     ->Args({200, 0})

@@ -77,6 +77,8 @@ Fingerprint fingerprintOf(const TriMesh& mesh) {
 std::atomic<int> injectedFailures{0};
 // Combinations handed to the engines, for engineCombinationsAsked.
 std::atomic<uint64_t> combinationsAsked{0};
+// Of those, the ones the Nef engine took, for engineNefCombinationsAsked.
+std::atomic<uint64_t> nefCombinationsAsked{0};
 
 constexpr size_t kRemembered = 16;
 std::mutex checkedLock;
@@ -337,6 +339,8 @@ void engineFailNextCombinations(int count) { injectedFailures = std::max(count, 
 
 uint64_t engineCombinationsAsked() { return combinationsAsked.load(); }
 
+uint64_t engineNefCombinationsAsked() { return nefCombinationsAsked.load(); }
+
 double localVolume(const TriMesh& mesh) { return meshVolume(mesh); }
 
 void orientByLocalVolume(TriMesh& mesh) {
@@ -485,16 +489,23 @@ constexpr size_t kPartedFirst = 1000;
 // exact set, the Nef engine computes it even when corefinement could; used
 // says which engine did (true: Nef). TooMuchWork when an engine reached its
 // bound of work, or the Nef engine would be given more than it takes.
+// With nefAllowed false, a step the Nef engine would take ends with the
+// corefinement's status (NotManifold or Coplanar) instead; with
+// corefineRefused set, the corefinement is known to have refused the same
+// solids and the Nef engine takes the step at once.
 EngineStatus combineMeshes(const std::vector<Solid>& a, const std::vector<Solid>& b, int32_t op, TriMesh& out,
-                           bool exact, bool& usedNef) {
+                           bool exact, bool& usedNef, bool nefAllowed = true, bool corefineRefused = false) {
     size_t triangles = 0;
     for (const std::vector<Solid>* list : {&a, &b})
         for (const Solid& s : *list) {
             if (!s.valid) return EngineStatus::Failed;
             triangles += s.mesh.triangles.size() / 3;
         }
-    ++combinationsAsked;
-    if (takeInjectedFailure()) return EngineStatus::Failed;
+    // Going on to the Nef engine after corefinement refused is the same run.
+    if (!corefineRefused) {
+        ++combinationsAsked;
+        if (takeInjectedFailure()) return EngineStatus::Failed;
+    }
     // A solid whose parts touch each other (coincident copies of separate
     // parts) goes to the Nef engine as it is, which takes them exactly, in
     // a small operation and in the one asked to be exact (the second try,
@@ -534,8 +545,11 @@ EngineStatus combineMeshes(const std::vector<Solid>& a, const std::vector<Solid>
     // Where the solids lie on each other over many faces, corefinement
     // gives up for the Nef engine while that takes the operation.
     const uint64_t coplanarLimit = triangles <= kNefTriangles ? kCoplanarPairs : 0;
-    EngineStatus status = unparted || exact ? EngineStatus::NotManifold : engineCorefine(ma, mb, op, out, coplanarLimit);
+    EngineStatus status = unparted || exact || corefineRefused ? EngineStatus::NotManifold
+                                                                : engineCorefine(ma, mb, op, out, coplanarLimit);
     usedNef = status == EngineStatus::NotManifold || status == EngineStatus::Coplanar;
+    if (usedNef && !nefAllowed) return status;
+    if (usedNef && triangles <= kNefTriangles) ++nefCombinationsAsked;
     if (usedNef) status = triangles > kNefTriangles ? EngineStatus::TooMuchWork : engineNef(ma, mb, op, out);
     return status;
 }
@@ -1300,17 +1314,33 @@ bool unfoldedLists(const std::vector<Solid>& a, const std::vector<Solid>& b, std
 // (CGAL 5.5's exact autorefinement, which could mend some of these, hangs
 // or corrupts memory on others: it is not used.)
 // With tryNear false, the shortcut where the solids meet is known not to
-// apply (it was tried on these solids already).
+// apply (it was tried on these solids already). nef, when given, is set
+// when corefinement refused the solids and the Nef engine took them (not
+// when it only redid a spoiled result of corefinement). beforeNef, when given, is
+// asked first where corefinement refused the solids: when it returns true
+// the attempt ends there, with out as it left it, and the Nef engine does
+// not run. With nefAllowed false the Nef engine never runs: a result it
+// would have given is left invalid.
 EngineStatus combineOnce(const std::vector<Solid>& a, const std::vector<Solid>& b, int32_t op, Solid& out,
-                         bool tryNear = true) {
+                         bool tryNear = true, bool* nef = nullptr,
+                         const std::function<bool(Solid&)>& beforeNef = {}, bool nefAllowed = true) {
+    if (nef) *nef = false;
     if (tryNear && combineNearTool(a, b, op, out)) return EngineStatus::Done;
     TriMesh mesh;
     bool usedNef = false;
-    const EngineStatus first = combineMeshes(a, b, op, mesh, false, usedNef);
+    EngineStatus first = combineMeshes(a, b, op, mesh, false, usedNef, nefAllowed && !beforeNef);
+    if (usedNef && (!nefAllowed || beforeNef)) {
+        if (!nefAllowed || beforeNef(out)) {
+            if (!nefAllowed) out = Solid{};
+            return EngineStatus::Done;
+        }
+        first = combineMeshes(a, b, op, mesh, false, usedNef, true, true);
+    }
+    if (nef) *nef = usedNef;
     if (first != EngineStatus::Done) return first;
     const Solid* source = leanSource(a, b);
     finishResult(std::move(mesh), out, source);
-    if (out.valid || usedNef) return EngineStatus::Done;
+    if (out.valid || usedNef || !nefAllowed) return EngineStatus::Done;
     TriMesh again;
     Solid redone;
     if (combineMeshes(a, b, op, again, true, usedNef) == EngineStatus::Done) {
@@ -1324,7 +1354,10 @@ EngineStatus combineOnce(const std::vector<Solid>& a, const std::vector<Solid>& 
 // flat, on the solids with those wedges flipped away (see unfoldedLists),
 // then with the new operands moved onto the values
 // of the result so far that they miss by a rounding step, then on the
-// solids as given, and when that fails or leaves a spoiled result, on the
+// solids as given (where corefinement refuses them, first on the same
+// solids split at each other's near corners, by corefinement alone), and
+// when that fails or leaves a spoiled result, on the solids split at those
+// corners when the spoiled result came from the Nef engine, then on the
 // solids with their near values made equal (see snapNearValues: operands
 // drawn on a grid whose coordinates miss it by a rounding step), and at
 // last with the new operands moved onto the result even off values of
@@ -1336,7 +1369,8 @@ EngineStatus combineAndFinish(const std::vector<Solid>& givenA, const std::vecto
     // one of this operation was given would fail as that one did (had it
     // not, the operation would have ended), and is not made again.
     std::vector<std::vector<Fingerprint>> tried;
-    auto attempt = [&](const std::vector<Solid>& x, const std::vector<Solid>& y, Solid& result, bool tryNear = true) {
+    auto attempt = [&](const std::vector<Solid>& x, const std::vector<Solid>& y, Solid& result, bool tryNear = true,
+                       bool* nef = nullptr, const std::function<bool(Solid&)>& beforeNef = {}) {
         std::vector<Fingerprint> key;
         for (const std::vector<Solid>* list : {&x, &y}) {
             for (const Solid& s : *list) {
@@ -1355,7 +1389,7 @@ EngineStatus combineAndFinish(const std::vector<Solid>& givenA, const std::vecto
         const bool injecting = injectedFailures.load() > 0;
         if (!injecting && std::any_of(tried.begin(), tried.end(), same)) return EngineStatus::Failed;
         if (!injecting) tried.push_back(std::move(key));
-        return combineOnce(x, y, op, result, tryNear);
+        return combineOnce(x, y, op, result, tryNear, nef, beforeNef);
     };
     std::vector<const Solid*> all;
     for (const std::vector<Solid>* list : {&givenA, &givenB})
@@ -1399,6 +1433,44 @@ EngineStatus combineAndFinish(const std::vector<Solid>& givenA, const std::vecto
             return EngineStatus::Done;
         }
     }
+    // The solids as given each split at the corners of the others that lie
+    // a rounding step from its edges or faces (see imprintNearCorners),
+    // made once when first asked for; false when none changed.
+    std::optional<bool> imprintChanged;
+    std::vector<Solid> imprintA, imprintB;
+    auto imprintedGiven = [&] {
+        if (!imprintChanged) imprintChanged = imprintedLists(all, givenA.size(), imprintA, imprintB);
+        return *imprintChanged;
+    };
+    // The same on the given base; false when none changed or the attempt
+    // did not give a valid result.
+    auto imprinted = [&](const std::vector<const Solid*>& base) {
+        std::vector<Solid> otherA, otherB;
+        const bool given = base == all;
+        if (given ? !imprintedGiven() : !imprintedLists(base, givenA.size(), otherA, otherB)) return false;
+        Solid fourth;
+        if (attempt(given ? imprintA : otherA, given ? imprintB : otherB, fourth) == EngineStatus::Done &&
+            fourth.valid) {
+            out = std::move(fourth);
+            return true;
+        }
+        return false;
+    };
+    // Where corefinement refuses the solids as given (the exact result is
+    // not a 2-manifold, or too many faces lie on each other), a corner of
+    // one lying a rounding step off a face or edge of another is often
+    // why: the same solids split at those corners are then given to
+    // corefinement alone first, and its valid result spares the Nef
+    // engine's much slower operation (and the attempts after it, when
+    // rounding spoils that one's result).
+    const std::function<bool(Solid&)> imprintedCorefined = [&](Solid& result) {
+        if (injectedFailures.load() > 0 || !imprintedGiven()) return false;
+        Solid cut;
+        if (combineOnce(imprintA, imprintB, op, cut, true, nullptr, {}, false) != EngineStatus::Done || !cut.valid)
+            return false;
+        result = std::move(cut);
+        return true;
+    };
     // First where only the result's values are rounder: should that not
     // give a valid result, the operation is done on the solids as given.
     if (onto(true)) return EngineStatus::Done;
@@ -1406,10 +1478,11 @@ EngineStatus combineAndFinish(const std::vector<Solid>& givenA, const std::vecto
     // the engine's checks of the same solids as given.
     Solid first;
     EngineStatus status = EngineStatus::Done;
+    bool firstNef = false;
     if (nearTried && early && *early)
         first = std::move(**early);
     else
-        status = attempt(givenA, givenB, first, !nearTried);
+        status = attempt(givenA, givenB, first, !nearTried, &firstNef, imprintedCorefined);
     // A valid result that touches itself where no operand does can be the
     // exact answer to faces that lie on each other but for a rounding step
     // (a cap a rounding step below the face it is flush with): slivers that
@@ -1434,6 +1507,18 @@ EngineStatus combineAndFinish(const std::vector<Solid>& givenA, const std::vecto
         out = std::move(first);
         return status;
     }
+    // A result of the Nef engine (which took the solids as given because
+    // corefinement refused them) is exact until rounded: when rounding
+    // spoiled it, corners of one solid lay a rounding step off the faces or
+    // edges of another, and the exact cut made slivers that thin there. The
+    // solids split at those corners are tried first, before the snaps,
+    // each of which is another whole exact operation that fails the same
+    // way where the snap leaves such corners as they were. (Where
+    // corefinement's own result was spoiled, and the Nef engine's redo too,
+    // the snaps still come first: on the chains measured, a snap mended
+    // those, and the split solids only cost another exact operation.)
+    const bool imprintedFirst = status == EngineStatus::Done && firstNef;
+    if (imprintedFirst && imprinted(all)) return EngineStatus::Done;
     if (snappedLists(false, false, snappedA, snappedB)) {
         Solid second;
         if (attempt(snappedA, snappedB, second) == EngineStatus::Done && second.valid) {
@@ -1464,7 +1549,8 @@ EngineStatus combineAndFinish(const std::vector<Solid>& givenA, const std::vecto
     // faces that lie in one plane but for rounding then share their corners.
     // Tried on the solids as given, then as snapped above (corners a
     // rounding step apart are made one first).
-    std::vector<std::vector<const Solid*>> bases = {all};
+    std::vector<std::vector<const Solid*>> bases;
+    if (!imprintedFirst) bases.push_back(all);
     for (const std::vector<Solid>* list : {&snappedA, &roundA}) {
         if (list->empty()) continue;
         const std::vector<Solid>& other = list == &snappedA ? snappedB : roundB;
@@ -1473,15 +1559,8 @@ EngineStatus combineAndFinish(const std::vector<Solid>& givenA, const std::vecto
         for (const Solid& s : other) base.push_back(&s);
         bases.push_back(std::move(base));
     }
-    for (const std::vector<const Solid*>& base : bases) {
-        std::vector<Solid> imprintA, imprintB;
-        if (!imprintedLists(base, givenA.size(), imprintA, imprintB)) continue;
-        Solid fourth;
-        if (attempt(imprintA, imprintB, fourth) == EngineStatus::Done && fourth.valid) {
-            out = std::move(fourth);
-            return EngineStatus::Done;
-        }
-    }
+    for (const std::vector<const Solid*>& base : bases)
+        if (imprinted(base)) return EngineStatus::Done;
     if (status == EngineStatus::Done) out = std::move(first);
     return status;
 }

@@ -64,6 +64,11 @@ void engineFailNextCombinations(int count);
 // program started. Not for use by the program itself.
 uint64_t engineCombinationsAsked();
 
+// For tests of the retries: how many of those combinations went to the Nef
+// engine (the slow one) since the program started. Not for use by the
+// program itself.
+uint64_t engineNefCombinationsAsked();
+
 enum class EngineStatus {
     Done,         // out holds the result (possibly empty), oriented outward
     NotManifold,  // corefinement refused: the result would not be a 2-manifold

@@ -1024,6 +1024,42 @@ TEST(BooleanChain, SolidsOverlappingByARoundingStepLeaveNothing) {
     EXPECT_EQ(s.msg, "El resultado está vacío.");
 }
 
+TEST(BooleanChain, APieceOfASphereDrawnAgainOverItselfIsCutAwayWhole) {
+    // Step 17 of chain 37 on whole units with the program's own spheres and
+    // cylinders, both operands cut down to the box 0.7..1.37 × 1.5..2.17 ×
+    // 2.5..3.17: the result so far holds there a piece of the sphere of
+    // centre (3, 2, 3) and radius 2, and the same sphere is drawn again and
+    // taken away. The two pieces are one, but for corners that miss each
+    // other's edges and faces by a rounding step (2.4999999999999996 for
+    // 2.5), so corefinement refuses them as they are; the exact engine cut
+    // slivers that thin, and the result kept a flat solid of four triangles
+    // around 1e-19 in volume, after a whole exact operation and more tries.
+    // Split at each other's corners the pieces meet exactly: corefinement
+    // takes them (two engine runs, both of corefinement, none of the exact
+    // engine), and what is left
+    // of the piece taken from itself is nothing. United or intersected, the
+    // piece is left as it is.
+    const TriMesh solid = meshFixture("sphere_drawn_again_solid.txt");
+    const TriMesh sphere = meshFixture("sphere_drawn_again_sphere.txt");
+    ASSERT_EQ(triangleCount(solid), 36u);
+    ASSERT_EQ(triangleCount(sphere), 36u);
+    const double piece = meshVolume(solid);
+    ASSERT_NEAR(meshVolume(sphere), piece, 1e-12);
+    const uint64_t asked = engineCombinationsAsked(), exact = engineNefCombinationsAsked();
+    const Step cut = run(solid, sphere, BoolDifference);
+    EXPECT_LE(engineCombinationsAsked() - asked, 2u);
+    EXPECT_EQ(engineNefCombinationsAsked() - exact, 0u);
+    EXPECT_FALSE(cut.ok);
+    EXPECT_EQ(cut.msg, "El resultado está vacío.");
+    for (int op : {BoolUnion, BoolIntersection}) {
+        SCOPED_TRACE(op);
+        const Step s = run(solid, sphere, op);
+        ASSERT_TRUE(s.ok) << s.msg;
+        expectChainable(s.mesh);
+        EXPECT_NEAR(meshVolume(s.mesh), piece, 1e-9 * piece);
+    }
+}
+
 TEST(BooleanChain, SphereInsideASphereItTouchesIsCutFromTheResultSoFar) {
     // A sphere, then a sphere of the same segments and half its radius that
     // touches it from inside at a shared corner: the small one is the large
