@@ -744,22 +744,30 @@ inline void roundTheInnerEdgeAndDrillTheFoot(ProgramLayout& layout, const std::s
     run("key Escape");
 }
 
-// "Vistas: alzado, planta y perfil…" from the Archivo menu with hidden lines
-// dashed, accepted; waits for the sheet and its three windows. Checks each
-// step (call it through ASSERT_NO_FATAL_FAILURE).
-inline void placeTheThreeViewsDashed(const ScratchDir& dir, ProgramLayout& layout, const std::string& log) {
+// "Vistas: alzado, planta y perfil…" from the Archivo menu with the dialog's
+// option `option` clicked (e.g. "Escala: 1:2"), accepted; waits for the
+// program to say `said` and for the sheet and its three windows. Checks
+// each step (call it through ASSERT_NO_FATAL_FAILURE).
+inline void placeTheThreeViews(const ScratchDir& dir, ProgramLayout& layout, const std::string& log,
+                               const std::string& option, const std::string& said = "Alzado, planta y perfil a ") {
     ASSERT_TRUE(chooseMenuEntry(dir, layout, "Archivo", "Vistas: alzado, planta y perfil\u2026"));
-    ASSERT_TRUE(waitForLayout(dir, layout, 30, [](const ProgramLayout& l) {
-        return l.has("di\u00e1logo opci\u00f3n L\u00edneas ocultas: A trazos");
+    const std::string name = "di\u00e1logo opci\u00f3n " + option;
+    ASSERT_TRUE(waitForLayout(dir, layout, 30, [&](const ProgramLayout& l) {
+        return l.has(name) && l.has("di\u00e1logo bot\u00f3n Aceptar");
     }));
-    const WindowRect dashed = layout.rect("di\u00e1logo opci\u00f3n L\u00edneas ocultas: A trazos");
-    ASSERT_TRUE(click(dashed.centreX(), dashed.centreY()));
+    const WindowRect chosen = layout.rect(name);
+    ASSERT_TRUE(click(chosen.centreX(), chosen.centreY()));
     pause(500);
     const WindowRect accept = layout.rect("di\u00e1logo bot\u00f3n Aceptar");
-    ASSERT_TRUE(clickUntilText(accept.centreX(), accept.centreY(), log, "Alzado, planta y perfil a ")) << readWhole(log);
+    ASSERT_TRUE(clickUntilText(accept.centreX(), accept.centreY(), log, said)) << readWhole(log);
     ASSERT_TRUE(waitForLayout(dir, layout, 30, [](const ProgramLayout& l) {
         return l.text("espacio") == "l\u00e1minas" && l.namesStartingWith("ventana de l\u00e1mina ").size() == 3;
     }));
+}
+
+// The three views with hidden lines dashed.
+inline void placeTheThreeViewsDashed(const ScratchDir& dir, ProgramLayout& layout, const std::string& log) {
+    placeTheThreeViews(dir, layout, log, "L\u00edneas ocultas: A trazos");
 }
 
 // "Archivo → Exportar DXF de la lámina…", R2000, "Exportar", the file dialog

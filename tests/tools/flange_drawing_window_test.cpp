@@ -85,19 +85,8 @@ TEST(FlangeDrawingWindow, TheBoltCircleMeasuredBetweenHoleCentresInThePlanReadsT
     }
 
     // The three views at 1:2.
-    ASSERT_TRUE(chooseMenuEntry(dir, layout, "Archivo", "Vistas: alzado, planta y perfil\u2026"));
-    ASSERT_TRUE(waitForLayout(dir, layout, 30, [](const ProgramLayout& l) {
-        return l.has("di\u00e1logo opci\u00f3n Escala: 1:2") && l.has("di\u00e1logo bot\u00f3n Aceptar");
-    }));
-    const WindowRect half = layout.rect("di\u00e1logo opci\u00f3n Escala: 1:2");
-    ASSERT_TRUE(click(half.centreX(), half.centreY()));
-    pause(500);
-    const WindowRect accept = layout.rect("di\u00e1logo bot\u00f3n Aceptar");
-    ASSERT_TRUE(clickUntilText(accept.centreX(), accept.centreY(), log, "Alzado, planta y perfil a 1:2, alineados."))
-        << readWhole(log);
-    ASSERT_TRUE(waitForLayout(dir, layout, 30, [](const ProgramLayout& l) {
-        return l.text("espacio") == "l\u00e1minas" && l.namesStartingWith("ventana de l\u00e1mina ").size() == 3;
-    }));
+    ASSERT_NO_FATAL_FAILURE(
+        placeTheThreeViews(dir, layout, log, "Escala: 1:2", "Alzado, planta y perfil a 1:2, alineados."));
     const std::string objectsOnSheet = layout.text("fendros");
 
     // The wheel over the plan's window brings the sheet closer, as a hand

@@ -13,8 +13,6 @@
 #include <limits>
 #include <memory>
 #include <new>
-#include <system_error>
-#include <thread>
 #include <type_traits>
 #include <vector>
 
@@ -648,28 +646,23 @@ public:
     }
 
 private:
-    // Runs check on a thread of its own (the crew's threads serve it there)
-    // and the beside work here at the same time; returns when both are
-    // done, whether the work ended without throwing (what it threw is
-    // dropped: the caller does that work again). Without a thread to be
-    // had, one after the other.
+    // Runs check on another thread and the beside work here at the same
+    // time; returns when both are done, whether the work ended without
+    // throwing (what it threw is dropped: the caller does that work again).
+    // Without a thread to be had, one after the other.
     bool besideCheck(const std::function<void()>& check, std::atomic<bool>& near, const TriMesh& mesh) {
-        std::thread other;
-        try {
-            other = std::thread([&] {
+        bool done = false;
+        runJobs(
+            1, 2,
+            [&](size_t, unsigned) {
                 try {
                     check();
                 } catch (...) {
                     // Unchecked: the one-by-one weld decides.
                     near = true;
                 }
-            });
-        } catch (const std::system_error&) {
-            check();
-            return runBeside(mesh);
-        }
-        const bool done = runBeside(mesh);
-        other.join();
+            },
+            [&] { done = runBeside(mesh); });
         return done;
     }
 

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "../window_test_support.h"
+#include "dxf_pieces_support.h"
 #include "../../tools/project_save_support.h"
 #include "../../tools/saved_sheets_support.h"
 
@@ -25,48 +26,12 @@
 
 namespace {
 
-// A DXF line piece on the sheet and whether its layer holds hidden lines.
-struct DxfPiece {
-    double x0, y0, x1, y1;
-    bool hidden;
-};
-
-std::vector<DxfPiece> dxfPieces(const ScratchDir& dir, const std::string& dxf) {
-    writeWhole(dir.file("pieces.py"), R"(
-import sys, ezdxf
-doc = ezdxf.readfile(sys.argv[1])
-for layout in doc.layouts:
-    for e in layout.query("LWPOLYLINE LINE"):
-        if not e.dxf.layer.startswith("Capa_01"):
-            continue
-        hidden = 1 if "ocultas" in e.dxf.layer else 0
-        if e.dxftype() == "LINE":
-            p = [(e.dxf.start.x, e.dxf.start.y), (e.dxf.end.x, e.dxf.end.y)]
-        else:
-            p = [(v[0], v[1]) for v in e.get_points()]
-            if e.closed:
-                p.append(p[0])
-        for a, b in zip(p, p[1:]):
-            print("%.6f %.6f %.6f %.6f %d" % (a[0], a[1], b[0], b[1], hidden))
-)");
-    std::istringstream in(
-        commandOutput("/usr/bin/python3 '" + dir.file("pieces.py") + "' '" + dxf + "' 2>&1"));
-    std::vector<DxfPiece> out;
-    DxfPiece p{};
-    int hidden = 0;
-    while (in >> p.x0 >> p.y0 >> p.x1 >> p.y1 >> hidden) {
-        p.hidden = hidden != 0;
-        out.push_back(p);
-    }
-    return out;
-}
-
 // How long the upright pieces of one class at sheet x = at cover within the
 // frame (x0, y0, x1, y1), their overlaps counted once.
 double uprightAt(const std::vector<DxfPiece>& pieces, const std::vector<double>& frame, double at, bool hidden) {
     std::vector<std::pair<double, double>> spans;
     for (const DxfPiece& p : pieces) {
-        if (p.hidden != hidden || std::fabs(p.x0 - at) > 0.01 || std::fabs(p.x1 - at) > 0.01) continue;
+        if (p.hidden() != hidden || std::fabs(p.x0 - at) > 0.01 || std::fabs(p.x1 - at) > 0.01) continue;
         if (std::min(p.y0, p.y1) < frame[1] || std::max(p.y0, p.y1) > frame[3]) continue;
         spans.push_back(std::minmax(p.y0, p.y1));
     }

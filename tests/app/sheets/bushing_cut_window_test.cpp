@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "../window_test_support.h"
+#include "dxf_pieces_support.h"
 #include "../../tools/project_save_support.h"
 #include "../../tools/saved_sheets_support.h"
 
@@ -24,36 +25,6 @@
 // of the sheet hold its title.
 
 namespace {
-
-struct DxfPiece {
-    double x0, y0, x1, y1;
-    std::string kind;  // "visible", "oculta" or "seccion"
-};
-
-std::vector<DxfPiece> dxfPieces(const ScratchDir& dir, const std::string& dxf) {
-    writeWhole(dir.file("pieces.py"), R"(
-import sys, ezdxf
-doc = ezdxf.readfile(sys.argv[1])
-for layout in doc.layouts:
-    for e in layout.query("LWPOLYLINE LINE"):
-        if not e.dxf.layer.startswith("Capa_01"):
-            continue
-        kind = "oculta" if "ocultas" in e.dxf.layer else "seccion" if "seccion" in e.dxf.layer else "visible"
-        if e.dxftype() == "LINE":
-            p = [(e.dxf.start.x, e.dxf.start.y), (e.dxf.end.x, e.dxf.end.y)]
-        else:
-            p = [(v[0], v[1]) for v in e.get_points()]
-            if e.closed:
-                p.append(p[0])
-        for a, b in zip(p, p[1:]):
-            print("%.6f %.6f %.6f %.6f %s" % (a[0], a[1], b[0], b[1], kind))
-)");
-    std::istringstream in(commandOutput("/usr/bin/python3 '" + dir.file("pieces.py") + "' '" + dxf + "' 2>&1"));
-    std::vector<DxfPiece> out;
-    DxfPiece p{};
-    while (in >> p.x0 >> p.y0 >> p.x1 >> p.y1 >> p.kind) out.push_back(p);
-    return out;
-}
 
 // The length two pieces share when they lie on one line (within 0.005 mm).
 double sharedLength(const DxfPiece& a, const DxfPiece& b) {

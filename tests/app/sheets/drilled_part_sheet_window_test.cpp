@@ -59,19 +59,8 @@ protected:
         run("key Delete");
         ASSERT_TRUE(waitForLayout(dir, layout, 30, [](const ProgramLayout& l) { return l.text("fendros") == "1"; }))
             << readWhole(log);
-        ASSERT_TRUE(chooseMenuEntry(dir, layout, "Archivo", "Vistas: alzado, planta y perfil\u2026"));
-        ASSERT_TRUE(waitForLayout(dir, layout, 30, [](const ProgramLayout& l) {
-            return l.has("di\u00e1logo opci\u00f3n Escala: 1:1");
-        }));
-        const WindowRect one = layout.rect("di\u00e1logo opci\u00f3n Escala: 1:1");
-        ASSERT_TRUE(click(one.centreX(), one.centreY()));
-        pause(500);
-        const WindowRect accept = layout.rect("di\u00e1logo bot\u00f3n Aceptar");
-        ASSERT_TRUE(clickUntilText(accept.centreX(), accept.centreY(), log, "Alzado, planta y perfil a 1:1, alineados."))
-            << readWhole(log);
-        ASSERT_TRUE(waitForLayout(dir, layout, 30, [](const ProgramLayout& l) {
-            return l.text("espacio") == "l\u00e1minas" && l.namesStartingWith("ventana de l\u00e1mina ").size() == 3;
-        }));
+        ASSERT_NO_FATAL_FAILURE(
+            placeTheThreeViews(dir, layout, log, "Escala: 1:1", "Alzado, planta y perfil a 1:1, alineados."));
     }
 };
 

@@ -171,16 +171,8 @@ TEST_F(PlacedViewsWindow, TheScalePickedInTheDialogIsTheOneDrawnOnAnEmptySheet) 
 
     ASSERT_NO_FATAL_FAILURE(typeBoxOnThePlan(dir, layout, log, "80,50", "30"));
 
-    ASSERT_TRUE(chooseMenuEntry(dir, layout, "Archivo", "Vistas: alzado, planta y perfil\u2026"));
-    ASSERT_TRUE(waitForLayout(dir, layout, 30, [](const ProgramLayout& l) {
-        return l.has("di\u00e1logo opci\u00f3n Escala: 1:1");
-    }));
-    const WindowRect oneToOne = layout.rect("di\u00e1logo opci\u00f3n Escala: 1:1");
-    ASSERT_TRUE(click(oneToOne.centreX(), oneToOne.centreY()));
-    pause(500);
-    const WindowRect accept = layout.rect("di\u00e1logo bot\u00f3n Aceptar");
-    ASSERT_TRUE(clickUntilText(accept.centreX(), accept.centreY(), log, "Alzado, planta y perfil a 1:1, alineados."))
-        << readWhole(log);
+    ASSERT_NO_FATAL_FAILURE(
+        placeTheThreeViews(dir, layout, log, "Escala: 1:1", "Alzado, planta y perfil a 1:1, alineados."));
     EXPECT_EQ(readWhole(log).find("Alzado, planta y perfil a 2:1"), std::string::npos) << readWhole(log);
     std::string model;
     ASSERT_TRUE(saveNthProject(dir, answer, 1, model)) << readWhole(log);

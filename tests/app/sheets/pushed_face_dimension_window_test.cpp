@@ -47,16 +47,8 @@ TEST_F(PushedFaceDimensionWindow, ALengthDimensionFollowsAnEndFacePulledThroughT
 
     // Its three views at 1:2: on the free A3 the elevation's frame runs from
     // (20, 265) to (92, 282), the plate's centre (60, 30, 5) in its middle.
-    ASSERT_TRUE(chooseMenuEntry(dir, layout, "Archivo", "Vistas: alzado, planta y perfil\u2026"));
-    ASSERT_TRUE(waitForLayout(dir, layout, 30, [](const ProgramLayout& l) {
-        return l.has("di\u00e1logo opci\u00f3n Escala: 1:2");
-    }));
-    const WindowRect half = layout.rect("di\u00e1logo opci\u00f3n Escala: 1:2");
-    ASSERT_TRUE(click(half.centreX(), half.centreY()));
-    pause(500);
-    const WindowRect accept = layout.rect("di\u00e1logo bot\u00f3n Aceptar");
-    ASSERT_TRUE(clickUntilText(accept.centreX(), accept.centreY(), log, "Alzado, planta y perfil a 1:2, alineados."))
-        << readWhole(log);
+    ASSERT_NO_FATAL_FAILURE(
+        placeTheThreeViews(dir, layout, log, "Escala: 1:2", "Alzado, planta y perfil a 1:2, alineados."));
 
     // The length between the elevation's bottom corners, model (0, 0) and
     // (120, 0): paper (26, 271) and (86, 271), its line below them.
