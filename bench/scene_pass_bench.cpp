@@ -61,6 +61,23 @@ View shadedPerspective(int w, int h) {
     return v;
 }
 
+// Times whole frames of the scene pass on the bench's window: a first frame
+// (it builds and uploads the render records) and then one a round, each
+// waited for on the GPU by reading one pixel.
+void timeWindowFrames(benchmark::State& state, const View& view, const SceneInputs& in) {
+    gfx::beginFrame();
+    drawScene3D(view, in);
+    gfx::endFrame();
+    const int w = int(view.pane.width), h = int(view.pane.height);
+    for (auto _ : state) {
+        gfx::beginFrame();
+        gfx::clearTarget(theme().modelBackground);
+        drawScene3D(view, in);
+        benchmark::DoNotOptimize(gfx::readScreen(w / 2, h / 2, 1, 1).data.data());
+        gfx::endFrame();
+    }
+}
+
 void BM_ScenePassWindow(benchmark::State& state) {
     constexpr int kW = 1024, kH = 768;
     if (!openBenchWindow(state, "Banco de la escena", kW, kH)) return;
@@ -70,18 +87,7 @@ void BM_ScenePassWindow(benchmark::State& state) {
         SceneInputs in;
         in.doc = &doc;
         const View view = shadedPerspective(kW, kH);
-        // The first frame builds and uploads the render record.
-        gfx::beginFrame();
-        drawScene3D(view, in);
-        gfx::endFrame();
-        for (auto _ : state) {
-            gfx::beginFrame();
-            gfx::clearTarget(theme().modelBackground);
-            drawScene3D(view, in);
-            // Reading one pixel waits for the GPU to finish the frame.
-            benchmark::DoNotOptimize(gfx::readScreen(kW / 2, kH / 2, 1, 1).data.data());
-            gfx::endFrame();
-        }
+        timeWindowFrames(state, view, in);
         state.counters["triangles"] = double(doc.objects.front()->mesh->triangles.size() / 3);
         purgeMeshCache();
     }
@@ -138,16 +144,7 @@ void BM_ScenePassTinyLinesWindow(benchmark::State& state) {
         SceneInputs in;
         in.doc = &doc;
         const View view = wireTop(kW, kH);
-        gfx::beginFrame();
-        drawScene3D(view, in);
-        gfx::endFrame();
-        for (auto _ : state) {
-            gfx::beginFrame();
-            gfx::clearTarget(theme().modelBackground);
-            drawScene3D(view, in);
-            benchmark::DoNotOptimize(gfx::readScreen(kW / 2, kH / 2, 1, 1).data.data());
-            gfx::endFrame();
-        }
+        timeWindowFrames(state, view, in);
         state.counters["render_records"] = double(renderCacheSize());
         doc = Document{};
         purgeMeshCache();

@@ -635,6 +635,22 @@ inline void typeBox(const ScratchDir& dir, ProgramLayout& layout, const std::str
     ASSERT_NO_FATAL_FAILURE(extrudeTheOutline(dir, layout, log, height));
 }
 
+// A cylinder drawn with "Cilindro" ("CIL") typed: its base centre, radius
+// and height, then waits until the layout counts `count` objects and ends
+// the tool with Escape. Checks each step (call it through
+// ASSERT_NO_FATAL_FAILURE).
+inline void typeCylinder(const ScratchDir& dir, ProgramLayout& layout, const std::string& log, const std::string& base,
+                         const std::string& radius, const std::string& height, const std::string& count) {
+    ASSERT_TRUE(startTool(log, "CIL", "Cilindro")) << readWhole(log);
+    for (const std::string& step : {base, radius, height}) {
+        pause(400);
+        typeLine(step);
+    }
+    ASSERT_TRUE(waitForLayout(dir, layout, 30, [&](const ProgramLayout& l) { return l.text("fendros") == count; }))
+        << readWhole(log);
+    run("key Escape");
+}
+
 // A box drawn with "Caja" ("CA") from the origin, typed with the pointer on
 // the plan (view 0): its opposite corner ("200,100") and height ("80"), then
 // waits until the model holds it. Checks each step (call it through

@@ -49,14 +49,7 @@ void typeDiscAndBoss(const ScratchDir& dir, ProgramLayout& layout, const std::st
     ASSERT_NO_FATAL_FAILURE(extrudeTheOutline(dir, layout, log, "15"));
     run("key Escape");
     run("key Escape");
-    ASSERT_TRUE(startTool(log, "CIL", "Cilindro")) << readWhole(log);
-    for (const char* step : {"0,0,15", "30", "25"}) {
-        pause(300);
-        typeLine(step);
-    }
-    ASSERT_TRUE(waitForLayout(dir, layout, 30, [](const ProgramLayout& l) { return l.text("fendros") == "3"; }))
-        << readWhole(log);
-    run("key Escape");
+    ASSERT_NO_FATAL_FAILURE(typeCylinder(dir, layout, log, "0,0,15", "30", "25", "3"));
 }
 
 TEST(FlangeDrawingWindow, TheBoltCircleMeasuredBetweenHoleCentresInThePlanReadsTheModelAndFollowsIt) {

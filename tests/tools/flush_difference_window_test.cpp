@@ -109,15 +109,7 @@ TEST(FlushDifferenceWindow, ABoxLessACylinderFlushAtBothEndsIsAClosedSolidWithAH
     run("key Escape");
 
     // The cylinder: "CIL", centre 30,20, radius 8, height 20.
-    ASSERT_TRUE(startTool(log, "CIL", "Cilindro")) << readWhole(log);
-    typeLine("30,20");
-    pause(500);
-    typeLine("8");
-    pause(500);
-    typeLine("20");
-    ASSERT_TRUE(waitForLayout(dir, layout, 30, [](const ProgramLayout& l) { return l.text("fendros") == "3"; }))
-        << readWhole(log);
-    run("key Escape");
+    ASSERT_NO_FATAL_FAILURE(typeCylinder(dir, layout, log, "30,20", "8", "20", "3"));
     run("key Escape");
     ASSERT_TRUE(waitForLayout(dir, layout, 30, [](const ProgramLayout& l) { return l.text("selecci\u00f3n") == "0"; }));
 

@@ -47,20 +47,10 @@ TEST_F(BushingCutWindow, TheCutsOutlineIsDrawnOnceAndHatchedAsByHand) {
     pause(300);
 
     // The flange and the hub, united.
-    auto cylinder = [&](const char* base, const char* radius, const char* height, const char* count) {
-        ASSERT_TRUE(startTool(log, "CIL", "Cilindro")) << readWhole(log);
-        typeLine(base);
-        pause(300);
-        typeLine(radius);
-        pause(300);
-        typeLine(height);
-        ASSERT_TRUE(waitForLayout(dir, layout, 30, [&](const ProgramLayout& l) { return l.text("fendros") == count; }))
-            << readWhole(log);
-        run("key Escape");
-        pause(300);
-    };
-    ASSERT_NO_FATAL_FAILURE(cylinder("0,0", "30", "10", "1"));
-    ASSERT_NO_FATAL_FAILURE(cylinder("0,0,10", "18", "30", "2"));
+    ASSERT_NO_FATAL_FAILURE(typeCylinder(dir, layout, log, "0,0", "30", "10", "1"));
+    pause(300);
+    ASSERT_NO_FATAL_FAILURE(typeCylinder(dir, layout, log, "0,0,10", "18", "30", "2"));
+    pause(300);
     run("key ctrl+a");
     ASSERT_TRUE(waitForLayout(dir, layout, 30, [](const ProgramLayout& l) { return l.text("selecci\u00f3n") == "2"; }));
     ASSERT_TRUE(startTool(log, "UNI", "Uni\u00f3n")) << readWhole(log);

@@ -90,15 +90,7 @@ TEST_F(DrilledPartSheetWindow, ALengthDimensionFollowsThePartAfterAHoleIsCutWith
     const WindowRect plan = layout.rect("vista 0");
     run("mousemove " + std::to_string(plan.centreX()) + " " + std::to_string(plan.centreY()));
     pause(300);
-    ASSERT_TRUE(startTool(log, "CIL", "Cilindro")) << readWhole(log);
-    typeLine("40,20");
-    pause(500);
-    typeLine("8");
-    pause(500);
-    typeLine("65");
-    ASSERT_TRUE(waitForLayout(dir, layout, 30, [](const ProgramLayout& l) { return l.text("fendros") == "2"; }))
-        << readWhole(log);
-    run("key Escape");
+    ASSERT_NO_FATAL_FAILURE(typeCylinder(dir, layout, log, "40,20", "8", "65", "2"));
     run("key Escape");
     ASSERT_TRUE(waitForLayout(dir, layout, 30, [](const ProgramLayout& l) { return l.text("selecci\u00f3n") == "0"; }));
 
